@@ -1,0 +1,159 @@
+#include "base/posixthread.h"
+
+#include "capturestream.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+using namespace hmi;
+
+namespace {
+struct CancelProbe
+{
+    FlagCondition started{"started", PTHREAD_MUTEX_NORMAL};
+    Semaphore cancelRequested{"cancelRequested"};
+    std::atomic<bool> passedGuard{false};
+    std::atomic<bool> passedCancellationPoint{false};
+};
+
+void* cancelledInsideGuard(void* argument)
+{
+    auto* probe = static_cast<CancelProbe*>(argument);
+    {
+        CancellationStateGuard guard;
+        probe->started.setAndWakeAll();
+        probe->cancelRequested.wait(); // a cancellation point, but cancellation is disabled
+        pthread_testcancel();
+        probe->passedGuard = true;
+    }
+    pthread_testcancel();
+    probe->passedCancellationPoint = true;
+    return nullptr;
+}
+
+int cancelState()
+{
+    int state = 0;
+    pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, &state);
+    pthread_setcancelstate(state, nullptr);
+    return state;
+}
+} // namespace
+
+class TestPosixThread : public QObject
+{
+    Q_OBJECT
+private slots:
+    void unlockingAMutexNotHeldRaises()
+    {
+        Mutex mutex("configLock", PTHREAD_MUTEX_ERRORCHECK);
+        try {
+            mutex.unlock();
+            QFAIL("not raised");
+        } catch (const ThreadException& e) {
+            QCOMPARE(e.code(), int(InternalError));
+            QVERIFY(e.message().contains(QLatin1String("configLock")));
+            QVERIFY(e.message().contains(QString::number(EPERM)));
+            QVERIFY(e.message().contains(QString::fromLocal8Bit(std::strerror(EPERM))));
+        }
+        mutex.lock();
+        mutex.unlock();
+    }
+
+    void recursiveMutexNests()
+    {
+        Mutex mutex("recursive");
+        mutex.lock();
+        mutex.lock();
+        mutex.unlock();
+        mutex.unlock();
+        QVERIFY_EXCEPTION_THROWN(mutex.unlock(), ThreadException);
+    }
+
+    void destroyingALockedConditionReportsAndGoesOn()
+    {
+        CaptureStream err(stderr);
+        {
+            MutexCondition condition("frames", PTHREAD_MUTEX_NORMAL);
+            condition.mutex().lock();
+        }
+        const QByteArray text = err.text();
+        QCOMPARE(text.count('\n'), 1);
+        QVERIFY(text.contains("frames"));
+    }
+
+    void flagConditionWakesWaiters()
+    {
+        FlagCondition flag("ready");
+        QVERIFY(!flag.isSet());
+        std::atomic<int> woken{0};
+        std::thread a([&] { flag.waitForFlag(); ++woken; });
+        std::thread b([&] { flag.waitForFlag(); ++woken; });
+        flag.setAndWakeAll();
+        a.join();
+        b.join();
+        QCOMPARE(woken.load(), 2);
+        QVERIFY(flag.isSet());
+    }
+
+    void semaphoreCountsPosts()
+    {
+        Semaphore semaphore("frames");
+        QCOMPARE(semaphore.value(), 0);
+        semaphore.post();
+        semaphore.post();
+        QCOMPARE(semaphore.value(), 2);
+        QVERIFY(semaphore.wait());
+        QCOMPARE(semaphore.value(), 1);
+    }
+
+    void cancellationGuardsNestAndRestore()
+    {
+        QCOMPARE(cancelState(), int(PTHREAD_CANCEL_ENABLE));
+        {
+            CancellationStateGuard outer;
+            QCOMPARE(cancelState(), int(PTHREAD_CANCEL_DISABLE));
+            {
+                CancellationStateGuard inner;
+                inner.restore();
+                inner.restore(); // a second restore changes nothing
+                QCOMPARE(cancelState(), int(PTHREAD_CANCEL_DISABLE));
+            }
+            QCOMPARE(cancelState(), int(PTHREAD_CANCEL_DISABLE));
+        }
+        QCOMPARE(cancelState(), int(PTHREAD_CANCEL_ENABLE));
+
+        int type = 0;
+        pthread_setcanceltype(PTHREAD_CANCEL_ASYNCHRONOUS, &type);
+        {
+            CancellationTypeGuard deferred;
+            int inside = 0;
+            pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, &inside);
+            QCOMPARE(inside, int(PTHREAD_CANCEL_DEFERRED));
+        }
+        int after = 0;
+        pthread_setcanceltype(type, &after);
+        QCOMPARE(after, int(PTHREAD_CANCEL_ASYNCHRONOUS));
+    }
+
+    void cancellationWaitsForTheGuardToEnd()
+    {
+        CancelProbe probe;
+        pthread_t thread;
+        QCOMPARE(pthread_create(&thread, nullptr, cancelledInsideGuard, &probe), 0);
+        probe.started.waitForFlag();
+        QCOMPARE(pthread_cancel(thread), 0);
+        probe.cancelRequested.post();
+        void* result = nullptr;
+        QCOMPARE(pthread_join(thread, &result), 0);
+        QCOMPARE(result, PTHREAD_CANCELED);
+        QVERIFY(probe.passedGuard);
+        QVERIFY(!probe.passedCancellationPoint);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPosixThread)
+#include "tst_posixthread.moc"

@@ -1,0 +1,86 @@
+#pragma once
+// The container file behind every data and configuration file: a 32-byte header,
+// an area of equal-sized binary blocks addressed by 64-bit ids, and a trailer with
+// the block index and a map of named values. Every operation that touches the
+// file holds the store's recursive mutex, so one store can be shared by the GUI
+// thread and a file's worker thread. Every failure raises ValueStoreError.
+
+#include "base/exception.h"
+
+#include <QCoreApplication> // Q_DECLARE_TR_FUNCTIONS
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QVariant>
+
+#include <memory>
+
+namespace hmi {
+
+class ValueStoreError : public Exception
+{
+    Q_DECLARE_TR_FUNCTIONS(ValueStoreError)
+public:
+    ValueStoreError(const QString& fileName, const QString& reason);
+};
+
+class ValueStorePrivate;
+
+class ValueStore : public QObject
+{
+    Q_OBJECT
+public:
+    enum OpenMode {
+        ReadWrite = 0,         // a missing file is created, an empty one starts a new store
+        Create = 1,            // truncates
+        ReadOnly = 2,
+        ReadWriteExisting = 3  // the file must exist and hold a store
+    };
+
+    static const qint64 magic;
+    static const qint64 legacyMagic; // format versions 1 and 2
+    static const qint64 formatVersion;
+    static const int headerSize = 32;
+    static const char savedTimeKey[];
+    static const char blockSizeKey[];
+
+    explicit ValueStore(QObject* parent = nullptr);
+    ValueStore(const QString& fileName, int mode, QObject* parent = nullptr);
+    ~ValueStore() override;
+
+    void open(const QString& fileName, int mode);
+    void setFileName(const QString& fileName);
+    // Saves first when asked to. Without saving, the file keeps its last saved content.
+    void close(bool save);
+    // Writes the index and the values when the store is open, writable and modified.
+    void save();
+
+    QString fileName() const;
+    bool isOpen() const;
+    bool isWritable() const;
+    bool isModified() const;
+
+    QVariant value(const QString& key, const QVariant& defaultValue = QVariant()) const;
+    void setValue(const QString& key, const QVariant& value);
+    // The three below take no lock: use them only where no other thread changes the store.
+    void clearValues();
+    QMap<QString, QVariant> values() const;
+    QMap<QString, QVariant>& valueMap();
+
+    // The first block written fixes the block size of the file.
+    void writeBlock(qint64 id, const QByteArray& data);
+    // Empty when the id is unknown.
+    QByteArray readBlock(qint64 id) const;
+    int blockCount() const;
+    QList<qint64> blockIds() const;
+
+    // Holds the store's mutex until the matching unlockIndex().
+    QHash<qint64, qint64>* lockIndex();
+    void unlockIndex(bool modified);
+
+private:
+    std::unique_ptr<ValueStorePrivate> d;
+};
+
+} // namespace hmi

@@ -1,0 +1,41 @@
+# Helpers that give every library and test of the project the same shape.
+
+# vorlan_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# One shared library per folder: shared, so that classes registering themselves
+# during static initialisation are never dropped by the linker.
+function(vorlan_add_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+    add_library(${name} SHARED ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC vorlan_compile_options ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+    # Keep a library that only registers classes linked even when the linker defaults to --as-needed.
+    target_link_options(${name} INTERFACE "LINKER:--no-as-needed")
+endfunction()
+
+set(VORLAN_TEST_RUNTIME_DIR ${PROJECT_BINARY_DIR}/test-runtime)
+file(MAKE_DIRECTORY ${VORLAN_TEST_RUNTIME_DIR})
+file(CHMOD ${VORLAN_TEST_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+
+# vorlan_add_test(<name> SOURCES ... [LIBS ...] [XVFB])
+# A QtTest executable run by ctest. Without XVFB it runs on the offscreen platform;
+# with XVFB it gets a real X display (needed by OpenGL/VTK rendering).
+function(vorlan_add_test name)
+    cmake_parse_arguments(ARG "XVFB" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE vorlan_compile_options Qt5::Test ${ARG_LIBS})
+    if(ARG_XVFB)
+        add_test(NAME ${name}
+                 COMMAND xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" $<TARGET_FILE:${name}>)
+        set(platform "")
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+        set(platform "QT_QPA_PLATFORM=offscreen")
+    endif()
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
+    set(sanitizer_dir ${PROJECT_SOURCE_DIR}/cmake/sanitizers)
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "${platform};XDG_RUNTIME_DIR=${VORLAN_TEST_RUNTIME_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1;LSAN_OPTIONS=suppressions=${sanitizer_dir}/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${sanitizer_dir}/ubsan.supp;TSAN_OPTIONS=suppressions=${sanitizer_dir}/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
+endfunction()

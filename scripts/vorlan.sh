@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# One entry point for the two things a new user does:
+#   scripts/vorlan.sh start   install what is missing, build, start Vorlan on a sample file
+#   scripts/vorlan.sh test    install what is missing, build with sanitizers, run every test
+set -euo pipefail
+
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$top"
+
+jobs=$(nproc 2>/dev/null || echo 2)
+generator=()
+command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
+
+# Lets ccache hit across fresh clones in different folders.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$top")}"
+export CCACHE_NOHASHDIR=1
+
+now() { date +%s; }
+took() { echo "== $1 took $(( $(now) - $2 ))s"; }
+
+step_install() {
+    local t=$(now)
+    "$top/scripts/install-deps.sh"
+    took install "$t"
+}
+
+step_build() { # <build dir> <cmake options...>
+    local dir=$1; shift
+    local t=$(now)
+    cmake -S "$top" -B "$dir" "${generator[@]}" "$@"
+    cmake --build "$dir" --parallel "$jobs"
+    took build "$t"
+}
+
+case "${1:-}" in
+    test)
+        step_install
+        step_build "$top/build/ci" -DCMAKE_BUILD_TYPE=Debug -DVORLAN_SANITIZE=ON -DVORLAN_WERROR=ON
+        t=$(now)
+        status=0
+        ctest --test-dir "$top/build/ci" --output-on-failure --parallel "$jobs" || status=$?
+        took tests "$t"
+        exit $status
+        ;;
+    start)
+        step_install
+        step_build "$top/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        app="$top/build/release/bin/vorlan"
+        if [ ! -x "$app" ]; then
+            echo "Vorlan's libraries are built, but the program window is not built yet: there is nothing to start."
+            exit 0
+        fi
+        exec "$app" "${@:2}"
+        ;;
+    *)
+        echo "usage: $0 start|test" >&2
+        exit 2
+        ;;
+esac
