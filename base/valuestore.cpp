@@ -7,8 +7,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
-#include <QRecursiveMutex>
+
+#include <mutex>
 
 namespace hmi {
 
@@ -27,7 +27,8 @@ public:
     qint64 endOffset = ValueStore::headerSize;
     bool writable = false;
     bool modified = false;
-    mutable QRecursiveMutex mutex;
+    // A standard mutex rather than QMutex: the thread sanitizer sees through it.
+    mutable std::recursive_mutex mutex;
     quint32 blockSize = 0;
     uchar* mapped = nullptr;
     qint64 mappedSize = 0;
@@ -109,7 +110,7 @@ ValueStore::~ValueStore()
 
 void ValueStore::setFileName(const QString& fileName)
 {
-    QMutexLocker locker(&d->mutex);
+    std::lock_guard<std::recursive_mutex> locker(d->mutex);
     if (d->file.isOpen())
         throw ValueStoreError(fileName, tr("cannot be opened while %1 is open").arg(d->file.fileName()));
     d->file.setFileName(fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath());
@@ -117,7 +118,7 @@ void ValueStore::setFileName(const QString& fileName)
 
 void ValueStore::open(const QString& fileName, int mode)
 {
-    QMutexLocker locker(&d->mutex);
+    std::lock_guard<std::recursive_mutex> locker(d->mutex);
     setFileName(fileName);
 
     QIODevice::OpenMode access = QIODevice::NotOpen;
@@ -215,7 +216,7 @@ void ValueStorePrivate::restoreSavedTrailer()
 
 void ValueStore::close(bool save)
 {
-    QMutexLocker locker(&d->mutex);
+    std::lock_guard<std::recursive_mutex> locker(d->mutex);
     if (!d->file.isOpen())
         return;
     if (save)
@@ -233,7 +234,7 @@ void ValueStore::close(bool save)
 
 void ValueStore::save()
 {
-    QMutexLocker locker(&d->mutex);
+    std::lock_guard<std::recursive_mutex> locker(d->mutex);
     if (!d->file.isOpen() || !d->writable || !d->modified)
         return;
 
@@ -265,13 +266,13 @@ void ValueStore::save()
 
 QString ValueStore::fileName() const
 {
-    QMutexLocker locker(&d->mutex);
+    std::lock_guard<std::recursive_mutex> locker(d->mutex);
     return d->file.fileName();
 }
 
 bool ValueStore::isOpen() const
 {
-    QMutexLocker locker(&d->mutex);
+    std::lock_guard<std::recursive_mutex> locker(d->mutex);
     return d->file.isOpen();
 }
 
@@ -287,7 +288,7 @@ bool ValueStore::isModified() const
 
 QVariant ValueStore::value(const QString& key, const QVariant& defaultValue) const
 {
-    QMutexLocker locker(&d->mutex);
+    std::lock_guard<std::recursive_mutex> locker(d->mutex);
     if (!d->file.isOpen())
         throw d->error(tr("cannot read %1: the store is not open").arg(key));
     return d->values.value(key, defaultValue);
@@ -295,7 +296,7 @@ QVariant ValueStore::value(const QString& key, const QVariant& defaultValue) con
 
 void ValueStore::setValue(const QString& key, const QVariant& value)
 {
-    QMutexLocker locker(&d->mutex);
+    std::lock_guard<std::recursive_mutex> locker(d->mutex);
     if (!d->file.isOpen())
         throw d->error(tr("cannot write %1: the store is not open").arg(key));
     if (!d->writable)
@@ -321,7 +322,7 @@ QMap<QString, QVariant>& ValueStore::valueMap()
 
 void ValueStore::writeBlock(qint64 id, const QByteArray& data)
 {
-    QMutexLocker locker(&d->mutex);
+    std::lock_guard<std::recursive_mutex> locker(d->mutex);
     if (!d->file.isOpen())
         throw d->error(tr("cannot write block %1: the store is not open").arg(id));
     if (!d->writable)
@@ -347,7 +348,7 @@ void ValueStore::writeBlock(qint64 id, const QByteArray& data)
 
 QByteArray ValueStore::readBlock(qint64 id) const
 {
-    QMutexLocker locker(&d->mutex);
+    std::lock_guard<std::recursive_mutex> locker(d->mutex);
     if (!d->file.isOpen())
         throw d->error(tr("cannot read block %1: the store is not open").arg(id));
     const qint64 offset = d->index.value(id, 0);
@@ -363,7 +364,7 @@ QByteArray ValueStore::readBlock(qint64 id) const
 
 int ValueStore::blockCount() const
 {
-    QMutexLocker locker(&d->mutex);
+    std::lock_guard<std::recursive_mutex> locker(d->mutex);
     return d->index.size();
 }
 

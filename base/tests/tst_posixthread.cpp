@@ -10,6 +10,13 @@
 
 using namespace hmi;
 
+// These cases misuse mutexes on purpose, which the thread sanitizer reports as errors.
+#if defined(__SANITIZE_THREAD__)
+#define SKIP_DELIBERATE_MISUSE() QSKIP("deliberate mutex misuse is reported by the thread sanitizer")
+#else
+#define SKIP_DELIBERATE_MISUSE()
+#endif
+
 namespace {
 struct CancelProbe
 {
@@ -49,6 +56,7 @@ class TestPosixThread : public QObject
 private slots:
     void unlockingAMutexNotHeldRaises()
     {
+        SKIP_DELIBERATE_MISUSE();
         Mutex mutex("configLock", PTHREAD_MUTEX_ERRORCHECK);
         try {
             mutex.unlock();
@@ -65,6 +73,7 @@ private slots:
 
     void recursiveMutexNests()
     {
+        SKIP_DELIBERATE_MISUSE();
         Mutex mutex("recursive");
         mutex.lock();
         mutex.lock();
@@ -75,6 +84,7 @@ private slots:
 
     void destroyingALockedConditionReportsAndGoesOn()
     {
+        SKIP_DELIBERATE_MISUSE();
         CaptureStream err(stderr);
         {
             MutexCondition condition("frames", PTHREAD_MUTEX_NORMAL);

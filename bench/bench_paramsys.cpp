@@ -1,0 +1,74 @@
+// The cost of the tree lock: a nested acquisition on the owner thread, and an
+// outermost transaction that changes N nodes and delivers them (N = 1, 100, 10000).
+
+#include "param/param.h"
+#include "param/paramsys.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace hmi::param;
+
+namespace {
+class Counter : public Param
+{
+public:
+    using Param::Param;
+    void set(int value)
+    {
+        ParamSysLocker locker;
+        if (value == m_value)
+            return;
+        m_value = value;
+        setSerial(nextSerial());
+        notifyObservers();
+    }
+    void commit() override
+    {
+        m_committed = m_value;
+        Param::commit();
+    }
+
+private:
+    int m_value = 0;
+    int m_committed = 0;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+
+    {
+        constexpr int iterations = 50'000'000;
+        ParamSysLocker outer;
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < iterations; ++i) {
+            ParamSysLocker nested;
+        }
+        std::printf("nested acquire and release: %.2f ns\n", double(timer.nsecsElapsed()) / iterations);
+    }
+
+    for (int count : {1, 100, 10000}) {
+        Param root(nullptr, QStringLiteral("root"));
+        std::vector<Counter*> nodes;
+        for (int i = 0; i < count; ++i)
+            nodes.push_back(new Counter(&root, QStringLiteral("n%1").arg(i)));
+        const int rounds = count == 1 ? 200000 : count == 100 ? 2000 : 20;
+        QElapsedTimer timer;
+        timer.start();
+        for (int round = 1; round <= rounds; ++round) {
+            ParamSysLocker transaction;
+            for (Counter* node : nodes)
+                node->set(round);
+        }
+        const double perNode = double(timer.nsecsElapsed()) / (double(rounds) * count);
+        std::printf("transaction of %5d changed nodes: %.1f ns per delivered node\n", count, perNode);
+    }
+    return 0;
+}

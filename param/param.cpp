@@ -1,0 +1,691 @@
+#include "param/param.h"
+
+#include "base/keyedtext.h"
+#include "base/logger.h"
+#include "param/orderedset_p.h"
+#include "param/paramsys.h"
+
+#include <QCache>
+#include <mutex>
+#include <QRegExp>
+
+namespace hmi::param {
+
+namespace {
+
+const char defaultObjectName[] = "unnamed";
+const char rootPathText[] = "";
+const QChar labelSeparatorFrom = QLatin1Char('_');
+const QChar labelSeparatorTo = QLatin1Char(' ');
+constexpr int childCacheSize = 100;
+
+std::mutex serialMutex;
+quint64 serialCounter = 0;
+
+} // namespace
+
+quint64 nextSerial()
+{
+    std::lock_guard<std::mutex> locker(serialMutex);
+    return ++serialCounter;
+}
+
+class ParamPrivate
+{
+public:
+    QList<Param*> children;
+    Param* parent = nullptr;
+    QString textKey;
+    QByteArray longText;
+    QByteArray mediumText;
+    QByteArray labelText;
+    mutable QString derivedLabel;
+    bool enabled = true;
+    Param::Flags flags;
+    bool changed = false;
+    bool destroying = false;
+    bool notificationsBlocked = false;
+    OrderedSet<Param> observers;
+    OrderedSet<Param> dependencies;
+    mutable QCache<QString, Param*> childCache{childCacheSize};
+    quint64 selfStamp = 0;
+    quint64 subtreeStamp = 0;
+    quint64 serial = nextSerial();
+    int protectionMode = Param::InheritProtection;
+    int validationMode = Param::InheritValidation;
+    quint64 protectionStamp = 0;
+};
+
+// --- exceptions -------------------------------------------------------------------
+
+namespace {
+QString notFoundMessage(const Param* node, const QString& name)
+{
+    if (!node || name.isNull())
+        return ParamNotFoundException::tr("A parameter was not found.");
+    return ParamNotFoundException::tr("%1 has no child named \"%2\".").arg(node->path(), name);
+}
+} // namespace
+
+ParamNotFoundException::ParamNotFoundException(const Param* node, const QString& name)
+    : Exception(notFoundMessage(node, name), NotFoundError)
+    , m_node(node)
+    , m_name(name)
+{
+}
+
+ParamNotFoundException::ParamNotFoundException(const QString& message)
+    : Exception(message, NotFoundError)
+{
+}
+
+ParamCastException::ParamCastException(const Param* node, const QString& text, const QString& message,
+                                       const QString& extra)
+    : Exception(tr("%1: parameter \"%2\" %3 %4")
+                    .arg(message, node ? node->objectName() : QString(), text, extra),
+                InternalError)
+{
+}
+
+// --- construction -------------------------------------------------------------------
+
+Param::Param(Param* parent, const QString& name)
+    : QObject(nullptr)
+    , d(new ParamPrivate)
+{
+    setObjectName(name.isNull() ? QString::fromLatin1(defaultObjectName) : name);
+    setParent(parent);
+}
+
+Param::~Param()
+{
+    detachDependencies();
+    while (!d->children.isEmpty())
+        delete d->children.last();
+    detachFromParent();
+}
+
+void Param::setParent(Param* newParent)
+{
+    if (newParent == d->parent)
+        return;
+    detachFromParent();
+    if (!newParent)
+        return;
+    d->parent = newParent;
+    newParent->d->children.append(this);
+    newParent->dropCachedChild(objectName());
+    newParent->childAdded(this);
+}
+
+void Param::detachFromParent()
+{
+    Param* oldParent = d->parent;
+    if (!oldParent)
+        return;
+    oldParent->dropCachedChild(objectName());
+    oldParent->d->children.removeAll(this);
+    d->parent = nullptr;
+    oldParent->childRemoved(this);
+}
+
+Param* Param::parentParam() const
+{
+    return d->parent;
+}
+
+const QList<Param*>& Param::children() const
+{
+    return d->children;
+}
+
+int Param::childCount() const
+{
+    return d->children.size();
+}
+
+void Param::moveChildToEnd(Param* child)
+{
+    const int index = d->children.indexOf(child);
+    if (index < 0) {
+        throw Exception(QCoreApplication::translate("hmi::param::Param", "%1: %2 is not a child of %3")
+                            .arg(QStringLiteral("moveChildToEnd"), path(), child ? child->path() : QString()),
+                        InternalError);
+    }
+    d->children.move(index, d->children.size() - 1);
+}
+
+void Param::dropCachedChild(const QString& name)
+{
+    if (name.isNull() || d->destroying)
+        d->childCache.clear();
+    else
+        d->childCache.remove(name);
+}
+
+// --- lookup -------------------------------------------------------------------------
+
+Param* Param::child(const QString& name) const
+{
+    if (Param** cell = d->childCache.object(name)) {
+        if (*cell)
+            return *cell;
+        throw ParamNotFoundException(this, name);
+    }
+    Param* found = findChild(name, 0);
+    d->childCache.insert(name, new Param*(found), 1);
+    if (!found)
+        throw ParamNotFoundException(this, name);
+    return found;
+}
+
+Param* Param::findChild(const QString& name, int depth) const
+{
+    for (Param* c : d->children)
+        if (c->objectName() == name)
+            return c;
+    if (depth != 0) {
+        for (Param* c : d->children)
+            if (Param* found = c->findChild(name, depth == -1 ? -1 : depth - 1))
+                return found;
+    }
+    return nullptr;
+}
+
+Param* Param::findInAncestors(const QString& name, int depth) const
+{
+    const Param* node = this;
+    while (true) {
+        Param* parent = node->d->parent;
+        if (!parent) {
+            throw Exception(QCoreApplication::translate("hmi::param::Param",
+                                                        "%1: no node named \"%3\" above \"%2\" up to the root")
+                                .arg(path(), objectName(), name),
+                            ValueError);
+        }
+        if (Param* found = parent->findChild(name, depth))
+            return found;
+        if (parent->objectName() == name)
+            return parent;
+        node = parent;
+    }
+}
+
+bool Param::isSelfOrAncestor(const Param* node) const
+{
+    if (!node)
+        return false;
+    for (const Param* p = this; p; p = p->d->parent)
+        if (p == node)
+            return true;
+    return false;
+}
+
+Param* Param::root() const
+{
+    ParamSysLocker locker;
+    const Param* top = this;
+    while (top->d->parent)
+        top = top->d->parent;
+    return const_cast<Param*>(top);
+}
+
+int Param::depth(int start) const
+{
+    ParamSysLocker locker;
+    for (const Param* p = d->parent; p; p = p->d->parent)
+        ++start;
+    return start;
+}
+
+QString Param::path() const
+{
+    ParamSysLocker locker;
+    if (!d->parent)
+        return QString::fromLatin1(rootPathText);
+    return d->parent->path() + QLatin1Char('/') + objectName();
+}
+
+// --- texts ---------------------------------------------------------------------------
+
+const char* Param::translationContext()
+{
+    return "hmi::KeyedText";
+}
+
+void Param::setTextKey(const QString& key)
+{
+    if (key.isEmpty()) {
+        d->textKey = QString();
+        d->labelText = QByteArray();
+        d->longText = QByteArray();
+        d->mediumText = QByteArray();
+        return;
+    }
+    d->textKey = key;
+    d->labelText = keyedLabelText(key);
+    d->longText = keyedLongText(key);
+    d->mediumText = keyedMediumText(key);
+}
+
+QString Param::textKey() const
+{
+    return d->textKey;
+}
+
+void Param::setEncodedText(const QString& text)
+{
+    d->labelText = text.toLocal8Bit();
+}
+
+QString Param::untranslatedLabel() const
+{
+    if (!d->labelText.isNull())
+        return QString::fromLocal8Bit(d->labelText);
+    if (d->derivedLabel.isNull()) {
+        QString name = objectName();
+        if (name.startsWith(QLatin1Char('_')))
+            name.remove(0, 1);
+        name.replace(labelSeparatorFrom, labelSeparatorTo);
+        d->derivedLabel = name;
+    }
+    return d->derivedLabel;
+}
+
+QString Param::label() const
+{
+    if (d->labelText.isNull())
+        return untranslatedLabel();
+    return QCoreApplication::translate(translationContext(), d->labelText.constData());
+}
+
+QString Param::infoText() const
+{
+    if (d->longText.isEmpty())
+        return QString();
+    return QCoreApplication::translate(translationContext(), d->longText.constData());
+}
+
+QString Param::noteText() const
+{
+    if (d->mediumText.isEmpty())
+        return QString();
+    return QCoreApplication::translate(translationContext(), d->mediumText.constData());
+}
+
+void Param::setEnabled(bool enabled)
+{
+    d->enabled = enabled;
+}
+
+bool Param::isEnabled() const
+{
+    return d->enabled;
+}
+
+Param::Flags Param::flags() const
+{
+    return d->flags;
+}
+
+void Param::setFlags(Flags flags)
+{
+    d->flags = flags;
+}
+
+const QString& Param::typeTagName()
+{
+    static const QString tag = QStringLiteral("Param");
+    return tag;
+}
+
+const QString& Param::staticTypeName()
+{
+    static const QString name = QStringLiteral("Param");
+    return name;
+}
+
+QString Param::kindName(int kind)
+{
+    static const char* const names[] = {"node",  "leaf",     "derived",  "list",   "value",
+                                        "reference", "computed", "holder", "stamp"};
+    if (kind < 0 || kind >= int(std::size(names)))
+        return QString();
+    return QString::fromLatin1(names[kind]);
+}
+
+void Param::setLabelFromVariant(const QString& text)
+{
+    setFromVariant(QVariant(text));
+}
+
+// --- default virtual operations -----------------------------------------------------------
+
+bool Param::validate(QString& message) const
+{
+    return isAccessible(message);
+}
+
+bool Param::isChildActive(const Param* /*child*/) const
+{
+    ParamSysLocker locker;
+    return d->parent ? d->parent->isChildActive(this) : true;
+}
+
+bool Param::isEditable() const
+{
+    return isChildActive(nullptr) && !isWriteProtected();
+}
+
+bool Param::setFromVariant(const QVariant& /*value*/)
+{
+    return false;
+}
+
+void Param::dependencyChanged(Param* /*source*/)
+{
+    notifyObservers(false);
+}
+
+int Param::validityMode(QString& /*message*/) const
+{
+    return 1;
+}
+
+bool Param::checkValidity(QString& /*message*/) const
+{
+    return true;
+}
+
+void Param::childAdded(Param* /*child*/) {}
+
+void Param::childRemoved(Param* /*child*/) {}
+
+void Param::revert()
+{
+    clearChanged();
+}
+
+void Param::commit()
+{
+    touchTransaction();
+}
+
+// --- serials and dependencies --------------------------------------------------------------
+
+void Param::setSerial(quint64 serial)
+{
+    d->serial = serial;
+}
+
+quint64 Param::serial() const
+{
+    return d->serial;
+}
+
+quint64 Param::latestSerial(bool recursive, bool filtered) const
+{
+    quint64 latest = (filtered && !isSerialCounted()) ? 0 : d->serial;
+    if (recursive)
+        for (const Param* c : d->children)
+            latest = qMax(latest, c->latestSerial(true, filtered));
+    return latest;
+}
+
+void Param::addDependency(Param* source)
+{
+    ParamSysLocker locker;
+    d->dependencies.insert(source);
+    source->d->observers.insert(this);
+}
+
+void Param::addDependencyOnce(Param* source)
+{
+    if (d->dependencies.contains(source))
+        return;
+    addDependency(source);
+}
+
+void Param::removeDependency(Param* source)
+{
+    ParamSysLocker locker;
+    d->dependencies.remove(source);
+    source->d->observers.remove(this);
+}
+
+void Param::clearDependencies()
+{
+    ParamSysLocker locker;
+    while (Param* source = d->dependencies.first())
+        removeDependency(source);
+}
+
+void Param::clearObservers()
+{
+    ParamSysLocker locker;
+    while (Param* observer = d->observers.first())
+        observer->removeDependency(this);
+}
+
+QVector<Param*> Param::dependencies() const
+{
+    return d->dependencies.items();
+}
+
+QVector<Param*> Param::observers() const
+{
+    return d->observers.items();
+}
+
+QStringList Param::dependencyPaths() const
+{
+    QStringList paths;
+    for (const Param* p : d->dependencies.items())
+        paths << relativePathTo(p, this);
+    return paths;
+}
+
+QStringList Param::observerPaths() const
+{
+    QStringList paths;
+    for (const Param* p : d->observers.items())
+        paths << relativePathTo(p, this);
+    return paths;
+}
+
+// --- change marking -------------------------------------------------------------------------
+
+void Param::notifyObservers(bool silent)
+{
+    if (d->notificationsBlocked)
+        return;
+    if (!d->changed) {
+        ParamSys::queueChange(this);
+        d->changed = true;
+    }
+    if (silent)
+        return;
+    for (Param* observer : d->observers.items())
+        observer->dependencyChanged(this);
+}
+
+bool Param::isPending() const
+{
+    ParamSysLocker locker;
+    return ParamSys::isChangePending(const_cast<Param*>(this));
+}
+
+bool Param::isChanged() const
+{
+    return d->changed;
+}
+
+void Param::clearChanged()
+{
+    d->changed = false;
+}
+
+bool Param::isDestroying() const
+{
+    return d->destroying;
+}
+
+bool Param::notificationsBlocked() const
+{
+    return d->notificationsBlocked;
+}
+
+void Param::markSelf()
+{
+    const quint64 transaction = ParamSys::transactionId();
+    if (d->selfStamp == transaction)
+        return;
+    d->selfStamp = transaction;
+    emit signalChanged();
+}
+
+void Param::markAncestors()
+{
+    const quint64 transaction = ParamSys::transactionId();
+    for (Param* n = this; n; n = n->d->parent) {
+        if (n->d->subtreeStamp == transaction)
+            return;
+        n->d->subtreeStamp = transaction;
+        emit n->signalSubtreeChanged();
+    }
+}
+
+void Param::touchTransaction()
+{
+    markSelf();
+    markAncestors();
+    d->changed = false;
+}
+
+void Param::prepareRemoval()
+{
+    d->notificationsBlocked = true;
+    if (d->changed)
+        ParamSys::dropPending(this);
+    for (Param* c : d->children)
+        c->prepareRemoval();
+    if (ParamSys::state() != ParamSys::ReplacingFileEntry)
+        for (Param* observer : d->observers.items())
+            observer->dependencyChanged(this);
+}
+
+void Param::unblockSubtree()
+{
+    d->notificationsBlocked = false;
+    if (d->changed)
+        ParamSys::queueChange(this);
+    for (Param* c : d->children)
+        c->unblockSubtree();
+}
+
+void Param::detachDependencies()
+{
+    if (d->destroying)
+        return;
+    d->destroying = true;
+    const QList<Param*> children = d->children;
+    for (Param* c : children)
+        c->detachDependencies();
+    if (d->changed) {
+        if (!d->notificationsBlocked)
+            ParamSys::dropPending(this);
+        d->changed = false;
+    }
+    clearDependencies();
+    clearObservers();
+}
+
+// --- protection, validation, activity -------------------------------------------------------
+
+void Param::setProtectionMode(int mode)
+{
+    d->protectionMode = mode;
+    d->protectionStamp = 0;
+}
+
+int Param::protectionMode() const
+{
+    return d->protectionMode;
+}
+
+void Param::unprotectForTransaction()
+{
+    d->protectionStamp = ParamSys::transactionId();
+}
+
+bool Param::isWriteProtected() const
+{
+    for (const Param* p = this; p; p = p->d->parent) {
+        if (p->d->protectionMode == Protected)
+            return p->d->protectionStamp != ParamSys::transactionId();
+        if (p->d->protectionMode == Writable)
+            return false;
+    }
+    return false;
+}
+
+void Param::setValidationMode(int mode)
+{
+    d->validationMode = mode;
+}
+
+int Param::validationMode() const
+{
+    return d->validationMode;
+}
+
+bool Param::isValidationEnabled() const
+{
+    for (const Param* p = this; p; p = p->d->parent) {
+        if (p->d->validationMode == ValidationOn)
+            return true;
+        if (p->d->validationMode == ValidationOff)
+            return false;
+    }
+    return true;
+}
+
+bool Param::isValid() const
+{
+    QString noMessage;
+    return validate(noMessage);
+}
+
+bool Param::isActive() const
+{
+    return isChildActive(nullptr) && d->enabled;
+}
+
+bool Param::isAccessible(QString& message) const
+{
+    ParamSysLocker locker;
+    if (d->notificationsBlocked)
+        return true;
+    const int mode = validityMode(message);
+    if (mode == 0)
+        return false;
+    if (mode == 2)
+        return true;
+    return checkValidity(message);
+}
+
+bool Param::connectChanged(QObject* receiver, const char* slot)
+{
+    ParamSysLocker locker;
+    return bool(connect(this, SIGNAL(signalChanged()), receiver, slot,
+                        Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection)));
+}
+
+bool Param::connectSubtreeChanged(QObject* receiver, const char* slot)
+{
+    ParamSysLocker locker;
+    return bool(connect(this, SIGNAL(signalSubtreeChanged()), receiver, slot,
+                        Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection)));
+}
+
+} // namespace hmi::param

@@ -1,0 +1,253 @@
+#pragma once
+// The node of the process-wide parameter tree. Every model object, configuration
+// section, view state and preference is a Param or a subclass. A node has a name
+// (its object name), owns its children in order, knows its parent, carries a
+// 64-bit serial and a set of texts and flags, and is found by name through a
+// cached lookup or by path. The tree is guarded by the tree lock (ParamSys):
+// lookups and structural changes expect the caller to hold a ParamSysLocker.
+//
+// Changes: a value setter stores, takes a fresh serial and calls notifyObservers(),
+// which queues the node in the running transaction and tells its observers. At the
+// outermost release the pending nodes are validated and then committed (the two
+// change signals are emitted at most once per node and transaction) or reverted.
+
+#include "base/exception.h"
+
+#include <QByteArray>
+#include <QCoreApplication> // Q_DECLARE_TR_FUNCTIONS
+#include <QObject>
+#include <QVector>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+namespace hmi::param {
+
+class ParamPrivate;
+
+// The process-wide serial source: 1, 2, 3, ... from any thread.
+quint64 nextSerial();
+
+class ParamNotFoundException : public Exception
+{
+    Q_DECLARE_TR_FUNCTIONS(ParamNotFoundException)
+public:
+    // The node's path and the missing name make the message.
+    ParamNotFoundException(const class Param* node, const QString& name);
+    explicit ParamNotFoundException(const QString& message);
+
+    const Param* node() const { return m_node; }
+    QString name() const { return m_name; }
+
+private:
+    const Param* m_node = nullptr;
+    QString m_name;
+};
+
+// A typed lookup found a node of the wrong class.
+class ParamCastException : public Exception
+{
+    Q_DECLARE_TR_FUNCTIONS(ParamCastException)
+public:
+    ParamCastException(const Param* node, const QString& text, const QString& message, const QString& extra);
+};
+
+class Param : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString label READ label WRITE setLabelFromVariant)
+    Q_PROPERTY(QString longLabel READ longLabel)
+    Q_PROPERTY(QString altLabel READ altLabel)
+    Q_PROPERTY(QString infoText READ infoText)
+    Q_PROPERTY(QString noteText READ noteText)
+    Q_PROPERTY(QStringList dependencyPaths READ dependencyPaths)
+    Q_PROPERTY(QStringList observerPaths READ observerPaths)
+    Q_PROPERTY(bool writeProtected READ isWriteProtected)
+    Q_PROPERTY(bool marked READ isMarked)
+    Q_PROPERTY(bool editable READ isEditable)
+    Q_PROPERTY(bool active READ isSelfActive)
+    Q_PROPERTY(bool valid READ isValid)
+
+public:
+    // Applicability and editing hints read by the editors and the tree model.
+    // The key names are stored in node XML.
+    enum Flag {
+        NoFlags = 0,
+        InspectionOption = 0x01,   // applies when the inspection's option is set
+        Advanced = 0x02,
+        ModeOne = 0x04,            // applies in configuration mode 1
+        ModeThree = 0x08,          // applies in configuration mode 3
+        ModeTwo = 0x10,            // applies in configuration mode 2
+        Compact = 0x20,
+        WithData = 0x40,           // applies to files that hold data
+        NotModeZero = 0x80,        // does not apply in configuration mode 0
+        EditableAction = 0x100,    // editable although it holds no value
+        EditablePreference = 0x200 // editable although it holds no value; edited apart
+    };
+    Q_DECLARE_FLAGS(Flags, Flag)
+    Q_FLAG(Flags)
+
+    enum ProtectionMode { InheritProtection = 0, Protected = 1, Writable = 2 };
+    enum ValidationMode { InheritValidation = 0, ValidationOn = 1, ValidationOff = 2 };
+    enum Kind { PlainKind = 0, ListKind = 3, DeferredRevertKind = 6 };
+
+    // Attaches the node as the last child of parent (when given). A null name gives
+    // a fixed default name; an empty one is kept.
+    Param(Param* parent, const QString& name);
+    ~Param() override;
+
+    // --- virtual interface ---------------------------------------------------
+    virtual QString label() const;
+    virtual QString longLabel() const { return label(); }
+    virtual QString shortLabel() const { return label(); }
+    virtual Flags flags() const;
+    virtual bool validate(QString& message) const;
+    // Null asks about the node itself. By default a child is active exactly when
+    // its parent is.
+    virtual bool isChildActive(const Param* child) const;
+    virtual bool isMarked() const { return true; }
+    virtual bool isEditable() const;
+    virtual QString infoText() const;
+    virtual QString noteText() const;
+    virtual int dataType() const { return 0; }
+    virtual QVariant toVariant() const { return QVariant(); }
+    virtual bool setFromVariant(const QVariant& value);
+    virtual QString altLabel() const { return label(); }
+    virtual int kind() const { return PlainKind; }
+    virtual bool isSerialCounted() const { return false; }
+    virtual QString typeName() const { return staticTypeName(); }
+    // Called on each observer of a changed node; by default passes the change on.
+    virtual void dependencyChanged(Param* source);
+    // 0 refuses, 2 accepts, 1 asks checkValidity(). Also the access decision of
+    // isAccessible(), which passes its context as the text.
+    virtual int validityMode(QString& message) const;
+    virtual bool checkValidity(QString& message) const;
+    virtual void childAdded(Param* child);
+    virtual void childRemoved(Param* child);
+    virtual void revert();
+    virtual void commit();
+    virtual void prepareRemoval();
+    virtual void unblockSubtree();
+    virtual void detachDependencies();
+    virtual QString typeTag() const { return typeTagName(); }
+    virtual QString className() const { return QString(); }
+    virtual int version() const { return 1; }
+
+    // --- structure -------------------------------------------------------------
+    void setParent(Param* newParent);
+    Param* parentParam() const;
+    Param* parent() const { return parentParam(); }
+    const QList<Param*>& children() const;
+    int childCount() const;
+    void moveChildToEnd(Param* child);
+    // Forgets a cached lookup of name, or every cached lookup for a null name.
+    void dropCachedChild(const QString& name);
+
+    // --- lookup (caller holds the tree lock) -------------------------------------
+    // Never null: throws ParamNotFoundException. Misses are remembered too.
+    Param* child(const QString& name) const;
+    // Direct children first, then each child's subtree in order; depth -1 is unlimited.
+    Param* findChild(const QString& name, int depth) const;
+    // The nearest node of that name among the ancestors' children and the ancestors.
+    Param* findInAncestors(const QString& name, int depth) const;
+    bool isSelfOrAncestor(const Param* node) const;
+    Param* root() const;
+    int depth(int start = 0) const;
+    QString path() const;
+    // Resolves and consumes the parts of a path from this node; null when it leads nowhere.
+    Param* resolvePath(QStringList& parts) const;
+
+    // --- texts -----------------------------------------------------------------
+    void setTextKey(const QString& key);
+    QString textKey() const;
+    void setEncodedText(const QString& text);
+    QString untranslatedLabel() const;
+    void setEnabled(bool enabled);
+    bool isEnabled() const;
+    void setFlags(Flags flags);
+    static const QString& typeTagName();
+    static const QString& staticTypeName();
+    static const char* translationContext();
+    // The names of the kinds 0 to 8, for the diagnostic view; empty beyond.
+    static QString kindName(int kind);
+
+    // --- serials, dependencies and change marking -----------------------------------
+    void setSerial(quint64 serial);
+    quint64 serial() const;
+    quint64 latestSerial(bool recursive, bool filtered) const;
+    void addDependency(Param* source);
+    void addDependencyOnce(Param* source);
+    void removeDependency(Param* source);
+    void clearDependencies();
+    void clearObservers();
+    // Snapshots in the order the links were made.
+    QVector<Param*> dependencies() const;
+    QVector<Param*> observers() const;
+    QStringList dependencyPaths() const;
+    QStringList observerPaths() const;
+
+    void notifyObservers(bool silent = false);
+    bool isPending() const;
+    bool isChanged() const;
+    void clearChanged();
+    bool isDestroying() const;
+    bool notificationsBlocked() const;
+    // The commit of a plain node: emits the change signals once per transaction.
+    void touchTransaction();
+
+    // --- protection, validation, activity ---------------------------------------
+    void setProtectionMode(int mode);
+    int protectionMode() const;
+    void unprotectForTransaction();
+    bool isWriteProtected() const;
+    void setValidationMode(int mode);
+    int validationMode() const;
+    bool isValidationEnabled() const;
+    bool isValid() const;
+    bool isActive() const;
+    bool isSelfActive() const { return isChildActive(nullptr); }
+    // The validity decision of validityMode() and checkValidity(); a node being removed is accessible.
+    bool isAccessible(QString& message) const;
+
+    // Queued and unique connections to the two change signals.
+    bool connectChanged(QObject* receiver, const char* slot);
+    bool connectSubtreeChanged(QObject* receiver, const char* slot);
+
+signals:
+    // The node itself changed in a transaction.
+    void signalChanged();
+    // The node or a descendant changed in a transaction.
+    void signalSubtreeChanged();
+
+protected:
+    void markSelf();
+    void markAncestors();
+
+private:
+    void detachFromParent();
+    void setLabelFromVariant(const QString& text);
+
+    std::unique_ptr<ParamPrivate> d;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Param::Flags)
+
+// The path language from the tree root, under the tree lock: names joined by '/',
+// "#n" the n-th child, "~regexp" the first child whose name matches, "@" the child
+// whose name ends with Param's holder suffix (else the node itself), "." the node
+// reached. Null when the path leads nowhere.
+Param* findParamByPath(const QString& path);
+// target's path as seen from base; absolute when base lies more than four levels
+// below their deepest common ancestor.
+QString relativePathTo(const Param* target, const Param* base);
+bool isValidName(const QString& name);
+bool isValidPath(const QString& path);
+
+// Texts of the path language.
+inline constexpr char currentNodeMarker[] = ".";
+inline constexpr char holderSuffix[] = "_hd";
+inline constexpr char upOneLevel[] = "../";
+
+} // namespace hmi::param

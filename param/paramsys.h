@@ -1,0 +1,97 @@
+#pragma once
+// The one lock that guards the whole parameter tree. Every reader and writer of the
+// tree holds a ParamSysLocker on its stack. The lock is recursive for its owner
+// thread: only the outermost acquisition takes the mutex and opens a transaction,
+// and only the outermost release delivers the changes collected meanwhile
+// (validated, then committed or rolled back as one unit).
+
+#include <QObject>
+#include <QString>
+
+namespace hmi::param {
+
+class Param;
+class ParamSysLocker;
+
+class ParamSys : public QObject
+{
+    Q_OBJECT
+public:
+    enum LockState {
+        Unlocked = 0,
+        Locked = 2,
+        ReplacingFileEntry = 3, // node removal then does not notify the removed nodes' observers
+        Validating = 4,
+        Committing = 5,
+        RollingBack = 6
+    };
+
+    // The QObject that sends signalStatusMessage.
+    static ParamSys* instance();
+
+    // Slow path of the acquire; called by the locker.
+    static void lock(const ParamSysLocker& locker);
+    // Outermost release: delivers pending changes, then frees the lock.
+    static void unlock();
+    // Releases the lock whatever the nesting, so that a worker thread can let posted
+    // events run; reacquire() takes it again as a new transaction at the same depth.
+    // The parked depth is kept per thread.
+    static void releaseAll();
+    static void reacquire();
+
+    static int state();
+    static void setState(int state);
+    static bool isLocked();
+    static bool ownsLock();
+    static int depth();
+    static quint64 transactionId();
+    static bool lockerFlag();
+
+    static Param* rootNode();
+    static void setRootNode(Param* root);
+
+    // Status-bar style receivers, called on their own thread after the release.
+    static bool connectQueued(const QObject* receiver, const char* member);
+    static bool disconnectQueued(const QObject* receiver, const char* member);
+
+    // Pending changes of the running transaction (owner thread only).
+    static void queueChange(Param* node);
+    static void dropPending(Param* node);
+    static bool isChangePending(Param* node);
+    static bool hasPendingNotifications();
+    static int pendingCount();
+
+    // Delivery, on the owner thread under the lock. Callers that must know the
+    // outcome before they go on use these instead of waiting for the release.
+    static bool validatePending(QString& message);
+    static bool pendingValid();
+    static bool deliverNotifications();
+    static void commitPending();
+    static void discardPending();
+
+signals:
+    void signalStatusMessage(const QString& message, int timeout);
+
+private:
+    ParamSys() = default;
+};
+
+// The scoped guard of the tree lock. The flag is recorded by the outermost
+// acquisition; nothing reads it back.
+class ParamSysLocker
+{
+public:
+    explicit ParamSysLocker(bool flag = true);
+    ~ParamSysLocker();
+    ParamSysLocker(const ParamSysLocker&) = delete;
+    ParamSysLocker& operator=(const ParamSysLocker&) = delete;
+
+    bool flag() const { return m_flag; }
+    // The tree root; null before the tree is built and after it is gone.
+    Param* root() const;
+
+private:
+    bool m_flag;
+};
+
+} // namespace hmi::param

@@ -1,0 +1,72 @@
+#include "param/typeregistry.h"
+
+#include "base/exception.h"
+#include "param/param.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <mutex>
+
+namespace hmi::param {
+
+class TypeRegistryPrivate
+{
+public:
+    mutable std::mutex mutex;
+    QHash<QString, NodeCreator> creators;
+    QString name;
+};
+
+TypeRegistry::TypeRegistry(const QString& registryName)
+    : d(new TypeRegistryPrivate)
+{
+    d->name = registryName;
+}
+
+TypeRegistry::~TypeRegistry() = default;
+
+QString TypeRegistry::name() const
+{
+    return d->name;
+}
+
+void TypeRegistry::registerFactory(const QString& typeName, NodeCreator creator)
+{
+    std::lock_guard<std::mutex> locker(d->mutex);
+    if (d->creators.contains(typeName)) {
+        throw Exception(QCoreApplication::translate("hmi::param::TypeRegistry", "The type ") + typeName
+                            + QCoreApplication::translate("hmi::param::TypeRegistry", " is registered twice."),
+                        ValueError);
+    }
+    d->creators.insert(typeName, creator);
+}
+
+NodeCreator TypeRegistry::findCreator(const QString& typeName) const
+{
+    std::lock_guard<std::mutex> locker(d->mutex);
+    return d->creators.value(typeName, nullptr);
+}
+
+Param* TypeRegistry::create(Param* parent, const QString& name, const QString& typeName)
+{
+    const NodeCreator creator = findCreator(typeName);
+    if (creator)
+        return creator(parent, name);
+    throw Exception(QCoreApplication::translate("hmi::param::TypeRegistry",
+                                                "Cannot create \"%2\" under \"%1\": type \"%3\" is unknown to %4")
+                        .arg(parent ? parent->objectName() : QStringLiteral("(no parent)"),
+                             name.isNull() ? QStringLiteral("(no name)") : name, typeName, d->name),
+                    InternalError);
+}
+
+TypeRegistry* paramRegistry()
+{
+    static TypeRegistry* const registry = [] {
+        auto* r = new TypeRegistry(Param::typeTagName());
+        r->registerFactory(Param::typeTagName(), &createNode<Param>);
+        return r;
+    }();
+    return registry;
+}
+
+} // namespace hmi::param
