@@ -1,4 +1,5 @@
 #include "param/param.h"
+#include "param/param_p.h"
 
 #include "base/keyedtext.h"
 #include "base/logger.h"
@@ -6,6 +7,8 @@
 #include "param/paramsys.h"
 
 #include <QCache>
+#include <QHash>
+#include <atomic>
 #include <mutex>
 #include <QRegExp>
 
@@ -17,44 +20,33 @@ const char defaultObjectName[] = "unnamed";
 const char rootPathText[] = "";
 const QChar labelSeparatorFrom = QLatin1Char('_');
 const QChar labelSeparatorTo = QLatin1Char(' ');
-constexpr int childCacheSize = 100;
+
 
 std::mutex serialMutex;
 quint64 serialCounter = 0;
 
+// Every live node by identity, so that identities read back from a state copy are
+// only ever resolved to nodes that still exist.
+std::atomic<quint64> identityCounter{0};
+std::mutex liveNodesMutex;
+QHash<quint64, Param*>& liveNodes()
+{
+    static QHash<quint64, Param*> nodes;
+    return nodes;
+}
+
 } // namespace
+
+quint64 nextIdentity()
+{
+    return ++identityCounter;
+}
 
 quint64 nextSerial()
 {
     std::lock_guard<std::mutex> locker(serialMutex);
     return ++serialCounter;
 }
-
-class ParamPrivate
-{
-public:
-    QList<Param*> children;
-    Param* parent = nullptr;
-    QString textKey;
-    QByteArray longText;
-    QByteArray mediumText;
-    QByteArray labelText;
-    mutable QString derivedLabel;
-    bool enabled = true;
-    Param::Flags flags;
-    bool changed = false;
-    bool destroying = false;
-    bool notificationsBlocked = false;
-    OrderedSet<Param> observers;
-    OrderedSet<Param> dependencies;
-    mutable QCache<QString, Param*> childCache{childCacheSize};
-    quint64 selfStamp = 0;
-    quint64 subtreeStamp = 0;
-    quint64 serial = nextSerial();
-    int protectionMode = Param::InheritProtection;
-    int validationMode = Param::InheritValidation;
-    quint64 protectionStamp = 0;
-};
 
 // --- exceptions -------------------------------------------------------------------
 
@@ -94,15 +86,46 @@ Param::Param(Param* parent, const QString& name)
     , d(new ParamPrivate)
 {
     setObjectName(name.isNull() ? QString::fromLatin1(defaultObjectName) : name);
+    {
+        std::lock_guard<std::mutex> locker(liveNodesMutex);
+        liveNodes().insert(d->identity, this);
+    }
     setParent(parent);
 }
 
 Param::~Param()
 {
+    {
+        std::lock_guard<std::mutex> locker(liveNodesMutex);
+        liveNodes().remove(d->identity);
+    }
     detachDependencies();
     while (!d->children.isEmpty())
         delete d->children.last();
     detachFromParent();
+}
+
+quint64 Param::identity() const
+{
+    return d->identity;
+}
+
+Param* Param::liveNode(quint64 identity)
+{
+    std::lock_guard<std::mutex> locker(liveNodesMutex);
+    return liveNodes().value(identity, nullptr);
+}
+
+QList<Param*>& Param::childList()
+{
+    return d->children;
+}
+
+void Param::throwNoParent() const
+{
+    throw Exception(path() + QCoreApplication::translate("hmi::param::Param", ": the node ") + objectName()
+                        + QCoreApplication::translate("hmi::param::Param", " has no parent"),
+                    ValueError);
 }
 
 void Param::setParent(Param* newParent)

@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication> // Q_DECLARE_TR_FUNCTIONS
+#include <QDomElement>
 #include <QObject>
 #include <QVector>
 #include <QString>
@@ -26,6 +27,7 @@
 namespace hmi::param {
 
 class ParamPrivate;
+class XmlContext;
 
 // The process-wide serial source: 1, 2, 3, ... from any thread.
 quint64 nextSerial();
@@ -103,6 +105,9 @@ public:
     virtual QString longLabel() const { return label(); }
     virtual QString shortLabel() const { return label(); }
     virtual Flags flags() const;
+    // Reads the node's attributes, then hands each child the sub-element named after it.
+    virtual void fromXml(const QDomElement& element);
+    virtual QDomElement toXml(XmlContext& context) const;
     virtual bool validate(QString& message) const;
     // Null asks about the node itself. By default a child is active exactly when
     // its parent is.
@@ -135,6 +140,18 @@ public:
     virtual QString className() const { return QString(); }
     virtual int version() const { return 1; }
 
+    // --- XML ------------------------------------------------------------------------
+    void readXmlAttributes(const QDomElement& element);
+    // The stored class version of an element; 1 when absent or unreadable.
+    static int readXmlVersion(const QDomElement& element);
+    static void setXmlVersionAttribute(QDomElement& element, int version);
+
+    // --- identity ---------------------------------------------------------------------
+    // A process-unique number, written into state copies instead of an address.
+    quint64 identity() const;
+    // The live node of that identity, or null.
+    static Param* liveNode(quint64 identity);
+
     // --- structure -------------------------------------------------------------
     void setParent(Param* newParent);
     Param* parentParam() const;
@@ -144,6 +161,16 @@ public:
     void moveChildToEnd(Param* child);
     // Forgets a cached lookup of name, or every cached lookup for a null name.
     void dropCachedChild(const QString& name);
+
+    // The parent as the owner class the caller knows it to be; no type check.
+    // Throws (code 3) when the node has no parent.
+    template <typename Owner>
+    Owner* parentAs() const
+    {
+        if (Param* p = parentParam())
+            return static_cast<Owner*>(p);
+        throwNoParent();
+    }
 
     // --- lookup (caller holds the tree lock) -------------------------------------
     // Never null: throws ParamNotFoundException. Misses are remembered too.
@@ -224,8 +251,11 @@ signals:
 protected:
     void markSelf();
     void markAncestors();
+    // The working children list, for list nodes that reorder and restore their elements.
+    QList<Param*>& childList();
 
 private:
+    [[noreturn]] void throwNoParent() const;
     void detachFromParent();
     void setLabelFromVariant(const QString& text);
 

@@ -3,6 +3,8 @@
 #include "base/exception.h"
 #include "base/logger.h"
 #include "param/orderedset_p.h"
+#include "param/leaf.h"
+#include "param/listparam.h"
 #include "param/param.h"
 
 #include <mutex>
@@ -85,7 +87,10 @@ void runHook(const char* name, Param* node, Hook hook)
 
 bool isRevertedLast(Param* node)
 {
-    return node->kind() == Param::DeferredRevertKind;
+    if (node->kind() == Param::DeferredRevertKind)
+        return true;
+    const auto* leaf = dynamic_cast<const Leaf*>(node);
+    return leaf && leaf->attribute() == Leaf::DerivedAttribute;
 }
 
 // Created on the main thread during static initialisation, before any tree exists.
@@ -261,7 +266,8 @@ bool ParamSys::validatePending(QString& message)
             continue;
         bool valid = true;
         try {
-            valid = node->validate(message);
+            const auto* list = node->kind() == Param::ListKind ? dynamic_cast<const ListParam*>(node) : nullptr;
+            valid = list ? list->checkCount(false, &message) : node->validate(message);
         } catch (const Exception& e) {
             logError(QStringLiteral("Validating %1 failed: %2 (message so far: %3); the change is accepted")
                          .arg(node->path(), e.message(), message));
@@ -296,8 +302,10 @@ void ParamSys::commitPending()
 {
     LockData& s = lockData();
     setState(Committing);
-    for (Param* node : s.pending.items())
+    const QVector<Param*> committed = s.pending.items();
+    for (Param* node : committed)
         runHook("commit", node, [node] { node->commit(); });
+    recordJournals(committed);
     // Nodes queued by commit hooks are not delivered in this transaction; they are
     // left unmarked so that their next change queues them again.
     for (Param* node : s.pending.items())
@@ -339,6 +347,27 @@ void ParamSys::discardPending()
     while (Param* node = s.pending.first())
         revert(node);
     setState(Locked);
+}
+
+void ParamSys::replaceFileEntry(int index)
+{
+    ParamSysLocker locker;
+    const int previous = state();
+    setState(ReplacingFileEntry);
+    try {
+        Param* root = rootNode();
+        auto* files = root ? dynamic_cast<ListParam*>(root->findChild(QStringLiteral("files"), 0)) : nullptr;
+        if (!files || index < 0 || index >= files->elementCount())
+            throw Exception(QCoreApplication::translate("hmi::param::ParamSys", "There is no file entry %1 to replace")
+                                .arg(index),
+                            InternalError);
+        files->removeElement(files->children().at(index));
+        files->appendElement(QString());
+    } catch (...) {
+        setState(previous);
+        throw;
+    }
+    setState(previous);
 }
 
 } // namespace hmi::param

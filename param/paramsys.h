@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 namespace hmi::param {
 
@@ -69,11 +70,27 @@ public:
     static void commitPending();
     static void discardPending();
 
+    // Change journals: the undo history of a subtree, see ParamJournal.
+    static void openJournal(Param* root);
+    static void closeJournal(Param* root);
+    static int journalSize(Param* root);
+    // Whether the subtree differs from the state of the last open or reset.
+    static bool isJournalModified(Param* root);
+    static bool connectJournal(Param* root, const QObject* receiver, const char* member);
+    static void resetJournal(Param* root);
+    static Param* setJournalPaused(Param* node, bool paused, bool searchAncestors);
+    static bool undo(Param* root);
+    static void setJournalsSuspended(bool suspended);
+    // Removes the entry at index of the "files" section and appends a fresh one,
+    // without telling the removed nodes' observers.
+    static void replaceFileEntry(int index);
+
 signals:
     void signalStatusMessage(const QString& message, int timeout);
 
 private:
     ParamSys() = default;
+    static void recordJournals(const QVector<Param*>& changed);
 };
 
 // The scoped guard of the tree lock. The flag is recorded by the outermost

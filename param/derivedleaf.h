@@ -1,0 +1,90 @@
+#pragma once
+// A value leaf whose value is computed from other nodes (its sources) and cached.
+// A source change only marks it dirty and tells its observers; the computation runs
+// once, at the next read. Concrete subclasses supply recompute() and attach their
+// sources (to the stamp) in their constructors.
+
+#include "param/derivednodes.h"
+#include "param/valueleaf.h"
+
+namespace hmi::param {
+
+template <typename T>
+class DerivedLeaf : public ValueLeaf<T>
+{
+public:
+    DerivedLeaf(Param* parent, const QString& name);
+    ~DerivedLeaf() override;
+
+    // Recomputes when dirty, then reads.
+    T value() const override;
+    // A derived value is never set from outside: refused and logged.
+    bool setValue(const T& value) override;
+    void dependencyChanged(Param* source) override;
+    void revert() override;
+    void commit() override;
+    int attribute() const override { return Leaf::DerivedAttribute; }
+    // The value is written only into diagnostic documents and never read back.
+    QDomElement toXml(XmlContext& context) const override;
+    void fromXml(const QDomElement& element) override;
+    QString typeName() const override { return staticTypeName(); }
+    QString className() const override { return staticClassName(); }
+
+    void invalidate();
+    void addSource(Param* source);
+    bool isDirty() const { return m_dirty; }
+    StampParam& stamp() { return m_stamp; }
+    const StampParam& stamp() const { return m_stamp; }
+
+    static const QString& staticClassName();
+    static const QString& staticTypeName();
+
+protected:
+    // Computes the value from the sources and stores it with store(); false when it
+    // cannot be computed now (the leaf stays dirty and the next read tries again).
+    virtual bool recompute() const = 0;
+    void store(const T& value) const;
+    // Marks the leaf clean after a computation made outside value().
+    void markComputed();
+
+private:
+    bool m_dirty = true;
+    StampParam m_stamp;
+};
+
+extern template class DerivedLeaf<bool>;
+extern template class DerivedLeaf<qint32>;
+extern template class DerivedLeaf<quint32>;
+extern template class DerivedLeaf<double>;
+extern template class DerivedLeaf<QString>;
+extern template class DerivedLeaf<QDateTime>;
+extern template class DerivedLeaf<Point3>;
+
+// The number of elements of a list; writing a count resizes the list.
+class ForwardingParam : public DerivedLeaf<qint32>
+{
+public:
+    ForwardingParam(Param* parent, const QString& name, Param* target);
+
+    void dependencyChanged(Param* source) override;
+    bool setCount(const uint& count);
+
+protected:
+    bool recompute() const override;
+
+private:
+    Param* m_target;
+};
+
+// The position of its parent among the owner's children (an element's index in its
+// list), -1 when that cannot be found.
+class OwnerDerivedParam : public DerivedLeaf<qint32>
+{
+public:
+    OwnerDerivedParam(Param* parent, const QString& name);
+
+protected:
+    bool recompute() const override;
+};
+
+} // namespace hmi::param

@@ -1,0 +1,101 @@
+#pragma once
+// Nodes computed from other nodes. A StampParam records, as its serial, the state
+// of a set of sources at the last successful computation; a DerivedParam owns one,
+// is marked dirty when a source becomes newer than the stamp and recomputes when
+// asked (refresh). BoolLeaf and SourceChangeFlag are the simplest value holders of
+// the core.
+
+#include "param/valueleaf.h"
+
+#include <QHash>
+
+namespace hmi::param {
+
+class StampParam : public Param
+{
+    Q_OBJECT
+public:
+    static constexpr quint64 notSet = ~quint64(0);
+
+    StampParam(Param* parent, const QString& name);
+
+    void setStamp(quint64 serial);
+    // No source can be newer afterwards, until setStamp or markStale.
+    void invalidate();
+    // Older than every source; dirty, and observers are told.
+    void markStale();
+    bool hasStamp() const;
+    bool isDirty() const { return m_dirty; }
+
+    void dependencyChanged(Param* source) override;
+    bool isMarked() const override;
+    void commit() override;
+    QVariant toVariant() const override;
+
+private:
+    bool m_dirty = false;
+};
+
+class DerivedParam : public Param
+{
+    Q_OBJECT
+public:
+    DerivedParam(Param* parent, const QString& name);
+
+    void addSource(Param* source);
+    void removeSource(Param* source);
+    void addSourceOnce(Param* source);
+    bool sourcesValid() const;
+    // Recomputes when dirty and every source is valid.
+    void refresh();
+    bool isDirty() const { return m_dirty; }
+    StampParam& stamp() { return m_stamp; }
+    void setInvalidText(const QString& text) { m_invalidText = text; }
+
+    void dependencyChanged(Param* source) override;
+    bool validate(QString& message) const override;
+
+protected:
+    // The computation itself; true on success.
+    virtual bool recompute() = 0;
+
+private:
+    QString m_invalidText;
+    bool m_dirty = true;
+    StampParam m_stamp;
+};
+
+// The stamp prefix of derived nodes' stamp children.
+inline constexpr char stampPrefix[] = "stamp_";
+
+class BoolLeaf : public ValueLeaf<bool>
+{
+public:
+    BoolLeaf(Param* parent, const QString& name, const bool& value = false);
+
+    // Clearing is always allowed and records the change without calling observers;
+    // setting is refused while write-protected.
+    bool setValue(const bool& value) override;
+    void set() { setValue(true); }
+    // A flag that went back to false emits no change signals.
+    void commit() override;
+    bool isEditable() const override;
+};
+
+// Set when any source's text differs from the texts recorded at its last reset.
+class SourceChangeFlag : public BoolLeaf
+{
+public:
+    SourceChangeFlag(Param* parent, const QString& name);
+
+    // Setting false records the sources' texts; setting true forgets them.
+    bool setValue(const bool& value) override;
+    void dependencyChanged(Param* source) override;
+
+private:
+    QHash<Param*, QString> snapshotOfSources() const;
+
+    QHash<Param*, QString> m_sourceTexts;
+};
+
+} // namespace hmi::param

@@ -1,0 +1,399 @@
+#include "param/listparam.h"
+
+#include "base/logger.h"
+#include "base/versioncheck.h"
+#include "param/paramsys.h"
+#include "param/typeregistry.h"
+#include "param/xmlcontext.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace hmi::param {
+
+namespace {
+
+const char removedElementsTag[] = "removedElements";
+const char typeSeparator[] = "::";
+const QChar typeSeparatorReplacement = QLatin1Char('_');
+
+// Shared by all lists and touched only under the tree lock.
+quint64 elementCounter = 0;
+
+QString translate(const char* text)
+{
+    return QCoreApplication::translate("hmi::param::ListParam", text);
+}
+
+} // namespace
+
+ListParam::ListParam(Param* parent, const QString& name, uint minimumCount, uint maximumCount)
+    : Param(parent, name)
+    , m_maximumCount(maximumCount)
+    , m_minimumCount(minimumCount)
+{
+    ParamSysLocker locker;
+    while (uint(elementCount()) < m_minimumCount)
+        if (!appendElement())
+            break;
+    notifyObservers();
+}
+
+ListParam::~ListParam()
+{
+    m_destroying = true;
+    detachDependencies();
+    while (!m_committed.isEmpty())
+        delete m_committed.takeLast();
+    m_snapshot.clear();
+}
+
+QString ListParam::elementTypeName() const
+{
+    return typeTagName();
+}
+
+TypeRegistry* ListParam::elementRegistry() const
+{
+    return paramRegistry();
+}
+
+QString ListParam::newElementTypeName() const
+{
+    return elementTypeName();
+}
+
+QString ListParam::longLabel() const
+{
+    return QStringLiteral("%1 (%2)").arg(objectName(), translate("list of %1").arg(elementTypeName()));
+}
+
+bool ListParam::checkCount(bool checkAccess, QString* message) const
+{
+    ParamSysLocker locker;
+    const uint count = uint(elementCount());
+    if (m_minimumCount <= count && count <= m_maximumCount) {
+        if (!checkAccess)
+            return true;
+        QString none;
+        return isAccessible(message ? *message : none);
+    }
+    if (!message || message->isNull())
+        return false;
+    *message = longLabel() + QStringLiteral(": ")
+               + translate("%1 elements, but at least %2 and at most %3 are allowed")
+                     .arg(count)
+                     .arg(m_minimumCount)
+                     .arg(m_maximumCount);
+    return false;
+}
+
+void ListParam::snapshotElements()
+{
+    m_snapshotTransaction = ParamSys::transactionId();
+    m_snapshot = children();
+}
+
+void ListParam::commitElements()
+{
+    m_snapshotTransaction = 0;
+    if (children() != m_snapshot)
+        setSerial(nextSerial());
+    if (!m_quiet)
+        notifyObservers();
+}
+
+Param* ListParam::addElement(const QString& name, const QString& typeName)
+{
+    ParamSysLocker locker;
+    if (name.isNull()) {
+        logError(QStringLiteral("%1: %2").arg(path(), QStringLiteral("an element without a name cannot be added")));
+        return nullptr;
+    }
+    TypeRegistry* registry = elementRegistry();
+    if (!registry) {
+        logError(QStringLiteral("%1: %2 (%3)")
+                     .arg(path(), QStringLiteral("an element without a name cannot be added"), name));
+        return nullptr;
+    }
+    snapshotElements();
+    const QString type = typeName.isNull() ? newElementTypeName() : typeName;
+    Param* element = nullptr;
+    try {
+        element = registry->create(this, name, type);
+    } catch (...) {
+        m_snapshotTransaction = 0;
+        throw;
+    }
+    commitElements();
+    if (!element)
+        throw Exception(path() + translate(": the element ") + name + translate(" could not be created"), InternalError);
+    return element;
+}
+
+Param* ListParam::appendElement(const QString& typeName)
+{
+    const QString resolved = typeName.isEmpty() ? elementTypeName() : typeName;
+    ParamSysLocker locker;
+    return addElement(uniqueElementName(resolved), typeName);
+}
+
+QString ListParam::uniqueElementName(QString typeName) const
+{
+    typeName.replace(QLatin1String(typeSeparator), typeSeparatorReplacement, Qt::CaseSensitive);
+    static const QString format = QStringLiteral("%1%2");
+    while (true) {
+        const QString candidate = format.arg(typeName, QStringLiteral("%1").arg(elementCounter, 3, 10, QLatin1Char('0')));
+        QStringList parts{candidate};
+        if (!resolvePath(parts)) {
+            ++elementCounter;
+            return candidate;
+        }
+        ++elementCounter;
+    }
+}
+
+void ListParam::removeElement(Param* element)
+{
+    ParamSysLocker locker;
+    if (elementCount() == 0)
+        throw Exception(path() + translate(": an element was removed from an empty list"), InternalError);
+    if (!element)
+        element = children().last();
+    element->prepareRemoval();
+    dropCachedChild(element->objectName());
+    if (childList().removeAll(element) == 0) {
+        throw Exception(path() + translate(": ") + element->objectName() + translate(" is not an element of the list"),
+                        InternalError);
+    }
+    setSerial(nextSerial());
+    if (!m_committed.contains(element)) {
+        element->detachDependencies();
+        delete element;
+    }
+    if (!m_quiet)
+        notifyObservers();
+}
+
+void ListParam::clearElements()
+{
+    ParamSysLocker locker;
+    while (elementCount() > 0)
+        removeElement(nullptr);
+}
+
+bool ListParam::resize(uint count, const QString& typeName)
+{
+    ParamSysLocker locker;
+    bool changed = false;
+    while (uint(elementCount()) > count) {
+        removeElement(nullptr);
+        changed = true;
+    }
+    while (uint(elementCount()) < count) {
+        if (m_maximumCount != noMaximum && quint64(elementCount()) > 2 * quint64(m_maximumCount))
+            break;
+        if (!appendElement(typeName)) {
+            logError(QStringLiteral("%1: cannot grow to %2 elements of type %3")
+                         .arg(path())
+                         .arg(count)
+                         .arg(typeName.isEmpty() ? elementTypeName() : typeName));
+            return changed;
+        }
+        changed = true;
+    }
+    return changed;
+}
+
+Param* ListParam::changeElementType(Param* element, const QString& typeName)
+{
+    ParamSysLocker locker;
+    if (elementCount() == 0)
+        throw Exception(path() + translate(": the type of an element of an empty list cannot change"), InternalError);
+    if (!element)
+        throw Exception(translate("%1: no element was given to change its type").arg(path()), InternalError);
+    if (element->typeTag() == typeName)
+        return element;
+    const int index = children().indexOf(element);
+    Param* replacement = addElement(element->objectName(), typeName);
+    if (!replacement)
+        return element;
+    childList().swapItemsAt(index, children().size() - 1);
+    const XmlContext state(element, XmlContext::StateCopy, 0);
+    state.restore(replacement);
+    removeElement(element);
+    return replacement;
+}
+
+void ListParam::adoptElement(Param* node)
+{
+    if (!node)
+        throw Exception(path() + translate(": no node was given to adopt"), InternalError);
+    if (node->parentParam())
+        throw Exception(node->path() + translate(" already has a parent and cannot join ") + path()
+                            + translate(" as an element"),
+                        InternalError);
+    if (node->isDestroying())
+        throw Exception(node->path() + translate(" is being destroyed and cannot join ") + path()
+                            + translate(" as an element"),
+                        InternalError);
+    ParamSysLocker locker;
+    snapshotElements();
+    node->setParent(this);
+    commitElements();
+}
+
+Param* ListParam::readElementAs(const QDomElement& holder, Param* element)
+{
+    QDomElement copy = holder.firstChildElement().cloneNode(true).toElement();
+    copy.setTagName(element->objectName());
+    return readElement(copy, element);
+}
+
+void ListParam::fromXml(const QDomElement& element)
+{
+    ParamSysLocker locker;
+    // The caller's document is never modified.
+    const QDomElement copy = element.cloneNode(true).toElement();
+    QDomElement child = copy.firstChildElement();
+    for (int i = 0; !child.isNull() && i < elementCount(); ++i, child = child.nextSiblingElement())
+        child.setTagName(children().at(i)->objectName());
+    for (; !child.isNull(); child = child.nextSiblingElement()) {
+        const QString type = child.attribute(QLatin1String(xml::typeAttribute), elementTypeName());
+        Param* added = appendElement(type);
+        if (added)
+            child.setTagName(added->objectName());
+    }
+    readElements(copy);
+}
+
+void ListParam::readElements(const QDomElement& element)
+{
+    ParamSysLocker locker;
+    m_quiet = true;
+    bool changed = false;
+    try {
+        QSet<Param*> kept;
+        int i = 0;
+        for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement(), ++i) {
+            QStringList parts{child.tagName()};
+            Param* existing = resolvePath(parts);
+            if (existing == this)
+                existing = nullptr;
+            Param* result = readElement(child, existing);
+            if (result != existing)
+                changed = true;
+            const int at = children().indexOf(result);
+            if (at >= 0 && i < elementCount() && at != i) {
+                childList().swapItemsAt(at, i);
+                changed = true;
+            }
+            kept.insert(result);
+        }
+        const QList<Param*> current = children();
+        for (Param* old : current) {
+            if (!kept.contains(old)) {
+                removeElement(old);
+                changed = true;
+            }
+        }
+    } catch (...) {
+        // Whatever was read stays read; the list is recorded in the transaction
+        // and the caller learns that the read did not complete.
+        m_quiet = false;
+        notifyObservers(true);
+        throw;
+    }
+    m_quiet = false;
+    if (changed) {
+        setSerial(nextSerial());
+        notifyObservers();
+    }
+    readXmlAttributes(element);
+}
+
+Param* ListParam::readElement(const QDomElement& element, Param* existing)
+{
+    TypeRegistry* registry = elementRegistry();
+    if (!registry)
+        throw Exception(path() + translate(": the list has no element registry"), InternalError);
+    const QString defaultType = existing ? existing->typeTag() : newElementTypeName();
+    const QString type = element.attribute(QLatin1String(xml::typeAttribute), defaultType);
+    const int storedVersion = readXmlVersion(element);
+
+    int oldPosition = -1;
+    Param* result = existing;
+    if (existing) {
+        if (existing->version() != storedVersion) {
+            oldPosition = children().indexOf(existing);
+            removeElement(existing);
+            result = nullptr;
+        } else if (existing->typeTag() != type && registry->findCreator(existing->typeTag()) != registry->findCreator(type)) {
+            result = changeElementType(existing, type);
+        }
+    }
+    if (!result) {
+        result = addElement(element.tagName(), type);
+        const int at = children().indexOf(result);
+        if (oldPosition >= 0 && at >= 0 && at != oldPosition)
+            childList().move(at, oldPosition);
+    }
+    checkVersion(result->path(), uint(storedVersion), uint(result->version()), 0);
+    result->fromXml(element);
+    return result;
+}
+
+QDomElement ListParam::toXml(XmlContext& context) const
+{
+    ParamSysLocker locker;
+    QDomElement element = Param::toXml(context);
+    if (context.level() == XmlContext::Diagnostic) {
+        QDomElement removed = context.document().createElement(QLatin1String(removedElementsTag));
+        for (const Param* old : m_committed)
+            if (!children().contains(const_cast<Param*>(old)))
+                removed.appendChild(old->toXml(context));
+        element.appendChild(removed);
+    }
+    return element;
+}
+
+void ListParam::sortElements()
+{
+    snapshotElements();
+    std::sort(childList().begin(), childList().end(),
+              [](const Param* a, const Param* b) { return a->objectName() < b->objectName(); });
+    commitElements();
+}
+
+void ListParam::commit()
+{
+    for (Param* old : m_committed) {
+        if (!children().contains(old)) {
+            old->detachDependencies();
+            delete old;
+        }
+    }
+    m_committed = children();
+    touchTransaction();
+}
+
+void ListParam::revert()
+{
+    const QList<Param*> current = children();
+    for (Param* added : current) {
+        if (!m_committed.contains(added)) {
+            added->detachDependencies();
+            setSerial(nextSerial());
+            delete added;
+        }
+    }
+    childList() = m_committed;
+    dropCachedChild(QString());
+    setSerial(nextSerial());
+    for (Param* element : m_committed)
+        element->unblockSubtree();
+    clearChanged();
+}
+
+} // namespace hmi::param

@@ -1,0 +1,73 @@
+#pragma once
+// A node whose children are an ordered, variable collection of elements of one
+// kind, created by type name through the registry of that kind. Additions and
+// removals take part in the tree's transactions: the list keeps the elements of the
+// last committed state, so a rollback restores exactly those elements in their
+// order, and elements removed in an open transaction live until it ends.
+
+#include "param/param.h"
+
+namespace hmi::param {
+
+class TypeRegistry;
+
+class ListParam : public Param
+{
+    Q_OBJECT
+public:
+    static constexpr uint noMaximum = uint(-1);
+
+    // Appends elements of the default type until minimumCount are there.
+    ListParam(Param* parent, const QString& name, uint minimumCount = 0, uint maximumCount = noMaximum);
+    ~ListParam() override;
+
+    // The type that names new elements and that elements added without a type get.
+    virtual QString elementTypeName() const;
+    virtual TypeRegistry* elementRegistry() const;
+    virtual QString newElementTypeName() const;
+    // Valid when the element count lies within the limits (or, with checkAccess, when
+    // the list accepts itself); a refusal explains itself unless message is null.
+    virtual bool checkCount(bool checkAccess, QString* message) const;
+    virtual Param* readElement(const QDomElement& element, Param* existing);
+
+    int kind() const override { return ListKind; }
+    QString longLabel() const override;
+    void fromXml(const QDomElement& element) override;
+    QDomElement toXml(XmlContext& context) const override;
+    void commit() override;
+    void revert() override;
+
+    uint minimumCount() const { return m_minimumCount; }
+    uint maximumCount() const { return m_maximumCount; }
+    int elementCount() const { return childCount(); }
+
+    void snapshotElements();
+    void commitElements();
+    // Null when it cannot even try (a null name, no registry); unknown types throw.
+    Param* addElement(const QString& name, const QString& typeName);
+    Param* appendElement(const QString& typeName = QString());
+    QString uniqueElementName(QString typeName) const;
+    // Null removes the last element.
+    void removeElement(Param* element);
+    void clearElements();
+    bool resize(uint count, const QString& typeName = QString());
+    // Replaces an element by one of another class that takes over its state.
+    Param* changeElementType(Param* element, const QString& typeName);
+    void adoptElement(Param* node);
+    Param* readElementAs(const QDomElement& holder, Param* element);
+    void readElements(const QDomElement& element);
+    void sortElements();
+
+    const QList<Param*>& committedElements() const { return m_committed; }
+
+private:
+    quint64 m_snapshotTransaction = 0;
+    bool m_destroying = false;
+    QList<Param*> m_committed;
+    QList<Param*> m_snapshot;
+    uint m_maximumCount;
+    uint m_minimumCount;
+    bool m_quiet = false;
+};
+
+} // namespace hmi::param

@@ -1,0 +1,168 @@
+// The generic XML element of a node: see XmlContext for the levels of detail.
+
+#include "base/logger.h"
+#include "base/versioncheck.h"
+#include "param/param.h"
+#include "param/param_p.h"
+#include "param/paramsys.h"
+#include "param/xmlcontext.h"
+
+#include <QMetaEnum>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace hmi::param {
+
+namespace {
+
+QString hexIdentities(const QVector<const Param*>& nodes)
+{
+    QStringList texts;
+    for (const Param* node : nodes)
+        texts << QString::number(node->identity(), 16);
+    return texts.join(QLatin1Char(','));
+}
+
+QString sortedAbsolutePaths(const QVector<Param*>& nodes)
+{
+    QStringList paths;
+    for (const Param* node : nodes)
+        paths << node->path();
+    paths.sort();
+    return paths.join(QLatin1Char(','));
+}
+
+QString boolText(bool value)
+{
+    return QVariant(value).toString();
+}
+
+} // namespace
+
+int Param::readXmlVersion(const QDomElement& element)
+{
+    const QString text = element.attribute(QLatin1String(xml::versionAttribute));
+    if (text.isEmpty())
+        return 1;
+    bool ok = false;
+    const int version = text.toInt(&ok);
+    if (!ok) {
+        logError(QStringLiteral("The element %1 has an unreadable version \"%2\"; read as version 1")
+                     .arg(element.tagName(), text));
+        return 1;
+    }
+    return version;
+}
+
+void Param::setXmlVersionAttribute(QDomElement& element, int version)
+{
+    element.setAttribute(QLatin1String(xml::versionAttribute), version);
+}
+
+QDomElement Param::toXml(XmlContext& context) const
+{
+    ParamSysLocker locker;
+    QDomDocument document = context.document();
+    QDomElement element = document.createElement(objectName());
+    if (version() != 1)
+        setXmlVersionAttribute(element, version());
+
+    const int level = context.level();
+    if (level == XmlContext::Persistent) {
+        if (!d->textKey.isNull())
+            element.setAttribute(QLatin1String(xml::textKeyAttribute), d->textKey);
+        if (d->flags != NoFlags)
+            element.setAttribute(QLatin1String(xml::flagsAttribute),
+                                 QString::fromLatin1(QMetaEnum::fromType<Flags>().valueToKeys(int(d->flags))));
+        if (!d->enabled)
+            element.setAttribute(QLatin1String(xml::enabledAttribute), QLatin1String(xml::disabledMarker));
+        if (d->parent && d->parent->kind() == ListKind)
+            element.setAttribute(QLatin1String(xml::typeAttribute), typeTag());
+    } else if (level >= XmlContext::StateCopy) {
+        // Observers inside the copied subtree are written only for diagnostics.
+        QVector<const Param*> written;
+        for (const Param* observer : d->observers.items()) {
+            const bool inside = context.scope() && observer->isSelfOrAncestor(context.scope());
+            if (!inside || level == XmlContext::Diagnostic)
+                written << observer;
+        }
+        if (level == XmlContext::Diagnostic)
+            std::sort(written.begin(), written.end(),
+                      [](const Param* a, const Param* b) {
+                          return QString::number(a->identity(), 16) < QString::number(b->identity(), 16);
+                      });
+        element.setAttribute(QLatin1String(xml::observersAttribute), hexIdentities(written));
+        element.setAttribute(QLatin1String(xml::serialAttribute), QString::number(latestSerial(false, false)));
+        if (level == XmlContext::Diagnostic) {
+            element.setAttribute(QLatin1String(xml::identityAttribute), QString::number(identity(), 16));
+            element.setAttribute(QLatin1String(xml::typeAttribute), typeTag());
+            element.setAttribute(QLatin1String(xml::validAttribute), boolText(isValid()));
+            element.setAttribute(QLatin1String(xml::blockedAttribute), boolText(d->notificationsBlocked));
+            element.setAttribute(QLatin1String(xml::destroyingAttribute), boolText(d->destroying));
+            element.setAttribute(QLatin1String(xml::observerPathsAttribute), sortedAbsolutePaths(d->observers.items()));
+            element.setAttribute(QLatin1String(xml::dependencyPathsAttribute),
+                                 sortedAbsolutePaths(d->dependencies.items()));
+        }
+    }
+
+    // A child element that would carry nothing is left out.
+    for (const Param* c : d->children) {
+        const QDomElement childElement = c->toXml(context);
+        const int ownAttributes = c->version() != 1 ? 1 : 0;
+        if (level >= XmlContext::StateCopy || childElement.hasChildNodes() || kind() == ListKind
+            || c->kind() == ListKind || childElement.attributes().count() > ownAttributes)
+            element.appendChild(childElement);
+    }
+    return element;
+}
+
+void Param::fromXml(const QDomElement& element)
+{
+    ParamSysLocker locker;
+    readXmlAttributes(element);
+    for (Param* c : d->children) {
+        const QDomElement childElement = element.firstChildElement(c->objectName());
+        if (childElement.isNull())
+            continue;
+        checkVersion(c->path(), uint(readXmlVersion(childElement)), uint(c->version()), 0);
+        c->fromXml(childElement);
+    }
+}
+
+void Param::readXmlAttributes(const QDomElement& element)
+{
+    ParamSysLocker locker;
+    const QStringList observers =
+        element.attribute(QLatin1String(xml::observersAttribute)).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    // Identities are resolved only for documents this process made, and only to live nodes:
+    // a number read from a file or from another process's data never becomes a node.
+    if (!observers.isEmpty() && XmlContext::isFromThisProcess(element)) {
+        for (const QString& text : observers) {
+            bool ok = false;
+            const quint64 id = text.toULongLong(&ok, 16);
+            if (!ok || id == 0 || id == d->identity)
+                continue;
+            if (Param* observer = liveNode(id))
+                observer->addDependency(this);
+        }
+        bool ok = false;
+        const quint64 serial = element.attribute(QLatin1String(xml::serialAttribute)).toULongLong(&ok);
+        setSerial(ok ? serial : nextSerial());
+        notifyObservers();
+    }
+    if (XmlContext::levelOf(element) != XmlContext::Persistent)
+        return;
+    setTextKey(element.attribute(QLatin1String(xml::textKeyAttribute)));
+    const QString flags = element.attribute(QLatin1String(xml::flagsAttribute));
+    bool known = false;
+    const int bits = flags.isEmpty() ? 0 : QMetaEnum::fromType<Flags>().keysToValue(flags.toLatin1().constData(), &known);
+    d->flags = known ? Flags(bits) : NoFlags;
+    if (!flags.isEmpty() && !known)
+        logError(QStringLiteral("%1: unknown flags \"%2\" were ignored").arg(path(), flags));
+    d->enabled = element.attribute(QLatin1String(xml::enabledAttribute)) != QLatin1String(xml::disabledMarker);
+    if (element.hasAttribute(QLatin1String(xml::labelAttribute)))
+        setEncodedText(element.attribute(QLatin1String(xml::labelAttribute)));
+}
+
+} // namespace hmi::param

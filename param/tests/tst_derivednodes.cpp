@@ -1,0 +1,297 @@
+#include "param/derivedleaf.h"
+#include "param/derivednodes.h"
+#include "param/listparam.h"
+#include "param/xmlcontext.h"
+
+#include "base/logger.h"
+#include "base/tests/capturestream.h"
+#include "param/paramsys.h"
+
+#include <QtTest>
+
+using namespace hmi::param;
+
+namespace {
+// The sum of its sources; fails while told to.
+class Sum : public DerivedParam
+{
+public:
+    using DerivedParam::DerivedParam;
+    bool recompute() override
+    {
+        ++computations;
+        if (fail)
+            return false;
+        total = 0;
+        for (Param* source : stamp().dependencies())
+            total += static_cast<IntLeaf*>(source)->value();
+        return true;
+    }
+    int total = 0;
+    int computations = 0;
+    bool fail = false;
+};
+// Twice its source; fails while told to.
+class Twice : public DerivedLeaf<qint32>
+{
+public:
+    Twice(Param* parent, const QString& name, IntLeaf* source)
+        : DerivedLeaf<qint32>(parent, name)
+        , m_source(source)
+    {
+        addSource(source);
+    }
+    bool recompute() const override
+    {
+        ++computations;
+        if (fail)
+            return false;
+        store(2 * m_source->value());
+        return true;
+    }
+    mutable int computations = 0;
+    bool fail = false;
+
+private:
+    IntLeaf* m_source;
+};
+} // namespace
+
+class TestDerivedNodes : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void stampsFollowNewerSourcesOnly()
+    {
+        ParamSysLocker locker;
+        IntLeaf source(nullptr, QStringLiteral("source"));
+        StampParam stamp(nullptr, QStringLiteral("stamp"));
+        stamp.addDependency(&source);
+        stamp.setStamp(source.serial());
+        stamp.dependencyChanged(&source); // equal serial: nothing
+        QVERIFY(!stamp.isDirty());
+        QVERIFY(!stamp.isPending());
+        source.setValue(1); // newer
+        QVERIFY(stamp.isDirty());
+        QVERIFY(stamp.isPending());
+        QVERIFY(!stamp.isMarked());
+
+        stamp.invalidate();
+        QVERIFY(!stamp.hasStamp());
+        source.setValue(2); // nothing is newer than an unset stamp
+        QVERIFY(!stamp.isDirty());
+        stamp.markStale();
+        QCOMPARE(stamp.serial(), quint64(0));
+        QVERIFY(stamp.isDirty());
+        QVERIFY(stamp.toVariant().toString().contains(QLatin1String("0")));
+        ParamSys::deliverNotifications();
+    }
+
+    void derivedNodesRecomputeOnDemand()
+    {
+        ParamSysLocker locker;
+        IntLeaf a(nullptr, QStringLiteral("a"), 2);
+        IntLeaf b(nullptr, QStringLiteral("b"), 3);
+        Sum sum(nullptr, QStringLiteral("sum"));
+        sum.addSource(&a);
+        sum.addSourceOnce(&b);
+        sum.addSourceOnce(&b);
+        QCOMPARE(sum.stamp().dependencies().size(), 2);
+        QVERIFY(sum.isDirty());
+        sum.refresh();
+        QCOMPARE(sum.total, 5);
+        QVERIFY(!sum.isDirty());
+        sum.refresh();
+        QCOMPARE(sum.computations, 1);
+        a.setValue(10);
+        QVERIFY(sum.isDirty());
+        QVERIFY(sum.isValid());
+        QCOMPARE(sum.total, 13);
+
+        sum.fail = true;
+        b.setValue(4);
+        const quint64 stampBefore = sum.stamp().serial();
+        QVERIFY(!sum.isValid()); // a null message: false without a text
+        QVERIFY(sum.isDirty());
+        QString message = QStringLiteral("");
+        QVERIFY(!sum.validate(message));
+        QVERIFY(message.contains(QLatin1String("sum")));
+        sum.setInvalidText(QStringLiteral("no probe"));
+        QString explained = QStringLiteral("");
+        sum.validate(explained);
+        QCOMPARE(explained, QStringLiteral("no probe"));
+        QVERIFY(sum.stamp().serial() >= stampBefore);
+        ParamSys::discardPending();
+    }
+
+    void boolLeafClearsWithoutAsking()
+    {
+        ParamSysLocker locker;
+        Param parent(nullptr, QStringLiteral("parent"));
+        BoolLeaf flag(&parent, QStringLiteral("flag"), true);
+        Param watcher(nullptr, QStringLiteral("watcher"));
+        watcher.addDependency(&flag);
+        parent.setProtectionMode(Param::Protected);
+        QVERIFY(flag.setValue(false)); // clearing ignores the protection
+        QVERIFY(!watcher.isPending()); // and calls no observer
+        QVERIFY(!flag.setValue(true));
+        QVERIFY(!flag.value());
+        QVERIFY(!flag.isEditable());
+        parent.setProtectionMode(Param::Writable);
+        ParamSys::deliverNotifications();
+
+        QSignalSpy changed(&flag, &Param::signalChanged);
+        flag.set();
+        QVERIFY(watcher.isPending());
+        ParamSys::deliverNotifications();
+        QCOMPARE(changed.count(), 1);
+        flag.setValue(false);
+        ParamSys::deliverNotifications();
+        QCOMPARE(changed.count(), 1); // back to false: no signal
+    }
+
+    void sourceChangeFlagComparesTexts()
+    {
+        ParamSysLocker locker;
+        IntLeaf a(nullptr, QStringLiteral("a"), 1);
+        SourceChangeFlag flag(nullptr, QStringLiteral("changed"));
+        flag.addDependency(&a);
+        QVERIFY(flag.value());
+        flag.setValue(false); // records "1"
+        a.setValue(2);
+        QVERIFY(flag.value());
+        flag.setValue(false); // records "2"
+        a.setValue(3);
+        a.setValue(2); // the same text as recorded... but the flag was set on the way
+        QVERIFY(flag.value());
+        flag.setValue(false);
+        a.setValue(2);
+        QVERIFY(!flag.value());
+        ParamSys::deliverNotifications();
+    }
+
+    void derivedLeavesComputeLazily()
+    {
+        ParamSysLocker locker;
+        IntLeaf source(nullptr, QStringLiteral("source"), 4);
+        Twice twice(nullptr, QStringLiteral("twice"), &source);
+        QVERIFY(twice.isDirty());
+        QCOMPARE(twice.value(), 8);
+        QCOMPARE(twice.value(), 8);
+        QCOMPARE(twice.computations, 1);
+        source.setValue(5);
+        source.setValue(6); // a burst: one computation at the next read
+        QCOMPARE(twice.value(), 12);
+        QCOMPARE(twice.computations, 2);
+        // A change the last computation already saw is dropped by the stamp.
+        twice.stamp().dependencyChanged(&source);
+        QVERIFY(!twice.isDirty());
+
+        twice.fail = true;
+        twice.invalidate();
+        QCOMPARE(twice.value(), 12); // the stored value stays, the leaf stays dirty
+        QCOMPARE(twice.value(), 12);
+        QCOMPARE(twice.computations, 4);
+        QVERIFY(twice.isDirty());
+        ParamSys::deliverNotifications();
+        QCOMPARE(twice.snapshotValue(), 0); // a derived leaf keeps no committed copy
+    }
+
+    void derivedLeavesRefuseWritesAndRollBackToDirty()
+    {
+        hmi::setLogLevel(hmi::LogError);
+        IntLeaf source(nullptr, QStringLiteral("source"), 1);
+        Twice twice(nullptr, QStringLiteral("twice"), &source);
+        {
+            CaptureStream err(stderr);
+            ParamSysLocker locker;
+            QVERIFY(!twice.setValue(2));
+            QCOMPARE(err.text().count('\n'), 1);
+        }
+        QCOMPARE(twice.value(), 2);
+        QVERIFY(!twice.isDirty());
+        const quint64 before = twice.serial();
+        {
+            ParamSysLocker locker;
+            source.setValue(3);
+            ParamSys::discardPending();
+        }
+        QVERIFY(twice.isDirty());
+        QVERIFY(twice.serial() > before);
+        QVERIFY(!twice.isChanged());
+        QCOMPARE(twice.value(), 2); // recomputed from the rolled-back source
+        hmi::setLogLevel(hmi::LogCritical);
+    }
+
+    void derivedLeavesInXml()
+    {
+        ParamSysLocker locker;
+        Param root(nullptr, QStringLiteral("root"));
+        IntLeaf source(&root, QStringLiteral("source"), 1);
+        Twice twice(&root, QStringLiteral("twice"), &source);
+        const auto valueOf = [&](int level) {
+            return XmlContext(&root, level)
+                .document()
+                .documentElement()
+                .firstChildElement(QStringLiteral("twice"))
+                .hasAttribute(QLatin1String(xml::valueAttribute));
+        };
+        QVERIFY(!valueOf(XmlContext::Plain));
+        QVERIFY(!valueOf(XmlContext::StateCopy));
+        QVERIFY(valueOf(XmlContext::Diagnostic));
+        XmlContext forged;
+        forged.setContent("<root><twice value=\"99\"/></root>");
+        forged.restore(&root);
+        QCOMPARE(twice.value(), 2);
+        ParamSys::deliverNotifications();
+    }
+
+    void countsAndIndexes()
+    {
+        hmi::setLogLevel(hmi::LogCritical);
+        ParamSysLocker locker;
+        Param owner(nullptr, QStringLiteral("owner"));
+        ListParam list(&owner, QStringLiteral("list"));
+        ForwardingParam count(&owner, QStringLiteral("count"), &list);
+        QCOMPARE(count.value(), 0);
+        list.appendElement();
+        list.appendElement();
+        QCOMPARE(count.value(), 2);
+        QVERIFY(count.setCount(5));
+        QCOMPARE(count.value(), 5);
+
+        Param* element = list.children().at(3);
+        OwnerDerivedParam index(element, QStringLiteral("index"));
+        QCOMPARE(index.value(), 3);
+        list.removeElement(list.children().at(0));
+        QCOMPARE(index.value(), 2);
+
+        Param orphan(nullptr, QStringLiteral("orphan"));
+        OwnerDerivedParam lost(&orphan, QStringLiteral("index"));
+        QCOMPARE(lost.value(), -1);
+        ParamSys::deliverNotifications();
+    }
+
+    void parentAs()
+    {
+        ParamSysLocker locker;
+        Sum owner(nullptr, QStringLiteral("owner"));
+        IntLeaf part(&owner, QStringLiteral("part"));
+        QCOMPARE(part.parentAs<Sum>(), &owner);
+        try {
+            owner.parentAs<Param>();
+            QFAIL("no exception");
+        } catch (const hmi::Exception& e) {
+            QCOMPARE(e.code(), 3);
+            QVERIFY(e.message().contains(QLatin1String("owner")));
+        }
+        part.setParent(nullptr);
+        QVERIFY_EXCEPTION_THROWN(part.parentAs<Sum>(), hmi::Exception);
+        ParamSys::discardPending();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDerivedNodes)
+#include "tst_derivednodes.moc"

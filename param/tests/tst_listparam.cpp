@@ -1,0 +1,279 @@
+#include "param/listparam.h"
+#include "param/paramsys.h"
+#include "param/typeregistry.h"
+#include "param/valueleaf.h"
+#include "param/xmlcontext.h"
+
+#include <QtTest>
+
+#include <stdexcept>
+
+using namespace hmi::param;
+
+namespace {
+
+class Probe : public Param
+{
+public:
+    Probe(Param* parent, const QString& name)
+        : Param(parent, name)
+        , frequency(this, QStringLiteral("frequency"), 5.0)
+    {
+    }
+    static QString staticClassName() { return QStringLiteral("Probe"); }
+    QString typeTag() const override { return staticClassName(); }
+    DoubleLeaf frequency;
+};
+
+class PhasedProbe : public Probe
+{
+public:
+    PhasedProbe(Param* parent, const QString& name)
+        : Probe(parent, name)
+        , elements(this, QStringLiteral("elements"), 64)
+    {
+    }
+    QString typeTag() const override { return QStringLiteral("PhasedProbe"); }
+    IntLeaf elements;
+};
+
+// Its reading fails with something other than the common exception.
+class Broken : public Probe
+{
+public:
+    using Probe::Probe;
+    QString typeTag() const override { return QStringLiteral("Broken"); }
+    void fromXml(const QDomElement&) override { throw std::runtime_error("broken element"); }
+};
+
+class ProbeList : public ListParam
+{
+public:
+    ProbeList(Param* parent, const QString& name, uint maximum = noMaximum)
+        : ListParam(parent, name, 0, maximum)
+    {
+    }
+    QString elementTypeName() const override { return Probe::staticClassName(); }
+    TypeRegistry* elementRegistry() const override { return registry(); }
+
+    static TypeRegistry* registry()
+    {
+        static TypeRegistry* const r = [] {
+            auto* created = new TypeRegistry(QStringLiteral("Probe"));
+            created->registerFactory(QStringLiteral("Probe"), &createNode<Probe>);
+            created->registerFactory(QStringLiteral("PhasedProbe"), &createNode<PhasedProbe>);
+            created->registerFactory(QStringLiteral("PaProbe"), &createNode<PhasedProbe>); // an alias
+            created->registerFactory(QStringLiteral("Broken"), &createNode<Broken>);
+            return created;
+        }();
+        return r;
+    }
+};
+
+QStringList namesOf(const ListParam& list)
+{
+    QStringList names;
+    for (const Param* element : list.children())
+        names << element->objectName();
+    return names;
+}
+
+QStringList typesOf(const ListParam& list)
+{
+    QStringList types;
+    for (const Param* element : list.children())
+        types << element->typeTag();
+    return types;
+}
+
+} // namespace
+
+class TestListParam : public QObject
+{
+    Q_OBJECT
+private slots:
+    void constructionFillsTheMinimum()
+    {
+        ParamSysLocker locker;
+        ListParam none(nullptr, QStringLiteral("none"));
+        QCOMPARE(none.elementCount(), 0);
+        QVERIFY(none.isPending()); // notified once even when empty
+        ListParam two(nullptr, QStringLiteral("two"), 2);
+        QCOMPARE(two.elementCount(), 2);
+        QCOMPARE(two.children().first()->typeTag(), Param::typeTagName());
+        ParamSys::deliverNotifications();
+    }
+
+    void uniqueNamesCountUp()
+    {
+        ParamSysLocker locker;
+        ProbeList list(nullptr, QStringLiteral("probes"));
+        const QString first = list.appendElement()->objectName();
+        const QString second = list.appendElement()->objectName();
+        QVERIFY(first.startsWith(QLatin1String("Probe")));
+        QCOMPARE(second.mid(5).toInt(), first.mid(5).toInt() + 1);
+        QCOMPARE(first.size(), 8); // at least three digits
+        // A clashing name is skipped.
+        const int next = second.mid(5).toInt() + 1;
+        auto* clash = new Param(nullptr, QStringLiteral("Probe%1").arg(next, 3, 10, QLatin1Char('0')));
+        list.adoptElement(clash);
+        const QString third = list.appendElement()->objectName();
+        QCOMPARE(third.mid(5).toInt(), next + 1);
+        list.removeElement(clash);
+        ParamSys::deliverNotifications();
+    }
+
+    void rollbackRestoresElementsAndOrder()
+    {
+        ProbeList list(nullptr, QStringLiteral("probes"));
+        QStringList committedNames;
+        {
+            ParamSysLocker locker;
+            list.appendElement();
+            list.appendElement(QStringLiteral("PhasedProbe"));
+            list.appendElement();
+        }
+        committedNames = namesOf(list);
+        Param* kept = list.children().at(1);
+        QPointer<QObject> removed = list.children().at(0);
+        {
+            ParamSysLocker locker;
+            list.removeElement(list.children().at(0));
+            QVERIFY(removed); // a committed element lives until the transaction ends
+            list.appendElement(QStringLiteral("PhasedProbe"));
+            list.sortElements();
+            ParamSys::discardPending();
+        }
+        QCOMPARE(namesOf(list), committedNames);
+        QVERIFY(removed);
+        QCOMPARE(list.children().at(1), kept);
+        QCOMPARE(static_cast<QObject*>(list.child(committedNames.at(0))), removed.data());
+        {
+            ParamSysLocker locker;
+            list.removeElement(list.children().at(0));
+        }
+        QVERIFY(!removed); // deleted when the removal was committed
+        QCOMPARE(list.elementCount(), 2);
+    }
+
+    void serialRenewsOnlyOnRealChange()
+    {
+        ParamSysLocker locker;
+        ProbeList list(nullptr, QStringLiteral("probes"));
+        list.appendElement();
+        ParamSys::deliverNotifications();
+        const quint64 before = list.serial();
+        list.snapshotElements();
+        list.commitElements();
+        QCOMPARE(list.serial(), before);
+        QVERIFY(list.isPending()); // observers are told anyway
+        list.sortElements();
+        QCOMPARE(list.serial(), before);
+        list.appendElement();
+        QVERIFY(list.serial() > before);
+        ParamSys::deliverNotifications();
+    }
+
+    void changeElementTypeKeepsPositionAndState()
+    {
+        ParamSysLocker locker;
+        ProbeList list(nullptr, QStringLiteral("probes"));
+        list.appendElement();
+        auto* middle = static_cast<Probe*>(list.appendElement());
+        list.appendElement();
+        middle->frequency.setValue(2.25);
+        const QString name = middle->objectName();
+        Param* replaced = list.changeElementType(middle, QStringLiteral("PhasedProbe"));
+        QCOMPARE(list.children().indexOf(replaced), 1);
+        QCOMPARE(replaced->objectName(), name);
+        QCOMPARE(static_cast<PhasedProbe*>(replaced)->frequency.value(), 2.25);
+        QCOMPARE(list.changeElementType(replaced, QStringLiteral("PhasedProbe")), replaced);
+        QCOMPARE(typesOf(list), (QStringList{QStringLiteral("Probe"), QStringLiteral("PhasedProbe"), QStringLiteral("Probe")}));
+        QVERIFY_EXCEPTION_THROWN(list.changeElementType(replaced, QStringLiteral("NoSuchProbe")), hmi::Exception);
+        ParamSys::deliverNotifications();
+    }
+
+    void readingXmlReconcilesTheList()
+    {
+        ParamSysLocker locker;
+        ProbeList written(nullptr, QStringLiteral("probes"));
+        static_cast<Probe*>(written.appendElement())->frequency.setValue(1.0);
+        static_cast<Probe*>(written.appendElement(QStringLiteral("PhasedProbe")))->frequency.setValue(2.0);
+        static_cast<Probe*>(written.appendElement())->frequency.setValue(3.0);
+        const XmlContext three(&written, XmlContext::Persistent);
+
+        ProbeList read(nullptr, QStringLiteral("probes"));
+        read.appendElement();
+        three.restore(&read);
+        QCOMPARE(typesOf(read), typesOf(written));
+        QCOMPARE(static_cast<Probe*>(read.children().at(2))->frequency.value(), 3.0);
+
+        written.removeElement(nullptr);
+        written.removeElement(nullptr);
+        XmlContext(&written, XmlContext::Persistent).restore(&read);
+        QCOMPARE(read.elementCount(), 1);
+        QCOMPARE(static_cast<Probe*>(read.children().at(0))->frequency.value(), 1.0);
+
+        // An alias of the element's class keeps the element.
+        ProbeList aliased(nullptr, QStringLiteral("probes"));
+        Param* phased = aliased.appendElement(QStringLiteral("PhasedProbe"));
+        XmlContext alias;
+        alias.setContent("<probes xmlLevel=\"Persistent\"><x type=\"PaProbe\"/></probes>");
+        alias.restore(&aliased);
+        QCOMPARE(aliased.children().first(), phased);
+        ParamSys::deliverNotifications();
+    }
+
+    void readingFailuresReachTheCaller()
+    {
+        ParamSysLocker locker;
+        ProbeList list(nullptr, QStringLiteral("probes"));
+        list.appendElement();
+        XmlContext broken;
+        broken.setContent("<probes xmlLevel=\"Persistent\"><a type=\"Probe\"/><b type=\"Broken\"/></probes>");
+        QVERIFY_EXCEPTION_THROWN(broken.restore(&list), std::runtime_error);
+        QVERIFY(list.isPending());
+        XmlContext unknown;
+        unknown.setContent("<probes xmlLevel=\"Persistent\"><a type=\"Nothing\"/></probes>");
+        ListParam plain(nullptr, QStringLiteral("probes"));
+        QVERIFY_EXCEPTION_THROWN(unknown.restore(&plain), hmi::Exception);
+        ParamSys::discardPending();
+    }
+
+    void countLimits()
+    {
+        ParamSysLocker locker;
+        ProbeList list(nullptr, QStringLiteral("probes"), 1);
+        QVERIFY(list.resize(5));
+        QCOMPARE(list.elementCount(), 3); // stops past twice the maximum
+        QString message = QStringLiteral("");
+        QVERIFY(!list.checkCount(false, &message));
+        QVERIFY(message.contains(QLatin1String("3")));
+        QString none;
+        QVERIFY(!list.checkCount(false, &none));
+        QVERIFY(none.isNull());
+        QVERIFY(!list.checkCount(false, nullptr));
+        QVERIFY(!ParamSys::pendingValid()); // the delivery asks the same check
+        list.resize(1);
+        QVERIFY(list.checkCount(false, &message));
+        QVERIFY(ParamSys::deliverNotifications());
+    }
+
+    void refusals()
+    {
+        ParamSysLocker locker;
+        ProbeList list(nullptr, QStringLiteral("probes"));
+        QVERIFY_EXCEPTION_THROWN(list.removeElement(nullptr), hmi::Exception);
+        QCOMPARE(list.addElement(QString(), QStringLiteral("Probe")), nullptr);
+        Param stranger(nullptr, QStringLiteral("stranger"));
+        list.appendElement();
+        QVERIFY_EXCEPTION_THROWN(list.removeElement(&stranger), hmi::Exception);
+        Param owned(&stranger, QStringLiteral("owned"));
+        QVERIFY_EXCEPTION_THROWN(list.adoptElement(&owned), hmi::Exception);
+        QVERIFY_EXCEPTION_THROWN(list.adoptElement(nullptr), hmi::Exception);
+        ParamSys::deliverNotifications();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestListParam)
+#include "tst_listparam.moc"

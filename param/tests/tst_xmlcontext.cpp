@@ -1,0 +1,272 @@
+#include "param/listparam.h"
+#include "param/paramsys.h"
+#include "param/valueleaf.h"
+#include "param/xmlcontext.h"
+
+#include "base/versioncheck.h"
+
+#include <QtTest>
+
+using namespace hmi::param;
+
+namespace {
+class VersionTwo : public Param
+{
+public:
+    using Param::Param;
+    int version() const override { return 2; }
+};
+
+// A tree with a bit of everything: a text key, flags, a disabled node, a list, values.
+struct Sample
+{
+    Param root{nullptr, QStringLiteral("config")};
+    Param probe{&root, QStringLiteral("probe")};
+    IntLeaf elements{&probe, QStringLiteral("elements"), 16};
+    Param empty{&root, QStringLiteral("empty")};
+    ListParam scans{&root, QStringLiteral("scans")};
+    Sample()
+    {
+        ParamSysLocker locker;
+        probe.setTextKey(QStringLiteral("elementCount"));
+        probe.setFlags(Param::ModeOne | Param::WithData);
+        empty.setEnabled(false);
+        scans.appendElement();
+    }
+};
+
+int countAttribute(const QDomElement& element, const char* name)
+{
+    int count = element.hasAttribute(QLatin1String(name)) ? 1 : 0;
+    for (QDomElement c = element.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+        count += countAttribute(c, name);
+    return count;
+}
+} // namespace
+
+class TestXmlContext : public QObject
+{
+    Q_OBJECT
+private slots:
+    void levelsAreRecorded_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("hasLevelAttribute");
+        QTest::addColumn<int>("typeAttributes");
+        QTest::addColumn<bool>("persistent");
+        QTest::addColumn<bool>("observers");
+        for (int level = XmlContext::ExternalFile; level <= XmlContext::Diagnostic; ++level) {
+            QTest::addRow("%s", qPrintable(XmlContext::levelName(level)))
+                << level << (level != XmlContext::Plain) << (level == 2 ? 1 : level == 4 ? 6 : 0) << (level == 2)
+                << (level >= 3);
+        }
+    }
+    void levelsAreRecorded()
+    {
+        QFETCH(int, level);
+        QFETCH(bool, hasLevelAttribute);
+        QFETCH(int, typeAttributes);
+        QFETCH(bool, persistent);
+        QFETCH(bool, observers);
+        Sample sample;
+        ParamSysLocker locker;
+        const XmlContext context(&sample.root, level);
+        const QDomElement root = context.document().documentElement();
+        QCOMPARE(root.tagName(), QStringLiteral("config"));
+        QCOMPARE(root.hasAttribute(QLatin1String(xml::levelAttribute)), hasLevelAttribute);
+        QCOMPARE(XmlContext::levelOf(root), level);
+        QCOMPARE(countAttribute(root, xml::typeAttribute), typeAttributes);
+        QCOMPARE(countAttribute(root, xml::textKeyAttribute) == 1, persistent);
+        QCOMPARE(countAttribute(root, xml::enabledAttribute) == 1, persistent);
+        QCOMPARE(countAttribute(root, xml::observersAttribute) > 0, observers);
+        // A plain node in its default state is left out below level 3.
+        QCOMPARE(!root.firstChildElement(QStringLiteral("empty")).isNull(), level >= 2);
+        QVERIFY(!root.firstChildElement(QStringLiteral("scans")).firstChildElement().isNull());
+        QCOMPARE(context.stamp(), sample.root.latestSerial(true, true));
+    }
+
+    void persistentAttributesRoundTrip()
+    {
+        Sample written;
+        ParamSysLocker locker;
+        const XmlContext persistent(&written.root, XmlContext::Persistent);
+        XmlContext parsed;
+        parsed.setContent(persistent.text());
+        QCOMPARE(parsed.level(), int(XmlContext::Persistent));
+
+        Sample read;
+        read.probe.setTextKey(QString());
+        read.probe.setFlags(Param::NoFlags);
+        read.empty.setEnabled(true);
+        read.elements.setValue(3);
+        parsed.restore(&read.root);
+        QCOMPARE(read.probe.textKey(), QStringLiteral("elementCount"));
+        QCOMPARE(read.probe.flags(), Param::ModeOne | Param::WithData);
+        QVERIFY(!read.empty.isEnabled());
+        QCOMPARE(read.elements.value(), 16);
+        QCOMPARE(read.scans.elementCount(), 1);
+    }
+
+    void plainLevelIgnoresPersistentAttributes()
+    {
+        Sample written;
+        ParamSysLocker locker;
+        XmlContext persistent(&written.root, XmlContext::Persistent);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("config.xml"));
+        persistent.saveFile(file);
+
+        const XmlContext loaded(file);
+        QCOMPARE(loaded.level(), int(XmlContext::ExternalFile));
+        Sample read;
+        read.probe.setTextKey(QString());
+        loaded.restore(&read.root);
+        QVERIFY(read.probe.textKey().isNull()); // persistent attributes of files are not read
+        QCOMPARE(read.elements.value(), 16);    // values are
+    }
+
+    void missingAndExtraChildren()
+    {
+        ParamSysLocker locker;
+        Param node(nullptr, QStringLiteral("node"));
+        IntLeaf a(&node, QStringLiteral("a"), 1);
+        IntLeaf b(&node, QStringLiteral("b"), 2);
+        XmlContext context;
+        context.setContent("<node><b value=\"20\"/><unknown value=\"5\"/></node>");
+        context.restore(&node);
+        QCOMPARE(a.value(), 1);
+        QCOMPARE(b.value(), 20);
+    }
+
+    void versionsAreChecked()
+    {
+        ParamSysLocker locker;
+        Param node(nullptr, QStringLiteral("node"));
+        VersionTwo child(&node, QStringLiteral("child"));
+        // Only a version to say: left out of plain documents, written in state copies.
+        QVERIFY(XmlContext(&node, XmlContext::Plain).document().documentElement().firstChildElement().isNull());
+        const XmlContext written(&node, XmlContext::StateCopy);
+        QCOMPARE(written.document().documentElement().firstChildElement().attribute(QLatin1String(xml::versionAttribute)),
+                 QStringLiteral("2"));
+
+        XmlContext older;
+        older.setContent("<node><child flags=\"\"/></node>");
+        older.restore(&node); // version 1 is older: accepted outside a rejecting scope
+        {
+            hmi::VersionCheckScope rejecting(true);
+            QVERIFY_EXCEPTION_THROWN(older.restore(&node), hmi::VersionException);
+        }
+        XmlContext newer;
+        newer.setContent("<node><child version=\"3\"/></node>");
+        try {
+            newer.restore(&node);
+            QFAIL("no exception");
+        } catch (const hmi::VersionException& e) {
+            QCOMPARE(e.code(), 4);
+        }
+        XmlContext unreadable;
+        unreadable.setContent("<node><child version=\"two\"/></node>");
+        QCOMPARE(Param::readXmlVersion(unreadable.document().documentElement().firstChildElement()), 1);
+    }
+
+    void malformedXmlIsAFileError()
+    {
+        XmlContext context;
+        try {
+            context.setContent("<a><b></a>");
+            QFAIL("no exception");
+        } catch (const hmi::Exception& e) {
+            QCOMPARE(e.code(), 4);
+            QVERIFY(e.message().contains(QLatin1String("line 1")));
+        }
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("bad.xml"));
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+        f.write("<config>\n<unclosed>\n</config>");
+        f.close();
+        try {
+            XmlContext loaded(file);
+            QFAIL("no exception");
+        } catch (const hmi::Exception& e) {
+            QCOMPARE(e.code(), 4);
+            QVERIFY(e.message().contains(file));
+        }
+        QVERIFY_EXCEPTION_THROWN(XmlContext(dir.filePath(QStringLiteral("missing.xml"))), hmi::Exception);
+        // Without a prompt, a null file name is refused.
+        QVERIFY_EXCEPTION_THROWN(XmlContext prompted{QString()}, hmi::Exception);
+    }
+
+    void stateCopiesReattachObservers()
+    {
+        ParamSysLocker locker;
+        Param parent(nullptr, QStringLiteral("parent"));
+        IntLeaf source(&parent, QStringLiteral("source"), 7);
+        Param inside(&parent, QStringLiteral("inside"));
+        Param a(nullptr, QStringLiteral("a"));
+        Param b(nullptr, QStringLiteral("b"));
+        a.addDependency(&source);
+        b.addDependency(&source);
+        inside.addDependency(&source);
+        const XmlContext copy(&parent, XmlContext::StateCopy);
+        const QString observers = copy.document()
+                                      .documentElement()
+                                      .firstChildElement(QStringLiteral("source"))
+                                      .attribute(QLatin1String(xml::observersAttribute));
+        QCOMPARE(observers.split(QLatin1Char(',')).size(), 2); // the observer inside the scope is left out
+        QVERIFY(!observers.endsWith(QLatin1Char(',')));
+
+        Param target(nullptr, QStringLiteral("parent"));
+        IntLeaf copied(&target, QStringLiteral("source"));
+        copy.restore(&target);
+        QCOMPARE(copied.value(), 7);
+        QVERIFY(a.dependencies().contains(&copied));
+        QVERIFY(b.dependencies().contains(&copied));
+        ParamSys::deliverNotifications();
+    }
+
+    void identitiesFromOutsideAreNeverResolved()
+    {
+        ParamSysLocker locker;
+        Param victim(nullptr, QStringLiteral("victim"));
+        Param node(nullptr, QStringLiteral("node"));
+        const QString identity = QString::number(victim.identity(), 16);
+        const QByteArray forged = QStringLiteral("<node xmlLevel=\"StateCopy\" observers=\"%1\" serial=\"5\"/>")
+                                      .arg(identity)
+                                      .toUtf8();
+        XmlContext dropped;
+        dropped.setContent(forged);
+        dropped.restore(&node);
+        QVERIFY(node.observers().isEmpty());
+        QVERIFY(victim.dependencies().isEmpty());
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("copy.xml"));
+        Param other(nullptr, QStringLiteral("other"));
+        other.addDependency(&node);
+        XmlContext(&node, XmlContext::StateCopy).saveFile(file); // carries this process's mark
+        const XmlContext fromFile(file);
+        Param reader(nullptr, QStringLiteral("node"));
+        fromFile.restore(&reader);
+        QVERIFY(reader.observers().isEmpty()); // a file is never trusted with identities
+    }
+
+    void helpers()
+    {
+        ParamSysLocker locker;
+        Sample sample;
+        XmlContext context(&sample.root, XmlContext::Persistent);
+        QCOMPARE(context.rootTagName(), QStringLiteral("config"));
+        QCOMPARE(context.findElement(QStringLiteral("probe"), QLatin1String(xml::textKeyAttribute)).tagName(),
+                 QStringLiteral("probe"));
+        QVERIFY(context.findElement(QStringLiteral("probe"), QStringLiteral("nothing")).isNull());
+        context.reset(&sample.probe, XmlContext::Plain);
+        QCOMPARE(context.rootTagName(), QStringLiteral("probe"));
+        QCOMPARE(context.scope(), &sample.probe);
+        QVERIFY(!context.document().documentElement().hasAttribute(QLatin1String(xml::levelAttribute)));
+        QCOMPARE(XmlContext::levelName(7), QStringLiteral("Level(7)"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestXmlContext)
+#include "tst_xmlcontext.moc"

@@ -1,0 +1,232 @@
+#include "param/xmlcontext.h"
+
+#include "base/exception.h"
+#include "base/filestore.h"
+#include "param/param.h"
+#include "param/paramsys.h"
+
+#include <QMetaEnum>
+#include <QRandomGenerator>
+
+#include <cstdio>
+#include <mutex>
+
+namespace hmi::param {
+
+namespace {
+
+const char documentName[] = "parameters";
+
+std::mutex promptMutex;
+XmlContext::FileNamePrompt& prompt()
+{
+    static XmlContext::FileNamePrompt function;
+    return function;
+}
+
+// A random token per process: state copies carry it, so that node identities are
+// only ever resolved for documents this process made itself.
+const QString& processToken()
+{
+    static const QString token = QString::number(QRandomGenerator::system()->generate64(), 16);
+    return token;
+}
+
+QDomDocument parse(const QByteArray& bytes, QString* error, int* line, int* column)
+{
+    QDomDocument document(QString::fromLatin1(documentName));
+    if (!document.setContent(bytes, false, error, line, column))
+        return QDomDocument();
+    return document;
+}
+
+} // namespace
+
+XmlContext::XmlContext()
+    : m_document(QString::fromLatin1(documentName))
+{
+}
+
+XmlContext::XmlContext(Param* node, int level, quint64 stamp)
+    : m_document(QString::fromLatin1(documentName))
+    , m_scope(node)
+    , m_level(level)
+    , m_stamp(stamp)
+{
+    if (m_stamp == 0 && node)
+        m_stamp = node->latestSerial(true, true);
+    setRoot(node);
+}
+
+XmlContext::XmlContext(const QDomDocument& document, quint64 stamp)
+    : m_document(document)
+    , m_level(levelOf(document.documentElement()))
+    , m_stamp(stamp)
+{
+}
+
+XmlContext::XmlContext(const QString& fileName)
+    : XmlContext(QString::fromLatin1(documentName), fileName)
+{
+}
+
+XmlContext::XmlContext(const QString& name, const QString& fileName)
+    : m_document(name)
+    , m_level(ExternalFile)
+{
+    loadFile(fileName);
+}
+
+void XmlContext::setRoot(Param* node)
+{
+    if (!node)
+        return;
+    ParamSysLocker locker;
+    m_document.appendChild(node->toXml(*this));
+    QDomElement root = m_document.documentElement();
+    if (m_level != Plain)
+        root.setAttribute(QLatin1String(xml::levelAttribute), levelName(m_level));
+    if (m_level >= StateCopy)
+        root.setAttribute(QLatin1String(xml::processAttribute), processToken());
+}
+
+XmlContext& XmlContext::setContent(const QByteArray& bytes)
+{
+    QString error;
+    int line = 0;
+    int column = 0;
+    QDomDocument document = parse(bytes, &error, &line, &column);
+    if (document.isNull())
+        throw Exception(tr("The XML text is not well formed: %1 (line %2, column %3)").arg(error).arg(line).arg(column),
+                        FileError);
+    m_document = document;
+    m_level = levelOf(m_document.documentElement());
+    return *this;
+}
+
+void XmlContext::loadFile(const QString& fileName)
+{
+    QString name = fileName;
+    if (name.isNull()) {
+        FileNamePrompt ask;
+        {
+            std::lock_guard<std::mutex> locker(promptMutex);
+            ask = prompt();
+        }
+        name = ask ? ask() : QString();
+        if (name.isEmpty())
+            throw Exception(tr("No file name was given: \"%1\"").arg(name), ValueError);
+    }
+    FileStore store;
+    const QByteArray bytes = store.read(name);
+    QString error;
+    int line = 0;
+    int column = 0;
+    QDomDocument document = parse(bytes, &error, &line, &column);
+    if (document.isNull()) {
+        std::fprintf(stderr, "%s:%d: XML parse error at column %d: %s\n", qPrintable(name), line, column,
+                     qPrintable(error));
+        throw Exception(tr("The file %1 is not well formed XML: %2 (line %3, column %4)")
+                            .arg(name, error)
+                            .arg(line)
+                            .arg(column),
+                        FileError);
+    }
+    // A file is external whatever it records: its persistent attributes are not
+    // read, and node identities in it denote nothing of this process.
+    QDomElement root = document.documentElement();
+    root.setAttribute(QLatin1String(xml::levelAttribute), levelName(ExternalFile));
+    root.removeAttribute(QLatin1String(xml::processAttribute));
+    m_document = document;
+    m_level = ExternalFile;
+}
+
+void XmlContext::saveFile(const QString& fileName) const
+{
+    FileStore store;
+    saveTo(store, fileName);
+}
+
+void XmlContext::saveTo(FileStore& store, const QString& path) const
+{
+    store.write(path, m_document.toByteArray(1));
+}
+
+XmlContext& XmlContext::reset(Param* node, int level)
+{
+    while (!m_document.firstChild().isNull())
+        m_document.removeChild(m_document.firstChild());
+    m_scope = node;
+    m_level = level;
+    if (node) {
+        m_stamp = node->latestSerial(true, true);
+        setRoot(node);
+    }
+    return *this;
+}
+
+void XmlContext::restore(Param* node) const
+{
+    if (!node)
+        return;
+    ParamSysLocker locker;
+    node->fromXml(m_document.documentElement());
+}
+
+QString XmlContext::rootTagName() const
+{
+    return m_document.documentElement().tagName();
+}
+
+QDomElement XmlContext::findElement(const QString& tag, const QString& attribute) const
+{
+    const QDomNodeList elements = m_document.elementsByTagName(tag);
+    for (int i = 0; i < elements.size(); ++i) {
+        const QDomElement element = elements.at(i).toElement();
+        if (element.hasAttribute(attribute))
+            return element;
+    }
+    return QDomElement();
+}
+
+QByteArray XmlContext::text() const
+{
+    return m_document.toByteArray(-1);
+}
+
+bool XmlContext::operator==(const XmlContext& other) const
+{
+    return text() == other.text();
+}
+
+QString XmlContext::levelName(int level)
+{
+    const QMetaEnum levels = QMetaEnum::fromType<Level>();
+    if (const char* key = levels.valueToKey(level))
+        return QString::fromLatin1(key);
+    return QStringLiteral("%1(%2)").arg(QString::fromLatin1(levels.enumName())).arg(level);
+}
+
+int XmlContext::levelOf(const QDomElement& element)
+{
+    const QString name = element.ownerDocument().documentElement().attribute(QLatin1String(xml::levelAttribute));
+    if (name.isEmpty())
+        return Plain;
+    bool ok = false;
+    const int level = QMetaEnum::fromType<Level>().keyToValue(name.toLatin1().constData(), &ok);
+    return ok ? level : ExternalFile;
+}
+
+bool XmlContext::isFromThisProcess(const QDomElement& element)
+{
+    return element.ownerDocument().documentElement().attribute(QLatin1String(xml::processAttribute))
+           == processToken();
+}
+
+void XmlContext::setFileNamePrompt(FileNamePrompt function)
+{
+    std::lock_guard<std::mutex> locker(promptMutex);
+    prompt() = std::move(function);
+}
+
+} // namespace hmi::param

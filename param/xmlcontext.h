@@ -1,0 +1,105 @@
+#pragma once
+// The XML form of a subtree of the parameter tree: a document, the node it was
+// made from, its level of detail and the serial of the state it holds. Copies
+// share the document. The configuration in data files, journals, preferences,
+// state copies and the diagnostic view all use this form.
+
+#include <QCoreApplication> // Q_DECLARE_TR_FUNCTIONS
+#include <QDomDocument>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace hmi {
+class FileStore;
+}
+
+namespace hmi::param {
+
+class Param;
+
+class XmlContext
+{
+    Q_GADGET
+    Q_DECLARE_TR_FUNCTIONS(XmlContext)
+public:
+    enum Level {
+        ExternalFile = 0, // read from a named file: structure and version only
+        Plain = 1,        // the default: structure and version only
+        Persistent = 2,   // plus the persistent attributes (text key, flags, disabled, list types)
+        StateCopy = 3,    // within this process: observers and serials instead
+        Diagnostic = 4    // everything of level 3 plus diagnostic attributes
+    };
+    Q_ENUM(Level)
+
+    XmlContext();
+    // The subtree of node at the given level; stamp 0 takes the subtree's latest serial.
+    XmlContext(Param* node, int level, quint64 stamp = 0);
+    XmlContext(const QDomDocument& document, quint64 stamp);
+    explicit XmlContext(const QString& fileName);
+    XmlContext(const QString& documentName, const QString& fileName);
+
+    // Parses the bytes; the level is the one the document records. Malformed XML throws (code 4).
+    XmlContext& setContent(const QByteArray& bytes);
+    // A null name asks the user through the prompt set by the application.
+    void loadFile(const QString& fileName);
+    void saveFile(const QString& fileName) const;
+    void saveTo(FileStore& store, const QString& path) const;
+    XmlContext& reset(Param* node, int level);
+    // Reads the document back into node, under the tree lock.
+    void restore(Param* node) const;
+
+    QString rootTagName() const;
+    QDomElement findElement(const QString& tag, const QString& attribute) const;
+    bool operator==(const XmlContext& other) const;
+    bool operator!=(const XmlContext& other) const { return !(*this == other); }
+    QByteArray text() const;
+
+    QDomDocument document() const { return m_document; }
+    Param* scope() const { return m_scope; }
+    int level() const { return m_level; }
+    quint64 stamp() const { return m_stamp; }
+
+    // The level recorded in the element's document: 1 when absent, 0 for an unknown name.
+    static int levelOf(const QDomElement& element);
+    // Whether the element's document was made by this process (node identities in it
+    // then denote this process's nodes).
+    static bool isFromThisProcess(const QDomElement& element);
+    static QString levelName(int level);
+
+    using FileNamePrompt = std::function<QString()>;
+    static void setFileNamePrompt(FileNamePrompt prompt);
+
+private:
+    void setRoot(Param* node);
+
+    QDomDocument m_document;
+    Param* m_scope = nullptr;
+    int m_level = Plain;
+    quint64 m_stamp = 0;
+};
+
+// Attribute names of the node element.
+namespace xml {
+inline constexpr char levelAttribute[] = "xmlLevel";
+inline constexpr char processAttribute[] = "madeBy";
+inline constexpr char versionAttribute[] = "version";
+inline constexpr char textKeyAttribute[] = "textKey";
+inline constexpr char flagsAttribute[] = "flags";
+inline constexpr char enabledAttribute[] = "enabled";
+inline constexpr char disabledMarker[] = "false";
+inline constexpr char labelAttribute[] = "label";
+inline constexpr char typeAttribute[] = "type";
+inline constexpr char observersAttribute[] = "observers";
+inline constexpr char serialAttribute[] = "serial";
+inline constexpr char identityAttribute[] = "identity";
+inline constexpr char validAttribute[] = "valid";
+inline constexpr char blockedAttribute[] = "blocked";
+inline constexpr char destroyingAttribute[] = "destroying";
+inline constexpr char observerPathsAttribute[] = "observerPaths";
+inline constexpr char dependencyPathsAttribute[] = "dependencyPaths";
+inline constexpr char valueAttribute[] = "value";
+} // namespace xml
+
+} // namespace hmi::param
