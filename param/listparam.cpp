@@ -1,6 +1,7 @@
 #include "param/listparam.h"
 
 #include "base/logger.h"
+#include "base/typename.h"
 #include "base/versioncheck.h"
 #include "param/paramsys.h"
 #include "param/typeregistry.h"
@@ -47,6 +48,12 @@ ListParam::~ListParam()
     while (!m_committed.isEmpty())
         delete m_committed.takeLast();
     m_snapshot.clear();
+}
+
+QString ListParam::staticClassName()
+{
+    static const QString name = demangledTypeName<ListParam>(false);
+    return name;
 }
 
 QString ListParam::elementTypeName() const

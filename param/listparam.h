@@ -31,6 +31,8 @@ public:
     virtual Param* readElement(const QDomElement& element, Param* existing);
 
     int kind() const override { return ListKind; }
+    QString className() const override { return staticClassName(); }
+    static QString staticClassName();
     QString longLabel() const override;
     void fromXml(const QDomElement& element) override;
     QDomElement toXml(XmlContext& context) const override;

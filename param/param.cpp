@@ -3,6 +3,8 @@
 
 #include "base/keyedtext.h"
 #include "base/logger.h"
+#include "base/typename.h"
+#include "param/enumcatalogue.h"
 #include "param/orderedset_p.h"
 #include "param/paramsys.h"
 
@@ -119,6 +121,18 @@ Param* Param::liveNode(quint64 identity)
 QList<Param*>& Param::childList()
 {
     return d->children;
+}
+
+QString Param::typeMismatchClassText()
+{
+    static const QString name = demangledTypeName<Param>(false);
+    return name;
+}
+
+QString Param::typeMismatchText(const QString& name, const Param* found) const
+{
+    return QCoreApplication::translate("hmi::param::Param", "%1 looked for %3 as a %2, but %4 is another kind of node")
+        .arg(path(), typeMismatchClassText(), name, found ? found->path() : QString());
 }
 
 void Param::throwNoParent() const
@@ -370,11 +384,8 @@ const QString& Param::staticTypeName()
 
 QString Param::kindName(int kind)
 {
-    static const char* const names[] = {"node",  "leaf",     "derived",  "list",   "value",
-                                        "reference", "computed", "holder", "stamp"};
-    if (kind < 0 || kind >= int(std::size(names)))
-        return QString();
-    return QString::fromLatin1(names[kind]);
+    const QStringList& names = enumNames<ParamKindEnum>();
+    return kind >= 0 && kind < names.size() ? names.at(kind) : QString();
 }
 
 void Param::setLabelFromVariant(const QString& text)
@@ -528,8 +539,11 @@ void Param::notifyObservers(bool silent)
     }
     if (silent)
         return;
+    // An observer may remove (and delete) other observers while it reacts: only the
+    // ones still observing are told.
     for (Param* observer : d->observers.items())
-        observer->dependencyChanged(this);
+        if (d->observers.contains(observer))
+            observer->dependencyChanged(this);
 }
 
 bool Param::isPending() const
@@ -594,7 +608,8 @@ void Param::prepareRemoval()
         c->prepareRemoval();
     if (ParamSys::state() != ParamSys::ReplacingFileEntry)
         for (Param* observer : d->observers.items())
-            observer->dependencyChanged(this);
+            if (d->observers.contains(observer))
+                observer->dependencyChanged(this);
 }
 
 void Param::unblockSubtree()

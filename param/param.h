@@ -56,6 +56,14 @@ public:
     ParamCastException(const Param* node, const QString& text, const QString& message, const QString& extra);
 };
 
+// The mismatch of one target class, so that a handler can catch it for that class.
+template <typename T>
+class ParamTypeMismatch : public ParamCastException
+{
+public:
+    using ParamCastException::ParamCastException;
+};
+
 class Param : public QObject
 {
     Q_OBJECT
@@ -179,6 +187,15 @@ public:
     Param* findChild(const QString& name, int depth) const;
     // The nearest node of that name among the ancestors' children and the ancestors.
     Param* findInAncestors(const QString& name, int depth) const;
+    // The same, as the class T; a node of another class throws ParamTypeMismatch<T> (code 5).
+    template <typename T>
+    T* nearestAs(const QString& name, int depth = 0) const
+    {
+        Param* found = findInAncestors(name, depth);
+        if (T* typed = dynamic_cast<T*>(found))
+            return typed;
+        throw ParamTypeMismatch<T>(parentParam(), typeMismatchClassText(), typeMismatchText(name, found), QString());
+    }
     bool isSelfOrAncestor(const Param* node) const;
     Param* root() const;
     int depth(int start = 0) const;
@@ -256,6 +273,8 @@ protected:
 
 private:
     [[noreturn]] void throwNoParent() const;
+    static QString typeMismatchClassText();
+    QString typeMismatchText(const QString& name, const Param* found) const;
     void detachFromParent();
     void setLabelFromVariant(const QString& text);
 

@@ -247,7 +247,7 @@ private slots:
         QVERIFY(node.isValid() && node.isEditable() && node.isActive());
         QCOMPARE(node.typeTag(), Param::typeTagName());
         QCOMPARE(Param::typeTagName().size(), 5);
-        QCOMPARE(Param::kindName(3), QStringLiteral("list"));
+        QCOMPARE(Param::kindName(3), QStringLiteral("List"));
         QVERIFY(Param::kindName(9).isEmpty());
         node.setEnabled(false);
         QVERIFY(!node.isActive());

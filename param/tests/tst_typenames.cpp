@@ -29,7 +29,7 @@ private slots:
             QTest::newRow(name) << make << QString::fromLatin1(tag) << QString::fromLatin1(className) << typeName;
         };
         row("plain node", [] { return new Param(nullptr, QStringLiteral("n")); }, "Param", "", QStringLiteral("Param"));
-        row("list", [] { return new ListParam(nullptr, QStringLiteral("n")); }, "Param", "", QStringLiteral("Param"));
+        row("list", [] { return new ListParam(nullptr, QStringLiteral("n")); }, "Param", "param::ListParam", QStringLiteral("Param"));
         row("bool", [] { return new BoolValueLeaf(nullptr, QStringLiteral("n")); }, "param::Leaf",
             "param::ValueLeaf<bool>", leaf + QStringLiteral("[param::ValueLeaf<bool>]"));
         row("int", [] { return new IntLeaf(nullptr, QStringLiteral("n")); }, "param::Leaf", "param::ValueLeaf<int>",

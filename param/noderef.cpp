@@ -1,0 +1,180 @@
+#include "param/noderef.h"
+
+#include "param/derivedleaf_impl.h"
+#include "param/listparam.h"
+
+namespace hmi::param {
+
+// A proxy whose source object is gone answers like an empty node rather than
+// reaching through a null pointer.
+
+template <typename T>
+NodeRef<T>::NodeRef(Param* parent, const QString& name, Param* source, const QString& label, bool readOnly,
+                    bool autoRemove)
+    : DerivedLeaf<T>(parent, name)
+    , m_source(source)
+    , m_labelOverride(label)
+    , m_autoRemove(autoRemove)
+    , m_readOnly(readOnly)
+{
+    ParamSysLocker locker;
+    this->addDependency(source);
+}
+
+template <typename T>
+const Leaf* NodeRef<T>::sourceLeaf() const
+{
+    return dynamic_cast<const Leaf*>(m_source.data());
+}
+
+template <typename T>
+ValueLeaf<T>* NodeRef<T>::typedSource() const
+{
+    return dynamic_cast<ValueLeaf<T>*>(m_source.data());
+}
+
+template <typename T>
+void NodeRef<T>::setSource(Param* source)
+{
+    ParamSysLocker locker;
+    if (source == m_source)
+        return;
+    if (m_source)
+        this->removeDependency(m_source);
+    this->addDependency(source);
+    m_source = source;
+    this->invalidate();
+}
+
+template <typename T>
+QString NodeRef<T>::label() const
+{
+    if (!m_labelOverride.isNull())
+        return m_labelOverride;
+    return m_source ? m_source->label() : QString();
+}
+
+template <typename T>
+QString NodeRef<T>::longLabel() const
+{
+    if (!m_labelOverride.isNull())
+        return m_labelOverride;
+    return m_source ? m_source->longLabel() : QString();
+}
+
+template <typename T>
+QString NodeRef<T>::shortLabel() const
+{
+    return m_source ? m_source->shortLabel() : QString();
+}
+
+template <typename T>
+Param::Flags NodeRef<T>::flags() const
+{
+    return m_source ? m_source->flags() : Param::Flags();
+}
+
+template <typename T>
+bool NodeRef<T>::isMarked() const
+{
+    return m_source && m_source->isMarked();
+}
+
+template <typename T>
+bool NodeRef<T>::isEditable() const
+{
+    return !m_readOnly && m_source && m_source->isEditable();
+}
+
+template <typename T>
+QString NodeRef<T>::infoText() const
+{
+    return m_source ? m_source->infoText() : QString();
+}
+
+template <typename T>
+QString NodeRef<T>::noteText() const
+{
+    return m_source ? m_source->noteText() : QString();
+}
+
+template <typename T>
+int NodeRef<T>::validityMode(QString& message) const
+{
+    return m_source ? m_source->validityMode(message) : 2;
+}
+
+template <typename T>
+int NodeRef<T>::decimals() const
+{
+    const Leaf* leaf = sourceLeaf();
+    return leaf ? leaf->decimals() : DerivedLeaf<T>::decimals();
+}
+
+template <typename T>
+int NodeRef<T>::unit() const
+{
+    const Leaf* leaf = sourceLeaf();
+    return leaf ? leaf->unit() : 0;
+}
+
+template <typename T>
+QString NodeRef<T>::displayText() const
+{
+    const Leaf* leaf = sourceLeaf();
+    return leaf ? leaf->displayText() : QString();
+}
+
+template <typename T>
+bool NodeRef<T>::setValue(const T& value)
+{
+    ValueLeaf<T>* source = typedSource();
+    return source && source->setValue(value);
+}
+
+template <typename T>
+bool NodeRef<T>::recompute() const
+{
+    if (ValueLeaf<T>* source = typedSource())
+        this->store(source->value());
+    return true;
+}
+
+template <typename T>
+void NodeRef<T>::dependencyChanged(Param* /*from*/)
+{
+    if (m_source && m_source->notificationsBlocked()) {
+        if (!this->notificationsBlocked() && m_autoRemove) {
+            auto* list = dynamic_cast<ListParam*>(this->parentParam());
+            if (!list)
+                throw Exception(this->path() + QCoreApplication::translate("hmi::param::NodeRef", " is not in a list"),
+                                InternalError);
+            list->removeElement(this); // deletes this proxy: nothing may follow
+        }
+        return;
+    }
+    this->invalidate();
+}
+
+template <typename T>
+const QString& NodeRef<T>::staticClassName()
+{
+    static const QString name = demangledTypeName<NodeRef<T>>(false);
+    return name;
+}
+
+template <typename T>
+const QString& NodeRef<T>::staticTypeName()
+{
+    static const QString name = composeTypeName(DerivedLeaf<T>::staticTypeName(), staticClassName());
+    return name;
+}
+
+template class NodeRef<QString>;
+template class NodeRef<qint32>;
+template class NodeRef<quint32>;
+template class NodeRef<double>;
+template class NodeRef<QDateTime>;
+template class NodeRef<Point3>;
+
+} // namespace hmi::param

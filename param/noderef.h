@@ -1,0 +1,65 @@
+#pragma once
+// A forwarding proxy: a derived leaf that stands for another leaf, its source, under
+// its own name and in its own place. Reading gives the source's value (cached until
+// the source changes), describing gives the source's texts and flags, writing writes
+// the source. A proxy may carry a label of its own, be read-only, and remove itself
+// from its list when its source is removed.
+
+#include "param/derivedleaf.h"
+
+#include <QPointer>
+
+namespace hmi::param {
+
+template <typename T>
+class NodeRef : public DerivedLeaf<T>
+{
+public:
+    NodeRef(Param* parent, const QString& name, Param* source, const QString& label = QString(),
+            bool readOnly = false, bool autoRemove = false);
+
+    virtual void setSource(Param* source);
+    Param* source() const { return m_source.data(); }
+
+    QString label() const override;
+    QString longLabel() const override;
+    QString shortLabel() const override;
+    Param::Flags flags() const override;
+    bool isMarked() const override;
+    bool isEditable() const override;
+    QString infoText() const override;
+    QString noteText() const override;
+    int validityMode(QString& message) const override;
+    int decimals() const override;
+    int unit() const override;
+    QString displayText() const override;
+    int attribute() const override { return Leaf::ReferenceAttribute; }
+    bool setValue(const T& value) override;
+    void dependencyChanged(Param* source) override;
+    QString typeName() const override { return staticTypeName(); }
+    QString className() const override { return staticClassName(); }
+
+    static const QString& staticClassName();
+    static const QString& staticTypeName();
+
+protected:
+    bool recompute() const override;
+
+private:
+    const Leaf* sourceLeaf() const;
+    ValueLeaf<T>* typedSource() const;
+
+    QPointer<Param> m_source;
+    QString m_labelOverride;
+    bool m_autoRemove;
+    bool m_readOnly;
+};
+
+extern template class NodeRef<QString>;
+extern template class NodeRef<qint32>;
+extern template class NodeRef<quint32>;
+extern template class NodeRef<double>;
+extern template class NodeRef<QDateTime>;
+extern template class NodeRef<Point3>;
+
+} // namespace hmi::param

@@ -1,0 +1,157 @@
+#include "param/listparam.h"
+#include "param/noderef.h"
+#include "param/paramsys.h"
+
+#include <QtTest>
+
+using namespace hmi::param;
+
+namespace {
+// Counts how often its value is read.
+class CountedLeaf : public IntLeaf
+{
+public:
+    using IntLeaf::IntLeaf;
+    int value() const override
+    {
+        ++reads;
+        return IntLeaf::value();
+    }
+    QString label() const override { return QStringLiteral("Gain"); }
+    QString shortLabel() const override { return QStringLiteral("G"); }
+    mutable int reads = 0;
+};
+
+using IntRef = NodeRef<qint32>;
+} // namespace
+
+class TestNodeRef : public QObject
+{
+    Q_OBJECT
+private slots:
+    void readsAreCachedUntilTheSourceChanges()
+    {
+        ParamSysLocker locker;
+        CountedLeaf source(nullptr, QStringLiteral("source"), 5);
+        IntRef proxy(nullptr, QStringLiteral("proxy"), &source);
+        Param watcher(nullptr, QStringLiteral("watcher"));
+        watcher.addDependency(&proxy);
+        QVERIFY(proxy.isDirty());
+        QCOMPARE(proxy.value(), 5);
+        QCOMPARE(proxy.value(), 5);
+        QCOMPARE(source.reads, 1);
+        ParamSys::deliverNotifications();
+        source.setValue(7);
+        QVERIFY(watcher.isPending()); // told at once, before any read
+        QCOMPARE(proxy.value(), 7);
+        ParamSys::deliverNotifications();
+    }
+
+    void writesAndDescriptionsGoToTheSource()
+    {
+        ParamSysLocker locker;
+        CountedLeaf source(nullptr, QStringLiteral("source"));
+        source.setFlags(Param::ModeTwo);
+        IntRef plain(nullptr, QStringLiteral("plain"), &source);
+        IntRef labelled(nullptr, QStringLiteral("labelled"), &source, QStringLiteral("Amplification"), true);
+        IntRef emptyLabel(nullptr, QStringLiteral("empty"), &source, QStringLiteral(""));
+        QVERIFY(plain.setValue(3));
+        QCOMPARE(source.value(), 3);
+        QVERIFY(labelled.setValue(4)); // read-only only changes the editable answer
+        QCOMPARE(labelled.value(), 4);
+        QVERIFY(!labelled.isEditable());
+        QVERIFY(plain.isEditable());
+        QCOMPARE(plain.label(), QStringLiteral("Gain"));
+        QCOMPARE(labelled.label(), QStringLiteral("Amplification"));
+        QCOMPARE(labelled.longLabel(), QStringLiteral("Amplification"));
+        QCOMPARE(labelled.altLabel(), QStringLiteral("Amplification"));
+        QCOMPARE(labelled.shortLabel(), QStringLiteral("G"));
+        QVERIFY(emptyLabel.label().isEmpty());
+        QCOMPARE(plain.flags(), Param::Flags(Param::ModeTwo));
+        QCOMPARE(plain.attribute(), int(Leaf::ReferenceAttribute));
+        ParamSys::deliverNotifications();
+    }
+
+    void retargeting()
+    {
+        ParamSysLocker locker;
+        IntLeaf a(nullptr, QStringLiteral("a"), 1);
+        IntLeaf b(nullptr, QStringLiteral("b"), 2);
+        IntRef proxy(nullptr, QStringLiteral("proxy"), &a);
+        QCOMPARE(proxy.value(), 1);
+        ParamSys::deliverNotifications();
+        const quint64 serial = proxy.serial();
+        proxy.setSource(&a);
+        QVERIFY(!proxy.isPending());
+        proxy.setSource(&b);
+        QVERIFY(proxy.isDirty());
+        QVERIFY(proxy.serial() > serial);
+        QVERIFY(!a.observers().contains(&proxy));
+        QCOMPARE(proxy.value(), 2);
+        ParamSys::deliverNotifications();
+    }
+
+    void proxiesLeaveWithTheirSource()
+    {
+        ParamSysLocker locker;
+        ListParam sources(nullptr, QStringLiteral("sources"));
+        auto* source = new IntLeaf(nullptr, QStringLiteral("gain"));
+        sources.adoptElement(source);
+        ListParam published(nullptr, QStringLiteral("published"));
+        // Several observers of one source that remove themselves while its removal is
+        // being announced, with an ordinary observer after them.
+        QPointer<QObject> first = new IntRef(nullptr, QStringLiteral("first"), source, QString(), true, true);
+        QPointer<QObject> second = new IntRef(nullptr, QStringLiteral("second"), source, QString(), true, true);
+        published.adoptElement(static_cast<Param*>(static_cast<IntRef*>(first.data())));
+        published.adoptElement(static_cast<Param*>(static_cast<IntRef*>(second.data())));
+        auto* staying = new IntRef(&published, QStringLiteral("staying"), source, QString(), false, false);
+        ParamSys::deliverNotifications();
+        QCOMPARE(published.elementCount(), 3);
+        QCOMPARE(staying->value(), 0);
+
+        sources.removeElement(source);
+        QCOMPARE(published.elementCount(), 1);
+        QCOMPARE(published.children().first(), staying);
+        QVERIFY(!staying->isDirty()); // a proxy that stays is not disturbed by the removal
+        ParamSys::deliverNotifications(); // the committed proxies are deleted with the removal
+        QVERIFY(!first && !second);
+    }
+
+    void nearestTypedLookup()
+    {
+        class Settings : public Param
+        {
+        public:
+            using Param::Param;
+        };
+        ParamSysLocker locker;
+        Param root(nullptr, QStringLiteral("root"));
+        Settings higher(&root, QStringLiteral("units"));
+        Param branch(&root, QStringLiteral("branch"));
+        Param wrong(&branch, QStringLiteral("units"));
+        Param deep(&branch, QStringLiteral("deep"));
+        Settings deepest(&deep, QStringLiteral("display"));
+        Param leaf(&deep, QStringLiteral("leaf"));
+
+        QCOMPARE(leaf.nearestAs<Settings>(QStringLiteral("display")), &deepest); // a sibling first
+        QCOMPARE(deepest.nearestAs<Param>(QStringLiteral("deep")), &deep);       // the parent by name
+        QVERIFY_EXCEPTION_THROWN(branch.nearestAs<Settings>(QStringLiteral("display"), 0), hmi::Exception);
+        QCOMPARE(branch.nearestAs<Settings>(QStringLiteral("display"), -1), &deepest);
+        try {
+            leaf.nearestAs<Settings>(QStringLiteral("units"));
+            QFAIL("no exception");
+        } catch (const ParamTypeMismatch<Settings>& e) {
+            QCOMPARE(e.code(), 5); // the first match decides, though a Settings lies higher up
+            QVERIFY(e.message().contains(wrong.path()));
+        }
+        try {
+            root.nearestAs<Settings>(QStringLiteral("units"));
+            QFAIL("no exception");
+        } catch (const hmi::Exception& e) {
+            QCOMPARE(e.code(), 3);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNodeRef)
+#include "tst_noderef.moc"
