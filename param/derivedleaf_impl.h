@@ -11,9 +11,13 @@ DerivedLeaf<T>::DerivedLeaf(Param* parent, const QString& name)
     : ValueLeaf<T>(parent, name, T())
     , m_stamp(this, QLatin1String(stampPrefix) + name)
 {
+    // Joins the caller's transaction only: a node built outside one would otherwise be
+    // validated by this constructor's own release before its subclass exists.
+    const bool inTransaction = ParamSys::ownsLock();
     ParamSysLocker locker;
     this->addDependency(&m_stamp);
-    this->notifyObservers(false);
+    if (inTransaction)
+        this->notifyObservers(false);
 }
 
 template <typename T>

@@ -76,9 +76,12 @@ DerivedParam::DerivedParam(Param* parent, const QString& name)
     : Param(parent, name)
     , m_stamp(this, QLatin1String(stampPrefix) + name)
 {
+    // Joins the caller's transaction only, as derived leaves do.
+    const bool inTransaction = ParamSys::ownsLock();
     ParamSysLocker locker;
     addDependency(&m_stamp);
-    notifyObservers(false);
+    if (inTransaction)
+        notifyObservers(false);
 }
 
 void DerivedParam::addSource(Param* source)

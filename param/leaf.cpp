@@ -1,8 +1,28 @@
 #include "param/leaf.h"
 
 #include "base/typename.h"
+#include "base/unitlabels.h"
+#include "param/enumcatalogue.h"
+#include "param/listparam.h"
+#include "param/paramsys.h"
+#include "param/xmlcontext.h"
+
+#include <QDataStream>
 
 namespace hmi::param {
+
+namespace {
+const char displayContext[] = "hmi::param::Leaf";
+const char snapshotAttribute[] = "snapshot";
+
+QByteArray storedBytes(const QVariant& value)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    QMetaType::save(out, value.userType(), value.constData());
+    return bytes;
+}
+} // namespace
 
 Leaf::Leaf(Param* parent, const QString& name)
     : Param(parent, name)
@@ -24,6 +44,128 @@ QString Leaf::typeTag() const
 {
     static const QString tag = demangledTypeName<Leaf>(false);
     return tag;
+}
+
+int Leaf::traitsMetaTypeId()
+{
+    static const int id = qRegisterMetaType<Traits>("hmi::param::Leaf::Traits");
+    return id;
+}
+
+QString Leaf::displayText() const
+{
+    return paramDisplayText(this);
+}
+
+QString Leaf::attributeText(const QString& valueTypeName) const
+{
+    return enumToString(LeafAttribute(attribute())) + QLatin1Char(':') + valueTypeName;
+}
+
+void Leaf::setDisplayUnit(const int& code)
+{
+    Q_UNUSED(code);
+    throw Exception(path() + tr(": the value has no display unit to choose"), InternalError);
+}
+
+QDomElement Leaf::toXml(XmlContext& context) const
+{
+    ParamSysLocker locker(true);
+    QDomElement element = Param::toXml(context);
+    if (context.level() == XmlContext::Diagnostic) {
+        element.setAttribute(QLatin1String(xml::valueAttribute), toString());
+        element.setAttribute(QLatin1String(snapshotAttribute), snapshotToString());
+    } else if (isChildActive(nullptr)) {
+        element.setAttribute(QLatin1String(xml::valueAttribute), toString());
+    }
+    return element;
+}
+
+void Leaf::fromXml(const QDomElement& element)
+{
+    ParamSysLocker locker(false);
+    if (isChildActive(nullptr) && element.hasAttribute(QLatin1String(xml::valueAttribute)))
+        setFromString(element.attribute(QLatin1String(xml::valueAttribute)));
+    Param::fromXml(element);
+}
+
+void Leaf::setValueByName(const QString& name)
+{
+    ParamSysLocker locker(false);
+    const QVariant fallback(name);
+    const NamedValueList list = values(false);
+    setFromVariant(*findNamedValue(list, name, &fallback));
+}
+
+QString paramDisplayText(const Leaf* leaf)
+{
+    const int code = leaf->unit();
+    const QByteArray name = leaf->displayName().toLocal8Bit();
+    if (code == NoUnit)
+        return QCoreApplication::translate(displayContext, name.constData());
+    const bool attached = code == Ratio || code == Degrees || code == Times;
+    const QString format = attached ? Leaf::tr("%1(%2)") : Leaf::tr("%1 (%2)");
+    return format.arg(QString::fromLocal8Bit(name), labelTableText(code, false));
+}
+
+const QVariant* findNamedValue(const NamedValueList& list, const QString& name, const QVariant* fallback)
+{
+    for (const NamedValue& pair : list)
+        if (pair.first == name)
+            return &pair.second;
+    return fallback;
+}
+
+int indexOfNamedValue(const NamedValueList& list, const QVariant& value)
+{
+    if (value.userType() < QMetaType::User)
+        return -1;
+    const QByteArray wanted = storedBytes(value);
+    for (int i = 0; i < list.size(); ++i)
+        if (list.at(i).second.userType() == value.userType() && storedBytes(list.at(i).second) == wanted)
+            return i;
+    return -1;
+}
+
+QString labelText(const NamedValueList& list, const QVariant& value)
+{
+    const int index = indexOfNamedValue(list, value);
+    if (index < 0)
+        return QString();
+    return QCoreApplication::translate(displayContext, list.at(index).first.toLocal8Bit().constData());
+}
+
+QStringList namedValueNames(const NamedValueList& list)
+{
+    QStringList names;
+    for (const NamedValue& pair : list)
+        names << pair.first;
+    return names;
+}
+
+NamedValueList makeNameValueList(const QString& name, const QVariant& value)
+{
+    return {NamedValue(name, value)};
+}
+
+void removeListElement(Param* element, ListParam* list)
+{
+    list->removeElement(element);
+}
+
+bool isTextLengthValid(const Leaf* leaf, const QString& text)
+{
+    return text.length() <= leaf->decimals();
+}
+
+bool isListLengthValid(const Leaf* leaf, const QStringList& list)
+{
+    return list.size() <= leaf->decimals();
+}
+
+QString leafLongLabel(const Leaf* leaf)
+{
+    return leaf->label() + QStringLiteral(" - ") + leaf->displayText();
 }
 
 } // namespace hmi::param

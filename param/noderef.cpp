@@ -126,6 +126,13 @@ QString NodeRef<T>::displayText() const
 }
 
 template <typename T>
+QString NodeRef<T>::displayName() const
+{
+    const Leaf* leaf = sourceLeaf();
+    return leaf ? leaf->displayName() : DerivedLeaf<T>::displayName();
+}
+
+template <typename T>
 bool NodeRef<T>::setValue(const T& value)
 {
     ValueLeaf<T>* source = typedSource();

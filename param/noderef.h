@@ -42,12 +42,14 @@ public:
     static const QString& staticClassName();
     static const QString& staticTypeName();
 
+    QString displayName() const override;
+
 protected:
     bool recompute() const override;
-
-private:
     const Leaf* sourceLeaf() const;
     ValueLeaf<T>* typedSource() const;
+
+private:
 
     QPointer<Param> m_source;
     QString m_labelOverride;

@@ -7,6 +7,7 @@
 #include "param/enumcatalogue.h"
 #include "param/orderedset_p.h"
 #include "param/paramsys.h"
+#include "param/transformset.h"
 
 #include <QCache>
 #include <QHash>
@@ -429,6 +430,11 @@ int Param::validityMode(QString& /*message*/) const
 bool Param::checkValidity(QString& /*message*/) const
 {
     return true;
+}
+
+ParamHandle Param::transformRef(int which) const
+{
+    return d->parent ? d->parent->transformRef(which) : TransformSet::globalRef();
 }
 
 void Param::childAdded(Param* /*child*/) {}

@@ -12,6 +12,7 @@
 // change signals are emitted at most once per node and transaction) or reverted.
 
 #include "base/exception.h"
+#include "param/paramhandle.h"
 
 #include <QByteArray>
 #include <QCoreApplication> // Q_DECLARE_TR_FUNCTIONS
@@ -146,6 +147,9 @@ public:
     virtual void detachDependencies();
     virtual QString typeTag() const { return typeTagName(); }
     virtual QString className() const { return QString(); }
+    // The coordinate frame the node's positions are given in; by default its parent's,
+    // and the global frame at the top.
+    virtual ParamHandle transformRef(int which) const;
     virtual int version() const { return 1; }
 
     // --- XML ------------------------------------------------------------------------

@@ -1,54 +1,105 @@
 #pragma once
 // The value leaf: one typed value with its committed copy. setValue() stores under
 // the tree lock, takes a fresh serial and notifies; the commit hook keeps the value
-// as the committed copy, the revert hook goes back to it. One template serves every
-// value type through ValueTraits<T>; the common instances are compiled once in
-// valueleaf.cpp.
+// as the committed copy, the revert hook goes back to it. A value is never checked
+// when it is stored: checkRange() refuses it when the transaction is validated, and
+// the whole transaction is then rolled back.
+//
+// One template serves every value type through ValueTraits<T>; the common instances
+// are compiled once in valueleaf.cpp. Classes derived from an instance answer their
+// own parameter's limits, default, step, unit and decimals.
 
 #include "param/leaf.h"
 #include "param/valuetraits.h"
 
-#include <QList>
-#include <QPair>
-
 namespace hmi::param {
 
-using NamedValues = QList<QPair<QString, QVariant>>;
+using NamedValues = NamedValueList;
+
+// How a leaf shows its value to the user: NoHolder presents the value itself; any
+// other kind gives the leaf a display holder child that converts the stored value
+// into the display unit and converts input back.
+enum HolderKind : int {
+    NoHolder = 0,
+    PlainHolder,              // shown as stored
+    LengthHolder,             // mm, or inches in the alternative unit system
+    VelocityHolder,           // m/s, or in/µs
+    ReciprocalHolderA,        // per length: /mm or /in
+    ReciprocalHolderB,
+    ReciprocalHolderC,
+    TimeHolder,               // a chosen time unit: ns, µs or s
+    RateHolder,               // length per time, in the chosen time unit and unit system
+    FrequencyHolder,          // a chosen frequency unit: Hz, kHz or MHz
+    FrequencyAutoHolder,      // the frequency unit that suits the value's maximum
+    RatioHolder,              // %, dB, or a length
+    DataSizeHolder,           // bytes with the unit the size calls for
+    CountHolder,              // counts with the unit the size calls for
+    IndexHolder,              // a stored index shown from 1
+    LocalTimeHolder,          // a stored UTC time shown in local time
+    TransformedPointHolder,   // a point shown in global coordinates
+    ModeDoublingHolder,       // a path length shown as depth or time, by the path mode
+    ModePlainHolder           // a per-length quantity shown per length or per time, by the path mode
+};
 
 template <typename T>
 class ValueLeaf : public Leaf
 {
 public:
     using ValueType = T;
-    using Traits = ValueTraits<T>;
+    using ValueTraitsType = ValueTraits<T>;
 
-    ValueLeaf(Param* parent, const QString& name, const T& initial = T());
+    ValueLeaf(Param* parent, const QString& name, const T& initial = T(), int holderKind = NoHolder);
     ~ValueLeaf() override;
 
     // The current value, read under the tree lock.
     virtual T value() const;
     // False when write-protected or equal to the stored value; true when it stored.
     virtual bool setValue(const T& value);
+    virtual T defaultValue() const { return T(); }
+    virtual T maximum() const { return ValueTraitsType::highest(); }
+    virtual T minimum() const { return ValueTraitsType::lowest(); }
+    virtual T rangeMaximum() const { return maximum(); }
+    virtual T rangeMinimum() const { return minimum(); }
+    virtual T step() const { return ValueTraitsType::defaultStep(); }
+    // Whether a value lies within the limits; derived classes add rules of their own.
+    virtual bool accepts(const T& value) const;
+    virtual T rounded(const T& value) const;
+    virtual bool equalRounded(const T& a, const T& b) const;
+    // The limit test alone, never a derived class's further rules.
+    bool inRange(const T& value) const;
+    // The bounds of the leaf class itself, which stand for "no limit" in messages;
+    // classes with constants of their own answer them here as well as in the limits.
+    virtual T classMinimum() const { return ValueTraitsType::lowest(); }
+    virtual T classMaximum() const { return ValueTraitsType::highest(); }
 
     bool setFromVariant(const QVariant& value) override;
     bool setFromString(const QString& text) override;
     QVariant toVariant() const override;
     QString toString() const override;
-    int dataType() const override { return Traits::variantType(); }
+    QString snapshotToString() const override;
+    QString roundedText() const override;
+    int decimals() const override { return ValueTraitsType::defaultDecimals(); }
+    bool isDiscrete() const override { return ValueTraitsType::isDiscrete(); }
+    NamedValueList values(bool onlyAccepted) const override;
+    bool equals(const QVariant& value) const override;
+    int checkRange(QString& message) const override;
+    QVariant traits(bool useRangeLimits) const override;
+    Param* holder() const override { return m_holder ? m_holder : const_cast<ValueLeaf*>(this); }
+    void setDisplayUnit(const int& code) override;
+    int dataType() const override { return ValueTraitsType::variantType(); }
     void commit() override;
     void revert() override;
     QString typeName() const override { return staticTypeName(); }
     QString className() const override { return staticClassName(); }
-    QDomElement toXml(XmlContext& context) const override;
-    void fromXml(const QDomElement& element) override;
 
     // The committed value, read under the tree lock.
     T snapshotValue() const;
+    int metaTypeId() const { return ValueTraitsType::variantType(); }
 
     static const QString& staticClassName();
     static const QString& staticTypeName();
     // The named values the leaf offers; empty unless the value type names its values.
-    static const NamedValues& valueList();
+    static const NamedValueList& valueList();
 
 protected:
     // Stores without any check or notification; for subclasses that decide themselves.
@@ -57,6 +108,7 @@ protected:
     T& committedValue() { return m_snapshot; }
 
 private:
+    Param* m_holder = nullptr;
     T m_value;
     T m_snapshot;
 };

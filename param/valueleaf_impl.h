@@ -1,6 +1,6 @@
 #pragma once
 // The member definitions of ValueLeaf<T>. Included only where instances are
-// compiled (valueleaf.cpp, and the libraries that add value types of their own).
+// compiled (valueleaf.cpp, and the files that add value types of their own).
 
 #include "base/logger.h"
 #include "base/typename.h"
@@ -10,20 +10,30 @@
 
 namespace hmi::param {
 
+// Builds the display holder of the given kind for a leaf under construction.
 template <typename T>
-ValueLeaf<T>::ValueLeaf(Param* parent, const QString& name, const T& initial)
+Param* createLeafHolder(ValueLeaf<T>* owner, int kind);
+
+namespace leaftexts {
+QString refusedValue(const QString& caption, const QString& displayText);
+QString outOfRange(const QString& caption, const QString& displayText, const QString& minimum, const QString& maximum);
+QString noLimit();
+} // namespace leaftexts
+
+template <typename T>
+ValueLeaf<T>::ValueLeaf(Param* parent, const QString& name, const T& initial, int holderKind)
     : Leaf(parent, name)
     , m_value(initial)
     , m_snapshot(initial)
 {
+    if (holderKind != NoHolder)
+        m_holder = createLeafHolder<T>(this, holderKind);
 }
 
 template <typename T>
 ValueLeaf<T>::~ValueLeaf()
 {
-    Param* presenter = holder();
-    if (presenter && presenter != this)
-        delete presenter;
+    delete m_holder;
 }
 
 template <typename T>
@@ -44,7 +54,7 @@ template <typename T>
 bool ValueLeaf<T>::setValue(const T& value)
 {
     ParamSysLocker locker(false);
-    if (isWriteProtected() || Traits::equal(m_value, value))
+    if (isWriteProtected() || ValueTraitsType::equal(m_value, value))
         return false;
     m_value = value;
     setSerial(nextSerial());
@@ -55,16 +65,16 @@ bool ValueLeaf<T>::setValue(const T& value)
 template <typename T>
 bool ValueLeaf<T>::setFromVariant(const QVariant& variant)
 {
-    if (!variant.canConvert(Traits::variantType()))
+    if (!variant.canConvert(ValueTraitsType::variantType()))
         return false;
-    return setValue(Traits::fromVariant(variant));
+    return setValue(ValueTraitsType::fromVariant(variant));
 }
 
 template <typename T>
 bool ValueLeaf<T>::setFromString(const QString& text)
 {
     T parsed{};
-    if (!Traits::parse(text, parsed)) {
+    if (!ValueTraitsType::parse(text, parsed)) {
         logError(QStringLiteral("%1: \"%2\" is not a value of this parameter").arg(path(), text));
         return false;
     }
@@ -74,13 +84,128 @@ bool ValueLeaf<T>::setFromString(const QString& text)
 template <typename T>
 QVariant ValueLeaf<T>::toVariant() const
 {
-    return Traits::toVariant(value());
+    return ValueTraitsType::toVariant(value());
 }
 
 template <typename T>
 QString ValueLeaf<T>::toString() const
 {
-    return Traits::toText(value());
+    return ValueTraitsType::toText(value());
+}
+
+template <typename T>
+QString ValueLeaf<T>::snapshotToString() const
+{
+    return ValueTraitsType::toText(snapshotValue());
+}
+
+template <typename T>
+QString ValueLeaf<T>::roundedText() const
+{
+    if constexpr (std::is_same_v<T, double>)
+        return QString::number(rounded(value()), 'f', qMax(0, decimals()));
+    else
+        return ValueTraitsType::toText(rounded(value()));
+}
+
+template <typename T>
+bool ValueLeaf<T>::accepts(const T& value) const
+{
+    return inRange(value);
+}
+
+template <typename T>
+bool ValueLeaf<T>::inRange(const T& value) const
+{
+    if constexpr (std::is_same_v<T, QString>)
+        return ValueTraitsType::within(value, T(), T(), decimals());
+    else
+        return ValueTraitsType::within(value, minimum(), maximum(), decimals());
+}
+
+template <typename T>
+T ValueLeaf<T>::rounded(const T& value) const
+{
+    return ValueTraitsType::round(value, decimals());
+}
+
+template <typename T>
+bool ValueLeaf<T>::equalRounded(const T& a, const T& b) const
+{
+    return ValueTraitsType::equal(rounded(a), rounded(b));
+}
+
+template <typename T>
+NamedValueList ValueLeaf<T>::values(bool onlyAccepted) const
+{
+    if (!onlyAccepted)
+        return valueList();
+    ParamSysLocker locker(true);
+    NamedValueList accepted;
+    for (const NamedValue& entry : valueList())
+        if (accepts(ValueTraitsType::fromVariant(entry.second)))
+            accepted << entry;
+    return accepted;
+}
+
+template <typename T>
+bool ValueLeaf<T>::equals(const QVariant& other) const
+{
+    const T taken = ValueTraitsType::fromVariant(other);
+    if constexpr (std::is_same_v<T, double>)
+        return value() == taken; // exact, unlike the tolerant setter
+    else
+        return ValueTraitsType::equal(value(), taken);
+}
+
+template <typename T>
+int ValueLeaf<T>::checkRange(QString& message) const
+{
+    const T current = value();
+    if (accepts(current))
+        return 2;
+    if (message.isNull())
+        return 0;
+    if (m_holder && m_holder->validityMode(message) == 0)
+        return 0;
+    if (inRange(current)) {
+        message = leaftexts::refusedValue(label(), displayText());
+        return 0;
+    }
+    QString minimumText = ValueTraitsType::toText(minimum());
+    QString maximumText = ValueTraitsType::toText(maximum());
+    // The class's own extreme bounds mean "no limit"; long numbers say so in words.
+    if (ValueTraitsType::equal(minimum(), classMinimum()) && minimumText.size() > 6)
+        minimumText = leaftexts::noLimit();
+    if (ValueTraitsType::equal(maximum(), classMaximum()) && maximumText.size() > 6)
+        maximumText = leaftexts::noLimit();
+    message = leaftexts::outOfRange(label(), displayText(), minimumText, maximumText);
+    return 0;
+}
+
+template <typename T>
+QVariant ValueLeaf<T>::traits(bool useRangeLimits) const
+{
+    const QVariant places(decimals());
+    const QVariant increment = ValueTraitsType::toVariant(step());
+    const QVariant initial = ValueTraitsType::toVariant(defaultValue());
+    const QVariant upper = ValueTraitsType::toVariant(useRangeLimits ? rangeMaximum() : maximum());
+    const QVariant lower = ValueTraitsType::toVariant(useRangeLimits ? rangeMinimum() : minimum());
+    Traits description;
+    description.reserve(5);
+    description << lower << upper << initial << increment << places;
+    return QVariant(traitsMetaTypeId(), &description);
+}
+
+template <typename T>
+void ValueLeaf<T>::setDisplayUnit(const int& code)
+{
+    auto* presenter = dynamic_cast<Leaf*>(m_holder);
+    if (!presenter) {
+        Leaf::setDisplayUnit(code);
+        return;
+    }
+    presenter->setDisplayUnit(code);
 }
 
 template <typename T>
@@ -101,24 +226,6 @@ void ValueLeaf<T>::revert()
 }
 
 template <typename T>
-QDomElement ValueLeaf<T>::toXml(XmlContext& context) const
-{
-    ParamSysLocker locker;
-    QDomElement element = Param::toXml(context);
-    element.setAttribute(QLatin1String(xml::valueAttribute), toString());
-    return element;
-}
-
-template <typename T>
-void ValueLeaf<T>::fromXml(const QDomElement& element)
-{
-    ParamSysLocker locker;
-    if (element.hasAttribute(QLatin1String(xml::valueAttribute)))
-        setFromString(element.attribute(QLatin1String(xml::valueAttribute)));
-    Param::fromXml(element);
-}
-
-template <typename T>
 const QString& ValueLeaf<T>::staticClassName()
 {
     static const QString name = demangledTypeName<ValueLeaf<T>>(false);
@@ -133,9 +240,15 @@ const QString& ValueLeaf<T>::staticTypeName()
 }
 
 template <typename T>
-const NamedValues& ValueLeaf<T>::valueList()
+const NamedValueList& ValueLeaf<T>::valueList()
 {
-    static const NamedValues values;
+    static const NamedValueList values = [] {
+        NamedValueList list;
+        if constexpr (std::is_same_v<T, bool>) {
+            list << NamedValue(QStringLiteral("false"), QVariant(false)) << NamedValue(QStringLiteral("true"), QVariant(true));
+        }
+        return list;
+    }();
     return values;
 }
 

@@ -6,6 +6,7 @@
 #include <QVector2D>
 #include <QVector3D>
 
+#include <cmath>
 #include <locale>
 #include <sstream>
 
@@ -112,6 +113,40 @@ Point3 point3FromVariant(const QVariant& variant)
 {
     const QVector3D v = variant.value<QVector3D>();
     return {v.x(), v.y(), v.z()};
+}
+
+namespace {
+constexpr double roundingOffset = 0.5; // halves away from zero
+constexpr double countLimit = 18446744073709551616.0; // 2^64
+} // namespace
+
+double roundDouble(double x, int decimals)
+{
+    const double step = std::pow(10.0, -decimals);
+    if (step == 0)
+        return largestDouble;
+    const double sign = x < 0 ? -1.0 : 1.0;
+    // Scaling by the power of ten itself (exact up to 10^22) rather than dividing by the
+    // inexact step keeps exact halves such as 1.125 at two decimals from rounding down.
+    const double scale = std::pow(10.0, std::abs(decimals));
+    const double scaled = decimals >= 0 ? sign * x * scale : sign * x / scale;
+    const double steps = std::floor(scaled + roundingOffset);
+    // A count beyond 64 bits would wrap or saturate: such a value is kept as it is.
+    if (!(steps < countLimit))
+        return x;
+    return sign * (decimals >= 0 ? steps / scale : steps * scale);
+}
+
+qint64 roundInteger(qint64 x, int decimals)
+{
+    const double rounded = roundDouble(double(x), decimals);
+    return qint64(rounded);
+}
+
+bool withinDouble(double value, double minimum, double maximum)
+{
+    const bool aboveMinimum = value >= minimum || fuzzyEqualDefault(minimum, value);
+    return aboveMinimum && (value <= maximum || fuzzyEqualDefault(value, maximum));
 }
 
 } // namespace traits

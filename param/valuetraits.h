@@ -1,6 +1,7 @@
 #pragma once
 // What the value-leaf template needs to know of each value type: its variant type,
-// its equality, its text form and how text and variants are read back. One row per
+// its equality, its text form, how text and variants are read back, its unlimited
+// bounds, default step and decimals, its limit test and its rounding. One row per
 // value type; the template itself is written once.
 
 #include "param/points.h"
@@ -8,6 +9,8 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+
+#include <limits>
 
 namespace hmi::param {
 
@@ -27,8 +30,14 @@ QVariant point2Variant(const Point2& value);
 QVariant point3Variant(const Point3& value);
 Point2 point2FromVariant(const QVariant& variant);
 Point3 point3FromVariant(const QVariant& variant);
+// x as a whole multiple of 10^-decimals, halves away from zero. A value too large to
+// count in steps keeps its value; a step that underflows to 0 gives the largest double.
+double roundDouble(double x, int decimals);
+qint64 roundInteger(qint64 x, int decimals);
+bool withinDouble(double value, double minimum, double maximum);
 extern const char dateTimeFormat[];
 extern const char pointSeparator[];
+inline constexpr double largestDouble = std::numeric_limits<double>::max();
 } // namespace traits
 
 // A row for the types QVariant converts itself.
@@ -47,11 +56,37 @@ struct PlainValueTraits
         QVariant copy = variant;
         return copy.convert(VariantType) ? copy.value<T>() : T();
     }
+    static bool isDiscrete() { return false; }
+    static T defaultStep() { return T(1); }
+    static int defaultDecimals() { return 0; }
+    static bool within(const T& value, const T& minimum, const T& maximum, int /*decimals*/)
+    {
+        return minimum <= value && value <= maximum;
+    }
+};
+
+template <typename T, int VariantType>
+struct IntegerTraits : PlainValueTraits<T, VariantType>
+{
+    static T lowest() { return std::numeric_limits<T>::min(); }
+    static T highest() { return std::numeric_limits<T>::max(); }
+    static T round(const T& value, int decimals)
+    {
+        if (decimals >= 0)
+            return value; // every integer is a multiple of a step of at most 1
+        const qint64 rounded = traits::roundInteger(value, decimals);
+        return rounded < qint64(lowest()) || rounded > qint64(highest()) ? value : T(rounded);
+    }
 };
 
 template <>
 struct ValueTraits<bool> : PlainValueTraits<bool, QMetaType::Bool>
 {
+    static bool isDiscrete() { return true; }
+    static bool lowest() { return false; }
+    static bool highest() { return true; }
+    static bool defaultStep() { return true; }
+    static bool round(const bool& value, int) { return value; }
     static bool parse(const QString& text, bool& value)
     {
         value = QVariant(text).toBool();
@@ -60,13 +95,13 @@ struct ValueTraits<bool> : PlainValueTraits<bool, QMetaType::Bool>
 };
 
 template <>
-struct ValueTraits<qint32> : PlainValueTraits<qint32, QMetaType::Int>
+struct ValueTraits<qint32> : IntegerTraits<qint32, QMetaType::Int>
 {
     static bool parse(const QString& text, qint32& value) { return traits::parseInt(text, value); }
 };
 
 template <>
-struct ValueTraits<quint32> : PlainValueTraits<quint32, QMetaType::UInt>
+struct ValueTraits<quint32> : IntegerTraits<quint32, QMetaType::UInt>
 {
     static bool parse(const QString& text, quint32& value) { return traits::parseUInt(text, value); }
 };
@@ -77,6 +112,15 @@ struct ValueTraits<double> : PlainValueTraits<double, QMetaType::Double>
     // Values within 1e-9 count as equal.
     static bool equal(const double& a, const double& b);
     static bool parse(const QString& text, double& value) { return traits::parseDouble(text, value); }
+    static double lowest() { return -traits::largestDouble; }
+    static double highest() { return traits::largestDouble; }
+    static double defaultStep() { return 1.0; }
+    static int defaultDecimals() { return 10; }
+    static bool within(const double& value, const double& minimum, const double& maximum, int)
+    {
+        return traits::withinDouble(value, minimum, maximum);
+    }
+    static double round(const double& value, int decimals) { return traits::roundDouble(value, decimals); }
 };
 
 template <>
@@ -87,6 +131,16 @@ struct ValueTraits<QString> : PlainValueTraits<QString, QMetaType::QString>
         value = text;
         return true;
     }
+    static QString lowest() { return QString(); }
+    static QString highest() { return QString(); }
+    static QString defaultStep() { return QString(); }
+    static int defaultDecimals() { return 9999; }
+    // A text is tested by its length only: decimals is the longest text allowed.
+    static bool within(const QString& value, const QString&, const QString&, int decimals)
+    {
+        return value.size() <= decimals;
+    }
+    static QString round(const QString& value, int) { return value; }
 };
 
 template <>
@@ -98,6 +152,14 @@ struct ValueTraits<QDateTime> : PlainValueTraits<QDateTime, QMetaType::QDateTime
         value = QDateTime::fromString(text, QLatin1String(traits::dateTimeFormat));
         return true;
     }
+    static QDateTime lowest() { return QDateTime(QDate(1, 1, 1), QTime(0, 0)); }
+    static QDateTime highest() { return QDateTime(QDate(1000000, 1, 1), QTime(0, 0)); }
+    static QDateTime defaultStep() { return QDateTime(); }
+    static bool within(const QDateTime& value, const QDateTime& minimum, const QDateTime& maximum, int)
+    {
+        return minimum <= value && value <= maximum;
+    }
+    static QDateTime round(const QDateTime& value, int) { return value; }
 };
 
 template <>
@@ -109,6 +171,20 @@ struct ValueTraits<Point2>
     static QString toText(const Point2& value) { return traits::point2Text(value); }
     static Point2 fromVariant(const QVariant& variant) { return traits::point2FromVariant(variant); }
     static bool parse(const QString& text, Point2& value) { return traits::parsePoint2(text, value); }
+    static bool isDiscrete() { return false; }
+    static Point2 lowest() { return {-traits::largestDouble, -traits::largestDouble}; }
+    static Point2 highest() { return {traits::largestDouble, traits::largestDouble}; }
+    static Point2 defaultStep() { return {}; }
+    static int defaultDecimals() { return 0; }
+    // Component by component, exactly.
+    static bool within(const Point2& value, const Point2& minimum, const Point2& maximum, int)
+    {
+        return minimum.x <= value.x && value.x <= maximum.x && minimum.y <= value.y && value.y <= maximum.y;
+    }
+    static Point2 round(const Point2& value, int decimals)
+    {
+        return {traits::roundDouble(value.x, decimals), traits::roundDouble(value.y, decimals)};
+    }
 };
 
 template <>
@@ -120,6 +196,18 @@ struct ValueTraits<Point3>
     static QString toText(const Point3& value) { return traits::point3Text(value); }
     static Point3 fromVariant(const QVariant& variant) { return traits::point3FromVariant(variant); }
     static bool parse(const QString& text, Point3& value) { return traits::parsePoint3(text, value); }
+    static bool isDiscrete() { return false; }
+    static Point3 lowest() { return {-traits::largestDouble, -traits::largestDouble, -traits::largestDouble}; }
+    static Point3 highest() { return {traits::largestDouble, traits::largestDouble, traits::largestDouble}; }
+    static Point3 defaultStep() { return {}; }
+    static int defaultDecimals() { return 0; }
+    // Every point is acceptable.
+    static bool within(const Point3&, const Point3&, const Point3&, int) { return true; }
+    static Point3 round(const Point3& value, int decimals)
+    {
+        return {traits::roundDouble(value.x, decimals), traits::roundDouble(value.y, decimals),
+                traits::roundDouble(value.z, decimals)};
+    }
 };
 
 } // namespace hmi::param

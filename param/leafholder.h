@@ -1,0 +1,70 @@
+#pragma once
+// The display side of a value leaf: a child of the leaf that shows the leaf's value in
+// the unit the user has chosen and converts input back. It is a proxy of its owner
+// (NodeRef) whose value, limits, default, step and checks are the owner's converted
+// into the display unit; what is written into the holder reaches the owner converted
+// back. The conversion is chosen by the holder kind (HolderKind).
+
+#include "param/noderef.h"
+
+namespace hmi::param {
+
+template <typename T>
+class LeafHolder : public NodeRef<T>
+{
+public:
+    LeafHolder(ValueLeaf<T>* owner, int kind);
+
+    int holderKind() const { return m_kind; }
+    int unitCode() const { return m_unitCode; }
+    // Chooses the display unit among those the kind allows; others throw (code 5).
+    void setUnitCode(const int& code);
+
+    // The owner's value in the display unit, and back.
+    virtual T toDisplay(const T& value) const;
+    virtual T fromDisplay(const T& value) const;
+
+    int validityMode(QString& message) const override;
+    int decimals() const override;
+    int unit() const override;
+    QString displayText() const override { return paramDisplayText(this); }
+    int attribute() const override { return Leaf::HolderAttribute; }
+    bool setValue(const T& value) override;
+    T defaultValue() const override;
+    T maximum() const override;
+    T minimum() const override;
+    T rangeMaximum() const override;
+    T rangeMinimum() const override;
+    T step() const override;
+    bool accepts(const T& value) const override;
+    void setDisplayUnit(const int& code) override { setUnitCode(code); }
+    QString typeName() const override { return staticTypeName(); }
+    QString className() const override { return staticClassName(); }
+
+    static const QString& staticClassName();
+    static const QString& staticTypeName();
+
+protected:
+    bool recompute() const override;
+
+private:
+    // A bound that stands for "no bound" stays unconverted.
+    T convertedBound(const T& bound, const T& unlimited) const;
+    int unitSystem() const;
+    // The path mode (0..3) and velocity of the mode-dependent kinds; false after logging
+    // when either setting cannot be found.
+    bool pathSettings(unsigned& mode, double& velocity) const;
+    int sourceDecimals() const;
+
+    int m_kind;
+    int m_unitCode = 0;
+};
+
+extern template class LeafHolder<qint32>;
+extern template class LeafHolder<quint32>;
+extern template class LeafHolder<double>;
+extern template class LeafHolder<QString>;
+extern template class LeafHolder<QDateTime>;
+extern template class LeafHolder<Point3>;
+
+} // namespace hmi::param

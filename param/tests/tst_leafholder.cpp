@@ -1,0 +1,259 @@
+#include "param/leafholder.h"
+#include "param/displayunits.h"
+#include "param/paramsys.h"
+#include "param/prefssection.h"
+#include "param/startup.h"
+
+#include "base/logger.h"
+#include "base/unitlabels.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+using namespace hmi;
+using namespace hmi::param;
+
+namespace {
+// A tree with the preferences, as the running program has it.
+struct Tree
+{
+    Param root{nullptr, QStringLiteral("System")};
+    PrefsSectionBase* prefs;
+    Tree()
+    {
+        ParamSys::setRootNode(&root);
+        prefs = static_cast<PrefsSectionBase*>(createRootSection(&root, QLatin1String(prefsSectionName)));
+    }
+    ~Tree()
+    {
+        destroyRootSection();
+        ParamSys::setRootNode(nullptr);
+    }
+    void setUnitSystem(int system) { prefs->unitSystem().setValue(system); }
+};
+
+LeafHolder<double>* holderOf(DoubleLeaf& leaf)
+{
+    return dynamic_cast<LeafHolder<double>*>(leaf.holder());
+}
+
+// A quantity leaf with limits of its own.
+class Bounded : public DoubleLeaf
+{
+public:
+    Bounded(Param* parent, const QString& name, double value, int kind, double lower, double upper)
+        : DoubleLeaf(parent, name, value, kind)
+        , m_lower(lower)
+        , m_upper(upper)
+    {
+    }
+    double minimum() const override { return m_lower; }
+    double maximum() const override { return m_upper; }
+    double step() const override { return 0.1; }
+    int decimals() const override { return 2; }
+
+private:
+    double m_lower;
+    double m_upper;
+};
+} // namespace
+
+class TestLeafHolder : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        setLogLevel(LogCritical);
+        registerParamCore();
+    }
+
+    void conversions_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("unitSystem");
+        QTest::addColumn<int>("unitCode");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<double>("shown");
+        QTest::addColumn<int>("shownUnit");
+        QTest::newRow("length, metric") << int(LengthHolder) << 0 << 0 << 25.4 << 25.4 << int(LengthMm);
+        QTest::newRow("length, imperial") << int(LengthHolder) << 1 << 0 << 25.4 << 1.0 << int(LengthIn);
+        QTest::newRow("velocity, imperial") << int(VelocityHolder) << 1 << 0 << 5900.0 << 5900.0 / 25400 << int(VelocityInUs);
+        QTest::newRow("per length, imperial") << int(ReciprocalHolderC) << 1 << 0 << 1.0 << 25.4 << int(PerIn);
+        QTest::newRow("time in ns") << int(TimeHolder) << 0 << int(TimeNs) << 2.5 << 2500.0 << int(TimeNs);
+        QTest::newRow("time, nothing chosen") << int(TimeHolder) << 0 << 0 << 2.5 << 2.5 << int(TimeUs);
+        QTest::newRow("rate in in/s") << int(RateHolder) << 1 << int(TimeS) << 1.0 << 1e6 / 25.4 << int(RateInS);
+        QTest::newRow("frequency in MHz") << int(FrequencyHolder) << 0 << int(FrequencyMHz) << 5e6 << 5.0 << int(FrequencyMHz);
+        QTest::newRow("frequency from the maximum") << int(FrequencyAutoHolder) << 0 << 0 << 5e6 << 5.0 << int(FrequencyMHz);
+        QTest::newRow("ratio in dB") << int(RatioHolder) << 0 << int(LogRatio) << 50.0 << 20 * std::log10(0.5) << int(LogRatio);
+        QTest::newRow("ratio, nothing chosen") << int(RatioHolder) << 1 << 0 << 50.0 << 50.0 << int(Ratio);
+        QTest::newRow("data size") << int(DataSizeHolder) << 0 << 0 << 1536.0 << 1.5 << int(KiloBytes);
+        QTest::newRow("small data size") << int(DataSizeHolder) << 0 << 0 << 1499.0 << 1499.0 << int(Bytes);
+    }
+    void conversions()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, unitSystem);
+        QFETCH(int, unitCode);
+        QFETCH(double, stored);
+        QFETCH(double, shown);
+        QFETCH(int, shownUnit);
+        Tree tree;
+        ParamSysLocker locker;
+        tree.setUnitSystem(unitSystem);
+        DoubleLeaf leaf(&tree.root, QStringLiteral("leaf"), stored, kind);
+        LeafHolder<double>* holder = holderOf(leaf);
+        QVERIFY(holder);
+        if (unitCode != 0)
+            leaf.setDisplayUnit(unitCode);
+        QCOMPARE(holder->unit(), shownUnit);
+        QVERIFY2(std::abs(holder->value() - shown) < 1e-9 * std::max(1.0, std::abs(shown)),
+                 qPrintable(QString::number(holder->value(), 'g', 17)));
+        // Writing the shown value back stores what was stored.
+        holder->setValue(shown);
+        QVERIFY(std::abs(leaf.value() - stored) < 1e-6 * std::max(1.0, std::abs(stored)));
+        ParamSys::discardPending();
+    }
+
+    void holdersFollowTheUnitSystem()
+    {
+        Tree tree;
+        ParamSysLocker locker;
+        DoubleLeaf leaf(&tree.root, QStringLiteral("thickness"), 12.7, LengthHolder);
+        LeafHolder<double>* holder = holderOf(leaf);
+        QCOMPARE(holder->objectName(), QStringLiteral("thickness") + QLatin1String(holderSuffix));
+        QCOMPARE(holder->parentParam(), &leaf);
+        QVERIFY(holder->isDirty());
+        QCOMPARE(holder->value(), 12.7);
+        ParamSys::deliverNotifications();
+        tree.setUnitSystem(1);
+        QVERIFY(holder->isDirty());
+        QCOMPARE(holder->value(), 0.5);
+        QCOMPARE(holder->displayText(), QStringLiteral("thickness (in)"));
+        QCOMPARE(holder->attribute(), int(Leaf::HolderAttribute));
+        ParamSys::deliverNotifications();
+    }
+
+    void limitsDefaultAndStep()
+    {
+        Tree tree;
+        ParamSysLocker locker;
+        tree.setUnitSystem(1);
+        Bounded bounded(&tree.root, QStringLiteral("gate"), 10, LengthHolder, 0, 254);
+        LeafHolder<double>* holder = holderOf(bounded);
+        QCOMPARE(holder->minimum(), 0.0);
+        QCOMPARE(holder->maximum(), 10.0);
+        QCOMPARE(holder->decimals(), 3);
+        QCOMPARE(holder->step(), 0.004); // 0.1 mm is 0.0039 in: rounded to three decimals
+        DoubleLeaf unbounded(&tree.root, QStringLiteral("free"), 0, LengthHolder);
+        QCOMPARE(holderOf(unbounded)->maximum(), traits::largestDouble); // no bound stays no bound
+        QVERIFY(holderOf(unbounded)->step() >= 0.01);
+
+        // The holder's check speaks in display units when the owner refuses.
+        bounded.setValue(300);
+        QString message = QStringLiteral("");
+        QCOMPARE(holder->validityMode(message), 0);
+        QVERIFY2(message.contains(QLatin1String("in")) && message.contains(QLatin1String("10")), qPrintable(message));
+        QString ownerMessage = QStringLiteral("");
+        QCOMPARE(bounded.checkRange(ownerMessage), 0);
+        QCOMPARE(ownerMessage, message); // the owner asks its holder first
+        ParamSys::discardPending();
+    }
+
+    void indexesDatesAndPoints()
+    {
+        Tree tree;
+        ParamSysLocker locker;
+        UIntLeaf index(&tree.root, QStringLiteral("index"), 0, IndexHolder);
+        auto* indexHolder = dynamic_cast<LeafHolder<quint32>*>(index.holder());
+        QCOMPARE(indexHolder->value(), 1u);
+        indexHolder->setValue(1);
+        QCOMPARE(index.value(), 0u);
+        QCOMPARE(indexHolder->minimum(), 1u);
+        QCOMPARE(indexHolder->maximum(), 4294967295u);
+
+        const QDateTime utc(QDate(2024, 6, 1), QTime(12, 0), Qt::UTC);
+        DateTimeLeaf when(&tree.root, QStringLiteral("when"), utc, LocalTimeHolder);
+        auto* whenHolder = dynamic_cast<LeafHolder<QDateTime>*>(when.holder());
+        QCOMPARE(whenHolder->value().timeSpec(), Qt::LocalTime);
+        QCOMPARE(whenHolder->value(), utc); // the same instant
+        QCOMPARE(whenHolder->maximum(), ValueTraits<QDateTime>::highest());
+
+        Point3Leaf point(&tree.root, QStringLiteral("point"), Point3{1, 2, 3}, TransformedPointHolder);
+        auto* pointHolder = dynamic_cast<LeafHolder<Point3>*>(point.holder());
+        QCOMPARE(pointHolder->value(), (Point3{1, 2, 3})); // the global frame is the identity
+        QCOMPARE(pointHolder->decimals(), 2);
+        ParamSys::discardPending();
+    }
+
+    void unitCodesAreChecked()
+    {
+        Tree tree;
+        ParamSysLocker locker;
+        DoubleLeaf time(&tree.root, QStringLiteral("time"), 1, TimeHolder);
+        time.setDisplayUnit(TimeUs);
+        QCOMPARE(time.holder()->property("text").toString(), QStringLiteral("time (µs)"));
+        QVERIFY_EXCEPTION_THROWN(time.setDisplayUnit(LengthMm), Exception);
+        QCOMPARE(holderOf(time)->unitCode(), int(TimeUs));
+        DoubleLeaf plain(&tree.root, QStringLiteral("plain"), 1);
+        try {
+            plain.setDisplayUnit(TimeUs);
+            QFAIL("no exception");
+        } catch (const Exception& e) {
+            QCOMPARE(e.code(), 5);
+        }
+        ParamSys::discardPending();
+    }
+
+    void pathModes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("unitSystem");
+        QTest::addColumn<double>("shown");
+        QTest::addColumn<int>("unit");
+        QTest::newRow("mode 0 doubles") << 0 << 0 << 20.0 << int(LengthMm);
+        QTest::newRow("mode 1 imperial") << 1 << 1 << 10.0 / 25.4 << int(LengthIn);
+        QTest::newRow("mode 2 time") << 2 << 1 << 4.0 << int(TimeUs);
+        QTest::newRow("mode 3 time") << 3 << 0 << 2.0 << int(TimeUs);
+    }
+    void pathModes()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, unitSystem);
+        QFETCH(double, shown);
+        QFETCH(int, unit);
+        Tree tree;
+        ParamSysLocker locker;
+        tree.setUnitSystem(unitSystem);
+        Param scan(&tree.root, QStringLiteral("scan"));
+        UIntLeaf pathMode(&scan, QLatin1String(pathModeName), quint32(mode));
+        DoubleLeaf velocity(&scan, QLatin1String(velocityName), 5.0);
+        DoubleLeaf depth(&scan, QStringLiteral("depth"), 10.0, ModeDoublingHolder);
+        LeafHolder<double>* holder = holderOf(depth);
+        QCOMPARE(holder->unit(), unit);
+        QVERIFY(std::abs(holder->value() - shown) < 1e-9);
+        holder->setValue(shown);
+        QVERIFY(std::abs(depth.value() - 10.0) < 1e-9);
+        velocity.setValue(10.0); // the holder follows its settings
+        QVERIFY(holder->isDirty());
+        ParamSys::discardPending();
+    }
+
+    void destroyingTheLeafTakesTheHolder()
+    {
+        Tree tree;
+        ParamSysLocker locker;
+        auto* leaf = new DoubleLeaf(&tree.root, QStringLiteral("leaf"), 1, LengthHolder);
+        QPointer<QObject> holder = leaf->holder();
+        QCOMPARE(leaf->childCount(), 1);
+        delete leaf;
+        QVERIFY(!holder);
+        QVERIFY(tree.prefs->unitSystem().observers().isEmpty());
+        ParamSys::discardPending();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLeafHolder)
+#include "tst_leafholder.moc"
