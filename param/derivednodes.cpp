@@ -2,6 +2,8 @@
 
 #include "param/paramsys.h"
 
+#include "base/typename.h"
+
 namespace hmi::param {
 
 namespace {
@@ -120,6 +122,20 @@ void DerivedParam::dependencyChanged(Param* /*source*/)
     m_dirty = true;
     setSerial(nextSerial());
     notifyObservers(false);
+}
+
+void DerivedParam::revert()
+{
+    m_dirty = true;
+    if (isChanged())
+        setSerial(nextSerial());
+    clearChanged();
+}
+
+const QString& DerivedParam::staticTypeName()
+{
+    static const QString name = composeTypeName(Param::staticTypeName(), demangledTypeName<DerivedParam>(false));
+    return name;
 }
 
 bool DerivedParam::validate(QString& message) const

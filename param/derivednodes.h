@@ -54,6 +54,10 @@ public:
 
     void dependencyChanged(Param* source) override;
     bool validate(QString& message) const override;
+    // Nothing is restored: the content is recomputed from the sources as they were left.
+    void revert() override;
+    QString typeName() const override { return staticTypeName(); }
+    static const QString& staticTypeName();
 
 protected:
     // The computation itself; true on success.

@@ -499,7 +499,7 @@ template class LeafHolder<Point3>;
 template <typename T>
 Param* createLeafHolder(ValueLeaf<T>* owner, int kind)
 {
-    if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, Point2>) {
+    if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, Point2> || std::is_same_v<T, QHostAddress>) {
         throw Exception(owner->path() + QCoreApplication::translate("hmi::param::LeafHolder", " has no display side"),
                         InternalError);
     } else {
@@ -515,5 +515,6 @@ template Param* createLeafHolder<QString>(ValueLeaf<QString>*, int);
 template Param* createLeafHolder<QDateTime>(ValueLeaf<QDateTime>*, int);
 template Param* createLeafHolder<Point2>(ValueLeaf<Point2>*, int);
 template Param* createLeafHolder<Point3>(ValueLeaf<Point3>*, int);
+template Param* createLeafHolder<QHostAddress>(ValueLeaf<QHostAddress>*, int);
 
 } // namespace hmi::param

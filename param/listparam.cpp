@@ -35,10 +35,16 @@ ListParam::ListParam(Param* parent, const QString& name, uint minimumCount, uint
     , m_minimumCount(minimumCount)
 {
     ParamSysLocker locker;
+    fillToMinimum();
+    notifyObservers();
+}
+
+void ListParam::fillToMinimum()
+{
+    ParamSysLocker locker;
     while (uint(elementCount()) < m_minimumCount)
         if (!appendElement())
             break;
-    notifyObservers();
 }
 
 ListParam::~ListParam()

@@ -40,6 +40,10 @@ public:
     void revert() override;
 
     uint minimumCount() const { return m_minimumCount; }
+    // Raises or lowers the element count the list must have to be valid.
+    void setMinimumCount(uint count) { m_minimumCount = count; }
+    // Appends elements of the default type until the minimum count is reached.
+    void fillToMinimum();
     uint maximumCount() const { return m_maximumCount; }
     int elementCount() const { return childCount(); }
 

@@ -640,6 +640,7 @@ void Param::detachDependencies()
             ParamSys::dropPending(this);
         d->changed = false;
     }
+    ParamSys::forgetPending(this);
     clearDependencies();
     clearObservers();
 }

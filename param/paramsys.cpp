@@ -236,6 +236,11 @@ void ParamSys::dropPending(Param* node)
         logError(QStringLiteral("%1 was dropped from the pending changes, but it was not pending").arg(node->objectName()));
 }
 
+void ParamSys::forgetPending(Param* node)
+{
+    lockData().pending.remove(node);
+}
+
 bool ParamSys::isChangePending(Param* node)
 {
     if (!ownsLock()) {

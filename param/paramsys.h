@@ -58,6 +58,9 @@ public:
     // Pending changes of the running transaction (owner thread only).
     static void queueChange(Param* node);
     static void dropPending(Param* node);
+    // Removes the node from the pending changes if it is there, without a word: a node
+    // that goes away must never be left behind in them.
+    static void forgetPending(Param* node);
     static bool isChangePending(Param* node);
     static bool hasPendingNotifications();
     static int pendingCount();

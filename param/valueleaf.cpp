@@ -34,5 +34,6 @@ template class ValueLeaf<QString>;
 template class ValueLeaf<QDateTime>;
 template class ValueLeaf<Point2>;
 template class ValueLeaf<Point3>;
+template class ValueLeaf<QHostAddress>;
 
 } // namespace hmi::param

@@ -70,7 +70,7 @@ public:
     // The bounds of the leaf class itself, which stand for "no limit" in messages;
     // classes with constants of their own answer them here as well as in the limits.
     virtual T classMinimum() const { return ValueTraitsType::lowest(); }
-    virtual T classMaximum() const { return ValueTraitsType::highest(); }
+    virtual T classMaximum() const { return ValueTraitsType::noLimitMaximum(); }
 
     bool setFromVariant(const QVariant& value) override;
     bool setFromString(const QString& text) override;
@@ -121,6 +121,7 @@ extern template class ValueLeaf<QString>;
 extern template class ValueLeaf<QDateTime>;
 extern template class ValueLeaf<Point2>;
 extern template class ValueLeaf<Point3>;
+extern template class ValueLeaf<QHostAddress>;
 
 using BoolValueLeaf = ValueLeaf<bool>;
 using IntLeaf = ValueLeaf<qint32>;
@@ -130,5 +131,6 @@ using TextLeaf = ValueLeaf<QString>;
 using DateTimeLeaf = ValueLeaf<QDateTime>;
 using Point2Leaf = ValueLeaf<Point2>;
 using Point3Leaf = ValueLeaf<Point3>;
+using AddressLeaf = ValueLeaf<QHostAddress>;
 
 } // namespace hmi::param

@@ -26,7 +26,12 @@ ValueLeaf<T>::ValueLeaf(Param* parent, const QString& name, const T& initial, in
     , m_value(initial)
     , m_snapshot(initial)
 {
-    if (holderKind != NoHolder)
+    if (holderKind == NoHolder)
+        return;
+    if constexpr (std::is_enum_v<T>)
+        throw Exception(path() + QCoreApplication::translate("hmi::param::ValueLeaf", " has no display side"),
+                        InternalError);
+    else
         m_holder = createLeafHolder<T>(this, holderKind);
 }
 
@@ -65,9 +70,10 @@ bool ValueLeaf<T>::setValue(const T& value)
 template <typename T>
 bool ValueLeaf<T>::setFromVariant(const QVariant& variant)
 {
-    if (!variant.canConvert(ValueTraitsType::variantType()))
+    T taken{};
+    if (!ValueTraitsType::takeVariant(variant, taken))
         return false;
-    return setValue(ValueTraitsType::fromVariant(variant));
+    return setValue(taken);
 }
 
 template <typename T>
@@ -242,13 +248,7 @@ const QString& ValueLeaf<T>::staticTypeName()
 template <typename T>
 const NamedValueList& ValueLeaf<T>::valueList()
 {
-    static const NamedValueList values = [] {
-        NamedValueList list;
-        if constexpr (std::is_same_v<T, bool>) {
-            list << NamedValue(QStringLiteral("false"), QVariant(false)) << NamedValue(QStringLiteral("true"), QVariant(true));
-        }
-        return list;
-    }();
+    static const NamedValueList values = ValueTraitsType::namedValues();
     return values;
 }
 

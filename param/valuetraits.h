@@ -7,6 +7,9 @@
 #include "param/points.h"
 
 #include <QDateTime>
+#include <QHostAddress>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 
@@ -14,7 +17,7 @@
 
 namespace hmi::param {
 
-template <typename T>
+template <typename T, typename Enable = void>
 struct ValueTraits;
 
 // Shared parts of the rows, defined in valuetraits.cpp.
@@ -56,7 +59,16 @@ struct PlainValueTraits
         QVariant copy = variant;
         return copy.convert(VariantType) ? copy.value<T>() : T();
     }
+    // The value a variant gives a leaf's setter; false when it cannot convert.
+    static bool takeVariant(const QVariant& variant, T& value)
+    {
+        if (!variant.canConvert(VariantType))
+            return false;
+        value = fromVariant(variant);
+        return true;
+    }
     static bool isDiscrete() { return false; }
+    static QList<QPair<QString, QVariant>> namedValues() { return {}; }
     static T defaultStep() { return T(1); }
     static int defaultDecimals() { return 0; }
     static bool within(const T& value, const T& minimum, const T& maximum, int /*decimals*/)
@@ -70,6 +82,7 @@ struct IntegerTraits : PlainValueTraits<T, VariantType>
 {
     static T lowest() { return std::numeric_limits<T>::min(); }
     static T highest() { return std::numeric_limits<T>::max(); }
+    static T noLimitMaximum() { return highest(); }
     static T round(const T& value, int decimals)
     {
         if (decimals >= 0)
@@ -83,8 +96,13 @@ template <>
 struct ValueTraits<bool> : PlainValueTraits<bool, QMetaType::Bool>
 {
     static bool isDiscrete() { return true; }
+    static QList<QPair<QString, QVariant>> namedValues()
+    {
+        return {{QStringLiteral("false"), QVariant(false)}, {QStringLiteral("true"), QVariant(true)}};
+    }
     static bool lowest() { return false; }
     static bool highest() { return true; }
+    static bool noLimitMaximum() { return highest(); }
     static bool defaultStep() { return true; }
     static bool round(const bool& value, int) { return value; }
     static bool parse(const QString& text, bool& value)
@@ -114,6 +132,7 @@ struct ValueTraits<double> : PlainValueTraits<double, QMetaType::Double>
     static bool parse(const QString& text, double& value) { return traits::parseDouble(text, value); }
     static double lowest() { return -traits::largestDouble; }
     static double highest() { return traits::largestDouble; }
+    static double noLimitMaximum() { return highest(); }
     static double defaultStep() { return 1.0; }
     static int defaultDecimals() { return 10; }
     static bool within(const double& value, const double& minimum, const double& maximum, int)
@@ -133,6 +152,7 @@ struct ValueTraits<QString> : PlainValueTraits<QString, QMetaType::QString>
     }
     static QString lowest() { return QString(); }
     static QString highest() { return QString(); }
+    static QString noLimitMaximum() { return highest(); }
     static QString defaultStep() { return QString(); }
     static int defaultDecimals() { return 9999; }
     // A text is tested by its length only: decimals is the longest text allowed.
@@ -154,6 +174,7 @@ struct ValueTraits<QDateTime> : PlainValueTraits<QDateTime, QMetaType::QDateTime
     }
     static QDateTime lowest() { return QDateTime(QDate(1, 1, 1), QTime(0, 0)); }
     static QDateTime highest() { return QDateTime(QDate(1000000, 1, 1), QTime(0, 0)); }
+    static QDateTime noLimitMaximum() { return highest(); }
     static QDateTime defaultStep() { return QDateTime(); }
     static bool within(const QDateTime& value, const QDateTime& minimum, const QDateTime& maximum, int)
     {
@@ -170,10 +191,19 @@ struct ValueTraits<Point2>
     static QVariant toVariant(const Point2& value) { return traits::point2Variant(value); }
     static QString toText(const Point2& value) { return traits::point2Text(value); }
     static Point2 fromVariant(const QVariant& variant) { return traits::point2FromVariant(variant); }
+    static bool takeVariant(const QVariant& variant, Point2& value)
+    {
+        if (!variant.canConvert(variantType()))
+            return false;
+        value = fromVariant(variant);
+        return true;
+    }
     static bool parse(const QString& text, Point2& value) { return traits::parsePoint2(text, value); }
     static bool isDiscrete() { return false; }
+    static QList<QPair<QString, QVariant>> namedValues() { return {}; }
     static Point2 lowest() { return {-traits::largestDouble, -traits::largestDouble}; }
     static Point2 highest() { return {traits::largestDouble, traits::largestDouble}; }
+    static Point2 noLimitMaximum() { return highest(); }
     static Point2 defaultStep() { return {}; }
     static int defaultDecimals() { return 0; }
     // Component by component, exactly.
@@ -195,10 +225,19 @@ struct ValueTraits<Point3>
     static QVariant toVariant(const Point3& value) { return traits::point3Variant(value); }
     static QString toText(const Point3& value) { return traits::point3Text(value); }
     static Point3 fromVariant(const QVariant& variant) { return traits::point3FromVariant(variant); }
+    static bool takeVariant(const QVariant& variant, Point3& value)
+    {
+        if (!variant.canConvert(variantType()))
+            return false;
+        value = fromVariant(variant);
+        return true;
+    }
     static bool parse(const QString& text, Point3& value) { return traits::parsePoint3(text, value); }
     static bool isDiscrete() { return false; }
+    static QList<QPair<QString, QVariant>> namedValues() { return {}; }
     static Point3 lowest() { return {-traits::largestDouble, -traits::largestDouble, -traits::largestDouble}; }
     static Point3 highest() { return {traits::largestDouble, traits::largestDouble, traits::largestDouble}; }
+    static Point3 noLimitMaximum() { return highest(); }
     static Point3 defaultStep() { return {}; }
     static int defaultDecimals() { return 0; }
     // Every point is acceptable.
@@ -208,6 +247,39 @@ struct ValueTraits<Point3>
         return {traits::roundDouble(value.x, decimals), traits::roundDouble(value.y, decimals),
                 traits::roundDouble(value.z, decimals)};
     }
+};
+
+// The address leaf: a network address written as its text.
+template <>
+struct ValueTraits<QHostAddress>
+{
+    static int variantType() { return QMetaType::QString; }
+    static bool equal(const QHostAddress& a, const QHostAddress& b) { return a == b; }
+    static QVariant toVariant(const QHostAddress& value) { return QVariant(value.toString()); }
+    static QString toText(const QHostAddress& value) { return value.toString(); }
+    static QHostAddress fromVariant(const QVariant& variant) { return QHostAddress(variant.toString()); }
+    static bool takeVariant(const QVariant& variant, QHostAddress& value)
+    {
+        if (!variant.canConvert(QMetaType::QString))
+            return false;
+        value = fromVariant(variant);
+        return true;
+    }
+    // An unreadable text gives the null address.
+    static bool parse(const QString& text, QHostAddress& value)
+    {
+        value = QHostAddress(text);
+        return true;
+    }
+    static bool isDiscrete() { return false; }
+    static QList<QPair<QString, QVariant>> namedValues() { return {}; }
+    static QHostAddress lowest() { return QHostAddress(); }
+    static QHostAddress highest() { return QHostAddress(); }
+    static QHostAddress noLimitMaximum() { return highest(); }
+    static QHostAddress defaultStep() { return QHostAddress(); }
+    static int defaultDecimals() { return 0; }
+    static bool within(const QHostAddress&, const QHostAddress&, const QHostAddress&, int) { return true; }
+    static QHostAddress round(const QHostAddress& value, int) { return value; }
 };
 
 } // namespace hmi::param

@@ -1,0 +1,59 @@
+#pragma once
+// A derived node that holds one value of a fixed type (a matrix, a container, a record,
+// a number). Through the derived node the value takes part in change tracking; this
+// family's computation empties the value, and subclasses fill it.
+
+#include "base/typename.h"
+#include "param/derivednodes.h"
+
+#include <QMatrix4x4>
+
+namespace hmi::param {
+
+// How each value type is emptied; containers and numbers by default construction.
+template <typename T>
+struct EmptyValue
+{
+    static T make() { return T(); }
+};
+
+template <>
+struct EmptyValue<QMatrix4x4>
+{
+    static QMatrix4x4 make() { return QMatrix4x4(); } // the identity, marked as such
+};
+
+template <typename T>
+class ComputedValue : public DerivedParam
+{
+public:
+    using DerivedParam::DerivedParam;
+
+    const T& value() const { return m_value; }
+    T& valueRef() { return m_value; }
+
+    QString typeName() const override { return staticTypeName(); }
+    QString className() const override { return staticClassName(); }
+    static const QString& staticClassName()
+    {
+        static const QString name = demangledTypeName<ComputedValue<T>>(false);
+        return name;
+    }
+    static const QString& staticTypeName()
+    {
+        static const QString name = composeTypeName(DerivedParam::staticTypeName(), staticClassName());
+        return name;
+    }
+
+protected:
+    bool recompute() override
+    {
+        m_value = EmptyValue<T>::make();
+        return true;
+    }
+
+private:
+    T m_value = EmptyValue<T>::make();
+};
+
+} // namespace hmi::param

@@ -1,0 +1,47 @@
+#pragma once
+// A derived leaf that also takes one value of its own: an ordinary value leaf (its
+// input, stored in the configuration like any leaf) that the computation uses. Writing
+// the derived leaf writes its input; the derived value follows through the dependency.
+
+#include "param/derivedleaf.h"
+
+namespace hmi::param {
+
+inline constexpr char inputLeafName[] = "input";
+
+template <typename T>
+class DerivedLeafWithInput : public DerivedLeaf<T>
+{
+public:
+    DerivedLeafWithInput(Param* parent, const QString& name)
+        : DerivedLeaf<T>(parent, name)
+        , m_input(this, QLatin1String(inputLeafName), T())
+    {
+        ParamSysLocker locker;
+        this->addDependency(&m_input);
+    }
+
+    // Writes the input; false when it is write-protected or the value is unchanged.
+    bool setValue(const T& value) override { return m_input.setValue(value); }
+
+    ValueLeaf<T>& input() { return m_input; }
+    const ValueLeaf<T>& input() const { return m_input; }
+
+    QString typeName() const override { return staticTypeName(); }
+    QString className() const override { return staticClassName(); }
+    static const QString& staticClassName()
+    {
+        static const QString name = demangledTypeName<DerivedLeafWithInput<T>>(false);
+        return name;
+    }
+    static const QString& staticTypeName()
+    {
+        static const QString name = composeTypeName(DerivedLeaf<T>::staticTypeName(), staticClassName());
+        return name;
+    }
+
+private:
+    ValueLeaf<T> m_input;
+};
+
+} // namespace hmi::param

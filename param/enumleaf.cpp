@@ -1,0 +1,34 @@
+#include "param/enumleaf.h"
+
+#include "param/valueleaf_impl.h"
+
+namespace hmi::param {
+
+bool traits::parseEnumText(const QStringList& names, const QString& typeName, int count, const QString& text,
+                           int& value)
+{
+    // The later of two equal names wins, as the name table maps it.
+    const int named = names.lastIndexOf(text);
+    if (named >= 0) {
+        value = named;
+        return true;
+    }
+    // A value of the enumeration that has no name is written as "Type::n(BAD)"; reading
+    // it back keeps the value instead of losing it. Values outside the enumeration stay refused.
+    const QString prefix = typeName + QLatin1String("::");
+    const QString suffix = QStringLiteral("(BAD)");
+    if (!text.startsWith(prefix) || !text.endsWith(suffix))
+        return false;
+    bool ok = false;
+    const int number = text.midRef(prefix.size(), text.size() - prefix.size() - suffix.size()).toInt(&ok);
+    if (!ok || number < 0 || number >= count || number < names.size())
+        return false;
+    value = number;
+    return true;
+}
+
+#define VORLAN_ENUM_LEAF(Name, Count) template class ValueLeaf<Name>;
+VORLAN_ENUMERATIONS(VORLAN_ENUM_LEAF)
+#undef VORLAN_ENUM_LEAF
+
+} // namespace hmi::param

@@ -1,0 +1,196 @@
+#include "param/enumleaf.h"
+#include "param/paramsys.h"
+#include "param/startup.h"
+#include "param/xmlcontext.h"
+
+#include "base/logger.h"
+
+#include <QtTest>
+
+using namespace hmi::param;
+
+namespace {
+using CursorLeaf = ValueLeaf<CursorPrimaryEnum>; // 17 values
+using ViewLeaf = ValueLeaf<ViewTypeEnum>;        // 47 values, 46 names
+
+// Accepts only even values of its range.
+class EvenCursor : public CursorLeaf
+{
+public:
+    using CursorLeaf::CursorLeaf;
+    bool accepts(const CursorPrimaryEnum& v) const override { return int(v) % 2 == 0 && CursorLeaf::accepts(v); }
+};
+} // namespace
+
+class TestEnumLeaf : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        hmi::setLogLevel(hmi::LogCritical);
+        registerParamCore();
+    }
+
+    void limitsAndTexts()
+    {
+        ParamSysLocker locker;
+        CursorLeaf leaf(nullptr, QStringLiteral("kind"));
+        QCOMPARE(int(leaf.minimum()), 0);
+        QCOMPARE(int(leaf.maximum()), 16);
+        QCOMPARE(int(leaf.step()), 1);
+        QCOMPARE(leaf.decimals(), 0);
+        QCOMPARE(int(leaf.defaultValue()), 0);
+        QVERIFY(leaf.inRange(CursorPrimaryEnum(16)) && !leaf.inRange(CursorPrimaryEnum(17)));
+        QVERIFY(!leaf.inRange(CursorPrimaryEnum(-1)));
+        QVERIFY(leaf.isDiscrete());
+        leaf.setValue(CursorPrimaryEnum(5));
+        QCOMPARE(leaf.toString(), QStringLiteral("Gate"));
+        QCOMPARE(leaf.toVariant().userType(), qMetaTypeId<CursorPrimaryEnum>());
+        leaf.setValue(CursorPrimaryEnum(17));
+        QCOMPARE(leaf.toString(), QStringLiteral("param::CursorPrimaryEnum::17(BAD)"));
+        QCOMPARE(leaf.attributeText(QStringLiteral("CursorPrimaryEnum")), QStringLiteral("Plain:CursorPrimaryEnum"));
+        ParamSys::discardPending();
+    }
+
+    void valuesOutOfRangeAreRefusedAtValidation()
+    {
+        CursorLeaf leaf(nullptr, QStringLiteral("kind"), CursorPrimaryEnum(3));
+        QVERIFY(leaf.setValue(CursorPrimaryEnum(17))); // stored, then refused at the release
+        QCOMPARE(int(leaf.value()), 3);
+        ParamSysLocker locker;
+        leaf.setValue(CursorPrimaryEnum(17));
+        QString message = QStringLiteral("");
+        QCOMPARE(leaf.checkRange(message), 0);
+        QVERIFY2(message.contains(QLatin1String("None")) && message.contains(QLatin1String("Extraction")),
+                 qPrintable(message));
+        ValueLeaf<CursorNamedEnum> named(nullptr, QStringLiteral("named"), CursorNamedEnum(14));
+        QString longFirst = QStringLiteral("");
+        QCOMPARE(named.checkRange(longFirst), 0);
+        // A long name of the first value says "no limit"; the last value's name is always shown.
+        QVERIFY2(longFirst.contains(QLatin1String("no limit")) && longFirst.contains(QLatin1String("Height")),
+                 qPrintable(longFirst));
+        QString none;
+        QCOMPARE(leaf.checkRange(none), 0);
+        QVERIFY(none.isNull());
+        ParamSys::discardPending();
+        EvenCursor even(nullptr, QStringLiteral("even"), CursorPrimaryEnum(3));
+        QString refused = QStringLiteral("");
+        QCOMPARE(even.checkRange(refused), 0);
+        QVERIFY(!refused.contains(QLatin1String("no limit")));
+        QCOMPARE(even.values(true).size(), 9);
+        QCOMPARE(even.values(false).size(), 17);
+    }
+
+    void fromText()
+    {
+        ParamSysLocker locker;
+        CursorLeaf leaf(nullptr, QStringLiteral("kind"));
+        QVERIFY(leaf.setFromString(QStringLiteral("Hyperbolic")));
+        QCOMPARE(int(leaf.value()), 10);
+        for (const QString& bad : {QStringLiteral("hyperbolic"), QStringLiteral(" Gate"), QStringLiteral("3"), QString()})
+            QVERIFY2(!leaf.setFromString(bad), qPrintable(bad));
+        QCOMPARE(int(leaf.value()), 10);
+        // A value without a name reads back from its own text.
+        ViewLeaf view(nullptr, QStringLiteral("view"), ViewTypeEnum(46));
+        QCOMPARE(ViewLeaf::valueList().size(), 47);
+        const QString text = view.toString();
+        QVERIFY(text.endsWith(QLatin1String("::46(BAD)")));
+        view.setValue(ViewTypeEnum(0));
+        QVERIFY(view.setFromString(text));
+        QCOMPARE(int(view.value()), 46);
+        QVERIFY(!view.setFromString(QString(text).replace(QLatin1String("46"), QLatin1String("47"))));
+        QVERIFY(!leaf.setFromString(QStringLiteral("param::CursorPrimaryEnum::3(BAD)"))); // has a name
+        ParamSys::discardPending();
+    }
+
+    void fromVariants_data()
+    {
+        QTest::addColumn<QVariant>("variant");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("value");
+        QTest::newRow("own type") << QVariant::fromValue(CursorPrimaryEnum(7)) << true << 7;
+        QTest::newRow("own type out of range") << QVariant::fromValue(CursorPrimaryEnum(30)) << true << 30;
+        QTest::newRow("unsigned last") << QVariant(16u) << true << 16;
+        QTest::newRow("unsigned past the end") << QVariant(17u) << false << 2;
+        QTest::newRow("signed int") << QVariant(0) << false << 2;
+        QTest::newRow("name as a string") << QVariant(QStringLiteral("Gate")) << false << 2;
+        QTest::newRow("invalid") << QVariant() << false << 2;
+    }
+    void fromVariants()
+    {
+        QFETCH(QVariant, variant);
+        QFETCH(bool, accepted);
+        QFETCH(int, value);
+        ParamSysLocker locker;
+        CursorLeaf leaf(nullptr, QStringLiteral("kind"), CursorPrimaryEnum(2));
+        QCOMPARE(leaf.setFromVariant(variant), accepted);
+        QCOMPARE(int(leaf.value()), value);
+        ParamSys::discardPending();
+    }
+
+    void comparisonsAndTraits()
+    {
+        ParamSysLocker locker;
+        ValueLeaf<UnitSystemEnum> leaf(nullptr, QStringLiteral("units"));
+        QVERIFY(leaf.equals(QVariant(0)));
+        QVERIFY(leaf.equals(QVariant(3))); // not the enumeration: reads as 0
+        leaf.setValue(UnitSystemEnum(1));
+        QVERIFY(!leaf.equals(QVariant(0)));
+        QVERIFY(leaf.equals(QVariant::fromValue(UnitSystemEnum(1))));
+        const Leaf::Traits traits = leaf.traits(true).value<Leaf::Traits>();
+        QCOMPARE(traits.size(), 5);
+        QCOMPARE(int(traits.at(1).value<UnitSystemEnum>()), 1);
+        QCOMPARE(traits.at(4), QVariant(0));
+        ParamSys::discardPending();
+    }
+
+    void xmlRoundTrip()
+    {
+        ParamSysLocker locker;
+        Param owner(nullptr, QStringLiteral("owner"));
+        ValueLeaf<ScanKind> kind(&owner, QStringLiteral("kind"), ScanKind(2));
+        const XmlContext written(&owner, XmlContext::Persistent);
+        QVERIFY(written.text().contains("value=\"Tofd\""));
+        kind.setValue(ScanKind(0));
+        written.restore(&owner);
+        QCOMPARE(int(kind.value()), 2);
+        ParamSys::discardPending();
+    }
+
+    void textBoolAndAddressLeaves()
+    {
+        ParamSysLocker locker;
+        TextLeaf text(nullptr, QStringLiteral("text"));
+        QVERIFY(!text.setValue(QString()));
+        QVERIFY(text.setFromVariant(42));
+        QCOMPARE(text.value(), QStringLiteral("42"));
+        QVERIFY(!text.setFromVariant(QVariant()));
+        QCOMPARE(text.toVariant().userType(), int(QMetaType::QString));
+        QCOMPARE(text.metaTypeId(), 10);
+
+        BoolValueLeaf flag(nullptr, QStringLiteral("flag"), true);
+        for (const QString& word : {QString(), QStringLiteral("0"), QStringLiteral("FALSE")}) {
+            flag.setFromString(word);
+            QVERIFY2(!flag.value(), qPrintable(word));
+            flag.setValue(true);
+        }
+        flag.setValue(false);
+        flag.setFromString(QStringLiteral("yes"));
+        QVERIFY(flag.value());
+
+        AddressLeaf address(nullptr, QStringLiteral("address"));
+        QVERIFY(address.value().isNull());
+        QVERIFY(address.setFromString(QStringLiteral("192.168.1.20")));
+        QCOMPARE(address.toString(), QStringLiteral("192.168.1.20"));
+        QCOMPARE(address.toVariant(), QVariant(QStringLiteral("192.168.1.20")));
+        QHostAddress copy = address.value();
+        copy.setAddress(QStringLiteral("10.0.0.1"));
+        QCOMPARE(address.toString(), QStringLiteral("192.168.1.20"));
+        ParamSys::discardPending();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEnumLeaf)
+#include "tst_enumleaf.moc"

@@ -1,0 +1,266 @@
+#include "param/computedvalue.h"
+#include "param/derivedleaf_impl.h"
+#include "param/derivedleafwithinput.h"
+#include "param/flagleaf.h"
+#include "param/kindselector.h"
+#include "param/startup.h"
+#include "param/typedlist.h"
+
+#include "base/logger.h"
+
+#include <QtTest>
+
+#include <QPointer>
+
+using namespace hmi::param;
+
+// The families below are the tests' own, shaped like the model's.
+
+namespace {
+
+// --- a polymorphic family of two probe kinds ------------------------------------------------
+
+class ProbeBase : public KindCodedNode<WedgeKind>
+{
+public:
+    ProbeBase(Param* parent, const QString& name)
+        : KindCodedNode<WedgeKind>(parent, name)
+        , frequency(this, QStringLiteral("frequency"), 5.0)
+        , kind(this, QStringLiteral("kind"), &classNameOf)
+    {
+    }
+    static QString staticClassName() { return QStringLiteral("ProbeBase"); }
+    QString typeTag() const override { return staticClassName(); }
+    static QString classNameOf(const WedgeKind& kind);
+
+    DoubleLeaf frequency;
+    KindSelectorLeaf<WedgeKind> kind;
+};
+
+class FlatProbe : public ProbeBase
+{
+public:
+    using ProbeBase::ProbeBase;
+    int classCode() const override { return 0; }
+    QString typeTag() const override { return QStringLiteral("FlatProbe"); }
+};
+
+class CurvedProbe : public ProbeBase
+{
+public:
+    CurvedProbe(Param* parent, const QString& name)
+        : ProbeBase(parent, name)
+        , radius(this, QStringLiteral("radius"), 50.0)
+    {
+    }
+    int classCode() const override { return 1; }
+    QString typeTag() const override { return QStringLiteral("CurvedProbe"); }
+    DoubleLeaf radius;
+};
+
+QString ProbeBase::classNameOf(const WedgeKind& kind)
+{
+    switch (int(kind)) {
+    case 0: return QStringLiteral("FlatProbe");
+    case 1: return QStringLiteral("CurvedProbe");
+    default:
+        throw hmi::Exception(QStringLiteral("no probe class for ") + enumToString(kind), hmi::InternalError);
+    }
+}
+
+const bool registered = [] {
+    KindRegistry<ProbeBase>::instance()->registerFactory(QStringLiteral("FlatProbe"), &createNode<FlatProbe>);
+    KindRegistry<ProbeBase>::instance()->registerFactory(QStringLiteral("CurvedProbe"), &createNode<CurvedProbe>);
+    return true;
+}();
+
+// New elements are flat probes; the family's base class answers no kind.
+class ProbeList : public TypedList<ProbeBase>
+{
+public:
+    using TypedList<ProbeBase>::TypedList;
+    QString newElementTypeName() const override { return QStringLiteral("FlatProbe"); }
+};
+
+// --- a derived leaf with an input: the input times two ----------------------------------------
+
+class Doubled : public DerivedLeafWithInput<double>
+{
+public:
+    using DerivedLeafWithInput<double>::DerivedLeafWithInput;
+    mutable int computations = 0;
+
+protected:
+    bool recompute() const override
+    {
+        ++computations;
+        store(2 * input().value());
+        return true;
+    }
+};
+
+class Definition : public Param
+{
+public:
+    using Param::Param;
+};
+
+} // namespace
+
+class TestLeafFamilies : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        hmi::setLogLevel(hmi::LogCritical);
+        registerParamCore();
+        QVERIFY(registered);
+    }
+
+    void typedListsHoldTheirClass()
+    {
+        ParamSysLocker locker;
+        ProbeList none(nullptr, QStringLiteral("none"));
+        QCOMPARE(none.elementCount(), 0);
+        ProbeList two(nullptr, QStringLiteral("probes"));
+        two.setMinimumCount(2);
+        two.fillToMinimum();
+        QCOMPARE(two.elementCount(), 2);
+        QVERIFY(dynamic_cast<ProbeBase*>(two.children().first()));
+        QVERIFY(two.typeName().startsWith(QStringLiteral("Param[param::ListParam]")));
+        QVERIFY(ParamSys::deliverNotifications());
+
+        // A stranger adopted into the list is refused when the transaction is validated.
+        auto* stranger = new Param(nullptr, QStringLiteral("stranger"));
+        two.adoptElement(stranger);
+        QString message = QStringLiteral("");
+        QVERIFY(!two.checkCount(false, &message));
+        QVERIFY(message.contains(QLatin1String("stranger")));
+        QVERIFY(!ParamSys::deliverNotifications());
+        QCOMPARE(two.elementCount(), 2);
+
+        // A file cannot bring in a class the list's registry does not know.
+        XmlContext foreign;
+        foreign.setContent("<probes xmlLevel=\"Persistent\"><a type=\"Param\"/><b type=\"Param\"/></probes>");
+        QVERIFY_EXCEPTION_THROWN(foreign.restore(&two), hmi::Exception);
+        ParamSys::discardPending();
+    }
+
+    void retaggedReading()
+    {
+        ParamSysLocker locker;
+        ProbeList list(nullptr, QStringLiteral("probes"));
+        const QString first = list.appendElement()->objectName();
+        XmlContext other;
+        other.setContent(QStringLiteral("<elsewhere><%1><frequency value=\"7.5\"/></%1></elsewhere>").arg(first).toUtf8());
+        const QDomElement element = other.document().documentElement();
+        list.readXmlRetagged(element);
+        QCOMPARE(element.tagName(), QStringLiteral("elsewhere")); // the caller's element is left as it was
+        QCOMPARE(list.elementCount(), 1);
+        QCOMPARE(list.element(0)->frequency.value(), 7.5);
+        ParamSys::discardPending();
+    }
+
+    void kindSelectorsReplaceTheirNode()
+    {
+        ParamSysLocker locker;
+        ProbeList list(nullptr, QStringLiteral("probes"));
+        list.appendElement(QStringLiteral("FlatProbe"));
+        auto* flat = static_cast<ProbeBase*>(list.appendElement(QStringLiteral("FlatProbe")));
+        list.appendElement(QStringLiteral("FlatProbe"));
+        flat->frequency.setValue(2.25);
+        QVERIFY(ParamSys::deliverNotifications());
+        const QString name = flat->objectName();
+        QCOMPARE(int(flat->kind.value()), 0);
+        QVERIFY(!flat->kind.setValue(WedgeKind(0)));
+
+        QPointer<QObject> old = flat;
+        QVERIFY(flat->kind.setValue(WedgeKind(1))); // the selector is gone when this returns
+        QVERIFY(old); // kept until the transaction commits
+        auto* curved = dynamic_cast<CurvedProbe*>(list.children().at(1));
+        QVERIFY(curved);
+        QCOMPARE(curved->objectName(), name);
+        QCOMPARE(curved->frequency.value(), 2.25);
+        QCOMPARE(int(curved->kind.value()), 1);
+        QVERIFY(ParamSys::deliverNotifications());
+        QVERIFY(!old);
+
+        // A kind without a class is logged and refused; the node stays.
+        QVERIFY(!curved->kind.setValue(WedgeKind(2)));
+        QCOMPARE(list.children().at(1), curved);
+        // The abstract class answers no kind, and its selector stays dirty.
+        ProbeBase abstract(nullptr, QStringLiteral("abstract"));
+        abstract.kind.value();
+        QVERIFY(abstract.kind.isDirty());
+        QVERIFY(XmlContext(curved, XmlContext::Plain).text().contains("class=\"CurvedProbe\""));
+        ParamSys::discardPending();
+    }
+
+    void derivedLeavesWithInput()
+    {
+        ParamSysLocker locker;
+        Doubled doubled(nullptr, QStringLiteral("doubled"));
+        QCOMPARE(doubled.childCount(), 2); // the stamp and the input
+        QCOMPARE(doubled.value(), 0.0);
+        QVERIFY(doubled.setValue(4));
+        QVERIFY(doubled.isDirty());
+        QCOMPARE(doubled.value(), 8.0);
+        QVERIFY(!doubled.setValue(4 + 1e-12)); // within the tolerance
+        QCOMPARE(doubled.computations, 2);
+        // A stored configuration keeps the input, never the derived value.
+        const XmlContext stored(&doubled, XmlContext::Plain);
+        QVERIFY(stored.text().contains("input"));
+        doubled.setValue(1);
+        stored.restore(&doubled);
+        QCOMPARE(doubled.input().value(), 4.0);
+        QCOMPARE(doubled.value(), 8.0);
+        ParamSys::discardPending();
+    }
+
+    void computedValuesEmptyThemselves()
+    {
+        ParamSysLocker locker;
+        IntLeaf source(nullptr, QStringLiteral("source"));
+        ComputedValue<QList<int>> list(nullptr, QStringLiteral("list"));
+        list.addSource(&source);
+        list.refresh();
+        list.valueRef() << 1 << 2;
+        const QList<int> copy = list.value();
+        source.setValue(1);
+        QVERIFY(list.isDirty());
+        list.refresh();
+        QVERIFY(list.value().isEmpty());
+        QCOMPARE(copy.size(), 2);
+        ComputedValue<QMatrix4x4> matrix(nullptr, QStringLiteral("matrix"));
+        matrix.refresh();
+        QVERIFY(matrix.value().isIdentity());
+        QVERIFY(ParamSys::deliverNotifications());
+        // A rolled-back derived node is recomputed, and renewed only when it changed.
+        const quint64 serial = matrix.serial();
+        matrix.revert();
+        QVERIFY(matrix.isDirty());
+        QCOMPARE(matrix.serial(), serial);
+        matrix.notifyObservers(true);
+        matrix.revert();
+        QVERIFY(matrix.serial() > serial);
+        ParamSys::forgetPending(&matrix);
+        ParamSys::discardPending();
+    }
+
+    void plainSubclassNames()
+    {
+        ParamSysLocker locker;
+        FlagLeaf flag(nullptr, QStringLiteral("flag"));
+        QVERIFY(flag.typeName().startsWith(BoolValueLeaf::staticTypeName()));
+        QCOMPARE(&FlagLeaf::staticTypeName(), &FlagLeaf::staticTypeName());
+        FixedCodeNode<Definition> fixed(nullptr, QStringLiteral("fixed"));
+        QCOMPARE(fixed.dataType(), 5);
+        QVERIFY(!fixed.typeTag().contains(QLatin1String("hmi::")));
+        QVERIFY(fixed.typeName().startsWith(QStringLiteral("Param[")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLeafFamilies)
+#include "tst_leaffamilies.moc"

@@ -1,0 +1,69 @@
+#pragma once
+// A list whose elements are of one node class: elements added without a type name are
+// of that class, they are created through that class's registry, and the list refuses
+// (at validation) any child of another class. Element provides staticClassName().
+
+#include "param/listparam.h"
+#include "param/typeregistry.h"
+#include "param/xmlcontext.h"
+
+namespace hmi::param {
+
+template <typename Element>
+class TypedList : public ListParam
+{
+public:
+    TypedList(Param* parent, const QString& name, uint minimumCount = 0, uint maximumCount = noMaximum)
+        : ListParam(parent, name, 0, maximumCount)
+    {
+        // Filled only now: while the base was built, it did not know the element class.
+        setMinimumCount(minimumCount);
+        fillToMinimum();
+    }
+
+    QString elementTypeName() const override { return Element::staticClassName(); }
+    TypeRegistry* elementRegistry() const override { return KindRegistry<Element>::instance(); }
+
+    bool checkCount(bool checkAccess, QString* message) const override
+    {
+        for (const Param* element : children()) {
+            if (dynamic_cast<const Element*>(element))
+                continue;
+            if (message && !message->isNull())
+                *message = QCoreApplication::translate("hmi::param::TypedList",
+                                                       "A list of %1 holds \"%3\", a %2")
+                               .arg(elementTypeName(), element->typeTag(), element->objectName());
+            return false;
+        }
+        return ListParam::checkCount(checkAccess, message);
+    }
+
+    Element* element(int index) const { return static_cast<Element*>(children().at(index)); }
+
+    // Reads elements stored under another list's tag: the tag is taken as the first
+    // element's name. The given element is not changed; an empty list reads nothing.
+    void readXmlRetagged(const QDomElement& element)
+    {
+        if (elementCount() == 0)
+            return;
+        QDomElement copy = element.cloneNode(true).toElement();
+        copy.setTagName(children().first()->objectName());
+        readElements(copy);
+    }
+
+    QString typeName() const override { return staticTypeName(); }
+    QString className() const override { return staticClassName(); }
+    static const QString& staticClassName()
+    {
+        static const QString name = demangledTypeName<TypedList<Element>>(false);
+        return name;
+    }
+    static const QString& staticTypeName()
+    {
+        static const QString name = composeTypeName(
+            composeTypeName(Param::staticTypeName(), ListParam::staticClassName()), staticClassName());
+        return name;
+    }
+};
+
+} // namespace hmi::param
