@@ -158,6 +158,11 @@ bool isTextLengthValid(const Leaf* leaf, const QString& text)
     return text.length() <= leaf->decimals();
 }
 
+bool isNameLengthValid(const Leaf* leaf, const Param* node)
+{
+    return node && isTextLengthValid(leaf, node->objectName());
+}
+
 bool isListLengthValid(const Leaf* leaf, const QStringList& list)
 {
     return list.size() <= leaf->decimals();

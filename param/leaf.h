@@ -96,6 +96,8 @@ NamedValueList makeNameValueList(const QString& name, const QVariant& value);
 void removeListElement(Param* element, ListParam* list);
 bool isTextLengthValid(const Leaf* leaf, const QString& text);
 bool isListLengthValid(const Leaf* leaf, const QStringList& list);
+// Whether node's name fits the leaf's text length; false for a null node.
+bool isNameLengthValid(const Leaf* leaf, const Param* node);
 QString leafLongLabel(const Leaf* leaf);
 
 } // namespace hmi::param

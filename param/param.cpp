@@ -217,6 +217,24 @@ Param* Param::child(const QString& name) const
     return found;
 }
 
+bool Param::hasChild(const QString& name) const
+{
+    try {
+        child(name);
+        return true;
+    } catch (const ParamNotFoundException&) {
+        return false;
+    }
+}
+
+Param* Param::childAt(const uint& index) const
+{
+    if (index >= uint(d->children.size()))
+        throw ParamNotFoundException(path() + tr(" has no child at index ") + QString::number(index) +
+                                     tr(" (index out of range)"));
+    return d->children.at(int(index));
+}
+
 Param* Param::findChild(const QString& name, int depth) const
 {
     for (Param* c : d->children)
@@ -640,7 +658,9 @@ void Param::detachDependencies()
             ParamSys::dropPending(this);
         d->changed = false;
     }
-    ParamSys::forgetPending(this);
+    // Only the lock's owner can hold the node in its pending changes.
+    if (ParamSys::ownsLock())
+        ParamSys::forgetPending(this);
     clearDependencies();
     clearObservers();
 }

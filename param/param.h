@@ -187,6 +187,10 @@ public:
     // --- lookup (caller holds the tree lock) -------------------------------------
     // Never null: throws ParamNotFoundException. Misses are remembered too.
     Param* child(const QString& name) const;
+    bool hasChild(const QString& name) const;
+    // Throws ParamNotFoundException when index is not below the number of children.
+    Param* childAt(const uint& index) const;
+    void forgetCachedChild(Param* child) { dropCachedChild(child->objectName()); }
     // Direct children first, then each child's subtree in order; depth -1 is unlimited.
     Param* findChild(const QString& name, int depth) const;
     // The nearest node of that name among the ancestors' children and the ancestors.

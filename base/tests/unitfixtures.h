@@ -1,0 +1,67 @@
+#pragma once
+// Shared pieces of the worker tests: unit data files (the library only reads them,
+// so the tests write their own), streams, and the process's thread count.
+
+#include "base/streamdescriptor.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+// A sample that tells where it was recorded: frame (4 bits), row and column (6 bits each).
+inline quint16 recordedSample(int frame, int row, int column)
+{
+    return quint16((frame << 12) | (row << 6) | column);
+}
+
+inline QByteArray unitDataHeader(qint32 rows, qint32 columns, qint32 frames)
+{
+    QByteArray header(12, '\0');
+    qToLittleEndian<qint32>(rows, header.data());
+    qToLittleEndian<qint32>(columns, header.data() + 4);
+    qToLittleEndian<qint32>(frames, header.data() + 8);
+    return header;
+}
+
+// A well-formed recording whose samples are recordedSample(frame, row, column).
+inline QByteArray unitData(int rows, int columns, int frames)
+{
+    QByteArray bytes = unitDataHeader(rows, columns, frames);
+    for (int frame = 0; frame < frames; ++frame) {
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                char sample[2];
+                qToLittleEndian<quint16>(recordedSample(frame, row, column), sample);
+                bytes.append(sample, 2);
+            }
+        }
+    }
+    return bytes;
+}
+
+inline bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+inline hmi::StreamDescriptor makeStream(quint32 sampleCount, int channels, float rowOffset = 0.0f,
+                                        quint8 decimationMinusOne = 0, qint32 clockIndex = 0)
+{
+    hmi::StreamDescriptor stream;
+    stream.clockIndex = clockIndex;
+    stream.decimationMinusOne = decimationMinusOne;
+    stream.sampleCount = sampleCount;
+    stream.rowOffset = rowOffset;
+    stream.channels.resize(channels);
+    return stream;
+}
+
+// Threads of this process; a joined thread leaves the list shortly after the join.
+inline int threadCount()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}

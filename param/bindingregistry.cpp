@@ -1,0 +1,337 @@
+#include "param/bindingregistry.h"
+
+#include "param/param.h"
+#include "param/paramref.h"
+#include "param/paramsys.h"
+
+#include <QCache>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace hmi::param {
+
+namespace {
+
+struct BoundEntry
+{
+    // Guarded: a bound node destroyed without unbinding is skipped, then pruned.
+    QPointer<Param> bound;
+    Param* key = nullptr;
+    QList<QStringList> paths;
+};
+
+struct ReferenceEntry
+{
+    ParamRef* reference = nullptr;
+    std::vector<BoundEntry> bindings;
+};
+
+// Kept in insertion order, so dependencies are made in the same order in every run.
+using ContainerTable = std::vector<ReferenceEntry>;
+
+struct Registry
+{
+    std::mutex mutex;
+    QHash<Param*, ContainerTable> containers;
+    // The container a reference's bindings are filed under. A reference whose
+    // container went away, or was replaced, still finds its entries through it.
+    QHash<ParamRef*, Param*> filedUnder;
+    QSet<QPair<Param*, Param*>> stalePairs;
+};
+
+Registry& registry()
+{
+    static Registry* const instance = new Registry;
+    return *instance;
+}
+
+ReferenceEntry* findReference(ContainerTable& table, ParamRef* reference)
+{
+    auto it = std::find_if(table.begin(), table.end(),
+                           [reference](const ReferenceEntry& e) { return e.reference == reference; });
+    return it == table.end() ? nullptr : &*it;
+}
+
+BoundEntry* findBound(ReferenceEntry& entry, Param* bound)
+{
+    auto it = std::find_if(entry.bindings.begin(), entry.bindings.end(),
+                           [bound](const BoundEntry& e) { return e.key == bound; });
+    return it == entry.bindings.end() ? nullptr : &*it;
+}
+
+void notePair(Registry& r, bool establish, Param* dependent, Param* source)
+{
+    if (!establish) {
+        r.stalePairs.insert(qMakePair(dependent, source));
+        return;
+    }
+    r.stalePairs.remove(qMakePair(dependent, source));
+    dependent->addDependency(source);
+}
+
+struct Resolved
+{
+    Param* node = nullptr;
+};
+
+// Pass 0 drops the selected bindings' dependencies, pass 1 makes the others'; a
+// dependency that both imply stays.
+void reestablish(Registry& r, ContainerTable& table, ParamRef* onlyReference, Param* onlyBound)
+{
+    // Bound nodes destroyed without unbinding: their dependencies died with them.
+    for (ReferenceEntry& entry : table) {
+        auto& b = entry.bindings;
+        b.erase(std::remove_if(b.begin(), b.end(), [](const BoundEntry& e) { return !e.bound; }), b.end());
+    }
+    r.stalePairs.clear();
+    QCache<QStringList, Resolved> resolved(100);
+    const bool filtered = onlyReference || onlyBound;
+    auto dropped = [&](ParamRef* reference, Param* bound) {
+        return filtered && (!onlyReference || onlyReference == reference) && (!onlyBound || onlyBound == bound);
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool establish = pass == 1;
+        for (ReferenceEntry& entry : table) {
+            ParamRef* reference = entry.reference;
+            resolved.clear();
+            bool anyInPass = false;
+            for (const BoundEntry& b : entry.bindings)
+                anyInPass = anyInPass || dropped(reference, b.key) != establish;
+            if (!anyInPass)
+                continue;
+            // A reference that designates nothing (its element was just removed)
+            // binds nothing; its bound nodes let go of the removed node when it dies.
+            Param* target = nullptr;
+            try {
+                target = reference->target();
+            } catch (const ParamNotFoundException&) {
+                continue;
+            }
+            if (target->isDestroying())
+                continue;
+            for (const BoundEntry& b : entry.bindings) {
+                Param* bound = b.bound.data();
+                if (dropped(reference, b.key) == establish || !bound || bound->isDestroying())
+                    continue;
+                notePair(r, establish, bound, target);
+                for (const QStringList& path : b.paths) {
+                    Resolved* hit = resolved.object(path);
+                    if (!hit) {
+                        QStringList parts = path;
+                        hit = new Resolved{target->resolvePath(parts)};
+                        resolved.insert(path, hit, 1);
+                    }
+                    if (!hit->node)
+                        continue;
+                    notePair(r, establish, bound, hit->node);
+                    if (hit->node->kind() == Param::ListKind)
+                        notePair(r, establish, reference, hit->node);
+                }
+            }
+        }
+    }
+    const QSet<QPair<Param*, Param*>> stale = std::exchange(r.stalePairs, {});
+    for (const auto& pair : stale)
+        pair.first->removeDependency(pair.second);
+}
+
+// Drops dead bound nodes, references left without bindings and a container left
+// without references.
+void pruneEmpty(Registry& r, Param* container)
+{
+    auto it = r.containers.find(container);
+    if (it == r.containers.end())
+        return;
+    ContainerTable& table = *it;
+    for (auto e = table.begin(); e != table.end();) {
+        auto& b = e->bindings;
+        b.erase(std::remove_if(b.begin(), b.end(), [](const BoundEntry& x) { return !x.bound; }), b.end());
+        if (e->bindings.empty()) {
+            r.filedUnder.remove(e->reference);
+            e = table.erase(e);
+        } else {
+            ++e;
+        }
+    }
+    if (table.empty())
+        r.containers.erase(it);
+}
+
+// Where R's bindings are, or would be, filed; null when R has neither a filing nor a container.
+Param* containerKey(Registry& r, ParamRef* reference)
+{
+    if (Param* filed = r.filedUnder.value(reference))
+        return filed;
+    return reference->container();
+}
+
+// Dependencies are moved only while R still has its live container; otherwise only
+// the entries change.
+bool mayTouchDependencies(ParamRef* reference, Param* key)
+{
+    Param* container = reference->container();
+    return container && container == key && !container->isDestroying();
+}
+
+void eraseBound(Registry& r, Param* key, ParamRef* reference, Param* bound)
+{
+    ContainerTable& table = r.containers[key];
+    ReferenceEntry* entry = findReference(table, reference);
+    auto& b = entry->bindings;
+    b.erase(std::remove_if(b.begin(), b.end(), [bound](const BoundEntry& e) { return e.key == bound; }), b.end());
+    pruneEmpty(r, key);
+}
+
+void store(Registry& r, Param* key, ParamRef* reference, Param* bound, const QList<QStringList>& paths)
+{
+    ContainerTable& table = r.containers[key];
+    ReferenceEntry* entry = findReference(table, reference);
+    if (!entry) {
+        table.push_back(ReferenceEntry{reference, {}});
+        entry = &table.back();
+        r.filedUnder.insert(reference, key);
+    }
+    if (BoundEntry* existing = findBound(*entry, bound))
+        existing->paths = paths;
+    else
+        entry->bindings.push_back(BoundEntry{bound, bound, paths});
+}
+
+} // namespace
+
+// Every operation takes the tree lock before the registry's own, the order that
+// re-establishment needs anyway, so callers outside the tree lock cannot deadlock.
+void BindingRegistry::add(ParamRef* reference, Param* bound, const QList<QStringList>& paths)
+{
+    ParamSysLocker tree(false);
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    Param* container = reference->container();
+    if (!container)
+        return;
+    Param* key = r.filedUnder.value(reference);
+    if (key && key != container) {
+        // Retargeted to another container: the bindings move with the reference.
+        ContainerTable& old = r.containers[key];
+        ReferenceEntry moved = std::move(*findReference(old, reference));
+        old.erase(old.begin() + (findReference(old, reference) - old.data()));
+        if (old.empty())
+            r.containers.remove(key);
+        r.containers[container].push_back(std::move(moved));
+        r.filedUnder.insert(reference, container);
+    }
+    store(r, container, reference, bound, paths);
+    reestablish(r, r.containers[container], nullptr, nullptr);
+    pruneEmpty(r, container);
+}
+
+void BindingRegistry::remove(ParamRef* reference, Param* bound)
+{
+    ParamSysLocker tree(false);
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    Param* key = containerKey(r, reference);
+    auto it = r.containers.find(key);
+    if (!key || it == r.containers.end())
+        return;
+    ReferenceEntry* entry = findReference(*it, reference);
+    if (!entry || !findBound(*entry, bound))
+        return;
+    if (mayTouchDependencies(reference, key))
+        reestablish(r, *it, reference, bound);
+    eraseBound(r, key, reference, bound);
+}
+
+void BindingRegistry::removePaths(ParamRef* reference, Param* bound, const QList<QStringList>& paths)
+{
+    ParamSysLocker tree(false);
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    Param* key = containerKey(r, reference);
+    auto it = r.containers.find(key);
+    if (!key || it == r.containers.end())
+        return;
+    ReferenceEntry* entry = findReference(*it, reference);
+    BoundEntry* binding = entry ? findBound(*entry, bound) : nullptr;
+    if (!binding)
+        return;
+    QList<QStringList> remaining = binding->paths;
+    for (const QStringList& path : paths)
+        remaining.removeAll(path);
+    const bool touch = mayTouchDependencies(reference, key);
+    if (touch)
+        reestablish(r, *it, reference, bound);
+    eraseBound(r, key, reference, bound);
+    if (!remaining.isEmpty()) {
+        store(r, key, reference, bound, remaining);
+        // The drop above removed the whole binding's dependencies; the kept paths
+        // are bound again at once rather than at the container's next change.
+        if (touch)
+            reestablish(r, r.containers[key], nullptr, nullptr);
+    }
+}
+
+void BindingRegistry::removeReference(ParamRef* reference)
+{
+    ParamSysLocker tree(false);
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    Param* key = containerKey(r, reference);
+    auto it = r.containers.find(key);
+    if (!key || it == r.containers.end())
+        return;
+    ReferenceEntry* entry = findReference(*it, reference);
+    if (!entry)
+        return;
+    it->erase(it->begin() + (entry - it->data()));
+    r.filedUnder.remove(reference);
+    if (it->empty()) {
+        r.containers.erase(it);
+        return;
+    }
+    if (key == reference->container() && !key->isDestroying()) {
+        reestablish(r, *it, nullptr, nullptr);
+        pruneEmpty(r, key);
+    }
+}
+
+void BindingRegistry::refresh(ParamRef* reference, bool afterChange)
+{
+    ParamSysLocker tree(false);
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    Param* container = reference->container();
+    if (!container)
+        return;
+    auto it = r.containers.find(container);
+    if (it == r.containers.end())
+        return;
+    reestablish(r, *it, afterChange ? nullptr : reference, nullptr);
+    pruneEmpty(r, container);
+}
+
+QList<QStringList> BindingRegistry::paths(ParamRef* reference, Param* bound)
+{
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    auto it = r.containers.find(containerKey(r, reference));
+    if (it == r.containers.end())
+        return {};
+    ReferenceEntry* entry = findReference(*it, reference);
+    BoundEntry* binding = entry ? findBound(*entry, bound) : nullptr;
+    return binding ? binding->paths : QList<QStringList>();
+}
+
+bool BindingRegistry::hasReference(ParamRef* reference)
+{
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    return r.filedUnder.contains(reference);
+}
+
+} // namespace hmi::param
