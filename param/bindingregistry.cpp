@@ -170,6 +170,27 @@ Param* containerKey(Registry& r, ParamRef* reference)
     return reference->container();
 }
 
+// The entry of (R, B) and the container it is filed under; binding null when absent.
+struct Located
+{
+    Param* key = nullptr;
+    ContainerTable* table = nullptr;
+    BoundEntry* binding = nullptr;
+};
+
+Located locate(Registry& r, ParamRef* reference, Param* bound)
+{
+    Located found;
+    found.key = containerKey(r, reference);
+    auto it = r.containers.find(found.key);
+    if (!found.key || it == r.containers.end())
+        return found;
+    found.table = &*it;
+    if (ReferenceEntry* entry = findReference(*it, reference))
+        found.binding = findBound(*entry, bound);
+    return found;
+}
+
 // Dependencies are moved only while R still has its live container; otherwise only
 // the entries change.
 bool mayTouchDependencies(ParamRef* reference, Param* key)
@@ -235,16 +256,12 @@ void BindingRegistry::remove(ParamRef* reference, Param* bound)
     ParamSysLocker tree(false);
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    Param* key = containerKey(r, reference);
-    auto it = r.containers.find(key);
-    if (!key || it == r.containers.end())
+    const Located found = locate(r, reference, bound);
+    if (!found.binding)
         return;
-    ReferenceEntry* entry = findReference(*it, reference);
-    if (!entry || !findBound(*entry, bound))
-        return;
-    if (mayTouchDependencies(reference, key))
-        reestablish(r, *it, reference, bound);
-    eraseBound(r, key, reference, bound);
+    if (mayTouchDependencies(reference, found.key))
+        reestablish(r, *found.table, reference, bound);
+    eraseBound(r, found.key, reference, bound);
 }
 
 void BindingRegistry::removePaths(ParamRef* reference, Param* bound, const QList<QStringList>& paths)
@@ -252,20 +269,16 @@ void BindingRegistry::removePaths(ParamRef* reference, Param* bound, const QList
     ParamSysLocker tree(false);
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    Param* key = containerKey(r, reference);
-    auto it = r.containers.find(key);
-    if (!key || it == r.containers.end())
+    const Located found = locate(r, reference, bound);
+    if (!found.binding)
         return;
-    ReferenceEntry* entry = findReference(*it, reference);
-    BoundEntry* binding = entry ? findBound(*entry, bound) : nullptr;
-    if (!binding)
-        return;
-    QList<QStringList> remaining = binding->paths;
+    Param* key = found.key;
+    QList<QStringList> remaining = found.binding->paths;
     for (const QStringList& path : paths)
         remaining.removeAll(path);
     const bool touch = mayTouchDependencies(reference, key);
     if (touch)
-        reestablish(r, *it, reference, bound);
+        reestablish(r, *found.table, reference, bound);
     eraseBound(r, key, reference, bound);
     if (!remaining.isEmpty()) {
         store(r, key, reference, bound, remaining);
@@ -319,12 +332,8 @@ QList<QStringList> BindingRegistry::paths(ParamRef* reference, Param* bound)
 {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    auto it = r.containers.find(containerKey(r, reference));
-    if (it == r.containers.end())
-        return {};
-    ReferenceEntry* entry = findReference(*it, reference);
-    BoundEntry* binding = entry ? findBound(*entry, bound) : nullptr;
-    return binding ? binding->paths : QList<QStringList>();
+    const Located found = locate(r, reference, bound);
+    return found.binding ? found.binding->paths : QList<QStringList>();
 }
 
 bool BindingRegistry::hasReference(ParamRef* reference)
