@@ -50,6 +50,11 @@ public:
 
     static Param* rootNode();
     static void setRootNode(Param* root);
+    // The root "System" (RootParam), built and deleted under the lock by the start-up
+    // and shut-down of the parameter system; deleting a missing root only clears it.
+    static void createRoot();
+    static void destroyRoot();
+    static bool hasRoot() { return rootNode() != nullptr; }
 
     // Status-bar style receivers, called on their own thread after the release.
     static bool connectQueued(const QObject* receiver, const char* member);

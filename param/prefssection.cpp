@@ -10,8 +10,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-#include <atomic>
-
 namespace hmi::param {
 
 namespace {
@@ -28,8 +26,7 @@ Param* createBaseSection(Param* parent, const QString& name)
     return new PrefsSectionBase(parent, name);
 }
 
-std::atomic<RootSectionCreator> sectionCreator{&createBaseSection};
-Param* section = nullptr;
+RootSectionSlot prefsSlot{&createBaseSection};
 } // namespace
 
 const char PrefsSectionBase::settingsKey[] = "preferences/document";
@@ -100,26 +97,22 @@ void PrefsSectionBase::savePreferences()
 
 void setRootSectionCreator(RootSectionCreator creator)
 {
-    sectionCreator = creator ? creator : &createBaseSection;
+    prefsSlot.setCreator(creator);
 }
 
 Param* createRootSection(Param* root, const QString& name)
 {
-    ParamSysLocker locker;
-    section = sectionCreator.load()(root, name);
-    return section;
+    return prefsSlot.create(root, name);
 }
 
 void destroyRootSection()
 {
-    ParamSysLocker locker;
-    delete section;
-    section = nullptr;
+    prefsSlot.destroy();
 }
 
 Param* rootSection()
 {
-    return section;
+    return prefsSlot.section();
 }
 
 } // namespace hmi::param

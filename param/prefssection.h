@@ -4,6 +4,7 @@
 // the program's configuration folder is read instead once, and removed after it was
 // read successfully.
 
+#include "param/rootsection.h"
 #include "param/valueleaf.h"
 
 #include <QSharedPointer>
@@ -38,7 +39,6 @@ private:
 
 // Creates the "prefs" section under the root, of the class the document model sets
 // (PrefsSectionBase until it does), and deletes it.
-using RootSectionCreator = Param* (*)(Param* parent, const QString& name);
 void setRootSectionCreator(RootSectionCreator creator);
 Param* createRootSection(Param* root, const QString& name);
 void destroyRootSection();

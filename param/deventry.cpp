@@ -1,0 +1,28 @@
+#include "param/deventry.h"
+
+#include <QHostInfo>
+
+namespace hmi::param {
+
+const char DevEntry::startupEntryName[] = "startup";
+
+const QString& DevEntry::hostSuffix()
+{
+    static const QString suffix = QStringLiteral(" (local)");
+    return suffix;
+}
+
+DevEntry::DevEntry(Param* parent, const QString& name)
+    : SubtreeNode(parent, name)
+{
+}
+
+TextLeaf* DevEntry::createHostText()
+{
+    auto* text = new TextLeaf(this, QStringLiteral("host"), QHostInfo::localHostName() + hostSuffix());
+    text->setEncodedText(QLatin1String(QT_TRANSLATE_NOOP("hmi::KeyedText", "Host")));
+    text->setProtectionMode(Protected);
+    return text;
+}
+
+} // namespace hmi::param
