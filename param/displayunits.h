@@ -4,9 +4,63 @@
 // units and convert input back. Every conversion reads the settings afresh; nodes
 // learn of a change through the dependencies these hooks register.
 
+#include "base/unitlabels.h"
+
 #include <QString>
 
 namespace hmi::param {
+
+// How a leaf shows its value to the user: NoHolder presents the value itself; any
+// other kind gives the leaf a display holder child that converts the stored value
+// into the display unit and converts input back.
+enum HolderKind : int {
+    NoHolder = 0,
+    PlainHolder,              // shown as stored
+    LengthHolder,             // mm, or inches in the alternative unit system
+    VelocityHolder,           // m/s, or in/µs
+    ReciprocalHolderA,        // per length: /mm or /in
+    ReciprocalHolderB,
+    ReciprocalHolderC,
+    TimeHolder,               // a chosen time unit: ns, µs or s
+    RateHolder,               // length per time, in the chosen time unit and unit system
+    FrequencyHolder,          // a chosen frequency unit: Hz, kHz or MHz
+    FrequencyAutoHolder,      // the frequency unit that suits the value's maximum
+    RatioHolder,              // %, dB, or a length
+    DataSizeHolder,           // bytes with the unit the size calls for
+    CountHolder,              // counts with the unit the size calls for
+    IndexHolder,              // a stored index shown from 1
+    LocalTimeHolder,          // a stored UTC time shown in local time
+    TransformedPointHolder,   // a point shown in global coordinates
+    ModeDoublingHolder,       // a path length shown as depth or time, by the path mode
+    ModePlainHolder           // a per-length quantity shown per length or per time, by the path mode
+};
+
+// The unit codes a holder of one kind lets its owner choose; empty for the kinds whose
+// unit follows the settings alone. Known at compile time, so that only the leaf classes
+// whose holder has a choice offer setHolderUnit().
+struct UnitCodeSet
+{
+    int codes[6] = {};
+    int count = 0;
+    constexpr bool contains(int code) const
+    {
+        for (int i = 0; i < count; ++i)
+            if (codes[i] == code)
+                return true;
+        return false;
+    }
+};
+
+constexpr UnitCodeSet holderUnitCodes(int kind)
+{
+    switch (kind) {
+    case TimeHolder: return {{TimeNs, TimeUs, TimeS}, 3};
+    case RateHolder: return {{RateMmUs, RateMmS, RateInUs, RateInS, TimeUs, TimeS}, 6};
+    case FrequencyHolder: return {{FrequencyMHz, FrequencyKHz, FrequencyHz}, 3};
+    case RatioHolder: return {{LengthMm, LengthIn, LogRatio, Ratio}, 4};
+    default: return {};
+    }
+}
 
 class Param;
 class ParamSysLocker;

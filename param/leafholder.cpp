@@ -13,17 +13,6 @@ using namespace units;
 
 namespace {
 
-QSet<int> allowedCodes(int kind)
-{
-    switch (kind) {
-    case TimeHolder: return {TimeNs, TimeUs, TimeS};
-    case RateHolder: return {RateMmUs, RateMmS, RateInUs, RateInS, TimeUs, TimeS};
-    case FrequencyHolder: return {FrequencyMHz, FrequencyKHz, FrequencyHz};
-    case RatioHolder: return {LengthMm, LengthIn, LogRatio, Ratio};
-    default: return {};
-    }
-}
-
 bool dependsOnUnitSystem(int kind)
 {
     switch (kind) {
@@ -38,10 +27,15 @@ bool dependsOnUnitSystem(int kind)
     }
 }
 
-// Rounds half away from zero and keeps the low 32 bits, as stored counts are.
+// Rounds half away from zero and keeps the low 32 bits, as stored counts are. A value
+// beyond the 64-bit range (or not finite) has no such bits: it keeps its value for the
+// owner's range check to judge, instead of becoming whatever the conversion made of it.
 double roundedCount(double value)
 {
     const double rounded = std::copysign(std::floor(std::fabs(value) + R), value);
+    constexpr double countLimit = 9223372036854775808.0; // 2^63
+    if (!(std::fabs(rounded) < countLimit))
+        return value;
     return double(quint32(qint64(rounded)));
 }
 
@@ -64,10 +58,11 @@ LeafHolder<T>::LeafHolder(ValueLeaf<T>* owner, int kind)
 template <typename T>
 void LeafHolder<T>::setUnitCode(const int& code)
 {
-    if (!allowedCodes(m_kind).contains(code)) {
-        throw Exception(labelTableText(code, false) + QCoreApplication::translate("hmi::param::LeafHolder",
-                                                                                   " is not a display unit of ")
-                            + this->path(),
+    if (!holderUnitCodes(m_kind).contains(code)) {
+        const char* const context = "hmi::param::LeafHolder";
+        throw Exception(this->path() + QCoreApplication::translate(context, ": the value cannot be shown in ")
+                            + labelTableText(code, false)
+                            + QCoreApplication::translate(context, "; its display unit stays as it was"),
                         InternalError);
     }
     m_unitCode = code;
@@ -426,6 +421,20 @@ T LeafHolder<T>::rangeMinimum() const
             return owner->rangeMinimum() + 1;
     }
     return convertedBound(owner->rangeMinimum(), owner->classMinimum());
+}
+
+template <typename T>
+T LeafHolder<T>::classMinimum() const
+{
+    ValueLeaf<T>* owner = this->typedSource();
+    return owner ? owner->classMinimum() : ValueLeaf<T>::classMinimum();
+}
+
+template <typename T>
+T LeafHolder<T>::classMaximum() const
+{
+    ValueLeaf<T>* owner = this->typedSource();
+    return owner ? owner->classMaximum() : ValueLeaf<T>::classMaximum();
 }
 
 template <typename T>

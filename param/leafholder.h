@@ -36,6 +36,9 @@ public:
     T rangeMaximum() const override;
     T rangeMinimum() const override;
     T step() const override;
+    // The owner's class bounds: a bound that stands for "no limit" stays unconverted.
+    T classMinimum() const override;
+    T classMaximum() const override;
     bool accepts(const T& value) const override;
     void setDisplayUnit(const int& code) override { setUnitCode(code); }
     QString typeName() const override { return staticTypeName(); }

@@ -9,37 +9,13 @@
 // are compiled once in valueleaf.cpp. Classes derived from an instance answer their
 // own parameter's limits, default, step, unit and decimals.
 
+#include "param/displayunits.h"
 #include "param/leaf.h"
 #include "param/valuetraits.h"
 
 namespace hmi::param {
 
 using NamedValues = NamedValueList;
-
-// How a leaf shows its value to the user: NoHolder presents the value itself; any
-// other kind gives the leaf a display holder child that converts the stored value
-// into the display unit and converts input back.
-enum HolderKind : int {
-    NoHolder = 0,
-    PlainHolder,              // shown as stored
-    LengthHolder,             // mm, or inches in the alternative unit system
-    VelocityHolder,           // m/s, or in/µs
-    ReciprocalHolderA,        // per length: /mm or /in
-    ReciprocalHolderB,
-    ReciprocalHolderC,
-    TimeHolder,               // a chosen time unit: ns, µs or s
-    RateHolder,               // length per time, in the chosen time unit and unit system
-    FrequencyHolder,          // a chosen frequency unit: Hz, kHz or MHz
-    FrequencyAutoHolder,      // the frequency unit that suits the value's maximum
-    RatioHolder,              // %, dB, or a length
-    DataSizeHolder,           // bytes with the unit the size calls for
-    CountHolder,              // counts with the unit the size calls for
-    IndexHolder,              // a stored index shown from 1
-    LocalTimeHolder,          // a stored UTC time shown in local time
-    TransformedPointHolder,   // a point shown in global coordinates
-    ModeDoublingHolder,       // a path length shown as depth or time, by the path mode
-    ModePlainHolder           // a per-length quantity shown per length or per time, by the path mode
-};
 
 template <typename T>
 class ValueLeaf : public Leaf
@@ -78,6 +54,9 @@ public:
     QString toString() const override;
     QString snapshotToString() const override;
     QString roundedText() const override;
+    // The attribute's name and the value type's, e.g. "Plain:double".
+    QString attributeText() const;
+    using Leaf::attributeText;
     int decimals() const override { return ValueTraitsType::defaultDecimals(); }
     bool isDiscrete() const override { return ValueTraitsType::isDiscrete(); }
     NamedValueList values(bool onlyAccepted) const override;
@@ -85,7 +64,9 @@ public:
     int checkRange(QString& message) const override;
     QVariant traits(bool useRangeLimits) const override;
     Param* holder() const override { return m_holder ? m_holder : const_cast<ValueLeaf*>(this); }
-    void setDisplayUnit(const int& code) override;
+    // Chooses the unit the holder shows the value in, among those its kind allows;
+    // a leaf built without a holder, or a code the holder does not offer, throws (code 5).
+    void setHolderUnit(const int& code);
     int dataType() const override { return ValueTraitsType::variantType(); }
     void commit() override;
     void revert() override;
@@ -94,7 +75,9 @@ public:
 
     // The committed value, read under the tree lock.
     T snapshotValue() const;
-    int metaTypeId() const { return ValueTraitsType::variantType(); }
+    // The variant type of the value; the points answer their own registered types,
+    // although their variant forms are Qt's vectors.
+    int metaTypeId() const;
 
     static const QString& staticClassName();
     static const QString& staticTypeName();

@@ -108,10 +108,26 @@ QString ValueLeaf<T>::snapshotToString() const
 template <typename T>
 QString ValueLeaf<T>::roundedText() const
 {
-    if constexpr (std::is_same_v<T, double>)
-        return QString::number(rounded(value()), 'f', qMax(0, decimals()));
+    if constexpr (std::is_same_v<T, double> || isPointValue<T>)
+        return ValueTraitsType::fixedText(rounded(value()), decimals());
     else
         return ValueTraitsType::toText(rounded(value()));
+}
+
+template <typename T>
+QString ValueLeaf<T>::attributeText() const
+{
+    static const QString valueTypeName = demangledTypeName<T>(false);
+    return Leaf::attributeText(valueTypeName);
+}
+
+template <typename T>
+int ValueLeaf<T>::metaTypeId() const
+{
+    if constexpr (isPointValue<T>)
+        return qMetaTypeId<T>();
+    else
+        return ValueTraitsType::variantType();
 }
 
 template <typename T>
@@ -157,11 +173,15 @@ NamedValueList ValueLeaf<T>::values(bool onlyAccepted) const
 template <typename T>
 bool ValueLeaf<T>::equals(const QVariant& other) const
 {
-    const T taken = ValueTraitsType::fromVariant(other);
-    if constexpr (std::is_same_v<T, double>)
-        return value() == taken; // exact, unlike the tolerant setter
-    else
-        return ValueTraitsType::equal(value(), taken);
+    if constexpr (isPointValue<T>) {
+        return toVariant() == other; // in the single precision of the variant form
+    } else {
+        const T taken = ValueTraitsType::fromVariant(other);
+        if constexpr (std::is_same_v<T, double>)
+            return value() == taken; // exact, unlike the tolerant setter
+        else
+            return ValueTraitsType::equal(value(), taken);
+    }
 }
 
 template <typename T>
@@ -192,6 +212,8 @@ int ValueLeaf<T>::checkRange(QString& message) const
 template <typename T>
 QVariant ValueLeaf<T>::traits(bool useRangeLimits) const
 {
+    if constexpr (std::is_same_v<T, Point3>)
+        return QVariant(); // a point in space has no range for an editor to offer
     const QVariant places(decimals());
     const QVariant increment = ValueTraitsType::toVariant(step());
     const QVariant initial = ValueTraitsType::toVariant(defaultValue());
@@ -204,13 +226,14 @@ QVariant ValueLeaf<T>::traits(bool useRangeLimits) const
 }
 
 template <typename T>
-void ValueLeaf<T>::setDisplayUnit(const int& code)
+void ValueLeaf<T>::setHolderUnit(const int& code)
 {
     auto* presenter = dynamic_cast<Leaf*>(m_holder);
-    if (!presenter) {
-        Leaf::setDisplayUnit(code);
-        return;
-    }
+    if (!presenter)
+        throw Exception(path()
+                            + QCoreApplication::translate("hmi::param::ValueLeaf",
+                                                          ": the value has no holder to show it in another unit"),
+                        InternalError);
     presenter->setDisplayUnit(code);
 }
 

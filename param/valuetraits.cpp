@@ -14,7 +14,6 @@ namespace hmi::param {
 
 namespace traits {
 
-const char dateTimeFormat[] = "yyyy-MM-ddTHH:mm:ss.zzz";
 const char pointSeparator[] = ";";
 
 namespace {
@@ -93,6 +92,26 @@ QString point3Text(const Point3& value)
            + exactText(value.z);
 }
 
+namespace {
+QString fixedCoordinates(std::initializer_list<double> coordinates, int decimals)
+{
+    QStringList parts;
+    for (double c : coordinates)
+        parts << QString::number(c, 'f', qMax(0, decimals));
+    return parts.join(QLatin1String(pointSeparator));
+}
+} // namespace
+
+QString point2FixedText(const Point2& value, int decimals)
+{
+    return fixedCoordinates({value.x, value.y}, decimals);
+}
+
+QString point3FixedText(const Point3& value, int decimals)
+{
+    return fixedCoordinates({value.x, value.y, value.z}, decimals);
+}
+
 QVariant point2Variant(const Point2& value)
 {
     return QVector2D(float(value.x), float(value.y));
@@ -137,6 +156,11 @@ double roundDouble(double x, int decimals)
     return sign * (decimals >= 0 ? steps / scale : steps * scale);
 }
 
+bool stepUnderflows(int decimals)
+{
+    return std::pow(10.0, -decimals) == 0;
+}
+
 qint64 roundInteger(qint64 x, int decimals)
 {
     const double rounded = roundDouble(double(x), decimals);
@@ -147,6 +171,25 @@ bool withinDouble(double value, double minimum, double maximum)
 {
     const bool aboveMinimum = value >= minimum || fuzzyEqualDefault(minimum, value);
     return aboveMinimum && (value <= maximum || fuzzyEqualDefault(value, maximum));
+}
+
+bool withinPoint2(const Point2& value, const Point2& minimum, const Point2& maximum)
+{
+    // A NaN coordinate is neither on nor beyond a limit: such a point is refused.
+    const bool aboveMinimum = minimum.x == value.x ? minimum.y == value.y : value.x > minimum.x && value.y > minimum.y;
+    if (!aboveMinimum)
+        return false;
+    return value.x == maximum.x ? value.y == maximum.y : value.x < maximum.x && value.y < maximum.y;
+}
+
+QString dateTimeText(const QDateTime& value)
+{
+    return value.toString(Qt::ISODateWithMs);
+}
+
+QDateTime parseDateTime(const QString& text)
+{
+    return QDateTime::fromString(text, Qt::ISODateWithMs);
 }
 
 } // namespace traits

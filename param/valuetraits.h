@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <limits>
+#include <type_traits>
 
 namespace hmi::param {
 
@@ -29,6 +30,10 @@ bool parsePoint2(const QString& text, Point2& value);
 bool parsePoint3(const QString& text, Point3& value);
 QString point2Text(const Point2& value);
 QString point3Text(const Point3& value);
+// Each coordinate in fixed notation with decimals places.
+QString point2FixedText(const Point2& value, int decimals);
+QString point3FixedText(const Point3& value, int decimals);
+// The variant forms of the points are Qt's single-precision vectors.
 QVariant point2Variant(const Point2& value);
 QVariant point3Variant(const Point3& value);
 Point2 point2FromVariant(const QVariant& variant);
@@ -37,11 +42,22 @@ Point3 point3FromVariant(const QVariant& variant);
 // count in steps keeps its value; a step that underflows to 0 gives the largest double.
 double roundDouble(double x, int decimals);
 qint64 roundInteger(qint64 x, int decimals);
+// Whether the step 10^-decimals is too small to be a double at all.
+bool stepUnderflows(int decimals);
 bool withinDouble(double value, double minimum, double maximum);
-extern const char dateTimeFormat[];
+// The exact limit test of the two-coordinate points: on a limit in both coordinates,
+// or strictly beyond it in both.
+bool withinPoint2(const Point2& value, const Point2& minimum, const Point2& maximum);
+// Date-times are written and read as ISO 8601 with milliseconds and the time's offset
+// ("Z" for UTC, none for local time), so that a UTC time reads back as the same instant.
+QString dateTimeText(const QDateTime& value);
+QDateTime parseDateTime(const QString& text);
 extern const char pointSeparator[];
 inline constexpr double largestDouble = std::numeric_limits<double>::max();
 } // namespace traits
+
+template <typename T>
+inline constexpr bool isPointValue = std::is_same_v<T, Point2> || std::is_same_v<T, Point3>;
 
 // A row for the types QVariant converts itself.
 template <typename T, int VariantType>
@@ -85,6 +101,8 @@ struct IntegerTraits : PlainValueTraits<T, VariantType>
     static T noLimitMaximum() { return highest(); }
     static T round(const T& value, int decimals)
     {
+        if (traits::stepUnderflows(decimals))
+            return highest(); // a step of 0 counts no steps: the type's largest value, as for doubles
         if (decimals >= 0)
             return value; // every integer is a multiple of a step of at most 1
         const qint64 rounded = traits::roundInteger(value, decimals);
@@ -140,6 +158,11 @@ struct ValueTraits<double> : PlainValueTraits<double, QMetaType::Double>
         return traits::withinDouble(value, minimum, maximum);
     }
     static double round(const double& value, int decimals) { return traits::roundDouble(value, decimals); }
+    // Fixed notation with exactly decimals places; a negative count writes none.
+    static QString fixedText(const double& value, int decimals)
+    {
+        return QString::number(value, 'f', qMax(0, decimals));
+    }
 };
 
 template <>
@@ -166,20 +189,19 @@ struct ValueTraits<QString> : PlainValueTraits<QString, QMetaType::QString>
 template <>
 struct ValueTraits<QDateTime> : PlainValueTraits<QDateTime, QMetaType::QDateTime>
 {
+    static QString toText(const QDateTime& value) { return traits::dateTimeText(value); }
     // An unreadable text gives an invalid date-time, set like any other.
     static bool parse(const QString& text, QDateTime& value)
     {
-        value = QDateTime::fromString(text, QLatin1String(traits::dateTimeFormat));
+        value = traits::parseDateTime(text);
         return true;
     }
     static QDateTime lowest() { return QDateTime(QDate(1, 1, 1), QTime(0, 0)); }
     static QDateTime highest() { return QDateTime(QDate(1000000, 1, 1), QTime(0, 0)); }
     static QDateTime noLimitMaximum() { return highest(); }
     static QDateTime defaultStep() { return QDateTime(); }
-    static bool within(const QDateTime& value, const QDateTime& minimum, const QDateTime& maximum, int)
-    {
-        return minimum <= value && value <= maximum;
-    }
+    // Every date-time is acceptable, the null one too; the limits only describe the range.
+    static bool within(const QDateTime&, const QDateTime&, const QDateTime&, int) { return true; }
     static QDateTime round(const QDateTime& value, int) { return value; }
 };
 
@@ -206,15 +228,15 @@ struct ValueTraits<Point2>
     static Point2 noLimitMaximum() { return highest(); }
     static Point2 defaultStep() { return {}; }
     static int defaultDecimals() { return 0; }
-    // Component by component, exactly.
     static bool within(const Point2& value, const Point2& minimum, const Point2& maximum, int)
     {
-        return minimum.x <= value.x && value.x <= maximum.x && minimum.y <= value.y && value.y <= maximum.y;
+        return traits::withinPoint2(value, minimum, maximum);
     }
     static Point2 round(const Point2& value, int decimals)
     {
         return {traits::roundDouble(value.x, decimals), traits::roundDouble(value.y, decimals)};
     }
+    static QString fixedText(const Point2& value, int decimals) { return traits::point2FixedText(value, decimals); }
 };
 
 template <>
@@ -247,6 +269,7 @@ struct ValueTraits<Point3>
         return {traits::roundDouble(value.x, decimals), traits::roundDouble(value.y, decimals),
                 traits::roundDouble(value.z, decimals)};
     }
+    static QString fixedText(const Point3& value, int decimals) { return traits::point3FixedText(value, decimals); }
 };
 
 // The address leaf: a network address written as its text.

@@ -3,6 +3,7 @@
 #include "param/paramsys.h"
 #include "param/prefssection.h"
 #include "param/startup.h"
+#include "param/tests/prefstree.h"
 
 #include "base/logger.h"
 #include "base/unitlabels.h"
@@ -15,23 +16,7 @@ using namespace hmi;
 using namespace hmi::param;
 
 namespace {
-// A tree with the preferences, as the running program has it.
-struct Tree
-{
-    Param root{nullptr, QStringLiteral("System")};
-    PrefsSectionBase* prefs;
-    Tree()
-    {
-        ParamSys::setRootNode(&root);
-        prefs = static_cast<PrefsSectionBase*>(createRootSection(&root, QLatin1String(prefsSectionName)));
-    }
-    ~Tree()
-    {
-        destroyRootSection();
-        ParamSys::setRootNode(nullptr);
-    }
-    void setUnitSystem(int system) { prefs->unitSystem().setValue(system); }
-};
+using Tree = test::PrefsTree;
 
 LeafHolder<double>* holderOf(DoubleLeaf& leaf)
 {
@@ -107,7 +92,7 @@ private slots:
         LeafHolder<double>* holder = holderOf(leaf);
         QVERIFY(holder);
         if (unitCode != 0)
-            leaf.setDisplayUnit(unitCode);
+            leaf.setHolderUnit(unitCode);
         QCOMPARE(holder->unit(), shownUnit);
         QVERIFY2(std::abs(holder->value() - shown) < 1e-9 * std::max(1.0, std::abs(shown)),
                  qPrintable(QString::number(holder->value(), 'g', 17)));
@@ -193,13 +178,13 @@ private slots:
         Tree tree;
         ParamSysLocker locker;
         DoubleLeaf time(&tree.root, QStringLiteral("time"), 1, TimeHolder);
-        time.setDisplayUnit(TimeUs);
+        time.setHolderUnit(TimeUs);
         QCOMPARE(time.holder()->property("text").toString(), QStringLiteral("time (µs)"));
-        QVERIFY_EXCEPTION_THROWN(time.setDisplayUnit(LengthMm), Exception);
+        QVERIFY_EXCEPTION_THROWN(time.setHolderUnit(LengthMm), Exception);
         QCOMPARE(holderOf(time)->unitCode(), int(TimeUs));
         DoubleLeaf plain(&tree.root, QStringLiteral("plain"), 1);
         try {
-            plain.setDisplayUnit(TimeUs);
+            plain.setHolderUnit(TimeUs);
             QFAIL("no exception");
         } catch (const Exception& e) {
             QCOMPARE(e.code(), 5);

@@ -13,6 +13,8 @@
 
 using namespace hmi::param;
 
+Q_DECLARE_METATYPE(std::function<hmi::param::Param*()>)
+
 class TestTypeNames : public QObject
 {
     Q_OBJECT
@@ -61,8 +63,6 @@ private slots:
         ParamSys::discardPending();
     }
 };
-
-Q_DECLARE_METATYPE(std::function<hmi::param::Param*()>)
 
 QTEST_GUILESS_MAIN(TestTypeNames)
 #include "tst_typenames.moc"
