@@ -32,7 +32,7 @@ struct LockData
     std::atomic<int> state{ParamSys::Unlocked};
     bool lockerFlag = false;
     OrderedSet<Param> pending;
-    Param* root = nullptr;
+    std::atomic<Param*> root{nullptr}; // also read without the lock (hasRoot)
 };
 
 LockData& lockData()
@@ -207,7 +207,7 @@ bool ParamSys::lockerFlag()
 
 Param* ParamSys::rootNode()
 {
-    return lockData().root;
+    return lockData().root.load();
 }
 
 void ParamSys::setRootNode(Param* root)
