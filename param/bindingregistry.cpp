@@ -74,6 +74,13 @@ void notePair(Registry& r, bool establish, Param* dependent, Param* source)
     dependent->addDependency(source);
 }
 
+// Bound nodes destroyed without unbinding: their dependencies died with them.
+void dropDeadBindings(ReferenceEntry& entry)
+{
+    auto& b = entry.bindings;
+    b.erase(std::remove_if(b.begin(), b.end(), [](const BoundEntry& e) { return !e.bound; }), b.end());
+}
+
 struct Resolved
 {
     Param* node = nullptr;
@@ -83,11 +90,8 @@ struct Resolved
 // dependency that both imply stays.
 void reestablish(Registry& r, ContainerTable& table, ParamRef* onlyReference, Param* onlyBound)
 {
-    // Bound nodes destroyed without unbinding: their dependencies died with them.
-    for (ReferenceEntry& entry : table) {
-        auto& b = entry.bindings;
-        b.erase(std::remove_if(b.begin(), b.end(), [](const BoundEntry& e) { return !e.bound; }), b.end());
-    }
+    for (ReferenceEntry& entry : table)
+        dropDeadBindings(entry);
     r.stalePairs.clear();
     QCache<QStringList, Resolved> resolved(100);
     const bool filtered = onlyReference || onlyBound;
@@ -149,8 +153,7 @@ void pruneEmpty(Registry& r, Param* container)
         return;
     ContainerTable& table = *it;
     for (auto e = table.begin(); e != table.end();) {
-        auto& b = e->bindings;
-        b.erase(std::remove_if(b.begin(), b.end(), [](const BoundEntry& x) { return !x.bound; }), b.end());
+        dropDeadBindings(*e);
         if (e->bindings.empty()) {
             r.filedUnder.remove(e->reference);
             e = table.erase(e);
@@ -223,15 +226,21 @@ void store(Registry& r, Param* key, ParamRef* reference, Param* bound, const QLi
         entry->bindings.push_back(BoundEntry{bound, bound, paths});
 }
 
-} // namespace
-
 // Every operation takes the tree lock before the registry's own, the order that
 // re-establishment needs anyway, so callers outside the tree lock cannot deadlock.
+struct RegistryLock
+{
+    ParamSysLocker tree{false};
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock{r.mutex};
+};
+
+} // namespace
+
 void BindingRegistry::add(ParamRef* reference, Param* bound, const QList<QStringList>& paths)
 {
-    ParamSysLocker tree(false);
-    Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
+    RegistryLock locked;
+    Registry& r = locked.r;
     Param* container = reference->container();
     if (!container)
         return;
@@ -239,8 +248,9 @@ void BindingRegistry::add(ParamRef* reference, Param* bound, const QList<QString
     if (key && key != container) {
         // Retargeted to another container: the bindings move with the reference.
         ContainerTable& old = r.containers[key];
-        ReferenceEntry moved = std::move(*findReference(old, reference));
-        old.erase(old.begin() + (findReference(old, reference) - old.data()));
+        ReferenceEntry* entry = findReference(old, reference);
+        ReferenceEntry moved = std::move(*entry);
+        old.erase(old.begin() + (entry - old.data()));
         if (old.empty())
             r.containers.remove(key);
         r.containers[container].push_back(std::move(moved));
@@ -253,9 +263,8 @@ void BindingRegistry::add(ParamRef* reference, Param* bound, const QList<QString
 
 void BindingRegistry::remove(ParamRef* reference, Param* bound)
 {
-    ParamSysLocker tree(false);
-    Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
+    RegistryLock locked;
+    Registry& r = locked.r;
     const Located found = locate(r, reference, bound);
     if (!found.binding)
         return;
@@ -266,9 +275,8 @@ void BindingRegistry::remove(ParamRef* reference, Param* bound)
 
 void BindingRegistry::removePaths(ParamRef* reference, Param* bound, const QList<QStringList>& paths)
 {
-    ParamSysLocker tree(false);
-    Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
+    RegistryLock locked;
+    Registry& r = locked.r;
     const Located found = locate(r, reference, bound);
     if (!found.binding)
         return;
@@ -291,9 +299,8 @@ void BindingRegistry::removePaths(ParamRef* reference, Param* bound, const QList
 
 void BindingRegistry::removeReference(ParamRef* reference)
 {
-    ParamSysLocker tree(false);
-    Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
+    RegistryLock locked;
+    Registry& r = locked.r;
     Param* key = containerKey(r, reference);
     auto it = r.containers.find(key);
     if (!key || it == r.containers.end())
@@ -315,9 +322,8 @@ void BindingRegistry::removeReference(ParamRef* reference)
 
 void BindingRegistry::refresh(ParamRef* reference, bool afterChange)
 {
-    ParamSysLocker tree(false);
-    Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
+    RegistryLock locked;
+    Registry& r = locked.r;
     Param* container = reference->container();
     if (!container)
         return;

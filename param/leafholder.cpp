@@ -378,6 +378,17 @@ T LeafHolder<T>::convertedBound(const T& bound, const T& unlimited) const
 }
 
 template <typename T>
+T LeafHolder<T>::convertedLowerBound(const T& bound, const T& unlimited) const
+{
+    // Indices are shown counting from one.
+    if constexpr (std::is_same_v<T, quint32>) {
+        if (m_kind == IndexHolder)
+            return bound + 1;
+    }
+    return convertedBound(bound, unlimited);
+}
+
+template <typename T>
 T LeafHolder<T>::maximum() const
 {
     ValueLeaf<T>* owner = this->typedSource();
@@ -396,11 +407,7 @@ T LeafHolder<T>::minimum() const
         return ValueTraits<T>::lowest();
     if constexpr (std::is_same_v<T, Point3>)
         return owner->minimum();
-    if constexpr (std::is_same_v<T, quint32>) {
-        if (m_kind == IndexHolder)
-            return owner->minimum() + 1;
-    }
-    return convertedBound(owner->minimum(), owner->classMinimum());
+    return convertedLowerBound(owner->minimum(), owner->classMinimum());
 }
 
 template <typename T>
@@ -414,13 +421,7 @@ template <typename T>
 T LeafHolder<T>::rangeMinimum() const
 {
     ValueLeaf<T>* owner = this->typedSource();
-    if (!owner)
-        return ValueTraits<T>::lowest();
-    if constexpr (std::is_same_v<T, quint32>) {
-        if (m_kind == IndexHolder)
-            return owner->rangeMinimum() + 1;
-    }
-    return convertedBound(owner->rangeMinimum(), owner->classMinimum());
+    return owner ? convertedLowerBound(owner->rangeMinimum(), owner->classMinimum()) : ValueTraits<T>::lowest();
 }
 
 template <typename T>
@@ -508,12 +509,16 @@ template class LeafHolder<Point3>;
 template <typename T>
 Param* createLeafHolder(ValueLeaf<T>* owner, int kind)
 {
-    if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, Point2> || std::is_same_v<T, QHostAddress>) {
-        throw Exception(owner->path() + QCoreApplication::translate("hmi::param::LeafHolder", " has no display side"),
-                        InternalError);
-    } else {
+    if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, Point2> || std::is_same_v<T, QHostAddress>)
+        throwNoDisplaySide(owner);
+    else
         return new LeafHolder<T>(owner, kind);
-    }
+}
+
+void throwNoDisplaySide(const Param* leaf)
+{
+    throw Exception(leaf->path() + QCoreApplication::translate("hmi::param::LeafHolder", " has no display side"),
+                    InternalError);
 }
 
 template Param* createLeafHolder<bool>(ValueLeaf<bool>*, int);

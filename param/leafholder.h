@@ -53,6 +53,7 @@ protected:
 private:
     // A bound that stands for "no bound" stays unconverted.
     T convertedBound(const T& bound, const T& unlimited) const;
+    T convertedLowerBound(const T& bound, const T& unlimited) const;
     int unitSystem() const;
     // The path mode (0..3) and velocity of the mode-dependent kinds; false after logging
     // when either setting cannot be found.

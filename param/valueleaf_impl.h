@@ -13,6 +13,8 @@ namespace hmi::param {
 // Builds the display holder of the given kind for a leaf under construction.
 template <typename T>
 Param* createLeafHolder(ValueLeaf<T>* owner, int kind);
+// Refuses a display holder for a leaf whose value type has none.
+[[noreturn]] void throwNoDisplaySide(const Param* leaf);
 
 namespace leaftexts {
 QString refusedValue(const QString& caption, const QString& displayText);
@@ -29,8 +31,7 @@ ValueLeaf<T>::ValueLeaf(Param* parent, const QString& name, const T& initial, in
     if (holderKind == NoHolder)
         return;
     if constexpr (std::is_enum_v<T>)
-        throw Exception(path() + QCoreApplication::translate("hmi::param::ValueLeaf", " has no display side"),
-                        InternalError);
+        throwNoDisplaySide(this);
     else
         m_holder = createLeafHolder<T>(this, holderKind);
 }

@@ -1,5 +1,7 @@
 #include "base/eigenpointlist.h"
 
+#include "pointlists.h"
+
 #include <QtTest>
 
 #include <functional>
@@ -8,14 +10,6 @@
 using namespace hmi;
 
 namespace {
-EigenPointList listOf(double value, std::initializer_list<Vector2> points)
-{
-    EigenPointList list(value);
-    for (const Vector2& point : points)
-        list.appendPoint(point);
-    return list;
-}
-
 QByteArray streamed(const std::function<void(QDataStream&)>& write)
 {
     QByteArray bytes;

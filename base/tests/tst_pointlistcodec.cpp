@@ -1,19 +1,12 @@
 #include "base/pointlistcodec.h"
 
+#include "pointlists.h"
+
 #include <QtTest>
 
 using namespace hmi;
 
-
 namespace {
-EigenPointList listOf(double value, std::initializer_list<Vector2> points)
-{
-    EigenPointList list(value);
-    for (const Vector2& point : points)
-        list.appendPoint(point);
-    return list;
-}
-
 QString xmlOf(const QDomNode& node)
 {
     QString text;
