@@ -427,6 +427,8 @@ private slots:
         QCOMPARE(leaf->snapshotValue(), 0.0);
         QCOMPARE(leaf->holder() != leaf, withHolder);
         QCOMPARE(bool(dynamic_cast<LeafHolder<double>*>(leaf->holder())), withHolder);
+        // Shown without any preferences in reach: the time unit follows no unit system.
+        QVERIFY(!static_cast<Leaf*>(leaf->holder())->displayText().isEmpty());
         QVERIFY_EXCEPTION_THROWN(registry->create(&parent, QStringLiteral("other"), QStringLiteral("param::LengthLeaf")),
                                  Exception);
         ParamSys::discardPending();
