@@ -179,11 +179,14 @@ bool DerivedParam::validate(QString& message) const
 
 SourceSetsParam::SourceSetsParam(Param* parent, const QString& name, const QSet<Param*>& fixedSources)
     : DerivedParam(parent, name)
-    , m_fixedSources(fixedSources)
 {
     ParamSysLocker locker;
-    for (Param* source : fixedSources)
+    for (Param* source : fixedSources) {
+        if (!source || source == this)
+            continue;
+        m_fixedSources.insert(source);
         follow(source);
+    }
 }
 
 void SourceSetsParam::follow(Param* source)

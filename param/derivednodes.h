@@ -89,7 +89,7 @@ public:
 
     const QSet<Param*>& fixedSources() const { return m_fixedSources; }
     const QSet<Param*>& addedSources() const { return m_addedSources; }
-    // False when the node already follows it (in either set).
+    // False for a null source and one the node already follows (in either set).
     bool addSource(Param* source);
     // Only an added source can be removed; false for others.
     bool removeSource(Param* source);

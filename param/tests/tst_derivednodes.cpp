@@ -190,7 +190,7 @@ private slots:
         IntLeaf a(nullptr, QStringLiteral("a"));
         IntLeaf b(nullptr, QStringLiteral("b"));
         auto* c = new IntLeaf(nullptr, QStringLiteral("c"));
-        Selection selection(nullptr, QStringLiteral("selection"), {&a, &b});
+        Selection selection(nullptr, QStringLiteral("selection"), {&a, &b, nullptr});
         QCOMPARE(selection.fixedSources(), (QSet<Param*>{&a, &b}));
         QVERIFY(selection.addedSources().isEmpty());
         QCOMPARE(selection.stamp().dependencies().size(), 2);
