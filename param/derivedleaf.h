@@ -13,7 +13,12 @@ template <typename T>
 class DerivedLeaf : public ValueLeaf<T>
 {
 public:
-    DerivedLeaf(Param* parent, const QString& name);
+    // With withHolder the leaf gets a display holder that shows the value as computed.
+    explicit DerivedLeaf(Param* parent, const QString& name, bool withHolder = false);
+    // A display holder of the given kind, for computed quantities shown in the user's units.
+    DerivedLeaf(Param* parent, const QString& name, HolderKind holderKind);
+    // A holder kind passed as a plain number would otherwise be taken as "with holder".
+    DerivedLeaf(Param* parent, const QString& name, int holderKind) = delete;
     ~DerivedLeaf() override;
 
     // Recomputes when dirty, then reads.

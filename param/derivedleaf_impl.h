@@ -7,8 +7,14 @@
 namespace hmi::param {
 
 template <typename T>
-DerivedLeaf<T>::DerivedLeaf(Param* parent, const QString& name)
-    : ValueLeaf<T>(parent, name, T())
+DerivedLeaf<T>::DerivedLeaf(Param* parent, const QString& name, bool withHolder)
+    : DerivedLeaf(parent, name, withHolder ? PlainHolder : NoHolder)
+{
+}
+
+template <typename T>
+DerivedLeaf<T>::DerivedLeaf(Param* parent, const QString& name, HolderKind holderKind)
+    : ValueLeaf<T>(parent, name, T(), holderKind)
     , m_stamp(this, QLatin1String(stampPrefix) + name)
 {
     // Joins the caller's transaction only: a node built outside one would otherwise be

@@ -3,6 +3,7 @@
 // input, stored in the configuration like any leaf) that the computation uses. Writing
 // the derived leaf writes its input; the derived value follows through the dependency.
 
+#include "base/typename.h"
 #include "param/derivedleaf.h"
 
 namespace hmi::param {
@@ -13,13 +14,19 @@ template <typename T>
 class DerivedLeafWithInput : public DerivedLeaf<T>
 {
 public:
-    DerivedLeafWithInput(Param* parent, const QString& name)
-        : DerivedLeaf<T>(parent, name)
+    // With withHolder the derived value gets a display holder; the input never has one.
+    explicit DerivedLeafWithInput(Param* parent, const QString& name, bool withHolder = false)
+        : DerivedLeafWithInput(parent, name, withHolder ? PlainHolder : NoHolder)
+    {
+    }
+    DerivedLeafWithInput(Param* parent, const QString& name, HolderKind holderKind)
+        : DerivedLeaf<T>(parent, name, holderKind)
         , m_input(this, QLatin1String(inputLeafName), T())
     {
         ParamSysLocker locker;
         this->addDependency(&m_input);
     }
+    DerivedLeafWithInput(Param* parent, const QString& name, int holderKind) = delete;
 
     // Writes the input; false when it is write-protected or the value is unchanged.
     bool setValue(const T& value) override { return m_input.setValue(value); }

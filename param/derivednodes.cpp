@@ -109,11 +109,29 @@ bool DerivedParam::sourcesValid() const
     return true;
 }
 
+bool DerivedParam::sourcesChanged() const
+{
+    if (m_computationDue || m_stamp.isDirty())
+        return true;
+    const quint64 computed = m_stamp.serial();
+    for (const Param* source : m_stamp.dependencies())
+        if (source->latestSerial(false, false) > computed)
+            return true;
+    return false;
+}
+
 void DerivedParam::refresh()
 {
-    if (!m_dirty || !sourcesValid() || !recompute())
+    if (!m_dirty)
+        return;
+    if (!sourcesChanged()) {
+        m_dirty = false;
+        return;
+    }
+    if (!sourcesValid() || !recompute())
         return;
     m_stamp.setStamp(nextSerial());
+    m_computationDue = false;
     m_dirty = false;
 }
 
@@ -127,6 +145,7 @@ void DerivedParam::dependencyChanged(Param* /*source*/)
 void DerivedParam::revert()
 {
     m_dirty = true;
+    m_computationDue = true; // the content may hold what the rolled-back transaction made
     if (isChanged())
         setSerial(nextSerial());
     clearChanged();
@@ -154,6 +173,62 @@ bool DerivedParam::validate(QString& message) const
     if (message.isEmpty())
         message += tr("%1 cannot be computed").arg(longLabel());
     return false;
+}
+
+// --- SourceSetsParam ---------------------------------------------------------------------
+
+SourceSetsParam::SourceSetsParam(Param* parent, const QString& name, const QSet<Param*>& fixedSources)
+    : DerivedParam(parent, name)
+{
+    ParamSysLocker locker;
+    for (Param* source : fixedSources) {
+        if (!source || source == this)
+            continue;
+        m_fixedSources.insert(source);
+        follow(source);
+    }
+}
+
+void SourceSetsParam::follow(Param* source)
+{
+    DerivedParam::addSource(source);
+    // Only the key is used after the source is gone, and only under the tree lock that
+    // its destruction holds.
+    connect(source, &QObject::destroyed, this,
+            [this, source] {
+                m_fixedSources.remove(source);
+                m_addedSources.remove(source);
+            },
+            Qt::DirectConnection);
+}
+
+bool SourceSetsParam::addSource(Param* source)
+{
+    ParamSysLocker locker;
+    if (!source || source == this || m_fixedSources.contains(source) || m_addedSources.contains(source))
+        return false;
+    m_addedSources.insert(source);
+    follow(source);
+    // A new source makes the content stale, even if the source itself is older.
+    stamp().markStale();
+    return true;
+}
+
+bool SourceSetsParam::removeSource(Param* source)
+{
+    ParamSysLocker locker;
+    if (!m_addedSources.remove(source))
+        return false;
+    disconnect(source, &QObject::destroyed, this, nullptr);
+    DerivedParam::removeSource(source);
+    stamp().markStale();
+    return true;
+}
+
+const QString& SourceSetsParam::staticTypeName()
+{
+    static const QString name = composeTypeName(DerivedParam::staticTypeName(), QStringLiteral("param::SourceSetsParam"));
+    return name;
 }
 
 // --- BoolLeaf -------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "param/valueleaf.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace hmi::param {
 
@@ -46,7 +47,12 @@ public:
     void removeSource(Param* source);
     void addSourceOnce(Param* source);
     bool sourcesValid() const;
-    // Recomputes when dirty and every source is valid.
+    // Whether a source is newer than the last computation (or none was made yet, or the
+    // last one was rolled back).
+    bool sourcesChanged() const;
+    // Recomputes when dirty, a source changed since the last computation and every source
+    // is valid. Dirty with no newer source, the content is still that of the sources: the
+    // node is clean again without computing.
     void refresh();
     bool isDirty() const { return m_dirty; }
     StampParam& stamp() { return m_stamp; }
@@ -66,7 +72,36 @@ protected:
 private:
     QString m_invalidText;
     bool m_dirty = true;
+    // A computation is due whatever the sources say: none made yet, or rolled back.
+    bool m_computationDue = true;
     StampParam m_stamp;
+};
+
+// A derived node with two sets of sources: those it is built on, fixed at construction,
+// and those added later (a selection that follows the user's choices, say), which can
+// be removed again. Both are followed alike; the subclass's computation tells them
+// apart. A source that is destroyed leaves its set.
+class SourceSetsParam : public DerivedParam
+{
+    Q_OBJECT
+public:
+    SourceSetsParam(Param* parent, const QString& name, const QSet<Param*>& fixedSources);
+
+    const QSet<Param*>& fixedSources() const { return m_fixedSources; }
+    const QSet<Param*>& addedSources() const { return m_addedSources; }
+    // False for a null source and one the node already follows (in either set).
+    bool addSource(Param* source);
+    // Only an added source can be removed; false for others.
+    bool removeSource(Param* source);
+
+    QString typeName() const override { return staticTypeName(); }
+    static const QString& staticTypeName();
+
+private:
+    void follow(Param* source);
+
+    QSet<Param*> m_fixedSources;
+    QSet<Param*> m_addedSources;
 };
 
 // The stamp prefix of derived nodes' stamp children.

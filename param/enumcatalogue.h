@@ -1,115 +1,124 @@
 #pragma once
 // The catalogue of the enumerations that the parameter tree carries as values: one
-// row per enumeration with its number of values. The value names are rows of the
-// catalogue's source file. Every enumeration is a plain 32-bit enumeration with the
-// values 0..N-1 and no declared enumerators; code that branches on a value tests it
-// through small predicates of its holder.
+// row per enumeration with its number of values and its value names. Every
+// enumeration is a plain 32-bit enumeration with the values 0..N-1 and no declared
+// enumerators; code that branches on a value tests it through small predicates of its
+// holder.
 
 #include "param/enumnames.h"
 
-// X(Name, number of values)
+#include <iterator>
+
+// X(Name, number of values, value names in value order). ViewTypeEnum has no name for
+// its last value; ConfigStateEnum names one value more than it has, and that name
+// still reads back.
+// clang-format off
 #define VORLAN_ENUMERATIONS(X) \
-    X(InspectionFirstEnum, 4) \
-    X(InspectionSecondEnum, 2) \
-    X(AmplitudeDetectionModeEnum, 2) \
-    X(InspectionLastEnum, 2) \
-    X(InspectionComputedEnum, 2) \
-    X(InspectionFlagEnum, 2) \
-    X(InspectionObjectEnum, 4) \
-    X(InspectionDerivedEnum, 7) \
-    X(InspectionReferenceEnum, 3) \
-    X(PartFlagEnum, 2) \
-    X(PartEnum, 3) \
-    X(ScanGeometryEnum, 3) \
-    X(PathGeometryEnum, 3) \
-    X(GeometryStatus, 30) \
-    X(ScanKind, 4) \
-    X(ScanFlagEnum, 2) \
-    X(ScanDerivedEnum, 6) \
-    X(ScanComputedEnum, 6) \
-    X(ScanSwitchEnum, 2) \
-    X(ScanListedEnum, 7) \
-    X(ScanSourceEnum, 4) \
-    X(ScanRecomputedEnum, 3) \
-    X(ScanSelectorEnum, 4) \
-    X(ScanWorkerEnum, 4) \
-    X(ScanPresetEnum, 9) \
-    X(ScanItemEnum, 2) \
-    X(ScanConfigEnum, 2) \
-    X(ScanCommonFirstEnum, 6) \
-    X(ScanCommonEnum, 3) \
-    X(LinkedLeafEnum, 4) \
-    X(FileWorkerEnum, 3) \
-    X(ProbeKind, 5) \
-    X(ProbeWedgeMode, 3) \
-    X(ProbeComputedEnum, 5) \
-    X(ProbeScanCheckEnum, 5) \
-    X(ProbeStoredDefaultEnum, 2) \
-    X(ProbeSettingEnum, 8) \
-    X(ProbeWedgeLinkEnum, 3) \
-    X(WedgeKind, 3) \
-    X(WedgeSettingEnum, 5) \
-    X(EncoderModeEnum, 3) \
-    X(EncoderFlagEnum, 2) \
-    X(EncoderAxisEnum, 3) \
-    X(EncoderAxisIdEnum, 2) \
-    X(ConfigStateEnum, 4) \
-    X(ConfigComputedEnum, 3) \
-    X(ConfigItemEnum, 2) \
-    X(ConfigLeafEnum, 2) \
-    X(ConfigFamilyEnum, 3) \
-    X(ConfigSwitchEnum, 2) \
-    X(PairNodeComputedEnum, 7) \
-    X(PairNodeEnum, 3) \
-    X(SubNodeSlotEnum, 4) \
-    X(RegistryNodeEnum, 8) \
-    X(LeafAttribute, 6) \
-    X(CursorPrimaryEnum, 17) \
-    X(CursorSecondaryEnum, 4) \
-    X(CursorNamedEnum, 14) \
-    X(CursorNodeEnum, 5) \
-    X(CursorNodeFlagEnum, 2) \
-    X(ViewTypeEnum, 47) \
-    X(ViewStateFirstEnum, 12) \
-    X(ViewStateSecondEnum, 5) \
-    X(ViewStateFourthEnum, 2) \
-    X(ViewStateFifthEnum, 4) \
-    X(ViewStateSixthEnum, 2) \
-    X(ViewStateSeventhEnum, 2) \
-    X(ViewStateEighthEnum, 5) \
-    X(ViewStateEnum, 2) \
-    X(ViewStateDerivedEnum, 2) \
-    X(ViewStateBaseEnum, 3) \
-    X(ViewLeafEnum, 10) \
-    X(ViewSettingsEnumA, 8) \
-    X(ViewSettingsEnumB, 4) \
-    X(ViewSettingsEnumC, 5) \
-    X(UnitSystemEnum, 2) \
-    X(BackgroundMode, 2) \
-    X(UiLanguage, 12) \
-    X(CsvExportContent, 2) \
-    X(PrefsUnitFactorEnum, 3) \
-    X(PrefsChoiceEnum, 12) \
-    X(PrefsDependentEnum, 4) \
-    X(PrefsFourthEnum, 3) \
-    X(PrefsMigratedEnum, 3) \
-    X(ParamKindEnum, 9) \
-    X(XmlLevelEnum, 5)
+    X(InspectionFirstEnum, 4, "Value0", "Value1", "Value2", "Value3") \
+    X(InspectionSecondEnum, 2, "Value0", "Value1") \
+    X(AmplitudeDetectionModeEnum, 2, "Attenuation", "Amplitude") \
+    X(InspectionLastEnum, 2, "Value0", "Value1") \
+    X(InspectionComputedEnum, 2, "Value0", "Value1") \
+    X(InspectionFlagEnum, 2, "Value0", "Value1") \
+    X(InspectionObjectEnum, 4, "Value0", "Value1", "Value2", "Value3") \
+    X(InspectionDerivedEnum, 7, "Value0", "Value1", "Value2", "Value3", "Value4", "Value5", "Value6") \
+    X(InspectionReferenceEnum, 3, "Value0", "Value1", "Value2") \
+    X(PartFlagEnum, 2, "Value0", "Value1") \
+    X(PartEnum, 3, "Plate", "CylinderAxial", "CylinderCircumferential") \
+    X(ScanGeometryEnum, 3, "Value0", "Value1", "Value2") \
+    X(PathGeometryEnum, 3, "Value0", "Value1", "Value2") \
+    X(GeometryStatus, 30, "Ok", "NoPart", "NoProbe", "NoWedge", "NoScan", "InvalidVelocity", "InvalidAngle", "TotalReflection", "NoIntersection", "OutsidePart", "OutsideWedge", "InvalidThickness", "InvalidDiameter", "InvalidFocus", "InvalidAperture", "InvalidElement", "InvalidSkip", "InvalidIndexOffset", "InvalidScanOffset", "InvalidSkew", "DegenerateSegment", "RootNotBracketed", "NoConvergence", "InvalidCurvature", "InvalidRadius", "InvalidGate", "InvalidRange", "InvalidResolution", "UnsupportedGeometry", "InternalFailure") \
+    X(ScanKind, 4, "PhasedArray", "Conventional", "Tofd", "PitchCatch") \
+    X(ScanFlagEnum, 2, "No", "Yes") \
+    X(ScanDerivedEnum, 6, "Value0", "Value1", "Value2", "Value3", "Value4", "Value5") \
+    X(ScanComputedEnum, 6, "Value0", "Value1", "Value2", "Value3", "Value4", "Value5") \
+    X(ScanSwitchEnum, 2, "Value0", "Value1") \
+    X(ScanListedEnum, 7, "Value0", "Value1", "Value2", "Value3", "Value4", "Value5", "Value6") \
+    X(ScanSourceEnum, 4, "Value0", "Value1", "Value2", "Value3") \
+    X(ScanRecomputedEnum, 3, "Value0", "Value1", "Value2") \
+    X(ScanSelectorEnum, 4, "First", "Second", "Third", "None") \
+    X(ScanWorkerEnum, 4, "Value0", "Value1", "Value2", "Value3") \
+    X(ScanPresetEnum, 9, "Preset0", "Preset1", "Preset2", "Preset3", "Preset4", "Preset5", "Preset6", "Preset7", "Custom") \
+    X(ScanItemEnum, 2, "Value0", "Value1") \
+    X(ScanConfigEnum, 2, "Value0", "Value1") \
+    X(ScanCommonFirstEnum, 6, "Value0", "Value1", "Value2", "Value3", "Value4", "Value5") \
+    X(ScanCommonEnum, 3, "Value0", "Value1", "Value2") \
+    X(LinkedLeafEnum, 4, "Value0", "Value1", "Value2", "Value3") \
+    X(FileWorkerEnum, 3, "Value0", "Value1", "Value2") \
+    X(ProbeKind, 5, "Linear", "Matrix", "Annular", "Single", "Dual") \
+    X(ProbeWedgeMode, 3, "Contact", "Wedge", "Immersion") \
+    X(ProbeComputedEnum, 5, "Value0", "Value1", "Value2", "Value3", "Value4") \
+    X(ProbeScanCheckEnum, 5, "Value0", "Value1", "Value2", "Value3", "Value4") \
+    X(ProbeStoredDefaultEnum, 2, "Value0", "Value1") \
+    X(ProbeSettingEnum, 8, "Value0", "Value1", "Value2", "Value3", "Value4", "Value5", "Value6", "Value7") \
+    X(ProbeWedgeLinkEnum, 3, "Value0", "Value1", "Value2") \
+    X(WedgeKind, 3, "Standard", "Curved", "Immersion") \
+    X(WedgeSettingEnum, 5, "Flat", "AxialConcave", "AxialConvex", "CircumferentialConcave", "CircumferentialConvex") \
+    X(EncoderModeEnum, 3, "Time", "OneAxis", "TwoAxes") \
+    X(EncoderFlagEnum, 2, "Off", "On") \
+    X(EncoderAxisEnum, 3, "Quadrature", "ClockDirection", "ClockUp") \
+    X(EncoderAxisIdEnum, 2, "Scan", "Index") \
+    X(ConfigStateEnum, 4, "Unchecked", "Valid", "ViewsStale", "DataStale", "Obsolete") \
+    X(ConfigComputedEnum, 3, "Value0", "Value1", "Value2") \
+    X(ConfigItemEnum, 2, "Value0", "Value1") \
+    X(ConfigLeafEnum, 2, "Value0", "Value1") \
+    X(ConfigFamilyEnum, 3, "Value0", "Value1", "Value2") \
+    X(ConfigSwitchEnum, 2, "First", "Second") \
+    X(PairNodeComputedEnum, 7, "Value0", "Value1", "Value2", "Value3", "Value4", "Value5", "Value6") \
+    X(PairNodeEnum, 3, "Value0", "Value1", "Value2") \
+    X(SubNodeSlotEnum, 4, "GateA", "GateB", "GateC", "GateI") \
+    X(RegistryNodeEnum, 8, "Value0", "Value1", "Value2", "Value3", "Value4", "Value5", "Value6", "Value7") \
+    X(LeafAttribute, 6, "Plain", "Special", "Spare", "Derived", "Reference", "Holder") \
+    X(CursorPrimaryEnum, 17, "None", "Cartesian", "Angular", "Reference", "Freehand", "Gate", "FrameExtractor", "AngularBox", "ExtractionBox", "AnnotationBox", "Hyperbolic", "Horizontal", "Vertical", "Point", "Measure", "Data", "Extraction") \
+    X(CursorSecondaryEnum, 4, "Value0", "Value1", "Value2", "Value3") \
+    X(CursorNamedEnum, 14, "Amplitude", "Position", "SoundPath", "Depth", "SurfaceDistance", "Thickness", "Time", "Index", "Scan", "Angle", "Distance", "Area", "Length", "Height") \
+    X(CursorNodeEnum, 5, "Value0", "Value1", "Value2", "Value3", "Value4") \
+    X(CursorNodeFlagEnum, 2, "Value0", "Value1") \
+    X(ViewTypeEnum, 47, "AScanH", "AScanV", "BScanH", "BScanV", "CScanH", "CScanV", "SScan", "LScan", "TopViewH", "TopViewV", "EndViewH", "EndViewV", "SideViewH", "SideViewV", "MergedTopH", "MergedTopV", "MergedCScanH", "MergedCScanV", "ThicknessBScanH", "ThicknessBScanV", "TofdBScanH", "TofdBScanV", "TofdAScan", "CorrectedSScan", "CorrectedBScan", "VolumeTop", "VolumeEnd", "VolumeSide", "AmplitudeCScan", "PositionCScan", "ThicknessCScan", "EncoderView", "StripChart", "SpectrumView", "ReferenceAScan", "EnvelopeAScan", "HistogramView", "PeakView", "GateView", "DacView", "TcgView", "AngleView", "ExtractedBScan", "ExtractedCScan", "ExtractedAScan", "FrameView") \
+    X(ViewStateFirstEnum, 12, "Value0", "Value1", "Value2", "Value3", "Value4", "Value5", "Value6", "Value7", "Value8", "Value9", "Value10", "Value11") \
+    X(ViewStateSecondEnum, 5, "Value0", "Value1", "Value2", "Value3", "Value4") \
+    X(ViewStateFourthEnum, 2, "Value0", "Value1") \
+    X(ViewStateFifthEnum, 4, "Value0", "Value1", "Value2", "Value3") \
+    X(ViewStateSixthEnum, 2, "Value0", "Value1") \
+    X(ViewStateSeventhEnum, 2, "Value0", "Value1") \
+    X(ViewStateEighthEnum, 5, "Value0", "Value1", "Value2", "Value3", "Value4") \
+    X(ViewStateEnum, 2, "Value0", "Value1") \
+    X(ViewStateDerivedEnum, 2, "Value0", "Value1") \
+    X(ViewStateBaseEnum, 3, "Value0", "Value1", "Value2") \
+    X(ViewLeafEnum, 10, "Value0", "Value1", "Value2", "Value3", "Value4", "Value5", "Value6", "Value7", "Value8", "Value9") \
+    X(ViewSettingsEnumA, 8, "Value0", "Value1", "Value2", "Value3", "Value4", "Value5", "Value6", "Value7") \
+    X(ViewSettingsEnumB, 4, "Value0", "Value1", "Value2", "Value3") \
+    X(ViewSettingsEnumC, 5, "Value0", "Value1", "Value2", "Value3", "Value4") \
+    X(UnitSystemEnum, 2, "Metric", "Imperial") \
+    X(BackgroundMode, 2, "White", "Black") \
+    X(UiLanguage, 12, "English", "French", "German", "Spanish", "Italian", "Portuguese", "Russian", "Chinese", "Japanese", "Korean", "Polish", "Czech") \
+    X(CsvExportContent, 2, "ConfigurationDetails", "Data") \
+    X(PrefsUnitFactorEnum, 3, "Value0", "Value1", "Value2") \
+    X(PrefsChoiceEnum, 12, "Value0", "Value1", "Value2", "Value3", "Value4", "Value5", "Value6", "Value7", "Value8", "Value9", "Value10", "Value11") \
+    X(PrefsDependentEnum, 4, "Value0", "Value1", "Value2", "Value3") \
+    X(PrefsFourthEnum, 3, "Value0", "Value1", "Value2") \
+    X(PrefsMigratedEnum, 3, "Value0", "Value1", "Value2") \
+    X(ParamKindEnum, 9, "Node", "Leaf", "Derived", "List", "Value", "Reference", "Computed", "Holder", "Stamp") \
+    X(XmlLevelEnum, 5, "ExternalFile", "Plain", "Persistent", "StateCopy", "Diagnostic")
+// clang-format on
 
 namespace hmi::param {
 
-#define VORLAN_ENUM_DECLARE(Name, Count)                                                                               \
-    enum Name : qint32 {};                                                                                             \
-    template <>                                                                                                        \
-    struct EnumInfo<Name>                                                                                              \
-    {                                                                                                                  \
-        static constexpr int count = Count;                                                                            \
-        static const char* const* names();                                                                             \
-        static int nameCount();                                                                                        \
-    };                                                                                                                 \
-    template <>                                                                                                        \
-    struct IsCataloguedEnum<Name> : std::true_type                                                                     \
-    {                                                                                                                  \
+// Every value has its name, but for the last one, which may stand for "none".
+#define VORLAN_ENUM_DECLARE(Name, Count, ...)                                                   \
+    enum Name : qint32 {};                                                                     \
+    template <>                                                                                \
+    struct EnumInfo<Name>                                                                      \
+    {                                                                                          \
+        static constexpr int count = Count;                                                    \
+        static constexpr const char* nameList[] = {__VA_ARGS__};                               \
+        static const char* const* names() { return nameList; }                                \
+        static constexpr int nameCount() { return int(std::size(nameList)); }                  \
+        static_assert(count >= 2 && int(std::size(nameList)) >= count - 1, #Name " lacks names"); \
+    };                                                                                         \
+    template <>                                                                                \
+    struct IsCataloguedEnum<Name> : std::true_type                                             \
+    {                                                                                          \
     };
 VORLAN_ENUMERATIONS(VORLAN_ENUM_DECLARE)
 #undef VORLAN_ENUM_DECLARE
@@ -120,6 +129,6 @@ void registerCatalogueEnumerations();
 
 } // namespace hmi::param
 
-#define VORLAN_ENUM_METATYPE(Name, Count) VORLAN_DECLARE_ENUM_METATYPE(Name)
+#define VORLAN_ENUM_METATYPE(Name, ...) VORLAN_DECLARE_ENUM_METATYPE(Name)
 VORLAN_ENUMERATIONS(VORLAN_ENUM_METATYPE)
 #undef VORLAN_ENUM_METATYPE

@@ -19,15 +19,18 @@ bool traits::parseEnumText(const QStringList& names, const QString& typeName, in
     const QString suffix = QStringLiteral("(BAD)");
     if (!text.startsWith(prefix) || !text.endsWith(suffix))
         return false;
+    // Only the exact text the writer makes: no sign, blank or leading zero, so that one
+    // value has one text.
+    const QStringRef digits = text.midRef(prefix.size(), text.size() - prefix.size() - suffix.size());
     bool ok = false;
-    const int number = text.midRef(prefix.size(), text.size() - prefix.size() - suffix.size()).toInt(&ok);
-    if (!ok || number < 0 || number >= count || number < names.size())
+    const int number = digits.toInt(&ok);
+    if (!ok || digits != QString::number(number) || number < 0 || number >= count || number < names.size())
         return false;
     value = number;
     return true;
 }
 
-#define VORLAN_ENUM_LEAF(Name, Count) template class ValueLeaf<Name>;
+#define VORLAN_ENUM_LEAF(Name, ...) template class ValueLeaf<Name>;
 VORLAN_ENUMERATIONS(VORLAN_ENUM_LEAF)
 #undef VORLAN_ENUM_LEAF
 

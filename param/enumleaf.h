@@ -73,7 +73,7 @@ struct ValueTraits<E, std::enable_if_t<IsCataloguedEnum<E>::value>>
     static E round(const E& value, int) { return value; }
 };
 
-#define VORLAN_EXTERN_ENUM_LEAF(Name, Count) extern template class ValueLeaf<Name>;
+#define VORLAN_EXTERN_ENUM_LEAF(Name, ...) extern template class ValueLeaf<Name>;
 VORLAN_ENUMERATIONS(VORLAN_EXTERN_ENUM_LEAF)
 #undef VORLAN_EXTERN_ENUM_LEAF
 

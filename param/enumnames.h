@@ -22,7 +22,7 @@
 namespace hmi::param {
 
 // Filled by the catalogue for every enumeration type it declares:
-// static constexpr int count; static const char* const* names(); static int nameCount().
+// static constexpr int count; static const char* const* names(); static constexpr int nameCount().
 template <typename E>
 struct EnumInfo;
 

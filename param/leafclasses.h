@@ -8,6 +8,7 @@
 //     TimeLeaf delay(scan, QStringLiteral("delay"), 0.0, true);
 //     delay.setHolderUnit(TimeNs); // only classes whose holder offers a choice of unit have this
 
+#include "param/typeregistry.h"
 #include "param/valueleaf.h"
 
 #include <limits>
@@ -171,5 +172,18 @@ public:
     extern template class LeafClass<Type, LeafClassId::Id>;
 VORLAN_LEAF_CLASSES(VORLAN_LEAF_CLASS_NAME)
 #undef VORLAN_LEAF_CLASS_NAME
+
+// The double-valued classes that lists and readers create by name, each with a registry
+// of its own: identifier, and whether a leaf created by name gets its display side.
+#define VORLAN_REGISTERED_LEAF_CLASSES(ROW) \
+    ROW(Real, false)                        \
+    ROW(Percent, false)                     \
+    ROW(Gain, false)                        \
+    ROW(Angle, false)                       \
+    ROW(Time, true)
+
+// The registry of a class of the list above, holding the class under its stored name;
+// null for the other classes. A leaf created through it starts at 0.
+TypeRegistry* leafClassRegistry(LeafClassId id);
 
 } // namespace hmi::param

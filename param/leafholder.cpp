@@ -13,30 +13,326 @@ using namespace units;
 
 namespace {
 
-bool dependsOnUnitSystem(int kind)
+// What a holder follows besides its owner, so that a change of it marks the holder dirty.
+enum class Follows { Nothing, UnitSystem, PathSettings, OwnerTransform };
+
+// The path mode (0..3) and velocity that the mode-dependent kinds read; ok is false
+// (after logging) when either setting cannot be found.
+struct PathSettings
 {
-    switch (kind) {
-    case LengthHolder:
-    case VelocityHolder:
-    case ReciprocalHolderA:
-    case ReciprocalHolderB:
-    case ReciprocalHolderC:
-    case RateHolder:
-    case RatioHolder: return true;
-    default: return false;
+    bool ok = false;
+    unsigned mode = 0;
+    double velocity = 0;
+};
+
+} // namespace
+
+// What a row of the double-valued kinds reads of its holder.
+class DoubleHolderView
+{
+public:
+    explicit DoubleHolderView(const LeafHolder<double>& holder)
+        : m_holder(holder)
+    {
     }
-}
+    bool imperial() const { return unitSystemOf(&m_holder) == 1; }
+    int unitCode() const { return m_holder.unitCode(); }
+    // The display unit, as the holder's own row answers it.
+    int unit() const { return m_holder.unit(); }
+    int sourceUnit() const { return m_holder.NodeRef<double>::unit(); }
+    double ownerMaximum() const
+    {
+        const ValueLeaf<double>* owner = m_holder.typedSource();
+        return owner ? owner->maximum() : 0.0;
+    }
+    double ownerValue() const
+    {
+        const ValueLeaf<double>* owner = m_holder.typedSource();
+        return owner ? owner->value() : 0.0;
+    }
+    PathSettings path() const
+    {
+        PathSettings settings;
+        try {
+            const Param* owner = m_holder.source();
+            settings.mode = owner->nearestAs<Leaf>(QLatin1String(pathModeName))->toVariant().toUInt();
+            settings.velocity = owner->nearestAs<Leaf>(QLatin1String(velocityName))->toVariant().toDouble();
+            settings.ok = true;
+        } catch (const Exception& e) {
+            logError(m_holder.path() + QStringLiteral(": the path mode or velocity cannot be read: ") + e.message());
+        }
+        return settings;
+    }
+    // The owner's step in the display unit, rounded to the shown decimals and never finer
+    // than one unit of the last of them.
+    double roundedStep(double sourceStep) const
+    {
+        const double converted = m_holder.rounded(m_holder.toDisplay(sourceStep));
+        const double unitOfLastDecimal = std::pow(10.0, -m_holder.decimals());
+        return unitOfLastDecimal <= converted ? converted : unitOfLastDecimal;
+    }
+
+private:
+    const LeafHolder<double>& m_holder;
+};
+
+namespace {
+
+using View = DoubleHolderView;
 
 // Rounds half away from zero and keeps the low 32 bits, as stored counts are. A value
 // beyond the 64-bit range (or not finite) has no such bits: it keeps its value for the
 // owner's range check to judge, instead of becoming whatever the conversion made of it.
 double roundedCount(double value)
 {
-    const double rounded = std::copysign(std::floor(std::fabs(value) + R), value);
+    const double rounded = std::round(value);
     constexpr double countLimit = 9223372036854775808.0; // 2^63
     if (!(std::fabs(rounded) < countLimit))
         return value;
     return double(quint32(qint64(rounded)));
+}
+
+// One row per holder kind: what it follows, and for double values its display unit, its
+// decimals (from the owner's), the conversion to the display unit and back, and its step
+// (from the owner's). The rows of the kinds that convert other value types show doubles
+// as stored.
+struct HolderKindRow
+{
+    HolderKind kind;
+    Follows follows;
+    int (*unit)(const View&);
+    int (*decimals)(const View&, int places);
+    double (*toDisplay)(const View&, double stored);
+    double (*fromDisplay)(const View&, double shown);
+    double (*step)(const View&, double ownerStep);
+};
+
+constexpr auto sourceUnit = [](const View& h) -> int { return h.sourceUnit(); };
+constexpr auto sameDecimals = [](const View&, int places) { return places; };
+constexpr auto unchanged = [](const View&, double v) { return v; };
+constexpr auto roundedStep = [](const View& h, double s) { return h.roundedStep(s); };
+// Shown in the alternative unit system with one decimal more (or fewer).
+constexpr auto moreDecimalsImperial = [](const View& h, int places) { return h.imperial() ? places + 1 : places; };
+constexpr auto perLengthToDisplay = [](const View& h, double v) { return h.imperial() ? v * A : v; };
+constexpr auto perLengthFromDisplay = [](const View& h, double d) { return h.imperial() ? d * B : d; };
+constexpr auto sizeDecimals = [](const View& h, int) {
+    const int code = h.unit();
+    return (code >= KiloBytes && code <= TeraBytes) || (code >= KiloCount && code <= GigaCount) ? 2 : 0;
+};
+constexpr auto sizeToDisplay = [](const View& h, double v) { return v * dataSizeDisplayFactor(h.unit()); };
+constexpr auto sizeFromDisplay = [](const View& h, double d) {
+    const double factor = dataSizeDisplayFactor(h.unit());
+    return factor == 1.0 ? d : roundedCount(d / factor);
+};
+constexpr auto frequencyUnit = [](const View& h) -> int {
+    const double top = std::fabs(std::trunc(h.ownerMaximum()));
+    return top <= 14999 ? FrequencyHz : top <= 1499999 ? FrequencyKHz : FrequencyMHz;
+};
+constexpr auto frequencyDecimals = [](const View& h, int places) {
+    const int code = h.unit();
+    return code == FrequencyMHz ? places + 6 : code == FrequencyKHz ? places + 3 : places;
+};
+constexpr auto frequencyToDisplay = [](const View& h, double v) {
+    const int code = h.unit();
+    return code == FrequencyMHz ? v / double(F) : code == FrequencyKHz ? v / double(D) : v;
+};
+constexpr auto frequencyFromDisplay = [](const View& h, double d) {
+    const int code = h.unit();
+    return code == FrequencyMHz ? d * double(F) : code == FrequencyKHz ? d * double(D) : d;
+};
+
+constexpr HolderKindRow plainRow(HolderKind kind, Follows follows = Follows::Nothing)
+{
+    return {kind, follows, sourceUnit, sameDecimals, unchanged, unchanged, roundedStep};
+}
+
+// clang-format off
+constexpr HolderKindRow holderKindRows[] = {
+    plainRow(NoHolder),
+    plainRow(PlainHolder),
+    {LengthHolder, Follows::UnitSystem,
+     [](const View& h) -> int { return h.imperial() ? LengthIn : LengthMm; },
+     moreDecimalsImperial,
+     [](const View& h, double v) { return h.imperial() ? v * B : v; },
+     [](const View& h, double d) { return h.imperial() ? d * A : d; },
+     roundedStep},
+    {VelocityHolder, Follows::UnitSystem,
+     [](const View& h) -> int { return h.imperial() ? VelocityInUs : VelocityMs; },
+     moreDecimalsImperial,
+     [](const View& h, double v) { return h.imperial() ? v / C : v; },
+     [](const View& h, double d) { return h.imperial() ? d * C : d; },
+     roundedStep},
+    {ReciprocalHolderA, Follows::UnitSystem,
+     [](const View& h) -> int { return h.imperial() ? PerInB : PerMmB; },
+     sameDecimals, perLengthToDisplay, perLengthFromDisplay, roundedStep},
+    {ReciprocalHolderB, Follows::UnitSystem,
+     [](const View& h) -> int { return h.imperial() ? PointsPerIn : PointsPerMm; },
+     sameDecimals, perLengthToDisplay, perLengthFromDisplay, roundedStep},
+    {ReciprocalHolderC, Follows::UnitSystem,
+     [](const View& h) -> int { return h.imperial() ? PerIn : PerMm; },
+     [](const View& h, int places) { return h.imperial() ? places - 1 : places; },
+     perLengthToDisplay, perLengthFromDisplay,
+     [](const View& h, double s) { return h.roundedStep(h.imperial() ? s * double(G) : s); }},
+    {TimeHolder, Follows::Nothing,
+     [](const View& h) -> int { return h.unitCode() == TimeNs || h.unitCode() == TimeS ? h.unitCode() : int(TimeUs); },
+     sameDecimals,
+     [](const View& h, double v) { return h.unit() == TimeNs ? v * double(D) : h.unit() == TimeS ? v / double(F) : v; },
+     [](const View& h, double d) { return h.unit() == TimeNs ? d / double(D) : h.unit() == TimeS ? d * double(F) : d; },
+     roundedStep},
+    {RateHolder, Follows::UnitSystem,
+     [](const View& h) -> int {
+         const int code = h.unitCode();
+         if (code == 0 || code == TimeUs)
+             return h.imperial() ? RateInUs : RateMmUs;
+         if (code == TimeS)
+             return h.imperial() ? RateInS : RateMmS;
+         return code;
+     },
+     [](const View& h, int places) {
+         const int code = h.unit();
+         return code == RateInUs ? places + 1 : code == RateInS ? places - 1 : code == RateMmS ? places - 2 : places;
+     },
+     [](const View& h, double v) {
+         const int code = h.unit();
+         return code == RateMmS ? v * double(F) : code == RateInUs ? v * B : code == RateInS ? v * B * double(F) : v;
+     },
+     [](const View& h, double d) {
+         switch (h.unit()) {
+         case RateMmUs: return d;
+         case RateMmS: return d / double(F);
+         case RateInUs: return d * A;
+         case RateInS: return d * A / double(F);
+         default: return 0.0;
+         }
+     },
+     roundedStep},
+    {FrequencyHolder, Follows::Nothing,
+     [](const View& h) -> int { return h.unitCode() != 0 ? h.unitCode() : frequencyUnit(h); },
+     frequencyDecimals, frequencyToDisplay, frequencyFromDisplay, roundedStep},
+    {FrequencyAutoHolder, Follows::Nothing,
+     frequencyUnit, frequencyDecimals, frequencyToDisplay, frequencyFromDisplay, roundedStep},
+    {RatioHolder, Follows::UnitSystem,
+     [](const View& h) -> int {
+         const int code = h.unitCode();
+         if (code == 0)
+             return int(Ratio);
+         if (code == LogRatio || code == Ratio)
+             return code;
+         return h.imperial() ? LengthIn : LengthMm;
+     },
+     [](const View& h, int places) { return h.unit() == LengthIn ? places + 1 : places; },
+     [](const View& h, double v) {
+         const int code = h.unit();
+         return code == LengthIn ? v * B : code == LogRatio ? L2 * std::log10(v * L3) : v;
+     },
+     [](const View& h, double d) {
+         const int code = h.unit();
+         return code == LengthIn ? d * A : code == LogRatio ? std::pow(L1, d / L2) * L4 : d;
+     },
+     // A fixed step per unit: the owner's step in percent says nothing about decibels.
+     [](const View& h, double) {
+         const int code = h.unit();
+         return code == LengthIn ? L3 : code == LogRatio ? R : code == LengthMm ? P2 : 1.0;
+     }},
+    {DataSizeHolder, Follows::Nothing,
+     [](const View& h) -> int { return dataSizeUnitCode(h.ownerValue()); },
+     sizeDecimals, sizeToDisplay, sizeFromDisplay, roundedStep},
+    {CountHolder, Follows::Nothing,
+     [](const View& h) -> int { return h.unitCode() >= KiloCount && h.unitCode() <= GigaCount ? h.unitCode() : int(KiloCount); },
+     sizeDecimals, sizeToDisplay, sizeFromDisplay, roundedStep},
+    plainRow(IndexHolder),
+    plainRow(LocalTimeHolder),
+    plainRow(TransformedPointHolder, Follows::OwnerTransform),
+    // A path length: doubled for the modes that go there and back (0, 2), as a time at
+    // the path's velocity for the modes that count time (2, 3).
+    {ModeDoublingHolder, Follows::PathSettings,
+     [](const View& h) -> int {
+         const PathSettings path = h.path();
+         if (!path.ok)
+             return 0;
+         return path.mode >= 2 ? int(TimeUs) : h.imperial() ? LengthIn : LengthMm;
+     },
+     [](const View& h, int places) {
+         const PathSettings path = h.path();
+         return !path.ok ? 0 : h.imperial() && path.mode < 2 ? places + 1 : places;
+     },
+     [](const View& h, double v) {
+         const PathSettings path = h.path();
+         if (!path.ok)
+             return 0.0;
+         double r = h.imperial() && path.mode < 2 ? v * B : v;
+         if (path.mode == 0 || path.mode == 2)
+             r = r + r;
+         if (path.mode == 2 || path.mode == 3)
+             r = r / path.velocity;
+         return r;
+     },
+     [](const View& h, double d) {
+         const PathSettings path = h.path();
+         if (!path.ok)
+             return 0.0;
+         double r = h.imperial() && path.mode < 2 ? d * A : d;
+         if (path.mode == 0 || path.mode == 2)
+             r = r * R;
+         if (path.mode == 2 || path.mode == 3)
+             r = r * path.velocity;
+         return r;
+     },
+     roundedStep},
+    // A per-length quantity, per time at the path's velocity for the modes that count time.
+    {ModePlainHolder, Follows::PathSettings,
+     [](const View& h) -> int {
+         const PathSettings path = h.path();
+         if (!path.ok)
+             return 0;
+         return path.mode >= 2 ? int(PerUs) : h.imperial() ? PerIn : PerMm;
+     },
+     [](const View& h, int places) {
+         const PathSettings path = h.path();
+         return !path.ok ? 0 : !h.imperial() && path.mode < 2 ? places : places - 1;
+     },
+     [](const View& h, double v) {
+         const PathSettings path = h.path();
+         if (!path.ok)
+             return 0.0;
+         const double r = h.imperial() && path.mode < 2 ? v * A : v;
+         return path.mode == 2 || path.mode == 3 ? r * path.velocity : r;
+     },
+     [](const View& h, double d) {
+         const PathSettings path = h.path();
+         if (!path.ok)
+             return 0.0;
+         const double r = h.imperial() && path.mode < 2 ? d * B : d;
+         return path.mode == 2 || path.mode == 3 ? r / path.velocity : r;
+     },
+     roundedStep},
+};
+// clang-format on
+
+constexpr int holderKindCount = int(std::size(holderKindRows));
+
+constexpr bool rowsFollowTheirKinds()
+{
+    for (int i = 0; i < holderKindCount; ++i)
+        if (int(holderKindRows[i].kind) != i)
+            return false;
+    return true;
+}
+static_assert(rowsFollowTheirKinds(), "one row per holder kind, in the order of HolderKind");
+static_assert(holderKindCount == ModePlainHolder + 1, "every holder kind has its row");
+
+const HolderKindRow& rowOf(int kind)
+{
+    return holderKindRows[kind >= 0 && kind < holderKindCount ? kind : int(PlainHolder)];
+}
+
+// Indices are shown counting from one; the arithmetic wraps as the stored type does, so
+// that a shown 0 is stored as a value the owner's range check refuses.
+template <typename T>
+T shiftedIndex(const T& value, int offset)
+{
+    using Unsigned = std::make_unsigned_t<T>;
+    return T(Unsigned(Unsigned(value) + Unsigned(offset)));
 }
 
 } // namespace
@@ -47,12 +343,12 @@ LeafHolder<T>::LeafHolder(ValueLeaf<T>* owner, int kind)
     , m_kind(kind)
 {
     ParamSysLocker locker(false);
-    if (kind == ModeDoublingHolder || kind == ModePlainHolder)
-        dependOnDisplaySettings(this, owner, locker);
-    else if (dependsOnUnitSystem(kind))
-        dependOnDisplaySetting(this, locker);
-    else if (kind == TransformedPointHolder)
-        owner->transformRef(0).addDependenciesTo(this);
+    switch (rowOf(kind).follows) {
+    case Follows::UnitSystem: dependOnDisplaySetting(this, locker); break;
+    case Follows::PathSettings: dependOnDisplaySettings(this, owner, locker); break;
+    case Follows::OwnerTransform: owner->transformRef(0).addDependenciesTo(this); break;
+    case Follows::Nothing: break;
+    }
 }
 
 template <typename T>
@@ -70,12 +366,6 @@ void LeafHolder<T>::setUnitCode(const int& code)
 }
 
 template <typename T>
-int LeafHolder<T>::unitSystem() const
-{
-    return unitSystemOf(this);
-}
-
-template <typename T>
 int LeafHolder<T>::sourceDecimals() const
 {
     const Leaf* leaf = this->sourceLeaf();
@@ -83,73 +373,10 @@ int LeafHolder<T>::sourceDecimals() const
 }
 
 template <typename T>
-bool LeafHolder<T>::pathSettings(unsigned& mode, double& velocity) const
-{
-    try {
-        const Param* owner = this->source();
-        const auto* modeLeaf = owner->nearestAs<Leaf>(QLatin1String(pathModeName));
-        const auto* velocityLeaf = owner->nearestAs<Leaf>(QLatin1String(velocityName));
-        mode = modeLeaf->toVariant().toUInt();
-        velocity = velocityLeaf->toVariant().toDouble();
-        return true;
-    } catch (const Exception& e) {
-        logError(this->path() + QStringLiteral(": the path mode or velocity cannot be read: ") + e.message());
-        return false;
-    }
-}
-
-template <typename T>
 int LeafHolder<T>::unit() const
 {
-    if constexpr (std::is_same_v<T, double>) {
-        const int u = m_kind == PlainHolder || m_kind == DataSizeHolder || m_kind == CountHolder ? 0 : unitSystem();
-        switch (m_kind) {
-        case LengthHolder: return u == 1 ? LengthIn : LengthMm;
-        case VelocityHolder: return u == 1 ? VelocityInUs : VelocityMs;
-        case ReciprocalHolderA: return u == 1 ? PerInB : PerMmB;
-        case ReciprocalHolderB: return u == 1 ? PointsPerIn : PointsPerMm;
-        case ReciprocalHolderC: return u == 1 ? PerIn : PerMm;
-        case TimeHolder: return m_unitCode == TimeNs || m_unitCode == TimeS ? m_unitCode : TimeUs;
-        case RateHolder:
-            if (m_unitCode == 0 || m_unitCode == TimeUs)
-                return u == 1 ? RateInUs : RateMmUs;
-            if (m_unitCode == TimeS)
-                return u == 1 ? RateInS : RateMmS;
-            return m_unitCode;
-        case FrequencyHolder:
-        case FrequencyAutoHolder: {
-            if (m_kind == FrequencyHolder && m_unitCode != 0)
-                return m_unitCode;
-            const ValueLeaf<double>* owner = this->typedSource();
-            const double top = owner ? std::fabs(std::trunc(owner->maximum())) : 0;
-            return top <= 14999 ? FrequencyHz : top <= 1499999 ? FrequencyKHz : FrequencyMHz;
-        }
-        case RatioHolder:
-            if (m_unitCode == 0)
-                return Ratio;
-            if (m_unitCode == LogRatio || m_unitCode == Ratio)
-                return m_unitCode;
-            return u == 1 ? LengthIn : LengthMm;
-        case DataSizeHolder: {
-            const ValueLeaf<double>* owner = this->typedSource();
-            return dataSizeUnitCode(owner ? owner->value() : 0.0);
-        }
-        case CountHolder: return m_unitCode >= KiloCount && m_unitCode <= GigaCount ? m_unitCode : KiloCount;
-        case ModeDoublingHolder:
-        case ModePlainHolder: {
-            unsigned mode = 0;
-            double velocity = 0;
-            if (!pathSettings(mode, velocity))
-                return 0;
-            if (mode >= 2)
-                return m_kind == ModeDoublingHolder ? TimeUs : PerUs;
-            if (m_kind == ModeDoublingHolder)
-                return u == 1 ? LengthIn : LengthMm;
-            return u == 1 ? PerIn : PerMm;
-        }
-        default: break;
-        }
-    }
+    if constexpr (std::is_same_v<T, double>)
+        return rowOf(m_kind).unit(View(*this));
     if constexpr (std::is_same_v<T, Point3>)
         return NoUnit;
     return NodeRef<T>::unit();
@@ -158,101 +385,20 @@ int LeafHolder<T>::unit() const
 template <typename T>
 int LeafHolder<T>::decimals() const
 {
-    const int places = sourceDecimals();
-    if constexpr (std::is_same_v<T, double>) {
-        switch (m_kind) {
-        case LengthHolder:
-        case VelocityHolder: return unitSystem() == 1 ? places + 1 : places;
-        case ReciprocalHolderC: return unitSystem() == 1 ? places - 1 : places;
-        case RateHolder: {
-            const int code = unit();
-            return code == RateInUs ? places + 1 : code == RateInS ? places - 1 : code == RateMmS ? places - 2 : places;
-        }
-        case FrequencyHolder:
-        case FrequencyAutoHolder: {
-            const int code = unit();
-            return code == FrequencyMHz ? places + 6 : code == FrequencyKHz ? places + 3 : places;
-        }
-        case RatioHolder: return unit() == LengthIn ? places + 1 : places;
-        case DataSizeHolder:
-        case CountHolder: {
-            const int code = unit();
-            return (code >= KiloBytes && code <= TeraBytes) || (code >= KiloCount && code <= GigaCount) ? 2 : 0;
-        }
-        case ModeDoublingHolder: {
-            unsigned mode = 0;
-            double velocity = 0;
-            if (!pathSettings(mode, velocity))
-                return 0;
-            return unitSystem() == 1 && mode < 2 ? places + 1 : places;
-        }
-        case ModePlainHolder: {
-            unsigned mode = 0;
-            double velocity = 0;
-            if (!pathSettings(mode, velocity))
-                return 0;
-            return unitSystem() == 0 && mode < 2 ? places : places - 1;
-        }
-        default: return places;
-        }
-    }
+    if constexpr (std::is_same_v<T, double>)
+        return rowOf(m_kind).decimals(View(*this), sourceDecimals());
     if constexpr (std::is_same_v<T, Point3>)
         return 2;
-    return places;
+    return sourceDecimals();
 }
 
 template <typename T>
 T LeafHolder<T>::toDisplay(const T& v) const
 {
     if constexpr (std::is_same_v<T, double>) {
-        switch (m_kind) {
-        case LengthHolder: return unitSystem() == 1 ? v * B : v;
-        case VelocityHolder: return unitSystem() == 1 ? v / C : v;
-        case ReciprocalHolderA:
-        case ReciprocalHolderB:
-        case ReciprocalHolderC: return unitSystem() == 1 ? v * A : v;
-        case TimeHolder: return unit() == TimeNs ? v * double(D) : unit() == TimeS ? v / double(F) : v;
-        case RateHolder: {
-            const int code = unit();
-            return code == RateMmS ? v * double(F) : code == RateInUs ? v * B : code == RateInS ? v * B * double(F) : v;
-        }
-        case FrequencyHolder:
-        case FrequencyAutoHolder: {
-            const int code = unit();
-            return code == FrequencyMHz ? v / double(F) : code == FrequencyKHz ? v / double(D) : v;
-        }
-        case RatioHolder: {
-            const int code = unit();
-            return code == LengthIn ? v * B : code == LogRatio ? L2 * std::log10(v * L3) : v;
-        }
-        case DataSizeHolder:
-        case CountHolder: return v * dataSizeDisplayFactor(unit());
-        case ModeDoublingHolder: {
-            unsigned mode = 0;
-            double velocity = 0;
-            if (!pathSettings(mode, velocity))
-                return 0;
-            double r = unitSystem() == 1 && mode < 2 ? v * B : v;
-            if (mode == 0 || mode == 2)
-                r = r + r;
-            if (mode == 2 || mode == 3)
-                r = r / velocity;
-            return r;
-        }
-        case ModePlainHolder: {
-            unsigned mode = 0;
-            double velocity = 0;
-            if (!pathSettings(mode, velocity))
-                return 0;
-            double r = unitSystem() == 1 && mode < 2 ? v * A : v;
-            if (mode == 2 || mode == 3)
-                r = r * velocity;
-            return r;
-        }
-        default: return v;
-        }
-    } else if constexpr (std::is_same_v<T, quint32>) {
-        return m_kind == IndexHolder ? v + 1 : v;
+        return rowOf(m_kind).toDisplay(View(*this), v);
+    } else if constexpr (std::is_integral_v<T>) {
+        return m_kind == IndexHolder ? shiftedIndex(v, 1) : v;
     } else if constexpr (std::is_same_v<T, QDateTime>) {
         return m_kind == LocalTimeHolder ? v.toTimeSpec(Qt::LocalTime) : v;
     } else if constexpr (std::is_same_v<T, Point3>) {
@@ -271,66 +417,9 @@ template <typename T>
 T LeafHolder<T>::fromDisplay(const T& d) const
 {
     if constexpr (std::is_same_v<T, double>) {
-        switch (m_kind) {
-        case LengthHolder: return unitSystem() == 1 ? d * A : d;
-        case VelocityHolder: return unitSystem() == 1 ? d * C : d;
-        case ReciprocalHolderA:
-        case ReciprocalHolderB:
-        case ReciprocalHolderC: return unitSystem() == 1 ? d * B : d;
-        case TimeHolder: return unit() == TimeNs ? d / double(D) : unit() == TimeS ? d * double(F) : d;
-        case RateHolder: {
-            const int code = unit();
-            if (code == RateMmUs)
-                return d;
-            if (code == RateMmS)
-                return d / double(F);
-            if (code == RateInUs)
-                return d * A;
-            if (code == RateInS)
-                return d * A / double(F);
-            return 0;
-        }
-        case FrequencyHolder:
-        case FrequencyAutoHolder: {
-            const int code = unit();
-            return code == FrequencyMHz ? d * double(F) : code == FrequencyKHz ? d * double(D) : d;
-        }
-        case RatioHolder: {
-            const int code = unit();
-            return code == LengthIn ? d * A : code == LogRatio ? std::pow(L1, d / L2) * L4 : d;
-        }
-        case DataSizeHolder:
-        case CountHolder: {
-            const int code = unit();
-            const double factor = dataSizeDisplayFactor(code);
-            return factor == 1.0 ? d : roundedCount(d / factor);
-        }
-        case ModeDoublingHolder: {
-            unsigned mode = 0;
-            double velocity = 0;
-            if (!pathSettings(mode, velocity))
-                return 0;
-            double r = unitSystem() == 1 && mode <= 1 ? d * A : d;
-            if (mode == 0 || mode == 2)
-                r = r * R;
-            if (mode == 2 || mode == 3)
-                r = r * velocity;
-            return r;
-        }
-        case ModePlainHolder: {
-            unsigned mode = 0;
-            double velocity = 0;
-            if (!pathSettings(mode, velocity))
-                return 0;
-            double r = unitSystem() == 1 && mode < 2 ? d * B : d;
-            if (mode == 2 || mode == 3)
-                r = r / velocity;
-            return r;
-        }
-        default: return d;
-        }
-    } else if constexpr (std::is_same_v<T, quint32>) {
-        return m_kind == IndexHolder ? d - 1 : d;
+        return rowOf(m_kind).fromDisplay(View(*this), d);
+    } else if constexpr (std::is_integral_v<T>) {
+        return m_kind == IndexHolder ? shiftedIndex(d, -1) : d;
     } else if constexpr (std::is_same_v<T, QDateTime>) {
         return m_kind == LocalTimeHolder ? d.toTimeSpec(Qt::UTC) : d;
     } else if constexpr (std::is_same_v<T, Point3>) {
@@ -381,9 +470,9 @@ template <typename T>
 T LeafHolder<T>::convertedLowerBound(const T& bound, const T& unlimited) const
 {
     // Indices are shown counting from one.
-    if constexpr (std::is_same_v<T, quint32>) {
+    if constexpr (std::is_integral_v<T>) {
         if (m_kind == IndexHolder)
-            return bound + 1;
+            return shiftedIndex(bound, 1);
     }
     return convertedBound(bound, unlimited);
 }
@@ -425,41 +514,17 @@ T LeafHolder<T>::rangeMinimum() const
 }
 
 template <typename T>
-T LeafHolder<T>::classMinimum() const
-{
-    ValueLeaf<T>* owner = this->typedSource();
-    return owner ? owner->classMinimum() : ValueLeaf<T>::classMinimum();
-}
-
-template <typename T>
-T LeafHolder<T>::classMaximum() const
-{
-    ValueLeaf<T>* owner = this->typedSource();
-    return owner ? owner->classMaximum() : ValueLeaf<T>::classMaximum();
-}
-
-template <typename T>
 T LeafHolder<T>::step() const
 {
     ValueLeaf<T>* owner = this->typedSource();
     if (!owner)
         return ValueTraits<T>::defaultStep();
-    if constexpr (std::is_same_v<T, double>) {
-        if (m_kind == RatioHolder) {
-            const int code = unit();
-            return code == LengthIn ? L3 : code == LogRatio ? R : code == LengthMm ? P2 : 1.0;
-        }
-        double sourceStep = owner->step();
-        if (m_kind == ReciprocalHolderC && unitSystem() == 1)
-            sourceStep *= double(G);
-        const double converted = this->rounded(toDisplay(sourceStep));
-        const double unitOfLastDecimal = std::pow(10.0, -decimals());
-        return unitOfLastDecimal <= converted ? converted : unitOfLastDecimal;
-    } else if constexpr (std::is_same_v<T, QDateTime>) {
+    if constexpr (std::is_same_v<T, double>)
+        return rowOf(m_kind).step(View(*this), owner->step());
+    else if constexpr (std::is_same_v<T, QDateTime>)
         return QDateTime();
-    } else {
+    else
         return owner->step();
-    }
 }
 
 template <typename T>
@@ -509,7 +574,8 @@ template class LeafHolder<Point3>;
 template <typename T>
 Param* createLeafHolder(ValueLeaf<T>* owner, int kind)
 {
-    if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, Point2> || std::is_same_v<T, QHostAddress>)
+    if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, Point2> || std::is_same_v<T, QHostAddress>
+                  || std::is_same_v<T, QStringList>)
         throwNoDisplaySide(owner);
     else
         return new LeafHolder<T>(owner, kind);
@@ -530,5 +596,6 @@ template Param* createLeafHolder<QDateTime>(ValueLeaf<QDateTime>*, int);
 template Param* createLeafHolder<Point2>(ValueLeaf<Point2>*, int);
 template Param* createLeafHolder<Point3>(ValueLeaf<Point3>*, int);
 template Param* createLeafHolder<QHostAddress>(ValueLeaf<QHostAddress>*, int);
+template Param* createLeafHolder<QStringList>(ValueLeaf<QStringList>*, int);
 
 } // namespace hmi::param

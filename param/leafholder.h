@@ -9,6 +9,8 @@
 
 namespace hmi::param {
 
+class DoubleHolderView;
+
 template <typename T>
 class LeafHolder : public NodeRef<T>
 {
@@ -36,10 +38,9 @@ public:
     T rangeMaximum() const override;
     T rangeMinimum() const override;
     T step() const override;
-    // The owner's class bounds: a bound that stands for "no limit" stays unconverted.
-    T classMinimum() const override;
-    T classMaximum() const override;
     bool accepts(const T& value) const override;
+    // The holder's own limits, default and step, in the display unit.
+    QVariant traits(bool useRangeLimits) const override { return ValueLeaf<T>::traits(useRangeLimits); }
     void setDisplayUnit(const int& code) override { setUnitCode(code); }
     QString typeName() const override { return staticTypeName(); }
     QString className() const override { return staticClassName(); }
@@ -54,11 +55,10 @@ private:
     // A bound that stands for "no bound" stays unconverted.
     T convertedBound(const T& bound, const T& unlimited) const;
     T convertedLowerBound(const T& bound, const T& unlimited) const;
-    int unitSystem() const;
-    // The path mode (0..3) and velocity of the mode-dependent kinds; false after logging
-    // when either setting cannot be found.
-    bool pathSettings(unsigned& mode, double& velocity) const;
     int sourceDecimals() const;
+
+    // The rows of the holder kinds read the holder through it.
+    friend class DoubleHolderView;
 
     int m_kind;
     int m_unitCode = 0;

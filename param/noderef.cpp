@@ -10,8 +10,8 @@ namespace hmi::param {
 
 template <typename T>
 NodeRef<T>::NodeRef(Param* parent, const QString& name, Param* source, const QString& label, bool readOnly,
-                    bool autoRemove)
-    : DerivedLeaf<T>(parent, name)
+                    bool autoRemove, bool withHolder)
+    : DerivedLeaf<T>(parent, name, withHolder)
     , m_source(source)
     , m_labelOverride(label)
     , m_autoRemove(autoRemove)
@@ -137,6 +137,78 @@ bool NodeRef<T>::setValue(const T& value)
 {
     ValueLeaf<T>* source = typedSource();
     return source && source->setValue(value);
+}
+
+// A source that is not a leaf of the same value type (or is gone) has no limits to
+// give: the proxy then answers those of its value type and accepts what it is given.
+template <typename T>
+template <typename Result, typename... Args>
+Result NodeRef<T>::fromSource(Result (ValueLeaf<T>::*operation)(Args...) const, const Result& fallback,
+                              const Args&... args) const
+{
+    const ValueLeaf<T>* leaf = typedSource();
+    return leaf ? (leaf->*operation)(args...) : fallback;
+}
+
+template <typename T>
+T NodeRef<T>::defaultValue() const
+{
+    return fromSource(&ValueLeaf<T>::defaultValue, T());
+}
+
+template <typename T>
+T NodeRef<T>::maximum() const
+{
+    return fromSource(&ValueLeaf<T>::maximum, ValueTraits<T>::highest());
+}
+
+template <typename T>
+T NodeRef<T>::minimum() const
+{
+    return fromSource(&ValueLeaf<T>::minimum, ValueTraits<T>::lowest());
+}
+
+template <typename T>
+T NodeRef<T>::rangeMaximum() const
+{
+    return fromSource(&ValueLeaf<T>::rangeMaximum, ValueTraits<T>::highest());
+}
+
+template <typename T>
+T NodeRef<T>::rangeMinimum() const
+{
+    return fromSource(&ValueLeaf<T>::rangeMinimum, ValueTraits<T>::lowest());
+}
+
+template <typename T>
+T NodeRef<T>::step() const
+{
+    return fromSource(&ValueLeaf<T>::step, ValueTraits<T>::defaultStep());
+}
+
+template <typename T>
+T NodeRef<T>::classMinimum() const
+{
+    return fromSource(&ValueLeaf<T>::classMinimum, ValueTraits<T>::lowest());
+}
+
+template <typename T>
+T NodeRef<T>::classMaximum() const
+{
+    return fromSource(&ValueLeaf<T>::classMaximum, ValueTraits<T>::noLimitMaximum());
+}
+
+template <typename T>
+bool NodeRef<T>::accepts(const T& value) const
+{
+    return fromSource<bool, const T&>(&ValueLeaf<T>::accepts, true, value);
+}
+
+template <typename T>
+QVariant NodeRef<T>::traits(bool useRangeLimits) const
+{
+    const Leaf* leaf = sourceLeaf();
+    return leaf ? leaf->traits(useRangeLimits) : DerivedLeaf<T>::traits(useRangeLimits);
 }
 
 template <typename T>

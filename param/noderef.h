@@ -16,7 +16,7 @@ class NodeRef : public DerivedLeaf<T>
 {
 public:
     NodeRef(Param* parent, const QString& name, Param* source, const QString& label = QString(),
-            bool readOnly = false, bool autoRemove = false);
+            bool readOnly = false, bool autoRemove = false, bool withHolder = false);
 
     virtual void setSource(Param* source);
     Param* source() const { return m_source.data(); }
@@ -35,6 +35,18 @@ public:
     QString displayText() const override;
     int attribute() const override { return Leaf::ReferenceAttribute; }
     bool setValue(const T& value) override;
+    // The source's limits, default, step and acceptance, so that an editor of the proxy
+    // offers, and a check of it refuses, exactly what the source would.
+    T defaultValue() const override;
+    T maximum() const override;
+    T minimum() const override;
+    T rangeMaximum() const override;
+    T rangeMinimum() const override;
+    T step() const override;
+    T classMinimum() const override;
+    T classMaximum() const override;
+    bool accepts(const T& value) const override;
+    QVariant traits(bool useRangeLimits) const override;
     void dependencyChanged(Param* source) override;
     QString typeName() const override { return staticTypeName(); }
     QString className() const override { return staticClassName(); }
@@ -48,6 +60,9 @@ protected:
     bool recompute() const override;
     const Leaf* sourceLeaf() const;
     ValueLeaf<T>* typedSource() const;
+    template <typename Result, typename... Args>
+    Result fromSource(Result (ValueLeaf<T>::*operation)(Args...) const, const Result& fallback,
+                      const Args&... args) const;
 
 private:
 

@@ -2,6 +2,7 @@
 
 #include "base/exception.h"
 #include "param/param.h"
+#include "param/paramref.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -67,6 +68,11 @@ TypeRegistry* paramRegistry()
         return r;
     }();
     return registry;
+}
+
+TypeRegistry* referenceRegistry()
+{
+    return KindRegistry<ParamRef>::instance();
 }
 
 } // namespace hmi::param

@@ -43,8 +43,9 @@ Param* createNode(Param* parent, const QString& name)
 }
 
 // The registry of the kind T: created on first use, named by T's type name and
-// holding T's own creator under that name. T provides staticClassName().
-template <typename T>
+// holding T's own creator (createNode<T> unless another is given) under that name.
+// T provides staticClassName().
+template <typename T, NodeCreator Creator = &createNode<T>>
 class KindRegistry final : public TypeRegistry
 {
 public:
@@ -58,12 +59,14 @@ private:
     KindRegistry()
         : TypeRegistry(T::staticClassName())
     {
-        registerFactory(T::staticClassName(), &createNode<T>);
+        registerFactory(T::staticClassName(), Creator);
     }
 };
 
 // The registry of plain nodes, named and keyed by Param::typeTagName(); the default
 // element registry of lists.
 TypeRegistry* paramRegistry();
+// The registry of parameter references (ParamRef and the classes that stand for it).
+TypeRegistry* referenceRegistry();
 
 } // namespace hmi::param

@@ -17,6 +17,32 @@ namespace hmi::param {
 
 using NamedValues = NamedValueList;
 
+// The text-list leaf: an ordered list of texts, at most decimals() of them. Its text
+// form is a JSON array of strings, which keeps every text (commas, quotes, empty
+// entries) and reads back as the same list.
+namespace traits {
+QString textListText(const QStringList& value);
+bool parseTextList(const QString& text, QStringList& value);
+} // namespace traits
+
+template <>
+struct ValueTraits<QStringList> : PlainValueTraits<QStringList, QMetaType::QStringList>
+{
+    static QString toText(const QStringList& value) { return traits::textListText(value); }
+    static bool parse(const QString& text, QStringList& value) { return traits::parseTextList(text, value); }
+    static QStringList lowest() { return {}; }
+    static QStringList highest() { return {}; }
+    static QStringList noLimitMaximum() { return {}; }
+    static QStringList defaultStep() { return {}; }
+    static int defaultDecimals() { return 9999; }
+    // A list is tested by its length only: decimals is the longest list allowed.
+    static bool within(const QStringList& value, const QStringList&, const QStringList&, int decimals)
+    {
+        return value.size() <= decimals;
+    }
+    static QStringList round(const QStringList& value, int) { return value; }
+};
+
 template <typename T>
 class ValueLeaf : public Leaf
 {
@@ -30,6 +56,7 @@ public:
     // The current value, read under the tree lock.
     virtual T value() const;
     // False when write-protected or equal to the stored value; true when it stored.
+    // A text or text list longer than decimals() allows is cut to that length first.
     virtual bool setValue(const T& value);
     virtual T defaultValue() const { return T(); }
     virtual T maximum() const { return ValueTraitsType::highest(); }
@@ -89,6 +116,8 @@ protected:
     T& storedValue() { return m_value; }
     const T& storedValue() const { return m_value; }
     T& committedValue() { return m_snapshot; }
+    // The value as the leaf can hold it: texts and text lists cut to their longest length.
+    T fitted(const T& value) const;
 
 private:
     Param* m_holder = nullptr;
@@ -105,6 +134,7 @@ extern template class ValueLeaf<QDateTime>;
 extern template class ValueLeaf<Point2>;
 extern template class ValueLeaf<Point3>;
 extern template class ValueLeaf<QHostAddress>;
+extern template class ValueLeaf<QStringList>;
 
 using BoolValueLeaf = ValueLeaf<bool>;
 using IntLeaf = ValueLeaf<qint32>;
@@ -115,5 +145,9 @@ using DateTimeLeaf = ValueLeaf<QDateTime>;
 using Point2Leaf = ValueLeaf<Point2>;
 using Point3Leaf = ValueLeaf<Point3>;
 using AddressLeaf = ValueLeaf<QHostAddress>;
+using TextListLeaf = ValueLeaf<QStringList>;
+
+// Sets a text leaf from 8-bit text (Latin-1, of which ASCII is a part).
+bool setTextFromAscii(TextLeaf& leaf, const QByteArray& text);
 
 } // namespace hmi::param

@@ -57,12 +57,24 @@ T ValueLeaf<T>::snapshotValue() const
 }
 
 template <typename T>
+T ValueLeaf<T>::fitted(const T& value) const
+{
+    if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, QStringList>) {
+        const int longest = qMax(0, decimals());
+        if (value.size() > longest)
+            return value.mid(0, longest);
+    }
+    return value;
+}
+
+template <typename T>
 bool ValueLeaf<T>::setValue(const T& value)
 {
     ParamSysLocker locker(false);
-    if (isWriteProtected() || ValueTraitsType::equal(m_value, value))
+    const T stored = fitted(value);
+    if (isWriteProtected() || ValueTraitsType::equal(m_value, stored))
         return false;
-    m_value = value;
+    m_value = stored;
     setSerial(nextSerial());
     notifyObservers(false);
     return true;

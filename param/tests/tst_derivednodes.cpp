@@ -126,6 +126,104 @@ private slots:
         ParamSys::discardPending();
     }
 
+    // Dirty is not enough: the node computes again only when a source is newer than its
+    // last computation, or that computation was rolled back.
+    void derivedNodesComputeOnlyForNewerSources_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<int>("computations");
+        QTest::newRow("a source changed") << "source" << 2;
+        QTest::newRow("a source changed back") << "source back" << 2;
+        QTest::newRow("an observed node that is no source changed") << "observed" << 1;
+        QTest::newRow("rolled back") << "rollback" << 2;
+        QTest::newRow("marked stale") << "stale" << 2;
+    }
+    void derivedNodesComputeOnlyForNewerSources()
+    {
+        QFETCH(QString, event);
+        QFETCH(int, computations);
+        ParamSysLocker locker;
+        IntLeaf a(nullptr, QStringLiteral("a"), 2);
+        Param observed(nullptr, QStringLiteral("observed"));
+        Sum sum(nullptr, QStringLiteral("sum"));
+        sum.addSource(&a);
+        sum.addDependency(&observed);
+        sum.refresh();
+        QCOMPARE(sum.computations, 1);
+        QVERIFY(!sum.sourcesChanged());
+        if (event == QLatin1String("source")) {
+            a.setValue(3);
+        } else if (event == QLatin1String("source back")) {
+            a.setValue(3);
+            a.setValue(2);
+        } else if (event == QLatin1String("observed")) {
+            observed.setSerial(nextSerial());
+            observed.notifyObservers(false);
+        } else if (event == QLatin1String("rollback")) {
+            sum.revert();
+        } else {
+            sum.stamp().markStale();
+        }
+        QVERIFY(sum.isDirty());
+        sum.refresh();
+        QCOMPARE(sum.computations, computations);
+        QVERIFY(!sum.isDirty());
+        QVERIFY(!sum.sourcesChanged());
+        QVERIFY(sum.isValid());
+        ParamSys::discardPending();
+    }
+
+    void sourceSetsFollowFixedAndAddedSources()
+    {
+        class Selection : public SourceSetsParam
+        {
+        public:
+            using SourceSetsParam::SourceSetsParam;
+            bool recompute() override
+            {
+                ++computations;
+                return true;
+            }
+            int computations = 0;
+        };
+        ParamSysLocker locker;
+        IntLeaf a(nullptr, QStringLiteral("a"));
+        IntLeaf b(nullptr, QStringLiteral("b"));
+        auto* c = new IntLeaf(nullptr, QStringLiteral("c"));
+        Selection selection(nullptr, QStringLiteral("selection"), {&a, &b, nullptr});
+        QCOMPARE(selection.fixedSources(), (QSet<Param*>{&a, &b}));
+        QVERIFY(selection.addedSources().isEmpty());
+        QCOMPARE(selection.stamp().dependencies().size(), 2);
+        selection.refresh();
+        QCOMPARE(selection.computations, 1);
+
+        QVERIFY(!selection.addSource(&a)); // already followed
+        QVERIFY(!selection.removeSource(&a)); // fixed
+        QVERIFY(selection.addSource(c));
+        QVERIFY(!selection.addSource(c));
+        QCOMPARE(selection.addedSources(), QSet<Param*>{c});
+        QVERIFY(selection.isDirty()); // a new source, older than the last computation
+        selection.refresh();
+        QCOMPARE(selection.computations, 2);
+        c->setValue(1);
+        selection.refresh();
+        QCOMPARE(selection.computations, 3);
+
+        QVERIFY(selection.removeSource(c));
+        QVERIFY(!selection.stamp().dependencies().contains(c));
+        selection.refresh();
+        QCOMPARE(selection.computations, 4);
+        c->setValue(2); // no longer followed
+        QVERIFY(!selection.isDirty());
+
+        selection.addSource(c);
+        delete c; // a destroyed source leaves its set
+        QVERIFY(selection.addedSources().isEmpty());
+        QCOMPARE(selection.stamp().dependencies().size(), 2);
+        QVERIFY(selection.typeName().endsWith(QLatin1String("[param::SourceSetsParam]")));
+        ParamSys::discardPending();
+    }
+
     void boolLeafClearsWithoutAsking()
     {
         ParamSysLocker locker;

@@ -105,6 +105,33 @@ private slots:
         ParamSys::discardPending();
     }
 
+    // A value without a name reads back only from the very text it is written as.
+    void unnamedValuesReadOnlyFromTheirOwnText_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("as written") << "46" << true;
+        QTest::newRow("leading blank") << " 46" << false;
+        QTest::newRow("trailing blank") << "46 " << false;
+        QTest::newRow("plus sign") << "+46" << false;
+        QTest::newRow("leading zero") << "046" << false;
+        QTest::newRow("hexadecimal") << "0x2e" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void unnamedValuesReadOnlyFromTheirOwnText()
+    {
+        QFETCH(QString, number);
+        QFETCH(bool, accepted);
+        ParamSysLocker locker;
+        ViewLeaf view(nullptr, QStringLiteral("view"), ViewTypeEnum(3));
+        const QString text = QStringLiteral("param::ViewTypeEnum::%1(BAD)").arg(number);
+        QCOMPARE(view.setFromString(text), accepted);
+        QCOMPARE(int(view.value()), accepted ? 46 : 3);
+        if (accepted)
+            QCOMPARE(view.toString(), text);
+        ParamSys::discardPending();
+    }
+
     void fromVariants_data()
     {
         QTest::addColumn<QVariant>("variant");

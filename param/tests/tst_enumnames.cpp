@@ -17,7 +17,7 @@ struct Row
 QVector<Row> catalogue()
 {
     QVector<Row> rows;
-#define VORLAN_TEST_ROW(Name, Count) rows.append({#Name, Count, qMetaTypeId<Name>(), enumNames<Name>().size()});
+#define VORLAN_TEST_ROW(Name, Count, ...) rows.append({#Name, Count, qMetaTypeId<Name>(), enumNames<Name>().size()});
     VORLAN_ENUMERATIONS(VORLAN_TEST_ROW)
 #undef VORLAN_TEST_ROW
     return rows;

@@ -36,6 +36,20 @@ public:
     int maximum() const override { return 100; }
 };
 
+// A text of at most five characters, a list of at most three texts.
+class ShortText : public TextLeaf
+{
+public:
+    using TextLeaf::TextLeaf;
+    int decimals() const override { return 5; }
+};
+class ShortList : public TextListLeaf
+{
+public:
+    using TextListLeaf::TextListLeaf;
+    int decimals() const override { return 3; }
+};
+
 class EvenOnly : public IntLeaf
 {
 public:
@@ -107,9 +121,10 @@ private slots:
         TextLeaf text(nullptr, QStringLiteral("text"), QString(9999, QLatin1Char('x')));
         QVERIFY(isTextLengthValid(&text, text.value()));
         QCOMPARE(text.checkRange(accepted), 2);
-        text.setValue(QString(10000, QLatin1Char('x')));
-        QVERIFY(!isTextLengthValid(&text, text.value()));
-        QCOMPARE(text.checkRange(accepted), 0);
+        QVERIFY(!isTextLengthValid(&text, QString(10000, QLatin1Char('x'))));
+        text.setValue(QString(10000, QLatin1Char('y'))); // cut to the longest text, then accepted
+        QCOMPARE(text.value(), QString(9999, QLatin1Char('y')));
+        QCOMPARE(text.checkRange(accepted), 2);
         ParamSys::discardPending();
     }
 
@@ -205,6 +220,86 @@ private slots:
         QCOMPARE(indexOfNamedValue(units, QVariant::fromValue(UnitSystemEnum(1))), 0);
         QCOMPARE(labelText(units, QVariant::fromValue(UnitSystemEnum(1))), QStringLiteral("imperial"));
         QVERIFY(labelText(units, QVariant::fromValue(UnitSystemEnum(0))).isEmpty());
+        ParamSys::discardPending();
+    }
+
+    void longTextsAreCutToTheMaximum_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("shorter") << "abc" << "abc";
+        QTest::newRow("exactly the maximum") << "abcde" << "abcde";
+        QTest::newRow("one more") << "abcdef" << "abcde";
+        QTest::newRow("much longer") << "abcdefghijklmnop" << "abcde";
+    }
+    void longTextsAreCutToTheMaximum()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        ShortText leaf(nullptr, QStringLiteral("name"), QStringLiteral("old"));
+        {
+            ParamSysLocker locker;
+            QVERIFY(leaf.setFromString(text));
+            QCOMPARE(leaf.value(), kept);
+        }
+        // The delivery keeps what was stored: nothing is left to refuse.
+        QCOMPARE(leaf.value(), kept);
+        QCOMPARE(leaf.snapshotValue(), kept);
+        QVERIFY(isTextLengthValid(&leaf, leaf.value()));
+    }
+
+    void textListsKeepEveryText_data()
+    {
+        QTest::addColumn<QStringList>("list");
+        QTest::newRow("empty") << QStringList();
+        QTest::newRow("one empty text") << QStringList{QString()};
+        QTest::newRow("separators and quotes") << QStringList{QStringLiteral("a,b"), QStringLiteral("\"q\""), QStringLiteral("[x]")};
+        QTest::newRow("blanks and accents") << QStringList{QStringLiteral(" "), QStringLiteral("\u00e9t\u00e9"), QStringLiteral("a\nb")};
+    }
+    void textListsKeepEveryText()
+    {
+        QFETCH(QStringList, list);
+        ParamSysLocker locker;
+        TextListLeaf written(nullptr, QStringLiteral("list"), list);
+        TextListLeaf read(nullptr, QStringLiteral("list"), QStringList{QStringLiteral("before")});
+        read.setFromString(written.toString());
+        QCOMPARE(read.value(), list);
+        // The same through the node XML.
+        XmlContext context;
+        context.setContent(XmlContext(&written, XmlContext::Plain).text());
+        TextListLeaf restored(nullptr, QStringLiteral("list"), QStringList{QStringLiteral("before")});
+        context.restore(&restored);
+        QCOMPARE(restored.value(), list);
+        ParamSys::discardPending();
+    }
+
+    void textListsRefuseOtherTextsAndAreCut()
+    {
+        ParamSysLocker locker;
+        ShortList leaf(nullptr, QStringLiteral("list"), QStringList{QStringLiteral("kept")});
+        for (const QString& bad : {QStringLiteral("a,b"), QStringLiteral("[1, 2]"), QStringLiteral("{\"a\": \"b\"}"),
+                                   QStringLiteral("[\"a\""), QString()})
+            QVERIFY2(!leaf.setFromString(bad), qPrintable(bad));
+        QCOMPARE(leaf.value(), QStringList{QStringLiteral("kept")});
+        const QStringList four{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
+        QVERIFY(leaf.setValue(four));
+        QCOMPARE(leaf.value(), four.mid(0, 3)); // the last entries go
+        QVERIFY(isListLengthValid(&leaf, leaf.value()));
+        QVERIFY(!leaf.setValue(four)); // cut, it equals what is stored
+        QString message = QStringLiteral("");
+        QCOMPARE(leaf.checkRange(message), 2);
+        ParamSys::discardPending();
+    }
+
+    void textsFromAscii()
+    {
+        ParamSysLocker locker;
+        ShortText leaf(nullptr, QStringLiteral("name"));
+        QVERIFY(setTextFromAscii(leaf, QByteArray("probe")));
+        QCOMPARE(leaf.value(), QStringLiteral("probe"));
+        QVERIFY(!setTextFromAscii(leaf, QByteArray("probe")));
+        QVERIFY(setTextFromAscii(leaf, QByteArray("caf\xe9 au lait")));
+        QCOMPARE(leaf.value(), QStringLiteral("caf\u00e9 ")); // Latin-1, cut to five
         ParamSys::discardPending();
     }
 };

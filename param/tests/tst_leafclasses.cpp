@@ -4,6 +4,7 @@
 
 #include "param/leafclasses.h"
 #include "param/leafholder.h"
+#include "param/paramref.h"
 #include "param/paramsys.h"
 #include "param/prefssection.h"
 #include "param/startup.h"
@@ -390,6 +391,64 @@ private slots:
         QCOMPARE(size.value(), 2560.0);
         holder->setValue(1e30);
         QVERIFY2(size.value() > 1e30, qPrintable(QString::number(size.value())));
+        ParamSys::discardPending();
+    }
+
+    // Lists and readers create these classes by their stored names, each from a registry
+    // of its own; a leaf created so starts at 0, with or without its display side.
+    void registeredClassesAreCreatedByName_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<bool>("withHolder");
+        QTest::newRow("real") << int(LeafClassId::Real) << "param::RealLeaf" << false;
+        QTest::newRow("percent") << int(LeafClassId::Percent) << "param::PercentLeaf" << false;
+        QTest::newRow("gain") << int(LeafClassId::Gain) << "param::GainLeaf" << false;
+        QTest::newRow("angle") << int(LeafClassId::Angle) << "param::AngleLeaf" << false;
+        QTest::newRow("time") << int(LeafClassId::Time) << "param::TimeLeaf" << true;
+    }
+    void registeredClassesAreCreatedByName()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, className);
+        QFETCH(bool, withHolder);
+        ParamSysLocker locker;
+        Param parent(nullptr, QStringLiteral("parent"));
+        TypeRegistry* registry = leafClassRegistry(LeafClassId(id));
+        QVERIFY(registry);
+        QCOMPARE(registry, leafClassRegistry(LeafClassId(id)));
+        QCOMPARE(registry->name(), className);
+        Param* created = registry->create(&parent, QStringLiteral("created"), className);
+        auto* leaf = dynamic_cast<DoubleLeaf*>(created);
+        QVERIFY(leaf);
+        QCOMPARE(created->parentParam(), &parent);
+        QCOMPARE(created->className(), className);
+        QCOMPARE(leaf->value(), 0.0);
+        QCOMPARE(leaf->snapshotValue(), 0.0);
+        QCOMPARE(leaf->holder() != leaf, withHolder);
+        QCOMPARE(bool(dynamic_cast<LeafHolder<double>*>(leaf->holder())), withHolder);
+        // Shown without any preferences in reach: the time unit follows no unit system.
+        QVERIFY(!static_cast<Leaf*>(leaf->holder())->displayText().isEmpty());
+        QVERIFY_EXCEPTION_THROWN(registry->create(&parent, QStringLiteral("other"), QStringLiteral("param::LengthLeaf")),
+                                 Exception);
+        ParamSys::discardPending();
+    }
+
+    void otherClassesHaveNoRegistry()
+    {
+        QVERIFY(!leafClassRegistry(LeafClassId::Length));
+        QVERIFY(!leafClassRegistry(LeafClassId::String));
+    }
+
+    void referencesAreCreatedByName()
+    {
+        ParamSysLocker locker;
+        Param parent(nullptr, QStringLiteral("parent"));
+        TypeRegistry* registry = referenceRegistry();
+        QCOMPARE(registry->name(), ParamRef::staticClassName());
+        Param* created = registry->create(&parent, QStringLiteral("ref"), ParamRef::staticClassName());
+        QVERIFY(dynamic_cast<ParamRef*>(created));
+        QCOMPARE(created->parentParam(), &parent);
         ParamSys::discardPending();
     }
 };

@@ -1,3 +1,4 @@
+#include "param/derivedleafwithinput.h"
 #include "param/leafholder.h"
 #include "param/displayunits.h"
 #include "param/paramsys.h"
@@ -41,6 +42,75 @@ public:
 private:
     double m_lower;
     double m_upper;
+};
+
+// An index of ten entries, 0 to 9, of either signedness.
+template <typename T>
+class TenEntries : public ValueLeaf<T>
+{
+public:
+    using ValueLeaf<T>::ValueLeaf;
+    T minimum() const override { return 0; }
+    T maximum() const override { return 9; }
+};
+
+// Shown from 1 to 10, and what is written from the display side is stored from 0.
+template <typename T>
+void checkIndexHolder()
+{
+    test::PrefsTree tree;
+    ParamSysLocker locker;
+    TenEntries<T> index(&tree.root, QStringLiteral("index"), 4, IndexHolder);
+    auto* holder = dynamic_cast<LeafHolder<T>*>(index.holder());
+    QVERIFY(holder);
+    QCOMPARE(holder->value(), T(5));
+    QCOMPARE(holder->minimum(), T(1));
+    QCOMPARE(holder->maximum(), T(10));
+    QCOMPARE(holder->rangeMinimum(), T(1));
+    QCOMPARE(holder->defaultValue(), T(1));
+    QCOMPARE(holder->toString(), QStringLiteral("5"));
+    QVERIFY(holder->accepts(10));
+    QVERIFY(!holder->accepts(11));
+    QVERIFY(holder->setFromString(QStringLiteral("1")));
+    QCOMPARE(index.value(), T(0));
+    QVERIFY(holder->setValue(10));
+    QCOMPARE(index.value(), T(9));
+    // A shown 0 is no index: stored as a value that the leaf's check refuses.
+    holder->setValue(0);
+    QString message = QStringLiteral("");
+    QCOMPARE(index.checkRange(message), 0);
+    ParamSys::discardPending();
+}
+
+// A derived length that is twice its source, shown in the user's units.
+class TwiceTheLength : public DerivedLeaf<double>
+{
+public:
+    TwiceTheLength(Param* parent, DoubleLeaf* source)
+        : DerivedLeaf<double>(parent, QStringLiteral("twice"), LengthHolder)
+        , m_source(source)
+    {
+        addSource(source);
+    }
+    bool recompute() const override
+    {
+        store(2 * m_source->value());
+        return true;
+    }
+
+private:
+    DoubleLeaf* m_source;
+};
+
+class Doubled : public DerivedLeafWithInput<double>
+{
+public:
+    using DerivedLeafWithInput<double>::DerivedLeafWithInput;
+    bool recompute() const override
+    {
+        store(2 * input().value());
+        return true;
+    }
 };
 } // namespace
 
@@ -132,6 +202,9 @@ private slots:
         QCOMPARE(holder->maximum(), 10.0);
         QCOMPARE(holder->decimals(), 3);
         QCOMPARE(holder->step(), 0.004); // 0.1 mm is 0.0039 in: rounded to three decimals
+        const auto editor = holder->traits(false).value<Leaf::Traits>(); // in inches, as shown
+        QCOMPARE(editor.value(1).toDouble(), 10.0);
+        QCOMPARE(editor.value(3).toDouble(), 0.004);
         DoubleLeaf unbounded(&tree.root, QStringLiteral("free"), 0, LengthHolder);
         QCOMPARE(holderOf(unbounded)->maximum(), traits::largestDouble); // no bound stays no bound
         QVERIFY(holderOf(unbounded)->step() >= 0.01);
@@ -170,6 +243,65 @@ private slots:
         auto* pointHolder = dynamic_cast<LeafHolder<Point3>*>(point.holder());
         QCOMPARE(pointHolder->value(), (Point3{1, 2, 3})); // the global frame is the identity
         QCOMPARE(pointHolder->decimals(), 2);
+        ParamSys::discardPending();
+    }
+
+    void indexHoldersCountFromOne()
+    {
+        checkIndexHolder<quint32>();
+        checkIndexHolder<qint32>();
+    }
+
+    void derivedLeavesHaveADisplaySide()
+    {
+        Tree tree;
+        ParamSysLocker locker;
+        tree.setUnitSystem(1);
+        DoubleLeaf source(&tree.root, QStringLiteral("source"), 12.7);
+        TwiceTheLength twice(&tree.root, &source);
+        auto* holder = dynamic_cast<LeafHolder<double>*>(twice.holder());
+        QVERIFY(holder);
+        QCOMPARE(twice.children().size(), 2);
+        QCOMPARE(twice.children().first(), holder);
+        QCOMPARE(twice.children().last(), &twice.stamp());
+        QCOMPARE(holder->value(), 1.0); // 25.4 mm computed, shown in inches
+        source.setValue(25.4);
+        QVERIFY(holder->isDirty());
+        QCOMPARE(holder->value(), 2.0);
+
+        Doubled withHolder(&tree.root, QStringLiteral("doubled"), true);
+        Doubled without(&tree.root, QStringLiteral("plain"));
+        QVERIFY(dynamic_cast<LeafHolder<double>*>(withHolder.holder()));
+        QCOMPARE(without.holder(), &without);
+        QCOMPARE(withHolder.input().holder(), &withHolder.input()); // the input never has one
+        QVERIFY(withHolder.holder()->setProperty("value", 3.0)); // written through to the input
+        QCOMPARE(withHolder.input().value(), 3.0);
+        QCOMPARE(withHolder.value(), 6.0);
+        ParamSys::discardPending();
+    }
+
+    // Counts entered in a larger unit are stored as whole counts, halves away from zero,
+    // and a value just below a half is not taken for one.
+    void dataSizeInputRoundsToWholeBytes_data()
+    {
+        QTest::addColumn<double>("bytes");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("just below a half") << 0.49999999999999994 << 0.0;
+        QTest::newRow("a half") << 0.5 << 1.0;
+        QTest::newRow("two and a half") << 2.5 << 3.0;
+        QTest::newRow("a whole kilobyte") << 1024.0 << 1024.0;
+    }
+    void dataSizeInputRoundsToWholeBytes()
+    {
+        QFETCH(double, bytes);
+        QFETCH(double, stored);
+        Tree tree;
+        ParamSysLocker locker;
+        DoubleLeaf size(&tree.root, QStringLiteral("size"), 4096, DataSizeHolder);
+        LeafHolder<double>* holder = holderOf(size);
+        QCOMPARE(holder->unit(), int(KiloBytes));
+        holder->setValue(bytes / 1024); // exact: a power of two
+        QCOMPARE(size.value(), stored);
         ParamSys::discardPending();
     }
 

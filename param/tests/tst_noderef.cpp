@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+
 using namespace hmi::param;
 
 namespace {
@@ -22,7 +24,27 @@ public:
     mutable int reads = 0;
 };
 
+// A setting with limits, default and step of its own, and a rule of its own: no odd
+// whole numbers.
+class Setting : public DoubleLeaf
+{
+public:
+    using DoubleLeaf::DoubleLeaf;
+    double minimum() const override { return 2; }
+    double maximum() const override { return 254; }
+    double rangeMinimum() const override { return 4; }
+    double rangeMaximum() const override { return 200; }
+    double defaultValue() const override { return 10; }
+    double step() const override { return 0.5; }
+    int decimals() const override { return 1; }
+    bool accepts(const double& value) const override
+    {
+        return DoubleLeaf::accepts(value) && std::fmod(value, 2.0) != 1.0;
+    }
+};
+
 using IntRef = NodeRef<qint32>;
+using DoubleRef = NodeRef<double>;
 } // namespace
 
 class TestNodeRef : public QObject
@@ -70,6 +92,38 @@ private slots:
         QCOMPARE(plain.flags(), Param::Flags(Param::ModeTwo));
         QCOMPARE(plain.attribute(), int(Leaf::ReferenceAttribute));
         ParamSys::deliverNotifications();
+    }
+
+    void limitsAndChecksAreTheSources()
+    {
+        ParamSysLocker locker;
+        Setting source(nullptr, QStringLiteral("source"), 10);
+        DoubleRef proxy(nullptr, QStringLiteral("proxy"), &source, QStringLiteral("Setting"), true, false);
+        QCOMPARE(proxy.minimum(), 2.0);
+        QCOMPARE(proxy.maximum(), 254.0);
+        QCOMPARE(proxy.rangeMinimum(), 4.0);
+        QCOMPARE(proxy.rangeMaximum(), 200.0);
+        QCOMPARE(proxy.defaultValue(), 10.0);
+        QCOMPARE(proxy.step(), 0.5);
+        QCOMPARE(proxy.classMaximum(), source.classMaximum());
+        for (const double candidate : {2.0, 254.0, 10.5, 300.0, 1.0, 7.0, 256.0})
+            QCOMPARE(proxy.accepts(candidate), source.accepts(candidate));
+        QVERIFY(!proxy.accepts(300));
+        QVERIFY(!proxy.accepts(7)); // the source's own rule, not only its limits
+        for (const bool rangeLimits : {false, true})
+            QCOMPARE(proxy.traits(rangeLimits).value<Leaf::Traits>(), source.traits(rangeLimits).value<Leaf::Traits>());
+        const auto editor = proxy.property("traits").value<Leaf::Traits>();
+        QCOMPARE(editor.value(0).toDouble(), 2.0);
+        QCOMPARE(editor.value(1).toDouble(), 254.0);
+        QCOMPARE(editor.value(2).toDouble(), 10.0);
+        QCOMPARE(editor.value(3).toDouble(), 0.5);
+
+        // Retargeted, it answers for the new source.
+        DoubleLeaf plain(nullptr, QStringLiteral("plain"));
+        proxy.setSource(&plain);
+        QCOMPARE(proxy.maximum(), plain.maximum());
+        QVERIFY(proxy.accepts(300));
+        ParamSys::discardPending();
     }
 
     void retargeting()
