@@ -39,8 +39,6 @@ struct PartDefinitions
     };
     static const DefinitionRow* const rows;
     static const DefinitionTable table;
-    // The version of the part node's own XML form.
-    static constexpr int nodeVersion = 5;
 };
 
 namespace part {

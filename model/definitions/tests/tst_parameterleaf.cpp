@@ -140,6 +140,51 @@ private slots:
         QVERIFY(!path.contains(QLatin1String(ownNamespaceQualifier)));
     }
 
+    void instancesNeverShareTheirNames()
+    {
+        QSet<QString> classNames;
+        QSet<QString> typeNames;
+#define VORLAN_COLLECT_NAMES(Base)                                                                                     \
+    classNames.insert(ParameterLeaf<Base>::staticClassName());                                                         \
+    typeNames.insert(ParameterLeaf<Base>::staticTypeName());                                                           \
+    QVERIFY(!ParameterLeaf<Base>::staticClassName().contains(QLatin1String(ownNamespaceQualifier)));
+        VORLAN_PARAMETER_LEAF_BASES(VORLAN_COLLECT_NAMES)
+#undef VORLAN_COLLECT_NAMES
+        const int instances = 0
+#define VORLAN_COUNT(Base) +1
+            VORLAN_PARAMETER_LEAF_BASES(VORLAN_COUNT)
+#undef VORLAN_COUNT
+            ;
+        QCOMPARE(classNames.size(), instances);
+        QCOMPARE(typeNames.size(), instances);
+    }
+
+    // One definition serves the same child of each law-range group: equal constants and
+    // type names, names and values of their own.
+    void oneDefinitionForThreeChildren()
+    {
+        test::PrefsTree tree;
+        ParamSysLocker locker;
+        Param scan(&tree.root, QStringLiteral("scan"));
+        ScanCommonDefinitions::table.createChildren(&scan);
+        QVector<IntLeaf*> firstLaws;
+        for (Param* child : scan.children())
+            if (child->className() == scancommon::RangeFirstLaw::staticClassName())
+                firstLaws << static_cast<IntLeaf*>(child);
+        QCOMPARE(firstLaws.size(), 3);
+        firstLaws.at(1)->setValue(4);
+        for (IntLeaf* leaf : firstLaws) {
+            QCOMPARE(leaf->typeName(), firstLaws.at(0)->typeName());
+            QCOMPARE(leaf->flags(), Param::Flags(0x24));
+            QCOMPARE(leaf->maximum(), firstLaws.at(0)->maximum());
+        }
+        QCOMPARE(firstLaws.at(0)->objectName(), QStringLiteral("rangeAFirstLaw"));
+        QCOMPARE(firstLaws.at(2)->objectName(), QStringLiteral("rangeCFirstLaw"));
+        QCOMPARE(firstLaws.at(1)->value(), 4);
+        QCOMPARE(firstLaws.at(2)->value(), 0);
+        ParamSys::deliverNotifications();
+    }
+
     void derivedPathFirstBuildsTheBaseOnce()
     {
         const QString derived = DerivedFirst::staticTypeName();
