@@ -19,16 +19,18 @@ using namespace hmi::param;
 
 namespace {
 
-// Answers the list kind without being a list; refuses itself while its value is negative.
-class ListKindNode : public Param
+// Answers a kind the tree core acts on without being of the class that usually does;
+// refuses itself while its value is negative.
+class OddKindNode : public Param
 {
 public:
-    ListKindNode(Param* parent, const QString& name)
+    OddKindNode(Param* parent, const QString& name, int kind)
         : Param(parent, name)
         , value(this, QStringLiteral("value"))
+        , m_kind(kind)
     {
     }
-    int kind() const override { return ListKind; }
+    int kind() const override { return m_kind; }
     bool validate(QString& message) const override
     {
         if (value.value() >= 0)
@@ -37,6 +39,9 @@ public:
         return false;
     }
     IntLeaf value;
+
+private:
+    int m_kind;
 };
 
 // Reverts the transaction it is part of.
@@ -162,16 +167,28 @@ private slots:
         QCOMPARE(count->minimum(), expectedMinimum + 1);
     }
 
-    // A node of the list kind that is no list: validated, written, read back and rolled
-    // back like any plain node.
-    void listKindNodeThatIsNoList()
+    // A node of the list kind that is no list (a probe is one), and nodes of the owner,
+    // leaf, deferred-revert and reference kinds that are plain nodes: validated, written,
+    // read back and rolled back like any plain node.
+    void kindWithoutItsClass_data()
     {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("list kind") << int(Param::ListKind);
+        QTest::newRow("owner kind") << 1;
+        QTest::newRow("leaf kind") << int(Leaf::ValueKind);
+        QTest::newRow("deferred revert kind") << int(Param::DeferredRevertKind);
+        QTest::newRow("reference kind") << 8;
+    }
+
+    void kindWithoutItsClass()
+    {
+        QFETCH(int, kind);
         Param root(nullptr, QStringLiteral("root"));
-        ListKindNode* node = nullptr;
+        OddKindNode* node = nullptr;
         Refusing* refusing = nullptr;
         {
             ParamSysLocker locker;
-            node = new ListKindNode(&root, QStringLiteral("odd"));
+            node = new OddKindNode(&root, QStringLiteral("odd"), kind);
             refusing = new Refusing(&root, QStringLiteral("refusing"));
             node->value.setValue(7);
         }
@@ -180,10 +197,10 @@ private slots:
         // Save and reload into a fresh tree.
         XmlContext saved(&root, XmlContext::Persistent);
         Param copy(nullptr, QStringLiteral("root"));
-        ListKindNode* copied = nullptr;
+        OddKindNode* copied = nullptr;
         {
             ParamSysLocker locker;
-            copied = new ListKindNode(&copy, QStringLiteral("odd"));
+            copied = new OddKindNode(&copy, QStringLiteral("odd"), kind);
             new Refusing(&copy, QStringLiteral("refusing"));
         }
         saved.restore(&copy);
