@@ -170,6 +170,10 @@ constexpr DefinitionPlacement partPlacements[] = {
 
 } // namespace
 
+#define VORLAN_DEFINITION_INSTANCE(Name, Base) template class Defined<Base, PartDefinitions, PartDefinitions::Name>;
+VORLAN_PART_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
+#undef VORLAN_DEFINITION_INSTANCE
+
 const DefinitionRow* const PartDefinitions::rows = partRows;
 const DefinitionTable PartDefinitions::table = {"PartNode", partRows, int(std::size(partRows)), partPlacements,
                                                 int(std::size(partPlacements))};

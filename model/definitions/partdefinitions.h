@@ -8,33 +8,42 @@
 #include "model/definitions/parameterleaf.h"
 #include "param/derivedleaf.h"
 
+// X(Name, Base): one definition class per row, in the order of the table's rows.
+#define VORLAN_PART_DEFINITIONS(X)                                                                                     \
+    X(Material, ParameterLeaf<param::StringLeaf>)                                                                      \
+    X(PartText1, ParameterLeaf<param::StringLeaf>)                                                                     \
+    X(PartValue1, ParameterLeaf<param::RealLeaf>)                                                                      \
+    X(PartText2, ParameterLeaf<param::StringLeaf>)                                                                     \
+    X(PartText3, ParameterLeaf<param::StringLeaf>)                                                                     \
+    X(PartText4, ParameterLeaf<param::StringLeaf>)                                                                     \
+    /* the common limits of the two velocities; no child of its own */                                                 \
+    X(VelocityBase, ParameterLeaf<param::VelocityLeaf>)                                                                \
+    X(LongitudinalVelocity, part::VelocityBase)                                                                        \
+    X(ShearVelocity, part::VelocityBase)                                                                               \
+    X(PartValue2, ParameterLeaf<param::LengthLeaf>)                                                                    \
+    X(PartText5, ParameterLeaf<param::StringLeaf>)                                                                     \
+    X(PartText6, ParameterLeaf<param::StringLeaf>)                                                                     \
+    X(PartText7, ParameterLeaf<param::StringLeaf>)                                                                     \
+    X(PartText8, ParameterLeaf<param::StringLeaf>)                                                                     \
+    X(PartValue3, ParameterLeaf<param::DistanceLeaf>)                                                                  \
+    X(Shape, ParameterLeaf<param::ValueLeaf<param::PartEnum>>)                                                         \
+    X(ShapeOption, ParameterLeaf<param::ValueLeaf<param::PartFlagEnum>>)                                               \
+    X(Diameter, ParameterLeaf<param::LengthLeaf>)                                                                      \
+    /* computed by the part node: half the diameter */                                                                 \
+    X(Radius, param::DerivedLeaf<double>)                                                                              \
+    X(Thickness, ParameterLeaf<param::LengthLeaf>)                                                                     \
+    /* computed by the part node: the wall surfaces and the display setting */                                         \
+    X(Geometry, param::DerivedParam)                                                                                   \
+    X(Display, param::DerivedParam)
+
 namespace hmi::model {
 
 struct PartDefinitions
 {
     enum Row {
-        Material,
-        PartText1,
-        PartValue1,
-        PartText2,
-        PartText3,
-        PartText4,
-        VelocityBase,
-        LongitudinalVelocity,
-        ShearVelocity,
-        PartValue2,
-        PartText5,
-        PartText6,
-        PartText7,
-        PartText8,
-        PartValue3,
-        Shape,
-        ShapeOption,
-        Diameter,
-        Radius,
-        Thickness,
-        Geometry,
-        Display,
+#define VORLAN_DEFINITION_ROW(Name, Base) Name,
+        VORLAN_PART_DEFINITIONS(VORLAN_DEFINITION_ROW)
+#undef VORLAN_DEFINITION_ROW
         RowCount
     };
     static const DefinitionRow* const rows;
@@ -42,36 +51,12 @@ struct PartDefinitions
 };
 
 namespace part {
-
-using namespace hmi::param;
-template <typename Base, int Index>
-using Definition = Defined<Base, PartDefinitions, Index>;
-
-using Material = Definition<ParameterLeaf<StringLeaf>, PartDefinitions::Material>;
-using PartText1 = Definition<ParameterLeaf<StringLeaf>, PartDefinitions::PartText1>;
-using PartValue1 = Definition<ParameterLeaf<RealLeaf>, PartDefinitions::PartValue1>;
-using PartText2 = Definition<ParameterLeaf<StringLeaf>, PartDefinitions::PartText2>;
-using PartText3 = Definition<ParameterLeaf<StringLeaf>, PartDefinitions::PartText3>;
-using PartText4 = Definition<ParameterLeaf<StringLeaf>, PartDefinitions::PartText4>;
-// The common limits of the two velocities; no child of its own.
-using VelocityBase = Definition<ParameterLeaf<VelocityLeaf>, PartDefinitions::VelocityBase>;
-using LongitudinalVelocity = Definition<VelocityBase, PartDefinitions::LongitudinalVelocity>;
-using ShearVelocity = Definition<VelocityBase, PartDefinitions::ShearVelocity>;
-using PartValue2 = Definition<ParameterLeaf<LengthLeaf>, PartDefinitions::PartValue2>;
-using PartText5 = Definition<ParameterLeaf<StringLeaf>, PartDefinitions::PartText5>;
-using PartText6 = Definition<ParameterLeaf<StringLeaf>, PartDefinitions::PartText6>;
-using PartText7 = Definition<ParameterLeaf<StringLeaf>, PartDefinitions::PartText7>;
-using PartText8 = Definition<ParameterLeaf<StringLeaf>, PartDefinitions::PartText8>;
-using PartValue3 = Definition<ParameterLeaf<DistanceLeaf>, PartDefinitions::PartValue3>;
-using Shape = Definition<ParameterLeaf<ValueLeaf<PartEnum>>, PartDefinitions::Shape>;
-using ShapeOption = Definition<ParameterLeaf<ValueLeaf<PartFlagEnum>>, PartDefinitions::ShapeOption>;
-using Diameter = Definition<ParameterLeaf<LengthLeaf>, PartDefinitions::Diameter>;
-// Computed by the part node (half the diameter).
-using Radius = Definition<DerivedLeaf<double>, PartDefinitions::Radius>;
-using Thickness = Definition<ParameterLeaf<LengthLeaf>, PartDefinitions::Thickness>;
-// Computed by the part node (wall surfaces, display setting).
-using Geometry = Definition<DerivedParam, PartDefinitions::Geometry>;
-using Display = Definition<DerivedParam, PartDefinitions::Display>;
-
+#define VORLAN_DEFINITION_CLASS(Name, Base) using Name = Defined<Base, PartDefinitions, PartDefinitions::Name>;
+VORLAN_PART_DEFINITIONS(VORLAN_DEFINITION_CLASS)
+#undef VORLAN_DEFINITION_CLASS
 } // namespace part
+
+#define VORLAN_DEFINITION_EXTERN(Name, Base) extern template class Defined<Base, PartDefinitions, PartDefinitions::Name>;
+VORLAN_PART_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
+#undef VORLAN_DEFINITION_EXTERN
 } // namespace hmi::model

@@ -254,6 +254,12 @@ constexpr DefinitionPlacement preferencePlacements[] = {
 
 } // namespace
 
+#define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
+    template class Defined<Base, PreferenceDefinitions, PreferenceDefinitions::Name>;
+VORLAN_PREFERENCE_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
+VORLAN_PREFERENCE_CLASS_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
+#undef VORLAN_DEFINITION_INSTANCE
+
 const DefinitionRow* const PreferenceDefinitions::rows = preferenceRows;
 const DefinitionTable PreferenceDefinitions::table = {"RootSection", preferenceRows, int(std::size(preferenceRows)),
                                                       preferencePlacements, int(std::size(preferencePlacements))};

@@ -8,48 +8,60 @@
 #include "model/definitions/parameterleaf.h"
 #include "param/noderef.h"
 
+// X(Name, Base): one definition class per row, in the order of the table's rows (the
+// section's children in place order), then the rows of the classes that add members.
+#define VORLAN_PREFERENCE_DEFINITIONS(X)                                                                               \
+    X(BackgroundMode, ParameterLeaf<param::BackgroundModeLeaf>)                                                        \
+    X(Language, ParameterLeaf<param::LanguageLeaf>)                                                                    \
+    X(MarkerFileEmpty, ParameterLeaf<param::BooleanLeaf>)                                                              \
+    X(DateFormat, ParameterLeaf<param::ValueLeaf<param::PrefsFourthEnum>>)                                             \
+    X(OptionFlag1, ParameterLeaf<param::BooleanLeaf>)                                                                  \
+    X(DefaultPalette, ParameterLeaf<param::StringLeaf>)                                                                \
+    X(DefaultDepthPalette, ParameterLeaf<param::StringLeaf>)                                                           \
+    X(OptionText1, ParameterLeaf<param::StringLeaf>)                                                                   \
+    X(OptionFlag2, ParameterLeaf<param::BooleanLeaf>)                                                                  \
+    X(SelectorA, ParameterLeaf<param::ValueLeaf<param::PrefsChoiceEnum>>)                                              \
+    /* built by the section with selectorA as its choice */                                                            \
+    X(SelectorB, ParameterLeaf<param::DependentChoiceLeaf>)                                                            \
+    X(OptionFlag3, ParameterLeaf<param::BooleanLeaf>)                                                                  \
+    X(ReportMode, ParameterLeaf<param::MigratedChoiceLeaf>)                                                            \
+    X(ReportSection1, ParameterLeaf<param::BooleanLeaf>)                                                               \
+    X(ReportSection2, ParameterLeaf<param::BooleanLeaf>)                                                               \
+    X(ReportSection3, ParameterLeaf<param::BooleanLeaf>)                                                               \
+    X(ReportSection4, ParameterLeaf<param::BooleanLeaf>)                                                               \
+    X(ReportSection5, ParameterLeaf<param::BooleanLeaf>)                                                               \
+    X(ReportSection6, ParameterLeaf<param::BooleanLeaf>)                                                               \
+    X(ReportSection7, ParameterLeaf<param::BooleanLeaf>)                                                               \
+    X(ReportSection8, ParameterLeaf<param::BooleanLeaf>)                                                               \
+    X(ReportSection9, ParameterLeaf<param::BooleanLeaf>)                                                               \
+    X(ReportLogo, ParameterLeaf<param::StringLeaf>)                                                                    \
+    X(ReportSection10, ParameterLeaf<param::BooleanLeaf>)                                                              \
+    X(SelectorC, ParameterLeaf<param::ValueLeaf<param::CsvExportContent>>)                                             \
+    X(PartRepeatCount, ParameterLeaf<param::IntegerLeaf>)                                                              \
+    X(SceneDetailLevel, ParameterLeaf<param::IntegerLeaf>)                                                             \
+    X(AnalysisReplayFrameRate, ParameterLeaf<param::RealLeaf>)                                                         \
+    /* directly over its value leaf: a plain leaf (attribute 0), not a parameter leaf */                               \
+    X(UnitScale, param::UnitFactorLeaf)                                                                                \
+    /* given its initial value by the section, from the unit system */                                                 \
+    X(UnitRoundedValue, ParameterLeaf<param::LengthLeaf>)
+#define VORLAN_PREFERENCE_CLASS_DEFINITIONS(X)                                                                         \
+    X(StartupReference, param::NodeRef<double>)                                                                        \
+    X(AnnotationColumns, param::Param)                                                                                 \
+    X(AnnotationColumnList, param::Param)                                                                              \
+    X(PositionColumns, param::Param)                                                                                   \
+    X(AmplitudeColumns, param::Param)                                                                                  \
+    X(RecordColumns, param::Param)                                                                                     \
+    X(ColumnFlag, ParameterLeaf<param::BooleanLeaf>)
+
 namespace hmi::model {
 
 struct PreferenceDefinitions
 {
     enum Row {
-        BackgroundMode,
-        Language,
-        MarkerFileEmpty,
-        DateFormat,
-        OptionFlag1,
-        DefaultPalette,
-        DefaultDepthPalette,
-        OptionText1,
-        OptionFlag2,
-        SelectorA,
-        SelectorB,
-        OptionFlag3,
-        ReportMode,
-        ReportSection1,
-        ReportSection2,
-        ReportSection3,
-        ReportSection4,
-        ReportSection5,
-        ReportSection6,
-        ReportSection7,
-        ReportSection8,
-        ReportSection9,
-        ReportLogo,
-        ReportSection10,
-        SelectorC,
-        PartRepeatCount,
-        SceneDetailLevel,
-        AnalysisReplayFrameRate,
-        UnitScale,
-        UnitRoundedValue,
-        StartupReference,
-        AnnotationColumns,
-        AnnotationColumnList,
-        PositionColumns,
-        AmplitudeColumns,
-        RecordColumns,
-        ColumnFlag,
+#define VORLAN_DEFINITION_ROW(Name, Base) Name,
+        VORLAN_PREFERENCE_DEFINITIONS(VORLAN_DEFINITION_ROW)
+        VORLAN_PREFERENCE_CLASS_DEFINITIONS(VORLAN_DEFINITION_ROW)
+#undef VORLAN_DEFINITION_ROW
         RowCount
     };
     static const DefinitionRow* const rows;
@@ -63,39 +75,9 @@ template <typename Base, int Index>
 using Definition = Defined<Base, PreferenceDefinitions, Index>;
 using P = PreferenceDefinitions;
 
-using BackgroundMode = Definition<ParameterLeaf<BackgroundModeLeaf>, P::BackgroundMode>;
-using Language = Definition<ParameterLeaf<LanguageLeaf>, P::Language>;
-using MarkerFileEmpty = Definition<ParameterLeaf<BooleanLeaf>, P::MarkerFileEmpty>;
-using DateFormat = Definition<ParameterLeaf<ValueLeaf<PrefsFourthEnum>>, P::DateFormat>;
-using OptionFlag1 = Definition<ParameterLeaf<BooleanLeaf>, P::OptionFlag1>;
-using DefaultPalette = Definition<ParameterLeaf<StringLeaf>, P::DefaultPalette>;
-using DefaultDepthPalette = Definition<ParameterLeaf<StringLeaf>, P::DefaultDepthPalette>;
-using OptionText1 = Definition<ParameterLeaf<StringLeaf>, P::OptionText1>;
-using OptionFlag2 = Definition<ParameterLeaf<BooleanLeaf>, P::OptionFlag2>;
-using SelectorA = Definition<ParameterLeaf<ValueLeaf<PrefsChoiceEnum>>, P::SelectorA>;
-// Built by the section with selectorA as its choice.
-using SelectorB = Definition<ParameterLeaf<DependentChoiceLeaf>, P::SelectorB>;
-using OptionFlag3 = Definition<ParameterLeaf<BooleanLeaf>, P::OptionFlag3>;
-using ReportMode = Definition<ParameterLeaf<MigratedChoiceLeaf>, P::ReportMode>;
-using ReportSection1 = Definition<ParameterLeaf<BooleanLeaf>, P::ReportSection1>;
-using ReportSection2 = Definition<ParameterLeaf<BooleanLeaf>, P::ReportSection2>;
-using ReportSection3 = Definition<ParameterLeaf<BooleanLeaf>, P::ReportSection3>;
-using ReportSection4 = Definition<ParameterLeaf<BooleanLeaf>, P::ReportSection4>;
-using ReportSection5 = Definition<ParameterLeaf<BooleanLeaf>, P::ReportSection5>;
-using ReportSection6 = Definition<ParameterLeaf<BooleanLeaf>, P::ReportSection6>;
-using ReportSection7 = Definition<ParameterLeaf<BooleanLeaf>, P::ReportSection7>;
-using ReportSection8 = Definition<ParameterLeaf<BooleanLeaf>, P::ReportSection8>;
-using ReportSection9 = Definition<ParameterLeaf<BooleanLeaf>, P::ReportSection9>;
-using ReportLogo = Definition<ParameterLeaf<StringLeaf>, P::ReportLogo>;
-using ReportSection10 = Definition<ParameterLeaf<BooleanLeaf>, P::ReportSection10>;
-using SelectorC = Definition<ParameterLeaf<ValueLeaf<CsvExportContent>>, P::SelectorC>;
-using PartRepeatCount = Definition<ParameterLeaf<IntegerLeaf>, P::PartRepeatCount>;
-using SceneDetailLevel = Definition<ParameterLeaf<IntegerLeaf>, P::SceneDetailLevel>;
-using AnalysisReplayFrameRate = Definition<ParameterLeaf<RealLeaf>, P::AnalysisReplayFrameRate>;
-// Directly over its value leaf: a plain leaf (attribute 0), not a parameter leaf.
-using UnitScale = Definition<UnitFactorLeaf, P::UnitScale>;
-// Given its initial value by the section, from the unit system.
-using UnitRoundedValue = Definition<ParameterLeaf<LengthLeaf>, P::UnitRoundedValue>;
+#define VORLAN_DEFINITION_CLASS(Name, Base) using Name = Definition<Base, P::Name>;
+VORLAN_PREFERENCE_DEFINITIONS(VORLAN_DEFINITION_CLASS)
+#undef VORLAN_DEFINITION_CLASS
 
 // Mirrors the first element of the start-up list; stored in the preferences document
 // like a value parameter.
@@ -109,4 +91,11 @@ public:
 };
 
 } // namespace prefs
+
+#define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
+    extern template class Defined<Base, PreferenceDefinitions, PreferenceDefinitions::Name>;
+VORLAN_PREFERENCE_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
+VORLAN_PREFERENCE_CLASS_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
+#undef VORLAN_DEFINITION_EXTERN
+
 } // namespace hmi::model

@@ -67,6 +67,11 @@ constexpr DefinitionPlacement scanCommonPlacements[] = {
 
 } // namespace
 
+#define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
+    template class Defined<Base, ScanCommonDefinitions, ScanCommonDefinitions::Name>;
+VORLAN_SCAN_COMMON_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
+#undef VORLAN_DEFINITION_INSTANCE
+
 const DefinitionRow* const ScanCommonDefinitions::rows = scanCommonRows;
 const DefinitionTable ScanCommonDefinitions::table = {"ScanNodeCommon", scanCommonRows, int(std::size(scanCommonRows)),
                                                       scanCommonPlacements, int(std::size(scanCommonPlacements))};

@@ -7,21 +7,28 @@
 #include "model/definitions/parameterleaf.h"
 #include "param/derivedleaf.h"
 
+// X(Name, Base): one definition class per row, in the order of the table's rows. The
+// computed members are completed by the scan class, which computes them.
+#define VORLAN_SCAN_COMMON_DEFINITIONS(X)                                                                              \
+    X(RangeMode, ParameterLeaf<param::ValueLeaf<param::ScanCommonEnum>>)                                               \
+    X(LevelTolerance, ParameterLeaf<param::LengthLeaf>)                                                                \
+    X(LevelLow, param::DerivedLeaf<double>)                                                                            \
+    X(LevelHigh, param::DerivedLeaf<double>)                                                                           \
+    X(RangeStart, param::DerivedLeaf<double>)                                                                          \
+    X(RangeLength, param::DerivedLeaf<double>)                                                                         \
+    X(RangeFirstLaw, ParameterLeaf<param::IntegerLeaf>)                                                                \
+    X(RangeLawCount, param::DerivedLeaf<qint32>)                                                                       \
+    X(PositionLow, param::DerivedLeaf<double>)                                                                         \
+    X(PositionHigh, param::DerivedLeaf<double>)
+
 namespace hmi::model {
 
 struct ScanCommonDefinitions
 {
     enum Row {
-        RangeMode,
-        LevelTolerance,
-        LevelLow,
-        LevelHigh,
-        RangeStart,
-        RangeLength,
-        RangeFirstLaw,
-        RangeLawCount,
-        PositionLow,
-        PositionHigh,
+#define VORLAN_DEFINITION_ROW(Name, Base) Name,
+        VORLAN_SCAN_COMMON_DEFINITIONS(VORLAN_DEFINITION_ROW)
+#undef VORLAN_DEFINITION_ROW
         RowCount
     };
     static const DefinitionRow* const rows;
@@ -31,22 +38,15 @@ struct ScanCommonDefinitions
 };
 
 namespace scancommon {
-
-using namespace hmi::param;
-template <typename Base, int Index>
-using Definition = Defined<Base, ScanCommonDefinitions, Index>;
-
-using RangeMode = Definition<ParameterLeaf<ValueLeaf<ScanCommonEnum>>, ScanCommonDefinitions::RangeMode>;
-using LevelTolerance = Definition<ParameterLeaf<LengthLeaf>, ScanCommonDefinitions::LevelTolerance>;
-// The computed members below are completed by the scan class, which computes them.
-using LevelLow = Definition<DerivedLeaf<double>, ScanCommonDefinitions::LevelLow>;
-using LevelHigh = Definition<DerivedLeaf<double>, ScanCommonDefinitions::LevelHigh>;
-using RangeStart = Definition<DerivedLeaf<double>, ScanCommonDefinitions::RangeStart>;
-using RangeLength = Definition<DerivedLeaf<double>, ScanCommonDefinitions::RangeLength>;
-using RangeFirstLaw = Definition<ParameterLeaf<IntegerLeaf>, ScanCommonDefinitions::RangeFirstLaw>;
-using RangeLawCount = Definition<DerivedLeaf<qint32>, ScanCommonDefinitions::RangeLawCount>;
-using PositionLow = Definition<DerivedLeaf<double>, ScanCommonDefinitions::PositionLow>;
-using PositionHigh = Definition<DerivedLeaf<double>, ScanCommonDefinitions::PositionHigh>;
-
+#define VORLAN_DEFINITION_CLASS(Name, Base)                                                                            \
+    using Name = Defined<Base, ScanCommonDefinitions, ScanCommonDefinitions::Name>;
+VORLAN_SCAN_COMMON_DEFINITIONS(VORLAN_DEFINITION_CLASS)
+#undef VORLAN_DEFINITION_CLASS
 } // namespace scancommon
+
+#define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
+    extern template class Defined<Base, ScanCommonDefinitions, ScanCommonDefinitions::Name>;
+VORLAN_SCAN_COMMON_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
+#undef VORLAN_DEFINITION_EXTERN
+
 } // namespace hmi::model

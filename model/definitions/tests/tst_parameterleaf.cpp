@@ -104,6 +104,12 @@ private slots:
         QTest::newRow("definition over a definition")
             << TypePath(&part::ShearVelocity::staticTypeName) << TypePath(&part::VelocityBase::staticTypeName)
             << QStringLiteral("PartNode::ShearVelocity") << 5;
+        QTest::newRow("definition over the parameter leaf of a flag")
+            << TypePath(&prefs::OptionFlag2::staticTypeName) << TypePath(&ParameterLeaf<BooleanLeaf>::staticTypeName)
+            << QStringLiteral("RootSection::OptionFlag2") << 4;
+        QTest::newRow("parameter leaf of a flag")
+            << TypePath(&ParameterLeaf<BooleanLeaf>::staticTypeName) << TypePath(&BooleanLeaf::staticTypeName)
+            << QStringLiteral("model::ParameterLeaf<param::BooleanLeaf>") << 3;
         QTest::newRow("parameter leaf of an enumeration")
             << TypePath(&ParameterLeaf<ValueLeaf<PartEnum>>::staticTypeName)
             << TypePath(&ValueLeaf<PartEnum>::staticTypeName)
