@@ -10,7 +10,7 @@ using Row = DefinitionRow;
 
 // Limits of the velocities (m/s); their step is the free number's step.
 constexpr float velocityHighest = 20000.0f;
-constexpr double velocityLowest = 1.0;
+constexpr double velocityLowest = 0.0;
 constexpr double fineStep = 0.1;
 // Diameter step and thickness default are one constant.
 constexpr float coarseStep = 10.0f;

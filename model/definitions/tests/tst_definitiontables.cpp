@@ -3,8 +3,11 @@
 
 #include "model/definitions/annotationcolumns.h"
 #include "model/definitions/definitionrow.h"
+#include "model/definitions/furtherdefinitions.h"
 #include "model/definitions/nodeclasses.h"
+#include "model/definitions/partdefinitions.h"
 #include "model/definitions/preferencedefinitions.h"
+#include "model/definitions/scancommondefinitions.h"
 #include "param/startup.h"
 #include "param/tests/prefstree.h"
 
@@ -13,6 +16,7 @@
 
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace hmi;
@@ -40,6 +44,66 @@ bool isNumber(const QVariant& value)
     default:
         return false;
     }
+}
+
+// Builds a definition of a row by itself, where its class needs nothing more than a
+// parent and a name.
+using Maker = std::function<Param*(Param* parent)>;
+
+template <typename Definition>
+Maker makerOf()
+{
+    if constexpr (!std::is_abstract_v<Definition> && std::is_constructible_v<Definition, Param*, QString>) {
+        return [](Param* parent) {
+            auto* node = new Definition(parent, QStringLiteral("probe"));
+            if constexpr (HoldsValue<Definition>::value)
+                node->setValue(node->defaultValue());
+            return node;
+        };
+    } else {
+        return {};
+    }
+}
+
+const QHash<QString, Maker>& makers()
+{
+    static const QHash<QString, Maker> all = [] {
+        QHash<QString, Maker> list;
+#define VORLAN_MAKER(Table, Namespace, Name) list.insert(Namespace::Name::staticClassName(), makerOf<Namespace::Name>());
+#define VORLAN_PART_MAKER(Name, Base) VORLAN_MAKER(PartDefinitions, part, Name)
+#define VORLAN_SCAN_MAKER(Name, Base) VORLAN_MAKER(ScanCommonDefinitions, scancommon, Name)
+#define VORLAN_PREFS_MAKER(Name, Base) VORLAN_MAKER(PreferenceDefinitions, prefs, Name)
+        VORLAN_PART_DEFINITIONS(VORLAN_PART_MAKER)
+        VORLAN_SCAN_COMMON_DEFINITIONS(VORLAN_SCAN_MAKER)
+        VORLAN_PREFERENCE_DEFINITIONS(VORLAN_PREFS_MAKER)
+#undef VORLAN_PREFS_MAKER
+#undef VORLAN_SCAN_MAKER
+#undef VORLAN_PART_MAKER
+#undef VORLAN_MAKER
+        list.insert(FileSubtreeFlag::staticClassName(), makerOf<FileSubtreeFlag>());
+        list.insert(prefs::ColumnFlag::staticClassName(), makerOf<prefs::ColumnFlag>());
+        return list;
+    }();
+    return all;
+}
+
+// The limits a leaf really answers: default and display limits within its limits, a
+// positive step, and its default accepted.
+void checkEffectiveLimits(Leaf* leaf)
+{
+    const Leaf::Traits limits = leaf->traits(false).value<Leaf::Traits>();
+    const Leaf::Traits range = leaf->traits(true).value<Leaf::Traits>();
+    QVERIFY2(leaf->equals(limits.at(2)), "holds its default");
+    if (isNumber(limits.at(0))) {
+        const double lowest = limits.at(0).toDouble();
+        const double highest = limits.at(1).toDouble();
+        QVERIFY(lowest <= highest);
+        QVERIFY(lowest <= limits.at(2).toDouble() && limits.at(2).toDouble() <= highest);
+        QVERIFY(lowest <= range.at(0).toDouble() && range.at(1).toDouble() <= highest);
+        QVERIFY(limits.at(3).toDouble() > 0.0);
+    }
+    QString message;
+    QCOMPARE(leaf->checkRange(message), 2);
 }
 
 } // namespace
@@ -101,6 +165,19 @@ private slots:
             QVERIFY(!lower || value >= row.lowest);
             QVERIFY(!upper || value <= row.highest);
         }
+
+        // With the limits the class inherits, where the class can be built by itself.
+        if (const Maker make = makers().value(name)) {
+            ParamSysLocker locker;
+            Param owner(&m_tree->root, QStringLiteral("owner"));
+            Param* node = make(&owner);
+            QCOMPARE(node->className(), name);
+            if (auto* leaf = dynamic_cast<Leaf*>(node))
+                checkEffectiveLimits(leaf);
+            ParamSys::deliverNotifications();
+            if (QTest::currentTestFailed())
+                return;
+        }
     }
 
     void classNamesAreUnique()
@@ -150,22 +227,10 @@ private slots:
             QCOMPARE(child->objectName(), QString::fromLatin1(placement.nodeName));
             QCOMPARE(child->className(), QString::fromLatin1(table->row(placement.row).className));
 
-            auto* leaf = dynamic_cast<Leaf*>(child);
-            if (!leaf)
-                continue;
-            const Leaf::Traits limits = leaf->traits(false).value<Leaf::Traits>();
-            const Leaf::Traits range = leaf->traits(true).value<Leaf::Traits>();
-            QVERIFY2(leaf->equals(limits.at(2)), qPrintable(child->objectName() + QLatin1String(" holds its default")));
-            if (isNumber(limits.at(0))) {
-                const double lowest = limits.at(0).toDouble();
-                const double highest = limits.at(1).toDouble();
-                QVERIFY(lowest <= highest);
-                QVERIFY(lowest <= limits.at(2).toDouble() && limits.at(2).toDouble() <= highest);
-                QVERIFY(lowest <= range.at(0).toDouble() && range.at(1).toDouble() <= highest);
-                QVERIFY(limits.at(3).toDouble() > 0.0);
-            }
-            QString message;
-            QCOMPARE(leaf->checkRange(message), 2);
+            if (auto* leaf = dynamic_cast<Leaf*>(child))
+                checkEffectiveLimits(leaf);
+            if (QTest::currentTestFailed())
+                return;
         }
         QCOMPARE(owner.childCount(), built);
         ParamSys::deliverNotifications();
