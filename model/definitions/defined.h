@@ -7,7 +7,8 @@
 // The row gives the class name (also the translation context of its texts), the texts,
 // and whichever of flags, version, kind, type code, unit, decimals, attribute, limits,
 // display limits, step and default the definition overrides; every other member is
-// the base's. Texts are translated on every call. A definition with computed members is
+// the base's. Texts are translated on every call, in the class name's context (shared
+// texts in the owner's). A definition with computed members is
 // a small subclass of its alias that overrides only those.
 
 #include "model/definitions/definitionrow.h"
@@ -149,11 +150,20 @@ public:
     }
 
 private:
+    // Texts shared by several definitions of one owner are marked for translation in the
+    // owner's context; they are looked up there when the class's own context has none.
     static QString translated(const char* source)
     {
         if (row().verbatim)
             return QString::fromUtf8(source);
-        return QCoreApplication::translate(row().translationContext(), source);
+        const QString text = QCoreApplication::translate(row().translationContext(), source);
+        if (text != QLatin1String(source))
+            return text;
+        static const QByteArray owner = [] {
+            const QByteArray name(row().className);
+            return name.left(name.indexOf("::"));
+        }();
+        return QCoreApplication::translate(owner.constData(), source);
     }
 };
 

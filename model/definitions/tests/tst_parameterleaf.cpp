@@ -308,6 +308,14 @@ private slots:
         // Another class's texts stay as they are.
         part::Diameter diameter(nullptr, QStringLiteral("diameter"));
         QCOMPARE(diameter.longLabel(), QStringLiteral("Diameter"));
+        // A remark shared by several definitions is translated in the owner's context.
+        MarkingTranslator shared("PartNode");
+        QCoreApplication::installTranslator(&shared);
+        part::PartText1 text1(nullptr, QStringLiteral("partText1"));
+        part::PartText2 text2(nullptr, QStringLiteral("partText2"));
+        QCOMPARE(text1.noteText(), QStringLiteral("<Free text describing the part.>"));
+        QCOMPARE(text2.noteText(), text1.noteText());
+        QCoreApplication::removeTranslator(&shared);
         // A text shown as it is is never translated.
         MarkingTranslator verbatim("RootSection::OptionText1");
         QCoreApplication::installTranslator(&verbatim);
