@@ -41,7 +41,8 @@ constexpr Row partRows[] = {
         .infoText(QT_TRANSLATE_NOOP("PartNode::PartText2", "Drawing reference of the part."))
         .label(QT_TRANSLATE_NOOP("PartNode::PartText2", "Drawing"))
         .noteText(describingText)
-        .flags(0x2),
+        .flags(0x2)
+        .decimals(100), // the longest drawing reference
     Row("PartNode::PartText3")
         .infoText(QT_TRANSLATE_NOOP("PartNode::PartText3", "Name of the part."))
         .label(QT_TRANSLATE_NOOP("PartNode::PartText3", "Part name"))
@@ -97,8 +98,7 @@ constexpr Row partRows[] = {
         .infoText(QT_TRANSLATE_NOOP("PartNode::PartText8", "Weld or joint type of the part."))
         .label(QT_TRANSLATE_NOOP("PartNode::PartText8", "Joint"))
         .noteText(identifyingText)
-        .flags(0x2)
-        .decimals(100),
+        .flags(0x2),
     Row("PartNode::PartValue3")
         .infoText(QT_TRANSLATE_NOOP("PartNode::PartValue3", "Length of the weld cap."))
         .shortLabel(QT_TRANSLATE_NOOP("PartNode::PartValue3", "Cap"))

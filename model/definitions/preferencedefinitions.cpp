@@ -10,11 +10,8 @@ namespace {
 
 using Row = DefinitionRow;
 
-constexpr char reportRemark[] =
-    QT_TRANSLATE_NOOP("RootSection", "Only editable while the report content is set to custom.");
 constexpr char summaryRemark[] = QT_TRANSLATE_NOOP("RootSection", "Part of the report's summary page.");
 constexpr char paletteRemark[] = QT_TRANSLATE_NOOP("RootSection", "Any palette known to the palette manager.");
-constexpr char sceneRemark[] = QT_TRANSLATE_NOOP("RootSection", "Used by the 3D view.");
 constexpr int reportFlags = 0x57;
 
 // The report sections differ in their texts only.
@@ -105,25 +102,32 @@ constexpr Row preferenceRows[] = {
                   QT_TRANSLATE_NOOP("RootSection::ReportSection2", "File details"), summaryRemark),
     reportSection("RootSection::ReportSection3",
                   QT_TRANSLATE_NOOP("RootSection::ReportSection3", "Adds the inspection settings to the report."),
-                  QT_TRANSLATE_NOOP("RootSection::ReportSection3", "Inspection settings"), reportRemark),
+                  QT_TRANSLATE_NOOP("RootSection::ReportSection3", "Inspection settings"),
+                  QT_TRANSLATE_NOOP("RootSection::ReportSection3", "Lists the gates, gains and detection settings.")),
     reportSection("RootSection::ReportSection4",
                   QT_TRANSLATE_NOOP("RootSection::ReportSection4", "Adds the part description to the report."),
-                  QT_TRANSLATE_NOOP("RootSection::ReportSection4", "Part"), reportRemark),
+                  QT_TRANSLATE_NOOP("RootSection::ReportSection4", "Part"),
+                  QT_TRANSLATE_NOOP("RootSection::ReportSection4", "Lists the material, velocities and dimensions.")),
     reportSection("RootSection::ReportSection5",
                   QT_TRANSLATE_NOOP("RootSection::ReportSection5", "Adds the probes and wedges to the report."),
-                  QT_TRANSLATE_NOOP("RootSection::ReportSection5", "Probes and wedges"), reportRemark),
+                  QT_TRANSLATE_NOOP("RootSection::ReportSection5", "Probes and wedges"),
+                  QT_TRANSLATE_NOOP("RootSection::ReportSection5", "Lists every probe with its wedge.")),
     reportSection("RootSection::ReportSection6",
                   QT_TRANSLATE_NOOP("RootSection::ReportSection6", "Adds the scans to the report."),
-                  QT_TRANSLATE_NOOP("RootSection::ReportSection6", "Scans"), reportRemark),
+                  QT_TRANSLATE_NOOP("RootSection::ReportSection6", "Scans"),
+                  QT_TRANSLATE_NOOP("RootSection::ReportSection6", "Lists every scan with its laws.")),
     reportSection("RootSection::ReportSection7",
                   QT_TRANSLATE_NOOP("RootSection::ReportSection7", "Adds the encoder setup to the report."),
-                  QT_TRANSLATE_NOOP("RootSection::ReportSection7", "Encoder"), reportRemark),
+                  QT_TRANSLATE_NOOP("RootSection::ReportSection7", "Encoder"),
+                  QT_TRANSLATE_NOOP("RootSection::ReportSection7", "Lists both encoder axes.")),
     reportSection("RootSection::ReportSection8",
                   QT_TRANSLATE_NOOP("RootSection::ReportSection8", "Adds pictures of the views to the report."),
-                  QT_TRANSLATE_NOOP("RootSection::ReportSection8", "Views"), reportRemark),
+                  QT_TRANSLATE_NOOP("RootSection::ReportSection8", "Views"),
+                  QT_TRANSLATE_NOOP("RootSection::ReportSection8", "One picture per view of the current sheet.")),
     reportSection("RootSection::ReportSection9",
                   QT_TRANSLATE_NOOP("RootSection::ReportSection9", "Adds the annotation table to the report."),
-                  QT_TRANSLATE_NOOP("RootSection::ReportSection9", "Annotations"), reportRemark),
+                  QT_TRANSLATE_NOOP("RootSection::ReportSection9", "Annotations"),
+                  QT_TRANSLATE_NOOP("RootSection::ReportSection9", "One row per recorded annotation.")),
     Row("RootSection::ReportLogo")
         .infoText(QT_TRANSLATE_NOOP("RootSection::ReportLogo", "Picture file shown at the top of every report page."))
         .shortLabel(QT_TRANSLATE_NOOP("RootSection::ReportLogo", "Logo"))
@@ -145,7 +149,6 @@ constexpr Row preferenceRows[] = {
         .infoText(QT_TRANSLATE_NOOP("RootSection::PartRepeatCount", "How many times the 3D view repeats the part's length."))
         .shortLabel(QT_TRANSLATE_NOOP("RootSection::PartRepeatCount", "Repeats"))
         .longLabel(QT_TRANSLATE_NOOP("RootSection::PartRepeatCount", "Part repeat count"))
-        .noteText(sceneRemark)
         .defaultValue(1)
         .maximum(50)
         .minimum(1)
@@ -154,7 +157,6 @@ constexpr Row preferenceRows[] = {
         .infoText(QT_TRANSLATE_NOOP("RootSection::SceneDetailLevel", "Number of facets of curved surfaces in the 3D view."))
         .shortLabel(QT_TRANSLATE_NOOP("RootSection::SceneDetailLevel", "Detail"))
         .longLabel(QT_TRANSLATE_NOOP("RootSection::SceneDetailLevel", "Scene detail level"))
-        .noteText(sceneRemark)
         .defaultValue(30)
         .maximum(100)
         .minimum(1)
