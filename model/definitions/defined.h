@@ -8,8 +8,8 @@
 // and whichever of flags, version, kind, type code, unit, decimals, attribute, limits,
 // display limits, step and default the definition overrides; every other member is
 // the base's. Texts are translated on every call, in the class name's context (shared
-// texts in the owner's). A definition with computed members is
-// a small subclass of its alias that overrides only those.
+// texts in the owner's). A definition with computed members is a small subclass of its
+// alias that overrides only those.
 
 #include "model/definitions/definitionrow.h"
 #include "param/enumleaf.h"
@@ -31,15 +31,16 @@ struct HoldsValue<Base, std::void_t<typename Base::ValueType>> : std::true_type
 {
 };
 
-// A row's number (or text) as a value of type T; false when T takes no such constant.
+// A row's number, or its text for a text value, as a value of type T; false when T
+// takes no such constant.
 template <typename T>
-bool definitionValue(const DefinitionRow& row, double number, T& value)
+bool definitionValue(double number, const char* text, T& value)
 {
     if constexpr (std::is_same_v<T, QString>) {
         (void)number;
-        if (!row.defaultString)
+        if (!text)
             return false;
-        value = QString::fromUtf8(row.defaultString);
+        value = QString::fromUtf8(text);
         return true;
     } else if constexpr (std::is_same_v<T, bool>) {
         value = number != 0.0;
@@ -51,8 +52,8 @@ bool definitionValue(const DefinitionRow& row, double number, T& value)
         value = T(int(number));
         return true;
     } else {
-        (void)row;
         (void)number;
+        (void)text;
         (void)value;
         return false;
     }
@@ -68,7 +69,7 @@ public:
 
     T defaultValue() const override
     {
-        return pick(DefaultMember, row().defaultNumber, [this] { return Base::defaultValue(); });
+        return pick(DefaultMember, row().defaultNumber, [this] { return Base::defaultValue(); }, row().defaultString);
     }
     T minimum() const override { return pick(MinimumMember, row().lowest, [this] { return Base::minimum(); }); }
     T maximum() const override { return pick(MaximumMember, row().highest, [this] { return Base::maximum(); }); }
@@ -92,10 +93,10 @@ private:
     static const DefinitionRow& row() { return Table::rows[Index]; }
     // The base's answer is asked by qualified call: the override must not answer itself.
     template <typename Inherited>
-    static T pick(DefinitionMember member, double number, Inherited inherited)
+    static T pick(DefinitionMember member, double number, Inherited inherited, const char* text = nullptr)
     {
         T value{};
-        if (row().overrides(member) && definitionValue<T>(row(), number, value))
+        if (row().overrides(member) && definitionValue<T>(number, text, value))
             return value;
         return inherited();
     }

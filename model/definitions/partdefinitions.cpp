@@ -136,7 +136,7 @@ constexpr Row partRows[] = {
         .noteText(QT_TRANSLATE_NOOP("PartNode::Thickness", "Less than the radius for a curved part."))
         .defaultValue(coarseStep)
         .flags(0x46)
-        .maximum(1000.0f)
+        .maximum(500.0f)
         .minimum(0.01),
     Row("PartNode::Geometry"),
     Row("PartNode::Display"),
