@@ -2,6 +2,8 @@
 
 #include "param/listparam.h"
 
+#include <limits>
+
 namespace hmi::param {
 
 template class DerivedLeaf<bool>;
@@ -54,6 +56,24 @@ bool ForwardingParam::setCount(const uint& count)
 {
     auto* list = dynamic_cast<ListParam*>(m_target);
     return list && list->resize(count);
+}
+
+qint32 ForwardingParam::maximum() const
+{
+    // The list's "no maximum" is the largest unsigned count; as a signed limit it would
+    // read as -1 and refuse every count.
+    const auto* list = dynamic_cast<const ListParam*>(m_target);
+    if (!list || list->maximumCount() > uint(std::numeric_limits<qint32>::max()))
+        return DerivedLeaf<qint32>::maximum();
+    return qint32(list->maximumCount());
+}
+
+qint32 ForwardingParam::minimum() const
+{
+    const auto* list = dynamic_cast<const ListParam*>(m_target);
+    if (!list)
+        return DerivedLeaf<qint32>::minimum();
+    return qint32(qMin(list->minimumCount(), uint(std::numeric_limits<qint32>::max())));
 }
 
 // --- OwnerDerivedParam --------------------------------------------------------------

@@ -73,6 +73,10 @@ public:
 
     void dependencyChanged(Param* source) override;
     bool setCount(const uint& count);
+    // The list's element-count limits, read on every call; a list without a maximum
+    // gives no upper limit.
+    qint32 maximum() const override;
+    qint32 minimum() const override;
 
 protected:
     bool recompute() const override;

@@ -1,0 +1,33 @@
+#include "model/definitions/definitionrow.h"
+
+#include "model/definitions/furtherdefinitions.h"
+#include "model/definitions/partdefinitions.h"
+#include "model/definitions/preferencedefinitions.h"
+#include "model/definitions/scancommondefinitions.h"
+#include "param/paramsys.h"
+
+namespace hmi::model {
+
+void DefinitionTable::createChildren(hmi::param::Param* parent) const
+{
+    hmi::param::ParamSysLocker locker;
+    for (int i = 0; i < placementCount; ++i) {
+        const DefinitionPlacement& placement = placements[i];
+        if (placement.create)
+            placement.create(parent, QString::fromLatin1(placement.nodeName));
+    }
+}
+
+const QVector<const DefinitionTable*>& definitionTables()
+{
+    // Every owner's table joins this list.
+    static const QVector<const DefinitionTable*> tables = {
+        &PreferenceDefinitions::table,
+        &PartDefinitions::table,
+        &ScanCommonDefinitions::table,
+        &FurtherDefinitions::table,
+    };
+    return tables;
+}
+
+} // namespace hmi::model

@@ -1,0 +1,284 @@
+// Every row of every definition table against the rules all rows keep, every owner's
+// children built from its placements, and the stored names pinned.
+
+#include "model/definitions/annotationcolumns.h"
+#include "model/definitions/definitionrow.h"
+#include "model/definitions/furtherdefinitions.h"
+#include "model/definitions/nodeclasses.h"
+#include "model/definitions/partdefinitions.h"
+#include "model/definitions/preferencedefinitions.h"
+#include "model/definitions/scancommondefinitions.h"
+#include "param/startup.h"
+#include "param/tests/prefstree.h"
+
+#include "base/logger.h"
+#include "base/unitlabels.h"
+
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace hmi;
+using namespace hmi::model;
+using namespace hmi::param;
+
+Q_DECLARE_METATYPE(const DefinitionTable*)
+
+namespace {
+
+constexpr int knownFlagBits = 0x3ff;
+// The kinds the tree core acts on: owner, list, leaf, deferred revert, reference.
+const QVector<int> kernelKinds = {1, 3, 4, 6, 8};
+
+bool isNumber(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Builds a definition of a row by itself, where its class needs nothing more than a
+// parent and a name.
+using Maker = std::function<Param*(Param* parent)>;
+
+template <typename Definition>
+Maker makerOf()
+{
+    if constexpr (!std::is_abstract_v<Definition> && std::is_constructible_v<Definition, Param*, QString>) {
+        return [](Param* parent) {
+            auto* node = new Definition(parent, QStringLiteral("probe"));
+            if constexpr (HoldsValue<Definition>::value)
+                node->setValue(node->defaultValue());
+            return node;
+        };
+    } else {
+        return {};
+    }
+}
+
+const QHash<QString, Maker>& makers()
+{
+    static const QHash<QString, Maker> all = [] {
+        QHash<QString, Maker> list;
+#define VORLAN_MAKER(Table, Namespace, Name) list.insert(Namespace::Name::staticClassName(), makerOf<Namespace::Name>());
+#define VORLAN_PART_MAKER(Name, Base) VORLAN_MAKER(PartDefinitions, part, Name)
+#define VORLAN_SCAN_MAKER(Name, Base) VORLAN_MAKER(ScanCommonDefinitions, scancommon, Name)
+#define VORLAN_PREFS_MAKER(Name, Base) VORLAN_MAKER(PreferenceDefinitions, prefs, Name)
+        VORLAN_PART_DEFINITIONS(VORLAN_PART_MAKER)
+        VORLAN_SCAN_COMMON_DEFINITIONS(VORLAN_SCAN_MAKER)
+        VORLAN_PREFERENCE_DEFINITIONS(VORLAN_PREFS_MAKER)
+#undef VORLAN_PREFS_MAKER
+#undef VORLAN_SCAN_MAKER
+#undef VORLAN_PART_MAKER
+#undef VORLAN_MAKER
+        list.insert(FileSubtreeFlag::staticClassName(), makerOf<FileSubtreeFlag>());
+        list.insert(prefs::ColumnFlag::staticClassName(), makerOf<prefs::ColumnFlag>());
+        return list;
+    }();
+    return all;
+}
+
+// The limits a leaf really answers: default and display limits within its limits, a
+// positive step, and its default accepted.
+void checkEffectiveLimits(Leaf* leaf)
+{
+    const Leaf::Traits limits = leaf->traits(false).value<Leaf::Traits>();
+    const Leaf::Traits range = leaf->traits(true).value<Leaf::Traits>();
+    QVERIFY2(leaf->equals(limits.at(2)), "holds its default");
+    if (isNumber(limits.at(0))) {
+        const double lowest = limits.at(0).toDouble();
+        const double highest = limits.at(1).toDouble();
+        QVERIFY(lowest <= highest);
+        QVERIFY(lowest <= limits.at(2).toDouble() && limits.at(2).toDouble() <= highest);
+        QVERIFY(lowest <= range.at(0).toDouble() && range.at(1).toDouble() <= highest);
+        QVERIFY(limits.at(3).toDouble() > 0.0);
+    }
+    QString message;
+    QCOMPARE(leaf->checkRange(message), 2);
+}
+
+} // namespace
+
+class TestDefinitionTables : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        setLogLevel(LogCritical);
+        registerParamCore();
+        m_tree = std::make_unique<test::PrefsTree>();
+    }
+
+    void cleanupTestCase() { m_tree.reset(); }
+
+    void everyRow_data()
+    {
+        QTest::addColumn<const DefinitionTable*>("table");
+        QTest::addColumn<int>("index");
+        for (const DefinitionTable* table : definitionTables())
+            for (int i = 0; i < table->rowCount; ++i)
+                QTest::addRow("%s", table->row(i).className) << table << i;
+    }
+
+    void everyRow()
+    {
+        QFETCH(const DefinitionTable*, table);
+        QFETCH(int, index);
+        const DefinitionRow& row = table->row(index);
+        const QString name = QString::fromLatin1(row.className);
+
+        QVERIFY2(name.count(QLatin1String("::")) == 1 && !name.startsWith(QLatin1String("::"))
+                     && !name.endsWith(QLatin1String("::")),
+                 "an owner and a name");
+        QVERIFY(!name.contains(QLatin1String(ownNamespaceQualifier)));
+        for (const char* text : {row.longText, row.shortText, row.altText, row.info, row.note})
+            QVERIFY(!text || *text != '\0');
+        QVERIFY(!row.overrides(DefaultMember) || !row.defaultString || *row.defaultString != '\0');
+        QVERIFY(row.versionNumber >= 1);
+        QCOMPARE(row.flagWord & ~knownFlagBits, 0);
+        QVERIFY(row.unitCode >= 0 && row.unitCode < UnitCodeCount);
+        QVERIFY(row.decimalPlaces >= 0);
+        QVERIFY(row.attributeCode >= 0 && row.attributeCode <= 5);
+        if (row.overrides(KindMember))
+            QVERIFY2(!kernelKinds.contains(row.kindCode), "a kind the tree core acts on");
+        if (row.overrides(StepMember))
+            QVERIFY(row.stepSize > 0.0);
+        const bool lower = row.overrides(MinimumMember);
+        const bool upper = row.overrides(MaximumMember);
+        if (lower && upper)
+            QVERIFY(row.lowest <= row.highest);
+        for (auto [member, value] : {std::pair{RangeMinimumMember, row.rangeLowest},
+                                     std::pair{RangeMaximumMember, row.rangeHighest},
+                                     std::pair{DefaultMember, row.defaultNumber}}) {
+            if (!row.overrides(member) || (member == DefaultMember && row.defaultString))
+                continue;
+            QVERIFY(!lower || value >= row.lowest);
+            QVERIFY(!upper || value <= row.highest);
+        }
+
+        // With the limits the class inherits, where the class can be built by itself.
+        if (const Maker make = makers().value(name)) {
+            ParamSysLocker locker;
+            Param owner(&m_tree->root, QStringLiteral("owner"));
+            Param* node = make(&owner);
+            QCOMPARE(node->className(), name);
+            if (auto* leaf = dynamic_cast<Leaf*>(node))
+                checkEffectiveLimits(leaf);
+            ParamSys::deliverNotifications();
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+    void classNamesAreUnique()
+    {
+        QSet<QString> seen;
+        for (const DefinitionTable* table : definitionTables()) {
+            for (int i = 0; i < table->rowCount; ++i) {
+                const QString name = QString::fromLatin1(table->row(i).className);
+                QVERIFY2(!seen.contains(name), qPrintable(name));
+                seen.insert(name);
+            }
+        }
+        for (const NodeClassRow& row : nodeClassRows) {
+            QVERIFY(!seen.contains(QString::fromLatin1(row.className)));
+            seen.insert(QString::fromLatin1(row.className));
+        }
+    }
+
+    // An owner builds the children it has creators for in place order, each of its row's
+    // class, holding its row's default within its effective limits.
+    void childrenInPlaceOrder_data()
+    {
+        QTest::addColumn<const DefinitionTable*>("table");
+        for (const DefinitionTable* table : definitionTables())
+            QTest::addRow("%s", table->owner) << table;
+    }
+
+    void childrenInPlaceOrder()
+    {
+        QFETCH(const DefinitionTable*, table);
+        ParamSysLocker locker;
+        // Under the root, where display holders find the unit system.
+        Param owner(&m_tree->root, QString::fromLatin1(table->owner));
+        table->createChildren(&owner);
+
+        int previousPlace = 0;
+        int built = 0;
+        for (int i = 0; i < table->placementCount; ++i) {
+            const DefinitionPlacement& placement = table->placements[i];
+            QVERIFY(placement.place > previousPlace);
+            previousPlace = placement.place;
+            QVERIFY(placement.row >= 0 && placement.row < table->rowCount);
+            if (!placement.create)
+                continue;
+            QVERIFY(built < owner.childCount());
+            Param* child = owner.children().at(built++);
+            QCOMPARE(child->objectName(), QString::fromLatin1(placement.nodeName));
+            QCOMPARE(child->className(), QString::fromLatin1(table->row(placement.row).className));
+
+            if (auto* leaf = dynamic_cast<Leaf*>(child))
+                checkEffectiveLimits(leaf);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QCOMPARE(owner.childCount(), built);
+        ParamSys::deliverNotifications();
+    }
+
+    // Stored names: the preference keys of the preferences document, the annotation
+    // column names, and the class names registries and list elements are stored under.
+    void storedNames()
+    {
+        QStringList keys;
+        const DefinitionTable& prefs = PreferenceDefinitions::table;
+        for (int i = 0; i < prefs.placementCount; ++i)
+            keys << QString::fromLatin1(prefs.placements[i].nodeName);
+        QCOMPARE(keys, QStringList({"uiPalette", "language", "markerFileEmpty", "dateFormat", "optionFlag1",
+                                    "defaultPalette", "defaultDepthPalette", "optionText1", "optionFlag2",
+                                    "selectorA", "selectorB", "optionFlag3", "reportMode", "reportSection1",
+                                    "reportSection2", "reportSection3", "reportSection4", "reportSection5",
+                                    "reportSection6", "reportSection7", "reportSection8", "reportSection9",
+                                    "reportLogo", "reportSection10", "selectorC", "partRepeatCount",
+                                    "sceneDetailLevel", "analysisReplayFrameRate", "unitScale",
+                                    "annotationColumns", "unitRoundedValue", "startupReference"}));
+
+        QStringList columns;
+        for (const prefs::ColumnGroupNames& group : prefs::annotationColumnNames()) {
+            columns << QString::fromLatin1(group.groupName);
+            for (const char* flag : group.flagNames)
+                columns << QString::fromLatin1(flag);
+        }
+        columns << prefs::numberedColumnName(1) << QString::fromLatin1(prefs::extraColumnName);
+        QCOMPARE(columns,
+                 QStringList({"commentColumns", "comment", "colour", "positionColumns", "scanStart", "scanEnd",
+                              "scanLength", "indexStart", "indexEnd", "indexLength", "depthStart", "depthEnd",
+                              "amplitudeColumns", "amplitude", "amplitudeRatio", "peakScan", "peakIndex",
+                              "peakDepth", "peakPath", "peakTime", "gain", "referenceGain", "referenceRatio",
+                              "recordColumns", "status", "inspector", "date", "time", "scanName", "probeName",
+                              "channel", "beamAngle", "skew", "notes", "customColumn1", "customColumnExtra"}));
+
+        QStringList classes;
+        for (const NodeClassRow& row : nodeClassRows)
+            classes << QString::fromLatin1(row.className);
+        QCOMPARE(classes, QStringList({"model::FileChildTextNode", "model::FileNodeBase",
+                                       "model::ReferenceAscanNodeBase", "model::SharedLinkNode",
+                                       "model::ScanMemberNode", "model::ElementMaskBase"}));
+    }
+
+private:
+    std::unique_ptr<test::PrefsTree> m_tree;
+};
+
+QTEST_GUILESS_MAIN(TestDefinitionTables)
+#include "tst_definitiontables.moc"
