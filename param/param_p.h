@@ -6,7 +6,7 @@
 
 #include <QHash>
 
-#include <iterator>
+#include <list>
 
 namespace hmi::param {
 
@@ -24,49 +24,60 @@ public:
     // Null when the name is not cached; else the cell, which holds null for a miss.
     Param* const* find(const QString& name)
     {
-        const auto it = m_entries.find(name);
-        if (it == m_entries.end())
+        const auto it = m_index.constFind(name);
+        if (it == m_index.constEnd())
             return nullptr;
-        it->lastUse = ++m_uses;
-        return &it->node;
+        m_entries.splice(m_entries.begin(), m_entries, it.value()); // now the most recent
+        return &it.value()->node;
     }
 
     void insert(const QString& name, Param* node)
     {
-        if (m_entries.size() >= capacity && !m_entries.contains(name))
-            evictLeastRecentlyUsed();
-        m_entries.insert(name, Entry{node, ++m_uses});
+        remove(name);
+        if (m_index.size() >= capacity) {
+            m_index.remove(m_entries.back().name);
+            m_entries.pop_back();
+        }
+        m_entries.push_front(Entry{name, node});
+        m_index.insert(name, m_entries.begin());
     }
 
-    void remove(const QString& name) { m_entries.remove(name); }
+    void remove(const QString& name)
+    {
+        const auto it = m_index.find(name);
+        if (it == m_index.end())
+            return;
+        m_entries.erase(it.value());
+        m_index.erase(it);
+    }
 
     void removeNode(const Param* node)
     {
-        for (auto it = m_entries.begin(); it != m_entries.end();)
-            it = it->node == node ? m_entries.erase(it) : std::next(it);
+        for (auto it = m_entries.begin(); it != m_entries.end();) {
+            if (it->node == node) {
+                m_index.remove(it->name);
+                it = m_entries.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
 
-    void clear() { m_entries.clear(); }
+    void clear()
+    {
+        m_index.clear();
+        m_entries.clear();
+    }
 
 private:
     struct Entry
     {
+        QString name;
         Param* node;
-        quint64 lastUse;
     };
 
-    void evictLeastRecentlyUsed()
-    {
-        auto oldest = m_entries.begin();
-        for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
-            if (it->lastUse < oldest->lastUse)
-                oldest = it;
-        if (oldest != m_entries.end())
-            m_entries.erase(oldest);
-    }
-
-    QHash<QString, Entry> m_entries;
-    quint64 m_uses = 0;
+    std::list<Entry> m_entries; // most recently used first
+    QHash<QString, std::list<Entry>::iterator> m_index;
 };
 
 class ParamPrivate
