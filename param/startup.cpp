@@ -51,7 +51,7 @@ void initParamSys()
 {
     // Refused before anything is built: undoing a second start-up would take the
     // running system's sections with it.
-    if (ParamSys::hasRoot() || devSection() || filesSlot.section() || rootSection())
+    if (ParamSys::hasRoot() || TransformSet::global() || devSection() || filesSlot.section() || rootSection())
         throw Exception(QCoreApplication::translate("hmi::param::Startup",
                                                     "The parameter system is running already"),
                         InternalError);

@@ -160,6 +160,8 @@ private slots:
         QVERIFY(!devWorkerThread());
         QVERIFY(!filesSectionSlot().section());
         QVERIFY(!rootSection());
+        // Half shut down, the system does not start again before the shut-down is finished.
+        QVERIFY_EXCEPTION_THROWN(initParamSys(), Exception);
         deinitParamSys();
     }
 
