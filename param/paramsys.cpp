@@ -9,6 +9,7 @@
 
 #include <mutex>
 #include <QThread>
+#include <QVarLengthArray>
 
 #include <atomic>
 #include <vector>
@@ -33,6 +34,10 @@ struct LockData
     std::atomic<int> state{ParamSys::Unlocked};
     bool lockerFlag = false;
     OrderedSet<Param> pending;
+    // Counts the nodes that left the pending changes outside the delivery's own steps
+    // (deleted or removed from the tree), so that a delivery only looks again at its
+    // snapshot when a hook took something away.
+    quint64 departures = 0;
     std::atomic<Param*> root{nullptr}; // also read without the lock (hasRoot)
 };
 
@@ -87,28 +92,22 @@ QString currentExceptionText()
     }
 }
 
-// Whether a node taken from a snapshot of the pending changes is still there: a hook
-// may delete other pending nodes (which leave the set as they go), and a node built
-// at the same address meanwhile has another identity.
+// A node of a delivery's snapshot with its identity: a hook may delete pending nodes
+// (which leave the set as they go), and a node built at the same address meanwhile has
+// another identity.
 struct PendingEntry
 {
     Param* node;
     quint64 identity;
 };
 
-QVector<PendingEntry> pendingSnapshot(const OrderedSet<Param>& pending)
+// Whether a node of a snapshot taken when departures was the given count is still
+// pending and still the same node.
+bool isStillPending(const LockData& s, quint64 departuresAtSnapshot, const PendingEntry& entry)
 {
-    QVector<PendingEntry> entries;
-    const QVector<Param*> nodes = pending.items();
-    entries.reserve(nodes.size());
-    for (Param* node : nodes)
-        entries.append({node, node->identity()});
-    return entries;
-}
-
-bool isStillPending(const OrderedSet<Param>& pending, const PendingEntry& entry)
-{
-    return pending.contains(entry.node) && entry.node->identity() == entry.identity;
+    if (s.departures == departuresAtSnapshot)
+        return true;
+    return s.pending.contains(entry.node) && entry.node->identity() == entry.identity;
 }
 
 // Runs one commit or revert hook; a throwing hook (whatever it throws) is logged and
@@ -191,8 +190,6 @@ ParamSysLocker::~ParamSysLocker()
     // A release the acquisitions do not balance would unlock another thread's lock or
     // leave the mutex held for good.
     Q_ASSERT(depth >= 1 && ParamSys::ownsLock());
-    if (!ParamSys::ownsLock())
-        return;
     if (depth == 1)
         ParamSys::unlock();
     else if (depth > 1)
@@ -320,13 +317,18 @@ void ParamSys::queueChange(Param* node)
 
 void ParamSys::dropPending(Param* node)
 {
-    if (!lockData().pending.remove(node))
+    LockData& s = lockData();
+    if (s.pending.remove(node))
+        ++s.departures;
+    else
         logError(QStringLiteral("%1 was dropped from the pending changes, but it was not pending").arg(node->objectName()));
 }
 
 void ParamSys::forgetPending(Param* node)
 {
-    lockData().pending.remove(node);
+    LockData& s = lockData();
+    if (s.pending.remove(node))
+        ++s.departures;
 }
 
 bool ParamSys::isChangePending(Param* node)
@@ -353,11 +355,11 @@ int ParamSys::pendingCount()
 bool ParamSys::validatePending(QString& message)
 {
     const StateScope validating(Validating, state());
-    const OrderedSet<Param>& pending = lockData().pending;
-    for (const PendingEntry& entry : pendingSnapshot(pending)) {
-        if (!isStillPending(pending, entry))
+    const LockData& s = lockData();
+    const quint64 departures = s.departures;
+    for (Param* node : s.pending.items()) {
+        if (s.departures != departures && !s.pending.contains(node))
             continue;
-        Param* node = entry.node;
         if (!node->isValidationEnabled())
             continue;
         bool valid = true;
@@ -396,16 +398,24 @@ void ParamSys::commitPending()
 {
     LockData& s = lockData();
     const StateScope committing(Committing, Locked);
-    const QVector<PendingEntry> entries = pendingSnapshot(s.pending);
+    const QVector<Param*> nodes = s.pending.items();
+    QVarLengthArray<PendingEntry, 64> entries;
+    entries.reserve(nodes.size());
+    for (Param* node : nodes)
+        entries.append({node, node->identity()});
+    const quint64 departures = s.departures;
     for (const PendingEntry& entry : entries)
-        if (isStillPending(s.pending, entry))
+        if (isStillPending(s, departures, entry))
             runHook("commit", entry, [node = entry.node] { node->commit(); });
     // Only what is still there is recorded: a hook may have deleted nodes committed before it.
     QVector<Param*> committed;
-    committed.reserve(entries.size());
-    for (const PendingEntry& entry : entries)
-        if (isStillPending(s.pending, entry))
-            committed.append(entry.node);
+    if (s.departures == departures) {
+        committed = nodes;
+    } else {
+        for (const PendingEntry& entry : entries)
+            if (isStillPending(s, departures, entry))
+                committed.append(entry.node);
+    }
     try {
         recordJournals(committed);
     } catch (...) {
@@ -448,9 +458,9 @@ void ParamSys::discardPending()
         revert(top);
     }
     // Then everything ordinary, keeping back what must be reverted last.
-    for (const PendingEntry& entry : pendingSnapshot(s.pending))
-        if (isStillPending(s.pending, entry) && !isRevertedLast(entry.node))
-            revert(entry.node);
+    for (Param* node : s.pending.items())
+        if (s.pending.contains(node) && !isRevertedLast(node))
+            revert(node);
     while (Param* node = s.pending.first())
         revert(node);
 }
