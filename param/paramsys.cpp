@@ -419,11 +419,11 @@ void ParamSys::commitPending()
     try {
         recordJournals(committed);
     } catch (...) {
-        // Nodes queued by commit hooks are not delivered in this transaction; they are
-        // left unmarked so that their next change queues them again.
         dropAllPending();
         throw;
     }
+    // Nodes queued by commit hooks are not delivered in this transaction; they are
+    // left unmarked so that their next change queues them again.
     dropAllPending();
 }
 
