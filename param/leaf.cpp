@@ -1,10 +1,10 @@
 #include "param/leaf.h"
 
-#include "base/typename.h"
 #include "base/unitlabels.h"
 #include "param/enumcatalogue.h"
 #include "param/listparam.h"
 #include "param/paramsys.h"
+#include "param/storednames.h"
 #include "param/xmlcontext.h"
 
 #include <QDataStream>
@@ -36,14 +36,13 @@ QString composeTypeName(const QString& baseTypeName, const QString& className)
 
 const QString& Leaf::staticTypeName()
 {
-    static const QString name = composeTypeName(Param::staticTypeName(), demangledTypeName<Leaf>(false));
+    static const QString name = composeTypeName(Param::staticTypeName(), storedClassName<Leaf>());
     return name;
 }
 
 QString Leaf::typeTag() const
 {
-    static const QString tag = demangledTypeName<Leaf>(false);
-    return tag;
+    return storedClassName<Leaf>();
 }
 
 int Leaf::traitsMetaTypeId()

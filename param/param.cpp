@@ -9,7 +9,6 @@
 #include "param/paramsys.h"
 #include "param/transformset.h"
 
-#include <QCache>
 #include <QHash>
 #include <atomic>
 #include <mutex>
@@ -162,6 +161,9 @@ void Param::detachFromParent()
     if (!oldParent)
         return;
     oldParent->dropCachedChild(objectName());
+    // Also the names it was found under before a rename: they must not answer it any more.
+    if (!oldParent->d->destroying)
+        oldParent->d->childCache.removeNode(this);
     oldParent->d->children.removeAll(this);
     d->parent = nullptr;
     oldParent->childRemoved(this);
@@ -205,13 +207,13 @@ void Param::dropCachedChild(const QString& name)
 
 Param* Param::child(const QString& name) const
 {
-    if (Param** cell = d->childCache.object(name)) {
+    if (Param* const* cell = d->childCache.find(name)) {
         if (*cell)
             return *cell;
         throw ParamNotFoundException(this, name);
     }
     Param* found = findChild(name, 0);
-    d->childCache.insert(name, new Param*(found), 1);
+    d->childCache.insert(name, found);
     if (!found)
         throw ParamNotFoundException(this, name);
     return found;
@@ -680,14 +682,19 @@ int Param::protectionMode() const
 
 void Param::unprotectForTransaction()
 {
-    d->protectionStamp = ParamSys::transactionId();
+    // Only the lock's owner runs a transaction; anyone else would stamp the owner's.
+    d->protectionStamp = ParamSys::ownsLock() ? ParamSys::transactionId() : 0;
 }
 
 bool Param::isWriteProtected() const
 {
+    // Under the lock, so that the transaction compared is the caller's own: with the
+    // lock free it would be 0, the value of a cleared stamp. Transactions count from 1.
+    ParamSysLocker locker;
+    const quint64 transaction = ParamSys::transactionId();
     for (const Param* p = this; p; p = p->d->parent) {
         if (p->d->protectionMode == Protected)
-            return p->d->protectionStamp != ParamSys::transactionId();
+            return p->d->protectionStamp != transaction;
         if (p->d->protectionMode == Writable)
             return false;
     }

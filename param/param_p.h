@@ -4,11 +4,81 @@
 #include "param/orderedset_p.h"
 #include "param/param.h"
 
-#include <QCache>
+#include <QHash>
+
+#include <list>
 
 namespace hmi::param {
 
 quint64 nextIdentity();
+
+// The results of a node's child lookups by name, misses (null) included: a
+// least-recently-used cache of at most 100 names. Unlike QCache it can drop every
+// entry of one node without reordering the others, so a node that leaves its parent
+// takes all its names with it (a renamed child is still cached under its old name).
+class ChildCache
+{
+public:
+    static constexpr int capacity = 100;
+
+    // Null when the name is not cached; else the cell, which holds null for a miss.
+    Param* const* find(const QString& name)
+    {
+        const auto it = m_index.constFind(name);
+        if (it == m_index.constEnd())
+            return nullptr;
+        m_entries.splice(m_entries.begin(), m_entries, it.value()); // now the most recent
+        return &it.value()->node;
+    }
+
+    void insert(const QString& name, Param* node)
+    {
+        remove(name);
+        if (m_index.size() >= capacity) {
+            m_index.remove(m_entries.back().name);
+            m_entries.pop_back();
+        }
+        m_entries.push_front(Entry{name, node});
+        m_index.insert(name, m_entries.begin());
+    }
+
+    void remove(const QString& name)
+    {
+        const auto it = m_index.find(name);
+        if (it == m_index.end())
+            return;
+        m_entries.erase(it.value());
+        m_index.erase(it);
+    }
+
+    void removeNode(const Param* node)
+    {
+        for (auto it = m_entries.begin(); it != m_entries.end();) {
+            if (it->node == node) {
+                m_index.remove(it->name);
+                it = m_entries.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void clear()
+    {
+        m_index.clear();
+        m_entries.clear();
+    }
+
+private:
+    struct Entry
+    {
+        QString name;
+        Param* node;
+    };
+
+    std::list<Entry> m_entries; // most recently used first
+    QHash<QString, std::list<Entry>::iterator> m_index;
+};
 
 class ParamPrivate
 {
@@ -27,7 +97,7 @@ public:
     bool notificationsBlocked = false;
     OrderedSet<Param> observers;
     OrderedSet<Param> dependencies;
-    mutable QCache<QString, Param*> childCache{100}; // lookups by name, misses included
+    mutable ChildCache childCache;
     quint64 selfStamp = 0;
     quint64 subtreeStamp = 0;
     quint64 serial = nextSerial();

@@ -54,16 +54,18 @@ Param* ParamRef::target() const
     Param* container = m_container.data();
     if (!container || container->notificationsBlocked())
         throw ParamNotFoundException(path() + refText(": the referenced list is gone"));
-    if (m_cachedTarget && container->latestSerial(false, false) < m_cachedSerial &&
-        !m_cachedTarget->notificationsBlocked())
-        return m_cachedTarget;
-    m_cachedTarget = container->child(storedValue());
+    Param* cached = m_cachedTarget.data();
+    if (cached && container->latestSerial(false, false) < m_cachedSerial && !cached->notificationsBlocked() &&
+        !cached->isDestroying())
+        return cached;
+    Param* found = container->child(storedValue());
     m_cachedSerial = nextSerial();
-    if (m_cachedTarget->notificationsBlocked()) {
+    if (found->notificationsBlocked() || found->isDestroying()) {
         m_cachedTarget = nullptr;
         throw ParamNotFoundException(path() + refText(": the referenced element is being removed"));
     }
-    return m_cachedTarget;
+    m_cachedTarget = found;
+    return found;
 }
 
 Param* ParamRef::committedTarget() const

@@ -72,7 +72,8 @@ private:
     QString m_requestedName;
     bool m_mayBeEmpty = false;
     bool m_acceptMissing = false;
-    mutable Param* m_cachedTarget = nullptr;
+    // Guarded: a child of a plain container can go without the container's serial moving.
+    mutable QPointer<Param> m_cachedTarget;
     mutable quint64 m_cachedSerial = 0;
 };
 

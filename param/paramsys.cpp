@@ -9,8 +9,10 @@
 
 #include <mutex>
 #include <QThread>
+#include <QVarLengthArray>
 
 #include <atomic>
+#include <vector>
 
 namespace hmi::param {
 
@@ -32,6 +34,10 @@ struct LockData
     std::atomic<int> state{ParamSys::Unlocked};
     bool lockerFlag = false;
     OrderedSet<Param> pending;
+    // Counts the nodes that left the pending changes outside the delivery's own steps
+    // (deleted or removed from the tree), so that a delivery only looks again at its
+    // snapshot when a hook took something away.
+    quint64 departures = 0;
     std::atomic<Param*> root{nullptr}; // also read without the lock (hasRoot)
 };
 
@@ -41,8 +47,11 @@ LockData& lockData()
     return data;
 }
 
-// Per thread, so that two threads parking the lock in turn cannot overwrite each other.
-thread_local int parkedDepth = 0;
+// Per thread, so that two threads parking the lock in turn cannot overwrite each other,
+// and a stack, so that a thread may park the lock again while it holds it between a
+// park and its reacquire (a worker letting posted events run that take the lock and
+// park it themselves).
+thread_local std::vector<int> parkedDepths;
 
 void takeMutex(bool flag)
 {
@@ -69,20 +78,83 @@ void logHookFailure(const char* hook, Param* node, const QString& what)
     logError(QStringLiteral("%1 of %2 failed: %3").arg(QLatin1String(hook), node->path(), what));
 }
 
-// Runs one commit or revert hook; a throwing hook is logged and its node left
-// unchanged-marked, so that one faulty node cannot stop the delivery of the others.
+// The text of the exception being handled; call only inside a catch block.
+QString currentExceptionText()
+{
+    try {
+        throw;
+    } catch (const Exception& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("an exception of unknown type");
+    }
+}
+
+// A node of a delivery's snapshot with its identity: a hook may delete pending nodes
+// (which leave the set as they go), and a node built at the same address meanwhile has
+// another identity.
+struct PendingEntry
+{
+    Param* node;
+    quint64 identity;
+};
+
+// Whether a node of a snapshot taken when departures was the given count is still
+// pending and still the same node.
+bool isStillPending(const LockData& s, quint64 departuresAtSnapshot, const PendingEntry& entry)
+{
+    if (s.departures == departuresAtSnapshot)
+        return true;
+    return s.pending.contains(entry.node) && entry.node->identity() == entry.identity;
+}
+
+// Runs one commit or revert hook; a throwing hook (whatever it throws) is logged and
+// its node left unchanged-marked, so that one faulty node cannot stop the delivery of
+// the others. A hook that deleted its own node before throwing is only logged.
 template <typename Hook>
-void runHook(const char* name, Param* node, Hook hook)
+void runHook(const char* name, const PendingEntry& entry, Hook hook)
 {
     try {
         hook();
-    } catch (const Exception& e) {
-        logHookFailure(name, node, e.message());
-        node->clearChanged();
-    } catch (const std::exception& e) {
-        logHookFailure(name, node, QString::fromLocal8Bit(e.what()));
-        node->clearChanged();
+    } catch (...) {
+        const QString what = currentExceptionText();
+        if (Param::liveNode(entry.identity) == entry.node) {
+            logHookFailure(name, entry.node, what);
+            entry.node->clearChanged();
+        } else {
+            logError(QStringLiteral("%1 of a node that went away failed: %2").arg(QLatin1String(name), what));
+        }
     }
+}
+
+// The lock state for the duration of one delivery step, and the state it leaves
+// behind on every exit, exceptions included.
+class StateScope
+{
+public:
+    StateScope(int during, int after)
+        : m_after(after)
+    {
+        ParamSys::setState(during);
+    }
+    ~StateScope() { ParamSys::setState(m_after); }
+    StateScope(const StateScope&) = delete;
+    StateScope& operator=(const StateScope&) = delete;
+
+private:
+    const int m_after;
+};
+
+// Drops every pending node, unmarked so that its next change queues it again: the end
+// of every commit, and the last resort when even a rollback failed.
+void dropAllPending()
+{
+    LockData& s = lockData();
+    for (Param* node : s.pending.items())
+        node->clearChanged();
+    s.pending.clear();
 }
 
 bool isRevertedLast(Param* node)
@@ -115,9 +187,12 @@ ParamSysLocker::ParamSysLocker(bool flag)
 ParamSysLocker::~ParamSysLocker()
 {
     const int depth = currentDepth();
+    // A release the acquisitions do not balance would unlock another thread's lock or
+    // leave the mutex held for good.
+    Q_ASSERT(depth >= 1 && ParamSys::ownsLock());
     if (depth == 1)
         ParamSys::unlock();
-    else
+    else if (depth > 1)
         setDepth(depth - 1);
 }
 
@@ -138,16 +213,13 @@ void ParamSys::unlock()
         // This runs inside a destructor: nothing may leave it, and the mutex must be freed.
         try {
             deliverNotifications();
-        } catch (const std::exception& e) {
-            logCritical(QStringLiteral("Delivering parameter changes failed: %1").arg(QString::fromLocal8Bit(e.what())));
+        } catch (...) {
+            logCritical(QStringLiteral("Delivering parameter changes failed: %1").arg(currentExceptionText()));
             try {
                 discardPending();
             } catch (...) {
-                s.pending.clear();
+                dropAllPending();
             }
-        } catch (...) {
-            logCritical(QStringLiteral("Delivering parameter changes failed with an unknown exception"));
-            s.pending.clear();
         }
     }
     setDepth(0);
@@ -158,16 +230,29 @@ void ParamSys::unlock()
 
 void ParamSys::releaseAll()
 {
-    parkedDepth = currentDepth();
+    const int depth = currentDepth();
+    Q_ASSERT(depth >= 1 && ownsLock());
+    if (depth < 1 || !ownsLock()) {
+        logError(QStringLiteral("The tree lock was parked by a thread that does not hold it"));
+        return;
+    }
+    parkedDepths.push_back(depth);
     setDepth(1);
     unlock();
 }
 
 void ParamSys::reacquire()
 {
+    Q_ASSERT(!parkedDepths.empty());
+    if (parkedDepths.empty()) {
+        // Taking the lock with nobody to release it would block every thread for good.
+        logError(QStringLiteral("The tree lock was taken back without having been parked"));
+        return;
+    }
+    const int depth = parkedDepths.back();
+    parkedDepths.pop_back();
     takeMutex(false);
-    setDepth(parkedDepth);
-    parkedDepth = 0;
+    setDepth(depth);
 }
 
 int ParamSys::state()
@@ -232,13 +317,18 @@ void ParamSys::queueChange(Param* node)
 
 void ParamSys::dropPending(Param* node)
 {
-    if (!lockData().pending.remove(node))
+    LockData& s = lockData();
+    if (s.pending.remove(node))
+        ++s.departures;
+    else
         logError(QStringLiteral("%1 was dropped from the pending changes, but it was not pending").arg(node->objectName()));
 }
 
 void ParamSys::forgetPending(Param* node)
 {
-    lockData().pending.remove(node);
+    LockData& s = lockData();
+    if (s.pending.remove(node))
+        ++s.departures;
 }
 
 bool ParamSys::isChangePending(Param* node)
@@ -264,9 +354,12 @@ int ParamSys::pendingCount()
 
 bool ParamSys::validatePending(QString& message)
 {
-    const int previous = state();
-    setState(Validating);
-    for (Param* node : lockData().pending.items()) {
+    const StateScope validating(Validating, state());
+    const LockData& s = lockData();
+    const quint64 departures = s.departures;
+    for (Param* node : s.pending.items()) {
+        if (s.departures != departures && !s.pending.contains(node))
+            continue;
         if (!node->isValidationEnabled())
             continue;
         bool valid = true;
@@ -279,11 +372,9 @@ bool ParamSys::validatePending(QString& message)
         }
         if (!valid) {
             emit instance()->signalStatusMessage(message, 0);
-            setState(previous);
             return false;
         }
     }
-    setState(previous);
     return true;
 }
 
@@ -306,26 +397,47 @@ bool ParamSys::deliverNotifications()
 void ParamSys::commitPending()
 {
     LockData& s = lockData();
-    setState(Committing);
-    const QVector<Param*> committed = s.pending.items();
-    for (Param* node : committed)
-        runHook("commit", node, [node] { node->commit(); });
-    recordJournals(committed);
+    const StateScope committing(Committing, Locked);
+    const QVector<Param*> nodes = s.pending.items();
+    QVarLengthArray<PendingEntry, 64> entries;
+    entries.reserve(nodes.size());
+    for (Param* node : nodes)
+        entries.append({node, node->identity()});
+    const quint64 departures = s.departures;
+    for (const PendingEntry& entry : entries)
+        if (isStillPending(s, departures, entry))
+            runHook("commit", entry, [node = entry.node] { node->commit(); });
+    // Only what is still there is recorded: a hook may have deleted nodes committed before it.
+    QVector<Param*> committed;
+    if (s.departures == departures) {
+        committed = nodes;
+    } else {
+        for (const PendingEntry& entry : entries)
+            if (isStillPending(s, departures, entry))
+                committed.append(entry.node);
+    }
+    try {
+        recordJournals(committed);
+    } catch (...) {
+        dropAllPending();
+        throw;
+    }
     // Nodes queued by commit hooks are not delivered in this transaction; they are
     // left unmarked so that their next change queues them again.
-    for (Param* node : s.pending.items())
-        node->clearChanged();
-    s.pending.clear();
-    setState(Locked);
+    dropAllPending();
 }
 
 void ParamSys::discardPending()
 {
     LockData& s = lockData();
-    setState(RollingBack);
+    const StateScope rollingBack(RollingBack, Locked);
     auto revert = [&s](Param* node) {
-        runHook("revert", node, [node] { node->revert(); });
-        s.pending.remove(node);
+        runHook("revert", PendingEntry{node, node->identity()}, [node] { node->revert(); });
+        // A node that deleted itself has left the set already; whatever is there now is live.
+        if (s.pending.contains(node)) {
+            node->clearChanged();
+            s.pending.remove(node);
+        }
     };
 
     // Lists first, from the top of the tree down: a revert may add or remove pending nodes.
@@ -351,7 +463,6 @@ void ParamSys::discardPending()
             revert(node);
     while (Param* node = s.pending.first())
         revert(node);
-    setState(Locked);
 }
 
 void ParamSys::replaceFileEntry(int index)

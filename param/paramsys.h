@@ -36,7 +36,9 @@ public:
     static void unlock();
     // Releases the lock whatever the nesting, so that a worker thread can let posted
     // events run; reacquire() takes it again as a new transaction at the same depth.
-    // The parked depth is kept per thread.
+    // Parked depths are kept per thread as a stack: what runs between a park and its
+    // reacquire may take the lock and park it again, and each reacquire takes back the
+    // latest park of its thread.
     static void releaseAll();
     static void reacquire();
 

@@ -14,14 +14,21 @@ Param* RootSectionSlot::create(Param* root, const QString& name)
 {
     ParamSysLocker locker;
     m_section = m_creator.load()(root, name);
+    m_identity = m_section ? m_section->identity() : 0;
     return m_section;
 }
 
 void RootSectionSlot::destroy()
 {
     ParamSysLocker locker;
-    delete m_section;
+    delete section();
     m_section = nullptr;
+    m_identity = 0;
+}
+
+Param* RootSectionSlot::section() const
+{
+    return m_section && Param::liveNode(m_identity) == m_section ? m_section : nullptr;
 }
 
 } // namespace hmi::param

@@ -26,14 +26,17 @@ public:
     // Null sets the fallback again.
     void setCreator(RootSectionCreator creator);
     Param* create(Param* root, const QString& name);
-    // Deletes the section; nothing when there is none.
+    // Deletes the section; nothing when there is none, also when it went with its root.
     void destroy();
-    Param* section() const { return m_section; }
+    // Null once the section is gone, however it went.
+    Param* section() const;
 
 private:
     const RootSectionCreator m_fallback;
     std::atomic<RootSectionCreator> m_creator;
+    // The section is owned by the root too: its identity tells whether it still lives.
     Param* m_section = nullptr;
+    quint64 m_identity = 0;
 };
 
 } // namespace hmi::param

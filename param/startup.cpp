@@ -49,6 +49,12 @@ void registerParamCore()
 
 void initParamSys()
 {
+    // Refused before anything is built: undoing a second start-up would take the
+    // running system's sections with it.
+    if (ParamSys::hasRoot() || TransformSet::global() || devSection() || filesSlot.section() || rootSection())
+        throw Exception(QCoreApplication::translate("hmi::param::Startup",
+                                                    "The parameter system is running already"),
+                        InternalError);
     try {
         ParamSys::createRoot();
         TransformSet::createGlobal();

@@ -14,6 +14,7 @@ void registerParamCore();
 // Builds, in this order: the root "System", the global transform set, the "dev"
 // section (its worker thread runs when it returns), the "files" and the "prefs"
 // section. A step that throws undoes the steps before it and passes the exception on.
+// Throws (code 5), building nothing, while any of them exists.
 void initParamSys();
 // Deletes the "dev", "files" and "prefs" sections, the global transform set and the
 // root; whatever is missing is passed over.

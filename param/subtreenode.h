@@ -4,13 +4,13 @@
 // node as parent, so the declaration order is the child order, and they are destroyed
 // in the reverse order before the node part deletes what was added at run time.
 //
-// SubtreeNode gives such a class a class name of its own: its registry creates it under
-// that name, and a list element of the class carries it as its type. SubtreeList is the
-// list of one such class.
+// SubtreeNode gives such a class a class name of its own (its row in storednames.h):
+// its registry creates it under that name, and a list element of the class carries it
+// as its type. SubtreeList is the list of one such class.
 
-#include "base/typename.h"
 #include "param/leaf.h"
 #include "param/paramsys.h"
+#include "param/storednames.h"
 #include "param/typedlist.h"
 
 namespace hmi::param {
@@ -25,11 +25,7 @@ public:
     QString className() const override { return Self::staticClassName(); }
     QString typeName() const override { return Self::staticTypeName(); }
 
-    static const QString& staticClassName()
-    {
-        static const QString name = demangledTypeName<Self>(false);
-        return name;
-    }
+    static const QString& staticClassName() { return storedClassName<Self>(); }
     static const QString& staticTypeName()
     {
         static const QString name = composeTypeName(Base::staticTypeName(), staticClassName());

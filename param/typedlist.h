@@ -3,6 +3,7 @@
 // of that class, they are created through that class's registry, and the list refuses
 // (at validation) any child of another class. Element provides staticClassName().
 
+#include "base/typename.h"
 #include "param/listparam.h"
 #include "param/typeregistry.h"
 #include "param/xmlcontext.h"

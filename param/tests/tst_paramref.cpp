@@ -209,6 +209,31 @@ private slots:
         QVERIFY_EXCEPTION_THROWN(ref.target(), ParamNotFoundException);
     }
 
+    // A plain container's serial does not move when a child goes: the cached target
+    // must not outlive the node.
+    void deletedTargetOfAPlainContainerIsNeverAnswered()
+    {
+        auto* container = new Param(m_root, QStringLiteral("plain"));
+        Param* a = nullptr;
+        {
+            ParamSysLocker locker;
+            a = new Param(container, QStringLiteral("a"));
+            new Param(container, QStringLiteral("b"));
+        }
+        ParamRef ref(m_root, QStringLiteral("ref"), container, false, false);
+        QCOMPARE(ref.target(), a);
+        {
+            ParamSysLocker locker;
+            delete a;
+        }
+        QVERIFY_EXCEPTION_THROWN(ref.target(), ParamNotFoundException);
+        {
+            ParamSysLocker locker;
+            a = new Param(container, QStringLiteral("a"));
+        }
+        QCOMPARE(ref.target(), a);
+    }
+
     void retargetingMovesBindingDependencies()
     {
         Element* a = add(QStringLiteral("a"));

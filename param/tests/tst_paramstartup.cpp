@@ -125,6 +125,46 @@ private slots:
         QCOMPARE(order, (QStringList{"pending", "leftOver"}));
     }
 
+    // A second start-up is refused before it touches the running system.
+    void aSecondStartUpIsRefused()
+    {
+        initParamSys();
+        Param* root = ParamSys::rootNode();
+        const QList<Param*> sections = root->children();
+        const QPointer<DevWorkerThread> thread = devWorkerThread();
+        try {
+            initParamSys();
+            QFAIL("a second start-up was accepted");
+        } catch (const Exception& e) {
+            QCOMPARE(e.code(), int(InternalError));
+        }
+        QCOMPARE(ParamSys::rootNode(), root);
+        QCOMPARE(root->children(), sections);
+        QCOMPARE(childNames(root), (QStringList{"dev", "files", "prefs"}));
+        QCOMPARE(devSection(), root->children().at(0));
+        QCOMPARE(filesSectionSlot().section(), root->children().at(1));
+        QCOMPARE(rootSection(), root->children().at(2));
+        QVERIFY(thread && thread->isRunning());
+        QVERIFY_EXCEPTION_THROWN(ParamSys::createRoot(), Exception);
+        QCOMPARE(ParamSys::rootNode(), root);
+        deinitParamSys();
+    }
+
+    // The root deleted before the shut-down takes its sections with it; the shut-down
+    // then finds them gone instead of deleting them again.
+    void sectionsGoneWithTheRootAreNotDeletedAgain()
+    {
+        initParamSys();
+        ParamSys::destroyRoot();
+        QVERIFY(!devSection());
+        QVERIFY(!devWorkerThread());
+        QVERIFY(!filesSectionSlot().section());
+        QVERIFY(!rootSection());
+        // Half shut down, the system does not start again before the shut-down is finished.
+        QVERIFY_EXCEPTION_THROWN(initParamSys(), Exception);
+        deinitParamSys();
+    }
+
     void destroyingTheRootTwiceDeletesOnce()
     {
         ParamSys::createRoot();
