@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -35,9 +36,16 @@ public:
                 setRingSize(ringFrames);
         }
     }
-    ~TickWorker() override { shutDownThread(); }
+    ~TickWorker() override
+    {
+        shutDownThread();
+        if (afterShutDown)
+            afterShutDown();
+    }
 
     std::atomic<bool> loopEntered{false};
+    // Runs in the destructor once the thread is gone, before the object is.
+    std::function<void()> afterShutDown;
 
 protected:
     void runPeriodic() override
@@ -261,6 +269,68 @@ private slots:
         worker.start();
         QCOMPARE(worker.frameCount(), 0);
         QVERIFY_EXCEPTION_THROWN(worker.start(), Exception); // a run is active
+    }
+
+    void stoppedWorkerStartsAtOnce_data()
+    {
+        QTest::addColumn<bool>("polled");
+        QTest::newRow("no reader") << false;
+        QTest::newRow("a reader polls") << true;
+    }
+
+    void stoppedWorkerStartsAtOnce()
+    {
+        QFETCH(bool, polled);
+        TickWorker worker;
+        worker.setMode(0);
+        worker.setRate(1000);
+        std::unique_ptr<PollingReader> reader;
+        if (polled)
+            reader = std::make_unique<PollingReader>(worker);
+        int refused = 0;
+        const bool ended = endsWithin(
+            timeoutMs,
+            [&] {
+                for (int run = 0; run < 20 && refused == 0; ++run) {
+                    refused = codeOf([&] { worker.start(); });
+                    worker.stop();
+                }
+            },
+            [&] {
+                reader.reset();
+                worker.releaseFramesUpTo(0);
+            });
+        reader.reset();
+        QVERIFY(ended);
+        QCOMPARE(refused, 0);
+    }
+
+    void destructionEndsWhileAReaderPolls()
+    {
+        const int threadsBefore = threadCount();
+        auto worker = std::make_unique<TickWorker>();
+        TickWorker* const raw = worker.get();
+        worker->setMode(0);
+        worker->setRate(1000);
+        worker->start();
+        PollingReader reader(*worker);
+        QTRY_VERIFY_WITH_TIMEOUT(reader.frames() >= 2, timeoutMs);
+        worker->afterShutDown = [&] { reader.finish(); };
+        QVERIFY(endsWithin(timeoutMs, [&] { worker.reset(); }, [&] {
+            reader.finish();
+            raw->releaseFramesUpTo(0);
+        }));
+        QTRY_COMPARE_WITH_TIMEOUT(threadCount(), threadsBefore, timeoutMs);
+    }
+
+    void startSizesFramesToTheStreams()
+    {
+        TickWorker worker;
+        const int ring = worker.ringSize();
+        worker.addStream(makeStream(1000, 2)); // no recomputeFrameSize() after it
+        worker.start();
+        QCOMPARE(worker.frameSize(), worker.frameBufferSize(0) + worker.frameBufferSize(1));
+        QCOMPARE(worker.ringSize(), ring);
     }
 
     void triggersReleaseOneCycleEach_data()
