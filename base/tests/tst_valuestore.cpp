@@ -1,6 +1,8 @@
 #include "base/valuestore.h"
 
 #include <QtTest>
+#include <QBuffer>
+#include <QImage>
 
 #include <atomic>
 #include <csignal>
@@ -321,11 +323,20 @@ private slots:
         const QString damagedTrailer = rawFile("damaged.vldata", [](RawStore& r) { r.trailerCut = 3; });
         const QByteArray damagedBytes = fileBytes(damagedTrailer);
         // Value types no store writes: a picture needs a GUI application, a list reserves what its count asks.
-        const QString pictureValue = rawFile("picture.vldata", [](RawStore& r) {
-            r.rawValues = oneRawValue(QMetaType::QPixmap, QByteArray(64, '\0'));
+        QByteArray png;
+        {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            QImage image(2, 2, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            QVERIFY(image.save(&buffer, "PNG"));
+        }
+        const QByteArray picture = bigEndian32(1) + png; // "not null", then the image
+        const QString pictureValue = rawFile("picture.vldata", [&](RawStore& r) {
+            r.rawValues = oneRawValue(QMetaType::QPixmap, picture);
         });
-        const QString pictureByName = rawFile("picturename.vldata", [](RawStore& r) {
-            r.rawValues = oneRawValue(127, bigEndian32(7) + "QPixmap");
+        const QString pictureByName = rawFile("picturename.vldata", [&](RawStore& r) {
+            r.rawValues = oneRawValue(127, bigEndian32(7) + "QPixmap" + picture);
         });
         const QString hugeList = rawFile("hugelist.vldata", [](RawStore& r) {
             r.rawValues = oneRawValue(QMetaType::QVariantList, bigEndian32(0x7fffffff));
@@ -423,8 +434,10 @@ private slots:
         const QString file = path("kept.vldata");
         const QString key = QStringLiteral("k");
         auto store = std::make_unique<ValueStore>(file, ValueStore::Create);
+        // Blocks larger than a file's write buffer, so that a write reaches the file at once.
+        const int size = 32 * 1024;
         if (change != NeverSaved) {
-            store->writeBlock(1, blockFor(1, 1024));
+            store->writeBlock(1, blockFor(1, size));
             store->setValue(key, QStringLiteral("saved"));
             store->save();
         }
@@ -432,13 +445,13 @@ private slots:
 
         switch (change) {
         case AppendBlock:
-            store->writeBlock(2, blockFor(2, 1024)); // lands where the trailer was
+            store->writeBlock(2, blockFor(2, size)); // lands where the trailer was
             store->setValue(key, QStringLiteral("dropped"));
             break;
         case AppendOverLimit: {
             // The part that is written overwrites the saved trailer.
             FileSizeLimit limit(rlim_t(saved.size() + 100));
-            QVERIFY(!refusal([&] { store->writeBlock(2, blockFor(2, 1024)); }).isEmpty());
+            QVERIFY(!refusal([&] { store->writeBlock(2, blockFor(2, size)); }).isEmpty());
             break;
         }
         case SaveOverLimit: {
@@ -470,7 +483,7 @@ private slots:
         QCOMPARE(fileBytes(file), saved);
         QCOMPARE(reopened.value(key).toString(), QStringLiteral("saved"));
         QCOMPARE(reopened.blockCount(), 1);
-        QCOMPARE(reopened.readBlock(1), blockFor(1, 1024));
+        QCOMPARE(reopened.readBlock(1), blockFor(1, size));
     }
 
     void blocksWrittenAgain_data()
