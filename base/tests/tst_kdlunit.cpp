@@ -99,6 +99,15 @@ public:
             afterShutDown();
     }
     std::function<void()> afterShutDown;
+    // How long the thread takes to wind down before it waits for its reader to detach.
+    std::chrono::milliseconds finishDelay{0};
+
+protected:
+    void onFinished() override
+    {
+        std::this_thread::sleep_for(finishDelay);
+        KdlUnit::onFinished();
+    }
 };
 
 } // namespace
@@ -482,6 +491,7 @@ private slots:
         PollingReader reader(*unit);
         QTRY_VERIFY_WITH_TIMEOUT(reader.frames() >= 2, timeoutMs);
         unit->afterShutDown = [&] { reader.finish(); };
+        unit->finishDelay = std::chrono::milliseconds(50); // the reader polls meanwhile
         QVERIFY(endsWithin(timeoutMs, [&] { unit.reset(); }, [&] {
             reader.finish();
             raw->releaseFramesUpTo(0);

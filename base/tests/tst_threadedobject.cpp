@@ -46,6 +46,8 @@ public:
     std::atomic<bool> loopEntered{false};
     // Runs in the destructor once the thread is gone, before the object is.
     std::function<void()> afterShutDown;
+    // How long the thread takes to wind down before it waits for its reader to detach.
+    std::chrono::milliseconds finishDelay{0};
 
 protected:
     void runPeriodic() override
@@ -74,6 +76,11 @@ protected:
         setFrameCount(frameCount() + 1);
     }
     void pace(double periodSeconds) override { sleepMilliseconds(periodSeconds * 1000.0); }
+    void onFinished() override
+    {
+        std::this_thread::sleep_for(finishDelay);
+        ThreadedObject::onFinished();
+    }
     FramePointer frameData(int slot) override { return {reinterpret_cast<const char*>(&m_ring[slot])}; }
 
 private:
@@ -316,6 +323,7 @@ private slots:
         PollingReader reader(*worker);
         QTRY_VERIFY_WITH_TIMEOUT(reader.frames() >= 2, timeoutMs);
         worker->afterShutDown = [&] { reader.finish(); };
+        worker->finishDelay = std::chrono::milliseconds(50); // the reader polls meanwhile
         QVERIFY(endsWithin(timeoutMs, [&] { worker.reset(); }, [&] {
             reader.finish();
             raw->releaseFramesUpTo(0);
