@@ -481,7 +481,6 @@ private slots:
     void destructionEndsWhileAReaderPolls()
     {
         auto unit = std::make_unique<UnitWithHook>();
-        UnitWithHook* const raw = unit.get();
         unit->addStream(makeStream(4, 1));
         unit->recomputeFrameSize();
         unit->setRingSize(4);
@@ -490,12 +489,7 @@ private slots:
         unit->start();
         PollingReader reader(*unit);
         QTRY_VERIFY_WITH_TIMEOUT(reader.frames() >= 2, timeoutMs);
-        unit->afterShutDown = [&] { reader.finish(); };
-        unit->finishDelay = std::chrono::milliseconds(50); // the reader polls meanwhile
-        QVERIFY(endsWithin(timeoutMs, [&] { unit.reset(); }, [&] {
-            reader.finish();
-            raw->releaseFramesUpTo(0);
-        }));
+        QVERIFY(destructionEndsWhilePolled(unit, reader, timeoutMs));
     }
 
     void configAndValuesReachTheHeader()

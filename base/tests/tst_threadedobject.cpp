@@ -316,18 +316,12 @@ private slots:
     {
         const int threadsBefore = threadCount();
         auto worker = std::make_unique<TickWorker>();
-        TickWorker* const raw = worker.get();
         worker->setMode(0);
         worker->setRate(1000);
         worker->start();
         PollingReader reader(*worker);
         QTRY_VERIFY_WITH_TIMEOUT(reader.frames() >= 2, timeoutMs);
-        worker->afterShutDown = [&] { reader.finish(); };
-        worker->finishDelay = std::chrono::milliseconds(50); // the reader polls meanwhile
-        QVERIFY(endsWithin(timeoutMs, [&] { worker.reset(); }, [&] {
-            reader.finish();
-            raw->releaseFramesUpTo(0);
-        }));
+        QVERIFY(destructionEndsWhilePolled(worker, reader, timeoutMs));
         QTRY_COMPARE_WITH_TIMEOUT(threadCount(), threadsBefore, timeoutMs);
     }
 

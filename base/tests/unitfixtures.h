@@ -13,7 +13,9 @@
 #include <QtEndian>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 
 // A sample that tells where it was recorded: frame (4 bits), row and column (6 bits each).
@@ -124,4 +126,20 @@ inline bool endsWithin(int timeoutMs, const std::function<void()>& operation, co
         release();
     runner.join();
     return ended;
+}
+
+// Destroys a running worker while `reader` polls it and tells whether the destruction
+// ended. The worker's thread winds down slowly, so that a reader able to attach again
+// does so before the thread waits for it. Worker has the test workers' afterShutDown
+// hook and finishDelay.
+template <typename Worker>
+bool destructionEndsWhilePolled(std::unique_ptr<Worker>& worker, PollingReader& reader, int timeoutMs)
+{
+    Worker* const raw = worker.get();
+    worker->afterShutDown = [&reader] { reader.finish(); };
+    worker->finishDelay = std::chrono::milliseconds(50);
+    return endsWithin(timeoutMs, [&worker] { worker.reset(); }, [&reader, raw] {
+        reader.finish();
+        raw->releaseFramesUpTo(0);
+    });
 }
