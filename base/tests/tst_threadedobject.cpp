@@ -312,14 +312,22 @@ private slots:
         QCOMPARE(refused, 0);
     }
 
+    void destructionEndsWhileAReaderPolls_data()
+    {
+        QTest::addColumn<bool>("releasing");
+        QTest::newRow("reading") << false;
+        QTest::newRow("reading and releasing") << true;
+    }
+
     void destructionEndsWhileAReaderPolls()
     {
+        QFETCH(bool, releasing);
         const int threadsBefore = threadCount();
         auto worker = std::make_unique<TickWorker>();
         worker->setMode(0);
         worker->setRate(1000);
         worker->start();
-        PollingReader reader(*worker);
+        PollingReader reader(*worker, releasing);
         QTRY_VERIFY_WITH_TIMEOUT(reader.frames() >= 2, timeoutMs);
         QVERIFY(destructionEndsWhilePolled(worker, reader, timeoutMs));
         QTRY_COMPARE_WITH_TIMEOUT(threadCount(), threadsBefore, timeoutMs);

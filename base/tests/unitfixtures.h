@@ -75,17 +75,21 @@ inline int threadCount()
 }
 
 // A reader on a thread of its own that asks for frame after frame and never detaches.
+// A releasing reader also releases, at every turn, the frames before the last it read.
 class PollingReader
 {
 public:
-    explicit PollingReader(hmi::ThreadedObject& worker)
-        : m_thread([this, &worker] {
+    explicit PollingReader(hmi::ThreadedObject& worker, bool releasing = false)
+        : m_thread([this, &worker, releasing] {
             qint64 n = 1;
             while (!m_stop) {
                 if (worker.frame(n)) {
                     ++n;
                     ++m_frames;
                 }
+                // Below the count: a mark at the count would hold the producer.
+                if (releasing && n > 2)
+                    worker.releaseFramesUpTo(n - 2);
                 std::this_thread::yield();
             }
         })
