@@ -131,9 +131,13 @@ public:
     } saved;
     bool fileChanged = false;
 
-    // Pages of the map known to be in the page tables: a block's pages are populated in
-    // one call on its first read, instead of faulting one page at a time.
-    mutable std::vector<bool> populatedPages;
+    // What the store has done with each page of the map. The first touch of a mapped
+    // page costs far more than copying it (on a virtual machine whose host shadows the
+    // page tables, several times what pread takes for it), so a block is read with pread
+    // the first time, and only a block read again has its pages entered in the page tables,
+    // in one call, to be copied from the map from then on.
+    enum PageState : quint8 { Untouched, ReadOnce, Mapped };
+    mutable std::vector<quint8> pageStates;
     mutable bool populateUnavailable = false;
 
     ValueStoreError error(const QString& reason) const { return ValueStoreError(file.fileName(), reason); }
@@ -153,7 +157,7 @@ public:
             file.unmap(mapped);
         mapped = nullptr;
         mappedSize = 0;
-        populatedPages.clear();
+        pageStates.clear();
     }
     void closeFile()
     {
@@ -180,7 +184,7 @@ public:
     void readTrailer(qint64 indexOffset, qint64 fileSize);
     QByteArray readFromFile(qint64 offset, qint64 length) const;
     QByteArray readFromMap(qint64 offset, qint64 length) const;
-    bool populate(qint64 offset, qint64 length) const;
+    bool populate(qint64 first, qint64 last) const;
 };
 
 ValueStoreError::ValueStoreError(const QString& fileName, const QString& reason)
@@ -295,7 +299,7 @@ void ValueStore::open(const QString& fileName, int mode)
         d->mapped = d->file.map(0, indexOffset);
         if (d->mapped) {
             d->mappedSize = indexOffset;
-            d->populatedPages.assign(size_t((indexOffset + pageSize - 1) / pageSize), false);
+            d->pageStates.assign(size_t((indexOffset + pageSize - 1) / pageSize), ValueStorePrivate::Untouched);
         } else {
             qCritical("Value store %s: the block area cannot be mapped: %s", qPrintable(d->file.fileName()),
                       qPrintable(d->file.errorString()));
@@ -489,8 +493,6 @@ void ValueStore::writeBlock(qint64 id, const QByteArray& data)
 
 QByteArray ValueStorePrivate::readFromFile(qint64 offset, qint64 length) const
 {
-    // The length comes from the file: bounded by what the file holds before anything is allocated.
-    length = qMin(length, file.size() - offset);
     if (length <= 0)
         return QByteArray();
     QByteArray data(int(length), Qt::Uninitialized);
@@ -499,21 +501,15 @@ QByteArray ValueStorePrivate::readFromFile(qint64 offset, qint64 length) const
     return data;
 }
 
-bool ValueStorePrivate::populate(qint64 offset, qint64 length) const
+// Enters the pages first .. last of the map in the page tables; false when they cannot
+// all be read any more.
+bool ValueStorePrivate::populate(qint64 first, qint64 last) const
 {
-    const qint64 first = offset / pageSize;
-    const qint64 last = (offset + length - 1) / pageSize;
-    const auto begin = populatedPages.begin() + first;
-    const auto end = populatedPages.begin() + last + 1;
-    if (std::find(begin, end, false) == end)
-        return true;
     if (populateUnavailable)
         return true;
 #ifdef MADV_POPULATE_READ
-    if (madvise(mapped + first * pageSize, size_t((last + 1 - first) * pageSize), MADV_POPULATE_READ) == 0) {
-        std::fill(begin, end, true);
+    if (madvise(mapped + first * pageSize, size_t((last + 1 - first) * pageSize), MADV_POPULATE_READ) == 0)
         return true;
-    }
     // A kernel without it faults the pages in one by one, as any map does.
     if (errno == EINVAL) {
         populateUnavailable = true;
@@ -530,8 +526,18 @@ bool ValueStorePrivate::populate(qint64 offset, qint64 length) const
 
 QByteArray ValueStorePrivate::readFromMap(qint64 offset, qint64 length) const
 {
-    if (!populate(offset, length))
-        return readFromFile(offset, length);
+    const auto begin = pageStates.begin() + offset / pageSize;
+    const auto end = pageStates.begin() + (offset + length - 1) / pageSize + 1;
+    const auto isMapped = [](quint8 state) { return state == Mapped; };
+    if (!std::all_of(begin, end, isMapped)) {
+        if (std::find(begin, end, Untouched) != end) {
+            std::replace(begin, end, quint8(Untouched), quint8(ReadOnce));
+            return readFromFile(offset, length);
+        }
+        if (!populate(begin - pageStates.begin(), end - pageStates.begin() - 1))
+            return readFromFile(offset, length);
+        std::fill(begin, end, quint8(Mapped));
+    }
     return QByteArray(reinterpret_cast<const char*>(mapped + offset), int(length));
 }
 
@@ -545,7 +551,8 @@ QByteArray ValueStore::readBlock(qint64 id) const
         return QByteArray();
     if (offset < d->mappedSize)
         return d->readFromMap(offset, qMin<qint64>(d->blockSize, d->mappedSize - offset));
-    return d->readFromFile(offset, d->blockSize);
+    // The block size comes from the file: bounded by what the file holds before anything is allocated.
+    return d->readFromFile(offset, qMin<qint64>(d->blockSize, d->file.size() - offset));
 }
 
 int ValueStore::blockCount() const

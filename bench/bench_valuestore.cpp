@@ -2,7 +2,8 @@
 // block in random order, with the file in the page cache, and sets each figure against
 // what the machine gives for the same reads:
 //   - first reads from a freshly opened store against plain pread of the same blocks;
-//   - later reads from the same store against a second pass over a raw map of the file.
+//   - second reads, which enter the blocks' pages in the page tables, and later reads
+//     from the same store against a second pass over a raw map of the file.
 // Each figure is the best of a few rounds, so that other load on the machine counts less.
 // What a fresh map costs is also shown taken apart (populating its page tables, then
 // touching its pages): it bounds what any first read through a map can reach.
@@ -149,6 +150,9 @@ int main(int argc, char** argv)
     };
     const double storeFirstSeconds = bestOf(rounds, freshStore, storePass);
     report("store, first reads", bytes, storeFirstSeconds, preadSeconds, "pread (goal 0.8)");
+    // The second read of a block is the one that enters its pages in the page tables.
+    const double storeSecondSeconds = bestOf(rounds, [&] { freshStore(); storePass(); }, storePass);
+    report("store, second reads", bytes, storeSecondSeconds, mapLaterSeconds, "raw map, later pass");
     const double storeLaterSeconds = bestOf(rounds, [] {}, storePass);
     report("store, later reads", bytes, storeLaterSeconds, mapLaterSeconds, "raw map, later pass (goal 0.8)");
     std::printf("(checksum %lld)\n", static_cast<long long>(checksum));
