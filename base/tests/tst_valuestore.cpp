@@ -517,7 +517,12 @@ private slots:
             store->writeBlock(block, blockFor(block, sizes.at(block - 1)));
         if (reopened) {
             store->close(true);
-            store = std::make_unique<ValueStore>(file, ValueStore::ReadWrite); // blocks come from the map
+            store = std::make_unique<ValueStore>(file, ValueStore::ReadWrite);
+            // Read twice, the blocks come from the map from now on.
+            for (int pass = 0; pass < 2; ++pass) {
+                for (int block = 1; block <= sizes.size(); ++block)
+                    store->readBlock(block);
+            }
         }
         const QByteArray data = blockFor(100 + id, size);
         QCOMPARE(refusal([&] { store->writeBlock(id, data); }).isEmpty(), fits);
