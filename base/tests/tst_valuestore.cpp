@@ -580,6 +580,29 @@ private slots:
         QCOMPARE(read, value);
     }
 
+    // A value of any other type is damage, whatever it holds: none is loaded.
+    void valuesOfOtherTypesAreRefused()
+    {
+        const QList<int> stored{QMetaType::UnknownType, QMetaType::Bool,     QMetaType::Int,        QMetaType::UInt,
+                                QMetaType::LongLong,    QMetaType::ULongLong, QMetaType::Double,    QMetaType::QChar,
+                                QMetaType::QString,     QMetaType::QByteArray, QMetaType::QDate,    QMetaType::QTime,
+                                QMetaType::QDateTime};
+        // A count or length of 2^31 - 1 first, as a container or a picture would read it.
+        const QByteArray payload = bigEndian32(0x7fffffff) + QByteArray(64, '\x7f');
+        const QString file = path("type.vldata");
+        for (quint32 type = 0; type < 300; ++type) {
+            if (stored.contains(int(type)))
+                continue;
+            RawStore raw;
+            raw.blocks = {{1, blockFor(1, 16)}};
+            raw.rawValues = oneRawValue(type, payload);
+            raw.write(file);
+            ValueStore store;
+            QVERIFY2(!refusal([&] { store.open(file, ValueStore::ReadOnly); }).isEmpty(), qPrintable(QString::number(type)));
+            QVERIFY(!store.isOpen());
+        }
+    }
+
     // Whatever a damaged file holds, opening it either works or raises ValueStoreError,
     // and a refused file leaves the store closed.
     void openingSurvivesDamage()
