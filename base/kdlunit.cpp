@@ -6,9 +6,11 @@
 
 #include <QtEndian>
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <unistd.h>
 
 namespace hmi {
 
@@ -30,23 +32,29 @@ void put32(uchar* block, int offset, quint32 value)
     qToLittleEndian<quint32>(value, block + offset);
 }
 
-// Where the samples of one channel start in the mapped file, or null when they
-// would leave the recorded frame (or the file).
-const uchar* channelSamples(const StreamDescriptor& stream, const UnitDataSource& source, quint32 sourceFrame,
-                            int channel, quint32 points)
+// Where the samples of one channel start in the file, or -1 when they would leave the
+// recorded frame (or the file as it was opened).
+qint64 channelOffset(const StreamDescriptor& stream, const UnitDataSource& source, quint32 sourceFrame, int channel,
+                     quint32 points)
 {
-    if (!source.data || sourceFrame >= quint32(qMax(source.framesInFile, 0)) || !std::isfinite(stream.rowOffset)
+    if (sourceFrame >= quint32(qMax(source.framesInFile, 0)) || !std::isfinite(stream.rowOffset)
         || std::fabs(stream.rowOffset) >= 2147483648.0f)
-        return nullptr;
+        return -1;
     const qint64 row = qint64(quint32(source.rows) >> 1) + qint64(std::trunc(stream.rowOffset)) + channel;
     const qint64 column = stream.settings.offsetSamples;
     if (row < 0 || row >= source.rows || column < 0 || column + qint64(points) > source.columns)
-        return nullptr;
+        return -1;
     const qint64 offset =
         UnitDataSource::headerSize + qint64(sourceFrame) * source.frameBytes + 2 * (column + row * source.columns);
     if (offset + 2 * qint64(points) > source.fileSize)
-        return nullptr;
-    return source.data + offset;
+        return -1;
+    return offset;
+}
+
+// The last recorded frame is never replayed; frame 0 of a run reads recorded frame 1.
+quint32 recordedFrameOf(quint32 frameIndex, int framesInFile)
+{
+    return framesInFile > 1 ? (frameIndex + 1) % quint32(framesInFile - 1) : 0;
 }
 
 quint32 pointsOf(const StreamDescriptor& stream)
@@ -72,7 +80,7 @@ KdlUnit::~KdlUnit()
 
 void KdlUnit::start()
 {
-    checkStartable();
+    prepareStart();
     const QString path = kdlUnitDataFile();
     if (openDataFile(path) != 0)
         throw Exception(tr("%1 cannot start: its data file \"%2\" cannot be read").arg(objectName(), path),
@@ -89,6 +97,7 @@ void KdlUnit::start()
         }
         m_cycleTimer.start();
         m_lateFrame = false;
+        m_shortenedLogged = false;
         // Fixed seeds: every run draws the same late frames.
         m_jitter.seed(randomSeed);
         m_lateDraws.seed(randomSeed);
@@ -153,6 +162,25 @@ bool KdlUnit::isValidStream(const StreamDescriptor& stream) const
         && stream.channelCount() <= maxChannels;
 }
 
+qint64 UnitDataSource::read(qint64 offset, char* target, qint64 length) const
+{
+    if (data) {
+        const qint64 available = qBound<qint64>(0, qMin(length, fileSize - offset), length);
+        std::memcpy(target, data + offset, size_t(available));
+        return available;
+    }
+    qint64 done = 0;
+    while (done < length) {
+        const ssize_t result = ::pread(file.handle(), target + done, size_t(length - done), offset + done);
+        if (result < 0 && errno == EINTR)
+            continue;
+        if (result <= 0)
+            break;
+        done += result;
+    }
+    return done;
+}
+
 int KdlUnit::openDataFile(const QString& path)
 {
     closeDataFile();
@@ -171,9 +199,6 @@ int KdlUnit::openDataFile(const QString& path)
         file.close();
         return 1;
     }
-    const uchar* data = file.map(0, size);
-    if (!data)
-        return cannotRead();
 
     // The file comes from outside: every count must agree with its size before use.
     const auto refuse = [&](const QString& reason) {
@@ -182,9 +207,12 @@ int KdlUnit::openDataFile(const QString& path)
     };
     if (size < UnitDataSource::headerSize)
         refuse(tr("it is shorter than its header"));
-    const qint32 rows = qFromLittleEndian<qint32>(data);
-    const qint32 columns = qFromLittleEndian<qint32>(data + 4);
-    const qint32 frames = qFromLittleEndian<qint32>(data + 8);
+    uchar header[UnitDataSource::headerSize];
+    if (file.read(reinterpret_cast<char*>(header), sizeof header) != qint64(sizeof header))
+        return cannotRead();
+    const qint32 rows = qFromLittleEndian<qint32>(header);
+    const qint32 columns = qFromLittleEndian<qint32>(header + 4);
+    const qint32 frames = qFromLittleEndian<qint32>(header + 8);
     if (rows < 1 || columns < 1 || frames < 1)
         refuse(tr("%1 rows, %2 columns and %3 frames").arg(rows).arg(columns).arg(frames));
     const qint64 frameBytes = qint64(rows) * columns * 2;
@@ -196,7 +224,7 @@ int KdlUnit::openDataFile(const QString& path)
     m_source.rows = rows;
     m_source.columns = columns;
     m_source.framesInFile = frames;
-    m_source.data = data;
+    m_source.data = nullptr;
     m_source.fileSize = size;
     m_source.frameBytes = int(frameBytes);
     return 0;
@@ -204,7 +232,7 @@ int KdlUnit::openDataFile(const QString& path)
 
 void KdlUnit::closeDataFile()
 {
-    m_source.file.close(); // also unmaps
+    m_source.file.close();
     m_source.data = nullptr;
     m_source.fileSize = 0;
     m_source.rows = m_source.columns = m_source.framesInFile = m_source.frameBytes = 0;
@@ -215,7 +243,7 @@ void KdlUnit::checkStreamsFitSource() const
     for (int index = 0; index < streams().size(); ++index) {
         const StreamDescriptor& stream = *streams()[index];
         for (int channel = 0; channel < stream.channelCount(); ++channel) {
-            if (!channelSamples(stream, m_source, 0, channel, pointsOf(stream)))
+            if (channelOffset(stream, m_source, 0, channel, pointsOf(stream)) < 0)
                 throw Exception(tr("%1 cannot start: channel %2 of stream %3 lies outside the recorded %4 x %5 "
                                    "samples")
                                     .arg(objectName())
@@ -229,15 +257,14 @@ void KdlUnit::checkStreamsFitSource() const
 }
 
 QByteArray KdlUnit::buildFrame(const QList<StreamDescriptor*>& streams, const UnitDataSource& source,
-                               quint32 frameIndex, int valueA, int valueB, qint64 elapsedMs) const
+                               quint32 frameIndex, int valueA, int valueB, qint64 elapsedMs, bool* shortened) const
 {
     qint64 total = 0;
     for (const StreamDescriptor* stream : streams)
         total += streamFrameSize(*stream);
     QByteArray frame(int(qMin<qint64>(total, INT_MAX)), '\0');
 
-    // The last recorded frame is never replayed; frame 0 of a run reads recorded frame 1.
-    const quint32 sourceFrame = source.framesInFile != 1 ? (frameIndex + 1) % quint32(source.framesInFile - 1) : 0;
+    const quint32 sourceFrame = recordedFrameOf(frameIndex, source.framesInFile);
     qint64 offset = 0;
     for (int index = 0; index < streams.size(); ++index) {
         const StreamDescriptor& stream = *streams[index];
@@ -268,8 +295,9 @@ QByteArray KdlUnit::buildFrame(const QList<StreamDescriptor*>& streams, const Un
             const qint64 target = samplesStart + qint64(channel) * points * 2;
             if (target + qint64(points) * 2 > blockSize)
                 break;
-            if (const uchar* samples = channelSamples(stream, source, sourceFrame, channel, points))
-                std::memcpy(block + target, samples, size_t(points) * 2);
+            const qint64 from = channelOffset(stream, source, sourceFrame, channel, points);
+            if (from >= 0 && source.read(from, block + target, qint64(points) * 2) != qint64(points) * 2 && shortened)
+                *shortened = true;
         }
         offset += blockSize;
     }
@@ -282,7 +310,15 @@ void KdlUnit::produceFrame()
     const qint64 count = frameCount();
     const qint64 elapsedMs = count != 0 ? m_cycleTimer.elapsed() : 0;
     m_cycleTimer.start();
-    const QByteArray frame = buildFrame(streams(), m_source, quint32(count), m_valueA, m_valueB, elapsedMs);
+    bool shortened = false;
+    const QByteArray frame =
+        buildFrame(streams(), m_source, quint32(count), m_valueA, m_valueB, elapsedMs, &shortened);
+    if (shortened && !m_shortenedLogged) {
+        m_shortenedLogged = true;
+        logWarning(QStringLiteral("The unit data file \"%1\" has become shorter during the run of %2; the "
+                                  "samples it no longer holds are replayed as zero")
+                       .arg(m_source.file.fileName(), objectName()));
+    }
     const int slot = int(quint64(count) % quint64(runRingSize()));
     std::memcpy(m_slots.at(slot), frame.constData(), size_t(qMin(frame.size(), frameSize())));
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A worker unit of the base library: it replays the recorded unit data file as
-// frames. Once started, it maps the data file and, on its own thread, builds one
-// frame per cycle: for each stream a 256-byte block header, the channel headers
-// and, per channel, samples copied from one row of the recorded matrix. The
+// frames. Once started, it keeps the data file open and, on its own thread, builds
+// one frame per cycle: for each stream a 256-byte block header, the channel headers
+// and, per channel, samples read from one row of the recorded matrix. The
 // library's start-up makes one unit per unit file; other code finds units by name
 // and drives them through the ThreadedObject interface.
 //
@@ -18,8 +18,10 @@
 
 namespace hmi {
 
-// The mapped unit data file: a little-endian header of three 32-bit counts (rows,
-// columns, frames) followed by the frames, each a row-major matrix of 16-bit samples.
+// The unit data file: a little-endian header of three 32-bit counts (rows, columns,
+// frames) followed by the frames, each a row-major matrix of 16-bit samples. It is
+// read with pread, never mapped: a file changed from outside during a run only gives
+// fewer samples, where a map of a shortened file would end the program.
 struct UnitDataSource
 {
     static const int headerSize = 12;
@@ -27,10 +29,14 @@ struct UnitDataSource
     int rows = 0;
     int columns = 0;
     int framesInFile = 0;
-    const uchar* data = nullptr; // the whole file, while a run has it mapped
-    qint64 fileSize = 0;         // bytes readable at data
+    const uchar* data = nullptr; // the whole file in memory, or null: read from file
+    qint64 fileSize = 0;         // bytes of the file when it was opened
     int frameBytes = 0;          // rows * columns * 2
     QFile file;
+
+    // Copies up to length bytes of the file from offset to target and returns how many
+    // were there.
+    qint64 read(qint64 offset, char* target, qint64 length) const;
 };
 
 class KdlUnit : public ThreadedObject
@@ -70,13 +76,15 @@ public:
     // or more than maxChannels channels.
     bool isValidStream(const StreamDescriptor& stream) const override;
 
-    // 0 on success, 1 when the file cannot be opened or mapped or is empty (logged).
+    // 0 on success, 1 when the file cannot be opened or read or is empty (logged).
     // Raises Exception (code 4) when the header does not match the file.
     int openDataFile(const QString& path);
     const UnitDataSource& dataSource() const { return m_source; }
-    // A channel whose samples would lie outside its recorded frame keeps zero samples.
+    // A channel whose samples would lie outside its recorded frame keeps zero samples, and
+    // so do the samples the file no longer holds (then *shortened is set, when given).
     QByteArray buildFrame(const QList<StreamDescriptor*>& streams, const UnitDataSource& source,
-                          quint32 frameIndex, int valueA, int valueB, qint64 elapsedMs) const;
+                          quint32 frameIndex, int valueA, int valueB, qint64 elapsedMs,
+                          bool* shortened = nullptr) const;
 
 protected:
     void produceFrame() override;
@@ -97,6 +105,7 @@ private:
     QElapsedTimer m_cycleTimer; // worker thread during a run
     std::atomic<int> m_minCycleMs{0};
     bool m_lateFrame = false;   // worker thread
+    bool m_shortenedLogged = false; // worker thread during a run
     // Read by the worker while the owner and the monitor write them.
     std::atomic<int> m_valueA{0};
     std::atomic<int> m_valueB{0};

@@ -64,6 +64,24 @@ extern "C" void unlockMutexCleanup(void* mutex)
     static_cast<Mutex*>(mutex)->unlock();
 }
 
+namespace {
+
+struct CancelledWait
+{
+    Mutex* mutex;
+    bool* released;
+};
+
+extern "C" void releaseAfterCancelledWait(void* wait)
+{
+    auto* cancelled = static_cast<CancelledWait*>(wait);
+    if (cancelled->released)
+        *cancelled->released = true;
+    unlockMutexCleanup(cancelled->mutex);
+}
+
+} // namespace
+
 MutexCondition::MutexCondition(const char* name, int mutexType)
     : m_name(name)
     , m_mutex(name, mutexType)
@@ -83,48 +101,54 @@ void MutexCondition::broadcast()
     check(pthread_cond_broadcast(&m_condition), m_name, "pthread_cond_broadcast");
 }
 
-void MutexCondition::wait()
+void MutexCondition::wait(bool* releasedOnCancel)
 {
     int result = 0;
-    pthread_cleanup_push(unlockMutexCleanup, &m_mutex);
+    CancelledWait cancelled{&m_mutex, releasedOnCancel};
+    pthread_cleanup_push(releaseAfterCancelledWait, &cancelled);
     result = pthread_cond_wait(&m_condition, m_mutex.handle());
     pthread_cleanup_pop(0);
     check(result, m_name, "pthread_cond_wait");
 }
 
+ConditionLock::ConditionLock(MutexCondition& condition)
+    : m_condition(condition)
+{
+    m_condition.mutex().lock();
+}
+
+ConditionLock::~ConditionLock() noexcept(false)
+{
+    if (!m_releasedByCancel)
+        m_condition.mutex().unlock();
+}
+
+void ConditionLock::wait()
+{
+    // Set only by a cancelled wait, which never returns: the destructor reads it as the
+    // thread's stack unwinds.
+    m_condition.wait(&m_releasedByCancel);
+}
+
 void FlagCondition::setAndWakeAll()
 {
     CancellationTypeGuard deferred;
-    mutex().lock();
+    ConditionLock lock(*this);
     m_flag = true;
-    try {
-        broadcast();
-    } catch (...) {
-        mutex().unlock();
-        throw;
-    }
-    mutex().unlock();
+    broadcast();
 }
 
 void FlagCondition::waitForFlag()
 {
-    mutex().lock();
-    try {
-        while (!m_flag)
-            wait();
-    } catch (...) {
-        mutex().unlock();
-        throw;
-    }
-    mutex().unlock();
+    ConditionLock lock(*this);
+    while (!m_flag)
+        lock.wait();
 }
 
 bool FlagCondition::isSet()
 {
-    mutex().lock();
-    const bool set = m_flag;
-    mutex().unlock();
-    return set;
+    ConditionLock lock(*this);
+    return m_flag;
 }
 
 Semaphore::Semaphore(const char* name)

@@ -54,13 +54,34 @@ public:
 
     // Both expect the caller to hold mutex().
     void broadcast();
-    // Waits once; a thread cancelled inside the wait releases the mutex on its way out.
-    void wait();
+    // Waits once; a thread cancelled inside the wait releases the mutex on its way out
+    // and sets *releasedOnCancel, so that the caller does not release it again
+    // (ConditionLock takes care of that).
+    void wait(bool* releasedOnCancel = nullptr);
 
 private:
     const char* m_name;
     Mutex m_mutex;
     pthread_cond_t m_condition;
+};
+
+// Holds a condition's mutex for a scope and waits on the condition. A thread
+// cancelled inside wait() has had the mutex released by the wait's cleanup handler;
+// the lock then leaves it alone, so a cancelled waiter ends with the mutex free.
+class ConditionLock
+{
+public:
+    explicit ConditionLock(MutexCondition& condition);
+    // A failing unlock of a mutex this thread holds is a defect worth raising.
+    ~ConditionLock() noexcept(false);
+    ConditionLock(const ConditionLock&) = delete;
+    ConditionLock& operator=(const ConditionLock&) = delete;
+
+    void wait();
+
+private:
+    MutexCondition& m_condition;
+    bool m_releasedByCancel = false;
 };
 
 // A condition with a flag, for "the thread has started" and similar one-shot events.

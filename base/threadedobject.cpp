@@ -46,23 +46,6 @@ const int minEventTimeoutMs = 300;
 // Set once the first refusal of the raised priority has been logged.
 std::atomic<bool> priorityRefusalLogged{false};
 
-class GateLock
-{
-public:
-    explicit GateLock(MutexCondition& gate)
-        : m_mutex(gate.mutex())
-    {
-        m_mutex.lock();
-    }
-    // A failing unlock of a recursive mutex held by this thread is a defect worth raising.
-    ~GateLock() noexcept(false) { m_mutex.unlock(); }
-    GateLock(const GateLock&) = delete;
-    GateLock& operator=(const GateLock&) = delete;
-
-private:
-    Mutex& m_mutex;
-};
-
 int backlogOf(qint64 count, qint64 mark)
 {
     if (quint64(count) < quint64(mark))
@@ -93,15 +76,25 @@ ThreadedObject::~ThreadedObject()
     qDeleteAll(m_streams);
 }
 
-void ThreadedObject::checkStartable()
+void ThreadedObject::prepareStart()
 {
     if ((m_mode == 3 || m_mode == 4) && !m_config.restartAllowed())
         throw Exception(tr("%1 cannot run in mode %2 without a restart flag").arg(objectName()).arg(m_mode),
                         InternalError);
     if (m_joinPending) {
-        if (!m_workerFinished.load())
+        if (!m_workerFinished.load() && !stopRequested())
             throw Exception(tr("%1 cannot start: its previous run has not ended").arg(objectName()), InternalError);
-        joinNow();
+        // A stopped run ends promptly: every wait of the worker wakes on the stop, and the
+        // reader's frames go with the run, as the new run detaches its reader anyway.
+        shutDownThread();
+    }
+    // Streams changed since the frame size was computed would give ring slots smaller
+    // than the frames; the ring keeps its length while it fits.
+    if (streamsFrameSize() != m_frameSize) {
+        const int ring = ringSize();
+        recomputeFrameSize();
+        if (ring > 0 && ring < ringSize())
+            setRingSize(ring);
     }
     // An empty ring would make every frame number a division by zero.
     if (ringSize() < 1)
@@ -114,10 +107,10 @@ void ThreadedObject::checkStartable()
 
 void ThreadedObject::start()
 {
-    checkStartable();
+    prepareStart();
     m_idle = false;
     {
-        GateLock lock(*m_pauseGate);
+        ConditionLock lock(*m_pauseGate);
         m_pauseGate->paused = false;
         m_pauseGate->broadcast();
     }
@@ -135,7 +128,7 @@ void ThreadedObject::start()
 
     setFrameMark(-1);
     {
-        GateLock lock(*m_frameGate);
+        ConditionLock lock(*m_frameGate);
         m_frameGate->count = 0;
     }
     emit backlogChanged(0);
@@ -171,12 +164,12 @@ void ThreadedObject::requestStop()
     m_stopRequested = true;
     m_trigger->post();
     {
-        GateLock lock(*m_pauseGate);
+        ConditionLock lock(*m_pauseGate);
         m_pauseGate->paused = false;
         m_pauseGate->broadcast();
     }
     {
-        GateLock lock(*m_frameGate);
+        ConditionLock lock(*m_frameGate);
         m_frameGate->broadcast();
     }
     {
@@ -193,7 +186,7 @@ void ThreadedObject::shutDownThread()
     stop();
     {
         // The reader's frames go with the object.
-        GateLock lock(*m_frameGate);
+        ConditionLock lock(*m_frameGate);
         setFrameMarkLocked(-1);
     }
     joinNow();
@@ -218,14 +211,14 @@ void ThreadedObject::joinNow()
 
 void ThreadedObject::pause()
 {
-    GateLock lock(*m_pauseGate);
+    ConditionLock lock(*m_pauseGate);
     m_pauseGate->paused = true;
     m_pauseGate->broadcast();
 }
 
 void ThreadedObject::resume()
 {
-    GateLock lock(*m_pauseGate);
+    ConditionLock lock(*m_pauseGate);
     m_pauseGate->paused = false;
     m_pauseGate->broadcast();
 }
@@ -262,7 +255,7 @@ bool ThreadedObject::isRunning() const
 
 qint64 ThreadedObject::frameCount() const
 {
-    GateLock lock(*m_frameGate);
+    ConditionLock lock(*m_frameGate);
     return m_frameGate->count;
 }
 
@@ -270,7 +263,7 @@ void ThreadedObject::setFrameCount(qint64 count)
 {
     int backlog = 0;
     {
-        GateLock lock(*m_frameGate);
+        ConditionLock lock(*m_frameGate);
         m_frameGate->count = count;
         backlog = backlogOf(count, m_frameGate->mark);
     }
@@ -280,18 +273,25 @@ void ThreadedObject::setFrameCount(qint64 count)
 
 int ThreadedObject::availableFrames() const
 {
-    GateLock lock(*m_frameGate);
+    ConditionLock lock(*m_frameGate);
     return backlogOf(m_frameGate->count, m_frameGate->mark);
 }
 
 void ThreadedObject::releaseFramesUpTo(qint64 frame)
 {
-    setFrameMark(frame == 0 ? -1 : frame);
+    if (frame == 0) {
+        setFrameMark(-1);
+        return;
+    }
+    ConditionLock lock(*m_frameGate);
+    // Once a stop is asked for, a reader can only detach: the ending run waits for that.
+    if (!stopRequested())
+        setFrameMark(frame);
 }
 
 void ThreadedObject::setFrameMark(qint64 mark)
 {
-    GateLock lock(*m_frameGate);
+    ConditionLock lock(*m_frameGate);
     setFrameMarkLocked(mark);
 }
 
@@ -306,7 +306,12 @@ FramePointer ThreadedObject::frame(qint64 n)
     const quint64 index = quint64(n) - 1;
     bool attached = false;
     {
-        GateLock lock(*m_frameGate);
+        ConditionLock lock(*m_frameGate);
+        // Attaching now would keep an ending run, and whoever waits for it, waiting for a
+        // reader that may never let go. Checked under the gate, where shutDownThread()
+        // detaches the reader after asking for the stop.
+        if (stopRequested())
+            return {};
         if (m_frameGate->mark == -1) {
             setFrameMark(0);
             attached = true;
@@ -315,8 +320,8 @@ FramePointer ThreadedObject::frame(qint64 n)
     if (attached)
         emit backlogChanged(availableFrames());
 
-    GateLock lock(*m_frameGate);
-    if (index < quint64(m_frameGate->mark) || index >= quint64(m_frameGate->count))
+    ConditionLock lock(*m_frameGate);
+    if (stopRequested() || index < quint64(m_frameGate->mark) || index >= quint64(m_frameGate->count))
         return {};
     return frameData(int(index % quint64(m_runRingSize)));
 }
@@ -381,13 +386,18 @@ bool ThreadedObject::isValidStream(const StreamDescriptor& stream) const
     return stream.channelCount() > 0 && stream.sampleCount != 0 && knownClock;
 }
 
-void ThreadedObject::recomputeFrameSize()
+int ThreadedObject::streamsFrameSize() const
 {
-    refuseWhileRunning(QT_TR_NOOP("resize its frames"));
     qint64 total = 0;
     for (const StreamDescriptor* stream : qAsConst(m_streams))
         total += streamFrameSize(*stream);
-    m_frameSize = int(qMin<qint64>(total, INT_MAX));
+    return int(qMin<qint64>(total, INT_MAX));
+}
+
+void ThreadedObject::recomputeFrameSize()
+{
+    refuseWhileRunning(QT_TR_NOOP("resize its frames"));
+    m_frameSize = streamsFrameSize();
     if (m_frameSize == 0)
         setRingSize(-1);
     else
@@ -519,15 +529,15 @@ void ThreadedObject::announceFinished()
 void ThreadedObject::onFinished()
 {
     {
-        GateLock lock(*m_frameGate);
+        ConditionLock lock(*m_frameGate);
         m_frameGate->count = 0;
     }
     emit backlogChanged(0);
     emit frameCountChanged(0);
     // An attached reader may still be reading frames of the ring.
-    GateLock lock(*m_frameGate);
+    ConditionLock lock(*m_frameGate);
     while (m_frameGate->mark != -1)
-        m_frameGate->wait();
+        lock.wait();
 }
 
 void ThreadedObject::runPeriodic()
@@ -589,23 +599,23 @@ void ThreadedObject::sleepMilliseconds(double milliseconds)
 
 bool ThreadedObject::isPaused()
 {
-    GateLock lock(*m_pauseGate);
+    ConditionLock lock(*m_pauseGate);
     return m_pauseGate->paused;
 }
 
 void ThreadedObject::waitWhilePaused()
 {
-    GateLock lock(*m_pauseGate);
+    ConditionLock lock(*m_pauseGate);
     while (m_pauseGate->paused && !stopRequested())
-        m_pauseGate->wait();
+        lock.wait();
     throwIfStopRequested();
 }
 
 void ThreadedObject::waitForFrameRoom()
 {
-    GateLock lock(*m_frameGate);
+    ConditionLock lock(*m_frameGate);
     while (m_frameGate->mark != 0 && m_frameGate->mark == m_frameGate->count && !stopRequested())
-        m_frameGate->wait();
+        lock.wait();
     throwIfStopRequested();
 }
 

@@ -8,8 +8,10 @@
 // Frames 1 .. frameCount() have been produced in the current run. A reader attaches
 // with its first frame() call and detaches with releaseFramesUpTo(0); a run whose
 // reader is still attached does not end until the reader detaches (or the object
-// is destroyed). A release to frame N > 0 is also the frame at which the producer
-// holds until the reader moves the mark.
+// is destroyed, or started again). A release to frame N > 0 is also the frame at
+// which the producer holds until the reader moves the mark. Once a stop is asked
+// for, frame() answers null and a reader can only detach, so that no reader can
+// keep the run, its destruction or the next start waiting.
 //
 // A run is stopped with a flag and a wake-up of every wait of the worker thread,
 // never by cancelling the thread, so no stack is unwound behind the code's back.
@@ -53,10 +55,10 @@ public:
 
     ~ThreadedObject() override;
 
-    // Raises Exception (code 5) when the run cannot start: a run is still active,
-    // mode 3 or 4 without a restart flag, no ring (no streams, or a frame larger than
-    // the ring's budget), or a thread that cannot be created. Returns once the new
-    // thread has entered its loop.
+    // Raises Exception (code 5) when the run cannot start: a run is active and was not
+    // stopped, mode 3 or 4 without a restart flag, no ring (no streams, or a frame larger
+    // than the ring's budget), or a thread that cannot be created. A stopped run is
+    // waited for. Returns once the new thread has entered its loop.
     virtual void start();
     // Ends the run without waiting for it; does nothing without a run.
     void stop();
@@ -146,8 +148,10 @@ protected:
     virtual FramePointer frameData(int /*slot*/) { return {}; }
     virtual void onConfigurationChanged() {}
 
-    // Checks that a run may start and reaps the thread of a finished one.
-    void checkStartable();
+    // Checks that a run may start, waits for a stopped run to end (a stopped object can
+    // be started again at once) and brings a frame size left behind by stream changes up
+    // to date.
+    void prepareStart();
     // Stops a run, detaches its reader and joins its thread. A subclass whose hooks
     // use its own members calls it first in its destructor.
     void shutDownThread();
@@ -173,6 +177,7 @@ private:
     // Inside a catch block: logs what escaped the thread's loop (a stop is no failure).
     void logThreadFailure() const;
     void refuseWhileRunning(const char* operation) const;
+    int streamsFrameSize() const;
     void setFrameMarkLocked(qint64 mark);
 
     // Recreated by each start(), when no thread uses them.

@@ -34,8 +34,8 @@ public:
     void destroyWindow();
     UnitMonitorWindow* window() const;
 
-    // Guards the pointers and what they point to; recursive, because the window
-    // writes a value back while it refreshes under the lock.
+    // Guards the pointers and what they point to; recursive, so that the window's
+    // handlers may set a value while a refresh holds the lock.
     static std::recursive_mutex& valueMutex();
     // The values of the unit started last, null when that unit does not expose one.
     // Callers hold valueMutex().

@@ -30,12 +30,19 @@ void setUpRow(QSpinBox* spinBox, QSlider* slider)
 }
 
 // Reads one exposed value into its row, or disables the row; under the value mutex.
+// Only the user's changes reach the unit: a value beyond the row's range is shown
+// clamped but must not come back clamped.
 void refreshRow(std::atomic<int>* value, QSpinBox* spinBox, QSlider* slider)
 {
     spinBox->setEnabled(value != nullptr);
     slider->setEnabled(value != nullptr);
-    if (value)
-        slider->setValue(value->load());
+    if (value) {
+        const QSignalBlocker spinBoxQuiet(spinBox);
+        const QSignalBlocker sliderQuiet(slider);
+        const int current = value->load();
+        spinBox->setValue(current);
+        slider->setValue(current);
+    }
 }
 
 } // namespace

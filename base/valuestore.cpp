@@ -7,8 +7,15 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
+#include <algorithm>
+#include <cerrno>
 #include <mutex>
+#include <new>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
 
 namespace hmi {
 
@@ -17,6 +24,85 @@ const qint64 ValueStore::legacyMagic = qint64(Q_UINT64_C(0x414DA9CAD2EB8465));
 const qint64 ValueStore::formatVersion = 3;
 const char ValueStore::savedTimeKey[] = "savedTime";
 const char ValueStore::blockSizeKey[] = "blockSize";
+
+namespace {
+
+// The trailer is read into memory whole; a larger one is a damaged index offset.
+const qint64 maxTrailerSize = qint64(1) << 30;
+
+// The value types a store holds, by the type ids of the stored format. Any other id
+// in a file is damage: loading it could build a picture (which needs a GUI
+// application) or reserve a container of any size the damaged count asks for.
+const quint32 storedValueTypes[] = {
+    QMetaType::UnknownType, QMetaType::Bool,   QMetaType::Int,        QMetaType::UInt,
+    QMetaType::LongLong,    QMetaType::ULongLong, QMetaType::Double,  QMetaType::QChar,
+    QMetaType::QString,     QMetaType::QByteArray, QMetaType::QDate,  QMetaType::QTime,
+    QMetaType::QDateTime,
+};
+
+bool isStoredType(quint32 type)
+{
+    return std::find(std::begin(storedValueTypes), std::end(storedValueTypes), type) != std::end(storedValueTypes);
+}
+
+// Whether the text or byte array whose 32-bit length lies at `at` in `head` (the next
+// bytes of `in`) fits what is left of the trailer: checked before the stream allocates.
+bool lengthFits(QDataStream& in, const QByteArray& head, int at)
+{
+    if (head.size() < at + 4)
+        return false;
+    const quint32 length = qFromBigEndian<quint32>(head.constData() + at);
+    return length == 0xffffffffu || qint64(length) <= in.device()->bytesAvailable() - (at + 4);
+}
+
+bool readStoredValue(QDataStream& in, QVariant& value)
+{
+    // The type id, the null flag, and the length of a text or byte array.
+    const QByteArray head = in.device()->peek(9);
+    if (head.size() < 5)
+        return false;
+    const quint32 type = qFromBigEndian<quint32>(head.constData());
+    if (!isStoredType(type))
+        return false;
+    // An invalid value is followed by an empty text in this format.
+    const bool sized = type == QMetaType::QString || type == QMetaType::QByteArray || type == QMetaType::UnknownType;
+    if (sized && !lengthFits(in, head, 5))
+        return false;
+    in >> value;
+    return in.status() == QDataStream::Ok;
+}
+
+// The values section, read like QDataStream reads a map but only with stored value types.
+bool readValues(QDataStream& in, QMap<QString, QVariant>& values)
+{
+    quint32 count = 0;
+    in >> count;
+    for (quint32 i = 0; i < count; ++i) {
+        if (!lengthFits(in, in.device()->peek(4), 0))
+            return false;
+        QString key;
+        QVariant value;
+        in >> key;
+        if (in.status() != QDataStream::Ok || !readStoredValue(in, value))
+            return false;
+        values.insert(key, value);
+    }
+    return in.status() == QDataStream::Ok;
+}
+
+QByteArray encodeTrailer(const QHash<qint64, qint64>& index, const QMap<QString, QVariant>& values)
+{
+    QByteArray trailer;
+    QDataStream out(&trailer, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_4_8);
+    writeQt4Order(out, index);
+    writeQt4Order(out, values);
+    return trailer;
+}
+
+const qint64 pageSize = sysconf(_SC_PAGESIZE);
+
+} // namespace
 
 class ValueStorePrivate
 {
@@ -33,11 +119,26 @@ public:
     uchar* mapped = nullptr;
     qint64 mappedSize = 0;
 
-    // The trailer of the last good state of the file. Appending blocks or a failed
-    // save overwrites it on disk; closing without saving then writes it back behind
-    // the blocks, so the file keeps what it held.
-    QByteArray savedTrailer;
-    bool trailerOverwritten = false;
+    // What the file holds as far as its readers go: the header's index offset and the
+    // trailer there. `saved` is the last saved state (for a store never saved, an empty
+    // store); `fileChanged` is set before any write that reaches the header or the saved
+    // trailer, so that a write failing half-way counts as well. Closing without saving
+    // writes `saved` back when it is set.
+    struct SavedState
+    {
+        qint64 indexOffset = ValueStore::headerSize;
+        QByteArray trailer;
+    } saved;
+    bool fileChanged = false;
+
+    // What the store has done with each page of the map. The first touch of a mapped
+    // page costs far more than copying it (on a virtual machine whose host shadows the
+    // page tables, several times what pread takes for it), so a block is read with pread
+    // the first time, and only a block read again has its pages entered in the page tables,
+    // in one call, to be copied from the map from then on.
+    enum PageState : quint8 { Untouched, ReadOnce, Mapped };
+    mutable std::vector<quint8> pageStates;
+    mutable bool populateUnavailable = false;
 
     ValueStoreError error(const QString& reason) const { return ValueStoreError(file.fileName(), reason); }
     void reset()
@@ -47,8 +148,8 @@ public:
         endOffset = ValueStore::headerSize;
         blockSize = 0;
         writable = false;
-        savedTrailer.clear();
-        trailerOverwritten = false;
+        saved = SavedState();
+        fileChanged = false;
     }
     void unmap()
     {
@@ -56,6 +157,7 @@ public:
             file.unmap(mapped);
         mapped = nullptr;
         mappedSize = 0;
+        pageStates.clear();
     }
     void closeFile()
     {
@@ -72,7 +174,17 @@ public:
         out << ValueStore::magic << ValueStore::formatVersion << qint64(0) << indexOffset;
         return out.status() == QDataStream::Ok;
     }
-    void restoreSavedTrailer();
+    // Called before writing the bytes [from, to).
+    void aboutToWrite(qint64 from, qint64 to)
+    {
+        if (from < ValueStore::headerSize || to > saved.indexOffset)
+            fileChanged = true;
+    }
+    void restoreSavedState();
+    void readTrailer(qint64 indexOffset, qint64 fileSize);
+    QByteArray readFromFile(qint64 offset, qint64 length) const;
+    QByteArray readFromMap(qint64 offset, qint64 length) const;
+    bool populate(qint64 first, qint64 last) const;
 };
 
 ValueStoreError::ValueStoreError(const QString& fileName, const QString& reason)
@@ -133,7 +245,8 @@ void ValueStore::open(const QString& fileName, int mode)
         break;
     default: break;
     }
-    if (access == QIODevice::NotOpen || !d->file.open(access))
+    // Unbuffered: a block written in place must be in the file before the map is read again.
+    if (access == QIODevice::NotOpen || !d->file.open(access | QIODevice::Unbuffered))
         throw d->error(tr("the file cannot be opened in mode %1").arg(mode));
 
     const qint64 size = d->file.size();
@@ -144,6 +257,7 @@ void ValueStore::open(const QString& fileName, int mode)
         }
         d->writable = true;
         d->endOffset = headerSize;
+        d->saved.trailer = encodeTrailer({}, {});
         return;
     }
     if (size < headerSize) {
@@ -171,28 +285,21 @@ void ValueStore::open(const QString& fileName, int mode)
         d->closeFile();
         throw d->error(tr("the reserved field holds %1").arg(reserved));
     }
-    if (!d->file.seek(indexOffset)) {
-        const QString reason = tr("the index cannot be reached: %1").arg(d->file.errorString());
+    try {
+        d->readTrailer(indexOffset, size);
+    } catch (const ValueStoreError&) {
         d->closeFile();
-        throw d->error(reason);
-    }
-    d->savedTrailer = d->file.readAll();
-    {
-        QDataStream trailer(d->savedTrailer);
-        trailer.setVersion(QDataStream::Qt_4_8);
-        trailer >> d->index >> d->values;
-        // An unreadable trailer must not pass for an empty store: saving it would
-        // throw away every value and block the file holds.
-        if (trailer.status() != QDataStream::Ok) {
-            d->closeFile();
-            throw d->error(tr("the index or the values cannot be read; the file is damaged"));
-        }
+        throw;
+    } catch (const std::bad_alloc&) {
+        d->closeFile();
+        throw d->error(tr("the index or the values cannot be read; the file is damaged"));
     }
     d->blockSize = quint32(d->values[QLatin1String(blockSizeKey)].toInt());
     if (d->blockSize != 0 && !d->index.isEmpty()) {
         d->mapped = d->file.map(0, indexOffset);
         if (d->mapped) {
             d->mappedSize = indexOffset;
+            d->pageStates.assign(size_t((indexOffset + pageSize - 1) / pageSize), ValueStorePrivate::Untouched);
         } else {
             qCritical("Value store %s: the block area cannot be mapped: %s", qPrintable(d->file.fileName()),
                       qPrintable(d->file.errorString()));
@@ -202,16 +309,39 @@ void ValueStore::open(const QString& fileName, int mode)
     d->endOffset = indexOffset;
 }
 
-void ValueStorePrivate::restoreSavedTrailer()
+void ValueStorePrivate::readTrailer(qint64 indexOffset, qint64 fileSize)
 {
-    if (!writable || !trailerOverwritten || savedTrailer.isEmpty())
-        return;
-    // Blocks nothing refers to may lie before it; the index keeps pointing at the old ones.
-    if (!writeHeader(endOffset) || !file.seek(endOffset) || file.write(savedTrailer) != savedTrailer.size()
-        || !file.flush()) {
+    if (fileSize - indexOffset > maxTrailerSize)
+        throw error(QCoreApplication::translate("hmi::ValueStore", "the index and the values take %1 bytes")
+                        .arg(fileSize - indexOffset));
+    if (!file.seek(indexOffset))
+        throw error(QCoreApplication::translate("hmi::ValueStore", "the index cannot be reached: %1")
+                        .arg(file.errorString()));
+    saved.indexOffset = indexOffset;
+    saved.trailer = file.readAll();
+    QDataStream trailer(saved.trailer);
+    trailer.setVersion(QDataStream::Qt_4_8);
+    trailer >> index;
+    // An unreadable trailer must not pass for an empty store: saving it would
+    // throw away every value and block the file holds.
+    if (trailer.status() != QDataStream::Ok || !readValues(trailer, values))
+        throw error(QCoreApplication::translate("hmi::ValueStore",
+                                                "the index or the values cannot be read; the file is damaged"));
+    // Bytes past the values are left from a longer trailer and are not part of the store.
+    saved.trailer.truncate(int(trailer.device()->pos()));
+}
+
+void ValueStorePrivate::restoreSavedState()
+{
+    // The saved trailer goes back where it was, so it never needs more room than the
+    // file had; what was appended behind it belongs to nothing and is cut off.
+    const qint64 end = saved.indexOffset + saved.trailer.size();
+    if (!writeHeader(saved.indexOffset) || !file.seek(saved.indexOffset)
+        || file.write(saved.trailer) != saved.trailer.size() || !file.resize(end)) {
         throw error(QCoreApplication::translate("hmi::ValueStore", "the file cannot be restored: %1")
                         .arg(file.errorString()));
     }
+    fileChanged = false;
 }
 
 void ValueStore::close(bool save)
@@ -221,9 +351,10 @@ void ValueStore::close(bool save)
         return;
     if (save)
         this->save();
-    if (d->modified) {
+    d->unmap();
+    if (d->writable && d->fileChanged) {
         try {
-            d->restoreSavedTrailer();
+            d->restoreSavedState();
         } catch (...) {
             d->closeFile();
             throw;
@@ -240,15 +371,15 @@ void ValueStore::save()
 
     d->values.insert(QLatin1String(savedTimeKey), QDateTime::currentDateTime());
     d->values.insert(QLatin1String(blockSizeKey), QVariant(uint(d->blockSize)));
-    QByteArray trailer;
-    {
-        QDataStream out(&trailer, QIODevice::WriteOnly);
-        out.setVersion(QDataStream::Qt_4_8);
-        writeQt4Order(out, d->index);
-        writeQt4Order(out, d->values);
+    // The map can also be changed directly, past the check of setValue().
+    for (auto it = d->values.cbegin(); it != d->values.cend(); ++it) {
+        if (!isStoredType(quint32(it.value().userType())))
+            throw d->error(tr("cannot write %1: a value of type %2 cannot be stored")
+                               .arg(it.key(), QLatin1String(it.value().typeName())));
     }
+    const QByteArray trailer = encodeTrailer(d->index, d->values);
 
-    d->trailerOverwritten = true;
+    d->aboutToWrite(0, d->endOffset + trailer.size());
     const bool headerWritten = d->writeHeader(d->endOffset);
     if (!d->file.seek(d->endOffset)) {
         const QString reason = tr("the index cannot be written: %1").arg(d->file.errorString());
@@ -256,11 +387,11 @@ void ValueStore::save()
         throw d->error(reason);
     }
     // A failed write keeps the store modified, so nothing counts as saved that is not.
-    if (!headerWritten || d->file.write(trailer) != trailer.size() || !d->file.flush())
+    if (!headerWritten || d->file.write(trailer) != trailer.size())
         throw d->error(tr("the file cannot be written: %1").arg(d->file.errorString()));
 
-    d->savedTrailer = trailer;
-    d->trailerOverwritten = false;
+    d->saved = {d->endOffset, trailer};
+    d->fileChanged = false;
     d->modified = false;
 }
 
@@ -301,6 +432,9 @@ void ValueStore::setValue(const QString& key, const QVariant& value)
         throw d->error(tr("cannot write %1: the store is not open").arg(key));
     if (!d->writable)
         throw d->error(tr("cannot write %1: the store is read-only").arg(key));
+    // Written, it would make the file unreadable.
+    if (!isStoredType(quint32(value.userType())))
+        throw d->error(tr("cannot write %1: a value of type %2 cannot be stored").arg(key, QLatin1String(value.typeName())));
     d->values.insert(key, value);
     d->modified = true;
 }
@@ -332,18 +466,79 @@ void ValueStore::writeBlock(qint64 id, const QByteArray& data)
 
     const auto known = d->index.constFind(id);
     const bool isNew = known == d->index.constEnd();
-    // A longer block written over a known one would overwrite its neighbour.
-    if (!isNew && quint32(data.size()) > d->blockSize)
-        throw d->error(tr("block %1 of %2 bytes does not fit the block size %3").arg(id).arg(data.size()).arg(d->blockSize));
     const qint64 offset = isNew ? d->endOffset : known.value();
+    if (!isNew) {
+        // A block written again must stay inside its own slot, which ends where the next
+        // block (or the block area) begins; blocks may be shorter than the block size.
+        qint64 slotEnd = d->endOffset;
+        for (const qint64 other : qAsConst(d->index)) {
+            if (other > offset && other < slotEnd)
+                slotEnd = other;
+        }
+        if (offset < headerSize || offset + data.size() > slotEnd)
+            throw d->error(tr("block %1 of %2 bytes does not fit its place of %3 bytes")
+                               .arg(id)
+                               .arg(data.size())
+                               .arg(qMax<qint64>(slotEnd - offset, 0)));
+    }
+    d->aboutToWrite(offset, offset + data.size());
     if (!d->file.seek(offset) || d->file.write(data) != data.size())
         throw d->error(tr("block %1 cannot be written: %2").arg(id).arg(d->file.errorString()));
     if (isNew) {
-        d->trailerOverwritten = true;
         d->endOffset += data.size();
         d->index.insert(id, offset);
     }
     d->modified = true;
+}
+
+QByteArray ValueStorePrivate::readFromFile(qint64 offset, qint64 length) const
+{
+    if (length <= 0)
+        return QByteArray();
+    QByteArray data(int(length), Qt::Uninitialized);
+    const ssize_t read = ::pread(file.handle(), data.data(), size_t(length), offset);
+    data.resize(read > 0 ? int(read) : 0);
+    return data;
+}
+
+// Enters the pages first .. last of the map in the page tables; false when they cannot
+// all be read any more.
+bool ValueStorePrivate::populate(qint64 first, qint64 last) const
+{
+    if (populateUnavailable)
+        return true;
+#ifdef MADV_POPULATE_READ
+    if (madvise(mapped + first * pageSize, size_t((last + 1 - first) * pageSize), MADV_POPULATE_READ) == 0)
+        return true;
+    // A kernel without it faults the pages in one by one, as any map does.
+    if (errno == EINVAL) {
+        populateUnavailable = true;
+        return true;
+    }
+    // The file has become shorter than the map (changed from outside): touching the
+    // missing pages would end the program.
+    return false;
+#else
+    populateUnavailable = true;
+    return true;
+#endif
+}
+
+QByteArray ValueStorePrivate::readFromMap(qint64 offset, qint64 length) const
+{
+    const auto begin = pageStates.begin() + offset / pageSize;
+    const auto end = pageStates.begin() + (offset + length - 1) / pageSize + 1;
+    const auto isMapped = [](quint8 state) { return state == Mapped; };
+    if (!std::all_of(begin, end, isMapped)) {
+        if (std::find(begin, end, Untouched) != end) {
+            std::replace(begin, end, quint8(Untouched), quint8(ReadOnce));
+            return readFromFile(offset, length);
+        }
+        if (!populate(begin - pageStates.begin(), end - pageStates.begin() - 1))
+            return readFromFile(offset, length);
+        std::fill(begin, end, quint8(Mapped));
+    }
+    return QByteArray(reinterpret_cast<const char*>(mapped + offset), int(length));
 }
 
 QByteArray ValueStore::readBlock(qint64 id) const
@@ -354,12 +549,10 @@ QByteArray ValueStore::readBlock(qint64 id) const
     const qint64 offset = d->index.value(id, 0);
     if (offset <= 0)
         return QByteArray();
-    if (offset < d->mappedSize) {
-        const qint64 length = qMin<qint64>(d->blockSize, d->mappedSize - offset);
-        return QByteArray(reinterpret_cast<const char*>(d->mapped + offset), int(length));
-    }
-    d->file.seek(offset);
-    return d->file.read(d->blockSize);
+    if (offset < d->mappedSize)
+        return d->readFromMap(offset, qMin<qint64>(d->blockSize, d->mappedSize - offset));
+    // The block size comes from the file: bounded by what the file holds before anything is allocated.
+    return d->readFromFile(offset, qMin<qint64>(d->blockSize, d->file.size() - offset));
 }
 
 int ValueStore::blockCount() const

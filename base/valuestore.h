@@ -51,7 +51,8 @@ public:
 
     void open(const QString& fileName, int mode);
     void setFileName(const QString& fileName);
-    // Saves first when asked to. Without saving, the file keeps its last saved content.
+    // Saves first when asked to. Without saving, the file keeps its last saved content,
+    // also after writes that failed half-way; a store never saved is left empty.
     void close(bool save);
     // Writes the index and the values when the store is open, writable and modified.
     void save();
@@ -62,13 +63,16 @@ public:
     bool isModified() const;
 
     QVariant value(const QString& key, const QVariant& defaultValue = QVariant()) const;
+    // Values are plain: numbers, booleans, characters, texts, bytes, dates and times, or
+    // invalid. Other types are refused here and by save(), and a file holding one is damaged.
     void setValue(const QString& key, const QVariant& value);
     // The three below take no lock: use them only where no other thread changes the store.
     void clearValues();
     QMap<QString, QVariant> values() const;
     QMap<QString, QVariant>& valueMap();
 
-    // The first block written fixes the block size of the file.
+    // The first block written fixes the block size of the file. A known block is written
+    // again in place and must fit the room it has up to the next block.
     void writeBlock(qint64 id, const QByteArray& data);
     // Empty when the id is unknown.
     QByteArray readBlock(qint64 id) const;

@@ -7,6 +7,7 @@
 
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -82,6 +83,32 @@ bool samplesMatch(const char* frame, int recordedFrame)
     }
     return true;
 }
+
+// A unit whose reader can be let go between the end of its thread and the end of the object.
+class UnitWithHook : public KdlUnit
+{
+public:
+    UnitWithHook()
+        : KdlUnit(QStringLiteral("kdl:hooked.kdu"), QStringLiteral("hooked.kdu"))
+    {
+    }
+    ~UnitWithHook() override
+    {
+        shutDownThread();
+        if (afterShutDown)
+            afterShutDown();
+    }
+    std::function<void()> afterShutDown;
+    // How long the thread takes to wind down before it waits for its reader to detach.
+    std::chrono::milliseconds finishDelay{0};
+
+protected:
+    void onFinished() override
+    {
+        std::this_thread::sleep_for(finishDelay);
+        KdlUnit::onFinished();
+    }
+};
 
 } // namespace
 
@@ -315,7 +342,7 @@ private slots:
 
         unit->stop();
         QTRY_COMPARE_WITH_TIMEOUT(unit->status(), int(RegisteredObject::Idle), timeoutMs);
-        QVERIFY(!unit->dataSource().file.isOpen()); // the mapping lives only during a run
+        QVERIFY(!unit->dataSource().file.isOpen()); // the file is open only during a run
     }
 
     void framesArePaced_data()
@@ -411,6 +438,58 @@ private slots:
                 QVERIFY(qFromLittleEndian<qint64>(frame.data + 32) >= 299);
         }
         unit->releaseFramesUpTo(0);
+    }
+
+    void shortenedDataFileReplaysZeros()
+    {
+        // Recorded frames of 16 KiB: the samples replayed lie pages beyond the cut.
+        const int wideColumns = 8192;
+        QVERIFY(writeBytes(kdlUnitDataFile(), unitData(rows, wideColumns, 4)));
+        auto unit = makeUnit(2);
+        unit->start();
+        QVERIFY(QFile::resize(kdlUnitDataFile(), UnitDataSource::headerSize));
+        unit->trigger();
+        unit->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(unit->frameCount(), 2, timeoutMs);
+        for (qint64 n = 1; n <= 2; ++n) {
+            const FramePointer frame = unit->frame(n);
+            QVERIFY(frame);
+            QCOMPARE(qFromLittleEndian<quint32>(frame.data), quint32(n - 1));
+            const QByteArray samples(frame.data + KdlUnit::blockHeaderSize + 2 * KdlUnit::channelHeaderSize, 2 * 2 * 4);
+            QCOMPARE(samples, QByteArray(samples.size(), '\0'));
+        }
+        unit->releaseFramesUpTo(0);
+    }
+
+    void startSizesFramesToTheStreams()
+    {
+        auto unit = makeUnit(2);
+        const int firstSize = unit->frameSize();
+        unit->addStream(makeStream(8, 3)); // no recomputeFrameSize() after it
+        unit->start();
+        QCOMPARE(unit->frameSize(), firstSize + unit->frameBufferSize(1));
+        unit->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(unit->frameCount(), 1, timeoutMs);
+        const FramePointer frame = unit->frame(1);
+        QVERIFY(frame);
+        // The second stream's block is whole: its header names it and its channel count.
+        QCOMPARE(qFromLittleEndian<quint32>(frame.data + firstSize + 16), 3u | (1u << 11));
+        QVERIFY(samplesMatch(frame.data, 1));
+        unit->releaseFramesUpTo(0);
+    }
+
+    void destructionEndsWhileAReaderPolls()
+    {
+        auto unit = std::make_unique<UnitWithHook>();
+        unit->addStream(makeStream(4, 1));
+        unit->recomputeFrameSize();
+        unit->setRingSize(4);
+        unit->setMode(0);
+        unit->setRate(1000);
+        unit->start();
+        PollingReader reader(*unit);
+        QTRY_VERIFY_WITH_TIMEOUT(reader.frames() >= 2, timeoutMs);
+        QVERIFY(destructionEndsWhilePolled(unit, reader, timeoutMs));
     }
 
     void configAndValuesReachTheHeader()

@@ -41,6 +41,38 @@ void* cancelledInsideGuard(void* argument)
     return nullptr;
 }
 
+// A thread that waits for ever on a condition in one of the ways the owners wait.
+struct Waiter
+{
+    explicit Waiter(const QString& how)
+        : how(how)
+    {
+    }
+    QString how;
+    FlagCondition condition{"waited"};
+    std::atomic<bool> entered{false};
+};
+
+void* waitForEver(void* argument)
+{
+    auto* waiter = static_cast<Waiter*>(argument);
+    if (waiter->how == QLatin1String("flag")) {
+        waiter->entered = true;
+        waiter->condition.waitForFlag();
+    } else if (waiter->how == QLatin1String("scoped lock")) {
+        ConditionLock lock(waiter->condition);
+        waiter->entered = true;
+        for (;;)
+            lock.wait();
+    } else {
+        waiter->condition.mutex().lock();
+        waiter->entered = true;
+        for (;;)
+            waiter->condition.wait();
+    }
+    return nullptr;
+}
+
 int cancelState()
 {
     int state = 0;
@@ -107,6 +139,32 @@ private slots:
         b.join();
         QCOMPARE(woken.load(), 2);
         QVERIFY(flag.isSet());
+    }
+
+    void cancelledWaiterLeavesTheMutexFree_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("waiting for a flag") << "flag";
+        QTest::newRow("waiting under a scoped lock") << "scoped lock";
+        QTest::newRow("waiting with the mutex locked by hand") << "by hand";
+    }
+
+    void cancelledWaiterLeavesTheMutexFree()
+    {
+        QFETCH(QString, how);
+        Waiter waiter(how);
+        pthread_t thread;
+        QCOMPARE(pthread_create(&thread, nullptr, waitForEver, &waiter), 0);
+        while (!waiter.entered)
+            std::this_thread::yield();
+        // Nothing between the flag and the wait is a cancellation point: the thread is
+        // cancelled inside the wait, whenever the request arrives.
+        QCOMPARE(pthread_cancel(thread), 0);
+        void* result = nullptr;
+        QCOMPARE(pthread_join(thread, &result), 0);
+        QCOMPARE(result, PTHREAD_CANCELED);
+        QCOMPARE(pthread_mutex_trylock(waiter.condition.mutex().handle()), 0);
+        waiter.condition.mutex().unlock();
     }
 
     void semaphoreCountsPosts()

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -35,9 +36,18 @@ public:
                 setRingSize(ringFrames);
         }
     }
-    ~TickWorker() override { shutDownThread(); }
+    ~TickWorker() override
+    {
+        shutDownThread();
+        if (afterShutDown)
+            afterShutDown();
+    }
 
     std::atomic<bool> loopEntered{false};
+    // Runs in the destructor once the thread is gone, before the object is.
+    std::function<void()> afterShutDown;
+    // How long the thread takes to wind down before it waits for its reader to detach.
+    std::chrono::milliseconds finishDelay{0};
 
 protected:
     void runPeriodic() override
@@ -66,6 +76,11 @@ protected:
         setFrameCount(frameCount() + 1);
     }
     void pace(double periodSeconds) override { sleepMilliseconds(periodSeconds * 1000.0); }
+    void onFinished() override
+    {
+        std::this_thread::sleep_for(finishDelay);
+        ThreadedObject::onFinished();
+    }
     FramePointer frameData(int slot) override { return {reinterpret_cast<const char*>(&m_ring[slot])}; }
 
 private:
@@ -261,6 +276,71 @@ private slots:
         worker.start();
         QCOMPARE(worker.frameCount(), 0);
         QVERIFY_EXCEPTION_THROWN(worker.start(), Exception); // a run is active
+    }
+
+    void stoppedWorkerStartsAtOnce_data()
+    {
+        QTest::addColumn<bool>("polled");
+        QTest::newRow("no reader") << false;
+        QTest::newRow("a reader polls") << true;
+    }
+
+    void stoppedWorkerStartsAtOnce()
+    {
+        QFETCH(bool, polled);
+        TickWorker worker;
+        worker.setMode(0);
+        worker.setRate(1000);
+        std::unique_ptr<PollingReader> reader;
+        if (polled)
+            reader = std::make_unique<PollingReader>(worker);
+        int refused = 0;
+        const bool ended = endsWithin(
+            timeoutMs,
+            [&] {
+                for (int run = 0; run < 20 && refused == 0; ++run) {
+                    refused = codeOf([&] { worker.start(); });
+                    worker.stop();
+                }
+            },
+            [&] {
+                reader.reset();
+                worker.releaseFramesUpTo(0);
+            });
+        reader.reset();
+        QVERIFY(ended);
+        QCOMPARE(refused, 0);
+    }
+
+    void destructionEndsWhileAReaderPolls_data()
+    {
+        QTest::addColumn<bool>("releasing");
+        QTest::newRow("reading") << false;
+        QTest::newRow("reading and releasing") << true;
+    }
+
+    void destructionEndsWhileAReaderPolls()
+    {
+        QFETCH(bool, releasing);
+        const int threadsBefore = threadCount();
+        auto worker = std::make_unique<TickWorker>();
+        worker->setMode(0);
+        worker->setRate(1000);
+        worker->start();
+        PollingReader reader(*worker, releasing);
+        QTRY_VERIFY_WITH_TIMEOUT(reader.frames() >= 2, timeoutMs);
+        QVERIFY(destructionEndsWhilePolled(worker, reader, timeoutMs));
+        QTRY_COMPARE_WITH_TIMEOUT(threadCount(), threadsBefore, timeoutMs);
+    }
+
+    void startSizesFramesToTheStreams()
+    {
+        TickWorker worker;
+        const int ring = worker.ringSize();
+        worker.addStream(makeStream(1000, 2)); // no recomputeFrameSize() after it
+        worker.start();
+        QCOMPARE(worker.frameSize(), worker.frameBufferSize(0) + worker.frameBufferSize(1));
+        QCOMPARE(worker.ringSize(), ring);
     }
 
     void triggersReleaseOneCycleEach_data()

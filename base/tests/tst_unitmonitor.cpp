@@ -144,6 +144,30 @@ private slots:
         QCOMPARE(monitorWindow()->form().sliderB->value(), -250);
     }
 
+    void refreshLeavesValuesBeyondTheRange()
+    {
+        auto unit = makeUnit(true, true);
+        const int beyondA = 5000000;
+        const int beyondB = -5000000;
+        unit->setValues(&beyondA, &beyondB);
+        unit->start();
+        deliverMonitorCalls();
+        QVERIFY(monitorWindow());
+        monitorWindow()->refresh();
+        const UnitMonitorForm& form = monitorWindow()->form();
+        QCOMPARE(form.spinBoxA->value(), form.spinBoxA->maximum()); // shown clamped
+        QCOMPARE(form.sliderB->value(), form.sliderB->minimum());
+        int a = 0;
+        int b = 0;
+        unit->values(&a, &b);
+        QCOMPARE(a, beyondA);
+        QCOMPARE(b, beyondB);
+
+        form.sliderA->setValue(300); // the user's change still reaches the unit
+        unit->values(&a, nullptr);
+        QCOMPARE(a, 300);
+    }
+
     void deletingAUnitDetachesTheMonitor()
     {
         auto unit = makeUnit(true, true);

@@ -1,10 +1,13 @@
 #include "base/valuestore.h"
 
 #include <QtTest>
+#include <QBuffer>
+#include <QImage>
 
 #include <atomic>
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <random>
 #include <sys/resource.h>
 #include <thread>
@@ -37,6 +40,7 @@ struct RawStore
     qint64 reserved = 0;
     QMap<qint64, QByteArray> blocks;
     QMap<QString, QVariant> values;
+    QByteArray rawValues;        // written in place of the values section when not empty
     qint64 indexOffsetDelta = 0; // added to the true index offset
     bool indexOffsetAtEnd = false;
     int trailerCut = 0;          // bytes cut from the end of the file
@@ -58,7 +62,11 @@ struct RawStore
         {
             QDataStream out(&trailer, QIODevice::WriteOnly);
             out.setVersion(QDataStream::Qt_4_8);
-            out << index << allValues;
+            out << index;
+            if (rawValues.isEmpty())
+                out << allValues;
+            else
+                out.writeRawData(rawValues.constData(), rawValues.size());
         }
         QByteArray bytes;
         {
@@ -74,6 +82,31 @@ struct RawStore
         file.write(bytes);
     }
 };
+
+// A values section of one key whose variant starts with the given type id and carries `payload`.
+QByteArray oneRawValue(quint32 type, const QByteArray& payload)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_4_8);
+    out << quint32(1) << QStringLiteral("k") << type << qint8(0);
+    out.writeRawData(payload.constData(), payload.size());
+    return bytes;
+}
+
+QByteArray bigEndian32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    file.write(bytes);
+}
 
 // The store's refusal, or an empty text when the operation went through.
 QString refusal(const std::function<void()>& operation)
@@ -107,6 +140,9 @@ private:
     rlimit m_saved{};
     void (*m_handler)(int);
 };
+
+// What happens to a store between its last save and closing without saving.
+enum Change { AppendBlock, AppendOverLimit, SaveOverLimit, NeverSaved };
 
 } // namespace
 
@@ -285,6 +321,29 @@ private slots:
         const QString indexAtEnd = rawFile("indexatend.vldata", [](RawStore& r) { r.indexOffsetAtEnd = true; });
         const QString indexInHeader = rawFile("indexinheader.vldata", [](RawStore& r) { r.indexOffsetDelta = -30; });
         const QString damagedTrailer = rawFile("damaged.vldata", [](RawStore& r) { r.trailerCut = 3; });
+        const QByteArray damagedBytes = fileBytes(damagedTrailer);
+        // Value types no store writes: a picture needs a GUI application, a list reserves what its count asks.
+        QByteArray png;
+        {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            QImage image(2, 2, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            QVERIFY(image.save(&buffer, "PNG"));
+        }
+        const QByteArray picture = bigEndian32(1) + png; // "not null", then the image
+        const QString pictureValue = rawFile("picture.vldata", [&](RawStore& r) {
+            r.rawValues = oneRawValue(QMetaType::QPixmap, picture);
+        });
+        const QString pictureByName = rawFile("picturename.vldata", [&](RawStore& r) {
+            r.rawValues = oneRawValue(127, bigEndian32(7) + "QPixmap" + picture);
+        });
+        const QString hugeList = rawFile("hugelist.vldata", [](RawStore& r) {
+            r.rawValues = oneRawValue(QMetaType::QVariantList, bigEndian32(0x7fffffff));
+        });
+        const QString valuesPastTheEnd = rawFile("valuecount.vldata", [](RawStore& r) {
+            r.rawValues = bigEndian32(0xffffffff);
+        });
 
         struct Case
         {
@@ -302,6 +361,10 @@ private slots:
             {"index offset at the end", [&](ValueStore& s) { s.open(indexAtEnd, ValueStore::ReadOnly); }, false},
             {"index offset inside the header", [&](ValueStore& s) { s.open(indexInHeader, ValueStore::ReadOnly); }, false},
             {"damaged trailer", [&](ValueStore& s) { s.open(damagedTrailer, ValueStore::ReadWrite); }, false},
+            {"picture value", [&](ValueStore& s) { s.open(pictureValue, ValueStore::ReadOnly); }, false},
+            {"picture value by type name", [&](ValueStore& s) { s.open(pictureByName, ValueStore::ReadOnly); }, false},
+            {"list of 2^31 values", [&](ValueStore& s) { s.open(hugeList, ValueStore::ReadOnly); }, false},
+            {"more values than the trailer holds", [&](ValueStore& s) { s.open(valuesPastTheEnd, ValueStore::ReadOnly); }, false},
             {"value when closed", [](ValueStore& s) { s.value(QStringLiteral("k")); }, false},
             {"setValue when closed", [](ValueStore& s) { s.setValue(QStringLiteral("k"), 1); }, false},
             {"writeBlock when closed", [](ValueStore& s) { s.writeBlock(1, "x"); }, false},
@@ -309,15 +372,23 @@ private slots:
             {"setValue read-only", [&](ValueStore& s) { s.open(good, ValueStore::ReadOnly); s.setValue(QStringLiteral("k"), 1); }, true},
             {"writeBlock read-only", [&](ValueStore& s) { s.open(good, ValueStore::ReadOnly); s.writeBlock(2, "x"); }, true},
             {"rename while open", [&](ValueStore& s) { s.open(good, ValueStore::ReadOnly); s.setFileName(empty); }, true},
+            {"setValue of a list", [&](ValueStore& s) { s.open(good, ValueStore::ReadWrite); s.setValue(QStringLiteral("k"), QVariantList{1}); }, true},
+            {"save of a list put in the map", [&](ValueStore& s) {
+                 s.open(good, ValueStore::ReadWrite);
+                 s.valueMap().insert(QStringLiteral("k"), QStringList{QStringLiteral("a")});
+                 s.setValue(QStringLiteral("other"), 1);
+                 s.save();
+             }, true},
         };
         for (const Case& c : cases) {
             ValueStore store;
             const QString error = refusal([&] { c.operation(store); });
             QVERIFY2(!error.isEmpty() && !error.startsWith(QLatin1String("wrong code")), c.name);
             QVERIFY2(store.isOpen() == c.openAfterwards, c.name);
+            store.close(false);
         }
-        // A damaged file is left as it was.
-        QCOMPARE(QFileInfo(damagedTrailer).size(), fileBytes(damagedTrailer).size());
+        // A damaged file opened for writing is left as it was.
+        QCOMPARE(fileBytes(damagedTrailer), damagedBytes);
     }
 
     void saveWritesOnlyWhatChanged()
@@ -345,49 +416,241 @@ private slots:
         QCOMPARE(fileBytes(file), saved);
     }
 
-    void closingWithoutSavingKeepsTheLastSave()
+    void closingWithoutSavingKeepsTheLastSave_data()
     {
-        const QString file = path("append.vldata");
-        {
-            ValueStore store(file, ValueStore::Create);
-            store.writeBlock(1, blockFor(1, 32));
-            store.setValue(QStringLiteral("k"), QStringLiteral("saved"));
-        }
-        {
-            ValueStore store(file, ValueStore::ReadWrite);
-            store.writeBlock(2, blockFor(2, 32)); // lands where the trailer was
-            store.setValue(QStringLiteral("k"), QStringLiteral("dropped"));
-            store.close(false);
-        }
-        ValueStore store(file, ValueStore::ReadOnly);
-        QCOMPARE(store.value(QStringLiteral("k")).toString(), QStringLiteral("saved"));
-        QCOMPARE(store.blockCount(), 1);
-        QCOMPARE(store.readBlock(1), blockFor(1, 32));
+        QTest::addColumn<int>("change");
+        QTest::addColumn<bool>("byDestructor");
+        QTest::newRow("blocks appended, closed without saving") << int(AppendBlock) << false;
+        QTest::newRow("append fails at the size limit, closed without saving") << int(AppendOverLimit) << false;
+        QTest::newRow("append fails at the size limit, destroyed") << int(AppendOverLimit) << true;
+        QTest::newRow("save fails at the size limit, closed without saving") << int(SaveOverLimit) << false;
+        QTest::newRow("never saved, blocks written, closed without saving") << int(NeverSaved) << false;
     }
 
-    void failedSaveStaysModified()
+    void closingWithoutSavingKeepsTheLastSave()
     {
-        const QString file = path("full.vldata");
-        ValueStore store(file, ValueStore::Create);
-        store.writeBlock(1, blockFor(1, 1024));
-        store.setValue(QStringLiteral("k"), QStringLiteral("first"));
-        store.save();
-        const qint64 size = QFileInfo(file).size();
-
-        store.setValue(QStringLiteral("k"), QString(100000, QLatin1Char('x')));
-        QString error;
-        {
-            FileSizeLimit limit(rlim_t(size + 64));
-            error = refusal([&] { store.save(); });
+        QFETCH(int, change);
+        QFETCH(bool, byDestructor);
+        const QString file = path("kept.vldata");
+        const QString key = QStringLiteral("k");
+        auto store = std::make_unique<ValueStore>(file, ValueStore::Create);
+        // Blocks larger than a file's write buffer, so that a write reaches the file at once.
+        const int size = 32 * 1024;
+        if (change != NeverSaved) {
+            store->writeBlock(1, blockFor(1, size));
+            store->setValue(key, QStringLiteral("saved"));
+            store->save();
         }
-        QVERIFY(!error.isEmpty());
-        QVERIFY(store.isModified());
-        QVERIFY(store.isOpen());
+        const QByteArray saved = fileBytes(file);
 
-        store.close(false);
-        ValueStore reopened(file, ValueStore::ReadOnly);
-        QCOMPARE(reopened.value(QStringLiteral("k")).toString(), QStringLiteral("first"));
-        QCOMPARE(reopened.readBlock(1), blockFor(1, 1024));
+        switch (change) {
+        case AppendBlock:
+            store->writeBlock(2, blockFor(2, size)); // lands where the trailer was
+            store->setValue(key, QStringLiteral("dropped"));
+            break;
+        case AppendOverLimit: {
+            // The part that is written overwrites the saved trailer.
+            FileSizeLimit limit(rlim_t(saved.size() + 100));
+            QVERIFY(!refusal([&] { store->writeBlock(2, blockFor(2, size)); }).isEmpty());
+            break;
+        }
+        case SaveOverLimit: {
+            store->setValue(key, QString(100000, QLatin1Char('x')));
+            FileSizeLimit limit(rlim_t(saved.size() + 64));
+            QVERIFY(!refusal([&] { store->save(); }).isEmpty());
+            QVERIFY(store->isModified());
+            QVERIFY(store->isOpen());
+            break;
+        }
+        case NeverSaved:
+            store->writeBlock(1, blockFor(1, 64));
+            store->writeBlock(2, blockFor(2, 64));
+            store->setValue(key, QStringLiteral("dropped"));
+            break;
+        }
+        if (byDestructor)
+            store.reset();
+        else
+            store->close(false);
+
+        ValueStore reopened;
+        QCOMPARE(refusal([&] { reopened.open(file, ValueStore::ReadOnly); }), QString());
+        if (change == NeverSaved) {
+            QCOMPARE(reopened.blockCount(), 0);
+            QVERIFY(!reopened.values().contains(key));
+            return;
+        }
+        QCOMPARE(fileBytes(file), saved);
+        QCOMPARE(reopened.value(key).toString(), QStringLiteral("saved"));
+        QCOMPARE(reopened.blockCount(), 1);
+        QCOMPARE(reopened.readBlock(1), blockFor(1, size));
+    }
+
+    void blocksWrittenAgain_data()
+    {
+        QTest::addColumn<QList<int>>("sizes"); // of blocks 1, 2, ...
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("reopened");
+        QTest::addColumn<bool>("fits");
+        for (const bool reopened : {false, true}) {
+            const char* how = reopened ? "reopened" : "new";
+            QTest::addRow("%s: as long as the block", how) << QList<int>{100, 100, 100} << 2 << 100 << reopened << true;
+            QTest::addRow("%s: shorter", how) << QList<int>{100, 100, 100} << 2 << 10 << reopened << true;
+            QTest::addRow("%s: longer than the block size", how) << QList<int>{100, 100, 100} << 1 << 101 << reopened << false;
+            QTest::addRow("%s: short block at the block size", how) << QList<int>{100, 50, 100} << 2 << 100 << reopened << false;
+            QTest::addRow("%s: short block at its length", how) << QList<int>{100, 50, 100} << 2 << 50 << reopened << true;
+            QTest::addRow("%s: short last block at the block size", how) << QList<int>{100, 50} << 2 << 100 << reopened << false;
+        }
+    }
+
+    void blocksWrittenAgain()
+    {
+        QFETCH(QList<int>, sizes);
+        QFETCH(int, id);
+        QFETCH(int, size);
+        QFETCH(bool, reopened);
+        QFETCH(bool, fits);
+        const QString file = path("rewrite.vldata");
+        auto store = std::make_unique<ValueStore>(file, ValueStore::Create);
+        for (int block = 1; block <= sizes.size(); ++block)
+            store->writeBlock(block, blockFor(block, sizes.at(block - 1)));
+        if (reopened) {
+            store->close(true);
+            store = std::make_unique<ValueStore>(file, ValueStore::ReadWrite);
+            // Read twice, the blocks come from the map from now on.
+            for (int pass = 0; pass < 2; ++pass) {
+                for (int block = 1; block <= sizes.size(); ++block)
+                    store->readBlock(block);
+            }
+        }
+        const QByteArray data = blockFor(100 + id, size);
+        QCOMPARE(refusal([&] { store->writeBlock(id, data); }).isEmpty(), fits);
+        QCOMPARE(store->blockCount(), sizes.size());
+
+        // The block area as it must be now; a read gives the block size from a block's offset.
+        QByteArray area;
+        QList<int> offsets;
+        for (int block = 1; block <= sizes.size(); ++block) {
+            offsets << area.size();
+            area += blockFor(block, sizes.at(block - 1));
+        }
+        if (fits)
+            area.replace(offsets.at(id - 1), data.size(), data);
+        // At once, then from the saved file.
+        for (const char* pass : {"written", "saved"}) {
+            for (int block = 1; block <= sizes.size(); ++block) {
+                QVERIFY2(store->readBlock(block) == area.mid(offsets.at(block - 1), sizes.first()),
+                         qPrintable(QStringLiteral("%1: block %2").arg(QLatin1String(pass)).arg(block)));
+            }
+            store->close(true);
+            store->open(file, ValueStore::ReadOnly);
+        }
+    }
+
+    void everyStoredValueTypeReadsBack_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("invalid") << QVariant();
+        QTest::newRow("bool") << QVariant(true);
+        QTest::newRow("int") << QVariant(-7);
+        QTest::newRow("unsigned int") << QVariant(7u);
+        QTest::newRow("64-bit integer") << QVariant(-(qint64(1) << 40));
+        QTest::newRow("unsigned 64-bit integer") << QVariant(quint64(1) << 63);
+        QTest::newRow("double") << QVariant(2.5);
+        QTest::newRow("character") << QVariant(QChar(0x263A));
+        QTest::newRow("text") << QVariant(QStringLiteral("<layout/>"));
+        QTest::newRow("bytes") << QVariant(QByteArray("\0\1\2", 3));
+        QTest::newRow("date") << QVariant(QDate(2024, 2, 29));
+        QTest::newRow("time") << QVariant(QTime(23, 59, 58, 7));
+        QTest::newRow("date and time") << QVariant(QDateTime(QDate(2024, 2, 29), QTime(1, 2, 3), Qt::UTC));
+    }
+
+    void everyStoredValueTypeReadsBack()
+    {
+        QFETCH(QVariant, value);
+        const QString file = path("types.vlcfg");
+        {
+            ValueStore store(file, ValueStore::Create);
+            store.setValue(QStringLiteral("v"), value);
+        }
+        ValueStore store(file, ValueStore::ReadOnly);
+        const QVariant read = store.value(QStringLiteral("v"), QStringLiteral("absent"));
+        QCOMPARE(read.userType(), value.userType());
+        QCOMPARE(read, value);
+    }
+
+    // A value of any other type is damage, whatever it holds: none is loaded.
+    void valuesOfOtherTypesAreRefused()
+    {
+        const QList<int> stored{QMetaType::UnknownType, QMetaType::Bool,     QMetaType::Int,        QMetaType::UInt,
+                                QMetaType::LongLong,    QMetaType::ULongLong, QMetaType::Double,    QMetaType::QChar,
+                                QMetaType::QString,     QMetaType::QByteArray, QMetaType::QDate,    QMetaType::QTime,
+                                QMetaType::QDateTime};
+        // A count or length of 2^31 - 1 first, as a container or a picture would read it.
+        const QByteArray payload = bigEndian32(0x7fffffff) + QByteArray(64, '\x7f');
+        const QString file = path("type.vldata");
+        for (quint32 type = 0; type < 300; ++type) {
+            if (stored.contains(int(type)))
+                continue;
+            RawStore raw;
+            raw.blocks = {{1, blockFor(1, 16)}};
+            raw.rawValues = oneRawValue(type, payload);
+            raw.write(file);
+            ValueStore store;
+            QVERIFY2(!refusal([&] { store.open(file, ValueStore::ReadOnly); }).isEmpty(), qPrintable(QString::number(type)));
+            QVERIFY(!store.isOpen());
+        }
+    }
+
+    // Whatever a damaged file holds, opening it either works or raises ValueStoreError,
+    // and a refused file leaves the store closed.
+    void openingSurvivesDamage()
+    {
+        const QString source = path("fuzz-source.vldata");
+        {
+            ValueStore store(source, ValueStore::Create);
+            for (int id = 1; id <= 3; ++id)
+                store.writeBlock(id, blockFor(id, 24));
+            store.setValue(QStringLiteral("sessionLayout"), QByteArray("<sheets/>"));
+            store.setValue(QStringLiteral("writer"), QStringLiteral("1.2"));
+            store.setValue(QStringLiteral("format"), qint64(10));
+            store.setValue(QStringLiteral("converted"), true);
+        }
+        const QByteArray bytes = fileBytes(source);
+        const int trailerStart = ValueStore::headerSize + 3 * 24;
+        const QString file = path("fuzz.vldata");
+        int opened = 0;
+        auto tryOpen = [&](const QByteArray& damaged, const QByteArray& what) {
+            writeFile(file, damaged);
+            ValueStore store;
+            try {
+                store.open(file, ValueStore::ReadOnly);
+            } catch (const ValueStoreError&) {
+                QVERIFY2(!store.isOpen(), what.constData());
+                return;
+            }
+            ++opened;
+            for (const qint64 id : store.blockIds())
+                store.readBlock(id);
+            store.values();
+        };
+        for (int length = 0; length < bytes.size(); ++length) {
+            tryOpen(bytes.left(length), "cut to " + QByteArray::number(length));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        std::mt19937 random(20240229);
+        for (int round = 0; round < 2000; ++round) {
+            QByteArray damaged = bytes;
+            const int changes = 1 + int(random() % 4);
+            for (int i = 0; i < changes; ++i)
+                damaged[trailerStart + int(random() % quint32(bytes.size() - trailerStart))] = char(random());
+            tryOpen(damaged, "round " + QByteArray::number(round));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY(opened > 0); // not everything is refused
     }
 
     void concurrentWritesAndReads()
