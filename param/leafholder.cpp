@@ -1,5 +1,6 @@
 #include "param/leafholder.h"
 
+#include "base/numeric.h"
 #include "base/unitlabels.h"
 #include "param/derivedleaf_impl.h"
 #include "param/displayunits.h"
@@ -32,7 +33,7 @@ bool dependsOnUnitSystem(int kind)
 // owner's range check to judge, instead of becoming whatever the conversion made of it.
 double roundedCount(double value)
 {
-    const double rounded = std::copysign(std::floor(std::fabs(value) + R), value);
+    const double rounded = roundToDecimals(value, 0);
     constexpr double countLimit = 9223372036854775808.0; // 2^63
     if (!(std::fabs(rounded) < countLimit))
         return value;
