@@ -68,6 +68,12 @@ bool restoreDocument(PrefsSectionBase* prefs, XmlContext& context, QString& refu
     ParamSys::commitPending();
     return true;
 }
+
+void removeFile(FileStore& store, const QString& path)
+{
+    if (!store.remove(path))
+        showMessageBox(MessageWarning, QStringLiteral("The preferences file %1 could not be removed.").arg(path));
+}
 } // namespace
 
 QString PrefsSectionBase::refusedFilePath()
@@ -107,16 +113,14 @@ bool PrefsSectionBase::loadPreferencesFile(FileStore& store, const QString& path
         context.setContent(document);
         QString refusal;
         if (restoreDocument(this, context, refusal)) {
-            if (!store.remove(path))
-                showMessageBox(MessageWarning, QStringLiteral("The preferences file %1 could not be removed.").arg(path));
+            removeFile(store, path);
             return true;
         }
         // Kept for the user under another name, so that it is reported this once and
         // does not stand in front of the stored preferences at every start.
         const QString aside = refusedFilePath();
         store.write(aside, document);
-        if (!store.remove(path))
-            showMessageBox(MessageWarning, QStringLiteral("The preferences file %1 could not be removed.").arg(path));
+        removeFile(store, path);
         showMessageBox(MessageWarning,
                        translated("The preferences file %1 was refused and kept as %2; the stored preferences are "
                                   "used instead.")
