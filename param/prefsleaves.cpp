@@ -39,10 +39,7 @@ LanguageLeaf::LanguageLeaf(Param* parent, const QString& name, UiLanguage initia
 
 LanguageLeaf::~LanguageLeaf()
 {
-    if (QCoreApplication* application = QCoreApplication::instance()) {
-        application->removeTranslator(m_program);
-        application->removeTranslator(m_toolkit);
-    }
+    // A translator leaves the application as it is deleted.
     delete m_program;
     delete m_toolkit;
 }
@@ -132,13 +129,10 @@ bool LanguageLeaf::loadLanguage(const QString& code)
             return false;
         }
     }
-    QCoreApplication* application = QCoreApplication::instance();
-    if (application) {
-        application->removeTranslator(m_program);
-        application->removeTranslator(m_toolkit);
-    }
+    // Deleting the old translators takes them out of the application.
     delete std::exchange(m_program, program.release());
     delete std::exchange(m_toolkit, toolkit.release());
+    QCoreApplication* application = QCoreApplication::instance();
     if (application && m_program) {
         application->installTranslator(m_program);
         application->installTranslator(m_toolkit);
