@@ -53,6 +53,7 @@ private slots:
         QTest::newRow("just below 2.125 KB") << 2175.0 << 31 << "2.12 KB" << "2.12 K points";
         QTest::newRow("2.125 MB") << 2228224.0 << 32 << "2.13 MB" << "2.13 M points";
         QTest::newRow("half a byte") << 2.5 << 30 << "3 B" << "3 points";
+        QTest::newRow("beyond 64 bits") << 1e20 << 34 << "90949470.18 TB" << "93132257461.55 G points";
         // No number at all rather than "nan" or the digits of a wrapped conversion.
         const double infinity = std::numeric_limits<double>::infinity();
         QTest::newRow("not a number") << std::nan("") << 30 << "unknown size" << "unknown count";
