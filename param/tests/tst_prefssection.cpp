@@ -155,6 +155,22 @@ private slots:
         QFile::remove(aside);
     }
 
+    // A file that cannot be read stays for the user to mend, but the stored preferences
+    // apply meanwhile: the defaults would replace them in the store at exit.
+    void anUnreadableFileLeavesTheStoredPreferences()
+    {
+        const QString path = PrefsSectionBase::preferencesFilePath();
+        QSettings().setValue(QLatin1String(PrefsSectionBase::settingsKey), prefsDocument(1, 3));
+        FileStore().write(path, "<prefs><unitSystem value=\"0\"></prefs>");
+        PrefsSectionBase prefs(nullptr, QStringLiteral("prefs"));
+        Level level(&prefs);
+        prefs.loadPreferences(store());
+        QCOMPARE(prefs.unitSystem().value(), 1);
+        QCOMPARE(level.value(), 3);
+        QVERIFY(QFile::exists(path));
+        QTRY_COMPARE(m_boxes.size(), 1);
+    }
+
     void aFileInTheWorkingDirectoryIsIgnored()
     {
         QTemporaryDir dir;
