@@ -2,6 +2,8 @@
 
 #include "base/qt4stream.h"
 
+#include <cmath>
+
 namespace hmi {
 
 namespace {
@@ -67,6 +69,26 @@ QDataStream& operator<<(QDataStream& out, const EigenPointListMap& map)
 {
     writeQt4Order(out, map);
     return out;
+}
+
+QDataStream& operator>>(QDataStream& in, EigenPointListMap& map)
+{
+    map.clear();
+    quint32 count = 0;
+    in >> count;
+    // The count comes from the file: entries are read one by one until the stream ends.
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        double key = 0;
+        EigenPointList list;
+        in >> key >> list;
+        if (in.status() != QDataStream::Ok)
+            break;
+        if (!std::isnan(key) && !std::isnan(list.value()))
+            map.insert(key, list);
+    }
+    if (in.status() != QDataStream::Ok)
+        map.clear();
+    return in;
 }
 
 } // namespace hmi

@@ -49,9 +49,13 @@ inline constexpr char pointListTypeName[] = "hmi::EigenPointList";
 QDataStream& operator<<(QDataStream& out, const EigenPointList& list);
 // A negative count or a short stream leaves the default list and a failed stream status.
 QDataStream& operator>>(QDataStream& in, EigenPointList& list);
-// Writes the map from its greatest key down, the Qt 4 order of our stored forms; Qt's
-// own reader takes either order.
+// Writes the map from its greatest key down, the Qt 4 order of our stored forms.
 QDataStream& operator<<(QDataStream& out, const EigenPointListMap& map);
+// Reads the entries in either order, one list per key: a later entry of a key replaces
+// the earlier one, where Qt's own reader would keep both. An entry whose key or value is
+// NaN is left out, since a NaN key would stand for every key of the map. A damaged
+// stream leaves an empty map and a failed stream status.
+QDataStream& operator>>(QDataStream& in, EigenPointListMap& map);
 
 } // namespace hmi
 

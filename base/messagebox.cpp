@@ -6,7 +6,7 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
-#include <QDialog>
+#include <QEvent>
 #include <QList>
 #include <QSet>
 #include <QThread>
@@ -31,6 +31,14 @@ class MessageBoxDispatcher : public QObject
     Q_OBJECT
 public slots:
     void processRequests();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void waitFor(QWidget* modal);
+
+    QPointer<QWidget> m_awaited; // the modal window the batch waits for
 };
 
 namespace {
@@ -248,16 +256,44 @@ QString orDefault(const QString& title, const char* defaultTitle)
 
 Q_COREAPP_STARTUP_FUNCTION(startDispatcher)
 
+// Waits until the modal window is hidden or gone. Its finished signal is not enough: a
+// dialog can hide without one (a progress dialog that closes itself does), and the
+// batch would then wait for the rest of the session.
+void MessageBoxDispatcher::waitFor(QWidget* modal)
+{
+    if (m_awaited == modal)
+        return;
+    if (m_awaited)
+        m_awaited->removeEventFilter(this);
+    m_awaited = modal;
+    modal->installEventFilter(this);
+    connect(modal, &QObject::destroyed, this, &MessageBoxDispatcher::processRequests,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+}
+
+bool MessageBoxDispatcher::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Hide && watched == m_awaited) {
+        // Queued: the window leaves the modal stack after its hide event.
+        QMetaObject::invokeMethod(this, "processRequests", Qt::QueuedConnection);
+    }
+    return false;
+}
+
 void MessageBoxDispatcher::processRequests()
 {
     // Boxes run nested event loops: showing the batch now would stack a box on the
-    // open dialog, so the batch waits until it finishes.
+    // open modal window, so the batch waits until no modal window is open.
     if (isWidgetApplication()) {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            connect(dialog, &QDialog::finished, this, &MessageBoxDispatcher::processRequests,
-                    Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            waitFor(modal);
             return;
         }
+    }
+    if (m_awaited) {
+        m_awaited->removeEventFilter(this);
+        disconnect(m_awaited, &QObject::destroyed, this, &MessageBoxDispatcher::processRequests);
+        m_awaited = nullptr;
     }
     const QList<QueuedRequest> batch = takeRequests();
     for (const QueuedRequest& queued : batch) {

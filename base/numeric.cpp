@@ -63,6 +63,22 @@ double roundToMultiple(double value, double step)
     return step * std::round(value / step);
 }
 
+double roundToDecimals(double value, int decimals)
+{
+    // From 2^52 on every double is a whole number.
+    constexpr double firstWholeOnly = 4503599627370496.0;
+    // Scaling by the power of ten itself (exact up to 10^22) rather than dividing by
+    // the inexact 10^-decimals keeps exact halves such as 1.125 at two decimals.
+    const double scale = std::pow(10.0, std::abs(decimals));
+    const double scaled = decimals >= 0 ? value * scale : value / scale;
+    if (!(std::abs(scaled) < firstWholeOnly))
+        return value;
+    const double whole = std::round(scaled);
+    if (decimals >= 0)
+        return whole / scale;
+    return whole == 0 ? whole : whole * scale; // 0 times an infinite step is no number
+}
+
 bool lessThan(const double& a, const double& b)
 {
     return a < b;

@@ -42,6 +42,12 @@ bool fuzzyIsZero(double a, double eps);
 bool fuzzyEqualRelative(double a, double b, double relativeTolerance);
 // step * round(value / step), halves away from zero; the value itself for step 0.
 double roundToMultiple(double value, double step);
+// value to the nearest whole multiple of 10^-decimals (hundreds for -2), exact halves
+// away from zero, with no error of its own: 2^52 + 1 stays itself and
+// 0.49999999999999994 goes to 0, where adding one half first would round both up. A
+// value with no digit below the step (a huge or non-finite one) is returned unchanged;
+// a step too large to be a double rounds everything finite to zero.
+double roundToDecimals(double value, int decimals);
 bool lessThan(const double& a, const double& b);
 double product(double a, double b);
 

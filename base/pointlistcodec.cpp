@@ -4,6 +4,8 @@
 #include <QTextStream>
 #include <QtDebug>
 
+#include <cmath>
+
 namespace hmi {
 
 namespace {
@@ -37,7 +39,8 @@ double parseValueText(const QString& text)
         return 0.0;
     bool ok = false;
     const double value = text.toDouble(&ok);
-    return ok ? value : EigenPointList::noValue;
+    // A NaN would compare equal to every key of a map and replace another list.
+    return ok && !std::isnan(value) ? value : EigenPointList::noValue;
 }
 
 QString breakIntoLines(const QString& text, int lineLength)

@@ -17,7 +17,7 @@
 namespace hmi {
 
 // 0.0 for the zero keyword (any letter case), the number of the text, or -1 when the
-// text is neither.
+// text is neither or is "nan".
 double parseValueText(const QString& text);
 // A newline before the text, after every lineLength characters and at its end.
 QString breakIntoLines(const QString& text, int lineLength);

@@ -38,7 +38,10 @@ QString ProductCatalogue::defaultDirectory()
 QStringList ProductCatalogue::listProductFiles() const
 {
     QStringList ids;
-    const QFileInfoList files = QDir(m_directory).entryInfoList({nameFilter}, QDir::Files, QDir::Name);
+    // Case-sensitive like the file system: an id is loaded through the file-name pattern,
+    // so "Upper.INI" is no product file.
+    const QFileInfoList files =
+        QDir(m_directory).entryInfoList({nameFilter}, QDir::Files | QDir::CaseSensitive, QDir::Name);
     for (const QFileInfo& file : files)
         ids << file.baseName();
     return ids;
@@ -69,26 +72,13 @@ QString ProductCatalogue::defaultProductValue()
     return productDefinition(defaultProductId()).value(defaultValueKey).toString();
 }
 
-ProductDefinition ProductCatalogue::loadProductFile(const QString& fileName)
-{
-    try {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            throw Exception(tr("Cannot open the product file %1.").arg(fileName), InternalError);
-        const QByteArray data = file.readAll();
-        file.close();
-        return parseProductDefinition(data);
-    } catch (const std::exception& e) {
-        throw Exception(tr("Cannot read the product file %1: %2").arg(fileName, QString::fromLocal8Bit(e.what())),
-                        InternalError);
-    } catch (...) {
-        throw Exception(tr("Cannot read the product file %1.").arg(fileName), InternalError);
-    }
-}
+namespace {
 
-ProductDefinition ProductCatalogue::parseProductDefinition(const QByteArray& data)
+// Parses the definition; false with the offending line's description in error. Kept
+// apart from the Exception so that a file's error is told once, with the file's name
+// and a single internal-error notice.
+bool parseDefinition(const QByteArray& data, ProductDefinition& definition, QString& error)
 {
-    ProductDefinition definition;
     QString section;
     QTextStream stream(data);
     while (!stream.atEnd()) {
@@ -97,19 +87,56 @@ ProductDefinition ProductCatalogue::parseProductDefinition(const QByteArray& dat
             continue;
         if (line.front() == sectionMark) {
             const int end = line.indexOf(sectionClosingMark);
-            if (end < 0)
-                throw Exception(tr("Section header without closing bracket: %1").arg(line), InternalError);
+            if (end < 0) {
+                error = ProductCatalogue::tr("Section header without closing bracket: %1").arg(line);
+                return false;
+            }
             section = line.mid(1, end - 1);
             if (section == generalSection)
                 section.clear();
             continue;
         }
         const int at = line.indexOf(separator);
-        if (at < 0)
-            throw Exception(tr("Product line without '=': %1").arg(line), InternalError);
+        if (at < 0) {
+            error = ProductCatalogue::tr("Product line without '=': %1").arg(line);
+            return false;
+        }
         const QString key = line.left(at);
         definition.insert(section.isEmpty() ? key : section + sectionJoiner + key, line.mid(at + 1));
     }
+    return true;
+}
+
+} // namespace
+
+ProductDefinition ProductCatalogue::loadProductFile(const QString& fileName)
+{
+    QString error;
+    try {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Exception(tr("Cannot open the product file %1.").arg(fileName), InternalError);
+        const QByteArray data = file.readAll();
+        file.close();
+        ProductDefinition definition;
+        if (parseDefinition(data, definition, error))
+            return definition;
+    } catch (const Exception&) {
+        throw; // names the file already
+    } catch (const std::exception& e) {
+        error = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        throw Exception(tr("Cannot read the product file %1.").arg(fileName), InternalError);
+    }
+    throw Exception(tr("Cannot read the product file %1: %2").arg(fileName, error), InternalError);
+}
+
+ProductDefinition ProductCatalogue::parseProductDefinition(const QByteArray& data)
+{
+    ProductDefinition definition;
+    QString error;
+    if (!parseDefinition(data, definition, error))
+        throw Exception(error, InternalError);
     return definition;
 }
 

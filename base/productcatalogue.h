@@ -29,7 +29,8 @@ public:
     static QString defaultDirectory();
 
     const QString& directory() const { return m_directory; }
-    // The ids of the definition files of the directory, by name.
+    // The ids of the definition files of the directory, by name; the extension is
+    // matched with its letter case, as the ids are loaded.
     QStringList listProductFiles() const;
     bool productFileExists(const QString& productId) const;
     QString productFileName(const QString& productId) const;

@@ -1,10 +1,13 @@
 #include "base/unitlabels.h"
 
+#include "base/numeric.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QVector>
 
 #include <cmath>
+#include <limits>
 
 namespace hmi {
 
@@ -72,18 +75,22 @@ bool isWrittenAttached(int code)
     return code == NoUnit || code == Ratio || code == Degrees || code == Times;
 }
 
-// The value compared as an unsigned 64-bit integer: negative values wrap to very large ones.
+// The value compared as an unsigned 64-bit integer: negative values wrap to very large
+// ones. Values the integer cannot hold saturate rather than convert out of range; a NaN
+// counts as 0.
 quint64 unsignedOf(double value)
 {
+    constexpr double twoTo63 = 9223372036854775808.0;
+    if (std::isnan(value))
+        return 0;
     if (value < 0)
-        return quint64(qint64(value));
-    if (value >= 9223372036854775808.0)
-        return quint64(value - 9223372036854775808.0) + (quint64(1) << 63);
+        return value >= -twoTo63 ? quint64(qint64(value)) : quint64(1) << 63;
+    if (value >= 2 * twoTo63)
+        return std::numeric_limits<quint64>::max();
+    if (value >= twoTo63)
+        return quint64(value - twoTo63) + (quint64(1) << 63);
     return quint64(value);
 }
-
-constexpr double roundingOffset = 0.005;
-constexpr double roundingStep = 0.01;
 
 int codeFor(const double& value, int base, int lastCode)
 {
@@ -95,18 +102,17 @@ int codeFor(const double& value, int base, int lastCode)
     return lastCode;
 }
 
-QString sizeText(const double& value, int code, int baseCode)
+// The number in the unit of code: whole base units, two decimals in the larger units,
+// rounded like every shown value (exact halves away from zero). A NaN or infinite
+// value has no size to show: unknownText says so instead of printing "nan" or digits.
+QString sizeText(const double& value, int code, int baseCode, const char* unknownText)
 {
-    QString number;
-    if (code == baseCode) {
-        number = QString::number(value, 'f', 0);
-    } else {
-        const double scaled = value * dataSizeDisplayFactor(code);
-        const double sign = scaled < 0 ? -1.0 : 1.0;
-        const quint64 steps = unsignedOf((roundingOffset + sign * scaled) / roundingStep);
-        number = QString::number(sign * (double(steps) * roundingStep), 'f', 2);
-    }
-    return QCoreApplication::translate("hmi::DataSize", "%1 %2").arg(number, labelTableText(code, false));
+    if (!std::isfinite(value))
+        return QCoreApplication::translate("hmi::DataSize", unknownText);
+    const int decimals = code == baseCode ? 0 : 2;
+    const double number = roundToDecimals(value * dataSizeDisplayFactor(code), decimals);
+    return QCoreApplication::translate("hmi::DataSize", "%1 %2")
+        .arg(QString::number(number, 'f', decimals), labelTableText(code, false));
 }
 
 } // namespace
@@ -143,12 +149,13 @@ int dataSizeUnitCode(const double& value)
 
 QString dataSizeText(const double& value)
 {
-    return sizeText(value, dataSizeUnitCode(value), Bytes);
+    return sizeText(value, dataSizeUnitCode(value), Bytes, QT_TRANSLATE_NOOP("hmi::DataSize", "unknown size"));
 }
 
 QString scaledCountText(const double& value)
 {
-    return sizeText(value, codeFor(value, Count, GigaCount), Count);
+    return sizeText(value, codeFor(value, Count, GigaCount), Count,
+                    QT_TRANSLATE_NOOP("hmi::DataSize", "unknown count"));
 }
 
 } // namespace hmi

@@ -30,9 +30,11 @@ enum UnitCode {
 QString labelTableText(const int& code, bool spaced);
 
 int dataSizeUnitCode(const double& value);
-// "1.46 KB": a data size in bytes with the unit its size calls for.
+// "1.46 KB": a data size in bytes with the unit its size calls for, exact halves of
+// the last decimal rounded away from zero; "unknown size" for a NaN or infinite value.
 QString dataSizeText(const double& value);
-// "2.00 M": a count with the unit its size calls for.
+// "2.00 M points": a count with the unit its size calls for; "unknown count" for a NaN
+// or infinite value.
 QString scaledCountText(const double& value);
 
 // Display factors of the data-size and count codes (to base: the inverse).

@@ -1,5 +1,6 @@
 #include "param/leafholder.h"
 
+#include "base/numeric.h"
 #include "base/unitlabels.h"
 #include "param/derivedleaf_impl.h"
 #include "param/displayunits.h"
@@ -85,7 +86,7 @@ using View = DoubleHolderView;
 // owner's range check to judge, instead of becoming whatever the conversion made of it.
 double roundedCount(double value)
 {
-    const double rounded = std::round(value);
+    const double rounded = roundToDecimals(value, 0);
     constexpr double countLimit = 9223372036854775808.0; // 2^63
     if (!(std::fabs(rounded) < countLimit))
         return value;

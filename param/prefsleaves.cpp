@@ -7,8 +7,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
+
+#include <memory>
+#include <utility>
 
 namespace hmi::param {
 
@@ -27,76 +31,113 @@ QString languageCode(int index)
 
 LanguageLeaf::LanguageLeaf(Param* parent, const QString& name, UiLanguage initial)
     : ValueLeaf<UiLanguage>(parent, name, initial)
+    , m_applied(QLatin1String(languageCodes[0])) // the language the program is written in
 {
     applyLanguage();
+    m_committed = m_applied;
 }
 
 LanguageLeaf::~LanguageLeaf()
 {
+    // A translator leaves the application as it is deleted.
     delete m_program;
     delete m_toolkit;
 }
 
-bool LanguageLeaf::setValue(const UiLanguage& value)
+void LanguageLeaf::commit()
 {
-    if (!ValueLeaf<UiLanguage>::setValue(value))
-        return false;
-    applyLanguage();
-    return true;
+    ValueLeaf<UiLanguage>::commit();
+    if (languageCode(int(value())) != m_applied)
+        applyLanguage();
+    m_committed = m_applied;
+}
+
+void LanguageLeaf::revert()
+{
+    ValueLeaf<UiLanguage>::revert();
+    if (m_applied != m_committed)
+        loadLanguage(m_committed);
+}
+
+QString LanguageLeaf::appliedLanguage() const
+{
+    ParamSysLocker locker(true);
+    return m_applied;
 }
 
 QString LanguageLeaf::translationsDirectory()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/vorlan/translations"));
+    // Before the application object exists Qt knows no program folder (and an empty one
+    // would name the working directory); the process's own link does.
+    const QString programFolder = QCoreApplication::instance()
+                                      ? QCoreApplication::applicationDirPath()
+                                      : QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path();
+    if (programFolder.isEmpty() || QDir::isRelativePath(programFolder))
+        return QString();
+    return QDir::cleanPath(programFolder + QStringLiteral("/../share/vorlan/translations"));
 }
+
+namespace {
+// Only from the given folders: a bare name would be looked up in the working directory.
+bool loadFromFolders(QTranslator& translator, const QString& name, const QStringList& folders)
+{
+    for (const QString& folder : folders) {
+        if (!folder.isEmpty() && translator.load(name, folder))
+            return true;
+    }
+    return false;
+}
+} // namespace
 
 bool LanguageLeaf::applyLanguage()
 {
-    QString code;
-    {
-        ParamSysLocker locker(true);
-        code = languageCode(int(value()));
-    }
+    ParamSysLocker locker(true);
+    const QString code = languageCode(int(value()));
     // An index outside the table names no file at all rather than a bare prefix.
     if (code.isNull()) {
         logError(path() + QStringLiteral(": there is no language number %1").arg(int(value())));
         return false;
     }
+    return loadLanguage(code);
+}
+
+bool LanguageLeaf::loadLanguage(const QString& code)
+{
+    // Held throughout: the translators are swapped by whichever thread commits.
+    ParamSysLocker locker(true);
+    std::unique_ptr<QTranslator> program;
+    std::unique_ptr<QTranslator> toolkit;
+    // English is the language the program is written in: it needs no translators.
+    if (code != QLatin1String(languageCodes[0])) {
+        program = std::make_unique<QTranslator>();
+        toolkit = std::make_unique<QTranslator>();
+        const QStringList ownFolders = {translationsDirectory(), QStringLiteral(":/translations")};
+        // The program may carry the toolkit's translation itself; Qt's folder comes last.
+        const bool loaded =
+            loadFromFolders(*program, QLatin1String(programPrefix) + code, ownFolders)
+            && loadFromFolders(*toolkit, QLatin1String(toolkitPrefix) + code,
+                               ownFolders + QStringList{QLibraryInfo::location(QLibraryInfo::TranslationsPath)});
+        if (!loaded) {
+            showMessageBox(MessageCritical,
+                           QCoreApplication::translate("hmi::param::LanguageLeaf", "%1\n%2")
+                               .arg(QCoreApplication::translate("hmi::param::LanguageLeaf",
+                                                                "The translation for \"%1\" could not be loaded.")
+                                        .arg(code),
+                                    QCoreApplication::translate("hmi::param::LanguageLeaf",
+                                                                "The program stays in its previous language (%1).")
+                                        .arg(m_applied)));
+            return false;
+        }
+    }
+    // Deleting the old translators takes them out of the application.
+    delete std::exchange(m_program, program.release());
+    delete std::exchange(m_toolkit, toolkit.release());
     QCoreApplication* application = QCoreApplication::instance();
-    if (application) {
-        if (m_program)
-            application->removeTranslator(m_program);
-        if (m_toolkit)
-            application->removeTranslator(m_toolkit);
-    }
-    // English is the language the program is written in.
-    if (code == QLatin1String(languageCodes[0]))
-        return true;
-    if (!m_program)
-        m_program = new QTranslator;
-    if (!m_toolkit)
-        m_toolkit = new QTranslator;
-    // Only from the program's own folders: a bare name would be looked up in the
-    // working directory.
-    bool loaded = m_program->load(QLatin1String(programPrefix) + code, translationsDirectory())
-                  || m_program->load(QLatin1String(programPrefix) + code, QStringLiteral(":/translations"));
-    if (loaded)
-        loaded = m_toolkit->load(QLatin1String(toolkitPrefix) + code, QLibraryInfo::location(QLibraryInfo::TranslationsPath));
-    if (!loaded) {
-        showMessageBox(MessageCritical,
-                       QCoreApplication::translate("hmi::param::LanguageLeaf", "%1\n%2")
-                           .arg(QCoreApplication::translate("hmi::param::LanguageLeaf",
-                                                            "The translation for \"%1\" could not be loaded.")
-                                    .arg(code),
-                                QCoreApplication::translate("hmi::param::LanguageLeaf",
-                                                            "The program stays in its previous language (%1).")
-                                    .arg(code)));
-        return false;
-    }
-    if (application) {
+    if (application && m_program) {
         application->installTranslator(m_program);
         application->installTranslator(m_toolkit);
     }
+    m_applied = code;
     return true;
 }
 

@@ -14,23 +14,35 @@ namespace hmi::param {
 // The language code of a language index; a null text outside the twelve languages.
 QString languageCode(int index);
 
+// The interface language. The program follows the committed value: a change is
+// applied when its transaction commits, and a refused change never reaches it.
 class LanguageLeaf : public ValueLeaf<UiLanguage>
 {
 public:
     LanguageLeaf(Param* parent, const QString& name, UiLanguage initial = UiLanguage(0));
     ~LanguageLeaf() override;
 
-    // A new language is loaded at once.
-    bool setValue(const UiLanguage& value) override;
-    // Loads the translations of the current language into the application; false (and
-    // one message box) when they cannot be loaded.
+    void commit() override;
+    // Goes back to the language of the last commit if another one was applied since.
+    void revert() override;
+    // Loads the translations of the current value into new translators and puts them in
+    // place of the installed ones. When they cannot be loaded the installed ones stay,
+    // one message box says so, and the answer is false.
     bool applyLanguage();
-    // Where the program's own translations are looked for.
+    // The code of the language the program is in ("en" until another is applied).
+    QString appliedLanguage() const;
+    // Where the program's own translations are looked for: beside the program, never
+    // relative to the working directory; empty when the program's folder is unknown.
     static QString translationsDirectory();
 
 private:
+    bool loadLanguage(const QString& code);
+
     QTranslator* m_program = nullptr;
     QTranslator* m_toolkit = nullptr;
+    QString m_applied;   // the language the program is in
+    QString m_committed; // the one it was in after the last commit
+
 };
 
 class BackgroundModeLeaf : public ValueLeaf<BackgroundMode>

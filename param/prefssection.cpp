@@ -15,6 +15,7 @@ namespace hmi::param {
 namespace {
 const char context[] = "hmi::param::PrefsSectionBase";
 const char preferencesFileName[] = "prefs.xml";
+const char refusedSuffix[] = ".refused";
 
 QString translated(const char* text)
 {
@@ -51,34 +52,87 @@ QString PrefsSectionBase::preferencesFilePath()
         .filePath(QLatin1String(preferencesFileName));
 }
 
+namespace {
+// Reads the document into the section and delivers the changes at once. A document
+// with a value the section refuses changes nothing: false, with the refusal in refusal.
+bool restoreDocument(PrefsSectionBase* prefs, XmlContext& context, QString& refusal)
+{
+    ParamSysLocker locker(false);
+    context.restore(prefs);
+    QString message = translated("A value was refused.");
+    if (!ParamSys::validatePending(message)) {
+        ParamSys::discardPending();
+        refusal = message;
+        return false;
+    }
+    ParamSys::commitPending();
+    return true;
+}
+
+void removeFile(FileStore& store, const QString& path)
+{
+    if (!store.remove(path))
+        showMessageBox(MessageWarning, QStringLiteral("The preferences file %1 could not be removed.").arg(path));
+}
+} // namespace
+
+QString PrefsSectionBase::refusedFilePath()
+{
+    return preferencesFilePath() + QLatin1String(refusedSuffix);
+}
+
 void PrefsSectionBase::loadPreferences(const QSharedPointer<FileStore>& store)
 {
     const QString path = preferencesFilePath();
+    if (store->exists(path) && loadPreferencesFile(*store, path))
+        return;
+    // Without a file, and after a file that was not taken, the stored preferences apply:
+    // the defaults would otherwise replace them in the store at exit.
     try {
+        QSettings settings;
+        if (!settings.contains(QLatin1String(settingsKey)))
+            return;
         XmlContext context;
-        const bool fromFile = store->exists(path);
-        if (fromFile) {
-            context.setContent(store->read(path));
-        } else {
-            QSettings settings;
-            if (!settings.contains(QLatin1String(settingsKey)))
-                return;
-            context.setContent(settings.value(QLatin1String(settingsKey), QVariant()).toByteArray());
+        context.setContent(settings.value(QLatin1String(settingsKey), QVariant()).toByteArray());
+        QString refusal;
+        if (!restoreDocument(this, context, refusal)) {
+            showMessageBox(MessageWarning, translated("The stored preferences were refused; the defaults are used instead."),
+                           translated("Preferences"), refusal);
         }
-        bool accepted = false;
-        {
-            ParamSysLocker locker(false);
-            context.restore(this);
-            accepted = ParamSys::deliverNotifications();
-        }
-        // The file is consumed only once it has been read in: a failed or refused
-        // restore keeps it, so the user's preferences are not lost.
-        if (fromFile && accepted && !store->remove(path))
-            showMessageBox(MessageWarning, QStringLiteral("The preferences file %1 could not be removed.").arg(path));
     } catch (const Exception& e) {
         showMessageBox(MessageCritical, translated("The preferences could not be loaded; the defaults are used instead."),
                        translated("Preferences"), e.message());
     }
+}
+
+bool PrefsSectionBase::loadPreferencesFile(FileStore& store, const QString& path)
+{
+    try {
+        const QByteArray document = store.read(path);
+        XmlContext context;
+        context.setContent(document);
+        QString refusal;
+        if (restoreDocument(this, context, refusal)) {
+            removeFile(store, path);
+            return true;
+        }
+        // Kept for the user under another name, so that it is reported this once and
+        // does not stand in front of the stored preferences at every start.
+        const QString aside = refusedFilePath();
+        store.write(aside, document);
+        removeFile(store, path);
+        showMessageBox(MessageWarning,
+                       translated("The preferences file %1 was refused and kept as %2; the stored preferences are "
+                                  "used instead.")
+                           .arg(path, aside),
+                       translated("Preferences"), refusal);
+    } catch (const Exception& e) {
+        // An unreadable file is kept where it is, for the user to mend.
+        showMessageBox(MessageCritical,
+                       translated("The preferences file could not be loaded; the stored preferences are used instead."),
+                       translated("Preferences"), e.message());
+    }
+    return false;
 }
 
 void PrefsSectionBase::savePreferences()

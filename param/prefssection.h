@@ -2,7 +2,9 @@
 // The base of the "prefs" section: the user's preferences, a subtree of the tree kept
 // between runs as one XML document in the settings store. A preferences file placed in
 // the program's configuration folder is read instead once, and removed after it was
-// read successfully.
+// read successfully. A file with a refused value is renamed aside (refusedFilePath) and
+// reported once; a file that cannot be read stays for the user to mend. Either way the
+// stored preferences are loaded instead.
 
 #include "param/rootsection.h"
 #include "param/valueleaf.h"
@@ -28,12 +30,16 @@ public:
     // Problems are shown in queued message boxes; the preferences then keep what was read.
     void loadPreferences(const QSharedPointer<FileStore>& store);
     static QString preferencesFilePath();
+    static QString refusedFilePath();
     static const char settingsKey[];
 
 public slots:
     void savePreferences();
 
 private:
+    // True when the file was taken; false (after a box) when the stored preferences apply.
+    bool loadPreferencesFile(FileStore& store, const QString& path);
+
     IntLeaf* m_unitSystem;
 };
 

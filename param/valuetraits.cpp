@@ -1,8 +1,10 @@
 #include "param/valuetraits.h"
 
 #include "base/basicvalues.h"
+#include "base/numeric.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QVector2D>
 #include <QVector3D>
 
@@ -45,32 +47,37 @@ bool parseDouble(const QString& text, double& value)
     return extract(text, value);
 }
 
-bool parsePoint2(const QString& text, Point2& value)
+namespace {
+// The one rule of the point texts: exactly count numbers joined by the separator, each
+// read whole in the C locale ("inf" and "nan" included, as the writer writes them);
+// anything else is refused and leaves the coordinates alone.
+bool parseCoordinates(const QString& text, std::initializer_list<double*> coordinates)
 {
     const QStringList parts = text.split(QLatin1String(pointSeparator), Qt::KeepEmptyParts, Qt::CaseSensitive);
-    if (parts.size() != 2)
+    if (parts.size() != int(coordinates.size()))
         return false;
-    bool okX = false;
-    bool okY = false;
-    const Point2 read{parts.at(0).toDouble(&okX), parts.at(1).toDouble(&okY)};
-    if (!okX || !okY)
-        return false;
-    value = read;
+    double read[3] = {};
+    for (int i = 0; i < parts.size(); ++i) {
+        bool ok = false;
+        read[i] = parts.at(i).toDouble(&ok);
+        if (!ok)
+            return false;
+    }
+    int i = 0;
+    for (double* coordinate : coordinates)
+        *coordinate = read[i++];
     return true;
+}
+} // namespace
+
+bool parsePoint2(const QString& text, Point2& value)
+{
+    return parseCoordinates(text, {&value.x, &value.y});
 }
 
 bool parsePoint3(const QString& text, Point3& value)
 {
-    std::istringstream stream(text.toStdString());
-    stream.imbue(std::locale::classic());
-    Point3 read;
-    char separator = 0;
-    stream >> read.x >> separator >> read.y >> separator >> read.z;
-    char trailing = 0;
-    if (stream.get(trailing))
-        return false;
-    value = read;
-    return true;
+    return parseCoordinates(text, {&value.x, &value.y, &value.z});
 }
 
 namespace {
@@ -134,26 +141,11 @@ Point3 point3FromVariant(const QVariant& variant)
     return {v.x(), v.y(), v.z()};
 }
 
-namespace {
-constexpr double roundingOffset = 0.5; // halves away from zero
-constexpr double countLimit = 18446744073709551616.0; // 2^64
-} // namespace
-
 double roundDouble(double x, int decimals)
 {
-    const double step = std::pow(10.0, -decimals);
-    if (step == 0)
+    if (stepUnderflows(decimals))
         return largestDouble;
-    const double sign = x < 0 ? -1.0 : 1.0;
-    // Scaling by the power of ten itself (exact up to 10^22) rather than dividing by the
-    // inexact step keeps exact halves such as 1.125 at two decimals from rounding down.
-    const double scale = std::pow(10.0, std::abs(decimals));
-    const double scaled = decimals >= 0 ? sign * x * scale : sign * x / scale;
-    const double steps = std::floor(scaled + roundingOffset);
-    // A count beyond 64 bits would wrap or saturate: such a value is kept as it is.
-    if (!(steps < countLimit))
-        return x;
-    return sign * (decimals >= 0 ? steps / scale : steps * scale);
+    return roundToDecimals(x, decimals);
 }
 
 bool stepUnderflows(int decimals)
@@ -182,13 +174,78 @@ bool withinPoint2(const Point2& value, const Point2& minimum, const Point2& maxi
     return value.x == maximum.x ? value.y == maximum.y : value.x < maximum.x && value.y < maximum.y;
 }
 
+namespace {
+// ISO 8601 writes four-digit years only, and Qt writes nothing at all for other years.
+// Those carry a sign and their full number ("+1000000-01-01T00:00:00.000Z",
+// "-0044-03-15T12:00:00.000"), the expanded form of the same standard, with the year
+// counted as QDate counts it (there is no year 0). Both sides are written out field by
+// field: a stand-in year would let a local time fall into a gap of that year's clock.
+constexpr int largestPlainYear = 9999;
+const QLatin1Char zero('0');
+
+bool hasPlainYear(const QDate& date)
+{
+    return date.year() >= 0 && date.year() <= largestPlainYear;
+}
+
+QString twoDigits(int number)
+{
+    return QStringLiteral("%1").arg(number, 2, 10, zero);
+}
+
+QString expandedYearText(const QDateTime& value)
+{
+    const QDate date = value.date();
+    const QTime time = value.time();
+    QString text = QLatin1Char(date.year() < 0 ? '-' : '+') + QStringLiteral("%1").arg(qAbs(date.year()), 4, 10, zero)
+                   + QLatin1Char('-') + twoDigits(date.month()) + QLatin1Char('-') + twoDigits(date.day())
+                   + QLatin1Char('T') + twoDigits(time.hour()) + QLatin1Char(':') + twoDigits(time.minute())
+                   + QLatin1Char(':') + twoDigits(time.second()) + QLatin1Char('.')
+                   + QStringLiteral("%1").arg(time.msec(), 3, 10, zero);
+    switch (value.timeSpec()) {
+    case Qt::LocalTime: break;
+    case Qt::UTC: text += QLatin1Char('Z'); break;
+    default: {
+        const int offsetMinutes = value.offsetFromUtc() / 60;
+        text += QLatin1Char(offsetMinutes < 0 ? '-' : '+') + twoDigits(qAbs(offsetMinutes) / 60) + QLatin1Char(':')
+                + twoDigits(qAbs(offsetMinutes) % 60);
+    }
+    }
+    return text;
+}
+
+QDateTime parseExpandedYear(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral(
+        "^([+-])(\\d{4,9})-(\\d\\d)-(\\d\\d)T(\\d\\d):(\\d\\d):(\\d\\d)(?:\\.(\\d{3}))?(Z|([+-])(\\d\\d):(\\d\\d))?$"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return QDateTime();
+    const auto number = [&match](int field) { return match.capturedRef(field).toInt(); };
+    const QDate date(match.capturedRef(1) == QLatin1String("-") ? -number(2) : number(2), number(3), number(4));
+    const QTime time(number(5), number(6), number(7), number(8));
+    if (!date.isValid() || !time.isValid() || hasPlainYear(date))
+        return QDateTime();
+    if (match.capturedRef(9).isEmpty())
+        return QDateTime(date, time, Qt::LocalTime);
+    if (match.capturedRef(9) == QLatin1String("Z"))
+        return QDateTime(date, time, Qt::UTC);
+    const int offset = (number(11) * 60 + number(12)) * 60;
+    return QDateTime(date, time, Qt::OffsetFromUTC, match.capturedRef(10) == QLatin1String("-") ? -offset : offset);
+}
+} // namespace
+
 QString dateTimeText(const QDateTime& value)
 {
-    return value.toString(Qt::ISODateWithMs);
+    if (!value.isValid() || hasPlainYear(value.date()))
+        return value.toString(Qt::ISODateWithMs);
+    return expandedYearText(value);
 }
 
 QDateTime parseDateTime(const QString& text)
 {
+    if (text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-')))
+        return parseExpandedYear(text);
     return QDateTime::fromString(text, Qt::ISODateWithMs);
 }
 

@@ -38,8 +38,9 @@ QVariant point2Variant(const Point2& value);
 QVariant point3Variant(const Point3& value);
 Point2 point2FromVariant(const QVariant& variant);
 Point3 point3FromVariant(const QVariant& variant);
-// x as a whole multiple of 10^-decimals, halves away from zero. A value too large to
-// count in steps keeps its value; a step that underflows to 0 gives the largest double.
+// x as a whole multiple of 10^-decimals, exact halves away from zero (roundToDecimals).
+// A value too large to count in steps keeps its value; a step that underflows to 0 gives
+// the largest double.
 double roundDouble(double x, int decimals);
 qint64 roundInteger(qint64 x, int decimals);
 // Whether the step 10^-decimals is too small to be a double at all.
@@ -50,6 +51,8 @@ bool withinDouble(double value, double minimum, double maximum);
 bool withinPoint2(const Point2& value, const Point2& minimum, const Point2& maximum);
 // Date-times are written and read as ISO 8601 with milliseconds and the time's offset
 // ("Z" for UTC, none for local time), so that a UTC time reads back as the same instant.
+// Years outside 0 to 9999 take the standard's expanded form, a sign and all their digits
+// ("+1000000-01-01T00:00:00.000Z"), so that every date-time a leaf holds reads back.
 QString dateTimeText(const QDateTime& value);
 QDateTime parseDateTime(const QString& text);
 extern const char pointSeparator[];

@@ -84,6 +84,43 @@ private slots:
         QVERIFY(read == map);
     }
 
+    // The stream form of a map written by anyone: one list per key, no NaN keys.
+    void mapStreamsKeepOneListPerKey_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<EigenPointListMap>("map");
+        QTest::addColumn<bool>("readable");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const EigenPointList one = listOf(1, {{1, 1}});
+        const EigenPointList two = listOf(2, {{2, 2}});
+        QTest::newRow("ascending keys") << streamed([&](QDataStream& out) { out << quint32(2) << 1.0 << one << 2.0 << two; })
+                                        << EigenPointListMap{{1.0, one}, {2.0, two}} << true;
+        QTest::newRow("a later list of a key replaces the earlier")
+            << streamed([&](QDataStream& out) { out << quint32(3) << 1.0 << listOf(1, {{5, 5}}) << 2.0 << two << 1.0 << one; })
+            << EigenPointListMap{{1.0, one}, {2.0, two}} << true;
+        QTest::newRow("NaN key")
+            << streamed([&](QDataStream& out) { out << quint32(3) << 2.0 << two << nan << listOf(nan, {{7, 7}}) << 1.0 << one; })
+            << EigenPointListMap{{1.0, one}, {2.0, two}} << true;
+        QTest::newRow("NaN value under a key")
+            << streamed([&](QDataStream& out) { out << quint32(2) << 1.0 << listOf(nan, {{7, 7}}) << 2.0 << two; })
+            << EigenPointListMap{{2.0, two}} << true;
+        QTest::newRow("entry missing") << streamed([&](QDataStream& out) { out << quint32(2) << 1.0 << one; })
+                                       << EigenPointListMap() << false;
+    }
+    void mapStreamsKeepOneListPerKey()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(EigenPointListMap, map);
+        QFETCH(bool, readable);
+        EigenPointListMap read{{9.0, listOf(9, {})}};
+        QDataStream in(bytes);
+        in.setVersion(QDataStream::Qt_4_8);
+        in >> read;
+        QCOMPARE(in.status() == QDataStream::Ok, readable);
+        QCOMPARE(read.size(), map.size());
+        QVERIFY(read == map);
+    }
+
     void damagedStreams_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -9,8 +9,10 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QDialog>
+#include <QProgressDialog>
 
 #include <functional>
+#include <utility>
 #include <thread>
 
 using namespace hmi;
@@ -223,6 +225,45 @@ private slots:
         dialog.reject();
         deliverPosted();
         QCOMPARE(shownTexts(), QStringList{QStringLiteral("later")});
+    }
+
+    // However the modal window goes, the waiting batch is shown: not every one says that
+    // it finished.
+    void requestWaitsOnlyWhileAModalWindowIsOpen_data()
+    {
+        QTest::addColumn<int>("ending"); // 0 hidden, 1 closes itself, 2 deleted, 3 another follows
+        QTest::newRow("dialog hidden without finishing") << 0;
+        QTest::newRow("progress dialog that closes itself") << 1;
+        QTest::newRow("dialog deleted while open") << 2;
+        QTest::newRow("another modal dialog follows") << 3;
+    }
+    void requestWaitsOnlyWhileAModalWindowIsOpen()
+    {
+        QFETCH(int, ending);
+        auto* progress = new QProgressDialog(QStringLiteral("working"), QString(), 0, 2);
+        progress->setWindowModality(Qt::ApplicationModal);
+        progress->show();
+        QCOMPARE(QApplication::activeModalWidget(), progress);
+        showMessageBox(MessageInformation, QStringLiteral("after the work"));
+        deliverPosted();
+        QVERIFY(user().boxes.isEmpty());
+        QDialog next;
+        switch (ending) {
+        case 0: progress->hide(); break;
+        case 1: progress->setValue(2); break;
+        case 2: delete std::exchange(progress, nullptr); break;
+        case 3:
+            next.open();
+            progress->hide();
+            deliverPosted();
+            QVERIFY(user().boxes.isEmpty()); // still a modal dialog open
+            next.reject();
+            break;
+        }
+        deliverPosted();
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("after the work")});
+        delete progress;
     }
 
     void immediateDuplicateOfTheOpenBoxAnswersCancel()

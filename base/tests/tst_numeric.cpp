@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 using namespace hmi;
@@ -45,6 +46,38 @@ private slots:
         QCOMPARE(roundToMultiple(0.37, 0.25), 0.25);
         QVERIFY(lessThan(1.0, 2.0) && !lessThan(2.0, 2.0));
         QCOMPARE(product(3.0, -2.5), -7.5);
+    }
+
+    // Halves away from zero, with no error of the rounding itself.
+    void roundingToDecimals_data()
+    {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("rounded");
+        const double infinity = std::numeric_limits<double>::infinity();
+        QTest::newRow("half, up") << 0 << 2.5 << 3.0;
+        QTest::newRow("half, negative") << 0 << -2.5 << -3.0;
+        QTest::newRow("just below a half") << 0 << 0.49999999999999994 << 0.0;
+        QTest::newRow("just below a half, negative") << 0 << -0.49999999999999994 << -0.0;
+        QTest::newRow("2^52 + 1 stays") << 0 << 4503599627370497.0 << 4503599627370497.0;
+        QTest::newRow("2^53 - 1 stays") << 0 << 9007199254740991.0 << 9007199254740991.0;
+        QTest::newRow("exact half at two decimals") << 2 << 1.125 << 1.13;
+        QTest::newRow("hundreds") << -2 << 1250.0 << 1300.0;
+        QTest::newRow("hundreds, negative") << -2 << -1249.0 << -1200.0;
+        QTest::newRow("huge at two decimals") << 2 << 1e300 << 1e300;
+        QTest::newRow("step beyond every double") << -400 << 5.0 << 0.0;
+        QTest::newRow("step below every double") << 400 << 5.0 << 5.0;
+        QTest::newRow("infinite") << 2 << infinity << infinity;
+    }
+    void roundingToDecimals()
+    {
+        QFETCH(int, decimals);
+        QFETCH(double, value);
+        QFETCH(double, rounded);
+        const double result = roundToDecimals(value, decimals);
+        QVERIFY2(result == rounded && std::signbit(result) == std::signbit(rounded),
+                 qPrintable(QString::number(result, 'g', 17)));
+        QVERIFY(std::isnan(roundToDecimals(std::nan(""), decimals)));
     }
 
     void quadratic()

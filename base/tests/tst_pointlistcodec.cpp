@@ -71,6 +71,7 @@ private slots:
                                         << EigenPointList();
         QTest::newRow("value not a number") << "<curve val=\"none\"><points positions=\"(1,2)\"/></curve>"
                                             << EigenPointList();
+        QTest::newRow("value NaN") << "<curve val=\"nan\"><points positions=\"(1,2)\"/></curve>" << EigenPointList();
         QTest::newRow("another tag") << "<line val=\"1\"><points positions=\"(1,2)\"/></line>" << EigenPointList();
     }
     void readingListElements()
@@ -108,6 +109,13 @@ private slots:
         const EigenPointListMap map = PointListMapCodec::pointListMapFromXml(root);
         QCOMPARE(map.size(), 1);
         QVERIFY(map.value(1.0) == listOf(1, {{2, 2}}));
+
+        // A NaN value would stand for every key and replace another list.
+        const EigenPointListMap withNan = PointListMapCodec::pointListMapFromXml(firstElementOf(QStringLiteral(
+            "<polylineSet><curve val=\"1\"><points positions=\"(1,1)\"/></curve>"
+            "<curve val=\"NaN\"><points positions=\"(2,2)\"/></curve></polylineSet>")));
+        QCOMPARE(withNan.size(), 1);
+        QVERIFY(withNan.value(1.0) == listOf(1, {{1, 1}}));
     }
 
     void textForm()
@@ -256,6 +264,7 @@ private slots:
         QTest::newRow("negative") << "-2" << -2.0;
         QTest::newRow("not a number") << "zero!" << -1.0;
         QTest::newRow("decimal comma") << "1,5" << -1.0;
+        QTest::newRow("NaN") << "nan" << -1.0;
     }
     void valueTexts()
     {

@@ -142,6 +142,47 @@ private slots:
         QVERIFY(unreadable.second.contains(QStringLiteral("/nonexistent/x.ini")));
     }
 
+    // Every id the catalogue lists can be loaded: the extension's letter case counts.
+    void listedProductsLoad()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("Upper.INI")), "uiName=Upper\n");
+        writeFile(dir.filePath(QStringLiteral("Mixed.Ini")), "uiName=Mixed\n");
+        writeFile(dir.filePath(QStringLiteral("Lower.ini")), "uiName=Lower\n");
+        ProductCatalogue catalogue(dir.path());
+        const QStringList ids = catalogue.listProductFiles();
+        QCOMPARE(ids, QStringList{QStringLiteral("Lower")});
+        for (const QString& id : ids) {
+            QVERIFY(catalogue.productFileExists(id));
+            QCOMPARE(catalogue.productDefinition(id).value(QStringLiteral("uiName")).toString(), id);
+        }
+        QVERIFY(!catalogue.productFileExists(QStringLiteral("Upper")));
+    }
+
+    // A file's failure names the file and carries the internal-error notice once.
+    void fileErrorsCarryOneNotice_data()
+    {
+        QTest::addColumn<QByteArray>("data"); // empty: no file at all
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("missing file") << QByteArray() << QString();
+        QTest::newRow("header without closing mark") << QByteArray("[General\n") << "[General";
+        QTest::newRow("entry without separator") << QByteArray("uiName=A\nmodel\n") << "model";
+    }
+    void fileErrorsCarryOneNotice()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, detail);
+        QTemporaryDir dir;
+        const QString fileName = dir.filePath(QStringLiteral("broken.ini"));
+        if (!data.isEmpty())
+            writeFile(fileName, data);
+        const auto failure = failureOf([&] { ProductCatalogue::loadProductFile(fileName); });
+        QCOMPARE(failure.first, int(InternalError));
+        QVERIFY2(failure.second.contains(fileName) && failure.second.contains(detail), qPrintable(failure.second));
+        const QString notice = Exception(QString(), InternalError).message();
+        QCOMPARE(failure.second.count(notice), 1);
+    }
+
     void idsFromFilesStayInTheDirectory_data()
     {
         QTest::addColumn<QString>("id");

@@ -4,6 +4,9 @@
 
 #include <QGuiApplication>
 
+#include <cmath>
+#include <limits>
+
 using namespace hmi;
 
 class TestUnitLabels : public QObject
@@ -45,6 +48,17 @@ private slots:
         QTest::newRow("1572864000") << 1572864000.0 << 33 << "1.46 GB" << "1.46 G points";
         QTest::newRow("1610612736000") << 1610612736000.0 << 34 << "1.46 TB" << "1500.00 G points";
         QTest::newRow("negative") << -1.0 << 34 << "0.00 TB" << "0.00 G points";
+        // Exact halves of the last decimal go away from zero, like every rounded value.
+        QTest::newRow("2.125 KB") << 2176.0 << 31 << "2.13 KB" << "2.13 K points";
+        QTest::newRow("just below 2.125 KB") << 2175.0 << 31 << "2.12 KB" << "2.12 K points";
+        QTest::newRow("2.125 MB") << 2228224.0 << 32 << "2.13 MB" << "2.13 M points";
+        QTest::newRow("half a byte") << 2.5 << 30 << "3 B" << "3 points";
+        QTest::newRow("beyond 64 bits") << 1e20 << 34 << "90949470.18 TB" << "93132257461.55 G points";
+        // No number at all rather than "nan" or the digits of a wrapped conversion.
+        const double infinity = std::numeric_limits<double>::infinity();
+        QTest::newRow("not a number") << std::nan("") << 30 << "unknown size" << "unknown count";
+        QTest::newRow("infinite") << infinity << 34 << "unknown size" << "unknown count";
+        QTest::newRow("minus infinite") << -infinity << 34 << "unknown size" << "unknown count";
     }
     void dataSizes()
     {

@@ -220,6 +220,32 @@ private slots:
         ParamSys::discardPending();
     }
 
+    // Counts written in a larger unit are stored as whole counts, exact halves away from
+    // zero and with no error of the rounding itself.
+    void countsWrittenInLargerUnitsAreWhole_data()
+    {
+        QTest::addColumn<double>("count"); // what is written, in counts; shown in thousands
+        QTest::addColumn<double>("stored");
+        QTest::newRow("half") << 2.5 << 3.0;
+        QTest::newRow("just below a half") << 0.49999999999999994 << 0.0;
+        QTest::newRow("below a half") << 1023.25 << 1023.0;
+        // 2^52 + 1 keeps its low bit, as the low 32 bits of a count are what is stored.
+        QTest::newRow("2^52 + 1") << 4503599627370497.0 << 1.0;
+    }
+    void countsWrittenInLargerUnitsAreWhole()
+    {
+        QFETCH(double, count);
+        QFETCH(double, stored);
+        Tree tree;
+        ParamSysLocker locker;
+        DoubleLeaf leaf(&tree.root, QStringLiteral("points"), 7, CountHolder);
+        LeafHolder<double>* holder = holderOf(leaf);
+        QCOMPARE(holder->unit(), int(KiloCount));
+        holder->setValue(count / 1024); // exact: a power of two
+        QCOMPARE(leaf.value(), stored);
+        ParamSys::discardPending();
+    }
+
     void indexesDatesAndPoints()
     {
         Tree tree;

@@ -10,9 +10,33 @@
 #include <QtTest>
 
 #include <QApplication>
+#include <QTranslator>
 
 using namespace hmi;
 using namespace hmi::param;
+
+namespace {
+const UiLanguage french = UiLanguage(1);
+const UiLanguage german = UiLanguage(2);
+const UiLanguage spanish = UiLanguage(3);
+
+// Translated by the test's own translations: "Sonde" in German, "Sonda" in Spanish.
+QString probe()
+{
+    return QCoreApplication::translate("tst_prefsleaves", "probe");
+}
+
+// Runs before main, so before the QApplication exists.
+const QString directoryBeforeTheApplication = LanguageLeaf::translationsDirectory();
+
+// A leaf whose values above 10 are refused.
+class Limited : public IntLeaf
+{
+public:
+    using IntLeaf::IntLeaf;
+    qint32 maximum() const override { return 10; }
+};
+} // namespace
 
 class TestPrefsLeaves : public QObject
 {
@@ -46,28 +70,94 @@ private slots:
 
     void languagesLoadOnlyFromTheProgramsFolders()
     {
-        // A translation file lying in the working directory is never picked up.
+        // Valid translations lying in the working directory are never picked up.
         QTemporaryDir dir;
+        for (const QString& prefix : {QStringLiteral("vorlan_"), QStringLiteral("qtbase_")}) {
+            QVERIFY(QFile::copy(QStringLiteral(":/translations/vorlan_de.qm"), dir.filePath(prefix + "fr.qm")));
+            QTranslator decoy;
+            QVERIFY(decoy.load(prefix + "fr", dir.path()));
+        }
         const QString previous = QDir::currentPath();
         QDir::setCurrent(dir.path());
-        QFile decoy(dir.filePath(QStringLiteral("vorlan_fr.qm")));
-        decoy.open(QIODevice::WriteOnly);
-        decoy.write("not a translation");
-        decoy.close();
         m_boxes.clear();
-        ParamSysLocker locker;
         LanguageLeaf language(nullptr, QStringLiteral("language"));
         QVERIFY(language.applyLanguage()); // English needs no file
-        QVERIFY(language.setValue(UiLanguage(1)));
+        QVERIFY(language.setValue(french));
         QDir::setCurrent(previous);
+        QCOMPARE(probe(), QStringLiteral("probe"));
+        QCOMPARE(language.appliedLanguage(), QStringLiteral("en"));
         QTRY_COMPARE(m_boxes.size(), 1);
         QVERIFY(m_boxes.first().contains(QLatin1String("fr")));
         // An index outside the table loads nothing and says so only in the log.
-        language.setValue(UiLanguage(40));
-        QVERIFY(!language.applyLanguage());
+        {
+            ParamSysLocker locker;
+            language.setValue(UiLanguage(40));
+            QVERIFY(!language.applyLanguage());
+            ParamSys::discardPending();
+        }
         QTest::qWait(20);
-        QCOMPARE(m_boxes.size(), 1);
-        ParamSys::discardPending();
+        QVERIFY2(m_boxes.size() == 1, qPrintable(m_boxes.join(QLatin1String(" | "))));
+    }
+
+    void translationsLieBesideTheProgram()
+    {
+        const QString directory = LanguageLeaf::translationsDirectory();
+        QCOMPARE(directory,
+                 QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/vorlan/translations")));
+        // Before the application object exists as well, never the working directory.
+        QCOMPARE(directoryBeforeTheApplication, directory);
+    }
+
+    void aFailedLoadKeepsTheLanguageShown()
+    {
+        m_boxes.clear();
+        LanguageLeaf language(nullptr, QStringLiteral("language"));
+        QVERIFY(language.setValue(german));
+        QCOMPARE(language.appliedLanguage(), QStringLiteral("de"));
+        QCOMPARE(probe(), QStringLiteral("Sonde"));
+        QVERIFY(language.setValue(french)); // there is no French translation
+        QCOMPARE(language.appliedLanguage(), QStringLiteral("de"));
+        QCOMPARE(probe(), QStringLiteral("Sonde"));
+        QTRY_COMPARE(m_boxes.size(), 1);
+        QVERIFY2(m_boxes.first().contains(QLatin1String("(de)")), qPrintable(m_boxes.first()));
+    }
+
+    // The program follows the committed language only.
+    void languagesChangeWithTheirTransaction_data()
+    {
+        QTest::addColumn<bool>("appliedEarly");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("committed") << false << false << "Sonda";
+        QTest::newRow("refused") << false << true << "Sonde";
+        QTest::newRow("applied early, committed") << true << false << "Sonda";
+        QTest::newRow("applied early, refused") << true << true << "Sonde";
+    }
+    void languagesChangeWithTheirTransaction()
+    {
+        QFETCH(bool, appliedEarly);
+        QFETCH(bool, refused);
+        QFETCH(QString, shown);
+        m_boxes.clear();
+        LanguageLeaf language(nullptr, QStringLiteral("language"), german);
+        QCOMPARE(probe(), QStringLiteral("Sonde"));
+        Limited other(nullptr, QStringLiteral("other"));
+        {
+            ParamSysLocker locker;
+            QVERIFY(language.setValue(spanish));
+            QCOMPARE(probe(), QStringLiteral("Sonde")); // not before the commit
+            if (appliedEarly) {
+                QVERIFY(language.applyLanguage());
+                QCOMPARE(probe(), QStringLiteral("Sonda"));
+            }
+            if (refused)
+                other.setValue(99);
+        }
+        QCOMPARE(probe(), shown);
+        QCOMPARE(language.appliedLanguage(), QLatin1String(refused ? "de" : "es"));
+        QCOMPARE(language.value(), refused ? german : spanish);
+        QTest::qWait(20);
+        QVERIFY(m_boxes.isEmpty());
     }
 
     void backgroundAndFactors()

@@ -18,6 +18,25 @@ QSharedPointer<FileStore> store()
 {
     return QSharedPointer<FileStore>::create();
 }
+
+// A preference with limits, as the program's sections have them.
+class Level : public IntLeaf
+{
+public:
+    Level(Param* parent)
+        : IntLeaf(parent, QStringLiteral("level"), 0)
+    {
+    }
+    qint32 maximum() const override { return 10; }
+};
+
+QByteArray prefsDocument(int unitSystem, int level)
+{
+    return QStringLiteral("<prefs>\n <unitSystem value=\"%1\"/>\n <level value=\"%2\"/>\n</prefs>\n")
+        .arg(unitSystem)
+        .arg(level)
+        .toUtf8();
+}
 } // namespace
 
 class TestPrefsSection : public QObject
@@ -90,6 +109,66 @@ private slots:
         QTRY_VERIFY(!m_boxes.isEmpty());
         QTest::qWait(50);
         QVERIFY2(m_boxes.size() == 1, qPrintable(m_boxes.join(QLatin1String(" | "))));
+    }
+
+    // A document with a refused value changes nothing and is reported once; a refused
+    // file is set aside, so that it never hides the stored preferences again.
+    void refusedPreferencesAreReportedOnce_data()
+    {
+        QTest::addColumn<int>("fileLevel"); // -1: no file
+        QTest::addColumn<int>("storedLevel");
+        QTest::addColumn<int>("unitSystem");
+        QTest::addColumn<int>("level");
+        QTest::newRow("refused file, stored preferences") << 99 << 3 << 1 << 3;
+        QTest::newRow("refused file, nothing stored") << 99 << -1 << 0 << 0;
+        QTest::newRow("refused stored preferences") << -1 << 99 << 0 << 0;
+    }
+    void refusedPreferencesAreReportedOnce()
+    {
+        QFETCH(int, fileLevel);
+        QFETCH(int, storedLevel);
+        QFETCH(int, unitSystem);
+        QFETCH(int, level);
+        const QString path = PrefsSectionBase::preferencesFilePath();
+        const QString aside = PrefsSectionBase::refusedFilePath();
+        QFile::remove(aside);
+        if (storedLevel >= 0)
+            QSettings().setValue(QLatin1String(PrefsSectionBase::settingsKey), prefsDocument(1, storedLevel));
+        const QByteArray file = prefsDocument(0, fileLevel);
+        if (fileLevel >= 0)
+            FileStore().write(path, file);
+        for (int start = 0; start < 2; ++start) {
+            PrefsSectionBase prefs(nullptr, QStringLiteral("prefs"));
+            Level levelLeaf(&prefs);
+            prefs.loadPreferences(store());
+            QCOMPARE(prefs.unitSystem().value(), unitSystem);
+            QCOMPARE(levelLeaf.value(), level);
+            QTRY_COMPARE(m_boxes.size(), 1);
+            QTest::qWait(50);
+            QVERIFY2(m_boxes.size() == 1, qPrintable(m_boxes.join(QLatin1String(" | "))));
+            if (fileLevel < 0)
+                break; // a refused stored document is replaced at exit
+        }
+        QVERIFY(!QFile::exists(path));
+        if (fileLevel >= 0)
+            QCOMPARE(FileStore().read(aside), file);
+        QFile::remove(aside);
+    }
+
+    // A file that cannot be read stays for the user to mend, but the stored preferences
+    // apply meanwhile: the defaults would replace them in the store at exit.
+    void anUnreadableFileLeavesTheStoredPreferences()
+    {
+        const QString path = PrefsSectionBase::preferencesFilePath();
+        QSettings().setValue(QLatin1String(PrefsSectionBase::settingsKey), prefsDocument(1, 3));
+        FileStore().write(path, "<prefs><unitSystem value=\"0\"></prefs>");
+        PrefsSectionBase prefs(nullptr, QStringLiteral("prefs"));
+        Level level(&prefs);
+        prefs.loadPreferences(store());
+        QCOMPARE(prefs.unitSystem().value(), 1);
+        QCOMPARE(level.value(), 3);
+        QVERIFY(QFile::exists(path));
+        QTRY_COMPARE(m_boxes.size(), 1);
     }
 
     void aFileInTheWorkingDirectoryIsIgnored()

@@ -208,29 +208,50 @@ private slots:
         ParamSys::discardPending();
     }
 
+    // One rule for the texts of both point types: exactly their number of coordinates,
+    // each a whole number text; anything else is refused and changes nothing.
     void pointTexts_data()
     {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("coordinates");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<double>("x");
         QTest::addColumn<double>("y");
         QTest::addColumn<double>("z");
-        QTest::newRow("three numbers") << "1.5;-2;3e2" << true << 1.5 << -2.0 << 300.0;
-        QTest::newRow("any separator") << "1 , 2 x 3" << true << 1.0 << 2.0 << 3.0;
-        QTest::newRow("trailing blank") << "1;2;3 " << false << 9.0 << 9.0 << 9.0;
-        QTest::newRow("two numbers") << "1;2" << true << 1.0 << 2.0 << 0.0;
+        const double infinity = std::numeric_limits<double>::infinity();
+        QTest::newRow("three numbers") << "1.5;-2;3e2" << 3 << true << 1.5 << -2.0 << 300.0;
+        QTest::newRow("blanks around numbers") << " 1 ; 2 ;3 " << 3 << true << 1.0 << 2.0 << 3.0;
+        QTest::newRow("infinities") << "inf;1;-inf" << 3 << true << infinity << 1.0 << -infinity;
+        QTest::newRow("infinities of two") << "-inf;inf" << 2 << true << -infinity << infinity << 0.0;
+        QTest::newRow("two numbers for three") << "1;2" << 3 << false << 9.0 << 9.0 << 9.0;
+        QTest::newRow("four numbers for three") << "1;2;3;4" << 3 << false << 9.0 << 9.0 << 9.0;
+        QTest::newRow("another separator") << "1 , 2 x 3" << 3 << false << 9.0 << 9.0 << 9.0;
+        QTest::newRow("letters") << "abc" << 3 << false << 9.0 << 9.0 << 9.0;
+        QTest::newRow("letters for two") << "abc" << 2 << false << 9.0 << 9.0 << 0.0;
+        QTest::newRow("one coordinate not a number") << "1;2x;3" << 3 << false << 9.0 << 9.0 << 9.0;
+        QTest::newRow("empty coordinate") << "1;;3" << 3 << false << 9.0 << 9.0 << 9.0;
     }
     void pointTexts()
     {
         QFETCH(QString, text);
+        QFETCH(int, coordinates);
         QFETCH(bool, accepted);
         QFETCH(double, x);
         QFETCH(double, y);
         QFETCH(double, z);
         ParamSysLocker locker;
-        Point3Leaf leaf(nullptr, QStringLiteral("p"), Point3{9, 9, 9});
+        Point2Leaf plane(nullptr, QStringLiteral("p"), Point2{9, 9});
+        Point3Leaf space(nullptr, QStringLiteral("p"), Point3{9, 9, 9});
+        Leaf& leaf = coordinates == 2 ? static_cast<Leaf&>(plane) : space;
         QCOMPARE(leaf.setFromString(text), accepted);
-        QCOMPARE(leaf.value(), (Point3{x, y, z}));
+        if (coordinates == 2)
+            QCOMPARE(plane.value(), (Point2{x, y}));
+        else
+            QCOMPARE(space.value(), (Point3{x, y, z}));
+        // Whatever was taken reads back from the leaf's own text unchanged.
+        const QVariant taken = leaf.toVariant();
+        QVERIFY(!leaf.setFromString(leaf.toString()));
+        QCOMPARE(leaf.toVariant(), taken);
         ParamSys::discardPending();
     }
 
@@ -428,6 +449,8 @@ private slots:
         QTest::newRow("exact halves, down") << 2 << -1.125 << -1.13;
         QTest::newRow("on the step") << 1 << -2.5 << -2.5;
         QTest::newRow("whole numbers") << 0 << 2.5 << 3.0;
+        QTest::newRow("just below a half") << 0 << 0.49999999999999994 << 0.0;
+        QTest::newRow("2^52 + 1 stays") << 0 << 4503599627370497.0 << 4503599627370497.0;
         QTest::newRow("hundreds") << -2 << 1250.0 << 1300.0;
         QTest::newRow("hundreds, negative") << -2 << -1249.0 << -1200.0;
         QTest::newRow("zero step") << 400 << 5.0 << largest;
@@ -674,6 +697,61 @@ private slots:
         const QDateTime year1(QDate(1, 1, 1), QTime(0, 0));
         const QDateTime year1000000(QDate(1000000, 1, 1), QTime(0, 0));
         QCOMPARE(described, (Leaf::Traits{year1, year1000000, QDateTime(), QDateTime(), 0}));
+        ParamSys::discardPending();
+    }
+
+    // Every date-time the leaf takes, its own limits included, is written so that it reads
+    // back as the same time of the same kind; years beyond four digits carry a sign.
+    void dateTimesReadBackFromTheirTexts_data()
+    {
+        QTest::addColumn<QDateTime>("value");
+        QTest::addColumn<QString>("text");
+        const QTime noon(12, 0, 0, 5);
+        QTest::newRow("the class's minimum") << QDateTime(QDate(1, 1, 1), QTime(0, 0))
+                                             << "0001-01-01T00:00:00.000";
+        QTest::newRow("last four-digit year") << QDateTime(QDate(9999, 12, 31), noon, Qt::UTC)
+                                              << "9999-12-31T12:00:00.005Z";
+        QTest::newRow("first five-digit year") << QDateTime(QDate(10000, 2, 29), noon, Qt::UTC)
+                                               << "+10000-02-29T12:00:00.005Z";
+        QTest::newRow("the class's maximum") << QDateTime(QDate(1000000, 1, 1), QTime(0, 0))
+                                             << "+1000000-01-01T00:00:00.000";
+        QTest::newRow("before the first year") << QDateTime(QDate(-44, 3, 15), noon, Qt::UTC)
+                                               << "-0044-03-15T12:00:00.005Z";
+        QTest::newRow("with an offset") << QDateTime(QDate(12345, 6, 7), noon, Qt::OffsetFromUTC, -(5 * 3600 + 1800))
+                                        << "+12345-06-07T12:00:00.005-05:30";
+        QTest::newRow("null") << QDateTime() << "";
+    }
+    void dateTimesReadBackFromTheirTexts()
+    {
+        QFETCH(QDateTime, value);
+        QFETCH(QString, text);
+        ParamSysLocker locker;
+        const DateTimeLeaf written(nullptr, QStringLiteral("written"), value);
+        QCOMPARE(written.toString(), text);
+        DateTimeLeaf read(nullptr, QStringLiteral("read"), QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+        QVERIFY(read.setFromString(text));
+        QCOMPARE(read.value(), value);
+        QCOMPARE(read.value().isNull(), value.isNull());
+        QCOMPARE(read.value().timeSpec(), value.timeSpec());
+        QCOMPARE(read.value().offsetFromUtc(), value.offsetFromUtc());
+        ParamSys::discardPending();
+    }
+
+    void unreadableDateTimesAreNull_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no such day") << "+10000-02-30T12:00:00.000Z";
+        QTest::newRow("no time") << "+10000-02-28";
+        QTest::newRow("year 0") << "+0000-01-01T00:00:00.000";
+        QTest::newRow("letters") << "+1000a-01-01T00:00:00.000";
+    }
+    void unreadableDateTimesAreNull()
+    {
+        QFETCH(QString, text);
+        ParamSysLocker locker;
+        DateTimeLeaf read(nullptr, QStringLiteral("read"), QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+        QVERIFY(read.setFromString(text));
+        QVERIFY(read.value().isNull());
         ParamSys::discardPending();
     }
 
