@@ -7,6 +7,7 @@
 
 #include <QMetaEnum>
 #include <QRandomGenerator>
+#include <QXmlStreamReader>
 
 #include <cstdio>
 #include <mutex>
@@ -32,10 +33,120 @@ const QString& processToken()
     return token;
 }
 
-QDomDocument parse(const QByteArray& bytes, QString* error, int* line, int* column)
+// Limits far above any document the program writes (a few dozen levels, some hundred
+// thousand elements, a dozen attributes per element), and low enough that building,
+// copying and freeing the DOM, which recurse once per level, stay within the stack
+// of any thread. The same reader takes files, drops and the preferences.
+constexpr int maximumDepth = 1000;
+constexpr qint64 maximumElements = 4000000;
+constexpr int maximumAttributes = 256;
+
+bool isNameStart(char c)
 {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || (c & 0x80);
+}
+
+// The position of the first start tag with more attributes than the limit, or -1.
+// Checked on the raw text because QXmlStreamReader looks for duplicate attributes
+// in time quadratic in their number. No start tag holds a '<', not even in a quoted
+// value, so a scan that stops there never runs past the tag (text that only looks
+// like a tag, in a comment, is at most counted as well).
+int crowdedStartTag(const QByteArray& bytes)
+{
+    const char* text = bytes.constData();
+    const int size = bytes.size();
+    int i = 0;
+    while (i < size) {
+        if (text[i] != '<' || i + 1 >= size || !isNameStart(text[i + 1])) {
+            ++i;
+            continue;
+        }
+        const int start = i;
+        int attributes = 0;
+        char quote = 0;
+        for (++i; i < size && text[i] != '<'; ++i) {
+            const char c = text[i];
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '=') {
+                if (++attributes > maximumAttributes)
+                    return start;
+            } else if (c == '>') {
+                break;
+            }
+        }
+    }
+    return -1;
+}
+
+struct ParseError
+{
+    QString message;
+    int line = 0;
+    int column = 0;
+};
+
+void lineAndColumn(const QByteArray& bytes, int position, ParseError* error)
+{
+    const QByteArray before = bytes.left(position);
+    error->line = before.count('\n') + 1;
+    error->column = position - (before.lastIndexOf('\n') + 1) + 1;
+}
+
+// Refuses a document too deep, too large or too crowded before the DOM is built:
+// the DOM's parser recurses once per level, and a file nested deep enough would
+// overflow the stack.
+bool withinLimits(const QByteArray& bytes, ParseError* error)
+{
+    const int crowded = crowdedStartTag(bytes);
+    if (crowded >= 0) {
+        error->message = XmlContext::tr("an element has more than %1 attributes").arg(maximumAttributes);
+        lineAndColumn(bytes, crowded, error);
+        return false;
+    }
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    qint64 elements = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (++depth > maximumDepth)
+            error->message = XmlContext::tr("the elements are nested deeper than %1 levels").arg(maximumDepth);
+        else if (++elements > maximumElements)
+            error->message = XmlContext::tr("the document holds more than %1 elements").arg(maximumElements);
+        else if (reader.attributes().size() > maximumAttributes)
+            error->message = XmlContext::tr("an element has more than %1 attributes").arg(maximumAttributes);
+        else
+            continue;
+        error->line = int(reader.lineNumber());
+        error->column = int(reader.columnNumber());
+        return false;
+    }
+    // The DOM is built only from text that this reader took whole: where the two
+    // parsers differ, nothing unchecked gets through.
+    if (reader.hasError()) {
+        error->message = reader.errorString();
+        error->line = int(reader.lineNumber());
+        error->column = int(reader.columnNumber());
+        return false;
+    }
+    return true;
+}
+
+QDomDocument parse(const QByteArray& bytes, ParseError* error)
+{
+    if (!withinLimits(bytes, error))
+        return QDomDocument();
     QDomDocument document(QString::fromLatin1(documentName));
-    if (!document.setContent(bytes, false, error, line, column))
+    if (!document.setContent(bytes, false, &error->message, &error->line, &error->column))
         return QDomDocument();
     return document;
 }
@@ -92,12 +203,13 @@ void XmlContext::setRoot(Param* node)
 
 XmlContext& XmlContext::setContent(const QByteArray& bytes)
 {
-    QString error;
-    int line = 0;
-    int column = 0;
-    QDomDocument document = parse(bytes, &error, &line, &column);
+    ParseError error;
+    QDomDocument document = parse(bytes, &error);
     if (document.isNull())
-        throw Exception(tr("The XML text is not well formed: %1 (line %2, column %3)").arg(error).arg(line).arg(column),
+        throw Exception(tr("The XML text is not well formed: %1 (line %2, column %3)")
+                            .arg(error.message)
+                            .arg(error.line)
+                            .arg(error.column),
                         FileError);
     m_document = document;
     m_level = levelOf(m_document.documentElement());
@@ -119,17 +231,15 @@ void XmlContext::loadFile(const QString& fileName)
     }
     FileStore store;
     const QByteArray bytes = store.read(name);
-    QString error;
-    int line = 0;
-    int column = 0;
-    QDomDocument document = parse(bytes, &error, &line, &column);
+    ParseError error;
+    QDomDocument document = parse(bytes, &error);
     if (document.isNull()) {
-        std::fprintf(stderr, "%s:%d: XML parse error at column %d: %s\n", qPrintable(name), line, column,
-                     qPrintable(error));
+        std::fprintf(stderr, "%s:%d: XML parse error at column %d: %s\n", qPrintable(name), error.line, error.column,
+                     qPrintable(error.message));
         throw Exception(tr("The file %1 is not well formed XML: %2 (line %3, column %4)")
-                            .arg(name, error)
-                            .arg(line)
-                            .arg(column),
+                            .arg(name, error.message)
+                            .arg(error.line)
+                            .arg(error.column),
                         FileError);
     }
     // A file is external whatever it records: its persistent attributes are not

@@ -100,6 +100,9 @@ inline constexpr char destroyingAttribute[] = "destroying";
 inline constexpr char observerPathsAttribute[] = "observerPaths";
 inline constexpr char dependencyPathsAttribute[] = "dependencyPaths";
 inline constexpr char valueAttribute[] = "value";
+// The class of a kind-coded node, written at every level; list readers take it when
+// the type attribute is absent.
+inline constexpr char classAttribute[] = "class";
 } // namespace xml
 
 } // namespace hmi::param
