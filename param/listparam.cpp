@@ -379,13 +379,18 @@ void ListParam::fromXml(const QDomElement& element)
     ParamSysLocker locker;
     // The caller's document is never modified.
     const QDomElement copy = element.cloneNode(true).toElement();
-    QDomElement child = firstElementOf(copy);
-    for (int i = 0; !child.isNull() && i < elementCount(); ++i, child = nextElementOf(child))
-        child.setTagName(children().at(i)->objectName());
-    for (; !child.isNull(); child = nextElementOf(child)) {
-        Param* added = appendElement(storedType(child, elementTypeName()));
-        if (added)
-            child.setTagName(added->objectName());
+    // In a document of this process the tags are the names of its elements: each
+    // element is read into the element of its name or re-created under it. Elsewhere
+    // names mean nothing, and elements are matched by position.
+    if (!XmlContext::isFromThisProcess(element)) {
+        QDomElement child = firstElementOf(copy);
+        for (int i = 0; !child.isNull() && i < elementCount(); ++i, child = nextElementOf(child))
+            child.setTagName(children().at(i)->objectName());
+        for (; !child.isNull(); child = nextElementOf(child)) {
+            Param* added = appendElement(storedType(child, elementTypeName()));
+            if (added)
+                child.setTagName(added->objectName());
+        }
     }
     readElements(copy);
 }

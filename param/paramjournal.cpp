@@ -54,9 +54,12 @@ ParamJournal::ParamJournal(Param* root)
 
 XmlContext ParamJournal::snapshot(quint64 serial) const
 {
-    // The persistent level records the class of every list element: an undo then
-    // re-creates a removed element as what it was, with its values.
-    return XmlContext(m_root, XmlContext::Persistent, serial);
+    // The persistent level records the class of every list element, and the mark
+    // lets lists read their elements by name: an undo re-creates a removed element
+    // as what it was, under its name, with its values.
+    XmlContext entry(m_root, XmlContext::Persistent, serial);
+    entry.markAsMadeHere();
+    return entry;
 }
 
 void ParamJournal::record()

@@ -198,6 +198,13 @@ void XmlContext::setRoot(Param* node)
     if (m_level != Plain)
         root.setAttribute(QLatin1String(xml::levelAttribute), levelName(m_level));
     if (m_level >= StateCopy)
+        markAsMadeHere();
+}
+
+void XmlContext::markAsMadeHere()
+{
+    QDomElement root = m_document.documentElement();
+    if (!root.isNull())
         root.setAttribute(QLatin1String(xml::processAttribute), processToken());
 }
 

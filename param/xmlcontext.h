@@ -66,6 +66,10 @@ public:
     // Whether the element's document was made by this process (node identities in it
     // then denote this process's nodes).
     static bool isFromThisProcess(const QDomElement& element);
+    // Marks the document as made by this process (state copies are marked when made):
+    // readers then take its node identities and element names as this process's.
+    // Never for a document that leaves the process.
+    void markAsMadeHere();
     static QString levelName(int level);
 
     using FileNamePrompt = std::function<QString()>;

@@ -211,21 +211,28 @@ private slots:
         ListConfig c;
         {
             ParamSysLocker locker;
-            c.probes.appendElement(QStringLiteral("PhasedProbe"));
-            auto* phased = static_cast<PhasedProbe*>(c.probes.children().at(1));
+            auto* phased = static_cast<PhasedProbe*>(c.probes.appendElement(QStringLiteral("PhasedProbe")));
             phased->gain.setValue(12);
             phased->elements.setValue(64);
+            static_cast<Probe*>(c.probes.appendElement())->gain.setValue(3);
         }
+        QStringList names;
+        for (const Param* element : c.probes.children())
+            names << element->objectName();
         {
             ParamSysLocker locker;
-            c.probes.removeElement(nullptr);
+            c.probes.removeElement(c.probes.children().at(1));
         }
         QVERIFY(ParamSys::undo(&c.config));
-        QCOMPARE(c.probes.elementCount(), 2);
+        QStringList restored;
+        for (const Param* element : c.probes.children())
+            restored << element->objectName();
+        QCOMPARE(restored, names);
         auto* phased = dynamic_cast<PhasedProbe*>(c.probes.children().at(1));
         QVERIFY(phased);
         QCOMPARE(phased->gain.value(), 12);
         QCOMPARE(phased->elements.value(), 64);
+        QCOMPARE(static_cast<Probe*>(c.probes.children().at(2))->gain.value(), 3);
     }
 
     void readStatesMoveSerialsForward_data()
