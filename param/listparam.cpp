@@ -52,6 +52,12 @@ QString translate(const char* text)
     return QCoreApplication::translate("hmi::param::ListParam", text);
 }
 
+Exception notAnElement(const ListParam* list, const Param* node)
+{
+    return Exception(list->path() + translate(": ") + node->objectName() + translate(" is not an element of the list"),
+                     InternalError);
+}
+
 } // namespace
 
 ListParam::ListParam(Param* parent, const QString& name, uint minimumCount, uint maximumCount)
@@ -268,17 +274,16 @@ void ListParam::removeElement(Param* element)
         element = children().last();
     // Searched from the end: removing the last element is the common case.
     int at = children().lastIndexOf(element);
-    if (at < 0) {
-        throw Exception(path() + translate(": ") + element->objectName() + translate(" is not an element of the list"),
-                        InternalError);
-    }
+    if (at < 0)
+        throw notAnElement(this, element);
     element->prepareRemoval();
     // The observers told by prepareRemoval may have changed the list meanwhile.
     if (children().value(at) != element)
         at = children().lastIndexOf(element);
+    if (at < 0)
+        throw notAnElement(this, element);
     dropCachedChild(element->objectName());
-    if (at >= 0)
-        childList().removeAt(at);
+    childList().removeAt(at);
     m_nameIndex.remove(element->objectName(), element);
     setSerial(nextSerial());
     if (!isCommitted(element)) {
@@ -330,8 +335,7 @@ Param* ListParam::changeElementType(Param* element, const QString& typeName)
         return element;
     const int index = children().indexOf(element);
     if (index < 0)
-        throw Exception(path() + translate(": ") + element->objectName() + translate(" is not an element of the list"),
-                        InternalError);
+        throw notAnElement(this, element);
     Param* replacement = addElement(element->objectName(), typeName);
     if (!replacement)
         return element;
