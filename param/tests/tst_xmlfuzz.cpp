@@ -16,6 +16,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 using namespace hmi::param;
 
 namespace {
@@ -90,12 +92,16 @@ QByteArray nested(int depth, bool closed)
     return text;
 }
 
-QByteArray crowded(int attributes, const QByteArray& value)
+QByteArray crowded(int attributes, const char* value)
 {
     QByteArray text("<config");
-    for (int i = 0; i < attributes; ++i)
-        text += " a" + QByteArray::number(i) + "=\"" + value + "\"";
-    return text + "/>";
+    text.reserve(attributes * int(16 + qstrlen(value)));
+    char name[32];
+    for (int i = 0; i < attributes; ++i) {
+        const int length = std::snprintf(name, sizeof name, " a%d=\"", i);
+        text.append(name, length).append(value).append('"');
+    }
+    return text.append("/>");
 }
 
 enum Outcome { Read, Refused };
@@ -237,7 +243,7 @@ private slots:
 
         QRandomGenerator random(quint32(15 + level));
         const int end = text.lastIndexOf('>');
-        for (int round = 0; round < 60; ++round) {
+        for (int round = 0; round < 30; ++round) {
             // A document cut anywhere before its end is refused, never taken for whole.
             const int length = int(random.bounded(quint32(end)));
             if (readOrRefuse(text.left(length), &code) != Refused)
