@@ -194,7 +194,10 @@ private slots:
         QTest::addColumn<bool>("refused");
         QTest::newRow("nested 100000 deep") << nested(100000, true) << true;
         QTest::newRow("nested 100000 deep, never closed") << nested(100000, false) << true;
-        QTest::newRow("nested 900 deep") << nested(900, true) << false;
+        // At the limit, inside a list element that the list reader copies whole.
+        const QByteArray deepest = "<config><probes><x>" + nested(997, true) + "</x></probes></config>";
+        QTest::newRow("nested 1000 deep") << deepest << false;
+        QTest::newRow("nested 1001 deep") << "<b>" + deepest + "</b>" << true;
         QTest::newRow("100000 attributes") << crowded(100000, "1") << true;
         QTest::newRow("100000 attributes with '>' in their values") << crowded(100000, ">") << true;
         QTest::newRow("200 attributes with '=' in their values") << crowded(200, "a='b=c'") << false;
