@@ -7,6 +7,7 @@
 
 #include <QMetaEnum>
 #include <QRandomGenerator>
+#include <QTextCodec>
 #include <QXmlStreamReader>
 
 #include <cstdio>
@@ -41,31 +42,38 @@ constexpr int maximumDepth = 1000;
 constexpr qint64 maximumElements = 4000000;
 constexpr int maximumAttributes = 256;
 
-bool isNameStart(char c)
+ushort codeOf(char unit)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || (c & 0x80);
+    return uchar(unit);
+}
+
+ushort codeOf(QChar unit)
+{
+    return unit.unicode();
 }
 
 // The position of the first start tag with more attributes than the limit, or -1.
-// Checked on the raw text because QXmlStreamReader looks for duplicate attributes
-// in time quadratic in their number. No start tag holds a '<', not even in a quoted
-// value, so a scan that stops there never runs past the tag (text that only looks
-// like a tag, in a comment, is at most counted as well).
-int crowdedStartTag(const QByteArray& bytes)
+// Checked on the text before any parser sees it, because QXmlStreamReader looks for
+// duplicate attributes in time quadratic in their number. No start tag holds a '<',
+// not even in a quoted value, so a scan that stops there never runs past the tag
+// (text that only looks like a tag, in a comment, is at most counted as well).
+template <typename Unit>
+int crowdedStartTag(const Unit* text, int size)
 {
-    const char* text = bytes.constData();
-    const int size = bytes.size();
+    const auto isNameStart = [](ushort c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+    };
     int i = 0;
     while (i < size) {
-        if (text[i] != '<' || i + 1 >= size || !isNameStart(text[i + 1])) {
+        if (codeOf(text[i]) != '<' || i + 1 >= size || !isNameStart(codeOf(text[i + 1]))) {
             ++i;
             continue;
         }
         const int start = i;
         int attributes = 0;
-        char quote = 0;
-        for (++i; i < size && text[i] != '<'; ++i) {
-            const char c = text[i];
+        ushort quote = 0;
+        for (++i; i < size && codeOf(text[i]) != '<'; ++i) {
+            const ushort c = codeOf(text[i]);
             if (quote) {
                 if (c == quote)
                     quote = 0;
@@ -89,11 +97,41 @@ struct ParseError
     int column = 0;
 };
 
-void lineAndColumn(const QByteArray& bytes, int position, ParseError* error)
+template <typename Unit>
+void lineAndColumn(const Unit* text, int position, ParseError* error)
 {
-    const QByteArray before = bytes.left(position);
-    error->line = before.count('\n') + 1;
-    error->column = position - (before.lastIndexOf('\n') + 1) + 1;
+    error->line = 1;
+    int lineStart = 0;
+    for (int i = 0; i < position; ++i) {
+        if (codeOf(text[i]) == '\n') {
+            ++error->line;
+            lineStart = i + 1;
+        }
+    }
+    error->column = position - lineStart + 1;
+}
+
+// Every markup character of XML is one byte in UTF-8 and in the single-byte
+// encodings; a document that declares itself UTF-16 or UTF-32 by its byte order
+// mark is scanned as characters.
+bool crowded(const QByteArray& bytes, ParseError* error)
+{
+    QTextCodec* utf8 = QTextCodec::codecForMib(106);
+    QTextCodec* codec = QTextCodec::codecForUtfText(bytes, utf8);
+    if (codec == utf8) {
+        const int position = crowdedStartTag(bytes.constData(), bytes.size());
+        if (position < 0)
+            return false;
+        lineAndColumn(bytes.constData(), position, error);
+    } else {
+        const QString text = codec->toUnicode(bytes);
+        const int position = crowdedStartTag(text.constData(), text.size());
+        if (position < 0)
+            return false;
+        lineAndColumn(text.constData(), position, error);
+    }
+    error->message = XmlContext::tr("an element has more than %1 attributes").arg(maximumAttributes);
+    return true;
 }
 
 // Refuses a document too deep, too large or too crowded before the DOM is built:
@@ -101,12 +139,8 @@ void lineAndColumn(const QByteArray& bytes, int position, ParseError* error)
 // overflow the stack.
 bool withinLimits(const QByteArray& bytes, ParseError* error)
 {
-    const int crowded = crowdedStartTag(bytes);
-    if (crowded >= 0) {
-        error->message = XmlContext::tr("an element has more than %1 attributes").arg(maximumAttributes);
-        lineAndColumn(bytes, crowded, error);
+    if (crowded(bytes, error))
         return false;
-    }
     QXmlStreamReader reader(bytes);
     int depth = 0;
     qint64 elements = 0;

@@ -104,6 +104,13 @@ QByteArray crowded(int attributes, const char* value)
     return text.append("/>");
 }
 
+// With its byte order mark, as another program may write it.
+QByteArray utf16(const QByteArray& text)
+{
+    const QString wide = QString::fromLatin1(text);
+    return QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2);
+}
+
 enum Outcome { Read, Refused };
 
 // Reads text the way documents from files, drops and the preferences are read, into a
@@ -201,6 +208,8 @@ private slots:
         QTest::newRow("100000 attributes") << crowded(100000, "1") << true;
         QTest::newRow("100000 attributes with '>' in their values") << crowded(100000, ">") << true;
         QTest::newRow("200 attributes with '=' in their values") << crowded(200, "a='b=c'") << false;
+        QTest::newRow("100000 attributes in UTF-16") << utf16(crowded(100000, "1")) << true;
+        QTest::newRow("200 attributes in UTF-16") << utf16(crowded(200, "1")) << false;
     }
     void hostileShapes()
     {
