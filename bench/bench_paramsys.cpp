@@ -1,8 +1,13 @@
 // The cost of the tree lock: a nested acquisition on the owner thread, and an
 // outermost transaction that changes N nodes and delivers them (N = 1, 100, 10000).
+// The cost of list operations: N appends in one transaction, and reading a list of
+// N elements from its XML into an empty list (N = 10000, 20000, 40000: linear when the
+// time per element stays the same).
 
+#include "param/listparam.h"
 #include "param/param.h"
 #include "param/paramsys.h"
+#include "param/xmlcontext.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -69,6 +74,25 @@ int main(int argc, char** argv)
         }
         const double perNode = double(timer.nsecsElapsed()) / (double(rounds) * count);
         std::printf("transaction of %5d changed nodes: %.1f ns per delivered node\n", count, perNode);
+    }
+
+    for (int count : {10000, 20000, 40000}) {
+        ListParam written(nullptr, QStringLiteral("list"));
+        QElapsedTimer timer;
+        timer.start();
+        {
+            ParamSysLocker transaction;
+            for (int i = 0; i < count; ++i)
+                written.appendElement();
+        }
+        std::printf("%5d appends in one transaction: %.1f ms\n", count, double(timer.nsecsElapsed()) / 1e6);
+
+        const XmlContext stored(&written, XmlContext::Persistent);
+        ListParam read(nullptr, QStringLiteral("list"));
+        timer.restart();
+        stored.restore(&read);
+        std::printf("reading a list of %5d elements from XML: %.1f ms\n", read.elementCount(),
+                    double(timer.nsecsElapsed()) / 1e6);
     }
     return 0;
 }

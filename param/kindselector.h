@@ -14,8 +14,6 @@
 
 namespace hmi::param {
 
-inline constexpr char classAttribute[] = "class";
-
 template <typename E>
 class KindCodedNode : public Param
 {
@@ -36,7 +34,7 @@ public:
     {
         ParamSysLocker locker;
         QDomElement element = Param::toXml(context);
-        element.setAttribute(QLatin1String(classAttribute), typeTag());
+        element.setAttribute(QLatin1String(xml::classAttribute), typeTag());
         return element;
     }
 };

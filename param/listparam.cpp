@@ -22,9 +22,40 @@ const QChar typeSeparatorReplacement = QLatin1Char('_');
 // Shared by all lists and touched only under the tree lock.
 quint64 elementCounter = 0;
 
+// The element that holds the removed elements of a diagnostic document is no element
+// of the list: readers pass over it.
+bool isRemovedElements(const QDomElement& element)
+{
+    return element.tagName() == QLatin1String(removedElementsTag)
+           && XmlContext::levelOf(element) == XmlContext::Diagnostic;
+}
+
+QDomElement skipRemovedElements(QDomElement element)
+{
+    while (!element.isNull() && isRemovedElements(element))
+        element = element.nextSiblingElement();
+    return element;
+}
+
+QDomElement firstElementOf(const QDomElement& list)
+{
+    return skipRemovedElements(list.firstChildElement());
+}
+
+QDomElement nextElementOf(const QDomElement& element)
+{
+    return skipRemovedElements(element.nextSiblingElement());
+}
+
 QString translate(const char* text)
 {
     return QCoreApplication::translate("hmi::param::ListParam", text);
+}
+
+Exception notAnElement(const ListParam* list, const Param* node)
+{
+    return Exception(list->path() + translate(": ") + node->objectName() + translate(" is not an element of the list"),
+                     InternalError);
 }
 
 } // namespace
@@ -104,17 +135,83 @@ bool ListParam::checkCount(bool checkAccess, QString* message) const
 
 void ListParam::snapshotElements()
 {
-    m_snapshotTransaction = ParamSys::transactionId();
+    // One copy per transaction: a copy per change would make n changes cost n² steps.
+    const quint64 transaction = ParamSys::transactionId();
+    if (transaction != 0 && transaction == m_snapshotTransaction)
+        return;
+    m_snapshotTransaction = transaction;
     m_snapshot = children();
 }
 
 void ListParam::commitElements()
 {
-    m_snapshotTransaction = 0;
+    // Lists of different lengths compare in one step.
     if (children() != m_snapshot)
         setSerial(nextSerial());
     if (!m_quiet)
         notifyObservers();
+}
+
+void ListParam::forgetSnapshot()
+{
+    m_snapshotTransaction = 0;
+    m_snapshot.clear();
+}
+
+Param* ListParam::elementNamed(const QString& name) const
+{
+    if (!m_nameIndexValid || m_nameIndex.size() != elementCount()) {
+        m_nameIndex.clear();
+        m_nameIndex.reserve(elementCount());
+        for (Param* element : children())
+            m_nameIndex.insert(element->objectName(), element);
+        m_nameIndexValid = true;
+    }
+    auto found = m_nameIndex.constFind(name);
+    if (found == m_nameIndex.constEnd())
+        return nullptr;
+    Param* element = found.value();
+    if (++found == m_nameIndex.constEnd() || found.key() != name)
+        return element;
+    // Two elements of one name exist only for a moment (an element changing its class).
+    for (Param* candidate : children())
+        if (candidate->objectName() == name)
+            return candidate;
+    return nullptr;
+}
+
+void ListParam::childAdded(Param* child)
+{
+    if (m_nameIndexValid)
+        m_nameIndex.insert(child->objectName(), child);
+    // A renamed element is found under its new name only after the index is rebuilt.
+    connect(child, &QObject::objectNameChanged, this, &ListParam::invalidateNameIndex,
+            Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
+    Param::childAdded(child);
+}
+
+void ListParam::childRemoved(Param* child)
+{
+    m_nameIndex.remove(child->objectName(), child);
+    Param::childRemoved(child);
+}
+
+bool ListParam::isCommitted(Param* element) const
+{
+    if (!m_committedSetValid) {
+        m_committedSet = QSet<Param*>(m_committed.begin(), m_committed.end());
+        m_committedSetValid = true;
+    }
+    return m_committedSet.contains(element);
+}
+
+QString ListParam::storedType(const QDomElement& element, const QString& fallback)
+{
+    if (element.hasAttribute(QLatin1String(xml::typeAttribute)))
+        return element.attribute(QLatin1String(xml::typeAttribute));
+    // A kind-coded node writes its class at every level: without it, a list read from
+    // a plain document would create the family's abstract class and drop the fields.
+    return element.attribute(QLatin1String(xml::classAttribute), fallback);
 }
 
 Param* ListParam::addElement(const QString& name, const QString& typeName)
@@ -158,8 +255,9 @@ QString ListParam::uniqueElementName(QString typeName) const
     static const QString format = QStringLiteral("%1%2");
     while (true) {
         const QString candidate = format.arg(typeName, QStringLiteral("%1").arg(elementCounter, 3, 10, QLatin1Char('0')));
-        QStringList parts{candidate};
-        if (!resolvePath(parts)) {
+        // By exact name, not as a path: a type name from a file that starts like a path
+        // part ("@...") would otherwise resolve to the list itself for ever.
+        if (!elementNamed(candidate)) {
             ++elementCounter;
             return candidate;
         }
@@ -174,14 +272,21 @@ void ListParam::removeElement(Param* element)
         throw Exception(path() + translate(": an element was removed from an empty list"), InternalError);
     if (!element)
         element = children().last();
+    // Searched from the end: removing the last element is the common case.
+    int at = children().lastIndexOf(element);
+    if (at < 0)
+        throw notAnElement(this, element);
     element->prepareRemoval();
+    // The observers told by prepareRemoval may have changed the list meanwhile.
+    if (children().value(at) != element)
+        at = children().lastIndexOf(element);
+    if (at < 0)
+        throw notAnElement(this, element);
     dropCachedChild(element->objectName());
-    if (childList().removeAll(element) == 0) {
-        throw Exception(path() + translate(": ") + element->objectName() + translate(" is not an element of the list"),
-                        InternalError);
-    }
+    childList().removeAt(at);
+    m_nameIndex.remove(element->objectName(), element);
     setSerial(nextSerial());
-    if (!m_committed.contains(element)) {
+    if (!isCommitted(element)) {
         element->detachDependencies();
         delete element;
     }
@@ -229,12 +334,21 @@ Param* ListParam::changeElementType(Param* element, const QString& typeName)
     if (element->typeTag() == typeName)
         return element;
     const int index = children().indexOf(element);
+    if (index < 0)
+        throw notAnElement(this, element);
     Param* replacement = addElement(element->objectName(), typeName);
     if (!replacement)
         return element;
     childList().swapItemsAt(index, children().size() - 1);
-    const XmlContext state(element, XmlContext::StateCopy, 0);
-    state.restore(replacement);
+    try {
+        const XmlContext state(element, XmlContext::StateCopy, 0);
+        state.restore(replacement);
+    } catch (...) {
+        // The old element stays in its place; the half-read one goes.
+        childList().swapItemsAt(index, children().size() - 1);
+        removeElement(replacement);
+        throw;
+    }
     removeElement(element);
     return replacement;
 }
@@ -269,14 +383,18 @@ void ListParam::fromXml(const QDomElement& element)
     ParamSysLocker locker;
     // The caller's document is never modified.
     const QDomElement copy = element.cloneNode(true).toElement();
-    QDomElement child = copy.firstChildElement();
-    for (int i = 0; !child.isNull() && i < elementCount(); ++i, child = child.nextSiblingElement())
-        child.setTagName(children().at(i)->objectName());
-    for (; !child.isNull(); child = child.nextSiblingElement()) {
-        const QString type = child.attribute(QLatin1String(xml::typeAttribute), elementTypeName());
-        Param* added = appendElement(type);
-        if (added)
-            child.setTagName(added->objectName());
+    // In a document of this process the tags are the names of its elements: each
+    // element is read into the element of its name or re-created under it. Elsewhere
+    // names mean nothing, and elements are matched by position.
+    if (!XmlContext::isFromThisProcess(element)) {
+        QDomElement child = firstElementOf(copy);
+        for (int i = 0; !child.isNull() && i < elementCount(); ++i, child = nextElementOf(child))
+            child.setTagName(children().at(i)->objectName());
+        for (; !child.isNull(); child = nextElementOf(child)) {
+            Param* added = appendElement(storedType(child, elementTypeName()));
+            if (added)
+                child.setTagName(added->objectName());
+        }
     }
     readElements(copy);
 }
@@ -289,25 +407,26 @@ void ListParam::readElements(const QDomElement& element)
     try {
         QSet<Param*> kept;
         int i = 0;
-        for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement(), ++i) {
-            QStringList parts{child.tagName()};
-            Param* existing = resolvePath(parts);
-            if (existing == this)
-                existing = nullptr;
+        for (QDomElement child = firstElementOf(element); !child.isNull(); child = nextElementOf(child), ++i) {
+            // Tags are names here (XML names never take the form of a path part).
+            Param* existing = elementNamed(child.tagName());
             Param* result = readElement(child, existing);
             if (result != existing)
                 changed = true;
-            const int at = children().indexOf(result);
-            if (at >= 0 && i < elementCount() && at != i) {
-                childList().swapItemsAt(at, i);
-                changed = true;
+            if (children().value(i) != result) {
+                const int at = children().indexOf(result);
+                if (at >= 0 && i < elementCount()) {
+                    childList().swapItemsAt(at, i);
+                    changed = true;
+                }
             }
             kept.insert(result);
         }
+        // The elements not read stand last: removed from the end, each removal is one step.
         const QList<Param*> current = children();
-        for (Param* old : current) {
-            if (!kept.contains(old)) {
-                removeElement(old);
+        for (auto it = current.crbegin(); it != current.crend(); ++it) {
+            if (!kept.contains(*it)) {
+                removeElement(*it);
                 changed = true;
             }
         }
@@ -331,8 +450,7 @@ Param* ListParam::readElement(const QDomElement& element, Param* existing)
     TypeRegistry* registry = elementRegistry();
     if (!registry)
         throw Exception(path() + translate(": the list has no element registry"), InternalError);
-    const QString defaultType = existing ? existing->typeTag() : newElementTypeName();
-    const QString type = element.attribute(QLatin1String(xml::typeAttribute), defaultType);
+    const QString type = storedType(element, existing ? existing->typeTag() : newElementTypeName());
     const int storedVersion = readXmlVersion(element);
 
     int oldPosition = -1;
@@ -363,8 +481,9 @@ QDomElement ListParam::toXml(XmlContext& context) const
     QDomElement element = Param::toXml(context);
     if (context.level() == XmlContext::Diagnostic) {
         QDomElement removed = context.document().createElement(QLatin1String(removedElementsTag));
-        for (const Param* old : m_committed)
-            if (!children().contains(const_cast<Param*>(old)))
+        const QSet<Param*> current(children().begin(), children().end());
+        for (Param* old : m_committed)
+            if (!current.contains(old))
                 removed.appendChild(old->toXml(context));
         element.appendChild(removed);
     }
@@ -381,13 +500,18 @@ void ListParam::sortElements()
 
 void ListParam::commit()
 {
-    for (Param* old : m_committed) {
-        if (!children().contains(old)) {
-            old->detachDependencies();
-            delete old;
+    if (m_committed != children()) {
+        const QSet<Param*> current(children().begin(), children().end());
+        for (Param* old : m_committed) {
+            if (!current.contains(old)) {
+                old->detachDependencies();
+                delete old;
+            }
         }
     }
     m_committed = children();
+    m_committedSetValid = false;
+    forgetSnapshot();
     touchTransaction();
 }
 
@@ -395,13 +519,15 @@ void ListParam::revert()
 {
     const QList<Param*> current = children();
     for (Param* added : current) {
-        if (!m_committed.contains(added)) {
+        if (!isCommitted(added)) {
             added->detachDependencies();
             setSerial(nextSerial());
             delete added;
         }
     }
     childList() = m_committed;
+    invalidateNameIndex();
+    forgetSnapshot();
     dropCachedChild(QString());
     setSerial(nextSerial());
     for (Param* element : m_committed)

@@ -7,6 +7,9 @@
 
 #include "param/param.h"
 
+#include <QMultiHash>
+#include <QSet>
+
 namespace hmi::param {
 
 class TypeRegistry;
@@ -31,6 +34,8 @@ public:
     virtual Param* readElement(const QDomElement& element, Param* existing);
 
     int kind() const override { return ListKind; }
+    // A list's serial moves only when its elements change: that is a change of content.
+    bool isSerialCounted() const override { return true; }
     QString className() const override { return staticClassName(); }
     static QString staticClassName();
     QString longLabel() const override;
@@ -38,6 +43,8 @@ public:
     QDomElement toXml(XmlContext& context) const override;
     void commit() override;
     void revert() override;
+    void childAdded(Param* child) override;
+    void childRemoved(Param* child) override;
 
     uint minimumCount() const { return m_minimumCount; }
     // Raises or lowers the element count the list must have to be valid.
@@ -47,8 +54,13 @@ public:
     uint maximumCount() const { return m_maximumCount; }
     int elementCount() const { return childCount(); }
 
+    // A modification runs as snapshot, change, commit. The snapshot is the list as it
+    // was before the first change of the transaction; the serial is renewed when the
+    // elements differ from it.
     void snapshotElements();
     void commitElements();
+    // The element of that exact name (the first in order when names repeat), or null.
+    Param* elementNamed(const QString& name) const;
     // Null when it cannot even try (a null name, no registry); unknown types throw.
     Param* addElement(const QString& name, const QString& typeName);
     Param* appendElement(const QString& typeName = QString());
@@ -67,6 +79,13 @@ public:
     const QList<Param*>& committedElements() const { return m_committed; }
 
 private:
+    bool isCommitted(Param* element) const;
+    void forgetSnapshot();
+    void invalidateNameIndex() const { m_nameIndexValid = false; }
+    // The type an element's XML asks for: its type attribute, else the class its
+    // node wrote beside it, else fallback.
+    static QString storedType(const QDomElement& element, const QString& fallback);
+
     quint64 m_snapshotTransaction = 0;
     bool m_destroying = false;
     QList<Param*> m_committed;
@@ -74,6 +93,12 @@ private:
     uint m_maximumCount;
     uint m_minimumCount;
     bool m_quiet = false;
+    // Lookups by name and committed membership in constant time, so that every list
+    // operation costs at most one pass over the elements; rebuilt when out of step.
+    mutable QMultiHash<QString, Param*> m_nameIndex;
+    mutable bool m_nameIndexValid = false;
+    mutable QSet<Param*> m_committedSet;
+    mutable bool m_committedSetValid = false;
 };
 
 } // namespace hmi::param

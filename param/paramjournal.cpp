@@ -54,7 +54,12 @@ ParamJournal::ParamJournal(Param* root)
 
 XmlContext ParamJournal::snapshot(quint64 serial) const
 {
-    return XmlContext(m_root, XmlContext::Plain, serial);
+    // The persistent level records the class of every list element, and the mark
+    // lets lists read their elements by name: an undo re-creates a removed element
+    // as what it was, under its name, with its values.
+    XmlContext entry(m_root, XmlContext::Persistent, serial);
+    entry.markAsMadeHere();
+    return entry;
 }
 
 void ParamJournal::record()
@@ -89,7 +94,14 @@ bool ParamJournal::undo()
 {
     if (m_entries.size() <= 1)
         return false;
-    m_entries.at(1).restore(m_root);
+    try {
+        m_entries.at(1).restore(m_root);
+    } catch (...) {
+        // A half-restored state is neither kept nor recorded: the transaction's
+        // changes are rolled back and the history stays as it was.
+        ParamSys::discardPending();
+        throw;
+    }
     m_serial = nextSerial();
     journals().restoring = true;
     bool accepted = false;

@@ -146,9 +146,9 @@ void Param::readXmlAttributes(const QDomElement& element)
             if (Param* observer = liveNode(id))
                 observer->addDependency(this);
         }
-        bool ok = false;
-        const quint64 serial = element.attribute(QLatin1String(xml::serialAttribute)).toULongLong(&ok);
-        setSerial(ok ? serial : nextSerial());
+        // The stored serial is not taken back: a serial that went back, or far ahead,
+        // would hide this change from journals and reference caches. The node moves on.
+        setSerial(nextSerial());
         notifyObservers();
     }
     if (XmlContext::levelOf(element) != XmlContext::Persistent)

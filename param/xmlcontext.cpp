@@ -7,6 +7,8 @@
 
 #include <QMetaEnum>
 #include <QRandomGenerator>
+#include <QTextCodec>
+#include <QXmlStreamReader>
 
 #include <cstdio>
 #include <mutex>
@@ -32,10 +34,153 @@ const QString& processToken()
     return token;
 }
 
-QDomDocument parse(const QByteArray& bytes, QString* error, int* line, int* column)
+// Limits far above any document the program writes (a few dozen levels, some hundred
+// thousand elements, a dozen attributes per element), and low enough that building,
+// copying and freeing the DOM, which recurse once per level, stay within the stack
+// of any thread. The same reader takes files, drops and the preferences.
+constexpr int maximumDepth = 1000;
+constexpr qint64 maximumElements = 4000000;
+constexpr int maximumAttributes = 256;
+
+ushort codeOf(char unit)
 {
+    return uchar(unit);
+}
+
+ushort codeOf(QChar unit)
+{
+    return unit.unicode();
+}
+
+// The position of the first start tag with more attributes than the limit, or -1.
+// Checked on the text before any parser sees it, because QXmlStreamReader looks for
+// duplicate attributes in time quadratic in their number. No start tag holds a '<',
+// not even in a quoted value, so a scan that stops there never runs past the tag
+// (text that only looks like a tag, in a comment, is at most counted as well).
+template <typename Unit>
+int crowdedStartTag(const Unit* text, int size)
+{
+    const auto isNameStart = [](ushort c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+    };
+    int i = 0;
+    while (i < size) {
+        if (codeOf(text[i]) != '<' || i + 1 >= size || !isNameStart(codeOf(text[i + 1]))) {
+            ++i;
+            continue;
+        }
+        const int start = i;
+        int attributes = 0;
+        ushort quote = 0;
+        for (++i; i < size && codeOf(text[i]) != '<'; ++i) {
+            const ushort c = codeOf(text[i]);
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '=') {
+                if (++attributes > maximumAttributes)
+                    return start;
+            } else if (c == '>') {
+                break;
+            }
+        }
+    }
+    return -1;
+}
+
+struct ParseError
+{
+    QString message;
+    int line = 0;
+    int column = 0;
+};
+
+template <typename Unit>
+void lineAndColumn(const Unit* text, int position, ParseError* error)
+{
+    error->line = 1;
+    int lineStart = 0;
+    for (int i = 0; i < position; ++i) {
+        if (codeOf(text[i]) == '\n') {
+            ++error->line;
+            lineStart = i + 1;
+        }
+    }
+    error->column = position - lineStart + 1;
+}
+
+// Every markup character of XML is one byte in UTF-8 and in the single-byte
+// encodings; a document that declares itself UTF-16 or UTF-32 by its byte order
+// mark is scanned as characters.
+bool crowded(const QByteArray& bytes, ParseError* error)
+{
+    QTextCodec* utf8 = QTextCodec::codecForMib(106);
+    QTextCodec* codec = QTextCodec::codecForUtfText(bytes, utf8);
+    if (codec == utf8) {
+        const int position = crowdedStartTag(bytes.constData(), bytes.size());
+        if (position < 0)
+            return false;
+        lineAndColumn(bytes.constData(), position, error);
+    } else {
+        const QString text = codec->toUnicode(bytes);
+        const int position = crowdedStartTag(text.constData(), text.size());
+        if (position < 0)
+            return false;
+        lineAndColumn(text.constData(), position, error);
+    }
+    error->message = XmlContext::tr("an element has more than %1 attributes").arg(maximumAttributes);
+    return true;
+}
+
+// Refuses a document too deep, too large or too crowded before the DOM is built:
+// the DOM's parser recurses once per level, and a file nested deep enough would
+// overflow the stack.
+bool withinLimits(const QByteArray& bytes, ParseError* error)
+{
+    if (crowded(bytes, error))
+        return false;
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    qint64 elements = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (++depth > maximumDepth)
+            error->message = XmlContext::tr("the elements are nested deeper than %1 levels").arg(maximumDepth);
+        else if (++elements > maximumElements)
+            error->message = XmlContext::tr("the document holds more than %1 elements").arg(maximumElements);
+        else if (reader.attributes().size() > maximumAttributes)
+            error->message = XmlContext::tr("an element has more than %1 attributes").arg(maximumAttributes);
+        else
+            continue;
+        error->line = int(reader.lineNumber());
+        error->column = int(reader.columnNumber());
+        return false;
+    }
+    // The DOM is built only from text that this reader took whole: where the two
+    // parsers differ, nothing unchecked gets through.
+    if (reader.hasError()) {
+        error->message = reader.errorString();
+        error->line = int(reader.lineNumber());
+        error->column = int(reader.columnNumber());
+        return false;
+    }
+    return true;
+}
+
+QDomDocument parse(const QByteArray& bytes, ParseError* error)
+{
+    if (!withinLimits(bytes, error))
+        return QDomDocument();
     QDomDocument document(QString::fromLatin1(documentName));
-    if (!document.setContent(bytes, false, error, line, column))
+    if (!document.setContent(bytes, false, &error->message, &error->line, &error->column))
         return QDomDocument();
     return document;
 }
@@ -87,17 +232,25 @@ void XmlContext::setRoot(Param* node)
     if (m_level != Plain)
         root.setAttribute(QLatin1String(xml::levelAttribute), levelName(m_level));
     if (m_level >= StateCopy)
+        markAsMadeHere();
+}
+
+void XmlContext::markAsMadeHere()
+{
+    QDomElement root = m_document.documentElement();
+    if (!root.isNull())
         root.setAttribute(QLatin1String(xml::processAttribute), processToken());
 }
 
 XmlContext& XmlContext::setContent(const QByteArray& bytes)
 {
-    QString error;
-    int line = 0;
-    int column = 0;
-    QDomDocument document = parse(bytes, &error, &line, &column);
+    ParseError error;
+    QDomDocument document = parse(bytes, &error);
     if (document.isNull())
-        throw Exception(tr("The XML text is not well formed: %1 (line %2, column %3)").arg(error).arg(line).arg(column),
+        throw Exception(tr("The XML text is not well formed: %1 (line %2, column %3)")
+                            .arg(error.message)
+                            .arg(error.line)
+                            .arg(error.column),
                         FileError);
     m_document = document;
     m_level = levelOf(m_document.documentElement());
@@ -119,17 +272,15 @@ void XmlContext::loadFile(const QString& fileName)
     }
     FileStore store;
     const QByteArray bytes = store.read(name);
-    QString error;
-    int line = 0;
-    int column = 0;
-    QDomDocument document = parse(bytes, &error, &line, &column);
+    ParseError error;
+    QDomDocument document = parse(bytes, &error);
     if (document.isNull()) {
-        std::fprintf(stderr, "%s:%d: XML parse error at column %d: %s\n", qPrintable(name), line, column,
-                     qPrintable(error));
+        std::fprintf(stderr, "%s:%d: XML parse error at column %d: %s\n", qPrintable(name), error.line, error.column,
+                     qPrintable(error.message));
         throw Exception(tr("The file %1 is not well formed XML: %2 (line %3, column %4)")
-                            .arg(name, error)
-                            .arg(line)
-                            .arg(column),
+                            .arg(name, error.message)
+                            .arg(error.line)
+                            .arg(error.column),
                         FileError);
     }
     // A file is external whatever it records: its persistent attributes are not

@@ -66,6 +66,10 @@ public:
     // Whether the element's document was made by this process (node identities in it
     // then denote this process's nodes).
     static bool isFromThisProcess(const QDomElement& element);
+    // Marks the document as made by this process (state copies are marked when made):
+    // readers then take its node identities and element names as this process's.
+    // Never for a document that leaves the process.
+    void markAsMadeHere();
     static QString levelName(int level);
 
     using FileNamePrompt = std::function<QString()>;
@@ -100,6 +104,9 @@ inline constexpr char destroyingAttribute[] = "destroying";
 inline constexpr char observerPathsAttribute[] = "observerPaths";
 inline constexpr char dependencyPathsAttribute[] = "dependencyPaths";
 inline constexpr char valueAttribute[] = "value";
+// The class of a kind-coded node, written at every level; list readers take it when
+// the type attribute is absent.
+inline constexpr char classAttribute[] = "class";
 } // namespace xml
 
 } // namespace hmi::param

@@ -198,6 +198,38 @@ private slots:
         ParamSys::discardPending();
     }
 
+    void kindCodedListsReadTheirClasses_data()
+    {
+        QTest::addColumn<int>("level");
+        for (int level : {XmlContext::Plain, XmlContext::Persistent, XmlContext::StateCopy})
+            QTest::addRow("%s", qPrintable(XmlContext::levelName(level))) << level;
+    }
+    void kindCodedListsReadTheirClasses()
+    {
+        QFETCH(int, level);
+        ParamSysLocker locker;
+        ProbeList written(nullptr, QStringLiteral("probes"));
+        static_cast<ProbeBase*>(written.appendElement(QStringLiteral("FlatProbe")))->frequency.setValue(1.5);
+        static_cast<CurvedProbe*>(written.appendElement(QStringLiteral("CurvedProbe")))->radius.setValue(7.0);
+        const XmlContext stored(&written, level);
+
+        // Into an empty list, and over elements of the other kind.
+        ProbeList empty(nullptr, QStringLiteral("probes"));
+        ProbeList swapped(nullptr, QStringLiteral("probes"));
+        swapped.appendElement(QStringLiteral("CurvedProbe"));
+        swapped.appendElement(QStringLiteral("FlatProbe"));
+        for (ProbeList* read : {&empty, &swapped}) {
+            stored.restore(read);
+            QCOMPARE(read->elementCount(), 2);
+            QCOMPARE(read->children().at(0)->typeTag(), QStringLiteral("FlatProbe"));
+            QCOMPARE(read->element(0)->frequency.value(), 1.5);
+            auto* curved = dynamic_cast<CurvedProbe*>(read->children().at(1));
+            QVERIFY(curved);
+            QCOMPARE(curved->radius.value(), 7.0);
+        }
+        ParamSys::discardPending();
+    }
+
     void derivedLeavesWithInput()
     {
         ParamSysLocker locker;

@@ -120,6 +120,10 @@ private slots:
         const QString third = list.appendElement()->objectName();
         QCOMPARE(third.mid(5).toInt(), next + 1);
         list.removeElement(clash);
+        // So is the name an element takes when it is renamed.
+        list.children().first()->setObjectName(QStringLiteral("Probe%1").arg(next + 2, 3, 10, QLatin1Char('0')));
+        QCOMPARE(list.appendElement()->objectName().mid(5).toInt(), next + 3);
+        QCOMPARE(list.elementNamed(third), list.children().at(2));
         ParamSys::deliverNotifications();
     }
 
@@ -190,7 +194,50 @@ private slots:
         QCOMPARE(list.changeElementType(replaced, QStringLiteral("PhasedProbe")), replaced);
         QCOMPARE(typesOf(list), (QStringList{QStringLiteral("Probe"), QStringLiteral("PhasedProbe"), QStringLiteral("Probe")}));
         QVERIFY_EXCEPTION_THROWN(list.changeElementType(replaced, QStringLiteral("NoSuchProbe")), hmi::Exception);
+        Param stranger(nullptr, QStringLiteral("stranger"));
+        QVERIFY_EXCEPTION_THROWN(list.changeElementType(&stranger, QStringLiteral("PhasedProbe")), hmi::Exception);
         ParamSys::deliverNotifications();
+    }
+
+    void failedTypeChangeKeepsTheOldElement()
+    {
+        ParamSysLocker locker;
+        ProbeList list(nullptr, QStringLiteral("probes"));
+        list.appendElement();
+        auto* middle = static_cast<Probe*>(list.appendElement());
+        list.appendElement();
+        middle->frequency.setValue(2.25);
+        QVERIFY(ParamSys::deliverNotifications());
+        const QStringList names = namesOf(list);
+
+        // The new class cannot read the old state.
+        QVERIFY_EXCEPTION_THROWN(list.changeElementType(middle, QStringLiteral("Broken")), std::runtime_error);
+        QCOMPARE(namesOf(list), names);
+        QCOMPARE(list.children().at(1), middle);
+        QCOMPARE(list.elementNamed(names.at(1)), middle);
+        QCOMPARE(middle->frequency.value(), 2.25);
+        QVERIFY(ParamSys::deliverNotifications());
+        QCOMPARE(typesOf(list), (QStringList{QStringLiteral("Probe"), QStringLiteral("Probe"), QStringLiteral("Probe")}));
+    }
+
+    void diagnosticDocumentsReadBackTheirElements()
+    {
+        ParamSysLocker locker;
+        ProbeList written(nullptr, QStringLiteral("probes"));
+        static_cast<Probe*>(written.appendElement())->frequency.setValue(1.0);
+        static_cast<Probe*>(written.appendElement(QStringLiteral("PhasedProbe")))->frequency.setValue(2.0);
+        QVERIFY(ParamSys::deliverNotifications());
+        const XmlContext whole(&written, XmlContext::Diagnostic);
+        written.removeElement(written.children().first()); // kept until the commit, written as removed
+        const XmlContext withRemoved(&written, XmlContext::Diagnostic);
+
+        ProbeList read(nullptr, QStringLiteral("probes"));
+        whole.restore(&read);
+        QCOMPARE(typesOf(read), (QStringList{QStringLiteral("Probe"), QStringLiteral("PhasedProbe")}));
+        withRemoved.restore(&read);
+        QCOMPARE(typesOf(read), QStringList{QStringLiteral("PhasedProbe")});
+        QCOMPARE(static_cast<Probe*>(read.children().first())->frequency.value(), 2.0);
+        ParamSys::discardPending();
     }
 
     void readingXmlReconcilesTheList()
@@ -237,6 +284,10 @@ private slots:
         unknown.setContent("<probes xmlLevel=\"Persistent\"><a type=\"Nothing\"/></probes>");
         ListParam plain(nullptr, QStringLiteral("probes"));
         QVERIFY_EXCEPTION_THROWN(unknown.restore(&plain), hmi::Exception);
+        // A type written like a path part is only a name: unknown, and refused.
+        XmlContext pathLike;
+        pathLike.setContent("<probes xmlLevel=\"Persistent\"><a type=\"@Probe\"/><b type=\"~.\"/></probes>");
+        QVERIFY_EXCEPTION_THROWN(pathLike.restore(&plain), hmi::Exception);
         ParamSys::discardPending();
     }
 

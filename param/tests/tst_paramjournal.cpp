@@ -1,5 +1,7 @@
+#include "param/listparam.h"
 #include "param/paramjournal.h"
 #include "param/paramsys.h"
+#include "param/typeregistry.h"
 #include "param/valueleaf.h"
 
 #include <QtTest>
@@ -28,6 +30,69 @@ class Positive : public IntLeaf
 public:
     using IntLeaf::IntLeaf;
     int validityMode(QString&) const override { return value() >= 0 ? 1 : 0; }
+};
+
+// Reading it fails while failing is set, after its value was read.
+class Fragile : public IntLeaf
+{
+public:
+    using IntLeaf::IntLeaf;
+    void fromXml(const QDomElement& element) override
+    {
+        IntLeaf::fromXml(element);
+        if (failing)
+            throw hmi::Exception(QStringLiteral("unreadable"), hmi::FileError);
+    }
+    static inline bool failing = false;
+};
+
+class Probe : public Param
+{
+public:
+    Probe(Param* parent, const QString& name)
+        : Param(parent, name)
+    {
+    }
+    QString typeTag() const override { return QStringLiteral("Probe"); }
+    IntLeaf gain{this, QStringLiteral("gain")};
+};
+
+class PhasedProbe : public Probe
+{
+public:
+    using Probe::Probe;
+    QString typeTag() const override { return QStringLiteral("PhasedProbe"); }
+    IntLeaf elements{this, QStringLiteral("elements"), 16};
+};
+
+class ProbeList : public ListParam
+{
+public:
+    using ListParam::ListParam;
+    QString elementTypeName() const override { return QStringLiteral("Probe"); }
+    TypeRegistry* elementRegistry() const override
+    {
+        static TypeRegistry* const registry = [] {
+            auto* created = new TypeRegistry(QStringLiteral("Probe"));
+            created->registerFactory(QStringLiteral("Probe"), &createNode<Probe>);
+            created->registerFactory(QStringLiteral("PhasedProbe"), &createNode<PhasedProbe>);
+            return created;
+        }();
+        return registry;
+    }
+};
+
+struct ListConfig
+{
+    Param config{nullptr, QStringLiteral("config")};
+    ProbeList probes{&config, QStringLiteral("probes")};
+    ListConfig()
+    {
+        ParamSysLocker locker;
+        probes.appendElement();
+        ParamSys::openJournal(&config);
+    }
+    ~ListConfig() { ParamSys::closeJournal(&config); }
 };
 } // namespace
 
@@ -118,6 +183,117 @@ private slots:
         QCOMPARE(level.value(), 3);
         QCOMPARE(ParamSys::journalSize(&config), 2);
         ParamSys::closeJournal(&config);
+    }
+
+    void structuralChangesAreRecorded()
+    {
+        ListConfig c;
+        {
+            ParamSysLocker locker;
+            c.probes.appendElement(QStringLiteral("PhasedProbe"));
+        }
+        QCOMPARE(ParamSys::journalSize(&c.config), 2);
+        {
+            ParamSysLocker locker;
+            c.probes.removeElement(c.probes.children().first());
+        }
+        QCOMPARE(ParamSys::journalSize(&c.config), 3);
+        ParamSys::resetJournal(&c.config);
+        {
+            ParamSysLocker locker;
+            c.probes.removeElement(nullptr);
+        }
+        QVERIFY(ParamSys::isJournalModified(&c.config));
+    }
+
+    void undoBringsBackARemovedElement()
+    {
+        ListConfig c;
+        {
+            ParamSysLocker locker;
+            auto* phased = static_cast<PhasedProbe*>(c.probes.appendElement(QStringLiteral("PhasedProbe")));
+            phased->gain.setValue(12);
+            phased->elements.setValue(64);
+            static_cast<Probe*>(c.probes.appendElement())->gain.setValue(3);
+        }
+        QStringList names;
+        for (const Param* element : c.probes.children())
+            names << element->objectName();
+        {
+            ParamSysLocker locker;
+            c.probes.removeElement(c.probes.children().at(1));
+        }
+        QVERIFY(ParamSys::undo(&c.config));
+        QStringList restored;
+        for (const Param* element : c.probes.children())
+            restored << element->objectName();
+        QCOMPARE(restored, names);
+        auto* phased = dynamic_cast<PhasedProbe*>(c.probes.children().at(1));
+        QVERIFY(phased);
+        QCOMPARE(phased->gain.value(), 12);
+        QCOMPARE(phased->elements.value(), 64);
+        QCOMPARE(static_cast<Probe*>(c.probes.children().at(2))->gain.value(), 3);
+    }
+
+    void readStatesMoveSerialsForward_data()
+    {
+        QTest::addColumn<QString>("storedSerial"); // empty: as written
+        QTest::newRow("state copy of this process") << QString();
+        QTest::newRow("serial at the end of the range") << QStringLiteral("18446744073709551615");
+    }
+    void readStatesMoveSerialsForward()
+    {
+        QFETCH(QString, storedSerial);
+        Config c;
+        Param watcher(nullptr, QStringLiteral("watcher")); // an observer outside the copy
+        watcher.addDependency(&c.gain);
+        c.setGain(1);
+        XmlContext copy(&c.config, XmlContext::StateCopy);
+        QDomElement gain = copy.document().elementsByTagName(QStringLiteral("gain")).at(0).toElement();
+        QVERIFY(gain.hasAttribute(QLatin1String(xml::serialAttribute)));
+        if (!storedSerial.isEmpty())
+            gain.setAttribute(QLatin1String(xml::serialAttribute), storedSerial);
+        c.setGain(2);
+        QCOMPARE(ParamSys::journalSize(&c.config), 3);
+
+        const quint64 before = nextSerial();
+        {
+            ParamSysLocker locker;
+            copy.restore(&c.config);
+        }
+        QCOMPARE(c.gain.value(), 1);
+        QVERIFY(c.gain.serial() > before);
+        QVERIFY(c.gain.serial() < nextSerial());
+        QCOMPARE(ParamSys::journalSize(&c.config), 4);
+        c.setGain(3);
+        QCOMPARE(ParamSys::journalSize(&c.config), 5);
+    }
+
+    void undoThatCannotReadLeavesAllAsItWas()
+    {
+        Config c;
+        Fragile fragile(&c.probe, QStringLiteral("fragile"));
+        {
+            ParamSysLocker locker;
+            c.gain.setValue(1);
+            fragile.setValue(1);
+        }
+        {
+            ParamSysLocker locker;
+            c.gain.setValue(2);
+            fragile.setValue(2);
+        }
+        QCOMPARE(ParamSys::journalSize(&c.config), 3);
+        Fragile::failing = true;
+        QVERIFY_EXCEPTION_THROWN(ParamSys::undo(&c.config), hmi::Exception);
+        Fragile::failing = false;
+        QCOMPARE(c.gain.value(), 2);
+        QCOMPARE(fragile.value(), 2);
+        QCOMPARE(ParamSys::journalSize(&c.config), 3);
+        QVERIFY(ParamSys::undo(&c.config));
+        QCOMPARE(c.gain.value(), 1);
+        QCOMPARE(fragile.value(), 1);
+        QCOMPARE(ParamSys::journalSize(&c.config), 2);
     }
 
     void connectionsAndMissingJournals()
