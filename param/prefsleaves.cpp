@@ -197,7 +197,8 @@ const char* const MigratedChoiceLeaf::olderTexts[2] = {"off", "on"};
 
 void MigratedChoiceLeaf::fromXml(const QDomElement& element)
 {
-    if (readXmlVersion(element) >= 3) {
+    // Unsigned, as every version reader compares: a negative version is no older form.
+    if (uint(readXmlVersion(element)) >= 3u) {
         ValueLeaf<PrefsMigratedEnum>::fromXml(element);
         return;
     }

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <QApplication>
+#include <QDomDocument>
 #include <QTranslator>
 
 using namespace hmi;
@@ -215,6 +216,15 @@ private slots:
         current.setContent("<prefs><migrated version=\"3\" value=\"on\"/></prefs>");
         migrated.setValue(PrefsMigratedEnum(2));
         current.restore(&prefs); // "on" is no name of the current version
+        QCOMPARE(int(migrated.value()), 2);
+        // Read by the leaf itself, a negative version is a version far above the current
+        // one, not an old form whose texts would be migrated.
+        QDomDocument negative;
+        negative.setContent(QStringLiteral("<migrated version=\"-1\" value=\"on\"/>"));
+        try {
+            migrated.fromXml(negative.documentElement());
+        } catch (const hmi::Exception&) {
+        }
         QCOMPARE(int(migrated.value()), 2);
         ParamSys::discardPending();
     }
