@@ -38,6 +38,8 @@ public:
     // the blocks, so the file keeps what it held.
     QByteArray savedTrailer;
     bool trailerOverwritten = false;
+    // Where the header points: the trailer of the last good state.
+    qint64 indexOffset = 0;
 
     ValueStoreError error(const QString& reason) const { return ValueStoreError(file.fileName(), reason); }
     void reset()
@@ -49,6 +51,7 @@ public:
         writable = false;
         savedTrailer.clear();
         trailerOverwritten = false;
+        indexOffset = 0;
     }
     void unmap()
     {
@@ -200,6 +203,7 @@ void ValueStore::open(const QString& fileName, int mode)
     }
     d->writable = mode != ReadOnly;
     d->endOffset = indexOffset;
+    d->indexOffset = indexOffset;
 }
 
 void ValueStorePrivate::restoreSavedTrailer()
@@ -248,17 +252,29 @@ void ValueStore::save()
         writeQt4Order(out, d->values);
     }
 
-    d->trailerOverwritten = true;
-    const bool headerWritten = d->writeHeader(d->endOffset);
-    if (!d->file.seek(d->endOffset)) {
+    // While the last saved trailer is whole, the new one goes where it overwrites nothing
+    // of it (before it when it fits, else behind the file's end), and the header switches
+    // to it only once it is on disk: a save cut short leaves the last saved state.
+    qint64 trailerOffset = d->endOffset;
+    const bool savedIntact = !d->trailerOverwritten && !d->savedTrailer.isEmpty() && d->indexOffset >= d->endOffset;
+    if (savedIntact && d->endOffset + trailer.size() > d->indexOffset)
+        trailerOffset = qMax(d->indexOffset + d->savedTrailer.size(), d->file.size());
+    if (!savedIntact)
+        d->trailerOverwritten = true;
+    if (!d->file.seek(trailerOffset)) {
         const QString reason = tr("the index cannot be written: %1").arg(d->file.errorString());
         close(false);
         throw d->error(reason);
     }
     // A failed write keeps the store modified, so nothing counts as saved that is not.
-    if (!headerWritten || d->file.write(trailer) != trailer.size() || !d->file.flush())
+    if (d->file.write(trailer) != trailer.size() || !d->file.flush() || !d->writeHeader(trailerOffset)
+        || !d->file.flush())
         throw d->error(tr("the file cannot be written: %1").arg(d->file.errorString()));
+    // What lies behind the new trailer is an older one; a failure to cut it off harms nothing.
+    if (d->file.size() > trailerOffset + trailer.size())
+        d->file.resize(trailerOffset + trailer.size());
 
+    d->indexOffset = trailerOffset;
     d->savedTrailer = trailer;
     d->trailerOverwritten = false;
     d->modified = false;
