@@ -475,6 +475,10 @@ void FileNode::reopenOwnStore()
 
 void FileNode::replaceTarget(const QString& temporary, const QString& target)
 {
+    // A file that may not be written is not replaced either.
+    const QFileInfo existing(target);
+    if (existing.exists() && !existing.isWritable())
+        throw Exception(translate("The file %1 cannot be written").arg(target), FileError);
     // rename() replaces the target in one step: a reader sees the old file or the new one.
     if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
         throw Exception(translate("The file %1 cannot be written").arg(target), FileError);
