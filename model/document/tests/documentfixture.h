@@ -100,6 +100,9 @@ protected slots:
     {
         closeAllFiles();
         deinitParamSys();
+        // Scratch files of acquisitions a test left open; only the test mode's folder.
+        if (QStandardPaths::isTestModeEnabled())
+            QDir(FileNode::dataLocation()).removeRecursively();
         if (QTest::currentTestFailed())
             m_directory->setAutoRemove(false);
         m_directory.reset();

@@ -287,6 +287,31 @@ private slots:
         file->discardScratchStore();
     }
 
+    void noScratchNameWhenEveryCandidateExists()
+    {
+        FileNode* file = addFile();
+        const QFileInfo name(QStringLiteral("full.vldata"));
+        const QString first = file->makeScratchPath(name);
+        QVERIFY(QDir().mkpath(QFileInfo(first).absolutePath()));
+        QStringList made;
+        const auto removeAll = qScopeGuard([&made] {
+            for (const QString& path : qAsConst(made))
+                QFile::remove(path);
+        });
+        const QString marker = QStringLiteral("_0000.");
+        QVERIFY(first.contains(marker));
+        for (int n = 0; n < FileNode::scratchCandidates; ++n) {
+            QString next = first;
+            next.replace(marker, QStringLiteral("_%1.").arg(n, 4, 10, QLatin1Char('0')));
+            QFile claim(next);
+            QVERIFY(claim.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+            made << next;
+            if (n == FileNode::scratchCandidates - 2)
+                QCOMPARE(file->makeScratchPath(name), QString(first).replace(marker, QStringLiteral("_9999.")));
+        }
+        QVERIFY(file->makeScratchPath(name).isEmpty());
+    }
+
     void scratchFolderMustLieInTheDataLocation()
     {
         FileNode* file = addFile();
