@@ -187,6 +187,38 @@ private slots:
         QCOMPARE(file->validationMode(), int(Param::ValidationOff));
     }
 
+    void validationModeChecksTheConfiguration_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("hasData");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("off: the leaf's own check") << 0 << true << 2 << "";
+        QTest::newRow("on, with data") << 1 << true << 0 << "The configuration of the data cannot be used: ";
+        QTest::newRow("on, without data") << 1 << false << 0 << "The configuration cannot be used: ";
+    }
+    void validationModeChecksTheConfiguration()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, hasData);
+        QFETCH(int, answer);
+        QFETCH(QString, start);
+        FileNode* file = addFile();
+        ConfigNode* config = file->config();
+        ParamSysLocker locker(false);
+        auto* scan = dynamic_cast<ScanNode*>(config->scans()->children().first());
+        QString message = QStringLiteral("");
+        QCOMPARE(config->validationMode()->checkRange(message), 2);
+        // A scan kind outside its enumeration makes the configuration unusable.
+        scan->kindLeaf.setValue(ScanKind(9));
+        config->hasData()->setValue(hasData);
+        config->validationMode()->setValue(ValidationModeLeaf::Mode(mode));
+        QCOMPARE(config->validationMode()->checkRange(message), answer);
+        if (!start.isEmpty())
+            QVERIFY2(message.startsWith(start) && message.size() > start.size(), qPrintable(message));
+        ParamSys::discardPending();
+    }
+
     void validationModeRollbackRestoresTheFilesValidation()
     {
         FileNode* file = addFile();
