@@ -379,18 +379,31 @@ void ValueStore::save()
     }
     const QByteArray trailer = encodeTrailer(d->index, d->values);
 
-    d->aboutToWrite(0, d->endOffset + trailer.size());
-    const bool headerWritten = d->writeHeader(d->endOffset);
-    if (!d->file.seek(d->endOffset)) {
+    // While the last saved trailer is whole on disk, the new one goes where it overwrites
+    // nothing of it (before it when it fits, else behind the file's end), and the header
+    // switches to it only once it is on disk: a save cut short leaves the last saved state.
+    qint64 trailerOffset = d->endOffset;
+    const bool savedOnDisk = !d->fileChanged && d->file.size() > 0
+                             && d->file.size() >= d->saved.indexOffset + d->saved.trailer.size();
+    if (savedOnDisk && d->endOffset + trailer.size() > d->saved.indexOffset)
+        trailerOffset = qMax(d->saved.indexOffset + d->saved.trailer.size(), d->file.size());
+    d->aboutToWrite(trailerOffset, trailerOffset + trailer.size());
+    if (!d->file.seek(trailerOffset)) {
         const QString reason = tr("the index cannot be written: %1").arg(d->file.errorString());
         close(false);
         throw d->error(reason);
     }
     // A failed write keeps the store modified, so nothing counts as saved that is not.
-    if (!headerWritten || d->file.write(trailer) != trailer.size())
+    if (d->file.write(trailer) != trailer.size() || !d->file.flush())
         throw d->error(tr("the file cannot be written: %1").arg(d->file.errorString()));
+    d->aboutToWrite(0, ValueStore::headerSize);
+    if (!d->writeHeader(trailerOffset) || !d->file.flush())
+        throw d->error(tr("the file cannot be written: %1").arg(d->file.errorString()));
+    // What lies behind the new trailer is an older one; a failure to cut it off harms nothing.
+    if (d->file.size() > trailerOffset + trailer.size())
+        d->file.resize(trailerOffset + trailer.size());
 
-    d->saved = {d->endOffset, trailer};
+    d->saved = {trailerOffset, trailer};
     d->fileChanged = false;
     d->modified = false;
 }

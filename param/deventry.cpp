@@ -1,6 +1,7 @@
 #include "param/deventry.h"
 
 #include <QHostInfo>
+#include <QStandardPaths>
 
 namespace hmi::param {
 
@@ -15,6 +16,11 @@ const QString& DevEntry::hostSuffix()
 DevEntry::DevEntry(Param* parent, const QString& name)
     : SubtreeNode(parent, name)
 {
+}
+
+QString DevEntry::defaultDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/acquisitions");
 }
 
 TextLeaf* DevEntry::createHostText()

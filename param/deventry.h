@@ -28,6 +28,15 @@ public:
     BoolValueLeaf offline{this, QStringLiteral("offline"), false};
     SubtreeList<RangeEntry> ranges{this, QStringLiteral("ranges")};
     TextLeaf* const host{createHostText()};
+    // Where the entry comes from (a loaded data file's own entry has loadedFileOrigin),
+    // the data format of its acquisitions and the folder they are written below.
+    static constexpr int loadedFileOrigin = 2;
+    IntLeaf origin{this, QStringLiteral("origin"), 0};
+    UIntLeaf dataVersion{this, QStringLiteral("dataVersion"), 1};
+    TextLeaf dataFolder{this, QStringLiteral("dataFolder"), defaultDataFolder()};
+
+    // "acquisitions" below the program's data location.
+    static QString defaultDataFolder();
 
 private:
     TextLeaf* createHostText();

@@ -252,9 +252,14 @@ Param* ListParam::appendElement(const QString& typeName)
 QString ListParam::uniqueElementName(QString typeName) const
 {
     typeName.replace(QLatin1String(typeSeparator), typeSeparatorReplacement, Qt::CaseSensitive);
+    return uniqueChildName(typeName);
+}
+
+QString ListParam::uniqueChildName(const QString& prefix) const
+{
     static const QString format = QStringLiteral("%1%2");
     while (true) {
-        const QString candidate = format.arg(typeName, QStringLiteral("%1").arg(elementCounter, 3, 10, QLatin1Char('0')));
+        const QString candidate = format.arg(prefix, QStringLiteral("%1").arg(elementCounter, 3, 10, QLatin1Char('0')));
         // By exact name, not as a path: a type name from a file that starts like a path
         // part ("@...") would otherwise resolve to the list itself for ever.
         if (!elementNamed(candidate)) {

@@ -65,6 +65,8 @@ public:
     Param* addElement(const QString& name, const QString& typeName);
     Param* appendElement(const QString& typeName = QString());
     QString uniqueElementName(QString typeName) const;
+    // A name no child has: prefix and a process-wide counter of at least three digits.
+    QString uniqueChildName(const QString& prefix) const;
     // Null removes the last element.
     void removeElement(Param* element);
     void clearElements();

@@ -125,7 +125,8 @@ private slots:
                                  "calibrated", "offset", "range", "channel", "note"};
         QTest::newRow("DevEntry") << make<DevEntry>() << "param::DevEntry"
                                   << QStringList{"startup", "comment", "settings", "records", "units",
-                                                 "namedRecords", "interfaces", "offline", "ranges", "host"};
+                                                 "namedRecords", "interfaces", "offline", "ranges", "host",
+                                                 "origin", "dataVersion", "dataFolder"};
         QTest::newRow("DevEntrySettings") << make<DevEntrySettings>() << "param::DevEntrySettings"
                                           << QStringList{"enabled", "mode"};
         QTest::newRow("DevRecord") << make<DevRecord>() << "param::DevRecord" << record;

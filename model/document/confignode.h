@@ -1,0 +1,143 @@
+#pragma once
+// The configuration "config" of an open file: the target product, the part, the encoder
+// setup, the probes, the scans, the inspection settings, the reference A-scans and the
+// values derived from them, and the switch that decides whether the file's subtree is
+// validated when a transaction commits. Only the file node builds it, below itself.
+
+#include "model/config/encodersetupnode.h"
+#include "model/config/inspectionnode.h"
+#include "model/config/partnode.h"
+#include "model/config/probenode.h"
+#include "model/config/scanlistnode.h"
+#include "model/definitions/furtherdefinitions.h"
+#include "model/definitions/nodeclasses.h"
+#include "model/document/ownerlookup.h"
+#include "param/derivedleaf.h"
+#include "param/derivednodes.h"
+#include "param/enumleaf.h"
+
+#include <QHash>
+#include <QPair>
+
+namespace hmi::model {
+
+class ConfigNode;
+
+// The properties of the configuration's target product, recomputed from its id.
+class ProductProperties : public hmi::param::DerivedParam
+{
+public:
+    using DerivedParam::DerivedParam;
+
+    QHash<QString, QVariant> properties() const;
+    // The id used when a product has no definition.
+    static QString fallbackProductId();
+
+protected:
+    bool recompute() override;
+
+private:
+    QHash<QString, QVariant> m_properties;
+    QHash<QString, QVariant> m_extra;
+};
+
+// Switches the file's commit-time validation: 0 off, any other mode on. The mode is
+// applied to the file node whenever the leaf's stored value is set, rolled back or built.
+class ValidationModeLeaf : public hmi::param::ValueLeaf<hmi::param::ConfigStateEnum>
+{
+public:
+    using Mode = hmi::param::ConfigStateEnum;
+
+    ValidationModeLeaf(hmi::param::Param* parent, const QString& name);
+
+    bool setValue(const Mode& value) override;
+    void revert() override;
+    int checkRange(QString& message) const override;
+
+private:
+    void applyValidationMode();
+};
+
+class InspectionFlagLeaf : public hmi::param::DerivedLeaf<bool>
+{
+public:
+    InspectionFlagLeaf(hmi::param::Param* parent, const QString& name, InspectionNode* const& inspection);
+
+protected:
+    bool recompute() const override;
+
+private:
+    InspectionNode* const& m_inspection;
+};
+
+class ConfigurationKindLeaf : public hmi::param::DerivedLeaf<hmi::param::ConfigFamilyEnum>
+{
+public:
+    using DerivedLeaf::DerivedLeaf;
+
+protected:
+    bool recompute() const override;
+};
+
+using ReferenceAscanList = hmi::param::TypedList<ReferenceAscanNodeBase>;
+
+class ConfigNode : public hmi::param::Param
+{
+    Q_OBJECT
+public:
+    // The product id is the target product's; empty takes the default product.
+    ConfigNode(hmi::param::Param* parent, const QString& name, const QString& productId);
+    ~ConfigNode() override;
+
+    int kind() const override { return ownerNodeKind; }
+    void fromXml(const QDomElement& element) override;
+
+    // The configuration's own check: 0 with the reason when a value of it is refused, else 2.
+    int checkConfiguration(QString& reason) const;
+
+    bool anyScanTest() const;
+    bool hasScanOfKind0or1() const;
+    // The scan element that names name through either reference; ParamNotFoundException else.
+    hmi::param::Param* findScanReferencing(const QString& name) const;
+    bool hasScanReferencing(const QString& name) const;
+    QString kindLabel() const;
+
+    hmi::param::BoolValueLeaf* hasData() const { return m_ptrHasData; }
+    hmi::param::TextLeaf* productId() const { return m_ptrProductId; }
+    ProductProperties* productProperties() const { return m_ptrProductProperties; }
+    TransformNode* transforms() const { return m_ptrTransforms; }
+    ValidationModeLeaf* validationMode() const { return m_ptrValidationMode; }
+    InspectionFlagLeaf* inspectionFlag() const { return m_ptrInspectionFlag; }
+    PartNode* part() const { return m_ptrPart; }
+    EncoderSetupNode* encoderSetup() const { return m_ptrEncoderSetup; }
+    ProbeListNode* probes() const { return m_ptrProbes; }
+    ScanListNode* scans() const { return m_ptrScans; }
+    ConfigurationKindLeaf* configurationKind() const { return m_ptrConfigurationKind; }
+    InspectionNode* inspection() const { return m_ptrInspection; }
+    ReferenceAscanList* referenceAScans() const { return m_ptrReferenceAScans; }
+
+    // The product id a configuration of the first format gets.
+    static QString firstFormatProductId();
+    // The dev entry's leaf that the inspection flag mirrors.
+    static const char inspectionFlagPath[];
+
+private:
+    hmi::param::BoolValueLeaf* m_ptrHasData = nullptr;
+    hmi::param::TextLeaf* m_ptrProductId = nullptr;
+    ProductProperties* m_ptrProductProperties = nullptr;
+    TransformNode* m_ptrTransforms = nullptr;
+    ValidationModeLeaf* m_ptrValidationMode = nullptr;
+    InspectionFlagLeaf* m_ptrInspectionFlag = nullptr;
+    PartNode* m_ptrPart = nullptr;
+    EncoderSetupNode* m_ptrEncoderSetup = nullptr;
+    ProbeListNode* m_ptrProbes = nullptr;
+    ScanListNode* m_ptrScans = nullptr;
+    ConfigurationKindLeaf* m_ptrConfigurationKind = nullptr;
+    InspectionNode* m_ptrInspection = nullptr;
+    ReferenceAscanList* m_ptrReferenceAScans = nullptr;
+};
+
+// The selectable target products (display text, id), built once.
+const QList<QPair<QString, QVariant>>& knownProductsTable();
+
+} // namespace hmi::model

@@ -1,0 +1,133 @@
+#include "model/document/fileconfigitemmodel.h"
+
+#include "base/logger.h"
+#include "model/document/confignode.h"
+#include "model/document/filenode.h"
+#include "param/paramsys.h"
+
+#include <QPointer>
+
+namespace hmi::model {
+
+using namespace hmi::param;
+
+struct FileConfigItemModel::Followed
+{
+    QPointer<ConfigNode> config;
+};
+
+namespace {
+
+QList<Param*> followedNodes(ConfigNode* config)
+{
+    return {&config->inspection()->restricted, &config->inspection()->expertEditing, config->validationMode(),
+            config->hasData()};
+}
+
+bool usable(const Param* node)
+{
+    return node && !node->isDestroying();
+}
+
+} // namespace
+
+FileConfigItemModel::FileConfigItemModel(Param* root, QObject* parent, const QString& objectName)
+    : ParamTreeModel(root, parent, objectName)
+    , m_followed(std::make_unique<Followed>())
+{
+}
+
+FileConfigItemModel::~FileConfigItemModel() = default;
+
+ConfigNode* FileConfigItemModel::configNode() const
+{
+    return m_followed->config.data();
+}
+
+void FileConfigItemModel::setConfigNode(ConfigNode* config)
+{
+    if (config == m_followed->config)
+        return;
+    ParamSysLocker locker;
+    if (ConfigNode* old = m_followed->config.data()) {
+        for (Param* node : followedNodes(old))
+            disconnect(node, &Param::signalChanged, this, &ParamTreeModel::refresh);
+    }
+    m_followed->config = config;
+    if (config) {
+        for (Param* node : followedNodes(config))
+            node->connectChanged(this, SLOT(refresh()));
+    }
+    refresh();
+}
+
+QVariant FileConfigItemModel::data(const QModelIndex& index, int role) const
+{
+    if (role != HiddenRole && role != TraitsRole && role != DescriptionRole)
+        return ParamTreeModel::data(index, role);
+    if (!index.isValid())
+        return QVariant();
+    try {
+        ParamSysLocker locker;
+        const Param* node = nodeForIndex(index);
+        if (!usable(node))
+            return QVariant();
+        ConfigNode* config = m_followed->config.data();
+        if (role == HiddenRole) {
+            if (!node->isMarked())
+                return true;
+            return !(node->flags() & Param::Advanced) && config && config->inspection()->expertEditing.value();
+        }
+        if (role == TraitsRole) {
+            auto* leaf = dynamic_cast<const Leaf*>(node);
+            if (!leaf)
+                return QVariant();
+            return leaf->traits(!config || int(config->validationMode()->value()) == 0);
+        }
+        const QString text = node->property(productTextProperty).toString();
+        if (text.isEmpty())
+            return QVariant();
+        QString product;
+        if (FileNode* file = findOwningFile(node)) {
+            ProductProperties* properties = file->config()->productProperties();
+            properties->refresh();
+            product = properties->properties().value(QLatin1String(productNameKey)).toString();
+        }
+        return tr("%1 (%2)").arg(text, product);
+    } catch (const std::exception& e) {
+        logWarning(QStringLiteral("FileConfigItemModel: ") + QString::fromLocal8Bit(e.what()));
+        return QVariant();
+    }
+}
+
+Qt::ItemFlags FileConfigItemModel::flags(const QModelIndex& index) const
+{
+    if (index.row() < 0 || index.column() < 0 || !index.model())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags result = ParamTreeModel::flags(index);
+    ParamSysLocker locker;
+    const Param* node = nodeForIndex(index);
+    if (!usable(node))
+        return Qt::NoItemFlags;
+    ConfigNode* config = m_followed->config.data();
+    if (!config)
+        return result;
+    const Param::Flags edit = node->flags();
+    bool editable = true;
+    switch (int(config->validationMode()->value())) {
+    case 0: editable = !(edit & Param::NotModeZero); break;
+    case 1: editable = bool(edit & Param::ModeOne); break;
+    case 2: editable = bool(edit & Param::ModeTwo); break;
+    case 3: editable = bool(edit & Param::ModeThree); break;
+    default: break;
+    }
+    if (!(edit & Param::InspectionOption) && config->inspection()->restricted.value())
+        editable = false;
+    if (!(edit & Param::WithData) && config->hasData()->value())
+        editable = false;
+    if (!editable)
+        result &= ~Qt::ItemIsEditable;
+    return result;
+}
+
+} // namespace hmi::model

@@ -1,0 +1,672 @@
+#include "model/document/filenode.h"
+
+#include "base/logger.h"
+#include "base/versioncheck.h"
+#include "model/config/filedetailnode.h"
+#include "model/document/confignode.h"
+#include "model/document/fileelementlist.h"
+#include "model/document/filesignalrelay.h"
+#include "model/document/fileworkernode.h"
+#include "param/devsection.h"
+#include "param/paramsys.h"
+#include "param/xmlcontext.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <typeinfo>
+
+namespace hmi::model {
+
+using namespace hmi::param;
+
+namespace {
+
+QString translate(const char* text)
+{
+    return QCoreApplication::translate("hmi::model::FileNode", text);
+}
+
+// The one text leaf of the "dev" section that files store as their writer's host.
+QString startupHostText()
+{
+    ParamSysLocker locker;
+    TextLeaf* host = DevSection::startupEntry()->host;
+    return host ? host->value() : QString();
+}
+
+// A new, empty file beside target that only this call made.
+QString temporaryBeside(const QString& target)
+{
+    QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        throw Exception(translate("No temporary file can be made beside %1: %2").arg(target, file.errorString()),
+                        FileError);
+    return file.fileName();
+}
+
+} // namespace
+
+NoOwningFileException::NoOwningFileException(const QString& path)
+    : Exception(tr("%1 belongs to no open file").arg(path), ValueError)
+{
+}
+
+// --- the derived state --------------------------------------------------------------------
+
+bool UnsavedLeaf::recompute() const
+{
+    auto* file = dynamic_cast<FileNode*>(parentParam());
+    if (!file)
+        throw Exception(path() + QStringLiteral(": ") + objectName() + translate(" is not inside a file"), ValueError);
+    const QString fileName = file->value().absoluteFilePath();
+    bool unsaved = fileName.isEmpty() || !QFileInfo::exists(fileName);
+    // The journal compares with the state of the last load or save, so its snapshot cap
+    // cannot hide a change.
+    if (file->parentParam() && file->config())
+        unsaved = unsaved || ParamSys::isJournalModified(file->config());
+    store(unsaved);
+    return true;
+}
+
+UnsavedSummaryLeaf::UnsavedSummaryLeaf(Param* parent, const QString& name, BoolLeaf& modified, UnsavedLeaf& unsaved)
+    : DerivedLeaf(parent, name)
+    , m_modified(modified)
+    , m_unsaved(unsaved)
+{
+    addDependency(&m_modified);
+    addDependency(&m_unsaved);
+}
+
+bool UnsavedSummaryLeaf::recompute() const
+{
+    if (!dynamic_cast<FileNode*>(parentParam()))
+        throw Exception(path() + QStringLiteral(": ") + objectName() + translate(" is not inside a file"), ValueError);
+    ParamSysLocker locker;
+    store(m_modified.value() || m_unsaved.value());
+    return true;
+}
+
+FileData::FileData(FileNode* file)
+    : modified(file, QLatin1String(FileNode::Names::modified), false)
+    , unsaved(file, QLatin1String(FileNode::Names::unsaved))
+    , unsavedSummary(file, QLatin1String(FileNode::Names::unsavedSummary), modified, unsaved)
+    , acquisitionTime(file, QLatin1String(FileNode::Names::acquisitionTime), QDateTime(), true)
+    , acquisitionHostText(file, QLatin1String(FileNode::Names::acquisitionHost))
+    , writerHostText(file, QLatin1String(FileNode::Names::writerHost))
+    , loading(file, QLatin1String(FileNode::Names::loading), false)
+{
+}
+
+// --- construction -------------------------------------------------------------------------
+
+FileNode::FileNode(Param* parent, const QString& name, const QString& productId)
+    : ValueNode(parent, name)
+    , m_data(std::make_unique<FileData>(this))
+    , m_listChild(this, QLatin1String(Names::listChild), 0)
+    , m_firstBlock(this, QLatin1String(Names::firstBlock))
+    , m_secondBlock(this, QLatin1String(Names::secondBlock))
+{
+    ParamSysLocker locker;
+    m_data->unsaved.addDependency(this);
+    m_secondListChild = new ListParam(this, QLatin1String(Names::secondListChild), 0);
+    m_secondListChild->setValidationMode(ValidationOff);
+    m_config = new ConfigNode(this, QLatin1String(Names::config), productId);
+    m_elementList = new FileElementList(this, QLatin1String(Names::elementList));
+    m_worker = new FileWorkerNode(this, QLatin1String(Names::worker));
+    m_acquisitionTime = &m_data->acquisitionTime;
+    m_detail = new FileDetailNode(this, QLatin1String(Names::detail));
+    if (parentParam()) {
+        ParamSys::openJournal(m_config);
+        ParamSys::connectJournal(m_config, this, SLOT(markUnsavedDirty()));
+    }
+    m_data->modified.addDependency(&m_firstBlock);
+    m_data->unsaved.addDependency(&m_data->modified);
+    new FileSignalRelay(this);
+    m_ready = true;
+}
+
+FileNode::~FileNode()
+{
+    ParamSysLocker locker;
+    try {
+        if (parentParam())
+            ParamSys::closeJournal(m_config);
+        else
+            releaseDevEntry();
+    } catch (const Exception& e) {
+        logWarning(e.message());
+    }
+    delete m_worker;
+    m_worker = nullptr;
+    delete m_config;
+    m_config = nullptr;
+    delete m_secondListChild;
+    delete m_elementList;
+    delete m_detail;
+    m_data.reset();
+}
+
+// --- accessors ----------------------------------------------------------------------------
+
+ValueStore* FileNode::store() const
+{
+    return &m_data->store;
+}
+
+ValueStore* FileNode::scratchStore() const
+{
+    return &m_data->scratchStore;
+}
+
+bool FileNode::hasData() const
+{
+    return m_config && m_config->hasData()->value();
+}
+
+QVariant FileNode::toVariant() const
+{
+    return QVariant(value().absoluteFilePath());
+}
+
+QUuid FileNode::uuid() const
+{
+    return m_data->uuid;
+}
+
+BoolLeaf* FileNode::modifiedLeaf() const
+{
+    return &m_data->modified;
+}
+
+UnsavedLeaf* FileNode::unsavedLeaf() const
+{
+    return &m_data->unsaved;
+}
+
+UnsavedSummaryLeaf* FileNode::unsavedSummaryLeaf() const
+{
+    return &m_data->unsavedSummary;
+}
+
+TextLeaf* FileNode::writerHostText() const
+{
+    return &m_data->writerHostText;
+}
+
+TextLeaf* FileNode::acquisitionHostText() const
+{
+    return &m_data->acquisitionHostText;
+}
+
+BoolValueLeaf* FileNode::loadingLeaf() const
+{
+    return &m_data->loading;
+}
+
+QString FileNode::scratchFileName() const
+{
+    return m_data->scratchStore.fileName();
+}
+
+void FileNode::markUnsavedDirty()
+{
+    ParamSysLocker locker(false);
+    m_data->unsaved.invalidate();
+}
+
+void FileNode::setSecondBlock(const QByteArray& bytes)
+{
+    m_secondBlock.setValue(bytes);
+}
+
+// --- the dev entry ------------------------------------------------------------------------
+
+Param* FileNode::devEntry() const
+{
+    return m_config->inspection()->devReference.target();
+}
+
+void FileNode::releaseDevEntry()
+{
+    ParamSysLocker locker(false);
+    if (!m_config || !m_config->hasData()->value())
+        return;
+    try {
+        Param* entry = devEntry();
+        auto* origin = dynamic_cast<IntLeaf*>(entry->child(QStringLiteral("origin")));
+        if (origin && origin->value() == loadedEntryOrigin && devSection())
+            devSection()->removeElement(entry);
+    } catch (const ParamNotFoundException& e) {
+        logWarning(path() + translate(": the dev entry of the file is gone: ") + e.message());
+    }
+}
+
+void FileNode::prepareRemoval()
+{
+    ValueNode::prepareRemoval();
+    try {
+        releaseDevEntry();
+    } catch (const std::exception& e) {
+        // The removal goes on: an entry that cannot be released stays in the dev section.
+        logWarning(path() + translate(": the dev entry was not released: ") + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void FileNode::revert()
+{
+    if (!(m_snapshot == m_value)) {
+        try {
+            m_data->store.close(true);
+            m_snapshot.refresh();
+            if (m_snapshot.exists())
+                m_data->store.open(m_snapshot.absoluteFilePath(), ValueStore::ReadOnly);
+        } catch (const Exception& e) {
+            logError(path() + QStringLiteral(": ") + e.message());
+        }
+    }
+    ValueNode::revert();
+}
+
+// --- loading ------------------------------------------------------------------------------
+
+bool FileNode::formatIsCurrent() const
+{
+    return m_data->store.value(QLatin1String(Keys::formatVersion), 1).toInt() > supportedFormatVersion - 1;
+}
+
+void FileNode::load(const QString& path, bool readOnly)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().toLower();
+    if (suffix != QLatin1String(configSuffix) && suffix != QLatin1String(dataSuffix))
+        throw Exception(translate("%1: %2 is neither a data file nor a configuration file").arg(this->path(), path),
+                        FileError);
+    if (!info.exists())
+        throw Exception(translate("%1: the file %2 does not exist").arg(this->path(), path), FileError);
+
+    ParamSysLocker locker(false);
+    ValueStore& container = m_data->store;
+    QString writerVersion;
+    try {
+        m_data->loading.setValue(true);
+        releaseDevEntry();
+        container.close(true);
+        container.open(info.canonicalFilePath(),
+                       !readOnly && info.isWritable() ? ValueStore::ReadWrite : ValueStore::ReadOnly);
+        writerVersion = container.value(QLatin1String(Keys::writerVersion)).toString();
+        setValue(info);
+        emit signalStoreOpened(&container);
+        m_data->writerHostText.setFromVariant(container.value(QLatin1String(Names::writerHost)));
+        m_firstBlock.setValue(container.value(QLatin1String(Names::firstBlock)).toByteArray());
+        m_secondBlock.setValue(container.value(QLatin1String(Names::secondBlock)).toByteArray());
+
+        XmlContext configuration;
+        try {
+            configuration.setContent(container.value(QLatin1String(Keys::config)).toByteArray());
+        } catch (const Exception&) {
+            throw Exception(translate("The configuration of %1 cannot be read").arg(path), FileError);
+        }
+        checkVersion(translate("the file format of %1 files").arg(suffix),
+                     uint(container.value(QLatin1String(Keys::formatVersion), 1).toInt()), supportedFormatVersion);
+
+        InspectionNode* inspection = m_config->inspection();
+        if (suffix == QLatin1String(dataSuffix)) {
+            checkVersion(translate("the data format of %1 files").arg(suffix),
+                         uint(container.value(QLatin1String(Keys::dataFormatVersion), 1).toInt()), supportedDataVersion);
+            m_config->hasData()->setValue(true);
+            m_data->acquisitionTime.setFromVariant(container.value(QLatin1String(Names::acquisitionTime)));
+            m_data->acquisitionHostText.setFromVariant(container.value(QLatin1String(Names::acquisitionHost)));
+            DevSection* section = devSection();
+            if (!section)
+                throw Exception(translate("There is no dev section"), InternalError);
+            Param* entry = section->addElement(
+                section->uniqueChildName(QStringLiteral("data_") + objectName() + QStringLiteral("_")), QString());
+            if (!entry)
+                throw std::bad_alloc();
+            {
+                VersionCheckScope acceptOlder(false);
+                XmlContext description;
+                description.setContent(container.value(QLatin1String(Keys::devEntry)).toByteArray());
+                description.restore(entry);
+            }
+            if (auto* origin = dynamic_cast<IntLeaf*>(entry->child(QStringLiteral("origin"))))
+                origin->setValue(loadedEntryOrigin);
+            configuration.restore(m_config);
+            // The file's kind and its own entry decide, whatever the stored configuration
+            // says: it names the entry and the kind of the node that wrote it.
+            inspection->devReference.setChildName(entry->objectName());
+            m_config->hasData()->setValue(true);
+            if (inspection->isChildActive(&inspection->count))
+                inspection->count.setValue(container.blockCount());
+        } else {
+            m_config->hasData()->setValue(false);
+            m_data->acquisitionTime.setValue(QDateTime());
+            m_data->acquisitionHostText.setValue(QString());
+            configuration.restore(m_config);
+            m_config->hasData()->setValue(false);
+            try {
+                inspection->devReference.target();
+            } catch (const ParamNotFoundException&) {
+                inspection->devReference.setChildName(InspectionNode::defaultEntryName());
+            }
+        }
+        emit signalLoaded(&container, m_config);
+        m_data->modified.setValue(false);
+        markUnsavedDirty();
+        discardScratchStore();
+        m_data->loading.setValue(false);
+    } catch (VersionException& e) {
+        m_data->loading.setValue(false);
+        e.setFileVersion(writerVersion);
+        throw;
+    } catch (...) {
+        m_data->loading.setValue(false);
+        throw;
+    }
+    QString message = QStringLiteral("");
+    if (ParamSys::validatePending(message) && parentParam())
+        ParamSys::resetJournal(m_config);
+}
+
+// --- saving -------------------------------------------------------------------------------
+
+void FileNode::writeValues(ValueStore& target)
+{
+    QByteArray configuration;
+    QByteArray first;
+    QByteArray second;
+    {
+        ParamSysLocker locker;
+        // Level 2 carries the list elements' types, so other classes come back as themselves.
+        configuration = XmlContext(m_config, XmlContext::Persistent).document().toByteArray(2);
+        first = m_firstBlock.value();
+        second = m_secondBlock.value();
+    }
+    target.setValue(QLatin1String(Keys::writerVersion), QCoreApplication::applicationVersion());
+    target.setValue(QLatin1String(Names::writerHost), startupHostText());
+    target.setValue(QLatin1String(Keys::formatVersion), qint64(supportedFormatVersion));
+    target.setValue(QLatin1String(Keys::config), configuration);
+    target.setValue(QLatin1String(Names::firstBlock), first);
+    target.setValue(QLatin1String(Names::secondBlock), second);
+}
+
+void FileNode::writeDataValues()
+{
+    ValueStore& scratch = m_data->scratchStore;
+    writeValues(scratch);
+    static const QString context = QStringLiteral("writeDataValues");
+    try {
+        ParamSysLocker locker;
+        Param* target = devEntry();
+        auto& entry = dynamic_cast<DevEntry&>(*target);
+        scratch.setValue(QLatin1String(Keys::dataFormatVersion), entry.dataVersion.value());
+        scratch.setValue(QLatin1String(Keys::devEntry),
+                         XmlContext(&entry, XmlContext::Persistent).document().toByteArray(2));
+        scratch.setValue(QLatin1String(Names::acquisitionTime), QDateTime::currentDateTimeUtc());
+        scratch.setValue(QLatin1String(Names::acquisitionHost), startupHostText());
+    } catch (const ParamNotFoundException& e) {
+        QString entries;
+        if (DevSection* section = devSection())
+            entries = QString::fromUtf8(XmlContext(section, XmlContext::Plain).document().toByteArray(1));
+        logError(QStringLiteral("%1: %2 (the dev reference names \"%3\"; the dev entries are %4)")
+                     .arg(context, e.message(), m_config->inspection()->devReference.requestedName(), entries));
+        throw Exception(translate("The data cannot be described: %1 (%2)").arg(e.message(), context), InternalError);
+    } catch (const std::bad_cast&) {
+        // A scratch store without its dev entry cannot be loaded again: say so.
+        const QString message = translate("The dev reference of %1 names no dev entry").arg(path());
+        logError(context + QStringLiteral(": ") + message);
+        throw Exception(message, InternalError);
+    }
+}
+
+void FileNode::save()
+{
+    ParamSysLocker locker(false);
+    const QFileInfo own = value();
+    if (own.fileName().isEmpty())
+        throw Exception(translate("%1 has no file to be saved in").arg(path()), InternalError);
+    ValueStore& container = m_data->store;
+    if (own.suffix().toLower() == QLatin1String(configSuffix)) {
+        const QString target = own.absoluteFilePath();
+        const QString temporary = temporaryBeside(target);
+        try {
+            ValueStore written(temporary, ValueStore::Create);
+            writeValues(written);
+            written.close(true);
+            container.close(false);
+            replaceTarget(temporary, target);
+        } catch (...) {
+            QFile::remove(temporary);
+            reopenOwnStore();
+            throw;
+        }
+        reopenOwnStore();
+    } else {
+        if (!container.isOpen() || !container.isWritable())
+            throw Exception(translate("%1 cannot be written: it is open read-only").arg(own.absoluteFilePath()),
+                            FileError);
+        writeValues(container);
+        container.save();
+    }
+    m_data->writerHostText.setFromVariant(container.value(QLatin1String(Names::writerHost)));
+    m_data->modified.setValue(false);
+    if (parentParam())
+        ParamSys::resetJournal(m_config);
+    markUnsavedDirty();
+}
+
+void FileNode::reopenOwnStore()
+{
+    ValueStore& container = m_data->store;
+    if (container.isOpen())
+        return;
+    const QFileInfo own(value().absoluteFilePath());
+    if (!own.exists())
+        return;
+    container.open(own.absoluteFilePath(), own.isWritable() ? ValueStore::ReadWrite : ValueStore::ReadOnly);
+}
+
+void FileNode::replaceTarget(const QString& temporary, const QString& target)
+{
+    // A file that may not be written is not replaced either.
+    const QFileInfo existing(target);
+    if (existing.exists() && !existing.isWritable())
+        throw Exception(translate("The file %1 cannot be written").arg(target), FileError);
+    // rename() replaces the target in one step: a reader sees the old file or the new one.
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
+        throw Exception(translate("The file %1 cannot be written").arg(target), FileError);
+}
+
+void FileNode::saveAs(const QString& path, bool reopen)
+{
+    const QFileInfo target(path);
+    if (target.absoluteFilePath() == value().absoluteFilePath()) {
+        save();
+        return;
+    }
+    if (reopen)
+        m_data->store.close(true);
+    QString temporary;
+    try {
+        const QString suffix = target.suffix().toLower();
+        if (suffix != QLatin1String(dataSuffix) && suffix != QLatin1String(configSuffix))
+            throw Exception(translate("Files cannot be saved as %1").arg(suffix), FileError);
+        if (suffix == QLatin1String(dataSuffix)) {
+            if (hasData()) {
+                // The copy goes beside the target first: the target stays whole until the rename.
+                temporary = temporaryBeside(target.absoluteFilePath());
+                QFile::remove(temporary);
+                if (!QFile::copy(value().absoluteFilePath(), temporary))
+                    throw Exception(translate("The data cannot be copied to %1").arg(path), FileError);
+            } else {
+                ValueStore& scratch = m_data->scratchStore;
+                if (scratch.fileName().isEmpty())
+                    throw Exception(translate("There are no data to be saved"), ValueError);
+                if (scratch.isOpen())
+                    throw Exception(translate("The data in %1 are still being written").arg(scratch.fileName()),
+                                    FileError);
+                temporary = temporaryBeside(target.absoluteFilePath());
+                QFile::remove(temporary);
+                if (!QFile::rename(scratch.fileName(), temporary))
+                    throw Exception(translate("The data cannot be copied to %1").arg(path), FileError);
+                scratch.setFileName(QString());
+            }
+        } else {
+            m_secondBlock.setValue(QByteArray());
+            temporary = temporaryBeside(target.absoluteFilePath());
+        }
+        {
+            // A configuration file holds exactly the values written now: it starts empty.
+            ValueStore written(temporary, suffix == QLatin1String(configSuffix) ? ValueStore::Create
+                                                                                 : ValueStore::ReadWrite);
+            writeValues(written);
+            written.close(true);
+        }
+        replaceTarget(temporary, target.absoluteFilePath());
+        temporary.clear();
+        m_data->scratchStore.setFileName(QString());
+        if (reopen)
+            load(target.absoluteFilePath(), false);
+    } catch (const Exception& e) {
+        if (!temporary.isEmpty())
+            QFile::remove(temporary);
+        try {
+            reopenOwnStore();
+        } catch (const Exception& again) {
+            logError(again.message());
+        }
+        throw Exception(e.message(), e.code());
+    }
+}
+
+void FileNode::writeHeaderFile(const QString& path)
+{
+    ValueStore header(path, ValueStore::ReadWrite);
+    writeValues(header);
+    header.close(true);
+}
+
+QString FileNode::dataLocation()
+{
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
+QString FileNode::scratchStem(const QFileInfo& file) const
+{
+    QString folder;
+    {
+        ParamSysLocker locker;
+        Param* entry = m_config->inspection()->storageReference.target();
+        if (auto* typed = dynamic_cast<DevEntry*>(entry))
+            folder = typed->dataFolder.value();
+    }
+    // The folder comes with the dev entry, which a loaded file may carry: only a folder
+    // below the program's data location is written to.
+    const QString absolute = QDir::cleanPath(QDir(folder).absolutePath());
+    const QString location = dataLocation();
+    if (folder.isEmpty() || location.isEmpty()
+        || !(absolute == location || absolute.startsWith(location + QLatin1Char('/'))))
+        throw Exception(translate("Acquisitions are not written to %1: it is not below %2").arg(folder, location),
+                        FileError);
+    return absolute + QDir::separator() + file.completeBaseName() + QLatin1Char('_');
+}
+
+QString FileNode::scratchCandidate(const QString& stem, int n)
+{
+    return stem + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')) + QStringLiteral(".acqtmp")
+        + QStringLiteral(".vldata");
+}
+
+QString FileNode::makeScratchPath(const QFileInfo& file) const
+{
+    const QString stem = scratchStem(file);
+    for (int n = 0; n < scratchCandidates; ++n) {
+        const QString candidate = scratchCandidate(stem, n);
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return QString();
+}
+
+ValueStore* FileNode::openScratchStore()
+{
+    ValueStore& scratch = m_data->scratchStore;
+    if (!scratch.fileName().isEmpty()) {
+        logWarning(translate("The scratch file %1 is replaced").arg(scratch.fileName()));
+        discardScratchStore();
+    }
+    try {
+        const QString stem = scratchStem(value());
+        QDir().mkpath(QFileInfo(stem).absolutePath());
+        for (int n = 0; n < scratchCandidates; ++n) {
+            const QString candidate = scratchCandidate(stem, n);
+            if (QFileInfo::exists(candidate))
+                continue;
+            // Made exclusively: a name taken since the test (a file or a link) is passed
+            // over, never truncated or followed.
+            QFile claim(candidate);
+            if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                if (QFileInfo(candidate).isSymLink() || QFileInfo::exists(candidate))
+                    continue;
+                throw Exception(translate("The scratch file %1 cannot be made: %2").arg(candidate, claim.errorString()),
+                                FileError);
+            }
+            claim.close();
+            scratch.open(candidate, ValueStore::Create);
+            return &scratch;
+        }
+        throw Exception(translate("No scratch file name is free for %1").arg(value().fileName()), FileError);
+    } catch (const Exception&) {
+        discardScratchStore();
+        throw;
+    }
+}
+
+void FileNode::discardScratchStore()
+{
+    ValueStore& scratch = m_data->scratchStore;
+    if (scratch.isOpen())
+        scratch.close(false);
+    const QString name = scratch.fileName();
+    if (!name.isEmpty() && QFileInfo::exists(name))
+        QFile::remove(name);
+    scratch.setFileName(QString());
+}
+
+// --- finding the file ---------------------------------------------------------------------
+
+FileNode* findOwningFile(const Param* node)
+{
+    if (!node)
+        throw Exception(translate("The file of no node was looked up"), InternalError);
+    for (auto* walk = const_cast<Param*>(node); walk; walk = walk->parentParam()) {
+        if (auto* file = dynamic_cast<FileNode*>(walk))
+            return file;
+    }
+    throw NoOwningFileException(node->path());
+}
+
+void touchOwningFile(const Param* node)
+{
+    ParamSysLocker locker;
+    FileNode* file = nullptr;
+    try {
+        file = findOwningFile(node);
+    } catch (const NoOwningFileException&) {
+        return;
+    }
+    Param* section = file->parentParam();
+    if (!file->isReady() || !section || !section->parentParam() || section->parentParam() != ParamSys::rootNode())
+        return;
+    if (FileWorkerNode* worker = file->worker())
+        worker->requestUpdate(false);
+}
+
+} // namespace hmi::model

@@ -1,0 +1,108 @@
+#include "model/document/filessection.h"
+
+#include "model/document/filenode.h"
+#include "param/paramsys.h"
+#include "param/startup.h"
+#include "param/typeregistry.h"
+
+#include <atomic>
+
+namespace hmi::model {
+
+using namespace hmi::param;
+
+namespace {
+
+std::atomic<FilesSection*> theSection{nullptr};
+
+const char fileNodeClassName[] = "model::FileNode";
+
+Param* createFileNode(Param* parent, const QString& name)
+{
+    return new FileNode(parent, name, QString());
+}
+
+// The file nodes' registry: one creator under the class's stored name.
+TypeRegistry* fileRegistry()
+{
+    static TypeRegistry* const registry = [] {
+        auto* made = new TypeRegistry(QLatin1String(fileNodeClassName));
+        made->registerFactory(QLatin1String(fileNodeClassName), &createFileNode);
+        return made;
+    }();
+    return registry;
+}
+
+Param* createSectionForSlot(Param* parent, const QString& name)
+{
+    return createFilesSection(parent, name);
+}
+
+} // namespace
+
+FilesSection::FilesSection(Param* parent, const QString& name)
+    : ListParam(parent, name, 0)
+{
+}
+
+FilesSection::~FilesSection()
+{
+    FilesSection* self = this;
+    theSection.compare_exchange_strong(self, nullptr);
+}
+
+QString FilesSection::elementTypeName() const
+{
+    return QLatin1String(fileNodeClassName);
+}
+
+TypeRegistry* FilesSection::elementRegistry() const
+{
+    return fileRegistry();
+}
+
+FilesSection* FilesSection::instance()
+{
+    return theSection.load();
+}
+
+FileNode* FilesSection::firstFile()
+{
+    ParamSysLocker locker;
+    Param* root = locker.root();
+    if (!root)
+        throw Exception(QCoreApplication::translate("hmi::model::FilesSection", "There is no parameter tree"),
+                        InternalError);
+    Param* files = root->hasChild(QStringLiteral("files")) ? root->child(QStringLiteral("files")) : nullptr;
+    if (!files || files->childCount() == 0)
+        throw Exception(QCoreApplication::translate("hmi::model::FilesSection", "No file is open"), InternalError);
+    return dynamic_cast<FileNode*>(files->children().first());
+}
+
+FilesSection* createFilesSection(Param* parent, const QString& name)
+{
+    ParamSysLocker locker(false);
+    auto* section = new FilesSection(parent, name);
+    theSection.store(section);
+    return section;
+}
+
+void destroyFilesSection()
+{
+    ParamSysLocker locker(false);
+    FilesSection* section = theSection.load();
+    if (!section)
+        return;
+    // The start-up's slot forgets the section it built when it deletes it.
+    if (filesSectionSlot().section() == section)
+        filesSectionSlot().destroy();
+    else
+        delete section;
+}
+
+void installFilesSection()
+{
+    filesSectionSlot().setCreator(&createSectionForSlot);
+}
+
+} // namespace hmi::model

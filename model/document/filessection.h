@@ -1,0 +1,34 @@
+#pragma once
+// The "files" section of the tree root: one FileNode element per open file, added by
+// type name (an empty type gives a file node) and removed through the list operations.
+// The section is built and deleted by the parameter system's start-up and shut-down
+// once installFilesSection() has told it the class.
+
+#include "param/listparam.h"
+
+namespace hmi::model {
+
+class FileNode;
+
+class FilesSection : public hmi::param::ListParam
+{
+public:
+    FilesSection(hmi::param::Param* parent, const QString& name);
+    ~FilesSection() override;
+
+    QString elementTypeName() const override;
+    hmi::param::TypeRegistry* elementRegistry() const override;
+
+    // Read without the lock; null before start-up and after shut-down.
+    static FilesSection* instance();
+    // The first open file; code 5 without a tree or without an open file.
+    static FileNode* firstFile();
+};
+
+// Under the tree lock; the section is kept in the process-wide pointer.
+FilesSection* createFilesSection(hmi::param::Param* parent, const QString& name);
+void destroyFilesSection();
+// Makes the parameter system's start-up build "files" as a FilesSection; idempotent.
+void installFilesSection();
+
+} // namespace hmi::model

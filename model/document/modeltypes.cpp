@@ -1,0 +1,56 @@
+#include "model/document/modeltypes.h"
+
+#include "model/config/configregistries.h"
+#include "model/config/probenode.h"
+#include "model/config/probeplacementnode.h"
+#include "model/config/scankind0node.h"
+#include "model/config/wedgenode.h"
+#include "model/document/filessection.h"
+#include "param/paramsys.h"
+#include "param/typeregistry.h"
+
+#include <iterator>
+
+namespace hmi::model {
+
+using namespace hmi::param;
+
+namespace {
+
+// One row per registration; the keys are stored in files as list element types.
+const ModelTypeRow rows[] = {
+    {&scanRegistry, ScanKind0Node::storedClassName, &createNode<ScanKind0Node>},
+    {&probeRegistry, ProbeNode::storedClassName, &createNode<ProbeNode>},
+    {&wedgeRegistry, WedgeNode::storedClassName, &createNode<WedgeNode>},
+    {&placementRegistry, ProbePlacementNode::storedClassName, &createNode<ProbePlacementNode>},
+};
+
+} // namespace
+
+const ModelTypeRow* modelTypeRows(int* count)
+{
+    *count = int(std::size(rows));
+    return rows;
+}
+
+void registerModelTypes()
+{
+    for (const ModelTypeRow& row : rows)
+        row.registry()->registerFactory(QLatin1String(row.key), row.creator);
+    ParamSysLocker locker(false);
+}
+
+void closeAllFiles()
+{
+    FilesSection* files = FilesSection::instance();
+    // One transaction per file: a removed element is deleted when its transaction ends,
+    // so each file is gone before the one added before it is removed.
+    while (files) {
+        ParamSysLocker locker(false);
+        if (files->elementCount() == 0)
+            break;
+        files->removeElement(nullptr);
+    }
+}
+
+} // namespace hmi::model

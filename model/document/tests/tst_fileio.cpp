@@ -1,0 +1,433 @@
+// Loading and saving files: the values a file holds, the version and file checks of a
+// load, the failures of a save, data files written through the scratch store, and the
+// saves that must never leave a broken or stale file behind.
+
+#include "documentfixture.h"
+
+#include "base/versioncheck.h"
+
+#include <QFile>
+#include <QScopeGuard>
+
+#include <unistd.h>
+
+using namespace documenttest;
+
+namespace {
+
+// A probe of the second kind, stored under a type of its own.
+class SecondSideProbe : public ModelNode<SecondSideProbe, ProbeNode>
+{
+public:
+    static constexpr char storedClassName[] = "test::SecondSideProbe";
+    static constexpr int storedVersion = 1;
+    using ModelNode::ModelNode;
+    bool kindTest() const override { return true; }
+};
+
+const QStringList sixKeys{"annotations", "config", "formatVersion", "sessionLayout", "writerHost", "writerVersion"};
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestFileIo : public Fixture
+{
+    Q_OBJECT
+
+    // A configuration file written by a new file node; its second probe is of another
+    // class and the scan's receiver names it.
+    QString writeConfigFile(const QString& name)
+    {
+        FileNode* file = addFile();
+        {
+            ParamSysLocker locker(false);
+            ConfigNode* config = file->config();
+            config->part()->thickness.setValue(42.5);
+            Param* second = config->probes()->appendElement(SecondSideProbe::staticClassName());
+            auto* scan = dynamic_cast<ScanNode*>(config->scans()->children().first());
+            scan->secondReference.setChildName(second->objectName());
+        }
+        const QString path = pathOf(name);
+        file->saveAs(path, false);
+        return path;
+    }
+
+    QString writeData(const QString& name)
+    {
+        FileNode* file = addFile();
+        const QString path = pathOf(name);
+        writeDataFile(file, path);
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Fixture::initTestCase();
+        static const bool registered = [] {
+            probeRegistry()->registerFactory(SecondSideProbe::staticClassName(), &createNode<SecondSideProbe>);
+            return true;
+        }();
+        Q_UNUSED(registered);
+    }
+
+    void configurationFileHoldsSixValuesAndReloads()
+    {
+        const QString path = writeConfigFile(QStringLiteral("a.vlcfg"));
+        QCOMPARE(storedKeys(path), sixKeys);
+        {
+            ValueStore store(path, ValueStore::ReadOnly);
+            QVERIFY(store.value(QStringLiteral("sessionLayout")).toByteArray().isEmpty());
+            QCOMPARE(store.value(QStringLiteral("formatVersion")).toLongLong(), 10);
+        }
+        FileNode* loaded = addFile();
+        loaded->load(path, false);
+        ParamSysLocker locker;
+        ConfigNode* config = loaded->config();
+        QCOMPARE(config->part()->thickness.value(), 42.5);
+        QCOMPARE(config->probes()->elementCount(), 2);
+        // The other class comes back as itself, and the scan still finds the probe it names.
+        auto* second = dynamic_cast<SecondSideProbe*>(config->probes()->children().at(1));
+        QVERIFY(second);
+        auto* scan = dynamic_cast<ScanNode*>(config->scans()->children().first());
+        QCOMPARE(scan->secondReference.target(), static_cast<Param*>(second));
+        QCOMPARE(int(config->configurationKind()->value()), 0);
+        QVERIFY(!config->hasData()->value());
+        QVERIFY(!loaded->unsavedLeaf()->value());
+        QCOMPARE(loaded->value().absoluteFilePath(), QFileInfo(path).absoluteFilePath());
+        QVERIFY(loaded->store()->isOpen());
+    }
+
+    void loadChecksTheFileAndItsVersions_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("loadAs");
+        QTest::addColumn<bool>("rejectOlder");
+        QTest::addColumn<int>("code");
+        const QVariant remove;
+        QTest::newRow("current configuration") << "vlcfg" << "" << remove << "" << true << 0;
+        QTest::newRow("newer format") << "vlcfg" << "formatVersion" << QVariant(qint64(11)) << "" << false << 4;
+        QTest::newRow("older format, accepted") << "vlcfg" << "formatVersion" << QVariant(qint64(9)) << "" << false << 0;
+        QTest::newRow("older format, refused") << "vlcfg" << "formatVersion" << QVariant(qint64(9)) << "" << true << 3;
+        QTest::newRow("no format version, refused") << "vlcfg" << "formatVersion" << remove << "" << true << 3;
+        QTest::newRow("configuration not XML") << "vlcfg" << "config" << QVariant(QByteArray("<config")) << "" << false << 4;
+        QTest::newRow("no configuration") << "vlcfg" << "config" << remove << "" << false << 4;
+        QTest::newRow("data without data version") << "vldata" << "dataFormatVersion" << remove << "" << true << 0;
+        QTest::newRow("newer data version") << "vldata" << "dataFormatVersion" << QVariant(2u) << "" << false << 4;
+        QTest::newRow("data in capitals") << "vldata" << "" << remove << "b.VLDATA" << true << 0;
+        QTest::newRow("further suffix") << "vldata" << "" << remove << "b.vldata.bak" << false << 4;
+        QTest::newRow("missing file") << "vlcfg" << "" << remove << "missing.vlcfg" << false << 4;
+    }
+    void loadChecksTheFileAndItsVersions()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        QFETCH(QString, loadAs);
+        QFETCH(bool, rejectOlder);
+        QFETCH(int, code);
+        QString path = suffix == QLatin1String("vldata") ? writeData(QStringLiteral("b.vldata"))
+                                                         : writeConfigFile(QStringLiteral("b.vlcfg"));
+        if (!key.isEmpty())
+            patchValue(path, key, value);
+        if (!loadAs.isEmpty()) {
+            if (!loadAs.startsWith(QLatin1String("missing")))
+                QVERIFY(QFile::rename(path, pathOf(loadAs)));
+            path = pathOf(loadAs);
+        }
+        FileNode* file = addFile();
+        VersionCheckScope scope(rejectOlder);
+        try {
+            file->load(path, false);
+            QCOMPARE(code, 0);
+            QCOMPARE(file->hasData(), suffix == QLatin1String("vldata"));
+        } catch (const VersionException& e) {
+            QCOMPARE(e.code(), code);
+            QCOMPARE(e.fileVersion(), QStringLiteral("3.19.4"));
+        } catch (const Exception& e) {
+            QCOMPARE(e.code(), code);
+        }
+        QVERIFY(!file->loadingLeaf()->value());
+    }
+
+    void discardedTrialLoadLeavesNothing()
+    {
+        const QString path = writeData(QStringLiteral("trial.vldata"));
+        closeAllFiles();
+        QCOMPARE(devEntryCount(), 1);
+        {
+            ParamSysLocker locker(false);
+            FileNode* file = addFile();
+            file->load(path, false);
+            QCOMPARE(devEntryCount(), 2);
+            ParamSys::discardPending();
+        }
+        QCOMPARE(FilesSection::instance()->elementCount(), 0);
+        QCOMPARE(devEntryCount(), 1);
+    }
+
+    void dataFileOwnsOneDevEntryWhileLoaded()
+    {
+        const QString path = writeData(QStringLiteral("d.vldata"));
+        closeAllFiles();
+        FileNode* file = addFile();
+        file->load(path, false);
+        file->load(path, false);
+        QCOMPARE(devEntryCount(), 2);
+        {
+            ParamSysLocker locker;
+            auto* entry = dynamic_cast<DevEntry*>(file->config()->inspection()->devReference.target());
+            QVERIFY(entry);
+            QCOMPARE(entry->origin.value(), 2);
+            QCOMPARE(entry->dataVersion.value(), 1u);
+            QVERIFY(entry->dataFolder.value().startsWith(FileNode::dataLocation() + QLatin1Char('/')));
+            QVERIFY(file->acquisitionTime()->value().isValid());
+            QCOMPARE(file->config()->inspection()->count.value(), 1);
+        }
+        // A configuration loaded into the same node releases the entry and the data's texts.
+        const QString config = writeConfigFile(QStringLiteral("c.vlcfg"));
+        file->load(config, false);
+        QCOMPARE(devEntryCount(), 1);
+        QVERIFY(!file->acquisitionTime()->value().isValid());
+        QVERIFY(file->acquisitionHostText()->value().isEmpty());
+
+        file->load(path, false);
+        QCOMPARE(devEntryCount(), 2);
+        {
+            ParamSysLocker locker(false);
+            FilesSection::instance()->removeElement(file);
+        }
+        QCOMPARE(devEntryCount(), 1);
+    }
+
+    void readOnlyLoadOpensTheContainerReadOnly()
+    {
+        const QString path = writeConfigFile(QStringLiteral("ro.vlcfg"));
+        FileNode* file = addFile();
+        file->load(path, true);
+        QVERIFY(file->store()->isOpen());
+        QVERIFY(!file->store()->isWritable());
+    }
+
+    void saveFailures_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<int>("code");
+        QTest::newRow("never stored") << "unnamed" << 5;
+        QTest::newRow("unknown suffix") << "suffix" << 4;
+        QTest::newRow("no data to save") << "noScratch" << 3;
+        QTest::newRow("scratch still open") << "scratchOpen" << 4;
+        QTest::newRow("dev entry gone") << "devGone" << 5;
+        QTest::newRow("dev reference names no dev entry") << "notDevEntry" << 5;
+    }
+    void saveFailures()
+    {
+        QFETCH(QString, situation);
+        QFETCH(int, code);
+        FileNode* file = addFile();
+        ValueStore* scratch = nullptr;
+        try {
+            if (situation == QLatin1String("unnamed")) {
+                file->save();
+            } else if (situation == QLatin1String("suffix")) {
+                file->saveAs(pathOf(QStringLiteral("x.txt")), false);
+            } else if (situation == QLatin1String("noScratch")) {
+                file->saveAs(pathOf(QStringLiteral("x.vldata")), false);
+            } else if (situation == QLatin1String("scratchOpen")) {
+                file->openScratchStore();
+                file->saveAs(pathOf(QStringLiteral("x.vldata")), false);
+            } else {
+                scratch = file->openScratchStore();
+                ParamSysLocker locker(false);
+                ParamRef& reference = file->config()->inspection()->devReference;
+                if (situation == QLatin1String("devGone")) {
+                    reference.setChildName(QStringLiteral("noSuchEntry"));
+                } else {
+                    reference.setContainer(file->config()->probes());
+                    reference.setChildName(file->config()->probes()->children().first()->objectName());
+                }
+                file->writeDataValues();
+            }
+            QFAIL("no exception");
+        } catch (const Exception& e) {
+            QCOMPARE(e.code(), code);
+        }
+        if (scratch) {
+            QStringList keys = scratch->values().keys();
+            QCOMPARE(keys, sixKeys);
+        }
+        QVERIFY(!QFileInfo::exists(pathOf(QStringLiteral("x.vldata"))));
+    }
+
+    void scratchFileIsNeverAnExistingOne()
+    {
+        FileNode* file = addFile();
+        const QString first = file->makeScratchPath(QFileInfo(QStringLiteral("scan.vldata")));
+        QVERIFY(!first.isEmpty());
+        QVERIFY(QDir().mkpath(QFileInfo(first).absolutePath()));
+        // A dangling link at the first candidate: following it would write elsewhere.
+        const QString victim = pathOf(QStringLiteral("victim"));
+        QFile::remove(first);
+        QVERIFY(QFile::link(victim, first));
+        const auto removeLink = qScopeGuard([first] { QFile::remove(first); });
+        file->saveAs(pathOf(QStringLiteral("scan.vlcfg")), true);
+        // The link's target does not exist, so the name counts as free.
+        QCOMPARE(file->makeScratchPath(file->value()), first);
+        ValueStore* scratch = file->openScratchStore();
+        QVERIFY(scratch->isOpen());
+        QVERIFY(scratch->fileName() != first);
+        QVERIFY(!QFileInfo::exists(victim));
+        file->discardScratchStore();
+    }
+
+    void noScratchNameWhenEveryCandidateExists()
+    {
+        FileNode* file = addFile();
+        const QFileInfo name(QStringLiteral("full.vldata"));
+        const QString first = file->makeScratchPath(name);
+        QVERIFY(QDir().mkpath(QFileInfo(first).absolutePath()));
+        QStringList made;
+        const auto removeAll = qScopeGuard([&made] {
+            for (const QString& path : qAsConst(made))
+                QFile::remove(path);
+        });
+        const QString marker = QStringLiteral("_0000.");
+        QVERIFY(first.contains(marker));
+        for (int n = 0; n < FileNode::scratchCandidates; ++n) {
+            QString next = first;
+            next.replace(marker, QStringLiteral("_%1.").arg(n, 4, 10, QLatin1Char('0')));
+            QFile claim(next);
+            QVERIFY(claim.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+            made << next;
+            if (n == FileNode::scratchCandidates - 2)
+                QCOMPARE(file->makeScratchPath(name), QString(first).replace(marker, QStringLiteral("_9999.")));
+        }
+        QVERIFY(file->makeScratchPath(name).isEmpty());
+    }
+
+    void scratchFolderMustLieInTheDataLocation()
+    {
+        FileNode* file = addFile();
+        {
+            ParamSysLocker locker(false);
+            DevSection::startupEntry()->dataFolder.setValue(m_directory->path());
+        }
+        QVERIFY_EXCEPTION_THROWN(file->openScratchStore(), Exception);
+        QVERIFY(file->scratchFileName().isEmpty());
+    }
+
+    void inPlaceConfigurationSaveReplacesTheFile()
+    {
+        const QString path = writeConfigFile(QStringLiteral("p.vlcfg"));
+        FileNode* file = addFile();
+        file->load(path, false);
+        const QString old = pathOf(QStringLiteral("old.vlcfg"));
+        // A second name for the same file: an in-place rewrite would change it too.
+        QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(old).constData()) == 0);
+        {
+            ParamSysLocker locker(false);
+            file->config()->part()->thickness.setValue(7.0);
+        }
+        file->save();
+        QVERIFY(file->store()->isOpen());
+        QCOMPARE(storedKeys(path), sixKeys);
+        FileNode* reread = addFile();
+        reread->load(old, false);
+        QCOMPARE(reread->config()->part()->thickness.value(), 42.5);
+        reread->load(path, false);
+        QCOMPARE(reread->config()->part()->thickness.value(), 7.0);
+        QVERIFY(!file->unsavedLeaf()->value());
+    }
+
+    void inPlaceDataSaveKeepsTheOldStateUntilItSwitches()
+    {
+        const QString path = writeData(QStringLiteral("keep.vldata"));
+        FileNode* file = addFile();
+        file->load(path, false);
+        const QByteArray before = fileBytes(path);
+        {
+            ParamSysLocker locker(false);
+            file->config()->part()->thickness.setValue(3.0);
+        }
+        file->save();
+        QCOMPARE(storedKeys(path).size(), 10);
+        // What a crash before the header's switch leaves: the old header and nothing of
+        // what the save added behind the old end.
+        file->store()->close(false);
+        {
+            QFile raw(path);
+            QVERIFY(raw.open(QIODevice::ReadWrite));
+            QVERIFY(raw.resize(before.size()));
+            QVERIFY(raw.seek(0));
+            QCOMPARE(raw.write(before.left(ValueStore::headerSize)), qint64(ValueStore::headerSize));
+        }
+        FileNode* reread = addFile();
+        reread->load(path, false);
+        QCOMPARE(reread->config()->part()->thickness.value(), 10.0);
+    }
+
+    void saveAsOverAnExistingConfigurationWritesOnlyItsValues()
+    {
+        const QString target = pathOf(QStringLiteral("t.vlcfg"));
+        {
+            ValueStore stale(target, ValueStore::Create);
+            stale.setValue(QStringLiteral("stale"), 1);
+            stale.close(true);
+        }
+        FileNode* file = addFile();
+        file->saveAs(target, true);
+        QCOMPARE(storedKeys(target), sixKeys);
+        QCOMPARE(file->value().absoluteFilePath(), QFileInfo(target).absoluteFilePath());
+    }
+
+    void failedDataSaveAsKeepsTheTarget()
+    {
+        const QString source = writeData(QStringLiteral("s.vldata"));
+        const QString target = pathOf(QStringLiteral("existing.vldata"));
+        {
+            ValueStore precious(target, ValueStore::Create);
+            precious.setValue(QStringLiteral("precious"), 1);
+            precious.close(true);
+        }
+        FileNode* file = addFile();
+        file->load(source, false);
+        QVERIFY(QFile::remove(source));
+        try {
+            file->saveAs(target, false);
+            QFAIL("no exception");
+        } catch (const Exception& e) {
+            QCOMPARE(e.code(), 4);
+        }
+        QCOMPARE(storedKeys(target), QStringList{"precious"});
+        QVERIFY(file->store()->isOpen());
+        const QStringList left = QDir(m_directory->path()).entryList(QDir::Files);
+        QCOMPARE(left, (QStringList{"existing.vldata"}));
+    }
+
+    void dataSaveAsMovesTheScratchFile()
+    {
+        FileNode* file = addFile();
+        ValueStore* scratch = file->openScratchStore();
+        const QString scratchName = scratch->fileName();
+        scratch->writeBlock(7, QByteArray(128, 'x'));
+        file->writeDataValues();
+        scratch->close(true);
+        const QString target = pathOf(QStringLiteral("moved.vldata"));
+        file->saveAs(target, true);
+        QVERIFY(!QFileInfo::exists(scratchName));
+        QVERIFY(file->scratchFileName().isEmpty());
+        QVERIFY(file->hasData());
+        QCOMPARE(file->store()->readBlock(7), QByteArray(128, 'x'));
+        QCOMPARE(storedKeys(target).size(), 10);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileIo)
+#include "tst_fileio.moc"

@@ -1,0 +1,76 @@
+#pragma once
+// A node holding one value and its committed copy, without limits, traits or display
+// side (the file node's file info, its byte blocks, identities). The setter stores
+// whatever it is given, without comparing and without asking for write protection;
+// a discarded transaction brings the committed value back.
+
+#include "param/leaf.h"
+#include "param/paramsys.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace hmi::model {
+
+// The stored spelling of each value type in the nodes' type names.
+template <typename T>
+struct ValueNodeType;
+template <>
+struct ValueNodeType<QFileInfo>
+{
+    static constexpr char name[] = "QFileInfo";
+};
+template <>
+struct ValueNodeType<QByteArray>
+{
+    static constexpr char name[] = "QByteArray";
+};
+template <>
+struct ValueNodeType<QUuid>
+{
+    static constexpr char name[] = "QUuid";
+};
+
+template <typename T>
+class ValueNode : public hmi::param::Param
+{
+public:
+    ValueNode(hmi::param::Param* parent, const QString& name)
+        : Param(parent, name)
+    {
+    }
+
+    // Always stores and notifies; a node being destroyed logs a warning and still stores.
+    virtual bool setValue(const T& value);
+    T value() const
+    {
+        hmi::param::ParamSysLocker locker;
+        return m_value;
+    }
+    T committedValue() const
+    {
+        hmi::param::ParamSysLocker locker;
+        return m_snapshot;
+    }
+
+    void commit() override;
+    void revert() override;
+    QString typeName() const override { return staticTypeName(); }
+    static const QString& staticTypeName()
+    {
+        static const QString name
+            = hmi::param::composeTypeName(Param::staticTypeName(), QString::fromLatin1(ValueNodeType<T>::name));
+        return name;
+    }
+
+protected:
+    T m_value{};
+    T m_snapshot{};
+};
+
+extern template class ValueNode<QFileInfo>;
+extern template class ValueNode<QByteArray>;
+extern template class ValueNode<QUuid>;
+
+} // namespace hmi::model
