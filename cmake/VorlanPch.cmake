@@ -16,8 +16,8 @@
 # CPU per file (it is 80 to 160 MB), and a file still instantiates the header's templates
 # itself, so a header pays only where it saves more parsing than that. The test header
 # (all of QtCore and QtTest, which nearly every test includes) saves 3 to 5 s a file; the
-# libraries' sources include a few Qt headers each and gained nothing measurable, so they
-# precompile only when VORLAN_PCH_LIBRARIES is on.
+# libraries' sources include a few Qt headers each and took more CPU with a binary header
+# than without, so they precompile only when VORLAN_PCH_LIBRARIES is on.
 set(_vorlan_pch_table
     "test=Qt5::Test|<QtTest/QtTest>"
     "library=Qt5::Core|<algorithm>|<functional>|<memory>|<QtCore/QByteArray>|<QtCore/QCoreApplication>|<QtCore/QHash>|<QtCore/QList>|<QtCore/QObject>|<QtCore/QString>|<QtCore/QStringList>|<QtCore/QVariant>|<QtCore/QVector>"
