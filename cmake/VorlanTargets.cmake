@@ -1,5 +1,7 @@
 # Helpers that give every library and test of the project the same shape.
 
+include(${CMAKE_CURRENT_LIST_DIR}/VorlanPch.cmake)
+
 # vorlan_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # One shared library per folder: shared, so that classes registering themselves
 # during static initialisation are never dropped by the linker.
@@ -10,6 +12,7 @@ function(vorlan_add_library name)
     target_link_libraries(${name} PUBLIC vorlan_compile_options ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
     # Keep a library that only registers classes linked even when the linker defaults to --as-needed.
     target_link_options(${name} INTERFACE "LINKER:--no-as-needed")
+    _vorlan_use_pch(${name} library)
 endfunction()
 
 set(VORLAN_TEST_RUNTIME_DIR ${PROJECT_BINARY_DIR}/test-runtime)
@@ -23,6 +26,7 @@ function(vorlan_add_test name)
     cmake_parse_arguments(ARG "XVFB" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE vorlan_compile_options Qt5::Test ${ARG_LIBS})
+    _vorlan_use_pch(${name} test)
     if(ARG_XVFB)
         add_test(NAME ${name}
                  COMMAND xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" $<TARGET_FILE:${name}>)
