@@ -2,7 +2,6 @@
 
 #include "param/paramsys.h"
 
-#include "base/typename.h"
 
 namespace hmi::param {
 
@@ -153,8 +152,7 @@ void DerivedParam::revert()
 
 const QString& DerivedParam::staticTypeName()
 {
-    static const QString name = composeTypeName(Param::staticTypeName(), demangledTypeName<DerivedParam>(false));
-    return name;
+    return storedTypeName<DerivedParam, Param>();
 }
 
 bool DerivedParam::validate(QString& message) const
@@ -227,8 +225,7 @@ bool SourceSetsParam::removeSource(Param* source)
 
 const QString& SourceSetsParam::staticTypeName()
 {
-    static const QString name = composeTypeName(DerivedParam::staticTypeName(), QStringLiteral("param::SourceSetsParam"));
-    return name;
+    return storedTypeName<SourceSetsParam, DerivedParam>();
 }
 
 // --- BoolLeaf -------------------------------------------------------------------------

@@ -103,6 +103,7 @@ class Definition : public Param
 {
 public:
     using Param::Param;
+    static QString staticClassName() { return QStringLiteral("Definition"); }
 };
 
 } // namespace
