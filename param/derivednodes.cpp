@@ -150,11 +150,6 @@ void DerivedParam::revert()
     clearChanged();
 }
 
-const QString& DerivedParam::staticTypeName()
-{
-    return storedTypeName<DerivedParam, Param>();
-}
-
 bool DerivedParam::validate(QString& message) const
 {
     const_cast<DerivedParam*>(this)->refresh();
@@ -221,11 +216,6 @@ bool SourceSetsParam::removeSource(Param* source)
     DerivedParam::removeSource(source);
     stamp().markStale();
     return true;
-}
-
-const QString& SourceSetsParam::staticTypeName()
-{
-    return storedTypeName<SourceSetsParam, DerivedParam>();
 }
 
 // --- BoolLeaf -------------------------------------------------------------------------

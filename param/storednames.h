@@ -24,6 +24,9 @@ struct Point2;
 struct Point3;
 
 class BackgroundModeLeaf;
+class BoolLeaf;
+class SourceChangeFlag;
+class StampParam;
 class DependentChoiceLeaf;
 class DerivedParam;
 class FlagLeaf;
@@ -81,8 +84,11 @@ class ValuePair;
     ROW(RangeEntry,            "param::RangeEntry")            \
     ROW(TextItem,              "param::TextItem")              \
     ROW(ListParam,             "param::ListParam")             \
+    ROW(StampParam,            "param::StampParam")            \
     ROW(DerivedParam,          "param::DerivedParam")          \
     ROW(SourceSetsParam,       "param::SourceSetsParam")       \
+    ROW(BoolLeaf,              "param::BoolLeaf")              \
+    ROW(SourceChangeFlag,      "param::SourceChangeFlag")      \
     ROW(TransformSet,          "param::TransformSet")          \
     ROW(FlagLeaf,              "param::FlagLeaf")              \
     ROW(ParamRef,              "param::ParamRef")              \
@@ -104,7 +110,8 @@ class ValuePair;
     ROW(LeafHolder,           "param::LeafHolder")           \
     ROW(TypedList,            "param::TypedList")            \
     ROW(TypedRef,             "param::TypedRef")             \
-    ROW(FixedCodeNode,        "param::FixedCodeNode")
+    ROW(FixedCodeNode,        "param::FixedCodeNode")        \
+    ROW(KindSelectorLeaf,     "param::KindSelectorLeaf")
 
 // The value types that template arguments name.
 #define VORLAN_STORED_VALUE_TYPE_NAMES(ROW) \

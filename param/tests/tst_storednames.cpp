@@ -137,6 +137,10 @@ private slots:
              leafPath + QStringLiteral("[param::ValueLeaf<QStringList>]"));
         leaf("address leaf", make<AddressLeaf>(), "param::ValueLeaf<QHostAddress>",
              leafPath + QStringLiteral("[param::ValueLeaf<QHostAddress>]"));
+        leaf("flag of the core", make<BoolLeaf>(), "param::BoolLeaf",
+             leafPath + QStringLiteral("[param::ValueLeaf<bool>][param::BoolLeaf]"));
+        leaf("source change flag", make<SourceChangeFlag>(), "param::SourceChangeFlag",
+             leafPath + QStringLiteral("[param::ValueLeaf<bool>][param::BoolLeaf][param::SourceChangeFlag]"));
         leaf("flag leaf", make<FlagLeaf>(), "param::FlagLeaf",
              leafPath + QStringLiteral("[param::ValueLeaf<bool>][param::FlagLeaf]"));
         leaf("reference", make<ParamRef>(), "param::ParamRef", reference);
@@ -168,6 +172,8 @@ private slots:
         row("fixed-code node", make<FixedCodeNode<DevEntry>>(), QStringLiteral("param::FixedCodeNode<param::DevEntry>"),
             QStringLiteral("param::FixedCodeNode<param::DevEntry>"),
             QStringLiteral("Param[param::DevEntry][param::FixedCodeNode<param::DevEntry>]"));
+        row("stamp", make<StampParam>(), QStringLiteral("Param"), QStringLiteral("param::StampParam"),
+            QStringLiteral("Param[param::StampParam]"));
         row("transform set", make<TransformSet>(), QStringLiteral("Param"), QStringLiteral("param::TransformSet"),
             derived + QStringLiteral("[param::TransformSet]"));
         row("computed value", make<ComputedValue<QMatrix4x4>>(), QStringLiteral("Param"),
