@@ -61,6 +61,11 @@ QString ListParam::staticClassName()
     return storedClassName<ListParam>();
 }
 
+QString ListParam::typeName() const
+{
+    return storedTypeName<ListParam, Param>();
+}
+
 QString ListParam::elementTypeName() const
 {
     return typeTagName();

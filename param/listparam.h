@@ -6,7 +6,6 @@
 // order, and elements removed in an open transaction live until it ends.
 
 #include "param/param.h"
-#include "param/storednames.h"
 
 namespace hmi::param {
 
@@ -29,14 +28,14 @@ public:
     // Valid when the element count lies within the limits (or, with checkAccess, when
     // the list accepts itself); a refusal explains itself unless message is null.
     virtual bool checkCount(bool checkAccess, QString* message) const;
-    virtual Param* readElement(const QDomElement& element, Param* existing);
-
-    int kind() const override { return ListKind; }
     // The count check with the list's own acceptance; the end of a transaction checks
     // pending lists by their count only.
     bool validate(QString& message) const override { return checkCount(true, &message); }
+    QString typeName() const override;
+    virtual Param* readElement(const QDomElement& element, Param* existing);
+
+    int kind() const override { return ListKind; }
     QString className() const override { return staticClassName(); }
-    QString typeName() const override { return storedTypeName<ListParam, Param>(); }
     static QString staticClassName();
     QString longLabel() const override;
     void fromXml(const QDomElement& element) override;

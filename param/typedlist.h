@@ -4,6 +4,7 @@
 // (at validation) any child of another class. Element provides staticClassName().
 
 #include "param/listparam.h"
+#include "param/storednames.h"
 #include "param/typeregistry.h"
 #include "param/xmlcontext.h"
 
