@@ -3,7 +3,6 @@
 // a number). Through the derived node the value takes part in change tracking; this
 // family's computation empties the value, and subclasses fill it.
 
-#include "base/typename.h"
 #include "param/derivednodes.h"
 
 #include <QMatrix4x4>
@@ -36,8 +35,7 @@ public:
     QString className() const override { return staticClassName(); }
     static const QString& staticClassName()
     {
-        static const QString name = demangledTypeName<ComputedValue<T>>(false);
-        return name;
+        return storedValueInstanceName<StoredTemplate::ComputedValue, T>();
     }
     static const QString& staticTypeName()
     {

@@ -76,6 +76,24 @@ qint32 ForwardingParam::minimum() const
     return qint32(qMin(list->minimumCount(), uint(std::numeric_limits<qint32>::max())));
 }
 
+QString ForwardingParam::elementTypeName() const
+{
+    const auto* list = dynamic_cast<const ListParam*>(m_target);
+    return list ? list->elementTypeName() : Param::typeTagName();
+}
+
+QString ForwardingParam::longLabel() const
+{
+    return Param::tr("Number of %1 elements").arg(elementTypeName());
+}
+
+QString ForwardingParam::infoText() const
+{
+    return Param::tr("How many elements of the class %1 the list holds; a new count adds or removes elements at "
+                     "its end.")
+        .arg(elementTypeName());
+}
+
 // --- OwnerDerivedParam --------------------------------------------------------------
 
 OwnerDerivedParam::OwnerDerivedParam(Param* parent, const QString& name)
@@ -91,6 +109,16 @@ OwnerDerivedParam::OwnerDerivedParam(Param* parent, const QString& name)
                  + QStringLiteral(" follows no owner: ") + e.message());
     } catch (...) {
     }
+}
+
+QString OwnerDerivedParam::longLabel() const
+{
+    return Param::tr("Position in the list");
+}
+
+QString OwnerDerivedParam::infoText() const
+{
+    return Param::tr("The position of the element in its list, counted from 0; -1 when it is in no list.");
 }
 
 bool OwnerDerivedParam::recompute() const

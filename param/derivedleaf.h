@@ -77,11 +77,20 @@ public:
     // gives no upper limit.
     qint32 maximum() const override;
     qint32 minimum() const override;
+    // Both name the class of the list's elements.
+    QString longLabel() const override;
+    QString infoText() const override;
+    // The count's XML form stays at version 1 whatever its base's form becomes.
+    int version() const override { return 1; }
+    VORLAN_STORED_CLASS_MEMBERS(ForwardingParam, DerivedLeaf<qint32>)
 
 protected:
     bool recompute() const override;
 
 private:
+    // The class of the list's elements when none is named.
+    QString elementTypeName() const;
+
     Param* m_target;
 };
 
@@ -91,6 +100,10 @@ class OwnerDerivedParam : public DerivedLeaf<qint32>
 {
 public:
     OwnerDerivedParam(Param* parent, const QString& name);
+
+    QString longLabel() const override;
+    QString infoText() const override;
+    VORLAN_STORED_CLASS_MEMBERS(OwnerDerivedParam, DerivedLeaf<qint32>)
 
 protected:
     bool recompute() const override;

@@ -115,8 +115,7 @@ void DerivedLeaf<T>::fromXml(const QDomElement& element)
 template <typename T>
 const QString& DerivedLeaf<T>::staticClassName()
 {
-    static const QString name = demangledTypeName<DerivedLeaf<T>>(false);
-    return name;
+    return storedValueInstanceName<StoredTemplate::DerivedLeaf, T>();
 }
 
 template <typename T>

@@ -3,7 +3,6 @@
 // input, stored in the configuration like any leaf) that the computation uses. Writing
 // the derived leaf writes its input; the derived value follows through the dependency.
 
-#include "base/typename.h"
 #include "param/derivedleaf.h"
 
 namespace hmi::param {
@@ -38,8 +37,7 @@ public:
     QString className() const override { return staticClassName(); }
     static const QString& staticClassName()
     {
-        static const QString name = demangledTypeName<DerivedLeafWithInput<T>>(false);
-        return name;
+        return storedValueInstanceName<StoredTemplate::DerivedLeafWithInput, T>();
     }
     static const QString& staticTypeName()
     {

@@ -2,7 +2,6 @@
 
 #include "param/paramsys.h"
 
-#include "base/typename.h"
 
 namespace hmi::param {
 
@@ -151,12 +150,6 @@ void DerivedParam::revert()
     clearChanged();
 }
 
-const QString& DerivedParam::staticTypeName()
-{
-    static const QString name = composeTypeName(Param::staticTypeName(), demangledTypeName<DerivedParam>(false));
-    return name;
-}
-
 bool DerivedParam::validate(QString& message) const
 {
     const_cast<DerivedParam*>(this)->refresh();
@@ -223,12 +216,6 @@ bool SourceSetsParam::removeSource(Param* source)
     DerivedParam::removeSource(source);
     stamp().markStale();
     return true;
-}
-
-const QString& SourceSetsParam::staticTypeName()
-{
-    static const QString name = composeTypeName(DerivedParam::staticTypeName(), QStringLiteral("param::SourceSetsParam"));
-    return name;
 }
 
 // --- BoolLeaf -------------------------------------------------------------------------

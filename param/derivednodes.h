@@ -32,6 +32,7 @@ public:
     bool isMarked() const override;
     void commit() override;
     QVariant toVariant() const override;
+    VORLAN_STORED_CLASS_MEMBERS(StampParam, Param)
 
 private:
     bool m_dirty = false;
@@ -62,8 +63,7 @@ public:
     bool validate(QString& message) const override;
     // Nothing is restored: the content is recomputed from the sources as they were left.
     void revert() override;
-    QString typeName() const override { return staticTypeName(); }
-    static const QString& staticTypeName();
+    VORLAN_STORED_CLASS_MEMBERS(DerivedParam, Param)
 
 protected:
     // The computation itself; true on success.
@@ -94,8 +94,7 @@ public:
     // Only an added source can be removed; false for others.
     bool removeSource(Param* source);
 
-    QString typeName() const override { return staticTypeName(); }
-    static const QString& staticTypeName();
+    VORLAN_STORED_CLASS_MEMBERS(SourceSetsParam, DerivedParam)
 
 private:
     void follow(Param* source);
@@ -119,6 +118,7 @@ public:
     // A flag that went back to false emits no change signals.
     void commit() override;
     bool isEditable() const override;
+    VORLAN_STORED_CLASS_MEMBERS(BoolLeaf, ValueLeaf<bool>)
 };
 
 // Set when any source's text differs from the texts recorded at its last reset.
@@ -130,6 +130,7 @@ public:
     // Setting false records the sources' texts; setting true forgets them.
     bool setValue(const bool& value) override;
     void dependencyChanged(Param* source) override;
+    VORLAN_STORED_CLASS_MEMBERS(SourceChangeFlag, BoolLeaf)
 
 private:
     QHash<Param*, QString> snapshotOfSources() const;

@@ -119,6 +119,11 @@ namespace hmi::param {
     template <>                                                                                \
     struct IsCataloguedEnum<Name> : std::true_type                                             \
     {                                                                                          \
+    };                                                                                         \
+    template <>                                                                                \
+    struct StoredValueTypeName<Name>                                                           \
+    {                                                                                          \
+        static constexpr char text[] = "param::" #Name;                                        \
     };
 VORLAN_ENUMERATIONS(VORLAN_ENUM_DECLARE)
 #undef VORLAN_ENUM_DECLARE

@@ -45,9 +45,8 @@ struct ValueTraits<E, std::enable_if_t<IsCataloguedEnum<E>::value>>
     }
     static bool parse(const QString& text, E& value)
     {
-        static const QString typeName = demangledTypeName<E>(false);
         int read = 0;
-        if (!traits::parseEnumText(enumNames<E>(), typeName, EnumInfo<E>::count, text, read))
+        if (!traits::parseEnumText(enumNames<E>(), storedValueTypeName<E>(), EnumInfo<E>::count, text, read))
             return false;
         value = E(read);
         return true;

@@ -8,7 +8,7 @@
 // The registry from metatype id to names lets code that holds only a QVariant
 // recognise and name an enumeration value.
 
-#include "base/typename.h"
+#include "param/storednames.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -75,8 +75,7 @@ QString enumToString(const E& value)
     const int v = int(value);
     if (v >= 0 && v <= EnumInfo<E>::count - 1 && v < enumNames<E>().size())
         return enumNames<E>().at(v);
-    static const QString typeName = demangledTypeName<E>(false);
-    return QStringLiteral("%1::%2(BAD)").arg(typeName).arg(v);
+    return QStringLiteral("%1::%2(BAD)").arg(storedValueTypeName<E>()).arg(v);
 }
 
 template <typename E>
@@ -114,7 +113,7 @@ int registerEnumeration()
 {
     static const int id = [] {
         const int metaTypeId = qMetaTypeId<E>();
-        const QByteArray fullName = demangledTypeName<E>(true).toLatin1();
+        const QByteArray fullName = "hmi::" + storedValueTypeName<E>().toLatin1();
         if (QMetaType::type(fullName.constData()) != metaTypeId)
             QMetaType::registerTypedef(fullName.constData(), metaTypeId);
         qRegisterMetaTypeStreamOperators<E>(fullName.constData());

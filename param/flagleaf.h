@@ -2,7 +2,6 @@
 // Plain leaf subclasses: the on/off flag leaf that the flag parameters of the
 // parameter definitions derive from, and the base of the small fixed-code nodes.
 
-#include "base/typename.h"
 #include "param/valueleaf.h"
 
 namespace hmi::param {
@@ -12,14 +11,11 @@ class FlagLeaf : public ValueLeaf<bool>
 public:
     using ValueLeaf<bool>::ValueLeaf;
 
-    QString typeName() const override { return staticTypeName(); }
-    QString className() const override { return staticClassName(); }
-    static const QString& staticClassName();
-    static const QString& staticTypeName();
+    VORLAN_STORED_CLASS_MEMBERS(FlagLeaf, ValueLeaf<bool>)
 };
 
 // A node of a parameter-definition class that answers the constant code 5 and has a
-// type name and type tag of its own.
+// type name and type tag of its own. Definition provides staticClassName().
 template <typename Definition>
 class FixedCodeNode : public Definition
 {
@@ -32,14 +28,13 @@ public:
     QString className() const override { return staticClassName(); }
     static const QString& staticClassName()
     {
-        static const QString name = demangledTypeName<FixedCodeNode<Definition>>(false);
+        static const QString name = storedInstanceName(StoredTemplate::FixedCodeNode, Definition::staticClassName());
         return name;
     }
     static const QString& staticTypeName()
     {
-        static const QString name =
-            composeTypeName(composeTypeName(Param::staticTypeName(), demangledTypeName<Definition>(false)),
-                            staticClassName());
+        static const QString name = composeTypeName(
+            composeTypeName(Param::staticTypeName(), Definition::staticClassName()), staticClassName());
         return name;
     }
 };

@@ -55,6 +55,17 @@ public:
 
     QString label() const override { return QCoreApplication::translate("hmi::param::KindSelectorLeaf", "Kind"); }
     bool isEditable() const override { return !this->isWriteProtected(); }
+    QString typeName() const override { return staticTypeName(); }
+    QString className() const override { return staticClassName(); }
+    static const QString& staticClassName()
+    {
+        return storedValueInstanceName<StoredTemplate::KindSelectorLeaf, E>();
+    }
+    static const QString& staticTypeName()
+    {
+        static const QString name = composeTypeName(DerivedLeaf<E>::staticTypeName(), staticClassName());
+        return name;
+    }
 
     bool setValue(const E& kind) override
     {

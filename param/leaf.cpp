@@ -40,11 +40,6 @@ const QString& Leaf::staticTypeName()
     return name;
 }
 
-QString Leaf::typeTag() const
-{
-    return storedClassName<Leaf>();
-}
-
 int Leaf::traitsMetaTypeId()
 {
     static const int id = qRegisterMetaType<Traits>("hmi::param::Leaf::Traits");

@@ -4,6 +4,7 @@
 // the typed operations live in ValueLeaf<T>.
 
 #include "param/param.h"
+#include "param/storednames.h"
 
 #include <QList>
 #include <QPair>
@@ -65,14 +66,20 @@ public:
     int kind() const override { return ValueKind; }
     bool isSerialCounted() const override { return true; }
     QString typeName() const override { return staticTypeName(); }
-    QString typeTag() const override;
+    // A list element of a leaf class is stored, and created again, under its class name.
+    QString typeTag() const override { return className(); }
+    QString className() const override { return storedClassName<Leaf>(); }
     // The value goes into an attribute while the leaf is active (always at the diagnostic level).
     QDomElement toXml(XmlContext& context) const override;
     void fromXml(const QDomElement& element) override;
     static const QString& staticTypeName();
     static int traitsMetaTypeId();
 
-    // "Type: value type", e.g. "Plain:double".
+    // The type code (dataType()) as text.
+    virtual QString typeCodeText() const { return QString::number(dataType()); }
+    // The type description written beside a value: "Type:value type" for value leaves.
+    virtual QString attributeText() const { return typeCodeText(); }
+    // "Type:value type", e.g. "Plain:double".
     QString attributeText(const QString& valueTypeName) const;
 
 public slots:
@@ -82,8 +89,6 @@ private:
     QVariant rangeTraits() const { return traits(false); }
 };
 
-// Builds a type-path name: the base's name followed by the class name in brackets.
-QString composeTypeName(const QString& baseTypeName, const QString& className);
 
 // The display text of a leaf: its translated name and the label of its unit.
 QString paramDisplayText(const Leaf* leaf);

@@ -554,8 +554,7 @@ int LeafHolder<T>::validityMode(QString& message) const
 template <typename T>
 const QString& LeafHolder<T>::staticClassName()
 {
-    static const QString name = demangledTypeName<LeafHolder<T>>(false);
-    return name;
+    return storedValueInstanceName<StoredTemplate::LeafHolder, T>();
 }
 
 template <typename T>

@@ -1,9 +1,9 @@
 #include "param/listparam.h"
 
 #include "base/logger.h"
-#include "base/typename.h"
 #include "base/versioncheck.h"
 #include "param/paramsys.h"
+#include "param/storednames.h"
 #include "param/typeregistry.h"
 #include "param/xmlcontext.h"
 
@@ -89,8 +89,12 @@ ListParam::~ListParam()
 
 QString ListParam::staticClassName()
 {
-    static const QString name = demangledTypeName<ListParam>(false);
-    return name;
+    return storedClassName<ListParam>();
+}
+
+QString ListParam::typeName() const
+{
+    return storedTypeName<ListParam, Param>();
 }
 
 QString ListParam::elementTypeName() const

@@ -31,6 +31,10 @@ public:
     // Valid when the element count lies within the limits (or, with checkAccess, when
     // the list accepts itself); a refusal explains itself unless message is null.
     virtual bool checkCount(bool checkAccess, QString* message) const;
+    // The count check with the list's own acceptance; the end of a transaction checks
+    // pending lists by their count only.
+    bool validate(QString& message) const override { return checkCount(true, &message); }
+    QString typeName() const override;
     virtual Param* readElement(const QDomElement& element, Param* existing);
 
     int kind() const override { return ListKind; }

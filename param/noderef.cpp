@@ -238,8 +238,7 @@ void NodeRef<T>::dependencyChanged(Param* /*from*/)
 template <typename T>
 const QString& NodeRef<T>::staticClassName()
 {
-    static const QString name = demangledTypeName<NodeRef<T>>(false);
-    return name;
+    return storedValueInstanceName<StoredTemplate::NodeRef, T>();
 }
 
 template <typename T>

@@ -146,7 +146,7 @@ public:
     virtual void unblockSubtree();
     virtual void detachDependencies();
     virtual QString typeTag() const { return typeTagName(); }
-    virtual QString className() const { return QString(); }
+    virtual QString className() const { return typeTagName(); }
     // The coordinate frame the node's positions are given in; by default its parent's,
     // and the global frame at the top.
     virtual ParamHandle transformRef(int which) const;

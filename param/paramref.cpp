@@ -284,16 +284,4 @@ QList<QStringList> ParamRef::splitParamPaths(const QStringList& paths)
     return split;
 }
 
-const QString& ParamRef::staticClassName()
-{
-    static const QString name = demangledTypeName<ParamRef>(false);
-    return name;
-}
-
-const QString& ParamRef::staticTypeName()
-{
-    static const QString name = composeTypeName(TextLeaf::staticTypeName(), staticClassName());
-    return name;
-}
-
 } // namespace hmi::param

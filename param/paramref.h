@@ -4,8 +4,6 @@
 // removals and re-creations of the named child, and carries bindings (nodes that
 // depend on nodes at fixed paths below whatever the reference designates).
 
-#include "base/typename.h"
-
 #include "param/valueleaf.h"
 
 #include <QPointer>
@@ -58,11 +56,9 @@ public:
     QString altLabel() const override { return targetLabel(); }
     void dependencyChanged(Param* source) override;
     void revert() override;
-    QString typeName() const override { return staticTypeName(); }
-    QString className() const override { return staticClassName(); }
-
-    static const QString& staticClassName();
-    static const QString& staticTypeName();
+    // The type code's text, in place of the value leaf's type description.
+    QString attributeText() const override { return typeCodeText(); }
+    VORLAN_STORED_CLASS_MEMBERS(ParamRef, TextLeaf)
 
 private:
     // The text leaf's own setter: stores and notifies.
@@ -97,7 +93,7 @@ public:
     QString className() const override { return staticClassName(); }
     static const QString& staticClassName()
     {
-        static const QString name = demangledTypeName<TypedRef<Target>>(false);
+        static const QString name = storedInstanceName(StoredTemplate::TypedRef, Target::staticClassName());
         return name;
     }
     static const QString& staticTypeName()

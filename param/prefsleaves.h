@@ -19,6 +19,7 @@ QString languageCode(int index);
 class LanguageLeaf : public ValueLeaf<UiLanguage>
 {
 public:
+    VORLAN_STORED_CLASS_MEMBERS(LanguageLeaf, ValueLeaf<UiLanguage>)
     LanguageLeaf(Param* parent, const QString& name, UiLanguage initial = UiLanguage(0));
     ~LanguageLeaf() override;
 
@@ -48,6 +49,7 @@ private:
 class BackgroundModeLeaf : public ValueLeaf<BackgroundMode>
 {
 public:
+    VORLAN_STORED_CLASS_MEMBERS(BackgroundModeLeaf, ValueLeaf<BackgroundMode>)
     using ValueLeaf<BackgroundMode>::ValueLeaf;
     QColor background() const;
     QColor foreground() const;
@@ -57,6 +59,7 @@ public:
 class UnitFactorLeaf : public ValueLeaf<PrefsUnitFactorEnum>
 {
 public:
+    VORLAN_STORED_CLASS_MEMBERS(UnitFactorLeaf, ValueLeaf<PrefsUnitFactorEnum>)
     using ValueLeaf<PrefsUnitFactorEnum>::ValueLeaf;
     double unitFactor() const;
 };
@@ -65,6 +68,7 @@ public:
 class DependentChoiceLeaf : public ValueLeaf<PrefsDependentEnum>
 {
 public:
+    VORLAN_STORED_CLASS_MEMBERS(DependentChoiceLeaf, ValueLeaf<PrefsDependentEnum>)
     DependentChoiceLeaf(Param* parent, const QString& name, ValueLeaf<PrefsChoiceEnum>* choice);
     void dependencyChanged(Param* source) override;
     // True for any non-zero value, and for 0 only while the choice is 0 too.
@@ -78,6 +82,7 @@ private:
 class MigratedChoiceLeaf : public ValueLeaf<PrefsMigratedEnum>
 {
 public:
+    VORLAN_STORED_CLASS_MEMBERS(MigratedChoiceLeaf, ValueLeaf<PrefsMigratedEnum>)
     using ValueLeaf<PrefsMigratedEnum>::ValueLeaf;
     int version() const override { return 3; }
     void fromXml(const QDomElement& element) override;

@@ -33,6 +33,8 @@ public:
     // The handle of the global frame, selector 0.
     static ParamHandle globalRef();
 
+    VORLAN_STORED_CLASS_MEMBERS(TransformSet, DerivedParam)
+
 protected:
     bool recompute() override;
     QMatrix4x4& frameMatrixRef() { return m_frameMatrix; }

@@ -3,8 +3,8 @@
 // of that class, they are created through that class's registry, and the list refuses
 // (at validation) any child of another class. Element provides staticClassName().
 
-#include "base/typename.h"
 #include "param/listparam.h"
+#include "param/storednames.h"
 #include "param/typeregistry.h"
 #include "param/xmlcontext.h"
 
@@ -56,13 +56,12 @@ public:
     QString className() const override { return staticClassName(); }
     static const QString& staticClassName()
     {
-        static const QString name = demangledTypeName<TypedList<Element>>(false);
+        static const QString name = storedInstanceName(StoredTemplate::TypedList, Element::staticClassName());
         return name;
     }
     static const QString& staticTypeName()
     {
-        static const QString name = composeTypeName(
-            composeTypeName(Param::staticTypeName(), ListParam::staticClassName()), staticClassName());
+        static const QString name = composeTypeName(storedTypeName<ListParam, Param>(), staticClassName());
         return name;
     }
 };

@@ -1,8 +1,11 @@
 #include "param/typeregistry.h"
 
 #include "base/exception.h"
+#include "param/enumleaf.h"
+#include "param/leafclasses.h"
 #include "param/param.h"
 #include "param/paramref.h"
+#include "param/prefsleaves.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -73,6 +76,54 @@ TypeRegistry* paramRegistry()
 TypeRegistry* referenceRegistry()
 {
     return KindRegistry<ParamRef>::instance();
+}
+
+namespace {
+
+template <typename LeafType>
+void registerLeaf(TypeRegistry* registry, NodeCreator creator = &createNode<LeafType>)
+{
+    registry->registerFactory(LeafType::staticClassName(), creator);
+}
+
+// A class with a registry of its own is created as that registry creates it.
+template <typename LeafType>
+void registerLeafClass(TypeRegistry* registry, LeafClassId id)
+{
+    const TypeRegistry* own = leafClassRegistry(id);
+    registerLeaf<LeafType>(registry, own ? own->findCreator(LeafType::staticClassName()) : &createNode<LeafType>);
+}
+
+} // namespace
+
+TypeRegistry* leafRegistry()
+{
+    static TypeRegistry* const registry = [] {
+        auto* r = new TypeRegistry(QStringLiteral("param::Leaf"));
+        registerLeaf<BoolValueLeaf>(r);
+        registerLeaf<IntLeaf>(r);
+        registerLeaf<UIntLeaf>(r);
+        registerLeaf<DoubleLeaf>(r);
+        registerLeaf<TextLeaf>(r);
+        registerLeaf<DateTimeLeaf>(r);
+        registerLeaf<Point2Leaf>(r);
+        registerLeaf<Point3Leaf>(r);
+        registerLeaf<AddressLeaf>(r);
+        registerLeaf<TextListLeaf>(r);
+#define VORLAN_REGISTER_ENUM_LEAF(Name, ...) registerLeaf<ValueLeaf<Name>>(r);
+        VORLAN_ENUMERATIONS(VORLAN_REGISTER_ENUM_LEAF)
+#undef VORLAN_REGISTER_ENUM_LEAF
+#define VORLAN_REGISTER_LEAF_CLASS(Id, Type, Name, Lowest, Highest, Unit, Decimals, Holder) \
+    registerLeafClass<Id##Leaf>(r, LeafClassId::Id);
+        VORLAN_LEAF_CLASSES(VORLAN_REGISTER_LEAF_CLASS)
+#undef VORLAN_REGISTER_LEAF_CLASS
+        registerLeaf<LanguageLeaf>(r);
+        registerLeaf<BackgroundModeLeaf>(r);
+        registerLeaf<UnitFactorLeaf>(r);
+        registerLeaf<MigratedChoiceLeaf>(r);
+        return r;
+    }();
+    return registry;
 }
 
 } // namespace hmi::param

@@ -68,5 +68,11 @@ private:
 TypeRegistry* paramRegistry();
 // The registry of parameter references (ParamRef and the classes that stand for it).
 TypeRegistry* referenceRegistry();
+// The registry of the value-leaf classes, each under its stored name (its type tag):
+// the value leaves of every value type and catalogued enumeration, the classes of the
+// leaf-class table (with the display side their own registry gives them) and the
+// preference leaves built from a parent and a name. A leaf created through it starts at
+// its value type's default.
+TypeRegistry* leafRegistry();
 
 } // namespace hmi::param

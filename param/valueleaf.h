@@ -82,7 +82,7 @@ public:
     QString snapshotToString() const override;
     QString roundedText() const override;
     // The attribute's name and the value type's, e.g. "Plain:double".
-    QString attributeText() const;
+    QString attributeText() const override;
     using Leaf::attributeText;
     int decimals() const override { return ValueTraitsType::defaultDecimals(); }
     bool isDiscrete() const override { return ValueTraitsType::isDiscrete(); }

@@ -130,8 +130,7 @@ QString ValueLeaf<T>::roundedText() const
 template <typename T>
 QString ValueLeaf<T>::attributeText() const
 {
-    static const QString valueTypeName = demangledTypeName<T>(false);
-    return Leaf::attributeText(valueTypeName);
+    return Leaf::attributeText(storedValueTypeName<T>());
 }
 
 template <typename T>
@@ -270,8 +269,7 @@ void ValueLeaf<T>::revert()
 template <typename T>
 const QString& ValueLeaf<T>::staticClassName()
 {
-    static const QString name = demangledTypeName<ValueLeaf<T>>(false);
-    return name;
+    return storedValueInstanceName<StoredTemplate::ValueLeaf, T>();
 }
 
 template <typename T>

@@ -103,6 +103,7 @@ class Definition : public Param
 {
 public:
     using Param::Param;
+    static QString staticClassName() { return QStringLiteral("Definition"); }
 };
 
 } // namespace
@@ -291,6 +292,10 @@ private slots:
         QCOMPARE(fixed.dataType(), 5);
         QVERIFY(!fixed.typeTag().contains(QLatin1String("hmi::")));
         QVERIFY(fixed.typeName().startsWith(QStringLiteral("Param[")));
+        FlatProbe probe(nullptr, QStringLiteral("probe"));
+        QCOMPARE(probe.kind.className(), QStringLiteral("param::KindSelectorLeaf<param::WedgeKind>"));
+        QCOMPARE(probe.kind.typeName(), DerivedLeaf<WedgeKind>::staticTypeName() + QLatin1Char('[') + probe.kind.className()
+                                            + QLatin1Char(']'));
     }
 };
 

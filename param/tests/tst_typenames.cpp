@@ -30,23 +30,24 @@ private slots:
                        const QString& typeName) {
             QTest::newRow(name) << make << QString::fromLatin1(tag) << QString::fromLatin1(className) << typeName;
         };
-        row("plain node", [] { return new Param(nullptr, QStringLiteral("n")); }, "Param", "", QStringLiteral("Param"));
-        row("list", [] { return new ListParam(nullptr, QStringLiteral("n")); }, "Param", "param::ListParam", QStringLiteral("Param"));
-        row("bool", [] { return new BoolValueLeaf(nullptr, QStringLiteral("n")); }, "param::Leaf",
+        row("plain node", [] { return new Param(nullptr, QStringLiteral("n")); }, "Param", "Param", QStringLiteral("Param"));
+        row("list", [] { return new ListParam(nullptr, QStringLiteral("n")); }, "Param", "param::ListParam",
+            QStringLiteral("Param[param::ListParam]"));
+        row("bool", [] { return new BoolValueLeaf(nullptr, QStringLiteral("n")); }, "param::ValueLeaf<bool>",
             "param::ValueLeaf<bool>", leaf + QStringLiteral("[param::ValueLeaf<bool>]"));
-        row("int", [] { return new IntLeaf(nullptr, QStringLiteral("n")); }, "param::Leaf", "param::ValueLeaf<int>",
+        row("int", [] { return new IntLeaf(nullptr, QStringLiteral("n")); }, "param::ValueLeaf<int>", "param::ValueLeaf<int>",
             leaf + QStringLiteral("[param::ValueLeaf<int>]"));
-        row("unsigned", [] { return new UIntLeaf(nullptr, QStringLiteral("n")); }, "param::Leaf",
+        row("unsigned", [] { return new UIntLeaf(nullptr, QStringLiteral("n")); }, "param::ValueLeaf<unsigned int>",
             "param::ValueLeaf<unsigned int>", leaf + QStringLiteral("[param::ValueLeaf<unsigned int>]"));
-        row("double", [] { return new DoubleLeaf(nullptr, QStringLiteral("n")); }, "param::Leaf",
+        row("double", [] { return new DoubleLeaf(nullptr, QStringLiteral("n")); }, "param::ValueLeaf<double>",
             "param::ValueLeaf<double>", leaf + QStringLiteral("[param::ValueLeaf<double>]"));
-        row("text", [] { return new TextLeaf(nullptr, QStringLiteral("n")); }, "param::Leaf",
+        row("text", [] { return new TextLeaf(nullptr, QStringLiteral("n")); }, "param::ValueLeaf<QString>",
             "param::ValueLeaf<QString>", leaf + QStringLiteral("[param::ValueLeaf<QString>]"));
-        row("date-time", [] { return new DateTimeLeaf(nullptr, QStringLiteral("n")); }, "param::Leaf",
+        row("date-time", [] { return new DateTimeLeaf(nullptr, QStringLiteral("n")); }, "param::ValueLeaf<QDateTime>",
             "param::ValueLeaf<QDateTime>", leaf + QStringLiteral("[param::ValueLeaf<QDateTime>]"));
-        row("point2", [] { return new Point2Leaf(nullptr, QStringLiteral("n")); }, "param::Leaf",
+        row("point2", [] { return new Point2Leaf(nullptr, QStringLiteral("n")); }, "param::ValueLeaf<param::Point2>",
             "param::ValueLeaf<param::Point2>", leaf + QStringLiteral("[param::ValueLeaf<param::Point2>]"));
-        row("point3", [] { return new Point3Leaf(nullptr, QStringLiteral("n")); }, "param::Leaf",
+        row("point3", [] { return new Point3Leaf(nullptr, QStringLiteral("n")); }, "param::ValueLeaf<param::Point3>",
             "param::ValueLeaf<param::Point3>", leaf + QStringLiteral("[param::ValueLeaf<param::Point3>]"));
     }
     void pinned()

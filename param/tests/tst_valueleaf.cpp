@@ -1,3 +1,4 @@
+#include "base/typename.h"
 #include "param/enumcatalogue.h"
 #include "param/paramsys.h"
 #include "param/startup.h"

@@ -1,6 +1,7 @@
 // Every row of every definition table against the rules all rows keep, every owner's
 // children built from its placements, and the stored names pinned.
 
+#include "base/typename.h"
 #include "model/definitions/annotationcolumns.h"
 #include "model/definitions/definitionrow.h"
 #include "model/definitions/furtherdefinitions.h"

@@ -1,6 +1,7 @@
 // The parameter leaf and the definition frame: type paths level by level, first use from
 // two threads, attributes, and definitions answering from their rows.
 
+#include "base/typename.h"
 #include "model/definitions/furtherdefinitions.h"
 #include "model/definitions/nodeclasses.h"
 #include "model/definitions/partdefinitions.h"
@@ -116,11 +117,11 @@ private slots:
             << QStringLiteral("model::ParameterLeaf<param::ValueLeaf<param::PartEnum>>") << 3;
         QTest::newRow("parameter leaf of a preference leaf")
             << TypePath(&ParameterLeaf<MigratedChoiceLeaf>::staticTypeName)
-            << TypePath(&ValueLeaf<PrefsMigratedEnum>::staticTypeName)
-            << QStringLiteral("model::ParameterLeaf<param::MigratedChoiceLeaf>") << 3;
-        QTest::newRow("definition directly over a value leaf")
-            << TypePath(&prefs::UnitScale::staticTypeName) << TypePath(&ValueLeaf<PrefsUnitFactorEnum>::staticTypeName)
-            << QStringLiteral("RootSection::UnitScale") << 3;
+            << TypePath(&MigratedChoiceLeaf::staticTypeName)
+            << QStringLiteral("model::ParameterLeaf<param::MigratedChoiceLeaf>") << 4;
+        QTest::newRow("definition directly over a preference leaf")
+            << TypePath(&prefs::UnitScale::staticTypeName) << TypePath(&UnitFactorLeaf::staticTypeName)
+            << QStringLiteral("RootSection::UnitScale") << 4;
         QTest::newRow("definition over a derived node")
             << TypePath(&part::Geometry::staticTypeName) << TypePath(&DerivedParam::staticTypeName)
             << QStringLiteral("PartNode::Geometry") << 2;
