@@ -2,6 +2,7 @@
 // documents, the report flags, the linked selectors, the snapped length, the language
 // and the marker file.
 
+#include "model/document/annotationcolumnorder.h"
 #include "model/document/rootsection.h"
 #include "param/paramsys.h"
 #include "param/rootparam.h"
@@ -363,6 +364,34 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(m_boxes.size(), 1);
         QCOMPARE(section.get(QStringLiteral("language")).toInt(), 4);
+    }
+
+    // A new section shows every column; a column switched off and on again is back in
+    // its place.
+    void annotationColumns()
+    {
+        Section section;
+        ParamSysLocker locker;
+        AnnotationColumnsNode& columns = *section.prefs->annotationColumns();
+        const QVector<ValueLeaf<bool>*> all = shownAnnotationColumns(columns);
+        QCOMPARE(all.size(), 34);
+        QStringList names;
+        for (ValueLeaf<bool>* flag : all)
+            names << flag->objectName();
+        QCOMPARE(names.mid(0, 3), QStringList({"comment", "colour", "scanStart"}));
+        QCOMPARE(names.mid(30), QStringList({"customColumn1", "customColumn2", "customColumn3", "customColumn4"}));
+        AnnotationColumnList& list = columns.columnList();
+        QCOMPARE(list.element(7), list.element(0));
+        ValueLeaf<bool>* amplitude = all.at(10);
+        amplitude->setValue(false);
+        list.element(1)->setValue(false);
+        QVector<ValueLeaf<bool>*> fewer = shownAnnotationColumns(columns);
+        QCOMPARE(fewer.size(), 32);
+        QVERIFY(!fewer.contains(amplitude));
+        QVERIFY(!fewer.contains(list.element(1)));
+        amplitude->setValue(true);
+        list.element(1)->setValue(true);
+        QCOMPARE(shownAnnotationColumns(columns), all);
     }
 
     void palettes()
