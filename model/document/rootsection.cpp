@@ -27,7 +27,7 @@ const char context[] = "hmi::model::RootSection";
 const char markerFileName[] = "marker";
 const char* const defaultPaletteNames[2] = {"Rainbow", "Depth"};
 
-QString markerText(const char* text)
+QString sectionText(const char* text)
 {
     return QCoreApplication::translate(context, text);
 }
@@ -136,6 +136,29 @@ Param* createPaletteLeaf(Param* parent, const QString& name)
     return leaf;
 }
 
+// None is refused while the first selection is not none.
+class SelectorBLeaf : public prefs::SelectorB
+{
+public:
+    SelectorBLeaf(Param* parent, const QString& name, ValueLeaf<PrefsChoiceEnum>* choice)
+        : prefs::SelectorB(parent, name, choice)
+        , m_choice(choice)
+    {
+    }
+    int checkRange(QString& message) const override
+    {
+        if (int(value()) == 0 && int(m_choice->value()) != 0) {
+            if (!message.isNull())
+                message = sectionText("The refinement can be none only while the selection is none.");
+            return 0;
+        }
+        return prefs::SelectorB::checkRange(message);
+    }
+
+private:
+    ValueLeaf<PrefsChoiceEnum>* m_choice;
+};
+
 Param* createRootSectionNode(Param* parent, const QString& name)
 {
     return new RootSection(parent, name);
@@ -215,13 +238,13 @@ bool MarkerFileLeaf::change(bool newValue)
         QMutexLocker locker(&hookMutex());
         asker = markerAsker();
     }
-    const QString title = markerText("Marker file");
+    const QString title = sectionText("Marker file");
     // The dialogs run without the tree lock: other threads go on meanwhile.
     if (newValue) {
         if (!fileIsEmpty()) {
             if (!asker)
                 return false;
-            const QString text = asker(title, markerText("Enter any text to empty the marker file:"));
+            const QString text = asker(title, sectionText("Enter any text to empty the marker file:"));
             if (text.isEmpty())
                 return false;
             QFile file(m_path);
@@ -246,20 +269,20 @@ bool MarkerFileLeaf::confirmFalse()
     }
     if (!asker)
         return false;
-    const QString title = markerText("Marker file");
-    const QString first = asker(title, markerText("Enter the code:"));
+    const QString title = sectionText("Marker file");
+    const QString first = asker(title, sectionText("Enter the code:"));
     if (first.isEmpty())
         return false;
     static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QLatin1String(textPattern)));
     if (!pattern.match(first).hasMatch()) {
-        showMessageBox(MessageWarning, markerText("The code is not valid."), title);
+        showMessageBox(MessageWarning, sectionText("The code is not valid."), title);
         return false;
     }
-    const QString second = asker(markerText("Marker file confirmation"), markerText("Enter the code again:"));
+    const QString second = asker(sectionText("Marker file confirmation"), sectionText("Enter the code again:"));
     if (second.isEmpty())
         return false;
     if (second != first) {
-        showMessageBox(MessageWarning, markerText("The two codes differ."), title);
+        showMessageBox(MessageWarning, sectionText("The two codes differ."), title);
         return false;
     }
     return true;
@@ -327,7 +350,7 @@ RootSection::RootSection(Param* parent, const QString& name)
             case P::DefaultPalette: node = createPaletteLeaf<prefs::DefaultPalette>(this, childName); break;
             case P::DefaultDepthPalette: node = createPaletteLeaf<prefs::DefaultDepthPalette>(this, childName); break;
             case P::SelectorB:
-                node = new prefs::SelectorB(this, childName, static_cast<ValueLeaf<PrefsChoiceEnum>*>(selectorA));
+                node = new SelectorBLeaf(this, childName, static_cast<ValueLeaf<PrefsChoiceEnum>*>(selectorA));
                 break;
             case P::UnitRoundedValue: node = m_unitRounded = new UnitRoundedLeaf(this, childName, &unitSystem()); break;
             case P::StartupReference: break; // no start-up value to mirror yet

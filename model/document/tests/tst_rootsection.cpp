@@ -305,8 +305,12 @@ private slots:
         section.set(QStringLiteral("selectorB"), 0);
         section.set(QStringLiteral("selectorA"), 2);
         QCOMPARE(section.get(QStringLiteral("selectorB")).toInt(), 1);
+        // None is refused while the selection is not none.
+        section.set(QStringLiteral("selectorB"), 0);
+        QCOMPARE(section.get(QStringLiteral("selectorB")).toInt(), 1);
         section.set(QStringLiteral("selectorA"), 0);
         section.set(QStringLiteral("selectorB"), 0);
+        QCOMPARE(section.get(QStringLiteral("selectorB")).toInt(), 0);
         ParamSysLocker locker(true);
         QVERIFY(section.prefs->selectorB()->isInEffect());
     }
