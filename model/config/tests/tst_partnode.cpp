@@ -95,6 +95,27 @@ private slots:
         QCOMPARE(text, expected);
     }
 
+    // Each class adds one bracketed name to the type path of its base.
+    void typePaths_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("basePath");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("part") << PartNode::staticTypeName() << Param::staticTypeName() << "model::PartNode";
+        QTest::newRow("feature") << PartFeature::staticTypeName() << Param::staticTypeName() << "model::PartFeature";
+        QTest::newRow("family A") << QuadFeatureASymmetric::staticTypeName() << PartFeature::staticTypeName()
+                                  << "model::QuadFeatureASymmetric";
+        QTest::newRow("family B") << QuadFeatureBOneSided::staticTypeName() << PartFeature::staticTypeName()
+                                  << "model::QuadFeatureBOneSided";
+    }
+    void typePaths()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, basePath);
+        QFETCH(QString, name);
+        QCOMPARE(path, basePath + '[' + name + ']');
+    }
+
     void newPart()
     {
         auto part = makePart();
