@@ -210,6 +210,12 @@ private slots:
         QCOMPARE(longitudinal->value(), 5920.0);
     }
 
+    void kindsOutsideTheEnumeration()
+    {
+        QVERIFY_EXCEPTION_THROWN(PartFeature::typeNameForKind(PartFeatureKind(7)), hmi::Exception);
+        QVERIFY_EXCEPTION_THROWN(PartFeature::typeNameForKind(PartFeatureKind(-1)), hmi::Exception);
+    }
+
     void thicknessMaximum()
     {
         auto part = makePart();
