@@ -84,10 +84,10 @@ public:
     }
 };
 
-// A change of a stored value is a change of the file's configuration.
+// A change of a stored value is a change of the file's configuration; a refused one is not.
 bool touchingSet(const Param* node, double current, double value)
 {
-    if (fuzzyEqual(current, value, defaultTolerance))
+    if (node->isWriteProtected() || fuzzyEqual(current, value, defaultTolerance))
         return false;
     touchOwningFile(node);
     return true;
