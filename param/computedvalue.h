@@ -4,6 +4,7 @@
 // family's computation empties the value, and subclasses fill it.
 
 #include "param/derivednodes.h"
+#include "param/paramsys.h"
 
 #include <QMatrix4x4>
 
@@ -52,6 +53,64 @@ protected:
 
 private:
     T m_value = EmptyValue<T>::make();
+};
+
+// A node that holds a value of an implicitly shared container type which is set, not
+// computed. A commit shares the value into the saved copy; a rolled-back transaction
+// restores that copy only when the node was changed in it. Neither hook notifies
+// observers: a rollback restores what they already saw.
+template <typename T>
+class ContainerParam : public Param
+{
+public:
+    using Param::Param;
+
+    const T& value() const { return m_value; }
+    const T& saved() const { return m_saved; }
+
+    // Stores a different value under the tree lock; refused while write-protected.
+    bool setValue(const T& value)
+    {
+        ParamSysLocker locker;
+        if (isWriteProtected() || value == m_value)
+            return false;
+        m_value = value;
+        setSerial(nextSerial());
+        notifyObservers();
+        return true;
+    }
+
+    void commit() override
+    {
+        m_saved = m_value;
+        touchTransaction();
+    }
+
+    void revert() override
+    {
+        if (isChanged()) {
+            m_value = m_saved;
+            setSerial(nextSerial());
+        }
+        clearChanged();
+    }
+
+    QString typeName() const override { return staticTypeName(); }
+    QString className() const override { return staticClassName(); }
+    static const QString& staticClassName()
+    {
+        static const QString name = demangledTypeName<ContainerParam<T>>(false);
+        return name;
+    }
+    static const QString& staticTypeName()
+    {
+        static const QString name = composeTypeName(Param::staticTypeName(), staticClassName());
+        return name;
+    }
+
+private:
+    T m_saved;
+    T m_value;
 };
 
 } // namespace hmi::param

@@ -24,7 +24,8 @@
     X(InspectionDerivedEnum, 7, "Value0", "Value1", "Value2", "Value3", "Value4", "Value5", "Value6") \
     X(InspectionReferenceEnum, 3, "Value0", "Value1", "Value2") \
     X(PartFlagEnum, 2, "Value0", "Value1") \
-    X(PartEnum, 3, "Plate", "CylinderAxial", "CylinderCircumferential") \
+    X(PartEnum, 3, "Flat", "CurvedScannedOutside", "CurvedScannedInside") \
+    X(PartFeatureKind, 7, "NoFeature", "QuadA", "QuadASymmetric", "QuadAOneSidedSymmetric", "QuadBSymmetric", "QuadBFree", "QuadBOneSidedSymmetric") \
     X(ScanGeometryEnum, 3, "Value0", "Value1", "Value2") \
     X(PathGeometryEnum, 3, "Value0", "Value1", "Value2") \
     X(GeometryStatus, 30, "Ok", "NoPart", "NoProbe", "NoWedge", "NoScan", "InvalidVelocity", "InvalidAngle", "TotalReflection", "NoIntersection", "OutsidePart", "OutsideWedge", "InvalidThickness", "InvalidDiameter", "InvalidFocus", "InvalidAperture", "InvalidElement", "InvalidSkip", "InvalidIndexOffset", "InvalidScanOffset", "InvalidSkew", "DegenerateSegment", "RootNotBracketed", "NoConvergence", "InvalidCurvature", "InvalidRadius", "InvalidGate", "InvalidRange", "InvalidResolution", "UnsupportedGeometry", "InternalFailure") \

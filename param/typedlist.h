@@ -39,6 +39,22 @@ public:
         return ListParam::checkCount(checkAccess, message);
     }
 
+    // Whether a node may join the list: not null, of the element class, accepted by
+    // the filter and with a name that can be stored. Callers ask before they add.
+    virtual bool admits(const Param* candidate) const
+    {
+        return candidate && dynamic_cast<const Element*>(candidate) && acceptsElement(candidate)
+            && isElementNameValid(candidate->objectName());
+    }
+    // The further filter of a list class; every element of the class by default.
+    virtual bool acceptsElement(const Param* /*candidate*/) const { return true; }
+    // A stored name is an XML tag: never empty, and bounded.
+    static constexpr int maximumElementNameLength = 255;
+    static bool isElementNameValid(const QString& name)
+    {
+        return !name.isEmpty() && name.length() <= maximumElementNameLength;
+    }
+
     Element* element(int index) const { return static_cast<Element*>(children().at(index)); }
 
     // Reads elements stored under another list's tag: the tag is taken as the first

@@ -149,6 +149,58 @@ private slots:
         ParamSys::discardPending();
     }
 
+    void typedListAdmission_data()
+    {
+        QTest::addColumn<QString>("candidate");
+        QTest::addColumn<bool>("admitted");
+        QTest::newRow("element class") << QStringLiteral("flat") << true;
+        QTest::newRow("subclass") << QStringLiteral("curved") << true;
+        QTest::newRow("null") << QString() << false;
+        QTest::newRow("sibling class") << QStringLiteral("sibling") << false;
+        QTest::newRow("refused by the filter") << QStringLiteral("filtered") << false;
+        QTest::newRow("empty name") << QStringLiteral("unnamed") << false;
+        QTest::newRow("name too long") << QStringLiteral("long") << false;
+        QTest::newRow("longest name") << QStringLiteral("longest") << true;
+    }
+
+    void typedListAdmission()
+    {
+        QFETCH(QString, candidate);
+        QFETCH(bool, admitted);
+        ParamSysLocker locker;
+        // The filter of this list refuses elements whose frequency is negative.
+        struct PositiveList : ProbeList
+        {
+            using ProbeList::ProbeList;
+            bool acceptsElement(const Param* node) const override
+            {
+                return static_cast<const ProbeBase*>(node)->frequency.value() >= 0;
+            }
+        } list(nullptr, QStringLiteral("probes"));
+        const int longest = ProbeList::maximumElementNameLength;
+        std::unique_ptr<Param> node;
+        if (candidate == "flat")
+            node = std::make_unique<FlatProbe>(nullptr, QStringLiteral("a"));
+        else if (candidate == "curved")
+            node = std::make_unique<CurvedProbe>(nullptr, QStringLiteral("b"));
+        else if (candidate == "sibling")
+            node = std::make_unique<DoubleLeaf>(nullptr, QStringLiteral("c"), 0.0);
+        else if (candidate == "filtered") {
+            auto probe = std::make_unique<FlatProbe>(nullptr, QStringLiteral("d"));
+            probe->frequency.setValue(-1);
+            node = std::move(probe);
+        } else if (candidate == "unnamed") {
+            node = std::make_unique<FlatProbe>(nullptr, QStringLiteral("e"));
+            node->setObjectName(QString());
+        }
+        else if (candidate == "long")
+            node = std::make_unique<FlatProbe>(nullptr, QString(longest + 1, QLatin1Char('x')));
+        else if (candidate == "longest")
+            node = std::make_unique<FlatProbe>(nullptr, QString(longest, QLatin1Char('x')));
+        QCOMPARE(list.admits(node.get()), admitted);
+        ParamSys::discardPending();
+    }
+
     void retaggedReading()
     {
         ParamSysLocker locker;
@@ -279,6 +331,53 @@ private slots:
         matrix.revert();
         QVERIFY(matrix.serial() > serial);
         ParamSys::forgetPending(&matrix);
+        ParamSys::discardPending();
+    }
+
+    void containerValues()
+    {
+        ParamSysLocker locker;
+        ContainerParam<QVector<qint32>> table(nullptr, QStringLiteral("table"));
+        QVERIFY(table.typeName().startsWith(Param::staticTypeName()));
+        int notified = 0;
+        struct Observer : Param
+        {
+            Observer(int& count) : Param(nullptr, QStringLiteral("observer")), count(count) {}
+            void dependencyChanged(Param*) override { ++count; }
+            int& count;
+        } observer(notified);
+        observer.addDependency(&table);
+
+        // Untouched: a rollback restores nothing and keeps the serial.
+        const quint64 untouched = table.serial();
+        table.revert();
+        QCOMPARE(table.serial(), untouched);
+        QVERIFY(table.value().isEmpty());
+
+        // Committed: the saved copy shares the new value, and a rollback restores exactly it.
+        QVERIFY(table.setValue({1, 2, 3}));
+        QVERIFY(!table.setValue({1, 2, 3}));
+        QCOMPARE(notified, 1);
+        table.commit();
+        QCOMPARE(table.saved(), (QVector<qint32>{1, 2, 3}));
+        QCOMPARE(table.saved().constData(), table.value().constData());
+        QVERIFY(table.setValue({4}));
+        const quint64 changed = table.serial();
+        notified = 0;
+        table.revert();
+        QCOMPARE(table.value(), (QVector<qint32>{1, 2, 3}));
+        QVERIFY(table.serial() > changed);
+        QVERIFY(!table.isChanged());
+        QCOMPARE(notified, 0);
+
+        // A second value type: bytes.
+        ContainerParam<QByteArray> bytes(nullptr, QStringLiteral("bytes"));
+        QVERIFY(bytes.setValue("abc"));
+        bytes.revert();
+        QVERIFY(bytes.value().isEmpty());
+        observer.removeDependency(&table);
+        ParamSys::forgetPending(&table);
+        ParamSys::forgetPending(&bytes);
         ParamSys::discardPending();
     }
 

@@ -47,7 +47,9 @@ private slots:
         ConfigNode* config = file->config();
         {
             ParamSysLocker locker(false);
-            config->part()->thickness.setFlags(Param::ModeOne);
+            // A plain leaf of the part: the part's own parameters answer the flags of their definitions.
+            auto* leaf = new DoubleLeaf(config->part(), QStringLiteral("plainValue"), 1.0);
+            leaf->setFlags(Param::ModeOne);
             config->validationMode()->setValue(ValidationModeLeaf::Mode(mode));
             config->inspection()->restricted.setValue(restricted);
             config->hasData()->setValue(hasData);
@@ -56,7 +58,7 @@ private slots:
         model.setColumns({new PropertyColumn("label"), new ValueColumn});
         if (follow)
             model.setConfigNode(config);
-        const QModelIndex index = valueIndexOf(model, QStringLiteral("part/thickness"));
+        const QModelIndex index = valueIndexOf(model, QStringLiteral("part/plainValue"));
         QVERIFY(index.isValid());
         QVERIFY(model.ParamTreeModel::flags(index) & Qt::ItemIsEditable);
         QCOMPARE(bool(model.flags(index) & Qt::ItemIsEditable), editable);
@@ -68,10 +70,15 @@ private slots:
     {
         FileNode* file = addFile();
         ConfigNode* config = file->config();
+        DoubleLeaf* leaf = nullptr;
+        {
+            ParamSysLocker locker(false);
+            leaf = new DoubleLeaf(config->part(), QStringLiteral("plainValue"), 1.0);
+        }
         FileConfigItemModel model(config);
         model.setColumns({new PropertyColumn("label"), new ValueColumn});
         model.setConfigNode(config);
-        const QModelIndex index = valueIndexOf(model, QStringLiteral("part/thickness"));
+        const QModelIndex index = valueIndexOf(model, QStringLiteral("part/plainValue"));
         QVERIFY(index.isValid());
         QCOMPARE(model.data(index, ParamTreeModel::HiddenRole).toBool(), false);
         {
@@ -83,7 +90,7 @@ private slots:
         QVERIFY(!model.data(valueIndexOf(model, QStringLiteral("part")), ParamTreeModel::TraitsRole).isValid());
 
         QVERIFY(!model.data(index, ParamTreeModel::DescriptionRole).isValid());
-        config->part()->thickness.setProperty(FileConfigItemModel::productTextProperty, QStringLiteral("Wall"));
+        leaf->setProperty(FileConfigItemModel::productTextProperty, QStringLiteral("Wall"));
         QCOMPARE(model.data(index, ParamTreeModel::DescriptionRole).toString(),
                  QStringLiteral("Wall (Generic instrument)"));
     }

@@ -47,7 +47,7 @@ class TestFileIo : public Fixture
         {
             ParamSysLocker locker(false);
             ConfigNode* config = file->config();
-            config->part()->thickness.setValue(42.5);
+            config->part()->thickness()->setValue(42.5);
             Param* second = config->probes()->appendElement(SecondSideProbe::staticClassName());
             auto* scan = dynamic_cast<ScanNode*>(config->scans()->children().first());
             scan->secondReference.setChildName(second->objectName());
@@ -89,7 +89,7 @@ private slots:
         loaded->load(path, false);
         ParamSysLocker locker;
         ConfigNode* config = loaded->config();
-        QCOMPARE(config->part()->thickness.value(), 42.5);
+        QCOMPARE(config->part()->thickness()->value(), 42.5);
         QCOMPARE(config->probes()->elementCount(), 2);
         // The other class comes back as itself, and the scan still finds the probe it names.
         auto* second = dynamic_cast<SecondSideProbe*>(config->probes()->children().at(1));
@@ -333,16 +333,16 @@ private slots:
         QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(old).constData()) == 0);
         {
             ParamSysLocker locker(false);
-            file->config()->part()->thickness.setValue(7.0);
+            file->config()->part()->thickness()->setValue(7.0);
         }
         file->save();
         QVERIFY(file->store()->isOpen());
         QCOMPARE(storedKeys(path), sixKeys);
         FileNode* reread = addFile();
         reread->load(old, false);
-        QCOMPARE(reread->config()->part()->thickness.value(), 42.5);
+        QCOMPARE(reread->config()->part()->thickness()->value(), 42.5);
         reread->load(path, false);
-        QCOMPARE(reread->config()->part()->thickness.value(), 7.0);
+        QCOMPARE(reread->config()->part()->thickness()->value(), 7.0);
         QVERIFY(!file->unsavedLeaf()->value());
     }
 
@@ -354,7 +354,7 @@ private slots:
         const QByteArray before = fileBytes(path);
         {
             ParamSysLocker locker(false);
-            file->config()->part()->thickness.setValue(3.0);
+            file->config()->part()->thickness()->setValue(3.0);
         }
         file->save();
         QCOMPARE(storedKeys(path).size(), 10);
@@ -370,7 +370,7 @@ private slots:
         }
         FileNode* reread = addFile();
         reread->load(path, false);
-        QCOMPARE(reread->config()->part()->thickness.value(), 10.0);
+        QCOMPARE(reread->config()->part()->thickness()->value(), 10.0);
     }
 
     void saveAsOverAnExistingConfigurationWritesOnlyItsValues()

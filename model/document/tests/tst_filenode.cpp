@@ -235,7 +235,7 @@ private slots:
         FileNode* file = addFile();
         file->saveAs(pathOf(QStringLiteral("capped.vlcfg")), true);
         QVERIFY(!file->unsavedLeaf()->value());
-        DoubleLeaf& thickness = file->config()->part()->thickness;
+        DoubleLeaf& thickness = *file->config()->part()->thickness();
         for (int i = 1; i <= 30; ++i) {
             ParamSysLocker locker(false);
             thickness.setValue(10.0 + i);
@@ -337,7 +337,7 @@ private slots:
             for (int i = 0; i < 2; ++i) {
                 FileNode* file = addFile();
                 ParamSysLocker locker(false);
-                file->config()->part()->thickness.setValue(20.0 + i);
+                file->config()->part()->thickness()->setValue(20.0 + i);
             }
             closeAllFiles();
             deinitParamSys();

@@ -1,0 +1,278 @@
+#include "model/config/quadfeatures.h"
+
+#include "model/config/partnode.h"
+#include "param/derivedleaf_impl.h"
+#include "param/paramsys.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace hmi::model {
+
+using namespace hmi::param;
+
+namespace {
+
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+// f(a) = tan((90 - a) degrees), in single precision.
+constexpr float rightAngle = 90.0f;
+constexpr double pi = 3.14159265358979323846;
+constexpr float halfTurn = 180.0f;
+
+const char* const quadrantNames[4] = {"topLeft", "topRight", "bottomLeft", "bottomRight"};
+
+} // namespace
+
+double quadHeightA(double run, double angleDegrees)
+{
+    // Outside (0, 90] the tangent runs off to huge or negative ratios: no height there.
+    if (!(angleDegrees > 0.0 && angleDegrees <= double(rightAngle)))
+        return notANumber;
+    const float ratio = std::tan(float((rightAngle - float(angleDegrees)) * pi / halfTurn));
+    const double height = run * double(ratio);
+    return std::isfinite(height) ? height : notANumber;
+}
+
+// --- leaves ---------------------------------------------------------------------------------------
+
+ComputedDouble::ComputedDouble(Param* parent, const QString& name, const QVector<Param*>& sources,
+                               std::function<double()> compute)
+    : DerivedLeaf<double>(parent, name)
+    , m_compute(std::move(compute))
+{
+    ParamSysLocker locker;
+    for (Param* source : sources)
+        addSource(source);
+}
+
+bool ComputedDouble::recompute() const
+{
+    store(m_compute());
+    return true;
+}
+
+bool ComputedDouble::validate(QString& message) const
+{
+    if (std::isnan(value())) {
+        message = QCoreApplication::translate("hmi::model::ComputedDouble", "%1 cannot be computed from the values given.")
+                      .arg(objectName());
+        return false;
+    }
+    return DerivedLeaf<double>::validate(message);
+}
+
+QuadValueLeaf::QuadValueLeaf(Param* parent, const QString& name, double initial, Bound lower, Bound upper)
+    : DoubleLeaf(parent, name, initial)
+    , m_lower(std::move(lower))
+    , m_upper(std::move(upper))
+{
+}
+
+double QuadValueLeaf::minimum() const
+{
+    return m_lower ? m_lower() : DoubleLeaf::minimum();
+}
+
+double QuadValueLeaf::maximum() const
+{
+    return m_upper ? m_upper() : DoubleLeaf::maximum();
+}
+
+// --- quadrants -----------------------------------------------------------------------------------
+
+QuadSegment::QuadSegment(Param* parent, const QString& name, int index)
+    : Param(parent, name)
+    , index(this, QStringLiteral("index"), index)
+{
+}
+
+QuadSegmentA::QuadSegmentA(Param* parent, const QString& name, int index, QuadFeatureBase* feature)
+    : QuadSegment(parent, name, index)
+{
+    ParamSysLocker locker;
+    offset = new QuadValueLeaf(this, QStringLiteral("offset"), quad::defaultOffset, {},
+                               [feature] { return quad::widthFactor * feature->widthValue(); });
+    offset->addDependency(&feature->width);
+    angle = new QuadValueLeaf(this, QStringLiteral("angle"), quad::defaultAngle);
+    QuadValueLeaf* const ownOffset = offset;
+    QuadValueLeaf* const ownAngle = angle;
+    height = new ComputedDouble(this, QStringLiteral("height"), {angle, offset, &feature->width}, [=] {
+        return quadHeightA(quad::widthFactor * feature->widthValue() - ownOffset->value(), ownAngle->value());
+    });
+    values = {offset, angle};
+}
+
+QuadSegmentB::QuadSegmentB(Param* parent, const QString& name, int index, QuadFeatureBase* feature)
+    : QuadSegment(parent, name, index)
+{
+    ParamSysLocker locker;
+    extent = new QuadValueLeaf(this, QStringLiteral("extent"), quad::defaultOffset);
+    extent->addDependency(&feature->width);
+    QuadValueLeaf* const ownExtent = extent;
+    inset = new QuadValueLeaf(this, QStringLiteral("inset"), 0.0, {},
+                              [=] { return feature->thicknessValue() - ownExtent->value(); });
+    inset->addDependency(feature->thicknessLeaf());
+    inset->addDependency(extent);
+    shift = new QuadValueLeaf(this, QStringLiteral("shift"), 0.0);
+    shift->addDependency(extent);
+    QuadValueLeaf* const ownInset = inset;
+    QuadValueLeaf* const ownShift = shift;
+    height = new ComputedDouble(this, QStringLiteral("height"), {inset, extent, &feature->width},
+                                [=] { return ownExtent->value() - ownInset->value(); });
+    offset = new QuadValueLeaf(this, QStringLiteral("offset"), quad::defaultOffset,
+                               [=] { return ownExtent->value() + ownShift->value(); });
+    offset->addDependency(&feature->width);
+    offset->addDependency(extent);
+    offset->addDependency(inset);
+    offset->addDependency(shift);
+    values = {offset, inset, shift, extent};
+}
+
+// --- features --------------------------------------------------------------------------------------
+
+QuadFeatureBase::QuadFeatureBase(Param* parent, const QString& name)
+    : PartFeature(parent, name)
+    , width(this, QStringLiteral("width"), quad::defaultWidth, true)
+{
+}
+
+double QuadFeatureBase::widthValue() const
+{
+    ParamSysLocker locker(true);
+    return width.value();
+}
+
+Param* QuadFeatureBase::thicknessLeaf() const
+{
+    return part()->thickness();
+}
+
+double QuadFeatureBase::thicknessValue() const
+{
+    ParamSysLocker locker(true);
+    return part()->thickness()->value();
+}
+
+template <typename Segment>
+void QuadFeatureBase::buildChildren()
+{
+    ParamSysLocker locker;
+    m_forced = Segment::forced;
+    for (int i = 0; i < 4; ++i)
+        quadrants[i] = new Segment(this, QString::fromLatin1(quadrantNames[i]), i, this);
+    QuadSegment* const* q = quadrants;
+    Param* thickness = thicknessLeaf();
+    auto remainder = [this, q](int upper, int lower) {
+        return [this, q, upper, lower] {
+            return thicknessValue() - (q[upper]->height->value() + q[lower]->height->value());
+        };
+    };
+    auto sum = [q](int first, int second) {
+        return [q, first, second] { return q[first]->offset->value() + q[second]->offset->value(); };
+    };
+    rightRemainder = new ComputedDouble(this, QStringLiteral("rightRemainder"),
+                                        {q[TopRight]->height, q[BottomRight]->height, thickness},
+                                        remainder(TopRight, BottomRight));
+    leftRemainder = new ComputedDouble(this, QStringLiteral("leftRemainder"),
+                                       {q[TopLeft]->height, q[BottomLeft]->height, thickness},
+                                       remainder(TopLeft, BottomLeft));
+    bottomOffsets = new ComputedDouble(this, QStringLiteral("bottomOffsets"),
+                                       {q[BottomLeft]->offset, q[BottomRight]->offset}, sum(BottomLeft, BottomRight));
+    topOffsets = new ComputedDouble(this, QStringLiteral("topOffsets"), {q[TopLeft]->offset, q[TopRight]->offset},
+                                    sum(TopLeft, TopRight));
+}
+
+void QuadFeatureBase::addCouplingDependencies(QuadCoupling coupling, const int* /*forced*/)
+{
+    switch (coupling) {
+    case QuadCoupling::None:
+        break;
+    case QuadCoupling::Free:
+        for (QuadSegment* quadrant : quadrants)
+            addDependency(quadrant->offset);
+        break;
+    case QuadCoupling::Symmetric:
+        for (QuadValueLeaf* value : quadrants[TopLeft]->values)
+            addDependency(value);
+        for (QuadValueLeaf* value : quadrants[BottomLeft]->values)
+            addDependency(value);
+        break;
+    case QuadCoupling::OneSided:
+        addDependency(&width);
+        break;
+    case QuadCoupling::OneSidedSymmetric:
+        addDependency(&width);
+        for (QuadValueLeaf* value : quadrants[TopLeft]->values)
+            addDependency(value);
+        break;
+    }
+}
+
+void QuadFeatureBase::couple(QuadCoupling coupling)
+{
+    ParamSysLocker locker;
+    auto copy = [this](int from, int to) {
+        for (int i = 0; i < quadrants[from]->values.size(); ++i) {
+            const double value = quadrants[from]->values[i]->value();
+            quadrants[to]->values[i]->setValue(value);
+        }
+    };
+    auto forceLower = [this] {
+        const double v = quad::widthFactor * widthValue();
+        for (int quadrant : {BottomRight, BottomLeft})
+            for (int i = 0; i < quadrants[quadrant]->values.size(); ++i)
+                if (m_forced[i] != 0)
+                    quadrants[quadrant]->values[i]->setValue(m_forced[i] * v);
+    };
+    switch (coupling) {
+    case QuadCoupling::None:
+    case QuadCoupling::Free:
+        break;
+    case QuadCoupling::Symmetric:
+        copy(TopLeft, TopRight);
+        copy(BottomLeft, BottomRight);
+        break;
+    case QuadCoupling::OneSided:
+        forceLower();
+        break;
+    case QuadCoupling::OneSidedSymmetric:
+        copy(TopLeft, TopRight);
+        forceLower();
+        break;
+    }
+}
+
+template <int Row>
+QuadFeature<Row>::QuadFeature(Param* parent, const QString& name)
+    : QuadFeatureBase(parent, name)
+{
+    ParamSysLocker locker;
+    buildChildren<Segment>();
+    addCouplingDependencies(row.coupling, Segment::forced);
+    kind.invalidate();
+    notifyObservers();
+    couple(row.coupling);
+}
+
+template <int Row>
+void QuadFeature<Row>::dependencyChanged(Param* source)
+{
+    if (!notificationsBlocked())
+        couple(row.coupling);
+    QuadFeatureBase::dependencyChanged(source);
+}
+
+template <int... Rows>
+void registerRows(TypeRegistry* registry, std::integer_sequence<int, Rows...>)
+{
+    (registry->registerFactory(QuadFeature<Rows>::staticClassName(), &createNode<QuadFeature<Rows>>), ...);
+}
+
+void registerQuadFeatures(TypeRegistry* registry)
+{
+    registerRows(registry, std::make_integer_sequence<int, quadFeatureClassCount>());
+}
+
+} // namespace hmi::model
