@@ -99,8 +99,7 @@ public:
     QString className() const override { return staticClassName(); }
     static const QString& staticClassName()
     {
-        static const QString name = demangledTypeName<ContainerParam<T>>(false);
-        return name;
+        return storedValueInstanceName<StoredTemplate::ContainerParam, T>();
     }
     static const QString& staticTypeName()
     {

@@ -11,7 +11,10 @@
 // Value types have rows of their own below; the catalogued enumerations get theirs
 // from the catalogue.
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QVector>
 
 class QDateTime;
 class QHostAddress;
@@ -106,6 +109,7 @@ class ValuePair;
     ROW(DerivedLeaf,          "param::DerivedLeaf")          \
     ROW(DerivedLeafWithInput, "param::DerivedLeafWithInput") \
     ROW(ComputedValue,        "param::ComputedValue")        \
+    ROW(ContainerParam,       "param::ContainerParam")       \
     ROW(NodeRef,              "param::NodeRef")              \
     ROW(LeafHolder,           "param::LeafHolder")           \
     ROW(TypedList,            "param::TypedList")            \
@@ -126,7 +130,9 @@ class ValuePair;
     ROW(QHostAddress, "QHostAddress")  \
     ROW(QStringList,  "QStringList")   \
     ROW(QMatrix4x4,   "QMatrix4x4")    \
-    ROW(QList<int>,   "QList<int>")
+    ROW(QList<int>,   "QList<int>")    \
+    ROW(QVector<int>, "QVector<int>")  \
+    ROW(QByteArray,   "QByteArray")
 // clang-format on
 
 template <typename T>

@@ -212,7 +212,7 @@ private slots:
         QTest::newRow("time leaves with their display side")
             << makeList<LeafList>() << TimeLeaf::staticClassName() << QStringLiteral("3");
         QTest::newRow("enumerated value leaves") << makeList<LeafList>() << ValueLeaf<PartEnum>::staticClassName()
-                                                 << QStringLiteral("CylinderAxial");
+                                                 << enumNames<PartEnum>().at(1);
         QTest::newRow("point leaves") << makeList<LeafList>() << Point3Leaf::staticClassName() << QStringLiteral("1;2;3");
         QTest::newRow("address leaves") << makeList<LeafList>() << AddressLeaf::staticClassName()
                                         << QStringLiteral("10.0.0.1");

@@ -108,7 +108,7 @@ private slots:
         {
             ParamSysLocker locker;
             if (changeConfig) {
-                file->config()->part()->thickness.setValue(17.5);
+                file->config()->part()->thickness()->setValue(17.5);
                 file->config()->probes()->appendElement(OtherProbe::staticClassName());
             }
             if (modified) {
@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(fresh->value().absoluteFilePath(), pathOf(QStringLiteral("a.vlcfg")));
         QVERIFY(fresh->store()->isOpen());
         ConfigNode* config = fresh->config();
-        QCOMPARE(config->part()->thickness.value(), changeConfig ? 17.5 : file->config()->part()->thickness.value());
+        QCOMPARE(config->part()->thickness()->value(), changeConfig ? 17.5 : file->config()->part()->thickness()->value());
         QCOMPARE(config->probes()->elementCount(), changeConfig ? 2 : 1);
         if (changeConfig)
             QVERIFY(dynamic_cast<OtherProbe*>(config->probes()->children().at(1)));
@@ -144,7 +144,7 @@ private slots:
         FileNode* file = loadedConfigFile(QStringLiteral("gone.vlcfg"));
         {
             ParamSysLocker locker;
-            file->config()->part()->thickness.setValue(33.0);
+            file->config()->part()->thickness()->setValue(33.0);
         }
         storeRecoveryRecord(*file);
         QVERIFY(QFile::remove(pathOf(QStringLiteral("gone.vlcfg"))));
@@ -157,7 +157,7 @@ private slots:
         }
         ParamSysLocker locker;
         QCOMPARE(fresh->value().filePath(), folder + QDir::separator() + QStringLiteral("gone.vlcfg"));
-        QCOMPARE(fresh->config()->part()->thickness.value(), 33.0);
+        QCOMPARE(fresh->config()->part()->thickness()->value(), 33.0);
         QVERIFY(!fresh->store()->isOpen());
         QVERIFY(!fresh->modifiedLeaf()->value());
         QVERIFY(!QFileInfo::exists(fresh->value().filePath()));
