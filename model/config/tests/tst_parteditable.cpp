@@ -63,15 +63,16 @@ private slots:
         if (protectedPart)
             part->setProtectionMode(Param::Protected);
 
-        const PartDefinitions::Row computingRows[] = {PartDefinitions::Material,
-                                                      PartDefinitions::LongitudinalVelocity,
-                                                      PartDefinitions::ShearVelocity, PartDefinitions::Shape,
-                                                      PartDefinitions::Thickness};
-        for (PartDefinitions::Row row : computingRows)
-            QVERIFY2(part->definition(row)->isEditable() == computing, qPrintable(part->definition(row)->objectName()));
-        for (PartDefinitions::Row row : {PartDefinitions::Diameter, PartDefinitions::ShapeOption})
-            QVERIFY2(part->definition(row)->isEditable() == curvedOnly, qPrintable(part->definition(row)->objectName()));
-        QCOMPARE(part->definition(PartDefinitions::PartText1)->isEditable(), freeText);
+        const QVector<QPair<PartDefinitions::Row, bool>> expected = {
+            {PartDefinitions::Material, computing},    {PartDefinitions::LongitudinalVelocity, computing},
+            {PartDefinitions::ShearVelocity, computing}, {PartDefinitions::Shape, computing},
+            {PartDefinitions::Thickness, computing},   {PartDefinitions::Diameter, curvedOnly},
+            {PartDefinitions::ShapeOption, curvedOnly}, {PartDefinitions::PartText1, freeText},
+        };
+        for (const auto& [row, editable] : expected) {
+            const Param* leaf = part->definition(row);
+            QVERIFY2(leaf->isEditable() == editable, qPrintable(leaf->objectName()));
+        }
         // The values a flat part does not use stay active: they are stored all the same.
         QVERIFY(part->definition(PartDefinitions::Diameter)->isSelfActive());
         QVERIFY(part->definition(PartDefinitions::ShapeOption)->isSelfActive());
