@@ -4,6 +4,7 @@
 #include "base/numeric.h"
 #include "model/config/partfeature.h"
 #include "model/config/partmigration.h"
+#include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "param/derivedleaf_impl.h"
 #include "param/paramsys.h"
@@ -67,10 +68,10 @@ const MaterialVelocity* findMaterial(const QString& name)
 }
 
 // The material leaf offers every material and starts with the default one.
-class MaterialLeaf : public part::Material
+class MaterialLeaf : public PartParam<part::Material>
 {
 public:
-    using part::Material::Material;
+    using PartParam::PartParam;
     QString defaultValue() const override { return QString::fromLatin1(materials[defaultMaterial].name); }
     NamedValueList values(bool /*onlyAccepted*/) const override
     {
@@ -106,6 +107,31 @@ int defaultMaterialIndex()
     return defaultMaterial;
 }
 
+// --- editing -------------------------------------------------------------------------------
+
+bool isPartParamEditable(const Param* node)
+{
+    ParamSysLocker locker;
+    try {
+        const auto* config = dynamic_cast<const ConfigNode*>(findOwnerNode(node));
+        if (config && config->hasData()->value() && config->anyScanTest())
+            return false;
+    } catch (const NoOwnerNodeException&) {
+        // Outside a configuration: no data to protect.
+    }
+    return node->isChildActive(nullptr) && !node->isWriteProtected();
+}
+
+template <typename Base>
+bool CurvedPartParam<Base>::isEditable() const
+{
+    ParamSysLocker locker;
+    return this->template parentAs<PartNode>()->shape()->isValue1or2() && PartParam<Base>::isEditable();
+}
+
+template class CurvedPartParam<part::Diameter>;
+template class CurvedPartParam<part::ShapeOption>;
+
 // --- shape ---------------------------------------------------------------------------------
 
 bool PartEnumLeaf::isValue0() const
@@ -135,14 +161,14 @@ bool PartEnumLeaf::isValue1or2() const
 
 void ShapeOptionLeaf::fromXml(const QDomElement& element)
 {
-    part::ShapeOption::fromXml(migratedShapeOptionElement(element, readXmlVersion(element)));
+    CurvedPartParam::fromXml(migratedShapeOptionElement(element, readXmlVersion(element)));
 }
 
 // --- velocities --------------------------------------------------------------------------------
 
 template <typename Definition, double MaterialVelocity::*Member>
 VelocityLeaf<Definition, Member>::VelocityLeaf(Param* parent, const QString& name, Param* material)
-    : Definition(parent, name, 0.0, true)
+    : PartParam<Definition>(parent, name, 0.0, true)
     , m_material(material)
 {
     ParamSysLocker locker;
@@ -317,6 +343,9 @@ PartNode::PartNode(Param* parent, const QString& name)
             break;
         case PartDefinitions::ShapeOption:
             node = createDefinition<ShapeOptionLeaf>(this, key);
+            break;
+        case PartDefinitions::Diameter:
+            node = createDefinition<DiameterLeaf, true>(this, key);
             break;
         case PartDefinitions::Radius:
             node = new RadiusLeaf(this, key, m_children[PartDefinitions::Diameter]);

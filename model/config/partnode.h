@@ -25,10 +25,34 @@ struct MaterialVelocity
 const MaterialVelocity* materialVelocities(int* count);
 int defaultMaterialIndex();
 
-class PartEnumLeaf : public part::Shape
+// The edit test of the part's parameters that shape its computations: none of them may
+// change while the configuration holds data that a scan was made with; otherwise a node
+// is editable when it is active and not write-protected. A part outside a configuration
+// has nothing to protect.
+bool isPartParamEditable(const hmi::param::Param* node);
+
+template <typename Base>
+class PartParam : public Base
 {
 public:
-    using part::Shape::Shape;
+    using Base::Base;
+    bool isEditable() const override { return isPartParamEditable(this); }
+};
+
+// A value that only a curved part uses: a flat part shows it but does not let it be
+// edited. It stays active, so a flat part still writes and reads it.
+template <typename Base>
+class CurvedPartParam : public PartParam<Base>
+{
+public:
+    using PartParam<Base>::PartParam;
+    bool isEditable() const override;
+};
+
+class PartEnumLeaf : public PartParam<part::Shape>
+{
+public:
+    using PartParam::PartParam;
     bool isValue0() const;
     bool isValue1() const;
     bool isValue2() const;
@@ -36,17 +60,21 @@ public:
     bool isValue1or2() const;
 };
 
+using DiameterLeaf = CurvedPartParam<part::Diameter>;
+extern template class CurvedPartParam<part::Diameter>;
+extern template class CurvedPartParam<part::ShapeOption>;
+
 // Reads the texts older versions stored.
-class ShapeOptionLeaf : public part::ShapeOption
+class ShapeOptionLeaf : public CurvedPartParam<part::ShapeOption>
 {
 public:
-    using part::ShapeOption::ShapeOption;
+    using CurvedPartParam::CurvedPartParam;
     void fromXml(const QDomElement& element) override;
 };
 
 // A velocity that follows the material; typed values stay until the material changes.
 template <typename Definition, double MaterialVelocity::*Member>
-class VelocityLeaf : public Definition
+class VelocityLeaf : public PartParam<Definition>
 {
 public:
     VelocityLeaf(hmi::param::Param* parent, const QString& name, hmi::param::Param* material);
@@ -71,13 +99,13 @@ private:
     hmi::param::Param* m_diameter;
 };
 
-class ThicknessLeaf : public part::Thickness
+class ThicknessLeaf : public PartParam<part::Thickness>
 {
 public:
     // A wall is always this much thinner than the radius of a curved part.
     static constexpr double radiusMargin = 0.01;
 
-    using part::Thickness::Thickness;
+    using PartParam::PartParam;
     bool setValue(const double& value) override;
     double maximum() const override;
 };

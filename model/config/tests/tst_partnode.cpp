@@ -145,13 +145,23 @@ private slots:
         QCOMPARE(names.last(), QStringLiteral("features"));
     }
 
+    // A flat part keeps the values only a curved part uses: they are written and read back.
+    void storedPartReadsBackAlike_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::newRow("flat") << 0;
+        QTest::newRow("curved, scanned from inside") << 2;
+    }
     // The feature element must be a valid tag, and a part read back writes what it read.
     void storedPartReadsBackAlike()
     {
+        QFETCH(int, shape);
         auto part = makePart();
         {
             ParamSysLocker locker;
-            part->shape()->setValue(PartEnum(2));
+            part->shape()->setValue(PartEnum(shape));
+            static_cast<DoubleLeaf*>(part->definition(PartDefinitions::Diameter))->setValue(180.0);
+            static_cast<ShapeOptionLeaf*>(part->definition(PartDefinitions::ShapeOption))->setValue(PartFlagEnum(1));
             part->thickness()->setValue(12.5);
             setMaterial(*part, QStringLiteral("Copper"));
             part->currentItem()->side.setValue(2);
@@ -168,7 +178,11 @@ private slots:
         read.restore(fresh.get());
         QCOMPARE(XmlContext(fresh.get(), XmlContext::Persistent).text(), written);
         ParamSysLocker locker;
-        QVERIFY(fresh->shape()->isValue2());
+        QCOMPARE(int(fresh->shape()->value()), shape);
+        QCOMPARE(static_cast<DoubleLeaf*>(fresh->definition(PartDefinitions::Diameter))->value(), 180.0);
+        QCOMPARE(fresh->radius()->value(), 90.0);
+        QCOMPARE(int(static_cast<ShapeOptionLeaf*>(fresh->definition(PartDefinitions::ShapeOption))->value()), 1);
+        QCOMPARE(fresh->thickness()->value(), 12.5);
         QCOMPARE(fresh->currentItem()->side.value(), 2);
     }
 
