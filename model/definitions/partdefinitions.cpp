@@ -28,8 +28,8 @@ constexpr Row partRows[] = {
         .noteText(QT_TRANSLATE_NOOP("PartNode::Material", "Choose from the list or type a name."))
         .flags(0x2),
     Row("PartNode::PartText1")
-        .infoText(QT_TRANSLATE_NOOP("PartNode::PartText1", "Code of the part's specification."))
-        .longLabel(QT_TRANSLATE_NOOP("PartNode::PartText1", "Specification code"))
+        .infoText(QT_TRANSLATE_NOOP("PartNode::PartText1", "Code of the standard the part is made to."))
+        .longLabel(QT_TRANSLATE_NOOP("PartNode::PartText1", "Standard code"))
         .noteText(describingText)
         .flags(0x2),
     Row("PartNode::PartValue1")

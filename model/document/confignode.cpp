@@ -328,4 +328,16 @@ const QList<QPair<QString, QVariant>>& knownProductsTable()
     return table;
 }
 
+hmi::param::Param* probesOfConfiguration(hmi::param::Param* node)
+{
+    if (!node)
+        return nullptr;
+    try {
+        if (auto* config = dynamic_cast<ConfigNode*>(findOwnerNode(node)))
+            return config->probes();
+    } catch (const NoOwnerNodeException&) {
+    }
+    return nullptr;
+}
+
 } // namespace hmi::model

@@ -140,4 +140,8 @@ private:
 // The selectable target products (display text, id), built once.
 const QList<QPair<QString, QVariant>>& knownProductsTable();
 
+// The probe list of the configuration a node is built in; null for a node outside any
+// configuration (a scan or placement built alone).
+hmi::param::Param* probesOfConfiguration(hmi::param::Param* node);
+
 } // namespace hmi::model
