@@ -9,6 +9,8 @@
 #include "param/paramsys.h"
 #include "param/xmlcontext.h"
 
+#include <typeinfo>
+#include <utility>
 
 namespace hmi::model {
 
@@ -57,9 +59,17 @@ Param* LinkedLeaf::scanOwner() const
     return parentParam();
 }
 
+ScanNode& LinkedLeaf::ownerElement() const
+{
+    Param* owner = scanOwner();
+    if (!owner)
+        throw std::bad_cast();
+    return dynamic_cast<ScanNode&>(*owner);
+}
+
 ScanNode* LinkedLeaf::ownerScan() const
 {
-    return dynamic_cast<ScanNode&>(*scanOwner()).scanObject();
+    return ownerElement().scanObject();
 }
 
 bool LinkedLeaf::scanLinkFlag() const
@@ -120,7 +130,7 @@ void LinkedLeaf::unlinkFromPart()
 
 void LinkedLeaf::linkToScan()
 {
-    auto& element = dynamic_cast<ScanNode&>(*scanOwner());
+    ScanNode& element = ownerElement();
     if (PartFeature* item = partOf(&element).currentItem())
         m_stamp->addDependency(item->scanLinkNode());
     attachScanChildren(element, this, scanLinkPaths());
@@ -129,7 +139,7 @@ void LinkedLeaf::linkToScan()
 
 void LinkedLeaf::unlinkFromScan()
 {
-    auto& element = dynamic_cast<ScanNode&>(*scanOwner());
+    ScanNode& element = ownerElement();
     if (PartFeature* item = partOf(&element).currentItem())
         m_stamp->removeDependency(item->scanLinkNode());
     detachScanChildren(element, this, scanLinkPaths());
@@ -190,7 +200,7 @@ void LinkedLeaf::dependencyChanged(Param* source)
 {
     ScanNode* scan = ownerScan();
     if (scan->isKind0or1()) {
-        const auto& common = dynamic_cast<const CommonScanElement&>(*scanOwner());
+        const auto& common = dynamic_cast<const CommonScanElement&>(ownerElement());
         if (source == common.leadNode()) {
             updateScanLink();
             return;

@@ -81,7 +81,9 @@ public:
     void fromXml(const QDomElement& element) override;
 
 private:
-    // The scan part of the owner; std::bad_cast when the owner is no scan list element.
+    // The owner as a scan list element, and its scan part; std::bad_cast when the owner
+    // is no scan list element.
+    ScanNode& ownerElement() const;
     ScanNode* ownerScan() const;
     bool scanLinkFlag() const;
     void linkToPart();

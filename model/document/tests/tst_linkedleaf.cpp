@@ -257,6 +257,8 @@ private slots:
         QVERIFY_EXCEPTION_THROWN(outside.updateLinks(), std::bad_cast);
         QVERIFY_EXCEPTION_THROWN(outside.dependencyChanged(outside.stamp()), std::bad_cast);
         QVERIFY(!outside.linkedToPart());
+        LinkedLeaf loose(nullptr, QStringLiteral("withoutOwner"), true);
+        QVERIFY_EXCEPTION_THROWN(loose.updateLinksIfFollowing(), std::bad_cast);
         // A kind 0 scan that is no common scan cannot say what its lead node is.
         ScanNode plain(config->scans(), QStringLiteral("plain"), ScanKind(0));
         LinkedLeaf inPlain(&plain, QStringLiteral("state"), true);
