@@ -192,8 +192,12 @@ void LinkedLeaf::updateLinks()
 
 void LinkedLeaf::updateLinksIfFollowing()
 {
-    if (m_followsScanLinks)
-        updateLinks();
+    if (!m_followsScanLinks)
+        return;
+    // The flag decides the links, so the leaf watches it itself rather than trust every
+    // scan class to make it do so; through the stamp, a change of it would reset.
+    addDependencyOnce(&ownerScan()->linkFlag);
+    updateLinks();
 }
 
 void LinkedLeaf::dependencyChanged(Param* source)

@@ -8,8 +8,9 @@
 //
 // Every dependency goes through the leaf's stamp, a child of the leaf that the leaf
 // observes. Only the scan's link flag and a common scan's lead node are observed by
-// the leaf directly (the scan classes make them so): a change of either re-evaluates
-// the links and keeps the value; a change reported through the stamp resets it.
+// the leaf directly (the flag from updateLinksIfFollowing on, the lead node as the
+// common scan arranges): a change of either re-evaluates the links and keeps the value;
+// a change reported through the stamp resets it.
 
 #include "model/config/modelnode.h"
 #include "param/derivednodes.h"
@@ -69,6 +70,8 @@ public:
     void updateLinks();
     // The scan link alone; nothing for a leaf that does not follow scan links.
     void updateScanLink();
+    // What the scan classes call once the leaf's sources are added; from then on the
+    // leaf also watches its scan's link flag.
     void updateLinksIfFollowing();
 
     bool linkedToPart() const { return m_linkedToPart; }

@@ -18,9 +18,8 @@ namespace {
 
 using Value = LinkedLeaf::Value;
 
-// A scan as the scan classes build one around its linked leaves: the leaf observes the
-// link flag and, for a common scan, the lead node itself; its own sources go through
-// the stamp.
+// A scan as the scan classes build one around its linked leaves: a common scan makes
+// the leaf observe its lead node; the scan's own sources go through the stamp.
 class TestScan : public ScanNode, public CommonScanElement
 {
 public:
@@ -34,7 +33,6 @@ public:
     LinkedLeaf* addLeaf(bool followsScanLinks)
     {
         auto* leaf = new LinkedLeaf(this, QStringLiteral("captureState"), followsScanLinks);
-        leaf->addDependency(&linkFlag);
         leaf->addDependency(&lead);
         leaf->addSource(&source);
         leaf->updateLinksIfFollowing();
