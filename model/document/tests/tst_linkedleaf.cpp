@@ -121,12 +121,23 @@ private slots:
         QFETCH(bool, scanLinked);
         TestScan* scan = addScan(kind);
         LinkedLeaf* leaf = nullptr;
+        IntLeaf* probeValue = nullptr;
         {
             ParamSysLocker locker;
+            // What the leaf follows below the node both references name (a probe of the
+            // configuration in a real scan; a node of the test's own here).
+            const QStringList path = LinkedLeaf::scanLinkPaths().first();
+            auto* target = new Param(new Param(scan, QStringLiteral("targets")), QStringLiteral("target"));
+            for (ParamRef* reference : {&scan->firstReference, &scan->secondReference}) {
+                reference->setContainer(target->parentParam());
+                reference->setChildName(target->objectName());
+            }
+            probeValue = new IntLeaf(new Param(target, path.at(0)), path.at(1), 0);
             scan->test = scanTest;
             scan->linkFlag.setValue(flag);
             leaf = scan->addLeaf(follows);
         }
+        QCOMPARE(resets(leaf, [probeValue] { probeValue->setValue(probeValue->value() + 1); }), scanLinked);
         QCOMPARE(leaf->linkedToPart(), partLinked);
         QCOMPARE(leaf->linkedToScan(), scanLinked);
         QCOMPARE(resets(leaf, [this] { changeThickness(); }), partLinked);
