@@ -252,7 +252,7 @@ private slots:
                                     "reportSection6", "reportSection7", "reportSection8", "reportSection9",
                                     "reportLogo", "reportSection10", "selectorC", "partRepeatCount",
                                     "sceneDetailLevel", "analysisReplayFrameRate", "unitScale",
-                                    "annotationColumns", "unitRoundedValue", "startupReference"}));
+                                    "annotationColumns", "unitRoundedValue", "startupReference", "partMeshDisplay"}));
 
         QStringList columns;
         for (const prefs::ColumnGroupNames& group : prefs::annotationColumnNames()) {
