@@ -4,6 +4,7 @@
 #include "model/definitions/partdefinitions.h"
 #include "model/definitions/preferencedefinitions.h"
 #include "model/definitions/scancommondefinitions.h"
+#include "model/state/stateparameters.h"
 #include "param/paramsys.h"
 
 namespace hmi::model {
@@ -26,6 +27,7 @@ const QVector<const DefinitionTable*>& definitionTables()
         &PartDefinitions::table,
         &ScanCommonDefinitions::table,
         &FurtherDefinitions::table,
+        &StateDefinitions::table,
     };
     return tables;
 }
