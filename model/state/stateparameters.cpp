@@ -25,6 +25,16 @@ constexpr Row stateRows[] = {
         .infoText(QT_TRANSLATE_NOOP("StateModel::ViewRefChild", "The view the cursor belongs to.")),
     Row("StateModel::OwnerLeafSetter"),
     Row("StateModel::FollowingIntLeaf"),
+    Row("StateModel::EncoderPositionNode")
+        .label(QT_TRANSLATE_NOOP("StateModel::EncoderPositionNode", "Encoder position")),
+    Row("StateModel::EncoderPositionLeaf")
+        .longLabel(QT_TRANSLATE_NOOP("StateModel::EncoderPositionLeaf", "Encoder position"))
+        .shortLabel(QT_TRANSLATE_NOOP("StateModel::EncoderPositionLeaf", "Position"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::EncoderPositionLeaf", "Position along an encoder axis.")),
+    Row("StateModel::SnappedPositionLeaf")
+        .longLabel(QT_TRANSLATE_NOOP("StateModel::SnappedPositionLeaf", "Grid position"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::SnappedPositionLeaf", "The position on the grid of its encoder axis.")),
+    Row("StateModel::PositionTransform"),
 };
 static_assert(std::size(stateRows) == StateDefinitions::RowCount);
 

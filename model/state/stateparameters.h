@@ -14,7 +14,9 @@
 
 #include "model/definitions/defined.h"
 #include "param/derivedleaf.h"
+#include "param/leafclasses.h"
 #include "param/paramref.h"
+#include "param/transformset.h"
 #include "param/typedlist.h"
 #include "param/valueleaf.h"
 
@@ -25,7 +27,11 @@
     X(FlaggedTextLeaf, FlaggedTextBase)                                                                                \
     X(ViewRefChild, param::ParamRef)                                                                                   \
     X(OwnerLeafSetter, param::DoubleLeaf)                                                                              \
-    X(FollowingIntLeaf, param::IntLeaf)
+    X(FollowingIntLeaf, param::IntLeaf)                                                                                \
+    X(EncoderPositionNode, param::Param)                                                                               \
+    X(EncoderPositionLeaf, param::CoordinateLeaf)                                                                      \
+    X(SnappedPositionLeaf, param::DerivedLeaf<double>)                                                                 \
+    X(PositionTransform, param::TransformSet)
 
 namespace hmi::model {
 

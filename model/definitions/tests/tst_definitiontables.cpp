@@ -9,7 +9,7 @@
 #include "model/definitions/partdefinitions.h"
 #include "model/definitions/preferencedefinitions.h"
 #include "model/definitions/scancommondefinitions.h"
-#include "model/state/stateparameters.h"
+#include "model/state/encoderpositionnode.h"
 #include "param/startup.h"
 #include "param/tests/prefstree.h"
 
@@ -86,6 +86,8 @@ const QHash<QString, Maker>& makers()
         list.insert(FlaggedTextBase::staticClassName(), makerOf<FlaggedTextBase>());
         list.insert(FlaggedTextLeaf::staticClassName(), makerOf<FlaggedTextLeaf>());
         list.insert(ViewRefChild::staticClassName(), makerOf<ViewRefChild>());
+        list.insert(EncoderPositionNode::staticClassName(), makerOf<EncoderPositionNode>());
+        list.insert(EncoderPositionLeaf::staticClassName(), makerOf<EncoderPositionLeaf>());
         list.insert(FileSubtreeFlag::staticClassName(), makerOf<FileSubtreeFlag>());
         list.insert(prefs::ColumnFlag::staticClassName(), makerOf<prefs::ColumnFlag>());
         return list;

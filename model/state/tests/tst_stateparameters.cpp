@@ -1,6 +1,7 @@
 // The state model's parameter classes: their stored names and type paths, the order in
 // which each family's parts go, and the flagged text that is its own holder.
 
+#include "model/state/encoderpositionnode.h"
 #include "model/state/stateparameters.h"
 #include "param/noderef.h"
 #include "param/paramsys.h"
@@ -99,6 +100,17 @@ private slots:
                                          << "Param[param::Leaf][param::ValueLeaf<double>][StateModel::OwnerLeafSetter]";
         QTest::newRow("FollowingIntLeaf") << namesOf<FollowingIntLeaf>() << "StateModel::FollowingIntLeaf"
                                           << "Param[param::Leaf][param::ValueLeaf<int>][StateModel::FollowingIntLeaf]";
+        QTest::newRow("EncoderPositionNode") << namesOf<EncoderPositionNode>() << "StateModel::EncoderPositionNode"
+                                             << "Param[StateModel::EncoderPositionNode]";
+        QTest::newRow("EncoderPositionLeaf")
+            << namesOf<EncoderPositionLeaf>() << "StateModel::EncoderPositionLeaf"
+            << "Param[param::Leaf][param::CoordinateLeaf][StateModel::EncoderPositionLeaf]";
+        QTest::newRow("SnappedPositionLeaf") << namesOf<SnappedPositionLeaf>() << "StateModel::SnappedPositionLeaf"
+                                             << "Param[param::Leaf][param::ValueLeaf<double>]"
+                                                "[param::DerivedLeaf<double>][StateModel::SnappedPositionLeaf]";
+        QTest::newRow("PositionTransform") << namesOf<PositionTransform>() << "StateModel::PositionTransform"
+                                           << "Param[param::DerivedParam][param::TransformSet]"
+                                              "[StateModel::PositionTransform]";
     }
     void storedNames()
     {
@@ -118,12 +130,21 @@ private slots:
             return new FollowingIntLeaf(parent, QStringLiteral("follower"), owner);
         }) << QStringList{"node"};
         QTest::newRow("plain value with holder") << Maker([](Param* parent, EmptyOwner*) -> Param* {
-            return new statedef::OwnerLeafSetterRow(parent, QStringLiteral("value"), 2.0, PlainHolder);
+            return new EncoderPositionLeaf(parent, QStringLiteral("position"), 2.0, true);
         }) << QStringList{"holder", "node"};
-        QTest::newRow("derived value with holder") << Maker([](Param* parent, EmptyOwner* owner) -> Param* {
+        QTest::newRow("derived value with holder") << Maker([](Param* parent, EmptyOwner*) -> Param* {
+            auto* source = new EncoderPositionLeaf(parent, QStringLiteral("position"));
+            return new SnappedPositionLeaf(source, QStringLiteral("snapped"), 0, source);
+        }) << QStringList{"stamp", "holder", "node"};
+        QTest::newRow("node reference with holder") << Maker([](Param* parent, EmptyOwner* owner) -> Param* {
             return new NodeRef<double>(parent, QStringLiteral("proxy"), owner->firstTarget(), QString(), false,
                                        false, true);
         }) << QStringList{"stamp", "holder", "node"};
+        // Owned children go in the reverse order of their making.
+        QTest::newRow("plain node") << Maker([](Param* parent, EmptyOwner*) -> Param* {
+            return new EncoderPositionNode(parent, QStringLiteral("position"));
+        }) << QStringList{"positionTransform", "axis1SnappedPosition", "axis0SnappedPosition", "axis1Position",
+                          "axis0Position", "node"};
         QTest::newRow("text") << Maker([](Param* parent, EmptyOwner*) -> Param* {
             return new TextLeafBase(parent, QStringLiteral("text"));
         }) << QStringList{"node"};
