@@ -114,6 +114,11 @@ private slots:
         EncoderSetupNode* setup = setupOf(file, 0.0, 1.0, 0);
         ParamSysLocker locker(false);
         EncoderPositionNode node(file, QStringLiteral("position"));
+        QStringList names; // XML tags
+        for (Param* child : node.children())
+            names << child->objectName();
+        QCOMPARE(names, QStringList({"axis0Position", "axis1Position", "axis0SnappedPosition", "axis1SnappedPosition",
+                                     "positionTransform"}));
         node.setValues(2.4, 3.6);
         QCOMPARE(node.axis0SnappedPosition->value(), 2.0);
         setup->scanAxis()->step()->setValue(2.0);
