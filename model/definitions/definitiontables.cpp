@@ -1,9 +1,12 @@
 #include "model/definitions/definitionrow.h"
 
+#include "model/definitions/encoderdefinitions.h"
 #include "model/definitions/furtherdefinitions.h"
+#include "model/definitions/inspectiondefinitions.h"
 #include "model/definitions/partdefinitions.h"
 #include "model/definitions/preferencedefinitions.h"
 #include "model/definitions/scancommondefinitions.h"
+#include "model/state/stateparameters.h"
 #include "param/paramsys.h"
 
 namespace hmi::model {
@@ -26,6 +29,10 @@ const QVector<const DefinitionTable*>& definitionTables()
         &PartDefinitions::table,
         &ScanCommonDefinitions::table,
         &FurtherDefinitions::table,
+        &EncoderSetupDefinitions::table,
+        &EncoderAxisDefinitions::table,
+        &InspectionDefinitions::table,
+        &StateDefinitions::table,
     };
     return tables;
 }
