@@ -42,6 +42,17 @@ void addScanValue(Param* element, const char* name, double value)
     new DoubleLeaf(element, QLatin1String(name), value);
 }
 
+// A source list whose identity records a count the test sets.
+class CountedSourceList : public SourceList
+{
+public:
+    using SourceList::SourceList;
+    int count = 0;
+
+protected:
+    int sourceCount() const override { return count; }
+};
+
 // The list's elements changed as far as its observers know.
 void announce(Param* list)
 {
@@ -544,6 +555,31 @@ private slots:
         leaf->setParent(nullptr);
         delete leaf;
         QVERIFY(true);
+    }
+
+    // The list grows by appending and shrinks from its end; the elements that stay keep
+    // their place.
+    void sourcesFollowTheCount()
+    {
+        ParamSysLocker locker(false);
+        Param holder(ParamSys::rootNode(), QStringLiteral("loose"));
+        auto* list = new CountedSourceList(&holder, QStringLiteral("sourceList"), nullptr);
+        list->count = 2;
+        list->synchronise();
+        Param* first = list->childAt(0);
+        QCOMPARE(childNames(list), QStringList({"source1", "source2"}));
+        list->count = 4;
+        list->synchronise();
+        QCOMPARE(childNames(list), QStringList({"source1", "source2", "source3", "source4"}));
+        QCOMPARE(list->childAt(0), first);
+        QCOMPARE(static_cast<SourceElement*>(list->childAt(3))->index(), 3);
+        QCOMPARE(static_cast<SourceElement*>(list->childAt(3))->sourceLabel()->value(),
+                 QLatin1String(SourceElement::noSourceLabel));
+        list->count = 1;
+        list->synchronise();
+        QCOMPARE(childNames(list), QStringList({"source1"}));
+        QCOMPARE(list->childAt(0), first);
+        delete list;
     }
 
     // Without a configuration's identity the device reference starts without an entry.
