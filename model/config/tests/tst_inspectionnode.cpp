@@ -582,6 +582,35 @@ private slots:
         delete list;
     }
 
+    // A single-entry device is taken as it is; otherwise the first entry whose identifier
+    // the configuration names, else the current (first) definition.
+    void defaultDeviceEntry_data()
+    {
+        QTest::addColumn<int>("firstCount");
+        QTest::addColumn<QString>("matching");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("single entry") << 1 << QStringLiteral("second") << QString::fromLatin1(DeviceDefinitionNames::builtInDevice);
+        QTest::newRow("identifier matches") << 2 << QStringLiteral("second") << QStringLiteral("second");
+        QTest::newRow("nothing matches") << 2 << QString() << QString::fromLatin1(DeviceDefinitionNames::builtInDevice);
+    }
+    void defaultDeviceEntry()
+    {
+        QFETCH(int, firstCount);
+        QFETCH(QString, matching);
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        standardDevice()->definitionCount.setValue(firstCount);
+        auto* second = new DeviceDefinition(deviceDefinitionContainer(), QStringLiteral("second"));
+        auto* third = new DeviceDefinition(deviceDefinitionContainer(), QStringLiteral("third"));
+        const QString id = s.inspection->identifierTexts().value(0);
+        QVERIFY(!id.isEmpty());
+        if (!matching.isEmpty())
+            static_cast<DeviceDefinition*>(deviceDefinitionContainer()->child(matching))->identifier.setValue(id);
+        QTEST(s.inspection->deviceDefinition()->defaultEntryName(), "expected");
+        delete third;
+        delete second;
+    }
+
     // Without a configuration's identity the device reference starts without an entry.
     void withoutIdentityNoDefinition()
     {
