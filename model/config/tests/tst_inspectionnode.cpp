@@ -103,6 +103,14 @@ private slots:
         QCOMPARE(ZoneTableEntry::staticClassName(), QStringLiteral("model::ZoneTableEntry"));
         QCOMPARE(SourceElement::staticClassName(), QStringLiteral("model::SourceElement"));
         QCOMPARE(ChannelElement::staticClassName(), QStringLiteral("model::ChannelElement"));
+        // Each element class has a registry of its own that refuses a second creator.
+        TypeRegistry* sources = s.inspection->sourceList()->elementRegistry();
+        TypeRegistry* channels = s.inspection->channelList()->elementRegistry();
+        QVERIFY(sources != channels);
+        QVERIFY(sources->findCreator(SourceElement::staticClassName()));
+        QVERIFY(channels->findCreator(ChannelElement::staticClassName()));
+        QVERIFY_EXCEPTION_THROWN(sources->registerFactory(SourceElement::staticClassName(), &createNode<SourceElement>),
+                                 Exception);
     }
 
     void newNodeDefaults()
