@@ -3,6 +3,7 @@
 #include "model/definitions/furtherdefinitions.h"
 #include "model/definitions/partdefinitions.h"
 #include "model/definitions/preferencedefinitions.h"
+#include "model/definitions/probedefinitions.h"
 #include "model/definitions/scancommondefinitions.h"
 #include "param/paramsys.h"
 
@@ -26,6 +27,7 @@ const QVector<const DefinitionTable*>& definitionTables()
         &PartDefinitions::table,
         &ScanCommonDefinitions::table,
         &FurtherDefinitions::table,
+        &ProbeDefinitions::table,
     };
     return tables;
 }
