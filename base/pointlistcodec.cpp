@@ -300,7 +300,9 @@ EigenPointListMap decodeCurveTable(const QString& text, bool* ok)
 {
     if (ok)
         *ok = false;
-    const QByteArray encoded = text.split(QLatin1Char('\n'), Qt::KeepEmptyParts).join(textFormJoiner).trimmed().toLatin1();
+    QString joined = text.split(QLatin1Char('\n'), Qt::KeepEmptyParts).join(textFormJoiner);
+    joined.remove(QLatin1Char('\r'));
+    const QByteArray encoded = joined.trimmed().toLatin1();
     if (encoded.isEmpty()) {
         if (ok)
             *ok = true;
