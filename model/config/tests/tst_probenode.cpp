@@ -244,6 +244,68 @@ private slots:
         QCOMPARE(probe->wedge()->height.value(), 0.0);
     }
 
+    void wedgeOfANewProbeSuitsThePart_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<QString>("wedge");
+        QTest::newRow("flat") << 0 << ProbeSizedWedge::staticClassName();
+        QTest::newRow("curved, outside") << 1 << RotatedWedge::staticClassName();
+        QTest::newRow("curved, inside") << 2 << RotatedWedge::staticClassName();
+    }
+    void wedgeOfANewProbeSuitsThePart()
+    {
+        QFETCH(int, shape);
+        QFETCH(QString, wedge);
+        ConfigNode* config = newConfig();
+        {
+            ParamSysLocker locker(false);
+            config->part()->shape()->setValue(PartEnum(shape));
+        }
+        ProbeNode* probe = addProbe(config, QStringLiteral("p"), LinearArrayProbe::staticClassName());
+        ParamSysLocker locker(true);
+        QCOMPARE(probe->wedge()->typeTag(), wedge);
+        QCOMPARE(probe->wedge()->objectName(), QStringLiteral("wedge"));
+    }
+
+    // A zero-angle wedge couples to its probe unless it is detached.
+    void zeroAngleWedgeCouplings_data()
+    {
+        QTest::addColumn<bool>("detached");
+        QTest::addColumn<int>("elementShape");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("referenceHeight");
+        QTest::newRow("attached, square elements") << false << 1 << 30.0 << 12.0;
+        QTest::newRow("attached, other elements") << false << 0 << 9.0 << 12.0;
+        QTest::newRow("detached") << true << 1 << 9.0 << 0.0;
+    }
+    void zeroAngleWedgeCouplings()
+    {
+        QFETCH(bool, detached);
+        QFETCH(int, elementShape);
+        QFETCH(double, width);
+        QFETCH(double, referenceHeight);
+        ConfigNode* config = newConfig();
+        ProbeNode* probe = addProbe(config, QStringLiteral("ut"), SingleElementProbe::staticClassName());
+        ParamSysLocker locker(false);
+        auto* wedge = dynamic_cast<ZeroAngleWedge*>(
+            probe->wedgeList()->changeElementType(probe->wedge(), ZeroAngleWedge::staticClassName()));
+        QVERIFY(wedge);
+        // The replacement took the old wedge's values; its angles are forced to zero.
+        const double probeLength = probe->childAs<DerivedLeaf<double>>(D::ProbeLength)->value();
+        QCOMPARE(wedge->incidenceAngle.value(), 0.0);
+        wedge->width.setValue(9.0);
+        wedge->detached.setValue(detached);
+        probe->childAs<ValueLeaf<ProbeWedgeLinkEnum>>(D::ElementShape)->setValue(ProbeWedgeLinkEnum(elementShape));
+        wedge->length.setValue(30.0);
+        wedge->height.setValue(12.0);
+        QCOMPARE(wedge->width.value(), width);
+        QCOMPARE(wedge->referenceHeight.value(), referenceHeight);
+        // A single-element probe's wedge is the probe's size and a margin.
+        probe->childAs<DoubleLeaf>(D::ElementSizePrimary)->setValue(probeLength + 4.0);
+        QCOMPARE(wedge->length.value(), detached ? 30.0 : probeLength + 4.0 + ZeroAngleWedge::sizeMargin);
+        QCOMPARE(wedge->height.value(), detached ? 12.0 : ZeroAngleWedge::singleElementHeight);
+    }
+
     void equalSidedSizesFollowThePrimary()
     {
         ConfigNode* config = newConfig();
