@@ -5,6 +5,7 @@
 #include "model/definitions/inspectiondefinitions.h"
 #include "model/definitions/partdefinitions.h"
 #include "model/definitions/preferencedefinitions.h"
+#include "model/definitions/probedefinitions.h"
 #include "model/definitions/scancommondefinitions.h"
 #include "model/state/stateparameters.h"
 #include "param/paramsys.h"
@@ -33,6 +34,7 @@ const QVector<const DefinitionTable*>& definitionTables()
         &EncoderAxisDefinitions::table,
         &InspectionDefinitions::table,
         &StateDefinitions::table,
+        &ProbeDefinitions::table,
     };
     return tables;
 }
