@@ -42,9 +42,6 @@ int toIntOrLowest(double value)
     return int(value);
 }
 
-// The sampling rates (samples per microsecond) the six rate indexes stand for.
-constexpr double samplingRates[] = {50.0, 62.5, 65.0, 100.0, 125.0, 200.0};
-
 } // namespace
 
 // --- closed forms -------------------------------------------------------------------------

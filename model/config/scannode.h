@@ -322,6 +322,12 @@ private:
     int m_code;
 };
 
+// The sampling rates the rate index (child 11) chooses among: names and samples per
+// microsecond, in index order.
+inline constexpr const char* samplingRateNames[] = {"50_MSPS", "62_5_MSPS", "65_MSPS", "100_MSPS", "125_MSPS", "200_MSPS"};
+inline constexpr double samplingRates[] = {50.0, 62.5, 65.0, 100.0, 125.0, 200.0};
+static_assert(std::size(samplingRateNames) == std::size(samplingRates));
+
 // --- the child table --------------------------------------------------------------------
 
 // Inputs from outside the scan, as negative numbers in a row's input list.

@@ -680,7 +680,8 @@ private slots:
         QCOMPARE(config->scans()->elementCount(), 2);
     }
 
-    // Destroying a configuration whose scans are bound to probes leaves no binding behind.
+    // Destroying a configuration whose scans are bound to probes leaves no binding behind:
+    // neither the references' records nor the bound node's dependencies.
     void destroyingBoundScans()
     {
         FileNode* file = addFile();
@@ -689,6 +690,7 @@ private slots:
         Param observer(nullptr, QStringLiteral("observer"));
         {
             ParamSysLocker locker(false);
+            new IntLeaf(config->probes()->children().first(), QStringLiteral("elementCount"), 16);
             for (int kind : {0, 2}) {
                 ScanNode* scan = addScan(config, kind);
                 scan->entry()->bindProbeReferences(&observer, {{QStringLiteral("elementCount")}});
@@ -696,13 +698,32 @@ private slots:
             }
             for (ParamRef* reference : references)
                 QVERIFY(BindingRegistry::hasReference(reference));
+            QVERIFY(!observer.dependencies().isEmpty());
         }
         const QList<ParamRef*> gone = references;
         closeAllFiles();
         for (ParamRef* reference : gone)
             QVERIFY(!BindingRegistry::hasReference(reference));
         ParamSysLocker locker;
-        observer.setSerial(nextSerial());
+        QVERIFY(observer.dependencies().isEmpty());
+    }
+
+    void samplingRates()
+    {
+        QCOMPARE(QStringList(std::begin(samplingRateNames), std::end(samplingRateNames)),
+                 (QStringList{"50_MSPS", "62_5_MSPS", "65_MSPS", "100_MSPS", "125_MSPS", "200_MSPS"}));
+        ConfigNode* config = addFile()->config();
+        ParamSysLocker locker(false);
+        ScanNode* scan = firstScan(config);
+        auto* rate = scan->childAs<DerivedLeaf<double>>(12);
+        for (int index = 0; index < 6; ++index) {
+            scan->childAs<IntLeaf>(11)->setValue(index);
+            QCOMPARE(rate->value(), hmi::model::samplingRates[index]);
+        }
+        // An index outside the six keeps the last rate.
+        scan->childAs<IntLeaf>(11)->setValue(6);
+        QCOMPARE(rate->value(), hmi::model::samplingRates[5]);
+        ParamSys::discardPending();
     }
 
     // A rollback leaves a clean table dirty (with a new serial when it had changed) and its
