@@ -5,6 +5,7 @@
 
 #include "model/config/modelnode.h"
 #include "param/kindselector.h"
+#include "param/paramref.h"
 
 namespace hmi::model {
 
@@ -46,6 +47,22 @@ private:
     friend class ScanNode;
     int m_family;
     ScanNode* m_scan = nullptr;
+};
+
+// A reference to a child of a container that also carries an index (for the panels
+// that list a container's children).
+class IndexedParamRef : public hmi::param::ParamRef
+{
+public:
+    IndexedParamRef(hmi::param::Param* parent, const QString& name, hmi::param::Param* container, int index)
+        : ParamRef(parent, name, container, true, false)
+        , m_index(index)
+    {
+    }
+    int index() const { return m_index; }
+
+private:
+    int m_index;
 };
 
 // The entry of a list element; null for anything else.

@@ -558,7 +558,7 @@ BeamOutlineTable::BeamOutlineTable(Param* parent, const QString& name, ScanNode*
 
 void ScanModeDefaultLeaf::dependencyChanged(Param* source)
 {
-    if (scan()->scanMode().value() == 0 && setValue(defaultValue()))
+    if (scan()->childAs<IntLeaf>(26)->value() == 0 && setValue(defaultValue()))
         return;
     ScanValueLeaf::dependencyChanged(source);
 }

@@ -257,7 +257,8 @@ public:
 
 using LawDerivedArray = ScanTableParam<QVector<double>>;
 
-// A double that returns to its default (1.0) when the scan's mode member goes to 0.
+// A double that returns to its default (1.0) when the scan's selector setting (child 26)
+// goes to 0.
 class ScanModeDefaultLeaf : public ScanValueLeaf<double>
 {
 public:

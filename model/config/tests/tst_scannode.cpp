@@ -34,6 +34,13 @@ public:
         return true;
     }
     bool flagSource() const override { return m_flag; }
+    bool classValue(int number, double& value) const override
+    {
+        if (number != 79)
+            return false;
+        value = 0.004;
+        return true;
+    }
 
 private:
     QVector<double> m_positions;
@@ -407,6 +414,78 @@ private slots:
         // A zero velocity gives no points.
         longitudinal->setValue(0.0);
         QCOMPARE(scan->childAs<IntLeaf>(49)->value(), 0);
+        ParamSys::discardPending();
+    }
+
+    // The law table follows the part's thickness and radius only while the flag node is
+    // set, and the second probe only while the scan uses one (bound once).
+    void lawTableSources_data()
+    {
+        QTest::addColumn<bool>("flag");
+        QTest::newRow("flag set") << true;
+        QTest::newRow("flag clear") << false;
+    }
+    void lawTableSources()
+    {
+        QFETCH(bool, flag);
+        ConfigNode* config = addFile()->config();
+        ParamSysLocker locker(false);
+        auto* scan = new RecordScan(config->scans(), QStringLiteral("table"), {1.0}, flag);
+        LawTableNode& table = scan->lawTable();
+        table.refresh();
+        QCOMPARE(dependsOn(&table, config->part()->thickness()), flag);
+        QCOMPARE(dependsOn(&table, config->part()->radius()), flag);
+        QVERIFY(!table.secondProbeBound());
+        scan->modeFlag().setValue(true);
+        QVERIFY(table.secondProbeBound());
+        scan->childAs<IntLeaf>(3)->setValue(1); // any other change keeps one binding
+        QVERIFY(table.secondProbeBound());
+        scan->modeFlag().setValue(false);
+        QVERIFY(!table.secondProbeBound());
+        ParamSys::discardPending();
+    }
+
+    // Child 80 is C6 / child 79 × child 61 × child 4; child 28 goes back to 1.0 when the
+    // selector setting goes to 0.
+    void classValuesAndDefaults()
+    {
+        ConfigNode* config = addFile()->config();
+        ParamSysLocker locker(false);
+        auto* scan = new RecordScan(config->scans(), QStringLiteral("rates"), {1.0, 2.0, 3.0});
+        scan->childAs<IntLeaf>(4)->setValue(2);
+        QCOMPARE(scan->childAs<DoubleLeaf>(80)->value(), double(ScanNode::timeScale) / 0.004 * 3 * 2);
+        auto* scale = scan->childAs<DoubleLeaf>(28);
+        auto* selector = scan->childAs<IntLeaf>(26);
+        selector->setValue(2);
+        scale->setValue(4.0);
+        selector->setValue(1);
+        QCOMPARE(scale->value(), 4.0);
+        selector->setValue(0);
+        QCOMPARE(scale->value(), 1.0);
+        // The kind decides child 38's default.
+        QCOMPARE(scan->childAs<DoubleLeaf>(38)->defaultValue(), 6.0);
+        QCOMPARE(addScan(config, 2)->childAs<DoubleLeaf>(38)->value(), 38.0);
+        ParamSys::discardPending();
+    }
+
+    // The children that follow the table flag are offered in its state only; the second
+    // range only for kind 1; a set flag zeroes the start distance.
+    void tableFlagRules()
+    {
+        ConfigNode* config = addFile()->config();
+        ParamSysLocker locker(false);
+        ScanNode* scan = firstScan(config);
+        auto* flag = scan->childAs<BoolValueLeaf>(32);
+        scan->rangeStart().setValue(12.0);
+        QVERIFY(scan->rangeStart().isSelfActive());
+        QVERIFY(!scan->child(37)->isSelfActive());
+        QVERIFY(!scan->child(57)->isSelfActive());
+        flag->setValue(true);
+        QCOMPARE(scan->rangeStart().value(), 0.0);
+        QVERIFY(!scan->rangeStart().isSelfActive());
+        for (int number : {36, 37, 38, 39})
+            QVERIFY(scan->child(number)->isSelfActive());
+        QVERIFY(addScan(config, 1)->child(57)->isSelfActive());
         ParamSys::discardPending();
     }
 
