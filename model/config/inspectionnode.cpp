@@ -1,21 +1,1031 @@
 #include "model/config/inspectionnode.h"
 
+#include "base/basicvalues.h"
+#include "base/logger.h"
+#include "base/numeric.h"
+#include "model/config/devicedefinitions.h"
+#include "model/config/encodersetupnode.h"
+#include "model/config/inspectionscanvalues.h"
+#include "model/document/confignode.h"
+#include "model/document/filenode.h"
 #include "param/devsection.h"
+#include "param/paramsys.h"
+#include "param/xmlcontext.h"
+
+#include <QPointer>
+
+#include <cmath>
+#include <limits>
 
 namespace hmi::model {
 
 using namespace hmi::param;
+using I = InspectionDefinitions;
+
+namespace {
+
+constexpr double tolerance = 1e-9;
+
+// The paths below the device definition that children follow.
+const QStringList primaryStepPaths = {QStringLiteral("primary/step"), QStringLiteral("primary/default"),
+                                      QStringLiteral("tables/first")};
+const QStringList secondaryStepPaths = {QStringLiteral("secondary/step"), QStringLiteral("secondary/default"),
+                                        QStringLiteral("tables/second")};
+constexpr char scalePath[] = "scale";
+constexpr char lockedPath[] = "locked";
+// The product settings of the listed value's choices, with their fallbacks.
+constexpr char listedKeys[3][16] = {"listedSmall", "listedMedium", "listedLarge"};
+constexpr int listedFallbacks[3] = {10, 15, 25};
+// The identifier texts a product may list.
+constexpr char identifierKey[] = "deviceIds";
+
+ConfigNode* configOf(const Param* node)
+{
+    return dynamic_cast<ConfigNode*>(findOwnerNode(node));
+}
+
+const InspectionNode* inspectionOf(const Param* leaf)
+{
+    return leaf->parentAs<InspectionNode>();
+}
+
+EncoderSetupNode* encoderOf(const Param* leaf)
+{
+    ConfigNode* config = configOf(leaf);
+    return config ? config->encoderSetup() : nullptr;
+}
+
+bool isEncoded(const Param* leaf)
+{
+    const EncoderSetupNode* encoder = encoderOf(leaf);
+    return encoder && encoder->mode()->isValue1or2();
+}
+
+DeviceDefinition* definitionOf(const ParamRef* reference)
+{
+    auto* definition = dynamic_cast<DeviceDefinition*>(reference->target());
+    if (!definition)
+        throw ParamNotFoundException(reference, reference->value());
+    return definition;
+}
+
+// A leaf bound through one of the node's references unbinds itself when it goes; one
+// that has lost its parent cannot reach the reference and only says so.
+void unbindThroughParent(Param* leaf, int place) noexcept
+{
+    try {
+        ParamSysLocker locker;
+        Param* parent = leaf->parentParam();
+        if (!parent) {
+            logWarning(QStringLiteral("%1 has no parent: its binding is left as it is").arg(leaf->objectName()));
+            return;
+        }
+        auto* inspection = dynamic_cast<InspectionNode*>(parent);
+        auto* reference = inspection ? dynamic_cast<ParamRef*>(inspection->childAtPlace(place)) : nullptr;
+        if (reference)
+            reference->unbind(leaf);
+    } catch (...) {
+        logError(QStringLiteral("%1 could not unbind itself").arg(leaf->objectName()));
+    }
+}
+
+template <typename Base, int Place>
+class BoundLeaf : public Base
+{
+public:
+    using Base::Base;
+    ~BoundLeaf() override { unbindThroughParent(this, Place); }
+};
+
+// --- the option flag -----------------------------------------------------------------------
+
+class OptionActiveLeaf : public BoundLeaf<inspection::OptionActive, I::OptionDefinitionPlace>
+{
+public:
+    using BoundLeaf::BoundLeaf;
+
+protected:
+    bool recompute() const override
+    {
+        bool locked = true;
+        try {
+            locked = definitionOf(inspectionOf(this)->optionDefinition())->locked.value();
+        } catch (const ParamNotFoundException&) {
+        }
+        store(!locked);
+        return true;
+    }
+};
+
+// --- stored texts ----------------------------------------------------------------------------
+
+// An empty stored text reads as the class default.
+template <typename Definition>
+class StoredTextLeaf : public Definition
+{
+public:
+    using Definition::Definition;
+    void fromXml(const QDomElement& element) override
+    {
+        Definition::fromXml(element);
+        if (this->value().isEmpty())
+            this->setValue(this->defaultValue());
+    }
+};
+
+class InspectionModeLeaf : public inspection::InspectionMode
+{
+public:
+    using Defined::Defined;
+    void fromXml(const QDomElement& element) override
+    {
+        const QLatin1String attribute(xml::valueAttribute);
+        if (readXmlVersion(element) >= 2 || element.attribute(attribute) != QLatin1String(InspectionNode::legacyModeText)) {
+            Defined::fromXml(element);
+            return;
+        }
+        QDomElement copy = element.cloneNode(true).toElement();
+        copy.setAttribute(attribute, ValueTraits<InspectionFirstEnum>::toText(InspectionFirstEnum(0)));
+        Defined::fromXml(copy);
+    }
+};
+
+// --- probe range -------------------------------------------------------------------------------
+
+// The extent of the probes' apertures on one side of the configuration: the smallest
+// element count of the probes that do not count on the second side, the largest of
+// those that do; 0 without such probes.
+class ProbeRangeLeaf : public inspection::ProbeRange
+{
+public:
+    ProbeRangeLeaf(Param* parent, const QString& name, bool isLower)
+        : Defined(parent, name, LengthHolder)
+        , m_isLower(isLower)
+    {
+    }
+
+protected:
+    bool recompute() const override
+    {
+        double result = 0.0;
+        bool found = false;
+        const ConfigNode* config = configOf(this);
+        if (config && config->probes()) {
+            for (Param* element : config->probes()->children()) {
+                auto* probe = dynamic_cast<ProbeNode*>(element);
+                if (!probe || probe->kindTest() == m_isLower)
+                    continue;
+                const double wedges = double(probe->wedges.elementCount());
+                result = found ? (m_isLower ? std::min(result, wedges) : std::max(result, wedges)) : wedges;
+                found = true;
+            }
+        }
+        store(result);
+        return true;
+    }
+
+private:
+    bool m_isLower;
+};
+
+// --- bound pairs -----------------------------------------------------------------------------
+
+// A lower or upper bound whose limits are its partner's value.
+template <typename Definition, int LowerPlace, int UpperPlace>
+class BoundPairLeaf : public Definition
+{
+public:
+    template <typename... Holder>
+    BoundPairLeaf(Param* parent, const QString& name, bool isLower, double upperLimit, Holder... holder)
+        : Definition(parent, name, 0.0, holder...)
+        , m_isLower(isLower)
+        , m_upperLimit(upperLimit)
+    {
+    }
+    bool isLower() const { return m_isLower; }
+    double defaultValue() const override { return m_isLower ? 0.0 : m_upperLimit; }
+    double minimum() const override
+    {
+        if (m_isLower)
+            return 0.0;
+        const Param* partner = inspectionOf(this)->childAtPlace(LowerPlace);
+        return partner ? static_cast<const ValueLeaf<double>*>(partner)->value() : 0.0;
+    }
+    double maximum() const override
+    {
+        if (!m_isLower)
+            return m_upperLimit;
+        const Param* partner = inspectionOf(this)->childAtPlace(UpperPlace);
+        return partner ? static_cast<const ValueLeaf<double>*>(partner)->value() : m_upperLimit;
+    }
+
+private:
+    bool m_isLower;
+    double m_upperLimit;
+};
+using DepthBoundLeaf = BoundPairLeaf<inspection::DepthBound, I::AnnotationMinDepthPlace, I::AnnotationMaxDepthPlace>;
+using AmplitudeBoundLeaf =
+    BoundPairLeaf<inspection::AmplitudeBound, I::AnnotationMinAmplPlace, I::AnnotationMaxAmplPlace>;
+constexpr double depthUpperLimit = 1000.0;
+constexpr double amplitudeUpperLimit = 100.0;
+
+// --- listed value ------------------------------------------------------------------------------
+
+class ListedValueLeaf : public inspection::ListedValue
+{
+public:
+    using Defined::Defined;
+
+    // Invalid first, then the large, medium and small values of the product.
+    NamedValueList values(bool /*onlyAccepted*/) const override
+    {
+        const QVector<double> numbers = listedNumbers();
+        NamedValueList list;
+        list << NamedValue(QCoreApplication::translate("InspectionNode::ListedValue", "None"),
+                           std::numeric_limits<double>::quiet_NaN());
+        const char* labels[3] = {QT_TRANSLATE_NOOP("InspectionNode::ListedValue", "Small"),
+                                 QT_TRANSLATE_NOOP("InspectionNode::ListedValue", "Medium"),
+                                 QT_TRANSLATE_NOOP("InspectionNode::ListedValue", "Large")};
+        for (int i = 2; i >= 0; --i)
+            list << NamedValue(QCoreApplication::translate("InspectionNode::ListedValue", labels[i]), numbers[i]);
+        return list;
+    }
+    bool isDiscrete() const override { return true; }
+    double defaultValue() const override { return listedNumbers()[1]; }
+    double rounded(const double& value) const override
+    {
+        for (const NamedValue& entry : values(false)) {
+            const double listed = entry.second.toDouble();
+            if (listed > value || fuzzyEqual(listed, value, tolerance))
+                return listed;
+        }
+        return 0.0;
+    }
+    bool isChildActive(const Param* child) const override
+    {
+        if (child)
+            return Defined::isChildActive(child);
+        return !isEncoded(this) && Defined::isChildActive(nullptr);
+    }
+    // The first listed value not below the default, else 0.
+    void setInitialValue()
+    {
+        const double initial = rounded(defaultValue());
+        if (!isWriteProtected() && !fuzzyEqual(initial, value(), tolerance)) {
+            touchOwningFile(this);
+            setValue(initial);
+        }
+    }
+
+private:
+    QVector<double> listedNumbers() const
+    {
+        QHash<QString, QVariant> properties;
+        try {
+            if (ConfigNode* config = configOf(this)) {
+                config->productProperties()->refresh();
+                properties = config->productProperties()->properties();
+            }
+        } catch (const NoOwnerNodeException&) {
+        }
+        QVector<double> numbers;
+        for (int i = 0; i < 3; ++i) {
+            bool ok = false;
+            const int number = properties.value(QLatin1String(listedKeys[i])).toInt(&ok);
+            numbers << double(ok ? number : listedFallbacks[i]);
+        }
+        return numbers;
+    }
+};
+
+// --- derived values -------------------------------------------------------------------------
+
+class DefinitionCodeLeaf : public BoundLeaf<inspection::DefinitionCode, I::DeviceDefinitionPlace>
+{
+public:
+    using BoundLeaf::BoundLeaf;
+
+protected:
+    bool recompute() const override
+    {
+        const double scale = definitionOf(inspectionOf(this)->deviceDefinition())->scale.value();
+        store(fuzzyEqual(scale, 1.0, tolerance) ? 0 : 1);
+        return true;
+    }
+};
+
+QList<Param*> scanElements(const Param* leaf)
+{
+    const ConfigNode* config = configOf(leaf);
+    return config && config->scans() ? config->scans()->children() : QList<Param*>();
+}
+
+class ScanValueLeaf : public BoundLeaf<inspection::ScanValue, I::DeviceDefinitionPlace>
+{
+public:
+    using BoundLeaf::BoundLeaf;
+
+protected:
+    bool recompute() const override
+    {
+        double sum = 0.0;
+        for (const Param* element : scanElements(this)) {
+            const InspectionScanValues values = InspectionScanValues::of(element);
+            if (values.firstTotal)
+                const_cast<ScanValueLeaf*>(this)->stamp().addDependencyOnce(values.firstTotal);
+            sum += InspectionScanValues::read(values.firstTotal);
+        }
+        store(sum);
+        return true;
+    }
+};
+
+class ScanSpanLeaf : public inspection::ScanSpan
+{
+public:
+    ScanSpanLeaf(Param* parent, const QString& name, Param* scanList)
+        : Defined(parent, name, LengthHolder)
+        , m_scanList(scanList)
+    {
+        ParamSysLocker locker;
+        if (scanList)
+            addDependency(scanList);
+        followScans();
+    }
+    void dependencyChanged(Param* source) override
+    {
+        if (source == m_scanList && m_scanList)
+            followScans();
+        Defined::dependencyChanged(source);
+    }
+
+protected:
+    bool recompute() const override
+    {
+        double sum = 0.0;
+        for (const Param* element : scanElements(this))
+            sum += InspectionScanValues::read(InspectionScanValues::of(element).secondTotal);
+        store(sum);
+        return true;
+    }
+
+private:
+    void followScans()
+    {
+        if (!m_scanList)
+            return;
+        for (const Param* element : m_scanList->children()) {
+            if (auto* total = InspectionScanValues::of(element).secondTotal)
+                addDependencyOnce(total);
+        }
+    }
+
+    Param* m_scanList;
+};
+
+class CombinedSpanLeaf : public inspection::CombinedSpan
+{
+public:
+    using Defined::Defined;
+
+protected:
+    bool recompute() const override
+    {
+        const InspectionNode* node = inspectionOf(this);
+        const double first = isEncoded(this) ? 0.0 : InspectionNode::spanUnit / node->listedValue()->value();
+        const double span = node->scanSpan()->value();
+        if (fuzzyEqual(span, 0.0, tolerance)) {
+            store(0.0);
+            return true;
+        }
+        const double smaller = first <= span ? first : span;
+        const double combined = InspectionNode::spanNumerator / (smaller / InspectionNode::spanUnit);
+        // No span to combine (an encoded acquisition has no first term): as for no scans.
+        store(std::isfinite(combined) ? combined : 0.0);
+        return true;
+    }
+};
+
+class SpanValueLeaf : public inspection::SpanValue
+{
+public:
+    using Defined::Defined;
+
+protected:
+    bool recompute() const override
+    {
+        auto* self = const_cast<SpanValueLeaf*>(this);
+        double sum = 0.0;
+        for (const Param* element : scanElements(this)) {
+            const InspectionScanValues values = InspectionScanValues::of(element);
+            for (Param* source : {static_cast<Param*>(values.firstFactor), static_cast<Param*>(values.secondFactor),
+                                  static_cast<Param*>(values.count)})
+                if (source)
+                    self->stamp().addDependencyOnce(source);
+            const double firstFactor = InspectionScanValues::read(values.firstFactor);
+            // A scan without a first factor has no share.
+            if (firstFactor == 0.0 || !std::isfinite(firstFactor))
+                continue;
+            sum += double(InspectionScanValues::read(values.count)) * (InspectionScanValues::read(values.secondFactor) / firstFactor);
+        }
+        const double combined = inspectionOf(this)->combinedSpan()->value();
+        const double result = InspectionNode::spanScale * sum / (InspectionNode::spanUnit / combined);
+        store(std::isfinite(result) ? result : 0.0);
+        return true;
+    }
+};
+
+class EncoderSpanLeaf : public inspection::EncoderSpan
+{
+public:
+    using Defined::Defined;
+
+protected:
+    bool recompute() const override
+    {
+        const EncoderSetupNode* encoder = encoderOf(this);
+        const double third = encoder ? encoder->unencodedValue()->value() : 0.0;
+        store(inspectionOf(this)->combinedSpan()->value() * third / InspectionNode::encoderSpanDivisor);
+        return true;
+    }
+};
+
+class IndexSpanLeaf : public inspection::IndexSpan
+{
+public:
+    using Defined::Defined;
+
+protected:
+    bool recompute() const override
+    {
+        const EncoderSetupNode* encoder = encoderOf(this);
+        const quint32 frames = encoder ? quint32(encoder->frameCount()->value()) : 0u;
+        store(double(frames) * inspectionOf(this)->scanValue()->value());
+        return true;
+    }
+};
+
+// Follows the encoder: the frame count while encoded, 0 for a file without data.
+class EncoderCodeLeaf : public inspection::EncoderCode
+{
+public:
+    using Defined::Defined;
+    void dependencyChanged(Param* source) override
+    {
+        if (!notificationsBlocked())
+            update();
+        Defined::dependencyChanged(source);
+    }
+    void update()
+    {
+        ParamSysLocker locker;
+        const ConfigNode* config = configOf(this);
+        const EncoderSetupNode* encoder = config ? config->encoderSetup() : nullptr;
+        if (!encoder)
+            return;
+        if (encoder->mode()->isValue1or2())
+            setValue(quint32(std::max(0, encoder->frameCount()->value())));
+        else if (!config->hasData()->value())
+            setValue(0u);
+    }
+};
+
+// 1 while the scan axis places its positions in cells; writing it sets that grid.
+class AcquisitionCodeLeaf : public inspection::AcquisitionCode
+{
+public:
+    AcquisitionCodeLeaf(Param* parent, const QString& name, Param* scanList, EncoderSetupNode* encoder)
+        : Defined(parent, name)
+        , m_scanList(scanList)
+        , m_encoder(encoder)
+    {
+        ParamSysLocker locker;
+        if (scanList)
+            addDependency(scanList);
+        if (encoder) {
+            stamp().addDependency(encoder->mode());
+            invalidate();
+            stamp().addDependency(encoder->scanAxis()->gridMode());
+            invalidate();
+        }
+        followFirstScan();
+    }
+    ~AcquisitionCodeLeaf() override
+    {
+        ParamSysLocker locker;
+        forgetScan();
+    }
+
+    bool setValue(const qint32& value) override
+    {
+        ParamSysLocker locker;
+        return m_encoder && m_encoder->scanAxis()->gridMode()->setValue(EncoderFlagEnum(value != 0 ? 1 : 0));
+    }
+
+    // The first scan may change whenever the list does: its members are followed anew.
+    void dependencyChanged(Param* source) override
+    {
+        if (source == m_scanList && m_scanList && !notificationsBlocked())
+            followFirstScan();
+        Defined::dependencyChanged(source);
+    }
+
+protected:
+    bool recompute() const override
+    {
+        store(m_encoder && int(m_encoder->scanAxis()->gridMode()->value()) != 0 ? 1 : 0);
+        return true;
+    }
+
+private:
+    void forgetScan()
+    {
+        for (QPointer<Param>& member : m_observed) {
+            if (member)
+                stamp().removeDependency(member);
+            member = nullptr;
+        }
+    }
+
+    void followFirstScan()
+    {
+        Param* first = nullptr;
+        try {
+            if (m_scanList)
+                first = m_scanList->childAt(0);
+        } catch (const ParamNotFoundException&) {
+            // No scan yet: only the list and the encoder are followed.
+        }
+        const InspectionScanValues values = InspectionScanValues::of(first);
+        if (m_observed[0] == values.integerLeaf && m_observed[1] == values.optionLeaf)
+            return;
+        forgetScan();
+        m_observed[0] = values.integerLeaf;
+        m_observed[1] = values.optionLeaf;
+        for (const QPointer<Param>& member : m_observed) {
+            if (member) {
+                stamp().addDependency(member);
+                invalidate();
+            }
+        }
+    }
+
+    Param* m_scanList;
+    EncoderSetupNode* m_encoder;
+    QPointer<Param> m_observed[2];
+};
+
+// --- definition-bound references and values -----------------------------------------------------
+
+QStringList identifierTextsOf(const Param* node)
+{
+    try {
+        const ConfigNode* config = configOf(node);
+        if (!config)
+            return {};
+        config->productProperties()->refresh();
+        const QVariant listed = config->productProperties()->properties().value(QLatin1String(identifierKey));
+        if (listed.isValid())
+            return listed.toStringList();
+        return {config->productId()->value()};
+    } catch (const NoOwnerNodeException&) {
+        return {};
+    }
+}
+
+} // namespace
+
+// --- device definition reference ---------------------------------------------------------------
+
+DeviceDefinitionRef::DeviceDefinitionRef(Param* parent, const QString& name, Param* identity)
+    : inspection::DeviceDefinition(parent, name, deviceDefinitionContainer(), true, true)
+    , m_identity(identity)
+{
+    ParamSysLocker locker;
+    if (identity)
+        addDependency(identity);
+    setChildName(defaultEntryName());
+}
+
+QString DeviceDefinitionRef::defaultEntryName() const
+{
+    ParamSysLocker locker;
+    Param* definitions = container();
+    if (!m_identity || m_identity->notificationsBlocked() || !definitions || definitions->childCount() == 0)
+        return QString();
+    auto* current = dynamic_cast<model::DeviceDefinition*>(definitions->children().first());
+    if (current && current->definitionCount.value() == 1)
+        return current->objectName();
+    for (const QString& text : identifierTextsOf(this)) {
+        for (Param* child : definitions->children()) {
+            auto* entry = dynamic_cast<model::DeviceDefinition*>(child);
+            if (entry && entry->identifier.value() == text)
+                return entry->objectName();
+        }
+    }
+    return definitions->children().first()->objectName();
+}
+
+bool DeviceDefinitionRef::acceptsTarget(Param* child) const
+{
+    auto* entry = dynamic_cast<model::DeviceDefinition*>(child);
+    if (!entry)
+        return false;
+    const bool accepted = entry->definitionCount.value() == 2 || identifierTextsOf(this).contains(entry->identifier.value());
+    return accepted && isNameLengthValid(this, entry) && entry->isAvailable();
+}
+
+void DeviceDefinitionRef::dependencyChanged(Param* source)
+{
+    if (source == m_identity && !notificationsBlocked()) {
+        ParamSysLocker locker;
+        const ConfigNode* config = nullptr;
+        try {
+            config = configOf(this);
+        } catch (const NoOwnerNodeException&) {
+        }
+        // A file with data keeps the definition it was recorded with.
+        if (config && !config->hasData()->value() && setChildName(defaultEntryName()))
+            return;
+    }
+    Defined::dependencyChanged(source);
+}
+
+DeviceDefinition* deviceDefinitionOf(const Param* node)
+{
+    ParamSysLocker locker;
+    ConfigNode* config = configOf(node);
+    if (!config || !config->inspection())
+        throw ParamNotFoundException(node, QStringLiteral("inspection"));
+    return definitionOf(config->inspection()->deviceDefinition());
+}
+
+// --- stepped values ------------------------------------------------------------------------------
+
+template <typename Definition>
+SteppedLeaf<Definition>::SteppedLeaf(Param* parent, const QString& name, bool primary)
+    : Definition(parent, name)
+    , m_primary(primary)
+{
+    ParamSysLocker locker;
+    inspectionOf(this)->deviceDefinition()->bindPaths(this, primary ? primaryStepPaths : secondaryStepPaths);
+}
+
+template <typename Definition>
+SteppedLeaf<Definition>::~SteppedLeaf()
+{
+    unbindThroughParent(this, I::DeviceDefinitionPlace);
+}
+
+template <typename Definition>
+double SteppedLeaf<Definition>::definitionValue(bool step) const
+{
+    ParamSysLocker locker(true);
+    try {
+        const model::DeviceDefinition* definition = definitionOf(inspectionOf(this)->deviceDefinition());
+        const SteppedDefinition& values = m_primary ? definition->primary : definition->secondary;
+        return step ? values.step.value() : values.initial.value();
+    } catch (const ParamNotFoundException&) {
+        return step ? 1.0 : fallbackDefault;
+    }
+}
+
+template <typename Definition>
+double SteppedLeaf<Definition>::step() const
+{
+    return definitionValue(true);
+}
+
+template <typename Definition>
+double SteppedLeaf<Definition>::defaultValue() const
+{
+    return definitionValue(false);
+}
+
+template <typename Definition>
+bool SteppedLeaf<Definition>::setValue(const double& value)
+{
+    if (!std::isfinite(value))
+        return false;
+    const double step = this->step();
+    double stepped = zeroStepValue;
+    if (step != 0.0) {
+        const double sign = value < 0.0 ? -1.0 : 1.0;
+        const double steps = (std::fabs(value) + step * roundingFraction) / step;
+        // Beyond 2^63 steps (or without a number of steps) no whole count exists.
+        if (!(steps >= 0.0) || steps >= 9223372036854775808.0)
+            return false;
+        stepped = sign * step * double(quint64(steps));
+    }
+    {
+        ParamSysLocker locker;
+        if (stepped == this->value())
+            return false;
+    }
+    touchOwningFile(this);
+    ParamSysLocker locker;
+    if (this->isWriteProtected() || fuzzyEqual(this->value(), stepped, tolerance))
+        return false;
+    return Definition::setValue(stepped);
+}
+
+template class SteppedLeaf<inspection::PrimaryStep>;
+template class SteppedLeaf<inspection::SecondaryStep>;
+
+// --- the node ----------------------------------------------------------------------------------
 
 InspectionNode::InspectionNode(Param* parent, const QString& name)
     : ModelNode(parent, name)
-    , devReference(this, QStringLiteral("devReference"), devSection(), false, false)
-    , storageReference(this, QStringLiteral("storageReference"), devSection(), false, false)
 {
+    ParamSysLocker locker;
+    ConfigNode* config = nullptr;
+    try {
+        config = dynamic_cast<ConfigNode*>(findOwnerNode(parent));
+    } catch (const NoOwnerNodeException&) {
+    }
+    Param* identity = config ? config->productProperties() : nullptr;
+    Param* hasData = config ? config->hasData() : nullptr;
+    Param* kind = config ? config->configurationKind() : nullptr;
+    EncoderSetupNode* encoder = config ? config->encoderSetup() : nullptr;
+
+    const DefinitionTable& table = I::table;
+    try {
+        for (int i = 0; i < table.placementCount; ++i) {
+            const DefinitionPlacement& placement = table.placements[i];
+            const QString key = QString::fromLatin1(placement.nodeName);
+            Param* node = nullptr;
+            switch (placement.place) {
+            case I::DeviceDefinitionPlace: node = new DeviceDefinitionRef(this, key, identity); break;
+            case I::OptionDefinitionPlace: {
+                auto* reference = new inspection::OptionDefinition(this, key, optionDefinitionContainer(), true, true);
+                reference->setChildName(QLatin1String(DeviceDefinitionNames::builtInOption));
+                if (hasData)
+                    reference->addDependency(hasData);
+                node = reference;
+                break;
+            }
+            case I::OptionActivePlace: {
+                auto* leaf = new OptionActiveLeaf(this, key);
+                optionDefinition()->bindPaths(leaf, {QLatin1String(lockedPath)});
+                node = leaf;
+                break;
+            }
+            case I::InspectionNamePlace:
+                node = createDefinition<StoredTextLeaf<inspection::InspectionName>>(this, key);
+                break;
+            case I::InfoText1Place: node = createDefinition<StoredTextLeaf<inspection::InfoText1>>(this, key); break;
+            case I::InfoText1Place + 1: node = createDefinition<StoredTextLeaf<inspection::InfoText2>>(this, key); break;
+            case I::InfoText1Place + 2: node = createDefinition<StoredTextLeaf<inspection::InfoText3>>(this, key); break;
+            case I::InfoText1Place + 3: node = createDefinition<StoredTextLeaf<inspection::InfoText4>>(this, key); break;
+            case I::InfoText1Place + 4: node = createDefinition<StoredTextLeaf<inspection::InfoText5>>(this, key); break;
+            case I::InfoText6Place: node = createDefinition<StoredTextLeaf<inspection::InfoText6>>(this, key); break;
+            case I::ProbeListPlace:
+                node = new inspection::ProbeList(this, key, config ? config->probes() : nullptr);
+                break;
+            case I::ScanListPlace: node = new inspection::ScanList(this, key, config ? config->scans() : nullptr); break;
+            case I::ProbeRangeLowPlace:
+            case I::ProbeRangeHighPlace: {
+                auto* leaf = new ProbeRangeLeaf(this, key, placement.place == I::ProbeRangeLowPlace);
+                if (config && config->probes())
+                    leaf->addSource(config->probes());
+                node = leaf;
+                break;
+            }
+            case I::ZoneTableListPlace: {
+                auto* list = new ZoneTableList(this, key);
+                if (kind)
+                    list->bindingStamp().addDependency(kind);
+                deviceDefinition()->bindPaths(&list->bindingStamp(), {QLatin1String(ZoneTableList::boundPath)});
+                list->rebuild();
+                node = list;
+                break;
+            }
+            case I::PrimaryStepPlace: {
+                auto* leaf = new PrimaryStepLeaf(this, key, true);
+                m_children[placement.place] = leaf;
+                if (kind)
+                    leaf->addDependency(kind);
+                leaf->addDependency(probeRangeLow());
+                leaf->addDependency(zoneTableList());
+                leaf->setValue(1.0);
+                node = leaf;
+                break;
+            }
+            case I::SecondaryStepPlace: {
+                auto* leaf = new SecondaryStepLeaf(this, key, false);
+                m_children[placement.place] = leaf;
+                leaf->setValue(leaf->defaultValue());
+                node = leaf;
+                break;
+            }
+            case I::InspectionModePlace: node = createDefinition<InspectionModeLeaf>(this, key); break;
+            case I::AnnotationMinDepthPlace:
+            case I::AnnotationMaxDepthPlace: {
+                const bool lower = placement.place == I::AnnotationMinDepthPlace;
+                auto* leaf = new DepthBoundLeaf(this, key, lower, depthUpperLimit, true);
+                m_children[placement.place] = leaf;
+                leaf->setValue(leaf->defaultValue());
+                if (!lower)
+                    leaf->addDependency(annotationMinDepth());
+                node = leaf;
+                break;
+            }
+            case I::AnnotationMinAmplPlace:
+            case I::AnnotationMaxAmplPlace: {
+                const bool lower = placement.place == I::AnnotationMinAmplPlace;
+                auto* leaf = new AmplitudeBoundLeaf(this, key, lower, amplitudeUpperLimit);
+                m_children[placement.place] = leaf;
+                leaf->setValue(leaf->defaultValue());
+                if (!lower)
+                    leaf->addDependency(annotationMinAmpl());
+                node = leaf;
+                break;
+            }
+            case I::AnnotationDbAttPlace: {
+                auto* leaf = static_cast<inspection::AnnotationDbAtt*>(
+                    createDefinition<inspection::AnnotationDbAtt, true>(this, key));
+                leaf->setHolderUnit(LogRatio);
+                node = leaf;
+                break;
+            }
+            case I::ListedValuePlace: {
+                auto* leaf = new ListedValueLeaf(this, key);
+                m_children[placement.place] = leaf;
+                if (encoder)
+                    leaf->addDependency(encoder->mode());
+                if (kind)
+                    leaf->addDependency(kind);
+                if (config)
+                    leaf->addDependency(config->productId());
+                leaf->setInitialValue();
+                node = leaf;
+                break;
+            }
+            case I::DefinitionCodePlace: {
+                auto* leaf = new DefinitionCodeLeaf(this, key);
+                leaf->addSource(deviceDefinition());
+                deviceDefinition()->bindPaths(leaf, {QLatin1String(scalePath)});
+                node = leaf;
+                break;
+            }
+            case I::ScanValuePlace: {
+                auto* leaf = new ScanValueLeaf(this, key, LengthHolder);
+                if (config && config->scans())
+                    leaf->addSource(config->scans());
+                deviceDefinition()->bindPaths(leaf, {QLatin1String(scalePath)});
+                node = leaf;
+                break;
+            }
+            case I::EncoderCodePlace: {
+                auto* leaf = new EncoderCodeLeaf(this, key);
+                if (encoder) {
+                    leaf->addDependency(encoder->mode());
+                    leaf->addDependency(encoder->frameCount());
+                }
+                if (hasData)
+                    leaf->addDependency(hasData);
+                node = leaf;
+                break;
+            }
+            case I::ScanSpanPlace: {
+                node = new ScanSpanLeaf(this, key, config ? config->scans() : nullptr);
+                break;
+            }
+            case I::CombinedSpanPlace: {
+                auto* leaf = new CombinedSpanLeaf(this, key, LengthHolder);
+                leaf->addSource(listedValue());
+                leaf->addSource(scanSpan());
+                if (encoder)
+                    leaf->addSource(encoder->mode());
+                node = leaf;
+                break;
+            }
+            case I::SpanValuePlace: {
+                auto* leaf = new SpanValueLeaf(this, key);
+                if (config && config->scans())
+                    leaf->addSource(config->scans());
+                leaf->addSource(combinedSpan());
+                node = leaf;
+                break;
+            }
+            case I::SourceListPlace: node = new SourceList(this, key, identity); break;
+            case I::EncoderSpanPlace: {
+                auto* leaf = new EncoderSpanLeaf(this, key, TimeHolder);
+                leaf->setHolderUnit(TimeS);
+                if (encoder) {
+                    leaf->addSource(encoder->mode());
+                    leaf->addSource(encoder->unencodedValue());
+                }
+                leaf->addSource(combinedSpan());
+                node = leaf;
+                break;
+            }
+            case I::IndexSpanPlace: {
+                auto* leaf = new IndexSpanLeaf(this, key, LengthHolder);
+                if (encoder) {
+                    leaf->addSource(encoder->mode());
+                    leaf->addSource(encoder->frameCount());
+                }
+                leaf->addSource(scanValue());
+                node = leaf;
+                break;
+            }
+            case I::AcquisitionCodePlace:
+                node = new AcquisitionCodeLeaf(this, key, config ? config->scans() : nullptr, encoder);
+                break;
+            case I::ChannelListPlace: {
+                m_children[placement.place] = node = new ChannelList(this, key);
+                break;
+            }
+            case I::ZoneTableSelectionPlace: node = new ZoneTableSelection(this, key, zoneTableList()); break;
+            case I::DevReferencePlace:
+                node = new inspection::DevReference(this, key, devSection(), false, false);
+                break;
+            case I::StorageReferencePlace:
+                node = new inspection::StorageReference(this, key, devSection(), false, false);
+                break;
+            default: node = placement.create(this, key); break;
+            }
+            m_children[placement.place] = node;
+        }
+        childAtPlace(I::SelectionDetailPlace)->addDependency(childAtPlace(I::SelectionCodePlace));
+        if (identity)
+            sourceList()->addDependency(identity);
+        sourceList()->synchronise();
+        channelList()->synchronise();
+        static_cast<EncoderCodeLeaf*>(encoderCode())->update();
+    } catch (...) {
+        for (int place = I::PlaceCount; place >= 1; --place) {
+            delete m_children[place];
+            m_children[place] = nullptr;
+        }
+        throw;
+    }
+}
+
+InspectionNode::~InspectionNode()
+{
+    ParamSysLocker locker;
+    // Last to first while the node is whole: the bound children reach their references
+    // through it.
+    for (int place = I::PlaceCount; place >= 1; --place) {
+        delete m_children[place];
+        m_children[place] = nullptr;
+    }
 }
 
 QString InspectionNode::defaultEntryName()
 {
     return QString::fromLatin1(DevEntry::startupEntryName);
+}
+
+void InspectionNode::fromXml(const QDomElement& element)
+{
+    const int stored = readXmlVersion(element);
+    if (stored == storedVersion) {
+        ModelNode::fromXml(element);
+        return;
+    }
+    QDomElement copy = element.cloneNode(true).toElement();
+    if (stored < 2) {
+        // Version 1 had no zone tables.
+        QDomElement zones = element.ownerDocument().createElement(zoneTableList()->objectName());
+        setXmlVersionAttribute(zones, 1);
+        copy.appendChild(zones);
+    }
+    ModelNode::fromXml(copy);
+}
+
+bool InspectionNode::chooseAnnotationDetectionMode(int index)
+{
+    ParamSysLocker locker;
+    auto* leaf = annotationDetectionMode();
+    if (leaf->isWriteProtected())
+        return false;
+    return leaf->setValue(AmplitudeDetectionModeEnum(index != 0 ? 1 : 0));
+}
+
+double InspectionNode::firstTableValue() const
+{
+    try {
+        return definitionOf(deviceDefinition())->firstTable.valueAt(probeRangeLow()->value());
+    } catch (...) {
+        return tableFallback;
+    }
+}
+
+double InspectionNode::secondTableValue() const
+{
+    try {
+        return definitionOf(deviceDefinition())->secondTable.valueAt(probeRangeHigh()->value());
+    } catch (...) {
+        return tableFallback;
+    }
+}
+
+QStringList InspectionNode::identifierTexts() const
+{
+    return identifierTextsOf(this);
 }
 
 } // namespace hmi::model

@@ -132,7 +132,7 @@ BeamOutlineRecord::BeamOutlineRecord()
 // --- leaf classes -------------------------------------------------------------------------
 
 template <typename T>
-bool ScanValueLeaf<T>::setValue(const T& value)
+bool ScanSettingLeaf<T>::setValue(const T& value)
 {
     ParamSysLocker locker;
     if (this->equalRounded(this->storedValue(), this->fitted(value)))
@@ -141,10 +141,10 @@ bool ScanValueLeaf<T>::setValue(const T& value)
     return ValueLeaf<T>::setValue(value);
 }
 
-template class ScanValueLeaf<qint32>;
-template class ScanValueLeaf<bool>;
-template class ScanValueLeaf<double>;
-template class ScanValueLeaf<ScanPresetEnum>;
+template class ScanSettingLeaf<qint32>;
+template class ScanSettingLeaf<bool>;
+template class ScanSettingLeaf<double>;
+template class ScanSettingLeaf<ScanPresetEnum>;
 
 ProbeReferenceLeaf::ProbeReferenceLeaf(Param* parent, const QString& name, ScanNode* scan)
     : ParamRef(parent, name, probesOfConfiguration(parent), false, false)
@@ -227,7 +227,7 @@ int elementCountOf(ParamRef& reference)
 } // namespace
 
 ElementIndexLeaf::ElementIndexLeaf(Param* parent, const QString& name, ScanNode* scan, bool second)
-    : ScanValueLeaf(parent, name, scan, 0)
+    : ScanSettingLeaf(parent, name, scan, 0)
     , m_second(second)
 {
     reference()->bindPaths(this, {QStringLiteral("elementCount")});
@@ -264,7 +264,7 @@ qint32 ElementIndexLeaf::maximum() const
 bool ElementIndexLeaf::setValue(const qint32& value)
 {
     ParamSysLocker locker;
-    const bool changed = ScanValueLeaf::setValue(value);
+    const bool changed = ScanSettingLeaf::setValue(value);
     m_sticky = this->value() >= maximum();
     return changed;
 }
@@ -285,15 +285,15 @@ void ElementIndexLeaf::dependencyChanged(Param* source)
         if (fromProbe) {
             const qint32 top = maximum();
             if (m_sticky && top != -1) {
-                wrote = ScanValueLeaf::setValue(top);
+                wrote = ScanSettingLeaf::setValue(top);
             } else if (!m_sticky && value() > top) {
-                wrote = ScanValueLeaf::setValue(top);
+                wrote = ScanSettingLeaf::setValue(top);
                 IntLeaf* other = companion();
                 if (other->value() > other->maximum())
                     other->setValue(value());
             }
         } else if (m_second && !scan()->usesSecondProbe()) {
-            wrote = ScanValueLeaf::setValue(scan()->childAs<IntLeaf>(53)->value());
+            wrote = ScanSettingLeaf::setValue(scan()->childAs<IntLeaf>(53)->value());
         }
     } catch (...) {
         m_reentered = false;
@@ -351,7 +351,7 @@ qint32 ElementRangeLeaf::maximum() const
 }
 
 ElementSpanLeaf::ElementSpanLeaf(Param* parent, const QString& name, ScanNode* scan, bool bound)
-    : ScanValueLeaf(parent, name, scan, bound ? 8 : 1)
+    : ScanSettingLeaf(parent, name, scan, bound ? 8 : 1)
 {
 }
 
@@ -369,11 +369,11 @@ void ElementSpanLeaf::dependencyChanged(Param* source)
     const qint32 top = maximum();
     if (!(scan()->isKind1() && value() <= top) && scan()->entry()->isValid() && setValue(top))
         return;
-    ScanValueLeaf::dependencyChanged(source);
+    ScanSettingLeaf::dependencyChanged(source);
 }
 
 KindDefaultLeaf::KindDefaultLeaf(Param* parent, const QString& name, ScanNode* scan)
-    : ScanValueLeaf(parent, name, scan, scan->scanKindCode() >= 2 ? singleBeamDefault : multiBeamDefault)
+    : ScanSettingLeaf(parent, name, scan, scan->scanKindCode() >= 2 ? singleBeamDefault : multiBeamDefault)
 {
 }
 
@@ -386,7 +386,7 @@ void RangeStartLeaf::dependencyChanged(Param* source)
 {
     if (source == scan()->child(32) && scan()->childAs<BoolValueLeaf>(32)->value() && setValue(0.0))
         return;
-    ScanValueLeaf::dependencyChanged(source);
+    ScanSettingLeaf::dependencyChanged(source);
 }
 
 // --- counts ----------------------------------------------------------------------------------
@@ -415,14 +415,14 @@ bool PointCountLeaf::recompute() const
 }
 
 CountSelectorLeaf::CountSelectorLeaf(Param* parent, const QString& name, ScanNode* scan)
-    : ScanValueLeaf(parent, name, scan, ScanPresetEnum(8))
+    : ScanSettingLeaf(parent, name, scan, ScanPresetEnum(8))
 {
 }
 
 QString CountSelectorLeaf::toString() const
 {
     if (int(value()) != 8)
-        return ScanValueLeaf::toString();
+        return ScanSettingLeaf::toString();
     const int automatic = scan()->childAs<DerivedLeaf<qint32>>(41)->value();
     return QCoreApplication::translate("hmi::model::CountSelectorLeaf", "Automatic (%1)").arg(automatic, 0, 10, QLatin1Char(' '));
 }
@@ -434,10 +434,10 @@ void CountSelectorLeaf::fromXml(const QDomElement& element)
     if (stored != uint(version()) && stored < 2 && element.attribute(attribute) == QLatin1String(legacyAutomaticWord)) {
         QDomElement copy = element.cloneNode(true).toElement();
         copy.setAttribute(attribute, enumToString(ScanPresetEnum(8)));
-        ScanValueLeaf::fromXml(copy);
+        ScanSettingLeaf::fromXml(copy);
         return;
     }
-    ScanValueLeaf::fromXml(element);
+    ScanSettingLeaf::fromXml(element);
 }
 
 // --- tables -----------------------------------------------------------------------------------
@@ -560,7 +560,7 @@ void ScanModeDefaultLeaf::dependencyChanged(Param* source)
 {
     if (scan()->childAs<IntLeaf>(26)->value() == 0 && setValue(defaultValue()))
         return;
-    ScanValueLeaf::dependencyChanged(source);
+    ScanSettingLeaf::dependencyChanged(source);
 }
 
 namespace {
@@ -575,7 +575,7 @@ const QList<QStringList>& probeDependentPaths()
 } // namespace
 
 ProbeDependentLeaf::ProbeDependentLeaf(Param* parent, const QString& name, ScanNode* scan)
-    : ScanValueLeaf(parent, name, scan, 0)
+    : ScanSettingLeaf(parent, name, scan, 0)
 {
     scan->bindProbeReferences(this, probeDependentPaths());
 }
@@ -822,7 +822,7 @@ QString childName(const ScanChildRow& row)
 template <typename T>
 Param* settable(ScanNode& scan, const ScanChildRow& row)
 {
-    return new ScanValueLeaf<T>(scan.entry(), childName(row), &scan, T(row.initial));
+    return new ScanSettingLeaf<T>(scan.entry(), childName(row), &scan, T(row.initial));
 }
 
 template <typename T, bool (*Rule)(const ScanNode&, T&)>
@@ -1137,7 +1137,8 @@ Param* ScanNode::outsideSource(int code) const
     case PartFirstSource: return m_config->part()->definition(PartDefinitions::LongitudinalVelocity);
     case PartSecondSource: return m_config->part()->definition(PartDefinitions::ShearVelocity);
     case ConfigLeafSource: return m_config->hasData();
-    case EncoderFirstSource: return m_config->encoderSetup();
+    case EncoderFirstSource: return m_config->encoderSetup()->mode();
+    case EncoderSecondSource: return m_config->encoderSetup()->offsetY();
     default: return nullptr;
     }
 }

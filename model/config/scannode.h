@@ -28,10 +28,10 @@ class ScanNode;
 
 // A settable leaf of the scan: touches the owning file before it stores a different value.
 template <typename T>
-class ScanValueLeaf : public hmi::param::ValueLeaf<T>
+class ScanSettingLeaf : public hmi::param::ValueLeaf<T>
 {
 public:
-    ScanValueLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan, const T& initial)
+    ScanSettingLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan, const T& initial)
         : hmi::param::ValueLeaf<T>(parent, name, initial)
         , m_scan(scan)
         , m_default(initial)
@@ -121,7 +121,7 @@ private:
 
 // The last element used of a probe (children 53 and 55). A "sticky" index set at its
 // maximum follows the maximum when the probe grows.
-class ElementIndexLeaf : public ScanValueLeaf<qint32>
+class ElementIndexLeaf : public ScanSettingLeaf<qint32>
 {
 public:
     ElementIndexLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan, bool second);
@@ -161,7 +161,7 @@ private:
 
 // The element span (child 58): at most the element range(s) and the first scan limit;
 // a change of a range sets it to its maximum, unless a kind 1 scan's span still fits.
-class ElementSpanLeaf : public ScanValueLeaf<qint32>
+class ElementSpanLeaf : public ScanSettingLeaf<qint32>
 {
 public:
     ElementSpanLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan, bool bound);
@@ -187,7 +187,7 @@ private:
 };
 
 // The count selector (child 42): 1, 2, 4, ... 128, or the automatic factor (value 8).
-class CountSelectorLeaf : public ScanValueLeaf<hmi::param::ScanPresetEnum>
+class CountSelectorLeaf : public ScanSettingLeaf<hmi::param::ScanPresetEnum>
 {
 public:
     CountSelectorLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan);
@@ -259,16 +259,16 @@ using LawDerivedArray = ScanTableParam<QVector<double>>;
 
 // A double that returns to its default (1.0) when the scan's selector setting (child 26)
 // goes to 0.
-class ScanModeDefaultLeaf : public ScanValueLeaf<double>
+class ScanModeDefaultLeaf : public ScanSettingLeaf<double>
 {
 public:
-    using ScanValueLeaf::ScanValueLeaf;
+    using ScanSettingLeaf::ScanSettingLeaf;
     void dependencyChanged(hmi::param::Param* source) override;
 };
 
 // A double whose default depends on the kind: one for single-beam scans, another for
 // multi-beam ones (child 38).
-class KindDefaultLeaf : public ScanValueLeaf<double>
+class KindDefaultLeaf : public ScanSettingLeaf<double>
 {
 public:
     KindDefaultLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan);
@@ -278,15 +278,15 @@ public:
 };
 
 // The start distance (child 33): zeroed when the table flag (child 32) is set.
-class RangeStartLeaf : public ScanValueLeaf<double>
+class RangeStartLeaf : public ScanSettingLeaf<double>
 {
 public:
-    using ScanValueLeaf::ScanValueLeaf;
+    using ScanSettingLeaf::ScanSettingLeaf;
     void dependencyChanged(hmi::param::Param* source) override;
 };
 
 // A leaf that follows parts of the scan's probes (child 13: the part-value selector).
-class ProbeDependentLeaf : public ScanValueLeaf<qint32>
+class ProbeDependentLeaf : public ScanSettingLeaf<qint32>
 {
 public:
     ProbeDependentLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan);
@@ -309,11 +309,11 @@ private:
 };
 
 // A flag with a fixed code (children 91 and 92).
-class ScanCodeFlag : public ScanValueLeaf<bool>
+class ScanCodeFlag : public ScanSettingLeaf<bool>
 {
 public:
     ScanCodeFlag(hmi::param::Param* parent, const QString& name, ScanNode* scan, int code)
-        : ScanValueLeaf(parent, name, scan, true)
+        : ScanSettingLeaf(parent, name, scan, true)
         , m_code(code)
     {
     }
@@ -343,7 +343,7 @@ enum ScanOutsideSource {
     ConfigLeafSource = -8,     // the configuration's data flag
     DisplaySettingSource = -9, // the preferences' unit system
     EncoderFirstSource = -10,  // the encoder setup's mode
-    EncoderSecondSource = -11, // the encoder setup's second member
+    EncoderSecondSource = -11, // the encoder setup's offset across the scan
 };
 
 enum class ScanChildStorage { Embedded, Owned };

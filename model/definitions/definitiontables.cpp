@@ -1,6 +1,8 @@
 #include "model/definitions/definitionrow.h"
 
+#include "model/definitions/encoderdefinitions.h"
 #include "model/definitions/furtherdefinitions.h"
+#include "model/definitions/inspectiondefinitions.h"
 #include "model/definitions/partdefinitions.h"
 #include "model/definitions/preferencedefinitions.h"
 #include "model/definitions/scancommondefinitions.h"
@@ -26,6 +28,9 @@ const QVector<const DefinitionTable*>& definitionTables()
         &PartDefinitions::table,
         &ScanCommonDefinitions::table,
         &FurtherDefinitions::table,
+        &EncoderSetupDefinitions::table,
+        &EncoderAxisDefinitions::table,
+        &InspectionDefinitions::table,
     };
     return tables;
 }

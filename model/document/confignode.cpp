@@ -130,7 +130,7 @@ bool InspectionFlagLeaf::recompute() const
     bool flag = false;
     try {
         if (m_inspection) {
-            Param* entry = m_inspection->devReference.target();
+            Param* entry = m_inspection->devReference()->target();
             if (auto* leaf = dynamic_cast<BoolValueLeaf*>(entry->child(QLatin1String(ConfigNode::inspectionFlagPath))))
                 flag = leaf->value();
         }
@@ -192,10 +192,11 @@ ConfigNode::ConfigNode(Param* parent, const QString& name, const QString& produc
     m_ptrConfigurationKind->addSource(m_ptrProbes);
     m_ptrConfigurationKind->addSource(m_ptrScans);
     m_ptrConfigurationKind->addDependency(m_ptrProductProperties);
+    m_ptrEncoderSetup->followConfigurationKind(m_ptrConfigurationKind);
     m_ptrInspection = new InspectionNode(this, QStringLiteral("inspection"));
     m_ptrReferenceAScans = new ReferenceAscanList(this, QStringLiteral("referenceAScans"), 0, 100);
     m_ptrTransforms->addDependency(m_ptrInspection);
-    m_ptrInspection->devReference.bindPaths(&m_ptrInspectionFlag->stamp(), {QLatin1String(inspectionFlagPath)});
+    m_ptrInspection->devReference()->bindPaths(&m_ptrInspectionFlag->stamp(), {QLatin1String(inspectionFlagPath)});
     m_ptrInspectionFlag->invalidate();
     moveChildToEnd(m_ptrScans);
     m_ptrScans->appendElement(QString());
@@ -205,7 +206,7 @@ ConfigNode::~ConfigNode()
 {
     ParamSysLocker locker;
     if (m_ptrInspection && m_ptrInspectionFlag)
-        m_ptrInspection->devReference.unbind(&m_ptrInspectionFlag->stamp());
+        m_ptrInspection->devReference()->unbind(&m_ptrInspectionFlag->stamp());
     // The scans first: they refer to the inspection settings, the probes and the part.
     delete m_ptrScans;
     m_ptrScans = nullptr;

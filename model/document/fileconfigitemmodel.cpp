@@ -20,7 +20,7 @@ namespace {
 
 QList<Param*> followedNodes(ConfigNode* config)
 {
-    return {&config->inspection()->restricted, &config->inspection()->expertEditing, config->validationMode(),
+    return {config->inspection()->annotationFlagA(), config->inspection()->annotationFlagB(), config->validationMode(),
             config->hasData()};
 }
 
@@ -76,7 +76,7 @@ QVariant FileConfigItemModel::data(const QModelIndex& index, int role) const
         if (role == HiddenRole) {
             if (!node->isMarked())
                 return true;
-            return !(node->flags() & Param::Advanced) && config && config->inspection()->expertEditing.value();
+            return !(node->flags() & Param::Advanced) && config && config->inspection()->annotationFlagB()->value();
         }
         if (role == TraitsRole) {
             auto* leaf = dynamic_cast<const Leaf*>(node);
@@ -121,7 +121,7 @@ Qt::ItemFlags FileConfigItemModel::flags(const QModelIndex& index) const
     case 3: editable = bool(edit & Param::ModeThree); break;
     default: break;
     }
-    if (!(edit & Param::InspectionOption) && config->inspection()->restricted.value())
+    if (!(edit & Param::InspectionOption) && config->inspection()->annotationFlagA()->value())
         editable = false;
     if (!(edit & Param::WithData) && config->hasData()->value())
         editable = false;

@@ -230,7 +230,7 @@ void FileNode::setSecondBlock(const QByteArray& bytes)
 
 Param* FileNode::devEntry() const
 {
-    return m_config->inspection()->devReference.target();
+    return m_config->inspection()->devReference()->target();
 }
 
 void FileNode::releaseDevEntry()
@@ -341,10 +341,10 @@ void FileNode::load(const QString& path, bool readOnly)
             configuration.restore(m_config);
             // The file's kind and its own entry decide, whatever the stored configuration
             // says: it names the entry and the kind of the node that wrote it.
-            inspection->devReference.setChildName(entry->objectName());
+            inspection->devReference()->setChildName(entry->objectName());
             m_config->hasData()->setValue(true);
-            if (inspection->isChildActive(&inspection->count))
-                inspection->count.setValue(container.blockCount());
+            if (inspection->isChildActive(inspection->entryCount()))
+                inspection->entryCount()->setValue(container.blockCount());
         } else {
             m_config->hasData()->setValue(false);
             m_data->acquisitionTime.setValue(QDateTime());
@@ -352,9 +352,9 @@ void FileNode::load(const QString& path, bool readOnly)
             configuration.restore(m_config);
             m_config->hasData()->setValue(false);
             try {
-                inspection->devReference.target();
+                inspection->devReference()->target();
             } catch (const ParamNotFoundException&) {
-                inspection->devReference.setChildName(InspectionNode::defaultEntryName());
+                inspection->devReference()->setChildName(InspectionNode::defaultEntryName());
             }
         }
         emit signalLoaded(&container, m_config);
@@ -416,7 +416,7 @@ void FileNode::writeDataValues()
         if (DevSection* section = devSection())
             entries = QString::fromUtf8(XmlContext(section, XmlContext::Plain).document().toByteArray(1));
         logError(QStringLiteral("%1: %2 (the dev reference names \"%3\"; the dev entries are %4)")
-                     .arg(context, e.message(), m_config->inspection()->devReference.requestedName(), entries));
+                     .arg(context, e.message(), m_config->inspection()->devReference()->requestedName(), entries));
         throw Exception(translate("The data cannot be described: %1 (%2)").arg(e.message(), context), InternalError);
     } catch (const std::bad_cast&) {
         // A scratch store without its dev entry cannot be loaded again: say so.
@@ -563,7 +563,7 @@ QString FileNode::scratchStem(const QFileInfo& file) const
     QString folder;
     {
         ParamSysLocker locker;
-        Param* entry = m_config->inspection()->storageReference.target();
+        Param* entry = m_config->inspection()->storageReference()->target();
         if (auto* typed = dynamic_cast<DevEntry*>(entry))
             folder = typed->dataFolder.value();
     }

@@ -51,7 +51,7 @@ private slots:
             auto* leaf = new DoubleLeaf(config->part(), QStringLiteral("plainValue"), 1.0);
             leaf->setFlags(Param::ModeOne);
             config->validationMode()->setValue(ValidationModeLeaf::Mode(mode));
-            config->inspection()->restricted.setValue(restricted);
+            config->inspection()->annotationFlagA()->setValue(restricted);
             config->hasData()->setValue(hasData);
         }
         FileConfigItemModel model(config);
@@ -83,7 +83,7 @@ private slots:
         QCOMPARE(model.data(index, ParamTreeModel::HiddenRole).toBool(), false);
         {
             ParamSysLocker locker(false);
-            config->inspection()->expertEditing.setValue(true);
+            config->inspection()->annotationFlagB()->setValue(true);
         }
         QCOMPARE(model.data(index, ParamTreeModel::HiddenRole).toBool(), true);
         QVERIFY(model.data(index, ParamTreeModel::TraitsRole).isValid());

@@ -184,13 +184,13 @@ private slots:
         QCOMPARE(devEntryCount(), 2);
         {
             ParamSysLocker locker;
-            auto* entry = dynamic_cast<DevEntry*>(file->config()->inspection()->devReference.target());
+            auto* entry = dynamic_cast<DevEntry*>(file->config()->inspection()->devReference()->target());
             QVERIFY(entry);
             QCOMPARE(entry->origin.value(), 2);
             QCOMPARE(entry->dataVersion.value(), 1u);
             QVERIFY(entry->dataFolder.value().startsWith(FileNode::dataLocation() + QLatin1Char('/')));
             QVERIFY(file->acquisitionTime()->value().isValid());
-            QCOMPARE(file->config()->inspection()->count.value(), 1);
+            QCOMPARE(file->config()->inspection()->entryCount()->value(), 1);
         }
         // A configuration loaded into the same node releases the entry and the data's texts.
         const QString config = writeConfigFile(QStringLiteral("c.vlcfg"));
@@ -247,7 +247,7 @@ private slots:
             } else {
                 scratch = file->openScratchStore();
                 ParamSysLocker locker(false);
-                ParamRef& reference = file->config()->inspection()->devReference;
+                ParamRef& reference = *file->config()->inspection()->devReference();
                 if (situation == QLatin1String("devGone")) {
                     reference.setChildName(QStringLiteral("noSuchEntry"));
                 } else {

@@ -56,7 +56,7 @@ private slots:
         QTest::addColumn<QString>("where");
         QTest::addColumn<bool>("found");
         QTest::newRow("config itself") << "config" << true;
-        QTest::newRow("inspection leaf") << "config/inspection/restricted" << true;
+        QTest::newRow("inspection leaf") << "config/inspection/annotationFlagA" << true;
         QTest::newRow("wedge of the probe") << "config/probes/#0/wedges/#0" << true;
         QTest::newRow("file node") << "" << false;
     }
@@ -94,8 +94,8 @@ private slots:
         FileNode loose(nullptr, QStringLiteral("loose"), QString());
         Param outside(nullptr, QStringLiteral("outside"));
         const quint64 before = inSection->worker()->updateRequests();
-        touchOwningFile(&inSection->config()->inspection()->count);
-        touchOwningFile(&loose.config()->inspection()->count);
+        touchOwningFile(inSection->config()->inspection()->entryCount());
+        touchOwningFile(loose.config()->inspection()->entryCount());
         touchOwningFile(&outside);
         QCOMPARE(inSection->worker()->updateRequests(), before + 1);
         QCOMPARE(loose.worker()->updateRequests(), quint64(0));
@@ -104,7 +104,7 @@ private slots:
     void touchFromAnotherThreadReachesTheWorker()
     {
         FileNode* file = addFile();
-        Param* leaf = &file->config()->inspection()->count;
+        Param* leaf = file->config()->inspection()->entryCount();
         const quint64 before = file->worker()->updateRequests();
         QThread* thread = QThread::create([leaf] {
             for (int i = 0; i < 50; ++i)
