@@ -46,14 +46,14 @@
     X(ScanCommonEnum, 3, "Value0", "Value1", "Value2") \
     X(LinkedLeafEnum, 4, "Value0", "Value1", "Value2", "Value3") \
     X(FileWorkerEnum, 3, "Value0", "Value1", "Value2") \
-    X(ProbeKind, 5, "Linear", "Matrix", "Annular", "Single", "Dual") \
+    X(ProbeKind, 5, "ProbeNode", "LinearArrayProbe", "DualRowArrayProbe", "SingleElementProbe", "EqualSidedElementProbe") \
     X(ProbeWedgeMode, 3, "Contact", "Wedge", "Immersion") \
     X(ProbeComputedEnum, 5, "Value0", "Value1", "Value2", "Value3", "Value4") \
     X(ProbeScanCheckEnum, 5, "Value0", "Value1", "Value2", "Value3", "Value4") \
     X(ProbeStoredDefaultEnum, 2, "Value0", "Value1") \
     X(ProbeSettingEnum, 8, "Value0", "Value1", "Value2", "Value3", "Value4", "Value5", "Value6", "Value7") \
     X(ProbeWedgeLinkEnum, 3, "Value0", "Value1", "Value2") \
-    X(WedgeKind, 3, "Standard", "Curved", "Immersion") \
+    X(WedgeKind, 3, "ProbeSizedWedge", "RotatedWedge", "ZeroAngleWedge") \
     X(WedgeSettingEnum, 5, "Flat", "AxialConcave", "AxialConvex", "CircumferentialConcave", "CircumferentialConvex") \
     X(EncoderModeEnum, 3, "Time", "OneAxis", "TwoAxes") \
     X(EncoderFlagEnum, 2, "Off", "On") \

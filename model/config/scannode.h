@@ -5,6 +5,7 @@
 // scans are told apart from TOFD and pitch-catch scans by it) is fixed by the concrete
 // class; views and panels test it through the predicates below.
 
+#include "model/config/probelist.h"
 #include "model/config/scanarrays.h"
 #include "param/derivedleaf.h"
 #include "param/enumleaf.h"
@@ -78,9 +79,10 @@ private:
 
 using ScanKindLeaf = hmi::param::KindSelectorLeaf<hmi::param::ScanKind>;
 
-// The first probe reference (child 7): follows the probe list; a change arriving while
-// it is already handling one is dropped.
-class ProbeReferenceLeaf : public hmi::param::ParamRef
+// The first probe reference (child 7): a probe of the configuration's list, phased-array
+// probes for a bound scan, conventional ones otherwise; a change arriving while it is
+// already handling one is dropped.
+class ProbeReferenceLeaf : public ProbeRef
 {
 public:
     ProbeReferenceLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan);
@@ -134,7 +136,7 @@ public:
     bool isSticky() const { return m_sticky; }
 
 private:
-    hmi::param::ParamRef* reference() const;
+    ProbeRef* reference() const;
     hmi::param::IntLeaf* companion() const;
 
     bool m_second;

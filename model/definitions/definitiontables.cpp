@@ -5,6 +5,7 @@
 #include "model/definitions/inspectiondefinitions.h"
 #include "model/definitions/partdefinitions.h"
 #include "model/definitions/preferencedefinitions.h"
+#include "model/definitions/probedefinitions.h"
 #include "model/definitions/scancommondefinitions.h"
 #include "param/paramsys.h"
 
@@ -31,6 +32,7 @@ const QVector<const DefinitionTable*>& definitionTables()
         &EncoderSetupDefinitions::table,
         &EncoderAxisDefinitions::table,
         &InspectionDefinitions::table,
+        &ProbeDefinitions::table,
     };
     return tables;
 }

@@ -53,6 +53,14 @@ ScanNode* addScan(ConfigNode* config, int kind)
     return scanOf(config->scans()->appendElement(scanClassNameForKind(ScanKind(kind))));
 }
 
+// The element count of a probe (a single row of elements).
+IntLeaf* elementCount(Param* probe)
+{
+    auto* node = static_cast<ProbeNode*>(probe);
+    static_cast<IntLeaf*>(node->definition(ProbeDefinitions::ElementCountSecondary))->setValue(1);
+    return static_cast<IntLeaf*>(node->definition(ProbeDefinitions::ElementCountPrimary));
+}
+
 ScanNode* firstScan(ConfigNode* config)
 {
     return scanOf(config->scans()->children().first());
@@ -536,8 +544,9 @@ private slots:
     {
         ConfigNode* config = addFile()->config();
         ParamSysLocker locker(false);
-        auto* count = new IntLeaf(config->probes()->children().first(), QStringLiteral("elementCount"), 16);
-        ScanNode* scan = addScan(config, 0);
+        IntLeaf* count = elementCount(config->probes()->children().first());
+        count->setValue(16);
+        ScanNode* scan = firstScan(config);
         auto* last = scan->childAs<ElementIndexLeaf>(53);
         auto* secondLast = scan->childAs<ElementIndexLeaf>(55);
         last->setValue(last->maximum());
@@ -566,7 +575,7 @@ private slots:
         ConfigNode* config = addFile()->config();
         ParamSysLocker locker(false);
         ScanNode* scan = addScan(config, 3);
-        new IntLeaf(scan->probeRef().target(), QStringLiteral("elementCount"), 16);
+        elementCount(config->probes()->children().first())->setValue(16);
         QCOMPARE(scan->childAs<ElementIndexLeaf>(53)->maximum(), 0);
         ParamSys::discardPending();
     }
@@ -751,7 +760,7 @@ private slots:
         {
             // Changes reaching every probe binding and the part after the swap.
             ParamSysLocker locker(false);
-            new IntLeaf(probe, QStringLiteral("elementCount"), 16);
+            elementCount(probe)->setValue(16);
             config->part()->shape()->setValue(PartEnum(1));
             config->probes()->appendElement(QString());
         }
@@ -769,10 +778,10 @@ private slots:
         Param observer(nullptr, QStringLiteral("observer"));
         {
             ParamSysLocker locker(false);
-            new IntLeaf(config->probes()->children().first(), QStringLiteral("elementCount"), 16);
+            elementCount(config->probes()->children().first())->setValue(16);
             for (int kind : {0, 2}) {
                 ScanNode* scan = addScan(config, kind);
-                scan->entry()->bindProbeReferences(&observer, {{QStringLiteral("elementCount")}});
+                scan->entry()->bindProbeReferences(&observer, {{QStringLiteral("elementCountTotal")}});
                 references << &scan->probeRef() << &scan->secondProbeRef();
             }
             for (ParamRef* reference : references)
