@@ -1,3 +1,4 @@
+#include "model/config/probetypes.h"
 #include "model/config/scanlistnode.h"
 #include "model/config/scansubnodes.h"
 #include "model/document/tests/documentfixture.h"
@@ -597,7 +598,8 @@ private slots:
         ParamSys::discardPending();
     }
 
-    // Only the two single-beam kinds refuse to share a probe.
+    // Only the two single-beam kinds refuse to share a probe (they take conventional
+    // probes, the others phased-array ones).
     void probeSharing_data()
     {
         QTest::addColumn<int>("firstKind");
@@ -605,9 +607,8 @@ private slots:
         QTest::addColumn<bool>("valid");
         QTest::newRow("0 and 1") << 0 << 1 << true;
         QTest::newRow("0 and 0") << 0 << 0 << true;
-        QTest::newRow("2 and 0") << 2 << 0 << false;
-        QTest::newRow("0 and 3") << 0 << 3 << false;
         QTest::newRow("2 and 3") << 2 << 3 << false;
+        QTest::newRow("3 and 3") << 3 << 3 << false;
     }
     void probeSharing()
     {
@@ -616,16 +617,43 @@ private slots:
         QFETCH(bool, valid);
         ConfigNode* config = addFile()->config();
         ParamSysLocker locker(false);
+        config->probes()->appendElement(QLatin1String(SingleElementProbe::storedClassName));
         config->scans()->clearElements();
-        addScan(config, firstKind);
-        addScan(config, secondKind);
+        ScanNode* first = addScan(config, firstKind);
+        ScanNode* second = addScan(config, secondKind);
+        QVERIFY(!first->probeRef().value().isEmpty());
+        QCOMPARE(second->probeRef().value(), first->probeRef().value());
         QString message = QStringLiteral("");
         QCOMPARE(config->scans()->checkProbeDuplicates(message), valid);
         QCOMPARE(message.isEmpty(), valid);
         // With different probes, no duplicate.
-        Param* other = config->probes()->appendElement(QString());
-        scanOf(config->scans()->children().last())->probeRef().setChildName(other->objectName());
+        Param* other = config->probes()->appendElement(
+            QLatin1String(first->isKind2or3() ? SingleElementProbe::storedClassName : LinearArrayProbe::storedClassName));
+        second->probeRef().setChildName(other->objectName());
         QVERIFY(config->scans()->checkProbeDuplicates(message));
+        ParamSys::discardPending();
+    }
+
+    // The probe number is asked of both references; the wedge's kind of the first one.
+    void probeQueries()
+    {
+        ConfigNode* config = addFile()->config();
+        ParamSysLocker locker(false);
+        ScanNode* scan = firstScan(config);
+        Param* other = config->probes()->appendElement(QString());
+        scan->modeFlag().setValue(true);
+        scan->secondProbeRef().setChildName(other->objectName());
+        ScanEntry* entry = scan->entry();
+        QVERIFY(entry->usesProbeNumber(0));
+        QVERIFY(entry->usesProbeNumber(1));
+        QVERIFY(!entry->usesProbeNumber(2));
+        auto* probe = static_cast<ProbeNode*>(scan->probeRef().target());
+        const int kind = probe->wedge()->classCode();
+        QCOMPARE(entry->wedgeModeIsSet(), kind != 0);
+        QCOMPARE(entry->wedgeModeIsOne(), kind == 1);
+        probe->wedgeList()->clearElements();
+        QVERIFY(!entry->wedgeModeIsOne());
+        QVERIFY_EXCEPTION_THROWN(entry->wedgeModeIsSet(), Exception);
         ParamSys::discardPending();
     }
 
