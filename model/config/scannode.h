@@ -409,6 +409,8 @@ public:
     bool partValueIs1or2() const;
     bool sameProbeReferences() const;
 
+    // Which of the probe's two mode blocks serves the scan: 0 for kinds 0 and 1, else 1.
+    int modeBlock() const { return isKind0or1() ? 0 : 1; }
     // The beam count: 1 for single-beam kinds, else the law table's records.
     int beamCount() const;
 

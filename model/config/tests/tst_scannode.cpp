@@ -48,6 +48,18 @@ private:
     bool m_flag;
 };
 
+// A scan of any kind, bound or not.
+class TableScan : public ScanEntry, public ScanNode
+{
+public:
+    TableScan(Param* parent, const QString& name, int kind, bool bound)
+        : ScanEntry(parent, name, 1)
+        , ScanNode(this, bound, kind)
+    {
+        completeConstruction();
+    }
+};
+
 ScanNode* addScan(ConfigNode* config, int kind)
 {
     ParamSysLocker locker;
@@ -106,54 +118,61 @@ class TestScanNode : public Fixture
     Q_OBJECT
 
 private slots:
+    // Per kind: the class, the predicates, the beam count, the probe's mode block, the
+    // scan type; per bound flag: child 58's start. Bound and not bound alike.
     void kindTable_data()
     {
         QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("bound");
         QTest::addColumn<QString>("className");
         QTest::addColumn<QVector<bool>>("predicates"); // 0, 1, 2, 3, 0 or 1, 2 or 3
         QTest::addColumn<int>("beamCount");
-        QTest::addColumn<bool>("bound");
-        QTest::addColumn<int>("span");
-        QTest::addColumn<int>("family");
+        QTest::addColumn<int>("modeBlock");
         QTest::addColumn<int>("scanType"); // without, with the second probe
         QTest::addColumn<int>("scanTypeSecond");
-        QTest::newRow("0") << 0 << "model::ScanKind0Node" << QVector<bool>{true, false, false, false, true, false} << 0
-                           << true << 8 << 1 << 0 << 1;
-        QTest::newRow("1") << 1 << "model::ScanKind1Node" << QVector<bool>{false, true, false, false, true, false} << 0
-                           << true << 8 << 1 << 2 << 3;
-        QTest::newRow("2") << 2 << "model::ScanKind2Holder" << QVector<bool>{false, false, true, false, false, true} << 1
-                           << false << 1 << 0 << 4 << 5;
-        QTest::newRow("3") << 3 << "model::ScanKind3Holder" << QVector<bool>{false, false, false, true, false, true} << 1
-                           << false << 1 << 0 << 6 << 6;
+        const QVector<QVector<bool>> predicates{{true, false, false, false, true, false},
+                                                {false, true, false, false, true, false},
+                                                {false, false, true, false, false, true},
+                                                {false, false, false, true, false, true}};
+        const char* names[] = {"model::ScanKind0Node", "model::ScanKind1Node", "model::ScanKind2Holder",
+                               "model::ScanKind3Holder"};
+        const int types[4][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 6}};
+        for (int kind = 0; kind < 4; ++kind)
+            for (bool bound : {true, false})
+                QTest::addRow("%d %s", kind, bound ? "bound" : "not bound")
+                    << kind << bound << names[kind] << predicates[kind] << (kind < 2 ? 0 : 1) << (kind < 2 ? 0 : 1)
+                    << types[kind][0] << types[kind][1];
     }
     void kindTable()
     {
         QFETCH(int, kind);
+        QFETCH(bool, bound);
         QFETCH(QString, className);
         QFETCH(QVector<bool>, predicates);
         QFETCH(int, beamCount);
-        QFETCH(bool, bound);
-        QFETCH(int, span);
-        QFETCH(int, family);
+        QFETCH(int, modeBlock);
         QFETCH(int, scanType);
         QFETCH(int, scanTypeSecond);
 
         ConfigNode* config = addFile()->config();
         ParamSysLocker locker(false);
         QCOMPARE(scanClassNameForKind(ScanKind(kind)), className);
-        ScanNode* scan = addScan(config, kind);
-        QVERIFY(scan);
-        QCOMPARE(scan->entry()->typeTag(), className);
-        QCOMPARE(scan->entry()->family(), family);
-        QCOMPARE(int(scan->kind().value()), kind);
+        ScanNode* listed = addScan(config, kind);
+        QCOMPARE(listed->entry()->typeTag(), className);
+        QCOMPARE(int(listed->kind().value()), kind);
+        QCOMPARE(listed->isBound(), kind < 2);
+        QCOMPARE(listed->entry()->family(), kind < 2 ? 1 : 0);
+
+        auto* scan = new TableScan(config->scans(), QStringLiteral("table"), kind, bound);
         const QVector<bool> answered{scan->isKind0(), scan->isKind1(), scan->isKind2(),
                                      scan->isKind3(), scan->isKind0or1(), scan->isKind2or3()};
         QCOMPARE(answered, predicates);
         QVERIFY(!scan->isFlaggedKind0or1());
         QCOMPARE(scan->beamCount(), beamCount);
         QCOMPARE(scan->childAs<IntLeaf>(61)->toVariant().toInt(), beamCount);
+        QCOMPARE(scan->modeBlock(), modeBlock);
         QCOMPARE(scan->isBound(), bound);
-        QCOMPARE(scan->childAs<IntLeaf>(58)->value(), span);
+        QCOMPARE(scan->childAs<IntLeaf>(58)->value(), bound ? 8 : 1);
         QCOMPARE(scan->mode().value(), scanType);
         scan->modeFlag().setValue(true);
         QCOMPARE(scan->mode().value(), scanTypeSecond);
