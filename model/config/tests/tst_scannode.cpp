@@ -197,6 +197,16 @@ private slots:
         ParamSys::discardPending();
     }
 
+    // A scan needs a configuration above it; what was built goes again.
+    void scansOutsideAConfigurationThrow()
+    {
+        ParamSysLocker locker(false);
+        Param holder(nullptr, QStringLiteral("holder"));
+        QVERIFY_EXCEPTION_THROWN(ScanKind0Node(&holder, QStringLiteral("s")), Exception);
+        QVERIFY_EXCEPTION_THROWN(ScanKind2Holder(&holder, QStringLiteral("s")), Exception);
+        QCOMPARE(holder.childCount(), 0);
+    }
+
     void kindsOutsideTheTableThrow()
     {
         for (int kind : {-1, 4, 9}) {
