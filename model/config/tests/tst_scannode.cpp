@@ -197,6 +197,21 @@ private slots:
         ParamSys::discardPending();
     }
 
+    // Each class adds one segment, its class name, to the entry's type path.
+    void typePaths()
+    {
+        const QString base = ScanEntry::staticTypeName();
+        QVERIFY(base.endsWith(QStringLiteral("[model::ScanEntry]")));
+        const QStringList paths{ScanKind0Node::staticTypeName(), ScanKind1Node::staticTypeName(),
+                                ScanKind2Holder::staticTypeName(), ScanKind3Holder::staticTypeName()};
+        const QStringList names{ScanKind0Node::staticClassName(), ScanKind1Node::staticClassName(),
+                                ScanKind2Holder::staticClassName(), ScanKind3Holder::staticClassName()};
+        for (int kind = 0; kind < 4; ++kind) {
+            QCOMPARE(names.at(kind), scanClassNameForKind(ScanKind(kind)));
+            QCOMPARE(paths.at(kind), base + QLatin1Char('[') + names.at(kind) + QLatin1Char(']'));
+        }
+    }
+
     // A scan needs a configuration above it; what was built goes again.
     void scansOutsideAConfigurationThrow()
     {
