@@ -8,6 +8,7 @@
 #include "model/document/filenode.h"
 #include "model/document/productlimits.h"
 #include "param/derivedleaf_impl.h"
+#include "param/displayunits.h"
 #include "param/xmlcontext.h"
 
 #include <QCoreApplication>
@@ -998,8 +999,8 @@ const ScanChildRow rows[scanChildCount] = {
     {61, "lawCount", E, &derived<qint32, beamCountRule>, 0, {ConfigLeafSource, 2}},
     {62, "frameSize", E, &derived<double, frameSizeRule>, 0, {61, 49, SampleModeSource}},
     {63, "beamTable", O, &withScan<BeamOutlineTable>, 0, {59, 33, 35, EncoderFirstSource, EncoderSecondSource}},
-    {64, "firstBeamPaths", O, &lawArray<1>, 0, {59}},
-    {65, "secondBeamPaths", O, &lawArray<0>, 0, {59}},
+    {64, "firstBeamPaths", O, &lawArray<1>, 0, {59, 33, 35, EncoderFirstSource, EncoderSecondSource, PartThicknessSource, PartRadiusSource, DisplaySettingSource}},
+    {65, "secondBeamPaths", O, &lawArray<0>, 0, {59, 33, 35, EncoderFirstSource, EncoderSecondSource, PartThicknessSource, PartRadiusSource, DisplaySettingSource}},
     {66, "lawRecords", O, &table<BeamOutlineRecord>, 0, {59, 34, 33, 49}},
     {67, "outlinePoints", O, &table<BeamOutlineRecord>, 0, {63}},
     {68, "timeOffset", E, &settable<double>, 0, {}},
@@ -1146,6 +1147,14 @@ Param* ScanNode::outsideSource(int code) const
     case ConfigLeafSource: return m_config->hasData();
     case EncoderFirstSource: return m_config->encoderSetup()->mode();
     case EncoderSecondSource: return m_config->encoderSetup()->offsetY();
+    case PartThicknessSource: return m_config->part()->thickness();
+    case PartRadiusSource: return m_config->part()->radius();
+    case DisplaySettingSource:
+        try {
+            return unitSystemLeaf(m_entry);
+        } catch (const Exception&) {
+            return nullptr;
+        }
     default: return nullptr;
     }
 }

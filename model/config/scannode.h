@@ -346,6 +346,8 @@ enum ScanOutsideSource {
     DisplaySettingSource = -9, // the preferences' unit system
     EncoderFirstSource = -10,  // the encoder setup's mode
     EncoderSecondSource = -11, // the encoder setup's offset across the scan
+    PartThicknessSource = -12, // the part's wall thickness
+    PartRadiusSource = -13,    // the part's outer radius
 };
 
 enum class ScanChildStorage { Embedded, Owned };
@@ -357,7 +359,7 @@ struct ScanChildRow
     ScanChildStorage storage;
     hmi::param::Param* (*create)(ScanNode& scan, const ScanChildRow& row);
     double initial;
-    std::array<int, 6> inputs;
+    std::array<int, 8> inputs;
 };
 
 // Rows 1 to 99 in creation order.
