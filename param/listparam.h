@@ -56,6 +56,7 @@ public:
     // Appends elements of the default type until the minimum count is reached.
     void fillToMinimum();
     uint maximumCount() const { return m_maximumCount; }
+    void setMaximumCount(uint count) { m_maximumCount = count; }
     int elementCount() const { return childCount(); }
 
     // A modification runs as snapshot, change, commit. The snapshot is the list as it

@@ -2,7 +2,7 @@
 
 #include "model/config/probenode.h"
 #include "model/config/probeplacementnode.h"
-#include "model/config/scankind0node.h"
+#include "model/config/scankinds.h"
 #include "model/config/wedgenode.h"
 #include "param/typeregistry.h"
 
@@ -13,8 +13,8 @@ using hmi::param::TypeRegistry;
 TypeRegistry* scanRegistry()
 {
     static TypeRegistry* const registry = [] {
-        auto* made = new TypeRegistry(ScanNode::staticClassName());
-        made->registerFactory(ScanNode::staticClassName(), &hmi::param::createNode<ScanKind0Node>);
+        auto* made = new TypeRegistry(QLatin1String(scanBaseClassName));
+        registerScanKinds(made);
         return made;
     }();
     return registry;

@@ -1,30 +1,1326 @@
 #include "model/config/scannode.h"
 
+#include "base/numeric.h"
+#include "model/config/scanentry.h"
+#include "model/config/scankinds.h"
+#include "model/config/scansubnodes.h"
 #include "model/document/confignode.h"
+#include "model/document/filenode.h"
+#include "model/document/productlimits.h"
+#include "param/derivedleaf_impl.h"
+#include "param/displayunits.h"
+#include "param/xmlcontext.h"
+
+#include <QCoreApplication>
+
+#include <climits>
+#include <cmath>
+#include <limits>
+
+namespace hmi::param {
+template class DerivedLeaf<ScanKind>;
+}
 
 namespace hmi::model {
 
 using namespace hmi::param;
 
-ScanNode::ScanNode(Param* parent, const QString& name, ScanKind kind)
-    : ModelNode(parent, name)
-    , kindLeaf(this, QStringLiteral("kind"), kind)
-    , linkFlag(this, QStringLiteral("linked"), false)
-    , firstReference(this, QStringLiteral("transmitter"), probesOfConfiguration(parent), false, false)
-    , secondReference(this, QStringLiteral("receiver"), probesOfConfiguration(parent), false, false)
+namespace {
+
+constexpr double fuzzyTolerance = 1e-9;
+
+// The probe's element count, which the element indexes follow.
+constexpr char elementCountName[] = "elementCountTotal";
+
+bool isZero(double value)
+{
+    return fuzzyIsZero(value, fuzzyTolerance);
+}
+
+// A double as an int: the lowest int when it is not finite or outside the int range, so
+// that the range check refuses it.
+int toIntOrLowest(double value)
+{
+    if (!std::isfinite(value) || value < double(INT_MIN) || value >= double(INT_MAX) + 1.0)
+        return INT_MIN;
+    return int(value);
+}
+
+} // namespace
+
+// --- closed forms -------------------------------------------------------------------------
+
+int effectiveCount(int selector, int automatic)
+{
+    if (selector >= 0 && selector <= 7)
+        return 1 << selector;
+    if (selector == 8)
+        return automatic;
+    return 0;
+}
+
+int automaticFactor(int points, double range, int maximumPoints)
+{
+    const int r = toIntOrLowest(double(points) / (range * double(ScanNode::constantA)));
+    if (r < 0)
+        return INT_MIN;
+    int b = 0;
+    for (int bits = r; bits > 1; bits >>= 1)
+        ++b;
+    if (b > 6)
+        return b >= 31 ? INT_MIN : 1 << b;
+    while (b < 7 && (uint(points) >> b) > uint(maximumPoints))
+        ++b;
+    return 1 << b;
+}
+
+int pointCount(double rate, int n, double velocity, double range)
+{
+    if (isZero(velocity) || n == 0 || fuzzyIsZero(rate, 1e-12))
+        return 0;
+    const int k = toIntOrLowest((2.0 * range / velocity) / double(ScanNode::timeScale) * rate
+                                + double(ScanNode::halfStep));
+    if (k == INT_MIN)
+        return INT_MIN;
+    const quint64 q = (quint64(uint(k)) + quint64(uint(n))) / quint64(uint(n));
+    const quint64 rounded = (q + 3) & ~quint64(3);
+    return rounded > quint64(INT_MAX) ? INT_MIN : int(rounded);
+}
+
+double frameSize(int beams, int points, int sampleMode)
+{
+    const double factor = sampleMode == 0 ? 1.0 : sampleMode == 1 ? 2.0 : 0.0;
+    return double(beams) * double(points) * factor + 256.0 + 16.0 * double(beams);
+}
+
+double vectorExtentMin(const QVector<BeamOutlineRecord>& table)
+{
+    if (table.isEmpty())
+        return 0.0;
+    const BeamOutlineRecord& first = table.first();
+    const BeamOutlineRecord& last = table.last();
+    const double candidates[] = {last.values[BeamOutlineRecord::Boundary1X], first.values[BeamOutlineRecord::Boundary1X],
+                                 last.values[BeamOutlineRecord::Boundary2X], first.values[BeamOutlineRecord::Boundary2X]};
+    double result = candidates[0];
+    for (double candidate : candidates)
+        if (candidate < result)
+            result = candidate;
+    return result;
+}
+
+double vectorExtentMax(const QVector<BeamOutlineRecord>& table)
+{
+    if (table.isEmpty())
+        return 0.0;
+    const BeamOutlineRecord& first = table.first();
+    const BeamOutlineRecord& last = table.last();
+    const double candidates[] = {last.values[BeamOutlineRecord::Boundary1X], first.values[BeamOutlineRecord::Boundary1X],
+                                 last.values[BeamOutlineRecord::Boundary2X], first.values[BeamOutlineRecord::Boundary2X]};
+    double result = candidates[0];
+    for (double candidate : candidates)
+        if (candidate > result)
+            result = candidate;
+    return result;
+}
+
+BeamOutlineRecord::BeamOutlineRecord()
+{
+    for (double& value : values)
+        value = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        values[12 + i] = missingPoint;
+        values[15 + i] = missingPoint;
+    }
+}
+
+// --- leaf classes -------------------------------------------------------------------------
+
+template <typename T>
+bool ScanSettingLeaf<T>::setValue(const T& value)
+{
+    ParamSysLocker locker;
+    if (this->equalRounded(this->storedValue(), this->fitted(value)))
+        return false;
+    touchOwningFile(this);
+    return ValueLeaf<T>::setValue(value);
+}
+
+template class ScanSettingLeaf<qint32>;
+template class ScanSettingLeaf<bool>;
+template class ScanSettingLeaf<double>;
+template class ScanSettingLeaf<ScanPresetEnum>;
+
+ProbeReferenceLeaf::ProbeReferenceLeaf(Param* parent, const QString& name, ScanNode* scan)
+    : ProbeRef(parent, name, probesOfConfiguration(parent),
+               scan->isBound() ? ProbeRef::PhasedArrayProbes : ProbeRef::ConventionalProbes)
+    , m_scan(scan)
 {
 }
 
-bool ScanNode::isKind0or1() const
+void ProbeReferenceLeaf::dependencyChanged(Param* source)
 {
-    const int kind = int(kindLeaf.value());
-    return kind == 0 || kind == 1;
+    if (m_reentered)
+        return;
+    m_reentered = true;
+    try {
+        ProbeRef::dependencyChanged(source);
+    } catch (...) {
+        m_reentered = false;
+        throw;
+    }
+    m_reentered = false;
 }
 
-bool ScanNode::isKind2or3() const
+bool ProbeReferenceLeaf::validate(QString& message) const
 {
-    const int kind = int(kindLeaf.value());
-    return kind == 2 || kind == 3;
+    return m_scan->checkFirstProbe(message) && ProbeRef::validate(message);
+}
+
+void FollowingProbeReferenceLeaf::dependencyChanged(Param* source)
+{
+    if (!m_scan->usesSecondProbe()) {
+        const QString first = m_scan->probeRef().value();
+        if (value() != first && setValue(first))
+            return;
+    }
+    ProbeRef::dependencyChanged(source);
+}
+
+bool FollowingProbeReferenceLeaf::validate(QString& message) const
+{
+    return m_scan->checkSecondProbe(message) && ProbeRef::validate(message);
+}
+
+ScanFlagLeaf::ScanFlagLeaf(Param* parent, const QString& name, ScanNode* scan)
+    : DerivedLeaf(parent, name)
+    , m_scan(scan)
+{
+    if (ConfigNode* config = scan->config())
+        addSource(config->part()->shape());
+    scan->bindProbeReferences(&stamp(), {{QStringLiteral("probeType")}, {QStringLiteral("wedges")}, {QStringLiteral("beam")}});
+}
+
+ScanFlagLeaf::~ScanFlagLeaf()
+{
+    m_scan->unbindProbeReferences(&stamp());
+}
+
+bool ScanFlagLeaf::recompute() const
+{
+    store(m_scan->flagSource());
+    return true;
+}
+
+// --- element indexes, ranges and span -------------------------------------------------------
+
+namespace {
+
+// The element count of the probe a reference designates; -1 (no bound) when unresolved.
+int elementCountOf(ProbeRef& reference)
+{
+    try {
+        return reference.typedTarget()->elementCountTotal()->value();
+    } catch (const Exception&) {
+    }
+    return -1;
+}
+
+// The probe parts a scan's element indexes follow.
+const QStringList& elementCountPaths()
+{
+    static const QStringList paths{QString::fromLatin1(elementCountName)};
+    return paths;
+}
+
+} // namespace
+
+ElementIndexLeaf::ElementIndexLeaf(Param* parent, const QString& name, ScanNode* scan, bool second)
+    : ScanSettingLeaf(parent, name, scan, 0)
+    , m_second(second)
+{
+    reference()->bindPaths(this, elementCountPaths());
+    addDependency(reference());
+    addDependency(companion());
+}
+
+ElementIndexLeaf::~ElementIndexLeaf()
+{
+    if (ParamRef* ref = reference())
+        ref->unbind(this);
+}
+
+ProbeRef* ElementIndexLeaf::reference() const
+{
+    return m_second ? static_cast<ProbeRef*>(&scan()->secondProbeRef()) : &scan()->probeRef();
+}
+
+IntLeaf* ElementIndexLeaf::companion() const
+{
+    return scan()->childAs<IntLeaf>(m_second ? 54 : 52);
+}
+
+qint32 ElementIndexLeaf::maximum() const
+{
+    ParamSysLocker locker;
+    uint bound = 0;
+    if (scan()->isKind0or1())
+        bound = uint(companion()->value() + scan()->secondScanLimit() - 1);
+    const uint count = uint(elementCountOf(*reference())) - 1u;
+    return qint32(qMin(bound, count));
+}
+
+bool ElementIndexLeaf::setValue(const qint32& value)
+{
+    ParamSysLocker locker;
+    const bool changed = ScanSettingLeaf::setValue(value);
+    m_sticky = this->value() >= maximum();
+    return changed;
+}
+
+void ElementIndexLeaf::dependencyChanged(Param* source)
+{
+    if (m_reentered)
+        return;
+    m_reentered = true;
+    bool wrote = false;
+    try {
+        Param* probe = nullptr;
+        try {
+            probe = reference()->target();
+        } catch (const Exception&) {
+        }
+        const bool fromProbe = source == reference() || (probe && (source == probe || source->parentParam() == probe));
+        if (fromProbe) {
+            const qint32 top = maximum();
+            if (m_sticky && top != -1) {
+                wrote = ScanSettingLeaf::setValue(top);
+            } else if (!m_sticky && value() > top) {
+                wrote = ScanSettingLeaf::setValue(top);
+                IntLeaf* other = companion();
+                if (other->value() > other->maximum())
+                    other->setValue(value());
+            }
+        } else if (m_second && !scan()->usesSecondProbe()) {
+            wrote = ScanSettingLeaf::setValue(scan()->childAs<IntLeaf>(53)->value());
+        }
+    } catch (...) {
+        m_reentered = false;
+        throw;
+    }
+    m_reentered = false;
+    if (!wrote)
+        notifyObservers(false);
+}
+
+int ElementIndexLeaf::checkRange(QString& /*message*/) const
+{
+    return 2;
+}
+
+int ElementRangeLeaf::checkRange(QString& /*message*/) const
+{
+    return 2;
+}
+
+int ElementSpanLeaf::checkRange(QString& /*message*/) const
+{
+    return 2;
+}
+
+ElementRangeLeaf::ElementRangeLeaf(Param* parent, const QString& name, ScanNode* scan, bool first)
+    : DerivedLeaf(parent, name)
+    , m_scan(scan)
+    , m_first(first)
+{
+}
+
+bool ElementRangeLeaf::recompute() const
+{
+    const int firstUsed = m_scan->childAs<IntLeaf>(m_first ? 52 : 54)->value();
+    const int lastUsed = m_scan->childAs<IntLeaf>(m_first ? 53 : 55)->value();
+    if (uint(firstUsed) > uint(lastUsed + 1)) {
+        store(0);
+        return false;
+    }
+    store(lastUsed + 1 - firstUsed);
+    return true;
+}
+
+qint32 ElementRangeLeaf::maximum() const
+{
+    ParamSysLocker locker;
+    const uint count = uint(elementCountOf(m_first ? static_cast<ProbeRef&>(m_scan->probeRef()) : m_scan->secondProbeRef()));
+    uint limit = 1;
+    if (m_scan->isKind0())
+        limit = uint(m_scan->firstScanLimit());
+    else if (m_scan->isKind1())
+        limit = uint(m_scan->secondScanLimit());
+    return qint32(qMin(count, limit));
+}
+
+ElementSpanLeaf::ElementSpanLeaf(Param* parent, const QString& name, ScanNode* scan, bool bound)
+    : ScanSettingLeaf(parent, name, scan, bound ? 8 : 1)
+{
+}
+
+qint32 ElementSpanLeaf::maximum() const
+{
+    ParamSysLocker locker;
+    qint32 top = scan()->childAs<ElementRangeLeaf>(56)->value();
+    if (scan()->isKind1())
+        top = qMin(top, scan()->childAs<ElementRangeLeaf>(57)->value());
+    return qMin(top, qint32(scan()->firstScanLimit()));
+}
+
+void ElementSpanLeaf::dependencyChanged(Param* source)
+{
+    const qint32 top = maximum();
+    if (!(scan()->isKind1() && value() <= top) && scan()->entry()->isValid() && setValue(top))
+        return;
+    ScanSettingLeaf::dependencyChanged(source);
+}
+
+KindDefaultLeaf::KindDefaultLeaf(Param* parent, const QString& name, ScanNode* scan)
+    : ScanSettingLeaf(parent, name, scan, scan->scanKindCode() >= 2 ? singleBeamDefault : multiBeamDefault)
+{
+}
+
+double KindDefaultLeaf::defaultValue() const
+{
+    return scan()->isKind2or3() ? singleBeamDefault : multiBeamDefault;
+}
+
+void RangeStartLeaf::dependencyChanged(Param* source)
+{
+    if (source == scan()->child(32) && scan()->childAs<BoolValueLeaf>(32)->value() && setValue(0.0))
+        return;
+    ScanSettingLeaf::dependencyChanged(source);
+}
+
+// --- counts ----------------------------------------------------------------------------------
+
+PointCountLeaf::PointCountLeaf(Param* parent, const QString& name, ScanNode* scan, bool followsEffectiveCount)
+    : DerivedLeaf(parent, name)
+    , m_scan(scan)
+    , m_followsEffectiveCount(followsEffectiveCount)
+{
+}
+
+qint32 PointCountLeaf::maximum() const
+{
+    if (!m_followsEffectiveCount)
+        return std::numeric_limits<qint32>::max();
+    const QVariant limit = m_scan->setting(m_scan->isKind2or3() ? "maxSingleBeamPoints" : "maxMultiBeamPoints");
+    return limit.isValid() ? limit.toInt() : 8192;
+}
+
+bool PointCountLeaf::recompute() const
+{
+    const int n = m_followsEffectiveCount ? m_scan->childAs<DerivedLeaf<qint32>>(43)->value() : 1;
+    store(pointCount(m_scan->childAs<DerivedLeaf<double>>(12)->value(), n, m_scan->velocity().value(),
+                     m_scan->range().value()));
+    return true;
+}
+
+CountSelectorLeaf::CountSelectorLeaf(Param* parent, const QString& name, ScanNode* scan)
+    : ScanSettingLeaf(parent, name, scan, ScanPresetEnum(8))
+{
+}
+
+QString CountSelectorLeaf::toString() const
+{
+    if (int(value()) != 8)
+        return ScanSettingLeaf::toString();
+    const int automatic = scan()->childAs<DerivedLeaf<qint32>>(41)->value();
+    return QCoreApplication::translate("hmi::model::CountSelectorLeaf", "Automatic (%1)").arg(automatic, 0, 10, QLatin1Char(' '));
+}
+
+void CountSelectorLeaf::fromXml(const QDomElement& element)
+{
+    const uint stored = readXmlVersion(element);
+    const QString attribute = QLatin1String(xml::valueAttribute);
+    if (stored != uint(version()) && stored < 2 && element.attribute(attribute) == QLatin1String(legacyAutomaticWord)) {
+        QDomElement copy = element.cloneNode(true).toElement();
+        copy.setAttribute(attribute, enumToString(ScanPresetEnum(8)));
+        ScanSettingLeaf::fromXml(copy);
+        return;
+    }
+    ScanSettingLeaf::fromXml(element);
+}
+
+// --- tables -----------------------------------------------------------------------------------
+
+LawTableNode::LawTableNode(Param* parent, const QString& name, ScanNode* scan)
+    : DerivedArrayParam(parent, name)
+    , m_scan(scan)
+{
+    m_first.reserve(1024);
+    addSource(&scan->kind());
+    addSource(&scan->probeRef());
+    addSource(&scan->secondProbeRef());
+    addSource(&scan->flagLeaf());
+    addDependency(&scan->modeFlag());
+    static const QList<QStringList> probePaths = {{QString::fromLatin1(elementCountName)}, {QStringLiteral("wedges")}};
+    scan->bindProbeReferences(&stamp(), probePaths);
+    updateSources();
+}
+
+LawTableNode::~LawTableNode()
+{
+    m_scan->unbindProbeReferences(&stamp());
+    m_scan->unbindProbeReferences(this);
+}
+
+int LawTableNode::recordCount()
+{
+    ParamSysLocker locker;
+    refresh();
+    return m_first.size();
+}
+
+QVector<LawRecord> LawTableNode::records()
+{
+    ParamSysLocker locker;
+    refresh();
+    return m_first;
+}
+
+bool LawTableNode::recompute()
+{
+    QVector<LawRecord> computed;
+    computed.reserve(1024);
+    if (!m_scan->computeLawRecords(computed))
+        return false;
+    m_first = computed;
+    return true;
+}
+
+void LawTableNode::updateSources()
+{
+    ConfigNode* config = m_scan->config();
+    if (!config)
+        return;
+    PartNode* part = config->part();
+    static const QList<QStringList> curvedPaths = {{QStringLiteral("wedges")}};
+    if (!m_scan->flagLeaf().value()) {
+        removeSource(part->thickness());
+        removeSource(part->radius());
+        if (m_curvedBound) {
+            m_scan->unbindAllProbeReferences(this, curvedPaths);
+            m_curvedBound = false;
+        }
+        return;
+    }
+    addSourceOnce(part->thickness());
+    addSourceOnce(part->radius());
+    if (m_scan->isKind0or1() && m_scan->scanTest()) {
+        if (!m_curvedBound) {
+            m_scan->bindProbeReferences(this, curvedPaths);
+            m_curvedBound = true;
+        }
+    } else if (m_curvedBound) {
+        m_scan->unbindAllProbeReferences(this, curvedPaths);
+        m_curvedBound = false;
+    }
+}
+
+void LawTableNode::dependencyChanged(Param* source)
+{
+    static const QList<QStringList> secondPaths = {{QString::fromLatin1(elementCountName)}};
+    if (!m_scan->usesSecondProbe()) {
+        if (m_secondBound) {
+            m_scan->secondProbeRef().unbindPaths(this, secondPaths);
+            m_secondBound = false;
+        }
+    } else if (!m_secondBound) {
+        m_secondBound = true;
+        m_scan->secondProbeRef().bind(this, secondPaths);
+    }
+    updateSources();
+    DerivedArrayParam::dependencyChanged(source);
+}
+
+void LawTableNode::revert()
+{
+    if (isChanged())
+        std::copy(std::begin(m_savedSelection), std::end(m_savedSelection), std::begin(m_selection));
+    DerivedArrayParam::revert();
+}
+
+template <typename Element>
+bool ScanTableParam<Element>::recompute()
+{
+    // The scan classes that draw these tables fill them; the base scan has nothing to draw.
+    return true;
+}
+
+template class ScanTableParam<BeamOutlineRecord>;
+template class ScanTableParam<QVector<double>>;
+template class ScanTableParam<double>;
+
+BeamOutlineTable::BeamOutlineTable(Param* parent, const QString& name, ScanNode* scan)
+    : ScanTableParam(parent, name, scan)
+{
+    m_first.reserve(1024);
+}
+
+void ScanModeDefaultLeaf::dependencyChanged(Param* source)
+{
+    if (scan()->childAs<IntLeaf>(26)->value() == 0 && setValue(defaultValue()))
+        return;
+    ScanSettingLeaf::dependencyChanged(source);
+}
+
+namespace {
+const QList<QStringList>& probeDependentPaths()
+{
+    static const QList<QStringList> paths = {{QString::fromLatin1(elementCountName)},
+                                             {QStringLiteral("wedges")},
+                                             {QStringLiteral("beam")},
+                                             {QStringLiteral("probeType")}};
+    return paths;
+}
+} // namespace
+
+ProbeDependentLeaf::ProbeDependentLeaf(Param* parent, const QString& name, ScanNode* scan)
+    : ScanSettingLeaf(parent, name, scan, 0)
+{
+    scan->bindProbeReferences(this, probeDependentPaths());
+}
+
+ProbeDependentLeaf::~ProbeDependentLeaf()
+{
+    scan()->unbindProbeReferences(this);
+}
+
+ScanBoundLeaf::ScanBoundLeaf(Param* parent, const QString& name, ScanNode* scan)
+    : DerivedLeaf(parent, name)
+    , m_scan(scan)
+{
+    addSource(&scan->kind());
+    addSource(&scan->flagLeaf());
+    addSource(&scan->modeFlag());
+    if (Param* settings = scan->inspectionSettings()) {
+        m_boundTo = settings;
+        addDependency(settings);
+    }
+}
+
+ScanBoundLeaf::~ScanBoundLeaf()
+{
+    if (m_boundTo)
+        removeDependency(m_boundTo);
+}
+
+bool ScanBoundLeaf::recompute() const
+{
+    store(m_scan->flagSource() ? 1.0 : 0.0);
+    return true;
+}
+
+// --- rules of the derived children --------------------------------------------------------
+
+namespace {
+
+template <typename T>
+T valueOf(const ScanNode& scan, int number)
+{
+    return static_cast<ValueLeaf<T>*>(scan.child(number))->value();
+}
+
+bool bitIndexRule(const ScanNode& scan, qint32& value)
+{
+    uint bits = uint(valueOf<qint32>(scan, 4));
+    int index = 0;
+    while (bits > 1) {
+        bits >>= 1;
+        ++index;
+    }
+    value = index;
+    return true;
+}
+
+bool scanTypeRule(const ScanNode& scan, qint32& value)
+{
+    const int kind = scan.scanKindCode();
+    const int flag = scan.usesSecondProbe() ? 1 : 0;
+    if (kind < 0 || kind > 3)
+        return false;
+    value = kind == 3 ? 6 : 2 * kind + flag;
+    return true;
+}
+
+bool rateRule(const ScanNode& scan, double& value)
+{
+    const int index = valueOf<qint32>(scan, 11);
+    if (index < 0 || index >= int(std::size(samplingRates)))
+        return false;
+    value = samplingRates[index];
+    return true;
+}
+
+bool partValueRule(const ScanNode& scan, double& value)
+{
+    const int selector = valueOf<qint32>(scan, 13);
+    if (selector != 0 && selector != 1)
+        return false;
+    Param* source = scan.outsideSource(selector == 1 ? PartSecondSource : PartFirstSource);
+    if (!source)
+        return false;
+    value = static_cast<DoubleLeaf*>(source)->value();
+    return true;
+}
+
+bool extentDifferenceRule(const ScanNode& scan, double& value)
+{
+    value = valueOf<double>(scan, 20) - scan.childAs<ScanExtentNode>(19)->extent.value();
+    return true;
+}
+
+bool extentTextRule(const ScanNode& scan, QString& value)
+{
+    const double start = scan.childAs<ScanExtentNode>(19)->extent.value();
+    const double difference = valueOf<double>(scan, 21);
+    const QString first = isZero(valueOf<double>(scan, 22))
+        ? QCoreApplication::translate("hmi::model::ScanNode", "none")
+        : QString::number(start, 'f', 1);
+    const QString last = difference < 0 && !isZero(difference)
+        ? QCoreApplication::translate("hmi::model::ScanNode", "before the start")
+        : QString::number(difference, 'f', 1);
+    value = QCoreApplication::translate("hmi::model::ScanNode", "from %1, %2 mm long (%3)")
+                .arg(first, QString::number(difference, 'f', 1), last);
+    return true;
+}
+
+template <int A, int B>
+bool sumRule(const ScanNode& scan, double& value)
+{
+    value = valueOf<double>(scan, A) + valueOf<double>(scan, B);
+    return true;
+}
+
+template <int A>
+bool doublingRule(const ScanNode& scan, double& value)
+{
+    value = 2.0 * valueOf<double>(scan, A);
+    return true;
+}
+
+bool modeValueRule(const ScanNode& scan, qint32& value)
+{
+    if (!scan.isKind3() && valueOf<qint32>(scan, 16) == 0)
+        value = 0;
+    else
+        value = valueOf<double>(scan, 38) < 0 ? 2 : 1;
+    return true;
+}
+
+bool automaticFactorRule(const ScanNode& scan, qint32& value)
+{
+    value = automaticFactor(valueOf<qint32>(scan, 40), scan.range().value(), scan.childAs<PointCountLeaf>(49)->maximum());
+    return true;
+}
+
+bool effectiveCountRule(const ScanNode& scan, qint32& value)
+{
+    value = effectiveCount(int(scan.countSelector().value()), valueOf<qint32>(scan, 41));
+    return true;
+}
+
+bool pointProductRule(const ScanNode& scan, qint32& value)
+{
+    value = valueOf<qint32>(scan, 49) * valueOf<qint32>(scan, 43);
+    return true;
+}
+
+bool pointDensityRule(const ScanNode& scan, double& value)
+{
+    value = double(valueOf<qint32>(scan, 49)) / scan.range().value();
+    return true;
+}
+
+bool beamCountRule(const ScanNode& scan, qint32& value)
+{
+    value = scan.beamCount();
+    return true;
+}
+
+bool frameSizeRule(const ScanNode& scan, double& value)
+{
+    value = frameSize(valueOf<qint32>(scan, 61), valueOf<qint32>(scan, 49), scan.sampleMode());
+    return true;
+}
+
+template <int Number>
+bool classValueRule(const ScanNode& scan, double& value)
+{
+    return scan.classValue(Number, value);
+}
+
+bool rateLimitRule(const ScanNode& scan, double& value)
+{
+    const double computed = double(ScanNode::rateScale) / (valueOf<double>(scan, 74) / double(ScanNode::timeScale));
+    const double limit = scan.setting(scan.isKind2or3() ? "maxSingleBeamRate" : "maxMultiBeamRate").toDouble();
+    value = qMin(computed, limit);
+    return true;
+}
+
+bool pulseRateRule(const ScanNode& scan, double& value)
+{
+    const double base = valueOf<double>(scan, 79);
+    if (isZero(base))
+        return false;
+    value = double(ScanNode::timeScale) / base * double(valueOf<qint32>(scan, 61)) * double(valueOf<qint32>(scan, 4));
+    return true;
+}
+
+bool alternativeRule(const ScanNode& scan, bool& value)
+{
+    auto* group = scan.childAs<ScanValueGroup>(82);
+    auto* sub = scan.childAs<ScanSubNode>(85);
+    auto* range = scan.childAs<ThirdRangeNode>(88);
+    if (group->enabled.value())
+        value = true;
+    else if (sub->firstFlag.value() && sub->secondFlag.value())
+        value = true;
+    else
+        value = range->rangeCMode.value() ? range->rangeCSelected.value() : false;
+    return true;
+}
+
+template <bool Minimum>
+bool tableExtremumRule(const ScanNode& scan, double& value)
+{
+    BeamOutlineTable& table = scan.beamTable();
+    table.refresh();
+    if (table.isDirty())
+        return false;
+    const QVector<BeamOutlineRecord> records = table.first();
+    if (records.isEmpty())
+        return false;
+    const int field = Minimum ? BeamOutlineRecord::NearZ : BeamOutlineRecord::FarZ;
+    double result = records.first().values[field];
+    for (const BeamOutlineRecord& record : records)
+        result = Minimum ? qMin(result, record.values[field]) : qMax(result, record.values[field]);
+    value = result;
+    return true;
+}
+
+bool extentSpanRule(const ScanNode& scan, double& value)
+{
+    auto* low = scan.childAs<DerivedLeaf<double>>(93);
+    auto* high = scan.childAs<DerivedLeaf<double>>(94);
+    auto* extra = scan.childAs<DerivedLeaf<double>>(95);
+    const double lowValue = low->value();
+    const double highValue = high->value();
+    const double extraValue = extra->value();
+    if (!low->isDirty() && !high->isDirty() && !extra->isDirty())
+        value = (highValue - lowValue) + extraValue;
+    // Computed again at every read.
+    return false;
+}
+
+// --- creators ---------------------------------------------------------------------------------
+
+QString childName(const ScanChildRow& row)
+{
+    return QString::fromLatin1(row.name);
+}
+
+template <typename T>
+Param* settable(ScanNode& scan, const ScanChildRow& row)
+{
+    return new ScanSettingLeaf<T>(scan.entry(), childName(row), &scan, T(row.initial));
+}
+
+template <typename T, bool (*Rule)(const ScanNode&, T&)>
+Param* derived(ScanNode& scan, const ScanChildRow& row)
+{
+    return new ScanDerivedLeaf<T>(scan.entry(), childName(row), &scan, Rule);
+}
+
+template <typename C>
+Param* withScan(ScanNode& scan, const ScanChildRow& row)
+{
+    return new C(scan.entry(), childName(row), &scan);
+}
+
+template <typename C>
+Param* withInitial(ScanNode& scan, const ScanChildRow& row)
+{
+    return new C(scan.entry(), childName(row), &scan, row.initial);
+}
+
+template <typename C>
+Param* subNode(ScanNode& scan, const ScanChildRow& row)
+{
+    return new C(scan.entry(), childName(row));
+}
+
+Param* ownerIndex(ScanNode& scan, const ScanChildRow& row)
+{
+    return new OwnerDerivedParam(scan.entry(), childName(row));
+}
+
+Param* kindLeaf(ScanNode& scan, const ScanChildRow& row)
+{
+    return new ScanKindLeaf(scan.entry(), childName(row), &scanClassNameForKind);
+}
+
+Param* extentNode(ScanNode& scan, const ScanChildRow& row)
+{
+    return new ScanExtentNode(scan.entry(), childName(row), scan.isBound());
+}
+
+Param* elementIndex53(ScanNode& scan, const ScanChildRow& row)
+{
+    return new ElementIndexLeaf(scan.entry(), childName(row), &scan, false);
+}
+
+Param* elementIndex55(ScanNode& scan, const ScanChildRow& row)
+{
+    return new ElementIndexLeaf(scan.entry(), childName(row), &scan, true);
+}
+
+Param* elementRange56(ScanNode& scan, const ScanChildRow& row)
+{
+    return new ElementRangeLeaf(scan.entry(), childName(row), &scan, true);
+}
+
+Param* elementRange57(ScanNode& scan, const ScanChildRow& row)
+{
+    return new ElementRangeLeaf(scan.entry(), childName(row), &scan, false);
+}
+
+Param* elementSpan(ScanNode& scan, const ScanChildRow& row)
+{
+    return new ElementSpanLeaf(scan.entry(), childName(row), &scan, scan.isBound());
+}
+
+Param* pointCount40(ScanNode& scan, const ScanChildRow& row)
+{
+    return new PointCountLeaf(scan.entry(), childName(row), &scan, false);
+}
+
+Param* pointCount49(ScanNode& scan, const ScanChildRow& row)
+{
+    return new PointCountLeaf(scan.entry(), childName(row), &scan, true);
+}
+
+template <int Selector>
+Param* lawArray(ScanNode& scan, const ScanChildRow& row)
+{
+    return new LawDerivedArray(scan.entry(), childName(row), &scan, Selector);
+}
+
+template <typename Element>
+Param* table(ScanNode& scan, const ScanChildRow& row)
+{
+    return new ScanTableParam<Element>(scan.entry(), childName(row), &scan);
+}
+
+template <int Code>
+Param* codeFlag(ScanNode& scan, const ScanChildRow& row)
+{
+    return new ScanCodeFlag(scan.entry(), childName(row), &scan, Code);
+}
+
+
+using DL = ScanDerivedLeaf<double>;
+constexpr auto E = ScanChildStorage::Embedded;
+constexpr auto O = ScanChildStorage::Owned;
+constexpr float classConstantB = 1.0f;
+constexpr float classConstantC = 0.0f;
+constexpr float classConstantD = 50.0f;
+constexpr float classConstantF = 0.0f;
+
+// clang-format off
+const ScanChildRow rows[scanChildCount] = {
+    {1, "listIndex", E, &ownerIndex, 0, {ScanListSource}},
+    {2, "kind", E, &kindLeaf, 0, {}},
+    {3, "channelBase", O, &settable<qint32>, 0, {}},
+    {4, "channelStep", O, &settable<qint32>, 1, {3}},
+    {5, "channelShift", O, &derived<qint32, bitIndexRule>, 0, {3, 4}},
+    {6, "modeFlag", O, &settable<bool>, 0, {}},
+    {7, "probeRef", O, &withScan<ProbeReferenceLeaf>, 0, {6}},
+    {8, "secondProbeRef", O, &withScan<FollowingProbeReferenceLeaf>, 0, {6, 7}},
+    {9, "flagLeaf", O, &withScan<ScanFlagLeaf>, 0, {}},
+    {10, "mode", E, &derived<qint32, scanTypeRule>, 0, {6, ConfigLeafSource, 9}},
+    {11, "rateIndex", O, &settable<qint32>, 0, {}},
+    {12, "samplingRate", O, &derived<double, rateRule>, 0, {11}},
+    {13, "velocitySelector", O, &withScan<ProbeDependentLeaf>, 0, {}},
+    {14, "velocity", E, &derived<double, partValueRule>, 0, {13, PartFirstSource, PartSecondSource}},
+    {15, "averaging", E, &settable<qint32>, 1, {}},
+    {16, "scanMode", E, &settable<qint32>, 1, {}},
+    {17, "rectification", O, &settable<qint32>, 3, {10}},
+    {18, "subSettings", O, &subNode<ScanSubSettings>, 0, {}},
+    {19, "extentNode", O, &extentNode, 0, {}},
+    {20, "extentEnd", E, &settable<double>, double(ScanNode::constantA), {19, ScanListSource}},
+    {21, "extentLength", E, &derived<double, extentDifferenceRule>, 0, {19, 20}},
+    {22, "extentOffset", E, &settable<double>, 0, {ConfigLeafSource}},
+    {23, "extentText", E, &derived<QString, extentTextRule>, 0, {19, 21, 22}},
+    {24, "referenceLevel", E, &settable<double>, double(classConstantB), {DisplaySettingSource}},
+    {25, "filterMode", O, &settable<qint32>, 0, {16}},
+    {26, "selectorSetting", O, &settable<qint32>, 0, {}},
+    {27, "levelFlag", O, &settable<bool>, 0, {26}},
+    {28, "scaleFactor", O, &withInitial<ScanModeDefaultLeaf>, 1.0, {26}},
+    {29, "switchFlag", O, &settable<bool>, 0, {16}},
+    {30, "switchValue", O, &settable<double>, double(classConstantC), {29}},
+    {31, "displayFlag", E, &settable<bool>, 1, {}},
+    {32, "tableFlag", E, &settable<bool>, 0, {6, 2, ConfigLeafSource}},
+    {33, "rangeStart", E, &withInitial<RangeStartLeaf>, 0, {32}},
+    {34, "range", E, &settable<double>, double(classConstantD), {14}},
+    {35, "rangeEnd", E, &derived<double, sumRule<33, 34>>, 0, {34, 33}},
+    {36, "delayValue", E, &settable<double>, 0, {}},
+    {37, "lowerLimit", E, &settable<double>, double(ScanNode::constantA), {32}},
+    {38, "upperValue", E, &withScan<KindDefaultLeaf>, 0, {32, 16}},
+    {39, "modeValue", E, &derived<qint32, modeValueRule>, 0, {32, 16, 38}},
+    {40, "pointCount", E, &pointCount40, 0, {12, 14, 34, SettingsTableSource}},
+    {41, "automaticFactor", O, &derived<qint32, automaticFactorRule>, 0, {40, 34}},
+    {42, "countSetting", E, &withScan<CountSelectorLeaf>, 8, {41}},
+    {43, "effectiveCount", E, &derived<qint32, effectiveCountRule>, 0, {42, 41}},
+    {44, "delayBase", E, &derived<double, classValueRule<44>>, 0, {}},
+    {45, "pathEnd", E, &derived<double, doublingRule<35>>, 0, {35}},
+    {46, "pathRange", E, &derived<double, doublingRule<34>>, 0, {34}},
+    {47, "pathTotal", E, &derived<double, sumRule<44, 45>>, 0, {44, 45}},
+    {48, "displayOffset", E, &settable<double>, 0, {}},
+    {49, "samplePoints", E, &pointCount49, 0, {12, 43, 14, 34, SettingsTableSource}},
+    {50, "sampleTotal", E, &derived<qint32, pointProductRule>, 0, {49, 43}},
+    {51, "pointDensity", E, &derived<double, pointDensityRule>, 0, {49, 34}},
+    {52, "firstElement", O, &settable<qint32>, 0, {}},
+    {53, "lastElement", O, &elementIndex53, 0, {7, 52, FirstLimitSource, SecondLimitSource}},
+    {54, "secondFirstElement", O, &settable<qint32>, 0, {52, 6}},
+    {55, "secondLastElement", O, &elementIndex55, 0, {8, 54, 53, 6, FirstLimitSource, SecondLimitSource}},
+    {56, "elementRange", E, &elementRange56, 0, {52, 53, FirstLimitSource, SecondLimitSource}},
+    {57, "secondElementRange", E, &elementRange57, 0, {54, 55, FirstLimitSource, SecondLimitSource}},
+    {58, "elementSpan", E, &elementSpan, 0, {56, 57, FirstLimitSource, 2}},
+    {59, "lawTable", O, &withScan<LawTableNode>, 0, {}},
+    {60, "scanArea", E, &table<double>, 0, {59, 14}},
+    {61, "lawCount", E, &derived<qint32, beamCountRule>, 0, {ConfigLeafSource, 2}},
+    {62, "frameSize", E, &derived<double, frameSizeRule>, 0, {61, 49, SampleModeSource}},
+    {63, "beamTable", O, &withScan<BeamOutlineTable>, 0, {59, 33, 35, EncoderFirstSource, EncoderSecondSource}},
+    {64, "firstBeamPaths", O, &lawArray<1>, 0, {59, 33, 35, EncoderFirstSource, EncoderSecondSource, PartThicknessSource, PartRadiusSource, DisplaySettingSource}},
+    {65, "secondBeamPaths", O, &lawArray<0>, 0, {59, 33, 35, EncoderFirstSource, EncoderSecondSource, PartThicknessSource, PartRadiusSource, DisplaySettingSource}},
+    {66, "lawRecords", O, &table<BeamOutlineRecord>, 0, {59, 34, 33, 49}},
+    {67, "outlinePoints", O, &table<BeamOutlineRecord>, 0, {63}},
+    {68, "timeOffset", E, &settable<double>, 0, {}},
+    {69, "timeOffsetCopy", E, &settable<double>, 0, {}},
+    {70, "alignedEnd", O, &derived<double, classValueRule<70>>, 0, {12, 60}},
+    {71, "alignedLength", O, &derived<double, classValueRule<71>>, 0, {12, 60}},
+    {72, "kindBound", O, &derived<double, classValueRule<72>>, 0, {}},
+    {73, "kindPathBound", O, &derived<double, classValueRule<73>>, 0, {}},
+    {74, "cycleTime", O, &derived<double, classValueRule<74>>, 0, {72, 73}},
+    {75, "pathTime", O, &derived<double, classValueRule<75>>, 0, {35, 46}},
+    {76, "maximumRate", O, &derived<double, rateLimitRule>, 0, {SettingsTableSource, 74}},
+    {77, "rateMode", O, &settable<qint32>, 0, {}},
+    {78, "ratePair", O, &derived<double, classValueRule<78>>, double(classConstantF), {77, 76}},
+    {79, "rateBase", O, &derived<double, classValueRule<79>>, 0, {76, 77, 75, 78}},
+    {80, "pulseRate", E, &derived<double, pulseRateRule>, 0, {61, 79, 4}},
+    {81, "valueSet", O, &subNode<ScanValueSet>, 0, {}},
+    {82, "valueGroup", O, &subNode<ScanValueGroup>, 0, {}},
+    {83, "groupValue", O, &subNode<ScanResultNode>, 0, {}},
+    {84, "groupResult", O, &subNode<ScanResultNode>, 0, {}},
+    {85, "subNode", O, &subNode<ScanSubNode>, 0, {}},
+    {86, "subPath", O, &subNode<PathNode>, 0, {}},
+    {87, "secondSubPath", O, &subNode<PathNode>, 0, {}},
+    {88, "thirdRangeNode", O, &subNode<ThirdRangeNode>, 0, {}},
+    {89, "pathBinding", O, &subNode<ScanPathBinding>, 0, {}},
+    {90, "alternativeSelected", E, &derived<bool, alternativeRule>, 0, {}},
+    {91, "subFlag", O, &codeFlag<20>, 0, {}},
+    {92, "groupFlag", O, &codeFlag<21>, 0, {16}},
+    {93, "nearExtent", E, &derived<double, tableExtremumRule<true>>, 0, {63}},
+    {94, "farExtent", E, &derived<double, tableExtremumRule<false>>, 0, {63}},
+    {95, "extentMargin", E, &derived<double, classValueRule<95>>, 0, {}},
+    {96, "extentSpan", E, &derived<double, extentSpanRule>, 0, {95, 93, 94}},
+    {97, "boundChild", O, &withScan<ScanBoundLeaf>, 0, {}},
+    {98, "flagBound", O, &derived<double, classValueRule<98>>, 0, {}},
+    {99, "scanBound", O, &withScan<ScanBoundLeaf>, 0, {}},
+};
+// clang-format on
+
+} // namespace
+
+const ScanChildRow* scanChildRows()
+{
+    return rows;
+}
+
+// --- the scan -----------------------------------------------------------------------------------
+
+ScanNode::ScanNode(ScanEntry* entry, bool bound, int kindCode)
+    : m_bound(bound)
+    , m_entry(entry)
+    , m_kindCode(kindCode)
+{
+    ParamSysLocker locker;
+    m_config = dynamic_cast<ConfigNode*>(findOwnerNode(entry));
+    if (!m_config)
+        throw Exception(entry->path() + QStringLiteral(": a scan needs a configuration"), ValueError);
+    if (InspectionNode* inspection = m_config->inspection())
+        m_inspectionSettings = inspection;
+    entry->m_scan = this;
+    try {
+        buildChildren();
+    } catch (...) {
+        destroyChildren();
+        entry->m_scan = nullptr;
+        throw;
+    }
+}
+
+ScanNode::~ScanNode()
+{
+    ParamSysLocker locker;
+    destroyChildren();
+    if (m_entry->m_scan == this)
+        m_entry->m_scan = nullptr;
+}
+
+void ScanNode::buildChildren()
+{
+    for (int i = 0; i < scanChildCount; ++i) {
+        const ScanChildRow& row = rows[i];
+        Param* made = row.create(*this, row);
+        m_children[size_t(row.number)] = made;
+        for (int input : row.inputs) {
+            if (input == 0)
+                break;
+            Param* source = input > 0 ? m_children[size_t(input)] : outsideSource(input);
+            if (!source)
+                continue;
+            if (auto* node = dynamic_cast<DerivedParam*>(made))
+                node->addSource(source);
+            else
+                made->addDependency(source);
+        }
+    }
+    // Inputs that are members of the sub-nodes.
+    auto* group = childAs<ScanValueGroup>(82);
+    auto* sub = childAs<ScanSubNode>(85);
+    auto* range = childAs<ThirdRangeNode>(88);
+    for (Param* source : std::initializer_list<Param*>{&group->enabled, &sub->firstFlag, &sub->secondFlag,
+                                                       &sub->thirdFlag, &sub->fourthFlag, &range->rangeCMode,
+                                                       &range->rangeCSelected})
+        child(90)->addDependency(source);
+    child(91)->addDependency(&sub->firstFlag);
+    child(92)->addDependency(&group->enabled);
+    // Defaults that follow siblings already in place.
+    childAs<IntLeaf>(25)->setValue(scanMode().value() == 1 ? 3 : 0);
+    childAs<BoolValueLeaf>(27)->setValue(childAs<IntLeaf>(26)->value() == 2);
+    if (scanMode().value() != 1)
+        childAs<BoolValueLeaf>(29)->setValue(false);
+    childAs<ElementIndexLeaf>(53)->setValue(0);
+    childAs<ElementIndexLeaf>(55)->setValue(0);
+}
+
+void ScanNode::completeConstruction()
+{
+    // Read while the scan was built, the flag answered the base class's source.
+    flagLeaf().invalidate();
+}
+
+void ScanNode::destroyChildren()
+{
+    // Reverse member order: the owned children first, then the embedded ones.
+    for (ScanChildStorage storage : {ScanChildStorage::Owned, ScanChildStorage::Embedded}) {
+        for (int i = scanChildCount - 1; i >= 0; --i) {
+            const ScanChildRow& row = rows[i];
+            Param*& child = m_children[size_t(row.number)];
+            if (row.storage == storage && child) {
+                Param* doomed = child;
+                child = nullptr;
+                delete doomed;
+            }
+        }
+    }
+}
+
+Param* ScanNode::outsideSource(int code) const
+{
+    if (!m_config)
+        return nullptr;
+    switch (code) {
+    case ScanListSource: return m_entry->parentParam();
+    case SettingsTableSource: return m_config->productProperties();
+    case PartFirstSource: return m_config->part()->definition(PartDefinitions::LongitudinalVelocity);
+    case PartSecondSource: return m_config->part()->definition(PartDefinitions::ShearVelocity);
+    case ConfigLeafSource: return m_config->hasData();
+    case EncoderFirstSource: return m_config->encoderSetup()->mode();
+    case EncoderSecondSource: return m_config->encoderSetup()->offsetY();
+    case PartThicknessSource: return m_config->part()->thickness();
+    case PartRadiusSource: return m_config->part()->radius();
+    case DisplaySettingSource:
+        try {
+            return unitSystemLeaf(m_entry);
+        } catch (const Exception&) {
+            return nullptr;
+        }
+    default: return nullptr;
+    }
+}
+
+int ScanNode::firstScanLimit() const
+{
+    return 128;
+}
+
+int ScanNode::secondScanLimit() const
+{
+    return 128;
+}
+
+int ScanNode::sampleMode() const
+{
+    return 0;
+}
+
+QVariant ScanNode::setting(const char* key) const
+{
+    if (!m_config)
+        return {};
+    ParamSysLocker locker;
+    ProductProperties* table = m_config->productProperties();
+    table->refresh();
+    return table->properties().value(QLatin1String(key));
+}
+
+int ScanNode::kindValue() const
+{
+    return int(kind().value());
+}
+
+bool ScanNode::computeLawRecords(QVector<LawRecord>& /*records*/) const
+{
+    return true;
+}
+
+bool ScanNode::classValue(int /*number*/, double& /*value*/) const
+{
+    return false;
+}
+
+bool ScanNode::checkFirstProbe(QString& /*errorText*/) const
+{
+    return true;
+}
+
+bool ScanNode::checkSecondProbe(QString& /*errorText*/) const
+{
+    return true;
+}
+
+bool ScanNode::isChildActive(const Param* node) const
+{
+    // Offered only with the table flag set, respectively clear.
+    static constexpr int whileTableFlag[] = {36, 37, 38, 39};
+    static constexpr int whileNoTableFlag[] = {33};
+    // Offered only for kind 1 scans.
+    static constexpr int kindOneOnly[] = {57};
+    const auto is = [this, node](const auto& numbers) {
+        for (int number : numbers)
+            if (child(number) == node)
+                return true;
+        return false;
+    };
+    if (is(whileTableFlag))
+        return childAs<BoolValueLeaf>(32)->value();
+    if (is(whileNoTableFlag))
+        return !childAs<BoolValueLeaf>(32)->value();
+    if (is(kindOneOnly))
+        return isKind1();
+    return true;
+}
+
+bool ScanNode::isFlaggedKind0or1() const
+{
+    return flagLeaf().value() && isKind0or1();
+}
+
+bool ScanNode::usesSecondProbe() const
+{
+    return modeFlag().value();
+}
+
+bool ScanNode::isModeOne() const
+{
+    return scanMode().value() == 1;
+}
+
+bool ScanNode::partValueIs1or2() const
+{
+    return m_config && m_config->part()->shape()->isValue1or2();
+}
+
+bool ScanNode::sameProbeReferences() const
+{
+    ParamSysLocker locker;
+    return probeRef().target() == secondProbeRef().target();
+}
+
+int ScanNode::beamCount() const
+{
+    if (isKind2or3())
+        return 1;
+    return lawTable().recordCount();
+}
+
+int ScanNode::findRecordFromEnd(double value, int column) const
+{
+    const QVector<LawRecord> records = lawTable().records();
+    for (int i = records.size() - 1; i >= 0; --i)
+        if (records[i].position[column] < value)
+            return i;
+    return -1;
+}
+
+int ScanNode::findRecordFromStart(double value, int column) const
+{
+    const QVector<LawRecord> records = lawTable().records();
+    if (records.isEmpty() || value < records.first().position[column])
+        return 0;
+    for (int i = 0; i < records.size(); ++i)
+        if (records[i].position[column] > value)
+            return i;
+    return records.size();
+}
+
+int ScanNode::findNearestRecord(double value, int column) const
+{
+    const QVector<LawRecord> records = lawTable().records();
+    int nearest = 0;
+    double best = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < records.size(); ++i) {
+        const double distance = std::abs(records[i].position[column] - value);
+        if (distance < best) {
+            best = distance;
+            nearest = i;
+        }
+    }
+    return nearest;
+}
+
+void ScanNode::bindProbeReferences(Param* target, const QList<QStringList>& paths)
+{
+    if (auto* first = childAs<ParamRef>(7))
+        first->bind(target, paths);
+    if (auto* second = childAs<ParamRef>(8))
+        second->bind(target, paths);
+}
+
+void ScanNode::unbindAllProbeReferences(Param* target, const QList<QStringList>& paths)
+{
+    if (auto* first = childAs<ParamRef>(7))
+        first->unbindPaths(target, paths);
+    if (auto* second = childAs<ParamRef>(8))
+        second->unbindPaths(target, paths);
+}
+
+void ScanNode::unbindProbeReferences(Param* target)
+{
+    if (auto* first = childAs<ParamRef>(7))
+        first->unbind(target);
+    if (auto* second = childAs<ParamRef>(8))
+        second->unbind(target);
 }
 
 } // namespace hmi::model

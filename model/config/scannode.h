@@ -1,34 +1,503 @@
 #pragma once
-// The scan part of every element of a configuration's scan list: its kind (phased-array
-// and conventional scans are told apart from TOFD and pitch-catch scans by it), the
-// flag that linked leaves follow, and two references to probes of the configuration
-// (transmitter and receiver), stored by the probes' names.
+// The scan part of every element of a configuration's scan list. It is not a node: its
+// ninety-nine children are nodes of the entry that carries it, built from one row each
+// (scanChildRows) and destroyed in reverse. The kind (phased-array and conventional
+// scans are told apart from TOFD and pitch-catch scans by it) is fixed by the concrete
+// class; views and panels test it through the predicates below.
 
-#include "model/config/modelnode.h"
+#include "model/config/probelist.h"
+#include "model/config/scanarrays.h"
+#include "param/derivedleaf.h"
 #include "param/enumleaf.h"
+#include "param/kindselector.h"
 #include "param/paramref.h"
+
+#include <array>
+#include <memory>
+
+namespace hmi::param {
+extern template class DerivedLeaf<ScanKind>;
+}
 
 namespace hmi::model {
 
-class ScanNode : public ModelNode<ScanNode>
+class ConfigNode;
+class ScanEntry;
+class ScanNode;
+
+// --- leaf classes of the scan's children -------------------------------------------------
+
+// A settable leaf of the scan: touches the owning file before it stores a different value.
+template <typename T>
+class ScanSettingLeaf : public hmi::param::ValueLeaf<T>
 {
 public:
-    static constexpr char storedClassName[] = "model::ScanNode";
-    static constexpr int storedVersion = 1;
+    ScanSettingLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan, const T& initial)
+        : hmi::param::ValueLeaf<T>(parent, name, initial)
+        , m_scan(scan)
+        , m_default(initial)
+    {
+    }
+    bool setValue(const T& value) override;
+    T defaultValue() const override { return m_default; }
+    ScanNode* scan() const { return m_scan; }
 
-    ScanNode(hmi::param::Param* parent, const QString& name, hmi::param::ScanKind kind = hmi::param::ScanKind(0));
-
-    // The scan part of a list element; elements that wrap a scan answer it.
-    virtual ScanNode* scanObject() { return this; }
-    bool isKind0or1() const;
-    bool isKind2or3() const;
-    // Each scan class answers it for itself.
-    virtual bool scanTest() const { return false; }
-
-    hmi::param::ValueLeaf<hmi::param::ScanKind> kindLeaf;
-    hmi::param::BoolValueLeaf linkFlag;
-    hmi::param::ParamRef firstReference;
-    hmi::param::ParamRef secondReference;
+private:
+    ScanNode* m_scan;
+    T m_default;
 };
+
+// A derived leaf of the scan computed by one rule; a rule that answers false keeps the
+// previous value and leaves the leaf dirty.
+template <typename T>
+class ScanDerivedLeaf : public hmi::param::DerivedLeaf<T>
+{
+public:
+    using Rule = bool (*)(const ScanNode& scan, T& value);
+    ScanDerivedLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan, Rule rule)
+        : hmi::param::DerivedLeaf<T>(parent, name)
+        , m_scan(scan)
+        , m_rule(rule)
+    {
+    }
+    ScanNode* scan() const { return m_scan; }
+
+protected:
+    bool recompute() const override
+    {
+        T value = this->storedValue();
+        if (!m_rule(*m_scan, value))
+            return false;
+        this->store(value);
+        return true;
+    }
+
+private:
+    ScanNode* m_scan;
+    Rule m_rule;
+};
+
+using ScanKindLeaf = hmi::param::KindSelectorLeaf<hmi::param::ScanKind>;
+
+// The first probe reference (child 7): a probe of the configuration's list, phased-array
+// probes for a bound scan, conventional ones otherwise; a change arriving while it is
+// already handling one is dropped.
+class ProbeReferenceLeaf : public ProbeRef
+{
+public:
+    ProbeReferenceLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan);
+    void dependencyChanged(hmi::param::Param* source) override;
+    // The scan's own probe check runs before the reference's.
+    bool validate(QString& message) const override;
+
+protected:
+    ScanNode* m_scan;
+
+private:
+    bool m_reentered = false;
+};
+
+// The second probe reference (child 8): names the first one's probe while the scan does
+// not use a second probe.
+class FollowingProbeReferenceLeaf : public ProbeReferenceLeaf
+{
+public:
+    using ProbeReferenceLeaf::ProbeReferenceLeaf;
+    void dependencyChanged(hmi::param::Param* source) override;
+    bool validate(QString& message) const override;
+};
+
+// The flag node (child 9): answers the scan's flag source; follows the part's shape.
+class ScanFlagLeaf : public hmi::param::DerivedLeaf<bool>
+{
+public:
+    ScanFlagLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan);
+    ~ScanFlagLeaf() override;
+
+protected:
+    bool recompute() const override;
+
+private:
+    ScanNode* m_scan;
+};
+
+// The last element used of a probe (children 53 and 55). A "sticky" index set at its
+// maximum follows the maximum when the probe grows.
+class ElementIndexLeaf : public ScanSettingLeaf<qint32>
+{
+public:
+    ElementIndexLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan, bool second);
+    ~ElementIndexLeaf() override;
+    qint32 maximum() const override;
+    // Checked with the scan's other element limits, all together.
+    int checkRange(QString& message) const override;
+    bool setValue(const qint32& value) override;
+    void dependencyChanged(hmi::param::Param* source) override;
+    bool isSticky() const { return m_sticky; }
+
+private:
+    ProbeRef* reference() const;
+    hmi::param::IntLeaf* companion() const;
+
+    bool m_second;
+    bool m_sticky = true;
+    bool m_reentered = false;
+};
+
+// The number of elements used of a probe (children 56 and 57).
+class ElementRangeLeaf : public hmi::param::DerivedLeaf<qint32>
+{
+public:
+    ElementRangeLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan, bool first);
+    qint32 maximum() const override;
+    // Checked with the scan's other element limits, all together.
+    int checkRange(QString& message) const override;
+
+protected:
+    bool recompute() const override;
+
+private:
+    ScanNode* m_scan;
+    bool m_first;
+};
+
+// The element span (child 58): at most the element range(s) and the first scan limit;
+// a change of a range sets it to its maximum, unless a kind 1 scan's span still fits.
+class ElementSpanLeaf : public ScanSettingLeaf<qint32>
+{
+public:
+    ElementSpanLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan, bool bound);
+    void dependencyChanged(hmi::param::Param* source) override;
+    qint32 maximum() const override;
+    // Checked with the scan's other element limits, all together.
+    int checkRange(QString& message) const override;
+};
+
+// The point counts (children 40 and 49), at most 8192 points.
+class PointCountLeaf : public hmi::param::DerivedLeaf<qint32>
+{
+public:
+    PointCountLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan, bool followsEffectiveCount);
+    qint32 maximum() const override;
+
+protected:
+    bool recompute() const override;
+
+private:
+    ScanNode* m_scan;
+    bool m_followsEffectiveCount;
+};
+
+// The count selector (child 42): 1, 2, 4, ... 128, or the automatic factor (value 8).
+class CountSelectorLeaf : public ScanSettingLeaf<hmi::param::ScanPresetEnum>
+{
+public:
+    CountSelectorLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan);
+    int version() const override { return 2; }
+    void fromXml(const QDomElement& element) override;
+    QString toString() const override;
+    // The word older configurations stored for the automatic factor.
+    static constexpr char legacyAutomaticWord[] = "Auto";
+};
+
+// The law computation node (child 59): one record per beam.
+class LawTableNode : public DerivedArrayParam<LawRecord>
+{
+    Q_OBJECT
+public:
+    LawTableNode(hmi::param::Param* parent, const QString& name, ScanNode* scan);
+    ~LawTableNode() override;
+
+    int recordCount();
+    QVector<LawRecord> records();
+    void dependencyChanged(hmi::param::Param* source) override;
+    void revert() override;
+    bool curvedPartBound() const { return m_curvedBound; }
+    bool secondProbeBound() const { return m_secondBound; }
+
+protected:
+    bool recompute() override;
+
+private:
+    void updateSources();
+
+    int m_savedSelection[3] = {0, 0, 0};
+    int m_selection[3] = {0, 0, 0};
+    bool m_curvedBound = false;
+    bool m_secondBound = false;
+    ScanNode* m_scan;
+};
+
+// A derived table of the scan whose computation a scan class brings; until it does, the
+// table stays empty and dirty.
+template <typename Element>
+class ScanTableParam : public DerivedArrayParam<Element>
+{
+public:
+    ScanTableParam(hmi::param::Param* parent, const QString& name, ScanNode* scan, int selector = 0)
+        : DerivedArrayParam<Element>(parent, name)
+        , m_scan(scan)
+        , m_selector(selector)
+    {
+    }
+    int selector() const { return m_selector; }
+
+protected:
+    bool recompute() override;
+
+private:
+    ScanNode* m_scan;
+    int m_selector;
+};
+
+// The beam outline table (child 63), room for 1024 records.
+class BeamOutlineTable : public ScanTableParam<BeamOutlineRecord>
+{
+public:
+    BeamOutlineTable(hmi::param::Param* parent, const QString& name, ScanNode* scan);
+};
+
+using LawDerivedArray = ScanTableParam<QVector<double>>;
+
+// A double that returns to its default (1.0) when the scan's selector setting (child 26)
+// goes to 0.
+class ScanModeDefaultLeaf : public ScanSettingLeaf<double>
+{
+public:
+    using ScanSettingLeaf::ScanSettingLeaf;
+    void dependencyChanged(hmi::param::Param* source) override;
+};
+
+// A double whose default depends on the kind: one for single-beam scans, another for
+// multi-beam ones (child 38).
+class KindDefaultLeaf : public ScanSettingLeaf<double>
+{
+public:
+    KindDefaultLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan);
+    double defaultValue() const override;
+    static constexpr double singleBeamDefault = 38.0;
+    static constexpr double multiBeamDefault = 6.0;
+};
+
+// The start distance (child 33): zeroed when the table flag (child 32) is set.
+class RangeStartLeaf : public ScanSettingLeaf<double>
+{
+public:
+    using ScanSettingLeaf::ScanSettingLeaf;
+    void dependencyChanged(hmi::param::Param* source) override;
+};
+
+// A leaf that follows parts of the scan's probes (child 13: the part-value selector).
+class ProbeDependentLeaf : public ScanSettingLeaf<qint32>
+{
+public:
+    ProbeDependentLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan);
+    ~ProbeDependentLeaf() override;
+};
+
+// Follows the inspection settings block of the scan (children 97 and 99).
+class ScanBoundLeaf : public hmi::param::DerivedLeaf<double>
+{
+public:
+    ScanBoundLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan);
+    ~ScanBoundLeaf() override;
+
+protected:
+    bool recompute() const override;
+
+private:
+    ScanNode* m_scan;
+    hmi::param::Param* m_boundTo = nullptr;
+};
+
+// A flag with a fixed code (children 91 and 92).
+class ScanCodeFlag : public ScanSettingLeaf<bool>
+{
+public:
+    ScanCodeFlag(hmi::param::Param* parent, const QString& name, ScanNode* scan, int code)
+        : ScanSettingLeaf(parent, name, scan, true)
+        , m_code(code)
+    {
+    }
+    int code() const { return m_code; }
+
+private:
+    int m_code;
+};
+
+// The sampling rates the rate index (child 11) chooses among: names and samples per
+// microsecond, in index order.
+inline constexpr const char* samplingRateNames[] = {"50_MSPS", "62_5_MSPS", "65_MSPS", "100_MSPS", "125_MSPS", "200_MSPS"};
+inline constexpr double samplingRates[] = {50.0, 62.5, 65.0, 100.0, 125.0, 200.0};
+static_assert(std::size(samplingRateNames) == std::size(samplingRates));
+
+// --- the child table --------------------------------------------------------------------
+
+// Inputs from outside the scan, as negative numbers in a row's input list.
+enum ScanOutsideSource {
+    ScanListSource = -1,       // the list that holds the scan's entry
+    SettingsTableSource = -2,  // the configuration's table of named settings
+    PartFirstSource = -3,      // the part's first double (longitudinal velocity)
+    PartSecondSource = -4,     // the part's second double (shear velocity)
+    FirstLimitSource = -5,     // the inspection's first scan limit
+    SecondLimitSource = -6,    // the inspection's second scan limit
+    SampleModeSource = -7,     // the inspection's sample mode
+    ConfigLeafSource = -8,     // the configuration's data flag
+    DisplaySettingSource = -9, // the preferences' unit system
+    EncoderFirstSource = -10,  // the encoder setup's mode
+    EncoderSecondSource = -11, // the encoder setup's offset across the scan
+    PartThicknessSource = -12, // the part's wall thickness
+    PartRadiusSource = -13,    // the part's outer radius
+};
+
+enum class ScanChildStorage { Embedded, Owned };
+
+struct ScanChildRow
+{
+    int number;
+    const char* name;
+    ScanChildStorage storage;
+    hmi::param::Param* (*create)(ScanNode& scan, const ScanChildRow& row);
+    double initial;
+    std::array<int, 8> inputs;
+};
+
+// Rows 1 to 99 in creation order.
+const ScanChildRow* scanChildRows();
+constexpr int scanChildCount = 99;
+
+// --- the scan ----------------------------------------------------------------------------
+
+class ScanNode
+{
+public:
+    // The children are nodes of entry; bound selects the first block of the inspection
+    // settings (else the second); kindCode is the concrete class's kind. Throws outside
+    // a configuration.
+    ScanNode(ScanEntry* entry, bool bound, int kindCode);
+    virtual ~ScanNode();
+    ScanNode(const ScanNode&) = delete;
+    ScanNode& operator=(const ScanNode&) = delete;
+
+    // The kind of the concrete class, 0 to 3.
+    virtual int scanKindCode() const { return m_kindCode; }
+    // The source of the flag node and of the bound leaves; scan classes answer it.
+    virtual bool flagSource() const { return false; }
+    // Whether the scan's content locks the part's computations.
+    virtual bool scanTest() const { return false; }
+    // Fills the law table; scan classes compute their beams.
+    virtual bool computeLawRecords(QVector<LawRecord>& records) const;
+    // The values of the children whose computation belongs to the scan classes (44, 70
+    // to 75, 78, 79, 95, 98); false while the class gives none.
+    virtual bool classValue(int number, double& value) const;
+    // The probe checks; true when the probe suits the scan.
+    virtual bool checkFirstProbe(QString& errorText) const;
+    virtual bool checkSecondProbe(QString& errorText) const;
+
+    // Whether a child of the scan is offered: the children that follow the table flag
+    // (child 32) only in its state, the kind 1 ones only for kind 1 scans.
+    bool isChildActive(const hmi::param::Param* child) const;
+
+    bool isKind0() const { return kindValue() == 0; }
+    bool isKind1() const { return kindValue() == 1; }
+    bool isKind2() const { return kindValue() == 2; }
+    bool isKind3() const { return kindValue() == 3; }
+    bool isKind0or1() const { return isKind0() || isKind1(); }
+    bool isKind2or3() const { return isKind2() || isKind3(); }
+    bool isFlaggedKind0or1() const;
+    bool usesSecondProbe() const;
+    bool isBound() const { return m_bound; }
+    bool isModeOne() const;
+    bool partValueIs1or2() const;
+    bool sameProbeReferences() const;
+
+    // Which of the probe's two mode blocks serves the scan: 0 for kinds 0 and 1, else 1.
+    int modeBlock() const { return isKind0or1() ? 0 : 1; }
+    // The beam count: 1 for single-beam kinds, else the law table's records.
+    int beamCount() const;
+
+    // Searches of the law table by a position column (0 or 1).
+    int findRecordFromEnd(double value, int column) const;
+    int findRecordFromStart(double value, int column) const;
+    int findNearestRecord(double value, int column) const;
+
+    void bindProbeReferences(hmi::param::Param* target, const QList<QStringList>& paths);
+    void unbindAllProbeReferences(hmi::param::Param* target, const QList<QStringList>& paths);
+    void unbindProbeReferences(hmi::param::Param* target);
+
+    // Structure.
+    ScanEntry* entry() const { return m_entry; }
+    ConfigNode* config() const { return m_config; }
+    hmi::param::Param* inspectionSettings() const { return m_inspectionSettings; }
+    hmi::param::Param* child(int number) const { return m_children[size_t(number)]; }
+    template <typename T>
+    T* childAs(int number) const
+    {
+        return static_cast<T*>(m_children[size_t(number)]);
+    }
+    // Inputs from outside the scan; null when the configuration has no such node.
+    hmi::param::Param* outsideSource(int code) const;
+    // The inspection's scan limits and sample mode (defaults without an inspection).
+    int firstScanLimit() const;
+    int secondScanLimit() const;
+    int sampleMode() const;
+    // A named setting of the configuration's product, refreshed first.
+    QVariant setting(const char* key) const;
+
+    // The children the rules and the rest of the model read (numbers in scanChildRows).
+    ScanKindLeaf& kind() const { return *childAs<ScanKindLeaf>(2); }
+    hmi::param::BoolValueLeaf& modeFlag() const { return *childAs<hmi::param::BoolValueLeaf>(6); }
+    ProbeReferenceLeaf& probeRef() const { return *childAs<ProbeReferenceLeaf>(7); }
+    FollowingProbeReferenceLeaf& secondProbeRef() const { return *childAs<FollowingProbeReferenceLeaf>(8); }
+    ScanFlagLeaf& flagLeaf() const { return *childAs<ScanFlagLeaf>(9); }
+    hmi::param::DerivedLeaf<qint32>& mode() const { return *childAs<hmi::param::DerivedLeaf<qint32>>(10); }
+    hmi::param::DerivedLeaf<double>& velocity() const { return *childAs<hmi::param::DerivedLeaf<double>>(14); }
+    hmi::param::IntLeaf& scanMode() const { return *childAs<hmi::param::IntLeaf>(16); }
+    hmi::param::DoubleLeaf& rangeStart() const { return *childAs<hmi::param::DoubleLeaf>(33); }
+    hmi::param::DoubleLeaf& range() const { return *childAs<hmi::param::DoubleLeaf>(34); }
+    CountSelectorLeaf& countSelector() const { return *childAs<CountSelectorLeaf>(42); }
+    LawTableNode& lawTable() const { return *childAs<LawTableNode>(59); }
+    BeamOutlineTable& beamTable() const { return *childAs<BeamOutlineTable>(63); }
+
+    // The conversion constant of the point counts, children 76 and 80 (C1 = C5 = C6).
+    static constexpr float timeScale = 0.001f;
+    // The class constant A (initial value of children 20 and 37), also C3.
+    static constexpr float constantA = 1.0f;
+    // The rounding addend of the point count, also the outline constant K (C2).
+    static constexpr float halfStep = 0.5f;
+    // C4 of child 76.
+    static constexpr float rateScale = 1000.0f;
+
+protected:
+    // Called by the concrete classes once they are built: what was computed from the
+    // scan's virtuals while the base was built is computed again.
+    void completeConstruction();
+
+private:
+    void buildChildren();
+    void destroyChildren();
+
+    bool m_bound;
+    ScanEntry* m_entry;
+    ConfigNode* m_config = nullptr;
+    hmi::param::Param* m_inspectionSettings = nullptr;
+    std::array<hmi::param::Param*, scanChildCount + 1> m_children{};
+    int m_kindCode;
+
+    int kindValue() const;
+};
+
+// --- value rules of 8.132 that have closed forms, exposed for their callers and tests -----
+
+// 2 to the power of the selector for 0..7, the automatic factor for 8, else 0.
+int effectiveCount(int selector, int automaticFactor);
+// The automatic factor from the point count p, the range t and the maximum of child 49;
+// the lowest int when p / (t·A) is negative, not finite or beyond the int range.
+int automaticFactor(int points, double range, int maximumPoints);
+// A point count: 0 when d or a is zero or n is 0; the lowest int when the count cannot
+// be represented.
+int pointCount(double rate, int n, double velocity, double range);
+// Child 62, the frame size.
+double frameSize(int beams, int points, int sampleMode);
 
 } // namespace hmi::model

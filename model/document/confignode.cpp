@@ -155,8 +155,8 @@ bool ConfigurationKindLeaf::recompute() const
     }
     if (config->scans()) {
         for (Param* element : config->scans()->children()) {
-            auto* scan = dynamic_cast<ScanNode*>(element);
-            (scan && scan->scanObject()->isKind2or3() ? secondSide : firstSide) = true;
+            ScanNode* scan = scanOf(element);
+            (scan && scan->isKind2or3() ? secondSide : firstSide) = true;
         }
     }
     if (firstSide && secondSide)
@@ -261,7 +261,7 @@ bool ConfigNode::anyScanTest() const
 {
     const QList<Param*> scans = m_ptrScans ? m_ptrScans->children() : QList<Param*>();
     for (Param* element : scans) {
-        if (auto* scan = dynamic_cast<ScanNode*>(element); scan && scan->scanObject()->scanTest())
+        if (ScanNode* scan = scanOf(element); scan && scan->scanTest())
             return true;
     }
     return false;
@@ -271,7 +271,7 @@ bool ConfigNode::hasScanOfKind0or1() const
 {
     const QList<Param*> scans = m_ptrScans ? m_ptrScans->children() : QList<Param*>();
     for (Param* element : scans) {
-        if (auto* scan = dynamic_cast<ScanNode*>(element); scan && scan->scanObject()->isKind0or1())
+        if (ScanNode* scan = scanOf(element); scan && scan->isKind0or1())
             return true;
     }
     return false;
@@ -282,11 +282,11 @@ Param* ConfigNode::findScanReferencing(const QString& name) const
     ParamSysLocker locker;
     const QList<Param*> scans = m_ptrScans ? m_ptrScans->children() : QList<Param*>();
     for (Param* element : scans) {
-        auto* scan = dynamic_cast<ScanNode*>(element);
+        ScanNode* scan = scanOf(element);
         if (!scan)
             continue;
-        Param* first = scan->scanObject()->firstReference.target();
-        Param* second = scan->scanObject()->secondReference.target();
+        Param* first = scan->probeRef().target();
+        Param* second = scan->secondProbeRef().target();
         if (first->objectName() == name || second->objectName() == name)
             return element;
     }

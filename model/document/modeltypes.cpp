@@ -3,7 +3,6 @@
 #include "model/config/configregistries.h"
 #include "model/config/probetypes.h"
 #include "model/config/probeplacementnode.h"
-#include "model/config/scankind0node.h"
 #include "model/config/wedgenode.h"
 #include "model/document/filessection.h"
 #include "param/paramsys.h"
@@ -17,9 +16,9 @@ using namespace hmi::param;
 
 namespace {
 
-// One row per registration; the keys are stored in files as list element types.
+// One row per registration; the keys are stored in files as list element types. The
+// scan registry fills itself from the scan kind table.
 const ModelTypeRow rows[] = {
-    {&scanRegistry, ScanKind0Node::storedClassName, &createNode<ScanKind0Node>},
     {&probeRegistry, LinearArrayProbe::storedClassName, &createNode<LinearArrayProbe>},
     {&probeRegistry, DualRowArrayProbe::storedClassName, &createNode<DualRowArrayProbe>},
     {&probeRegistry, SingleElementProbe::storedClassName, &createNode<SingleElementProbe>},

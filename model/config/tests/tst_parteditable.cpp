@@ -10,10 +10,10 @@
 namespace {
 
 // A scan whose own test answers true: the configuration then holds content.
-class ContentScan : public hmi::model::ScanNode
+class ContentScan : public hmi::model::ScanKind0Node
 {
 public:
-    using ScanNode::ScanNode;
+    using ScanKindEntry::ScanKindEntry;
     bool scanTest() const override { return true; }
 };
 

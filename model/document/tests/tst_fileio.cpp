@@ -49,8 +49,9 @@ class TestFileIo : public Fixture
             ConfigNode* config = file->config();
             config->part()->thickness()->setValue(42.5);
             Param* second = config->probes()->appendElement(SecondSideProbe::staticClassName());
-            auto* scan = dynamic_cast<ScanNode*>(config->scans()->children().first());
-            scan->secondReference.setChildName(second->objectName());
+            ScanNode* scan = scanOf(config->scans()->children().first());
+            scan->modeFlag().setValue(true);
+            scan->secondProbeRef().setChildName(second->objectName());
         }
         const QString path = pathOf(name);
         file->saveAs(path, false);
@@ -94,8 +95,8 @@ private slots:
         // The other class comes back as itself, and the scan still finds the probe it names.
         auto* second = dynamic_cast<SecondSideProbe*>(config->probes()->children().at(1));
         QVERIFY(second);
-        auto* scan = dynamic_cast<ScanNode*>(config->scans()->children().first());
-        QCOMPARE(scan->secondReference.target(), static_cast<Param*>(second));
+        ScanNode* scan = scanOf(config->scans()->children().first());
+        QCOMPARE(scan->secondProbeRef().target(), static_cast<Param*>(second));
         QCOMPARE(int(config->configurationKind()->value()), 0);
         QVERIFY(!config->hasData()->value());
         QVERIFY(!loaded->unsavedLeaf()->value());

@@ -206,11 +206,11 @@ private slots:
         FileNode* file = addFile();
         ConfigNode* config = file->config();
         ParamSysLocker locker(false);
-        auto* scan = dynamic_cast<ScanNode*>(config->scans()->children().first());
+        ScanNode* scan = scanOf(config->scans()->children().first());
         QString message = QStringLiteral("");
         QCOMPARE(config->validationMode()->checkRange(message), 2);
-        // A scan kind outside its enumeration makes the configuration unusable.
-        scan->kindLeaf.setValue(ScanKind(9));
+        // A scan setting outside its enumeration makes the configuration unusable.
+        scan->countSelector().setValue(ScanPresetEnum(9));
         config->hasData()->setValue(hasData);
         config->validationMode()->setValue(ValidationModeLeaf::Mode(mode));
         QCOMPARE(config->validationMode()->checkRange(message), answer);
@@ -269,7 +269,7 @@ private slots:
     void storedNamesArePinned()
     {
         const QList<QPair<QString, QString>> names{
-            {ScanNode::staticClassName(), "model::ScanNode"},
+            {ScanEntry::staticClassName(), "model::ScanEntry"},
             {ScanKind0Node::staticClassName(), "model::ScanKind0Node"},
             {ProbeNode::staticClassName(), "model::ProbeNode"},
             {WedgeNode::staticClassName(), "model::WedgeNode"},
@@ -290,7 +290,6 @@ private slots:
         };
         for (const auto& [actual, expected] : names)
             QCOMPARE(actual, expected);
-        QCOMPARE(ScanKind0Node(nullptr, QStringLiteral("s")).version(), 13);
         QCOMPARE(WedgeNode(nullptr, QStringLiteral("w")).version(), 5);
         QCOMPARE(ProbePlacementNode(nullptr, QStringLiteral("p")).version(), 2);
 
@@ -299,7 +298,7 @@ private slots:
         QStringList keys;
         for (int i = 0; i < count; ++i)
             keys << rows[i].registry()->name() + QLatin1Char('=') + QLatin1String(rows[i].key);
-        QCOMPARE(keys, (QStringList{"model::ScanNode=model::ScanKind0Node", "model::ProbeNode=model::LinearArrayProbe",
+        QCOMPARE(keys, (QStringList{"model::ProbeNode=model::LinearArrayProbe",
                                     "model::ProbeNode=model::DualRowArrayProbe",
                                     "model::ProbeNode=model::SingleElementProbe",
                                     "model::ProbeNode=model::EqualSidedElementProbe", "model::ProbeNode=model::UtProbe",
@@ -312,9 +311,11 @@ private slots:
     void registeringTwiceThrows()
     {
         QVERIFY_EXCEPTION_THROWN(registerModelTypes(), Exception);
+        FileNode* file = addFile();
         ParamSysLocker locker(false);
-        Param holder(nullptr, QStringLiteral("holder"));
-        QVERIFY(dynamic_cast<ScanKind0Node*>(scanRegistry()->create(&holder, QStringLiteral("s"), ScanNode::staticClassName())));
+        Param* scan = file->config()->scans()->appendElement(QLatin1String(scanBaseClassName));
+        QVERIFY(dynamic_cast<ScanKind0Node*>(scan));
+        ParamSys::discardPending();
     }
 
     void closeAllFilesRemovesTheLastFirst()

@@ -1,0 +1,107 @@
+#include "model/config/scanentry.h"
+
+#include "model/config/scannode.h"
+#include "model/config/scansubnodes.h"
+#include "model/config/wedgenode.h"
+
+namespace hmi::model {
+
+using namespace hmi::param;
+
+ScanEntry::ScanEntry(Param* parent, const QString& name, int family)
+    : ModelNode(parent, name)
+    , m_family(family)
+{
+}
+
+int ScanEntry::classCode() const
+{
+    return m_scan ? m_scan->scanKindCode() : noneCode();
+}
+
+bool ScanEntry::isChildActive(const Param* child) const
+{
+    ParamSysLocker locker;
+    if (child && m_scan && !m_scan->isChildActive(child))
+        return false;
+    return ModelNode::isChildActive(child);
+}
+
+void ScanEntry::bindProbeReferences(Param* target, const QList<QStringList>& paths)
+{
+    scanObject()->bindProbeReferences(target, paths);
+}
+
+void ScanEntry::unbindAllProbeReferences(Param* target, const QList<QStringList>& paths)
+{
+    scanObject()->unbindAllProbeReferences(target, paths);
+}
+
+void ScanEntry::unbindProbeReferences(Param* target)
+{
+    scanObject()->unbindProbeReferences(target);
+}
+
+int ScanEntry::forwardScanValue(double value, int column) const
+{
+    return scanObject()->findNearestRecord(value, column);
+}
+
+int ScanEntry::findRecordFromEnd(double value, int column) const
+{
+    return scanObject()->findRecordFromEnd(value, column);
+}
+
+int ScanEntry::findRecordFromStart(double value, int column) const
+{
+    return scanObject()->findRecordFromStart(value, column);
+}
+
+namespace {
+
+int probeNumber(ProbeRef& reference)
+{
+    return reference.typedTarget()->probeNumber()->value();
+}
+
+} // namespace
+
+bool ScanEntry::usesProbeNumber(int number) const
+{
+    ParamSysLocker locker;
+    ScanNode* scan = scanObject();
+    return probeNumber(scan->probeRef()) == number || probeNumber(scan->secondProbeRef()) == number;
+}
+
+bool ScanEntry::wedgeModeIsSet() const
+{
+    ParamSysLocker locker;
+    return scanObject()->probeRef().typedTarget()->wedge()->classCode() != 0;
+}
+
+bool ScanEntry::wedgeModeIsOne() const
+{
+    ParamSysLocker locker;
+    try {
+        return scanObject()->probeRef().typedTarget()->wedge()->classCode() == 1;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+int ScanEntry::activeSelection() const
+{
+    ParamSysLocker locker;
+    ScanNode* scan = scanObject();
+    if (scan->childAs<ScanValueGroup>(82)->enabled.value())
+        return scan->childAs<ScanResultNode>(83)->integerValue();
+    auto* sub = scan->childAs<ScanSubNode>(85);
+    if (sub->firstFlag.value() && sub->secondFlag.value())
+        return scan->childAs<PathNode>(86)->integerValue();
+    auto* range = scan->childAs<ThirdRangeNode>(88);
+    if (range->rangeCMode.value() && range->rangeCSelected.value())
+        return scan->childAs<ScanPathBinding>(89)->integerValue();
+    return 0;
+}
+
+} // namespace hmi::model

@@ -1,0 +1,119 @@
+#pragma once
+// The sub-nodes a scan builds below its entry: the scan's sub-settings group, its
+// extent, the value set and value group, the result and path nodes, the third range
+// node and the path binding. Each carries here the members the scan reads; the classes
+// are completed where their own settings are built.
+
+#include "model/config/modelnode.h"
+
+namespace hmi::model {
+
+template <typename Self>
+class ScanSubNodeBase : public ModelNode<Self>
+{
+public:
+    static constexpr int storedVersion = 1;
+    using ModelNode<Self>::ModelNode;
+};
+
+// The group of eighteen members every scan owns (child 18).
+class ScanSubSettings : public ScanSubNodeBase<ScanSubSettings>
+{
+public:
+    static constexpr char storedClassName[] = "model::ScanSubSettings";
+    using ScanSubNodeBase::ScanSubNodeBase;
+};
+
+// The scan's extent (child 19); its value is the start of the extent.
+class ScanExtentNode : public ScanSubNodeBase<ScanExtentNode>
+{
+public:
+    static constexpr char storedClassName[] = "model::ScanExtentNode";
+    ScanExtentNode(hmi::param::Param* parent, const QString& name, bool bound)
+        : ScanSubNodeBase(parent, name)
+        , m_bound(bound)
+    {
+    }
+    bool isBound() const { return m_bound; }
+
+    hmi::param::DoubleLeaf extent{this, QStringLiteral("extent"), 0.0};
+
+private:
+    bool m_bound;
+};
+
+class ScanValueSet : public ScanSubNodeBase<ScanValueSet>
+{
+public:
+    static constexpr char storedClassName[] = "model::ScanValueSet";
+    using ScanSubNodeBase::ScanSubNodeBase;
+};
+
+// The first alternative of a scan's selection: counts while its flag is set.
+class ScanValueGroup : public ScanSubNodeBase<ScanValueGroup>
+{
+public:
+    static constexpr char storedClassName[] = "model::ScanValueGroup";
+    using ScanSubNodeBase::ScanSubNodeBase;
+
+    hmi::param::BoolValueLeaf enabled{this, QStringLiteral("enabled"), false};
+};
+
+// A node that answers one integer: the value paired with an alternative.
+template <typename Self>
+class ScanIntegerNode : public ScanSubNodeBase<Self>
+{
+public:
+    using ScanSubNodeBase<Self>::ScanSubNodeBase;
+    virtual int integerValue() const { return number.value(); }
+
+    hmi::param::IntLeaf number{this, QStringLiteral("number"), 0};
+};
+
+class ScanResultNode : public ScanIntegerNode<ScanResultNode>
+{
+public:
+    static constexpr char storedClassName[] = "model::ScanResultNode";
+    using ScanIntegerNode::ScanIntegerNode;
+};
+
+// The second alternative: counts while its first two flags are set; the other two
+// flags only enter as inputs.
+class ScanSubNode : public ScanSubNodeBase<ScanSubNode>
+{
+public:
+    static constexpr char storedClassName[] = "model::ScanSubNode";
+    using ScanSubNodeBase::ScanSubNodeBase;
+
+    hmi::param::BoolValueLeaf firstFlag{this, QStringLiteral("firstFlag"), false};
+    hmi::param::BoolValueLeaf secondFlag{this, QStringLiteral("secondFlag"), false};
+    hmi::param::BoolValueLeaf thirdFlag{this, QStringLiteral("thirdFlag"), false};
+    hmi::param::BoolValueLeaf fourthFlag{this, QStringLiteral("fourthFlag"), false};
+};
+
+class PathNode : public ScanIntegerNode<PathNode>
+{
+public:
+    static constexpr char storedClassName[] = "model::PathNode";
+    using ScanIntegerNode::ScanIntegerNode;
+};
+
+// The setup group, the third alternative: counts while both its flags are set.
+class ThirdRangeNode : public ScanSubNodeBase<ThirdRangeNode>
+{
+public:
+    static constexpr char storedClassName[] = "model::ThirdRangeNode";
+    using ScanSubNodeBase::ScanSubNodeBase;
+
+    hmi::param::BoolValueLeaf rangeCMode{this, QStringLiteral("rangeCMode"), false};
+    hmi::param::BoolValueLeaf rangeCSelected{this, QStringLiteral("rangeCSelected"), false};
+};
+
+class ScanPathBinding : public ScanIntegerNode<ScanPathBinding>
+{
+public:
+    static constexpr char storedClassName[] = "model::ScanPathBinding";
+    using ScanIntegerNode::ScanIntegerNode;
+};
+
+} // namespace hmi::model
