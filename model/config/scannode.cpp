@@ -1061,6 +1061,7 @@ ScanNode::ScanNode(ScanEntry* entry, bool bound, int kindCode)
     entry->m_scan = this;
     try {
         buildChildren();
+        m_linkFlag = std::make_unique<BoolValueLeaf>(entry, QStringLiteral("linkFlag"), false);
     } catch (...) {
         destroyChildren();
         entry->m_scan = nullptr;
@@ -1228,6 +1229,8 @@ bool ScanNode::isChildActive(const Param* node) const
         return !childAs<BoolValueLeaf>(32)->value();
     if (is(kindOneOnly))
         return isKind1();
+    if (node && node == m_linkFlag.get())
+        return false;
     return true;
 }
 

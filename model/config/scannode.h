@@ -458,6 +458,9 @@ public:
     CountSelectorLeaf& countSelector() const { return *childAs<CountSelectorLeaf>(42); }
     LawTableNode& lawTable() const { return *childAs<LawTableNode>(59); }
     BeamOutlineTable& beamTable() const { return *childAs<BeamOutlineTable>(63); }
+    // The flag the scan's linked leaves follow; the scan classes set it. It is not stored
+    // with the scan (the node answers inactive), only carried by state copies.
+    hmi::param::BoolValueLeaf& linkFlag() const { return *m_linkFlag; }
 
     // The conversion constant of the point counts, children 76 and 80 (C1 = C5 = C6).
     static constexpr float timeScale = 0.001f;
@@ -482,6 +485,8 @@ private:
     ConfigNode* m_config = nullptr;
     hmi::param::Param* m_inspectionSettings = nullptr;
     std::array<hmi::param::Param*, scanChildCount + 1> m_children{};
+    // Made after the children, so it is the entry's last child; goes after them.
+    std::unique_ptr<hmi::param::BoolValueLeaf> m_linkFlag;
     int m_kindCode;
 
     int kindValue() const;

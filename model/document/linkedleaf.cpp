@@ -2,6 +2,7 @@
 
 #include "model/config/partfeature.h"
 #include "model/config/partnode.h"
+#include "model/config/scanentry.h"
 #include "model/config/scannode.h"
 #include "model/document/confignode.h"
 #include "model/document/ownerlookup.h"
@@ -59,24 +60,27 @@ Param* LinkedLeaf::scanOwner() const
     return parentParam();
 }
 
-ScanNode& LinkedLeaf::ownerElement() const
+ScanEntry& LinkedLeaf::ownerElement() const
 {
     Param* owner = scanOwner();
     if (!owner)
         throw std::bad_cast();
-    return dynamic_cast<ScanNode&>(*owner);
+    return dynamic_cast<ScanEntry&>(*owner);
 }
 
 ScanNode* LinkedLeaf::ownerScan() const
 {
-    return ownerElement().scanObject();
+    ScanNode* scan = ownerElement().scanObject();
+    if (!scan)
+        throw std::bad_cast();
+    return scan;
 }
 
 bool LinkedLeaf::scanLinkFlag() const
 {
     ScanNode* scan = ownerScan();
     ParamSysLocker locker;
-    return scan->linkFlag.value();
+    return scan->linkFlag().value();
 }
 
 void LinkedLeaf::addSource(Param* source)
@@ -130,7 +134,7 @@ void LinkedLeaf::unlinkFromPart()
 
 void LinkedLeaf::linkToScan()
 {
-    ScanNode& element = ownerElement();
+    ScanEntry& element = ownerElement();
     if (PartFeature* item = partOf(&element).currentItem())
         m_stamp->addDependency(item->scanLinkNode());
     attachScanChildren(element, this, scanLinkPaths());
@@ -139,7 +143,7 @@ void LinkedLeaf::linkToScan()
 
 void LinkedLeaf::unlinkFromScan()
 {
-    ScanNode& element = ownerElement();
+    ScanEntry& element = ownerElement();
     if (PartFeature* item = partOf(&element).currentItem())
         m_stamp->removeDependency(item->scanLinkNode());
     detachScanChildren(element, this, scanLinkPaths());
@@ -196,7 +200,7 @@ void LinkedLeaf::updateLinksIfFollowing()
         return;
     // The flag decides the links, so the leaf watches it itself rather than trust every
     // scan class to make it do so; through the stamp, a change of it would reset.
-    addDependencyOnce(&ownerScan()->linkFlag);
+    addDependencyOnce(&ownerScan()->linkFlag());
     updateLinks();
 }
 
@@ -210,7 +214,7 @@ void LinkedLeaf::dependencyChanged(Param* source)
             return;
         }
     }
-    if (source == &scan->linkFlag) {
+    if (source == &scan->linkFlag()) {
         if (m_followsScanLinks)
             updateLinks();
         return;
@@ -232,19 +236,19 @@ void LinkedLeaf::fromXml(const QDomElement& element)
     ModelNode::fromXml(upgraded);
 }
 
-void attachScanChildren(ScanNode& element, LinkedLeaf* leaf, const QList<QStringList>& paths)
+void attachScanChildren(ScanEntry& element, LinkedLeaf* leaf, const QList<QStringList>& paths)
 {
     ScanNode* scan = element.scanObject();
-    leaf->bindTo(&scan->firstReference, paths);
-    leaf->bindTo(&scan->secondReference, paths);
+    leaf->bindTo(&scan->probeRef(), paths);
+    leaf->bindTo(&scan->secondProbeRef(), paths);
 }
 
-void detachScanChildren(ScanNode& element, LinkedLeaf* leaf, const QList<QStringList>& /*paths*/)
+void detachScanChildren(ScanEntry& element, LinkedLeaf* leaf, const QList<QStringList>& /*paths*/)
 {
     // A binding goes as a whole: the paths it was made with need not be named again.
     ScanNode* scan = element.scanObject();
-    leaf->unbindFrom(&scan->secondReference);
-    leaf->unbindFrom(&scan->firstReference);
+    leaf->unbindFrom(&scan->secondProbeRef());
+    leaf->unbindFrom(&scan->probeRef());
 }
 
 } // namespace hmi::model

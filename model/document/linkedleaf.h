@@ -23,6 +23,7 @@
 
 namespace hmi::model {
 
+class ScanEntry;
 class ScanNode;
 
 // The element of a common scan (kind 0 or 1): changes of its lead node re-evaluate the
@@ -86,7 +87,7 @@ public:
 private:
     // The owner as a scan list element, and its scan part; std::bad_cast when the owner
     // is no scan list element.
-    ScanNode& ownerElement() const;
+    ScanEntry& ownerElement() const;
     ScanNode* ownerScan() const;
     bool scanLinkFlag() const;
     void linkToPart();
@@ -104,7 +105,7 @@ private:
 
 // The scan element's two references bind the leaf's stamp (first, then second) with the
 // paths; detaching unbinds them in the reverse order.
-void attachScanChildren(ScanNode& element, LinkedLeaf* leaf, const QList<QStringList>& paths);
-void detachScanChildren(ScanNode& element, LinkedLeaf* leaf, const QList<QStringList>& paths);
+void attachScanChildren(ScanEntry& element, LinkedLeaf* leaf, const QList<QStringList>& paths);
+void detachScanChildren(ScanEntry& element, LinkedLeaf* leaf, const QList<QStringList>& paths);
 
 } // namespace hmi::model

@@ -5,6 +5,7 @@
 #include "model/config/encodersetupnode.h"
 #include "model/config/inspectionnode.h"
 #include "model/config/inspectionscanvalues.h"
+#include "model/config/scankinds.h"
 #include "model/document/tests/documentfixture.h"
 #include "param/xmlcontext.h"
 
@@ -408,11 +409,10 @@ private slots:
         addScanValue(first, InspectionScanValues::secondTotalName, 10.0);
         addScanValue(first, InspectionScanValues::firstFactorName, 0.0);
         addScanValue(first, InspectionScanValues::secondFactorName, 3.0);
-        new IntLeaf(first, QLatin1String(InspectionScanValues::countName), 2);
-        Param* second = s.config->scans()->appendElement(QString());
+        // A single-beam scan counts one law (the first one has none and no factor).
+        Param* second = s.config->scans()->appendElement(scanClassNameForKind(ScanKind(2)));
         addScanValue(second, InspectionScanValues::firstFactorName, 2.0);
         addScanValue(second, InspectionScanValues::secondFactorName, 4.0);
-        new IntLeaf(second, QLatin1String(InspectionScanValues::countName), 1);
         announce(s.config->scans());
         const double combined = s.inspection->combinedSpan()->value();
         QVERIFY(combined > 0.0);

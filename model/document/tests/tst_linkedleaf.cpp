@@ -5,7 +5,8 @@
 #include "documentfixture.h"
 #include "model/config/partfeature.h"
 #include "model/config/partnode.h"
-#include "model/config/scannode.h"
+#include "model/config/probetypes.h"
+#include "model/config/scankinds.h"
 #include "model/document/linkedleaf.h"
 #include "param/bindingregistry.h"
 #include "param/xmlcontext.h"
@@ -20,11 +21,12 @@ using Value = LinkedLeaf::Value;
 
 // A scan as the scan classes build one around its linked leaves: a common scan makes
 // the leaf observe its lead node; the scan's own sources go through the stamp.
-class TestScan : public ScanNode, public CommonScanElement
+class TestScan : public ScanEntry, public ScanNode, public CommonScanElement
 {
 public:
     TestScan(Param* parent, const QString& name, int kind)
-        : ScanNode(parent, name, ScanKind(kind))
+        : ScanEntry(parent, name, kind < 2 ? 1 : 0)
+        , ScanNode(this, kind < 2, kind)
     {
     }
     bool scanTest() const override { return test; }
@@ -56,13 +58,15 @@ class TestLinkedLeaf : public Fixture
     Q_OBJECT
 
     PartNode* m_part = nullptr;
+    ConfigNode* m_config = nullptr;
     TestScan* m_scan = nullptr;
 
     TestScan* addScan(int kind)
     {
         FileNode* file = addFile();
         ParamSysLocker locker;
-        m_part = file->config()->part();
+        m_config = file->config();
+        m_part = m_config->part();
         m_scan = new TestScan(file->config()->scans(), QStringLiteral("scan"), kind);
         return m_scan;
     }
@@ -121,33 +125,32 @@ private slots:
         QFETCH(bool, scanLinked);
         TestScan* scan = addScan(kind);
         LinkedLeaf* leaf = nullptr;
-        IntLeaf* probeValue = nullptr;
+        Param* probeValue = nullptr;
         {
             ParamSysLocker locker;
-            // What the leaf follows below the node both references name (a probe of the
-            // configuration in a real scan; a node of the test's own here).
-            const QStringList path = LinkedLeaf::scanLinkPaths().first();
-            auto* target = new Param(new Param(scan, QStringLiteral("targets")), QStringLiteral("target"));
-            for (ParamRef* reference : {&scan->firstReference, &scan->secondReference}) {
-                reference->setContainer(target->parentParam());
-                reference->setChildName(target->objectName());
-            }
-            probeValue = new IntLeaf(new Param(target, path.at(0)), path.at(1), 0);
+            // Both references name one probe of the kind the scan takes; the leaf follows
+            // the probe's element geometry.
+            const QString type = kind < 2 ? LinearArrayProbe::staticClassName() : SingleElementProbe::staticClassName();
+            auto* probe = dynamic_cast<ProbeNode*>(m_config->probes()->addElement(QStringLiteral("probe"), type));
+            QVERIFY(probe);
+            for (ParamRef* reference : std::initializer_list<ParamRef*>{&scan->probeRef(), &scan->secondProbeRef()})
+                reference->setChildName(probe->objectName());
+            probeValue = probe->definition(ProbeDefinitions::Frequency);
             scan->test = scanTest;
-            scan->linkFlag.setValue(flag);
+            scan->linkFlag().setValue(flag);
             leaf = scan->addLeaf(follows);
         }
-        QCOMPARE(resets(leaf, [probeValue] { probeValue->setValue(probeValue->value() + 1); }), scanLinked);
+        QCOMPARE(resets(leaf, [probeValue] { probeValue->setFromVariant(probeValue->toVariant().toDouble() + 1.0); }), scanLinked);
         QCOMPARE(leaf->linkedToPart(), partLinked);
         QCOMPARE(leaf->linkedToScan(), scanLinked);
         QCOMPARE(resets(leaf, [this] { changeThickness(); }), partLinked);
         QCOMPARE(resets(leaf, [this] { changeShape(); }), partLinked);
         QCOMPARE(resets(leaf, [this] { changeSide(); }), partLinked);
-        QCOMPARE(boundWithScanPaths(&scan->firstReference, leaf), scanLinked);
-        QCOMPARE(boundWithScanPaths(&scan->secondReference, leaf), scanLinked);
+        QCOMPARE(boundWithScanPaths(&scan->probeRef(), leaf), scanLinked);
+        QCOMPARE(boundWithScanPaths(&scan->secondProbeRef(), leaf), scanLinked);
         // Whatever the links, the scan class's own sources reset, and the flag never does.
         QVERIFY(resets(leaf, [scan] { scan->source.setValue(scan->source.value() + 1); }));
-        QVERIFY(!resets(leaf, [scan] { scan->linkFlag.setValue(!scan->linkFlag.value()); }));
+        QVERIFY(!resets(leaf, [scan] { scan->linkFlag().setValue(!scan->linkFlag().value()); }));
     }
 
     // A new feature kind replaces the current feature: the part the values were measured
@@ -171,7 +174,7 @@ private slots:
         {
             ParamSysLocker locker;
             scan->test = scanTest;
-            scan->linkFlag.setValue(flag);
+            scan->linkFlag().setValue(flag);
             leaf = scan->addLeaf(true);
         }
         QCOMPARE(leaf->linkedToScan(), flag && scanTest);
@@ -188,16 +191,16 @@ private slots:
         {
             ParamSysLocker locker;
             scan->test = true;
-            scan->linkFlag.setValue(true);
+            scan->linkFlag().setValue(true);
             leaf = scan->addLeaf(true);
         }
         QVERIFY(leaf->linkedToPart() && leaf->linkedToScan());
-        QVERIFY(!resets(leaf, [scan] { scan->linkFlag.setValue(false); }));
+        QVERIFY(!resets(leaf, [scan] { scan->linkFlag().setValue(false); }));
         QVERIFY(!leaf->linkedToPart());
         QVERIFY(!leaf->linkedToScan());
         QVERIFY(!resets(leaf, [this] { changeThickness(); }));
-        QVERIFY(!boundWithScanPaths(&scan->firstReference, leaf));
-        QVERIFY(!boundWithScanPaths(&scan->secondReference, leaf));
+        QVERIFY(!boundWithScanPaths(&scan->probeRef(), leaf));
+        QVERIFY(!boundWithScanPaths(&scan->secondProbeRef(), leaf));
     }
 
     // A common scan's lead node re-evaluates the scan link alone, without a reset.
@@ -207,7 +210,7 @@ private slots:
         LinkedLeaf* leaf = nullptr;
         {
             ParamSysLocker locker;
-            scan->linkFlag.setValue(true);
+            scan->linkFlag().setValue(true);
             leaf = scan->addLeaf(true);
         }
         QVERIFY(leaf->linkedToPart() && !leaf->linkedToScan());
@@ -232,7 +235,7 @@ private slots:
         TestScan* scan = addScan(2);
         ParamSysLocker locker;
         scan->test = true;
-        scan->linkFlag.setValue(true);
+        scan->linkFlag().setValue(true);
         LinkedLeaf* leaf = scan->addLeaf(true);
         const auto observedByStamp = [](Param* node) {
             for (const QString& path : node->observerPaths())
@@ -242,14 +245,17 @@ private slots:
         };
         QVERIFY(observedByStamp(m_part->firstGeometryNode()));
         QVERIFY(observedByStamp(m_part->secondGeometryNode()));
-        QVERIFY(BindingRegistry::hasReference(&scan->firstReference));
+        // The scan binds its references for its own children too: look at the leaf's only.
+        Param* stamp = leaf->stamp();
+        QVERIFY(!BindingRegistry::paths(&scan->probeRef(), stamp).isEmpty());
+        QVERIFY(!BindingRegistry::paths(&scan->secondProbeRef(), stamp).isEmpty());
         delete leaf;
         QVERIFY(!observedByStamp(m_part->firstGeometryNode()));
         QVERIFY(!observedByStamp(m_part->secondGeometryNode()));
         QVERIFY(!observedByStamp(m_part->currentItem()->partLinkNode()));
         QVERIFY(!observedByStamp(m_part->currentItem()->scanLinkNode()));
-        QVERIFY(!BindingRegistry::hasReference(&scan->firstReference));
-        QVERIFY(!BindingRegistry::hasReference(&scan->secondReference));
+        QVERIFY(BindingRegistry::paths(&scan->probeRef(), stamp).isEmpty());
+        QVERIFY(BindingRegistry::paths(&scan->secondProbeRef(), stamp).isEmpty());
 
         scan->addLeaf(true);
         delete scan;
@@ -269,10 +275,10 @@ private slots:
         LinkedLeaf loose(nullptr, QStringLiteral("withoutOwner"), true);
         QVERIFY_EXCEPTION_THROWN(loose.updateLinksIfFollowing(), std::bad_cast);
         // A kind 0 scan that is no common scan cannot say what its lead node is.
-        ScanNode plain(config->scans(), QStringLiteral("plain"), ScanKind(0));
+        ScanKind0Node plain(config->scans(), QStringLiteral("plain"));
         LinkedLeaf inPlain(&plain, QStringLiteral("state"), true);
         QVERIFY_EXCEPTION_THROWN(inPlain.dependencyChanged(inPlain.stamp()), std::bad_cast);
-        plain.linkFlag.setValue(true);
+        plain.linkFlag().setValue(true);
         inPlain.updateLinks();
         QVERIFY(inPlain.linkedToPart());
     }
