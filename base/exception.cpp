@@ -4,7 +4,7 @@ namespace hmi {
 
 namespace {
 const char internalErrorAddition[] = "\nInternal error, please report it with the steps that led to it.\n";
-const QChar stackTraceSeparator = QLatin1Char('\n');
+const QChar exceptionTraceSeparator = QLatin1Char('\n');
 } // namespace
 
 QStringList stackTrace(int /*depth*/)
@@ -14,7 +14,7 @@ QStringList stackTrace(int /*depth*/)
 
 Exception::Exception(const QString& message, int code)
     : m_message(code == InternalError
-                    ? message + QLatin1String(internalErrorAddition) + stackTrace(10).join(stackTraceSeparator)
+                    ? message + QLatin1String(internalErrorAddition) + stackTrace(10).join(exceptionTraceSeparator)
                     : message)
     , m_code(code)
 {

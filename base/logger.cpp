@@ -27,7 +27,7 @@ const char endOfLine[] = "\n";
 constexpr int printfLevel = LogWarning;
 constexpr int printfRoom = 4096; // bytes for the formatted text, terminating zero included
 
-const char* const labels[] = {"TRACE ", "DEBUG ", "INFO ", "WARN ", "ERROR ", "CRIT! "};
+const char* const severityLabels[] = {"TRACE ", "DEBUG ", "INFO ", "WARN ", "ERROR ", "CRIT! "};
 
 thread_local QByteArray threadName;
 thread_local QByteArray lineBuffer;
@@ -50,7 +50,7 @@ void write(int severity, const QString& text)
         return;
     CancellationStateGuard noCancel;
     QByteArray& line = buffer();
-    line = labels[severity];
+    line = severityLabels[severity];
     line += QString::fromLatin1(lineFormat).arg(QString::fromLocal8Bit(currentThreadName()), text).toLocal8Bit();
     line += endOfLine;
     FILE* stream = streamFor(severity);
@@ -64,7 +64,7 @@ void writePrintf(int label, const char* format, va_list arguments)
         return;
     CancellationStateGuard noCancel;
     QByteArray& line = buffer();
-    line = labels[label];
+    line = severityLabels[label];
     const int labelLength = line.size();
     line.resize(labelLength + printfRoom + 1);
     int length = std::vsnprintf(line.data() + labelLength, printfRoom, format, arguments);

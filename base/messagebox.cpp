@@ -47,7 +47,7 @@ const char translationContext[] = "hmi::MessageBox";
 const char treeLockWarning[] =
     "A message box is shown while this thread holds the parameter tree lock; every other user of the tree "
     "waits until it is closed.";
-const QChar stackTraceSeparator = QLatin1Char('\n');
+const QChar messageTraceSeparator = QLatin1Char('\n');
 const char answerTypeName[] = "hmi::MessageAnswer";
 
 struct QueuedRequest
@@ -330,7 +330,7 @@ void AppMessageBox::showEvent(QShowEvent* event)
     bool (*probe)() = treeLockProbe.load();
     if (probe && probe()) {
         logError(QLatin1String(treeLockWarning));
-        logError(stackTrace(10).join(stackTraceSeparator));
+        logError(stackTrace(10).join(messageTraceSeparator));
     }
     QMessageBox::showEvent(event);
 }

@@ -13,7 +13,7 @@ namespace hmi {
 
 namespace {
 
-const char* const labels[UnitCodeCount] = {
+const char* const unitLabelTexts[UnitCodeCount] = {
     "",                                                      // 0: no unit
     "",                                                      // 1
     QT_TRANSLATE_NOOP("hmi::UnitLabel", "mm"),               // 2
@@ -92,7 +92,7 @@ quint64 unsignedOf(double value)
     return quint64(value);
 }
 
-int codeFor(const double& value, int base, int lastCode)
+int unitCodeFor(const double& value, int base, int lastCode)
 {
     const quint64 x = unsignedOf(value);
     const quint64 limits[] = {1499, 1535999, 1572863999, 1610612735999};
@@ -121,7 +121,7 @@ QString labelTableText(const int& code, bool spaced)
 {
     if (code < 0 || code >= UnitCodeCount)
         return QString();
-    const QString label = QCoreApplication::translate("hmi::UnitLabel", labels[code]);
+    const QString label = QCoreApplication::translate("hmi::UnitLabel", unitLabelTexts[code]);
     if (!spaced || isWrittenAttached(code))
         return label;
     return QGuiApplication::layoutDirection() == Qt::RightToLeft ? label + QLatin1Char(' ')
@@ -144,7 +144,7 @@ double dataSizeDisplayFactor(int code)
 
 int dataSizeUnitCode(const double& value)
 {
-    return codeFor(value, Bytes, TeraBytes);
+    return unitCodeFor(value, Bytes, TeraBytes);
 }
 
 QString dataSizeText(const double& value)
@@ -154,7 +154,7 @@ QString dataSizeText(const double& value)
 
 QString scaledCountText(const double& value)
 {
-    return sizeText(value, codeFor(value, Count, GigaCount), Count,
+    return sizeText(value, unitCodeFor(value, Count, GigaCount), Count,
                     QT_TRANSLATE_NOOP("hmi::DataSize", "unknown count"));
 }
 

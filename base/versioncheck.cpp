@@ -10,7 +10,7 @@ namespace {
 // Created at a thread's first scope, freed when the thread ends.
 thread_local std::unique_ptr<std::vector<VersionCheckScope*>> scopeStack;
 
-int codeFor(uint stored, uint supported, int code)
+int versionErrorCode(uint stored, uint supported, int code)
 {
     if (code != 0)
         return code;
@@ -24,7 +24,7 @@ VersionException::VersionException(const QString& name, uint stored, uint suppor
                     .arg(name)
                     .arg(stored)
                     .arg(supported),
-                codeFor(stored, supported, code))
+                versionErrorCode(stored, supported, code))
     , m_reason(stored > supported ? tr("It was made by a newer version of the software.")
                                   : tr("It was made by an older version of the software."))
 {

@@ -3,6 +3,8 @@
 option(VORLAN_CCACHE "Compile through ccache when it is installed" ON)
 option(VORLAN_PCH "Precompile the Qt headers that nearly every test includes" ON)
 option(VORLAN_PCH_LIBRARIES "Precompile common Qt and standard headers for the libraries too" OFF)
+option(VORLAN_UNITY "Compile each library's sources in batches, one translation unit per batch" ON)
+set(VORLAN_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a library's unity build")
 set(VORLAN_LINKER auto CACHE STRING
     "Linker: auto (mold if it works, else lld, else the compiler's default), mold, lld or default")
 set_property(CACHE VORLAN_LINKER PROPERTY STRINGS auto mold lld default)

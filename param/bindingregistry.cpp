@@ -44,7 +44,7 @@ struct Registry
     QSet<QPair<Param*, Param*>> stalePairs;
 };
 
-Registry& registry()
+Registry& bindingRegistry()
 {
     static Registry* const instance = new Registry;
     return *instance;
@@ -231,7 +231,7 @@ void store(Registry& r, Param* key, ParamRef* reference, Param* bound, const QLi
 struct RegistryLock
 {
     ParamSysLocker tree{false};
-    Registry& r = registry();
+    Registry& r = bindingRegistry();
     std::lock_guard<std::mutex> lock{r.mutex};
 };
 
@@ -336,7 +336,7 @@ void BindingRegistry::refresh(ParamRef* reference, bool afterChange)
 
 QList<QStringList> BindingRegistry::paths(ParamRef* reference, Param* bound)
 {
-    Registry& r = registry();
+    Registry& r = bindingRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
     const Located found = locate(r, reference, bound);
     return found.binding ? found.binding->paths : QList<QStringList>();
@@ -344,7 +344,7 @@ QList<QStringList> BindingRegistry::paths(ParamRef* reference, Param* bound)
 
 bool BindingRegistry::hasReference(ParamRef* reference)
 {
-    Registry& r = registry();
+    Registry& r = bindingRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
     return r.filedUnder.contains(reference);
 }

@@ -3,7 +3,7 @@
 namespace hmi::param {
 
 namespace {
-const char context[] = "hmi::param::DevNodes";
+const char devNodesContext[] = "hmi::param::DevNodes";
 } // namespace
 
 DevEntrySettings::DevEntrySettings(Param* parent, const QString& name)
@@ -51,7 +51,7 @@ double UnitCounters::secondValueIf(bool flag) const
 
 RangeEntry::RangeEntry(Param* parent, const QString& name)
     : SubtreeNode(parent, name)
-    , m_reversedText(QCoreApplication::translate(context, "The lower bound of %1 lies above its upper bound"))
+    , m_reversedText(QCoreApplication::translate(devNodesContext, "The lower bound of %1 lies above its upper bound"))
 {
 }
 

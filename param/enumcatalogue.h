@@ -107,6 +107,13 @@
 
 namespace hmi::param {
 
+// The place of each enumeration's row in the catalogue.
+enum class CatalogueIndex {
+#define VORLAN_ENUM_INDEX(Name, ...) Name,
+    VORLAN_ENUMERATIONS(VORLAN_ENUM_INDEX)
+#undef VORLAN_ENUM_INDEX
+};
+
 // Every value has its name, but for the last one, which may stand for "none".
 #define VORLAN_ENUM_DECLARE(Name, Count, ...)                                                   \
     enum Name : qint32 {};                                                                     \
@@ -114,6 +121,7 @@ namespace hmi::param {
     struct EnumInfo<Name>                                                                      \
     {                                                                                          \
         static constexpr int count = Count;                                                    \
+        static constexpr int index = int(CatalogueIndex::Name);                                \
         static constexpr const char* nameList[] = {__VA_ARGS__};                               \
         static const char* const* names() { return nameList; }                                \
         static constexpr int nameCount() { return int(std::size(nameList)); }                  \
@@ -134,6 +142,26 @@ VORLAN_ENUMERATIONS(VORLAN_ENUM_DECLARE)
 // Registers every enumeration of the catalogue with the metatype system, its stream
 // operators and its names; run by the start-up registration of the parameter core.
 void registerCatalogueEnumerations();
+
+// One enumeration's row as code that treats every enumeration alike reads it: its
+// number of values, its registered metatype, its names and its stored type name.
+struct EnumRow
+{
+    int count = 0;
+    int metaTypeId = 0;
+    const QStringList* names = nullptr;
+    const QString* typeName = nullptr; // "param::<Name>"
+    QList<QPair<QString, QVariant>> values; // every value with its text, in value order
+
+    // The value's name, or "Type::n(BAD)" for a value without one.
+    QString text(qint32 value) const;
+    // A variant of the enumeration holding value; the value of such a variant.
+    QVariant variant(qint32 value) const;
+    static qint32 valueOf(const QVariant& variant);
+};
+
+// The row of EnumInfo<E>::index; registers the enumeration on first use.
+const EnumRow& enumRow(int index);
 
 } // namespace hmi::param
 

@@ -9,7 +9,7 @@ namespace {
 // Filled at start-up and read from any thread afterwards; the mutex only guards
 // late registrations (an enumeration first used after start-up).
 std::mutex registryMutex;
-QHash<int, QStringList>& registry()
+QHash<int, QStringList>& enumNameRegistry()
 {
     static QHash<int, QStringList> names;
     return names;
@@ -18,7 +18,7 @@ QHash<int, QStringList>& registry()
 QStringList namesOf(int metaTypeId)
 {
     std::lock_guard<std::mutex> locker(registryMutex);
-    return registry().value(metaTypeId);
+    return enumNameRegistry().value(metaTypeId);
 }
 
 } // namespace
@@ -26,13 +26,13 @@ QStringList namesOf(int metaTypeId)
 void registerEnumNames(const int& metaTypeId, const QStringList& names)
 {
     std::lock_guard<std::mutex> locker(registryMutex);
-    registry().insert(metaTypeId, names);
+    enumNameRegistry().insert(metaTypeId, names);
 }
 
 bool isRegisteredEnum(const int& metaTypeId)
 {
     std::lock_guard<std::mutex> locker(registryMutex);
-    return registry().contains(metaTypeId);
+    return enumNameRegistry().contains(metaTypeId);
 }
 
 bool isRegisteredEnumVariant(const QVariant& value)
@@ -49,8 +49,8 @@ const QString& enumValueName(const EnumValueRef& value)
 {
     static const QString none;
     std::lock_guard<std::mutex> locker(registryMutex);
-    const auto it = registry().constFind(value.metaTypeId);
-    if (it == registry().constEnd() || value.index < 0 || value.index >= it->size())
+    const auto it = enumNameRegistry().constFind(value.metaTypeId);
+    if (it == enumNameRegistry().constEnd() || value.index < 0 || value.index >= it->size())
         return none;
     return it->at(value.index); // the registry's entries are never removed
 }

@@ -13,13 +13,13 @@
 namespace hmi::param {
 
 namespace {
-const char context[] = "hmi::param::PrefsSectionBase";
+const char prefsContext[] = "hmi::param::PrefsSectionBase";
 const char preferencesFileName[] = "prefs.xml";
 const char refusedSuffix[] = ".refused";
 
 QString translated(const char* text)
 {
-    return QCoreApplication::translate(context, text);
+    return QCoreApplication::translate(prefsContext, text);
 }
 
 Param* createBaseSection(Param* parent, const QString& name)

@@ -8,23 +8,23 @@ namespace hmi::param {
 namespace leaftexts {
 
 namespace {
-const char context[] = "hmi::param::ValueLeaf";
+const char valueLeafContext[] = "hmi::param::ValueLeaf";
 } // namespace
 
 QString refusedValue(const QString& caption, const QString& displayText)
 {
-    return QCoreApplication::translate(context, "%1: the value of %2 is not acceptable here.").arg(caption, displayText);
+    return QCoreApplication::translate(valueLeafContext, "%1: the value of %2 is not acceptable here.").arg(caption, displayText);
 }
 
 QString outOfRange(const QString& caption, const QString& displayText, const QString& minimum, const QString& maximum)
 {
-    return QCoreApplication::translate(context, "%1: the value of %2 must lie between %3 and %4.")
+    return QCoreApplication::translate(valueLeafContext, "%1: the value of %2 must lie between %3 and %4.")
         .arg(caption, displayText, minimum, maximum);
 }
 
 QString noLimit()
 {
-    return QCoreApplication::translate(context, "no limit");
+    return QCoreApplication::translate(valueLeafContext, "no limit");
 }
 
 } // namespace leaftexts

@@ -43,7 +43,19 @@ struct ValueTraits<QStringList> : PlainValueTraits<QStringList, QMetaType::QStri
     static QStringList round(const QStringList& value, int) { return value; }
 };
 
-template <typename T>
+// Refuses a display holder for a leaf whose value type has none.
+[[noreturn]] void throwNoDisplaySide(const Param* leaf);
+
+// The messages of a refused value, the same for every value leaf.
+namespace leaftexts {
+QString refusedValue(const QString& caption, const QString& displayText);
+QString outOfRange(const QString& caption, const QString& displayText, const QString& minimum, const QString& maximum);
+QString noLimit();
+} // namespace leaftexts
+
+// Enable selects a specialisation for a family of value types: the catalogued
+// enumerations share one base instead of an instance each (enumleaf.h).
+template <typename T, typename Enable = void>
 class ValueLeaf : public Leaf
 {
 public:

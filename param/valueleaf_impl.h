@@ -13,51 +13,39 @@ namespace hmi::param {
 // Builds the display holder of the given kind for a leaf under construction.
 template <typename T>
 Param* createLeafHolder(ValueLeaf<T>* owner, int kind);
-// Refuses a display holder for a leaf whose value type has none.
-[[noreturn]] void throwNoDisplaySide(const Param* leaf);
 
-namespace leaftexts {
-QString refusedValue(const QString& caption, const QString& displayText);
-QString outOfRange(const QString& caption, const QString& displayText, const QString& minimum, const QString& maximum);
-QString noLimit();
-} // namespace leaftexts
-
-template <typename T>
-ValueLeaf<T>::ValueLeaf(Param* parent, const QString& name, const T& initial, int holderKind)
+template <typename T, typename Enable>
+ValueLeaf<T, Enable>::ValueLeaf(Param* parent, const QString& name, const T& initial, int holderKind)
     : Leaf(parent, name)
     , m_value(initial)
     , m_snapshot(initial)
 {
-    if (holderKind == NoHolder)
-        return;
-    if constexpr (std::is_enum_v<T>)
-        throwNoDisplaySide(this);
-    else
+    if (holderKind != NoHolder)
         m_holder = createLeafHolder<T>(this, holderKind);
 }
 
-template <typename T>
-ValueLeaf<T>::~ValueLeaf()
+template <typename T, typename Enable>
+ValueLeaf<T, Enable>::~ValueLeaf()
 {
     delete m_holder;
 }
 
-template <typename T>
-T ValueLeaf<T>::value() const
+template <typename T, typename Enable>
+T ValueLeaf<T, Enable>::value() const
 {
     ParamSysLocker locker(true);
     return m_value;
 }
 
-template <typename T>
-T ValueLeaf<T>::snapshotValue() const
+template <typename T, typename Enable>
+T ValueLeaf<T, Enable>::snapshotValue() const
 {
     ParamSysLocker locker(true);
     return m_snapshot;
 }
 
-template <typename T>
-T ValueLeaf<T>::fitted(const T& value) const
+template <typename T, typename Enable>
+T ValueLeaf<T, Enable>::fitted(const T& value) const
 {
     if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, QStringList>) {
         const int longest = qMax(0, decimals());
@@ -67,8 +55,8 @@ T ValueLeaf<T>::fitted(const T& value) const
     return value;
 }
 
-template <typename T>
-bool ValueLeaf<T>::setValue(const T& value)
+template <typename T, typename Enable>
+bool ValueLeaf<T, Enable>::setValue(const T& value)
 {
     ParamSysLocker locker(false);
     const T stored = fitted(value);
@@ -80,8 +68,8 @@ bool ValueLeaf<T>::setValue(const T& value)
     return true;
 }
 
-template <typename T>
-bool ValueLeaf<T>::setFromVariant(const QVariant& variant)
+template <typename T, typename Enable>
+bool ValueLeaf<T, Enable>::setFromVariant(const QVariant& variant)
 {
     T taken{};
     if (!ValueTraitsType::takeVariant(variant, taken))
@@ -89,8 +77,8 @@ bool ValueLeaf<T>::setFromVariant(const QVariant& variant)
     return setValue(taken);
 }
 
-template <typename T>
-bool ValueLeaf<T>::setFromString(const QString& text)
+template <typename T, typename Enable>
+bool ValueLeaf<T, Enable>::setFromString(const QString& text)
 {
     T parsed{};
     if (!ValueTraitsType::parse(text, parsed)) {
@@ -100,26 +88,26 @@ bool ValueLeaf<T>::setFromString(const QString& text)
     return setValue(parsed);
 }
 
-template <typename T>
-QVariant ValueLeaf<T>::toVariant() const
+template <typename T, typename Enable>
+QVariant ValueLeaf<T, Enable>::toVariant() const
 {
     return ValueTraitsType::toVariant(value());
 }
 
-template <typename T>
-QString ValueLeaf<T>::toString() const
+template <typename T, typename Enable>
+QString ValueLeaf<T, Enable>::toString() const
 {
     return ValueTraitsType::toText(value());
 }
 
-template <typename T>
-QString ValueLeaf<T>::snapshotToString() const
+template <typename T, typename Enable>
+QString ValueLeaf<T, Enable>::snapshotToString() const
 {
     return ValueTraitsType::toText(snapshotValue());
 }
 
-template <typename T>
-QString ValueLeaf<T>::roundedText() const
+template <typename T, typename Enable>
+QString ValueLeaf<T, Enable>::roundedText() const
 {
     if constexpr (std::is_same_v<T, double> || isPointValue<T>)
         return ValueTraitsType::fixedText(rounded(value()), decimals());
@@ -127,14 +115,14 @@ QString ValueLeaf<T>::roundedText() const
         return ValueTraitsType::toText(rounded(value()));
 }
 
-template <typename T>
-QString ValueLeaf<T>::attributeText() const
+template <typename T, typename Enable>
+QString ValueLeaf<T, Enable>::attributeText() const
 {
     return Leaf::attributeText(storedValueTypeName<T>());
 }
 
-template <typename T>
-int ValueLeaf<T>::metaTypeId() const
+template <typename T, typename Enable>
+int ValueLeaf<T, Enable>::metaTypeId() const
 {
     if constexpr (isPointValue<T>)
         return qMetaTypeId<T>();
@@ -142,14 +130,14 @@ int ValueLeaf<T>::metaTypeId() const
         return ValueTraitsType::variantType();
 }
 
-template <typename T>
-bool ValueLeaf<T>::accepts(const T& value) const
+template <typename T, typename Enable>
+bool ValueLeaf<T, Enable>::accepts(const T& value) const
 {
     return inRange(value);
 }
 
-template <typename T>
-bool ValueLeaf<T>::inRange(const T& value) const
+template <typename T, typename Enable>
+bool ValueLeaf<T, Enable>::inRange(const T& value) const
 {
     if constexpr (std::is_same_v<T, QString>)
         return ValueTraitsType::within(value, T(), T(), decimals());
@@ -157,20 +145,20 @@ bool ValueLeaf<T>::inRange(const T& value) const
         return ValueTraitsType::within(value, minimum(), maximum(), decimals());
 }
 
-template <typename T>
-T ValueLeaf<T>::rounded(const T& value) const
+template <typename T, typename Enable>
+T ValueLeaf<T, Enable>::rounded(const T& value) const
 {
     return ValueTraitsType::round(value, decimals());
 }
 
-template <typename T>
-bool ValueLeaf<T>::equalRounded(const T& a, const T& b) const
+template <typename T, typename Enable>
+bool ValueLeaf<T, Enable>::equalRounded(const T& a, const T& b) const
 {
     return ValueTraitsType::equal(rounded(a), rounded(b));
 }
 
-template <typename T>
-NamedValueList ValueLeaf<T>::values(bool onlyAccepted) const
+template <typename T, typename Enable>
+NamedValueList ValueLeaf<T, Enable>::values(bool onlyAccepted) const
 {
     if (!onlyAccepted)
         return valueList();
@@ -182,8 +170,8 @@ NamedValueList ValueLeaf<T>::values(bool onlyAccepted) const
     return accepted;
 }
 
-template <typename T>
-bool ValueLeaf<T>::equals(const QVariant& other) const
+template <typename T, typename Enable>
+bool ValueLeaf<T, Enable>::equals(const QVariant& other) const
 {
     if constexpr (isPointValue<T>) {
         return toVariant() == other; // in the single precision of the variant form
@@ -196,8 +184,8 @@ bool ValueLeaf<T>::equals(const QVariant& other) const
     }
 }
 
-template <typename T>
-int ValueLeaf<T>::checkRange(QString& message) const
+template <typename T, typename Enable>
+int ValueLeaf<T, Enable>::checkRange(QString& message) const
 {
     const T current = value();
     if (accepts(current))
@@ -221,8 +209,8 @@ int ValueLeaf<T>::checkRange(QString& message) const
     return 0;
 }
 
-template <typename T>
-QVariant ValueLeaf<T>::traits(bool useRangeLimits) const
+template <typename T, typename Enable>
+QVariant ValueLeaf<T, Enable>::traits(bool useRangeLimits) const
 {
     if constexpr (std::is_same_v<T, Point3>)
         return QVariant(); // a point in space has no range for an editor to offer
@@ -237,8 +225,8 @@ QVariant ValueLeaf<T>::traits(bool useRangeLimits) const
     return QVariant(traitsMetaTypeId(), &description);
 }
 
-template <typename T>
-void ValueLeaf<T>::setHolderUnit(const int& code)
+template <typename T, typename Enable>
+void ValueLeaf<T, Enable>::setHolderUnit(const int& code)
 {
     auto* presenter = dynamic_cast<Leaf*>(m_holder);
     if (!presenter)
@@ -249,15 +237,15 @@ void ValueLeaf<T>::setHolderUnit(const int& code)
     presenter->setDisplayUnit(code);
 }
 
-template <typename T>
-void ValueLeaf<T>::commit()
+template <typename T, typename Enable>
+void ValueLeaf<T, Enable>::commit()
 {
     m_snapshot = value();
     touchTransaction();
 }
 
-template <typename T>
-void ValueLeaf<T>::revert()
+template <typename T, typename Enable>
+void ValueLeaf<T, Enable>::revert()
 {
     if (isChanged()) {
         m_value = m_snapshot;
@@ -266,21 +254,21 @@ void ValueLeaf<T>::revert()
     clearChanged();
 }
 
-template <typename T>
-const QString& ValueLeaf<T>::staticClassName()
+template <typename T, typename Enable>
+const QString& ValueLeaf<T, Enable>::staticClassName()
 {
     return storedValueInstanceName<StoredTemplate::ValueLeaf, T>();
 }
 
-template <typename T>
-const QString& ValueLeaf<T>::staticTypeName()
+template <typename T, typename Enable>
+const QString& ValueLeaf<T, Enable>::staticTypeName()
 {
     static const QString name = composeTypeName(Leaf::staticTypeName(), staticClassName());
     return name;
 }
 
-template <typename T>
-const NamedValueList& ValueLeaf<T>::valueList()
+template <typename T, typename Enable>
+const NamedValueList& ValueLeaf<T, Enable>::valueList()
 {
     static const NamedValueList values = ValueTraitsType::namedValues();
     return values;

@@ -54,10 +54,31 @@ dir=$(mktemp -d "${TMPDIR:-/tmp}/vorlan-build-cost.XXXXXX")
 cleanup() { if [ "$keep" -eq 0 ]; then rm -rf "$dir"; else echo "build-cost: build kept in $dir"; fi; }
 trap cleanup EXIT
 
+# Each compile and link step's own CPU time, when GNU time is installed: a launcher runs
+# the step under it and appends "user system output" to the step log. Unlike the wall
+# times in ninja's log, these hardly move with the machine's other work, so the steps
+# of two builds can be compared one by one.
+step_log="$dir/steps.txt"
+launcher=()
+if [ -x /usr/bin/time ]; then
+    cat >"$dir/timed-step" <<'EOF_STEP'
+#!/bin/sh
+log=$1; shift
+out=; prev=
+for arg in "$@"; do [ "$prev" = -o ] && out=$arg; prev=$arg; done
+exec /usr/bin/time -a -o "$log" -f "%U %S $out" "$@"
+EOF_STEP
+    chmod +x "$dir/timed-step"
+    launcher=("-DCMAKE_CXX_COMPILER_LAUNCHER=$dir/timed-step;$step_log"
+              "-DCMAKE_C_COMPILER_LAUNCHER=$dir/timed-step;$step_log"
+              "-DCMAKE_CXX_LINKER_LAUNCHER=$dir/timed-step;$step_log")
+fi
+
 export CCACHE_DISABLE=1
 cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORLAN_SANITIZE=ON -DVORLAN_WERROR=ON \
-      -DVORLAN_CCACHE=OFF "${extra[@]}" >"$dir/configure.log" 2>&1 \
+      -DVORLAN_CCACHE=OFF "${launcher[@]}" "${extra[@]}" >"$dir/configure.log" 2>&1 \
     || { cat "$dir/configure.log" >&2; exit 1; }
+: >"$step_log" # the configure checks' compilations are not the build's
 
 echo "build-cost: building $top with $cores core(s)${pin:+ (cpus ${pin[2]})}, ccache off ..."
 TIMEFORMAT='%R %U %S'
@@ -87,9 +108,23 @@ awk -v wall="$wall" -v user="$user" -v sys="$sys" -v code="$lines_code" -v tests
     printf "CPU s / 1k lines %.1f\n", cpu / (lines / 1000)
 }'
 
+if [ -s "$step_log" ]; then
+    # Relative to the build folder, so that the step logs of two builds compare line by line.
+    awk -v dir="$dir/" '{ out = $3; sub("^" dir, "", out); printf "%.2f %s\n", $1 + $2, out }' "$step_log" \
+        | sort -k2 >"$dir/step-cpu.txt"
+    awk '/\.o$/ { c += $1; n++ } !/\.o$/ && !/\.gch$/ { l += $1; m++ } /\.gch$/ { p += $1; q++ }
+         END { printf "compiling        %.0f s in %d steps\nprecompiling     %.0f s in %d steps\nlinking          %.0f s in %d steps\n", c, n, p, q, l, m }' \
+        "$dir/step-cpu.txt"
+fi
+
 if [ "$slowest" -gt 0 ]; then
-    echo "slowest steps (wall seconds, output):"
-    # .ninja_log: start ms, end ms, mtime, output, hash
-    awk -F'\t' '!/^#/ { printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' "$dir/.ninja_log" \
-        | sort -rn | head -n "$slowest"
+    if [ -s "$step_log" ]; then
+        echo "costliest steps (CPU seconds, output; all in step-cpu.txt of a kept build):"
+        sort -rn "$dir/step-cpu.txt" | head -n "$slowest" | awk '{ printf "%8.1f  %s\n", $1, $2 }'
+    else
+        echo "slowest steps (wall seconds, output):"
+        # .ninja_log: start ms, end ms, mtime, output, hash
+        awk -F'\t' '!/^#/ { printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' "$dir/.ninja_log" \
+            | sort -rn | head -n "$slowest"
+    fi
 fi

@@ -20,6 +20,27 @@ public:
     using CursorLeaf::CursorLeaf;
     bool accepts(const CursorPrimaryEnum& v) const override { return int(v) % 2 == 0 && CursorLeaf::accepts(v); }
 };
+
+// Answers limits, a default, a step and an editor range of its own.
+class NarrowCursor : public CursorLeaf
+{
+public:
+    using CursorLeaf::CursorLeaf;
+    CursorPrimaryEnum minimum() const override { return CursorPrimaryEnum(2); }
+    CursorPrimaryEnum maximum() const override { return CursorPrimaryEnum(5); }
+    CursorPrimaryEnum rangeMinimum() const override { return CursorPrimaryEnum(3); }
+    CursorPrimaryEnum rangeMaximum() const override { return CursorPrimaryEnum(4); }
+    CursorPrimaryEnum defaultValue() const override { return CursorPrimaryEnum(3); }
+    CursorPrimaryEnum step() const override { return CursorPrimaryEnum(2); }
+};
+
+// Shows a value made from the stored one, as computed leaves do.
+class ShiftedCursor : public CursorLeaf
+{
+public:
+    using CursorLeaf::CursorLeaf;
+    CursorPrimaryEnum value() const override { return CursorPrimaryEnum(int(CursorLeaf::value()) + 1); }
+};
 } // namespace
 
 class TestEnumLeaf : public QObject
@@ -170,6 +191,37 @@ private slots:
         QCOMPARE(traits.size(), 5);
         QCOMPARE(int(traits.at(1).value<UnitSystemEnum>()), 1);
         QCOMPARE(traits.at(4), QVariant(0));
+        ParamSys::discardPending();
+    }
+
+    // The texts, variants, checks and editor traits every enumerated leaf shares follow a
+    // subclass's own limits and value.
+    void subclassAnswersReachTheSharedMembers()
+    {
+        ParamSysLocker locker;
+        NarrowCursor narrow(nullptr, QStringLiteral("narrow"), CursorPrimaryEnum(3));
+        const Leaf::Traits editor = narrow.traits(false).value<Leaf::Traits>();
+        QCOMPARE(editor.size(), 5);
+        const QList<int> expected{2, 5, 3, 2};
+        for (int i = 0; i < expected.size(); ++i)
+            QCOMPARE(int(editor.at(i).value<CursorPrimaryEnum>()), expected.at(i));
+        const Leaf::Traits ranged = narrow.traits(true).value<Leaf::Traits>();
+        QCOMPARE(int(ranged.at(0).value<CursorPrimaryEnum>()), 3);
+        QCOMPARE(int(ranged.at(1).value<CursorPrimaryEnum>()), 4);
+        QCOMPARE(narrow.values(true).size(), 4);
+        QVERIFY(narrow.inRange(CursorPrimaryEnum(2)) && !narrow.inRange(CursorPrimaryEnum(6)));
+        narrow.setValue(CursorPrimaryEnum(7));
+        QString message = QStringLiteral("");
+        QCOMPARE(narrow.checkRange(message), 0);
+        QVERIFY2(message.contains(QLatin1String("Angular")) && message.contains(QLatin1String("Gate")),
+                 qPrintable(message));
+
+        ShiftedCursor shifted(nullptr, QStringLiteral("shifted"), CursorPrimaryEnum(4));
+        QCOMPARE(shifted.toString(), QStringLiteral("Gate"));
+        QCOMPARE(int(shifted.toVariant().value<CursorPrimaryEnum>()), 5);
+        QVERIFY(shifted.equals(QVariant::fromValue(CursorPrimaryEnum(5))));
+        shifted.commit();
+        QCOMPARE(shifted.snapshotToString(), QStringLiteral("Gate"));
         ParamSys::discardPending();
     }
 
