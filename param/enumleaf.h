@@ -195,6 +195,8 @@ protected:
     EnumSlot<E> storedValue() { return EnumSlot<E>(m_value); }
     E storedValue() const { return E(m_value); }
     EnumSlot<E> committedValue() { return EnumSlot<E>(m_snapshot); }
+    // An enumeration holds any value as it is (the other value types cut texts).
+    E fitted(const E& value) const { return value; }
 
     qint32 currentIndex() const override { return qint32(value()); }
     bool setIndex(qint32 value) override { return setValue(E(value)); }

@@ -22,7 +22,7 @@ int paletteChoice()
     if (!root)
         throw ParamNotFoundException(QStringLiteral("There is no tree root"));
     Param* leaf = root->child(QLatin1String(prefsSectionName))->child(QLatin1String(paletteKey));
-    if (auto* choice = dynamic_cast<ValueLeaf<BackgroundMode>*>(leaf))
+    if (auto* choice = dynamic_cast<ValueLeaf<hmi::param::BackgroundMode>*>(leaf))
         return int(choice->value());
     return static_cast<Leaf*>(leaf)->toVariant().toInt();
 }
