@@ -1,0 +1,145 @@
+#include "model/config/lawrecordlist.h"
+#include "param/paramsys.h"
+#include "param/startup.h"
+#include "param/xmlcontext.h"
+
+#include "base/logger.h"
+
+#include <QtTest>
+
+using namespace hmi;
+using namespace hmi::model;
+using namespace hmi::param;
+
+namespace {
+
+LawRecordVector someRecords(int count)
+{
+    LawRecordVector records;
+    for (int i = 0; i < count; ++i) {
+        StVectorPair r;
+        r.scalar = i;
+        r.shortField = qint16(100 + i);
+        r.intField = 7 * i;
+        r.first = {double(i), 0.25, 0};
+        r.second = {double(i), 0.25, 12.5};
+        records.append(r);
+    }
+    return records;
+}
+
+// A scan's holder with a capture state and a record list tied to it.
+struct ScanFixture
+{
+    explicit ScanFixture(QString kind = QStringLiteral("Kind1"), int laws = 3)
+        : kind(std::move(kind))
+        , laws(laws)
+    {
+    }
+    Param holder{nullptr, QStringLiteral("scan")};
+    IntLeaf state{&holder, QStringLiteral("levelCaptureState"), 0};
+    QString kind;
+    int laws;
+    LawRecordList list{&holder, QStringLiteral("levelRecords"), &state,
+                       {[this] { return kind; }, [this] { return laws; }}};
+
+    QDomElement stored()
+    {
+        XmlContext context(&holder, XmlContext::Plain);
+        return list.toXml(context);
+    }
+};
+
+} // namespace
+
+class TestLawRecordList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        setLogLevel(LogCritical);
+        registerParamCore();
+        initParamSys();
+    }
+    void cleanupTestCase() { deinitParamSys(); }
+    void cleanup() { ParamSys::discardPending(); }
+
+    void readKeepsRecordsWhateverTheCaptureState_data()
+    {
+        QTest::addColumn<int>("stateBefore");
+        QTest::newRow("capture ended") << 0;
+        QTest::newRow("capture running") << 1;
+    }
+    void readKeepsRecordsWhateverTheCaptureState()
+    {
+        QFETCH(int, stateBefore);
+        ScanFixture written;
+        written.list.update([](LawRecordVector& records) { records = someRecords(3); });
+        const QDomElement element = written.stored();
+
+        ScanFixture scan;
+        scan.state.setValue(stateBefore);
+        scan.list.read(element);
+        QCOMPARE(scan.state.value(), 0);
+        QCOMPARE(scan.list.records(), someRecords(3));
+
+        // A capture that ends later still throws its records away.
+        scan.state.setValue(1);
+        QCOMPARE(scan.list.records().size(), 3);
+        scan.state.setValue(0);
+        QVERIFY(scan.list.records().isEmpty());
+    }
+
+    void storedUnderTheScanKind()
+    {
+        ScanFixture written;
+        written.list.update([](LawRecordVector& records) { records = someRecords(2); });
+        const QDomElement element = written.stored();
+        QCOMPARE(element.attribute("scanKind"), QString("Kind1"));
+
+        ScanFixture other(QStringLiteral("Kind2"));
+        other.list.update([](LawRecordVector& records) { records = someRecords(1); });
+        other.list.read(element);
+        QVERIFY(other.list.records().isEmpty());
+    }
+
+    void sizeMustMatchTheLawCount()
+    {
+        ScanFixture scan(QStringLiteral("Kind1"), 16);
+        QString message;
+        QVERIFY(scan.list.validate(message));
+        {
+            // Released, the transaction refuses the list and takes it back.
+            ParamSysLocker locker;
+            scan.list.update([](LawRecordVector& records) { records = someRecords(15); });
+            QVERIFY(!scan.list.validate(message));
+            QVERIFY(!message.isEmpty());
+        }
+        QVERIFY(scan.list.records().isEmpty());
+        scan.list.update([](LawRecordVector& records) { records = someRecords(16); });
+        QCOMPARE(scan.list.records().size(), 16);
+        QVERIFY(scan.list.validate(message));
+    }
+
+    void emptyChangesStillStamp()
+    {
+        ScanFixture scan(QStringLiteral("Kind1"), 2);
+        const quint64 before = scan.list.serial();
+        scan.list.update([](LawRecordVector& records) { clearLevelRange(records, 0, 4); });
+        QVERIFY(scan.list.serial() > before);
+        QVERIFY(scan.list.records().isEmpty());
+
+        const quint64 stamped = scan.list.serial();
+        scan.list.replaceRecords({}, [](const LawRecordVector& current) { return current; });
+        QCOMPARE(scan.list.serial(), stamped);
+        scan.list.replaceRecords(someRecords(2), [](const LawRecordVector&) { return LawRecordVector(); });
+        QCOMPARE(scan.list.records().size(), 2);
+        scan.list.replaceRecords(someRecords(2), [](const LawRecordVector& current) { return current.mid(1) + current.mid(0, 1); });
+        QCOMPARE(scan.list.records(), someRecords(2).mid(1) + someRecords(2).mid(0, 1));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLawRecordList)
+#include "tst_lawrecordlist.moc"
