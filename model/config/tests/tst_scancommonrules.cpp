@@ -1,4 +1,7 @@
 #include "model/config/scancommonrules.h"
+#include "model/config/thirdrangerules.h"
+
+#include <QDomDocument>
 
 #include <QtTest>
 
@@ -108,6 +111,56 @@ private slots:
         QVERIFY(isRangeModeBAllowed(2, true));
         QVERIFY(isRangeModeBAllowed(0, false));
         QVERIFY(!isRangeModeBAllowed(-1, false));
+    }
+
+    void forcedFlag()
+    {
+        QCOMPARE(forcedFlagDefault(true), 1);
+        QCOMPARE(forcedFlagDefault(false), 0);
+        QVERIFY(!isForcedFlagAllowed(0, true));
+        QVERIFY(isForcedFlagAllowed(0, false));
+        QCOMPARE(followedForcedFlag(0, true), 1);
+        QCOMPARE(followedForcedFlag(3, true), 3);
+        QCOMPARE(followedForcedFlag(0, false), 0);
+    }
+
+    void firstVersionReadersConvertACopy_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("legacy word") << "Legacy" << "Mode1";
+        QTest::newRow("known name") << "Mode0" << "Mode0";
+        QTest::newRow("unknown name") << "Sideways" << "Mode2";
+        QTest::newRow("refused mode") << "Mode3" << "Mode2";
+    }
+    void firstVersionReadersConvertACopy()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, read);
+        QDomDocument document;
+        QVERIFY(document.setContent(QStringLiteral("<third><rangeCMode value=\"%1\"/></third>").arg(stored)));
+        const QString before = document.toString();
+        const QStringList names{"Mode0", "Mode1", "Mode2", "Mode3"};
+        const QDomElement element = document.documentElement().firstChildElement();
+        const QDomElement converted = currentVersionElement(element, thirdrange::storedVersion, [&](const QString& text) {
+            return convertedRangeCModeText(text, names, [](int mode) { return mode < 3; });
+        });
+        QCOMPARE(converted.attribute("value"), read);
+        QCOMPARE(converted.attribute("version"), QString("2"));
+        QCOMPARE(document.toString(), before);
+    }
+
+    void currentElementsReadAsStored()
+    {
+        QDomDocument document;
+        QVERIFY(document.setContent(QStringLiteral("<optionFlag version=\"2\" value=\"Always\"/>")));
+        const auto convert = [](const QString& text) { return convertedOptionFlagText(text, "2"); };
+        QCOMPARE(currentVersionElement(document.documentElement(), 2, convert).attribute("value"), QString("Always"));
+        document.documentElement().removeAttribute("version");
+        const QDomElement old = currentVersionElement(document.documentElement(), 2, convert);
+        QCOMPARE(old.attribute("value"), QString("2"));
+        QCOMPARE(document.documentElement().attribute("value"), QString("Always"));
+        QCOMPARE(convertedOptionFlagText("false", "2"), QString("false"));
     }
 };
 
