@@ -1,3 +1,4 @@
+#include "model/config/configsubnode.h"
 #include "model/config/lawrecordlist.h"
 #include "param/paramsys.h"
 #include "param/startup.h"
@@ -138,6 +139,29 @@ private slots:
         QCOMPARE(scan.list.records().size(), 2);
         scan.list.replaceRecords(someRecords(2), [](const LawRecordVector& current) { return current.mid(1) + current.mid(0, 1); });
         QCOMPARE(scan.list.records(), someRecords(2).mid(1) + someRecords(2).mid(0, 1));
+    }
+
+    // The summaries follow the records through their chain of sources.
+    void recordSummaries()
+    {
+        Param holder(nullptr, QStringLiteral("scan"));
+        ConfigSubNode node(&holder, QStringLiteral("thirdCapture"), {[] { return QStringLiteral("Kind1"); }, [] { return 3; }});
+        QStringList keys;
+        for (Param* child : node.children())
+            keys << child->objectName();
+        QCOMPARE(keys, (QStringList{"records", "summary", "firstRange", "secondRange", "thirdRange", "flag", "setting",
+                                    "valueA", "valueB"}));
+        QCOMPARE(node.setting().value(), ConfigSubNode::settingDefault);
+        QCOMPARE(node.thirdRange().values(), (SummaryRange::Pair{0, 0}));
+
+        LawRecordVector records = someRecords(3);
+        records[1].intField = -4;
+        node.records().update([&records](LawRecordVector& stored) { stored = records; });
+        QCOMPARE(node.secondRange().values(), (SummaryRange::Pair{-4, 14}));
+        QCOMPARE(node.thirdRange().values(), (SummaryRange::Pair{0, 18}));
+        const SummaryRange::Pair levels = node.firstRange().values();
+        QCOMPARE(levels[0], rawToLevelValue(100));
+        QCOMPARE(levels[1], rawToLevelValue(102));
     }
 };
 
