@@ -46,7 +46,7 @@ struct ScanFixture
 
     QDomElement stored()
     {
-        XmlContext context(&holder, XmlContext::Plain);
+        XmlContext context(&holder, XmlContext::Persistent);
         return list.toXml(context);
     }
 };
