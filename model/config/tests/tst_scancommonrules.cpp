@@ -1,4 +1,5 @@
 #include "model/config/scancommonrules.h"
+#include "model/config/scanextentrules.h"
 #include "model/config/thirdrangerules.h"
 
 #include <QDomDocument>
@@ -161,6 +162,69 @@ private slots:
         QCOMPARE(old.attribute("value"), QString("2"));
         QCOMPARE(document.documentElement().attribute("value"), QString("Always"));
         QCOMPARE(convertedOptionFlagText("false", "2"), QString("false"));
+    }
+
+    void extentModes_data()
+    {
+        QTest::addColumn<bool>("curvedKind0or1");
+        QTest::addColumn<bool>("wedgeKindOne");
+        QTest::addColumn<int>("defaultMode");
+        QTest::addColumn<QList<int>>("validModes");
+        QTest::newRow("kind 0 on a curved part, wedge of kind 1") << true << true << 1 << QList<int>{1, 2};
+        QTest::newRow("kind 0 on a curved part, other wedge") << true << false << 1 << QList<int>{0, 2};
+        QTest::newRow("kind 2 or a flat part, wedge of kind 1") << false << true << 2 << QList<int>{1};
+        QTest::newRow("kind 2 or a flat part, other wedge") << false << false << 2 << QList<int>{0};
+    }
+    void extentModes()
+    {
+        QFETCH(bool, curvedKind0or1);
+        QFETCH(bool, wedgeKindOne);
+        QFETCH(int, defaultMode);
+        QFETCH(QList<int>, validModes);
+        ExtentFacts facts;
+        facts.curvedKind0or1 = curvedKind0or1;
+        facts.wedgeKindOne = wedgeKindOne;
+        QCOMPARE(extentModeDefault(facts), defaultMode);
+        QList<int> valid;
+        QStringList messages;
+        for (int mode = -1; mode <= 3; ++mode) {
+            QString message;
+            if (isExtentModeValid(mode, facts, message))
+                valid << mode;
+            else
+                messages << message;
+        }
+        QCOMPARE(valid, validModes);
+        QVERIFY(!messages.contains(QString()));
+
+        const ExtentRepair repaired = repairedExtentMode(2, 3, curvedKind0or1, facts);
+        QCOMPARE(repaired.mode, curvedKind0or1 ? 2 : defaultMode);
+        QCOMPARE(repaired.choice, 2);
+        QCOMPARE(repairedExtentMode(0, 1, false, facts).choice, 1);
+    }
+
+    void extentValues()
+    {
+        ExtentFacts facts;
+        facts.thickness = 30;
+        QCOMPARE(extentMultipleDefault(2, 2, facts), 2 * extent::multipleBase);
+        facts.curvedPart = true;
+        facts.configurationHasKind0or1 = true;
+        QCOMPARE(extentMultipleDefault(1, 2, facts), 30 / extent::thicknessDivisor);
+        QCOMPARE(extentMultipleDefault(2, 2, facts), 2 * extentMultipleDefault(1, 2, facts));
+        QCOMPARE(extentMultipleDefault(1, 1, facts), extent::multipleBase);
+
+        QCOMPARE(selectedExtent(0, 4, 8, 30), 4.0);
+        QCOMPARE(selectedExtent(1, 4, 8, 30), 30.0);
+        QCOMPARE(selectedExtent(2, 4, 8, 30), 8 * extent::secondScale);
+        QCOMPARE(chosenExtent(0, 4, 8), 4.0);
+        QCOMPARE(chosenExtent(3, 4, 8), 8.0);
+
+        QCOMPARE(followedMultiple(50, 50 + 1e-12, 10), 50.0);
+        QCOMPARE(followedMultiple(51, 50, 10), 10.0);
+        QCOMPARE(followedBoundedValue(-1, 0, 5, 1), 1.0);
+        QCOMPARE(followedBoundedValue(6, 0, 5, 1), 1.0);
+        QCOMPARE(followedBoundedValue(5, 0, 5, 1), 5.0);
     }
 };
 
