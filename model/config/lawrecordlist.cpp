@@ -128,4 +128,38 @@ void LawRecordList::revert()
     ModelNode::revert();
 }
 
+CorrectionList::CorrectionList(hmi::param::Param* parent, const QString& name,
+                               const QVector<hmi::param::Param*>& sources, Rule rule)
+    : DerivedParam(parent, name)
+    , m_rule(std::move(rule))
+{
+    ParamSysLocker locker;
+    for (hmi::param::Param* source : sources)
+        addSource(source);
+}
+
+QVector<double> CorrectionList::corrections()
+{
+    ParamSysLocker locker;
+    refresh();
+    return m_corrections;
+}
+
+QString CorrectionList::errorText() const
+{
+    ParamSysLocker locker;
+    return m_error;
+}
+
+bool CorrectionList::recompute()
+{
+    QVector<double> corrections;
+    QString error;
+    const bool computed = m_rule(corrections, error);
+    m_corrections = computed ? corrections : QVector<double>();
+    m_error = computed ? QString() : error;
+    setInvalidText(m_error.isEmpty() ? QString() : m_error);
+    return computed;
+}
+
 } // namespace hmi::model

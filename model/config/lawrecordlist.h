@@ -5,6 +5,7 @@
 
 #include "model/config/lawrecords.h"
 #include "model/config/modelnode.h"
+#include "param/derivednodes.h"
 #include "param/valueleaf.h"
 
 #include <functional>
@@ -52,6 +53,27 @@ private:
     LawRecordVector m_current;
     LawRecordVector m_committed;
     bool m_ending = false;
+};
+
+// The per-law corrections derived from a record list and the scan values it is read
+// with. A rule that cannot give finite corrections leaves the list empty and invalid,
+// with the rule's message as the reason.
+class CorrectionList : public hmi::param::DerivedParam
+{
+public:
+    using Rule = std::function<bool(QVector<double>& corrections, QString& error)>;
+    CorrectionList(hmi::param::Param* parent, const QString& name, const QVector<hmi::param::Param*>& sources,
+                   Rule rule);
+    QVector<double> corrections();
+    QString errorText() const;
+
+protected:
+    bool recompute() override;
+
+private:
+    Rule m_rule;
+    QVector<double> m_corrections;
+    QString m_error;
 };
 
 } // namespace hmi::model

@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+
 using namespace hmi;
 using namespace hmi::model;
 using namespace hmi::param;
@@ -162,6 +164,33 @@ private slots:
         const SummaryRange::Pair levels = node.firstRange().values();
         QCOMPARE(levels[0], rawToLevelValue(100));
         QCOMPARE(levels[1], rawToLevelValue(102));
+    }
+
+    // A zero reference gives no level correction: the list is empty and invalid with its
+    // reason, never a list of infinities.
+    void levelCorrectionsNode()
+    {
+        ScanFixture scan;
+        DoubleLeaf reference(&scan.holder, QStringLiteral("referenceLevel"), 20.0);
+        CorrectionList corrections(&scan.holder, QStringLiteral("levelCorrections"), {&scan.list, &reference},
+                                   [&](QVector<double>& list, QString& error) {
+                                       return levelCorrections(scan.list.records(), reference.value(), list, error);
+                                   });
+        scan.list.update([](LawRecordVector& records) { records = someRecords(3); });
+        QCOMPARE(corrections.corrections().size(), 3);
+        QVERIFY(std::isfinite(corrections.corrections().at(0)));
+        {
+            ParamSysLocker locker;
+            reference.setValue(0.0);
+            QVERIFY(corrections.corrections().isEmpty());
+            QVERIFY(!corrections.errorText().isEmpty());
+            QString message(QLatin1String(""));
+            QVERIFY(!corrections.validate(message));
+            QCOMPARE(message, corrections.errorText());
+        }
+        // Released, the change is refused and the corrections are those of the old reference.
+        QCOMPARE(reference.value(), 20.0);
+        QCOMPARE(corrections.corrections().size(), 3);
     }
 };
 
