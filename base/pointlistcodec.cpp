@@ -237,4 +237,97 @@ QDomNode PointListMapCodec::pointListMapToText(const EigenPointListMap& map, QDo
     return document.createTextNode(breakIntoLines(QString::fromLatin1(bytes.toBase64()), textFormLineLength));
 }
 
+QDomText encodeCurveTable(const EigenPointListMap& map, QDomDocument& document)
+{
+    if (map.isEmpty())
+        return document.createTextNode(QString());
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_4_8);
+    out << map;
+    const QByteArray packed = qCompress(bytes);
+    return document.createTextNode(breakIntoLines(QString::fromLatin1(packed.toBase64()), textFormLineLength));
+}
+
+namespace {
+
+// Smallest stream form of one entry: its key, a point count and the list's value; a
+// point adds two doubles.
+constexpr qint64 entryBytes = 8 + 4 + 8;
+constexpr qint64 pointBytes = 8 + 8;
+
+bool readCurveTable(const QByteArray& bytes, EigenPointListMap& map)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_4_8);
+    const auto remaining = [&] { return qint64(bytes.size()) - in.device()->pos(); };
+    quint32 count = 0;
+    in >> count;
+    if (in.status() != QDataStream::Ok || qint64(count) * entryBytes > remaining())
+        return false;
+    for (quint32 i = 0; i < count; ++i) {
+        double key = 0;
+        qint32 points = 0;
+        in >> key >> points;
+        if (in.status() != QDataStream::Ok || points < 0 || qint64(points) * pointBytes + 8 > remaining())
+            return false;
+        QList<Vector2> read;
+        for (qint32 p = 0; p < points; ++p) {
+            double x = 0;
+            double y = 0;
+            in >> x >> y;
+            read.append(Vector2(x, y));
+        }
+        double value = 0;
+        in >> value;
+        if (in.status() != QDataStream::Ok)
+            return false;
+        // A NaN key would stand for every key of the map: such an entry is left out,
+        // as the stream reader of the map does.
+        if (std::isnan(key) || std::isnan(value))
+            continue;
+        EigenPointList list(value);
+        for (const Vector2& point : read)
+            list.appendPoint(point);
+        map.insert(key, list);
+    }
+    return in.atEnd();
+}
+
+} // namespace
+
+EigenPointListMap decodeCurveTable(const QString& text, bool* ok)
+{
+    if (ok)
+        *ok = false;
+    QString joined = text.split(QLatin1Char('\n'), Qt::KeepEmptyParts).join(textFormJoiner);
+    joined.remove(QLatin1Char('\r'));
+    const QByteArray encoded = joined.trimmed().toLatin1();
+    if (encoded.isEmpty()) {
+        if (ok)
+            *ok = true;
+        return {};
+    }
+    const QByteArray::FromBase64Result decoded =
+        QByteArray::fromBase64Encoding(encoded, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return {};
+    const QByteArray& packed = *decoded;
+    if (packed.size() < 4)
+        return {};
+    const quint32 declared = (quint32(quint8(packed[0])) << 24) | (quint32(quint8(packed[1])) << 16)
+        | (quint32(quint8(packed[2])) << 8) | quint32(quint8(packed[3]));
+    if (declared == 0 || declared > maxCurveTableBytes)
+        return {};
+    const QByteArray bytes = qUncompress(packed);
+    if (bytes.isEmpty() || quint32(bytes.size()) != declared)
+        return {};
+    EigenPointListMap map;
+    if (!readCurveTable(bytes, map))
+        return {};
+    if (ok)
+        *ok = true;
+    return map;
+}
+
 } // namespace hmi

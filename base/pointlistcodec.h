@@ -57,4 +57,16 @@ public:
     static QDomNode pointListMapToText(const EigenPointListMap& map, QDomDocument& document);
 };
 
+// The curve-table form of a map: its stream form, compressed (qCompress: a 4-byte
+// big-endian length, then the zlib stream), in base64 and broken into lines of 60.
+// An empty map gives an empty text node.
+QDomText encodeCurveTable(const EigenPointListMap& map, QDomDocument& document);
+// Reads that form back. Damaged text (not base64, not compressed, a declared length
+// above maxCurveTableBytes, a stream that ends early, leaves bytes over or declares
+// more entries or points than its bytes can hold) is refused: an empty map, and ok
+// (when given) false. An empty text is the empty map.
+EigenPointListMap decodeCurveTable(const QString& text, bool* ok = nullptr);
+// The largest uncompressed curve table read; checked before anything is allocated.
+inline constexpr quint32 maxCurveTableBytes = 64u * 1024u * 1024u;
+
 } // namespace hmi

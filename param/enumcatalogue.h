@@ -46,14 +46,14 @@
     X(ScanCommonEnum, 3, "Value0", "Value1", "Value2") \
     X(LinkedLeafEnum, 4, "Value0", "Value1", "Value2", "Value3") \
     X(FileWorkerEnum, 3, "Value0", "Value1", "Value2") \
-    X(ProbeKind, 5, "Linear", "Matrix", "Annular", "Single", "Dual") \
+    X(ProbeKind, 5, "ProbeNode", "LinearArrayProbe", "DualRowArrayProbe", "SingleElementProbe", "EqualSidedElementProbe") \
     X(ProbeWedgeMode, 3, "Contact", "Wedge", "Immersion") \
     X(ProbeComputedEnum, 5, "Value0", "Value1", "Value2", "Value3", "Value4") \
     X(ProbeScanCheckEnum, 5, "Value0", "Value1", "Value2", "Value3", "Value4") \
     X(ProbeStoredDefaultEnum, 2, "Value0", "Value1") \
     X(ProbeSettingEnum, 8, "Value0", "Value1", "Value2", "Value3", "Value4", "Value5", "Value6", "Value7") \
     X(ProbeWedgeLinkEnum, 3, "Value0", "Value1", "Value2") \
-    X(WedgeKind, 3, "Standard", "Curved", "Immersion") \
+    X(WedgeKind, 3, "ProbeSizedWedge", "RotatedWedge", "ZeroAngleWedge") \
     X(WedgeSettingEnum, 5, "Flat", "AxialConcave", "AxialConvex", "CircumferentialConcave", "CircumferentialConvex") \
     X(EncoderModeEnum, 3, "Time", "OneAxis", "TwoAxes") \
     X(EncoderFlagEnum, 2, "Off", "On") \
@@ -90,6 +90,8 @@
     X(ViewSettingsEnumA, 8, "Value0", "Value1", "Value2", "Value3", "Value4", "Value5", "Value6", "Value7") \
     X(ViewSettingsEnumB, 4, "Value0", "Value1", "Value2", "Value3") \
     X(ViewSettingsEnumC, 5, "Value0", "Value1", "Value2", "Value3", "Value4") \
+    X(ViewSettingsEnumD, 3, "Value0", "Value1", "Value2") \
+    X(ViewSettingsEnumE, 46, "Value0", "Value1", "Value2", "Value3", "Value4", "Value5", "Value6", "Value7", "Value8", "Value9", "Value10", "Value11", "Value12", "Value13", "Value14", "Value15", "Value16", "Value17", "Value18", "Value19", "Value20", "Value21", "Value22", "Value23", "Value24", "Value25", "Value26", "Value27", "Value28", "Value29", "Value30", "Value31", "Value32", "Value33", "Value34", "Value35", "Value36", "Value37", "Value38", "Value39", "Value40", "Value41", "Value42", "Value43", "Value44", "Value45") \
     X(UnitSystemEnum, 2, "Metric", "Imperial") \
     X(BackgroundMode, 2, "White", "Black") \
     X(UiLanguage, 12, "English", "French", "German", "Spanish", "Italian", "Portuguese", "Russian", "Chinese", "Japanese", "Korean", "Polish", "Czech") \

@@ -18,7 +18,8 @@ NodeRef<T>::NodeRef(Param* parent, const QString& name, Param* source, const QSt
     , m_readOnly(readOnly)
 {
     ParamSysLocker locker;
-    this->addDependency(source);
+    if (source)
+        this->addDependency(source);
 }
 
 template <typename T>
@@ -41,7 +42,9 @@ void NodeRef<T>::setSource(Param* source)
         return;
     if (m_source)
         this->removeDependency(m_source);
-    this->addDependency(source);
+    // No source leaves the proxy empty: it answers like one whose source is gone.
+    if (source)
+        this->addDependency(source);
     m_source = source;
     this->invalidate();
 }

@@ -146,6 +146,38 @@ private slots:
         QVERIFY(codec.readPointListMap(document.createComment(QStringLiteral("x"))).isEmpty());
     }
 
+    // The curve-table form: the stream form compressed, in base64, in lines of 60.
+    void curveTableForm()
+    {
+        EigenPointListMap map;
+        for (int key = 0; key < 20; ++key)
+            map.insert(key * 0.5, listOf(key, {{key, 2.0 * key}, {3.0, -4.0}}));
+        QDomDocument document;
+        const QDomText form = encodeCurveTable(map, document);
+        const QString text = form.nodeValue();
+        QVERIFY(text.startsWith(QLatin1Char('\n')) && text.endsWith(QLatin1Char('\n')));
+        const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(lines.size() > 1);
+        for (const QString& line : lines)
+            QVERIFY(line.size() <= 60);
+        QByteArray stream;
+        QDataStream out(&stream, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_4_8);
+        out << map;
+        QCOMPARE(qUncompress(QByteArray::fromBase64(text.toLatin1())), stream);
+
+        bool ok = false;
+        QVERIFY(decodeCurveTable(text, &ok) == map);
+        QVERIFY(ok);
+        ok = false;
+        QVERIFY(decodeCurveTable(QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")), &ok) == map);
+        QVERIFY(ok);
+        QVERIFY(encodeCurveTable({}, document).nodeValue().isEmpty());
+        ok = false;
+        QVERIFY(decodeCurveTable(QString(), &ok).isEmpty());
+        QVERIFY(ok);
+    }
+
     void damagedTextForms_data()
     {
         QTest::addColumn<QByteArray>("bytes");

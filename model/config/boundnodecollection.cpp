@@ -51,6 +51,9 @@ void BoundNodeCollection::rebuild()
         if (element)
             assignElement(element, node);
     }
+    // The elements' texts are part of the collection's content.
+    setSerial(nextSerial());
+    notifyObservers(false);
 }
 
 } // namespace hmi::model

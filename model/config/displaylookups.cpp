@@ -4,6 +4,7 @@
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "param/displayunits.h"
+#include "param/enumleaf.h"
 #include "param/paramsys.h"
 
 namespace hmi::model {
@@ -21,6 +22,8 @@ int paletteChoice()
     if (!root)
         throw ParamNotFoundException(QStringLiteral("There is no tree root"));
     Param* leaf = root->child(QLatin1String(prefsSectionName))->child(QLatin1String(paletteKey));
+    if (auto* choice = dynamic_cast<ValueLeaf<BackgroundMode>*>(leaf))
+        return int(choice->value());
     return static_cast<Leaf*>(leaf)->toVariant().toInt();
 }
 

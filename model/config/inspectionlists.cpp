@@ -215,15 +215,19 @@ void SourceList::dependencyChanged(Param* source)
     ModelNode::dependencyChanged(source);
 }
 
+int SourceList::sourceCount() const
+{
+    auto* identity = dynamic_cast<ProductProperties*>(m_identity);
+    if (!identity)
+        return 0;
+    identity->refresh();
+    return identity->properties().value(QLatin1String(countKey), 0).toInt();
+}
+
 void SourceList::synchronise()
 {
     ParamSysLocker locker;
-    int count = 0;
-    if (auto* identity = dynamic_cast<ProductProperties*>(m_identity)) {
-        identity->refresh();
-        count = identity->properties().value(QLatin1String(countKey), 0).toInt();
-    }
-    count = std::max(count, 0);
+    const int count = std::max(sourceCount(), 0);
     for (int i = elementCount() + 1; i <= count; ++i) {
         try {
             addElement(QLatin1String(elementPrefix) + QString::number(i), QString());

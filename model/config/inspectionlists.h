@@ -105,6 +105,10 @@ public:
     // Holds exactly as many elements as the identity's source count.
     void synchronise();
 
+protected:
+    // The identity's source count; 0 when it records none.
+    virtual int sourceCount() const;
+
 private:
     hmi::param::Param* m_identity;
     int m_extra = 0;

@@ -175,7 +175,7 @@ protected:
                 auto* probe = dynamic_cast<ProbeNode*>(element);
                 if (!probe || probe->kindTest() == m_isLower)
                     continue;
-                const double wedges = double(probe->wedges.elementCount());
+                const double wedges = double(probe->wedgeList()->elementCount());
                 result = found ? (m_isLower ? std::min(result, wedges) : std::max(result, wedges)) : wedges;
                 found = true;
             }

@@ -13,6 +13,8 @@
 #include "model/definitions/inspectiondefinitions.h"
 #include "param/paramref.h"
 
+#include <QPointer>
+
 namespace hmi::model {
 
 class DeviceDefinition;
@@ -91,11 +93,11 @@ public:
     static QString defaultEntryName();
     void fromXml(const QDomElement& element) override;
 
-    hmi::param::Param* childAtPlace(int place) const { return m_children[place]; }
+    hmi::param::Param* childAtPlace(int place) const { return m_children[place].data(); }
     template <typename T>
     T* childAs(int place) const
     {
-        return static_cast<T*>(m_children[place]);
+        return static_cast<T*>(m_children[place].data());
     }
     using I = InspectionDefinitions;
 
@@ -207,7 +209,8 @@ public:
     QStringList identifierTexts() const;
 
 private:
-    hmi::param::Param* m_children[I::PlaceCount + 1] = {};
+    // Guarded: a child deleted from outside is not deleted again.
+    QPointer<hmi::param::Param> m_children[I::PlaceCount + 1];
 };
 
 // The device definition of the configuration a node belongs to; ParamNotFoundException

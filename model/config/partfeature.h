@@ -42,6 +42,11 @@ public:
     // The stored class name that a kind creates; throws (code 5) for a value without one.
     static QString typeNameForKind(const hmi::param::PartFeatureKind& kind);
 
+    // What values measured on the part follow of the feature: the side, which turns the
+    // part's axis, while they follow the part; the kind while they follow a scan's probes.
+    hmi::param::Param* partLinkNode() { return &side; }
+    hmi::param::Param* scanLinkNode() { return &kind; }
+
     hmi::param::KindSelectorLeaf<hmi::param::PartFeatureKind> kind;
     PartFeatureSideLeaf side;
 };

@@ -171,6 +171,10 @@ public:
     ThicknessLeaf* thickness() const { return childAs<ThicknessLeaf>(PartDefinitions::Thickness); }
     PartGeometryNode* geometry() const { return childAs<PartGeometryNode>(PartDefinitions::Geometry); }
     PartDisplayNode* display() const { return childAs<PartDisplayNode>(PartDefinitions::Display); }
+    // The nodes values measured on the part follow, so that they are forgotten when the
+    // part they were measured on changes: its walls and its wall thickness.
+    hmi::param::Param* firstGeometryNode() const { return geometry(); }
+    hmi::param::Param* secondGeometryNode() const { return thickness(); }
 
 private:
     hmi::param::Param* m_children[PartDefinitions::RowCount] = {};

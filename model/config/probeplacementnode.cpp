@@ -8,7 +8,7 @@ using namespace hmi::param;
 
 ProbePlacementNode::ProbePlacementNode(Param* parent, const QString& name)
     : ModelNode(parent, name)
-    , probe(this, QStringLiteral("probe"), probesOfConfiguration(parent), false, false)
+    , probe(this, QStringLiteral("probe"), probesOfConfiguration(parent), ProbeRef::AnyProbe, false)
 {
 }
 

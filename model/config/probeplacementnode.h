@@ -1,8 +1,9 @@
 #pragma once
-// Where a probe sits on a wedge: names the probe of the configuration by its name.
+// Where a probe sits: the probe's beam node and the placements on a wedge. Names the
+// probe of the configuration by its name.
 
 #include "model/config/modelnode.h"
-#include "param/paramref.h"
+#include "model/config/probelist.h"
 
 namespace hmi::model {
 
@@ -14,7 +15,7 @@ public:
 
     ProbePlacementNode(hmi::param::Param* parent, const QString& name);
 
-    hmi::param::ParamRef probe;
+    ProbeRef probe;
 };
 
 } // namespace hmi::model

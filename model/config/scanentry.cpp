@@ -2,6 +2,7 @@
 
 #include "model/config/scannode.h"
 #include "model/config/scansubnodes.h"
+#include "model/config/wedgenode.h"
 
 namespace hmi::model {
 
@@ -58,11 +59,9 @@ int ScanEntry::findRecordFromStart(double value, int column) const
 
 namespace {
 
-int probeNumber(ParamRef& reference)
+int probeNumber(ProbeRef& reference)
 {
-    Param* probe = reference.target();
-    auto* number = dynamic_cast<IntLeaf*>(probe->childAt(0));
-    return number ? number->value() : -1;
+    return reference.typedTarget()->probeNumber()->value();
 }
 
 } // namespace
@@ -72,6 +71,22 @@ bool ScanEntry::usesProbeNumber(int number) const
     ParamSysLocker locker;
     ScanNode* scan = scanObject();
     return probeNumber(scan->probeRef()) == number || probeNumber(scan->secondProbeRef()) == number;
+}
+
+bool ScanEntry::wedgeModeIsSet() const
+{
+    ParamSysLocker locker;
+    return scanObject()->probeRef().typedTarget()->wedge()->classCode() != 0;
+}
+
+bool ScanEntry::wedgeModeIsOne() const
+{
+    ParamSysLocker locker;
+    try {
+        return scanObject()->probeRef().typedTarget()->wedge()->classCode() == 1;
+    } catch (const Exception&) {
+        return false;
+    }
 }
 
 int ScanEntry::activeSelection() const

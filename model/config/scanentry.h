@@ -38,8 +38,13 @@ public:
     int findRecordFromEnd(double value, int column) const;
     int findRecordFromStart(double value, int column) const;
 
-    // Whether either probe reference designates the probe of that number.
+    // Whether either probe reference designates the probe of that number; throws when a
+    // reference designates none.
     bool usesProbeNumber(int number) const;
+    // The kind of the first probe's wedge: not 0, respectively 1. The first throws without
+    // a probe or wedge; the second answers false then.
+    bool wedgeModeIsSet() const;
+    bool wedgeModeIsOne() const;
     // The value of the alternative that counts first (82 with 83, 85 with 86, 88 with 89).
     int activeSelection() const;
 

@@ -8,6 +8,7 @@
 #include "model/document/filenode.h"
 #include "model/document/productlimits.h"
 #include "param/derivedleaf_impl.h"
+#include "param/displayunits.h"
 #include "param/xmlcontext.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,9 @@ using namespace hmi::param;
 namespace {
 
 constexpr double fuzzyTolerance = 1e-9;
+
+// The probe's element count, which the element indexes follow.
+constexpr char elementCountName[] = "elementCountTotal";
 
 bool isZero(double value)
 {
@@ -147,7 +151,8 @@ template class ScanSettingLeaf<double>;
 template class ScanSettingLeaf<ScanPresetEnum>;
 
 ProbeReferenceLeaf::ProbeReferenceLeaf(Param* parent, const QString& name, ScanNode* scan)
-    : ParamRef(parent, name, probesOfConfiguration(parent), false, false)
+    : ProbeRef(parent, name, probesOfConfiguration(parent),
+               scan->isBound() ? ProbeRef::PhasedArrayProbes : ProbeRef::ConventionalProbes)
     , m_scan(scan)
 {
 }
@@ -158,7 +163,7 @@ void ProbeReferenceLeaf::dependencyChanged(Param* source)
         return;
     m_reentered = true;
     try {
-        ParamRef::dependencyChanged(source);
+        ProbeRef::dependencyChanged(source);
     } catch (...) {
         m_reentered = false;
         throw;
@@ -168,7 +173,7 @@ void ProbeReferenceLeaf::dependencyChanged(Param* source)
 
 bool ProbeReferenceLeaf::validate(QString& message) const
 {
-    return m_scan->checkFirstProbe(message) && ParamRef::validate(message);
+    return m_scan->checkFirstProbe(message) && ProbeRef::validate(message);
 }
 
 void FollowingProbeReferenceLeaf::dependencyChanged(Param* source)
@@ -178,12 +183,12 @@ void FollowingProbeReferenceLeaf::dependencyChanged(Param* source)
         if (value() != first && setValue(first))
             return;
     }
-    ParamRef::dependencyChanged(source);
+    ProbeRef::dependencyChanged(source);
 }
 
 bool FollowingProbeReferenceLeaf::validate(QString& message) const
 {
-    return m_scan->checkSecondProbe(message) && ParamRef::validate(message);
+    return m_scan->checkSecondProbe(message) && ProbeRef::validate(message);
 }
 
 ScanFlagLeaf::ScanFlagLeaf(Param* parent, const QString& name, ScanNode* scan)
@@ -192,7 +197,7 @@ ScanFlagLeaf::ScanFlagLeaf(Param* parent, const QString& name, ScanNode* scan)
 {
     if (ConfigNode* config = scan->config())
         addSource(config->part()->shape());
-    scan->bindProbeReferences(&stamp(), {{QStringLiteral("kind")}, {QStringLiteral("wedges")}, {QStringLiteral("placement")}});
+    scan->bindProbeReferences(&stamp(), {{QStringLiteral("probeType")}, {QStringLiteral("wedges")}, {QStringLiteral("beam")}});
 }
 
 ScanFlagLeaf::~ScanFlagLeaf()
@@ -211,17 +216,20 @@ bool ScanFlagLeaf::recompute() const
 namespace {
 
 // The element count of the probe a reference designates; -1 (no bound) when unresolved.
-int elementCountOf(ParamRef& reference)
+int elementCountOf(ProbeRef& reference)
 {
     try {
-        Param* probe = reference.target();
-        const QString name = QStringLiteral("elementCount");
-        if (probe->hasChild(name))
-            if (auto* count = dynamic_cast<ValueLeaf<qint32>*>(probe->child(name)))
-                return count->value();
+        return reference.typedTarget()->elementCountTotal()->value();
     } catch (const Exception&) {
     }
     return -1;
+}
+
+// The probe parts a scan's element indexes follow.
+const QStringList& elementCountPaths()
+{
+    static const QStringList paths{QString::fromLatin1(elementCountName)};
+    return paths;
 }
 
 } // namespace
@@ -230,7 +238,7 @@ ElementIndexLeaf::ElementIndexLeaf(Param* parent, const QString& name, ScanNode*
     : ScanSettingLeaf(parent, name, scan, 0)
     , m_second(second)
 {
-    reference()->bindPaths(this, {QStringLiteral("elementCount")});
+    reference()->bindPaths(this, elementCountPaths());
     addDependency(reference());
     addDependency(companion());
 }
@@ -241,9 +249,9 @@ ElementIndexLeaf::~ElementIndexLeaf()
         ref->unbind(this);
 }
 
-ParamRef* ElementIndexLeaf::reference() const
+ProbeRef* ElementIndexLeaf::reference() const
 {
-    return m_second ? static_cast<ParamRef*>(&scan()->secondProbeRef()) : &scan()->probeRef();
+    return m_second ? static_cast<ProbeRef*>(&scan()->secondProbeRef()) : &scan()->probeRef();
 }
 
 IntLeaf* ElementIndexLeaf::companion() const
@@ -341,7 +349,7 @@ bool ElementRangeLeaf::recompute() const
 qint32 ElementRangeLeaf::maximum() const
 {
     ParamSysLocker locker;
-    const uint count = uint(elementCountOf(m_first ? static_cast<ParamRef&>(m_scan->probeRef()) : m_scan->secondProbeRef()));
+    const uint count = uint(elementCountOf(m_first ? static_cast<ProbeRef&>(m_scan->probeRef()) : m_scan->secondProbeRef()));
     uint limit = 1;
     if (m_scan->isKind0())
         limit = uint(m_scan->firstScanLimit());
@@ -452,7 +460,7 @@ LawTableNode::LawTableNode(Param* parent, const QString& name, ScanNode* scan)
     addSource(&scan->secondProbeRef());
     addSource(&scan->flagLeaf());
     addDependency(&scan->modeFlag());
-    static const QList<QStringList> probePaths = {{QStringLiteral("elementCount")}, {QStringLiteral("wedges")}};
+    static const QList<QStringList> probePaths = {{QString::fromLatin1(elementCountName)}, {QStringLiteral("wedges")}};
     scan->bindProbeReferences(&stamp(), probePaths);
     updateSources();
 }
@@ -518,7 +526,7 @@ void LawTableNode::updateSources()
 
 void LawTableNode::dependencyChanged(Param* source)
 {
-    static const QList<QStringList> secondPaths = {{QStringLiteral("elementCount")}};
+    static const QList<QStringList> secondPaths = {{QString::fromLatin1(elementCountName)}};
     if (!m_scan->usesSecondProbe()) {
         if (m_secondBound) {
             m_scan->secondProbeRef().unbindPaths(this, secondPaths);
@@ -566,10 +574,10 @@ void ScanModeDefaultLeaf::dependencyChanged(Param* source)
 namespace {
 const QList<QStringList>& probeDependentPaths()
 {
-    static const QList<QStringList> paths = {{QStringLiteral("elementCount")},
+    static const QList<QStringList> paths = {{QString::fromLatin1(elementCountName)},
                                              {QStringLiteral("wedges")},
-                                             {QStringLiteral("placement")},
-                                             {QStringLiteral("kind")}};
+                                             {QStringLiteral("beam")},
+                                             {QStringLiteral("probeType")}};
     return paths;
 }
 } // namespace
@@ -991,8 +999,8 @@ const ScanChildRow rows[scanChildCount] = {
     {61, "lawCount", E, &derived<qint32, beamCountRule>, 0, {ConfigLeafSource, 2}},
     {62, "frameSize", E, &derived<double, frameSizeRule>, 0, {61, 49, SampleModeSource}},
     {63, "beamTable", O, &withScan<BeamOutlineTable>, 0, {59, 33, 35, EncoderFirstSource, EncoderSecondSource}},
-    {64, "firstBeamPaths", O, &lawArray<1>, 0, {59}},
-    {65, "secondBeamPaths", O, &lawArray<0>, 0, {59}},
+    {64, "firstBeamPaths", O, &lawArray<1>, 0, {59, 33, 35, EncoderFirstSource, EncoderSecondSource, PartThicknessSource, PartRadiusSource, DisplaySettingSource}},
+    {65, "secondBeamPaths", O, &lawArray<0>, 0, {59, 33, 35, EncoderFirstSource, EncoderSecondSource, PartThicknessSource, PartRadiusSource, DisplaySettingSource}},
     {66, "lawRecords", O, &table<BeamOutlineRecord>, 0, {59, 34, 33, 49}},
     {67, "outlinePoints", O, &table<BeamOutlineRecord>, 0, {63}},
     {68, "timeOffset", E, &settable<double>, 0, {}},
@@ -1053,6 +1061,7 @@ ScanNode::ScanNode(ScanEntry* entry, bool bound, int kindCode)
     entry->m_scan = this;
     try {
         buildChildren();
+        m_linkFlag = std::make_unique<BoolValueLeaf>(entry, QStringLiteral("linkFlag"), false);
     } catch (...) {
         destroyChildren();
         entry->m_scan = nullptr;
@@ -1139,6 +1148,14 @@ Param* ScanNode::outsideSource(int code) const
     case ConfigLeafSource: return m_config->hasData();
     case EncoderFirstSource: return m_config->encoderSetup()->mode();
     case EncoderSecondSource: return m_config->encoderSetup()->offsetY();
+    case PartThicknessSource: return m_config->part()->thickness();
+    case PartRadiusSource: return m_config->part()->radius();
+    case DisplaySettingSource:
+        try {
+            return unitSystemLeaf(m_entry);
+        } catch (const Exception&) {
+            return nullptr;
+        }
     default: return nullptr;
     }
 }
@@ -1212,6 +1229,8 @@ bool ScanNode::isChildActive(const Param* node) const
         return !childAs<BoolValueLeaf>(32)->value();
     if (is(kindOneOnly))
         return isKind1();
+    if (node && node == m_linkFlag.get())
+        return false;
     return true;
 }
 

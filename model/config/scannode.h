@@ -5,6 +5,7 @@
 // scans are told apart from TOFD and pitch-catch scans by it) is fixed by the concrete
 // class; views and panels test it through the predicates below.
 
+#include "model/config/probelist.h"
 #include "model/config/scanarrays.h"
 #include "param/derivedleaf.h"
 #include "param/enumleaf.h"
@@ -78,9 +79,10 @@ private:
 
 using ScanKindLeaf = hmi::param::KindSelectorLeaf<hmi::param::ScanKind>;
 
-// The first probe reference (child 7): follows the probe list; a change arriving while
-// it is already handling one is dropped.
-class ProbeReferenceLeaf : public hmi::param::ParamRef
+// The first probe reference (child 7): a probe of the configuration's list, phased-array
+// probes for a bound scan, conventional ones otherwise; a change arriving while it is
+// already handling one is dropped.
+class ProbeReferenceLeaf : public ProbeRef
 {
 public:
     ProbeReferenceLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan);
@@ -134,7 +136,7 @@ public:
     bool isSticky() const { return m_sticky; }
 
 private:
-    hmi::param::ParamRef* reference() const;
+    ProbeRef* reference() const;
     hmi::param::IntLeaf* companion() const;
 
     bool m_second;
@@ -344,6 +346,8 @@ enum ScanOutsideSource {
     DisplaySettingSource = -9, // the preferences' unit system
     EncoderFirstSource = -10,  // the encoder setup's mode
     EncoderSecondSource = -11, // the encoder setup's offset across the scan
+    PartThicknessSource = -12, // the part's wall thickness
+    PartRadiusSource = -13,    // the part's outer radius
 };
 
 enum class ScanChildStorage { Embedded, Owned };
@@ -355,7 +359,7 @@ struct ScanChildRow
     ScanChildStorage storage;
     hmi::param::Param* (*create)(ScanNode& scan, const ScanChildRow& row);
     double initial;
-    std::array<int, 6> inputs;
+    std::array<int, 8> inputs;
 };
 
 // Rows 1 to 99 in creation order.
@@ -407,6 +411,8 @@ public:
     bool partValueIs1or2() const;
     bool sameProbeReferences() const;
 
+    // Which of the probe's two mode blocks serves the scan: 0 for kinds 0 and 1, else 1.
+    int modeBlock() const { return isKind0or1() ? 0 : 1; }
     // The beam count: 1 for single-beam kinds, else the law table's records.
     int beamCount() const;
 
@@ -452,6 +458,9 @@ public:
     CountSelectorLeaf& countSelector() const { return *childAs<CountSelectorLeaf>(42); }
     LawTableNode& lawTable() const { return *childAs<LawTableNode>(59); }
     BeamOutlineTable& beamTable() const { return *childAs<BeamOutlineTable>(63); }
+    // The flag the scan's linked leaves follow; the scan classes set it. It is not stored
+    // with the scan (the node answers inactive), only carried by state copies.
+    hmi::param::BoolValueLeaf& linkFlag() const { return *m_linkFlag; }
 
     // The conversion constant of the point counts, children 76 and 80 (C1 = C5 = C6).
     static constexpr float timeScale = 0.001f;
@@ -476,6 +485,8 @@ private:
     ConfigNode* m_config = nullptr;
     hmi::param::Param* m_inspectionSettings = nullptr;
     std::array<hmi::param::Param*, scanChildCount + 1> m_children{};
+    // Made after the children, so it is the entry's last child; goes after them.
+    std::unique_ptr<hmi::param::BoolValueLeaf> m_linkFlag;
     int m_kindCode;
 
     int kindValue() const;

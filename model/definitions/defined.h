@@ -115,13 +115,19 @@ public:
 
     static const DefinitionRow& row() { return Table::rows[Index]; }
 
+    // The name: the caption where the row gives one. Range checks and the tree's views
+    // show it too.
+    QString label() const override { return row().longText ? translated(row().longText) : Base::label(); }
     QString longLabel() const override
     {
         return row().longText ? translated(row().longText) : Base::longLabel();
     }
+    // The title of lists and reports; a row without one is shown by its name.
     QString shortLabel() const override
     {
-        return row().shortText ? translated(row().shortText) : Base::shortLabel();
+        if (row().shortText)
+            return translated(row().shortText);
+        return row().longText ? translated(row().longText) : Base::shortLabel();
     }
     QString altLabel() const override { return row().altText ? translated(row().altText) : Base::altLabel(); }
     QString infoText() const override { return row().info ? translated(row().info) : Base::infoText(); }

@@ -5,7 +5,9 @@
 #include "model/definitions/inspectiondefinitions.h"
 #include "model/definitions/partdefinitions.h"
 #include "model/definitions/preferencedefinitions.h"
+#include "model/definitions/probedefinitions.h"
 #include "model/definitions/scancommondefinitions.h"
+#include "model/state/stateparameters.h"
 #include "param/paramsys.h"
 
 namespace hmi::model {
@@ -31,6 +33,8 @@ const QVector<const DefinitionTable*>& definitionTables()
         &EncoderSetupDefinitions::table,
         &EncoderAxisDefinitions::table,
         &InspectionDefinitions::table,
+        &StateDefinitions::table,
+        &ProbeDefinitions::table,
     };
     return tables;
 }

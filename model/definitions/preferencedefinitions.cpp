@@ -181,6 +181,13 @@ constexpr Row preferenceRows[] = {
         .shortLabel(QT_TRANSLATE_NOOP("RootSection::UnitRoundedValue", "Snapped length"))
         .maximum(1000000.0)
         .flags(0x1e),
+    Row("RootSection::PartMeshDisplay")
+        .infoText(QT_TRANSLATE_NOOP("RootSection::PartMeshDisplay", "How the 3D view draws the part: 0 hidden, 1 surfaces, 2 outline."))
+        .label(QT_TRANSLATE_NOOP("RootSection::PartMeshDisplay", "Part display"))
+        .defaultValue(1)
+        .maximum(2)
+        .minimum(0)
+        .flags(0x57),
     Row("RootSection::StartupReference")
         .infoText(QT_TRANSLATE_NOOP("RootSection::StartupReference", "The first value of the start-up list."))
         .label(QT_TRANSLATE_NOOP("RootSection::StartupReference", "Start-up value"))
@@ -252,6 +259,7 @@ constexpr DefinitionPlacement preferencePlacements[] = {
     {30, "annotationColumns", P::AnnotationColumns, &createAnnotationColumns},
     {31, "unitRoundedValue", P::UnitRoundedValue, &createDefinition<UnitRoundedValue, true>},
     {32, "startupReference", P::StartupReference, nullptr},
+    {33, "partMeshDisplay", P::PartMeshDisplay, &createDefinition<PartMeshDisplay>},
 };
 
 } // namespace

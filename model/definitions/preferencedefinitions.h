@@ -43,7 +43,9 @@
     /* directly over its value leaf: a plain leaf (attribute 0), not a parameter leaf */                               \
     X(UnitScale, param::UnitFactorLeaf)                                                                                \
     /* given its initial value by the section, from the unit system */                                                 \
-    X(UnitRoundedValue, ParameterLeaf<param::LengthLeaf>)
+    X(UnitRoundedValue, ParameterLeaf<param::LengthLeaf>)                                                              \
+    /* how the 3D views draw the part's mesh; the part's display node follows it */                                    \
+    X(PartMeshDisplay, ParameterLeaf<param::IntegerLeaf>)
 #define VORLAN_PREFERENCE_CLASS_DEFINITIONS(X)                                                                         \
     X(StartupReference, param::NodeRef<double>)                                                                        \
     X(AnnotationColumns, param::Param)                                                                                 \

@@ -30,10 +30,10 @@ const char ConfigNode::inspectionFlagPath[] = "offline";
 
 // --- product properties -----------------------------------------------------------------
 
-QHash<QString, QVariant> ProductProperties::properties() const
+QVariantHash ProductProperties::properties() const
 {
     ParamSysLocker locker;
-    return m_properties;
+    return value();
 }
 
 QString ProductProperties::fallbackProductId()
@@ -43,7 +43,8 @@ QString ProductProperties::fallbackProductId()
 
 bool ProductProperties::recompute()
 {
-    m_properties.clear();
+    QVariantHash& properties = valueRef();
+    properties.clear();
     QString id = parentAs<ConfigNode>()->productId()->value();
     if (!productCatalogue().productFileExists(id)) {
         showMessageBox(3, QCoreApplication::translate("hmi::model::ConfigNode",
@@ -53,11 +54,11 @@ bool ProductProperties::recompute()
         id = fallbackProductId();
     }
     try {
-        m_properties = productCatalogue().productDefinition(id);
+        properties = productCatalogue().productDefinition(id);
     } catch (const Exception& e) {
         logCritical(e.message());
     }
-    return !m_properties.isEmpty();
+    return !properties.isEmpty();
 }
 
 // --- validation mode --------------------------------------------------------------------

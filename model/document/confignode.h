@@ -7,29 +7,43 @@
 #include "model/config/encodersetupnode.h"
 #include "model/config/inspectionnode.h"
 #include "model/config/partnode.h"
-#include "model/config/probenode.h"
+#include "model/config/probelist.h"
+#include "model/config/probetypes.h"
 #include "model/config/scanlistnode.h"
+#include "model/config/wedgenode.h"
 #include "model/definitions/furtherdefinitions.h"
 #include "model/definitions/nodeclasses.h"
 #include "model/document/ownerlookup.h"
+#include "param/computedvalue.h"
 #include "param/derivedleaf.h"
 #include "param/derivednodes.h"
 #include "param/enumleaf.h"
 
 #include <QHash>
 #include <QPair>
+#include <QVariant>
+
+namespace hmi::param {
+// The stored name of the property tables' value type.
+template <>
+struct StoredValueTypeName<QVariantHash>
+{
+    static constexpr char text[] = "QHash<QString,QVariant>";
+};
+} // namespace hmi::param
 
 namespace hmi::model {
 
 class ConfigNode;
 
-// The properties of the configuration's target product, recomputed from its id.
-class ProductProperties : public hmi::param::DerivedParam
+// The properties of the configuration's target product, recomputed from its id after
+// it changed; a rolled-back change only makes the next read recompute.
+class ProductProperties : public hmi::param::ComputedValue<QVariantHash>
 {
 public:
-    using DerivedParam::DerivedParam;
+    using ComputedValue::ComputedValue;
 
-    QHash<QString, QVariant> properties() const;
+    QVariantHash properties() const;
     // The id used when a product has no definition.
     static QString fallbackProductId();
 
@@ -37,8 +51,7 @@ protected:
     bool recompute() override;
 
 private:
-    QHash<QString, QVariant> m_properties;
-    QHash<QString, QVariant> m_extra;
+    QVariantHash m_extra;
 };
 
 // Switches the file's commit-time validation: 0 off, any other mode on. The mode is

@@ -1,7 +1,7 @@
 #include "model/document/modeltypes.h"
 
 #include "model/config/configregistries.h"
-#include "model/config/probenode.h"
+#include "model/config/probetypes.h"
 #include "model/config/probeplacementnode.h"
 #include "model/config/wedgenode.h"
 #include "model/document/filessection.h"
@@ -19,8 +19,19 @@ namespace {
 // One row per registration; the keys are stored in files as list element types. The
 // scan registry fills itself from the scan kind table.
 const ModelTypeRow rows[] = {
-    {&probeRegistry, ProbeNode::storedClassName, &createNode<ProbeNode>},
-    {&wedgeRegistry, WedgeNode::storedClassName, &createNode<WedgeNode>},
+    {&probeRegistry, LinearArrayProbe::storedClassName, &createNode<LinearArrayProbe>},
+    {&probeRegistry, DualRowArrayProbe::storedClassName, &createNode<DualRowArrayProbe>},
+    {&probeRegistry, SingleElementProbe::storedClassName, &createNode<SingleElementProbe>},
+    {&probeRegistry, EqualSidedElementProbe::storedClassName, &createNode<EqualSidedElementProbe>},
+    {&probeRegistry, SingleElementProbe::legacyKey, &createNode<SingleElementProbe>},
+    {&probeRegistry, EqualSidedElementProbe::legacyKey, &createNode<EqualSidedElementProbe>},
+    // The registry's own name: stored probes of the oldest form are linear arrays.
+    {&probeRegistry, ProbeNode::storedClassName, &createNode<LinearArrayProbe>},
+    {&wedgeRegistry, RotatedWedge::storedClassName, &createNode<RotatedWedge>},
+    {&wedgeRegistry, ZeroAngleWedge::storedClassName, &createNode<ZeroAngleWedge>},
+    {&wedgeRegistry, ProbeSizedWedge::storedClassName, &createNode<ProbeSizedWedge>},
+    // A stored wedge of the base class is sized by its probe.
+    {&wedgeRegistry, WedgeNode::storedClassName, &createNode<ProbeSizedWedge>},
     {&placementRegistry, ProbePlacementNode::storedClassName, &createNode<ProbePlacementNode>},
 };
 

@@ -3,6 +3,7 @@
 #include "base/exception.h"
 #include "base/logger.h"
 #include "base/messagebox.h"
+#include "param/devsection.h"
 #include "param/paramsys.h"
 #include "param/xmlcontext.h"
 
@@ -158,6 +159,17 @@ public:
 private:
     ValueLeaf<PrefsChoiceEnum>* m_choice;
 };
+
+// The first element of the start-up list, which the start-up reference mirrors. The
+// start-up builds that list before this section.
+Param* firstStartupEntry()
+{
+    DevSection* section = devSection();
+    if (!section || section->elementCount() == 0)
+        throw Exception(QCoreApplication::translate(context, "The start-up list does not exist or is empty"),
+                        NotFoundError);
+    return section->childAt(0);
+}
 
 Param* createRootSectionNode(Param* parent, const QString& name)
 {
@@ -334,6 +346,8 @@ RootSection::RootSection(Param* parent, const QString& name)
     : PrefsSectionBase(parent, name)
 {
     ParamSysLocker locker;
+    // Looked up first: without the start-up list the section is not built at all.
+    Param* const startupEntry = firstStartupEntry();
     using P = PreferenceDefinitions;
     const DefinitionTable& table = P::table;
     Param* selectorA = nullptr;
@@ -353,7 +367,9 @@ RootSection::RootSection(Param* parent, const QString& name)
                 node = new SelectorBLeaf(this, childName, static_cast<ValueLeaf<PrefsChoiceEnum>*>(selectorA));
                 break;
             case P::UnitRoundedValue: node = m_unitRounded = new UnitRoundedLeaf(this, childName, &unitSystem()); break;
-            case P::StartupReference: break; // no start-up value to mirror yet
+            case P::StartupReference:
+                node = new prefs::StartupReference(this, childName, startupEntry);
+                break;
             default:
                 if (placement.create)
                     node = placement.create(this, childName);

@@ -159,9 +159,10 @@ private slots:
         published.adoptElement(static_cast<Param*>(static_cast<IntRef*>(first.data())));
         published.adoptElement(static_cast<Param*>(static_cast<IntRef*>(second.data())));
         auto* staying = new IntRef(&published, QStringLiteral("staying"), source, QString(), false, false);
+        source->setValue(5);
         ParamSys::deliverNotifications();
         QCOMPARE(published.elementCount(), 3);
-        QCOMPARE(staying->value(), 0);
+        QCOMPARE(staying->value(), 5);
 
         sources.removeElement(source);
         QCOMPARE(published.elementCount(), 1);
@@ -169,6 +170,32 @@ private slots:
         QVERIFY(!staying->isDirty()); // a proxy that stays is not disturbed by the removal
         ParamSys::deliverNotifications(); // the committed proxies are deleted with the removal
         QVERIFY(!first && !second);
+        QCOMPARE(staying->value(), 5); // keeps the last value of the source that went
+    }
+
+    // A proxy without a source answers like one whose source is gone, and takes a
+    // source again.
+    void proxiesWithoutASource()
+    {
+        ParamSysLocker locker;
+        IntLeaf source(nullptr, QStringLiteral("source"), 3);
+        IntRef empty(nullptr, QStringLiteral("empty"), nullptr);
+        QCOMPARE(empty.value(), 0);
+        QVERIFY(!empty.setValue(1));
+        IntRef proxy(nullptr, QStringLiteral("proxy"), &source);
+        QCOMPARE(proxy.value(), 3);
+        ParamSys::deliverNotifications();
+        const quint64 serial = proxy.serial();
+        proxy.setSource(nullptr);
+        QVERIFY(proxy.serial() > serial);
+        QVERIFY(proxy.dependencies() == QVector<Param*>({&proxy.stamp()}));
+        QVERIFY(!source.observers().contains(&proxy));
+        QCOMPARE(proxy.value(), 3);
+        QCOMPARE(proxy.maximum(), IntLeaf(nullptr, QStringLiteral("plain")).maximum());
+        proxy.setSource(&source);
+        source.setValue(4);
+        QCOMPARE(proxy.value(), 4);
+        ParamSys::deliverNotifications();
     }
 
     void nearestTypedLookup()

@@ -220,6 +220,10 @@ private slots:
         setup->indexAxis()->length()->setValue(9.0);
         QCOMPARE(setup->frameCount()->value(), 1000000);
         QCOMPARE(setup->frameCount()->checkRange(message), 2);
+        // A count beyond the int range saturates.
+        setup->scanAxis()->length()->setValue(1e30);
+        QCOMPARE(setup->scanAxis()->count()->value(), std::numeric_limits<int>::max());
+        QCOMPARE(setup->frameCount()->total(), qint64(std::numeric_limits<int>::max()) * 10);
     }
 
     // A resolution of 0 gives no count length: refused, never stored as a number.
@@ -305,6 +309,19 @@ private slots:
         // The inactive index axis spans 0 to 1.
         QVERIFY(setup->contains(4.0, 0.5));
         QVERIFY(!setup->contains(4.0, 4.0));
+    }
+
+    // The preset takes a newer start.
+    void presetFollowsTheStart()
+    {
+        EncoderSetupNode* setup = newSetup();
+        ParamSysLocker locker(false);
+        setup->mode()->setValue(EncoderModeEnum(1));
+        EncoderAxisNode* axis = setup->scanAxis();
+        axis->start()->setValue(12.0);
+        QCOMPARE(axis->preset()->value(), 12.0);
+        axis->preset()->setValue(3.0);
+        QCOMPARE(axis->start()->value(), 12.0);
     }
 
     void storedFormReadsBack()

@@ -1,6 +1,11 @@
+// The part inside a file's configuration: its edit test, and a configuration written and
+// read into a fresh one.
+
+#include "model/config/partfeature.h"
 #include "model/config/partnode.h"
 #include "model/config/scanlistnode.h"
 #include "model/document/tests/documentfixture.h"
+#include "param/xmlcontext.h"
 
 namespace {
 
@@ -76,6 +81,56 @@ private slots:
         // The values a flat part does not use stay active: they are stored all the same.
         QVERIFY(part->definition(PartDefinitions::Diameter)->isSelfActive());
         QVERIFY(part->definition(PartDefinitions::ShapeOption)->isSelfActive());
+    }
+
+    // A configuration written at level 2 and read into a fresh configuration gives a part
+    // that writes the same, with the feature of its stored class and its values.
+    void partReadIntoAFreshConfiguration_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<int>("featureKind");
+        QTest::newRow("flat, first feature") << 0 << 0;
+        QTest::newRow("curved outside, family A feature") << 1 << 2;
+        QTest::newRow("curved inside, family B feature") << 2 << 5;
+    }
+    void partReadIntoAFreshConfiguration()
+    {
+        QFETCH(int, shape);
+        QFETCH(int, featureKind);
+        ConfigNode* stored = addFile()->config();
+        QByteArray written;
+        {
+            ParamSysLocker locker(false);
+            PartNode* part = stored->part();
+            part->shape()->setValue(PartEnum(shape));
+            static_cast<DoubleLeaf*>(part->definition(PartDefinitions::Diameter))->setValue(240.0);
+            part->thickness()->setValue(17.5);
+            static_cast<StringLeaf*>(part->definition(PartDefinitions::Material))->setValue(QStringLiteral("Titanium"));
+            static_cast<StringLeaf*>(part->definition(PartDefinitions::PartText2))->setValue(QStringLiteral("weld 7"));
+            part->currentItem()->kind.setValue(PartFeatureKind(featureKind));
+            ParamSys::commitPending();
+            part->currentItem()->side.setValue(2);
+            ParamSys::commitPending();
+            written = XmlContext(stored, XmlContext::Persistent).text();
+        }
+        ConfigNode* fresh = addFile()->config();
+        {
+            ParamSysLocker locker(false);
+            XmlContext read;
+            read.setContent(written);
+            read.restore(fresh);
+            ParamSys::commitPending();
+        }
+        ParamSysLocker locker;
+        QCOMPARE(XmlContext(fresh->part(), XmlContext::Persistent).text(),
+                 XmlContext(stored->part(), XmlContext::Persistent).text());
+        PartNode* part = fresh->part();
+        QCOMPARE(int(part->shape()->value()), shape);
+        QCOMPARE(part->thickness()->value(), 17.5);
+        QCOMPARE(part->radius()->value(), 120.0);
+        QCOMPARE(part->currentItem()->className(), stored->part()->currentItem()->className());
+        QCOMPARE(int(part->currentItem()->kind.value()), featureKind);
+        QCOMPARE(part->currentItem()->side.value(), 2);
     }
 
     void partOutsideAConfiguration()

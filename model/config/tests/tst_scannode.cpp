@@ -1,3 +1,4 @@
+#include "model/config/probetypes.h"
 #include "model/config/scanlistnode.h"
 #include "model/config/scansubnodes.h"
 #include "model/document/tests/documentfixture.h"
@@ -47,10 +48,30 @@ private:
     bool m_flag;
 };
 
+// A scan of any kind, bound or not.
+class TableScan : public ScanEntry, public ScanNode
+{
+public:
+    TableScan(Param* parent, const QString& name, int kind, bool bound)
+        : ScanEntry(parent, name, 1)
+        , ScanNode(this, bound, kind)
+    {
+        completeConstruction();
+    }
+};
+
 ScanNode* addScan(ConfigNode* config, int kind)
 {
     ParamSysLocker locker;
     return scanOf(config->scans()->appendElement(scanClassNameForKind(ScanKind(kind))));
+}
+
+// The element count of a probe (a single row of elements).
+IntLeaf* elementCount(Param* probe)
+{
+    auto* node = static_cast<ProbeNode*>(probe);
+    static_cast<IntLeaf*>(node->definition(ProbeDefinitions::ElementCountSecondary))->setValue(1);
+    return static_cast<IntLeaf*>(node->definition(ProbeDefinitions::ElementCountPrimary));
 }
 
 ScanNode* firstScan(ConfigNode* config)
@@ -97,54 +118,61 @@ class TestScanNode : public Fixture
     Q_OBJECT
 
 private slots:
+    // Per kind: the class, the predicates, the beam count, the probe's mode block, the
+    // scan type; per bound flag: child 58's start. Bound and not bound alike.
     void kindTable_data()
     {
         QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("bound");
         QTest::addColumn<QString>("className");
         QTest::addColumn<QVector<bool>>("predicates"); // 0, 1, 2, 3, 0 or 1, 2 or 3
         QTest::addColumn<int>("beamCount");
-        QTest::addColumn<bool>("bound");
-        QTest::addColumn<int>("span");
-        QTest::addColumn<int>("family");
+        QTest::addColumn<int>("modeBlock");
         QTest::addColumn<int>("scanType"); // without, with the second probe
         QTest::addColumn<int>("scanTypeSecond");
-        QTest::newRow("0") << 0 << "model::ScanKind0Node" << QVector<bool>{true, false, false, false, true, false} << 0
-                           << true << 8 << 1 << 0 << 1;
-        QTest::newRow("1") << 1 << "model::ScanKind1Node" << QVector<bool>{false, true, false, false, true, false} << 0
-                           << true << 8 << 1 << 2 << 3;
-        QTest::newRow("2") << 2 << "model::ScanKind2Holder" << QVector<bool>{false, false, true, false, false, true} << 1
-                           << false << 1 << 0 << 4 << 5;
-        QTest::newRow("3") << 3 << "model::ScanKind3Holder" << QVector<bool>{false, false, false, true, false, true} << 1
-                           << false << 1 << 0 << 6 << 6;
+        const QVector<QVector<bool>> predicates{{true, false, false, false, true, false},
+                                                {false, true, false, false, true, false},
+                                                {false, false, true, false, false, true},
+                                                {false, false, false, true, false, true}};
+        const char* names[] = {"model::ScanKind0Node", "model::ScanKind1Node", "model::ScanKind2Holder",
+                               "model::ScanKind3Holder"};
+        const int types[4][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 6}};
+        for (int kind = 0; kind < 4; ++kind)
+            for (bool bound : {true, false})
+                QTest::addRow("%d %s", kind, bound ? "bound" : "not bound")
+                    << kind << bound << names[kind] << predicates[kind] << (kind < 2 ? 0 : 1) << (kind < 2 ? 0 : 1)
+                    << types[kind][0] << types[kind][1];
     }
     void kindTable()
     {
         QFETCH(int, kind);
+        QFETCH(bool, bound);
         QFETCH(QString, className);
         QFETCH(QVector<bool>, predicates);
         QFETCH(int, beamCount);
-        QFETCH(bool, bound);
-        QFETCH(int, span);
-        QFETCH(int, family);
+        QFETCH(int, modeBlock);
         QFETCH(int, scanType);
         QFETCH(int, scanTypeSecond);
 
         ConfigNode* config = addFile()->config();
         ParamSysLocker locker(false);
         QCOMPARE(scanClassNameForKind(ScanKind(kind)), className);
-        ScanNode* scan = addScan(config, kind);
-        QVERIFY(scan);
-        QCOMPARE(scan->entry()->typeTag(), className);
-        QCOMPARE(scan->entry()->family(), family);
-        QCOMPARE(int(scan->kind().value()), kind);
+        ScanNode* listed = addScan(config, kind);
+        QCOMPARE(listed->entry()->typeTag(), className);
+        QCOMPARE(int(listed->kind().value()), kind);
+        QCOMPARE(listed->isBound(), kind < 2);
+        QCOMPARE(listed->entry()->family(), kind < 2 ? 1 : 0);
+
+        auto* scan = new TableScan(config->scans(), QStringLiteral("table"), kind, bound);
         const QVector<bool> answered{scan->isKind0(), scan->isKind1(), scan->isKind2(),
                                      scan->isKind3(), scan->isKind0or1(), scan->isKind2or3()};
         QCOMPARE(answered, predicates);
         QVERIFY(!scan->isFlaggedKind0or1());
         QCOMPARE(scan->beamCount(), beamCount);
         QCOMPARE(scan->childAs<IntLeaf>(61)->toVariant().toInt(), beamCount);
+        QCOMPARE(scan->modeBlock(), modeBlock);
         QCOMPARE(scan->isBound(), bound);
-        QCOMPARE(scan->childAs<IntLeaf>(58)->value(), span);
+        QCOMPARE(scan->childAs<IntLeaf>(58)->value(), bound ? 8 : 1);
         QCOMPARE(scan->mode().value(), scanType);
         scan->modeFlag().setValue(true);
         QCOMPARE(scan->mode().value(), scanTypeSecond);
@@ -167,6 +195,31 @@ private slots:
         auto* scan = new RecordScan(config->scans(), QStringLiteral("flagged"), {}, flag);
         QCOMPARE(scan->isFlaggedKind0or1(), flagged);
         ParamSys::discardPending();
+    }
+
+    // Each class adds one segment, its class name, to the entry's type path.
+    void typePaths()
+    {
+        const QString base = ScanEntry::staticTypeName();
+        QVERIFY(base.endsWith(QStringLiteral("[model::ScanEntry]")));
+        const QStringList paths{ScanKind0Node::staticTypeName(), ScanKind1Node::staticTypeName(),
+                                ScanKind2Holder::staticTypeName(), ScanKind3Holder::staticTypeName()};
+        const QStringList names{ScanKind0Node::staticClassName(), ScanKind1Node::staticClassName(),
+                                ScanKind2Holder::staticClassName(), ScanKind3Holder::staticClassName()};
+        for (int kind = 0; kind < 4; ++kind) {
+            QCOMPARE(names.at(kind), scanClassNameForKind(ScanKind(kind)));
+            QCOMPARE(paths.at(kind), base + QLatin1Char('[') + names.at(kind) + QLatin1Char(']'));
+        }
+    }
+
+    // A scan needs a configuration above it; what was built goes again.
+    void scansOutsideAConfigurationThrow()
+    {
+        ParamSysLocker locker(false);
+        Param holder(nullptr, QStringLiteral("holder"));
+        QVERIFY_EXCEPTION_THROWN(ScanKind0Node(&holder, QStringLiteral("s")), Exception);
+        QVERIFY_EXCEPTION_THROWN(ScanKind2Holder(&holder, QStringLiteral("s")), Exception);
+        QCOMPARE(holder.childCount(), 0);
     }
 
     void kindsOutsideTheTableThrow()
@@ -536,8 +589,9 @@ private slots:
     {
         ConfigNode* config = addFile()->config();
         ParamSysLocker locker(false);
-        auto* count = new IntLeaf(config->probes()->children().first(), QStringLiteral("elementCount"), 16);
-        ScanNode* scan = addScan(config, 0);
+        IntLeaf* count = elementCount(config->probes()->children().first());
+        count->setValue(16);
+        ScanNode* scan = firstScan(config);
         auto* last = scan->childAs<ElementIndexLeaf>(53);
         auto* secondLast = scan->childAs<ElementIndexLeaf>(55);
         last->setValue(last->maximum());
@@ -566,7 +620,7 @@ private slots:
         ConfigNode* config = addFile()->config();
         ParamSysLocker locker(false);
         ScanNode* scan = addScan(config, 3);
-        new IntLeaf(scan->probeRef().target(), QStringLiteral("elementCount"), 16);
+        elementCount(config->probes()->children().first())->setValue(16);
         QCOMPARE(scan->childAs<ElementIndexLeaf>(53)->maximum(), 0);
         ParamSys::discardPending();
     }
@@ -588,7 +642,8 @@ private slots:
         ParamSys::discardPending();
     }
 
-    // Only the two single-beam kinds refuse to share a probe.
+    // Only the two single-beam kinds refuse to share a probe (they take conventional
+    // probes, the others phased-array ones).
     void probeSharing_data()
     {
         QTest::addColumn<int>("firstKind");
@@ -596,9 +651,8 @@ private slots:
         QTest::addColumn<bool>("valid");
         QTest::newRow("0 and 1") << 0 << 1 << true;
         QTest::newRow("0 and 0") << 0 << 0 << true;
-        QTest::newRow("2 and 0") << 2 << 0 << false;
-        QTest::newRow("0 and 3") << 0 << 3 << false;
         QTest::newRow("2 and 3") << 2 << 3 << false;
+        QTest::newRow("3 and 3") << 3 << 3 << false;
     }
     void probeSharing()
     {
@@ -607,16 +661,43 @@ private slots:
         QFETCH(bool, valid);
         ConfigNode* config = addFile()->config();
         ParamSysLocker locker(false);
+        config->probes()->appendElement(QLatin1String(SingleElementProbe::storedClassName));
         config->scans()->clearElements();
-        addScan(config, firstKind);
-        addScan(config, secondKind);
+        ScanNode* first = addScan(config, firstKind);
+        ScanNode* second = addScan(config, secondKind);
+        QVERIFY(!first->probeRef().value().isEmpty());
+        QCOMPARE(second->probeRef().value(), first->probeRef().value());
         QString message = QStringLiteral("");
         QCOMPARE(config->scans()->checkProbeDuplicates(message), valid);
         QCOMPARE(message.isEmpty(), valid);
         // With different probes, no duplicate.
-        Param* other = config->probes()->appendElement(QString());
-        scanOf(config->scans()->children().last())->probeRef().setChildName(other->objectName());
+        Param* other = config->probes()->appendElement(
+            QLatin1String(first->isKind2or3() ? SingleElementProbe::storedClassName : LinearArrayProbe::storedClassName));
+        second->probeRef().setChildName(other->objectName());
         QVERIFY(config->scans()->checkProbeDuplicates(message));
+        ParamSys::discardPending();
+    }
+
+    // The probe number is asked of both references; the wedge's kind of the first one.
+    void probeQueries()
+    {
+        ConfigNode* config = addFile()->config();
+        ParamSysLocker locker(false);
+        ScanNode* scan = firstScan(config);
+        Param* other = config->probes()->appendElement(QString());
+        scan->modeFlag().setValue(true);
+        scan->secondProbeRef().setChildName(other->objectName());
+        ScanEntry* entry = scan->entry();
+        QVERIFY(entry->usesProbeNumber(0));
+        QVERIFY(entry->usesProbeNumber(1));
+        QVERIFY(!entry->usesProbeNumber(2));
+        auto* probe = static_cast<ProbeNode*>(scan->probeRef().target());
+        const int kind = probe->wedge()->classCode();
+        QCOMPARE(entry->wedgeModeIsSet(), kind != 0);
+        QCOMPARE(entry->wedgeModeIsOne(), kind == 1);
+        probe->wedgeList()->clearElements();
+        QVERIFY(!entry->wedgeModeIsOne());
+        QVERIFY_EXCEPTION_THROWN(entry->wedgeModeIsSet(), Exception);
         ParamSys::discardPending();
     }
 
@@ -751,7 +832,7 @@ private slots:
         {
             // Changes reaching every probe binding and the part after the swap.
             ParamSysLocker locker(false);
-            new IntLeaf(probe, QStringLiteral("elementCount"), 16);
+            elementCount(probe)->setValue(16);
             config->part()->shape()->setValue(PartEnum(1));
             config->probes()->appendElement(QString());
         }
@@ -769,10 +850,10 @@ private slots:
         Param observer(nullptr, QStringLiteral("observer"));
         {
             ParamSysLocker locker(false);
-            new IntLeaf(config->probes()->children().first(), QStringLiteral("elementCount"), 16);
+            elementCount(config->probes()->children().first())->setValue(16);
             for (int kind : {0, 2}) {
                 ScanNode* scan = addScan(config, kind);
-                scan->entry()->bindProbeReferences(&observer, {{QStringLiteral("elementCount")}});
+                scan->entry()->bindProbeReferences(&observer, {{QStringLiteral("elementCountTotal")}});
                 references << &scan->probeRef() << &scan->secondProbeRef();
             }
             for (ParamRef* reference : references)

@@ -9,6 +9,7 @@
 #include "model/definitions/partdefinitions.h"
 #include "model/definitions/preferencedefinitions.h"
 #include "model/definitions/scancommondefinitions.h"
+#include "model/state/encoderpositionnode.h"
 #include "param/startup.h"
 #include "param/tests/prefstree.h"
 
@@ -81,6 +82,12 @@ const QHash<QString, Maker>& makers()
 #undef VORLAN_SCAN_MAKER
 #undef VORLAN_PART_MAKER
 #undef VORLAN_MAKER
+        list.insert(TextLeafBase::staticClassName(), makerOf<TextLeafBase>());
+        list.insert(FlaggedTextBase::staticClassName(), makerOf<FlaggedTextBase>());
+        list.insert(FlaggedTextLeaf::staticClassName(), makerOf<FlaggedTextLeaf>());
+        list.insert(ViewRefChild::staticClassName(), makerOf<ViewRefChild>());
+        list.insert(EncoderPositionNode::staticClassName(), makerOf<EncoderPositionNode>());
+        list.insert(EncoderPositionLeaf::staticClassName(), makerOf<EncoderPositionLeaf>());
         list.insert(FileSubtreeFlag::staticClassName(), makerOf<FileSubtreeFlag>());
         list.insert(prefs::ColumnFlag::staticClassName(), makerOf<prefs::ColumnFlag>());
         return list;
@@ -252,7 +259,7 @@ private slots:
                                     "reportSection6", "reportSection7", "reportSection8", "reportSection9",
                                     "reportLogo", "reportSection10", "selectorC", "partRepeatCount",
                                     "sceneDetailLevel", "analysisReplayFrameRate", "unitScale",
-                                    "annotationColumns", "unitRoundedValue", "startupReference"}));
+                                    "annotationColumns", "unitRoundedValue", "startupReference", "partMeshDisplay"}));
 
         QStringList columns;
         for (const prefs::ColumnGroupNames& group : prefs::annotationColumnNames()) {

@@ -327,6 +327,26 @@ private slots:
         QCOMPARE(thickness.longLabel(), QStringLiteral("Thickness"));
     }
 
+    // A definition is called by its caption; lists and reports show its title, else its
+    // caption, else the base's name.
+    void namesAndTitles()
+    {
+        ParamSysLocker locker;
+        part::Material material(nullptr, QStringLiteral("material")); // a caption only
+        QCOMPARE(material.label(), QStringLiteral("Material"));
+        QCOMPARE(material.shortLabel(), QStringLiteral("Material"));
+        part::PartText4 serial(nullptr, QStringLiteral("partText4")); // caption and title
+        QCOMPARE(serial.label(), QStringLiteral("Serial number"));
+        QCOMPARE(serial.shortLabel(), QStringLiteral("Serial"));
+        NamesOnly plain(nullptr, QStringLiteral("plain")); // no texts
+        QCOMPARE(plain.label(), QStringLiteral("plain"));
+        QCOMPARE(plain.shortLabel(), plain.label());
+        MarkingTranslator translator("PartNode::Material");
+        QCoreApplication::installTranslator(&translator);
+        QCOMPARE(material.shortLabel(), QStringLiteral("<Material>"));
+        QCoreApplication::removeTranslator(&translator);
+    }
+
     // The window tolerance: its editor range is its limits, since it has no display limits.
     void traitsOfADefinition()
     {

@@ -114,6 +114,10 @@ private slots:
         QTest::newRow("repeat 50") << int(P::PartRepeatCount) << 50 << true;
         QTest::newRow("repeat 0") << int(P::PartRepeatCount) << 0 << false;
         QTest::newRow("repeat 51") << int(P::PartRepeatCount) << 51 << false;
+        QTest::newRow("mesh display 0") << int(P::PartMeshDisplay) << 0 << true;
+        QTest::newRow("mesh display 2") << int(P::PartMeshDisplay) << 2 << true;
+        QTest::newRow("mesh display 3") << int(P::PartMeshDisplay) << 3 << false;
+        QTest::newRow("mesh display -1") << int(P::PartMeshDisplay) << -1 << false;
     }
 
     void integerLimits()
@@ -125,6 +129,8 @@ private slots:
         std::unique_ptr<IntLeaf> leaf;
         if (row == P::SceneDetailLevel)
             leaf.reset(new SceneDetailLevel(nullptr, QStringLiteral("sceneDetailLevel")));
+        else if (row == P::PartMeshDisplay)
+            leaf.reset(new PartMeshDisplay(nullptr, QStringLiteral("partMeshDisplay")));
         else
             leaf.reset(new PartRepeatCount(nullptr, QStringLiteral("partRepeatCount")));
         QCOMPARE(leaf->defaultValue(), row == P::SceneDetailLevel ? 30 : 1);

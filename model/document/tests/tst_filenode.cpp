@@ -298,8 +298,13 @@ private slots:
         QStringList keys;
         for (int i = 0; i < count; ++i)
             keys << rows[i].registry()->name() + QLatin1Char('=') + QLatin1String(rows[i].key);
-        QCOMPARE(keys, (QStringList{"model::ProbeNode=model::ProbeNode",
-                                    "model::WedgeNode=model::WedgeNode",
+        QCOMPARE(keys, (QStringList{"model::ProbeNode=model::LinearArrayProbe",
+                                    "model::ProbeNode=model::DualRowArrayProbe",
+                                    "model::ProbeNode=model::SingleElementProbe",
+                                    "model::ProbeNode=model::EqualSidedElementProbe", "model::ProbeNode=model::UtProbe",
+                                    "model::ProbeNode=model::UtSquareProbe", "model::ProbeNode=model::ProbeNode",
+                                    "model::WedgeNode=model::RotatedWedge", "model::WedgeNode=model::ZeroAngleWedge",
+                                    "model::WedgeNode=model::ProbeSizedWedge", "model::WedgeNode=model::WedgeNode",
                                     "model::ProbePlacementNode=model::ProbePlacementNode"}));
     }
 

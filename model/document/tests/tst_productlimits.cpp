@@ -38,6 +38,32 @@ private slots:
         m_catalogue = std::make_unique<ProductCatalogue>(m_products.path());
     }
 
+    // The properties are the computed value of the product id: a rolled-back change of the
+    // id leaves them as computed but due, and the next read follows the restored id.
+    void propertiesFollowARolledBackProduct()
+    {
+        QCOMPARE(ProductProperties::staticTypeName(),
+                 DerivedParam::staticTypeName() + QStringLiteral("[param::ComputedValue<QHash<QString,QVariant>>]"));
+        const QList<QPair<QString, QVariant>>& products = knownProductsTable();
+        QVERIFY(products.size() >= 2);
+        ConfigNode* config = addFile()->config();
+        ParamSysLocker locker(false);
+        ProductProperties* properties = config->productProperties();
+        config->productId()->setValue(products.at(0).second.toString());
+        ParamSys::commitPending();
+        properties->refresh();
+        const QVariantHash first = properties->properties();
+        config->productId()->setValue(products.at(1).second.toString());
+        properties->refresh();
+        const QVariantHash second = properties->properties();
+        QVERIFY(!first.isEmpty() && second != first);
+        ParamSys::discardPending();
+        QCOMPARE(properties->properties(), second);
+        QVERIFY(properties->isDirty());
+        properties->refresh();
+        QCOMPARE(properties->properties(), first);
+    }
+
     // The key texts and formats are those of the product definitions.
     void keyTexts()
     {

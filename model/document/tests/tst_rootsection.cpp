@@ -2,8 +2,10 @@
 // documents, the report flags, the linked selectors, the snapped length, the language
 // and the marker file.
 
+#include "model/config/partnode.h"
 #include "model/document/annotationcolumnorder.h"
 #include "model/document/rootsection.h"
+#include "param/devsection.h"
 #include "param/paramsys.h"
 #include "param/rootparam.h"
 #include "param/startup.h"
@@ -22,19 +24,27 @@ using namespace hmi::param;
 
 namespace {
 
-// The section as the running program has it, under a root of its own.
+// The section as the running program has it, under a root of its own, after the
+// start-up list.
 struct Section
 {
     Param root{nullptr, QStringLiteral("System")};
     RootSection* prefs;
+    // A second section at the same time mirrors the first one's list.
+    const bool ownsStartupList = !devSection();
     Section()
     {
         ParamSys::setRootNode(&root);
+        if (ownsStartupList)
+            createDevSection(&root, QLatin1String(devSectionName));
         prefs = static_cast<RootSection*>(createRootSection(&root, QLatin1String(prefsSectionName)));
         ParamSys::deliverNotifications();
     }
     ~Section()
     {
+        // The start-up list goes first, as at shut-down.
+        if (ownsStartupList)
+            destroyDevSection();
         destroyRootSection();
         ParamSys::setRootNode(nullptr);
     }
@@ -155,6 +165,9 @@ private slots:
         row("unitScale", "RootSection::UnitScale", "0");
         row("annotationColumns", "RootSection::AnnotationColumnsNode", "");
         row("unitRoundedValue", "RootSection::UnitRoundedValue", "1");
+        // The start-up entry has no number to mirror.
+        row("startupReference", "RootSection::StartupReference", "0");
+        row("partMeshDisplay", "RootSection::PartMeshDisplay", "1");
         row("annotationTrueDepthMode", "param::BooleanLeaf", "false");
     }
 
@@ -179,13 +192,62 @@ private slots:
                 order << QStringLiteral("reportSection%1").arg(n);
             for (const char* n : {"reportLogo", "reportSection10", "selectorC", "partRepeatCount",
                                   "sceneDetailLevel", "analysisReplayFrameRate", "unitScale", "annotationColumns",
-                                  "unitRoundedValue", "annotationTrueDepthMode"})
+                                  "unitRoundedValue", "startupReference", "partMeshDisplay",
+                                  "annotationTrueDepthMode"})
                 order << QLatin1String(n);
         }
         QCOMPARE(names, order);
         Param* child = section.prefs->children().at(order.indexOf(name));
         QCOMPARE(child->className(), className);
         QCOMPARE(Section::plain(child->toVariant()).toString(), defaultText);
+    }
+
+    // The start-up reference mirrors the first entry of the start-up list and outlives it
+    // at shut-down; without the list the section is not built.
+    void startupReference()
+    {
+        {
+            Section section;
+            auto* reference =
+                dynamic_cast<prefs::StartupReference*>(section.prefs->childNamed(QStringLiteral("startupReference")));
+            QVERIFY(reference);
+            {
+                ParamSysLocker locker;
+                Param* entry = devSection()->childAt(0);
+                QCOMPARE(reference->source(), entry);
+                QVERIFY(entry->observerPaths().filter(QStringLiteral("startupReference")).size() == 1);
+            }
+            destroyDevSection();
+            {
+                ParamSysLocker locker;
+                QVERIFY(!reference->source());
+                QCOMPARE(reference->value(), 0.0);
+            }
+            createDevSection(&section.root, QLatin1String(devSectionName));
+        }
+        Param root(nullptr, QStringLiteral("System"));
+        ParamSys::setRootNode(&root);
+        try {
+            createRootSection(&root, QLatin1String(prefsSectionName));
+            QFAIL("built without a start-up list");
+        } catch (const Exception& error) {
+            QCOMPARE(error.code(), int(NotFoundError));
+        }
+        QVERIFY(!rootSection());
+        ParamSys::setRootNode(nullptr);
+    }
+
+    // The part's display node takes the mesh display setting from its preference.
+    void partDisplayFollowsThePreference()
+    {
+        Section section;
+        PartNode part(&section.root, QStringLiteral("part"));
+        for (int setting : {0, 2, 1}) {
+            section.set(QStringLiteral("partMeshDisplay"), setting);
+            ParamSysLocker locker;
+            part.display()->refresh();
+            QCOMPARE(part.geometry()->mesh().displaySetting(), setting);
+        }
     }
 
     // A document saved, changed and read back gives the saved values.
@@ -196,7 +258,7 @@ private slots:
             {"uiPalette", 1}, {"dateFormat", 2}, {"defaultPalette", "Depth"}, {"optionText1", "a text"},
             {"selectorA", 1}, {"reportMode", 1}, {"reportSection4", false}, {"reportLogo", "logo.png"},
             {"partRepeatCount", 3}, {"analysisReplayFrameRate", 25.0}, {"unitScale", 2},
-            {"annotationTrueDepthMode", true}, {"unitSystem", 1}};
+            {"annotationTrueDepthMode", true}, {"partMeshDisplay", 2}, {"unitSystem", 1}};
         for (const auto& change : changes)
             section.set(change.first, change.second);
         {

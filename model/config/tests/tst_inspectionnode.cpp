@@ -1,0 +1,635 @@
+// The inspection settings inside a file's configuration: the stored names of their
+// children, the bound pairs, the stepped values, the lists that follow the device
+// definition, the values derived from scans and encoder, and the stored form.
+#include "model/config/devicedefinitions.h"
+#include "model/config/encodersetupnode.h"
+#include "model/config/inspectionnode.h"
+#include "model/config/inspectionscanvalues.h"
+#include "model/config/scankinds.h"
+#include "model/document/tests/documentfixture.h"
+#include "param/xmlcontext.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace documenttest;
+
+namespace {
+
+struct Setting
+{
+    FileNode* file;
+    ConfigNode* config;
+    InspectionNode* inspection;
+};
+
+Setting newSetting()
+{
+    FileNode* file = addFile();
+    ParamSysLocker locker;
+    return {file, file->config(), file->config()->inspection()};
+}
+
+DeviceDefinition* standardDevice()
+{
+    ParamSysLocker locker;
+    return static_cast<DeviceDefinition*>(
+        deviceDefinitionContainer()->child(QLatin1String(DeviceDefinitionNames::builtInDevice)));
+}
+
+// Leaves that a scan of the list answers for the inspection settings, added to an element.
+void addScanValue(Param* element, const char* name, double value)
+{
+    new DoubleLeaf(element, QLatin1String(name), value);
+}
+
+// A source list whose identity records a count the test sets.
+class CountedSourceList : public SourceList
+{
+public:
+    using SourceList::SourceList;
+    int count = 0;
+
+protected:
+    int sourceCount() const override { return count; }
+};
+
+// The list's elements changed as far as its observers know.
+void announce(Param* list)
+{
+    list->setSerial(nextSerial());
+    list->notifyObservers();
+}
+
+QStringList childNames(const Param* node)
+{
+    QStringList names;
+    for (const Param* child : node->children())
+        names << child->objectName();
+    return names;
+}
+
+} // namespace
+
+class TestInspectionNode : public Fixture
+{
+    Q_OBJECT
+
+private slots:
+    void childKeysAreStoredNames()
+    {
+        Setting s = newSetting();
+        ParamSysLocker locker;
+        QCOMPARE(childNames(s.inspection),
+                 QStringList({"deviceDefinition", "optionDefinition", "optionActive", "inspectionName",
+                              "selectionCode", "selectionDetail", "infoText1", "infoText2", "infoText3", "infoText4",
+                              "infoText5", "infoText6", "probeList", "scanList", "probeRangeLow", "probeRangeHigh",
+                              "zoneTableList", "primaryStep", "secondaryStep", "inspectionMode",
+                              "encodedAxisReference", "bondingRatioReference", "annotationMinDepth",
+                              "annotationMaxDepth", "annotationDetectionMode", "annotationMinAmpl",
+                              "annotationMaxAmpl", "annotationAmplAbsolute", "annotationdbAtt",
+                              "annotationDbInverted", "annotationFlagA", "annotationFlagB", "listedValue",
+                              "definitionCode", "scanValue", "encoderCode", "scanSpan", "combinedSpan", "spanValue",
+                              "sourceList", "encoderSpan", "indexSpan", "acquisitionCode", "channelMode",
+                              "channelList", "zoneTableSelection", "devReference", "storageReference", "count"}));
+        QCOMPARE(InspectionNode::staticClassName(), QStringLiteral("model::InspectionNode"));
+        QCOMPARE(s.inspection->version(), 2);
+        for (const char* path : {"annotationMaxAmpl", "annotationMinAmpl", "annotationAmplAbsolute", "annotationdbAtt",
+                                 "annotationDbInverted", "bondingRatioReference", "annotationMaxDepth",
+                                 "annotationMinDepth", "encodedAxisReference"}) {
+            const QString full = s.file->path() + QStringLiteral("/config/inspection/") + QLatin1String(path)
+                + QStringLiteral("/@");
+            QVERIFY2(findParamByPath(full), path);
+        }
+        QCOMPARE(ZoneTableEntry::staticClassName(), QStringLiteral("model::ZoneTableEntry"));
+        QCOMPARE(SourceElement::staticClassName(), QStringLiteral("model::SourceElement"));
+        QCOMPARE(ChannelElement::staticClassName(), QStringLiteral("model::ChannelElement"));
+        // Each element class has a registry of its own that refuses a second creator.
+        TypeRegistry* sources = s.inspection->sourceList()->elementRegistry();
+        TypeRegistry* channels = s.inspection->channelList()->elementRegistry();
+        QVERIFY(sources != channels);
+        QVERIFY(sources->findCreator(SourceElement::staticClassName()));
+        QVERIFY(channels->findCreator(ChannelElement::staticClassName()));
+        QVERIFY_EXCEPTION_THROWN(sources->registerFactory(SourceElement::staticClassName(), &createNode<SourceElement>),
+                                 Exception);
+    }
+
+    void newNodeDefaults()
+    {
+        Setting s = newSetting();
+        ParamSysLocker locker;
+        InspectionNode* i = s.inspection;
+        QCOMPARE(i->annotationMinDepth()->value(), 0.0);
+        QCOMPARE(i->annotationMinAmpl()->value(), 0.0);
+        QCOMPARE(int(i->annotationDetectionMode()->value()), 0);
+        QCOMPARE(int(i->encodedAxisReference()->value()), 0);
+        for (int text = 1; text <= 6; ++text)
+            QVERIFY(i->infoTextLeaf(text)->value().isEmpty());
+        for (BoolValueLeaf* flag : {i->annotationAmplAbsolute(), i->annotationDbInverted(), i->annotationFlagA(),
+                                    i->annotationFlagB()})
+            QCOMPARE(flag->value(), false);
+        QCOMPARE(i->deviceDefinition()->value(), QLatin1String(DeviceDefinitionNames::builtInDevice));
+        QCOMPARE(i->optionActive()->value(), true);
+        QCOMPARE(i->primaryStep()->value(), 1.0);
+        QCOMPARE(i->secondaryStep()->value(), standardDevice()->secondary.initial.value());
+        QVERIFY(i->annotationMaxAmpl()->value() > 0.0);
+        QString message;
+        QVERIFY(i->isValid());
+    }
+
+    void boundPairs_data()
+    {
+        QTest::addColumn<int>("lowerPlace");
+        QTest::addColumn<int>("upperPlace");
+        QTest::newRow("depth") << int(InspectionDefinitions::AnnotationMinDepthPlace)
+                               << int(InspectionDefinitions::AnnotationMaxDepthPlace);
+        QTest::newRow("amplitude") << int(InspectionDefinitions::AnnotationMinAmplPlace)
+                                   << int(InspectionDefinitions::AnnotationMaxAmplPlace);
+    }
+    void boundPairs()
+    {
+        QFETCH(int, lowerPlace);
+        QFETCH(int, upperPlace);
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        auto* lower = s.inspection->childAs<DoubleLeaf>(lowerPlace);
+        auto* upper = s.inspection->childAs<DoubleLeaf>(upperPlace);
+        upper->setValue(40.0);
+        QCOMPARE(lower->maximum(), 40.0);
+        QCOMPARE(lower->minimum(), 0.0);
+        QString message = QStringLiteral("");
+        lower->setValue(30.0);
+        QCOMPARE(upper->minimum(), 30.0);
+        QCOMPARE(lower->checkRange(message), 2);
+        lower->setValue(50.0);
+        QCOMPARE(lower->checkRange(message), 0);
+        QCOMPARE(upper->checkRange(message), 0);
+        QVERIFY(upper->dependencies().contains(lower));
+    }
+
+    void detectionModeChooser_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("first") << 0 << 0;
+        QTest::newRow("second") << 1 << 1;
+        QTest::newRow("any other") << 4 << 1;
+    }
+    void detectionModeChooser()
+    {
+        QFETCH(int, index);
+        QFETCH(int, stored);
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        auto* leaf = s.inspection->annotationDetectionMode();
+        QCOMPARE(s.inspection->chooseAnnotationDetectionMode(index), stored != 0);
+        QCOMPARE(int(leaf->value()), stored);
+        const quint64 serial = leaf->serial();
+        QVERIFY(!s.inspection->chooseAnnotationDetectionMode(index));
+        QCOMPARE(leaf->serial(), serial);
+    }
+
+    // The magnitude is rounded to whole steps and the sign applied after; requests that
+    // have no whole number of steps are refused.
+    void steppedSetter_data()
+    {
+        QTest::addColumn<double>("request");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<double>("value");
+        QTest::newRow("up to a half step") << 1.3 << true << 1.5;
+        QTest::newRow("negative") << -1.3 << true << -1.5;
+        QTest::newRow("down") << 2.2 << true << 2.0;
+        QTest::newRow("rounds to the stored value") << 1.1 << false << 1.0;
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << false << 1.0;
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << false << 1.0;
+        QTest::newRow("beyond 2^63 steps") << 1e300 << false << 1.0;
+        QTest::newRow("below -2^63 steps") << -1e19 << false << 1.0;
+    }
+    void steppedSetter()
+    {
+        QFETCH(double, request);
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        auto* leaf = s.inspection->primaryStep();
+        QCOMPARE(leaf->step(), 0.5);
+        QCOMPARE(leaf->value(), 1.0);
+        const quint64 serial = leaf->serial();
+        QTEST(leaf->setValue(request), "stored");
+        QTEST(leaf->value(), "value");
+        QFETCH(bool, stored);
+        if (!stored)
+            QCOMPARE(leaf->serial(), serial);
+    }
+
+    void steppedValuesFollowTheDefinition()
+    {
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        auto* leaf = s.inspection->primaryStep();
+        standardDevice()->primary.step.setValue(0.0);
+        QVERIFY(leaf->setValue(7.3));
+        QCOMPARE(leaf->value(), SteppedLeaf<inspection::PrimaryStep>::zeroStepValue);
+        // An unresolved reference gives the fallbacks.
+        s.inspection->deviceDefinition()->setChildName(QStringLiteral("nothing"));
+        QCOMPARE(leaf->step(), 1.0);
+        QCOMPARE(leaf->defaultValue(), SteppedLeaf<inspection::PrimaryStep>::fallbackDefault);
+        QCOMPARE(s.inspection->firstTableValue(), InspectionNode::tableFallback);
+    }
+
+    void channelsFollowTheDefinition_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("two of the first kind") << 2 << 0 << QStringList({"channel1", "channel2"});
+        QTest::newRow("both kinds") << 1 << 2 << QStringList({"channel1", "auxChannel1", "auxChannel2"});
+        QTest::newRow("none") << 0 << 0 << QStringList();
+    }
+    void channelsFollowTheDefinition()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        standardDevice()->firstChannelCount.setValue(first);
+        standardDevice()->secondChannelCount.setValue(second);
+        QTEST(childNames(s.inspection->channelList()), "names");
+    }
+
+    // A change of the definition keeps the settings of the channels that remain.
+    void channelSettingsSurvive()
+    {
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        ChannelList* list = s.inspection->channelList();
+        s.inspection->channelMode()->setValue(InspectionLastEnum(1));
+        auto* second = static_cast<ChannelElement*>(list->elementNamed(QStringLiteral("channel2")));
+        QVERIFY(second);
+        second->setting()->setValue(InspectionDerivedEnum(6));
+        standardDevice()->firstChannelCount.setValue(3);
+        standardDevice()->secondChannelCount.setValue(1);
+        QCOMPARE(childNames(list), QStringList({"channel1", "channel2", "channel3", "auxChannel1"}));
+        QCOMPARE(list->elementNamed(QStringLiteral("channel2")), second);
+        QCOMPARE(int(second->setting()->value()), 6);
+        standardDevice()->firstChannelCount.setValue(5);
+        QCOMPARE(childNames(list),
+                 QStringList({"channel1", "channel2", "channel3", "channel4", "channel5", "auxChannel1"}));
+        QCOMPARE(int(second->setting()->value()), 6);
+    }
+
+    void channelSettingStarts_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("six channels") << 6;
+    }
+    void channelSettingStarts()
+    {
+        QFETCH(int, count);
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        standardDevice()->firstChannelCount.setValue(count);
+        const QList<Param*> elements = s.inspection->channelList()->children();
+        const int expected[6] = {0, 1, 2, 3, 4, 4};
+        for (int i = 0; i < count; ++i) {
+            auto* setting = static_cast<ChannelElement*>(elements.at(i))->setting();
+            QCOMPARE(int(setting->index()), i);
+            QCOMPARE(int(setting->value()), expected[i]);
+            QCOMPARE(setting->objectName(), QStringLiteral("chset") + QString::number(i));
+        }
+        // Editable only while the mode is 1; mode 0 puts the defaults back.
+        auto* setting = static_cast<ChannelElement*>(elements.at(1))->setting();
+        QVERIFY(!setting->isEditable());
+        s.inspection->channelMode()->setValue(InspectionLastEnum(1));
+        QVERIFY(setting->isEditable());
+        setting->setValue(InspectionDerivedEnum(5));
+        s.inspection->channelMode()->setValue(InspectionLastEnum(0));
+        QCOMPARE(int(setting->value()), 1);
+    }
+
+    void zoneTablesFollowTheDefinition()
+    {
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        QCOMPARE(s.inspection->zoneTableList()->elementCount(), 0);
+        new TextLeaf(&standardDevice()->zoneTables, QStringLiteral("default_zones"), QStringLiteral("weld"));
+        announce(&standardDevice()->zoneTables);
+        QCOMPARE(childNames(s.inspection->zoneTableList()), QStringList({"default_zones"}));
+        QCOMPARE(s.inspection->zoneTableSelection()->selectedText(), QStringLiteral("weld"));
+    }
+
+    void definitionCode_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("code");
+        QTest::newRow("one") << 1.0 << 0;
+        QTest::newRow("one within the tolerance") << 1.0 + 1e-12 << 0;
+        QTest::newRow("other") << 1.5 << 1;
+    }
+    void definitionCode()
+    {
+        QFETCH(double, scale);
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        standardDevice()->scale.setValue(scale);
+        QTEST(s.inspection->definitionCode()->value(), "code");
+    }
+
+    void optionFollowsItsDefinition()
+    {
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        QCOMPARE(s.inspection->optionActive()->value(), true);
+        auto* option = static_cast<DeviceDefinition*>(s.inspection->optionDefinition()->target());
+        option->offered.setValue(false);
+        QCOMPARE(s.inspection->optionActive()->value(), false);
+    }
+
+    void derivedValuesWithoutScans()
+    {
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        while (s.config->scans()->elementCount() > 0)
+            s.config->scans()->removeElement(nullptr);
+        for (DerivedLeaf<double>* leaf : {s.inspection->scanValue(), s.inspection->scanSpan(),
+                                          s.inspection->indexSpan(), s.inspection->combinedSpan(),
+                                          s.inspection->spanValue(), s.inspection->encoderSpan()})
+            QCOMPARE(leaf->value(), 0.0);
+    }
+
+    void scanSpanFollowsTheScans()
+    {
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        Param* first = s.config->scans()->childAt(0);
+        addScanValue(first, InspectionScanValues::secondTotalName, 4.0);
+        announce(s.config->scans());
+        QCOMPARE(s.inspection->scanSpan()->value(), 4.0);
+        static_cast<DoubleLeaf*>(first->child(QLatin1String(InspectionScanValues::secondTotalName)))->setValue(6.0);
+        QVERIFY(s.inspection->scanSpan()->isDirty());
+        QCOMPARE(s.inspection->scanSpan()->value(), 6.0);
+    }
+
+    // Encoded, the combined span has no first term: as for no span, never a division by 0.
+    void combinedSpan_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<double>("span");
+        QTest::addColumn<double>("combined");
+        const double listed = 25.0; // the first listed value at or above the default
+        const double first = InspectionNode::spanUnit / listed;
+        QTest::newRow("not encoded, span above") << 0 << 100.0
+                                                 << InspectionNode::spanNumerator / (first / InspectionNode::spanUnit);
+        QTest::newRow("not encoded, span below") << 0 << 10.0
+                                                 << InspectionNode::spanNumerator / (10.0 / InspectionNode::spanUnit);
+        QTest::newRow("no span") << 0 << 0.0 << 0.0;
+        QTest::newRow("encoded") << 1 << 10.0 << 0.0;
+        QTest::newRow("encoded on both axes") << 2 << 10.0 << 0.0;
+    }
+    void combinedSpan()
+    {
+        QFETCH(int, mode);
+        QFETCH(double, span);
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        QCOMPARE(s.inspection->listedValue()->value(), 25.0);
+        s.config->encoderSetup()->mode()->setValue(EncoderModeEnum(mode));
+        addScanValue(s.config->scans()->childAt(0), InspectionScanValues::secondTotalName, span);
+        announce(s.config->scans());
+        QTEST(s.inspection->combinedSpan()->value(), "combined");
+        QVERIFY(std::isfinite(s.inspection->spanValue()->value()));
+        QVERIFY(std::isfinite(s.inspection->encoderSpan()->value()));
+    }
+
+    // A scan with a first factor of 0 has no share of the span value.
+    void spanValueSkipsScansWithoutFactor()
+    {
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        Param* first = s.config->scans()->childAt(0);
+        addScanValue(first, InspectionScanValues::secondTotalName, 10.0);
+        addScanValue(first, InspectionScanValues::firstFactorName, 0.0);
+        addScanValue(first, InspectionScanValues::secondFactorName, 3.0);
+        // A single-beam scan counts one law (the first one has none and no factor).
+        Param* second = s.config->scans()->appendElement(scanClassNameForKind(ScanKind(2)));
+        addScanValue(second, InspectionScanValues::firstFactorName, 2.0);
+        addScanValue(second, InspectionScanValues::secondFactorName, 4.0);
+        announce(s.config->scans());
+        const double combined = s.inspection->combinedSpan()->value();
+        QVERIFY(combined > 0.0);
+        const double expected = InspectionNode::spanScale * (1 * (4.0 / 2.0)) / (InspectionNode::spanUnit / combined);
+        QCOMPARE(s.inspection->spanValue()->value(), expected);
+    }
+
+    // Writing the code writes the scan axis' grid mode.
+    void acquisitionCodeWritesTheGrid()
+    {
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        auto* code = s.inspection->acquisitionCode();
+        auto* grid = s.config->encoderSetup()->scanAxis()->gridMode();
+        QVERIFY(code->setValue(5));
+        QCOMPARE(int(grid->value()), 1);
+        QCOMPARE(code->value(), 1);
+        const quint64 serial = grid->serial();
+        QVERIFY(!code->setValue(3));
+        QCOMPARE(grid->serial(), serial);
+        QVERIFY(code->setValue(0));
+        QCOMPARE(int(grid->value()), 0);
+        QCOMPARE(code->value(), 0);
+    }
+
+    // The configuration gets its scans after the inspection settings: the code follows
+    // whichever scan is first once the list changes.
+    void acquisitionCodeFollowsTheFirstScan()
+    {
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        auto* code = s.inspection->acquisitionCode();
+        Param* first = s.config->scans()->childAt(0);
+        auto* member = new IntLeaf(first, QLatin1String(InspectionScanValues::integerLeafName), 1);
+        new IntLeaf(first, QLatin1String(InspectionScanValues::optionLeafName), 0);
+        announce(s.config->scans());
+        code->value();
+        QVERIFY(!code->isDirty());
+        member->setValue(2);
+        QVERIFY(code->isDirty());
+
+        // Another scan first: the old one's members are no longer followed.
+        Param* second = s.config->scans()->appendElement(QString());
+        auto* secondMember = new IntLeaf(second, QLatin1String(InspectionScanValues::integerLeafName), 1);
+        s.config->scans()->removeElement(first);
+        code->value();
+        secondMember->setValue(3);
+        QVERIFY(code->isDirty());
+    }
+
+    void encoderCodeFollowsTheEncoder()
+    {
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        EncoderSetupNode* encoder = s.config->encoderSetup();
+        encoder->mode()->setValue(EncoderModeEnum(1));
+        QCOMPARE(s.inspection->encoderCode()->value(), quint32(encoder->frameCount()->value()));
+        encoder->mode()->setValue(EncoderModeEnum(0));
+        QCOMPARE(s.inspection->encoderCode()->value(), 0u);
+    }
+
+    void listedValueChoices()
+    {
+        Setting s = newSetting();
+        ParamSysLocker locker;
+        const NamedValueList values = s.inspection->listedValue()->values(false);
+        QCOMPARE(values.size(), 4);
+        QVERIFY(std::isnan(values.at(0).second.toDouble()));
+        QCOMPARE(values.at(1).second.toDouble(), 25.0);
+        QCOMPARE(values.at(2).second.toDouble(), 15.0);
+        QCOMPARE(values.at(3).second.toDouble(), 10.0);
+        QCOMPARE(s.inspection->listedValue()->defaultValue(), 15.0);
+        QCOMPARE(s.inspection->listedValue()->rounded(1000.0), 0.0);
+    }
+
+    void storedFormReadsBack()
+    {
+        Setting s = newSetting();
+        {
+            ParamSysLocker locker(false);
+            s.inspection->infoTextLeaf(2)->setValue(QStringLiteral("weld 7"));
+            s.inspection->annotationMaxDepth()->setValue(40.0);
+            s.inspection->annotationMinDepth()->setValue(3.0);
+            s.inspection->channelMode()->setValue(InspectionLastEnum(1));
+            static_cast<ChannelElement*>(s.inspection->channelList()->childAt(1))->setting()->setValue(
+                InspectionDerivedEnum(6));
+            s.inspection->primaryStep()->setValue(2.5);
+        }
+        const QByteArray written = XmlContext(s.inspection, XmlContext::Persistent).text();
+        Setting fresh = newSetting();
+        XmlContext read;
+        read.setContent(written);
+        read.restore(fresh.inspection);
+        QCOMPARE(XmlContext(fresh.inspection, XmlContext::Persistent).text(), written);
+        ParamSysLocker locker;
+        QCOMPARE(int(static_cast<ChannelElement*>(fresh.inspection->channelList()->childAt(1))->setting()->value()), 6);
+        QCOMPARE(fresh.inspection->annotationMinDepth()->value(), 3.0);
+    }
+
+    // Version 1 has no zone tables and an older text for the first inspection mode.
+    void versionOneIsUpgraded()
+    {
+        Setting s = newSetting();
+        QDomDocument document;
+        QVERIFY(document.setContent(XmlContext(s.inspection, XmlContext::Persistent).text()));
+        QDomElement root = document.documentElement();
+        root.setAttribute(QStringLiteral("version"), 1);
+        root.removeChild(root.firstChildElement(QStringLiteral("zoneTableList")));
+        QDomElement mode = root.firstChildElement(QStringLiteral("inspectionMode"));
+        mode.setAttribute(QStringLiteral("version"), 1);
+        mode.setAttribute(QStringLiteral("value"), QLatin1String(InspectionNode::legacyModeText));
+
+        Setting fresh = newSetting();
+        {
+            ParamSysLocker locker(false);
+            fresh.inspection->inspectionMode()->setValue(InspectionFirstEnum(2));
+        }
+        XmlContext read;
+        read.setContent(document.toByteArray());
+        read.restore(fresh.inspection);
+        ParamSysLocker locker;
+        QCOMPARE(int(fresh.inspection->inspectionMode()->value()), 0);
+        QCOMPARE(fresh.inspection->zoneTableList()->elementCount(), 0);
+    }
+
+    void emptyStoredNameReadsAsTheDefault()
+    {
+        Setting s = newSetting();
+        QDomDocument document;
+        QVERIFY(document.setContent(XmlContext(s.inspection, XmlContext::Persistent).text()));
+        document.documentElement().firstChildElement(QStringLiteral("inspectionName")).setAttribute(QStringLiteral("value"),
+                                                                                                    QString());
+        Setting fresh = newSetting();
+        XmlContext read;
+        read.setContent(document.toByteArray());
+        read.restore(fresh.inspection);
+        ParamSysLocker locker;
+        QCOMPARE(fresh.inspection->inspectionName()->value(), fresh.inspection->inspectionName()->defaultValue());
+        QVERIFY(!fresh.inspection->inspectionName()->value().isEmpty());
+    }
+
+    // A bound leaf that lost its parent cannot reach its reference: it says so and goes.
+    void boundLeafWithoutParentGoesQuietly()
+    {
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        Param* leaf = s.inspection->secondaryStep();
+        leaf->setParent(nullptr);
+        delete leaf;
+        QVERIFY(true);
+    }
+
+    // The list grows by appending and shrinks from its end; the elements that stay keep
+    // their place.
+    void sourcesFollowTheCount()
+    {
+        ParamSysLocker locker(false);
+        Param holder(ParamSys::rootNode(), QStringLiteral("loose"));
+        auto* list = new CountedSourceList(&holder, QStringLiteral("sourceList"), nullptr);
+        list->count = 2;
+        list->synchronise();
+        Param* first = list->childAt(0);
+        QCOMPARE(childNames(list), QStringList({"source1", "source2"}));
+        list->count = 4;
+        list->synchronise();
+        QCOMPARE(childNames(list), QStringList({"source1", "source2", "source3", "source4"}));
+        QCOMPARE(list->childAt(0), first);
+        QCOMPARE(static_cast<SourceElement*>(list->childAt(3))->index(), 3);
+        QCOMPARE(static_cast<SourceElement*>(list->childAt(3))->sourceLabel()->value(),
+                 QLatin1String(SourceElement::noSourceLabel));
+        list->count = 1;
+        list->synchronise();
+        QCOMPARE(childNames(list), QStringList({"source1"}));
+        QCOMPARE(list->childAt(0), first);
+        delete list;
+    }
+
+    // A single-entry device is taken as it is; otherwise the first entry whose identifier
+    // the configuration names, else the current (first) definition.
+    void defaultDeviceEntry_data()
+    {
+        QTest::addColumn<int>("firstCount");
+        QTest::addColumn<QString>("matching");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("single entry") << 1 << QStringLiteral("second") << QString::fromLatin1(DeviceDefinitionNames::builtInDevice);
+        QTest::newRow("identifier matches") << 2 << QStringLiteral("second") << QStringLiteral("second");
+        QTest::newRow("nothing matches") << 2 << QString() << QString::fromLatin1(DeviceDefinitionNames::builtInDevice);
+    }
+    void defaultDeviceEntry()
+    {
+        QFETCH(int, firstCount);
+        QFETCH(QString, matching);
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        standardDevice()->definitionCount.setValue(firstCount);
+        auto* second = new DeviceDefinition(deviceDefinitionContainer(), QStringLiteral("second"));
+        auto* third = new DeviceDefinition(deviceDefinitionContainer(), QStringLiteral("third"));
+        const QString id = s.inspection->identifierTexts().value(0);
+        QVERIFY(!id.isEmpty());
+        if (!matching.isEmpty())
+            static_cast<DeviceDefinition*>(deviceDefinitionContainer()->child(matching))->identifier.setValue(id);
+        QTEST(s.inspection->deviceDefinition()->defaultEntryName(), "expected");
+        delete third;
+        delete second;
+    }
+
+    // Without a configuration's identity the device reference starts without an entry.
+    void withoutIdentityNoDefinition()
+    {
+        ParamSysLocker locker(false);
+        Param holder(ParamSys::rootNode(), QStringLiteral("loose"));
+        auto* reference = new DeviceDefinitionRef(&holder, QStringLiteral("deviceDefinition"), nullptr);
+        QCOMPARE(reference->value(), QString());
+        QCOMPARE(reference->defaultEntryName(), QString());
+        delete reference;
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInspectionNode)
+#include "tst_inspectionnode.moc"

@@ -1,0 +1,327 @@
+// The probe's element selection and its keyed curve table.
+#include "model/config/elementmask.h"
+#include "model/config/keyedcurvetable.h"
+#include "model/config/probelist.h"
+#include "model/config/probetypes.h"
+#include "model/document/tests/documentfixture.h"
+#include "param/xmlcontext.h"
+
+#include "base/logger.h"
+#include "base/pointlistcodec.h"
+
+using namespace documenttest;
+using D = ProbeDefinitions;
+
+namespace {
+
+ProbeNode* newProbe(const QString& type)
+{
+    FileNode* file = addFile();
+    ParamSysLocker locker(false);
+    ConfigNode* config = file->config();
+    config->validationMode()->setValue(ConfigStateEnum(0));
+    return dynamic_cast<ProbeNode*>(config->probes()->addElement(QStringLiteral("p"), type));
+}
+
+QDomElement maskElement(QDomDocument& document, int version, const QString& text)
+{
+    QDomElement element = document.createElement(QStringLiteral("elementMask"));
+    element.setAttribute(QStringLiteral("version"), version);
+    element.appendChild(document.createTextNode(text));
+    return element;
+}
+
+QList<int> selectedIndexes(const ElementMask* mask)
+{
+    QList<int> selected;
+    for (int i = 0; i < ElementMask::elementCount; ++i)
+        if (mask->isSelected(i))
+            selected << i;
+    return selected;
+}
+
+QList<int> range(int first, int last)
+{
+    QList<int> list;
+    for (int i = first; i <= last; ++i)
+        list << i;
+    return list;
+}
+
+CurveTable tableOf(const QList<double>& keys)
+{
+    CurveTable table;
+    for (double key : keys) {
+        EigenPointList curve(key * 2.0);
+        curve.appendPoint(Vector2(key, 1.0));
+        table.insert(key, curve);
+    }
+    return table;
+}
+
+} // namespace
+
+class TestProbeParts : public Fixture
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        setLogLevel(LogCritical);
+        Fixture::initTestCase();
+    }
+
+    void maskTexts_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("selected");
+        const QString linear = LinearArrayProbe::staticClassName();
+        const QString single = SingleElementProbe::staticClassName();
+        QTest::newRow("three characters") << linear << "100" << QList<int>{2};
+        QTest::newRow("all zero, array") << linear << QString(128, '0') << QList<int>{};
+        QTest::newRow("empty, array") << linear << "" << QList<int>{};
+        QTest::newRow("all zero, single element") << single << QString(128, '0') << range(0, 127);
+        QTest::newRow("empty, single element") << single << "" << range(0, 127);
+        QTest::newRow("first character is element 128") << linear << "1" + QString(127, '0') << QList<int>{127};
+        QTest::newRow("characters beyond 128 ignored") << linear << QString(127, '0') + "1" + "x1" << QList<int>{0};
+    }
+    void maskTexts()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, text);
+        QFETCH(QList<int>, selected);
+        ProbeNode* probe = newProbe(type);
+        QDomDocument document;
+        ParamSysLocker locker(false);
+        probe->elementMask()->fromXml(maskElement(document, 2, text));
+        QCOMPARE(selectedIndexes(probe->elementMask()), selected);
+        for (int i = 0; i < ElementMask::elementCount; ++i)
+            QCOMPARE(probe->elementMask()->flag(i)->value(), selected.contains(i));
+    }
+
+    // A damaged text is refused with the file error and leaves the mask as it was.
+    void maskTextWithOtherCharactersIsRefused()
+    {
+        ProbeNode* probe = newProbe(LinearArrayProbe::staticClassName());
+        QDomDocument document;
+        ParamSysLocker locker(false);
+        const MaskWords before = probe->elementMask()->selection();
+        try {
+            probe->elementMask()->fromXml(maskElement(document, 2, QStringLiteral("0012")));
+            QFAIL("no exception");
+        } catch (const Exception& e) {
+            QCOMPARE(e.code(), int(FileError));
+            QVERIFY(e.message().contains(probe->elementMask()->path()));
+        }
+        QCOMPARE(probe->elementMask()->selection(), before);
+    }
+
+    void legacyMask()
+    {
+        ProbeNode* probe = newProbe(LinearArrayProbe::staticClassName());
+        QDomDocument document;
+        QDomElement element = document.createElement(QStringLiteral("elementMask"));
+        for (const char* value : {"4294967295", "1"}) {
+            QDomElement word = document.createElement(QStringLiteral("word"));
+            word.setAttribute(QStringLiteral("value"), QLatin1String(value));
+            element.appendChild(word);
+        }
+        ParamSysLocker locker(false);
+        probe->elementMask()->setSelected(100, false);
+        probe->elementMask()->fromXml(element);
+        QList<int> expected = range(0, 32);
+        expected << range(64, 99) << range(101, 127);
+        QCOMPARE(selectedIndexes(probe->elementMask()), expected);
+    }
+
+    void flags()
+    {
+        ProbeNode* probe = newProbe(LinearArrayProbe::staticClassName());
+        ElementMask* mask = probe->elementMask();
+        ParamSysLocker locker(false);
+        const quint64 serial = mask->serial();
+        QVERIFY(!mask->flag(40)->setValue(true));
+        QCOMPARE(mask->serial(), serial);
+        QVERIFY(mask->flag(40)->setValue(false));
+        QVERIFY(mask->serial() != serial);
+        QCOMPARE(mask->selection()[1], ~(1u << 8));
+        QVERIFY(!mask->flag(40)->value());
+        QVERIFY(mask->flag(39)->value() && mask->flag(41)->value());
+    }
+
+    // The bits follow the transaction: a refused one restores the committed mask.
+    void maskFollowsRollback()
+    {
+        ProbeNode* probe = newProbe(LinearArrayProbe::staticClassName());
+        ElementMask* mask = probe->elementMask();
+        {
+            ParamSysLocker locker(false);
+            mask->setSelected(5, false);
+        }
+        {
+            ParamSysLocker locker(false);
+            mask->setSelected(6, false);
+            ParamSys::discardPending();
+        }
+        ParamSysLocker locker(true);
+        QVERIFY(!mask->isSelected(5));
+        QVERIFY(mask->isSelected(6));
+        QVERIFY(mask->flag(6)->value());
+    }
+
+    void maskReadsBackAlike()
+    {
+        ProbeNode* probe = newProbe(LinearArrayProbe::staticClassName());
+        {
+            ParamSysLocker locker(false);
+            probe->elementMask()->setSelected(0, false);
+            probe->elementMask()->setSelected(127, false);
+        }
+        XmlContext written(probe->elementMask(), XmlContext::Persistent);
+        const QDomElement element = written.document().documentElement();
+        const QString text = element.text();
+        QCOMPARE(text.size(), 128);
+        QCOMPARE(text, "0" + QString(126, '1') + "0");
+        ProbeNode* other = newProbe(LinearArrayProbe::staticClassName());
+        ParamSysLocker locker(false);
+        other->elementMask()->fromXml(element);
+        QCOMPARE(other->elementMask()->selection(), probe->elementMask()->selection());
+    }
+
+    // --- curve table -------------------------------------------------------------------------------
+
+    void keyRange_data()
+    {
+        QTest::addColumn<QList<double>>("keys");
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("maximum");
+        QTest::newRow("0, 2, 5") << QList<double>{0.0, 2.0, 5.0} << 2.0 << 5.0;
+        QTest::newRow("0, 0") << QList<double>{0.0} << 0.0 << 0.0;
+        QTest::newRow("negative") << QList<double>{-3.0, 0.0, 4.0} << -3.0 << 4.0;
+        QTest::newRow("one key") << QList<double>{7.5} << 7.5 << 7.5;
+    }
+    void keyRange()
+    {
+        QFETCH(QList<double>, keys);
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
+        ProbeNode* probe = newProbe(LinearArrayProbe::staticClassName());
+        ParamSysLocker locker(false);
+        QVERIFY(probe->wedgeSelection()->setEntries(tableOf(keys)));
+        QCOMPARE(probe->wedgeSelection()->minimumKey(), minimum);
+        QCOMPARE(probe->wedgeSelection()->maximumKey(), maximum);
+    }
+
+    void tableTurnsTheLockOnAndOff()
+    {
+        ProbeNode* probe = newProbe(LinearArrayProbe::staticClassName());
+        KeyedCurveTable* table = probe->wedgeSelection();
+        ParamSysLocker locker(false);
+        // The flag is protected from ordinary setters.
+        QVERIFY(!probe->childAs<BoolValueLeaf>(D::Locked)->setValue(true));
+        QVERIFY(table->setEntries(tableOf({1.0, 2.0})));
+        QVERIFY(probe->isLocked());
+        QVERIFY(probe->childAs<BoolValueLeaf>(D::Locked)->isWriteProtected());
+        QVERIFY(!probe->definition(D::Frequency)->isEditable());
+        const quint64 serial = table->serial();
+        QVERIFY(!table->setEntries(tableOf({1.0, 2.0})));
+        QCOMPARE(table->serial(), serial);
+        table->clear();
+        QVERIFY(!probe->isLocked());
+        QVERIFY(probe->definition(D::Frequency)->isEditable());
+    }
+
+    // A rolled-back change brings back the table and its keys.
+    void keyRangeFollowsRollback()
+    {
+        ProbeNode* probe = newProbe(LinearArrayProbe::staticClassName());
+        KeyedCurveTable* table = probe->wedgeSelection();
+        {
+            ParamSysLocker locker(false);
+            table->setEntries(tableOf({1.0, 2.0}));
+        }
+        {
+            ParamSysLocker locker(false);
+            table->setEntries(tableOf({5.0, 9.0}));
+            ParamSys::discardPending();
+        }
+        ParamSysLocker locker(true);
+        QCOMPARE(table->value(), tableOf({1.0, 2.0}));
+        QCOMPARE(table->maximumKey(), 2.0);
+        QVERIFY(probe->isLocked());
+    }
+
+    void tableReadsBackAlike()
+    {
+        ProbeNode* probe = newProbe(LinearArrayProbe::staticClassName());
+        CurveTable table = tableOf({0.0, 3.0, 11.0});
+        for (int i = 0; i < 50; ++i)
+            table[3.0].appendPoint(Vector2(i * 0.37, -i * 1.1));
+        {
+            ParamSysLocker locker(false);
+            probe->wedgeSelection()->setEntries(table);
+        }
+        XmlContext written(probe->wedgeSelection(), XmlContext::Persistent);
+        const QDomElement element = written.document().documentElement();
+        const QStringList lines = element.text().split('\n', Qt::SkipEmptyParts);
+        QVERIFY(lines.size() > 2);
+        for (const QString& line : lines)
+            QVERIFY(line.size() <= 60);
+        ProbeNode* other = newProbe(LinearArrayProbe::staticClassName());
+        ParamSysLocker locker(false);
+        other->wedgeSelection()->fromXml(element);
+        QCOMPARE(other->wedgeSelection()->value(), table);
+        QVERIFY(other->isLocked());
+        // An empty element is the empty table.
+        QDomDocument document;
+        other->wedgeSelection()->fromXml(document.createElement(QStringLiteral("wedgeSelection")));
+        QVERIFY(!other->wedgeSelection()->hasEntries());
+        QVERIFY(!other->isLocked());
+    }
+
+    // Damaged tables are refused: the table and the lock stay as they were.
+    void damagedTablesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("packed");
+        QByteArray good;
+        {
+            QDataStream out(&good, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_4_8);
+            out << tableOf({4.0});
+        }
+        QTest::newRow("not base64") << QByteArray("*not base64*");
+        QTest::newRow("not compressed") << QByteArray("\x00\x00\x00\x10garbagegarbage!!", 20).toBase64();
+        QByteArray huge = qCompress(good);
+        huge[0] = char(0x7f);
+        QTest::newRow("declared size too large") << huge.toBase64();
+        QTest::newRow("ends early") << qCompress(good.left(good.size() - 3)).toBase64();
+        QTest::newRow("bytes left over") << qCompress(good + QByteArray("xy")).toBase64();
+        QByteArray counted = good;
+        counted[3] = char(0x7f); // entry count 127
+        QTest::newRow("more entries than bytes") << qCompress(counted).toBase64();
+        QByteArray points = good;
+        points[15] = char(0x40); // point count of the first entry
+        QTest::newRow("more points than bytes") << qCompress(points).toBase64();
+    }
+    void damagedTablesAreRefused()
+    {
+        QFETCH(QByteArray, packed);
+        bool ok = true;
+        QVERIFY(decodeCurveTable(QString::fromLatin1(packed), &ok).isEmpty());
+        QVERIFY(!ok);
+        ProbeNode* probe = newProbe(LinearArrayProbe::staticClassName());
+        ParamSysLocker locker(false);
+        probe->wedgeSelection()->setEntries(tableOf({1.0}));
+        QDomDocument document;
+        QDomElement element = document.createElement(QStringLiteral("wedgeSelection"));
+        element.appendChild(document.createTextNode(QString::fromLatin1(packed)));
+        probe->wedgeSelection()->fromXml(element);
+        QCOMPARE(probe->wedgeSelection()->value(), tableOf({1.0}));
+        QVERIFY(probe->isLocked());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProbeParts)
+#include "tst_probeparts.moc"

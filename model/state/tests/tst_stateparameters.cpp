@@ -1,0 +1,193 @@
+// The state model's parameter classes: their stored names and type paths, the order in
+// which each family's parts go, and the flagged text that is its own holder.
+
+#include "model/state/encoderpositionnode.h"
+#include "model/state/stateparameters.h"
+#include "param/noderef.h"
+#include "param/paramsys.h"
+#include "param/startup.h"
+#include "param/tests/prefstree.h"
+
+#include "base/logger.h"
+
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace hmi;
+using namespace hmi::model;
+using namespace hmi::param;
+
+namespace {
+
+using Names = std::function<QStringList()>;
+
+template <typename Class>
+Names namesOf()
+{
+    return [] { return QStringList{Class::staticClassName(), Class::staticTypeName()}; };
+}
+
+// Records, in order, the parts of a node as they go: its children (named by what they
+// are) and the node itself.
+class DestructionRecorder : public QObject
+{
+public:
+    void watch(Param* node)
+    {
+        for (Param* child : node->children()) {
+            const QString role = child->objectName().startsWith(QLatin1String(stampPrefix)) ? QStringLiteral("stamp")
+                : child->objectName().endsWith(QLatin1String(holderSuffix))                  ? QStringLiteral("holder")
+                                                                                             : child->objectName();
+            connect(child, &QObject::destroyed, this, [this, role] { order << role; });
+        }
+        connect(node, &QObject::destroyed, this, [this] { order << QStringLiteral("node"); });
+    }
+    QStringList order;
+};
+
+// Owner of nothing: the setter and the follower need one to be built.
+class EmptyOwner final : public TargetLeafPair, public FollowedLeaves
+{
+public:
+    virtual ~EmptyOwner() = default;
+    DoubleLeaf* firstTarget() const override { return &m_first; }
+    DoubleLeaf* secondTarget() const override { return &m_first; }
+    BoolValueLeaf* followSwitch() const override { return &m_switch; }
+    IntLeaf* followedValue() const override { return &m_value; }
+
+private:
+    mutable DoubleLeaf m_first{nullptr, QStringLiteral("first")};
+    mutable BoolValueLeaf m_switch{nullptr, QStringLiteral("switch")};
+    mutable IntLeaf m_value{nullptr, QStringLiteral("value")};
+};
+
+using Maker = std::function<Param*(Param* parent, EmptyOwner* owner)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Names)
+Q_DECLARE_METATYPE(Maker)
+
+class TestStateParameters : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        setLogLevel(LogCritical);
+        registerParamCore();
+    }
+
+    // The stored names: a literal per class, and the type path of its base with the
+    // class's own name added.
+    void storedNames_data()
+    {
+        QTest::addColumn<Names>("names");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("typeName");
+        const QString text = QStringLiteral("Param[param::Leaf][param::ValueLeaf<QString>]");
+        QTest::newRow("TextLeafBase") << namesOf<TextLeafBase>() << "StateModel::TextLeafBase"
+                                      << text + "[StateModel::TextLeafBase]";
+        QTest::newRow("FlaggedTextBase") << namesOf<FlaggedTextBase>() << "StateModel::FlaggedTextBase"
+                                         << text + "[StateModel::FlaggedTextBase]";
+        QTest::newRow("FlaggedTextLeaf") << namesOf<FlaggedTextLeaf>() << "StateModel::FlaggedTextLeaf"
+                                         << text + "[StateModel::FlaggedTextBase][StateModel::FlaggedTextLeaf]";
+        QTest::newRow("ViewRefChild") << namesOf<ViewRefChild>() << "StateModel::ViewRefChild"
+                                      << text + "[param::ParamRef][StateModel::ViewRefChild]";
+        QTest::newRow("OwnerLeafSetter") << namesOf<OwnerLeafSetter>() << "StateModel::OwnerLeafSetter"
+                                         << "Param[param::Leaf][param::ValueLeaf<double>][StateModel::OwnerLeafSetter]";
+        QTest::newRow("FollowingIntLeaf") << namesOf<FollowingIntLeaf>() << "StateModel::FollowingIntLeaf"
+                                          << "Param[param::Leaf][param::ValueLeaf<int>][StateModel::FollowingIntLeaf]";
+        QTest::newRow("EncoderPositionNode") << namesOf<EncoderPositionNode>() << "StateModel::EncoderPositionNode"
+                                             << "Param[StateModel::EncoderPositionNode]";
+        QTest::newRow("EncoderPositionLeaf")
+            << namesOf<EncoderPositionLeaf>() << "StateModel::EncoderPositionLeaf"
+            << "Param[param::Leaf][param::CoordinateLeaf][StateModel::EncoderPositionLeaf]";
+        QTest::newRow("SnappedPositionLeaf") << namesOf<SnappedPositionLeaf>() << "StateModel::SnappedPositionLeaf"
+                                             << "Param[param::Leaf][param::ValueLeaf<double>]"
+                                                "[param::DerivedLeaf<double>][StateModel::SnappedPositionLeaf]";
+        QTest::newRow("PositionTransform") << namesOf<PositionTransform>() << "StateModel::PositionTransform"
+                                           << "Param[param::DerivedParam][param::TransformSet]"
+                                              "[StateModel::PositionTransform]";
+    }
+    void storedNames()
+    {
+        QFETCH(Names, names);
+        QFETCH(QString, className);
+        QFETCH(QString, typeName);
+        QCOMPARE(names(), QStringList({className, typeName}));
+    }
+
+    // Each family's parts go derived part first, then the embedded stamp, then a
+    // display holder that is not the leaf itself, then the node; never twice.
+    void destructionOrder_data()
+    {
+        QTest::addColumn<Maker>("make");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("plain value") << Maker([](Param* parent, EmptyOwner* owner) -> Param* {
+            return new FollowingIntLeaf(parent, QStringLiteral("follower"), owner);
+        }) << QStringList{"node"};
+        QTest::newRow("plain value with holder") << Maker([](Param* parent, EmptyOwner*) -> Param* {
+            return new EncoderPositionLeaf(parent, QStringLiteral("position"), 2.0, true);
+        }) << QStringList{"holder", "node"};
+        QTest::newRow("derived value with holder") << Maker([](Param* parent, EmptyOwner*) -> Param* {
+            auto* source = new EncoderPositionLeaf(parent, QStringLiteral("position"));
+            return new SnappedPositionLeaf(source, QStringLiteral("snapped"), 0, source);
+        }) << QStringList{"stamp", "holder", "node"};
+        QTest::newRow("node reference with holder") << Maker([](Param* parent, EmptyOwner* owner) -> Param* {
+            return new NodeRef<double>(parent, QStringLiteral("proxy"), owner->firstTarget(), QString(), false,
+                                       false, true);
+        }) << QStringList{"stamp", "holder", "node"};
+        // Owned children go in the reverse order of their making.
+        QTest::newRow("plain node") << Maker([](Param* parent, EmptyOwner*) -> Param* {
+            return new EncoderPositionNode(parent, QStringLiteral("position"));
+        }) << QStringList{"positionTransform", "axis1SnappedPosition", "axis0SnappedPosition", "axis1Position",
+                          "axis0Position", "node"};
+        QTest::newRow("text") << Maker([](Param* parent, EmptyOwner*) -> Param* {
+            return new TextLeafBase(parent, QStringLiteral("text"));
+        }) << QStringList{"node"};
+        QTest::newRow("flagged text, its own holder") << Maker([](Param* parent, EmptyOwner*) -> Param* {
+            return new FlaggedTextLeaf(parent, QStringLiteral("flagged"));
+        }) << QStringList{"node"};
+        QTest::newRow("reference") << Maker([](Param* parent, EmptyOwner*) -> Param* {
+            return new ViewRefChild(parent, QStringLiteral("viewRef"));
+        }) << QStringList{"node"};
+    }
+    void destructionOrder()
+    {
+        QFETCH(Maker, make);
+        QFETCH(QStringList, order);
+        test::PrefsTree tree; // display holders find the unit system there
+        ParamSysLocker locker;
+        EmptyOwner owner;
+        Param* node = make(&tree.root, &owner);
+        DestructionRecorder recorder;
+        recorder.watch(node);
+        ParamSys::deliverNotifications();
+        delete node;
+        QCOMPARE(recorder.order, order);
+        ParamSys::deliverNotifications();
+    }
+
+    void flaggedTextIsItsOwnHolder()
+    {
+        ParamSysLocker locker;
+        Param owner(nullptr, QStringLiteral("owner"));
+        FlaggedTextLeaf text(&owner, QStringLiteral("title"));
+        QVERIFY(text.value().isNull());
+        QVERIFY(text.snapshotValue().isNull());
+        QCOMPARE(text.holder(), &text);
+        QCOMPARE(text.childCount(), 0);
+        QVERIFY(text.flag());
+        QVERIFY(text.isSelfActive());
+        text.setFlag(false);
+        QVERIFY(!text.isSelfActive());
+        QCOMPARE(text.shortLabel(), QStringLiteral("Text"));
+        ParamSys::deliverNotifications();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStateParameters)
+#include "tst_stateparameters.moc"

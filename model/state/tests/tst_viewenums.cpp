@@ -1,0 +1,150 @@
+// The view-settings enumerations in their stream form, and the unit texts by code.
+
+#include "model/state/viewenums.h"
+#include "param/startup.h"
+
+#include <QtTest>
+
+#include <functional>
+
+using namespace hmi::model;
+using namespace hmi::param;
+
+namespace {
+
+// Writes a value, reads it back as the same enumeration, and answers the bytes written,
+// the value read and its text.
+struct Trip
+{
+    QByteArray bytes;
+    int readBack = 0;
+    QString text;
+};
+using RoundTrip = std::function<Trip(int)>;
+
+template <typename E>
+RoundTrip roundTripOf()
+{
+    return [](int value) {
+        Trip trip;
+        {
+            QDataStream out(&trip.bytes, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_4_8);
+            out << E(value);
+        }
+        QDataStream in(trip.bytes);
+        in.setVersion(QDataStream::Qt_4_8);
+        E read{};
+        in >> read;
+        trip.readBack = int(read);
+        trip.text = enumToString(read);
+        // The same through a variant, as stored containers carry it.
+        QByteArray variantBytes;
+        {
+            QDataStream out(&variantBytes, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_4_8);
+            out << QVariant::fromValue(E(value));
+        }
+        QDataStream variantIn(variantBytes);
+        variantIn.setVersion(QDataStream::Qt_4_8);
+        QVariant variant;
+        variantIn >> variant;
+        if (variant.userType() != qMetaTypeId<E>() || int(variant.value<E>()) != value)
+            trip.readBack = -1000;
+        return trip;
+    };
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(RoundTrip)
+
+class TestViewEnums : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { registerParamCore(); }
+
+    // Every enumeration, at its ends and beyond: four bytes, most significant first, and
+    // the number read back unchanged; a number beyond the values shows as "(BAD)".
+    void streamForm_data()
+    {
+        QTest::addColumn<RoundTrip>("trip");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        const auto rows = [](const char* name, RoundTrip trip, int count, const QString& typeText) {
+            QTest::addRow("%s first", name) << trip << count << 0 << QByteArray("00000000") << "Value0";
+            QTest::addRow("%s last", name) << trip << count << count - 1
+                                           << QByteArray::number(count - 1, 16).rightJustified(8, '0')
+                                           << QStringLiteral("Value%1").arg(count - 1);
+            QTest::addRow("%s beyond", name) << trip << count << count
+                                             << QByteArray::number(count, 16).rightJustified(8, '0')
+                                             << QStringLiteral("%1::%2(BAD)").arg(typeText).arg(count);
+            QTest::addRow("%s negative", name) << trip << count << -2 << QByteArray("fffffffe")
+                                               << QStringLiteral("%1::-2(BAD)").arg(typeText);
+        };
+        rows("A", roundTripOf<ViewSettingsEnumA>(), 8, "param::ViewSettingsEnumA");
+        rows("B", roundTripOf<ViewSettingsEnumB>(), 4, "param::ViewSettingsEnumB");
+        rows("C", roundTripOf<ViewSettingsEnumC>(), 5, "param::ViewSettingsEnumC");
+        rows("D", roundTripOf<ViewSettingsEnumD>(), 3, "param::ViewSettingsEnumD");
+        rows("E", roundTripOf<ViewSettingsEnumE>(), 46, "param::ViewSettingsEnumE");
+    }
+    void streamForm()
+    {
+        QFETCH(RoundTrip, trip);
+        QFETCH(int, value);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        const Trip result = trip(value);
+        QCOMPARE(result.bytes.toHex(), bytes);
+        QCOMPARE(result.readBack, value);
+        QCOMPARE(result.text, text);
+    }
+
+    void valueCounts()
+    {
+        QCOMPARE(EnumInfo<ViewSettingsEnumA>::count, 8);
+        QCOMPARE(EnumInfo<ViewSettingsEnumC>::count, 5);
+        QCOMPARE(EnumInfo<ViewSettingsEnumB>::count, 4);
+        QCOMPARE(EnumInfo<ViewSettingsEnumD>::count, 3);
+        QCOMPARE(EnumInfo<ViewSettingsEnumE>::count, 46);
+        QCOMPARE(EnumInfo<CursorKind>::count, 17);
+    }
+
+    // Codes with equal texts, as the reports group them; every other code has a text of
+    // its own, and only the last group is empty.
+    void unitTextGroups()
+    {
+        const QVector<QVector<int>> groups = {{0, 9},          {1, 30},      {2, 3, 18, 24}, {4, 5, 6},
+                                              {7, 19, 25},     {8, 22, 26},  {14, 21, 28},   {16, 20, 29},
+                                              {23, 27, 31},    {36, 40},     {37, 41},       {38, 42},
+                                              {32, 33, 34, 35}};
+        QVector<int> grouped;
+        QStringList groupTexts;
+        for (const QVector<int>& group : groups) {
+            for (int code : group) {
+                QCOMPARE(unitText(code), unitText(group.first()));
+                grouped << code;
+            }
+            groupTexts << unitText(group.first());
+        }
+        QVERIFY(unitText(32).isEmpty());
+        QStringList seen = groupTexts;
+        for (int code = 0; code < unitTextCodeCount; ++code) {
+            if (grouped.contains(code))
+                continue;
+            QVERIFY2(!unitText(code).isEmpty(), qPrintable(QString::number(code)));
+            QVERIFY2(!seen.contains(unitText(code)), qPrintable(QString::number(code)));
+            seen << unitText(code);
+        }
+        QCOMPARE(seen.size(), groups.size() + 11); // 10-13, 15, 17, 39 and 43-46 stand alone
+        QCOMPARE(int(QSet<QString>(seen.begin(), seen.end()).size()), seen.size());
+        QVERIFY(unitText(-1).isEmpty());
+        QVERIFY(unitText(unitTextCodeCount).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestViewEnums)
+#include "tst_viewenums.moc"
