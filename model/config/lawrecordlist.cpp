@@ -1,0 +1,165 @@
+#include "model/config/lawrecordlist.h"
+
+#include "param/paramsys.h"
+#include "param/xmlcontext.h"
+
+#include <QCoreApplication>
+
+namespace hmi::model {
+
+using hmi::param::ParamSysLocker;
+
+LawRecordList::LawRecordList(hmi::param::Param* parent, const QString& name, hmi::param::IntLeaf* captureState,
+                             ScanFacts scan)
+    : ModelNode(parent, name)
+    , m_captureState(captureState)
+    , m_scan(std::move(scan))
+{
+    if (m_captureState)
+        addDependency(m_captureState);
+}
+
+LawRecordVector LawRecordList::records() const
+{
+    ParamSysLocker locker;
+    return m_current;
+}
+
+void LawRecordList::changed()
+{
+    setSerial(hmi::param::nextSerial());
+    notifyObservers();
+}
+
+void LawRecordList::clear()
+{
+    ParamSysLocker locker;
+    m_current.clear();
+    changed();
+}
+
+void LawRecordList::replaceRecords(const LawRecordVector& records,
+                                   const std::function<LawRecordVector(const LawRecordVector&)>& merge)
+{
+    ParamSysLocker locker;
+    if (m_current.isEmpty() && records.isEmpty())
+        return;
+    m_current = m_current.isEmpty() ? records : merge(m_current);
+    changed();
+}
+
+void LawRecordList::update(const std::function<void(LawRecordVector&)>& change)
+{
+    ParamSysLocker locker;
+    change(m_current);
+    changed();
+}
+
+bool LawRecordList::validate(QString& message) const
+{
+    {
+        ParamSysLocker locker;
+        if (!m_current.isEmpty() && m_scan.lawCount && m_current.size() != m_scan.lawCount()) {
+            message = QCoreApplication::translate("LawRecords", "%1 holds %2 records for %3 laws.")
+                          .arg(objectName())
+                          .arg(m_current.size())
+                          .arg(m_scan.lawCount());
+            return false;
+        }
+    }
+    return ModelNode::validate(message);
+}
+
+QDomElement LawRecordList::toXml(hmi::param::XmlContext& context) const
+{
+    ParamSysLocker locker;
+    QDomElement element = ModelNode::toXml(context);
+    QDomDocument document = context.document();
+    writeLawRecords(document, element, m_scan.kindText ? m_scan.kindText() : QString(), m_current);
+    return element;
+}
+
+void LawRecordList::fromXml(const QDomElement& element)
+{
+    ParamSysLocker locker;
+    clear();
+    LawRecordVector read;
+    readLawRecords(element, m_scan.kindText ? m_scan.kindText() : QString(), read);
+    if (read.isEmpty())
+        return;
+    m_current = read;
+    changed();
+}
+
+void LawRecordList::read(const QDomElement& element)
+{
+    ParamSysLocker locker;
+    fromXml(element);
+    if (!m_captureState)
+        return;
+    // Ending the read is not a capture ending: the records just read stay.
+    m_ending = true;
+    struct Reset
+    {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{m_ending};
+    m_captureState->setValue(0);
+}
+
+void LawRecordList::dependencyChanged(hmi::param::Param* source)
+{
+    if (source == m_captureState && m_captureState->value() == 0 && !m_ending) {
+        clear();
+        return;
+    }
+    ModelNode::dependencyChanged(source);
+}
+
+void LawRecordList::commit()
+{
+    m_committed = m_current;
+    ModelNode::commit();
+}
+
+void LawRecordList::revert()
+{
+    m_current = m_committed;
+    ModelNode::revert();
+}
+
+CorrectionList::CorrectionList(hmi::param::Param* parent, const QString& name,
+                               const QVector<hmi::param::Param*>& sources, Rule rule)
+    : DerivedParam(parent, name)
+    , m_rule(std::move(rule))
+{
+    ParamSysLocker locker;
+    for (hmi::param::Param* source : sources)
+        addSource(source);
+}
+
+QVector<double> CorrectionList::corrections()
+{
+    ParamSysLocker locker;
+    refresh();
+    return m_corrections;
+}
+
+QString CorrectionList::errorText() const
+{
+    ParamSysLocker locker;
+    return m_error;
+}
+
+bool CorrectionList::recompute()
+{
+    QVector<double> corrections;
+    QString error;
+    const bool computed = m_rule(corrections, error);
+    m_corrections = computed ? corrections : QVector<double>();
+    m_error = computed ? QString() : error;
+    setInvalidText(m_error.isEmpty() ? QString() : m_error);
+    return computed;
+}
+
+} // namespace hmi::model

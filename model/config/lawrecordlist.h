@@ -1,0 +1,79 @@
+#pragma once
+// A scan's list of captured per-law records as a node: stored in the configuration XML,
+// tied to a capture-state leaf (a capture that ends with the state 0 throws the records
+// away) and checked against the scan's law count.
+
+#include "model/config/lawrecords.h"
+#include "model/config/modelnode.h"
+#include "param/derivednodes.h"
+#include "param/valueleaf.h"
+
+#include <functional>
+
+namespace hmi::model {
+
+class LawRecordList : public ModelNode<LawRecordList>
+{
+public:
+    static constexpr char storedClassName[] = "model::LawRecordList";
+    static constexpr int storedVersion = 1;
+    // The scan's kind text, under which the records are stored, and its law count.
+    struct ScanFacts
+    {
+        std::function<QString()> kindText;
+        std::function<int()> lawCount;
+    };
+
+    LawRecordList(hmi::param::Param* parent, const QString& name, hmi::param::IntLeaf* captureState,
+                  ScanFacts scan);
+
+    LawRecordVector records() const;
+    void clear();
+    // An empty list takes the new records; otherwise they are merged by `merge`.
+    void replaceRecords(const LawRecordVector& records,
+                        const std::function<LawRecordVector(const LawRecordVector& current)>& merge);
+    // Changes the records under the lock, then stamps and notifies once.
+    void update(const std::function<void(LawRecordVector& records)>& change);
+
+    bool validate(QString& message) const override;
+    QDomElement toXml(hmi::param::XmlContext& context) const override;
+    void fromXml(const QDomElement& element) override;
+    // Reads the stored records and ends the capture: the state goes to 0, and the
+    // records just read stay.
+    void read(const QDomElement& element);
+    void dependencyChanged(hmi::param::Param* source) override;
+    void commit() override;
+    void revert() override;
+
+private:
+    void changed();
+
+    hmi::param::IntLeaf* m_captureState;
+    ScanFacts m_scan;
+    LawRecordVector m_current;
+    LawRecordVector m_committed;
+    bool m_ending = false;
+};
+
+// The per-law corrections derived from a record list and the scan values it is read
+// with. A rule that cannot give finite corrections leaves the list empty and invalid,
+// with the rule's message as the reason.
+class CorrectionList : public hmi::param::DerivedParam
+{
+public:
+    using Rule = std::function<bool(QVector<double>& corrections, QString& error)>;
+    CorrectionList(hmi::param::Param* parent, const QString& name, const QVector<hmi::param::Param*>& sources,
+                   Rule rule);
+    QVector<double> corrections();
+    QString errorText() const;
+
+protected:
+    bool recompute() override;
+
+private:
+    Rule m_rule;
+    QVector<double> m_corrections;
+    QString m_error;
+};
+
+} // namespace hmi::model
