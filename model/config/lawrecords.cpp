@@ -70,7 +70,7 @@ Vector2 pointAt(const StVectorPair& record, double t)
     return start + t * (end - start);
 }
 
-QString translated(const char* text)
+QString lawRecordText(const char* text)
 {
     return QCoreApplication::translate("LawRecords", text);
 }
@@ -173,7 +173,7 @@ bool levelCorrections(const LawRecordVector& records, double referenceLevel, QVe
         const double correction = decibels(r);
         if (!std::isfinite(correction)) {
             corrections.clear();
-            error = translated("The reference level gives no level correction.");
+            error = lawRecordText("The reference level gives no level correction.");
             return false;
         }
         corrections.append(correction);
@@ -277,12 +277,12 @@ bool positionCorrections(const SampleMapping& mapping, double reference, double 
     if (std::abs(ratio) <= valueTolerance)
         return true;
     if (!std::isfinite(ratio)) {
-        error = translated("%1: the scale gives no position correction.").arg(ownerName);
+        error = lawRecordText("%1: the scale gives no position correction.").arg(ownerName);
         return false;
     }
     const QVector<qint32> mapped = mapToSamples(mapping, reference, records);
     if (mapped.size() != records.size()) {
-        error = translated("%1: the laws' paths cannot be mapped.").arg(ownerName);
+        error = lawRecordText("%1: the laws' paths cannot be mapped.").arg(ownerName);
         return false;
     }
     const Eigen::Index count = records.size();
@@ -290,7 +290,7 @@ bool positionCorrections(const SampleMapping& mapping, double reference, double 
     Eigen::VectorXd offsets(count);
     for (int i = 0; i < records.size(); ++i) {
         if (mapped.at(i) == -1) {
-            error = translated("%1: law %2 cannot be mapped.").arg(ownerName).arg(i);
+            error = lawRecordText("%1: law %2 cannot be mapped.").arg(ownerName).arg(i);
             return false;
         }
         const double d = double(records.at(i).intField) - double(mapped.at(i));
@@ -305,7 +305,7 @@ bool positionCorrections(const SampleMapping& mapping, double reference, double 
     for (Eigen::Index i = 0; i < count; ++i) {
         if (!std::isfinite(fitted(i))) {
             corrections.clear();
-            error = translated("%1: the position fit has no finite value.").arg(ownerName);
+            error = lawRecordText("%1: the position fit has no finite value.").arg(ownerName);
             return false;
         }
         corrections.append(fitted(i));

@@ -34,7 +34,7 @@ QHash<QString, QVariant> settingsOf(const Param* list)
     return table->properties();
 }
 
-QString translated(const char* text)
+QString scanListText(const char* text)
 {
     return QCoreApplication::translate("hmi::model::ScanListNode", text);
 }
@@ -99,11 +99,11 @@ bool checkScanCounts(const QHash<QString, QVariant>& settings, int multiBeam, in
         return false;
     };
     if (multiBeam > multiBeamLimit)
-        return refuse(translated("No more than %1 phased-array or conventional scans are allowed.").arg(multiBeamLimit, 0, 10));
+        return refuse(scanListText("No more than %1 phased-array or conventional scans are allowed.").arg(multiBeamLimit, 0, 10));
     if (singleBeam > singleBeamLimit)
-        return refuse(translated("No more than %1 TOFD or pitch-catch scans are allowed.").arg(singleBeamLimit, 0, 10));
+        return refuse(scanListText("No more than %1 TOFD or pitch-catch scans are allowed.").arg(singleBeamLimit, 0, 10));
     if (multiBeam + singleBeam > total)
-        return refuse(translated("No more than %1 scans are allowed.").arg(total, 0, 10));
+        return refuse(scanListText("No more than %1 scans are allowed.").arg(total, 0, 10));
     if (multiBeam > 0 && singleBeam > 0 && !mixing)
         return refuse(QCoreApplication::translate("hmi::model::ScanKinds",
                                                   "Phased-array and TOFD scans cannot be mixed on this instrument."));
@@ -124,7 +124,7 @@ bool ScanListNode::checkProbeDuplicates(QString& errorText) const
                 continue;
             if (second->probeRef().value() == first->probeRef().value()) {
                 if (!errorText.isNull())
-                    errorText = translated("A TOFD or pitch-catch scan cannot share its probe with another scan.");
+                    errorText = scanListText("A TOFD or pitch-catch scan cannot share its probe with another scan.");
                 return false;
             }
         }
