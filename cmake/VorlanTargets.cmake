@@ -21,6 +21,10 @@ endfunction()
 set(VORLAN_TEST_RUNTIME_DIR ${PROJECT_BINARY_DIR}/test-runtime)
 file(MAKE_DIRECTORY ${VORLAN_TEST_RUNTIME_DIR})
 file(CHMOD ${VORLAN_TEST_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+# Qt's test mode keeps settings and data below the home folder; one per build folder, so
+# two builds running the same test never share (and clean up) each other's files.
+set(VORLAN_TEST_HOME ${PROJECT_BINARY_DIR}/test-home)
+file(MAKE_DIRECTORY ${VORLAN_TEST_HOME})
 
 # vorlan_add_test(<name> SOURCES ... [LIBS ...] [XVFB])
 # A QtTest executable run by ctest. Without XVFB it runs on the offscreen platform;
@@ -44,5 +48,5 @@ function(vorlan_add_test name)
     set(sanitizer_dir ${PROJECT_SOURCE_DIR}/cmake/sanitizers)
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "${platform};XDG_RUNTIME_DIR=${VORLAN_TEST_RUNTIME_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:fast_unwind_on_malloc=0;LSAN_OPTIONS=suppressions=${sanitizer_dir}/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${sanitizer_dir}/ubsan.supp;TSAN_OPTIONS=suppressions=${sanitizer_dir}/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
+        ENVIRONMENT "${platform};HOME=${VORLAN_TEST_HOME};XDG_RUNTIME_DIR=${VORLAN_TEST_RUNTIME_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:fast_unwind_on_malloc=0;LSAN_OPTIONS=suppressions=${sanitizer_dir}/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${sanitizer_dir}/ubsan.supp;TSAN_OPTIONS=suppressions=${sanitizer_dir}/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
 endfunction()
