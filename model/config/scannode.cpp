@@ -16,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace hmi::param {
 template class DerivedLeaf<ScanKind>;
@@ -93,34 +94,37 @@ double frameSize(int beams, int points, int sampleMode)
     return double(beams) * double(points) * factor + 256.0 + 16.0 * double(beams);
 }
 
-double vectorExtentMin(const QVector<BeamOutlineRecord>& table)
+namespace {
+
+// The lowest and highest boundary abscissa of the first and last beams; 0 without beams.
+std::pair<double, double> beamBoundaryExtent(const QVector<BeamOutlineRecord>& table)
 {
     if (table.isEmpty())
-        return 0.0;
+        return {0.0, 0.0};
     const BeamOutlineRecord& first = table.first();
     const BeamOutlineRecord& last = table.last();
     const double candidates[] = {last.values[BeamOutlineRecord::Boundary1X], first.values[BeamOutlineRecord::Boundary1X],
                                  last.values[BeamOutlineRecord::Boundary2X], first.values[BeamOutlineRecord::Boundary2X]};
-    double result = candidates[0];
-    for (double candidate : candidates)
-        if (candidate < result)
-            result = candidate;
-    return result;
+    std::pair<double, double> extent(candidates[0], candidates[0]);
+    for (double candidate : candidates) {
+        if (candidate < extent.first)
+            extent.first = candidate;
+        if (candidate > extent.second)
+            extent.second = candidate;
+    }
+    return extent;
+}
+
+} // namespace
+
+double vectorExtentMin(const QVector<BeamOutlineRecord>& table)
+{
+    return beamBoundaryExtent(table).first;
 }
 
 double vectorExtentMax(const QVector<BeamOutlineRecord>& table)
 {
-    if (table.isEmpty())
-        return 0.0;
-    const BeamOutlineRecord& first = table.first();
-    const BeamOutlineRecord& last = table.last();
-    const double candidates[] = {last.values[BeamOutlineRecord::Boundary1X], first.values[BeamOutlineRecord::Boundary1X],
-                                 last.values[BeamOutlineRecord::Boundary2X], first.values[BeamOutlineRecord::Boundary2X]};
-    double result = candidates[0];
-    for (double candidate : candidates)
-        if (candidate > result)
-            result = candidate;
-    return result;
+    return beamBoundaryExtent(table).second;
 }
 
 BeamOutlineRecord::BeamOutlineRecord()
