@@ -99,7 +99,7 @@ int ScanEntry::activeSelection() const
     if (sub->firstFlag.value() && sub->secondFlag.value())
         return scan->childAs<PathNode>(86)->integerValue();
     auto* range = scan->childAs<ThirdRangeNode>(88);
-    if (range->rangeCMode.value() && range->rangeCSelected.value())
+    if (range->rangeCMode.value() != 0 && range->flagB.value())
         return scan->childAs<ScanPathBinding>(89)->integerValue();
     return 0;
 }

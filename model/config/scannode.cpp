@@ -788,7 +788,7 @@ bool alternativeRule(const ScanNode& scan, bool& value)
     else if (sub->firstFlag.value() && sub->secondFlag.value())
         value = true;
     else
-        value = range->rangeCMode.value() ? range->rangeCSelected.value() : false;
+        value = range->rangeCMode.value() != 0 && range->flagB.value();
     return true;
 }
 
@@ -874,6 +874,12 @@ Param* kindLeaf(ScanNode& scan, const ScanChildRow& row)
 Param* extentNode(ScanNode& scan, const ScanChildRow& row)
 {
     return new ScanExtentNode(scan.entry(), childName(row), scan.isBound());
+}
+
+// The third range's mode and flag B select the third alternative.
+Param* thirdRangeNode(ScanNode& scan, const ScanChildRow& row)
+{
+    return new ThirdRangeNode(scan.entry(), childName(row), &scan);
 }
 
 Param* elementIndex53(ScanNode& scan, const ScanChildRow& row)
@@ -1027,7 +1033,7 @@ const ScanChildRow rows[scanChildCount] = {
     {85, "subNode", O, &subNode<ScanSubNode>, 0, {}},
     {86, "subPath", O, &subNode<PathNode>, 0, {}},
     {87, "secondSubPath", O, &subNode<PathNode>, 0, {}},
-    {88, "thirdRangeNode", O, &subNode<ThirdRangeNode>, 0, {}},
+    {88, "thirdRangeNode", O, &thirdRangeNode, 0, {}},
     {89, "pathBinding", O, &subNode<ScanPathBinding>, 0, {}},
     {90, "alternativeSelected", E, &derived<bool, alternativeRule>, 0, {}},
     {91, "subFlag", O, &codeFlag<20>, 0, {}},
@@ -1105,7 +1111,7 @@ void ScanNode::buildChildren()
     auto* range = childAs<ThirdRangeNode>(88);
     for (Param* source : std::initializer_list<Param*>{&group->enabled, &sub->firstFlag, &sub->secondFlag,
                                                        &sub->thirdFlag, &sub->fourthFlag, &range->rangeCMode,
-                                                       &range->rangeCSelected})
+                                                       &range->flagB})
         child(90)->addDependency(source);
     child(91)->addDependency(&sub->firstFlag);
     child(92)->addDependency(&group->enabled);

@@ -5,6 +5,7 @@
 // are completed where their own settings are built.
 
 #include "model/config/modelnode.h"
+#include "model/config/thirdrangenode.h"
 
 namespace hmi::model {
 
@@ -96,17 +97,6 @@ class PathNode : public ScanIntegerNode<PathNode>
 public:
     static constexpr char storedClassName[] = "model::PathNode";
     using ScanIntegerNode::ScanIntegerNode;
-};
-
-// The setup group, the third alternative: counts while both its flags are set.
-class ThirdRangeNode : public ScanSubNodeBase<ThirdRangeNode>
-{
-public:
-    static constexpr char storedClassName[] = "model::ThirdRangeNode";
-    using ScanSubNodeBase::ScanSubNodeBase;
-
-    hmi::param::BoolValueLeaf rangeCMode{this, QStringLiteral("rangeCMode"), false};
-    hmi::param::BoolValueLeaf rangeCSelected{this, QStringLiteral("rangeCSelected"), false};
 };
 
 class ScanPathBinding : public ScanIntegerNode<ScanPathBinding>

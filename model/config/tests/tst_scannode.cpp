@@ -947,6 +947,32 @@ private slots:
         QCOMPARE(vectorExtentMax({one, two}), 7.0);
     }
 
+    void thirdRangeForcedFlag_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("forced");
+        QTest::newRow("kind 0") << 0 << 0;
+        QTest::newRow("kind 1") << 1 << 0;
+        QTest::newRow("kind 2") << 2 << 1;
+        QTest::newRow("kind 3") << 3 << 1;
+    }
+    void thirdRangeForcedFlag()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, forced);
+        ConfigNode* config = addFile()->config();
+        ParamSysLocker locker(false);
+        ScanNode* scan = addScan(config, kind);
+        ForcedFlagLeaf& flag = scan->childAs<ThirdRangeNode>(88)->forcedFlag;
+        QCOMPARE(flag.value(), forced);
+        QCOMPARE(flag.accepts(0), forced == 0);
+        // A refused value goes back to the default at the next change of a source.
+        flag.setValue(0);
+        flag.dependencyChanged(&scan->kind());
+        QCOMPARE(flag.value(), forced);
+        ParamSys::discardPending();
+    }
+
     void activeSelection()
     {
         ConfigNode* config = addFile()->config();
@@ -954,8 +980,8 @@ private slots:
         ScanNode* scan = firstScan(config);
         ScanEntry* entry = scan->entry();
         QCOMPARE(entry->activeSelection(), 0);
-        scan->childAs<ThirdRangeNode>(88)->rangeCMode.setValue(true);
-        scan->childAs<ThirdRangeNode>(88)->rangeCSelected.setValue(true);
+        scan->childAs<ThirdRangeNode>(88)->rangeCMode.setValue(1);
+        scan->childAs<ThirdRangeNode>(88)->flagB.setValue(true);
         scan->childAs<ScanPathBinding>(89)->number.setValue(9);
         QCOMPARE(entry->activeSelection(), 9);
         QVERIFY(scan->childAs<DerivedLeaf<bool>>(90)->value());
