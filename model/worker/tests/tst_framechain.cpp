@@ -129,10 +129,10 @@ private slots:
     void lateReleasesDoNothing()
     {
         auto owner = std::make_unique<RecordingOwner>();
-        ChainHandle outlived(4, nullptr, owner->block);
         ChainHandle earlierRun(5, nullptr, owner->block);
         owner->block->beginRun();
         ChainHandle currentRun(1, nullptr, owner->block);
+        ChainHandle outlived(2, nullptr, owner->block);
         earlierRun.reset();
         QVERIFY(owner->releases().empty());
         currentRun.reset();
