@@ -125,13 +125,15 @@ private slots:
         FileNode* file = addFile();
         FileWorkerNode* worker = file->worker();
         auto unit = makeUnit(QStringLiteral("replay:kept"), 30);
+        unit->withholdFrom(5);
         worker->bindUnit(std::make_unique<ThreadedUnitPort>(unit.get()), QStringLiteral("file-2"));
         unit->start();
-        QTRY_VERIFY_WITH_TIMEOUT(worker->currentFrame().id() >= 1, replayTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(worker->currentFrame().id(), quint64(5), replayTimeoutMs);
         ChainHandle kept = worker->currentFrame();
         const char* bytes = *kept.frameSlot();
         QVERIFY(bytes);
         const QByteArray before(bytes, unit->frameSize());
+        unit->withholdFrom(-1);
         QTest::qWait(100);
         QVERIFY(worker->currentFrame().id() < kept.id() + 4);
         QCOMPARE(QByteArray(bytes, unit->frameSize()), before);
