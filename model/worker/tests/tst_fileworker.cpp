@@ -62,6 +62,37 @@ std::vector<quint64> framesThenEnd(quint64 count)
     return ids;
 }
 
+// A unit whose count and readable frames the test sets; the pump is called directly.
+class ScriptedPort : public UnitPort
+{
+public:
+    qint64 count = 0;
+    qint64 readableUpTo = 0;
+    std::vector<qint64> released;
+
+    QObject* notifier() const override { return nullptr; }
+    void attach(const QString&) override {}
+    void release() override {}
+    void prepare() override {}
+    void setScanStreams(const QVector<ScanStreamSpec>&) override {}
+    void setEncoderRecord(const UnitConfig&) override {}
+    void setPositions(int, int) override {}
+    void setMode(int) override {}
+    void setTiming(float) override {}
+    void start() override {}
+    void stop() override {}
+    void run() override {}
+    bool continueRun() override { return false; }
+    int state() const override { return count > 0 ? 1 : 0; }
+    qint64 frameCount() const override { return count; }
+    int frameSize() const override { return 1; }
+    const char* frame(qint64 n) override { return n <= readableUpTo ? &m_byte : nullptr; }
+    void releaseFramesUpTo(qint64 n) override { released.push_back(n); }
+
+private:
+    char m_byte = 0;
+};
+
 } // namespace
 
 class TestFileWorker : public Fixture
@@ -157,6 +188,37 @@ private slots:
         receiver.reset();
         QTRY_VERIFY_WITH_TIMEOUT(worker->isIdle(), replayTimeoutMs);
         QVERIFY(!worker->disconnectFrameReceiver(receiver.get(), "takeFrame"));
+        removeFile(file);
+    }
+
+    // A frame the unit counts but cannot give ends the pass and keeps the head; only a
+    // count of 0 ends the data.
+    void missingFrameEndsThePass()
+    {
+        FileNode* file = addFile();
+        FileWorkerNode* worker = file->worker();
+        auto owned = std::make_unique<ScriptedPort>();
+        ScriptedPort* port = owned.get();
+        worker->bindUnit(std::move(owned), QStringLiteral("scripted"));
+        FrameRecorder receiver;
+        QVERIFY(worker->connectFrameReceiver(&receiver, "takeFrame"));
+
+        port->count = 5;
+        port->readableUpTo = 2;
+        worker->pumpFrames();
+        QCOMPARE(worker->currentFrame().id(), quint64(2));
+        port->readableUpTo = 5;
+        worker->pumpFrames();
+        QCOMPARE(worker->currentFrame().id(), quint64(5));
+        QCoreApplication::sendPostedEvents(&receiver, FrameEvent::frameEventType);
+        QCOMPARE(port->released, (std::vector<qint64>{1, 2, 3, 4}));
+        port->count = 0;
+        worker->pumpFrames();
+        worker->pumpFrames();
+        QVERIFY(worker->currentFrame().isEmpty());
+        QCoreApplication::sendPostedEvents(&receiver, FrameEvent::frameEventType);
+        QCOMPARE(receiver.ids(), framesThenEnd(5));
+        QCOMPARE(port->released, (std::vector<qint64>{1, 2, 3, 4, 5, 0}));
         removeFile(file);
     }
 
