@@ -159,8 +159,9 @@ void FileWorkerNode::pumpLocked()
                 std::lock_guard<std::mutex> unitLock(m_unitMutex);
                 m_releasedUpTo = 0;
             }
-            unit->releaseFramesUpTo(0);
         }
+        // The ending run waits for its reader to let go.
+        unit->releaseFramesUpTo(0);
         return;
     }
     // A frame the unit counts but cannot give ends the pass; the head stays, and the next

@@ -35,6 +35,12 @@ public:
         return !m_ids.empty() && m_ids.back() == 0;
     }
 
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ids.clear();
+    }
+
 public slots:
     void takeFrame(hmi::model::ChainHandle frame)
     {
@@ -218,8 +224,46 @@ private slots:
         QVERIFY(worker->currentFrame().isEmpty());
         QCoreApplication::sendPostedEvents(&receiver, FrameEvent::frameEventType);
         QCOMPARE(receiver.ids(), framesThenEnd(5));
-        QCOMPARE(port->released, (std::vector<qint64>{1, 2, 3, 4, 5, 0}));
+        QCOMPARE(port->released, (std::vector<qint64>{1, 2, 3, 4, 5, 0, 0}));
         removeFile(file);
+    }
+
+    // Start, stop, rebinding and closing, over and over while frames flow: nothing hangs
+    // and every run's frames arrive in order.
+    void startStopAndCloseWhileFramesFlow()
+    {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        int cycle = 0;
+        auto unit = makeUnit(QStringLiteral("replay:loop"), 0);
+        while (elapsed.elapsed() < 2000) {
+            FileNode* file = addFile();
+            FileWorkerNode* worker = file->worker();
+            FrameRecorder receiver;
+            QVERIFY(worker->connectFrameReceiver(&receiver, "takeFrame"));
+            for (int run = 0; run < 3; ++run, ++cycle) {
+                worker->bindUnit(std::make_unique<ThreadedUnitPort>(unit.get()), QStringLiteral("loop"));
+                unit->start();
+                QTRY_VERIFY_WITH_TIMEOUT(receiver.ids().size() >= 2, replayTimeoutMs);
+                if (cycle % 2 == 0) {
+                    unit->stop();
+                    QTRY_VERIFY_WITH_TIMEOUT(receiver.ended(), replayTimeoutMs);
+                }
+                const std::vector<quint64> ids = receiver.ids();
+                for (size_t k = 1; k < ids.size(); ++k)
+                    QVERIFY(ids[k] == 0 || ids[k] == ids[k - 1] + 1);
+                if (run < 2)
+                    worker->bindUnit(nullptr, QString());
+                QCoreApplication::processEvents();
+                receiver.clear();
+            }
+            // Closing the file with the unit still bound, perhaps still running.
+            removeFile(file);
+            QCoreApplication::processEvents();
+        }
+        unit->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(unit->status() == int(RegisteredObject::Idle), replayTimeoutMs);
+        QVERIFY(cycle > 3);
     }
 
     void secondFileIsRefused()
