@@ -264,9 +264,10 @@ bool FileWorkerNode::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != FrameEvent::frameEventType)
         return false;
     const auto* frameEvent = static_cast<FrameEvent*>(event);
+    const ChainHandle frame = frameEvent->frame;
     try {
         QMetaObject::invokeMethod(watched, frameEvent->member.constData(), Qt::DirectConnection,
-                                  Q_ARG(hmi::model::ChainHandle, frameEvent->frame));
+                                  Q_ARG(hmi::model::ChainHandle, frame));
     } catch (const Exception& e) {
         logWarning(QStringLiteral("A frame receiver failed: %1").arg(e.message()));
     }

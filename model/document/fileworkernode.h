@@ -28,12 +28,14 @@ class FrameEvent : public QEvent
 {
 public:
     static const QEvent::Type frameEventType = QEvent::Type(5329);
+    // The handle is taken last: its count's change orders the event's other fields
+    // before the receiving thread's copy of it.
     FrameEvent(const ChainHandle& frame, const QByteArray& member)
-        : QEvent(frameEventType), frame(frame), member(member)
+        : QEvent(frameEventType), member(member.constData(), member.size()), frame(frame)
     {
     }
-    const ChainHandle frame;
     const QByteArray member;
+    const ChainHandle frame;
 };
 
 class FileWorkerNode : public ModelNode<FileWorkerNode>, public FrameChainOwner

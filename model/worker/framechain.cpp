@@ -59,18 +59,18 @@ FrameChainElement::~FrameChainElement()
 
 ChainHandle::ChainHandle() : m_element(emptyElement())
 {
-    m_element->refCount.fetch_add(1, std::memory_order_relaxed);
+    m_element->refCount.fetch_add(1, std::memory_order_acq_rel);
 }
 
 ChainHandle::ChainHandle(quint64 id, const char* frame, std::shared_ptr<FrameOwnerBlock> owner)
     : m_element(new FrameChainElement(id, frame, std::move(owner)))
 {
-    m_element->refCount.store(1, std::memory_order_relaxed);
+    m_element->refCount.store(1, std::memory_order_release);
 }
 
 ChainHandle::ChainHandle(FrameChainElement* element) : m_element(element)
 {
-    m_element->refCount.fetch_add(1, std::memory_order_relaxed);
+    m_element->refCount.fetch_add(1, std::memory_order_acq_rel);
 }
 
 ChainHandle::ChainHandle(const ChainHandle& other) : ChainHandle(other.m_element) {}
@@ -80,7 +80,7 @@ ChainHandle::ChainHandle(ChainHandle&& other) noexcept : ChainHandle(other.m_ele
 ChainHandle& ChainHandle::operator=(const ChainHandle& other)
 {
     if (m_element != other.m_element) {
-        other.m_element->refCount.fetch_add(1, std::memory_order_relaxed);
+        other.m_element->refCount.fetch_add(1, std::memory_order_acq_rel);
         drop(std::exchange(m_element, other.m_element));
     }
     return *this;
@@ -116,7 +116,7 @@ void ChainHandle::setNext(const ChainHandle& other)
 {
     if (isEmpty() || m_element->next.load() == other.m_element)
         return;
-    other.m_element->refCount.fetch_add(1, std::memory_order_relaxed);
+    other.m_element->refCount.fetch_add(1, std::memory_order_acq_rel);
     drop(m_element->next.exchange(other.m_element));
 }
 

@@ -73,10 +73,12 @@ private slots:
     {
         Rig rig = makeRig();
         ReplayUnit* unit = rig.unit.get();
+        unit->withholdFrom(1);
         unit->start();
-        QTRY_VERIFY_WITH_TIMEOUT(unit->frameCount() >= 1, timeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(unit->frameCount(), qint64(1), timeoutMs);
         const FramePointer first = unit->frame(1);
         QVERIFY(first);
+        unit->withholdFrom(-1);
         QTest::qWait(100);
         QCOMPARE(unit->frameCount(), qint64(4));
         QCOMPARE(headerValue(first.data, 8), 100);
