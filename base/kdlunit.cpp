@@ -81,7 +81,7 @@ KdlUnit::~KdlUnit()
 void KdlUnit::start()
 {
     prepareStart();
-    const QString path = kdlUnitDataFile();
+    const QString path = dataFilePath();
     if (openDataFile(path) != 0)
         throw Exception(tr("%1 cannot start: its data file \"%2\" cannot be read").arg(objectName(), path),
                         InternalError);
@@ -308,6 +308,7 @@ void KdlUnit::produceFrame()
 {
     waitForFrameRoom();
     const qint64 count = frameCount();
+    waitForFreeSlot(count);
     const qint64 elapsedMs = count != 0 ? m_cycleTimer.elapsed() : 0;
     m_cycleTimer.start();
     bool shortened = false;
@@ -369,6 +370,17 @@ void KdlUnit::pace(double periodSeconds)
     if (period > elapsed)
         sleepMilliseconds(std::trunc(period - elapsed));
     throwIfStopRequested();
+}
+
+void KdlUnit::stampValues(int valueA, int valueB)
+{
+    m_valueA = valueA;
+    m_valueB = valueB;
+}
+
+QString KdlUnit::dataFilePath() const
+{
+    return kdlUnitDataFile();
 }
 
 FramePointer KdlUnit::frameData(int slot)

@@ -92,6 +92,10 @@ protected:
     void pace(double periodSeconds) override;
     FramePointer frameData(int slot) override;
     void onFinished() override;
+    // The recording start() replays.
+    virtual QString dataFilePath() const;
+    // Sets both header values from the worker thread, without the monitor.
+    void stampValues(int valueA, int valueB);
 
 private:
     void closeDataFile();

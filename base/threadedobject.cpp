@@ -619,4 +619,13 @@ void ThreadedObject::waitForFrameRoom()
     throwIfStopRequested();
 }
 
+void ThreadedObject::waitForFreeSlot(qint64 count)
+{
+    ConditionLock lock(*m_frameGate);
+    // The slot last held frame number count - ring + 1; a mark releases the frames up to it.
+    while (m_frameGate->mark >= 0 && count - m_runRingSize >= m_frameGate->mark && !stopRequested())
+        lock.wait();
+    throwIfStopRequested();
+}
+
 } // namespace hmi

@@ -166,6 +166,9 @@ protected:
     void waitWhilePaused();
     // Holds while a reader's mark stops the producer at the current frame.
     void waitForFrameRoom();
+    // Holds while the ring slot of frame index `count` (from 0) still carries a frame an
+    // attached reader has not released, so that no frame is overwritten while it is read.
+    void waitForFreeSlot(qint64 count);
 
 private:
     static void* threadEntry(void* object);

@@ -1,0 +1,289 @@
+// A file's worker node bound to a replay unit running on its own thread: every receiver
+// gets every frame once and in order, then the end of the data; the unit goes idle; a
+// receiver that dies stops receiving; an element of an unbound node releases nothing.
+
+#include "model/document/fileworkernode.h"
+#include "model/document/tests/documentfixture.h"
+#include "model/worker/replayunit.h"
+#include "model/worker/unitport.h"
+
+#include "base/tests/unitfixtures.h"
+
+#include <QThread>
+
+#include <mutex>
+
+using namespace documenttest;
+
+namespace {
+
+const int replayTimeoutMs = 10000;
+
+// Records the ids it receives; holds no frame.
+class FrameRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    std::vector<quint64> ids() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_ids;
+    }
+    bool ended() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return !m_ids.empty() && m_ids.back() == 0;
+    }
+
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ids.clear();
+    }
+
+public slots:
+    void takeFrame(hmi::model::ChainHandle frame)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ids.push_back(frame.id());
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<quint64> m_ids;
+};
+
+void removeFile(FileNode* file)
+{
+    ParamSysLocker locker(false);
+    FilesSection::instance()->removeElement(file);
+}
+
+std::vector<quint64> framesThenEnd(quint64 count)
+{
+    std::vector<quint64> ids;
+    for (quint64 id = 1; id <= count; ++id)
+        ids.push_back(id);
+    ids.push_back(0);
+    return ids;
+}
+
+// A unit whose count and readable frames the test sets; the pump is called directly.
+class ScriptedPort : public UnitPort
+{
+public:
+    qint64 count = 0;
+    qint64 readableUpTo = 0;
+    std::vector<qint64> released;
+
+    QObject* notifier() const override { return nullptr; }
+    void attach(const QString&) override {}
+    void release() override {}
+    void prepare() override {}
+    void setScanStreams(const QVector<ScanStreamSpec>&) override {}
+    void setEncoderRecord(const UnitConfig&) override {}
+    void setPositions(int, int) override {}
+    void setMode(int) override {}
+    void setTiming(float) override {}
+    void start() override {}
+    void stop() override {}
+    void run() override {}
+    bool continueRun() override { return false; }
+    int state() const override { return count > 0 ? 1 : 0; }
+    qint64 frameCount() const override { return count; }
+    int frameSize() const override { return 1; }
+    const char* frame(qint64 n) override { return n <= readableUpTo ? &m_byte : nullptr; }
+    void releaseFramesUpTo(qint64 n) override { released.push_back(n); }
+
+private:
+    char m_byte = 0;
+};
+
+} // namespace
+
+class TestFileWorker : public Fixture
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ReplayUnit> makeUnit(const QString& name, qint64 frames)
+    {
+        const QString dataFile = pathOf(QStringLiteral("worker.kdu"));
+        if (!QFileInfo::exists(dataFile))
+            writeBytes(dataFile, unitData(8, 16, 4));
+        auto unit = std::make_unique<ReplayUnit>(name, dataFile);
+        ThreadedUnitPort port(unit.get());
+        port.setScanStreams({{4, 2}});
+        unit->recomputeFrameSize();
+        unit->setRingSize(4);
+        port.setMode(0);
+        port.setTiming(2000.0f);
+        unit->setFrameLimit(frames);
+        return unit;
+    }
+
+private slots:
+    void receiversGetEveryFrameOnceInOrder()
+    {
+        FileNode* file = addFile();
+        FileWorkerNode* worker = file->worker();
+        auto unit = makeUnit(QStringLiteral("replay:order"), 40);
+
+        FrameRecorder local;
+        FrameRecorder remote;
+        QThread remoteThread;
+        remote.moveToThread(&remoteThread);
+        remoteThread.start();
+        QVERIFY(worker->connectFrameReceiver(&local, SLOT(takeFrame(hmi::model::ChainHandle))));
+        QVERIFY(worker->connectFrameReceiver(&local, "takeFrame"));
+        QVERIFY(worker->connectFrameReceiver(&remote, SLOT(takeFrame(hmi::model::ChainHandle))));
+        QVERIFY(!worker->connectFrameReceiver(&local, "noSuchMember"));
+
+        worker->bindUnit(std::make_unique<ThreadedUnitPort>(unit.get()), QStringLiteral("file-1"));
+        QCOMPARE(unit->text(), QStringLiteral("file-1"));
+        unit->start();
+        QTRY_VERIFY_WITH_TIMEOUT(local.ended() && remote.ended(), replayTimeoutMs);
+        QCOMPARE(local.ids(), framesThenEnd(40));
+        QCOMPARE(remote.ids(), framesThenEnd(40));
+        QTRY_VERIFY_WITH_TIMEOUT(worker->isIdle(), replayTimeoutMs);
+        QVERIFY(worker->currentFrame().isEmpty());
+
+        remoteThread.quit();
+        remoteThread.wait();
+        worker->bindUnit(nullptr, QString());
+        QVERIFY(unit->text().isEmpty());
+        removeFile(file);
+    }
+
+    // A frame kept by a receiver holds the producer at the ring's end; letting it go
+    // lets the run finish.
+    void keptFrameHoldsTheRun()
+    {
+        FileNode* file = addFile();
+        FileWorkerNode* worker = file->worker();
+        auto unit = makeUnit(QStringLiteral("replay:kept"), 30);
+        unit->withholdFrom(5);
+        worker->bindUnit(std::make_unique<ThreadedUnitPort>(unit.get()), QStringLiteral("file-2"));
+        unit->start();
+        QTRY_COMPARE_WITH_TIMEOUT(worker->currentFrame().id(), quint64(5), replayTimeoutMs);
+        ChainHandle kept = worker->currentFrame();
+        const char* bytes = *kept.frameSlot();
+        QVERIFY(bytes);
+        const QByteArray before(bytes, unit->frameSize());
+        unit->withholdFrom(-1);
+        QTest::qWait(100);
+        QVERIFY(worker->currentFrame().id() < kept.id() + 4);
+        QCOMPARE(QByteArray(bytes, unit->frameSize()), before);
+        kept.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(worker->isIdle(), replayTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!unit->hasThread(), replayTimeoutMs);
+        removeFile(file);
+    }
+
+    void deadReceiverIsDropped()
+    {
+        FileNode* file = addFile();
+        FileWorkerNode* worker = file->worker();
+        auto unit = makeUnit(QStringLiteral("replay:dead"), 200);
+        unit->setPaceMs(1);
+        auto receiver = std::make_unique<FrameRecorder>();
+        QVERIFY(worker->connectFrameReceiver(receiver.get(), "takeFrame"));
+        worker->bindUnit(std::make_unique<ThreadedUnitPort>(unit.get()), QStringLiteral("file-3"));
+        unit->start();
+        QTRY_VERIFY_WITH_TIMEOUT(receiver->ids().size() >= 3, replayTimeoutMs);
+        receiver.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(worker->isIdle(), replayTimeoutMs);
+        QVERIFY(!worker->disconnectFrameReceiver(receiver.get(), "takeFrame"));
+        removeFile(file);
+    }
+
+    // A frame the unit counts but cannot give ends the pass and keeps the head; only a
+    // count of 0 ends the data.
+    void missingFrameEndsThePass()
+    {
+        FileNode* file = addFile();
+        FileWorkerNode* worker = file->worker();
+        auto owned = std::make_unique<ScriptedPort>();
+        ScriptedPort* port = owned.get();
+        worker->bindUnit(std::move(owned), QStringLiteral("scripted"));
+        FrameRecorder receiver;
+        QVERIFY(worker->connectFrameReceiver(&receiver, "takeFrame"));
+
+        port->count = 5;
+        port->readableUpTo = 2;
+        worker->pumpFrames();
+        QCOMPARE(worker->currentFrame().id(), quint64(2));
+        port->readableUpTo = 5;
+        worker->pumpFrames();
+        QCOMPARE(worker->currentFrame().id(), quint64(5));
+        QCoreApplication::sendPostedEvents(&receiver, FrameEvent::frameEventType);
+        QCOMPARE(port->released, (std::vector<qint64>{1, 2, 3, 4}));
+        port->count = 0;
+        worker->pumpFrames();
+        worker->pumpFrames();
+        QVERIFY(worker->currentFrame().isEmpty());
+        QCoreApplication::sendPostedEvents(&receiver, FrameEvent::frameEventType);
+        QCOMPARE(receiver.ids(), framesThenEnd(5));
+        QCOMPARE(port->released, (std::vector<qint64>{1, 2, 3, 4, 5, 0, 0}));
+        removeFile(file);
+    }
+
+    // Start, stop, rebinding and closing, over and over while frames flow: nothing hangs
+    // and every run's frames arrive in order.
+    void startStopAndCloseWhileFramesFlow()
+    {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        int cycle = 0;
+        auto unit = makeUnit(QStringLiteral("replay:loop"), 0);
+        while (elapsed.elapsed() < 2000) {
+            FileNode* file = addFile();
+            FileWorkerNode* worker = file->worker();
+            FrameRecorder receiver;
+            QVERIFY(worker->connectFrameReceiver(&receiver, "takeFrame"));
+            for (int run = 0; run < 3; ++run, ++cycle) {
+                worker->bindUnit(std::make_unique<ThreadedUnitPort>(unit.get()), QStringLiteral("loop"));
+                unit->start();
+                QTRY_VERIFY_WITH_TIMEOUT(receiver.ids().size() >= 2, replayTimeoutMs);
+                if (cycle % 2 == 0) {
+                    unit->stop();
+                    QTRY_VERIFY_WITH_TIMEOUT(receiver.ended(), replayTimeoutMs);
+                }
+                const std::vector<quint64> ids = receiver.ids();
+                for (size_t k = 1; k < ids.size(); ++k)
+                    QVERIFY(ids[k] == 0 || ids[k] == ids[k - 1] + 1);
+                if (run < 2)
+                    worker->bindUnit(nullptr, QString());
+                QCoreApplication::processEvents();
+                receiver.clear();
+            }
+            // Closing the file with the unit still bound, perhaps still running.
+            removeFile(file);
+            QCoreApplication::processEvents();
+        }
+        unit->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(unit->status() == int(RegisteredObject::Idle), replayTimeoutMs);
+        QVERIFY(cycle > 3);
+    }
+
+    void secondFileIsRefused()
+    {
+        FileNode* first = addFile();
+        FileNode* second = addFile();
+        auto unit = makeUnit(QStringLiteral("replay:shared"), 1);
+        first->worker()->bindUnit(std::make_unique<ThreadedUnitPort>(unit.get()), QStringLiteral("a"));
+        try {
+            second->worker()->bindUnit(std::make_unique<ThreadedUnitPort>(unit.get()), QStringLiteral("b"));
+            QFAIL("a unit was bound to two files");
+        } catch (const Exception& e) {
+            QCOMPARE(e.code(), int(FileError));
+        }
+        QVERIFY(!second->worker()->boundUnit());
+        removeFile(first);
+        QVERIFY(unit->text().isEmpty());
+        removeFile(second);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileWorker)
+#include "tst_fileworker.moc"

@@ -1,0 +1,173 @@
+#include "model/worker/unitport.h"
+
+#include "base/exception.h"
+#include "base/kdlunit.h"
+#include "base/registeredobject.h"
+#include "base/threadedobject.h"
+
+#include <QCoreApplication>
+
+namespace hmi::model {
+
+namespace {
+
+ThreadedObject* registeredUnitNamed(const QString& name)
+{
+    RegisteredObject* object = threadedObjectRegistry()->value(name);
+    if (!object)
+        throw Exception(QCoreApplication::translate("UnitPort", "No processing unit is named \"%1\"").arg(name),
+                        NotFoundError);
+    auto* unit = qobject_cast<ThreadedObject*>(object);
+    if (!unit)
+        throw Exception(QCoreApplication::translate("UnitPort", "\"%1\" is no processing unit").arg(name),
+                        WrongTypeError);
+    return unit;
+}
+
+} // namespace
+
+UnitPort::~UnitPort() = default;
+
+ThreadedUnitPort::ThreadedUnitPort(const QString& unitName) : m_unit(registeredUnitNamed(unitName)) {}
+
+ThreadedUnitPort::ThreadedUnitPort(ThreadedObject* unit) : m_unit(unit) {}
+
+ThreadedObject* ThreadedUnitPort::unit() const
+{
+    return m_unit.data();
+}
+
+QObject* ThreadedUnitPort::notifier() const
+{
+    return m_unit.data();
+}
+
+void ThreadedUnitPort::attach(const QString& fileId)
+{
+    if (!m_unit)
+        return;
+    if (m_unit->text() == fileId)
+        return;
+    try {
+        m_unit->setTextOnce(fileId);
+    } catch (const TextAlreadySetError&) {
+        throw Exception(QCoreApplication::translate("UnitPort", "%1 is in use by another file")
+                            .arg(m_unit->objectName()),
+                        FileError);
+    }
+}
+
+void ThreadedUnitPort::release()
+{
+    if (!m_unit)
+        return;
+    m_unit->stop();
+    m_unit->releaseFramesUpTo(0);
+    m_unit->clearText();
+}
+
+void ThreadedUnitPort::prepare()
+{
+    if (m_unit)
+        m_unit->clearStreams();
+}
+
+void ThreadedUnitPort::setScanStreams(const QVector<ScanStreamSpec>& scans)
+{
+    if (!m_unit)
+        return;
+    qint64 channels = 0;
+    for (const ScanStreamSpec& scan : scans)
+        channels += qMax(scan.laws, 0);
+    if (channels > maxChannels)
+        throw Exception(QCoreApplication::translate("UnitPort", "%1 channels are more than %2 can take (%3)")
+                            .arg(channels)
+                            .arg(m_unit->objectName())
+                            .arg(maxChannels),
+                        InternalError);
+    m_unit->clearStreams();
+    int rows = 0;
+    for (const ScanStreamSpec& scan : scans) {
+        StreamDescriptor stream;
+        stream.sampleCount = scan.sampleCount;
+        stream.rowOffset = float(rows);
+        stream.channels.resize(scan.laws);
+        m_unit->addStream(stream);
+        rows += scan.laws;
+    }
+}
+
+void ThreadedUnitPort::setEncoderRecord(const UnitConfig& record)
+{
+    if (m_unit)
+        m_unit->setConfig(record);
+}
+
+void ThreadedUnitPort::setPositions(int scanPosition, int indexPosition)
+{
+    if (auto* replay = qobject_cast<KdlUnit*>(m_unit.data()))
+        replay->setValues(&scanPosition, &indexPosition);
+}
+
+void ThreadedUnitPort::setMode(int mode)
+{
+    if (m_unit)
+        m_unit->setMode(mode);
+}
+
+void ThreadedUnitPort::setTiming(float rate)
+{
+    if (m_unit)
+        m_unit->setRate(rate);
+}
+
+void ThreadedUnitPort::start()
+{
+    if (m_unit)
+        m_unit->start();
+}
+
+void ThreadedUnitPort::stop()
+{
+    if (m_unit)
+        m_unit->stop();
+}
+
+void ThreadedUnitPort::run()
+{
+    if (m_unit)
+        m_unit->resume();
+}
+
+bool ThreadedUnitPort::continueRun()
+{
+    return m_unit ? m_unit->trigger() : false;
+}
+
+int ThreadedUnitPort::state() const
+{
+    return m_unit ? m_unit->status() : int(RegisteredObject::Idle);
+}
+
+qint64 ThreadedUnitPort::frameCount() const
+{
+    return m_unit ? m_unit->frameCount() : 0;
+}
+
+int ThreadedUnitPort::frameSize() const
+{
+    return m_unit ? m_unit->frameSize() : 0;
+}
+
+const char* ThreadedUnitPort::frame(qint64 n)
+{
+    return m_unit ? m_unit->frame(n).data : nullptr;
+}
+
+void ThreadedUnitPort::releaseFramesUpTo(qint64 n)
+{
+    if (m_unit)
+        m_unit->releaseFramesUpTo(n);
+}
+
+} // namespace hmi::model
