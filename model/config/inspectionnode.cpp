@@ -175,8 +175,8 @@ protected:
                 auto* probe = dynamic_cast<ProbeNode*>(element);
                 if (!probe || probe->kindTest() == m_isLower)
                     continue;
-                const double wedges = double(probe->wedgeList()->elementCount());
-                result = found ? (m_isLower ? std::min(result, wedges) : std::max(result, wedges)) : wedges;
+                const double count = double(probe->elementCountTotal()->value());
+                result = found ? (m_isLower ? std::min(result, count) : std::max(result, count)) : count;
                 found = true;
             }
         }

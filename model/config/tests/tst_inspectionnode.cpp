@@ -5,6 +5,7 @@
 #include "model/config/encodersetupnode.h"
 #include "model/config/inspectionnode.h"
 #include "model/config/inspectionscanvalues.h"
+#include "model/config/probetypes.h"
 #include "model/config/scankinds.h"
 #include "model/document/tests/documentfixture.h"
 #include "param/xmlcontext.h"
@@ -401,6 +402,24 @@ private slots:
     }
 
     // A scan with a first factor of 0 has no share of the span value.
+    // The probe range: the smallest element count of the phased-array probes and the
+    // largest of the conventional ones; 0 while the list has none of a side.
+    void probeRangeFollowsTheProbes()
+    {
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        QCOMPARE(s.config->probes()->elementCount(), 1);
+        const double arrayCount = s.config->probes()->probe(0)->elementCountTotal()->value();
+        QVERIFY(arrayCount > 1.0);
+        QCOMPARE(s.inspection->probeRangeLow()->value(), arrayCount);
+        QCOMPARE(s.inspection->probeRangeHigh()->value(), 0.0);
+        auto* single = dynamic_cast<ProbeNode*>(
+            s.config->probes()->addElement(QStringLiteral("single"), SingleElementProbe::staticClassName()));
+        QVERIFY(single);
+        QCOMPARE(s.inspection->probeRangeLow()->value(), arrayCount);
+        QCOMPARE(s.inspection->probeRangeHigh()->value(), double(single->elementCountTotal()->value()));
+    }
+
     void spanValueSkipsScansWithoutFactor()
     {
         Setting s = newSetting();
