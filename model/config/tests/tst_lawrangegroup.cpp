@@ -1,8 +1,7 @@
 #include "model/config/lawrangegroup.h"
 #include "param/paramsys.h"
-#include "param/startup.h"
 
-#include "base/logger.h"
+#include "paramfixture.h"
 
 #include <QtTest>
 
@@ -65,19 +64,11 @@ LawPath law(double x, double startZ, double endZ)
 
 } // namespace
 
-class TestLawRangeGroup : public QObject
+class TestLawRangeGroup : public ParamFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        setLogLevel(LogCritical);
-        registerParamCore();
-        initParamSys();
-    }
-    void cleanupTestCase() { deinitParamSys(); }
-    void cleanup() { ParamSys::discardPending(); }
 
     void membersInOrder()
     {

@@ -1,10 +1,9 @@
 #include "model/config/configsubnode.h"
 #include "model/config/lawrecordlist.h"
 #include "param/paramsys.h"
-#include "param/startup.h"
 #include "param/xmlcontext.h"
 
-#include "base/logger.h"
+#include "paramfixture.h"
 
 #include <QtTest>
 
@@ -55,19 +54,11 @@ struct ScanFixture
 
 } // namespace
 
-class TestLawRecordList : public QObject
+class TestLawRecordList : public ParamFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        setLogLevel(LogCritical);
-        registerParamCore();
-        initParamSys();
-    }
-    void cleanupTestCase() { deinitParamSys(); }
-    void cleanup() { ParamSys::discardPending(); }
 
     void readKeepsRecordsWhateverTheCaptureState_data()
     {

@@ -2,10 +2,9 @@
 #include "model/config/partmigration.h"
 #include "model/config/partnode.h"
 #include "model/config/quadfeatures.h"
-#include "param/startup.h"
 #include "param/xmlcontext.h"
 
-#include "base/logger.h"
+#include "paramfixture.h"
 
 #include <QtTest>
 
@@ -37,7 +36,7 @@ const CylinderSurface* cylinder(const PartMesh& mesh, size_t slot)
 
 } // namespace
 
-class TestPartNode : public QObject
+class TestPartNode : public ParamFixture
 {
     Q_OBJECT
 
@@ -58,14 +57,6 @@ class TestPartNode : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        setLogLevel(LogCritical);
-        registerParamCore();
-        initParamSys();
-    }
-    void cleanupTestCase() { deinitParamSys(); }
-    void cleanup() { ParamSys::discardPending(); }
 
     // Stored texts: files carry them, so they never change.
     void storedValueTexts_data()

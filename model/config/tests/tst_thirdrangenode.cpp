@@ -1,8 +1,7 @@
 #include "model/config/thirdrangenode.h"
 #include "param/paramsys.h"
-#include "param/startup.h"
 
-#include "base/logger.h"
+#include "paramfixture.h"
 
 #include <QtTest>
 
@@ -11,19 +10,11 @@ using namespace hmi::model;
 using namespace hmi::param;
 
 // The third range outside a scan: its stored readers and its switch.
-class TestThirdRangeNode : public QObject
+class TestThirdRangeNode : public ParamFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        setLogLevel(LogCritical);
-        registerParamCore();
-        initParamSys();
-    }
-    void cleanupTestCase() { deinitParamSys(); }
-    void cleanup() { ParamSys::discardPending(); }
 
     void membersInOrder()
     {
