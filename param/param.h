@@ -156,6 +156,9 @@ public:
     void readXmlAttributes(const QDomElement& element);
     // The stored class version of an element; 1 when absent or unreadable.
     static int readXmlVersion(const QDomElement& element);
+    // The same, but 0 when the attribute is absent: for classes whose oldest stored form
+    // wrote no version at all and must be told apart from version 1.
+    static int readStoredXmlVersion(const QDomElement& element);
     static void setXmlVersionAttribute(QDomElement& element, int version);
 
     // --- identity ---------------------------------------------------------------------

@@ -42,6 +42,14 @@ QString boolText(bool value)
 
 int Param::readXmlVersion(const QDomElement& element)
 {
+    const int version = readStoredXmlVersion(element);
+    return version == 0 && !element.hasAttribute(QLatin1String(xml::versionAttribute)) ? 1 : version;
+}
+
+int Param::readStoredXmlVersion(const QDomElement& element)
+{
+    if (!element.hasAttribute(QLatin1String(xml::versionAttribute)))
+        return 0;
     const QString text = element.attribute(QLatin1String(xml::versionAttribute));
     if (text.isEmpty())
         return 1;

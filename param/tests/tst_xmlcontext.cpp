@@ -167,6 +167,14 @@ private slots:
         XmlContext unreadable;
         unreadable.setContent("<node><child version=\"two\"/></node>");
         QCOMPARE(Param::readXmlVersion(unreadable.document().documentElement().firstChildElement()), 1);
+        QCOMPARE(Param::readStoredXmlVersion(unreadable.document().documentElement().firstChildElement()), 1);
+        XmlContext absent;
+        absent.setContent("<node><child/><other version=\"\"/><third version=\"7\"/></node>");
+        const QDomElement top = absent.document().documentElement();
+        QCOMPARE(Param::readXmlVersion(top.firstChildElement(QStringLiteral("child"))), 1);
+        QCOMPARE(Param::readStoredXmlVersion(top.firstChildElement(QStringLiteral("child"))), 0);
+        QCOMPARE(Param::readStoredXmlVersion(top.firstChildElement(QStringLiteral("other"))), 1);
+        QCOMPARE(Param::readStoredXmlVersion(top.firstChildElement(QStringLiteral("third"))), 7);
     }
 
     void malformedXmlIsAFileError()
