@@ -37,11 +37,31 @@ ExtentRepair repairedExtentMode(int mode, int choice, bool modeValid, const Exte
     return repair;
 }
 
+namespace {
+// Mode 2 on a curved part of a configuration with a scan of kind 0 or 1 reaches the wall.
+bool reachesTheWall(int mode, const ExtentFacts& facts)
+{
+    return mode == 2 && facts.curvedPart && facts.configurationHasKind0or1;
+}
+} // namespace
+
 double extentMultipleDefault(int multiplier, int mode, const ExtentFacts& facts)
 {
-    if (mode == 2 && facts.curvedPart && facts.configurationHasKind0or1)
+    if (reachesTheWall(mode, facts))
         return multiplier * facts.thickness / thicknessDivisor;
     return multiplier * multipleBase;
+}
+
+double extentMultipleMaximum(int mode, const ExtentFacts& facts)
+{
+    if (reachesTheWall(mode, facts))
+        return facts.thickness;
+    return multipleMaximum;
+}
+
+double boundedExtentMinimum(int option)
+{
+    return option == 0 ? boundedLowLimit : 0.0;
 }
 
 double followedMultiple(double value, double maximum, double defaultValue)

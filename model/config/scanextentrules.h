@@ -16,6 +16,11 @@ constexpr double multipleBase = 10.0;
 constexpr double thicknessDivisor = 2.0;
 constexpr double secondScale = 0.5;
 constexpr double tolerance = 1e-9;
+// The multiples' upper limit outside mode 2 (CM2), the bounded values' lower limit while
+// the scan's option is 0 (CL) and their upper limit.
+constexpr double multipleMaximum = 1000.0;
+constexpr double boundedLowLimit = 0.1;
+constexpr double boundedMaximum = 100.0;
 } // namespace extent
 
 // What the extent rules read.
@@ -46,6 +51,10 @@ double extentMultipleDefault(int multiplier, int mode, const ExtentFacts& facts)
 double followedMultiple(double value, double maximum, double defaultValue);
 // A value outside [minimum, maximum] (beyond the tolerance) goes back to its default.
 double followedBoundedValue(double value, double minimum, double maximum, double defaultValue);
+// The upper limit of the multiples: the wall of a curved part while mode 2 applies to it.
+double extentMultipleMaximum(int mode, const ExtentFacts& facts);
+// The lower limit of the bounded values.
+double boundedExtentMinimum(int option);
 double selectedExtent(int mode, double firstMultiple, double secondMultiple, double thickness);
 double chosenExtent(int choice, double firstMultiple, double secondMultiple);
 

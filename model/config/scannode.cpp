@@ -677,13 +677,13 @@ bool partValueRule(const ScanNode& scan, double& value)
 
 bool extentDifferenceRule(const ScanNode& scan, double& value)
 {
-    value = valueOf<double>(scan, 20) - scan.childAs<ScanExtentNode>(19)->extent.value();
+    value = valueOf<double>(scan, 20) - scan.childAs<ScanExtentNode>(19)->selectedExtent.value();
     return true;
 }
 
 bool extentTextRule(const ScanNode& scan, QString& value)
 {
-    const double start = scan.childAs<ScanExtentNode>(19)->extent.value();
+    const double start = scan.childAs<ScanExtentNode>(19)->selectedExtent.value();
     const double difference = valueOf<double>(scan, 21);
     const QString first = isZero(valueOf<double>(scan, 22))
         ? QCoreApplication::translate("hmi::model::ScanNode", "none")
@@ -873,13 +873,13 @@ Param* kindLeaf(ScanNode& scan, const ScanChildRow& row)
 
 Param* extentNode(ScanNode& scan, const ScanChildRow& row)
 {
-    return new ScanExtentNode(scan.entry(), childName(row), scan.isBound());
+    return new ScanExtentNode(scan.entry(), childName(row), &scan);
 }
 
 // The third range's mode and flag B select the third alternative.
 Param* thirdRangeNode(ScanNode& scan, const ScanChildRow& row)
 {
-    return new ThirdRangeNode(scan.entry(), childName(row), &scan);
+    return new ThirdRangeNode(scan.entry(), childName(row), &scan, &scan.switchLeaf());
 }
 
 Param* elementIndex53(ScanNode& scan, const ScanChildRow& row)
@@ -1026,8 +1026,8 @@ const ScanChildRow rows[scanChildCount] = {
     {78, "ratePair", O, &derived<double, classValueRule<78>>, double(classConstantF), {77, 76}},
     {79, "rateBase", O, &derived<double, classValueRule<79>>, 0, {76, 77, 75, 78}},
     {80, "pulseRate", E, &derived<double, pulseRateRule>, 0, {61, 79, 4}},
-    {81, "valueSet", O, &subNode<ScanValueSet>, 0, {}},
-    {82, "valueGroup", O, &subNode<ScanValueGroup>, 0, {}},
+    {81, "valueSet", O, &withScan<ScanValueSet>, 0, {}},
+    {82, "valueGroup", O, &withScan<ScanValueGroup>, 0, {}},
     {83, "groupValue", O, &subNode<ScanResultNode>, 0, {}},
     {84, "groupResult", O, &subNode<ScanResultNode>, 0, {}},
     {85, "subNode", O, &subNode<ScanSubNode>, 0, {}},
@@ -1115,6 +1115,11 @@ void ScanNode::buildChildren()
         child(90)->addDependency(source);
     child(91)->addDependency(&sub->firstFlag);
     child(92)->addDependency(&group->enabled);
+    auto* extent = childAs<ScanExtentNode>(19);
+    for (Param* bounded : std::initializer_list<Param*>{&extent->boundedA, &extent->boundedB})
+        bounded->addDependency(&optionLeaf());
+    for (int number : {21, 23})
+        child(number)->addDependency(&extent->selectedExtent);
     // Defaults that follow siblings already in place.
     childAs<IntLeaf>(25)->setValue(scanMode().value() == 1 ? 3 : 0);
     childAs<BoolValueLeaf>(27)->setValue(childAs<IntLeaf>(26)->value() == 2);

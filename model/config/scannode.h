@@ -456,6 +456,13 @@ public:
     hmi::param::DoubleLeaf& rangeStart() const { return *childAs<hmi::param::DoubleLeaf>(33); }
     hmi::param::DoubleLeaf& range() const { return *childAs<hmi::param::DoubleLeaf>(34); }
     CountSelectorLeaf& countSelector() const { return *childAs<CountSelectorLeaf>(42); }
+    // What the scan's sub-nodes follow: the two settings whose value 1 the value set's
+    // enabling flag needs (scan mode and averaging), the option the extent's bounded
+    // values follow (child 25), the switch that keeps the third range's option flag off
+    // (child 77).
+    std::array<hmi::param::IntLeaf*, 2> enablingSettings() const { return {&scanMode(), childAs<hmi::param::IntLeaf>(15)}; }
+    hmi::param::IntLeaf& optionLeaf() const { return *childAs<hmi::param::IntLeaf>(25); }
+    hmi::param::IntLeaf& switchLeaf() const { return *childAs<hmi::param::IntLeaf>(77); }
     LawTableNode& lawTable() const { return *childAs<LawTableNode>(59); }
     BeamOutlineTable& beamTable() const { return *childAs<BeamOutlineTable>(63); }
     // The flag the scan's linked leaves follow; the scan classes set it. It is not stored

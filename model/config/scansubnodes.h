@@ -1,10 +1,14 @@
 #pragma once
 // The sub-nodes a scan builds below its entry: the scan's sub-settings group, its
 // extent, the value set and value group, the result and path nodes, the third range
-// node and the path binding. Each carries here the members the scan reads; the classes
-// are completed where their own settings are built.
+// node and the path binding. The least forms here carry the members the scan reads;
+// the classes are completed where their own settings are built (the extent node, the
+// value set and group and the third range node already are, in their own headers).
 
 #include "model/config/modelnode.h"
+#include "model/config/scanextentnode.h"
+#include "model/config/scanvaluegroup.h"
+#include "model/config/scanvalueset.h"
 #include "model/config/thirdrangenode.h"
 
 namespace hmi::model {
@@ -23,41 +27,6 @@ class ScanSubSettings : public ScanSubNodeBase<ScanSubSettings>
 public:
     static constexpr char storedClassName[] = "model::ScanSubSettings";
     using ScanSubNodeBase::ScanSubNodeBase;
-};
-
-// The scan's extent (child 19); its value is the start of the extent.
-class ScanExtentNode : public ScanSubNodeBase<ScanExtentNode>
-{
-public:
-    static constexpr char storedClassName[] = "model::ScanExtentNode";
-    ScanExtentNode(hmi::param::Param* parent, const QString& name, bool bound)
-        : ScanSubNodeBase(parent, name)
-        , m_bound(bound)
-    {
-    }
-    bool isBound() const { return m_bound; }
-
-    hmi::param::DoubleLeaf extent{this, QStringLiteral("extent"), 0.0};
-
-private:
-    bool m_bound;
-};
-
-class ScanValueSet : public ScanSubNodeBase<ScanValueSet>
-{
-public:
-    static constexpr char storedClassName[] = "model::ScanValueSet";
-    using ScanSubNodeBase::ScanSubNodeBase;
-};
-
-// The first alternative of a scan's selection: counts while its flag is set.
-class ScanValueGroup : public ScanSubNodeBase<ScanValueGroup>
-{
-public:
-    static constexpr char storedClassName[] = "model::ScanValueGroup";
-    using ScanSubNodeBase::ScanSubNodeBase;
-
-    hmi::param::BoolValueLeaf enabled{this, QStringLiteral("enabled"), false};
 };
 
 // A node that answers one integer: the value paired with an alternative.

@@ -99,26 +99,6 @@ void OptionFlagLeaf::fromXml(const QDomElement& element)
     }));
 }
 
-RangeLinkedLeaf::RangeLinkedLeaf(Param* parent, const QString& name)
-    : LinkedLeaf(parent, name, true)
-{
-}
-
-Param* RangeLinkedLeaf::scanOwner() const
-{
-    Param* range = parent();
-    return range ? range->parent() : nullptr;
-}
-
-void RangeLinkedLeaf::dependencyChanged(Param* source)
-{
-    if (dynamic_cast<const CommonScanElement*>(scanOwner())) {
-        LinkedLeaf::dependencyChanged(source);
-        return;
-    }
-    setValue(Value(0));
-}
-
 ThirdRangeNode::ThirdRangeNode(Param* parent, const QString& name, ScanNode* scan, hmi::param::IntLeaf* switchLeaf)
     : ModelNode(parent, name)
     , forcedFlag(this, QStringLiteral("forcedFlag"), scan)
@@ -128,11 +108,11 @@ ThirdRangeNode::ThirdRangeNode(Param* parent, const QString& name, ScanNode* sca
     , linkedState(std::make_unique<RangeLinkedLeaf>(this, QStringLiteral("linkedState")))
 {
     levelA.setValue(thirdrange::levelDefault);
-    levelB.setValue(thirdrange::levelBDefault);
-    limitA.setValue(thirdrange::levelDefault);
-    limitB.setValue(thirdrange::levelDefault);
-    limitC.setValue(thirdrange::limitCDefault);
-    limitD.setValue(thirdrange::limitDDefault);
+}
+
+int ThirdRangeNode::validityMode(QString& message) const
+{
+    return linkedNodeStatus(linkedState.get(), ModelNode::validityMode(message));
 }
 
 } // namespace hmi::model

@@ -4,7 +4,7 @@
 // the first format version stored.
 
 #include "model/config/modelnode.h"
-#include "model/document/linkedleaf.h"
+#include "model/config/scanmemberleaves.h"
 
 #include <memory>
 
@@ -60,14 +60,7 @@ private:
 };
 
 // The range's linked state: held by the range node, it belongs to the scan above it.
-class RangeLinkedLeaf : public LinkedLeaf
-{
-public:
-    RangeLinkedLeaf(hmi::param::Param* parent, const QString& name);
-    hmi::param::Param* scanOwner() const override;
-    // Until its scan answers a lead node it cannot follow links: any change resets it.
-    void dependencyChanged(hmi::param::Param* source) override;
-};
+using RangeLinkedLeaf = ScanMemberLink;
 
 class ThirdRangeNode : public ModelNode<ThirdRangeNode>
 {
@@ -78,6 +71,9 @@ public:
     ThirdRangeNode(hmi::param::Param* parent, const QString& name, ScanNode* scan = nullptr,
                    hmi::param::IntLeaf* switchLeaf = nullptr);
 
+    // 2 (accept) while the linked state is 0, else the node's plain answer.
+    int validityMode(QString& message) const override;
+
     ForcedFlagLeaf forcedFlag;
     std::unique_ptr<hmi::param::BoolValueLeaf> heapFlag;
     RangeCModeLeaf rangeCMode;
@@ -85,13 +81,13 @@ public:
     hmi::param::DoubleLeaf offsetValue{this, QStringLiteral("offsetValue"), 0.0};
     hmi::param::BoolValueLeaf flagB{this, QStringLiteral("flagB"), false};
     hmi::param::BoolValueLeaf flagC{this, QStringLiteral("flagC"), false};
-    hmi::param::DoubleLeaf levelA{this, QStringLiteral("levelA"), 0.0};
-    hmi::param::DoubleLeaf levelB{this, QStringLiteral("levelB"), 0.0};
+    hmi::param::DoubleLeaf levelA{this, QStringLiteral("levelA"), 0.0, hmi::param::PlainHolder};
+    ConstantDefaultLeaf levelB{this, QStringLiteral("levelB"), thirdrange::levelBDefault, hmi::param::LengthHolder};
     std::unique_ptr<RangeLinkedLeaf> linkedState;
-    hmi::param::DoubleLeaf limitA{this, QStringLiteral("limitA"), 0.0};
-    hmi::param::DoubleLeaf limitB{this, QStringLiteral("limitB"), 0.0};
-    hmi::param::DoubleLeaf limitC{this, QStringLiteral("limitC"), 0.0};
-    hmi::param::DoubleLeaf limitD{this, QStringLiteral("limitD"), 0.0};
+    ConstantDefaultLeaf limitA{this, QStringLiteral("limitA"), thirdrange::levelDefault, hmi::param::LengthHolder};
+    ConstantDefaultLeaf limitB{this, QStringLiteral("limitB"), thirdrange::levelDefault, hmi::param::LengthHolder};
+    ConstantDefaultLeaf limitC{this, QStringLiteral("limitC"), thirdrange::limitCDefault, hmi::param::LengthHolder};
+    ConstantDefaultLeaf limitD{this, QStringLiteral("limitD"), thirdrange::limitDDefault, hmi::param::PlainHolder};
 };
 
 } // namespace hmi::model
