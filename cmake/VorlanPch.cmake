@@ -27,12 +27,6 @@ function(_vorlan_use_pch name role)
     if(NOT VORLAN_PCH OR (role STREQUAL "library" AND NOT VORLAN_PCH_LIBRARIES))
         return()
     endif()
-    if(role STREQUAL "test")
-        # AUTOMOC's collection file of a test is empty (tests include their own moc output):
-        # loading the binary header would cost far more than compiling it.
-        set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
-                     PROPERTY SKIP_PRECOMPILE_HEADERS ON)
-    endif()
     set_property(GLOBAL APPEND PROPERTY VORLAN_PCH_TARGETS ${name})
     set_property(TARGET ${name} PROPERTY VORLAN_PCH_ROLE ${role})
     get_property(deferred GLOBAL PROPERTY VORLAN_PCH_DEFERRED)

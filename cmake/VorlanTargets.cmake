@@ -26,6 +26,35 @@ file(CHMOD ${VORLAN_TEST_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRI
 set(VORLAN_TEST_HOME ${PROJECT_BINARY_DIR}/test-home)
 file(MAKE_DIRECTORY ${VORLAN_TEST_HOME})
 
+# A test's moc runs as a plain custom command instead of AUTOMOC: the automatic tools' scan,
+# predefinition and collection steps cost about four times what moc itself costs, on every
+# test (tests have no forms or resources, so all three are off).
+# A test source that includes "<name>.moc" gets that file; a listed header with Q_OBJECT
+# (a shared fixture) gets its moc source compiled into the test.
+function(_vorlan_moc_test_sources name)
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    set(moc_dir ${CMAKE_CURRENT_BINARY_DIR}/${name}_moc)
+    foreach(source IN LISTS ARGN)
+        get_filename_component(path ${source} ABSOLUTE)
+        get_filename_component(base ${source} NAME_WE)
+        get_filename_component(extension ${source} LAST_EXT)
+        if(extension STREQUAL ".cpp")
+            file(STRINGS ${path} included REGEX "^#include \"${base}\\.moc\"")
+            if(included)
+                qt5_generate_moc(${path} ${moc_dir}/${base}.moc TARGET ${name})
+                set_property(SOURCE ${path} APPEND PROPERTY OBJECT_DEPENDS ${moc_dir}/${base}.moc)
+                target_include_directories(${name} PRIVATE ${moc_dir})
+            endif()
+        elseif(extension STREQUAL ".h")
+            file(STRINGS ${path} declared REGEX "Q_OBJECT")
+            if(declared)
+                qt5_generate_moc(${path} ${moc_dir}/moc_${base}.cpp TARGET ${name})
+                target_sources(${name} PRIVATE ${moc_dir}/moc_${base}.cpp)
+            endif()
+        endif()
+    endforeach()
+endfunction()
+
 # vorlan_add_test(<name> SOURCES ... [LIBS ...] [XVFB])
 # A QtTest executable run by ctest. Without XVFB it runs on the offscreen platform;
 # with XVFB it gets a real X display (needed by OpenGL/VTK rendering).
@@ -33,6 +62,7 @@ function(vorlan_add_test name)
     cmake_parse_arguments(ARG "XVFB" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE vorlan_compile_options Qt5::Test ${ARG_LIBS})
+    _vorlan_moc_test_sources(${name} ${ARG_SOURCES})
     _vorlan_use_pch(${name} test)
     if(ARG_XVFB)
         add_test(NAME ${name}
