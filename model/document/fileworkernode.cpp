@@ -540,7 +540,7 @@ void FileWorkerNode::slotCycleTimeout()
 bool FileWorkerNode::validate(QString& message) const
 {
     if (!m_setupStamp->isDirty() || isIdle())
-        return true;
+        return ModelNode::validate(message);
     if (!message.isNull())
         message += workerText("The acquisition setup cannot change while the unit is running.");
     return false;

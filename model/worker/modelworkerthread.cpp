@@ -5,6 +5,7 @@
 #include "model/document/fileworkernode.h"
 #include "model/worker/framelayout.h"
 
+#include <QCoreApplication>
 #include <QtEndian>
 
 namespace hmi::model {
@@ -72,6 +73,9 @@ void ModelWorkerThread::slotDrainAndQuit()
         m_ended = false;
     }
     m_owner->disconnectFrameReceiver(this, "slotRecordFrame");
+    // Deleted by the main thread once the thread has ended.
+    if (QCoreApplication::instance())
+        moveToThread(QCoreApplication::instance()->thread());
     quit();
 }
 

@@ -158,7 +158,8 @@ private slots:
         elapsed.start();
         int cycle = 0;
         auto unit = makeUnit(QStringLiteral("replay:loop"), 0);
-        while (elapsed.elapsed() < 2000) {
+        // At least two files, however loaded the machine.
+        while (elapsed.elapsed() < 2000 || cycle < 6) {
             FileNode* file = addFile();
             FileWorkerNode* worker = file->worker();
             FrameRecorder receiver;

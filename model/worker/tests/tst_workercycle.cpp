@@ -169,6 +169,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(receiver.ended(), timeoutMs);
         QVERIFY(!worker->scanStamp()->hasStamp());
         QVERIFY(!worker->runStamp()->hasStamp());
+        // Never recording: no store was opened.
+        QVERIFY(worker->recorder()->isUnprepared());
+        QVERIFY(file->scratchFileName().isEmpty());
 
         // Running again applies everything again; restart waits for the unit, then the
         // run goes on.
@@ -178,6 +181,9 @@ private slots:
         QVERIFY(worker->scanStamp()->hasStamp());
         worker->restart(0);
         QVERIFY(worker->isIdle());
+        // The end of the stopped run was posted before the unit went idle.
+        QCoreApplication::sendPostedEvents(&receiver, FrameEvent::frameEventType);
+        QVERIFY(receiver.ended());
         receiver.clear();
         QTRY_VERIFY_WITH_TIMEOUT(receiver.ids().size() >= 3 && receiver.ids().front() == 1, timeoutMs);
 
@@ -189,6 +195,26 @@ private slots:
         QVERIFY(!worker->boundUnit());
         QVERIFY(unit->text().isEmpty());
         QVERIFY(!worker->bindingEnabled()->value());
+        removeFile(file);
+    }
+
+    // The position of the newest frame reaches the worker's position node; the end of
+    // the data puts it back to 0.
+    void positionFollowsTheNewestFrame()
+    {
+        FileNode* file = addFile();
+        FileWorkerNode* worker = file->worker();
+        auto unit = replayUnitFor(file, QStringLiteral("replay:position"), pathOf(QStringLiteral("position.kdu")), 8);
+        unit->setPositionTable({{1000, -500}, {1500, -250}, {2250, 4000}, {3000, 0}});
+        unit->withholdFrom(3);
+        chooseDevice(file, QStringLiteral("replay:position"));
+        setRunState(worker, FileWorkerNode::Running);
+        QTRY_COMPARE_WITH_TIMEOUT(worker->currentFrame().id(), quint64(3), timeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(worker->currentPosition->axis0Position->value(), 2.25, timeoutMs);
+        QCOMPARE(worker->currentPosition->axis1Position->value(), 4.0);
+        unit->withholdFrom(-1);
+        QTRY_VERIFY_WITH_TIMEOUT(worker->isIdle(), timeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(worker->currentPosition->axis0Position->value(), 0.0, timeoutMs);
         removeFile(file);
     }
 
@@ -229,7 +255,8 @@ private slots:
         int cycle = 0;
         std::unique_ptr<ReplayUnit> unit;
         const QString name = QStringLiteral("replay:loop");
-        while (elapsed.elapsed() < 2000) {
+        // At least two files, however loaded the machine.
+        while (elapsed.elapsed() < 2000 || cycle < 6) {
             FileNode* file = addFile();
             FileWorkerNode* worker = file->worker();
             if (!unit) {
