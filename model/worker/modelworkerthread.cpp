@@ -53,6 +53,14 @@ ValueStore* ModelWorkerThread::openStore() const
     return m_store && m_store->isOpen() ? m_store : nullptr;
 }
 
+void ModelWorkerThread::run()
+{
+    exec();
+    // What the thread did is ordered before the owner's return from shutdown() also for
+    // tools that do not see the wait inside QThread.
+    std::lock_guard<std::mutex> lock(m_mutex);
+}
+
 void ModelWorkerThread::shutdown()
 {
     if (m_shutDown)
@@ -61,6 +69,7 @@ void ModelWorkerThread::shutdown()
     // Behind every frame already queued.
     QMetaObject::invokeMethod(this, "slotDrainAndQuit", Qt::QueuedConnection);
     wait();
+    std::lock_guard<std::mutex> lock(m_mutex);
 }
 
 void ModelWorkerThread::slotDrainAndQuit()

@@ -53,6 +53,9 @@ public:
 public slots:
     void slotRecordFrame(hmi::model::ChainHandle frame);
 
+protected:
+    void run() override;
+
 private slots:
     void slotDrainAndQuit();
 

@@ -458,11 +458,10 @@ private slots:
             config->scans()->appendElement(scanClassNameForKind(ScanKind(3)));
         }
         UnitConfig record;
-        QByteArray expected(int(sizeof(UnitConfig)), '\0');
+        uchar bytes[sizeof(UnitConfig)] = {};
         {
             ParamSysLocker locker;
             record = encoderRecord(*setup);
-            auto* bytes = reinterpret_cast<uchar*>(expected.data());
             const EncoderAxisNode* axes[2] = {setup->scanAxis(), setup->indexAxis()};
             bytes[0] = 1;
             bytes[1] = 1;
@@ -483,6 +482,7 @@ private slots:
                 qToLittleEndian<qint32>(qint32(std::lround(axes[i]->end()->value() * 1000.0)), at + 24);
             }
         }
+        const QByteArray expected(reinterpret_cast<const char*>(bytes), int(sizeof bytes));
         QCOMPARE(qFromLittleEndian<qint32>(expected.constData() + 16), 1235);
         QCOMPARE(qFromLittleEndian<qint32>(expected.constData() + 20), -2500);
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(&record), int(sizeof(UnitConfig))), expected);
