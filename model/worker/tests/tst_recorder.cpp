@@ -193,6 +193,8 @@ private slots:
         const QString name = store->fileName();
         recorder->prepare(store, EncoderGrid());
         const int frames = 300;
+        // The recorder is held up, so that the frames are still queued at the close.
+        QMetaObject::invokeMethod(recorder, [] { QThread::msleep(300); }, Qt::QueuedConnection);
         for (int k = 0; k < frames; ++k)
             send(recorder, blockFrame(1, 64, k, 0, true), quint64(k + 1));
         removeFile(file);
