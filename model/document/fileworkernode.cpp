@@ -354,9 +354,21 @@ void FileWorkerNode::releaseFrame(quint64 id)
     if (!unit)
         return;
     unit->releaseFramesUpTo(qint64(id));
-    // A triggered run makes its next frame once one is handed back.
-    if (m_mode.load() == 1 && unit->state() == 1)
-        unit->continueRun();
+    // A triggered run makes its next frame once one is handed back. The unit is run by
+    // this node's thread only: a release in another thread asks it to continue.
+    if (m_mode.load() != 1)
+        return;
+    if (m_continues.fetch_add(1) == 0)
+        QMetaObject::invokeMethod(this, "slotContinueRun", Qt::QueuedConnection);
+}
+
+void FileWorkerNode::slotContinueRun()
+{
+    const std::shared_ptr<UnitPort> unit = this->unit();
+    for (int pending = m_continues.exchange(0); pending > 0; --pending) {
+        if (unit && m_mode.load() == 1 && unit->state() == 1)
+            unit->continueRun();
+    }
 }
 
 // --- receivers ----------------------------------------------------------------------------

@@ -163,6 +163,8 @@ public slots:
     // which is saved and closed.
     void slotRecordingEnded();
     void slotApplyPosition();
+    // Lets a triggered run make a frame for each frame handed back meanwhile.
+    void slotContinueRun();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -190,6 +192,7 @@ private:
     std::atomic<bool> m_updatePending{false};
     std::atomic<quint64> m_cycles{0};
     std::atomic<bool> m_positionPending{false};
+    std::atomic<int> m_continues{0};
     std::atomic<qint32> m_scanCounts{0};
     std::atomic<qint32> m_indexCounts{0};
 
