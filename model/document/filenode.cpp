@@ -135,6 +135,9 @@ FileNode::FileNode(Param* parent, const QString& name, const QString& productId)
 FileNode::~FileNode()
 {
     ParamSysLocker locker;
+    // The recorder saves what it recorded before the store and the configuration go.
+    if (m_worker)
+        m_worker->shutdownRecorder();
     try {
         if (parentParam())
             ParamSys::closeJournal(m_config);

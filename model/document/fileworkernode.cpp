@@ -1,15 +1,39 @@
 #include "model/document/fileworkernode.h"
 
+#include "model/document/confignode.h"
+#include "model/document/filenode.h"
+#include "model/document/filessection.h"
+#include "model/config/scanentry.h"
+#include "model/state/encoderpositionnode.h"
+#include "model/worker/collectfromids.h"
+#include "model/worker/framelayout.h"
+#include "model/worker/modelworkerthread.h"
+#include "model/worker/peakintervalmeter.h"
 #include "model/worker/unitport.h"
+#include "model/worker/unitrecords.h"
+#include "model/worker/viewfilecompanion.h"
 
 #include "base/exception.h"
 #include "base/logger.h"
 #include "base/registeredobject.h"
+#include "param/deventry.h"
+#include "param/listparam.h"
+#include "param/paramref.h"
 #include "param/paramsys.h"
+#include "param/xmlcontext.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QtEndian>
 
 namespace hmi::model {
+
+using hmi::param::Param;
+using hmi::param::ParamSys;
+using hmi::param::ParamSysLocker;
+using hmi::param::StampParam;
 
 namespace {
 
@@ -23,18 +47,101 @@ QByteArray receiverMemberName(const char* member)
     return parenthesis >= 0 ? name.left(parenthesis) : name;
 }
 
+QString workerText(const char* text)
+{
+    return QCoreApplication::translate("hmi::model::FileWorkerNode", text);
+}
+
+std::unique_ptr<UnitPort> registryUnit(const QString& name)
+{
+    try {
+        return std::make_unique<ThreadedUnitPort>(name);
+    } catch (const Exception& e) {
+        throw Exception(workerText("No processing unit can be used for the device: %1 (%2)").arg(name, e.message()),
+                        InternalError);
+    }
+}
+
+FileWorkerNode::UnitFinder& unitFinder()
+{
+    static FileWorkerNode::UnitFinder finder = registryUnit;
+    return finder;
+}
+
+// A device that is used without a processing unit.
+bool isOfflineDevice(const Param* device)
+{
+    const auto* entry = dynamic_cast<const hmi::param::DevEntry*>(device);
+    return entry && entry->offline.value();
+}
+
+// Cycle timer delays: a pseudo-random share of this many milliseconds.
+const double cycleDelayScale = 100.0;
+
 } // namespace
 
-FileWorkerNode::FileWorkerNode(hmi::param::Param* parent, const QString& name)
+FileWorkerNode::FileWorkerNode(Param* parent, const QString& name)
     : ModelNode(parent, name),
+      FileWorkerInterface(this),
       m_frameOwner(std::make_shared<FrameOwnerBlock>(this)),
       m_pumpLink(std::make_shared<PumpLink>())
 {
     m_pumpLink->node = this;
+    ParamSysLocker locker;
+    m_deviceStamp = new StampParam(this, QStringLiteral("deviceStamp"));
+    m_setupStamp = new StampParam(this, QStringLiteral("setupStamp"));
+    m_scanStamp = new StampParam(this, QStringLiteral("scanStamp"));
+    m_runStamp = new StampParam(this, QStringLiteral("runStamp"));
+    m_encoderStampA = new StampParam(this, QStringLiteral("encoderStampA"));
+    m_encoderStampB = new StampParam(this, QStringLiteral("encoderStampB"));
+    m_runState = new hmi::param::IntLeaf(this, QStringLiteral("runState"), 0);
+    m_bindingEnabled = new hmi::param::BoolValueLeaf(this, QStringLiteral("bindingEnabled"), true);
+    m_cycleTimer = new QTimer(this);
+    m_cycleTimer->setSingleShot(true);
+    m_peakMeter = std::make_unique<PeakIntervalMeter>(nullptr, true);
+
+    auto* fileNode = dynamic_cast<FileNode*>(parent);
+    FilesSection* section = FilesSection::instance();
+    if (!fileNode || !section || parent->parentParam() != section) {
+        // A trial load: the unit is left alone.
+        m_bindingEnabled->setValue(false);
+        return;
+    }
+    m_recorder = std::make_unique<ModelWorkerThread>(this, fileNode->objectName());
+    m_companion = createViewFileCompanion(this);
+    itemsA->setValidationMode(ValidationOff);
+    itemsB->setValidationMode(ValidationOff);
+    // The refusal of setup changes while the unit works does not depend on the file's
+    // validation switch.
+    setValidationMode(ValidationOn);
+    addDependency(m_setupStamp);
+    // A change of any watched part asks for one cycle, however many changes come.
+    for (StampParam* stamp : {m_deviceStamp, m_scanStamp, m_runStamp, m_encoderStampA, m_encoderStampB})
+        QObject::connect(stamp, &Param::signalChanged, this, [this] { requestQueued(); }, Qt::DirectConnection);
+
+    ConfigNode* config = fileNode->config();
+    InspectionNode* inspection = config->inspection();
+    EncoderSetupNode* encoder = config->encoderSetup();
+    m_deviceStamp->addDependency(inspection->devReference());
+    m_deviceStamp->addDependency(m_runState);
+    m_setupStamp->addDependency(config->scans());
+    m_setupStamp->addDependency(inspection->devReference());
+    m_setupStamp->addDependency(encoder->mode());
+    for (int i = 0; i < 2; ++i) {
+        EncoderAxisNode* axis = encoder->axis(i);
+        for (Param* source : {static_cast<Param*>(axis->start()), static_cast<Param*>(axis->step()),
+                              static_cast<Param*>(axis->length()), static_cast<Param*>(axis->resolution())})
+            m_setupStamp->addDependency(source);
+        m_encoderStampA->addDependency(axis->preset());
+    }
+    m_encoderStampB->addDependency(encoder->auxiliaryFlag());
+    QObject::connect(encoder->mode(), &Param::signalChanged, this, &FileWorkerNode::slotPushMode,
+                     Qt::QueuedConnection);
 }
 
 FileWorkerNode::~FileWorkerNode()
 {
+    shutdownRecorder();
     {
         std::lock_guard<std::mutex> lock(m_pumpLink->mutex);
         unbindUnitLocked();
@@ -42,9 +149,15 @@ FileWorkerNode::~FileWorkerNode()
     }
     // Handles that outlive the node release nothing from now on.
     m_frameOwner->detach();
+    m_peakMeter.reset();
     std::lock_guard<std::mutex> lock(m_receiversMutex);
     for (const QMetaObject::Connection& watch : qAsConst(m_receiverWatch))
         QObject::disconnect(watch);
+}
+
+FileNode* FileWorkerNode::file() const
+{
+    return dynamic_cast<FileNode*>(parentParam());
 }
 
 void FileWorkerNode::requestUpdate(bool /*immediate*/) noexcept
@@ -58,15 +171,22 @@ void FileWorkerNode::closing(bool closing) noexcept
     m_closing.store(closing);
 }
 
-hmi::param::Param* FileWorkerNode::findCursorNode(const QString& cursorId) const
+Param* FileWorkerNode::findCursorNode(const QString& cursorId) const
 {
-    hmi::param::ParamSysLocker locker;
-    for (hmi::param::Param* child : cursors.children()) {
+    ParamSysLocker locker;
+    for (Param* child : itemsA->children()) {
         if (child->objectName() == cursorId)
             return child;
     }
     return nullptr;
 }
+
+void FileWorkerNode::setUnitFinder(UnitFinder finder)
+{
+    unitFinder() = finder ? std::move(finder) : UnitFinder(registryUnit);
+}
+
+// --- binding and the pump -----------------------------------------------------------------
 
 void FileWorkerNode::bindUnit(std::unique_ptr<UnitPort> unit, const QString& fileId)
 {
@@ -94,12 +214,16 @@ void FileWorkerNode::bindUnit(std::unique_ptr<UnitPort> unit, const QString& fil
                     link->node->pumpLocked();
             },
             Qt::DirectConnection);
+        // The unit's progress runs a cycle in this node's thread.
+        m_statusConnection = QObject::connect(notifier, &RegisteredObject::statusChanged, this,
+                                              [this](int) { requestQueued(); }, Qt::QueuedConnection);
     }
 }
 
 void FileWorkerNode::unbindUnitLocked()
 {
     QObject::disconnect(m_pumpConnection);
+    QObject::disconnect(m_statusConnection);
     std::shared_ptr<UnitPort> unit;
     {
         std::lock_guard<std::mutex> unitLock(m_unitMutex);
@@ -115,6 +239,12 @@ UnitPort* FileWorkerNode::boundUnit() const
 {
     std::lock_guard<std::mutex> lock(m_unitMutex);
     return m_unit.get();
+}
+
+std::shared_ptr<UnitPort> FileWorkerNode::unit() const
+{
+    std::lock_guard<std::mutex> lock(m_unitMutex);
+    return m_unit;
 }
 
 bool FileWorkerNode::isIdle() const
@@ -135,16 +265,17 @@ void FileWorkerNode::pumpFrames()
     pumpLocked();
 }
 
+void FileWorkerNode::slotPumpFrames()
+{
+    pumpFrames();
+}
+
 void FileWorkerNode::pumpLocked()
 {
-    std::shared_ptr<UnitPort> unit;
-    {
-        std::lock_guard<std::mutex> unitLock(m_unitMutex);
-        unit = m_unit;
-    }
+    const std::shared_ptr<UnitPort> unit = this->unit();
     if (!unit)
         return;
-    const qint64 count = unit->frameCount();
+    qint64 count = unit->frameCount();
     quint64 id = m_head.current().id();
     if (count <= 0) {
         // The run has ended: one end-of-data element, then the unit may let go of every
@@ -153,6 +284,7 @@ void FileWorkerNode::pumpLocked()
             ChainHandle end(0, nullptr, m_frameOwner);
             m_head.advance(end);
             m_head.reset();
+            notePosition(nullptr);
             publishFrame(end);
             m_frameOwner->beginRun();
             {
@@ -164,6 +296,9 @@ void FileWorkerNode::pumpLocked()
         unit->releaseFramesUpTo(0);
         return;
     }
+    // One frame per announcement in mode 5.
+    if (m_mode.load() == 5 && id < quint64(count))
+        count = qint64(id + 1);
     // A frame the unit counts but cannot give ends the pass; the head stays, and the next
     // announcement tries again.
     for (int taken = 0; id < quint64(count) && taken < maxFramesPerPump; ++taken) {
@@ -171,9 +306,36 @@ void FileWorkerNode::pumpLocked()
         if (!frame)
             break;
         ++id;
-        ChainHandle next(id, frame, m_frameOwner);
+        const qint64 bytes = unit->frameSize();
+        if (bytes >= frameHeaderBytes)
+            m_peakMeter->record(qFromLittleEndian<quint64>(frame + frameIntervalOffset));
+        ChainHandle next(id, frame, m_frameOwner, bytes);
         m_head.advance(next);
+        notePosition(frame);
         publishFrame(next);
+    }
+}
+
+// The pump runs in the unit's thread and never takes the tree lock: the newest position
+// is kept here and applied by one queued call, however many frames came meanwhile.
+void FileWorkerNode::notePosition(const char* frame)
+{
+    m_scanCounts.store(frame ? qFromLittleEndian<qint32>(frame + frameScanPositionOffset) : 0);
+    m_indexCounts.store(frame ? qFromLittleEndian<qint32>(frame + frameIndexPositionOffset) : 0);
+    if (!m_positionPending.exchange(true))
+        QMetaObject::invokeMethod(this, "slotApplyPosition", Qt::QueuedConnection);
+}
+
+void FileWorkerNode::slotApplyPosition()
+{
+    m_positionPending.store(false);
+    const int both = 3;
+    const double first = double(m_scanCounts.load()) / countsPerUnit;
+    const double second = double(m_indexCounts.load()) / countsPerUnit;
+    try {
+        setCurrentPosition(&both, &first, &second);
+    } catch (const Exception& e) {
+        logWarning(QStringLiteral("%1: the newest frame's position was not taken: %2").arg(path(), e.message()));
     }
 }
 
@@ -189,9 +351,27 @@ void FileWorkerNode::releaseFrame(quint64 id)
         m_releasedUpTo = id;
         unit = m_unit;
     }
-    if (unit)
-        unit->releaseFramesUpTo(qint64(id));
+    if (!unit)
+        return;
+    unit->releaseFramesUpTo(qint64(id));
+    // A triggered run makes its next frame once one is handed back. The unit is run by
+    // this node's thread only: a release in another thread asks it to continue.
+    if (m_mode.load() != 1)
+        return;
+    if (m_continues.fetch_add(1) == 0)
+        QMetaObject::invokeMethod(this, "slotContinueRun", Qt::QueuedConnection);
 }
+
+void FileWorkerNode::slotContinueRun()
+{
+    const std::shared_ptr<UnitPort> unit = this->unit();
+    for (int pending = m_continues.exchange(0); pending > 0; --pending) {
+        if (unit && m_mode.load() == 1 && unit->state() == 1)
+            unit->continueRun();
+    }
+}
+
+// --- receivers ----------------------------------------------------------------------------
 
 bool FileWorkerNode::connectFrameReceiver(QObject* receiver, const char* member)
 {
@@ -245,18 +425,21 @@ void FileWorkerNode::publishFrame(const ChainHandle& frame)
 {
     // A receiver being destroyed waits in dropReceiver() until this loop is done, and
     // its destructor then discards what was posted to it.
-    std::lock_guard<std::mutex> lock(m_receiversMutex);
-    for (auto entry = m_receivers.cbegin(); entry != m_receivers.cend(); ++entry) {
-        QObject* receiver = entry.key();
-        const bool ownThread = receiver->thread() == thread();
-        for (const QByteArray& member : entry.value()) {
-            if (ownThread)
-                QCoreApplication::postEvent(receiver, new FrameEvent(frame, member));
-            else
-                QMetaObject::invokeMethod(receiver, member.constData(), Qt::QueuedConnection,
-                                          Q_ARG(hmi::model::ChainHandle, frame));
+    {
+        std::lock_guard<std::mutex> lock(m_receiversMutex);
+        for (auto entry = m_receivers.cbegin(); entry != m_receivers.cend(); ++entry) {
+            QObject* receiver = entry.key();
+            const bool ownThread = receiver->thread() == thread();
+            for (const QByteArray& member : entry.value()) {
+                if (ownThread)
+                    QCoreApplication::postEvent(receiver, new FrameEvent(frame, member));
+                else
+                    QMetaObject::invokeMethod(receiver, member.constData(), Qt::QueuedConnection,
+                                              Q_ARG(hmi::model::ChainHandle, frame));
+            }
         }
     }
+    emit signalNewFrame(frame);
 }
 
 bool FileWorkerNode::eventFilter(QObject* watched, QEvent* event)
@@ -272,6 +455,504 @@ bool FileWorkerNode::eventFilter(QObject* watched, QEvent* event)
         logWarning(QStringLiteral("A frame receiver failed: %1").arg(e.message()));
     }
     return true;
+}
+
+// --- the interface's small operations -----------------------------------------------------
+
+void FileWorkerNode::requestQueued()
+{
+    if (!m_updatePending.exchange(true))
+        QMetaObject::invokeMethod(this, "slotUpdate", Qt::QueuedConnection);
+}
+
+void FileWorkerNode::armRecorder()
+{
+    if (m_recorder)
+        m_recorder->setRestartRequested(true);
+}
+
+double FileWorkerNode::measuredRate() const
+{
+    return m_peakMeter->value() * m_rateFactor.load();
+}
+
+void FileWorkerNode::setCurrentPosition(const int* which, const double* first, const double* second)
+{
+    ParamSysLocker locker(false);
+    if (which && (*which & 1) && first)
+        currentPosition->axis0Position->setValue(*first);
+    if (which && (*which & 2) && second)
+        currentPosition->axis1Position->setValue(*second);
+    if (itemsC->children().isEmpty())
+        return;
+    hmi::param::XmlContext context(currentPosition, hmi::param::XmlContext::Plain);
+    const QDomElement element = context.document().documentElement();
+    for (Param* item : itemsC->children())
+        item->fromXml(element);
+}
+
+void FileWorkerNode::setUnitFlag(bool flag)
+{
+    if (const std::shared_ptr<UnitPort> unit = this->unit())
+        unit->setFlag(flag);
+}
+
+void FileWorkerNode::setPeriod(double period)
+{
+    if (period == m_period)
+        return;
+    m_period = period;
+    emit signalRateChanged(periodRate());
+}
+
+double FileWorkerNode::periodRate() const
+{
+    return m_period > 0.0 ? double(timeUnit) / m_period : 0.0;
+}
+
+void FileWorkerNode::slotReportMessage(const QString& text)
+{
+    emit signalMessage(workerText("Acquisition"), text);
+}
+
+void FileWorkerNode::slotRelay()
+{
+    emit signalRelay();
+}
+
+// --- timers -------------------------------------------------------------------------------
+
+void FileWorkerNode::slotToggleCycle()
+{
+    if (m_cycleTimer->isActive()) {
+        m_cycleTimer->stop();
+        QObject::disconnect(m_cycleTimer, &QTimer::timeout, this, &FileWorkerNode::slotCycleTimeout);
+        return;
+    }
+    m_cycleTimer->setSingleShot(true);
+    QObject::connect(m_cycleTimer, &QTimer::timeout, this, &FileWorkerNode::slotCycleTimeout,
+                     Qt::UniqueConnection);
+    m_cycleTimer->start(cycleIntervalMs);
+}
+
+void FileWorkerNode::slotCycleTimeout()
+{
+    {
+        ParamSysLocker locker(false);
+        if (m_runState->value() == Stopped)
+            m_runState->setValue(Running);
+        else
+            requestQueued();
+    }
+    m_cycleTimer->start(int(QRandomGenerator::global()->generateDouble() * cycleDelayScale) + cycleIntervalMs);
+}
+
+// --- validation ---------------------------------------------------------------------------
+
+bool FileWorkerNode::validate(QString& message) const
+{
+    if (!m_setupStamp->isDirty() || isIdle())
+        return ModelNode::validate(message);
+    if (!message.isNull())
+        message += workerText("The acquisition setup cannot change while the unit is running.");
+    return false;
+}
+
+void FileWorkerNode::dependencyChanged(Param* /*source*/)
+{
+    notifyObservers(false);
+}
+
+// --- stop, restart, waiting ---------------------------------------------------------------
+
+void FileWorkerNode::stop(bool keepUnbound)
+{
+    {
+        ParamSysLocker locker(false);
+        m_runState->setValue(Stopped);
+    }
+    waitUntilIdle();
+    {
+        ParamSysLocker locker(false);
+        m_bindingEnabled->setValue(!keepUnbound);
+    }
+    slotUpdate(false);
+}
+
+void FileWorkerNode::restart(int unused)
+{
+    if (QThread::currentThread() != thread()) {
+        // Waiting for the unit is the GUI thread's: the call goes there.
+        QMetaObject::invokeMethod(this, [this, unused] { restart(unused); }, Qt::QueuedConnection);
+        return;
+    }
+    if (!parentParam())
+        throw Exception(path() + workerText(": the worker ") + objectName() + workerText(" has no file"), ValueError);
+    bool wait = !isIdle();
+    if (!wait) {
+        ParamSysLocker locker;
+        wait = m_runState->value() == Stopped && m_recorder && m_recorder->openStore();
+    }
+    if (!wait)
+        return;
+    m_suspended = true;
+    waitUntilIdle();
+    m_suspended = false;
+    requestQueued();
+}
+
+void FileWorkerNode::waitUntilIdle()
+{
+    ParamSysLocker locker(false);
+    slotUpdate(true);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!isIdle()) {
+        ParamSys::releaseAll();
+        QCoreApplication::sendPostedEvents(nullptr, FrameEvent::frameEventType);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::yieldCurrentThread();
+        ParamSys::reacquire();
+        if (elapsed.elapsed() > idleWaitLimitMs) {
+            logWarning(QStringLiteral("%1: the unit did not become idle within %2 ms; going on (%3)")
+                           .arg(path())
+                           .arg(idleWaitLimitMs)
+                           .arg(stackTrace(10).join(QLatin1Char(' '))));
+            break;
+        }
+    }
+}
+
+// --- recording ----------------------------------------------------------------------------
+
+void FileWorkerNode::prepareRecording(FileNode* file)
+{
+    // A recording whose end has not been saved yet is saved first.
+    if (ValueStore* ended = m_recorder->takeEndedStore())
+        finishStoreLocked(ended);
+    ValueStore* store = file->openScratchStore();
+    m_recorder->prepare(store, EncoderGrid::of(*file->config()->encoderSetup()));
+    connectFrameReceiver(m_recorder.get(), "slotRecordFrame");
+}
+
+void FileWorkerNode::finishStoreLocked(ValueStore* store)
+{
+    FileNode* file = this->file();
+    try {
+        if (file)
+            file->writeDataValues();
+    } catch (const Exception& e) {
+        logWarning(QStringLiteral("%1: the recording's description was not written: %2").arg(path(), e.message()));
+    }
+    if (store->isOpen())
+        store->close(true);
+}
+
+void FileWorkerNode::slotRecordingEnded()
+{
+    if (!m_recorder)
+        return;
+    ParamSysLocker locker(false);
+    if (ValueStore* store = m_recorder->takeEndedStore())
+        finishStoreLocked(store);
+}
+
+void FileWorkerNode::shutdownRecorder()
+{
+    if (!m_recorder)
+        return;
+    // No frame is published from now on; those already queued reach the recorder.
+    {
+        std::lock_guard<std::mutex> lock(m_pumpLink->mutex);
+        unbindUnitLocked();
+    }
+    {
+        ParamSysLocker locker(false);
+        if (ValueStore* store = m_recorder->takeEndedStore()) {
+            finishStoreLocked(store);
+        } else if (m_recorder->openStore()) {
+            // The values first; the recorder then records what is queued and saves.
+            try {
+                if (FileNode* file = this->file())
+                    file->writeDataValues();
+            } catch (const Exception& e) {
+                logWarning(QStringLiteral("%1: the recording's description was not written: %2")
+                               .arg(path(), e.message()));
+            }
+        }
+    }
+    // The recorder takes no tree lock, so the wait cannot hold it up.
+    m_recorder->shutdown();
+    m_recorder.reset();
+}
+
+// --- the update cycle ---------------------------------------------------------------------
+
+void FileWorkerNode::slotUpdate()
+{
+    slotUpdate(false);
+}
+
+void FileWorkerNode::slotUpdate(bool /*force*/)
+{
+    m_updatePending.store(false);
+    if (m_closing.load())
+        return;
+    m_cycles.fetch_add(1);
+    UnitActions actions;
+    QString failure;
+    {
+        ParamSysLocker locker(false);
+        if (!parentParam()) {
+            logWarning(path() + QStringLiteral(": the worker ") + objectName() + QStringLiteral(" has no file"));
+            return;
+        }
+        bool stampSetup = true;
+        try {
+            stampSetup = planCycle(actions);
+        } catch (const Exception& e) {
+            failure = e.message();
+        }
+        if (stampSetup || !failure.isEmpty())
+            m_setupStamp->setStamp(hmi::param::nextSerial());
+    }
+    try {
+        runUnitActions(actions);
+    } catch (const Exception& e) {
+        failure = e.message();
+        // Whatever was not applied is applied again at the next start.
+        ParamSysLocker locker(false);
+        m_scanStamp->invalidate();
+        m_runStamp->invalidate();
+    }
+    if (!failure.isEmpty())
+        reportFailure(failure);
+}
+
+// The unit is called without the tree lock: a call may wait for the unit's thread, whose
+// pump may wait for frames to be let go by threads that need the lock.
+void FileWorkerNode::runUnitActions(UnitActions& actions)
+{
+    if (actions.empty())
+        return;
+    const bool parked = ParamSys::ownsLock();
+    if (parked)
+        ParamSys::releaseAll();
+    try {
+        for (const std::function<void()>& action : actions)
+            action();
+    } catch (...) {
+        if (parked)
+            ParamSys::reacquire();
+        throw;
+    }
+    if (parked)
+        ParamSys::reacquire();
+}
+
+void FileWorkerNode::reportFailure(const QString& text)
+{
+    armRecorder();
+    logWarning(QStringLiteral("Worker update failed: %1").arg(text));
+    emit signalMessage(workerText("Acquisition"), text);
+}
+
+bool FileWorkerNode::planCycle(UnitActions& actions)
+{
+    FileNode* file = this->file();
+    if (!file)
+        return false;
+    ConfigNode* config = file->config();
+    InspectionNode* inspection = config->inspection();
+    const QString fileId = file->objectName();
+
+    Param* wanted = nullptr;
+    if (m_bindingEnabled->value()) {
+        try {
+            wanted = inspection->devReference()->target();
+        } catch (const hmi::param::ParamNotFoundException&) {
+        }
+    }
+    if (m_device && m_device.data() != wanted) {
+        if (!isOfflineDevice(m_device) && boundUnit())
+            actions.push_back([this] { bindUnit(nullptr, QString()); });
+        m_device = nullptr;
+    }
+    if (!m_bindingEnabled->value())
+        return false;
+    if (!wanted)
+        throw Exception(workerText("The file names no device to acquire with."), InternalError);
+    if (!m_device) {
+        if (isOfflineDevice(wanted)) {
+            m_device = wanted;
+            m_primed = false;
+        } else {
+            auto port = std::make_shared<std::unique_ptr<UnitPort>>(unitFinder()(wanted->objectName()));
+            m_device = wanted;
+            // Bound after the lock; the next cycle goes on with the bound unit.
+            actions.push_back([this, port, fileId] {
+                try {
+                    bindUnit(std::move(*port), fileId);
+                } catch (...) {
+                    m_device = nullptr;
+                    throw;
+                }
+                slotPushMode();
+                requestQueued();
+            });
+            m_deviceStamp->setStamp(hmi::param::nextSerial());
+            return true;
+        }
+    }
+    m_deviceStamp->setStamp(hmi::param::nextSerial());
+    const int runState = m_runState->value();
+
+    if (isOfflineDevice(m_device)) {
+        if (runState == Stopped || m_suspended) {
+            m_primed = false;
+        } else if (!m_primed) {
+            m_primed = true;
+            EncoderSetupNode* encoder = config->encoderSetup();
+            currentPosition->setValues(encoder->scanAxis()->preset()->value(),
+                                       encoder->indexAxis()->preset()->value());
+            m_encoderStampA->setStamp(hmi::param::nextSerial());
+            emit signalConfigured();
+        }
+        return true;
+    }
+
+    const std::shared_ptr<UnitPort> unit = this->unit();
+    if (!unit) {
+        // Unbound meanwhile: bound again at the next change.
+        m_device = nullptr;
+        return true;
+    }
+    const int unitState = unit->state();
+    if (unitState == 2)
+        return false;
+    if (unitState == 0 && m_runStarted && runState != Stopped && !m_suspended) {
+        // The run ended on its own (its data ended): stopped, and applied afresh at the
+        // next start.
+        m_runStarted = false;
+        m_runState->setValue(Stopped);
+        m_scanStamp->invalidate();
+        m_runStamp->invalidate();
+        return true;
+    }
+    if (runState == Stopped || m_suspended) {
+        if (unitState == 1) {
+            m_runStarted = false;
+            actions.push_back([unit] { unit->stop(); });
+            m_scanStamp->invalidate();
+            m_runStamp->invalidate();
+        } else {
+            m_setupStamp->invalidate();
+        }
+        return true;
+    }
+    if (unitState == 0)
+        planStart(actions, file, runState);
+    else
+        planRunning(actions, runState);
+    return true;
+}
+
+void FileWorkerNode::planStart(UnitActions& actions, FileNode* file, int runState)
+{
+    ConfigNode* config = file->config();
+    EncoderSetupNode* encoder = config->encoderSetup();
+    const std::shared_ptr<UnitPort> unit = this->unit();
+    const bool encoded = encoder->mode()->isValue1or2();
+    const int mode = encoded ? 3 : 1;
+    const QVector<ScanStreamSpec> streams = scanStreams(*config->scans());
+    const QVariantHash channels = collectFromIds(config->inspection()->channelList());
+    const UnitConfig record = encoderRecord(*encoder);
+    const double firstStart = encoder->scanAxis()->start()->value();
+    const double secondStart = encoder->indexAxis()->start()->value();
+    // A change of a scan's sample count or laws restarts from scratch.
+    for (Param* element : config->scans()->children()) {
+        if (const ScanNode* scan = scanOf(element)) {
+            m_scanStamp->addDependencyOnce(scan->child(40));
+            m_setupStamp->addDependencyOnce(scan->child(40));
+        }
+    }
+    if (runState == Recording && m_recorder && m_recorder->isUnprepared())
+        prepareRecording(file);
+    m_mode.store(mode);
+    setPeriod(-1.0);
+    m_rateFactor.store(1.0);
+    currentPosition->setValues(firstStart, secondStart);
+    m_scanStamp->setStamp(hmi::param::nextSerial());
+    m_runStamp->setStamp(hmi::param::nextSerial());
+    m_encoderStampA->setStamp(hmi::param::nextSerial());
+    m_encoderStampB->setStamp(hmi::param::nextSerial());
+    actions.push_back([this, unit, mode, streams, channels, record, firstStart, secondStart] {
+        unit->prepare();
+        unit->setChannels(channels);
+        unit->setMode(mode);
+        if (mode == 1)
+            unit->setTiming(triggeredRate);
+        unit->setScanStreams(streams);
+        unit->setEncoderRecord(record);
+        unit->setPositions(toCounts(firstStart), toCounts(secondStart));
+        {
+            std::lock_guard<std::mutex> lock(m_unitMutex);
+            m_releasedUpTo = 0;
+        }
+        unit->start();
+        m_runStarted = true;
+        unit->run();
+        emit signalConfigured();
+        if (m_mode.load() == 1) {
+            unit->continueRun();
+            if (m_mode.load() == 1)
+                unit->continueRun();
+        }
+    });
+}
+
+void FileWorkerNode::planRunning(UnitActions& actions, int /*runState*/)
+{
+    const std::shared_ptr<UnitPort> unit = this->unit();
+    FileNode* file = this->file();
+    EncoderSetupNode* encoder = file->config()->encoderSetup();
+    if (m_runState->value() == Recording && m_recorder && m_recorder->isUnprepared())
+        prepareRecording(file);
+    actions.push_back([unit] { unit->run(); });
+    if (m_scanStamp->isDirty())
+        m_scanStamp->setStamp(hmi::param::nextSerial());
+    if (m_runStamp->isDirty())
+        m_runStamp->setStamp(hmi::param::nextSerial());
+    if (m_encoderStampA->isDirty()) {
+        const double first = encoder->scanAxis()->preset()->value();
+        const double second = encoder->indexAxis()->preset()->value();
+        currentPosition->setValues(first, second);
+        actions.push_back([unit, first, second] { unit->setPositions(toCounts(first), toCounts(second)); });
+        m_encoderStampA->setStamp(hmi::param::nextSerial());
+    }
+    if (m_encoderStampB->isDirty()) {
+        const bool flag = encoder->auxiliaryFlag()->value();
+        actions.push_back([unit, flag] { unit->setFlag(flag); });
+        m_encoderStampB->setStamp(hmi::param::nextSerial());
+    }
+}
+
+void FileWorkerNode::slotPushMode()
+{
+    const std::shared_ptr<UnitPort> unit = this->unit();
+    if (!unit)
+        return;
+    FileNode* file = this->file();
+    if (!file)
+        return;
+    UnitConfig record;
+    {
+        ParamSysLocker locker;
+        if (m_runState->value() != Stopped)
+            return;
+        record = encodedFlagRecord(*file->config()->encoderSetup());
+    }
+    unit->setEncoderRecord(record);
 }
 
 } // namespace hmi::model

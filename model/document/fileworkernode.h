@@ -1,26 +1,44 @@
 #pragma once
-// The worker node of an open file: it takes update requests from any thread (the
-// configuration changed), hears that its file is closing, and holds the containers of
-// the file's view and cursor state nodes. It binds a processing unit, pulls the frames
-// the unit produces (the pump runs in the unit's thread) and hands them out as chain
-// handles: to receivers of its own thread as posted events, to receivers of other
-// threads as queued calls, each frame once and in order. A frame handed back by its
-// last holder is released to the unit.
+// The worker node of an open file: it binds the processing unit the configuration's
+// device names, pushes the configuration to it when it changes (the update cycle),
+// pulls the frames the unit produces (the pump runs in the unit's thread) and hands them
+// out as chain handles: to receivers of its own thread as posted events, to receivers of
+// other threads as queued calls, each frame once and in order. A frame handed back by
+// its last holder is released to the unit. It owns the file's recorder thread, the item
+// lists of the file's cursors and views, and the position of the newest frame.
+//
+// Nothing here waits on another thread while holding the tree lock: the update cycle
+// reads the configuration under the lock and calls the unit after it; the pump and the
+// frame releases never take the tree lock; the recorder never takes it either.
 
 #include "model/config/modelnode.h"
+#include "model/worker/fileworkerinterface.h"
 #include "model/worker/framechain.h"
+#include "param/derivednodes.h"
+#include "param/valueleaf.h"
 
 #include <QByteArray>
 #include <QEvent>
 #include <QHash>
 #include <QMetaObject>
+#include <QPointer>
+#include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
+
+namespace hmi {
+class ValueStore;
+}
 
 namespace hmi::model {
 
+class FileNode;
+class ModelWorkerThread;
+class PeakIntervalMeter;
 class UnitPort;
 
 // Carries a frame to a receiver of the worker node's thread.
@@ -38,11 +56,20 @@ public:
     const ChainHandle frame;
 };
 
-class FileWorkerNode : public ModelNode<FileWorkerNode>, public FrameChainOwner
+class FileWorkerNode : public ModelNode<FileWorkerNode>, public FileWorkerInterface, public FrameChainOwner
 {
+    Q_OBJECT
 public:
     static constexpr char storedClassName[] = "model::FileWorkerNode";
     static constexpr int storedVersion = 1;
+    // The run states: 0 stopped, 1 and 2 running, 3 running and recording.
+    enum RunState { Stopped = 0, Running = 1, RunningAlternative = 2, Recording = 3 };
+    // Ticks of the unit's timing per second.
+    static constexpr float timeUnit = 1000.0f;
+    // The rate a triggered (mode 1) run is given: its frames are paced by their releases.
+    static constexpr float triggeredRate = 10000.0f;
+    static const int cycleIntervalMs = 15;
+    static const int idleWaitLimitMs = 30000;
 
     FileWorkerNode(hmi::param::Param* parent, const QString& name);
     ~FileWorkerNode() override;
@@ -53,23 +80,36 @@ public:
     void closing(bool closing) noexcept;
     bool isClosing() const noexcept { return m_closing.load(); }
     quint64 updateRequests() const noexcept { return m_requests.load(); }
+    // How many update cycles ran.
+    quint64 cycleCount() const noexcept { return m_cycles.load(); }
     // The state node of a cursor by its id; null when there is none.
     hmi::param::Param* findCursorNode(const QString& cursorId) const;
 
-    // GUI thread. Binds the unit (attaching it to this file; Exception code 4 when
-    // another file holds it) and pumps its frames as it announces them; null unbinds,
-    // releasing the unit first. Raises nothing once the binding is made.
+    // GUI thread, without the tree lock. Binds the unit (attaching it to this file;
+    // Exception code 4 when another file holds it) and pumps its frames as it announces
+    // them; null unbinds, releasing the unit first. The update cycle binds through it.
     void bindUnit(std::unique_ptr<UnitPort> unit, const QString& fileId);
     UnitPort* boundUnit() const override;
-    bool isIdle() const;
 
-    // The member (a slot or invokable taking a ChainHandle, given by name or by SLOT())
-    // gets every frame from now on. A receiver is dropped as it is destroyed.
-    bool connectFrameReceiver(QObject* receiver, const char* member);
-    bool disconnectFrameReceiver(QObject* receiver, const char* member);
-    ChainHandle currentFrame() const { return m_head.current(); }
+    // How the update cycle finds a device's unit by name; by default the base library's
+    // registry of threaded objects. Raises Exception (code 5) when there is none.
+    using UnitFinder = std::function<std::unique_ptr<UnitPort>(const QString& name)>;
+    static void setUnitFinder(UnitFinder finder);
+
+    // FileWorkerInterface.
+    bool connectFrameReceiver(QObject* receiver, const char* member) override;
+    bool disconnectFrameReceiver(QObject* receiver, const char* member) override;
+    ChainHandle currentFrame() const override { return m_head.current(); }
+    void stop(bool keepUnbound) override;
+    void restart(int unused) override;
+    bool isIdle() const override;
+    void requestQueued() override;
+    void armRecorder() override;
+    double measuredRate() const override;
+    void setCurrentPosition(const int* which, const double* first, const double* second) override;
+    void setUnitFlag(bool flag) override;
+
     quint64 releasedUpTo() const;
-
     // Unit thread as a rule; one pump at a time.
     void pumpFrames();
     // How many frames one pump takes at most, so that a unit that keeps counting cannot
@@ -77,20 +117,108 @@ public:
     static const int maxFramesPerPump = 4096;
     void releaseFrame(quint64 id) override;
 
-    hmi::param::Param views{this, QStringLiteral("views")};
-    hmi::param::Param cursors{this, QStringLiteral("cursors")};
+    // The run state (not stored with the configuration) and the binding switch.
+    hmi::param::IntLeaf* runState() const { return m_runState; }
+    hmi::param::BoolValueLeaf* bindingEnabled() const { return m_bindingEnabled; }
+    int mode() const { return m_mode.load(); }
+    double period() const { return m_period; }
+    // Reports the rate that the period gives when it changes.
+    void setPeriod(double period);
+    double periodRate() const;
+    PeakIntervalMeter* peakMeter() const { return m_peakMeter.get(); }
+    QTimer* cycleTimer() const { return m_cycleTimer; }
+    ModelWorkerThread* recorder() const { return m_recorder.get(); }
+    hmi::param::StampParam* setupStamp() const { return m_setupStamp; }
+    hmi::param::StampParam* scanStamp() const { return m_scanStamp; }
+    hmi::param::StampParam* runStamp() const { return m_runStamp; }
+
+    // Runs the update cycle, then waits, with the tree lock let go, until the unit is
+    // idle; gives up after idleWaitLimitMs with a warning.
+    void waitUntilIdle();
+    // The file node's destructor calls it first: the unit stops, the recorder records
+    // what is queued and saves an open recording, and its thread ends.
+    void shutdownRecorder();
+
+    // The acquisition setup cannot change while the unit works.
+    bool validate(QString& message) const override;
+    void dependencyChanged(hmi::param::Param* source) override;
+
+signals:
+    void signalConfigured();
+    void signalNewFrame(hmi::model::ChainHandle frame);
+    void signalRelay();
+    void signalMessage(const QString& title, const QString& text);
+    void signalRateChanged(double rate);
+
+public slots:
+    void slotCycleTimeout();
+    void slotToggleCycle();
+    void slotPumpFrames();
+    void slotReportMessage(const QString& text);
+    void slotUpdate(bool force);
+    void slotUpdate();
+    void slotRelay();
+    void slotPushMode();
+    // The recorder met the end of the data: the file's values go into the recording,
+    // which is saved and closed.
+    void slotRecordingEnded();
+    void slotApplyPosition();
+    // Lets a triggered run make a frame for each frame handed back meanwhile.
+    void slotContinueRun();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    using UnitActions = std::vector<std::function<void()>>;
+
+    FileNode* file() const;
+    bool planCycle(UnitActions& actions);
+    void planStart(UnitActions& actions, FileNode* file, int runState);
+    void planRunning(UnitActions& actions, int runState);
+    void prepareRecording(FileNode* file);
+    void runUnitActions(UnitActions& actions);
+    void reportFailure(const QString& text);
+    void finishStoreLocked(ValueStore* store);
     void publishFrame(const ChainHandle& frame);
     void unbindUnitLocked();
     void pumpLocked();
     void dropReceiver(QObject* receiver);
+    void notePosition(const char* frame);
+    std::shared_ptr<UnitPort> unit() const;
 
     std::atomic<quint64> m_requests{0};
     std::atomic<bool> m_closing{false};
+    std::atomic<bool> m_updatePending{false};
+    std::atomic<quint64> m_cycles{0};
+    std::atomic<bool> m_positionPending{false};
+    std::atomic<int> m_continues{0};
+    std::atomic<qint32> m_scanCounts{0};
+    std::atomic<qint32> m_indexCounts{0};
+
+    // The change stamps the update cycle reads.
+    hmi::param::StampParam* m_deviceStamp = nullptr;
+    hmi::param::StampParam* m_setupStamp = nullptr;
+    hmi::param::StampParam* m_scanStamp = nullptr;
+    hmi::param::StampParam* m_runStamp = nullptr;
+    hmi::param::StampParam* m_encoderStampA = nullptr;
+    hmi::param::StampParam* m_encoderStampB = nullptr;
+    hmi::param::IntLeaf* m_runState = nullptr;
+    hmi::param::BoolValueLeaf* m_bindingEnabled = nullptr;
+
+    // GUI thread, under the tree lock.
+    QPointer<hmi::param::Param> m_device;
+    bool m_suspended = false;
+    bool m_primed = false;
+    // A run this node started has not been stopped by it.
+    bool m_runStarted = false;
+    double m_period = -1.0;
+    std::atomic<int> m_mode{1};
+    QTimer* m_cycleTimer = nullptr;
+    std::unique_ptr<PeakIntervalMeter> m_peakMeter;
+    std::atomic<double> m_rateFactor{1.0};
+    std::unique_ptr<ModelWorkerThread> m_recorder;
+    QObject* m_companion = nullptr;
 
     const std::shared_ptr<FrameOwnerBlock> m_frameOwner;
     GuardedFrameHead m_head;
@@ -104,6 +232,7 @@ private:
     };
     const std::shared_ptr<PumpLink> m_pumpLink;
     QMetaObject::Connection m_pumpConnection;
+    QMetaObject::Connection m_statusConnection;
     // Taken last: the unit as releases and handles see it, and the release mark.
     mutable std::mutex m_unitMutex;
     std::shared_ptr<UnitPort> m_unit;

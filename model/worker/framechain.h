@@ -56,7 +56,7 @@ private:
 class FrameChainElement
 {
 public:
-    FrameChainElement(quint64 id, const char* frame, std::shared_ptr<FrameOwnerBlock> owner);
+    FrameChainElement(quint64 id, const char* frame, std::shared_ptr<FrameOwnerBlock> owner, qint64 bytes = 0);
     virtual ~FrameChainElement();
 
     FrameChainElement(const FrameChainElement&) = delete;
@@ -65,6 +65,8 @@ public:
     std::atomic<int> refCount{0};
     const quint64 id;
     const char* frame;
+    // The bytes readable at frame (the unit's frame size when the frame was taken).
+    const qint64 bytes;
     const std::shared_ptr<FrameOwnerBlock> owner;
     const quint64 run;
     // Written by the pump while readers walk forward.
@@ -77,7 +79,7 @@ public:
     ChainHandle();
     // A new element of the owner's current run; a null owner makes an element whose
     // drop tells no one.
-    ChainHandle(quint64 id, const char* frame, std::shared_ptr<FrameOwnerBlock> owner);
+    ChainHandle(quint64 id, const char* frame, std::shared_ptr<FrameOwnerBlock> owner, qint64 bytes = 0);
     ChainHandle(const ChainHandle& other);
     ChainHandle(ChainHandle&& other) noexcept;
     ChainHandle& operator=(const ChainHandle& other);
@@ -86,6 +88,7 @@ public:
 
     quint64 id() const { return m_element->id; }
     const char* const* frameSlot() const { return &m_element->frame; }
+    qint64 frameBytes() const { return m_element->bytes; }
     bool hasNext() const { return m_element->next.load() != nullptr; }
     // The successor, or an empty handle.
     ChainHandle next() const;

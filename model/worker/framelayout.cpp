@@ -6,7 +6,6 @@ namespace hmi::model {
 
 namespace {
 
-const qint64 frameBlockHeaderBytes = 256;
 const quint32 maxWalkedBlocks = 8;
 
 quint32 headerBlockIndex(const uchar* header)
@@ -21,12 +20,12 @@ qint64 recordedBlockLength(const uchar* header)
     const quint32 channels = qFromLittleEndian<quint16>(header + 16) & 0x7FF;
     const quint32 divisor = quint32(((header[20] >> 7) & 1) | ((header[21] & 0x7F) << 1)) + 1;
     const quint32 points = (qFromLittleEndian<quint32>(header + 28) & 0x1FFFFF) / divisor;
-    return frameBlockHeaderBytes + qint64(channels) * (2 * qint64(points) + 16);
+    return frameHeaderBytes + qint64(channels) * (2 * qint64(points) + 16);
 }
 
 qint64 recordedFrameLength(const char* frame, qint64 available)
 {
-    if (!frame || available < frameBlockHeaderBytes)
+    if (!frame || available < frameHeaderBytes)
         return -1;
     const auto* bytes = reinterpret_cast<const uchar*>(frame);
     const quint32 blocks = qFromLittleEndian<quint32>(bytes + 4);
@@ -45,7 +44,7 @@ qint64 recordedFrameLength(const char* frame, qint64 available)
         // The first header at or after position whose block index is at least this block.
         while (headerBlockIndex(bytes + position) < block) {
             position += recordedBlockLength(bytes + position);
-            if (position > available - frameBlockHeaderBytes)
+            if (position > available - frameHeaderBytes)
                 return -1;
         }
         total += recordedBlockLength(bytes + position);

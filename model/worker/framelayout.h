@@ -8,6 +8,13 @@
 
 namespace hmi::model {
 
+// Fields of a frame's first block header that the worker and the recorder read.
+constexpr int frameScanPositionOffset = 8;   // 32-bit signed, counts
+constexpr int frameIndexPositionOffset = 12; // 32-bit signed, counts
+constexpr int frameIntervalOffset = 32;      // 64-bit unsigned
+constexpr int frameCompleteOffset = 48;      // 8-bit, non-zero when the frame may be recorded
+constexpr qint64 frameHeaderBytes = 256;
+
 // The frame's length in bytes, or -1 when its headers do not describe a frame that fits
 // into available bytes (a header walk that finds no header for a block, lengths beyond
 // the bytes).

@@ -95,12 +95,31 @@ void ThreadedUnitPort::setScanStreams(const QVector<ScanStreamSpec>& scans)
         m_unit->addStream(stream);
         rows += scan.laws;
     }
+    m_unit->recomputeFrameSize();
 }
 
 void ThreadedUnitPort::setEncoderRecord(const UnitConfig& record)
 {
     if (m_unit)
         m_unit->setConfig(record);
+}
+
+void ThreadedUnitPort::setChannels(const QVariantHash& ids)
+{
+    if (!m_unit)
+        return;
+    QVariantHash hash = m_unit->auxiliaryHash();
+    hash.insert(QStringLiteral("channels"), ids);
+    m_unit->setAuxiliaryHash(hash);
+}
+
+void ThreadedUnitPort::setFlag(bool flag)
+{
+    if (!m_unit)
+        return;
+    QVariantHash hash = m_unit->auxiliaryHash();
+    hash.insert(QStringLiteral("flag"), flag);
+    m_unit->setAuxiliaryHash(hash);
 }
 
 void ThreadedUnitPort::setPositions(int scanPosition, int indexPosition)

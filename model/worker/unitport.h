@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantHash>
 #include <QVector>
 
 namespace hmi {
@@ -42,6 +43,9 @@ public:
     // (code 5) above maxChannels channels, before anything changed.
     virtual void setScanStreams(const QVector<ScanStreamSpec>& scans) = 0;
     virtual void setEncoderRecord(const UnitConfig& record) = 0;
+    // The ids of the inspection's channels, by name.
+    virtual void setChannels(const QVariantHash& ids) = 0;
+    virtual void setFlag(bool flag) = 0;
     virtual void setPositions(int scanPosition, int indexPosition) = 0;
     virtual void setMode(int mode) = 0;
     virtual void setTiming(float rate) = 0;
@@ -76,6 +80,8 @@ public:
     void prepare() override;
     void setScanStreams(const QVector<ScanStreamSpec>& scans) override;
     void setEncoderRecord(const UnitConfig& record) override;
+    void setChannels(const QVariantHash& ids) override;
+    void setFlag(bool flag) override;
     void setPositions(int scanPosition, int indexPosition) override;
     void setMode(int mode) override;
     void setTiming(float rate) override;

@@ -8,96 +8,18 @@
 #include "model/worker/unitport.h"
 
 #include "base/tests/unitfixtures.h"
+#include "model/worker/tests/workertestsupport.h"
 
 #include <QThread>
 
 #include <mutex>
 
 using namespace documenttest;
+using namespace workertest;
 
 namespace {
 
 const int replayTimeoutMs = 10000;
-
-// Records the ids it receives; holds no frame.
-class FrameRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    std::vector<quint64> ids() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_ids;
-    }
-    bool ended() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return !m_ids.empty() && m_ids.back() == 0;
-    }
-
-    void clear()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_ids.clear();
-    }
-
-public slots:
-    void takeFrame(hmi::model::ChainHandle frame)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_ids.push_back(frame.id());
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<quint64> m_ids;
-};
-
-void removeFile(FileNode* file)
-{
-    ParamSysLocker locker(false);
-    FilesSection::instance()->removeElement(file);
-}
-
-std::vector<quint64> framesThenEnd(quint64 count)
-{
-    std::vector<quint64> ids;
-    for (quint64 id = 1; id <= count; ++id)
-        ids.push_back(id);
-    ids.push_back(0);
-    return ids;
-}
-
-// A unit whose count and readable frames the test sets; the pump is called directly.
-class ScriptedPort : public UnitPort
-{
-public:
-    qint64 count = 0;
-    qint64 readableUpTo = 0;
-    std::vector<qint64> released;
-
-    QObject* notifier() const override { return nullptr; }
-    void attach(const QString&) override {}
-    void release() override {}
-    void prepare() override {}
-    void setScanStreams(const QVector<ScanStreamSpec>&) override {}
-    void setEncoderRecord(const UnitConfig&) override {}
-    void setPositions(int, int) override {}
-    void setMode(int) override {}
-    void setTiming(float) override {}
-    void start() override {}
-    void stop() override {}
-    void run() override {}
-    bool continueRun() override { return false; }
-    int state() const override { return count > 0 ? 1 : 0; }
-    qint64 frameCount() const override { return count; }
-    int frameSize() const override { return 1; }
-    const char* frame(qint64 n) override { return n <= readableUpTo ? &m_byte : nullptr; }
-    void releaseFramesUpTo(qint64 n) override { released.push_back(n); }
-
-private:
-    char m_byte = 0;
-};
 
 } // namespace
 
@@ -236,7 +158,8 @@ private slots:
         elapsed.start();
         int cycle = 0;
         auto unit = makeUnit(QStringLiteral("replay:loop"), 0);
-        while (elapsed.elapsed() < 2000) {
+        // At least two files, however loaded the machine.
+        while (elapsed.elapsed() < 2000 || cycle < 6) {
             FileNode* file = addFile();
             FileWorkerNode* worker = file->worker();
             FrameRecorder receiver;

@@ -1,0 +1,143 @@
+#include "model/worker/modelworkerthread.h"
+
+#include "base/logger.h"
+#include "base/valuestore.h"
+#include "model/document/fileworkernode.h"
+#include "model/worker/framelayout.h"
+
+#include <QCoreApplication>
+#include <QtEndian>
+
+namespace hmi::model {
+
+ModelWorkerThread::ModelWorkerThread(FileWorkerNode* owner, const QString& fileId)
+    : m_owner(owner), m_fileId(fileId)
+{
+    setObjectName(fileId + QLatin1String(threadSuffix));
+    start(QThread::LowestPriority);
+    moveToThread(this);
+}
+
+ModelWorkerThread::~ModelWorkerThread()
+{
+    shutdown();
+}
+
+void ModelWorkerThread::prepare(ValueStore* store, const EncoderGrid& grid)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_store = store;
+    m_ended = false;
+    m_grid = grid;
+    m_skipLogged = false;
+}
+
+bool ModelWorkerThread::isUnprepared() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_store == nullptr || m_ended;
+}
+
+ValueStore* ModelWorkerThread::takeEndedStore()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_ended)
+        return nullptr;
+    m_ended = false;
+    return std::exchange(m_store, nullptr);
+}
+
+ValueStore* ModelWorkerThread::openStore() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_store && m_store->isOpen() ? m_store : nullptr;
+}
+
+void ModelWorkerThread::run()
+{
+    exec();
+    // What the thread did is ordered before the owner's return from shutdown() also for
+    // tools that do not see the wait inside QThread.
+    std::lock_guard<std::mutex> lock(m_mutex);
+}
+
+void ModelWorkerThread::shutdown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    // Behind every frame already queued.
+    QMetaObject::invokeMethod(this, "slotDrainAndQuit", Qt::QueuedConnection);
+    wait();
+    std::lock_guard<std::mutex> lock(m_mutex);
+}
+
+void ModelWorkerThread::slotDrainAndQuit()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_store && m_store->isOpen())
+            m_store->close(true);
+        m_store = nullptr;
+        m_ended = false;
+    }
+    m_owner->disconnectFrameReceiver(this, "slotRecordFrame");
+    // Deleted by the main thread once the thread has ended.
+    if (QCoreApplication::instance())
+        moveToThread(QCoreApplication::instance()->thread());
+    quit();
+}
+
+void ModelWorkerThread::slotRecordFrame(ChainHandle frame)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!m_store || m_ended || !m_store->isOpen())
+        return;
+    const char* bytes = *frame.frameSlot();
+    if (!bytes) {
+        lock.unlock();
+        finishRecording();
+        return;
+    }
+    const qint64 available = frame.frameBytes();
+    if (available < frameHeaderBytes || bytes[frameCompleteOffset] == 0)
+        return;
+    m_restartRequested.store(false);
+    const qint64 length = recordedFrameLength(bytes, available);
+    if (length < 0) {
+        m_skipped.fetch_add(1);
+        if (!m_skipLogged) {
+            m_skipLogged = true;
+            logWarning(QStringLiteral("%1: a frame whose block headers do not fit its %2 bytes was not recorded; "
+                                      "later ones of this recording are skipped without a word")
+                           .arg(m_fileId)
+                           .arg(available));
+        }
+        return;
+    }
+    const QByteArray data(bytes, int(length));
+    qint64 index = -1;
+    if (!m_grid.encoded) {
+        index = m_store->blockCount();
+    } else {
+        index = m_grid.storageIndex(qFromLittleEndian<qint32>(bytes + frameScanPositionOffset),
+                                    qFromLittleEndian<qint32>(bytes + frameIndexPositionOffset));
+        if (index < 0)
+            return;
+    }
+    m_store->writeBlock(index, data);
+    m_recorded.fetch_add(1);
+}
+
+void ModelWorkerThread::finishRecording()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ended = true;
+    }
+    m_owner->disconnectFrameReceiver(this, "slotRecordFrame");
+    // The worker writes the file's values and saves the store in its own thread.
+    QMetaObject::invokeMethod(m_owner, "slotRecordingEnded", Qt::QueuedConnection);
+}
+
+} // namespace hmi::model

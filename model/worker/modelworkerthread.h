@@ -1,0 +1,78 @@
+#pragma once
+// The recorder of one open file: a thread with its own event loop that receives every
+// frame the file's worker publishes while a recording runs and writes the frame's
+// bytes into the recording store, appended or at the encoder cell of the frame's
+// positions. It never takes the tree lock: the worker reads the configuration (in the
+// GUI thread) and hands over the store and a copy of the encoder grid, so that the
+// worker may wait for the recorder's queue to drain whatever it holds.
+
+#include "model/worker/framechain.h"
+#include "model/worker/unitrecords.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <mutex>
+
+namespace hmi {
+class ValueStore;
+}
+
+namespace hmi::model {
+
+class FileWorkerNode;
+
+class ModelWorkerThread : public QThread
+{
+    Q_OBJECT
+public:
+    static constexpr char threadSuffix[] = ":recorder";
+
+    // Starts the thread at the lowest priority; the object lives in it.
+    ModelWorkerThread(FileWorkerNode* owner, const QString& fileId);
+    // Shuts down first when that was not done.
+    ~ModelWorkerThread() override;
+
+    // GUI thread. Records into store from the next frame on (the caller subscribes the
+    // recorder); encoded frames go to the grid's cells.
+    void prepare(ValueStore* store, const EncoderGrid& grid);
+    bool isUnprepared() const;
+    // The store of a recording that has ended and still waits to be saved; null else.
+    ValueStore* takeEndedStore();
+    // The store being recorded into, or that waits to be saved; null else.
+    ValueStore* openStore() const;
+    void setRestartRequested(bool requested) { m_restartRequested.store(requested); }
+    bool restartRequested() const { return m_restartRequested.load(); }
+    qint64 recordedFrames() const { return m_recorded.load(); }
+    qint64 skippedFrames() const { return m_skipped.load(); }
+
+    // Records what is queued, closes an open store saved and ends the thread; returns
+    // once it has ended. The caller has stopped the frames first.
+    void shutdown();
+
+public slots:
+    void slotRecordFrame(hmi::model::ChainHandle frame);
+
+protected:
+    void run() override;
+
+private slots:
+    void slotDrainAndQuit();
+
+private:
+    void finishRecording();
+
+    FileWorkerNode* const m_owner;
+    const QString m_fileId;
+    mutable std::mutex m_mutex;
+    ValueStore* m_store = nullptr; // guarded
+    bool m_ended = false;          // guarded: the end-of-data element came
+    EncoderGrid m_grid;            // guarded
+    bool m_skipLogged = false;     // recorder thread
+    std::atomic<bool> m_restartRequested{false};
+    std::atomic<qint64> m_recorded{0};
+    std::atomic<qint64> m_skipped{0};
+    bool m_shutDown = false; // GUI thread
+};
+
+} // namespace hmi::model

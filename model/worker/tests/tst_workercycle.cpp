@@ -1,0 +1,627 @@
+// A file's worker driven through its configuration: the device reference binds a replay
+// unit, the run state starts, records and stops it, the recording holds every frame and
+// is saved at the end of the data; stop, restart and close looped while frames flow;
+// the device and binding edge cases; the records handed to the unit; and the cycle's
+// rules: one cycle for many requests, no unit call under the tree lock, restarts from
+// other threads run in the node's thread. Also the node's small parts: the peak meter,
+// the cycle timer, the item lists, the view framework's companion and collectFromIds.
+
+#include "model/config/scankinds.h"
+#include "model/document/tests/documentfixture.h"
+#include "model/state/encoderpositionnode.h"
+#include "model/worker/collectfromids.h"
+#include "model/worker/modelworkerthread.h"
+#include "model/worker/peakintervalmeter.h"
+#include "model/worker/replayunit.h"
+#include "model/worker/tests/workertestsupport.h"
+#include "model/worker/unitrecords.h"
+#include "model/worker/viewfilecompanion.h"
+
+#include "base/tests/unitfixtures.h"
+#include "param/deventry.h"
+#include "param/paramref.h"
+
+#include <QSignalSpy>
+#include <QtEndian>
+
+#include <cstring>
+#include <thread>
+
+using namespace documenttest;
+using namespace workertest;
+
+namespace {
+
+const int timeoutMs = 20000;
+
+void setRunState(FileWorkerNode* worker, int state)
+{
+    ParamSysLocker locker(false);
+    worker->runState()->setValue(state);
+}
+
+// A device entry of that name, the file's device.
+DevEntry* chooseDevice(FileNode* file, const QString& name, bool offline = false)
+{
+    ParamSysLocker locker(false);
+    auto* entry = dynamic_cast<DevEntry*>(devSection()->addElement(name, QString()));
+    entry->offline.setValue(offline);
+    file->config()->inspection()->devReference()->setChildName(name);
+    return entry;
+}
+
+// A replay unit whose data file fits the file's scans (one conventional scan is added
+// when there is none).
+std::unique_ptr<ReplayUnit> replayUnitFor(FileNode* file, const QString& name, const QString& dataFile,
+                                          qint64 frames)
+{
+    ConfigNode* config = file->config();
+    {
+        ParamSysLocker locker(false);
+        if (config->scans()->children().isEmpty())
+            config->scans()->appendElement(scanClassNameForKind(ScanKind(2)));
+    }
+    int laws = 0;
+    quint32 points = 1;
+    for (const ScanStreamSpec& stream : scanStreams(*config->scans())) {
+        laws += stream.laws;
+        points = qMax(points, stream.sampleCount);
+    }
+    writeBytes(dataFile, unitData(2 * laws + 2, int(points), 4));
+    auto unit = std::make_unique<ReplayUnit>(name, dataFile);
+    unit->setFrameLimit(frames);
+    return unit;
+}
+
+std::vector<qint64> blockIdsUpTo(qint64 count)
+{
+    std::vector<qint64> ids;
+    for (qint64 k = 0; k < count; ++k)
+        ids.push_back(k);
+    return ids;
+}
+
+// A companion of the view library's kind.
+class OtherCompanion : public ViewFileCompanion
+{
+    Q_OBJECT
+public:
+    using ViewFileCompanion::ViewFileCompanion;
+};
+
+QObject* makeOtherCompanion(FileWorkerNode* worker)
+{
+    return new OtherCompanion(worker);
+}
+
+class IdTable : public hmi::param::Param, public IdListing
+{
+public:
+    using Param::Param;
+    QVariant idOf(const hmi::param::Param* element) const override { return element->objectName().size() * 10; }
+};
+
+} // namespace
+
+class TestWorkerCycle : public Fixture
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        FileWorkerNode::setUnitFinder(nullptr);
+        setViewFileCompanionCreator(nullptr);
+        Fixture::cleanup();
+    }
+
+    // Run state 3: the unit is bound, configured and started, every frame reaches the
+    // receiver once and in order and is recorded at 0 .. N-1, the end of the data saves
+    // the recording and the run state goes back to 0.
+    void recordsEveryFrame()
+    {
+        FileNode* file = addFile();
+        FileWorkerNode* worker = file->worker();
+        auto unit = replayUnitFor(file, QStringLiteral("replay:record"), pathOf(QStringLiteral("record.kdu")), 25);
+        chooseDevice(file, QStringLiteral("replay:record"));
+        FrameRecorder receiver;
+        QVERIFY(worker->connectFrameReceiver(&receiver, "takeFrame"));
+        QSignalSpy configured(worker, &FileWorkerNode::signalConfigured);
+        QSignalSpy messages(worker, &FileWorkerNode::signalMessage);
+
+        setRunState(worker, FileWorkerNode::Recording);
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.ended(), timeoutMs);
+        QCOMPARE(receiver.ids(), framesThenEnd(25));
+        QCOMPARE(unit->text(), file->objectName());
+        QTRY_VERIFY_WITH_TIMEOUT(worker->recorder()->isUnprepared(), timeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!file->scratchStore()->isOpen(), timeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(worker->isIdle(), timeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(worker->runState()->value(), int(FileWorkerNode::Stopped), timeoutMs);
+        QCOMPARE(configured.count(), 1);
+        QCOMPARE(messages.count(), 0);
+
+        ValueStore saved(file->scratchFileName(), ValueStore::ReadOnly);
+        const QList<qint64> ids = sortedBlockIds(saved);
+        QCOMPARE(std::vector<qint64>(ids.begin(), ids.end()), blockIdsUpTo(25));
+        QCOMPARE(saved.readBlock(24).size(), unit->frameSize());
+        QVERIFY(saved.value(QLatin1String(FileNode::Keys::config)).isValid());
+        removeFile(file);
+        QVERIFY(unit->text().isEmpty());
+    }
+
+    // Run state to 0 while the unit runs: the unit stops and the scan and run stamps are
+    // invalidated, so the next start applies everything again; stop(true) unbinds.
+    void stopAndRestartWhileRunning()
+    {
+        FileNode* file = addFile();
+        FileWorkerNode* worker = file->worker();
+        auto unit = replayUnitFor(file, QStringLiteral("replay:stop"), pathOf(QStringLiteral("stop.kdu")), 0);
+        unit->setPaceMs(1);
+        chooseDevice(file, QStringLiteral("replay:stop"));
+        FrameRecorder receiver;
+        QVERIFY(worker->connectFrameReceiver(&receiver, "takeFrame"));
+        setRunState(worker, FileWorkerNode::Running);
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.ids().size() >= 3, timeoutMs);
+        QVERIFY(worker->scanStamp()->hasStamp());
+
+        setRunState(worker, FileWorkerNode::Stopped);
+        QTRY_VERIFY_WITH_TIMEOUT(worker->isIdle(), timeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.ended(), timeoutMs);
+        QVERIFY(!worker->scanStamp()->hasStamp());
+        QVERIFY(!worker->runStamp()->hasStamp());
+        // Never recording: no store was opened.
+        QVERIFY(worker->recorder()->isUnprepared());
+        QVERIFY(file->scratchFileName().isEmpty());
+
+        // Running again applies everything again; restart waits for the unit, then the
+        // run goes on.
+        receiver.clear();
+        setRunState(worker, FileWorkerNode::Running);
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.ids().size() >= 3, timeoutMs);
+        QVERIFY(worker->scanStamp()->hasStamp());
+        worker->restart(0);
+        QVERIFY(worker->isIdle());
+        // The end of the stopped run was posted before the unit went idle.
+        QCoreApplication::sendPostedEvents(&receiver, FrameEvent::frameEventType);
+        QVERIFY(receiver.ended());
+        receiver.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.ids().size() >= 3 && receiver.ids().front() == 1, timeoutMs);
+
+        worker->stop(false);
+        QVERIFY(worker->isIdle());
+        QCOMPARE(worker->runState()->value(), int(FileWorkerNode::Stopped));
+        QCOMPARE(unit->text(), file->objectName());
+        worker->stop(true);
+        QVERIFY(!worker->boundUnit());
+        QVERIFY(unit->text().isEmpty());
+        QVERIFY(!worker->bindingEnabled()->value());
+        removeFile(file);
+    }
+
+    // The position of the newest frame reaches the worker's position node; the end of
+    // the data puts it back to 0.
+    void positionFollowsTheNewestFrame()
+    {
+        FileNode* file = addFile();
+        FileWorkerNode* worker = file->worker();
+        auto unit = replayUnitFor(file, QStringLiteral("replay:position"), pathOf(QStringLiteral("position.kdu")), 8);
+        unit->setPositionTable({{1000, -500}, {1500, -250}, {2250, 4000}, {3000, 0}});
+        unit->withholdFrom(3);
+        chooseDevice(file, QStringLiteral("replay:position"));
+        setRunState(worker, FileWorkerNode::Running);
+        QTRY_COMPARE_WITH_TIMEOUT(worker->currentFrame().id(), quint64(3), timeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(worker->currentPosition->axis0Position->value(), 2.25, timeoutMs);
+        QCOMPARE(worker->currentPosition->axis1Position->value(), 4.0);
+        unit->withholdFrom(-1);
+        QTRY_VERIFY_WITH_TIMEOUT(worker->isIdle(), timeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(worker->currentPosition->axis0Position->value(), 0.0, timeoutMs);
+        removeFile(file);
+    }
+
+    // The acquisition setup cannot change while the unit works.
+    void setupChangeIsRefusedWhileRunning()
+    {
+        FileNode* file = addFile();
+        FileWorkerNode* worker = file->worker();
+        auto unit = replayUnitFor(file, QStringLiteral("replay:refuse"), pathOf(QStringLiteral("refuse.kdu")), 0);
+        unit->setPaceMs(1);
+        chooseDevice(file, QStringLiteral("replay:refuse"));
+        FrameRecorder receiver;
+        QVERIFY(worker->connectFrameReceiver(&receiver, "takeFrame"));
+        setRunState(worker, FileWorkerNode::Running);
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.ids().size() >= 2, timeoutMs);
+        DoubleLeaf* step = file->config()->encoderSetup()->scanAxis()->step();
+        const double before = step->value();
+        {
+            ParamSysLocker locker(false);
+            step->setValue(before + 1.0);
+        }
+        QCOMPARE(step->value(), before);
+        worker->stop(false);
+        {
+            ParamSysLocker locker(false);
+            step->setValue(before + 1.0);
+        }
+        QCOMPARE(step->value(), before + 1.0);
+        removeFile(file);
+    }
+
+    // Start, stop, restart and close over and over while frames flow: nothing hangs and
+    // every run's frames arrive in order.
+    void runControlLoopedWhileFramesFlow()
+    {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        int cycle = 0;
+        std::unique_ptr<ReplayUnit> unit;
+        const QString name = QStringLiteral("replay:loop");
+        // At least two files, however loaded the machine.
+        while (elapsed.elapsed() < 2000 || cycle < 6) {
+            FileNode* file = addFile();
+            FileWorkerNode* worker = file->worker();
+            if (!unit) {
+                unit = replayUnitFor(file, name, pathOf(QStringLiteral("loop.kdu")), 0);
+                chooseDevice(file, name);
+            } else {
+                ParamSysLocker locker(false);
+                file->config()->scans()->appendElement(scanClassNameForKind(ScanKind(2)));
+                file->config()->inspection()->devReference()->setChildName(name);
+            }
+            FrameRecorder receiver;
+            QVERIFY(worker->connectFrameReceiver(&receiver, "takeFrame"));
+            for (int run = 0; run < 3; ++run, ++cycle) {
+                setRunState(worker, cycle % 4 == 3 ? FileWorkerNode::Recording : FileWorkerNode::Running);
+                QTRY_VERIFY_WITH_TIMEOUT(receiver.ids().size() >= 2, timeoutMs);
+                switch (cycle % 3) {
+                case 0:
+                    worker->stop(false);
+                    break;
+                case 1:
+                    worker->restart(0);
+                    break;
+                default:
+                    break;
+                }
+                const std::vector<quint64> ids = receiver.ids();
+                for (size_t k = 1; k < ids.size(); ++k)
+                    QVERIFY(ids[k] == 0 || ids[k] == ids[k - 1] + 1 || ids[k] == 1);
+                QCoreApplication::processEvents();
+                receiver.clear();
+            }
+            // Closing the file with the unit perhaps still running.
+            removeFile(file);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(unit->text().isEmpty());
+        unit->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(unit->status() == int(RegisteredObject::Idle), timeoutMs);
+        QVERIFY(cycle > 3);
+    }
+
+    // A device name that no unit has: the message tells it, the node stays unbound and
+    // binds at the next change once the unit exists.
+    void missingUnitIsReportedAndRetried()
+    {
+        FileNode* file = addFile();
+        FileWorkerNode* worker = file->worker();
+        QSignalSpy messages(worker, &FileWorkerNode::signalMessage);
+        chooseDevice(file, QStringLiteral("replay:later"));
+        QTRY_COMPARE_WITH_TIMEOUT(messages.count(), 1, timeoutMs);
+        QVERIFY(messages.first().at(1).toString().contains(QLatin1String("replay:later")));
+        QVERIFY(!worker->boundUnit());
+
+        auto unit = replayUnitFor(file, QStringLiteral("replay:later"), pathOf(QStringLiteral("later.kdu")), 5);
+        FrameRecorder receiver;
+        QVERIFY(worker->connectFrameReceiver(&receiver, "takeFrame"));
+        setRunState(worker, FileWorkerNode::Running);
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.ended(), timeoutMs);
+        QCOMPARE(receiver.ids(), framesThenEnd(5));
+        removeFile(file);
+    }
+
+    // A device used without a unit never looks one up; its encoder positions are forced
+    // once per running period.
+    void offlineDeviceNeedsNoUnit()
+    {
+        int lookups = 0;
+        FileWorkerNode::setUnitFinder([&lookups](const QString&) -> std::unique_ptr<UnitPort> {
+            ++lookups;
+            return std::make_unique<ScriptedPort>();
+        });
+        FileNode* file = addFile();
+        FileWorkerNode* worker = file->worker();
+        {
+            ParamSysLocker locker(false);
+            file->config()->encoderSetup()->scanAxis()->preset()->setValue(4.0);
+        }
+        QSignalSpy configured(worker, &FileWorkerNode::signalConfigured);
+        chooseDevice(file, QStringLiteral("offline"), true);
+        setRunState(worker, FileWorkerNode::Running);
+        QTRY_COMPARE_WITH_TIMEOUT(configured.count(), 1, timeoutMs);
+        QCOMPARE(worker->currentPosition->axis0Position->value(), 4.0);
+        worker->requestQueued();
+        const quint64 cycles = worker->cycleCount();
+        QTRY_VERIFY_WITH_TIMEOUT(worker->cycleCount() > cycles, timeoutMs);
+        QCOMPARE(configured.count(), 1);
+        // A new running period forces them again.
+        setRunState(worker, FileWorkerNode::Stopped);
+        QTRY_VERIFY_WITH_TIMEOUT(worker->cycleCount() > cycles + 1, timeoutMs);
+        setRunState(worker, FileWorkerNode::Running);
+        QTRY_COMPARE_WITH_TIMEOUT(configured.count(), 2, timeoutMs);
+        QCOMPARE(lookups, 0);
+        QVERIFY(!worker->boundUnit());
+        removeFile(file);
+    }
+
+    // Binding switched off: a bound unit is let go and nothing else happens.
+    void bindingSwitchedOffReleasesTheUnit()
+    {
+        auto owned = std::make_unique<ScriptedPort>();
+        ScriptedPort* port = owned.get();
+        port->unitState = 0;
+        FileWorkerNode::setUnitFinder([&owned](const QString&) { return std::move(owned); });
+        FileNode* file = addFile();
+        FileWorkerNode* worker = file->worker();
+        chooseDevice(file, QStringLiteral("scripted"));
+        QTRY_VERIFY_WITH_TIMEOUT(worker->boundUnit() == port, timeoutMs);
+        {
+            ParamSysLocker locker(false);
+            worker->bindingEnabled()->setValue(false);
+        }
+        worker->slotUpdate(false);
+        QVERIFY(!worker->boundUnit());
+        removeFile(file);
+    }
+
+    // Many requests in a row run one cycle.
+    void requestsCoalesce()
+    {
+        FileNode* file = addFile();
+        FileWorkerNode* worker = file->worker();
+        QCoreApplication::processEvents();
+        const quint64 before = worker->cycleCount();
+        for (int k = 0; k < 100; ++k)
+            worker->requestQueued();
+        QTRY_VERIFY_WITH_TIMEOUT(worker->cycleCount() > before, timeoutMs);
+        QCoreApplication::processEvents();
+        QCOMPARE(worker->cycleCount(), before + 1);
+        removeFile(file);
+    }
+
+    // The unit is never called while the caller holds the tree lock, whether the cycle
+    // is queued, called under a lock, or run by stop.
+    void noUnitCallUnderTheTreeLock()
+    {
+        auto owned = std::make_unique<ScriptedPort>();
+        ScriptedPort* port = owned.get();
+        port->unitState = 0;
+        FileWorkerNode::setUnitFinder([&owned](const QString&) { return std::move(owned); });
+        FileNode* file = addFile();
+        FileWorkerNode* worker = file->worker();
+        chooseDevice(file, QStringLiteral("scripted"));
+        QTRY_VERIFY_WITH_TIMEOUT(worker->boundUnit() == port, timeoutMs);
+        setRunState(worker, FileWorkerNode::Running);
+        QTRY_COMPARE_WITH_TIMEOUT(port->unitState, 1, timeoutMs);
+        {
+            ParamSysLocker locker(false);
+            file->config()->encoderSetup()->auxiliaryFlag()->setValue(true);
+            worker->slotUpdate(true);
+        }
+        worker->stop(false);
+        QCOMPARE(port->unitState, 0);
+        for (const char* call : {"attach", "prepare", "setScanStreams", "setEncoderRecord", "start", "run", "stop"})
+            QVERIFY2(std::find(port->calls.begin(), port->calls.end(), QLatin1String(call)) != port->calls.end(),
+                     call);
+        const QString underLock = QStringList(port->callsUnderLock.begin(), port->callsUnderLock.end()).join(' ');
+        QVERIFY2(underLock.isEmpty(), qPrintable(underLock));
+        removeFile(file);
+    }
+
+    // A restart asked for by another thread runs in the node's thread.
+    void restartFromAnotherThreadRunsInTheNodesThread()
+    {
+        auto owned = std::make_unique<ScriptedPort>();
+        ScriptedPort* port = owned.get();
+        port->unitState = 0;
+        FileNode* file = addFile();
+        FileWorkerNode* worker = file->worker();
+        worker->bindUnit(std::move(owned), QStringLiteral("scripted"));
+        QThread* asking = nullptr;
+        std::thread other([&] {
+            asking = QThread::currentThread();
+            worker->restart(0);
+        });
+        other.join();
+        QVERIFY(port->stateThreads.count(asking) == 0);
+        QTRY_VERIFY_WITH_TIMEOUT(port->stateThreads.count(QThread::currentThread()) == 1, timeoutMs);
+        removeFile(file);
+    }
+
+    // The encoder record for one configuration, byte by byte, and the scans' streams.
+    void recordsForOneConfiguration()
+    {
+        FileNode* file = addFile();
+        ConfigNode* config = file->config();
+        EncoderSetupNode* setup = config->encoderSetup();
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(&static_cast<const UnitConfig&>(encoderRecord(*setup))),
+                            int(sizeof(UnitConfig))),
+                 QByteArray(int(sizeof(UnitConfig)), '\0'));
+        {
+            ParamSysLocker locker(false);
+            setup->mode()->setValue(EncoderModeEnum(1));
+            EncoderAxisNode* scan = setup->scanAxis();
+            scan->start()->setValue(-2.5);
+            scan->step()->setValue(0.5);
+            scan->length()->setValue(100.0);
+            scan->preset()->setValue(1.2345);
+            config->scans()->appendElement(scanClassNameForKind(ScanKind(2)));
+            config->scans()->appendElement(scanClassNameForKind(ScanKind(3)));
+        }
+        UnitConfig record;
+        uchar bytes[sizeof(UnitConfig)] = {};
+        {
+            ParamSysLocker locker;
+            record = encoderRecord(*setup);
+            const EncoderAxisNode* axes[2] = {setup->scanAxis(), setup->indexAxis()};
+            bytes[0] = 1;
+            bytes[1] = 1;
+            bytes[2] = 1;
+            bytes[3] = setup->auxiliaryFlag()->value() ? 1 : 0;
+            bytes[28] = 1;
+            bytes[29] = 1;
+            bytes[30] = axes[1]->isActive() ? 1 : 0;
+            for (int i = 0; i < 2; ++i) {
+                uchar* at = bytes + (i == 0 ? 0 : 27);
+                qToLittleEndian<qint32>(qint32(axes[i]->source()->value()), at + 4);
+                const double scale = axes[i]->countLength()->value() * 1000.0;
+                quint64 bits = 0;
+                std::memcpy(&bits, &scale, 8);
+                qToLittleEndian<quint64>(bits, at + 8);
+                qToLittleEndian<qint32>(qint32(std::lround(axes[i]->preset()->value() * 1000.0)), at + 16);
+                qToLittleEndian<qint32>(qint32(std::lround(axes[i]->start()->value() * 1000.0)), at + 20);
+                qToLittleEndian<qint32>(qint32(std::lround(axes[i]->end()->value() * 1000.0)), at + 24);
+            }
+        }
+        const QByteArray expected(reinterpret_cast<const char*>(bytes), int(sizeof bytes));
+        QCOMPARE(qFromLittleEndian<qint32>(expected.constData() + 16), 1235);
+        QCOMPARE(qFromLittleEndian<qint32>(expected.constData() + 20), -2500);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(&record), int(sizeof(UnitConfig))), expected);
+        QCOMPARE(toCounts(-1.2345), -1235);
+        QCOMPARE(toCounts(0.0005), 1);
+        QCOMPARE(toCounts(-0.0005), -1);
+
+        // A stream per scan: the default scan and the two added (a beam each).
+        const QVector<ScanStreamSpec> streams = scanStreams(*config->scans());
+        ParamSysLocker locker;
+        QCOMPARE(streams.size(), config->scans()->children().size());
+        QVERIFY(streams.size() >= 2);
+        for (int k = 0; k < streams.size(); ++k) {
+            const ScanNode* scan = scanOf(config->scans()->children().at(k));
+            QCOMPARE(streams[k].laws, qMax(scan->beamCount(), 1));
+            QCOMPARE(streams[k].sampleCount,
+                     quint32(qMax(scan->childAs<DerivedLeaf<qint32>>(40)->value(), 1)));
+        }
+        QCOMPARE(streams.last().laws, 1);
+    }
+
+    void peakMeter()
+    {
+        PeakIntervalMeter meter(nullptr, false);
+        QCOMPARE(meter.value(), 0.0);
+        meter.record(0);
+        QCOMPARE(meter.peak(), quint64(0));
+        meter.record(20);
+        meter.record(50);
+        meter.record(0);
+        meter.record(10);
+        QCOMPARE(meter.peak(), quint64(50));
+        meter.setFactor(2.0);
+        QCOMPARE(meter.value(), 1000.0 / 100.0);
+        // A new window: the next value replaces a larger old peak.
+        meter.slotResetWindow();
+        meter.record(5);
+        QCOMPARE(meter.peak(), quint64(5));
+
+        // Recorded from one thread while another starts windows and reads.
+        std::atomic<bool> done{false};
+        std::thread pump([&] {
+            for (quint64 k = 1; k < 20000; ++k)
+                meter.record(k % 97 + 1);
+            done = true;
+        });
+        while (!done) {
+            meter.slotResetWindow();
+            QVERIFY(meter.value() >= 0.0);
+        }
+        pump.join();
+        QVERIFY(meter.peak() >= 1 && meter.peak() <= 97);
+    }
+
+    void cycleTimer()
+    {
+        FileNode* file = addFile();
+        FileWorkerNode* worker = file->worker();
+        QTimer* timer = worker->cycleTimer();
+        QVERIFY(!timer->isActive());
+        worker->slotToggleCycle();
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), FileWorkerNode::cycleIntervalMs);
+        // Two toggles in a row cancel each other.
+        worker->slotToggleCycle();
+        QVERIFY(!timer->isActive());
+        QVERIFY(!QObject::disconnect(timer, &QTimer::timeout, worker, &FileWorkerNode::slotCycleTimeout));
+        // A timeout with the run stopped starts it, and the timer goes on.
+        chooseDevice(file, QStringLiteral("offline"), true);
+        worker->slotCycleTimeout();
+        QCOMPARE(worker->runState()->value(), int(FileWorkerNode::Running));
+        QVERIFY(timer->isActive());
+        timer->stop();
+        removeFile(file);
+    }
+
+    // A file node outside the files section (a trial load) gets no recorder and leaves
+    // the unit alone.
+    void fileOutsideTheSection()
+    {
+        ParamSysLocker locker(false);
+        FileNode loose(nullptr, QStringLiteral("loose"), QString());
+        QVERIFY(!loose.worker()->recorder());
+        QVERIFY(!loose.worker()->bindingEnabled()->value());
+        FileNode* file = addFile();
+        QVERIFY(file->worker()->recorder());
+        QVERIFY(file->worker()->bindingEnabled()->value());
+        QCOMPARE(file->worker()->recorder()->priority(), QThread::LowestPriority);
+    }
+
+    void itemLists()
+    {
+        FileNode* file = addFile();
+        FileWorkerNode* worker = file->worker();
+        ParamSysLocker locker(false);
+        FileWorkerInterface* items = worker;
+        Param* a = items->itemsA->addElement(QStringLiteral("cursor"), QString());
+        QCOMPARE(items->itemByName(QStringLiteral("cursor")), a);
+        Param* b = items->itemsB->addElement(QStringLiteral("cursor"), QString());
+        QCOMPARE(items->itemByName(QStringLiteral("cursor")), b);
+        QCOMPARE(worker->findCursorNode(QStringLiteral("cursor")), a);
+        QVERIFY_EXCEPTION_THROWN(items->itemByName(QStringLiteral("none")), ParamNotFoundException);
+        QVERIFY(items->itemsC && items->currentPosition);
+        // The newest frame's position reaches the position node.
+        const int first = 1;
+        const double value = 2.5;
+        items->setCurrentPosition(&first, &value, nullptr);
+        QCOMPARE(items->currentPosition->axis0Position->value(), 2.5);
+    }
+
+    void viewFileCompanion()
+    {
+        FileNode* file = addFile();
+        auto* companion = static_cast<QObject*>(file->worker())->findChild<ViewFileCompanion*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(companion);
+        QCOMPARE(companion->objectName(), file->objectName());
+        QCOMPARE(companion->file(), file);
+        emit file->worker()->signalConfigured();
+        QCOMPARE(companion->configuredCount(), 1);
+
+        setViewFileCompanionCreator(&makeOtherCompanion);
+        FileNode* other = addFile();
+        QVERIFY(static_cast<QObject*>(other->worker())->findChild<OtherCompanion*>(QString(), Qt::FindDirectChildrenOnly));
+    }
+
+    void idsOfAList()
+    {
+        ParamSysLocker locker(false);
+        QCOMPARE(collectFromIds(nullptr), QVariantHash());
+        IdTable table(nullptr, QStringLiteral("table"));
+        new Param(&table, QStringLiteral("ab"));
+        new Param(&table, QStringLiteral("abcd"));
+        QCOMPARE(collectFromIds(&table), (QVariantHash{{QStringLiteral("ab"), 20}, {QStringLiteral("abcd"), 40}}));
+        Param plain(nullptr, QStringLiteral("plain"));
+        new IntLeaf(&plain, QStringLiteral("seven"), 7);
+        new Param(&plain, QStringLiteral("second"));
+        QCOMPARE(collectFromIds(&plain), (QVariantHash{{QStringLiteral("seven"), 7}, {QStringLiteral("second"), 1}}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWorkerCycle)
+#include "tst_workercycle.moc"

@@ -1,0 +1,147 @@
+#pragma once
+// Pieces the worker tests share: a receiver that records the frame ids it gets, a unit
+// whose every answer the test sets, and small helpers over the files section.
+
+#include "base/valuestore.h"
+#include "model/document/fileworkernode.h"
+#include "model/document/filessection.h"
+#include "model/worker/unitport.h"
+#include "param/paramsys.h"
+
+#include <QObject>
+#include <QThread>
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+#include <vector>
+
+namespace workertest {
+
+using namespace hmi;
+using namespace hmi::model;
+
+// Records the ids it receives; holds no frame.
+class FrameRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    std::vector<quint64> ids() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_ids;
+    }
+    bool ended() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return !m_ids.empty() && m_ids.back() == 0;
+    }
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ids.clear();
+    }
+
+public slots:
+    void takeFrame(hmi::model::ChainHandle frame)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ids.push_back(frame.id());
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<quint64> m_ids;
+};
+
+inline std::vector<quint64> framesThenEnd(quint64 count)
+{
+    std::vector<quint64> ids;
+    for (quint64 id = 1; id <= count; ++id)
+        ids.push_back(id);
+    ids.push_back(0);
+    return ids;
+}
+
+// A store's block ids in ascending order (the store keeps them in a hash).
+inline QList<qint64> sortedBlockIds(const ValueStore& store)
+{
+    QList<qint64> ids = store.blockIds();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+inline void removeFile(FileNode* file)
+{
+    hmi::param::ParamSysLocker locker(false);
+    FilesSection::instance()->removeElement(file);
+}
+
+// A unit whose count, readable frames and state the test sets; the pump is called
+// directly. It notes every call made while its caller held the tree lock, and the
+// threads that asked for its state.
+class ScriptedPort : public UnitPort
+{
+public:
+    qint64 count = 0;
+    qint64 readableUpTo = 0;
+    int unitState = -1; // -1: running while frames are counted
+    std::vector<qint64> released;
+    std::vector<QString> calls;
+    std::vector<QString> callsUnderLock;
+    mutable std::set<QThread*> stateThreads;
+
+    QObject* notifier() const override { return nullptr; }
+    void attach(const QString&) override { note("attach"); }
+    void release() override { note("release"); }
+    void prepare() override { note("prepare"); }
+    void setScanStreams(const QVector<ScanStreamSpec>&) override { note("setScanStreams"); }
+    void setEncoderRecord(const UnitConfig&) override { note("setEncoderRecord"); }
+    void setChannels(const QVariantHash&) override { note("setChannels"); }
+    void setFlag(bool) override { note("setFlag"); }
+    void setPositions(int, int) override { note("setPositions"); }
+    void setMode(int) override { note("setMode"); }
+    void setTiming(float) override { note("setTiming"); }
+    void start() override
+    {
+        note("start");
+        if (unitState == 0)
+            unitState = 1;
+    }
+    void stop() override
+    {
+        note("stop");
+        if (unitState == 1)
+            unitState = 0;
+    }
+    void run() override { note("run"); }
+    bool continueRun() override
+    {
+        note("continueRun");
+        return false;
+    }
+    int state() const override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        stateThreads.insert(QThread::currentThread());
+        if (unitState >= 0)
+            return unitState;
+        return count > 0 ? 1 : 0;
+    }
+    qint64 frameCount() const override { return count; }
+    int frameSize() const override { return 1; }
+    const char* frame(qint64 n) override { return n <= readableUpTo ? &m_byte : nullptr; }
+    void releaseFramesUpTo(qint64 n) override { released.push_back(n); }
+
+private:
+    void note(const char* call)
+    {
+        calls.push_back(QString::fromLatin1(call));
+        if (hmi::param::ParamSys::ownsLock())
+            callsUnderLock.push_back(QString::fromLatin1(call));
+    }
+    char m_byte = 0;
+    mutable std::mutex m_mutex;
+};
+
+} // namespace workertest
