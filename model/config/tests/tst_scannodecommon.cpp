@@ -233,6 +233,14 @@ private slots:
         QCOMPARE(scan->positionHigh.value(), 1.0);
         scan->positionReference.setValue(4.0);
         QCOMPARE(scan->positionLow.value(), 3.0);
+        // The window's texts follow the mode of the position range: along the paths or
+        // in depth.
+        scan->rangeModeB.setValue(ScanCommonEnum(1));
+        const QStringList alongPaths{scan->positionReference.infoText(), scan->positionTolerance.infoText()};
+        scan->rangeModeB.setValue(ScanCommonEnum(2));
+        const QStringList inDepth{scan->positionReference.infoText(), scan->positionTolerance.infoText()};
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(!alongPaths.at(i).isEmpty() && !inDepth.at(i).isEmpty() && alongPaths.at(i) != inDepth.at(i));
         // Computed again on reading: a stored file holds no bound.
         const QByteArray stored = XmlContext(scan->entry(), XmlContext::Persistent).text();
         QVERIFY(!stored.contains("<levelLow"));
