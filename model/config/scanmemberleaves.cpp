@@ -50,19 +50,6 @@ Param* ScanMemberLink::scanOwner() const
     return member ? member->parent() : nullptr;
 }
 
-void ScanMemberLink::dependencyChanged(Param* source)
-{
-    // A kind 0 or 1 element follows links only once it answers a lead node (as a common
-    // scan does); until then, as outside a scan, any change resets the leaf.
-    Param* owner = scanOwner();
-    ScanNode* scan = scanOf(owner);
-    if (!scan || (scan->isKind0or1() && !dynamic_cast<const CommonScanElement*>(owner))) {
-        setValue(Value(0));
-        return;
-    }
-    LinkedLeaf::dependencyChanged(source);
-}
-
 int linkedNodeStatus(const LinkedLeaf* link, int plainAnswer)
 {
     hmi::param::ParamSysLocker locker;

@@ -37,9 +37,6 @@ public:
     ~ScanMemberLink() override;
 
     hmi::param::Param* scanOwner() const override;
-    // Outside a scan, and in a kind 0 or 1 scan whose element answers no lead node, any
-    // change resets the leaf; otherwise it behaves as every linked leaf.
-    void dependencyChanged(hmi::param::Param* source) override;
 };
 
 // The status of a node that holds a link (Param::validityMode): 2, accepted without
