@@ -104,6 +104,27 @@ class OptionActiveLeaf : public BoundLeaf<inspection::OptionActive, I::OptionDef
 public:
     using BoundLeaf::BoundLeaf;
 
+    // A transaction that makes the configuration's device one that needs the option is
+    // refused while the option is not active.
+    int checkRange(QString& message) const override
+    {
+        ParamSysLocker locker;
+        const ConfigNode* config = nullptr;
+        try {
+            config = configOf(this);
+        } catch (const NoOwnerNodeException&) {
+        }
+        const DeviceCodeLeaf* code = config ? config->deviceCode() : nullptr;
+        if (code && code->value() != code->snapshotValue() && code->value() == DeviceCodeLeaf::optionDeviceCode
+            && !value()) {
+            if (!message.isNull())
+                message += QCoreApplication::translate("InspectionNode::OptionActive",
+                                                       "The chosen device needs an option that is not active.");
+            return 0;
+        }
+        return BoundLeaf::checkRange(message);
+    }
+
 protected:
     bool recompute() const override
     {
@@ -632,7 +653,21 @@ bool DeviceDefinitionRef::acceptsTarget(Param* child) const
     if (!entry)
         return false;
     const bool accepted = entry->definitionCount.value() == 2 || identifierTextsOf(this).contains(entry->identifier.value());
-    return accepted && isNameLengthValid(this, entry) && entry->isAvailable();
+    return accepted && suitsProduct(entry) && isNameLengthValid(this, entry) && entry->isAvailable();
+}
+
+bool DeviceDefinitionRef::suitsProduct(const model::DeviceDefinition* entry) const
+{
+    ParamSysLocker locker;
+    const QStringList texts = entry->productTexts.value();
+    if (texts.isEmpty())
+        return true;
+    const ConfigNode* config = nullptr;
+    try {
+        config = configOf(this);
+    } catch (const NoOwnerNodeException&) {
+    }
+    return config && texts.contains(config->productId()->value());
 }
 
 void DeviceDefinitionRef::dependencyChanged(Param* source)
@@ -658,6 +693,70 @@ DeviceDefinition* deviceDefinitionOf(const Param* node)
     if (!config || !config->inspection())
         throw ParamNotFoundException(node, QStringLiteral("inspection"));
     return definitionOf(config->inspection()->deviceDefinition());
+}
+
+// --- values the scans read from the definition --------------------------------------------------
+
+template <typename Definition, typename T>
+DefinitionValueLeaf<Definition, T>::DefinitionValueLeaf(Param* parent, const QString& name, ParamRef* reference,
+                                                        const QString& path, Reader read, T fallback)
+    : Definition(parent, name)
+    , m_reference(reference)
+    , m_read(read)
+    , m_fallback(fallback)
+{
+    ParamSysLocker locker;
+    if (reference)
+        reference->bindPaths(this, {path});
+}
+
+template <typename Definition, typename T>
+DefinitionValueLeaf<Definition, T>::~DefinitionValueLeaf()
+{
+    try {
+        ParamSysLocker locker;
+        if (m_reference)
+            m_reference->unbind(this);
+    } catch (...) {
+        logError(QStringLiteral("%1 could not unbind itself").arg(this->objectName()));
+    }
+}
+
+template <typename Definition, typename T>
+bool DefinitionValueLeaf<Definition, T>::recompute() const
+{
+    T value = m_fallback;
+    try {
+        if (m_reference)
+            value = m_read(*definitionOf(m_reference));
+    } catch (const ParamNotFoundException&) {
+    }
+    this->store(value);
+    return true;
+}
+
+template class DefinitionValueLeaf<inspection::ScanLimit, qint32>;
+template class DefinitionValueLeaf<inspection::SampleMode, qint32>;
+template class DefinitionValueLeaf<inspection::SettingLimit, double>;
+
+ScanSettingsBlock::ScanSettingsBlock(Param* parent, const QString& name, ParamRef* reference, bool bound)
+    : inspection::ScanSettingsBlock(parent, name)
+{
+    ParamSysLocker locker;
+    const QString path = QStringLiteral("scanSettings/%1/settingLimit").arg(bound ? QStringLiteral("boundScans")
+                                                                               : QStringLiteral("otherScans"));
+    const SettingLimitLeaf::Reader read = bound ? +[](const model::DeviceDefinition& d) { return d.boundScans.settingLimit.value(); }
+                                             : +[](const model::DeviceDefinition& d) { return d.otherScans.settingLimit.value(); };
+    m_settingLimit = new SettingLimitLeaf(this, QStringLiteral("settingLimit"), reference, path, read,
+                                    InspectionNode::fallbackSettingLimit);
+}
+
+ScanSettingsNode::ScanSettingsNode(Param* parent, const QString& name, ParamRef* reference)
+    : inspection::ScanSettings(parent, name)
+{
+    ParamSysLocker locker;
+    m_bound = new ScanSettingsBlock(this, QStringLiteral("boundScans"), reference, true);
+    m_other = new ScanSettingsBlock(this, QStringLiteral("otherScans"), reference, false);
 }
 
 // --- stepped values ------------------------------------------------------------------------------
@@ -767,6 +866,8 @@ InspectionNode::InspectionNode(Param* parent, const QString& name)
             case I::OptionActivePlace: {
                 auto* leaf = new OptionActiveLeaf(this, key);
                 optionDefinition()->bindPaths(leaf, {QLatin1String(lockedPath)});
+                if (config && config->deviceCode())
+                    leaf->addSource(config->deviceCode());
                 node = leaf;
                 break;
             }
@@ -938,6 +1039,22 @@ InspectionNode::InspectionNode(Param* parent, const QString& name)
                 break;
             }
             case I::ZoneTableSelectionPlace: node = new ZoneTableSelection(this, key, zoneTableList()); break;
+            case I::FirstScanLimitPlace:
+            case I::SecondScanLimitPlace: {
+                const bool first = placement.place == I::FirstScanLimitPlace;
+                node = new ScanLimitLeaf(
+                    this, key, deviceDefinition(), first ? QStringLiteral("scanLimits/first") : QStringLiteral("scanLimits/second"),
+                    first ? +[](const model::DeviceDefinition& d) { return d.firstScanLimit.value(); }
+                          : +[](const model::DeviceDefinition& d) { return d.secondScanLimit.value(); },
+                    fallbackScanLimit);
+                break;
+            }
+            case I::SampleModePlace:
+                node = new SampleModeLeaf(this, key, deviceDefinition(), QStringLiteral("sampleMode"),
+                                          [](const model::DeviceDefinition& d) { return d.sampleMode.value(); },
+                                          fallbackSampleMode);
+                break;
+            case I::ScanSettingsPlace: node = new ScanSettingsNode(this, key, deviceDefinition()); break;
             case I::DevReferencePlace:
                 node = new inspection::DevReference(this, key, devSection(), false, false);
                 break;
