@@ -252,10 +252,30 @@ constexpr double amplitudeUpperLimit = 100.0;
 
 // --- listed value ------------------------------------------------------------------------------
 
+// The attenuation threshold counts only while zones are detected by it (detection mode
+// 0); otherwise its range is not asked for.
+class AttenuationThresholdLeaf : public inspection::AnnotationDbAtt
+{
+public:
+    using Defined::Defined;
+    int checkRange(QString& message) const override
+    {
+        ParamSysLocker locker;
+        const auto* mode = inspectionOf(this)->annotationDetectionMode();
+        return int(mode->value()) == 0 ? Defined::checkRange(message) : 2;
+    }
+};
+
 class ListedValueLeaf : public inspection::ListedValue
 {
 public:
     using Defined::Defined;
+
+    // Counts only for an acquisition that is not encoded.
+    int checkRange(QString& message) const override
+    {
+        return isEncoded(this) ? 2 : Defined::checkRange(message);
+    }
 
     // Invalid first, then the large, medium and small values of the product.
     NamedValueList values(bool /*onlyAccepted*/) const override
@@ -943,8 +963,8 @@ InspectionNode::InspectionNode(Param* parent, const QString& name)
                 break;
             }
             case I::AnnotationDbAttPlace: {
-                auto* leaf = static_cast<inspection::AnnotationDbAtt*>(
-                    createDefinition<inspection::AnnotationDbAtt, true>(this, key));
+                auto* leaf = static_cast<AttenuationThresholdLeaf*>(
+                    createDefinition<AttenuationThresholdLeaf, true>(this, key));
                 leaf->setHolderUnit(LogRatio);
                 node = leaf;
                 break;
@@ -1111,6 +1131,24 @@ void InspectionNode::fromXml(const QDomElement& element)
         copy.appendChild(zones);
     }
     ModelNode::fromXml(copy);
+}
+
+bool InspectionNode::isChildAvailable(const Param* child) const
+{
+    ParamSysLocker locker;
+    if (!child || !child->isActive())
+        return false;
+    const ConfigNode* config = nullptr;
+    try {
+        config = configOf(this);
+    } catch (const NoOwnerNodeException&) {
+    }
+    const int kind = config ? int(config->configurationKind()->value()) : 0;
+    if (child == primaryStep())
+        return kind != 2;
+    if (child == secondaryStep())
+        return kind != 1;
+    return true;
 }
 
 bool InspectionNode::chooseAnnotationDetectionMode(int index)

@@ -266,6 +266,10 @@ public:
     static constexpr qint32 fallbackSampleMode = 0;
     static constexpr double fallbackSettingLimit = 80.0;
 
+    // Whether an editor offers a child: an active one, but the primary step not to a
+    // configuration of the second side only (setup kind 2), the secondary step not to one
+    // of the first side only (setup kind 1).
+    bool isChildAvailable(const hmi::param::Param* child) const;
     // The annotation property dialog's choice: index 0 stores 0, any other 1; true when
     // it stored.
     bool chooseAnnotationDetectionMode(int index);

@@ -283,6 +283,9 @@ private slots:
         QTEST(axis->isChildAvailable(axis->resolution()), "offered");
         QTEST(axis->isChildAvailable(axis->sourceFlag()), "offered");
         QTEST(axis->isChildAvailable(axis->preset()), "presetOffered");
+        QVERIFY(!setup->isUnencodedValueAvailable());
+        setup->mode()->setValue(EncoderModeEnum(0));
+        QVERIFY(setup->isUnencodedValueAvailable());
     }
 
     void lengthStepsByTheAxisStep()

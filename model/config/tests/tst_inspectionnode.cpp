@@ -719,6 +719,41 @@ private slots:
         QCOMPARE(standardDevice()->code.value(), accepted ? code : 0);
     }
 
+    // The steps are offered by the configuration's setup kind: the primary one not to a
+    // configuration of the second side only, the secondary one not to one of the first.
+    void stepsOfferedBySetupKind()
+    {
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        QCOMPARE(int(s.config->configurationKind()->value()), 1);
+        QVERIFY(s.inspection->isChildAvailable(s.inspection->primaryStep()));
+        QVERIFY(!s.inspection->isChildAvailable(s.inspection->secondaryStep()));
+        QVERIFY(s.inspection->isChildAvailable(s.inspection->channelMode()));
+        s.config->scans()->appendElement(scanClassNameForKind(ScanKind(2)));
+        QCOMPARE(int(s.config->configurationKind()->value()), 0);
+        QVERIFY(s.inspection->isChildAvailable(s.inspection->primaryStep()));
+        QVERIFY(s.inspection->isChildAvailable(s.inspection->secondaryStep()));
+    }
+
+    // The attenuation threshold's range counts only while zones are detected by it, the
+    // listed value's only without encoding.
+    void rangesCountOnlyWhenRelevant()
+    {
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        DoubleLeaf* threshold = s.inspection->annotationDbAtt();
+        threshold->setValue(threshold->maximum() + 50.0);
+        QString message = QStringLiteral("");
+        QCOMPARE(threshold->checkRange(message), 0);
+        s.inspection->chooseAnnotationDetectionMode(1);
+        QCOMPARE(threshold->checkRange(message), 2);
+        DoubleLeaf* listed = s.inspection->listedValue();
+        QVERIFY(listed->setValue(std::numeric_limits<double>::infinity()));
+        QCOMPARE(listed->checkRange(message), 0);
+        s.config->encoderSetup()->mode()->setValue(EncoderModeEnum(1));
+        QCOMPARE(listed->checkRange(message), 2);
+    }
+
     // A definition that lists products is offered only to a configuration of one of them.
     void deviceChoicesFollowTheProduct()
     {
