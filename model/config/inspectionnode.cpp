@@ -769,6 +769,14 @@ ScanSettingsBlock::ScanSettingsBlock(Param* parent, const QString& name, ParamRe
                                              : +[](const model::DeviceDefinition& d) { return d.otherScans.settingLimit.value(); };
     m_settingLimit = new SettingLimitLeaf(this, QStringLiteral("settingLimit"), reference, path, read,
                                     InspectionNode::fallbackSettingLimit);
+    // Whoever follows the block hears of a change of its values.
+    addDependency(m_settingLimit);
+}
+
+void ScanSettingsBlock::dependencyChanged(Param* /*source*/)
+{
+    setSerial(nextSerial());
+    notifyObservers();
 }
 
 ScanSettingsNode::ScanSettingsNode(Param* parent, const QString& name, ParamRef* reference)

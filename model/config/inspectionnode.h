@@ -110,6 +110,9 @@ class ScanSettingsBlock : public inspection::ScanSettingsBlock
 {
 public:
     ScanSettingsBlock(hmi::param::Param* parent, const QString& name, hmi::param::ParamRef* reference, bool bound);
+    // A change of its values is a change of the block, with a serial of its own, so that
+    // the derived values that follow the block compute again.
+    void dependencyChanged(hmi::param::Param* source) override;
 
     SettingLimitLeaf* settingLimit() const { return m_settingLimit; }
 

@@ -737,9 +737,9 @@ ScanBoundLeaf::ScanBoundLeaf(Param* parent, const QString& name, ScanNode* scan)
     addSource(&scan->kind());
     addSource(&scan->flagLeaf());
     addSource(&scan->modeFlag());
-    if (auto* block = dynamic_cast<ScanSettingsBlock*>(scan->inspectionSettings())) {
-        m_boundTo = block->settingLimit();
-        addSource(m_boundTo);
+    if (Param* block = scan->inspectionSettings()) {
+        m_boundTo = block;
+        addSource(block);
     }
 }
 

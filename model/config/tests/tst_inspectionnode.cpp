@@ -666,6 +666,13 @@ private slots:
         QCOMPARE(other->inspectionSettings(), s.inspection->scanSettings()->block(false));
         QCOMPARE(s.inspection->scanSettings()->block(true)->settingLimit()->value(), 60.0);
         QCOMPARE(s.inspection->scanSettings()->block(false)->settingLimit()->value(), 40.0);
+        // A scan that follows its block hears of a change of the device's block.
+        auto* boundLeaf = bound->childAs<DerivedLeaf<double>>(99);
+        boundLeaf->value();
+        QVERIFY(!boundLeaf->isDirty());
+        device->boundScans.settingLimit.setValue(50.0);
+        QVERIFY(s.inspection->scanSettings()->block(true)->settingLimit()->isDirty());
+        QVERIFY(boundLeaf->isDirty());
         // The limits bound what a scan may use.
         auto* probe = static_cast<ProbeNode*>(s.config->probes()->children().first());
         static_cast<IntLeaf*>(probe->definition(ProbeDefinitions::ElementCountSecondary))->setValue(1);
