@@ -3,6 +3,7 @@
 #include "param/derivedleaf_impl.h"
 #include "param/devsection.h"
 #include "param/paramsys.h"
+#include "param/xmlcontext.h"
 
 namespace hmi::model {
 
@@ -74,6 +75,58 @@ DefinitionContainer* deviceDefinitionContainer()
 DefinitionContainer* optionDefinitionContainer()
 {
     return containerNamed(DeviceDefinitionNames::options, DeviceDefinitionNames::builtInOption);
+}
+
+DeviceDefinition* currentDeviceDefinition()
+{
+    ParamSysLocker locker;
+    DefinitionContainer* devices = deviceDefinitionContainer();
+    if (!devices || devices->childCount() == 0)
+        return nullptr;
+    return dynamic_cast<DeviceDefinition*>(devices->children().first());
+}
+
+DeviceCodeLeaf::DeviceCodeLeaf(Param* parent, const QString& name)
+    : IntLeaf(parent, name, 0)
+{
+    ParamSysLocker locker;
+    m_container = deviceDefinitionContainer();
+    if (m_container)
+        addDependency(m_container);
+    follow();
+}
+
+void DeviceCodeLeaf::follow()
+{
+    DeviceDefinition* current = currentDeviceDefinition();
+    Param* code = current ? &current->code : nullptr;
+    if (code != m_code) {
+        if (m_code)
+            removeDependency(m_code);
+        m_code = code;
+        if (code)
+            addDependency(code);
+    }
+    setValue(current ? current->code.value() : 0);
+}
+
+void DeviceCodeLeaf::dependencyChanged(Param* /*source*/)
+{
+    // Only a changed code is passed on (by the setter).
+    if (!notificationsBlocked())
+        follow();
+}
+
+QDomElement DeviceCodeLeaf::toXml(XmlContext& context) const
+{
+    if (context.level() > XmlContext::StateCopy)
+        return IntLeaf::toXml(context);
+    return Param::toXml(context);
+}
+
+void DeviceCodeLeaf::fromXml(const QDomElement& element)
+{
+    Param::fromXml(element);
 }
 
 } // namespace hmi::model

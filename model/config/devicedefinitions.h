@@ -8,6 +8,8 @@
 #include "model/config/modelnode.h"
 #include "param/derivedleaf.h"
 
+#include <QPointer>
+
 namespace hmi::model {
 
 // A linear table: offset + slope × x.
@@ -50,6 +52,20 @@ private:
     hmi::param::BoolValueLeaf* m_offered;
 };
 
+// What one family of scans reads from the device: phased-array scans one block, the
+// others a second one with the same members.
+class ScanSettingsDefinition : public ModelNode<ScanSettingsDefinition>
+{
+public:
+    static constexpr char storedClassName[] = "model::ScanSettingsDefinition";
+    static constexpr int storedVersion = 1;
+
+    using ModelNode::ModelNode;
+
+    // The upper limit of the scan setting that each scan of the family reads here.
+    hmi::param::DoubleLeaf settingLimit{this, QStringLiteral("settingLimit"), 80.0};
+};
+
 class DeviceDefinition : public ModelNode<DeviceDefinition>
 {
 public:
@@ -77,6 +93,21 @@ public:
     hmi::param::Param encoderInputs{this, QStringLiteral("encoderInputs")};
     hmi::param::BoolValueLeaf offered{this, QStringLiteral("offered"), true};
     DefinitionLockLeaf locked{this, QStringLiteral("locked"), &offered};
+    // The device's code: what a configuration made while it is the current device
+    // records (3 needs the option).
+    hmi::param::IntLeaf code{this, QStringLiteral("code"), 0};
+    // The elements a scan may use at once (first), and fire in one group (second).
+    hmi::param::Param scanLimits{this, QStringLiteral("scanLimits")};
+    hmi::param::IntLeaf firstScanLimit{&scanLimits, QStringLiteral("first"), 128};
+    hmi::param::IntLeaf secondScanLimit{&scanLimits, QStringLiteral("second"), 128};
+    // How samples are packed: 0 one per point, 1 two per point.
+    hmi::param::IntLeaf sampleMode{this, QStringLiteral("sampleMode"), 0};
+    hmi::param::Param scanSettings{this, QStringLiteral("scanSettings")};
+    ScanSettingsDefinition boundScans{&scanSettings, QStringLiteral("boundScans")};
+    ScanSettingsDefinition otherScans{&scanSettings, QStringLiteral("otherScans")};
+    // The texts a configuration's product must carry, one of them, for the definition
+    // to be offered; empty offers it to every product.
+    hmi::param::TextListLeaf productTexts{this, QStringLiteral("productTexts")};
 };
 
 // A container of definitions; its children are DeviceDefinition nodes.
@@ -102,5 +133,29 @@ struct DeviceDefinitionNames
 // first use (under the tree lock); null without a "dev" section.
 DefinitionContainer* deviceDefinitionContainer();
 DefinitionContainer* optionDefinitionContainer();
+// The start-up entry's current device: the first of its device definitions; null without
+// one.
+DeviceDefinition* currentDeviceDefinition();
+
+// A configuration's device code: the code of the start-up entry's current device,
+// followed as it changes (its committed copy keeps the code a transaction started with).
+// Not stored: it always follows the device.
+class DeviceCodeLeaf : public hmi::param::IntLeaf
+{
+public:
+    // The code of a device that needs the option definition's option.
+    static constexpr qint32 optionDeviceCode = 3;
+
+    DeviceCodeLeaf(hmi::param::Param* parent, const QString& name);
+    void dependencyChanged(hmi::param::Param* source) override;
+    QDomElement toXml(hmi::param::XmlContext& context) const override;
+    void fromXml(const QDomElement& element) override;
+
+private:
+    void follow();
+
+    QPointer<hmi::param::Param> m_container;
+    QPointer<hmi::param::Param> m_code;
+};
 
 } // namespace hmi::model

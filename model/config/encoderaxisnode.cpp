@@ -195,6 +195,13 @@ public:
         return Defined::setValue(snapped);
     }
 
+    // An editor steps the length by the axis' step.
+    double step() const override
+    {
+        ParamSysLocker locker;
+        return axisOf(this)->step()->value();
+    }
+
     void dependencyChanged(Param* source) override
     {
         if (!notificationsBlocked() && source == axisOf(this)->step()) {
@@ -553,6 +560,16 @@ bool EncoderAxisNode::isChildActive(const Param* child) const
     if (m_axisIndex >= int(setup()->mode()->value()))
         return false;
     return ModelNode::isChildActive(child);
+}
+
+bool EncoderAxisNode::isChildAvailable(const Param* child) const
+{
+    ParamSysLocker locker;
+    if (!child || !child->isActive())
+        return false;
+    if (child == resolution() || child == sourceFlag())
+        return int(source()->value()) != 2;
+    return true;
 }
 
 void EncoderAxisNode::fromXml(const QDomElement& element)

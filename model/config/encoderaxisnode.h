@@ -48,6 +48,10 @@ public:
     double positionOf(double p) const;
 
     bool isChildActive(const hmi::param::Param* child) const override;
+    // Whether an editor offers a child: the resolution and the source flag only while
+    // they are active and the axis reads an encoder input of its own (source not 2);
+    // every other child while it is active.
+    bool isChildAvailable(const hmi::param::Param* child) const;
     void fromXml(const QDomElement& element) override;
 
     hmi::param::Param* definition(EncoderAxisDefinitions::Row row) const { return m_children[row]; }
@@ -67,6 +71,7 @@ public:
         return childAs<hmi::param::DerivedLeaf<double>>(EncoderAxisDefinitions::CountLength);
     }
     hmi::param::DoubleLeaf* step() const { return childAs<hmi::param::DoubleLeaf>(EncoderAxisDefinitions::Step); }
+    // Its step (the increment an editor offers) is the axis' step.
     hmi::param::DoubleLeaf* length() const { return childAs<hmi::param::DoubleLeaf>(EncoderAxisDefinitions::Length); }
     hmi::param::ValueLeaf<hmi::param::EncoderFlagEnum>* gridMode() const
     {
@@ -81,6 +86,10 @@ public:
         return childAs<hmi::param::DerivedLeaf<qint32>>(EncoderAxisDefinitions::Count);
     }
     hmi::param::DerivedLeaf<double>* end() const { return childAs<hmi::param::DerivedLeaf<double>>(EncoderAxisDefinitions::End); }
+    hmi::param::BoolValueLeaf* sourceFlag() const
+    {
+        return childAs<hmi::param::BoolValueLeaf>(EncoderAxisDefinitions::SourceFlag);
+    }
     hmi::param::BoolValueLeaf* refreshFlag() const
     {
         return childAs<hmi::param::BoolValueLeaf>(EncoderAxisDefinitions::RefreshFlag);

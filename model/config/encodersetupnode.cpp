@@ -288,4 +288,9 @@ bool EncoderSetupNode::isAuxiliaryFlagAvailable() const
     return int(m_indexAxis->source()->value()) != 2;
 }
 
+bool EncoderSetupNode::isUnencodedValueAvailable() const
+{
+    return !mode()->isValue1or2();
+}
+
 } // namespace hmi::model

@@ -112,6 +112,8 @@ public:
     // Whether the auxiliary flag can be offered: active, encoded, and the index axis'
     // source is not 2.
     bool isAuxiliaryFlagAvailable() const;
+    // Whether the unencoded value can be offered: only while no axis is encoded.
+    bool isUnencodedValueAvailable() const;
 
 private:
     hmi::param::Param* m_children[EncoderSetupDefinitions::RowCount] = {};

@@ -104,6 +104,27 @@ class OptionActiveLeaf : public BoundLeaf<inspection::OptionActive, I::OptionDef
 public:
     using BoundLeaf::BoundLeaf;
 
+    // A transaction that makes the configuration's device one that needs the option is
+    // refused while the option is not active.
+    int checkRange(QString& message) const override
+    {
+        ParamSysLocker locker;
+        const ConfigNode* config = nullptr;
+        try {
+            config = configOf(this);
+        } catch (const NoOwnerNodeException&) {
+        }
+        const DeviceCodeLeaf* code = config ? config->deviceCode() : nullptr;
+        if (code && code->value() != code->snapshotValue() && code->value() == DeviceCodeLeaf::optionDeviceCode
+            && !value()) {
+            if (!message.isNull())
+                message += QCoreApplication::translate("InspectionNode::OptionActive",
+                                                       "The chosen device needs an option that is not active.");
+            return 0;
+        }
+        return BoundLeaf::checkRange(message);
+    }
+
 protected:
     bool recompute() const override
     {
@@ -231,10 +252,30 @@ constexpr double amplitudeUpperLimit = 100.0;
 
 // --- listed value ------------------------------------------------------------------------------
 
+// The attenuation threshold counts only while zones are detected by it (detection mode
+// 0); otherwise its range is not asked for.
+class AttenuationThresholdLeaf : public inspection::AnnotationDbAtt
+{
+public:
+    using Defined::Defined;
+    int checkRange(QString& message) const override
+    {
+        ParamSysLocker locker;
+        const auto* mode = inspectionOf(this)->annotationDetectionMode();
+        return int(mode->value()) == 0 ? Defined::checkRange(message) : 2;
+    }
+};
+
 class ListedValueLeaf : public inspection::ListedValue
 {
 public:
     using Defined::Defined;
+
+    // Counts only for an acquisition that is not encoded.
+    int checkRange(QString& message) const override
+    {
+        return isEncoded(this) ? 2 : Defined::checkRange(message);
+    }
 
     // Invalid first, then the large, medium and small values of the product.
     NamedValueList values(bool /*onlyAccepted*/) const override
@@ -632,7 +673,21 @@ bool DeviceDefinitionRef::acceptsTarget(Param* child) const
     if (!entry)
         return false;
     const bool accepted = entry->definitionCount.value() == 2 || identifierTextsOf(this).contains(entry->identifier.value());
-    return accepted && isNameLengthValid(this, entry) && entry->isAvailable();
+    return accepted && suitsProduct(entry) && isNameLengthValid(this, entry) && entry->isAvailable();
+}
+
+bool DeviceDefinitionRef::suitsProduct(const model::DeviceDefinition* entry) const
+{
+    ParamSysLocker locker;
+    const QStringList texts = entry->productTexts.value();
+    if (texts.isEmpty())
+        return true;
+    const ConfigNode* config = nullptr;
+    try {
+        config = configOf(this);
+    } catch (const NoOwnerNodeException&) {
+    }
+    return config && texts.contains(config->productId()->value());
 }
 
 void DeviceDefinitionRef::dependencyChanged(Param* source)
@@ -658,6 +713,78 @@ DeviceDefinition* deviceDefinitionOf(const Param* node)
     if (!config || !config->inspection())
         throw ParamNotFoundException(node, QStringLiteral("inspection"));
     return definitionOf(config->inspection()->deviceDefinition());
+}
+
+// --- values the scans read from the definition --------------------------------------------------
+
+template <typename Definition, typename T>
+DefinitionValueLeaf<Definition, T>::DefinitionValueLeaf(Param* parent, const QString& name, ParamRef* reference,
+                                                        const QString& path, Reader read, T fallback)
+    : Definition(parent, name)
+    , m_reference(reference)
+    , m_read(read)
+    , m_fallback(fallback)
+{
+    ParamSysLocker locker;
+    if (reference)
+        reference->bindPaths(this, {path});
+}
+
+template <typename Definition, typename T>
+DefinitionValueLeaf<Definition, T>::~DefinitionValueLeaf()
+{
+    try {
+        ParamSysLocker locker;
+        if (m_reference)
+            m_reference->unbind(this);
+    } catch (...) {
+        logError(QStringLiteral("%1 could not unbind itself").arg(this->objectName()));
+    }
+}
+
+template <typename Definition, typename T>
+bool DefinitionValueLeaf<Definition, T>::recompute() const
+{
+    T value = m_fallback;
+    try {
+        if (m_reference)
+            value = m_read(*definitionOf(m_reference));
+    } catch (const ParamNotFoundException&) {
+    }
+    this->store(value);
+    return true;
+}
+
+template class DefinitionValueLeaf<inspection::ScanLimit, qint32>;
+template class DefinitionValueLeaf<inspection::SampleMode, qint32>;
+template class DefinitionValueLeaf<inspection::SettingLimit, double>;
+
+ScanSettingsBlock::ScanSettingsBlock(Param* parent, const QString& name, ParamRef* reference, bool bound)
+    : inspection::ScanSettingsBlock(parent, name)
+{
+    ParamSysLocker locker;
+    const QString path = QStringLiteral("scanSettings/%1/settingLimit").arg(bound ? QStringLiteral("boundScans")
+                                                                               : QStringLiteral("otherScans"));
+    const SettingLimitLeaf::Reader read = bound ? +[](const model::DeviceDefinition& d) { return d.boundScans.settingLimit.value(); }
+                                             : +[](const model::DeviceDefinition& d) { return d.otherScans.settingLimit.value(); };
+    m_settingLimit = new SettingLimitLeaf(this, QStringLiteral("settingLimit"), reference, path, read,
+                                    InspectionNode::fallbackSettingLimit);
+    // Whoever follows the block hears of a change of its values.
+    addDependency(m_settingLimit);
+}
+
+void ScanSettingsBlock::dependencyChanged(Param* /*source*/)
+{
+    setSerial(nextSerial());
+    notifyObservers();
+}
+
+ScanSettingsNode::ScanSettingsNode(Param* parent, const QString& name, ParamRef* reference)
+    : inspection::ScanSettings(parent, name)
+{
+    ParamSysLocker locker;
+    m_bound = new ScanSettingsBlock(this, QStringLiteral("boundScans"), reference, true);
+    m_other = new ScanSettingsBlock(this, QStringLiteral("otherScans"), reference, false);
 }
 
 // --- stepped values ------------------------------------------------------------------------------
@@ -767,6 +894,8 @@ InspectionNode::InspectionNode(Param* parent, const QString& name)
             case I::OptionActivePlace: {
                 auto* leaf = new OptionActiveLeaf(this, key);
                 optionDefinition()->bindPaths(leaf, {QLatin1String(lockedPath)});
+                if (config && config->deviceCode())
+                    leaf->addSource(config->deviceCode());
                 node = leaf;
                 break;
             }
@@ -842,8 +971,8 @@ InspectionNode::InspectionNode(Param* parent, const QString& name)
                 break;
             }
             case I::AnnotationDbAttPlace: {
-                auto* leaf = static_cast<inspection::AnnotationDbAtt*>(
-                    createDefinition<inspection::AnnotationDbAtt, true>(this, key));
+                auto* leaf = static_cast<AttenuationThresholdLeaf*>(
+                    createDefinition<AttenuationThresholdLeaf, true>(this, key));
                 leaf->setHolderUnit(LogRatio);
                 node = leaf;
                 break;
@@ -938,6 +1067,22 @@ InspectionNode::InspectionNode(Param* parent, const QString& name)
                 break;
             }
             case I::ZoneTableSelectionPlace: node = new ZoneTableSelection(this, key, zoneTableList()); break;
+            case I::FirstScanLimitPlace:
+            case I::SecondScanLimitPlace: {
+                const bool first = placement.place == I::FirstScanLimitPlace;
+                node = new ScanLimitLeaf(
+                    this, key, deviceDefinition(), first ? QStringLiteral("scanLimits/first") : QStringLiteral("scanLimits/second"),
+                    first ? +[](const model::DeviceDefinition& d) { return d.firstScanLimit.value(); }
+                          : +[](const model::DeviceDefinition& d) { return d.secondScanLimit.value(); },
+                    fallbackScanLimit);
+                break;
+            }
+            case I::SampleModePlace:
+                node = new SampleModeLeaf(this, key, deviceDefinition(), QStringLiteral("sampleMode"),
+                                          [](const model::DeviceDefinition& d) { return d.sampleMode.value(); },
+                                          fallbackSampleMode);
+                break;
+            case I::ScanSettingsPlace: node = new ScanSettingsNode(this, key, deviceDefinition()); break;
             case I::DevReferencePlace:
                 node = new inspection::DevReference(this, key, devSection(), false, false);
                 break;
@@ -994,6 +1139,24 @@ void InspectionNode::fromXml(const QDomElement& element)
         copy.appendChild(zones);
     }
     ModelNode::fromXml(copy);
+}
+
+bool InspectionNode::isChildAvailable(const Param* child) const
+{
+    ParamSysLocker locker;
+    if (!child || !child->isActive())
+        return false;
+    const ConfigNode* config = nullptr;
+    try {
+        config = configOf(this);
+    } catch (const NoOwnerNodeException&) {
+    }
+    const int kind = config ? int(config->configurationKind()->value()) : 0;
+    if (child == primaryStep())
+        return kind != 2;
+    if (child == secondaryStep())
+        return kind != 1;
+    return true;
 }
 
 bool InspectionNode::chooseAnnotationDetectionMode(int index)

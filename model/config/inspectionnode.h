@@ -30,7 +30,13 @@ public:
     // entry; a single-entry device definition; else the first entry whose identifier is
     // one of the configuration's identifier texts; else the current definition.
     QString defaultEntryName() const;
+    // A definition entry whose identifier is one of the configuration's identifier texts,
+    // or that counts two definitions, and that suits the configuration's product (see
+    // suitsProduct), has a valid name and is available.
     bool acceptsTarget(hmi::param::Param* child) const override;
+    // An entry that lists product texts suits only a configuration whose product id is
+    // one of them; one that lists none suits every product.
+    bool suitsProduct(const model::DeviceDefinition* entry) const;
     // A change of the identity gives a file without data its default entry.
     void dependencyChanged(hmi::param::Param* source) override;
 
@@ -70,6 +76,61 @@ using PrimaryStepLeaf = SteppedLeaf<inspection::PrimaryStep>;
 using SecondaryStepLeaf = SteppedLeaf<inspection::SecondaryStep>;
 extern template class SteppedLeaf<inspection::PrimaryStep>;
 extern template class SteppedLeaf<inspection::SecondaryStep>;
+
+// A value of the referenced device definition, followed through a binding of the
+// reference; the fallback while no definition is referenced. Never stored: it always
+// follows the definition.
+template <typename Definition, typename T>
+class DefinitionValueLeaf : public Definition
+{
+public:
+    using Reader = T (*)(const DeviceDefinition& definition);
+    DefinitionValueLeaf(hmi::param::Param* parent, const QString& name, hmi::param::ParamRef* reference,
+                        const QString& path, Reader read, T fallback);
+    ~DefinitionValueLeaf() override;
+
+protected:
+    bool recompute() const override;
+
+private:
+    QPointer<hmi::param::ParamRef> m_reference;
+    Reader m_read;
+    T m_fallback;
+};
+using ScanLimitLeaf = DefinitionValueLeaf<inspection::ScanLimit, qint32>;
+using SampleModeLeaf = DefinitionValueLeaf<inspection::SampleMode, qint32>;
+using SettingLimitLeaf = DefinitionValueLeaf<inspection::SettingLimit, double>;
+extern template class DefinitionValueLeaf<inspection::ScanLimit, qint32>;
+extern template class DefinitionValueLeaf<inspection::SampleMode, qint32>;
+extern template class DefinitionValueLeaf<inspection::SettingLimit, double>;
+
+// The settings one family of scans reads: phased-array (bound) scans one block, the
+// others the second. The blocks follow the device definition's blocks.
+class ScanSettingsBlock : public inspection::ScanSettingsBlock
+{
+public:
+    ScanSettingsBlock(hmi::param::Param* parent, const QString& name, hmi::param::ParamRef* reference, bool bound);
+    // A change of its values is a change of the block, with a serial of its own, so that
+    // the derived values that follow the block compute again.
+    void dependencyChanged(hmi::param::Param* source) override;
+
+    SettingLimitLeaf* settingLimit() const { return m_settingLimit; }
+
+private:
+    SettingLimitLeaf* m_settingLimit;
+};
+
+class ScanSettingsNode : public inspection::ScanSettings
+{
+public:
+    ScanSettingsNode(hmi::param::Param* parent, const QString& name, hmi::param::ParamRef* reference);
+
+    ScanSettingsBlock* block(bool bound) const { return bound ? m_bound : m_other; }
+
+private:
+    ScanSettingsBlock* m_bound;
+    ScanSettingsBlock* m_other;
+};
 
 class InspectionNode : public ModelNode<InspectionNode>
 {
@@ -197,7 +258,21 @@ public:
     hmi::param::ParamRef* storageReference() const { return childAs<hmi::param::ParamRef>(I::StorageReferencePlace); }
     // The entry count of a loaded data file.
     hmi::param::IntLeaf* entryCount() const { return childAs<hmi::param::IntLeaf>(I::EntryCountPlace); }
+    // The device's scan limits: the elements a scan may use at once, and fire in one
+    // group; and how it packs samples (0 one per point, 1 two).
+    ScanLimitLeaf* firstScanLimit() const { return childAs<ScanLimitLeaf>(I::FirstScanLimitPlace); }
+    ScanLimitLeaf* secondScanLimit() const { return childAs<ScanLimitLeaf>(I::SecondScanLimitPlace); }
+    SampleModeLeaf* sampleMode() const { return childAs<SampleModeLeaf>(I::SampleModePlace); }
+    ScanSettingsNode* scanSettings() const { return childAs<ScanSettingsNode>(I::ScanSettingsPlace); }
+    // What the scan limits and the sample mode answer without a device definition.
+    static constexpr qint32 fallbackScanLimit = 128;
+    static constexpr qint32 fallbackSampleMode = 0;
+    static constexpr double fallbackSettingLimit = 80.0;
 
+    // Whether an editor offers a child: an active one, but the primary step not to a
+    // configuration of the second side only (setup kind 2), the secondary step not to one
+    // of the first side only (setup kind 1).
+    bool isChildAvailable(const hmi::param::Param* child) const;
     // The annotation property dialog's choice: index 0 stores 0, any other 1; true when
     // it stored.
     bool chooseAnnotationDetectionMode(int index);

@@ -2,6 +2,7 @@
 
 #include "base/numeric.h"
 #include "model/config/scanentry.h"
+#include "model/config/inspectionnode.h"
 #include "model/config/scankinds.h"
 #include "model/config/scansubnodes.h"
 #include "model/document/confignode.h"
@@ -401,6 +402,97 @@ void RangeStartLeaf::dependencyChanged(Param* source)
     ScanSettingLeaf::dependencyChanged(source);
 }
 
+void KindOneFlagLeaf::dependencyChanged(Param* source)
+{
+    if (!isSelfActive() && setValue(false))
+        return;
+    ScanSettingLeaf::dependencyChanged(source);
+}
+
+void DataOffsetLeaf::dependencyChanged(Param* source)
+{
+    if (scan()->config() && source == scan()->config()->hasData() && !isSelfActive() && setValue(defaultValue()))
+        return;
+    ScanSettingLeaf::dependencyChanged(source);
+}
+
+namespace {
+
+// The double leaf of that name in the subtree below root, first found breadth first.
+DoubleLeaf* findDoubleLeaf(Param* root, const QString& name)
+{
+    QList<Param*> pending{root};
+    while (!pending.isEmpty()) {
+        Param* node = pending.takeFirst();
+        if (node->objectName() == name) {
+            if (auto* leaf = dynamic_cast<DoubleLeaf*>(node))
+                return leaf;
+        }
+        pending += node->children();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QString NamedSourceLeaf::sourceName() const
+{
+    ParamSysLocker locker;
+    return m_sourceName;
+}
+
+bool NamedSourceLeaf::setSourceName(const QString& name)
+{
+    ParamSysLocker locker;
+    if (name == m_sourceName)
+        return false;
+    m_sourceName = name;
+    if (!followSource()) {
+        setSerial(nextSerial());
+        notifyObservers();
+    }
+    return true;
+}
+
+bool NamedSourceLeaf::followSource()
+{
+    if (m_sourceName.isEmpty())
+        return false;
+    FileNode* file = nullptr;
+    try {
+        file = findOwningFile(this);
+    } catch (const Exception&) {
+        return false;
+    }
+    DoubleLeaf* named = file ? findDoubleLeaf(file, m_sourceName) : nullptr;
+    if (!named || named == this || named->toString() == toString())
+        return false;
+    return setValue(named->value());
+}
+
+void NamedSourceLeaf::dependencyChanged(Param* source)
+{
+    if (!notificationsBlocked() && followSource())
+        return;
+    ScanSettingLeaf::dependencyChanged(source);
+}
+
+QDomElement NamedSourceLeaf::toXml(XmlContext& context) const
+{
+    QDomElement element = ScanSettingLeaf::toXml(context);
+    ParamSysLocker locker;
+    if (!m_sourceName.isEmpty())
+        element.setAttribute(QLatin1String(sourceAttribute), m_sourceName);
+    return element;
+}
+
+void NamedSourceLeaf::fromXml(const QDomElement& element)
+{
+    ScanSettingLeaf::fromXml(element);
+    ParamSysLocker locker;
+    m_sourceName = element.attribute(QLatin1String(sourceAttribute));
+}
+
 // --- counts ----------------------------------------------------------------------------------
 
 PointCountLeaf::PointCountLeaf(Param* parent, const QString& name, ScanNode* scan, bool followsEffectiveCount)
@@ -454,6 +546,38 @@ void CountSelectorLeaf::fromXml(const QDomElement& element)
 
 // --- tables -----------------------------------------------------------------------------------
 
+namespace {
+
+// The probe's parameters that shape its laws.
+const QList<QStringList>& lawProbePaths()
+{
+    static const QList<QStringList> paths = [] {
+        QList<QStringList> list;
+        for (const char* name : {elementCountName, "elementCountPrimary", "elementCountSecondary", "pitchPrimary",
+                                 "pitchSecondary", "elementSizePrimary", "elementSizeSecondary", "edgeMarginPrimary",
+                                 "edgeMarginSecondary", "elementOffset", "frequency", "elementShape", "probeType"})
+            list << QStringList{QString::fromLatin1(name)};
+        return list;
+    }();
+    return paths;
+}
+
+// The parameters of the probe's wedge that shape its laws.
+const QList<QStringList>& lawWedgePaths()
+{
+    static const QList<QStringList> paths = [] {
+        QList<QStringList> list;
+        for (const char* name : {"width", "length", "height", "referenceHeight", "incidenceAngle", "rotationAngle",
+                                 "sideAngle", "primaryOffset", "secondaryOffset", "depthOffset", "velocity", "mode",
+                                 "setting"})
+            list << QStringList{QStringLiteral("wedges"), QStringLiteral("wedge"), QString::fromLatin1(name)};
+        return list;
+    }();
+    return paths;
+}
+
+} // namespace
+
 LawTableNode::LawTableNode(Param* parent, const QString& name, ScanNode* scan)
     : DerivedArrayParam(parent, name)
     , m_scan(scan)
@@ -464,8 +588,8 @@ LawTableNode::LawTableNode(Param* parent, const QString& name, ScanNode* scan)
     addSource(&scan->secondProbeRef());
     addSource(&scan->flagLeaf());
     addDependency(&scan->modeFlag());
-    static const QList<QStringList> probePaths = {{QString::fromLatin1(elementCountName)}, {QStringLiteral("wedges")}};
-    scan->bindProbeReferences(&stamp(), probePaths);
+    scan->bindProbeReferences(&stamp(), lawProbePaths());
+    scan->bindProbeReferences(this, lawWedgePaths());
     updateSources();
 }
 
@@ -589,6 +713,15 @@ const QList<QStringList>& probeDependentPaths()
 ProbeDependentLeaf::ProbeDependentLeaf(Param* parent, const QString& name, ScanNode* scan)
     : ScanSettingLeaf(parent, name, scan, 0)
 {
+    {
+        // A new leaf already holds its value: the file learns of it, and so do observers.
+        ParamSysLocker locker;
+        touchOwningFile(this);
+        if (!isWriteProtected()) {
+            setSerial(nextSerial());
+            notifyObservers();
+        }
+    }
     scan->bindProbeReferences(this, probeDependentPaths());
 }
 
@@ -604,17 +737,14 @@ ScanBoundLeaf::ScanBoundLeaf(Param* parent, const QString& name, ScanNode* scan)
     addSource(&scan->kind());
     addSource(&scan->flagLeaf());
     addSource(&scan->modeFlag());
-    if (Param* settings = scan->inspectionSettings()) {
-        m_boundTo = settings;
-        addDependency(settings);
+    if (Param* block = scan->inspectionSettings()) {
+        m_boundTo = block;
+        addSource(block);
     }
 }
 
-ScanBoundLeaf::~ScanBoundLeaf()
-{
-    if (m_boundTo)
-        removeDependency(m_boundTo);
-}
+// The stamp's link to the block goes with the stamp.
+ScanBoundLeaf::~ScanBoundLeaf() = default;
 
 bool ScanBoundLeaf::recompute() const
 {
@@ -855,6 +985,12 @@ Param* withInitial(ScanNode& scan, const ScanChildRow& row)
     return new C(scan.entry(), childName(row), &scan, row.initial);
 }
 
+template <typename C, typename T>
+Param* settableAs(ScanNode& scan, const ScanChildRow& row)
+{
+    return new C(scan.entry(), childName(row), &scan, T(row.initial));
+}
+
 template <typename C>
 Param* subNode(ScanNode& scan, const ScanChildRow& row)
 {
@@ -965,9 +1101,9 @@ const ScanChildRow rows[scanChildCount] = {
     {17, "rectification", O, &settable<qint32>, 3, {10}},
     {18, "subSettings", O, &subNode<ScanSubSettings>, 0, {}},
     {19, "extentNode", O, &extentNode, 0, {}},
-    {20, "extentEnd", E, &settable<double>, double(ScanNode::constantA), {19, ScanListSource}},
+    {20, "extentEnd", E, &withInitial<NamedSourceLeaf>, double(ScanNode::constantA), {19, ScanListSource}},
     {21, "extentLength", E, &derived<double, extentDifferenceRule>, 0, {19, 20}},
-    {22, "extentOffset", E, &settable<double>, 0, {ConfigLeafSource}},
+    {22, "extentOffset", E, &withInitial<DataOffsetLeaf>, 0, {ConfigLeafSource}},
     {23, "extentText", E, &derived<QString, extentTextRule>, 0, {19, 21, 22}},
     {24, "referenceLevel", E, &settable<double>, double(classConstantB), {DisplaySettingSource}},
     {25, "filterMode", O, &settable<qint32>, 0, {16}},
@@ -977,7 +1113,7 @@ const ScanChildRow rows[scanChildCount] = {
     {29, "switchFlag", O, &settable<bool>, 0, {16}},
     {30, "switchValue", O, &settable<double>, double(classConstantC), {29}},
     {31, "displayFlag", E, &settable<bool>, 1, {}},
-    {32, "tableFlag", E, &settable<bool>, 0, {6, 2, ConfigLeafSource}},
+    {32, "tableFlag", E, &settableAs<KindOneFlagLeaf, bool>, 0, {6, 2, ConfigLeafSource}},
     {33, "rangeStart", E, &withInitial<RangeStartLeaf>, 0, {32}},
     {34, "range", E, &settable<double>, double(classConstantD), {14}},
     {35, "rangeEnd", E, &derived<double, sumRule<33, 34>>, 0, {34, 33}},
@@ -1067,7 +1203,7 @@ ScanNode::ScanNode(ScanEntry* entry, bool bound, int kindCode)
     if (!m_config)
         throw Exception(entry->path() + QStringLiteral(": a scan needs a configuration"), ValueError);
     if (InspectionNode* inspection = m_config->inspection())
-        m_inspectionSettings = inspection;
+        m_inspectionSettings = inspection->scanSettings()->block(bound);
     entry->m_scan = this;
     try {
         buildChildren();
@@ -1165,6 +1301,9 @@ Param* ScanNode::outsideSource(int code) const
     case EncoderSecondSource: return m_config->encoderSetup()->offsetY();
     case PartThicknessSource: return m_config->part()->thickness();
     case PartRadiusSource: return m_config->part()->radius();
+    case FirstLimitSource: return m_config->inspection() ? m_config->inspection()->firstScanLimit() : nullptr;
+    case SecondLimitSource: return m_config->inspection() ? m_config->inspection()->secondScanLimit() : nullptr;
+    case SampleModeSource: return m_config->inspection() ? m_config->inspection()->sampleMode() : nullptr;
     case DisplaySettingSource:
         try {
             return unitSystemLeaf(m_entry);
@@ -1177,17 +1316,20 @@ Param* ScanNode::outsideSource(int code) const
 
 int ScanNode::firstScanLimit() const
 {
-    return 128;
+    const InspectionNode* inspection = m_config ? m_config->inspection() : nullptr;
+    return inspection ? inspection->firstScanLimit()->value() : InspectionNode::fallbackScanLimit;
 }
 
 int ScanNode::secondScanLimit() const
 {
-    return 128;
+    const InspectionNode* inspection = m_config ? m_config->inspection() : nullptr;
+    return inspection ? inspection->secondScanLimit()->value() : InspectionNode::fallbackScanLimit;
 }
 
 int ScanNode::sampleMode() const
 {
-    return 0;
+    const InspectionNode* inspection = m_config ? m_config->inspection() : nullptr;
+    return inspection ? inspection->sampleMode()->value() : InspectionNode::fallbackSampleMode;
 }
 
 QVariant ScanNode::setting(const char* key) const
@@ -1231,7 +1373,9 @@ bool ScanNode::isChildActive(const Param* node) const
     static constexpr int whileTableFlag[] = {36, 37, 38, 39};
     static constexpr int whileNoTableFlag[] = {33};
     // Offered only for kind 1 scans.
-    static constexpr int kindOneOnly[] = {57};
+    static constexpr int kindOneOnly[] = {32};
+    // Offered only while the file holds acquisition data.
+    static constexpr int withDataOnly[] = {22};
     const auto is = [this, node](const auto& numbers) {
         for (int number : numbers)
             if (child(number) == node)
@@ -1244,6 +1388,8 @@ bool ScanNode::isChildActive(const Param* node) const
         return !childAs<BoolValueLeaf>(32)->value();
     if (is(kindOneOnly))
         return isKind1();
+    if (is(withDataOnly))
+        return m_config && m_config->hasData()->value();
     if (node && node == m_linkFlag.get())
         return false;
     return true;
@@ -1339,6 +1485,37 @@ void ScanNode::unbindProbeReferences(Param* target)
         first->unbind(target);
     if (auto* second = childAs<ParamRef>(8))
         second->unbind(target);
+}
+
+void ScanNode::attachChildren(ScanObserver* observer, const QList<QStringList>& paths)
+{
+    ParamSysLocker locker;
+    bindProbeReferences(observer->node, paths);
+    observer->attached = true;
+}
+
+void ScanNode::attachChildrenWithPaths(ScanObserver* observer, const QStringList& path)
+{
+    attachChildren(observer, {path});
+}
+
+void ScanNode::unbindChildren(ScanObserver* observer, const QList<QStringList>& paths)
+{
+    ParamSysLocker locker;
+    if (auto* second = childAs<ParamRef>(8))
+        second->unbindPaths(observer->node, paths);
+    if (auto* first = childAs<ParamRef>(7))
+        first->unbindPaths(observer->node, paths);
+}
+
+void ScanNode::detachChildren(ScanObserver* observer)
+{
+    ParamSysLocker locker;
+    for (int number : {8, 7}) {
+        observer->attached = false;
+        if (auto* reference = childAs<ParamRef>(number))
+            reference->unbind(observer->node);
+    }
 }
 
 } // namespace hmi::model

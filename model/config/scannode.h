@@ -310,6 +310,56 @@ private:
     hmi::param::Param* m_boundTo = nullptr;
 };
 
+// The table flag (child 32): offered for kind 1 scans only; a change reaching it while it
+// is not offered sets it back to false.
+class KindOneFlagLeaf : public ScanSettingLeaf<bool>
+{
+public:
+    using ScanSettingLeaf::ScanSettingLeaf;
+    void dependencyChanged(hmi::param::Param* source) override;
+};
+
+// The extent offset (child 22): offered only while the file holds acquisition data; a
+// change of that flag while it is not offered sets it back to its default.
+class DataOffsetLeaf : public ScanSettingLeaf<double>
+{
+public:
+    using ScanSettingLeaf::ScanSettingLeaf;
+    void dependencyChanged(hmi::param::Param* source) override;
+};
+
+// The extent end (child 20): follows the double leaf of the owning file that its source
+// name names, read again whenever the scan's list or its extent node changes. An empty
+// name follows nothing. The name is stored with the value.
+class NamedSourceLeaf : public ScanSettingLeaf<double>
+{
+public:
+    using ScanSettingLeaf::ScanSettingLeaf;
+
+    QString sourceName() const;
+    // Sets the name and takes the named leaf's value at once; true when the name changed.
+    bool setSourceName(const QString& name);
+    void dependencyChanged(hmi::param::Param* source) override;
+    QDomElement toXml(hmi::param::XmlContext& context) const override;
+    void fromXml(const QDomElement& element) override;
+
+    static constexpr char sourceAttribute[] = "source";
+
+private:
+    // True when it took a different value.
+    bool followSource();
+
+    QString m_sourceName;
+};
+
+// What follows a scan from outside the model's scan classes: the node that receives the
+// scan's probe-reference bindings, and whether it is attached to a scan now.
+struct ScanObserver
+{
+    hmi::param::Param* node = nullptr;
+    bool attached = false;
+};
+
 // A flag with a fixed code (children 91 and 92).
 class ScanCodeFlag : public ScanSettingLeaf<bool>
 {
@@ -395,7 +445,8 @@ public:
     virtual bool checkSecondProbe(QString& errorText) const;
 
     // Whether a child of the scan is offered: the children that follow the table flag
-    // (child 32) only in its state, the kind 1 ones only for kind 1 scans.
+    // (child 32) only in its state, the table flag itself only for kind 1 scans, the extent
+    // offset (child 22) only while the file holds acquisition data.
     bool isChildActive(const hmi::param::Param* child) const;
 
     bool isKind0() const { return kindValue() == 0; }
@@ -424,6 +475,13 @@ public:
     void bindProbeReferences(hmi::param::Param* target, const QList<QStringList>& paths);
     void unbindAllProbeReferences(hmi::param::Param* target, const QList<QStringList>& paths);
     void unbindProbeReferences(hmi::param::Param* target);
+    // An observer follows the scan's probes through its node: bound to the first, then the
+    // second reference with paths (and marked attached), or with one path list; unbound
+    // (second reference first) from paths, or detached altogether (marked not attached).
+    void attachChildren(ScanObserver* observer, const QList<QStringList>& paths);
+    void attachChildrenWithPaths(ScanObserver* observer, const QStringList& path);
+    void unbindChildren(ScanObserver* observer, const QList<QStringList>& paths);
+    void detachChildren(ScanObserver* observer);
 
     // Structure.
     ScanEntry* entry() const { return m_entry; }

@@ -61,6 +61,11 @@ constexpr Row inspectionRows[] = {
     Row("InspectionNode::DevReference"),
     Row("InspectionNode::StorageReference"),
     Row("InspectionNode::EntryCount"),
+    Row("InspectionNode::ScanLimit"),
+    Row("InspectionNode::SampleMode"),
+    Row("InspectionNode::ScanSettings"),
+    Row("InspectionNode::ScanSettingsBlock"),
+    Row("InspectionNode::SettingLimit"),
 };
 static_assert(std::size(inspectionRows) == InspectionDefinitions::RowCount);
 
@@ -123,6 +128,10 @@ constexpr DefinitionPlacement inspectionPlacements[] = {
     {I::DevReferencePlace, "devReference", I::DevReference, nullptr},
     {I::StorageReferencePlace, "storageReference", I::StorageReference, nullptr},
     {I::EntryCountPlace, "count", I::EntryCount, &createDefinition<EntryCount>},
+    {I::FirstScanLimitPlace, "firstScanLimit", I::ScanLimit, nullptr},
+    {I::SecondScanLimitPlace, "secondScanLimit", I::ScanLimit, nullptr},
+    {I::SampleModePlace, "sampleMode", I::SampleMode, nullptr},
+    {I::ScanSettingsPlace, "scanSettings", I::ScanSettings, nullptr},
 };
 static_assert(std::size(inspectionPlacements) == I::PlaceCount);
 

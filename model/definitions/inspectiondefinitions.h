@@ -61,7 +61,12 @@
     X(SourceLabel, param::DerivedLeaf<QString>)                                                                        \
     X(DevReference, param::ParamRef)                                                                                   \
     X(StorageReference, param::ParamRef)                                                                               \
-    X(EntryCount, ParameterLeaf<param::IntegerLeaf>)
+    X(EntryCount, ParameterLeaf<param::IntegerLeaf>)                                                                   \
+    X(ScanLimit, param::DerivedLeaf<qint32>)                                                                           \
+    X(SampleMode, param::DerivedLeaf<qint32>)                                                                          \
+    X(ScanSettings, param::Param)                                                                                      \
+    X(ScanSettingsBlock, param::Param)                                                                                 \
+    X(SettingLimit, param::DerivedLeaf<double>)
 
 namespace hmi::model {
 
@@ -74,7 +79,8 @@ struct InspectionDefinitions
         RowCount
     };
     // The children of the node, by place (from 1): the 46 settings, then the file's
-    // dev entry, its storage entry and the loaded data's entry count.
+    // dev entry, its storage entry and the loaded data's entry count, then what the
+    // scans read from the device definition (not stored).
     enum Place {
         DeviceDefinitionPlace = 1,
         OptionDefinitionPlace,
@@ -121,7 +127,11 @@ struct InspectionDefinitions
         DevReferencePlace,
         StorageReferencePlace,
         EntryCountPlace,
-        PlaceCount = EntryCountPlace
+        FirstScanLimitPlace,
+        SecondScanLimitPlace,
+        SampleModePlace,
+        ScanSettingsPlace,
+        PlaceCount = ScanSettingsPlace
     };
     static const DefinitionRow* const rows;
     static const DefinitionTable table;

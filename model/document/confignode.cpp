@@ -194,6 +194,7 @@ ConfigNode::ConfigNode(Param* parent, const QString& name, const QString& produc
     m_ptrConfigurationKind->addSource(m_ptrScans);
     m_ptrConfigurationKind->addDependency(m_ptrProductProperties);
     m_ptrEncoderSetup->followConfigurationKind(m_ptrConfigurationKind);
+    m_ptrDeviceCode = new DeviceCodeLeaf(this, QStringLiteral("deviceCode"));
     m_ptrInspection = new InspectionNode(this, QStringLiteral("inspection"));
     m_ptrReferenceAScans = new ReferenceAscanList(this, QStringLiteral("referenceAScans"), 0, 100);
     m_ptrTransforms->addDependency(m_ptrInspection);

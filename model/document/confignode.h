@@ -4,6 +4,7 @@
 // values derived from them, and the switch that decides whether the file's subtree is
 // validated when a transaction commits. Only the file node builds it, below itself.
 
+#include "model/config/devicedefinitions.h"
 #include "model/config/encodersetupnode.h"
 #include "model/config/inspectionnode.h"
 #include "model/config/partnode.h"
@@ -127,6 +128,8 @@ public:
     ScanListNode* scans() const { return m_ptrScans; }
     ConfigurationKindLeaf* configurationKind() const { return m_ptrConfigurationKind; }
     InspectionNode* inspection() const { return m_ptrInspection; }
+    // The code of the device the configuration is made for, following the start-up entry.
+    DeviceCodeLeaf* deviceCode() const { return m_ptrDeviceCode; }
     ReferenceAscanList* referenceAScans() const { return m_ptrReferenceAScans; }
 
     // The product id a configuration of the first format gets.
@@ -147,6 +150,7 @@ private:
     ScanListNode* m_ptrScans = nullptr;
     ConfigurationKindLeaf* m_ptrConfigurationKind = nullptr;
     InspectionNode* m_ptrInspection = nullptr;
+    DeviceCodeLeaf* m_ptrDeviceCode = nullptr;
     ReferenceAscanList* m_ptrReferenceAScans = nullptr;
 };
 

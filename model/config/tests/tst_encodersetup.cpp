@@ -259,6 +259,46 @@ private slots:
         QVERIFY(qFuzzyCompare(mapped, QVector3D(10.0f, 4.0f, 0.0f)));
     }
 
+    // The resolution and the source flag are offered only on an axis in use that reads an
+    // encoder input of its own; the length steps by the axis' step.
+    void axisLeavesOfferedBySource_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("source");
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<bool>("presetOffered");
+        QTest::newRow("own input") << 2 << 0 << true << true;
+        QTest::newRow("input of the scan axis") << 2 << 2 << false << true;
+        QTest::newRow("axis not in use") << 1 << 0 << false << false;
+    }
+    void axisLeavesOfferedBySource()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, source);
+        EncoderSetupNode* setup = newSetup();
+        ParamSysLocker locker(false);
+        setup->mode()->setValue(EncoderModeEnum(mode));
+        EncoderAxisNode* axis = setup->indexAxis();
+        axis->source()->setValue(EncoderAxisEnum(source));
+        QTEST(axis->isChildAvailable(axis->resolution()), "offered");
+        QTEST(axis->isChildAvailable(axis->sourceFlag()), "offered");
+        QTEST(axis->isChildAvailable(axis->preset()), "presetOffered");
+        QVERIFY(!setup->isUnencodedValueAvailable());
+        setup->mode()->setValue(EncoderModeEnum(0));
+        QVERIFY(setup->isUnencodedValueAvailable());
+    }
+
+    void lengthStepsByTheAxisStep()
+    {
+        EncoderSetupNode* setup = newSetup();
+        ParamSysLocker locker(false);
+        EncoderAxisNode* axis = setup->scanAxis();
+        axis->step()->setValue(2.5);
+        QCOMPARE(axis->length()->step(), 2.5);
+        axis->step()->setValue(0.5);
+        QCOMPARE(axis->length()->step(), 0.5);
+    }
+
     void auxiliaryFlagFollowsTheSources()
     {
         EncoderSetupNode* setup = newSetup();

@@ -7,6 +7,7 @@
 #include "model/config/inspectionscanvalues.h"
 #include "model/config/probetypes.h"
 #include "model/config/scankinds.h"
+#include "model/config/scannode.h"
 #include "model/document/tests/documentfixture.h"
 #include "param/xmlcontext.h"
 
@@ -92,7 +93,9 @@ private slots:
                               "annotationDbInverted", "annotationFlagA", "annotationFlagB", "listedValue",
                               "definitionCode", "scanValue", "encoderCode", "scanSpan", "combinedSpan", "spanValue",
                               "sourceList", "encoderSpan", "indexSpan", "acquisitionCode", "channelMode",
-                              "channelList", "zoneTableSelection", "devReference", "storageReference", "count"}));
+                              "channelList", "zoneTableSelection", "devReference", "storageReference", "count",
+                              "firstScanLimit", "secondScanLimit", "sampleMode", "scanSettings"}));
+        QCOMPARE(childNames(s.inspection->scanSettings()), QStringList({"boundScans", "otherScans"}));
         QCOMPARE(InspectionNode::staticClassName(), QStringLiteral("model::InspectionNode"));
         QCOMPARE(s.inspection->version(), 2);
         for (const char* path : {"annotationMaxAmpl", "annotationMinAmpl", "annotationAmplAbsolute", "annotationdbAtt",
@@ -636,6 +639,141 @@ private slots:
         QTEST(s.inspection->deviceDefinition()->defaultEntryName(), "expected");
         delete third;
         delete second;
+    }
+
+    // The scans read the device's scan limits and sample mode, and their settings block,
+    // through the inspection; none of it is stored with the configuration.
+    void scansReadTheDevice()
+    {
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        ScanNode* bound = scanOf(s.config->scans()->children().first());
+        ScanNode* other = scanOf(s.config->scans()->appendElement(scanClassNameForKind(ScanKind(2))));
+        QVERIFY(bound->isBound() && !other->isBound());
+        QCOMPARE(bound->firstScanLimit(), 128);
+        QCOMPARE(bound->sampleMode(), 0);
+        DeviceDefinition* device = standardDevice();
+        device->firstScanLimit.setValue(16);
+        device->secondScanLimit.setValue(8);
+        device->sampleMode.setValue(1);
+        device->boundScans.settingLimit.setValue(60.0);
+        device->otherScans.settingLimit.setValue(40.0);
+        QCOMPARE(s.inspection->firstScanLimit()->value(), 16);
+        QCOMPARE(bound->firstScanLimit(), 16);
+        QCOMPARE(bound->secondScanLimit(), 8);
+        QCOMPARE(bound->sampleMode(), 1);
+        QCOMPARE(bound->inspectionSettings(), s.inspection->scanSettings()->block(true));
+        QCOMPARE(other->inspectionSettings(), s.inspection->scanSettings()->block(false));
+        QCOMPARE(s.inspection->scanSettings()->block(true)->settingLimit()->value(), 60.0);
+        QCOMPARE(s.inspection->scanSettings()->block(false)->settingLimit()->value(), 40.0);
+        // A scan that follows its block hears of a change of the device's block.
+        auto* boundLeaf = bound->childAs<DerivedLeaf<double>>(99);
+        boundLeaf->value();
+        QVERIFY(!boundLeaf->isDirty());
+        device->boundScans.settingLimit.setValue(50.0);
+        QVERIFY(s.inspection->scanSettings()->block(true)->settingLimit()->isDirty());
+        QVERIFY(boundLeaf->isDirty());
+        // The limits bound what a scan may use.
+        auto* probe = static_cast<ProbeNode*>(s.config->probes()->children().first());
+        static_cast<IntLeaf*>(probe->definition(ProbeDefinitions::ElementCountSecondary))->setValue(1);
+        static_cast<IntLeaf*>(probe->definition(ProbeDefinitions::ElementCountPrimary))->setValue(64);
+        QCOMPARE(bound->childAs<ElementRangeLeaf>(56)->maximum(), 16);
+        QCOMPARE(bound->childAs<ElementIndexLeaf>(53)->maximum(), 7);
+        // Nothing of it in the stored form.
+        const QByteArray written = XmlContext(s.inspection, XmlContext::Persistent).text();
+        for (const char* name : {"firstScanLimit", "secondScanLimit", "sampleMode", "scanSettings"})
+            QVERIFY2(!written.contains(name), name);
+        // Without a definition the fallbacks.
+        s.inspection->deviceDefinition()->setChildName(QStringLiteral("missing"));
+        QCOMPARE(bound->firstScanLimit(), int(InspectionNode::fallbackScanLimit));
+        QCOMPARE(bound->sampleMode(), int(InspectionNode::fallbackSampleMode));
+    }
+
+    // A transaction that makes the current device one that needs the option is refused
+    // while the option is off; every other device code, or the option on, passes.
+    void optionNeededByTheDevice_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("optionOffered");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("needs the option, off") << 3 << false << false;
+        QTest::newRow("needs the option, on") << 3 << true << true;
+        QTest::newRow("other device, option off") << 2 << false << true;
+    }
+    void optionNeededByTheDevice()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, optionOffered);
+        QFETCH(bool, accepted);
+        Setting s = newSetting();
+        {
+            ParamSysLocker locker;
+            s.config->validationMode()->setValue(ConfigStateEnum(1));
+            static_cast<DeviceDefinition*>(s.inspection->optionDefinition()->target())->offered.setValue(optionOffered);
+        }
+        {
+            ParamSysLocker locker;
+            QCOMPARE(s.inspection->optionActive()->value(), optionOffered);
+            QCOMPARE(s.config->deviceCode()->value(), 0);
+        }
+        {
+            ParamSysLocker locker;
+            standardDevice()->code.setValue(code);
+            QCOMPARE(s.config->deviceCode()->value(), code);
+        }
+        ParamSysLocker locker;
+        QCOMPARE(s.config->deviceCode()->value(), accepted ? code : 0);
+        QCOMPARE(standardDevice()->code.value(), accepted ? code : 0);
+    }
+
+    // The steps are offered by the configuration's setup kind: the primary one not to a
+    // configuration of the second side only, the secondary one not to one of the first.
+    void stepsOfferedBySetupKind()
+    {
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        QCOMPARE(int(s.config->configurationKind()->value()), 1);
+        QVERIFY(s.inspection->isChildAvailable(s.inspection->primaryStep()));
+        QVERIFY(!s.inspection->isChildAvailable(s.inspection->secondaryStep()));
+        QVERIFY(s.inspection->isChildAvailable(s.inspection->channelMode()));
+        s.config->scans()->appendElement(scanClassNameForKind(ScanKind(2)));
+        QCOMPARE(int(s.config->configurationKind()->value()), 0);
+        QVERIFY(s.inspection->isChildAvailable(s.inspection->primaryStep()));
+        QVERIFY(s.inspection->isChildAvailable(s.inspection->secondaryStep()));
+    }
+
+    // The attenuation threshold's range counts only while zones are detected by it, the
+    // listed value's only without encoding.
+    void rangesCountOnlyWhenRelevant()
+    {
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        DoubleLeaf* threshold = s.inspection->annotationDbAtt();
+        threshold->setValue(threshold->maximum() + 50.0);
+        QString message = QStringLiteral("");
+        QCOMPARE(threshold->checkRange(message), 0);
+        s.inspection->chooseAnnotationDetectionMode(1);
+        QCOMPARE(threshold->checkRange(message), 2);
+        DoubleLeaf* listed = s.inspection->listedValue();
+        QVERIFY(listed->setValue(std::numeric_limits<double>::infinity()));
+        QCOMPARE(listed->checkRange(message), 0);
+        s.config->encoderSetup()->mode()->setValue(EncoderModeEnum(1));
+        QCOMPARE(listed->checkRange(message), 2);
+    }
+
+    // A definition that lists products is offered only to a configuration of one of them.
+    void deviceChoicesFollowTheProduct()
+    {
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        DeviceDefinition* device = standardDevice();
+        DeviceDefinitionRef* reference = s.inspection->deviceDefinition();
+        device->definitionCount.setValue(2);
+        QVERIFY(reference->acceptsTarget(device));
+        device->productTexts.setValue({QStringLiteral("another product")});
+        QVERIFY(!reference->acceptsTarget(device));
+        device->productTexts.setValue({QStringLiteral("another product"), s.config->productId()->value()});
+        QVERIFY(reference->acceptsTarget(device));
     }
 
     // Without a configuration's identity the device reference starts without an entry.

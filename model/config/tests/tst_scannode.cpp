@@ -521,24 +521,140 @@ private slots:
         ParamSys::discardPending();
     }
 
-    // The children that follow the table flag are offered in its state only; the second
-    // range only for kind 1; a set flag zeroes the start distance.
+    // The children that follow the table flag are offered in its state only; a set flag
+    // zeroes the start distance.
     void tableFlagRules()
     {
         ConfigNode* config = addFile()->config();
         ParamSysLocker locker(false);
-        ScanNode* scan = firstScan(config);
+        ScanNode* scan = addScan(config, 1);
         auto* flag = scan->childAs<BoolValueLeaf>(32);
         scan->rangeStart().setValue(12.0);
         QVERIFY(scan->rangeStart().isSelfActive());
         QVERIFY(!scan->child(37)->isSelfActive());
-        QVERIFY(!scan->child(57)->isSelfActive());
         flag->setValue(true);
         QCOMPARE(scan->rangeStart().value(), 0.0);
         QVERIFY(!scan->rangeStart().isSelfActive());
         for (int number : {36, 37, 38, 39})
             QVERIFY(scan->child(number)->isSelfActive());
-        QVERIFY(addScan(config, 1)->child(57)->isSelfActive());
+        ParamSys::discardPending();
+    }
+
+    // The table flag is offered for kind 1 scans only, the extent offset only while the
+    // file holds data; a change reaching either while it is not offered takes it back.
+    void offeredOnlyInTheirState_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("flagOffered");
+        QTest::newRow("kind 0") << 0 << false;
+        QTest::newRow("kind 1") << 1 << true;
+        QTest::newRow("kind 2") << 2 << false;
+    }
+    void offeredOnlyInTheirState()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, flagOffered);
+        ConfigNode* config = addFile()->config();
+        ParamSysLocker locker(false);
+        ScanNode* scan = addScan(config, kind);
+        auto* flag = scan->childAs<BoolValueLeaf>(32);
+        QCOMPARE(flag->isSelfActive(), flagOffered);
+        flag->setValue(true);
+        scan->modeFlag().setValue(true); // a change that reaches the flag
+        QCOMPARE(flag->value(), flagOffered);
+
+        auto* offset = scan->childAs<DoubleLeaf>(22);
+        QVERIFY(!offset->isSelfActive());
+        config->hasData()->setValue(true);
+        QVERIFY(offset->isSelfActive());
+        offset->setValue(4.0);
+        config->hasData()->setValue(true);
+        QCOMPARE(offset->value(), 4.0);
+        config->hasData()->setValue(false);
+        QVERIFY(!offset->isSelfActive());
+        QCOMPARE(offset->value(), 0.0);
+        ParamSys::discardPending();
+    }
+
+    // The extent end follows the double leaf its name names in the file, read again when
+    // the scan list or the extent node changes; the name is stored.
+    void extentEndFollowsItsNamedLeaf()
+    {
+        ConfigNode* config = addFile()->config();
+        ParamSysLocker locker(false);
+        auto* named = new DoubleLeaf(config, QStringLiteral("referenceEnd"), 7.5);
+        ScanNode* scan = firstScan(config);
+        auto* end = scan->childAs<NamedSourceLeaf>(20);
+        const double initial = end->value();
+        QVERIFY(!end->setSourceName(QString()));
+        QCOMPARE(end->value(), initial);
+        QVERIFY(end->setSourceName(QStringLiteral("referenceEnd")));
+        QCOMPARE(end->value(), 7.5);
+        named->setValue(9.0);
+        QCOMPARE(end->value(), 7.5);
+        addScan(config, 0); // the list changes
+        QCOMPARE(end->value(), 9.0);
+        // A name that names nothing leaves the value.
+        QVERIFY(end->setSourceName(QStringLiteral("nothing")));
+        QCOMPARE(end->value(), 9.0);
+
+        XmlContext context(end, XmlContext::Persistent);
+        const QDomElement element = end->toXml(context);
+        QCOMPARE(element.attribute(QLatin1String(NamedSourceLeaf::sourceAttribute)), QStringLiteral("nothing"));
+        end->setSourceName(QString());
+        end->fromXml(element);
+        QCOMPARE(end->sourceName(), QStringLiteral("nothing"));
+        ParamSys::discardPending();
+    }
+
+    // An observer follows both probes through its node while attached; unbinding paths or
+    // detaching leaves it no binding.
+    void observerFollowsTheProbes()
+    {
+        ConfigNode* config = addFile()->config();
+        Param observerNode(nullptr, QStringLiteral("observer"));
+        ScanObserver observer{&observerNode, false};
+        ParamSysLocker locker(false);
+        Param* probe = config->probes()->children().first();
+        IntLeaf* count = elementCount(probe);
+        ScanNode* scan = firstScan(config);
+        scan->probeRef().target();
+        scan->attachChildrenWithPaths(&observer, {QStringLiteral("elementCountPrimary")});
+        QVERIFY(observer.attached);
+        QVERIFY(observerNode.dependencies().contains(count));
+        scan->unbindChildren(&observer, {{QStringLiteral("elementCountPrimary")}});
+        QVERIFY(!observerNode.dependencies().contains(count));
+        scan->attachChildren(&observer, {{QStringLiteral("elementCountPrimary")}});
+        QVERIFY(observerNode.dependencies().contains(count));
+        scan->detachChildren(&observer);
+        QVERIFY(!observer.attached);
+        QVERIFY(observerNode.dependencies().isEmpty());
+        ParamSys::discardPending();
+    }
+
+    // The law table follows every probe and wedge parameter that shapes the laws; the
+    // part-value selector announces itself when it is made.
+    void lawTableFollowsTheProbe()
+    {
+        ConfigNode* config = addFile()->config();
+        ParamSysLocker locker(false);
+        auto* probe = static_cast<ProbeNode*>(config->probes()->children().first());
+        ScanNode* scan = addScan(config, 0);
+        QVERIFY(scan->child(13)->isPending());
+        LawTableNode& table = scan->lawTable();
+        table.refresh();
+        const QStringList probeNames{"elementCountTotal", "elementCountPrimary", "elementCountSecondary",
+                                     "pitchPrimary", "pitchSecondary", "elementSizePrimary", "elementSizeSecondary",
+                                     "edgeMarginPrimary", "edgeMarginSecondary", "elementOffset", "frequency",
+                                     "elementShape", "probeType"};
+        for (const QString& name : probeNames)
+            QVERIFY2(dependsOn(&table, probe->child(name)), qPrintable(name));
+        Param* wedge = probe->child(QStringLiteral("wedges"))->child(QStringLiteral("wedge"));
+        const QStringList wedgeNames{"width", "length", "height", "referenceHeight", "incidenceAngle",
+                                     "rotationAngle", "sideAngle", "primaryOffset", "secondaryOffset",
+                                     "depthOffset", "velocity", "mode", "setting"};
+        for (const QString& name : wedgeNames)
+            QVERIFY2(dependsOn(&table, wedge->child(name)), qPrintable(name));
         ParamSys::discardPending();
     }
 
