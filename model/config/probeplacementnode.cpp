@@ -4,6 +4,9 @@
 #include "model/config/partnode.h"
 #include "model/config/placementconstants.h"
 #include "model/config/probenode.h"
+#include "model/config/scanentry.h"
+#include "model/config/scanlistnode.h"
+#include "model/config/scannode.h"
 #include "model/config/wedgenode.h"
 #include "model/document/confignode.h"
 #include "model/document/ownerlookup.h"
@@ -616,6 +619,80 @@ double ProbePlacementNode::curvatureConstant() const
         return facts().curved ? double(placement::h) : double(placement::c);
     } catch (const Exception&) {
         return double(placement::c);
+    }
+}
+
+double ProbePlacementNode::arcDifference() const
+{
+    if (m_probe->geometry()->record().elements.isEmpty())
+        return 0.0;
+    const Vector3 p = m_probe->projectOntoCurvedPart();
+    ParamSysLocker locker(true);
+    const double r = placementPart(this)->radius()->value();
+    const double w = m_probe->wedge()->length.value();
+    return arcLengthOfChord(r, w) - arcLengthOfChord(r, std::sqrt(p.x() * p.x() + p.z() * p.z()));
+}
+
+namespace {
+
+// The scans of the configuration that use a probe, each with whether it scans with the
+// probe's own beams (a bound scan whose own test holds).
+QVector<std::pair<const ScanNode*, bool>> scansUsing(const ProbeNode* probe)
+{
+    QVector<std::pair<const ScanNode*, bool>> found;
+    auto* config = dynamic_cast<ConfigNode*>(findOwnerNode(probe));
+    if (!config || !config->scans())
+        return found;
+    const int number = probe->probeNumber()->value();
+    for (Param* element : config->scans()->children())
+        if (const auto* entry = dynamic_cast<const ScanEntry*>(element); entry && entry->usesProbeNumber(number)) {
+            const ScanNode* scan = entry->scanObject();
+            found.append({scan, scan->isFlaggedKind0or1() && scan->scanTest()});
+        }
+    return found;
+}
+
+} // namespace
+
+double ProbePlacementNode::scanLowerBound() const
+{
+    ParamSysLocker locker(true);
+    try {
+        const PlacementFacts f = facts();
+        const auto scans = scansUsing(m_probe);
+        double bound = placement::Fa;
+        if (!f.curved || scans.isEmpty())
+            return bound;
+        for (const auto& [scan, probeScan] : scans) {
+            if (probeScan)
+                bound = std::max(bound, isSkewA1orA2() ? f.radius * placement::Kc : -arcDifference());
+            else if (f.orientation == 1)
+                bound = std::max(bound, -(f.referenceRadius * placement::Ka));
+        }
+        return bound;
+    } catch (const std::exception&) {
+        return placement::Fa;
+    }
+}
+
+double ProbePlacementNode::scanUpperBound() const
+{
+    ParamSysLocker locker(true);
+    try {
+        const PlacementFacts f = facts();
+        const auto scans = scansUsing(m_probe);
+        double bound = placement::Fb;
+        if (!f.curved || scans.isEmpty())
+            return bound;
+        for (const auto& [scan, probeScan] : scans) {
+            if (probeScan)
+                bound = std::min(bound, isSkewA1orA2() ? arcDifference() : f.radius * placement::k);
+            else if (f.orientation == 1)
+                bound = std::min(bound, f.referenceRadius * placement::Ka);
+        }
+        return bound;
+    } catch (const std::exception&) {
+        return placement::Fb;
     }
 }
 

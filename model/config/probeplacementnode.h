@@ -147,6 +147,11 @@ public:
     double angleBound2() const;
     double diameterBound() const;
     double curvatureConstant() const;
+    // The bounds the scans that use the probe set to its offset on a curved part.
+    double scanLowerBound() const;
+    double scanUpperBound() const;
+    // The arc the wedge spans less the arc up to the probe's projected last element.
+    virtual double arcDifference() const;
 
     // Re-decides the sources of the position, tilt and separation leaves; the probe's
     // wedge calls it once it exists.

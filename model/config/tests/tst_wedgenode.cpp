@@ -739,6 +739,22 @@ private slots:
         QVERIFY(std::abs(beam->angleAboutY.value() - (tilt + correction)) < 1e-9);
     }
 
+    // The scans that use the probe bound its offset on a curved part, not on a flat one.
+    void scanBounds()
+    {
+        ConfigNode* config = newConfig();
+        ProbeNode* probe = config->probes()->probe(0);
+        ParamSysLocker locker(false);
+        ProbePlacementNode* beam = probe->beam();
+        QCOMPARE(beam->scanLowerBound(), placement::Fa);
+        QCOMPARE(beam->scanUpperBound(), placement::Fb);
+        config->part()->shape()->setValue(PartEnum(1));
+        QCOMPARE(beam->scanLowerBound(), -pi * 50.0);
+        QCOMPARE(beam->scanUpperBound(), pi * 50.0);
+        QCOMPARE(beam->radiusBound(), pi * 50.0);
+        QCOMPARE(beam->curvatureConstant(), 180.0);
+    }
+
     void skewSets()
     {
         ConfigNode* config = newConfig(1);
