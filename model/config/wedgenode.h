@@ -19,6 +19,8 @@
 #include "param/kindselector.h"
 #include "param/noderef.h"
 
+#include <limits>
+
 namespace hmi::model {
 
 class ProbeNode;
@@ -62,7 +64,7 @@ struct WedgeConstants
     static constexpr double diameterHighShare = 1.5;
     static constexpr double diameterUnbounded = hmi::param::leafclass::floatHighest;
     // The longest wedge on a flat contact or one curved across its width: no limit.
-    static constexpr double lengthUnbounded = hmi::param::leafclass::floatHighest;
+    static constexpr double lengthUnbounded = std::numeric_limits<double>::infinity();
     static constexpr double elevationUnbounded = hmi::param::leafclass::floatHighest;
     // The refit: the least elevation of a flat contact, the angle the wedge's front face
     // makes with the contact face (degrees) and the steps of its two roundings.

@@ -11,6 +11,7 @@
 #include "base/logger.h"
 
 #include <QDomDocument>
+#include <QTextStream>
 
 #include <cmath>
 
@@ -61,6 +62,15 @@ QDomElement leafElement(QDomDocument& document, QDomElement parent, const QStrin
     child.setAttribute(QStringLiteral("value"), value);
     parent.appendChild(child);
     return child;
+}
+
+// The element as text, children included: what a reader must leave as it was.
+QString elementText(const QDomElement& element)
+{
+    QString text;
+    QTextStream stream(&text);
+    element.save(stream, 1);
+    return text;
 }
 
 double valueIn(const QDomElement& element, const QString& name)
@@ -561,11 +571,11 @@ private slots:
             leafElement(document, element, "contactDiameter", "6");
         if (version == 3)
             leafElement(document, element, "wedgeEnabled", "false");
-        const QString before = document.toString();
+        const QString before = elementText(element);
         ParamSysLocker locker(false);
         WedgeNode* wedge = probe->wedge();
         wedge->fromXml(element);
-        QCOMPARE(document.toString(), before);
+        QCOMPARE(elementText(element), before);
         QCOMPARE(wedge->velocity.value(), 2500.0);
         QCOMPARE(wedge->contactDiameter.value(), 6.0);
         QCOMPARE(wedge->wedgeEnabled.value(), version != 3);
@@ -611,9 +621,9 @@ private slots:
         QDomElement element = document.createElement(QStringLiteral("wedge"));
         element.setAttribute(QStringLiteral("version"), 4);
         leafElement(document, element, "contactRadius", "3");
-        const QString before = document.toString();
+        const QString before = elementText(element);
         wedge.fromXml(element);
-        QCOMPARE(document.toString(), before);
+        QCOMPARE(elementText(element), before);
         QCOMPARE(wedge.contactDiameter.value(), 6.0);
     }
 
@@ -850,10 +860,10 @@ private slots:
         leafElement(document, element, "positionY", "-3");
         leafElement(document, element, "positionZ", "99");
         leafElement(document, element, "angleAboutX", "7");
-        const QString before = document.toString();
+        const QString before = elementText(element);
         ParamSysLocker locker(false);
         probe->beam()->fromXml(element);
-        QCOMPARE(document.toString(), before);
+        QCOMPARE(elementText(element), before);
         QCOMPARE(probe->beam()->scanOffset.value(), 12.5);
         QCOMPARE(probe->beam()->indexOffset.value(), -3.0);
         QCOMPARE(probe->beam()->positionZ.value(), 0.0);
