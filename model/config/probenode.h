@@ -109,6 +109,9 @@ public:
     virtual bool isConventional() const { return false; }
     // Which side of the configuration's kind the probe counts on.
     virtual bool kindTest() const { return isConventional(); }
+    // Whether the probe's wedge couples its wedge angle and the refracted angle in the
+    // part; such a probe's placement takes no correction for the wedge's length.
+    virtual bool couplesWedgeAngles() const { return false; }
     bool isSingleElement() const { return m_singleElement; }
     bool isTwoDimensional() const { return typeCode() == 2; }
     bool isLocked() const;

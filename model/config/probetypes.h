@@ -41,6 +41,7 @@ public:
 
     int typeCode() const override { return 3; }
     bool isConventional() const override { return true; }
+    bool couplesWedgeAngles() const override { return true; }
     // The caption and the text of the probe's slot.
     QString label() const override;
 };

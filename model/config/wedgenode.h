@@ -1,30 +1,86 @@
 #pragma once
-// A wedge of a probe, an element of the probe's wedge list, with the placements of
-// probes on it. Three kinds: ProbeSizedWedge (kind 0) is exactly as large as the
-// probe's elements with zero height and offsets; RotatedWedge (kind 1) keeps every
-// value free and places the probe through two rotations; ZeroAngleWedge (kind 2)
-// forces its angles to zero and can size itself from the probe with a margin.
+// A wedge of a probe, an element of the probe's wedge list: its material velocity and
+// the wave mode used in the part, the wedge angle and the refracted angle in the part
+// (coupled by Snell's law for probes that couple them), the contact face and its fit
+// to a curved part, the offsets that place the probe on the wedge, the elevation that
+// is another view of the primary offset, and the frames that place the probe.
+// Three kinds: ProbeSizedWedge (kind 0) is exactly as large as the probe's elements;
+// RotatedWedge (kind 1) keeps every value free; ZeroAngleWedge (kind 2) forces its
+// angles to zero and can size itself from the probe with a margin. The base class
+// answers no kind (3) and its kind selector stays dirty.
 
+#include "base/numeric.h"
 #include "model/config/configregistries.h"
 #include "model/config/modelnode.h"
 #include "model/config/probeplacementnode.h"
-#include "model/definitions/parameterleaf.h"
+#include "model/config/wedgeleaves.h"
 #include "param/enumcatalogue.h"
+#include "param/leafclasses.h"
 #include "param/kindselector.h"
+#include "param/noderef.h"
+
+#include <limits>
 
 namespace hmi::model {
 
 class ProbeNode;
 
-// The values a wedge hands to the beam computations.
-struct WedgeDescriptor
+// What the beam computations read of a wedge, in this order.
+struct WedgeGeometry
 {
+    bool modeSet = false;
+    int contactShape = 0;
+    double height = 0.0;
+    double heightCopy = 0.0;
     double width = 0.0;
     double length = 0.0;
-    double height = 0.0;
-    double rotation = 0.0;   // radians
-    double sideAngle = 0.0;  // radians
+    double reserved1 = 0.0;
+    double reserved2 = 0.0;
+    double primaryOffset = 0.0;
+    double secondaryOffset = 0.0;
+    double radius = 0.0;
+    double velocity = 0.0;
+    double reserved3 = 0.0;
+    double normalOffset = 0.0;
+    hmi::param::Point3 referencePoint;
 };
+
+// The fixed values of the wedge.
+struct WedgeConstants
+{
+    static constexpr char identDefault[] = "Wedge";
+    static constexpr double velocityDefault = 2330.0;
+    static constexpr double refractedAngleDefault = 45.0;
+    static constexpr double widthDefault = 20.0;
+    static constexpr double lengthDefault = 30.0;
+    static constexpr double heightDefault = 20.0;
+    static constexpr double elementHeightDefault = 10.0;
+    static constexpr double elevationDefault = 15.0;
+    static constexpr double secondaryOffsetDefault = 0.0;
+    static constexpr double normalOffsetDefault = 0.0;
+    // The contact diameter's bounds as shares of the part's diameter.
+    static constexpr double diameterLowShareAlong = 0.8;
+    static constexpr double diameterLowShareAcross = 0.5;
+    static constexpr double diameterHighShare = 1.5;
+    static constexpr double diameterUnbounded = hmi::param::leafclass::floatHighest;
+    // The longest wedge on a flat contact or one curved across its width: no limit.
+    static constexpr double lengthUnbounded = std::numeric_limits<double>::infinity();
+    static constexpr double elevationUnbounded = hmi::param::leafclass::floatHighest;
+    // The refit: the least elevation of a flat contact, the angle the wedge's front face
+    // makes with the contact face (degrees) and the steps of its two roundings.
+    static constexpr double refitFloor = 5.0;
+    static constexpr double refitFaceAngle = 90.0;
+    static constexpr double refitStep = 0.01;
+    static constexpr double refitFineStep = 0.001;
+};
+
+// The lift of the contact face's middle above its edges (negative for a face fitted to
+// the part's outer surface), from the face's shape and extents.
+double curvatureLiftOf(int contactShape, double width, double length, double radius, bool flatForMode);
+// The elevation for a primary offset input, and the input for an elevation: a the wedge
+// angle in radians, s the lift plus the element height, L the wedge's length.
+double elevationFromOffset(double a, double s, double L, double P);
+double offsetFromElevation(double a, double s, double L, double E);
 
 class WedgeNode : public ModelNode<WedgeNode, hmi::param::KindCodedNode<hmi::param::WedgeKind>>
 {
@@ -32,42 +88,111 @@ public:
     static constexpr char storedClassName[] = "model::WedgeNode";
     static constexpr int storedVersion = 5;
 
-    WedgeNode(hmi::param::Param* parent, const QString& name);
+    // A parent is required (code 3). waveModeFlag 1 starts the wave mode at shear.
+    WedgeNode(hmi::param::Param* parent, const QString& name, int waveModeFlag = 0);
+    ~WedgeNode() override;
 
-    // The probe that owns the wedge's list; null for a wedge outside a probe.
+    // The kind: 0, 1 or 2 for the concrete wedges, 3 for the base.
+    virtual int wedgeModeCode() const { return 3; }
+    int classCode() const final { return wedgeModeCode(); }
+    // The current stored form; older elements are upgraded on a copy when read.
+    virtual int formatVersion() const { return version(); }
+    bool isModeOne() const;
+
+    static bool isValue0(int shape) { return shape == 0; }
+    static bool isValue3or4(int shape) { return shape == 3 || shape == 4; }
+    static bool isValue1or2(int shape) { return shape == 1 || shape == 2; }
+    static bool isValue1or3(int shape) { return (shape & ~2) == 1; }
+    static bool isValue2or4(int shape) { return ((shape - 2) & ~2) == 0; }
+
+    // The stored class name of a wedge mode; throws (code 5) for any other value.
+    static QString wedgeModeTypeName(int mode);
+    static QString typeNameForKind(const hmi::param::WedgeKind& kind) { return wedgeModeTypeName(int(kind)); }
+
+    // The limit the wedge angle reports.
+    double effectiveCriticalAngle() const;
+    QString displayText() const;
+    // Refuses a wedge curved along its length whose face the probe's beam would cross.
+    bool validate(QString& message) const override;
+    void fromXml(const QDomElement& element) override;
+
+    // False at the first invalid value (the fields after it keep what they held).
+    bool readGeometry(WedgeGeometry& geometry) const;
+    hmi::param::ParamHandle placementHandle() const;
+    double lengthLimit() const;
+    // Passes when the beam leaves the element without crossing the face.
+    bool contactTest() const;
+
+    // The probe and the probe's terms the wedge follows; a wedge outside a probe has
+    // none of them.
     ProbeNode* probe() const { return m_probe; }
-    // The stored class name of a kind; throws (code 5) for a value without one.
-    static QString typeNameForKind(const hmi::param::WedgeKind& kind);
+    // The probe's construction flag: a conventional probe, whose wedge refracts.
+    bool probeFlag() const;
+    bool probeLock() const;
+    // The probe couples its wedge and refracted angles.
+    bool coupling() const;
+    int probeMode() const;
+    // The part velocity of a wave mode (1 shear, else longitudinal); throws without a
+    // configuration.
+    double partVelocity(int waveMode) const;
+    // The part's outer radius and wall thickness; 0 without a configuration.
+    double partRadius() const;
+    double partThickness() const;
+    int partShape() const;
+    // The probe's extents along the wedge's length (B) and across it (A).
+    double probeLength() const;
+    double probeWidth() const;
+    // The reference radius of the contact: the part's radius, less its wall for a face
+    // fitted to the inner surface.
+    double contactRadiusValue() const;
 
-    virtual bool fillDescriptor(WedgeDescriptor& descriptor) const;
-    virtual bool referencePoint(Vector3& point) const;
-    // The value the wedge computes for its integer setting.
-    virtual int computedSetting() const { return 0; }
-    // Marks the mode for recomputation and tells its observers.
-    void touchMode();
+    // The refit of the dimensions for an elevation (a probe without its flag only stores it).
+    bool refitElevation(double elevation);
 
-    ParameterLeaf<hmi::param::LengthLeaf> width;
-    ParameterLeaf<hmi::param::LengthLeaf> length;
-    ParameterLeaf<hmi::param::LengthLeaf> height;
-    ParameterLeaf<hmi::param::LengthLeaf> referenceHeight;
-    ParameterLeaf<hmi::param::AngleLeaf> incidenceAngle;
-    ParameterLeaf<hmi::param::AngleLeaf> rotationAngle;
-    ParameterLeaf<hmi::param::AngleLeaf> sideAngle;
-    ParameterLeaf<hmi::param::CoordinateLeaf> primaryOffset;
-    ParameterLeaf<hmi::param::CoordinateLeaf> secondaryOffset;
-    ParameterLeaf<hmi::param::CoordinateLeaf> depthOffset;
-    ParameterLeaf<hmi::param::VelocityLeaf> velocity;
-    ParameterLeaf<hmi::param::BooleanLeaf> detached;
-    ParameterLeaf<hmi::param::ValueLeaf<hmi::param::ProbeWedgeMode>> mode;
-    ParameterLeaf<hmi::param::IntegerLeaf> setting;
-    NamedList<ProbePlacementNode, ProbePlacementNode, &placementRegistry> placements{this, QStringLiteral("placements")};
+    hmi::param::OwnerDerivedParam ownerLink;
+    WedgeModeLeaf wedgeMode;
+    WedgeLeaf<ParameterLeaf<hmi::param::StringLeaf>> identText1;
+    WedgeLeaf<ParameterLeaf<hmi::param::StringLeaf>> identText2;
+    WedgeLeaf<ParameterLeaf<hmi::param::StringLeaf>> identText3;
+    ParameterLeaf<hmi::param::BooleanLeaf> wedgeEnabled;
+    WedgeLeaf<ParameterLeaf<hmi::param::VelocityLeaf>> velocity;
+    WaveModeLeaf waveMode;
+    CriticalAngleLeaf criticalAngleL;
+    CriticalAngleLeaf criticalAngleS;
+    ContactShapeLeaf contactShape;
+    WedgeAngleLeaf wedgeAngle;
+    RefractedAngleLeaf refractedAngle;
+    ContactDiameterLeaf contactDiameter;
+    WedgeRuleLeaf<double> contactRadius;
+    WedgeLeaf<ParameterLeaf<hmi::param::LengthLeaf>, WedgeActivity::InParent, WedgeEdit::Enabled> width;
+    WedgeLeaf<ParameterLeaf<hmi::param::LengthLeaf>, WedgeActivity::InParent, WedgeEdit::Enabled> length;
+    WedgeRuleLeaf<double> curvatureLift;
+    WedgeLeaf<ParameterLeaf<hmi::param::LengthLeaf>, WedgeActivity::InParent, WedgeEdit::Enabled> height;
+    WedgeLeaf<ParameterLeaf<hmi::param::LengthLeaf>, WedgeActivity::InParent, WedgeEdit::Enabled> elementHeight;
+    WedgeLeaf<ParameterLeaf<hmi::param::AngleLeaf>, WedgeActivity::KindNot0Nor2, WedgeEdit::Enabled> roofAngle;
+    WedgeLeaf<ParameterLeaf<hmi::param::CoordinateLeaf>, WedgeActivity::InParent, WedgeEdit::Enabled> primaryOffsetInput;
+    ApertureMarginLeaf primaryOffset;
+    SecondaryOffsetLeaf secondaryOffset;
+    ElevationLeaf elevation;
+    WedgeRuleLeaf<double> elevationOnCurve;
+    WedgeLeaf<ParameterLeaf<hmi::param::CoordinateLeaf>, WedgeActivity::InParent, WedgeEdit::Enabled> normalOffset;
+    WedgeRuleLeaf<hmi::param::Point3> referencePoint;
+    WedgeFrame referenceFrame;
+    hmi::param::NodeRef<hmi::param::Point3> referencePointRef;
+    WedgeFrame probePlacement;
+    WedgeRuleLeaf<hmi::param::Point3> probeOrigin;
+
+    // Whether the wedge has a reference point now; the base always has one.
+    virtual bool hasReferencePoint() const { return true; }
 
 protected:
-    // The probe's derived extents and shape, for the kinds' couplings.
     hmi::param::Param* probeChild(int row) const;
 
 private:
+    static hmi::param::Param* requireParent(hmi::param::Param* parent, const QString& name);
+
     ProbeNode* m_probe = nullptr;
+    hmi::param::Param* m_probeGeometry = nullptr;
 };
 
 class ZeroAngleWedge : public ModelNode<ZeroAngleWedge, WedgeNode>
@@ -75,19 +200,19 @@ class ZeroAngleWedge : public ModelNode<ZeroAngleWedge, WedgeNode>
 public:
     static constexpr char storedClassName[] = "model::ZeroAngleWedge";
     static constexpr int storedVersion = 5;
-    // How much larger than the probe a single-element probe's wedge is, its height, and
-    // the share of the extents at which the probe's reference point lies.
+    // How much larger than the probe a single-element probe's wedge is, and its height.
     static constexpr double sizeMargin = 2.0;
     static constexpr double singleElementHeight = 10.0;
-    static constexpr double centreFactor = 0.5;
 
     ZeroAngleWedge(hmi::param::Param* parent, const QString& name);
 
-    int classCode() const override { return 2; }
+    int wedgeModeCode() const override { return 2; }
     void dependencyChanged(hmi::param::Param* source) override;
-    bool referencePoint(Vector3& point) const override;
+    // The angles stay zero whatever was stored.
+    void fromXml(const QDomElement& element) override;
 
 protected:
+    void forceAngles();
     void sizeFromProbe();
 };
 
@@ -99,7 +224,7 @@ public:
 
     ProbeSizedWedge(hmi::param::Param* parent, const QString& name);
 
-    int classCode() const override { return 0; }
+    int wedgeModeCode() const override { return 0; }
     void dependencyChanged(hmi::param::Param* source) override;
 };
 
@@ -111,9 +236,7 @@ public:
 
     RotatedWedge(hmi::param::Param* parent, const QString& name);
 
-    int classCode() const override { return 1; }
-    bool fillDescriptor(WedgeDescriptor& descriptor) const override;
-    bool referencePoint(Vector3& point) const override;
+    int wedgeModeCode() const override { return 1; }
 };
 
 // A probe's wedges: one, named "wedge", of the kind that suits the part's shape.
@@ -126,7 +249,6 @@ public:
 
     // A rotated wedge on a curved part, else one sized by the probe.
     QString elementTypeName() const override;
-    void dependencyChanged(hmi::param::Param* source) override;
     WedgeNode* first() const { return elementCount() > 0 ? element(0) : nullptr; }
 
 private:

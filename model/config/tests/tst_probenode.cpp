@@ -267,23 +267,23 @@ private slots:
         QCOMPARE(probe->wedge()->objectName(), QStringLiteral("wedge"));
     }
 
-    // A zero-angle wedge couples to its probe unless it is detached.
+    // A zero-angle wedge couples to its probe unless it is enabled on its own.
     void zeroAngleWedgeCouplings_data()
     {
-        QTest::addColumn<bool>("detached");
+        QTest::addColumn<bool>("enabled");
         QTest::addColumn<int>("elementShape");
         QTest::addColumn<double>("width");
-        QTest::addColumn<double>("referenceHeight");
+        QTest::addColumn<double>("elementHeight");
         QTest::newRow("attached, square elements") << false << 1 << 30.0 << 12.0;
         QTest::newRow("attached, other elements") << false << 0 << 9.0 << 12.0;
-        QTest::newRow("detached") << true << 1 << 9.0 << 0.0;
+        QTest::newRow("enabled") << true << 1 << 9.0 << 0.0;
     }
     void zeroAngleWedgeCouplings()
     {
-        QFETCH(bool, detached);
+        QFETCH(bool, enabled);
         QFETCH(int, elementShape);
         QFETCH(double, width);
-        QFETCH(double, referenceHeight);
+        QFETCH(double, elementHeight);
         ConfigNode* config = newConfig();
         ProbeNode* probe = addProbe(config, QStringLiteral("ut"), SingleElementProbe::staticClassName());
         ParamSysLocker locker(false);
@@ -292,18 +292,18 @@ private slots:
         QVERIFY(wedge);
         // The replacement took the old wedge's values; its angles are forced to zero.
         const double probeLength = probe->childAs<DerivedLeaf<double>>(D::ProbeLength)->value();
-        QCOMPARE(wedge->incidenceAngle.value(), 0.0);
+        QCOMPARE(wedge->wedgeAngle.value(), 0.0);
         wedge->width.setValue(9.0);
-        wedge->detached.setValue(detached);
+        wedge->wedgeEnabled.setValue(enabled);
         probe->childAs<ValueLeaf<ProbeWedgeLinkEnum>>(D::ElementShape)->setValue(ProbeWedgeLinkEnum(elementShape));
         wedge->length.setValue(30.0);
         wedge->height.setValue(12.0);
         QCOMPARE(wedge->width.value(), width);
-        QCOMPARE(wedge->referenceHeight.value(), referenceHeight);
+        QCOMPARE(wedge->elementHeight.value(), elementHeight);
         // A single-element probe's wedge is the probe's size and a margin.
         probe->childAs<DoubleLeaf>(D::ElementSizePrimary)->setValue(probeLength + 4.0);
-        QCOMPARE(wedge->length.value(), detached ? 30.0 : probeLength + 4.0 + ZeroAngleWedge::sizeMargin);
-        QCOMPARE(wedge->height.value(), detached ? 12.0 : ZeroAngleWedge::singleElementHeight);
+        QCOMPARE(wedge->length.value(), enabled ? 30.0 : probeLength + 4.0 + ZeroAngleWedge::sizeMargin);
+        QCOMPARE(wedge->height.value(), enabled ? 12.0 : ZeroAngleWedge::singleElementHeight);
     }
 
     void equalSidedSizesFollowThePrimary()
@@ -487,7 +487,7 @@ private slots:
         {
             ParamSysLocker locker(false);
             config->part()->shape()->setValue(PartEnum(shape));
-            probe->wedge()->detached.setValue(true);
+            probe->wedge()->wedgeEnabled.setValue(true);
             probe->wedge()->length.setValue(wedgeLength);
             if (error < 0)
                 for (int i = 0; i < ElementMask::elementCount; ++i)

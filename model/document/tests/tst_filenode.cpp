@@ -290,8 +290,9 @@ private slots:
         };
         for (const auto& [actual, expected] : names)
             QCOMPARE(actual, expected);
-        QCOMPARE(WedgeNode(nullptr, QStringLiteral("w")).version(), 5);
-        QCOMPARE(ProbePlacementNode(nullptr, QStringLiteral("p")).version(), 2);
+        // Both need a parent (a wedge any node, a placement a probe in a list).
+        QCOMPARE(WedgeNode::storedVersion, 5);
+        QCOMPARE(ProbePlacementNode::storedVersion, 2);
 
         int count = 0;
         const ModelTypeRow* rows = modelTypeRows(&count);
