@@ -3,6 +3,7 @@
 // whose every answer the test sets, and small helpers over the files section.
 
 #include "base/valuestore.h"
+#include "model/document/filenode.h"
 #include "model/document/fileworkernode.h"
 #include "model/document/filessection.h"
 #include "model/worker/unitport.h"
