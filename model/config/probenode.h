@@ -109,6 +109,8 @@ public:
     virtual bool isConventional() const { return false; }
     // Which side of the configuration's kind the probe counts on.
     virtual bool kindTest() const { return isConventional(); }
+    // Whether a scan may use the probe; a probe class that does not say so is unusable.
+    virtual bool isUsable() const { return false; }
     bool isSingleElement() const { return m_singleElement; }
     bool isTwoDimensional() const { return typeCode() == 2; }
     bool isLocked() const;

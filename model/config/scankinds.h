@@ -45,6 +45,7 @@ public:
         , ScanNode(this, scanKindRows[Kind].bound, Kind)
     {
         completeConstruction();
+        this->linkDependencies();
     }
 };
 

@@ -12,6 +12,8 @@
 #include "param/kindselector.h"
 #include "param/paramref.h"
 
+#include <QSet>
+
 #include <array>
 #include <memory>
 
@@ -390,9 +392,22 @@ public:
     // The values of the children whose computation belongs to the scan classes (44, 70
     // to 75, 78, 79, 95, 98); false while the class gives none.
     virtual bool classValue(int number, double& value) const;
-    // The probe checks; true when the probe suits the scan.
-    virtual bool checkFirstProbe(QString& errorText) const;
+    // The sampling rate indexes (0 to 5) the probe offers the scan; may throw when the
+    // probe cannot be resolved. The base scan knows no restriction.
+    virtual QSet<int> availableRateIndexes() const;
+    // The probe checks; true when the probe suits the scan. A null error text asks for
+    // the answer only.
     virtual bool checkSecondProbe(QString& errorText) const;
+    virtual bool checkFirstProbe(QString& errorText) const;
+    // Whether the probe a reference designates is usable; a null error text gets no text.
+    static bool checkProbeTarget(ProbeRef& reference, QString& errorText);
+    // The scan's element limits and channel use, checked together for one of its element
+    // leaves (the first element range without one).
+    bool validateLimits(QString& errorText, const hmi::param::IntLeaf* leaf = nullptr) const;
+    // Whether two elements fired by one beam land on one channel slot.
+    bool hasChannelConflict() const;
+    // The channel slots of the product; 0 (no slots, no conflict) when it names none.
+    int channelSlotCount() const;
 
     // Whether a child of the scan is offered: the children that follow the table flag
     // (child 32) only in its state, the kind 1 ones only for kind 1 scans.
@@ -491,6 +506,18 @@ private:
 
     int kindValue() const;
 };
+
+// The elements of a probe and where its first one sits among the channel slots.
+struct ChannelSpan
+{
+    int count = 0;
+    int offset = 0;
+};
+// Whether two elements fired by one record land on one of the slots (the slot of an
+// element is its position plus the offset, modulo the slots, never negative); between
+// the two probes only when asked. No slots, no conflict.
+bool channelConflict(const QVector<LawRecord>& records, const ChannelSpan& first, const ChannelSpan& second, int slotCount,
+                     bool betweenProbes);
 
 // --- value rules of 8.132 that have closed forms, exposed for their callers and tests -----
 
