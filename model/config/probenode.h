@@ -109,8 +109,6 @@ public:
     virtual bool isConventional() const { return false; }
     // Which side of the configuration's kind the probe counts on.
     virtual bool kindTest() const { return isConventional(); }
-    // Whether a scan may use the probe; a probe class that does not say so is unusable.
-    virtual bool isUsable() const { return false; }
     bool isSingleElement() const { return m_singleElement; }
     bool isTwoDimensional() const { return typeCode() == 2; }
     bool isLocked() const;
@@ -124,6 +122,8 @@ public:
     bool validate(QString& message) const override;
     // The probe with its children (but its wedges and geometry).
     bool isTreeValid(QString& message) const;
+    // Whether a scan may use the probe; a probe class that does not say so is unusable.
+    virtual bool isUsable() const { return false; }
     bool isChildActive(const hmi::param::Param* child) const override;
 
     // The first wedge of the wedge list; NoWedgeException (code 4) without one.

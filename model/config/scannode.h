@@ -392,22 +392,9 @@ public:
     // The values of the children whose computation belongs to the scan classes (44, 70
     // to 75, 78, 79, 95, 98); false while the class gives none.
     virtual bool classValue(int number, double& value) const;
-    // The sampling rate indexes (0 to 5) the probe offers the scan; may throw when the
-    // probe cannot be resolved. The base scan knows no restriction.
-    virtual QSet<int> availableRateIndexes() const;
-    // The probe checks; true when the probe suits the scan. A null error text asks for
-    // the answer only.
-    virtual bool checkSecondProbe(QString& errorText) const;
+    // The probe checks; true when the probe suits the scan.
     virtual bool checkFirstProbe(QString& errorText) const;
-    // Whether the probe a reference designates is usable; a null error text gets no text.
-    static bool checkProbeTarget(ProbeRef& reference, QString& errorText);
-    // The scan's element limits and channel use, checked together for one of its element
-    // leaves (the first element range without one).
-    bool validateLimits(QString& errorText, const hmi::param::IntLeaf* leaf = nullptr) const;
-    // Whether two elements fired by one beam land on one channel slot.
-    bool hasChannelConflict() const;
-    // The channel slots of the product; 0 (no slots, no conflict) when it names none.
-    int channelSlotCount() const;
+    virtual bool checkSecondProbe(QString& errorText) const;
 
     // Whether a child of the scan is offered: the children that follow the table flag
     // (child 32) only in its state, the kind 1 ones only for kind 1 scans.
@@ -458,6 +445,20 @@ public:
     int sampleMode() const;
     // A named setting of the configuration's product, refreshed first.
     QVariant setting(const char* key) const;
+
+    // The sampling rate indexes (0 to 5) the probe offers the scan; may throw when the
+    // probe cannot be resolved. The base scan knows no restriction.
+    virtual QSet<int> availableRateIndexes() const;
+    // Whether the probe a reference designates is usable. In every check a null error
+    // text asks for the answer only.
+    static bool checkProbeTarget(ProbeRef& reference, QString& errorText);
+    // The scan's element limits and channel use, checked together for one of its element
+    // leaves (the first element range without one).
+    bool validateLimits(QString& errorText, const hmi::param::IntLeaf* leaf = nullptr) const;
+    // Whether two elements fired by one beam land on one channel slot.
+    bool hasChannelConflict() const;
+    // The channel slots of the product; 0 (no slots, no conflict) when it names none.
+    int channelSlotCount() const;
 
     // The children the rules and the rest of the model read (numbers in scanChildRows).
     ScanKindLeaf& kind() const { return *childAs<ScanKindLeaf>(2); }

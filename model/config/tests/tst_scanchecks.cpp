@@ -3,6 +3,9 @@
 #include "model/config/scankinds.h"
 #include "model/config/scanlistnode.h"
 #include "model/config/scantypeleaf.h"
+#include "model/config/scanwiring.h"
+#include "model/config/inspectionnode.h"
+#include "model/config/partnode.h"
 #include "model/document/tests/documentfixture.h"
 #include "param/xmlcontext.h"
 
@@ -611,6 +614,99 @@ private slots:
         const QVector<Param*> sources = pathBound->stamp().dependencies();
         QCOMPARE(sources.mid(0, 7), (QVector<Param*>{scan->child(68), scan->child(33), scan->child(50), scan->child(12),
                                                      scan->child(70), scan->child(71), scan->child(14)}));
+        ParamSys::discardPending();
+    }
+
+    // Which sources each result group's observer follows.
+    void resultGroupSources_data()
+    {
+        QTest::addColumn<int>("source"); // a child of the scan, or an outside source below
+        QTest::addColumn<QString>("groups"); // one character per group 1 to 4
+        QTest::newRow("part geometry") << -1 << QStringLiteral("xxxx");
+        QTest::newRow("part thickness") << -2 << QStringLiteral("xxxx");
+        QTest::newRow("longitudinal velocity (mode 0)") << -3 << QStringLiteral("x---");
+        QTest::newRow("shear velocity") << -4 << QStringLiteral("----");
+        QTest::newRow("inspection source") << -5 << QStringLiteral("-xxx");
+        QTest::newRow("bound inspection") << -6 << QStringLiteral("-xxx");
+        QTest::newRow("first probe") << 7 << QStringLiteral("xxxx");
+        QTest::newRow("second probe") << 8 << QStringLiteral("xxxx");
+        QTest::newRow("enable flag") << 9 << QStringLiteral("xxxx");
+        QTest::newRow("input a") << 10 << QStringLiteral("xxxx");
+        QTest::newRow("geometry mode") << 13 << QStringLiteral("xxxx");
+        QTest::newRow("input b") << 14 << QStringLiteral("-xxx");
+        QTest::newRow("input f") << 27 << QStringLiteral("-xxx");
+        QTest::newRow("input d") << 12 << QStringLiteral("-xxx");
+        QTest::newRow("settings group") << 18 << QStringLiteral("-xxx");
+        QTest::newRow("input c") << 16 << QStringLiteral("--xx");
+        QTest::newRow("input e") << 19 << QStringLiteral("--xx");
+    }
+    void resultGroupSources()
+    {
+        QFETCH(int, source);
+        QFETCH(QString, groups);
+        ConfigNode* config = addFile()->config();
+        ParamSysLocker locker;
+        ScanNode* scan = scanOf(config->scans()->children().first());
+        PartNode* part = config->part();
+        Param* node = nullptr;
+        switch (source) {
+        case -1: node = part->firstGeometryNode(); break;
+        case -2: node = part->secondGeometryNode(); break;
+        case -3: node = part->definition(PartDefinitions::LongitudinalVelocity); break;
+        case -4: node = part->definition(PartDefinitions::ShearVelocity); break;
+        case -5: node = config->inspection()->primaryStep(); break;
+        case -6: node = scan->inspectionSettings(); break;
+        default: node = scan->child(source);
+        }
+        QVERIFY(node);
+        for (int group = 0; group < 4; ++group)
+            QVERIFY2(scan->child(scanResultGroups[group])->dependencies().contains(node) == (groups[group] == QLatin1Char('x')),
+                     qPrintable(QStringLiteral("group %1").arg(group + 1)));
+    }
+
+    // The entry follows the probe list and its place; 36 to 39 follow the table flag; the
+    // geometry mode chooses the velocity the first group follows.
+    void entryAndModeSources()
+    {
+        ConfigNode* config = addFile()->config();
+        ParamSysLocker locker(false);
+        ScanNode* scan = scanOf(config->scans()->children().first());
+        ScanEntry* entry = scan->entry();
+        QVERIFY(entry->dependencies().contains(config->probes()));
+        QVERIFY(entry->dependencies().contains(scan->child(1)));
+        for (int number : {36, 37, 38, 39})
+            QVERIFY(scan->child(number)->dependencies().contains(scan->child(32)));
+        Param* first = scan->child(scanResultGroups[0]);
+        Param* shear = config->part()->definition(PartDefinitions::ShearVelocity);
+        Param* longitudinal = config->part()->definition(PartDefinitions::LongitudinalVelocity);
+        scan->childAs<IntLeaf>(13)->setValue(1);
+        entry->linkDependencies();
+        QVERIFY(first->dependencies().contains(shear));
+        QVERIFY(!first->dependencies().contains(longitudinal));
+        scan->childAs<IntLeaf>(13)->setValue(0);
+        entry->linkDependencies();
+        QVERIFY(!first->dependencies().contains(shear));
+        QVERIFY(first->dependencies().contains(longitudinal));
+        ParamSys::discardPending();
+    }
+
+    // The probe paths: the frequency is in the long table only, the wedge in both; the
+    // tables are shared by every scan.
+    void resultGroupsFollowTheProbe()
+    {
+        ConfigNode* config = addFile()->config();
+        ScanNode* scan = scanOf(config->scans()->children().first());
+        ProbeNode* probe = scan->probeRef().typedTarget();
+        QCOMPARE(scanPathsShort().size(), 4);
+        QCOMPARE(scanPathsLong().size(), 24);
+        const QList<QStringList>* shortTable = &scanPathsShort();
+        addScan(config, 1);
+        QCOMPARE(&scanPathsShort(), shortTable);
+        ParamSysLocker locker(false);
+        static_cast<DoubleLeaf*>(probe->definition(ProbeDefinitions::Frequency))->setValue(7.5e6);
+        QVERIFY(!scan->child(scanResultGroups[0])->isPending());
+        for (int group = 1; group < 4; ++group)
+            QVERIFY(scan->child(scanResultGroups[group])->isPending());
         ParamSys::discardPending();
     }
 };
