@@ -175,6 +175,14 @@ QDomElement RateIndexLeaf::toXml(XmlContext& context) const
     return ScanSettingLeaf::toXml(context);
 }
 
+void SelectorFlagLeaf::dependencyChanged(Param* source)
+{
+    const bool level = scan()->childAs<IntLeaf>(26)->value() == 2;
+    if (!isWriteProtected() && value() != level && setValue(level))
+        return;
+    ScanSettingLeaf::dependencyChanged(source);
+}
+
 // --- the bound values --------------------------------------------------------------------
 
 KindBoundLeaf::KindBoundLeaf(Param* parent, const QString& name, ScanNode* scan)

@@ -67,6 +67,14 @@ private:
     PathObservation m_settings;
 };
 
+// The level flag (child 27): whether the selector setting (child 26) is 2.
+class SelectorFlagLeaf : public ScanSettingLeaf<bool>
+{
+public:
+    using ScanSettingLeaf::ScanSettingLeaf;
+    void dependencyChanged(hmi::param::Param* source) override;
+};
+
 // The kind-bound value (child 72).
 class KindBoundLeaf : public ScanClassValueLeaf
 {

@@ -962,7 +962,7 @@ const ScanChildRow rows[scanChildCount] = {
     {24, "referenceLevel", E, &settable<double>, double(classConstantB), {DisplaySettingSource}},
     {25, "filterMode", O, &settable<qint32>, 0, {16}},
     {26, "selectorSetting", O, &settable<qint32>, 0, {}},
-    {27, "levelFlag", O, &settable<bool>, 0, {26}},
+    {27, "levelFlag", O, &withInitial<SelectorFlagLeaf>, 0, {26}},
     {28, "scaleFactor", O, &withInitial<ScanModeDefaultLeaf>, 1.0, {26}},
     {29, "switchFlag", O, &settable<bool>, 0, {16}},
     {30, "switchValue", O, &settable<double>, double(classConstantC), {29}},

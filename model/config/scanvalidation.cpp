@@ -15,7 +15,7 @@ using namespace hmi::param;
 
 namespace {
 
-// The product setting that names the number of channel slotCount.
+// The product setting that names the number of channel slots.
 constexpr char channelSlotsKey[] = "channelSlots";
 
 QString scanCheckText(const char* text)
@@ -55,7 +55,7 @@ ChannelSpan probeElementsOf(const ProbeRef& reference)
     return elements;
 }
 
-// Marks the slotCount of the firing elements; true when two land on one slot. The offset
+// Marks the slots of the firing elements; true when two land on one slot. The offset
 // may be negative: the slot is the non-negative remainder.
 bool occupySlots(std::vector<char>& used, const QVector<double>& firing, const ChannelSpan& probe)
 {

@@ -387,8 +387,8 @@ private slots:
         ParamSys::discardPending();
     }
 
-    // Channel slotCount: a firing element's slot is its position plus the probe's offset,
-    // modulo the slotCount; no slotCount, no conflict; between the probes only when asked.
+    // Channel slots: a firing element's slot is its position plus the probe's offset,
+    // modulo the slots; no slots, no conflict; between the probes only when asked.
     void channelConflicts_data()
     {
         QTest::addColumn<QVector<LawRecord>>("records");
@@ -400,7 +400,7 @@ private slots:
         QTest::addColumn<bool>("between");
         QTest::addColumn<bool>("conflict");
         const QVector<LawRecord> overlapping{firing({1, 1}, {1, 1})};
-        QTest::newRow("no slotCount") << overlapping << 2 << 0 << 2 << 0 << 0 << true << false;
+        QTest::newRow("no slots") << overlapping << 2 << 0 << 2 << 0 << 0 << true << false;
         QTest::newRow("one probe wraps onto itself") << QVector<LawRecord>{firing({1, 0, 1})} << 3 << 0 << 0 << 0 << 2
                                                      << false << true;
         QTest::newRow("silent elements take no slot") << QVector<LawRecord>{firing({1, 0, 0})} << 3 << 0 << 0 << 0 << 2
@@ -614,6 +614,21 @@ private slots:
         const QVector<Param*> sources = pathBound->stamp().dependencies();
         QCOMPARE(sources.mid(0, 7), (QVector<Param*>{scan->child(68), scan->child(33), scan->child(50), scan->child(12),
                                                      scan->child(70), scan->child(71), scan->child(14)}));
+        ParamSys::discardPending();
+    }
+
+    // The level flag follows whether the selector setting is 2.
+    void levelFlagFollowsTheSelector()
+    {
+        ConfigNode* config = addFile()->config();
+        ParamSysLocker locker(false);
+        ScanNode* scan = scanOf(config->scans()->children().first());
+        auto* selector = scan->childAs<IntLeaf>(26);
+        auto* flag = scan->childAs<BoolValueLeaf>(27);
+        for (int value : {2, 1, 2, 0, 3}) {
+            selector->setValue(value);
+            QCOMPARE(flag->value(), value == 2);
+        }
         ParamSys::discardPending();
     }
 
