@@ -31,6 +31,10 @@ public:
 
     const T& value() const { return m_value; }
     T& valueRef() { return m_value; }
+    // A second value of the same type, kept with the node for its users; the node itself
+    // never reads it.
+    const T& saved() const { return m_saved; }
+    T& savedRef() { return m_saved; }
 
     QString typeName() const override { return staticTypeName(); }
     QString className() const override { return staticClassName(); }
@@ -53,6 +57,7 @@ protected:
 
 private:
     T m_value = EmptyValue<T>::make();
+    T m_saved = EmptyValue<T>::make();
 };
 
 // A node that holds a value of an implicitly shared container type which is set, not

@@ -161,7 +161,8 @@ LawRangeFirst::LawRangeFirst(Param* holder, const QString& name, const LawRangeS
 
 qint32 LawRangeFirst::maximum() const
 {
-    return m_scan->lawCount() - 2;
+    // A scan of fewer than two laws still starts its range at the first one.
+    return qMax(0, m_scan->lawCount() - 2);
 }
 
 LawRangeCount::LawRangeCount(Param* holder, const QString& name, const LawRangeScan* scan, LawRangeFirst* first)
@@ -228,6 +229,12 @@ bool LawRangeOutline::recompute()
                                 static_cast<const Param*>(m_members.count)})
         if (!source->isValid())
             return false;
+    // A scan without laws has nothing to outline; laws that give no segment do.
+    LawPathList paths;
+    if (!m_scan->lawPaths(paths))
+        return false;
+    if (paths.isEmpty())
+        return true;
     const LawSegmentList segments = lawSegments();
     if (segments.isEmpty())
         return false;

@@ -106,7 +106,7 @@ class LawRangeFirst : public hmi::param::ValueLeaf<qint32>
 {
 public:
     LawRangeFirst(hmi::param::Param* holder, const QString& name, const LawRangeScan* scan);
-    // The last law cannot start a range of two.
+    // The last law cannot start a range of two; 0 for a scan of fewer than two laws.
     qint32 maximum() const override;
 
 private:

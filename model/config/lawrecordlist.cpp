@@ -9,14 +9,14 @@ namespace hmi::model {
 
 using hmi::param::ParamSysLocker;
 
-LawRecordList::LawRecordList(hmi::param::Param* parent, const QString& name, hmi::param::IntLeaf* captureState,
+LawRecordList::LawRecordList(hmi::param::Param* parent, const QString& name, CaptureState captureState,
                              ScanFacts scan)
     : ModelNode(parent, name)
-    , m_captureState(captureState)
+    , m_captureState(std::move(captureState))
     , m_scan(std::move(scan))
 {
-    if (m_captureState)
-        addDependency(m_captureState);
+    if (m_captureState.node)
+        addDependency(m_captureState.node);
 }
 
 LawRecordVector LawRecordList::records() const
@@ -95,7 +95,7 @@ void LawRecordList::read(const QDomElement& element)
 {
     ParamSysLocker locker;
     fromXml(element);
-    if (!m_captureState)
+    if (!m_captureState.node)
         return;
     // Ending the read is not a capture ending: the records just read stay.
     m_ending = true;
@@ -104,12 +104,12 @@ void LawRecordList::read(const QDomElement& element)
         bool& flag;
         ~Reset() { flag = false; }
     } reset{m_ending};
-    m_captureState->setValue(0);
+    m_captureState.end();
 }
 
 void LawRecordList::dependencyChanged(hmi::param::Param* source)
 {
-    if (source == m_captureState && m_captureState->value() == 0 && !m_ending) {
+    if (source == m_captureState.node && m_captureState.ended() && !m_ending) {
         clear();
         return;
     }
@@ -130,7 +130,7 @@ void LawRecordList::revert()
 
 CorrectionList::CorrectionList(hmi::param::Param* parent, const QString& name,
                                const QVector<hmi::param::Param*>& sources, Rule rule)
-    : DerivedParam(parent, name)
+    : CorrectionValues(parent, name)
     , m_rule(std::move(rule))
 {
     ParamSysLocker locker;
@@ -142,7 +142,7 @@ QVector<double> CorrectionList::corrections()
 {
     ParamSysLocker locker;
     refresh();
-    return m_corrections;
+    return value();
 }
 
 QString CorrectionList::errorText() const
@@ -156,7 +156,7 @@ bool CorrectionList::recompute()
     QVector<double> corrections;
     QString error;
     const bool computed = m_rule(corrections, error);
-    m_corrections = computed ? corrections : QVector<double>();
+    valueRef() = computed ? corrections : QVector<double>();
     m_error = computed ? QString() : error;
     setInvalidText(m_error.isEmpty() ? QString() : m_error);
     return computed;

@@ -5,10 +5,18 @@
 
 #include "model/config/lawrecords.h"
 #include "model/config/modelnode.h"
-#include "param/derivednodes.h"
+#include "param/computedvalue.h"
 #include "param/valueleaf.h"
 
 #include <functional>
+
+namespace hmi::param {
+template <>
+struct StoredValueTypeName<QVector<double>>
+{
+    static constexpr char text[] = "QVector<double>";
+};
+} // namespace hmi::param
 
 namespace hmi::model {
 
@@ -24,8 +32,25 @@ public:
         std::function<int()> lawCount;
     };
 
-    LawRecordList(hmi::param::Param* parent, const QString& name, hmi::param::IntLeaf* captureState,
-                  ScanFacts scan);
+    // The leaf whose value 0 ends a capture: any value leaf of an integer or an
+    // enumeration, or none.
+    struct CaptureState
+    {
+        CaptureState() = default;
+        CaptureState(std::nullptr_t) {}
+        template <typename Leaf>
+        CaptureState(Leaf* leaf)
+            : node(leaf)
+            , ended([leaf] { return int(leaf->value()) == 0; })
+            , end([leaf] { leaf->setValue(typename Leaf::ValueType(0)); })
+        {
+        }
+        hmi::param::Param* node = nullptr;
+        std::function<bool()> ended;
+        std::function<void()> end;
+    };
+
+    LawRecordList(hmi::param::Param* parent, const QString& name, CaptureState captureState, ScanFacts scan);
 
     LawRecordVector records() const;
     void clear();
@@ -48,7 +73,7 @@ public:
 private:
     void changed();
 
-    hmi::param::IntLeaf* m_captureState;
+    CaptureState m_captureState;
     ScanFacts m_scan;
     LawRecordVector m_current;
     LawRecordVector m_committed;
@@ -58,7 +83,8 @@ private:
 // The per-law corrections derived from a record list and the scan values it is read
 // with. A rule that cannot give finite corrections leaves the list empty and invalid,
 // with the rule's message as the reason.
-class CorrectionList : public hmi::param::DerivedParam
+using CorrectionValues = hmi::param::ComputedValue<QVector<double>>;
+class CorrectionList : public CorrectionValues
 {
 public:
     using Rule = std::function<bool(QVector<double>& corrections, QString& error)>;
@@ -72,7 +98,6 @@ protected:
 
 private:
     Rule m_rule;
-    QVector<double> m_corrections;
     QString m_error;
 };
 

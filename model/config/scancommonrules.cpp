@@ -35,9 +35,19 @@ bool isScanModeValid(int mode, const ScanModeFacts& scan, QString& message)
     return true;
 }
 
-int revalidatedScanMode(int mode, const ScanModeFacts& scan)
+int revalidatedScanMode(int mode, const ScanModeFacts& scan, int minimum, int maximum)
 {
-    return isScanModeAllowed(mode, scan) ? mode : scanModeDefault(scan);
+    if (isScanModeAllowed(mode, scan, minimum, maximum))
+        return mode;
+    // A flagged kind 1 scan does not offer its default: a fallback it then refused would
+    // leave the scan invalid.
+    const int fallback = scanModeDefault(scan);
+    if (isScanModeAllowed(fallback, scan, minimum, maximum))
+        return fallback;
+    for (int candidate = minimum; candidate <= maximum; ++candidate)
+        if (isScanModeAllowed(candidate, scan, minimum, maximum))
+            return candidate;
+    return fallback;
 }
 
 double windowLow(double reference, double tolerance, double minimum)

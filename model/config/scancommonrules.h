@@ -29,8 +29,10 @@ bool isScanModeAllowed(int mode, const ScanModeFacts& scan, int minimum = scanco
                        int maximum = scancommon::lastScanMode);
 // False with a message for a mode the scan cannot run in.
 bool isScanModeValid(int mode, const ScanModeFacts& scan, QString& message);
-// A mode a changed scan refuses falls back to the default.
-int revalidatedScanMode(int mode, const ScanModeFacts& scan);
+// A mode a changed scan refuses falls back to the default, or to the first mode offered
+// when the scan does not offer its default.
+int revalidatedScanMode(int mode, const ScanModeFacts& scan, int minimum = scancommon::firstScanMode,
+                        int maximum = scancommon::lastScanMode);
 
 double windowLow(double reference, double tolerance, double minimum);
 double windowHigh(double reference, double tolerance, double maximum);

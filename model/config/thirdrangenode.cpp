@@ -110,15 +110,6 @@ Param* RangeLinkedLeaf::scanOwner() const
     return range ? range->parent() : nullptr;
 }
 
-void RangeLinkedLeaf::dependencyChanged(Param* source)
-{
-    if (dynamic_cast<const CommonScanElement*>(scanOwner())) {
-        LinkedLeaf::dependencyChanged(source);
-        return;
-    }
-    setValue(Value(0));
-}
-
 ThirdRangeNode::ThirdRangeNode(Param* parent, const QString& name, ScanNode* scan, hmi::param::IntLeaf* switchLeaf)
     : ModelNode(parent, name)
     , forcedFlag(this, QStringLiteral("forcedFlag"), scan)

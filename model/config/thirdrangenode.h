@@ -65,8 +65,6 @@ class RangeLinkedLeaf : public LinkedLeaf
 public:
     RangeLinkedLeaf(hmi::param::Param* parent, const QString& name);
     hmi::param::Param* scanOwner() const override;
-    // Until its scan answers a lead node it cannot follow links: any change resets it.
-    void dependencyChanged(hmi::param::Param* source) override;
 };
 
 class ThirdRangeNode : public ModelNode<ThirdRangeNode>

@@ -103,10 +103,28 @@ private slots:
         scan.lower.setValue(4.5);
         QCOMPARE(a.low.value(), 7.0);
 
-        // Without laws the outline refuses the change when the lock is released.
+        // Without laws the bounds answer 0.
         ParamSysLocker locker;
         scan.setPaths({});
         QCOMPARE(a.low.value(), 0.0);
+    }
+
+    // A scan without laws yet (a new one) holds a valid group: nothing to outline, and
+    // the first law stays at 0.
+    void scanWithoutLaws()
+    {
+        RangeScan scan;
+        scan.laws.setValue(0);
+        LawRangeGroup a(&scan.holder, lawRangeRows[0], &scan, scan.mode(scan.modeA));
+        ParamSysLocker locker;
+        QCOMPARE(a.first.maximum(), 0);
+        QString message;
+        QVERIFY(a.first.validate(message));
+        QVERIFY(a.outline.validate(message));
+        QVERIFY(a.outline.outline().isEmpty());
+        scan.laws.setValue(1);
+        QCOMPARE(a.first.maximum(), 0);
+        QVERIFY(a.first.validate(message));
     }
 
     void inputsAreHeldToTheBounds()

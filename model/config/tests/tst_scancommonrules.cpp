@@ -42,12 +42,16 @@ private slots:
         QTest::addColumn<bool>("referenced");
         QTest::addColumn<QList<int>>("modes");
         QTest::addColumn<int>("defaultMode");
-        QTest::newRow("kind 2") << false << false << false << QList<int>{1, 2, 3, 5} << 1;
-        QTest::newRow("kind 2, referenced") << false << false << true << QList<int>{1, 2, 3} << 1;
-        QTest::newRow("kind 1") << true << false << false << QList<int>{2, 5} << 2;
-        QTest::newRow("kind 1, referenced") << true << false << true << QList<int>{2} << 2;
-        QTest::newRow("flagged kind 0") << false << true << false << QList<int>{1, 4, 5} << 1;
-        QTest::newRow("flagged kind 1, referenced") << true << true << true << QList<int>{1, 4} << 2;
+        // A refused mode falls back to the default, or to the first mode offered when the
+        // default is not (a flagged kind 1 scan).
+        QTest::addColumn<int>("fallback");
+        QTest::newRow("kind 2") << false << false << false << QList<int>{1, 2, 3, 5} << 1 << 1;
+        QTest::newRow("kind 2, referenced") << false << false << true << QList<int>{1, 2, 3} << 1 << 1;
+        QTest::newRow("kind 1") << true << false << false << QList<int>{2, 5} << 2 << 2;
+        QTest::newRow("kind 1, referenced") << true << false << true << QList<int>{2} << 2 << 2;
+        QTest::newRow("flagged kind 0") << false << true << false << QList<int>{1, 4, 5} << 1 << 1;
+        QTest::newRow("flagged kind 1") << true << true << false << QList<int>{1, 4, 5} << 2 << 1;
+        QTest::newRow("flagged kind 1, referenced") << true << true << true << QList<int>{1, 4} << 2 << 1;
     }
     void scanModes()
     {
@@ -56,11 +60,12 @@ private slots:
         QFETCH(bool, referenced);
         QFETCH(QList<int>, modes);
         QFETCH(int, defaultMode);
+        QFETCH(int, fallback);
         const ScanModeFacts scan = facts(kind1, flagged, referenced);
         QCOMPARE(offered(scan), modes);
         QCOMPARE(scanModeDefault(scan), defaultMode);
         QCOMPARE(revalidatedScanMode(modes.last(), scan), modes.last());
-        QCOMPARE(revalidatedScanMode(6, scan), defaultMode);
+        QCOMPARE(revalidatedScanMode(6, scan), fallback);
         // The member's limits come first.
         QVERIFY(!isScanModeAllowed(modes.first(), scan, modes.first() + 1, 5));
     }

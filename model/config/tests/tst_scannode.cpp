@@ -240,10 +240,10 @@ private slots:
         const QStringList expected{
             "listIndex", "kind", "channelBase", "channelStep", "channelShift", "modeFlag", "probeRef",
             "secondProbeRef", "flagLeaf", "mode", "rateIndex", "samplingRate", "velocitySelector", "velocity",
-            "averaging", "scanMode", "rectification", "subSettings", "extentNode", "extentEnd", "extentLength",
+            "averaging", "scanModeSetting", "rectification", "subSettings", "extentNode", "extentEnd", "extentLength",
             "extentOffset", "extentText", "referenceLevel", "filterMode", "selectorSetting", "levelFlag",
             "scaleFactor", "switchFlag", "switchValue", "displayFlag", "tableFlag", "rangeStart", "range",
-            "rangeEnd", "delayValue", "lowerLimit", "upperValue", "modeValue", "pointCount", "automaticFactor",
+            "rangeEnd", "delayValue", "lowerLimit", "upperValue", "upperValueMode", "pointCount", "automaticFactor",
             "countSetting", "effectiveCount", "delayBase", "pathEnd", "pathRange", "pathTotal", "displayOffset",
             "samplePoints", "sampleTotal", "pointDensity", "firstElement", "lastElement", "secondFirstElement",
             "secondLastElement", "elementRange", "secondElementRange", "elementSpan", "lawTable", "scanArea",

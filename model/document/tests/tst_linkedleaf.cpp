@@ -46,6 +46,17 @@ public:
     IntLeaf source{this, QStringLiteral("source"), 0};
 };
 
+// A kind 0 scan that is no common scan.
+class PlainScan : public ScanEntry, public ScanNode
+{
+public:
+    PlainScan(Param* parent, const QString& name)
+        : ScanEntry(parent, name, 1)
+        , ScanNode(this, true, 0)
+    {
+    }
+};
+
 bool boundWithScanPaths(ParamRef* reference, LinkedLeaf* leaf)
 {
     return BindingRegistry::paths(reference, leaf->stamp()) == LinkedLeaf::scanLinkPaths();
@@ -275,7 +286,7 @@ private slots:
         LinkedLeaf loose(nullptr, QStringLiteral("withoutOwner"), true);
         QVERIFY_EXCEPTION_THROWN(loose.updateLinksIfFollowing(), std::bad_cast);
         // A kind 0 scan that is no common scan cannot say what its lead node is.
-        ScanKind0Node plain(config->scans(), QStringLiteral("plain"));
+        PlainScan plain(config->scans(), QStringLiteral("plain"));
         LinkedLeaf inPlain(&plain, QStringLiteral("state"), true);
         QVERIFY_EXCEPTION_THROWN(inPlain.dependencyChanged(inPlain.stamp()), std::bad_cast);
         plain.linkFlag().setValue(true);
