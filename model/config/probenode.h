@@ -125,6 +125,8 @@ public:
     bool validate(QString& message) const override;
     // The probe with its children (but its wedges and geometry).
     bool isTreeValid(QString& message) const;
+    // Whether a scan may use the probe; a probe class that does not say so is unusable.
+    virtual bool isUsable() const { return false; }
     bool isChildActive(const hmi::param::Param* child) const override;
 
     // The first wedge of the wedge list; NoWedgeException (code 4) without one.

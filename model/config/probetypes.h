@@ -16,6 +16,7 @@ public:
     LinearArrayProbe(hmi::param::Param* parent, const QString& name, bool singleElement = false);
 
     int typeCode() const override { return 1; }
+    bool isUsable() const override { return true; }
 };
 
 class DualRowArrayProbe : public ModelNode<DualRowArrayProbe, ProbeNode>
@@ -27,6 +28,7 @@ public:
     DualRowArrayProbe(hmi::param::Param* parent, const QString& name);
 
     int typeCode() const override { return 2; }
+    bool isUsable() const override { return true; }
 };
 
 class SingleElementProbe : public ModelNode<SingleElementProbe, LinearArrayProbe>

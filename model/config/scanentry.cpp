@@ -2,6 +2,7 @@
 
 #include "model/config/scannode.h"
 #include "model/config/scansubnodes.h"
+#include "model/config/scanupgrade.h"
 #include "model/config/wedgenode.h"
 
 namespace hmi::model {
@@ -17,6 +18,13 @@ ScanEntry::ScanEntry(Param* parent, const QString& name, int family)
 int ScanEntry::classCode() const
 {
     return m_scan ? m_scan->scanKindCode() : noneCode();
+}
+
+void ScanEntry::fromXml(const QDomElement& element)
+{
+    ParamSysLocker locker;
+    ScanNode* scan = scanObject();
+    ModelNode::fromXml(scan ? upgradedScanElement(element, *scan, formatVersion()) : element);
 }
 
 bool ScanEntry::isChildActive(const Param* child) const

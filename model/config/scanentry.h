@@ -26,6 +26,13 @@ public:
 
     int family() const { return m_family; }
     int classCode() const override;
+    // The current format of the entry's element.
+    virtual int formatVersion() const { return version(); }
+    // Reads an element of an older format from an upgraded copy (the element is unchanged).
+    void fromXml(const QDomElement& element) override;
+    // Registers what the scan's results follow; run once by the concrete classes, after
+    // the scan is built. Subclasses call this version first.
+    virtual void linkDependencies();
     bool isChildActive(const hmi::param::Param* child) const override;
 
     virtual ScanNode* scanObject() const { return m_scan; }

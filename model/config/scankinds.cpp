@@ -39,6 +39,7 @@ ScanHolderBase::ScanHolderBase(Param* parent, const QString& name, int kind)
     , m_held(this, scanKindRows[kind].bound, kind)
 {
     m_held.completeConstruction();
+    linkDependencies();
 }
 
 } // namespace hmi::model

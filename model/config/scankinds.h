@@ -4,6 +4,7 @@
 // kind, the stored class name and the creator: the list's element classes, the
 // registry's keys and the class a kind change creates.
 
+#include "model/config/familyonescanentry.h"
 #include "model/config/scanentry.h"
 #include "model/config/scannodecommon.h"
 
@@ -34,19 +35,21 @@ void registerScanKinds(hmi::param::TypeRegistry* registry);
 
 // Kinds 0 and 1: the entry is the scan, a common one.
 template <int Kind>
-class ScanKindEntry : public ModelNode<ScanKindEntry<Kind>, ScanEntry>, public ScanNodeCommon
+class ScanKindEntry : public ModelNode<ScanKindEntry<Kind>, FamilyOneScanEntry>, public ScanNodeCommon
 {
     static_assert(scanKindRows[Kind].bound, "a common scan is bound");
+    static_assert(scanKindRows[Kind].family == FamilyOneScanEntry::familyNumber);
 
 public:
     static constexpr const char* storedClassName = scanKindRows[Kind].className;
     static constexpr int storedVersion = 13;
 
     ScanKindEntry(hmi::param::Param* parent, const QString& name)
-        : ModelNode<ScanKindEntry<Kind>, ScanEntry>(parent, name, scanKindRows[Kind].family)
+        : ModelNode<ScanKindEntry<Kind>, FamilyOneScanEntry>(parent, name)
         , ScanNodeCommon(this, Kind)
     {
         completeConstruction();
+        this->linkDependencies();
     }
 };
 

@@ -1,10 +1,13 @@
 #include "model/config/scannode.h"
 
 #include "base/numeric.h"
+#include "model/config/scanboundleaves.h"
 #include "model/config/scanentry.h"
 #include "model/config/inspectionnode.h"
 #include "model/config/scankinds.h"
 #include "model/config/scansubnodes.h"
+#include "model/config/scantypeleaf.h"
+#include "model/config/scanwiring.h"
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "model/document/productlimits.h"
@@ -176,11 +179,6 @@ void ProbeReferenceLeaf::dependencyChanged(Param* source)
     m_reentered = false;
 }
 
-bool ProbeReferenceLeaf::validate(QString& message) const
-{
-    return m_scan->checkFirstProbe(message) && ProbeRef::validate(message);
-}
-
 void FollowingProbeReferenceLeaf::dependencyChanged(Param* source)
 {
     if (!m_scan->usesSecondProbe()) {
@@ -189,11 +187,6 @@ void FollowingProbeReferenceLeaf::dependencyChanged(Param* source)
             return;
     }
     ProbeRef::dependencyChanged(source);
-}
-
-bool FollowingProbeReferenceLeaf::validate(QString& message) const
-{
-    return m_scan->checkSecondProbe(message) && ProbeRef::validate(message);
 }
 
 ScanFlagLeaf::ScanFlagLeaf(Param* parent, const QString& name, ScanNode* scan)
@@ -317,19 +310,21 @@ void ElementIndexLeaf::dependencyChanged(Param* source)
         notifyObservers(false);
 }
 
-int ElementIndexLeaf::checkRange(QString& /*message*/) const
+// The index and span leaves answer the scan's limits as a whole; their own bounds follow
+// the probe, which a new scan's defaults do not fit yet.
+int ElementIndexLeaf::checkRange(QString& message) const
 {
-    return 2;
+    return scan()->validateLimits(message) ? 2 : 0;
 }
 
-int ElementRangeLeaf::checkRange(QString& /*message*/) const
+int ElementRangeLeaf::checkRange(QString& message) const
 {
-    return 2;
+    return m_scan->validateLimits(message, this) ? 2 : 0;
 }
 
-int ElementSpanLeaf::checkRange(QString& /*message*/) const
+int ElementSpanLeaf::checkRange(QString& message) const
 {
-    return 2;
+    return scan()->validateLimits(message) ? 2 : 0;
 }
 
 ElementRangeLeaf::ElementRangeLeaf(Param* parent, const QString& name, ScanNode* scan, bool first)
@@ -774,16 +769,6 @@ bool bitIndexRule(const ScanNode& scan, qint32& value)
     return true;
 }
 
-bool scanTypeRule(const ScanNode& scan, qint32& value)
-{
-    const int kind = scan.scanKindCode();
-    const int flag = scan.usesSecondProbe() ? 1 : 0;
-    if (kind < 0 || kind > 3)
-        return false;
-    value = kind == 3 ? 6 : 2 * kind + flag;
-    return true;
-}
-
 bool rateRule(const ScanNode& scan, double& value)
 {
     const int index = valueOf<qint32>(scan, 11);
@@ -1065,6 +1050,11 @@ Param* table(ScanNode& scan, const ScanChildRow& row)
     return new ScanTableParam<Element>(scan.entry(), childName(row), &scan);
 }
 
+Param* flagBound(ScanNode& scan, const ScanChildRow& row)
+{
+    return new FlagBoundLeaf(scan.entry(), childName(row), &scan, scan.isBound());
+}
+
 template <int Code>
 Param* codeFlag(ScanNode& scan, const ScanChildRow& row)
 {
@@ -1091,8 +1081,8 @@ const ScanChildRow rows[scanChildCount] = {
     {7, "probeRef", O, &withScan<ProbeReferenceLeaf>, 0, {6}},
     {8, "secondProbeRef", O, &withScan<FollowingProbeReferenceLeaf>, 0, {6, 7}},
     {9, "flagLeaf", O, &withScan<ScanFlagLeaf>, 0, {}},
-    {10, "mode", E, &derived<qint32, scanTypeRule>, 0, {6, ConfigLeafSource, 9}},
-    {11, "rateIndex", O, &settable<qint32>, 0, {}},
+    {10, "mode", E, &withScan<ScanTypeLeaf>, 0, {6, ConfigLeafSource, 9}},
+    {11, "rateIndex", O, &withScan<RateIndexLeaf>, 0, {}},
     {12, "samplingRate", O, &derived<double, rateRule>, 0, {11}},
     {13, "velocitySelector", O, &withScan<ProbeDependentLeaf>, 0, {}},
     {14, "velocity", E, &derived<double, partValueRule>, 0, {13, PartFirstSource, PartSecondSource}},
@@ -1108,7 +1098,7 @@ const ScanChildRow rows[scanChildCount] = {
     {24, "referenceLevel", E, &settable<double>, double(classConstantB), {DisplaySettingSource}},
     {25, "filterMode", O, &settable<qint32>, 0, {16}},
     {26, "selectorSetting", O, &settable<qint32>, 0, {}},
-    {27, "levelFlag", O, &settable<bool>, 0, {26}},
+    {27, "levelFlag", O, &withInitial<SelectorFlagLeaf>, 0, {26}},
     {28, "scaleFactor", O, &withInitial<ScanModeDefaultLeaf>, 1.0, {26}},
     {29, "switchFlag", O, &settable<bool>, 0, {16}},
     {30, "switchValue", O, &settable<double>, double(classConstantC), {29}},
@@ -1153,8 +1143,8 @@ const ScanChildRow rows[scanChildCount] = {
     {69, "timeOffsetCopy", E, &settable<double>, 0, {}},
     {70, "alignedEnd", O, &derived<double, classValueRule<70>>, 0, {12, 60}},
     {71, "alignedLength", O, &derived<double, classValueRule<71>>, 0, {12, 60}},
-    {72, "kindBound", O, &derived<double, classValueRule<72>>, 0, {}},
-    {73, "kindPathBound", O, &derived<double, classValueRule<73>>, 0, {}},
+    {72, "kindBound", O, &withScan<KindBoundLeaf>, 0, {}},
+    {73, "kindPathBound", O, &withScan<KindPathBoundLeaf>, 0, {}},
     {74, "cycleTime", O, &derived<double, classValueRule<74>>, 0, {72, 73}},
     {75, "pathTime", O, &derived<double, classValueRule<75>>, 0, {35, 46}},
     {76, "maximumRate", O, &derived<double, rateLimitRule>, 0, {SettingsTableSource, 74}},
@@ -1179,7 +1169,7 @@ const ScanChildRow rows[scanChildCount] = {
     {95, "extentMargin", E, &derived<double, classValueRule<95>>, 0, {}},
     {96, "extentSpan", E, &derived<double, extentSpanRule>, 0, {95, 93, 94}},
     {97, "boundChild", O, &withScan<ScanBoundLeaf>, 0, {}},
-    {98, "flagBound", O, &derived<double, classValueRule<98>>, 0, {}},
+    {98, "flagBound", O, &flagBound, 0, {}},
     {99, "scanBound", O, &withScan<ScanBoundLeaf>, 0, {}},
 };
 // clang-format on
@@ -1273,6 +1263,10 @@ void ScanNode::completeConstruction()
 
 void ScanNode::destroyChildren()
 {
+    // The result groups are bound to the probe references, which may go first.
+    for (int group : scanResultGroups)
+        if (Param* node = child(group))
+            unbindProbeReferences(node);
     // Reverse member order: the owned children first, then the embedded ones.
     for (ScanChildStorage storage : {ScanChildStorage::Owned, ScanChildStorage::Embedded}) {
         for (int i = scanChildCount - 1; i >= 0; --i) {
@@ -1355,16 +1349,6 @@ bool ScanNode::computeLawRecords(QVector<LawRecord>& /*records*/) const
 bool ScanNode::classValue(int /*number*/, double& /*value*/) const
 {
     return false;
-}
-
-bool ScanNode::checkFirstProbe(QString& /*errorText*/) const
-{
-    return true;
-}
-
-bool ScanNode::checkSecondProbe(QString& /*errorText*/) const
-{
-    return true;
 }
 
 bool ScanNode::isChildActive(const Param* node) const

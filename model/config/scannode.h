@@ -12,6 +12,8 @@
 #include "param/kindselector.h"
 #include "param/paramref.h"
 
+#include <QSet>
+
 #include <array>
 #include <memory>
 
@@ -502,6 +504,20 @@ public:
     // A named setting of the configuration's product, refreshed first.
     QVariant setting(const char* key) const;
 
+    // The sampling rate indexes (0 to 5) the probe offers the scan; may throw when the
+    // probe cannot be resolved. The base scan knows no restriction.
+    virtual QSet<int> availableRateIndexes() const;
+    // Whether the probe a reference designates is usable. In every check a null error
+    // text asks for the answer only.
+    static bool checkProbeTarget(ProbeRef& reference, QString& errorText);
+    // The scan's element limits and channel use, checked together for one of its element
+    // leaves (the first element range without one).
+    bool validateLimits(QString& errorText, const hmi::param::IntLeaf* leaf = nullptr) const;
+    // Whether two elements fired by one beam land on one channel slot.
+    bool hasChannelConflict() const;
+    // The channel slots of the product; 0 (no slots, no conflict) when it names none.
+    int channelSlotCount() const;
+
     // The children the rules and the rest of the model read (numbers in scanChildRows).
     ScanKindLeaf& kind() const { return *childAs<ScanKindLeaf>(2); }
     hmi::param::BoolValueLeaf& modeFlag() const { return *childAs<hmi::param::BoolValueLeaf>(6); }
@@ -556,6 +572,18 @@ private:
 
     int kindValue() const;
 };
+
+// The elements of a probe and where its first one sits among the channel slots.
+struct ChannelSpan
+{
+    int count = 0;
+    int offset = 0;
+};
+// Whether two elements fired by one record land on one of the slots (the slot of an
+// element is its position plus the offset, modulo the slots, never negative); between
+// the two probes only when asked. No slots, no conflict.
+bool channelConflict(const QVector<LawRecord>& records, const ChannelSpan& first, const ChannelSpan& second, int slotCount,
+                     bool betweenProbes);
 
 // --- value rules of 8.132 that have closed forms, exposed for their callers and tests -----
 

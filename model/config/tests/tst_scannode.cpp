@@ -1037,6 +1037,9 @@ private slots:
             QCOMPARE(table.serial(), before);
             QCOMPARE(table.recordCount(), 2);
             scan->modeFlag().setValue(true);
+            // A linear first probe takes a dual-row second one.
+            scan->secondProbeRef().setChildName(
+                config->probes()->appendElement(QLatin1String(DualRowArrayProbe::storedClassName))->objectName());
             QCOMPARE(table.recordCount(), 2);
         }
         QVERIFY(!table.isDirty());

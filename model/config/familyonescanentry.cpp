@@ -1,0 +1,179 @@
+#include "model/config/familyonescanentry.h"
+
+#include "model/config/partnode.h"
+#include "model/config/scannodecommon.h"
+#include "model/config/scanwiring.h"
+#include "model/document/confignode.h"
+
+namespace hmi::model {
+
+using namespace hmi::param;
+
+namespace {
+
+const QString& familyOneWedgeList()
+{
+    static const QString name = QStringLiteral("wedges");
+    return name;
+}
+
+QStringList familyOneWedgePath(const char* leaf)
+{
+    return {familyOneWedgeList(), QStringLiteral("#0"), QString::fromLatin1(leaf)};
+}
+
+// The channel base and shift of the scan, never offered for these scans.
+constexpr int hiddenScanChildren[] = {3, 5};
+
+ScanNodeCommon* commonScanOf(const ScanEntry* entry)
+{
+    return dynamic_cast<ScanNodeCommon*>(entry->scanObject());
+}
+
+} // namespace
+
+FamilyOneScanEntry::FamilyOneScanEntry(Param* parent, const QString& name)
+    : ScanEntry(parent, name, familyNumber)
+{
+}
+
+const QList<QStringList>& FamilyOneScanEntry::familyOnePathsLong()
+{
+    static const QList<QStringList> paths = [] {
+        QList<QStringList> list;
+        for (const char* leaf : {"width", "length", "height", "referenceHeight", "incidenceAngle", "rotationAngle",
+                                 "sideAngle", "primaryOffset", "secondaryOffset", "depthOffset", "velocity", "detached",
+                                 "mode", "setting"})
+            list << familyOneWedgePath(leaf);
+        list << QStringList{familyOneWedgeList()};
+        for (const char* child : {"elementCountTotal", "elementOffset", "frequency", "pitchPrimary", "pitchSecondary",
+                                  "elementSizePrimary", "elementSizeSecondary", "edgeMarginPrimary",
+                                  "edgeMarginSecondary", "probeType", "beam", "length", "elementMask"})
+            list << QStringList{QString::fromLatin1(child)};
+        return list;
+    }();
+    return paths;
+}
+
+const QList<QStringList>& FamilyOneScanEntry::familyOnePathsMid()
+{
+    static const QList<QStringList> paths{familyOneWedgePath("height"),  familyOneWedgePath("incidenceAngle"),
+                                          familyOneWedgePath("velocity"), familyOneWedgePath("primaryOffset"),
+                                          {familyOneWedgeList()},         {QStringLiteral("elementCountTotal")},
+                                          {QStringLiteral("elementOffset")}};
+    return paths;
+}
+
+const QList<QStringList>& FamilyOneScanEntry::familyOnePathsShort()
+{
+    static const QList<QStringList> paths{familyOneWedgePath("velocity"), {familyOneWedgeList()}};
+    return paths;
+}
+
+void FamilyOneScanEntry::linkDependencies()
+{
+    ScanEntry::linkDependencies();
+    ScanNodeCommon* scan = commonScanOf(this);
+    if (!scan || !scan->config())
+        return;
+    ParamSysLocker locker(false);
+    notifyObservers();
+    const auto child = [scan](int number) { return scan->child(number); };
+    PartNode* part = scan->config()->part();
+    Param* sourceA = &scan->scanMode;
+    Param* sourceB = &scan->modeValue;
+    Param* sourceC = &scan->pathOffset;
+    Param* resultD = &scan->levelCorrections;
+    Param* resultE = &scan->positionCorrections;
+
+    addDependencyOnce(child(7));
+    addDependencyOnce(child(8));
+    scan->lawTable().addSourceOnce(sourceA);
+    scan->lawTable().addSourceOnce(sourceB);
+    sourceB->addDependencyOnce(sourceA);
+    if (auto* area = dynamic_cast<DerivedParam*>(child(60)))
+        area->addSourceOnce(sourceC);
+
+    const auto observe = [](Param* observer, std::initializer_list<Param*> sources) {
+        for (Param* source : sources)
+            if (source)
+                observer->addDependencyOnce(source);
+    };
+    const std::initializer_list<Param*> resultSources = {
+        child(12), child(18), child(54), child(52), sourceB, sourceA, child(55), child(53),
+        part->firstGeometryNode(), part->shape(), child(8), child(7), child(10), child(14)};
+    observe(resultD, resultSources);
+    observe(resultD, {child(13)});
+    scan->bindProbeReferences(resultD, familyOnePathsLong());
+    observe(resultD, {child(9), sourceA});
+
+    observe(resultE, resultSources);
+    observe(resultE, {scan->inspectionSettings(), child(13)});
+    scan->bindProbeReferences(resultE, familyOnePathsLong());
+    for (const char* path : {"pulseWidth", "conventionalMode"})
+        scan->bindProbeReferences(resultE, {{QString::fromLatin1(path)}});
+    observe(resultE, {child(9), sourceA});
+
+    for (int number : {82, 85}) {
+        Param* observer = child(number);
+        observe(observer, {child(54), child(52), sourceB, sourceA, child(55), child(53)});
+        scan->bindProbeReferences(observer, familyOnePathsMid());
+        observe(observer, {sourceA});
+    }
+    scan->bindProbeReferences(child(81), familyOnePathsShort());
+}
+
+QDomElement FamilyOneScanEntry::firstLayoutUpgraded(const QDomElement& element, const ScanNodeCommon& scan)
+{
+    if (readStoredXmlVersion(element) > 1)
+        return element;
+    QDomElement copy = element.cloneNode(true).toElement();
+    const std::pair<const char*, const Param*> retags[] = {{legacyCorrectionsTag, &scan.levelCorrections},
+                                                           {legacyRecordsTag, &scan.positionRecords}};
+    for (const auto& [legacy, member] : retags) {
+        QDomElement old = copy.firstChildElement(QLatin1String(legacy));
+        if (!old.isNull())
+            old.setTagName(member->objectName());
+    }
+    return copy;
+}
+
+void FamilyOneScanEntry::fromXml(const QDomElement& element)
+{
+    ScanNodeCommon* scan = commonScanOf(this);
+    ScanEntry::fromXml(scan ? firstLayoutUpgraded(element, *scan) : element);
+}
+
+bool FamilyOneScanEntry::isChildActive(const Param* child) const
+{
+    if (ScanNode* scan = scanObject())
+        for (int number : hiddenScanChildren)
+            if (child && child == scan->child(number))
+                return false;
+    return ScanEntry::isChildActive(child);
+}
+
+PointList2D FamilyOneScanEntry::pathQueryB(LawSegmentList segments, double level) const
+{
+    return depthCrossing(segments, level);
+}
+
+PointList2D FamilyOneScanEntry::pathQueryC(LawSegmentList segments, double level) const
+{
+    return nearestCrossing(segments, level);
+}
+
+PointList2D FamilyOneScanEntry::pathQueryD(LawSegmentList segments, double level, int) const
+{
+    ParamSysLocker locker;
+    ScanNode* scan = scanObject();
+    const double radius = scan && scan->config() ? scan->config()->part()->radius()->value() : 0.0;
+    return curvedCrossing(segments, level, radius);
+}
+
+PointList2D FamilyOneScanEntry::pathQueryE(LawSegmentList segments, double from, double to) const
+{
+    return alongPath(segments, from, to);
+}
+
+} // namespace hmi::model
