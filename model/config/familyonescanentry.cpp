@@ -3,6 +3,7 @@
 #include "model/config/partnode.h"
 #include "model/config/scannodecommon.h"
 #include "model/config/scanwiring.h"
+#include "model/config/wedgenode.h"
 #include "model/document/confignode.h"
 
 namespace hmi::model {
@@ -10,17 +11,6 @@ namespace hmi::model {
 using namespace hmi::param;
 
 namespace {
-
-const QString& familyOneWedgeList()
-{
-    static const QString name = QStringLiteral("wedges");
-    return name;
-}
-
-QStringList familyOneWedgePath(const char* leaf)
-{
-    return {familyOneWedgeList(), QStringLiteral("#0"), QString::fromLatin1(leaf)};
-}
 
 // The channel base and shift of the scan, never offered for these scans.
 constexpr int hiddenScanChildren[] = {3, 5};
@@ -44,8 +34,8 @@ const QList<QStringList>& FamilyOneScanEntry::familyOnePathsLong()
         for (const char* leaf : {"width", "length", "height", "referenceHeight", "incidenceAngle", "rotationAngle",
                                  "sideAngle", "primaryOffset", "secondaryOffset", "depthOffset", "velocity", "detached",
                                  "mode", "setting"})
-            list << familyOneWedgePath(leaf);
-        list << QStringList{familyOneWedgeList()};
+            list << wedgeChildPath(leaf);
+        list << wedgeListPath();
         for (const char* child : {"elementCountTotal", "elementOffset", "frequency", "pitchPrimary", "pitchSecondary",
                                   "elementSizePrimary", "elementSizeSecondary", "edgeMarginPrimary",
                                   "edgeMarginSecondary", "probeType", "beam", "length", "elementMask"})
@@ -57,16 +47,16 @@ const QList<QStringList>& FamilyOneScanEntry::familyOnePathsLong()
 
 const QList<QStringList>& FamilyOneScanEntry::familyOnePathsMid()
 {
-    static const QList<QStringList> paths{familyOneWedgePath("height"),  familyOneWedgePath("incidenceAngle"),
-                                          familyOneWedgePath("velocity"), familyOneWedgePath("primaryOffset"),
-                                          {familyOneWedgeList()},         {QStringLiteral("elementCountTotal")},
+    static const QList<QStringList> paths{wedgeChildPath("height"),  wedgeChildPath("incidenceAngle"),
+                                          wedgeChildPath("velocity"), wedgeChildPath("primaryOffset"),
+                                          wedgeListPath(),         {QStringLiteral("elementCountTotal")},
                                           {QStringLiteral("elementOffset")}};
     return paths;
 }
 
 const QList<QStringList>& FamilyOneScanEntry::familyOnePathsShort()
 {
-    static const QList<QStringList> paths{familyOneWedgePath("velocity"), {familyOneWedgeList()}};
+    static const QList<QStringList> paths{wedgeChildPath("velocity"), wedgeListPath()};
     return paths;
 }
 

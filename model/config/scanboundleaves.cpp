@@ -59,6 +59,13 @@ QStringList buildRatePath(int index)
     return {settingsBlockPrefix(index) + QLatin1String(ScanSettingsPaths::rateName)};
 }
 
+// The paths name their block, so they start at the node holding both blocks.
+Param* settingsRoot(const ScanNode* scan)
+{
+    Param* block = scan->inspectionSettings();
+    return block ? block->parent() : nullptr;
+}
+
 const QStringList& rateProbePaths()
 {
     static const QStringList paths{QStringLiteral("frequency")};
@@ -92,7 +99,7 @@ QStringList ScanSettingsPaths::ratePath(int index)
 RateIndexLeaf::RateIndexLeaf(Param* parent, const QString& name, ScanNode* scan)
     : ScanSettingLeaf(parent, name, scan, 0)
 {
-    m_settings.observe(this, scan->inspectionSettings(), ScanSettingsPaths::ratePath(scan->isBound() ? 0 : 1));
+    m_settings.observe(this, settingsRoot(scan), ScanSettingsPaths::ratePath(scan->isBound() ? 0 : 1));
     scan->probeRef().bindPaths(this, rateProbePaths());
     ParamSysLocker locker;
     // Stored without touching the file: nothing was edited.
@@ -189,7 +196,7 @@ KindBoundLeaf::KindBoundLeaf(Param* parent, const QString& name, ScanNode* scan)
     : ScanClassValueLeaf(parent, name, scan, 72)
 {
     scan->probeRef().bindPaths(&stamp(), ProbeBoundLeafBase::probePaths());
-    m_settings.observe(&stamp(), scan->inspectionSettings(), ScanSettingsPaths::kindPaths(scan->isKind0or1() ? 0 : 1));
+    m_settings.observe(&stamp(), settingsRoot(scan), ScanSettingsPaths::kindPaths(scan->isKind0or1() ? 0 : 1));
     if (Param* settings = scan->inspectionSettings())
         addSource(settings);
     invalidate();
@@ -205,14 +212,13 @@ KindPathBoundLeaf::KindPathBoundLeaf(Param* parent, const QString& name, ScanNod
 {
     for (int number : {68, 33, 50, 12, 70, 71, 14})
         addSource(scan->child(number));
-    m_settings.observe(&stamp(), scan->inspectionSettings(),
-                       ScanSettingsPaths::timingPathList(scan->isKind0or1() ? 0 : 1));
+    m_settings.observe(&stamp(), settingsRoot(scan), ScanSettingsPaths::timingPathList(scan->isKind0or1() ? 0 : 1));
 }
 
 FlagBoundLeaf::FlagBoundLeaf(Param* parent, const QString& name, ScanNode* scan, bool flag)
     : ProbeBoundLeafBase(parent, name, scan, 98)
 {
-    m_settings.observe(&stamp(), scan->inspectionSettings(), ScanSettingsPaths::flagPaths(flag ? 0 : 1));
+    m_settings.observe(&stamp(), settingsRoot(scan), ScanSettingsPaths::flagPaths(flag ? 0 : 1));
 }
 
 } // namespace hmi::model

@@ -17,7 +17,8 @@ namespace hmi::model {
 
 struct ScanSettingsPaths
 {
-    static constexpr const char* blockNames[] = {"pa", "ut"};
+    // The blocks below the inspection's scan settings: of bound scans, of the others.
+    static constexpr const char* blockNames[] = {"boundScans", "otherScans"};
     static constexpr char pulserName[] = "pulse";
     static constexpr const char* pulserLeaves[] = {"width", "voltage", "damping", "delay", "filter"};
     // Below the block: the rate index follows its block's rate.

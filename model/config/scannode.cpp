@@ -8,6 +8,7 @@
 #include "model/config/scansubnodes.h"
 #include "model/config/scantypeleaf.h"
 #include "model/config/scanwiring.h"
+#include "model/config/wedgenode.h"
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "model/document/productlimits.h"
@@ -565,7 +566,7 @@ const QList<QStringList>& lawWedgePaths()
         for (const char* name : {"width", "length", "height", "referenceHeight", "incidenceAngle", "rotationAngle",
                                  "sideAngle", "primaryOffset", "secondaryOffset", "depthOffset", "velocity", "mode",
                                  "setting"})
-            list << QStringList{QStringLiteral("wedges"), QStringLiteral("wedge"), QString::fromLatin1(name)};
+            list << wedgeChildPath(name);
         return list;
     }();
     return paths;

@@ -585,7 +585,7 @@ struct ChannelSpan
 bool channelConflict(const QVector<LawRecord>& records, const ChannelSpan& first, const ChannelSpan& second, int slotCount,
                      bool betweenProbes);
 
-// --- value rules of 8.132 that have closed forms, exposed for their callers and tests -----
+// --- value rules that have closed forms, exposed for their callers and tests ---------------------
 
 // 2 to the power of the selector for 0..7, the automatic factor for 8, else 0.
 int effectiveCount(int selector, int automaticFactor);

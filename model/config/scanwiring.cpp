@@ -4,6 +4,7 @@
 #include "model/config/partnode.h"
 #include "model/config/scanentry.h"
 #include "model/config/scannode.h"
+#include "model/config/wedgenode.h"
 #include "model/document/confignode.h"
 
 namespace hmi::model {
@@ -11,17 +12,6 @@ namespace hmi::model {
 using namespace hmi::param;
 
 namespace {
-
-const QString& wedgeListName()
-{
-    static const QString name = QStringLiteral("wedges");
-    return name;
-}
-
-QStringList wedgePath(const char* leaf)
-{
-    return {wedgeListName(), QStringLiteral("#0"), QString::fromLatin1(leaf)};
-}
 
 // The scan's children the wiring names, by their numbers.
 struct WiredScanChild
@@ -60,7 +50,7 @@ void followSelectedPartNode(Param* observer, ScanNode& scan, PartNode* part)
 const QList<QStringList>& scanPathsShort()
 {
     static const QList<QStringList> paths{
-        {wedgeListName()}, wedgePath("velocity"), wedgePath("incidenceAngle"), wedgePath("height")};
+        wedgeListPath(), wedgeChildPath("velocity"), wedgeChildPath("incidenceAngle"), wedgeChildPath("height")};
     return paths;
 }
 
@@ -70,8 +60,8 @@ const QList<QStringList>& scanPathsLong()
         QList<QStringList> list;
         for (const char* leaf : {"width", "length", "height", "referenceHeight", "incidenceAngle", "rotationAngle",
                                  "sideAngle", "primaryOffset", "secondaryOffset", "velocity"})
-            list << wedgePath(leaf);
-        list << QStringList{wedgeListName()};
+            list << wedgeChildPath(leaf);
+        list << wedgeListPath();
         for (const char* child : {"elementCountTotal", "elementOffset", "frequency", "pitchPrimary", "pitchSecondary",
                                   "elementSizePrimary", "elementSizeSecondary", "edgeMarginPrimary",
                                   "edgeMarginSecondary", "probeType", "beam", "pulseWidth", "height"})

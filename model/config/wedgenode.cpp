@@ -21,6 +21,27 @@
 
 namespace hmi::model {
 
+QStringList wedgeListPath()
+{
+    return {QStringLiteral("wedges")};
+}
+
+QStringList wedgeChildPath(const char* name)
+{
+    struct Rename
+    {
+        const char* older;
+        const char* current;
+    };
+    static constexpr Rename renames[] = {{"referenceHeight", "elementHeight"}, {"incidenceAngle", "wedgeAngle"},
+                                         {"sideAngle", "roofAngle"},           {"depthOffset", "normalOffset"},
+                                         {"detached", "wedgeEnabled"}};
+    for (const Rename& rename : renames)
+        if (qstrcmp(name, rename.older) == 0)
+            name = rename.current;
+    return wedgeListPath() << QStringLiteral("wedge") << QString::fromLatin1(name);
+}
+
 using namespace hmi::param;
 using placement::toDegrees;
 using placement::toRadians;

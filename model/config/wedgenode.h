@@ -25,6 +25,12 @@ namespace hmi::model {
 
 class ProbeNode;
 
+// The path from a probe to its wedge list, and to a child of its wedge. The binding tables of
+// scans name some wedge children by their older names (incidence angle, reference height,
+// side angle, depth offset, detached): those give the path of the current child.
+QStringList wedgeListPath();
+QStringList wedgeChildPath(const char* name);
+
 // What the beam computations read of a wedge, in this order.
 struct WedgeGeometry
 {

@@ -590,7 +590,7 @@ private slots:
         QFETCH(int, block);
         ConfigNode* config = addFile()->config();
         ParamSysLocker locker(false);
-        Param* settings = config->inspection();
+        Param* settings = config->inspection()->scanSettings();
         QList<DoubleLeaf*> kindLeaves[2];
         QList<DoubleLeaf*> timingLeaves[2];
         for (int b = 0; b < 2; ++b) {

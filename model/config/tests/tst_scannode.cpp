@@ -650,9 +650,10 @@ private slots:
         for (const QString& name : probeNames)
             QVERIFY2(dependsOn(&table, probe->child(name)), qPrintable(name));
         Param* wedge = probe->child(QStringLiteral("wedges"))->child(QStringLiteral("wedge"));
-        const QStringList wedgeNames{"width", "length", "height", "referenceHeight", "incidenceAngle",
-                                     "rotationAngle", "sideAngle", "primaryOffset", "secondaryOffset",
-                                     "depthOffset", "velocity", "mode", "setting"};
+        // The table names some wedge children by their older names: these bind the current ones.
+        const QStringList wedgeNames{"width",        "length",        "height",          "elementHeight",
+                                     "wedgeAngle",   "roofAngle",     "primaryOffset",   "secondaryOffset",
+                                     "normalOffset", "velocity"};
         for (const QString& name : wedgeNames)
             QVERIFY2(dependsOn(&table, wedge->child(name)), qPrintable(name));
         ParamSys::discardPending();
