@@ -42,8 +42,7 @@ QString boolText(bool value)
 
 int Param::readXmlVersion(const QDomElement& element)
 {
-    const int version = readStoredXmlVersion(element);
-    return version == 0 && !element.hasAttribute(QLatin1String(xml::versionAttribute)) ? 1 : version;
+    return element.hasAttribute(QLatin1String(xml::versionAttribute)) ? readStoredXmlVersion(element) : 1;
 }
 
 int Param::readStoredXmlVersion(const QDomElement& element)
