@@ -15,9 +15,28 @@ ScanEntry::ScanEntry(Param* parent, const QString& name, int family)
 {
 }
 
-int ScanEntry::classCode() const
+int ScanEntry::scanKindCode() const
 {
     return m_scan ? m_scan->scanKindCode() : noneCode();
+}
+
+bool ScanEntry::isScanModeOne() const
+{
+    ScanNode* scan = scanObject();
+    return scan && scan->isModeOne();
+}
+
+bool ScanEntry::tableFlagValue() const
+{
+    ScanNode* scan = scanObject();
+    ParamSysLocker locker;
+    return scan && scan->childAs<BoolValueLeaf>(32)->value();
+}
+
+bool ScanEntry::isScanKind2or3() const
+{
+    ScanNode* scan = scanObject();
+    return scan && scan->isKind2or3();
 }
 
 void ScanEntry::fromXml(const QDomElement& element)

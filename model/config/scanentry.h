@@ -4,6 +4,7 @@
 // list, by one of the class of the new kind.
 
 #include "model/config/modelnode.h"
+#include "model/config/scanitems.h"
 #include "param/kindselector.h"
 #include "param/paramref.h"
 
@@ -24,8 +25,13 @@ public:
     {
     }
 
+    // The text parameter a view container makes for a scan item.
+    using ItemText = scanitem::ItemText;
+
     int family() const { return m_family; }
-    int classCode() const override;
+    // The kind of the item's scan (0 to 3, the item's class fixes it); none without a scan.
+    virtual int scanKindCode() const;
+    int classCode() const override { return scanKindCode(); }
     // The current format of the entry's element.
     virtual int formatVersion() const { return version(); }
     // Reads an element of an older format from an upgraded copy (the element is unchanged).
@@ -35,8 +41,14 @@ public:
     virtual void linkDependencies();
     bool isChildActive(const hmi::param::Param* child) const override;
 
+    // The scan the item carries: the way to it for views, cursors and panels.
     virtual ScanNode* scanObject() const { return m_scan; }
     ScanNode* scanPart() const { return m_scan; }
+    // Three questions to the scan, false without one: whether its scan mode setting
+    // (child 16) is 1, the value of its table flag (child 32), whether it is of kind 2 or 3 (the scan's isKind2or3).
+    bool isScanModeOne() const;
+    bool tableFlagValue() const;
+    bool isScanKind2or3() const;
 
     void bindProbeReferences(hmi::param::Param* target, const QList<QStringList>& paths);
     void unbindAllProbeReferences(hmi::param::Param* target, const QList<QStringList>& paths);

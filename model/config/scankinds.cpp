@@ -8,8 +8,8 @@ using namespace hmi::param;
 
 template class ScanKindEntry<0>;
 template class ScanKindEntry<1>;
-template class ScanKindHolder<2>;
-template class ScanKindHolder<3>;
+template class ScanKindEntry<2>;
+template class ScanKindEntry<3>;
 
 QString scanClassNameForKind(const ScanKind& kind)
 {
@@ -32,14 +32,6 @@ void registerScanKinds(TypeRegistry* registry)
     for (const ScanKindRow& row : scanKindRows)
         registry->registerFactory(QLatin1String(row.className), creators[row.kind]);
     registry->registerFactory(QLatin1String(scanBaseClassName), creators[0]);
-}
-
-ScanHolderBase::ScanHolderBase(Param* parent, const QString& name, int kind)
-    : ScanEntry(parent, name, scanKindRows[kind].family)
-    , m_held(this, scanKindRows[kind].bound, kind)
-{
-    m_held.completeConstruction();
-    linkDependencies();
 }
 
 } // namespace hmi::model

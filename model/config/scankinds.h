@@ -1,12 +1,16 @@
 #pragma once
-// The four scan classes, one per kind. Kinds 0 and 1 are entries that carry their scan
-// (the first family); kinds 2 and 3 hold theirs (the second family). One table gives, per
-// kind, the stored class name and the creator: the list's element classes, the
-// registry's keys and the class a kind change creates.
+// The scan items, one class per kind: a node of the configuration's scan list that
+// carries its concrete scan as a second base, so that the scan's children are the
+// item's and the scan lives and dies with it. Kinds 0 and 1 are the first family
+// (phased-array scans, on FamilyOneScanEntry); kinds 2 and 3 the second. One table gives,
+// per kind, the stored class name and the creator: the list's element classes, the
+// registry's keys and the class a kind change creates. The kind is the class's: each
+// item answers it through scanKindCode().
 
 #include "model/config/familyonescanentry.h"
 #include "model/config/scanentry.h"
 #include "model/config/scannodecommon.h"
+#include "model/config/scanvarianta.h"
 
 namespace hmi::model {
 
@@ -33,63 +37,105 @@ QString scanClassNameForKind(const hmi::param::ScanKind& kind);
 // Registers the four classes under their names, and kind 0 under the base name too.
 void registerScanKinds(hmi::param::TypeRegistry* registry);
 
-// Kinds 0 and 1: the entry is the scan, a common one.
+// The scan of a kind whose own class is not built yet: the common scan for kind 0, the
+// plain scan for kinds 2 and 3. The concrete classes take their place in ScanItemParts.
 template <int Kind>
-class ScanKindEntry : public ModelNode<ScanKindEntry<Kind>, FamilyOneScanEntry>, public ScanNodeCommon
+class PlainScanPart : public std::conditional_t<scanKindRows[Kind].bound, ScanNodeCommon, ScanNode>
 {
-    static_assert(scanKindRows[Kind].bound, "a common scan is bound");
-    static_assert(scanKindRows[Kind].family == FamilyOneScanEntry::familyNumber);
+    using Base = std::conditional_t<scanKindRows[Kind].bound, ScanNodeCommon, ScanNode>;
+
+public:
+    explicit PlainScanPart(ScanEntry* entry)
+        : PlainScanPart(entry, std::integral_constant<bool, scanKindRows[Kind].bound>())
+    {
+    }
+    void itemConstructed() { this->kind().invalidate(); }
+
+private:
+    PlainScanPart(ScanEntry* entry, std::true_type)
+        : Base(entry, Kind)
+    {
+    }
+    PlainScanPart(ScanEntry* entry, std::false_type)
+        : Base(entry, false, Kind)
+    {
+    }
+};
+
+// Per kind: the entry class the item is built on and the scan it carries. The scan
+// class is constructed with the item and offers itemConstructed(), run once the item
+// is complete.
+template <int Kind>
+struct ScanItemParts;
+template <>
+struct ScanItemParts<0>
+{
+    using Entry = FamilyOneScanEntry;
+    using Scan = PlainScanPart<0>; // the kind-0 scan class (ScanNodeVariantB) goes here
+};
+template <>
+struct ScanItemParts<1>
+{
+    using Entry = FamilyOneScanEntry;
+    using Scan = ScanNodeVariantA;
+};
+template <>
+struct ScanItemParts<2>
+{
+    using Entry = ScanEntry;
+    using Scan = PlainScanPart<2>;
+};
+template <>
+struct ScanItemParts<3>
+{
+    using Entry = ScanEntry;
+    using Scan = PlainScanPart<3>; // the kind-3 scan class (ScanNodeVariantC) goes here
+};
+
+template <int Kind>
+class ScanKindEntry : public ModelNode<ScanKindEntry<Kind>, typename ScanItemParts<Kind>::Entry>,
+                      public ScanItemParts<Kind>::Scan
+{
+    using Entry = typename ScanItemParts<Kind>::Entry;
+    using Scan = typename ScanItemParts<Kind>::Scan;
+    static_assert(scanKindRows[Kind].kind == Kind);
+    static_assert(std::is_base_of_v<ScanNodeCommon, Scan> == scanKindRows[Kind].bound,
+                  "the bound kinds carry a common scan");
+    static_assert(std::is_base_of_v<FamilyOneScanEntry, Entry> == (scanKindRows[Kind].family == 1));
 
 public:
     static constexpr const char* storedClassName = scanKindRows[Kind].className;
     static constexpr int storedVersion = 13;
 
     ScanKindEntry(hmi::param::Param* parent, const QString& name)
-        : ModelNode<ScanKindEntry<Kind>, FamilyOneScanEntry>(parent, name)
-        , ScanNodeCommon(this, Kind)
+        : ModelNode<ScanKindEntry<Kind>, Entry>(parent, name)
+        , Scan(this)
     {
-        completeConstruction();
+        this->completeConstruction();
         this->linkDependencies();
+        Scan::itemConstructed();
     }
-};
 
-// Kinds 2 and 3: the entry holds a scan.
-class ScanHolderBase : public ScanEntry
-{
-public:
-    ScanHolderBase(hmi::param::Param* parent, const QString& name, int kind);
-
-private:
-    class HeldScan : public ScanNode
+    // The item's own scan part; none once that part is gone (while the item is destroyed).
+    ScanNode* scanObject() const override
     {
-    public:
-        using ScanNode::ScanNode;
-        using ScanNode::completeConstruction;
-    };
-    HeldScan m_held;
+        return this->scanPart() ? static_cast<ScanNode*>(const_cast<ScanKindEntry*>(this)) : nullptr;
+    }
+    int scanKindCode() const override { return Kind; }
 };
 
+// The second family's name for its items.
 template <int Kind>
-class ScanKindHolder : public ModelNode<ScanKindHolder<Kind>, ScanHolderBase>
-{
-public:
-    static constexpr const char* storedClassName = scanKindRows[Kind].className;
-    static constexpr int storedVersion = 13;
-
-    ScanKindHolder(hmi::param::Param* parent, const QString& name)
-        : ModelNode<ScanKindHolder<Kind>, ScanHolderBase>(parent, name, Kind)
-    {
-    }
-};
+using ScanKindHolder = ScanKindEntry<Kind>;
 
 using ScanKind0Node = ScanKindEntry<0>;
 using ScanKind1Node = ScanKindEntry<1>;
-using ScanKind2Holder = ScanKindHolder<2>;
-using ScanKind3Holder = ScanKindHolder<3>;
+using ScanKind2Holder = ScanKindEntry<2>;
+using ScanKind3Holder = ScanKindEntry<3>;
 
 extern template class ScanKindEntry<0>;
 extern template class ScanKindEntry<1>;
-extern template class ScanKindHolder<2>;
-extern template class ScanKindHolder<3>;
+extern template class ScanKindEntry<2>;
+extern template class ScanKindEntry<3>;
 
 } // namespace hmi::model

@@ -1,5 +1,6 @@
 #include "model/definitions/definitionrow.h"
 
+#include "model/config/scanitems.h"
 #include "model/definitions/encoderdefinitions.h"
 #include "model/definitions/furtherdefinitions.h"
 #include "model/definitions/inspectiondefinitions.h"
@@ -35,6 +36,7 @@ const QVector<const DefinitionTable*>& definitionTables()
         &InspectionDefinitions::table,
         &StateDefinitions::table,
         &ProbeDefinitions::table,
+        &ScanItemDefinitions::table,
     };
     return tables;
 }

@@ -112,9 +112,10 @@ private slots:
         QStringList names;
         for (Param* child : scan->entry()->children())
             names << child->objectName();
-        QCOMPARE(names.size(), scanChildCount + 1 + scanCommonMemberCount);
+        // The scan class's own members follow (tst_scanvarianta pins those of kind 1).
+        QVERIFY(names.size() >= scanChildCount + 1 + scanCommonMemberCount);
         QCOMPARE(names.mid(scanChildCount, 1), QStringList{"linkFlag"});
-        QCOMPARE(names.mid(scanChildCount + 1), keys);
+        QCOMPARE(names.mid(scanChildCount + 1, scanCommonMemberCount), keys);
         QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
         // The members are the children of those keys.
         const QVector<QPair<const Param*, QString>> members{
