@@ -50,6 +50,12 @@ DualProbeScan::DualProbeScan(ScanEntry* entry, int kindCode)
 {
 }
 
+double DualProbeScan::soundVelocity() const
+{
+    ParamSysLocker locker;
+    return velocity().value();
+}
+
 WedgeNode* DualProbeScan::firstWedge() const
 {
     ParamSysLocker locker;

@@ -37,6 +37,8 @@ public:
     // has no parent throws (code 3) before anything is bound.
     void wireScan();
 
+    // The scan's sound velocity.
+    double soundVelocity() const;
     // The wedges of the probes the two references designate; the lookups' exceptions
     // reach the caller.
     WedgeNode* firstWedge() const;

@@ -68,25 +68,43 @@ bool windowHalfWidthOf(double requested, double centre, double timeA, double tim
     return true;
 }
 
-} // namespace pitchcatch
-
 namespace {
-
-using namespace pitchcatch;
 
 // A quotient whose divisor is zero or either side not finite has no value.
 bool finiteQuotient(double numerator, double divisor, double& value)
 {
     if (divisor == 0.0 || !std::isfinite(divisor) || !std::isfinite(numerator))
         return false;
-    value = numerator / divisor;
-    return std::isfinite(value);
+    const double quotient = numerator / divisor;
+    if (!std::isfinite(quotient))
+        return false;
+    value = quotient;
+    return true;
 }
+
+} // namespace
+
+bool timeAlong(double path, double velocity, double& time)
+{
+    return finiteQuotient(path, velocity, time);
+}
+
+bool diagonalTimeOf(double wall, double separation, double velocity, double& time)
+{
+    const double half = 0.5 * separation;
+    return finiteQuotient(2.0 * std::sqrt(wall * wall + half * half), velocity, time);
+}
+
+} // namespace pitchcatch
+
+namespace {
+
+using namespace pitchcatch;
 
 template <int Depth>
 bool depthTimeRule(const ScanNodeVariantC& scan, double& value)
 {
-    return finiteQuotient(2.0 * scan.depthValue(Depth), scan.soundVelocity(), value);
+    return timeAlong(2.0 * scan.depthValue(Depth), scan.soundVelocity(), value);
 }
 
 bool separationRule(const ScanNodeVariantC& scan, double& value)
@@ -155,7 +173,7 @@ bool firstBeamDistanceRule(const ScanNodeVariantC& scan, double& value)
 bool firstBeamRatioRule(const ScanNodeVariantC& scan, double& value)
 {
     double ratio = 0;
-    if (!finiteQuotient(scan.firstBeamDistance.value(), scan.partWall(), ratio))
+    if (!timeAlong(scan.firstBeamDistance.value(), scan.partWall(), ratio))
         return false;
     value = ratio * ratioFactor;
     return true;
@@ -163,14 +181,12 @@ bool firstBeamRatioRule(const ScanNodeVariantC& scan, double& value)
 
 bool separationTimeRule(const ScanNodeVariantC& scan, double& value)
 {
-    return finiteQuotient(scan.probeSeparation.value(), scan.soundVelocity(), value);
+    return timeAlong(scan.probeSeparation.value(), scan.soundVelocity(), value);
 }
 
 bool diagonalTimeRule(const ScanNodeVariantC& scan, double& value)
 {
-    const double wall = scan.partWall();
-    const double half = 0.5 * scan.probeSeparation.value();
-    return finiteQuotient(2.0 * std::sqrt(wall * wall + half * half), scan.soundVelocity(), value);
+    return diagonalTimeOf(scan.partWall(), scan.probeSeparation.value(), scan.soundVelocity(), value);
 }
 
 } // namespace
@@ -471,12 +487,6 @@ double ScanNodeVariantC::depthValue(int which) const
     ParamSysLocker locker;
     static constexpr int depths[] = {33, 35, 34};
     return childAs<ValueLeaf<double>>(depths[qBound(0, which, 2)])->value();
-}
-
-double ScanNodeVariantC::soundVelocity() const
-{
-    ParamSysLocker locker;
-    return velocity().value();
 }
 
 double ScanNodeVariantC::partWall() const

@@ -35,6 +35,10 @@ constexpr int refusedProbeType = 4;
 // quantity is not finite or beyond 64 bits.
 bool windowCentreOf(double requested, double timeA, double timeB, double margin, int decimals, double& centre);
 bool windowHalfWidthOf(double requested, double centre, double timeA, double timeB, int decimals, double& halfWidth);
+// The time along a path at a velocity, and along the diagonal of a pitch-catch pair
+// over a wall; false (nothing written) for a velocity or wall that is zero or not finite.
+bool timeAlong(double path, double velocity, double& time);
+bool diagonalTimeOf(double wall, double separation, double velocity, double& time);
 } // namespace pitchcatch
 
 // A derived double of the scan computed by one rule; a rule that answers false keeps the
@@ -154,9 +158,8 @@ public:
     // Whether stored values of the window and range settings are taken when read: only
     // while the configuration holds acquisition data.
     bool storedValuesPermitted() const;
-    // The depths the times are of, the sound velocity and the part's wall (T).
+    // The depths the times are of and the part's wall (T).
     double depthValue(int which) const;
-    double soundVelocity() const;
     double partWall() const;
     hmi::param::Param* dataFlag() const;
 
