@@ -8,8 +8,8 @@ using namespace hmi::param;
 
 template class ScanKindEntry<0>;
 template class ScanKindEntry<1>;
-template class ScanKindEntry<2>;
-template class ScanKindEntry<3>;
+template class ScanKindHolder<2>;
+template class ScanKindHolder<3>;
 
 QString scanClassNameForKind(const ScanKind& kind)
 {

@@ -1,8 +1,9 @@
 #pragma once
 // The scan items, one class per kind: a node of the configuration's scan list that
-// carries its concrete scan as a second base, so that the scan's children are the
-// item's and the scan lives and dies with it. Kinds 0 and 1 are the first family
-// (phased-array scans, on FamilyOneScanEntry); kinds 2 and 3 the second. One table gives,
+// carries its concrete scan, so that the scan's children are the item's and the scan
+// lives and dies with it. Kinds 0 and 1 are the first family (phased-array scans, on
+// FamilyOneScanEntry), whose item is its scan (the scan is its second base); kinds 2 and
+// 3 the second, whose item holds its scan as a member. One table gives,
 // per kind, the stored class name and the creator: the list's element classes, the
 // registry's keys and the class a kind change creates. The kind is the class's: each
 // item answers it through scanKindCode().
@@ -11,6 +12,8 @@
 #include "model/config/scanentry.h"
 #include "model/config/scannodecommon.h"
 #include "model/config/scanvarianta.h"
+#include "model/config/scanvariantb.h"
+#include "model/config/scanvariantc.h"
 
 namespace hmi::model {
 
@@ -37,83 +40,37 @@ QString scanClassNameForKind(const hmi::param::ScanKind& kind);
 // Registers the four classes under their names, and kind 0 under the base name too.
 void registerScanKinds(hmi::param::TypeRegistry* registry);
 
-// The scan of a kind whose own class is not built yet: the common scan for kind 0, the
-// plain scan for kinds 2 and 3. The concrete classes take their place in ScanItemParts.
+// The scan class each of kinds 0 and 1 carries.
 template <int Kind>
-class PlainScanPart : public std::conditional_t<scanKindRows[Kind].bound, ScanNodeCommon, ScanNode>
+struct CommonScan;
+template <>
+struct CommonScan<0>
 {
-    using Base = std::conditional_t<scanKindRows[Kind].bound, ScanNodeCommon, ScanNode>;
-
-public:
-    explicit PlainScanPart(ScanEntry* entry)
-        : PlainScanPart(entry, std::integral_constant<bool, scanKindRows[Kind].bound>())
-    {
-    }
-    void itemConstructed() { this->kind().invalidate(); }
-
-private:
-    PlainScanPart(ScanEntry* entry, std::true_type)
-        : Base(entry, Kind)
-    {
-    }
-    PlainScanPart(ScanEntry* entry, std::false_type)
-        : Base(entry, false, Kind)
-    {
-    }
+    using Type = ScanNodeVariantB;
+};
+template <>
+struct CommonScan<1>
+{
+    using Type = ScanNodeVariantA;
 };
 
-// Per kind: the entry class the item is built on and the scan it carries. The scan
-// class is constructed with the item and offers itemConstructed(), run once the item
-// is complete.
+// Kinds 0 and 1: the entry is the scan, a common one.
 template <int Kind>
-struct ScanItemParts;
-template <>
-struct ScanItemParts<0>
+class ScanKindEntry : public ModelNode<ScanKindEntry<Kind>, FamilyOneScanEntry>, public CommonScan<Kind>::Type
 {
-    using Entry = FamilyOneScanEntry;
-    using Scan = PlainScanPart<0>; // the kind-0 scan class (ScanNodeVariantB) goes here
-};
-template <>
-struct ScanItemParts<1>
-{
-    using Entry = FamilyOneScanEntry;
-    using Scan = ScanNodeVariantA;
-};
-template <>
-struct ScanItemParts<2>
-{
-    using Entry = ScanEntry;
-    using Scan = PlainScanPart<2>;
-};
-template <>
-struct ScanItemParts<3>
-{
-    using Entry = ScanEntry;
-    using Scan = PlainScanPart<3>; // the kind-3 scan class (ScanNodeVariantC) goes here
-};
-
-template <int Kind>
-class ScanKindEntry : public ModelNode<ScanKindEntry<Kind>, typename ScanItemParts<Kind>::Entry>,
-                      public ScanItemParts<Kind>::Scan
-{
-    using Entry = typename ScanItemParts<Kind>::Entry;
-    using Scan = typename ScanItemParts<Kind>::Scan;
-    static_assert(scanKindRows[Kind].kind == Kind);
-    static_assert(std::is_base_of_v<ScanNodeCommon, Scan> == scanKindRows[Kind].bound,
-                  "the bound kinds carry a common scan");
-    static_assert(std::is_base_of_v<FamilyOneScanEntry, Entry> == (scanKindRows[Kind].family == 1));
+    static_assert(scanKindRows[Kind].bound, "a common scan is bound");
+    static_assert(scanKindRows[Kind].family == FamilyOneScanEntry::familyNumber);
 
 public:
     static constexpr const char* storedClassName = scanKindRows[Kind].className;
     static constexpr int storedVersion = 13;
 
     ScanKindEntry(hmi::param::Param* parent, const QString& name)
-        : ModelNode<ScanKindEntry<Kind>, Entry>(parent, name)
-        , Scan(this)
+        : ModelNode<ScanKindEntry<Kind>, FamilyOneScanEntry>(parent, name)
+        , CommonScan<Kind>::Type(this, Kind)
     {
         this->completeConstruction();
         this->linkDependencies();
-        Scan::itemConstructed();
     }
 
     // The item's own scan part; none once that part is gone (while the item is destroyed).
@@ -124,18 +81,68 @@ public:
     int scanKindCode() const override { return Kind; }
 };
 
-// The second family's name for its items.
+// The scan each of kinds 2 and 3 holds; the plain scan where a kind's class is not built.
+class PlainHeldScan : public ScanNode
+{
+public:
+    PlainHeldScan(ScanEntry* entry, int kind)
+        : ScanNode(entry, scanKindRows[kind].bound, kind)
+    {
+    }
+    using ScanNode::completeConstruction;
+};
 template <int Kind>
-using ScanKindHolder = ScanKindEntry<Kind>;
+struct HeldScan;
+template <>
+struct HeldScan<2>
+{
+    using Type = PlainHeldScan;
+};
+template <>
+struct HeldScan<3>
+{
+    using Type = ScanNodeVariantC;
+};
+
+// Kinds 2 and 3: the entry holds a scan.
+template <int Kind>
+class ScanKindHolder : public ModelNode<ScanKindHolder<Kind>, ScanEntry>
+{
+    static_assert(!scanKindRows[Kind].bound && scanKindRows[Kind].family == 0, "only kinds 2 and 3 hold their scan");
+
+public:
+    static constexpr const char* storedClassName = scanKindRows[Kind].className;
+    static constexpr int storedVersion = 13;
+
+    ScanKindHolder(hmi::param::Param* parent, const QString& name)
+        : ModelNode<ScanKindHolder<Kind>, ScanEntry>(parent, name, scanKindRows[Kind].family)
+        , m_scan(this, Kind)
+    {
+        m_scan.completeConstruction();
+        this->linkDependencies();
+    }
+
+    // The scan the item holds, a member of the item; none once it is gone.
+    ScanNode* scanObject() const override
+    {
+        return this->scanPart() ? static_cast<ScanNode*>(const_cast<typename HeldScan<Kind>::Type*>(&m_scan))
+                                : nullptr;
+    }
+    int scanKindCode() const override { return Kind; }
+    typename HeldScan<Kind>::Type& heldScan() { return m_scan; }
+
+private:
+    typename HeldScan<Kind>::Type m_scan;
+};
 
 using ScanKind0Node = ScanKindEntry<0>;
 using ScanKind1Node = ScanKindEntry<1>;
-using ScanKind2Holder = ScanKindEntry<2>;
-using ScanKind3Holder = ScanKindEntry<3>;
+using ScanKind2Holder = ScanKindHolder<2>;
+using ScanKind3Holder = ScanKindHolder<3>;
 
 extern template class ScanKindEntry<0>;
 extern template class ScanKindEntry<1>;
-extern template class ScanKindEntry<2>;
-extern template class ScanKindEntry<3>;
+extern template class ScanKindHolder<2>;
+extern template class ScanKindHolder<3>;
 
 } // namespace hmi::model

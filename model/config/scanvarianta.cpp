@@ -20,15 +20,6 @@ QString variantAText(const char* text)
 
 } // namespace
 
-// --- the extra settings ------------------------------------------------------------------------
-
-ScanPairNode::ScanPairNode(Param* parent, const QString& name)
-    : ModelNode(parent, name)
-    , baseValue(this, QStringLiteral("baseValue"), 0, PlainHolder)
-    , pairValue(this, QStringLiteral("pairValue"), 0.0, PlainHolder)
-{
-}
-
 // --- the member leaves -------------------------------------------------------------------------
 
 template <typename Base, const scanvarianta::MemberRules& Rules>
@@ -167,8 +158,8 @@ bool MirroredValueLeaf::recompute() const
 
 // --- the scan ----------------------------------------------------------------------------
 
-ScanNodeVariantA::ScanNodeVariantA(ScanEntry* entry)
-    : ScanNodeCommon(entry, kindCode)
+ScanNodeVariantA::ScanNodeVariantA(ScanEntry* entry, int code)
+    : ScanNodeCommon(entry, code)
     , primaryOption(entry, QStringLiteral("primaryOption"), this, false)
     , secondaryOption(entry, QStringLiteral("secondaryOption"), this, false)
     , mirroredCommonValue(entry, QStringLiteral("mirroredCommonValue"), this)
@@ -190,7 +181,7 @@ ScanNodeVariantA::ScanNodeVariantA(ScanEntry* entry)
         mirroredCommonValue.stamp().addDependency(linked);
     mirroredCommonValue.invalidate();
 
-    // The beam table follows the counted value (itemConstructed); the value following the
+    // The beam table follows the counted value (completeConstruction); the value following the
     // table as well would pass every change around that loop without end.
     countedValue.addDependency(&secondaryOption);
     countedValue.addDependency(&countSelector());
@@ -199,9 +190,10 @@ ScanNodeVariantA::ScanNodeVariantA(ScanEntry* entry)
 
 ScanNodeVariantA::~ScanNodeVariantA() = default;
 
-void ScanNodeVariantA::itemConstructed()
+void ScanNodeVariantA::completeConstruction()
 {
     ParamSysLocker locker;
+    ScanNodeCommon::completeConstruction();
     kind().invalidate();
     for (Param* source : std::initializer_list<Param*>{&countedValue, &countSelector(), &countedOption,
                                                        &mirroredCommonValue, &primaryOption, &secondaryOption})

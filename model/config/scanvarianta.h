@@ -11,23 +11,11 @@
 #include "model/config/scandescriptor.h"
 #include "model/config/scanitems.h"
 #include "model/config/scannodecommon.h"
+#include "model/config/scanvaluenodes.h"
 
 namespace hmi::model {
 
 class ScanNodeVariantA;
-
-// The extra settings of the scan: an integer and a double, each with its display holder.
-class ScanPairNode : public ModelNode<ScanPairNode>
-{
-public:
-    static constexpr char storedClassName[] = "model::ScanPairNode";
-    static constexpr int storedVersion = 1;
-
-    ScanPairNode(hmi::param::Param* parent, const QString& name);
-
-    hmi::param::IntLeaf baseValue;
-    hmi::param::DoubleLeaf pairValue;
-};
 
 namespace scanvarianta {
 
@@ -145,13 +133,14 @@ class ScanNodeVariantA : public ScanNodeCommon
 public:
     static constexpr int kindCode = 1;
 
-    // Builds the common scan, then the members in order, each a child of entry.
-    explicit ScanNodeVariantA(ScanEntry* entry);
+    // Builds the common scan, then the members in order, each a child of entry; the
+    // kind code is the class's.
+    explicit ScanNodeVariantA(ScanEntry* entry, int code = kindCode);
     ~ScanNodeVariantA() override;
 
-    // What the item does once the scan is built: the kind is computed again and the
-    // beam table follows the members it depends on.
-    void itemConstructed();
+    // Run by the item once it is built: the scan's own completion, then the kind is
+    // computed again and the beam table follows the members it depends on.
+    void completeConstruction();
 
     // The common step, then the scan's own fields; false while a counted member is invalid.
     bool isChildSetValid(ScanDescriptor& descriptor) const;
