@@ -201,24 +201,30 @@ double RangeBoundLeaf::minimum() const
     return m_end ? owner()->rangeStart.value() : RangeSettingLeaf::minimum();
 }
 
-RangeDerivedLeaf::RangeDerivedLeaf(Param* parent, const QString& name, ScanNodeVariantB* owner, Rule rule)
-    : DerivedLeaf<double>(parent, name)
+template <typename Base>
+RangeDerived<Base>::RangeDerived(Param* parent, const QString& name, ScanNodeVariantB* owner, Rule rule)
+    : Base(parent, name)
     , m_owner(owner)
     , m_rule(rule)
 {
 }
 
-bool RangeDerivedLeaf::recompute() const
+template <typename Base>
+bool RangeDerived<Base>::recompute() const
 {
-    double value = storedValue();
+    double value = this->storedValue();
     const bool computed = m_rule(*m_owner, value);
     // A failed computation still shows its fallback while the leaf stays dirty.
-    store(value);
+    this->store(value);
     return computed;
 }
 
+template class RangeDerived<DerivedLeaf<double>>;
+template class RangeDerived<rangescan::CurrentValue>;
+template class RangeDerived<rangescan::GroupExtent>;
+
 CurrentValueLeaf::CurrentValueLeaf(Param* parent, const QString& name, ScanNodeVariantB* owner)
-    : RangeDerivedLeaf(parent, name, owner, &currentValueRule)
+    : RangeDerived(parent, name, owner, &currentValueRule)
 {
 }
 
@@ -269,7 +275,7 @@ double CurrentValueLeaf::step() const
 }
 
 GroupExtentLeaf::GroupExtentLeaf(Param* parent, const QString& name, ScanNodeVariantB* owner)
-    : RangeDerivedLeaf(parent, name, owner, &groupExtentRule)
+    : RangeDerived(parent, name, owner, &groupExtentRule)
 {
 }
 

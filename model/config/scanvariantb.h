@@ -16,6 +16,7 @@
 #include "model/config/scandescriptor.h"
 #include "model/config/scannodecommon.h"
 #include "model/config/scanvaluenodes.h"
+#include "model/definitions/scanvariantdefinitions.h"
 
 namespace hmi::model {
 
@@ -105,13 +106,14 @@ private:
     bool m_end;
 };
 
-// Members 6 to 8: derived from the range and the table by one rule each; a rule that
-// answers false keeps the leaf dirty.
-class RangeDerivedLeaf : public hmi::param::DerivedLeaf<double>
+// Members 6 to 10: derived from the range and the table by one rule each; a rule that
+// answers false keeps the leaf dirty. Base is the member's definition.
+template <typename Base>
+class RangeDerived : public Base
 {
 public:
     using Rule = bool (*)(const ScanNodeVariantB& scan, double& value);
-    RangeDerivedLeaf(hmi::param::Param* parent, const QString& name, ScanNodeVariantB* owner, Rule rule);
+    RangeDerived(hmi::param::Param* parent, const QString& name, ScanNodeVariantB* owner, Rule rule);
 
 protected:
     bool recompute() const override;
@@ -121,8 +123,13 @@ private:
     Rule m_rule;
 };
 
+using RangeDerivedLeaf = RangeDerived<hmi::param::DerivedLeaf<double>>;
+extern template class RangeDerived<hmi::param::DerivedLeaf<double>>;
+extern template class RangeDerived<rangescan::CurrentValue>;
+extern template class RangeDerived<rangescan::GroupExtent>;
+
 // Member 9: the value of the current beam; writing it moves the common scan's beam index.
-class CurrentValueLeaf : public RangeDerivedLeaf
+class CurrentValueLeaf : public RangeDerived<rangescan::CurrentValue>
 {
 public:
     CurrentValueLeaf(hmi::param::Param* parent, const QString& name, ScanNodeVariantB* owner);
@@ -133,7 +140,7 @@ public:
 };
 
 // Member 10: the span of the current beam group; writing it sets the group's beam count.
-class GroupExtentLeaf : public RangeDerivedLeaf
+class GroupExtentLeaf : public RangeDerived<rangescan::GroupExtent>
 {
 public:
     GroupExtentLeaf(hmi::param::Param* parent, const QString& name, ScanNodeVariantB* owner);

@@ -193,23 +193,29 @@ bool diagonalTimeRule(const ScanNodeVariantC& scan, double& value)
 
 // --- members ------------------------------------------------------------------------------------
 
-PairDerivedLeaf::PairDerivedLeaf(Param* parent, const QString& name, ScanNodeVariantC* owner, Rule rule,
-                                 bool withHolder, int decimals)
-    : DerivedLeaf<double>(parent, name, withHolder)
+template <typename Base>
+PairDerived<Base>::PairDerived(Param* parent, const QString& name, ScanNodeVariantC* owner, Rule rule, bool withHolder)
+    : Base(parent, name, withHolder)
     , m_owner(owner)
     , m_rule(rule)
-    , m_decimals(decimals)
 {
 }
 
-bool PairDerivedLeaf::recompute() const
+template <typename Base>
+bool PairDerived<Base>::recompute() const
 {
-    double value = storedValue();
+    double value = this->storedValue();
     if (!m_rule(*m_owner, value))
         return false;
-    store(value);
+    this->store(value);
     return true;
 }
+
+template class PairDerived<DerivedLeaf<double>>;
+template class PairDerived<pitchcatch::TimeOfDepthA>;
+template class PairDerived<pitchcatch::TimeOfDepthC>;
+template class PairDerived<pitchcatch::FirstBeamRatio>;
+template class PairDerived<pitchcatch::SeparationTime>;
 
 PairCentreLeaf::PairCentreLeaf(Param* parent, const QString& name, ScanNodeVariantC* owner)
     : DerivedLeaf<Point3>(parent, name)
@@ -264,27 +270,27 @@ bool WindowLeaf::recompute() const
     return true;
 }
 
-template <typename T>
-PairSettingLeaf<T>::PairSettingLeaf(Param* parent, const QString& name, ScanNodeVariantC* owner, const T& initial,
-                                    int rules, int holderKind)
-    : ValueLeaf<T>(parent, name, initial, holderKind)
+template <typename Base>
+PairSettingLeaf<Base>::PairSettingLeaf(Param* parent, const QString& name, ScanNodeVariantC* owner, const T& initial,
+                                       int rules)
+    : Base(parent, name, initial)
     , m_owner(owner)
     , m_rules(rules)
     , m_default(initial)
 {
 }
 
-template <typename T>
-bool PairSettingLeaf<T>::isChildActive(const Param* child) const
+template <typename Base>
+bool PairSettingLeaf<Base>::isChildActive(const Param* child) const
 {
     if (child || !(m_rules & Gated))
-        return ValueLeaf<T>::isChildActive(child);
+        return Base::isChildActive(child);
     ParamSysLocker locker;
-    return m_owner->windowEnabled.value() && ValueLeaf<T>::isChildActive(child);
+    return m_owner->windowEnabled.value() && Base::isChildActive(child);
 }
 
-template <typename T>
-void PairSettingLeaf<T>::dependencyChanged(Param* source)
+template <typename Base>
+void PairSettingLeaf<Base>::dependencyChanged(Param* source)
 {
     ParamSysLocker locker(false);
     if constexpr (std::is_same_v<T, bool>) {
@@ -296,22 +302,23 @@ void PairSettingLeaf<T>::dependencyChanged(Param* source)
                 return;
         }
     }
-    ValueLeaf<T>::dependencyChanged(source);
+    Base::dependencyChanged(source);
 }
 
-template <typename T>
-void PairSettingLeaf<T>::fromXml(const QDomElement& element)
+template <typename Base>
+void PairSettingLeaf<Base>::fromXml(const QDomElement& element)
 {
     if ((m_rules & DefaultUnlessPermitted) && !m_owner->storedValuesPermitted()) {
         this->setValue(m_default);
         return;
     }
-    ValueLeaf<T>::fromXml(element);
+    Base::fromXml(element);
 }
 
-template class PairSettingLeaf<bool>;
-template class PairSettingLeaf<qint32>;
-template class PairSettingLeaf<double>;
+template class PairSettingLeaf<ValueLeaf<bool>>;
+template class PairSettingLeaf<ValueLeaf<double>>;
+template class PairSettingLeaf<pitchcatch::WindowMode>;
+template class PairSettingLeaf<pitchcatch::WindowFlag>;
 
 TimeRangeLeaf::TimeRangeLeaf(Param* parent, const QString& name, ScanNodeVariantC* owner, bool length)
     : DoubleLeaf(parent, name, 0.0, PlainHolder)
@@ -401,25 +408,25 @@ ScanNodeVariantC::ScanNodeVariantC(ScanEntry* entry, int kindCode)
     , firstBeamDistance(entry, QStringLiteral("firstBeamDistance"), this, &firstBeamDistanceRule, true)
     , firstBeamRatio(entry, QStringLiteral("firstBeamRatio"), this, &firstBeamRatioRule, true)
     , probePairCentre(entry, QStringLiteral("probePairCentre"), this)
-    , separationTime(entry, QStringLiteral("separationTime"), this, &separationTimeRule, false, 3)
+    , separationTime(entry, QStringLiteral("separationTime"), this, &separationTimeRule)
     , diagonalTime(entry, QStringLiteral("diagonalTime"), this, &diagonalTimeRule)
-    , windowEnabled(entry, QStringLiteral("windowEnabled"), this, false, PairSettingLeaf<bool>::Plain)
+    , windowEnabled(entry, QStringLiteral("windowEnabled"), this, false, PairFlagLeaf::Plain)
     , windowHalfWidth(entry, QStringLiteral("windowHalfWidth"), this, true)
-    , windowMode(entry, QStringLiteral("windowMode"), this, 1, PairSettingLeaf<qint32>::Gated)
+    , windowMode(entry, QStringLiteral("windowMode"), this, 1, PairFlagLeaf::Gated)
     , windowFlag(entry, QStringLiteral("windowFlag"), this, false,
-                 PairSettingLeaf<bool>::Gated | PairSettingLeaf<bool>::FollowsWindow |
-                     PairSettingLeaf<bool>::DefaultUnlessPermitted)
-    , secondaryEnabled(entry, QStringLiteral("secondaryEnabled"), this, false, PairSettingLeaf<bool>::Plain)
+                 PairFlagLeaf::Gated | PairFlagLeaf::FollowsWindow |
+                     PairFlagLeaf::DefaultUnlessPermitted)
+    , secondaryEnabled(entry, QStringLiteral("secondaryEnabled"), this, false, PairFlagLeaf::Plain)
     , secondaryFlag(entry, QStringLiteral("secondaryFlag"), this, false,
-                    PairSettingLeaf<bool>::FollowsSecondary | PairSettingLeaf<bool>::DefaultUnlessPermitted)
-    , auxValue(entry, QStringLiteral("auxValue"), this, auxDefault, PairSettingLeaf<double>::DefaultUnlessPermitted)
+                    PairFlagLeaf::FollowsSecondary | PairFlagLeaf::DefaultUnlessPermitted)
+    , auxValue(entry, QStringLiteral("auxValue"), this, auxDefault, PairValueLeaf::DefaultUnlessPermitted)
     , rangeFrom(entry, QStringLiteral("rangeFrom"), this, false)
     , rangeLength(entry, QStringLiteral("rangeLength"), this, true)
 {
     ParamSysLocker locker;
     const std::array<Param*, 3> depths{child(33), child(35), child(34)};
     Param* velocityLeaf = &velocity();
-    PairDerivedLeaf* times[] = {&timeOfDepthA, &timeOfDepthB, &timeOfDepthC};
+    DerivedLeaf<double>* times[] = {&timeOfDepthA, &timeOfDepthB, &timeOfDepthC};
     for (int i = 0; i < 3; ++i) {
         times[i]->addSource(depths[size_t(i)]);
         times[i]->addSource(velocityLeaf);

@@ -9,6 +9,7 @@
 // in the reverse order.
 
 #include "model/config/dualprobescan.h"
+#include "model/definitions/scanvariantdefinitions.h"
 #include "param/derivedleafwithinput.h"
 
 namespace hmi::model {
@@ -42,14 +43,14 @@ bool diagonalTimeOf(double wall, double separation, double velocity, double& tim
 } // namespace pitchcatch
 
 // A derived double of the scan computed by one rule; a rule that answers false keeps the
-// previous value and leaves the leaf dirty.
-class PairDerivedLeaf : public hmi::param::DerivedLeaf<double>
+// previous value and leaves the leaf dirty. Base is the member's definition.
+template <typename Base>
+class PairDerived : public Base
 {
 public:
     using Rule = bool (*)(const ScanNodeVariantC& scan, double& value);
-    PairDerivedLeaf(hmi::param::Param* parent, const QString& name, ScanNodeVariantC* owner, Rule rule,
-                    bool withHolder = false, int decimals = 2);
-    int decimals() const override { return m_decimals; }
+    PairDerived(hmi::param::Param* parent, const QString& name, ScanNodeVariantC* owner, Rule rule,
+                bool withHolder = false);
 
 protected:
     bool recompute() const override;
@@ -57,8 +58,14 @@ protected:
 private:
     ScanNodeVariantC* m_owner;
     Rule m_rule;
-    int m_decimals;
 };
+
+using PairDerivedLeaf = PairDerived<hmi::param::DerivedLeaf<double>>;
+extern template class PairDerived<hmi::param::DerivedLeaf<double>>;
+extern template class PairDerived<pitchcatch::TimeOfDepthA>;
+extern template class PairDerived<pitchcatch::TimeOfDepthC>;
+extern template class PairDerived<pitchcatch::FirstBeamRatio>;
+extern template class PairDerived<pitchcatch::SeparationTime>;
 
 // The centre between the two probes' wedges, in the scan's frame; the origin when a probe
 // or wedge cannot be found.
@@ -95,10 +102,11 @@ private:
 // A value leaf of the window or of the secondary settings: active while the window is
 // enabled (when gated), following its switch (when it follows one), and read from a
 // stored document only while the scan permits stored values (else it keeps its default).
-template <typename T>
-class PairSettingLeaf : public hmi::param::ValueLeaf<T>
+template <typename Base>
+class PairSettingLeaf : public Base
 {
 public:
+    using T = typename Base::ValueType;
     enum Rule {
         Plain = 0,
         Gated = 1,            // active while the window is enabled
@@ -107,7 +115,7 @@ public:
         DefaultUnlessPermitted = 8,
     };
     PairSettingLeaf(hmi::param::Param* parent, const QString& name, ScanNodeVariantC* owner, const T& initial,
-                    int rules, int holderKind = hmi::param::NoHolder);
+                    int rules);
     T defaultValue() const override { return m_default; }
     bool isChildActive(const hmi::param::Param* child) const override;
     void dependencyChanged(hmi::param::Param* source) override;
@@ -119,9 +127,12 @@ private:
     T m_default;
 };
 
-extern template class PairSettingLeaf<bool>;
-extern template class PairSettingLeaf<qint32>;
-extern template class PairSettingLeaf<double>;
+using PairFlagLeaf = PairSettingLeaf<hmi::param::ValueLeaf<bool>>;
+using PairValueLeaf = PairSettingLeaf<hmi::param::ValueLeaf<double>>;
+extern template class PairSettingLeaf<hmi::param::ValueLeaf<bool>>;
+extern template class PairSettingLeaf<hmi::param::ValueLeaf<double>>;
+extern template class PairSettingLeaf<pitchcatch::WindowMode>;
+extern template class PairSettingLeaf<pitchcatch::WindowFlag>;
 
 // Members 18 and 19: the time range, held between the first two depths' times: its start
 // and its length.
@@ -164,23 +175,23 @@ public:
     hmi::param::Param* dataFlag() const;
 
     // Members, in order; the keys are the members' names.
-    PairDerivedLeaf timeOfDepthA;
+    PairDerived<pitchcatch::TimeOfDepthA> timeOfDepthA;
     PairDerivedLeaf timeOfDepthB;
-    PairDerivedLeaf timeOfDepthC;
+    PairDerived<pitchcatch::TimeOfDepthC> timeOfDepthC;
     WindowLeaf windowCentre;
     PairDerivedLeaf probeSeparation;
     PairDerivedLeaf firstBeamDistance;
-    PairDerivedLeaf firstBeamRatio;
+    PairDerived<pitchcatch::FirstBeamRatio> firstBeamRatio;
     PairCentreLeaf probePairCentre;
-    PairDerivedLeaf separationTime;
+    PairDerived<pitchcatch::SeparationTime> separationTime;
     PairDerivedLeaf diagonalTime;
-    PairSettingLeaf<bool> windowEnabled;
+    PairFlagLeaf windowEnabled;
     WindowLeaf windowHalfWidth;
-    PairSettingLeaf<qint32> windowMode;
-    PairSettingLeaf<bool> windowFlag;
-    PairSettingLeaf<bool> secondaryEnabled;
-    PairSettingLeaf<bool> secondaryFlag;
-    PairSettingLeaf<double> auxValue;
+    PairSettingLeaf<pitchcatch::WindowMode> windowMode;
+    PairSettingLeaf<pitchcatch::WindowFlag> windowFlag;
+    PairFlagLeaf secondaryEnabled;
+    PairFlagLeaf secondaryFlag;
+    PairValueLeaf auxValue;
     TimeRangeLeaf rangeFrom;
     TimeRangeLeaf rangeLength;
 

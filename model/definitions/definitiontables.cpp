@@ -8,6 +8,7 @@
 #include "model/definitions/preferencedefinitions.h"
 #include "model/definitions/probedefinitions.h"
 #include "model/definitions/scancommondefinitions.h"
+#include "model/definitions/scanvariantdefinitions.h"
 #include "model/state/stateparameters.h"
 #include "param/paramsys.h"
 
@@ -37,6 +38,8 @@ const QVector<const DefinitionTable*>& definitionTables()
         &StateDefinitions::table,
         &ProbeDefinitions::table,
         &ScanItemDefinitions::table,
+        &RangeScanDefinitions::table,
+        &PitchCatchDefinitions::table,
     };
     return tables;
 }

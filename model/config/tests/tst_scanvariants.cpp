@@ -124,6 +124,14 @@ void setPartVelocity(ConfigNode* config, double velocity)
     static_cast<DoubleLeaf*>(config->part()->definition(PartDefinitions::LongitudinalVelocity))->setValue(velocity);
 }
 
+int uniqueChildNames(const Param* entry)
+{
+    QSet<QString> names;
+    for (const Param* child : entry->children())
+        names.insert(child->objectName());
+    return names.size();
+}
+
 quint64 workerRequests(ConfigNode* config)
 {
     return findOwningFile(config)->worker()->updateRequests();
@@ -171,6 +179,12 @@ private slots:
         ConfigNode* config = addFile()->config();
         RangeTestEntry* scan = addRangeScan(config);
         ParamSysLocker locker;
+        QCOMPARE(uniqueChildNames(scan), scan->childCount());
+        QCOMPARE(scan->children().mid(scan->childCount() - scanVariantBMemberCount).first(), &scan->rangeOffset);
+        QCOMPARE(scan->children().last(), &scan->pointNode);
+        QCOMPARE(int(scan->currentValue.flags()), 0x24);
+        QCOMPARE(int(scan->groupExtent.flags()), 0x24);
+        QCOMPARE(scan->currentValue.className(), QStringLiteral("ScanNodeVariantB::CurrentValue"));
         QVERIFY(scan->rangeStep.minimum() > 0.0);
         QVERIFY(scan->rangeStart.setValue(10.0));
         QVERIFY(scan->rangeEnd.setValue(20.0));
@@ -474,8 +488,8 @@ private slots:
 
         setPartVelocity(config, 0.0);
         QCOMPARE(scan.soundVelocity(), 0.0);
-        for (PairDerivedLeaf* time : {&scan.timeOfDepthA, &scan.timeOfDepthB, &scan.separationTime,
-                                      &scan.diagonalTime}) {
+        for (DerivedLeaf<double>* time : std::initializer_list<DerivedLeaf<double>*>{
+                 &scan.timeOfDepthA, &scan.timeOfDepthB, &scan.separationTime, &scan.diagonalTime}) {
             QVERIFY(std::isfinite(time->value()));
             QVERIFY(time->isDirty());
         }
@@ -494,6 +508,22 @@ private slots:
         ProbeNode* second = nullptr;
         usePair(config, scan, first, second);
         ParamSysLocker locker;
+        QCOMPARE(uniqueChildNames(entry), entry->childCount());
+        QCOMPARE(entry->children().last(), &scan.rangeLength);
+        QCOMPARE(scan.timeOfDepthA.decimals(), 2);
+        QCOMPARE(scan.timeOfDepthC.decimals(), 2);
+        QCOMPARE(scan.firstBeamRatio.decimals(), 2);
+        QCOMPARE(scan.separationTime.decimals(), 3);
+        QCOMPARE(int(scan.separationTime.flags()), 0x6);
+        QCOMPARE(int(scan.windowMode.flags()), 0x66);
+        QCOMPARE(int(scan.windowFlag.flags()), 0x57);
+        QCOMPARE(scan.windowMode.value(), 1);
+        QCOMPARE(scan.windowMode.maximum(), 1);
+        // The window's settings apply while it is on, and its flag follows it.
+        QVERIFY(!scan.windowMode.isChildActive(nullptr));
+        QVERIFY(scan.windowEnabled.setValue(true));
+        QVERIFY(scan.windowMode.isChildActive(nullptr));
+        QVERIFY(scan.windowFlag.value());
         QString message = QStringLiteral("");
         QVERIFY(scan.validate(message));
         second->wedge()->wedgeAngle.setValue(first->wedge()->wedgeAngle.value() + 5.0);

@@ -1,0 +1,94 @@
+#include "model/definitions/scanvariantdefinitions.h"
+
+
+#include <iterator>
+
+namespace hmi::model {
+
+namespace {
+
+using VariantRow = DefinitionRow;
+
+constexpr VariantRow rangeScanRows[] = {
+    VariantRow("ScanNodeVariantB::CurrentValue").flags(0x24),
+    VariantRow("ScanNodeVariantB::GroupExtent").flags(0x24),
+};
+static_assert(std::size(rangeScanRows) == RangeScanDefinitions::RowCount);
+
+// The times of the first and third depth share one text for their name, title and
+// description.
+constexpr VariantRow pitchCatchRows[] = {
+    VariantRow("ScanNodeVariantC::TimeOfDepthA")
+        .label(QT_TRANSLATE_NOOP("ScanNodeVariantC::TimeOfDepthA", "Time of the start depth"))
+        .infoText(QT_TRANSLATE_NOOP("ScanNodeVariantC::TimeOfDepthA", "Time of the start depth"))
+        .defaultValue(0.0)
+        .flags(0x6)
+        .decimals(2),
+    VariantRow("ScanNodeVariantC::TimeOfDepthC")
+        .label(QT_TRANSLATE_NOOP("ScanNodeVariantC::TimeOfDepthC", "Time of the range"))
+        .infoText(QT_TRANSLATE_NOOP("ScanNodeVariantC::TimeOfDepthC", "Time of the range"))
+        .defaultValue(0.0)
+        .flags(0x6)
+        .decimals(2),
+    VariantRow("ScanNodeVariantC::FirstBeamRatio")
+        .label(QT_TRANSLATE_NOOP("ScanNodeVariantC::FirstBeamRatio", "First beam ratio"))
+        .infoText(QT_TRANSLATE_NOOP("ScanNodeVariantC::FirstBeamRatio",
+                                    "Distance of the first beam from the part's wall, as a share of the wall."))
+        .noteText(QT_TRANSLATE_NOOP("ScanNodeVariantC::FirstBeamRatio", "Percent of the wall thickness."))
+        .decimals(2),
+    VariantRow("ScanNodeVariantC::SeparationTime")
+        .label(QT_TRANSLATE_NOOP("ScanNodeVariantC::SeparationTime", "Lateral wave time"))
+        .infoText(QT_TRANSLATE_NOOP("ScanNodeVariantC::SeparationTime",
+                                    "Time the sound takes straight from one probe to the other."))
+        .noteText(QT_TRANSLATE_NOOP("ScanNodeVariantC::SeparationTime", "The probes' separation over the velocity."))
+        .defaultValue(0.0)
+        .flags(0x6)
+        .decimals(3),
+    VariantRow("ScanNodeVariantC::WindowMode")
+        .label(QT_TRANSLATE_NOOP("ScanNodeVariantC::WindowMode", "Window mode"))
+        .infoText(QT_TRANSLATE_NOOP("ScanNodeVariantC::WindowMode", "How the time window is applied."))
+        .noteText(QT_TRANSLATE_NOOP("ScanNodeVariantC::WindowMode", "Applies while the window is on."))
+        .limits(0.0, 1.0)
+        .defaultValue(1.0)
+        .flags(0x66),
+    VariantRow("ScanNodeVariantC::WindowFlag")
+        .label(QT_TRANSLATE_NOOP("ScanNodeVariantC::WindowFlag", "Window marker"))
+        .infoText(QT_TRANSLATE_NOOP("ScanNodeVariantC::WindowFlag", "Marks the time window in the views."))
+        .noteText(QT_TRANSLATE_NOOP("ScanNodeVariantC::WindowFlag", "Follows the window switch."))
+        .flags(0x57),
+};
+static_assert(std::size(pitchCatchRows) == PitchCatchDefinitions::RowCount);
+
+using RangeRows = RangeScanDefinitions;
+using PitchRows = PitchCatchDefinitions;
+// The scans build their members themselves; these are the places of the ones defined here.
+constexpr DefinitionPlacement rangeScanPlacements[] = {
+    {9, "currentValue", RangeRows::CurrentValue, nullptr},
+    {10, "groupExtent", RangeRows::GroupExtent, nullptr},
+};
+constexpr DefinitionPlacement pitchCatchPlacements[] = {
+    {1, "timeOfDepthA", PitchRows::TimeOfDepthA, nullptr},     {3, "timeOfDepthC", PitchRows::TimeOfDepthC, nullptr},
+    {7, "firstBeamRatio", PitchRows::FirstBeamRatio, nullptr}, {9, "separationTime", PitchRows::SeparationTime, nullptr},
+    {13, "windowMode", PitchRows::WindowMode, nullptr},         {14, "windowFlag", PitchRows::WindowFlag, nullptr},
+};
+
+} // namespace
+
+#define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
+    template class Defined<Base, RangeScanDefinitions, RangeScanDefinitions::Name>;
+VORLAN_RANGE_SCAN_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
+#undef VORLAN_DEFINITION_INSTANCE
+#define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
+    template class Defined<Base, PitchCatchDefinitions, PitchCatchDefinitions::Name>;
+VORLAN_PITCH_CATCH_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
+#undef VORLAN_DEFINITION_INSTANCE
+
+const DefinitionRow* const RangeScanDefinitions::rows = rangeScanRows;
+const DefinitionTable RangeScanDefinitions::table = {"ScanNodeVariantB", rangeScanRows, int(std::size(rangeScanRows)),
+                                                     rangeScanPlacements, int(std::size(rangeScanPlacements))};
+const DefinitionRow* const PitchCatchDefinitions::rows = pitchCatchRows;
+const DefinitionTable PitchCatchDefinitions::table = {"ScanNodeVariantC", pitchCatchRows,
+                                                      int(std::size(pitchCatchRows)), pitchCatchPlacements,
+                                                      int(std::size(pitchCatchPlacements))};
+
+} // namespace hmi::model

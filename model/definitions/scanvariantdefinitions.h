@@ -1,0 +1,72 @@
+#pragma once
+// The parameter definitions of the range scan (ScanNodeVariantB) and the pitch-catch scan
+// (ScanNodeVariantC) that carry constants of their own: the range scan's current value
+// and group span, the pitch-catch scan's times, ratio, window mode and window flag. The
+// scans build these members themselves, over the rows' aliases.
+
+#include "model/definitions/defined.h"
+#include "model/definitions/parameterleaf.h"
+#include "param/derivedleaf.h"
+
+// X(Name, Base): one definition class per row, in the order of the table's rows.
+#define VORLAN_RANGE_SCAN_DEFINITIONS(X)                                                                               \
+    X(CurrentValue, param::DerivedLeaf<double>)                                                                        \
+    X(GroupExtent, param::DerivedLeaf<double>)
+
+#define VORLAN_PITCH_CATCH_DEFINITIONS(X)                                                                              \
+    X(TimeOfDepthA, param::DerivedLeaf<double>)                                                                        \
+    X(TimeOfDepthC, param::DerivedLeaf<double>)                                                                        \
+    X(FirstBeamRatio, param::DerivedLeaf<double>)                                                                      \
+    X(SeparationTime, param::DerivedLeaf<double>)                                                                      \
+    X(WindowMode, ParameterLeaf<param::IntegerLeaf>)                                                                   \
+    X(WindowFlag, ParameterLeaf<param::BooleanLeaf>)
+
+namespace hmi::model {
+
+struct RangeScanDefinitions
+{
+    enum Row {
+#define VORLAN_DEFINITION_ROW(Name, Base) Name,
+        VORLAN_RANGE_SCAN_DEFINITIONS(VORLAN_DEFINITION_ROW)
+#undef VORLAN_DEFINITION_ROW
+        RowCount
+    };
+    static const DefinitionRow* const rows;
+    static const DefinitionTable table;
+};
+
+struct PitchCatchDefinitions
+{
+    enum Row {
+#define VORLAN_DEFINITION_ROW(Name, Base) Name,
+        VORLAN_PITCH_CATCH_DEFINITIONS(VORLAN_DEFINITION_ROW)
+#undef VORLAN_DEFINITION_ROW
+        RowCount
+    };
+    static const DefinitionRow* const rows;
+    static const DefinitionTable table;
+};
+
+namespace rangescan {
+#define VORLAN_DEFINITION_CLASS(Name, Base) using Name = Defined<Base, RangeScanDefinitions, RangeScanDefinitions::Name>;
+VORLAN_RANGE_SCAN_DEFINITIONS(VORLAN_DEFINITION_CLASS)
+#undef VORLAN_DEFINITION_CLASS
+} // namespace rangescan
+
+namespace pitchcatch {
+#define VORLAN_DEFINITION_CLASS(Name, Base)                                                                            \
+    using Name = Defined<Base, PitchCatchDefinitions, PitchCatchDefinitions::Name>;
+VORLAN_PITCH_CATCH_DEFINITIONS(VORLAN_DEFINITION_CLASS)
+#undef VORLAN_DEFINITION_CLASS
+} // namespace pitchcatch
+
+#define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
+    extern template class Defined<Base, RangeScanDefinitions, RangeScanDefinitions::Name>;
+VORLAN_RANGE_SCAN_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
+#undef VORLAN_DEFINITION_EXTERN
+#define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
+    extern template class Defined<Base, PitchCatchDefinitions, PitchCatchDefinitions::Name>;
+VORLAN_PITCH_CATCH_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
+#undef VORLAN_DEFINITION_EXTERN
+
+} // namespace hmi::model
