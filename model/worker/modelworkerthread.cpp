@@ -130,7 +130,8 @@ void ModelWorkerThread::slotRecordFrame(ChainHandle frame)
         }
         return;
     }
-    const QByteArray data(bytes, int(length));
+    // The frame's bytes as they are: the handle holds them until the write has returned.
+    const QByteArray data = QByteArray::fromRawData(bytes, int(length));
     qint64 index = -1;
     if (!m_grid.encoded) {
         index = m_store->blockCount();
