@@ -62,6 +62,7 @@ public:
         ThreadedUnitPort::setMode(0);
         ThreadedUnitPort::setTiming(ThreadedObject::maxRate);
     }
+    void setTiming(float) override {}
 };
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs)

@@ -1,4 +1,5 @@
 #include "param/paramsys.h"
+#include "param/unlockedwork.h"
 
 #include "base/exception.h"
 #include "base/logger.h"
@@ -52,6 +53,28 @@ LockData& lockData()
 // park and its reacquire (a worker letting posted events run that take the lock and
 // park it themselves).
 thread_local std::vector<int> parkedDepths;
+
+// What runUnlocked() was asked for while the thread held the lock.
+thread_local std::vector<std::function<void()>> unlockedActions;
+
+void runUnlockedActions()
+{
+    // An action may take the lock and release it again: that release runs what was
+    // queued meanwhile, and this loop the rest.
+    while (!unlockedActions.empty()) {
+        std::vector<std::function<void()>> actions;
+        actions.swap(unlockedActions);
+        for (std::function<void()>& action : actions) {
+            try {
+                action();
+            } catch (const Exception& e) {
+                logError(QStringLiteral("Work left for after the tree lock failed: %1").arg(e.message()));
+            } catch (const std::exception& e) {
+                logError(QStringLiteral("Work left for after the tree lock failed: %1").arg(QString::fromLocal8Bit(e.what())));
+            }
+        }
+    }
+}
 
 void takeMutex(bool flag)
 {
@@ -226,6 +249,17 @@ void ParamSys::unlock()
     ownerToken.store(nullptr, std::memory_order_relaxed);
     s.state.store(Unlocked, std::memory_order_relaxed);
     s.mutex.unlock();
+    if (!unlockedActions.empty())
+        runUnlockedActions();
+}
+
+void runUnlocked(std::function<void()> action)
+{
+    if (!action)
+        return;
+    unlockedActions.push_back(std::move(action));
+    if (!ParamSys::ownsLock())
+        runUnlockedActions();
 }
 
 void ParamSys::releaseAll()

@@ -135,7 +135,8 @@ FileNode::FileNode(Param* parent, const QString& name, const QString& productId)
 FileNode::~FileNode()
 {
     ParamSysLocker locker;
-    // The recorder saves what it recorded before the store and the configuration go.
+    // The recorder is told to save what it recorded before the configuration goes; its
+    // thread is joined, with the scratch store kept, once the tree lock is let go.
     if (m_worker)
         m_worker->shutdownRecorder();
     try {
@@ -165,7 +166,12 @@ ValueStore* FileNode::store() const
 
 ValueStore* FileNode::scratchStore() const
 {
-    return &m_data->scratchStore;
+    return m_data->scratchStore.get();
+}
+
+std::shared_ptr<ValueStore> FileNode::sharedScratchStore() const
+{
+    return m_data->scratchStore;
 }
 
 bool FileNode::hasData() const
@@ -215,7 +221,7 @@ BoolValueLeaf* FileNode::loadingLeaf() const
 
 QString FileNode::scratchFileName() const
 {
-    return m_data->scratchStore.fileName();
+    return m_data->scratchStore->fileName();
 }
 
 void FileNode::markUnsavedDirty()
@@ -402,7 +408,7 @@ void FileNode::writeValues(ValueStore& target)
 
 void FileNode::writeDataValues()
 {
-    ValueStore& scratch = m_data->scratchStore;
+    ValueStore& scratch = *m_data->scratchStore;
     writeValues(scratch);
     static const QString context = QStringLiteral("writeDataValues");
     try {
@@ -509,7 +515,7 @@ void FileNode::saveAs(const QString& path, bool reopen)
                 if (!QFile::copy(value().absoluteFilePath(), temporary))
                     throw Exception(translate("The data cannot be copied to %1").arg(path), FileError);
             } else {
-                ValueStore& scratch = m_data->scratchStore;
+                ValueStore& scratch = *m_data->scratchStore;
                 if (scratch.fileName().isEmpty())
                     throw Exception(translate("There are no data to be saved"), ValueError);
                 if (scratch.isOpen())
@@ -534,7 +540,7 @@ void FileNode::saveAs(const QString& path, bool reopen)
         }
         replaceTarget(temporary, target.absoluteFilePath());
         temporary.clear();
-        m_data->scratchStore.setFileName(QString());
+        m_data->scratchStore->setFileName(QString());
         if (reopen)
             load(target.absoluteFilePath(), false);
     } catch (const Exception& e) {
@@ -600,7 +606,7 @@ QString FileNode::makeScratchPath(const QFileInfo& file) const
 
 ValueStore* FileNode::openScratchStore()
 {
-    ValueStore& scratch = m_data->scratchStore;
+    ValueStore& scratch = *m_data->scratchStore;
     if (!scratch.fileName().isEmpty()) {
         logWarning(translate("The scratch file %1 is replaced").arg(scratch.fileName()));
         discardScratchStore();
@@ -634,7 +640,7 @@ ValueStore* FileNode::openScratchStore()
 
 void FileNode::discardScratchStore()
 {
-    ValueStore& scratch = m_data->scratchStore;
+    ValueStore& scratch = *m_data->scratchStore;
     if (scratch.isOpen())
         scratch.close(false);
     const QString name = scratch.fileName();
@@ -668,8 +674,9 @@ void touchOwningFile(const Param* node)
     Param* section = file->parentParam();
     if (!file->isReady() || !section || !section->parentParam() || section->parentParam() != ParamSys::rootNode())
         return;
+    // A change while the unit runs restarts it, so that the run takes the change.
     if (FileWorkerNode* worker = file->worker())
-        worker->requestUpdate(false);
+        worker->restart(0);
 }
 
 } // namespace hmi::model

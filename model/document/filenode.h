@@ -73,7 +73,8 @@ struct FileData
     hmi::param::BoolLeaf modified;
     UnsavedLeaf unsaved;
     UnsavedSummaryLeaf unsavedSummary;
-    ValueStore scratchStore;
+    // Shared with a recorder that may still write into it after the file is gone.
+    const std::shared_ptr<ValueStore> scratchStore = std::make_shared<ValueStore>();
     ValueStore store;
     hmi::param::TimestampLeaf acquisitionTime;
     hmi::param::TextLeaf acquisitionHostText;
@@ -139,6 +140,7 @@ public:
     hmi::param::BoolValueLeaf* loadingLeaf() const;
     QString scratchFileName() const;
     ValueStore* scratchStore() const;
+    std::shared_ptr<ValueStore> sharedScratchStore() const;
     ConfigNode* config() const { return m_config; }
     FileWorkerNode* worker() const { return m_worker; }
     FileElementList* elementList() const { return m_elementList; }
@@ -198,7 +200,8 @@ private:
 // The file node that node lies in (node itself first). A null node throws (code 5);
 // a node in no file NoOwningFileException.
 FileNode* findOwningFile(const hmi::param::Param* node);
-// Tells the worker of node's file that its configuration changed; from any thread.
+// Tells the worker of node's file that its configuration changed (its restart(0): a running
+// unit is restarted with the change); from any thread.
 // A node in no file, or in a file that is not ready or not in a root section, is ignored.
 void touchOwningFile(const hmi::param::Param* node);
 

@@ -3,13 +3,16 @@
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "model/document/filessection.h"
+#include "model/config/probenode.h"
 #include "model/config/scanentry.h"
+#include "model/config/scannode.h"
 #include "model/state/encoderpositionnode.h"
 #include "model/worker/collectfromids.h"
 #include "model/worker/framelayout.h"
 #include "model/worker/modelworkerthread.h"
 #include "model/worker/peakintervalmeter.h"
 #include "model/worker/unitport.h"
+#include "model/worker/scanrecords.h"
 #include "model/worker/unitrecords.h"
 #include "model/worker/viewfilecompanion.h"
 
@@ -20,6 +23,7 @@
 #include "param/listparam.h"
 #include "param/paramref.h"
 #include "param/paramsys.h"
+#include "param/unlockedwork.h"
 #include "param/xmlcontext.h"
 
 #include <QCoreApplication>
@@ -94,6 +98,8 @@ FileWorkerNode::FileWorkerNode(Param* parent, const QString& name)
     m_runStamp = new StampParam(this, QStringLiteral("runStamp"));
     m_encoderStampA = new StampParam(this, QStringLiteral("encoderStampA"));
     m_encoderStampB = new StampParam(this, QStringLiteral("encoderStampB"));
+    m_inspectionStampA = new StampParam(this, QStringLiteral("inspectionStampA"));
+    m_inspectionStampB = new StampParam(this, QStringLiteral("inspectionStampB"));
     m_runState = new hmi::param::IntLeaf(this, QStringLiteral("runState"), 0);
     m_bindingEnabled = new hmi::param::BoolValueLeaf(this, QStringLiteral("bindingEnabled"), true);
     m_cycleTimer = new QTimer(this);
@@ -116,7 +122,8 @@ FileWorkerNode::FileWorkerNode(Param* parent, const QString& name)
     setValidationMode(ValidationOn);
     addDependency(m_setupStamp);
     // A change of any watched part asks for one cycle, however many changes come.
-    for (StampParam* stamp : {m_deviceStamp, m_scanStamp, m_runStamp, m_encoderStampA, m_encoderStampB})
+    for (StampParam* stamp :
+         {m_deviceStamp, m_scanStamp, m_runStamp, m_encoderStampA, m_encoderStampB, m_inspectionStampA, m_inspectionStampB})
         QObject::connect(stamp, &Param::signalChanged, this, [this] { requestQueued(); }, Qt::DirectConnection);
 
     ConfigNode* config = fileNode->config();
@@ -135,6 +142,14 @@ FileWorkerNode::FileWorkerNode(Param* parent, const QString& name)
         m_encoderStampA->addDependency(axis->preset());
     }
     m_encoderStampB->addDependency(encoder->auxiliaryFlag());
+    // A change of the inspection's timing or axis choice while the unit runs switches it
+    // to its alternative run.
+    for (auto [stamp, source] : {std::pair<StampParam*, Param*>{m_inspectionStampB, inspection->encodedAxisReference()},
+                                 std::pair<StampParam*, Param*>{m_inspectionStampA, inspection->listedValue()}}) {
+        stamp->addDependency(source);
+        stamp->addDependency(config->probes());
+        stamp->addDependency(m_runState);
+    }
     QObject::connect(encoder->mode(), &Param::signalChanged, this, &FileWorkerNode::slotPushMode,
                      Qt::QueuedConnection);
 }
@@ -162,8 +177,11 @@ FileNode* FileWorkerNode::file() const
 
 void FileWorkerNode::requestUpdate(bool /*immediate*/) noexcept
 {
-    if (!m_closing.load())
-        m_requests.fetch_add(1);
+    try {
+        restart(0);
+    } catch (const Exception& e) {
+        logWarning(QStringLiteral("%1: the update request was not taken: %2").arg(path(), e.message()));
+    }
 }
 
 void FileWorkerNode::closing(bool closing) noexcept
@@ -190,8 +208,17 @@ void FileWorkerNode::setUnitFinder(UnitFinder finder)
 
 void FileWorkerNode::bindUnit(std::unique_ptr<UnitPort> unit, const QString& fileId)
 {
-    if (unit)
+    if (unit) {
+        // The law records have a channel table of maxChannels entries.
+        const int channels = unit->channelCount();
+        if (channels < 1 || channels > UnitPort::maxChannels)
+            throw Exception(workerText("The processing unit drives %1 channels; at most %2 can be used")
+                                .arg(channels)
+                                .arg(UnitPort::maxChannels),
+                            InternalError);
         unit->attach(fileId);
+        m_unitChannels.store(channels);
+    }
     std::lock_guard<std::mutex> lock(m_pumpLink->mutex);
     unbindUnitLocked();
     if (!unit)
@@ -579,15 +606,38 @@ void FileWorkerNode::stop(bool keepUnbound)
     slotUpdate(false);
 }
 
-void FileWorkerNode::restart(int unused)
+void FileWorkerNode::restart(int /*unused*/)
 {
+    if (m_closing.load())
+        return;
+    m_requests.fetch_add(1);
     if (QThread::currentThread() != thread()) {
-        // Waiting for the unit is the GUI thread's: the call goes there.
-        QMetaObject::invokeMethod(this, [this, unused] { restart(unused); }, Qt::QueuedConnection);
+        // Waiting for the unit is the GUI thread's: the call goes there, once however
+        // many threads ask meanwhile.
+        if (!m_restartPending.exchange(true))
+            QMetaObject::invokeMethod(this, "slotRestart", Qt::QueuedConnection);
         return;
     }
+    restartHere();
+}
+
+void FileWorkerNode::slotRestart()
+{
+    m_restartPending.store(false);
+    if (!m_closing.load() && parentParam())
+        restartHere();
+}
+
+void FileWorkerNode::restartHere()
+{
     if (!parentParam())
         throw Exception(path() + workerText(": the worker ") + objectName() + workerText(" has no file"), ValueError);
+    // Asked for by a change the cycle itself makes, or while a restart waits: the
+    // cycle runs again afterwards, and nothing waits twice.
+    if (m_inCycle || m_suspended) {
+        requestQueued();
+        return;
+    }
     bool wait = !isIdle();
     if (!wait) {
         ParamSysLocker locker;
@@ -596,7 +646,12 @@ void FileWorkerNode::restart(int unused)
     if (!wait)
         return;
     m_suspended = true;
-    waitUntilIdle();
+    try {
+        waitUntilIdle();
+    } catch (...) {
+        m_suspended = false;
+        throw;
+    }
     m_suspended = false;
     requestQueued();
 }
@@ -666,14 +721,18 @@ void FileWorkerNode::shutdownRecorder()
         std::lock_guard<std::mutex> lock(m_pumpLink->mutex);
         unbindUnitLocked();
     }
+    std::shared_ptr<ValueStore> scratch;
     {
         ParamSysLocker locker(false);
+        FileNode* file = this->file();
+        if (file)
+            scratch = file->sharedScratchStore();
         if (ValueStore* store = m_recorder->takeEndedStore()) {
             finishStoreLocked(store);
         } else if (m_recorder->openStore()) {
             // The values first; the recorder then records what is queued and saves.
             try {
-                if (FileNode* file = this->file())
+                if (file)
                     file->writeDataValues();
             } catch (const Exception& e) {
                 logWarning(QStringLiteral("%1: the recording's description was not written: %2")
@@ -681,9 +740,14 @@ void FileWorkerNode::shutdownRecorder()
             }
         }
     }
-    // The recorder takes no tree lock, so the wait cannot hold it up.
-    m_recorder->shutdown();
-    m_recorder.reset();
+    disconnectFrameReceiver(m_recorder.get(), "slotRecordFrame");
+    m_recorder->detachOwner();
+    m_recorder->requestShutdown();
+    // The node is deleted by a commit, under the tree lock: the thread is joined once the
+    // lock is let go. The recorder keeps writing into the scratch store until then, so
+    // the store goes with the thread, not with the file.
+    std::shared_ptr<ModelWorkerThread> recorder(m_recorder.release());
+    hmi::param::runUnlocked([recorder, scratch] { recorder->shutdown(); });
 }
 
 // --- the update cycle ---------------------------------------------------------------------
@@ -699,6 +763,19 @@ void FileWorkerNode::slotUpdate(bool /*force*/)
     if (m_closing.load())
         return;
     m_cycles.fetch_add(1);
+    // A change the cycle makes (the positions, the run state) must not restart it.
+    const bool outerCycle = !m_inCycle;
+    m_inCycle = true;
+    struct CycleMark
+    {
+        bool& inCycle;
+        bool outer;
+        ~CycleMark()
+        {
+            if (outer)
+                inCycle = false;
+        }
+    } mark{m_inCycle, outerCycle};
     UnitActions actions;
     QString failure;
     {
@@ -752,6 +829,7 @@ void FileWorkerNode::runUnitActions(UnitActions& actions)
 
 void FileWorkerNode::reportFailure(const QString& text)
 {
+    unwatchInspection();
     armRecorder();
     logWarning(QStringLiteral("Worker update failed: %1").arg(text));
     emit signalMessage(workerText("Acquisition"), text);
@@ -774,6 +852,7 @@ bool FileWorkerNode::planCycle(UnitActions& actions)
         }
     }
     if (m_device && m_device.data() != wanted) {
+        unwatchInspection();
         if (!isOfflineDevice(m_device) && boundUnit())
             actions.push_back([this] { bindUnit(nullptr, QString()); });
         m_device = nullptr;
@@ -827,6 +906,7 @@ bool FileWorkerNode::planCycle(UnitActions& actions)
         m_device = nullptr;
         return true;
     }
+    actions.push_back([this, unit] { m_peakMeter->setFactor(unit->periodFactor()); });
     const int unitState = unit->state();
     if (unitState == 2)
         return false;
@@ -834,6 +914,7 @@ bool FileWorkerNode::planCycle(UnitActions& actions)
         // The run ended on its own (its data ended): stopped, and applied afresh at the
         // next start.
         m_runStarted = false;
+        unwatchInspection();
         m_runState->setValue(Stopped);
         m_scanStamp->invalidate();
         m_runStamp->invalidate();
@@ -842,6 +923,8 @@ bool FileWorkerNode::planCycle(UnitActions& actions)
     if (runState == Stopped || m_suspended) {
         if (unitState == 1) {
             m_runStarted = false;
+            if (runState == Stopped)
+                unwatchInspection();
             actions.push_back([unit] { unit->stop(); });
             m_scanStamp->invalidate();
             m_runStamp->invalidate();
@@ -857,42 +940,230 @@ bool FileWorkerNode::planCycle(UnitActions& actions)
     return true;
 }
 
+int FileWorkerNode::chooseMode(ConfigNode* config) const
+{
+    EncoderSetupNode* encoder = config->encoderSetup();
+    InspectionNode* inspection = config->inspection();
+    if (encoder->mode()->isValue1or2())
+        return int(inspection->encodedAxisReference()->value()) == 1 ? 4 : 3;
+    int scans = 0;
+    bool single = false;
+    for (Param* element : config->scans()->children()) {
+        if (const ScanNode* scan = scanOf(element)) {
+            ++scans;
+            single = passesSingleScanTest(*scan);
+        }
+    }
+    const double timing = inspection->listedValue()->value();
+    const bool timingFails = !std::isfinite(timing) || timing <= 0.0;
+    return (scans == 1 && single) || timingFails ? 5 : 1;
+}
+
+void FileWorkerNode::updatePeriod(ConfigNode* config)
+{
+    double period = -1.0;
+    const int mode = m_mode.load();
+    if (mode == 4 || mode == 5) {
+        for (Param* element : config->scans()->children()) {
+            if (const ScanNode* scan = scanOf(element)) {
+                const double t = scanTimingValue(*scan);
+                if (t > 0.0)
+                    period = double(timeUnit) / t;
+                break;
+            }
+        }
+    }
+    setPeriod(period);
+}
+
+void FileWorkerNode::planScans(UnitActions& actions, ConfigNode* config)
+{
+    const std::shared_ptr<UnitPort> unit = this->unit();
+    InspectionNode* inspection = config->inspection();
+    // The probe nodes the scans' records read: a probe no scan names any more is let go.
+    const auto probeNodes = [](ProbeNode* probe) {
+        return std::array<Param*, 3>{probe->definition(ProbeDefinitions::ConventionalMode),
+                                     probe->definition(ProbeDefinitions::Frequency),
+                                     probe->definition(ProbeDefinitions::PulseWidth)};
+    };
+    for (Param* child : config->probes()->children()) {
+        if (auto* probe = dynamic_cast<ProbeNode*>(child)) {
+            const std::array<Param*, 3> nodes = probeNodes(probe);
+            m_setupStamp->removeDependency(nodes[0]);
+            m_setupStamp->removeDependency(nodes[1]);
+            m_scanStamp->removeDependency(nodes[2]);
+        }
+    }
+    m_scanStamp->addDependencyOnce(inspection->scanValue());
+    const double stepValue = inspection->scanValue()->value();
+    const bool bankCheck = int(inspection->channelMode()->value()) == 1;
+    const int channels = m_unitChannels.load();
+    ScanAcquisitionRecord record = initialAcquisitionRecord();
+    QVector<ScanAcquisitionRecord> records;
+    QVector<QVector<LawChannelRecord>> laws;
+    int index = 0;
+    for (Param* element : config->scans()->children()) {
+        const ScanNode* scan = scanOf(element);
+        if (!scan)
+            continue;
+        for (int number : {40, 61}) {
+            m_scanStamp->addDependencyOnce(scan->child(number));
+            m_setupStamp->addDependencyOnce(scan->child(number));
+        }
+        ProbeNode* probe = nullptr;
+        try {
+            probe = scan->probeRef().typedTarget();
+        } catch (const Exception&) {
+        }
+        if (probe) {
+            const std::array<Param*, 3> nodes = probeNodes(probe);
+            m_setupStamp->addDependencyOnce(nodes[0]);
+            m_setupStamp->addDependencyOnce(nodes[1]);
+            m_scanStamp->addDependencyOnce(nodes[2]);
+        }
+        fillScanAcquisitionRecord(record, *scan, index, stepValue);
+        records.append(record);
+        laws.append(scanLawRecords(*scan, channels, bankCheck));
+        ++index;
+    }
+    const bool paced = m_mode.load() == 5;
+    actions.push_back([unit, records, laws, paced] {
+        for (int k = 0; k < records.size(); ++k)
+            unit->setScanRecord(records[k], laws[k]);
+        if (paced)
+            unit->setModeValue(3);
+    });
+    m_scanStamp->setStamp(hmi::param::nextSerial());
+    m_runStamp->setStamp(hmi::param::nextSerial());
+}
+
+void FileWorkerNode::planScanSettings(UnitActions& actions, ConfigNode* config)
+{
+    const std::shared_ptr<UnitPort> unit = this->unit();
+    updatePeriod(config);
+    const ScanTiming timing = scanTimingOf(*config, m_mode.load(), m_period);
+    QVector<ScanSettingsRecord> records;
+    QVector<QVariantHash> ids;
+    double rateFactor = 1.0;
+    int index = 0;
+    for (Param* element : config->scans()->children()) {
+        const ScanNode* scan = scanOf(element);
+        if (!scan)
+            continue;
+        ScanSettingsRecord record;
+        rateFactor = fillScanSettingsRecord(record, *scan, index++, timing);
+        records.append(record);
+        ids.append(collectFromIds(scan->entry()));
+    }
+    m_rateFactor.store(rateFactor);
+    actions.push_back([unit, records, ids] {
+        for (int k = 0; k < records.size(); ++k)
+            unit->setScanSettings(k, records[k], ids[k]);
+    });
+    m_scanStamp->setStamp(hmi::param::nextSerial());
+}
+
+void FileWorkerNode::planRunSettings(UnitActions& actions, ConfigNode* config)
+{
+    const std::shared_ptr<UnitPort> unit = this->unit();
+    updatePeriod(config);
+    struct RunCount
+    {
+        bool withValue;
+        int count;
+        double value;
+    };
+    QVector<RunCount> counts;
+    for (Param* element : config->scans()->children()) {
+        if (const ScanNode* scan = scanOf(element)) {
+            counts.append({scan->child(90)->toVariant().toBool(), scan->child(43)->toVariant().toInt(),
+                           scan->child(15)->toVariant().toDouble()});
+        }
+    }
+    actions.push_back([unit, counts] {
+        for (const RunCount& run : counts) {
+            if (run.withValue)
+                unit->setRunCount(run.count, run.value);
+            else
+                unit->setRunCount(run.count);
+        }
+    });
+    m_runStamp->setStamp(hmi::param::nextSerial());
+}
+
+void FileWorkerNode::watchInspection(InspectionNode* inspection)
+{
+    unwatchInspection();
+    m_watchedOption = inspection->optionActive();
+    QObject::connect(m_watchedOption, &Param::signalChanged, this, &FileWorkerNode::slotInspectionValueChanged,
+                     Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+}
+
+void FileWorkerNode::unwatchInspection()
+{
+    if (m_watchedOption)
+        QObject::disconnect(m_watchedOption, &Param::signalChanged, this, &FileWorkerNode::slotInspectionValueChanged);
+    m_watchedOption = nullptr;
+}
+
+void FileWorkerNode::slotInspectionValueChanged()
+{
+    bool reset = false;
+    {
+        ParamSysLocker locker(false);
+        FileNode* file = nullptr;
+        try {
+            file = findOwningFile(this);
+        } catch (const NoOwningFileException&) {
+            return;
+        }
+        if (m_runState->value() != Recording || file->config()->inspection()->optionActive()->value())
+            return;
+        // The device's option was locked while recording: the recording cannot go on.
+        m_runState->setValue(Stopped);
+        reset = true;
+    }
+    if (reset)
+        emit signalMessage(workerText("Acquisition"),
+                           workerText("The device's option is no longer active: the recording was stopped."));
+}
+
 void FileWorkerNode::planStart(UnitActions& actions, FileNode* file, int runState)
 {
     ConfigNode* config = file->config();
     EncoderSetupNode* encoder = config->encoderSetup();
     const std::shared_ptr<UnitPort> unit = this->unit();
-    const bool encoded = encoder->mode()->isValue1or2();
-    const int mode = encoded ? 3 : 1;
+    const int mode = chooseMode(config);
     const QVector<ScanStreamSpec> streams = scanStreams(*config->scans());
     const QVariantHash channels = collectFromIds(config->inspection()->channelList());
     const UnitConfig record = encoderRecord(*encoder);
     const double firstStart = encoder->scanAxis()->start()->value();
     const double secondStart = encoder->indexAxis()->start()->value();
-    // A change of a scan's sample count or laws restarts from scratch.
-    for (Param* element : config->scans()->children()) {
-        if (const ScanNode* scan = scanOf(element)) {
-            m_scanStamp->addDependencyOnce(scan->child(40));
-            m_setupStamp->addDependencyOnce(scan->child(40));
-        }
-    }
     if (runState == Recording && m_recorder && m_recorder->isUnprepared())
         prepareRecording(file);
+    m_inspectionStampB->setStamp(hmi::param::nextSerial());
+    m_inspectionStampA->setStamp(hmi::param::nextSerial());
     m_mode.store(mode);
-    setPeriod(-1.0);
     m_rateFactor.store(1.0);
-    currentPosition->setValues(firstStart, secondStart);
-    m_scanStamp->setStamp(hmi::param::nextSerial());
-    m_runStamp->setStamp(hmi::param::nextSerial());
-    m_encoderStampA->setStamp(hmi::param::nextSerial());
-    m_encoderStampB->setStamp(hmi::param::nextSerial());
-    actions.push_back([this, unit, mode, streams, channels, record, firstStart, secondStart] {
+    actions.push_back([unit, mode, streams, channels] {
         unit->prepare();
         unit->setChannels(channels);
         unit->setMode(mode);
         if (mode == 1)
             unit->setTiming(triggeredRate);
         unit->setScanStreams(streams);
+    });
+    planScans(actions, config);
+    planScanSettings(actions, config);
+    planRunSettings(actions, config);
+    currentPosition->setValues(firstStart, secondStart);
+    m_scanStamp->setStamp(hmi::param::nextSerial());
+    m_runStamp->setStamp(hmi::param::nextSerial());
+    m_encoderStampA->setStamp(hmi::param::nextSerial());
+    m_encoderStampB->setStamp(hmi::param::nextSerial());
+    const bool alternative = runState == RunningAlternative;
+    watchInspection(config->inspection());
+    actions.push_back([this, unit, record, firstStart, secondStart, alternative] {
         unit->setEncoderRecord(record);
         unit->setPositions(toCounts(firstStart), toCounts(secondStart));
         {
@@ -901,7 +1172,10 @@ void FileWorkerNode::planStart(UnitActions& actions, FileNode* file, int runStat
         }
         unit->start();
         m_runStarted = true;
-        unit->run();
+        if (alternative)
+            unit->runAlternative();
+        else
+            unit->run();
         emit signalConfigured();
         if (m_mode.load() == 1) {
             unit->continueRun();
@@ -911,18 +1185,28 @@ void FileWorkerNode::planStart(UnitActions& actions, FileNode* file, int runStat
     });
 }
 
-void FileWorkerNode::planRunning(UnitActions& actions, int /*runState*/)
+void FileWorkerNode::planRunning(UnitActions& actions, int runState)
 {
     const std::shared_ptr<UnitPort> unit = this->unit();
     FileNode* file = this->file();
-    EncoderSetupNode* encoder = file->config()->encoderSetup();
-    if (m_runState->value() == Recording && m_recorder && m_recorder->isUnprepared())
+    ConfigNode* config = file->config();
+    EncoderSetupNode* encoder = config->encoderSetup();
+    if (runState == Recording && m_recorder && m_recorder->isUnprepared())
         prepareRecording(file);
-    actions.push_back([unit] { unit->run(); });
+    const bool alternative =
+        runState == RunningAlternative || m_inspectionStampA->isDirty() || m_inspectionStampB->isDirty();
+    actions.push_back([unit, alternative] {
+        if (alternative)
+            unit->runAlternative();
+        else
+            unit->run();
+    });
+    m_inspectionStampA->setStamp(hmi::param::nextSerial());
+    m_inspectionStampB->setStamp(hmi::param::nextSerial());
     if (m_scanStamp->isDirty())
-        m_scanStamp->setStamp(hmi::param::nextSerial());
+        planScanSettings(actions, config);
     if (m_runStamp->isDirty())
-        m_runStamp->setStamp(hmi::param::nextSerial());
+        planRunSettings(actions, config);
     if (m_encoderStampA->isDirty()) {
         const double first = encoder->scanAxis()->preset()->value();
         const double second = encoder->indexAxis()->preset()->value();

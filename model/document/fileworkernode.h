@@ -36,7 +36,9 @@ class ValueStore;
 
 namespace hmi::model {
 
+class ConfigNode;
 class FileNode;
+class InspectionNode;
 class ModelWorkerThread;
 class PeakIntervalMeter;
 class UnitPort;
@@ -74,11 +76,12 @@ public:
     FileWorkerNode(hmi::param::Param* parent, const QString& name);
     ~FileWorkerNode() override;
 
-    // From any thread; never blocks and never throws.
+    // The interface's update request: restart(0), which never throws here.
     void requestUpdate(bool immediate) noexcept;
     // The file is about to be removed; later requests are ignored.
     void closing(bool closing) noexcept;
     bool isClosing() const noexcept { return m_closing.load(); }
+    // How many restarts were asked for (a change of the file's configuration asks).
     quint64 updateRequests() const noexcept { return m_requests.load(); }
     // How many update cycles ran.
     quint64 cycleCount() const noexcept { return m_cycles.load(); }
@@ -131,12 +134,16 @@ public:
     hmi::param::StampParam* setupStamp() const { return m_setupStamp; }
     hmi::param::StampParam* scanStamp() const { return m_scanStamp; }
     hmi::param::StampParam* runStamp() const { return m_runStamp; }
+    hmi::param::StampParam* inspectionStampA() const { return m_inspectionStampA; }
+    hmi::param::StampParam* inspectionStampB() const { return m_inspectionStampB; }
 
     // Runs the update cycle, then waits, with the tree lock let go, until the unit is
     // idle; gives up after idleWaitLimitMs with a warning.
     void waitUntilIdle();
-    // The file node's destructor calls it first: the unit stops, the recorder records
-    // what is queued and saves an open recording, and its thread ends.
+    // The file node's destructor calls it first: the unit is let go, the file's values
+    // are written into an open recording, and the recorder is told to record what is
+    // queued, save and end. Its thread is joined once the calling thread has let the
+    // tree lock go (at once without it); the scratch store lives until then.
     void shutdownRecorder();
 
     // The acquisition setup cannot change while the unit works.
@@ -165,6 +172,10 @@ public slots:
     void slotApplyPosition();
     // Lets a triggered run make a frame for each frame handed back meanwhile.
     void slotContinueRun();
+    // A restart asked for by another thread.
+    void slotRestart();
+    // The device's option was locked: a recording cannot go on and is stopped.
+    void slotInspectionValueChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -173,9 +184,20 @@ private:
     using UnitActions = std::vector<std::function<void()>>;
 
     FileNode* file() const;
+    void restartHere();
     bool planCycle(UnitActions& actions);
     void planStart(UnitActions& actions, FileNode* file, int runState);
     void planRunning(UnitActions& actions, int runState);
+    // The acquisition mode: 4 or 3 encoded, else 5 for one scan that runs alone or a
+    // timing value that fails, else 1.
+    int chooseMode(ConfigNode* config) const;
+    // Modes 4 and 5 run at the first scan's timing; the others have no period.
+    void updatePeriod(ConfigNode* config);
+    void planScans(UnitActions& actions, ConfigNode* config);
+    void planScanSettings(UnitActions& actions, ConfigNode* config);
+    void planRunSettings(UnitActions& actions, ConfigNode* config);
+    void watchInspection(InspectionNode* inspection);
+    void unwatchInspection();
     void prepareRecording(FileNode* file);
     void runUnitActions(UnitActions& actions);
     void reportFailure(const QString& text);
@@ -203,12 +225,18 @@ private:
     hmi::param::StampParam* m_runStamp = nullptr;
     hmi::param::StampParam* m_encoderStampA = nullptr;
     hmi::param::StampParam* m_encoderStampB = nullptr;
+    hmi::param::StampParam* m_inspectionStampA = nullptr;
+    hmi::param::StampParam* m_inspectionStampB = nullptr;
     hmi::param::IntLeaf* m_runState = nullptr;
     hmi::param::BoolValueLeaf* m_bindingEnabled = nullptr;
 
     // GUI thread, under the tree lock.
     QPointer<hmi::param::Param> m_device;
+    QPointer<hmi::param::Param> m_watchedOption;
+    std::atomic<int> m_unitChannels{32};
     bool m_suspended = false;
+    bool m_inCycle = false;
+    std::atomic<bool> m_restartPending{false};
     bool m_primed = false;
     // A run this node started has not been stopped by it.
     bool m_runStarted = false;

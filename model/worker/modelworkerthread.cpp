@@ -61,13 +61,24 @@ void ModelWorkerThread::run()
     std::lock_guard<std::mutex> lock(m_mutex);
 }
 
-void ModelWorkerThread::shutdown()
+void ModelWorkerThread::detachOwner()
 {
-    if (m_shutDown)
+    std::lock_guard<std::mutex> lock(m_ownerMutex);
+    m_owner = nullptr;
+}
+
+void ModelWorkerThread::requestShutdown()
+{
+    if (m_quitQueued)
         return;
-    m_shutDown = true;
+    m_quitQueued = true;
     // Behind every frame already queued.
     QMetaObject::invokeMethod(this, "slotDrainAndQuit", Qt::QueuedConnection);
+}
+
+void ModelWorkerThread::shutdown()
+{
+    requestShutdown();
     wait();
     std::lock_guard<std::mutex> lock(m_mutex);
 }
@@ -81,7 +92,11 @@ void ModelWorkerThread::slotDrainAndQuit()
         m_store = nullptr;
         m_ended = false;
     }
-    m_owner->disconnectFrameReceiver(this, "slotRecordFrame");
+    {
+        std::lock_guard<std::mutex> lock(m_ownerMutex);
+        if (m_owner)
+            m_owner->disconnectFrameReceiver(this, "slotRecordFrame");
+    }
     // Deleted by the main thread once the thread has ended.
     if (QCoreApplication::instance())
         moveToThread(QCoreApplication::instance()->thread());
@@ -115,7 +130,8 @@ void ModelWorkerThread::slotRecordFrame(ChainHandle frame)
         }
         return;
     }
-    const QByteArray data(bytes, int(length));
+    // The frame's bytes as they are: the handle holds them until the write has returned.
+    const QByteArray data = QByteArray::fromRawData(bytes, int(length));
     qint64 index = -1;
     if (!m_grid.encoded) {
         index = m_store->blockCount();
@@ -135,6 +151,9 @@ void ModelWorkerThread::finishRecording()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_ended = true;
     }
+    std::lock_guard<std::mutex> lock(m_ownerMutex);
+    if (!m_owner)
+        return; // closed saved as the thread ends
     m_owner->disconnectFrameReceiver(this, "slotRecordFrame");
     // The worker writes the file's values and saves the store in its own thread.
     QMetaObject::invokeMethod(m_owner, "slotRecordingEnded", Qt::QueuedConnection);

@@ -46,8 +46,14 @@ public:
     qint64 recordedFrames() const { return m_recorded.load(); }
     qint64 skippedFrames() const { return m_skipped.load(); }
 
-    // Records what is queued, closes an open store saved and ends the thread; returns
-    // once it has ended. The caller has stopped the frames first.
+    // The owner goes: the recorder calls it no more. A recording that ends after this is
+    // saved by the recorder itself (the owner has written the file's values already).
+    void detachOwner();
+    // Queues the end behind every frame already queued: what is queued is recorded, an
+    // open store is closed saved and the thread ends. Returns at once.
+    void requestShutdown();
+    // requestShutdown(), then waits until the thread has ended. The caller has stopped
+    // the frames first and holds no lock the queued frames' senders may need.
     void shutdown();
 
 public slots:
@@ -62,7 +68,9 @@ private slots:
 private:
     void finishRecording();
 
-    FileWorkerNode* const m_owner;
+    // Cleared by detachOwner(); the owner is called under the lock only.
+    std::mutex m_ownerMutex;
+    FileWorkerNode* m_owner;
     const QString m_fileId;
     mutable std::mutex m_mutex;
     ValueStore* m_store = nullptr; // guarded
@@ -72,7 +80,7 @@ private:
     std::atomic<bool> m_restartRequested{false};
     std::atomic<qint64> m_recorded{0};
     std::atomic<qint64> m_skipped{0};
-    bool m_shutDown = false; // GUI thread
+    bool m_quitQueued = false; // GUI thread
 };
 
 } // namespace hmi::model

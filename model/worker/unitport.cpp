@@ -68,8 +68,88 @@ void ThreadedUnitPort::release()
 
 void ThreadedUnitPort::prepare()
 {
-    if (m_unit)
-        m_unit->clearStreams();
+    if (!m_unit)
+        return;
+    m_unit->clearStreams();
+    updateData([](QVariantHash& data) {
+        for (const char* key : {"scanRecords", "lawRecords", "scanSettings", "scanIds", "runCounts", "modeValue",
+                                "alternative"})
+            data.remove(QLatin1String(key));
+    });
+}
+
+void ThreadedUnitPort::updateData(const std::function<void(QVariantHash&)>& change)
+{
+    if (!m_unit)
+        return;
+    QVariantHash data = m_unit->auxiliaryHash();
+    change(data);
+    m_unit->setAuxiliaryHash(data);
+}
+
+void ThreadedUnitPort::setScanRecord(const ScanAcquisitionRecord& record, const QVector<LawChannelRecord>& laws)
+{
+    updateData([&](QVariantHash& data) {
+        for (const auto& [key, bytes] : {std::pair<const char*, QByteArray>{"scanRecords", record.toByteArray()},
+                                         std::pair<const char*, QByteArray>{"lawRecords", lawRecordBytes(laws)}}) {
+            QVariantList list = data.value(QLatin1String(key)).toList();
+            list.append(bytes);
+            data.insert(QLatin1String(key), list);
+        }
+    });
+}
+
+void ThreadedUnitPort::setScanSettings(int scanIndex, const ScanSettingsRecord& record, const QVariantHash& ids)
+{
+    if (scanIndex < 0 || scanIndex >= ThreadedObject::maxStreams)
+        throw Exception(QCoreApplication::translate("UnitPort", "A unit takes no scan %1").arg(scanIndex), InternalError);
+    updateData([&](QVariantHash& data) {
+        for (const auto& [key, value] : {std::pair<const char*, QVariant>{"scanSettings", record.toByteArray()},
+                                         std::pair<const char*, QVariant>{"scanIds", ids}}) {
+            QVariantList list = data.value(QLatin1String(key)).toList();
+            while (list.size() <= scanIndex)
+                list.append(QVariant());
+            list[scanIndex] = value;
+            data.insert(QLatin1String(key), list);
+        }
+    });
+}
+
+void ThreadedUnitPort::setModeValue(int value)
+{
+    updateData([value](QVariantHash& data) { data.insert(QStringLiteral("modeValue"), value); });
+}
+
+void ThreadedUnitPort::setRunCount(int count)
+{
+    updateData([count](QVariantHash& data) {
+        QVariantList list = data.value(QStringLiteral("runCounts")).toList();
+        list.append(QVariant(QVariantList{count}));
+        data.insert(QStringLiteral("runCounts"), list);
+    });
+}
+
+void ThreadedUnitPort::setRunCount(int count, double value)
+{
+    updateData([count, value](QVariantHash& data) {
+        QVariantList list = data.value(QStringLiteral("runCounts")).toList();
+        list.append(QVariant(QVariantList{count, value}));
+        data.insert(QStringLiteral("runCounts"), list);
+    });
+}
+
+int ThreadedUnitPort::channelCount() const
+{
+    if (!m_unit)
+        return maxChannels;
+    return m_unit->auxiliaryHash().value(QStringLiteral("channelCount"), maxChannels).toInt();
+}
+
+double ThreadedUnitPort::periodFactor() const
+{
+    if (!m_unit)
+        return 1.0;
+    return m_unit->auxiliaryHash().value(QStringLiteral("periodFactor"), 1.0).toDouble();
 }
 
 void ThreadedUnitPort::setScanStreams(const QVector<ScanStreamSpec>& scans)
@@ -106,20 +186,12 @@ void ThreadedUnitPort::setEncoderRecord(const UnitConfig& record)
 
 void ThreadedUnitPort::setChannels(const QVariantHash& ids)
 {
-    if (!m_unit)
-        return;
-    QVariantHash hash = m_unit->auxiliaryHash();
-    hash.insert(QStringLiteral("channels"), ids);
-    m_unit->setAuxiliaryHash(hash);
+    updateData([&ids](QVariantHash& data) { data.insert(QStringLiteral("channels"), ids); });
 }
 
 void ThreadedUnitPort::setFlag(bool flag)
 {
-    if (!m_unit)
-        return;
-    QVariantHash hash = m_unit->auxiliaryHash();
-    hash.insert(QStringLiteral("flag"), flag);
-    m_unit->setAuxiliaryHash(hash);
+    updateData([flag](QVariantHash& data) { data.insert(QStringLiteral("flag"), flag); });
 }
 
 void ThreadedUnitPort::setPositions(int scanPosition, int indexPosition)
@@ -154,6 +226,14 @@ void ThreadedUnitPort::stop()
 
 void ThreadedUnitPort::run()
 {
+    updateData([](QVariantHash& data) { data.insert(QStringLiteral("alternative"), false); });
+    if (m_unit)
+        m_unit->resume();
+}
+
+void ThreadedUnitPort::runAlternative()
+{
+    updateData([](QVariantHash& data) { data.insert(QStringLiteral("alternative"), true); });
     if (m_unit)
         m_unit->resume();
 }

@@ -4,12 +4,15 @@
 // frame(), frameCount() and releaseFramesUpTo() may be called from any thread.
 
 #include "base/unitconfig.h"
+#include "model/worker/scanrecords.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariantHash>
 #include <QVector>
+
+#include <functional>
 
 namespace hmi {
 class ThreadedObject;
@@ -43,6 +46,20 @@ public:
     // (code 5) above maxChannels channels, before anything changed.
     virtual void setScanStreams(const QVector<ScanStreamSpec>& scans) = 0;
     virtual void setEncoderRecord(const UnitConfig& record) = 0;
+    // The acquisition record after each scan, in list order from the last prepare, with
+    // the scan's law records (its law list).
+    virtual void setScanRecord(const ScanAcquisitionRecord& record, const QVector<LawChannelRecord>& laws) = 0;
+    // The settings record of the scan at that place, with the scan's ids by name.
+    virtual void setScanSettings(int scanIndex, const ScanSettingsRecord& record, const QVariantHash& ids) = 0;
+    virtual void setModeValue(int value) = 0;
+    // A scan's run count, alone or with one more value; in list order from the last
+    // prepare.
+    virtual void setRunCount(int count) = 0;
+    virtual void setRunCount(int count, double value) = 0;
+    // The channels the unit drives; a unit of more than maxChannels cannot be bound.
+    virtual int channelCount() const = 0;
+    // The factor of the unit's period that the measured frame rate is scaled by.
+    virtual double periodFactor() const = 0;
     // The ids of the inspection's channels, by name.
     virtual void setChannels(const QVariantHash& ids) = 0;
     virtual void setFlag(bool flag) = 0;
@@ -52,6 +69,9 @@ public:
     virtual void start() = 0;
     virtual void stop() = 0;
     virtual void run() = 0;
+    // The run of the alternative settings (run state 2, or inspection settings changed
+    // while running).
+    virtual void runAlternative() = 0;
     virtual bool continueRun() = 0;
     virtual int state() const = 0;
 
@@ -64,7 +84,12 @@ public:
 };
 
 // A UnitPort over a worker of the base library's registry, found by name. The worker
-// may be deleted by the library's shut-down: every call then does nothing.
+// may be deleted by the library's shut-down: every call then does nothing. The records
+// go into the worker's data hash, where its subclass reads them: "scanRecords" and
+// "lawRecords" (a list each, in scan order), "scanSettings" and "scanIds" (by scan
+// index), "runCounts", "modeValue" and "alternative"; a prepare clears them. The hash's
+// "channelCount" (default maxChannels) and "periodFactor" (default 1) are the
+// worker's answers.
 class ThreadedUnitPort : public UnitPort
 {
 public:
@@ -80,6 +105,13 @@ public:
     void prepare() override;
     void setScanStreams(const QVector<ScanStreamSpec>& scans) override;
     void setEncoderRecord(const UnitConfig& record) override;
+    void setScanRecord(const ScanAcquisitionRecord& record, const QVector<LawChannelRecord>& laws) override;
+    void setScanSettings(int scanIndex, const ScanSettingsRecord& record, const QVariantHash& ids) override;
+    void setModeValue(int value) override;
+    void setRunCount(int count) override;
+    void setRunCount(int count, double value) override;
+    int channelCount() const override;
+    double periodFactor() const override;
     void setChannels(const QVariantHash& ids) override;
     void setFlag(bool flag) override;
     void setPositions(int scanPosition, int indexPosition) override;
@@ -88,6 +120,7 @@ public:
     void start() override;
     void stop() override;
     void run() override;
+    void runAlternative() override;
     bool continueRun() override;
     int state() const override;
     qint64 frameCount() const override;
@@ -96,6 +129,9 @@ public:
     void releaseFramesUpTo(qint64 n) override;
 
 private:
+    // Changes one entry of the worker's data hash.
+    void updateData(const std::function<void(QVariantHash&)>& change);
+
     QPointer<ThreadedObject> m_unit;
 };
 

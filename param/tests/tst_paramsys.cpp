@@ -1,5 +1,7 @@
 #include "testnodes.h"
 
+#include "param/unlockedwork.h"
+
 #include "base/logger.h"
 #include "base/tests/capturestream.h"
 
@@ -289,6 +291,39 @@ private slots:
         ParamSys::reacquire();
         QCOMPARE(ParamSys::depth(), 3);
         QVERIFY(ParamSys::transactionId() > before);
+    }
+
+    // Work left for after the lock runs once the outermost release has let the lock go
+    // (another thread can take it meanwhile), at once without the lock, in order, and a
+    // failing piece does not keep the others from running.
+    void runUnlockedWaitsForTheOutermostRelease()
+    {
+        std::vector<QString> ran;
+        bool otherTookTheLock = false;
+        {
+            ParamSysLocker a;
+            {
+                ParamSysLocker b;
+                runUnlocked([&] {
+                    ran.push_back(QStringLiteral("first"));
+                    std::thread([&] {
+                        ParamSysLocker other;
+                        otherTookTheLock = true;
+                    }).join();
+                });
+                runUnlocked([] { throw hmi::Exception(QStringLiteral("refused"), 5); });
+                runUnlocked([&] {
+                    ran.push_back(QStringLiteral("second"));
+                    ParamSysLocker again;
+                    runUnlocked([&] { ran.push_back(QStringLiteral("nested")); });
+                });
+            }
+            QVERIFY(ran.empty());
+        }
+        QCOMPARE(ran, (std::vector<QString>{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("nested")}));
+        QVERIFY(otherTookTheLock);
+        runUnlocked([&] { ran.push_back(QStringLiteral("now")); });
+        QCOMPARE(ran.back(), QStringLiteral("now"));
     }
 };
 

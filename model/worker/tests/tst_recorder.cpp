@@ -8,7 +8,11 @@
 #include "model/worker/tests/workertestsupport.h"
 #include "model/worker/unitrecords.h"
 
+#include <QElapsedTimer>
 #include <QtEndian>
+
+#include <atomic>
+#include <thread>
 
 #include <list>
 
@@ -203,6 +207,50 @@ private slots:
         QCOMPARE(saved.blockCount(), frames);
         QCOMPARE(sortedBlockIds(saved).last(), qint64(frames - 1));
         QCOMPARE(saved.readBlock(frames - 1), m_frames.back());
+        QVERIFY(saved.value(QLatin1String(FileNode::Keys::config)).isValid());
+        QFile::remove(name);
+    }
+
+    // Closing the file lets the tree lock go before it waits for the recorder: another
+    // thread takes the lock while the recorder still works through its queue. The end
+    // of the data still queued then saves the store without the worker, which is gone.
+    void closingWaitsForTheRecorderWithoutTheTreeLock()
+    {
+        FileNode* file = addFile();
+        ModelWorkerThread* recorder = file->worker()->recorder();
+        ValueStore* store = openStore(file);
+        const QString name = store->fileName();
+        recorder->prepare(store, EncoderGrid());
+        std::atomic<bool> lockTaken{false};
+        std::atomic<bool> lockTakenWhileHeld{false};
+        QMetaObject::invokeMethod(
+            recorder,
+            [&] {
+                QElapsedTimer held;
+                held.start();
+                while (!lockTaken.load() && held.elapsed() < 5000)
+                    QThread::msleep(1);
+                lockTakenWhileHeld.store(lockTaken.load());
+            },
+            Qt::QueuedConnection);
+        send(recorder, blockFrame(1, 64, 0, 0, true), 1);
+        sendEnd(recorder);
+        std::thread other;
+        bool takenUnderTheRemoval = false;
+        {
+            ParamSysLocker locker(false);
+            other = std::thread([&] {
+                ParamSysLocker otherLocker;
+                lockTaken.store(true);
+            });
+            FilesSection::instance()->removeElement(file);
+            takenUnderTheRemoval = lockTaken.load();
+        }
+        other.join();
+        QVERIFY(!takenUnderTheRemoval);
+        QVERIFY(lockTakenWhileHeld.load());
+        ValueStore saved(name, ValueStore::ReadOnly);
+        QCOMPARE(saved.blockCount(), 1);
         QVERIFY(saved.value(QLatin1String(FileNode::Keys::config)).isValid());
         QFile::remove(name);
     }

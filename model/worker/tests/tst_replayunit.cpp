@@ -173,6 +173,62 @@ private slots:
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(&unit->config()), int(sizeof(UnitConfig))),
                  QByteArray(reinterpret_cast<const char*>(&record), int(sizeof(UnitConfig))));
     }
+
+    // The scans' records reach the unit's data hash as they are, in scan order or at
+    // their scan's place; the unit's channel count and period factor come from it; a
+    // prepare clears what the last run was given.
+    void portKeepsTheScanRecordsForTheUnit()
+    {
+        Rig rig = makeRig();
+        ReplayUnit* unit = rig.unit.get();
+        ThreadedUnitPort* port = rig.port.get();
+        QCOMPARE(port->channelCount(), UnitPort::maxChannels);
+        QCOMPARE(port->periodFactor(), 1.0);
+        QVariantHash data = unit->auxiliaryHash();
+        data.insert(QStringLiteral("channelCount"), 16);
+        data.insert(QStringLiteral("periodFactor"), 2.5);
+        unit->setAuxiliaryHash(data);
+        QCOMPARE(port->channelCount(), 16);
+        QCOMPARE(port->periodFactor(), 2.5);
+
+        ScanAcquisitionRecord first = initialAcquisitionRecord();
+        ScanAcquisitionRecord second = first;
+        second.put<quint32>(22, 2);
+        LawChannelRecord law;
+        law.delay = 7;
+        port->setScanRecord(first, {law});
+        port->setScanRecord(second, {law, law});
+        ScanSettingsRecord settings;
+        settings.put<qint32>(0, 512);
+        port->setScanSettings(1, settings, {{QStringLiteral("gain"), 3}});
+        port->setRunCount(4);
+        port->setRunCount(2, 0.5);
+        port->setModeValue(3);
+        port->runAlternative();
+        port->stop();
+
+        data = unit->auxiliaryHash();
+        QCOMPARE(data.value(QStringLiteral("scanRecords")).toList(),
+                 (QVariantList{first.toByteArray(), second.toByteArray()}));
+        QCOMPARE(data.value(QStringLiteral("lawRecords")).toList(),
+                 (QVariantList{lawRecordBytes({law}), lawRecordBytes({law, law})}));
+        const QVariantList scanSettings = data.value(QStringLiteral("scanSettings")).toList();
+        QCOMPARE(scanSettings.size(), 2);
+        QVERIFY(!scanSettings[0].isValid());
+        QCOMPARE(scanSettings[1].toByteArray(), settings.toByteArray());
+        QCOMPARE(data.value(QStringLiteral("scanIds")).toList().at(1).toHash().value(QStringLiteral("gain")), QVariant(3));
+        QCOMPARE(data.value(QStringLiteral("runCounts")).toList(),
+                 (QVariantList{QVariantList{4}, QVariantList{2, 0.5}}));
+        QCOMPARE(data.value(QStringLiteral("modeValue")), QVariant(3));
+        QCOMPARE(data.value(QStringLiteral("alternative")), QVariant(true));
+        QVERIFY_EXCEPTION_THROWN(port->setScanSettings(ThreadedObject::maxStreams, settings, {}), Exception);
+
+        port->prepare();
+        data = unit->auxiliaryHash();
+        for (const char* key : {"scanRecords", "lawRecords", "scanSettings", "scanIds", "runCounts", "modeValue"})
+            QVERIFY2(!data.contains(QLatin1String(key)), key);
+        QCOMPARE(data.value(QStringLiteral("channelCount")), QVariant(16));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestReplayUnit)

@@ -6,13 +6,16 @@
 // other threads run in the node's thread. Also the node's small parts: the peak meter,
 // the cycle timer, the item lists, the view framework's companion and collectFromIds.
 
+#include "model/config/devicedefinitions.h"
 #include "model/config/scankinds.h"
+#include "model/config/scannode.h"
 #include "model/document/tests/documentfixture.h"
 #include "model/state/encoderpositionnode.h"
 #include "model/worker/collectfromids.h"
 #include "model/worker/modelworkerthread.h"
 #include "model/worker/peakintervalmeter.h"
 #include "model/worker/replayunit.h"
+#include "model/worker/scanrecords.h"
 #include "model/worker/tests/workertestsupport.h"
 #include "model/worker/unitrecords.h"
 #include "model/worker/viewfilecompanion.h"
@@ -48,6 +51,48 @@ DevEntry* chooseDevice(FileNode* file, const QString& name, bool offline = false
     entry->offline.setValue(offline);
     file->config()->inspection()->devReference()->setChildName(name);
     return entry;
+}
+
+// A new file whose device is a scripted unit in the given state, bound by the update
+// cycle; port is null when the binding did not come.
+struct ScriptedFile
+{
+    FileNode* file = nullptr;
+    FileWorkerNode* worker = nullptr;
+    ScriptedPort* port = nullptr;
+};
+
+ScriptedFile scriptedFile(int unitState = 0, int channels = UnitPort::maxChannels)
+{
+    auto owned = std::make_shared<std::unique_ptr<ScriptedPort>>(std::make_unique<ScriptedPort>());
+    ScriptedPort* port = owned->get();
+    port->unitState = unitState;
+    port->channels = channels;
+    FileWorkerNode::setUnitFinder([owned](const QString&) -> std::unique_ptr<UnitPort> { return std::move(*owned); });
+    ScriptedFile made;
+    made.file = addFile();
+    made.worker = made.file->worker();
+    chooseDevice(made.file, QStringLiteral("scripted"));
+    if (QTest::qWaitFor([&made, port] { return made.worker->boundUnit() == port; }, timeoutMs))
+        made.port = port;
+    return made;
+}
+
+// Whether call a comes before call b in the port's log (each at its first time).
+bool callsInOrder(const ScriptedPort* port, const QStringList& order)
+{
+    auto from = port->calls.begin();
+    for (const QString& call : order) {
+        from = std::find(from, port->calls.end(), call);
+        if (from == port->calls.end())
+            return false;
+    }
+    return true;
+}
+
+int callCount(const ScriptedPort* port, const char* call)
+{
+    return int(std::count(port->calls.begin(), port->calls.end(), QLatin1String(call)));
 }
 
 // A replay unit whose data file fits the file's scans (one conventional scan is added
@@ -356,21 +401,15 @@ private slots:
     // Binding switched off: a bound unit is let go and nothing else happens.
     void bindingSwitchedOffReleasesTheUnit()
     {
-        auto owned = std::make_unique<ScriptedPort>();
-        ScriptedPort* port = owned.get();
-        port->unitState = 0;
-        FileWorkerNode::setUnitFinder([&owned](const QString&) { return std::move(owned); });
-        FileNode* file = addFile();
-        FileWorkerNode* worker = file->worker();
-        chooseDevice(file, QStringLiteral("scripted"));
-        QTRY_VERIFY_WITH_TIMEOUT(worker->boundUnit() == port, timeoutMs);
+        const ScriptedFile s = scriptedFile();
+        QVERIFY(s.port);
         {
             ParamSysLocker locker(false);
-            worker->bindingEnabled()->setValue(false);
+            s.worker->bindingEnabled()->setValue(false);
         }
-        worker->slotUpdate(false);
-        QVERIFY(!worker->boundUnit());
-        removeFile(file);
+        s.worker->slotUpdate(false);
+        QVERIFY(!s.worker->boundUnit());
+        removeFile(s.file);
     }
 
     // Many requests in a row run one cycle.
@@ -392,28 +431,193 @@ private slots:
     // is queued, called under a lock, or run by stop.
     void noUnitCallUnderTheTreeLock()
     {
-        auto owned = std::make_unique<ScriptedPort>();
-        ScriptedPort* port = owned.get();
-        port->unitState = 0;
-        FileWorkerNode::setUnitFinder([&owned](const QString&) { return std::move(owned); });
-        FileNode* file = addFile();
-        FileWorkerNode* worker = file->worker();
-        chooseDevice(file, QStringLiteral("scripted"));
-        QTRY_VERIFY_WITH_TIMEOUT(worker->boundUnit() == port, timeoutMs);
-        setRunState(worker, FileWorkerNode::Running);
-        QTRY_COMPARE_WITH_TIMEOUT(port->unitState, 1, timeoutMs);
+        const ScriptedFile s = scriptedFile();
+        QVERIFY(s.port);
+        setRunState(s.worker, FileWorkerNode::Running);
+        QTRY_COMPARE_WITH_TIMEOUT(s.port->unitState, 1, timeoutMs);
         {
             ParamSysLocker locker(false);
-            file->config()->encoderSetup()->auxiliaryFlag()->setValue(true);
-            worker->slotUpdate(true);
+            s.file->config()->encoderSetup()->auxiliaryFlag()->setValue(true);
+            s.worker->slotUpdate(true);
         }
-        worker->stop(false);
-        QCOMPARE(port->unitState, 0);
-        for (const char* call : {"attach", "prepare", "setScanStreams", "setEncoderRecord", "start", "run", "stop"})
-            QVERIFY2(std::find(port->calls.begin(), port->calls.end(), QLatin1String(call)) != port->calls.end(),
-                     call);
-        const QString underLock = QStringList(port->callsUnderLock.begin(), port->callsUnderLock.end()).join(' ');
+        s.worker->stop(false);
+        QCOMPARE(s.port->unitState, 0);
+        for (const char* call : {"attach", "prepare", "setScanStreams", "setScanRecord", "setScanSettings",
+                                 "setRunCount", "setEncoderRecord", "start", "run", "stop"})
+            QVERIFY2(callCount(s.port, call) > 0, call);
+        const QString underLock = QStringList(s.port->callsUnderLock.begin(), s.port->callsUnderLock.end()).join(' ');
         QVERIFY2(underLock.isEmpty(), qPrintable(underLock));
+        removeFile(s.file);
+    }
+
+    // The start hands the unit, in order, the mode, the streams, each scan's acquisition
+    // record with its laws, each scan's settings, its run counts, the encoder record;
+    // the mode follows the encoder and the inspection, the period the mode.
+    void startFollowsTheConfiguration_data()
+    {
+        QTest::addColumn<bool>("encoded");
+        QTest::addColumn<int>("axisReference");
+        QTest::addColumn<bool>("timingFails");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("unencoded") << false << 0 << false << 1;
+        QTest::newRow("encoded") << true << 0 << false << 3;
+        QTest::newRow("encoded by the second axis") << true << 1 << false << 4;
+        QTest::newRow("no timing value") << false << 0 << true << 5;
+    }
+    void startFollowsTheConfiguration()
+    {
+        QFETCH(bool, encoded);
+        QFETCH(int, axisReference);
+        QFETCH(bool, timingFails);
+        QFETCH(int, mode);
+        const ScriptedFile s = scriptedFile();
+        QVERIFY(s.port);
+        ConfigNode* config = s.file->config();
+        {
+            ParamSysLocker locker(false);
+            config->scans()->appendElement(scanClassNameForKind(ScanKind(2)));
+            if (encoded)
+                config->encoderSetup()->mode()->setValue(EncoderModeEnum(1));
+            config->inspection()->encodedAxisReference()->setValue(hmi::param::InspectionSecondEnum(axisReference));
+            if (timingFails)
+                config->inspection()->listedValue()->setValue(std::numeric_limits<double>::quiet_NaN());
+        }
+        QSignalSpy rates(s.worker, &FileWorkerNode::signalRateChanged);
+        setRunState(s.worker, FileWorkerNode::Running);
+        QTRY_COMPARE_WITH_TIMEOUT(s.port->unitState, 1, timeoutMs);
+        QCOMPARE(s.port->mode, mode);
+        QCOMPARE(s.port->modeValue, mode == 5 ? 3 : -1);
+        QVERIFY(callsInOrder(s.port, {"prepare", "setMode", "setScanStreams", "setScanRecord", "setScanSettings",
+                                      "setRunCount", "setEncoderRecord", "start", "run"}));
+        double firstTiming = 0.0;
+        {
+            ParamSysLocker locker;
+            QVector<const ScanNode*> scans;
+            for (Param* element : config->scans()->children())
+                scans.append(scanOf(element));
+            QCOMPARE(int(s.port->scanRecords.size()), scans.size());
+            QCOMPARE(s.port->settingsIndexes.size(), size_t(scans.size()));
+            for (int k = 0; k < scans.size(); ++k) {
+                QCOMPARE(s.port->settingsIndexes[size_t(k)], k);
+                QCOMPARE(qFromLittleEndian<qint32>(s.port->settingsRecords[size_t(k)].constData()),
+                         scanSampleCount(*scans[k]));
+                QCOMPARE(qFromLittleEndian<quint32>(s.port->scanRecords[size_t(k)].constData() + 22), quint32(k + 1));
+                QCOMPARE(s.port->lawCounts[size_t(k)], scans[k]->childAs<DerivedLeaf<qint32>>(61)->value());
+            }
+            firstTiming = scanTimingValue(*scans.first());
+        }
+        const double period = (mode == 4 || mode == 5) && firstTiming > 0.0 ? 1000.0 / firstTiming : -1.0;
+        QCOMPARE(s.worker->period(), period);
+        if (period > 0.0)
+            QCOMPARE(rates.last().at(0).toDouble(), 1000.0 / period);
+        s.worker->stop(false);
+        removeFile(s.file);
+    }
+
+    // Run state 2 starts the alternative run; a change of the inspection's watched
+    // settings while running runs the alternative once, then the plain run again.
+    void alternativeRun()
+    {
+        const ScriptedFile s = scriptedFile();
+        QVERIFY(s.port);
+        setRunState(s.worker, FileWorkerNode::RunningAlternative);
+        QTRY_COMPARE_WITH_TIMEOUT(s.port->unitState, 1, timeoutMs);
+        QCOMPARE(callCount(s.port, "runAlternative"), 1);
+        QCOMPARE(callCount(s.port, "run"), 0);
+        s.worker->stop(false);
+        setRunState(s.worker, FileWorkerNode::Running);
+        QTRY_COMPARE_WITH_TIMEOUT(s.port->unitState, 1, timeoutMs);
+        const int plain = callCount(s.port, "run");
+        QVERIFY(plain >= 1);
+        QCOMPARE(callCount(s.port, "runAlternative"), 1);
+        {
+            ParamSysLocker locker(false);
+            InspectionNode* inspection = s.file->config()->inspection();
+            inspection->encodedAxisReference()->setValue(
+                hmi::param::InspectionSecondEnum(1 - int(inspection->encodedAxisReference()->value())));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(callCount(s.port, "runAlternative"), 2, timeoutMs);
+        s.worker->slotUpdate(false);
+        QCOMPARE(callCount(s.port, "runAlternative"), 2);
+        QVERIFY(callCount(s.port, "run") > plain);
+        s.worker->stop(false);
+        removeFile(s.file);
+    }
+
+    // The device's option locked while recording stops the recording with a message;
+    // while only running it changes nothing.
+    void lockedOptionStopsARecording()
+    {
+        const ScriptedFile s = scriptedFile();
+        QVERIFY(s.port);
+        QSignalSpy messages(s.worker, &FileWorkerNode::signalMessage);
+        InspectionNode* inspection = s.file->config()->inspection();
+        DeviceDefinition* option = nullptr;
+        {
+            ParamSysLocker locker;
+            option = static_cast<DeviceDefinition*>(inspection->optionDefinition()->target());
+            QVERIFY(option && inspection->optionActive()->value());
+        }
+        setRunState(s.worker, FileWorkerNode::Recording);
+        QTRY_COMPARE_WITH_TIMEOUT(s.port->unitState, 1, timeoutMs);
+        {
+            ParamSysLocker locker(false);
+            option->offered.setValue(false);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(s.worker->runState()->value(), int(FileWorkerNode::Stopped), timeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(messages.count(), 1, timeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(s.port->unitState, 0, timeoutMs);
+        {
+            ParamSysLocker locker(false);
+            option->offered.setValue(true);
+        }
+        removeFile(s.file);
+    }
+
+    // A change of the file's configuration while the unit runs restarts it, so that the
+    // run takes the change; a change while idle starts nothing.
+    void changeWhileRunningRestartsTheUnit()
+    {
+        const ScriptedFile s = scriptedFile();
+        QVERIFY(s.port);
+        const ScanNode* scan = nullptr;
+        {
+            ParamSysLocker locker(false);
+            s.file->config()->scans()->appendElement(scanClassNameForKind(ScanKind(2)));
+            scan = scanOf(s.file->config()->scans()->children().last());
+        }
+        const auto changeAveraging = [scan] {
+            ParamSysLocker locker(false);
+            const int averaging = scan->child(15)->toVariant().toInt();
+            QVERIFY(scan->child(15)->setFromVariant(averaging == 1 ? 2 : 1));
+        };
+        changeAveraging();
+        QCoreApplication::processEvents();
+        QCOMPARE(callCount(s.port, "start"), 0);
+        setRunState(s.worker, FileWorkerNode::Running);
+        QTRY_COMPARE_WITH_TIMEOUT(s.port->unitState, 1, timeoutMs);
+        QCOMPARE(callCount(s.port, "start"), 1);
+        changeAveraging();
+        QCOMPARE(callCount(s.port, "stop"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(callCount(s.port, "start"), 2, timeoutMs);
+        QCOMPARE(s.port->unitState, 1);
+        s.worker->stop(false);
+        removeFile(s.file);
+    }
+
+    // A unit of more channels than a law's table holds is not bound.
+    void unitOfTooManyChannelsIsRefused()
+    {
+        FileNode* file = addFile();
+        auto port = std::make_unique<ScriptedPort>();
+        port->channels = UnitPort::maxChannels + 1;
+        try {
+            file->worker()->bindUnit(std::move(port), QStringLiteral("wide"));
+            QFAIL("bound");
+        } catch (const Exception& e) {
+            QCOMPARE(e.code(), int(InternalError));
+        }
+        QVERIFY(!file->worker()->boundUnit());
         removeFile(file);
     }
 

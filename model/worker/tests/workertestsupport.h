@@ -87,6 +87,13 @@ public:
     qint64 count = 0;
     qint64 readableUpTo = 0;
     int unitState = -1; // -1: running while frames are counted
+    int channels = UnitPort::maxChannels;
+    int mode = 0;
+    int modeValue = -1;
+    std::vector<QByteArray> scanRecords;
+    std::vector<int> lawCounts;
+    std::vector<int> settingsIndexes;
+    std::vector<QByteArray> settingsRecords;
     std::vector<qint64> released;
     std::vector<QString> calls;
     std::vector<QString> callsUnderLock;
@@ -98,10 +105,36 @@ public:
     void prepare() override { note("prepare"); }
     void setScanStreams(const QVector<ScanStreamSpec>&) override { note("setScanStreams"); }
     void setEncoderRecord(const UnitConfig&) override { note("setEncoderRecord"); }
+    void setScanRecord(const ScanAcquisitionRecord& record, const QVector<LawChannelRecord>& laws) override
+    {
+        note("setScanRecord");
+        scanRecords.push_back(record.toByteArray());
+        lawCounts.push_back(laws.size());
+    }
+    void setScanSettings(int index, const ScanSettingsRecord& record, const QVariantHash&) override
+    {
+        note("setScanSettings");
+        settingsIndexes.push_back(index);
+        settingsRecords.push_back(record.toByteArray());
+    }
+    void setModeValue(int value) override
+    {
+        note("setModeValue");
+        modeValue = value;
+    }
+    void setRunCount(int) override { note("setRunCount"); }
+    void setRunCount(int, double) override { note("setRunCount"); }
+    int channelCount() const override { return channels; }
+    double periodFactor() const override { return 1.0; }
+    void runAlternative() override { note("runAlternative"); }
     void setChannels(const QVariantHash&) override { note("setChannels"); }
     void setFlag(bool) override { note("setFlag"); }
     void setPositions(int, int) override { note("setPositions"); }
-    void setMode(int) override { note("setMode"); }
+    void setMode(int value) override
+    {
+        note("setMode");
+        mode = value;
+    }
     void setTiming(float) override { note("setTiming"); }
     void start() override
     {
