@@ -7,6 +7,8 @@
 #include "model/definitions/preferencedefinitions.h"
 #include "model/definitions/probedefinitions.h"
 #include "model/definitions/scancommondefinitions.h"
+#include "model/definitions/scandefinitions.h"
+#include "model/definitions/scanoptiondefinitions.h"
 #include "model/state/stateparameters.h"
 #include "param/paramsys.h"
 
@@ -35,6 +37,9 @@ const QVector<const DefinitionTable*>& definitionTables()
         &InspectionDefinitions::table,
         &StateDefinitions::table,
         &ProbeDefinitions::table,
+        &ScanDefinitions::table,
+        &ScanOptionDefinitions::table,
+        &IndexedValueDefinitions::table,
     };
     return tables;
 }
