@@ -201,8 +201,8 @@ private:
 };
 
 // Members 9 and 27.
-using LevelCorrectionList = CorrectionList;
-using PositionCorrectionList = CorrectionList;
+using LevelCorrectionList = scancommon::LevelCorrections;
+using PositionCorrectionList = scancommon::PositionCorrections;
 
 class ScanNodeCommon : public ScanNode, public CommonScanElement, private LawRangeScan
 {

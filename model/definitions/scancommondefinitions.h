@@ -2,11 +2,12 @@
 // The parameter definitions of the common scan class: the scan mode and its value, the
 // mode of the first law range, the level window (tolerance and its computed bounds), the
 // two capture states, the position window (reference, tolerance and computed bounds),
-// and the members that each of the three law-range groups repeats (bounds, start,
+// the two correction lists, and the members that each of the three law-range groups repeats (bounds, start,
 // length, first law, law count and outline).
 
 #include "model/definitions/defined.h"
 #include "model/definitions/parameterleaf.h"
+#include "model/config/lawrecordlist.h"
 #include "model/document/linkedleaf.h"
 #include "param/derivedleaf.h"
 #include "param/derivedleafwithinput.h"
@@ -32,7 +33,9 @@
     X(PositionReference, param::RealLeaf)                                                                              \
     X(PositionTolerance, param::RealLeaf)                                                                              \
     X(RangeBound, param::DerivedLeaf<double>)                                                                          \
-    X(RangeOutline, param::DerivedParam)
+    X(RangeOutline, param::DerivedParam)                                                                               \
+    X(LevelCorrections, CorrectionList)                                                                                \
+    X(PositionCorrections, CorrectionList)
 
 namespace hmi::model {
 

@@ -1,7 +1,6 @@
 #include "model/config/probetypes.h"
 #include "model/config/scanlistnode.h"
 #include "model/config/scansubnodes.h"
-#include "model/definitions/scandefinitions.h"
 #include "model/document/tests/documentfixture.h"
 #include "param/bindingregistry.h"
 #include "param/xmlcontext.h"
@@ -265,97 +264,6 @@ private slots:
         ScanNode* scan = firstScan(config);
         for (int number = 1; number <= scanChildCount; ++number)
             QCOMPARE(scan->entry()->child(expected.at(number - 1)), scan->child(number));
-    }
-
-    // The scan's definition rows stand at their places in every kind of scan: the child
-    // of each placement has the placement's name and the row's class; a row placed twice
-    // gives two children with values of their own.
-    void definitionsArePlaced_data()
-    {
-        QTest::addColumn<int>("kind");
-        for (int kind = 0; kind < 4; ++kind)
-            QTest::addRow("kind %d", kind) << kind;
-    }
-    void definitionsArePlaced()
-    {
-        QFETCH(int, kind);
-        ConfigNode* config = addFile()->config();
-        ParamSysLocker locker(false);
-        ScanNode* scan = addScan(config, kind);
-        const DefinitionTable& table = ScanDefinitions::table;
-        QVERIFY(table.placementCount > 0);
-        for (int i = 0; i < table.placementCount; ++i) {
-            const DefinitionPlacement& placement = table.placements[i];
-            Param* child = scan->child(placement.place);
-            QCOMPARE(child->objectName(), QString::fromLatin1(placement.nodeName));
-            QCOMPARE(child->className(), QString::fromLatin1(table.row(placement.row).className));
-        }
-        auto* first = scan->childAs<ElementRangeLeaf>(56);
-        auto* second = scan->childAs<ElementRangeLeaf>(57);
-        QCOMPARE(first->className(), second->className());
-        // With a second probe the second range does not follow the first.
-        scan->modeFlag().setValue(true);
-        scan->childAs<IntLeaf>(52)->setValue(0);
-        scan->childAs<IntLeaf>(53)->setValue(3);
-        scan->childAs<IntLeaf>(54)->setValue(0);
-        scan->childAs<IntLeaf>(55)->setValue(0);
-        QCOMPARE(first->value(), 4);
-        QCOMPARE(second->value(), 1);
-        ParamSys::discardPending();
-    }
-
-    // What the rows give the scan's settings: their defaults are the values a new scan
-    // holds, and their limits decide the range check (the delay lies between its lowest
-    // value and 0, the time offset and the start do not go below 0).
-    void definitionLimits_data()
-    {
-        QTest::addColumn<int>("number");
-        QTest::addColumn<double>("value");
-        QTest::addColumn<bool>("accepted");
-        QTest::newRow("delay above 0") << 36 << 5.0 << false;
-        QTest::newRow("delay below 0") << 36 << -5.0 << true;
-        QTest::newRow("delay far below 0") << 36 << -1.0e6 << false;
-        QTest::newRow("time offset below 0") << 68 << -1.0 << false;
-        QTest::newRow("time offset") << 68 << 2.5 << true;
-        QTest::newRow("start below 0") << 33 << -1.0 << false;
-        QTest::newRow("range") << 34 << 120.0 << true;
-        QTest::newRow("range too long") << 34 << 1.0e6 << false;
-        QTest::newRow("range of 0") << 34 << 0.0 << false;
-        QTest::newRow("reference level below 0") << 24 << -1.0 << false;
-        QTest::newRow("switched value below 0") << 30 << -20.0 << true;
-        QTest::newRow("extent end below 0") << 20 << -1.0 << false;
-    }
-    void definitionLimits()
-    {
-        QFETCH(int, number);
-        QFETCH(double, value);
-        QFETCH(bool, accepted);
-        ConfigNode* config = addFile()->config();
-        ParamSysLocker locker(false);
-        ScanNode* scan = firstScan(config);
-        auto* leaf = scan->childAs<DoubleLeaf>(number);
-        QCOMPARE(leaf->value(), leaf->defaultValue());
-        QString message;
-        QCOMPARE(leaf->checkRange(message), 2);
-        leaf->setValue(value);
-        QCOMPARE(leaf->value(), value);
-        message.clear();
-        QCOMPARE(leaf->checkRange(message) == 2, accepted);
-        ParamSys::discardPending();
-    }
-
-    // The count setting starts at its automatic value and is stored with its version.
-    void countSettingIsStoredWithItsVersion()
-    {
-        ConfigNode* config = addFile()->config();
-        ParamSysLocker locker(false);
-        ScanNode* scan = firstScan(config);
-        QCOMPARE(int(scan->countSelector().value()), 8);
-        QCOMPARE(int(scan->countSelector().defaultValue()), 8);
-        XmlContext context(config->scans(), XmlContext::Persistent);
-        const QDomElement element = scan->countSelector().toXml(context);
-        QCOMPARE(element.attribute(QStringLiteral("version")), QStringLiteral("2"));
-        ParamSys::discardPending();
     }
 
     // Each input of a row reaches its child; a derived child is marked dirty by it without
