@@ -43,7 +43,7 @@ QString modeText(int mode, const char* limitsText, const char* lawsText)
 
 LawRangeBound::LawRangeBound(Param* holder, const QString& name, const LawRangeScan* scan, int boundIndex,
                              LawCombination combination, LawRangeModeSource mode)
-    : DerivedLeaf<double>(holder, name)
+    : scancommon::RangeBound(holder, name)
     , m_scan(scan)
     , m_boundIndex(boundIndex)
     , m_combination(combination)
@@ -81,7 +81,7 @@ void LawRangeBound::dependencyChanged(Param* source)
             m_wiredMode = mode;
         }
     }
-    DerivedLeaf<double>::dependencyChanged(source);
+    scancommon::RangeBound::dependencyChanged(source);
 }
 
 bool LawRangeBound::recompute() const
@@ -112,27 +112,27 @@ bool LawRangeBound::recompute() const
 template <LawRangeRole Role>
 LawRangeInput<Role>::LawRangeInput(Param* holder, const QString& name, LawRangeModeSource mode,
                                    const hmi::param::DerivedLeaf<double>* from, LawRangeBound* high)
-    : DerivedLeafWithInput<double>(holder, name)
+    : LawRangeInputDefinition<Role>(holder, name)
     , m_mode(std::move(mode))
     , m_from(from)
     , m_high(high)
 {
     ParamSysLocker locker;
     if (Role == LawRangeRole::Start) {
-        addDependency(m_mode.node);
-        addDependency(const_cast<hmi::param::DerivedLeaf<double>*>(m_from));
-        addDependency(m_high);
+        this->addDependency(m_mode.node);
+        this->addDependency(const_cast<hmi::param::DerivedLeaf<double>*>(m_from));
+        this->addDependency(m_high);
     } else {
-        input().setValue(lawrange::spanDefault);
-        addDependency(const_cast<hmi::param::DerivedLeaf<double>*>(m_from));
+        this->input().setValue(lawrange::spanDefault);
+        this->addDependency(const_cast<hmi::param::DerivedLeaf<double>*>(m_from));
     }
 }
 
 template <LawRangeRole Role>
 bool LawRangeInput<Role>::recompute() const
 {
-    const double x = input().value();
-    store(Role == LawRangeRole::Start ? lawRangeStart(x, m_from->value(), m_high->value())
+    const double x = this->input().value();
+    this->store(Role == LawRangeRole::Start ? lawRangeStart(x, m_from->value(), m_high->value())
                                       : lawRangeLength(x, m_from->value(), m_high->value()));
     return true;
 }
@@ -152,7 +152,7 @@ template class LawRangeInput<LawRangeRole::Length>;
 // --- laws --------------------------------------------------------------------------------
 
 LawRangeFirst::LawRangeFirst(Param* holder, const QString& name, const LawRangeScan* scan)
-    : ValueLeaf<qint32>(holder, name, 0)
+    : scancommon::RangeFirstLaw(holder, name, 0)
     , m_scan(scan)
 {
     ParamSysLocker locker;
@@ -166,7 +166,7 @@ qint32 LawRangeFirst::maximum() const
 }
 
 LawRangeCount::LawRangeCount(Param* holder, const QString& name, const LawRangeScan* scan, LawRangeFirst* first)
-    : DerivedLeafWithInput<qint32>(holder, name)
+    : scancommon::RangeLawCount(holder, name)
     , m_scan(scan)
     , m_first(first)
 {
@@ -192,7 +192,7 @@ bool LawRangeCount::recompute() const
 
 LawRangeOutline::LawRangeOutline(Param* holder, const QString& name, const LawRangeScan* scan,
                                  LawCombination combination, LawRangeModeSource mode, Members members)
-    : DerivedParam(holder, name)
+    : scancommon::RangeOutline(holder, name)
     , m_scan(scan)
     , m_combination(combination)
     , m_mode(std::move(mode))

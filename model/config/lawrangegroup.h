@@ -5,6 +5,7 @@
 // A scan holds three groups; one set of classes builds each of them from a row.
 
 #include "model/config/lawranges.h"
+#include "model/definitions/scancommondefinitions.h"
 #include "param/derivedleafwithinput.h"
 #include "param/derivednodes.h"
 #include "param/valueleaf.h"
@@ -52,7 +53,7 @@ struct LawRangeRow
 // Groups A, B and C.
 extern const LawRangeRow lawRangeRows[3];
 
-class LawRangeBound : public hmi::param::DerivedLeaf<double>
+class LawRangeBound : public scancommon::RangeBound
 {
 public:
     LawRangeBound(hmi::param::Param* holder, const QString& name, const LawRangeScan* scan, int boundIndex,
@@ -80,7 +81,11 @@ enum class LawRangeRole {
 };
 
 template <LawRangeRole Role>
-class LawRangeInput : public hmi::param::DerivedLeafWithInput<double>
+using LawRangeInputDefinition =
+    std::conditional_t<Role == LawRangeRole::Start, scancommon::RangeStart, scancommon::RangeLength>;
+
+template <LawRangeRole Role>
+class LawRangeInput : public LawRangeInputDefinition<Role>
 {
 public:
     // `from` is the low bound for the start and the start for the length.
@@ -102,7 +107,7 @@ using LawRangeLength = LawRangeInput<LawRangeRole::Length>;
 extern template class LawRangeInput<LawRangeRole::Start>;
 extern template class LawRangeInput<LawRangeRole::Length>;
 
-class LawRangeFirst : public hmi::param::ValueLeaf<qint32>
+class LawRangeFirst : public scancommon::RangeFirstLaw
 {
 public:
     LawRangeFirst(hmi::param::Param* holder, const QString& name, const LawRangeScan* scan);
@@ -113,7 +118,7 @@ private:
     const LawRangeScan* m_scan;
 };
 
-class LawRangeCount : public hmi::param::DerivedLeafWithInput<qint32>
+class LawRangeCount : public scancommon::RangeLawCount
 {
 public:
     LawRangeCount(hmi::param::Param* holder, const QString& name, const LawRangeScan* scan, LawRangeFirst* first);
@@ -127,7 +132,7 @@ private:
     LawRangeFirst* m_first;
 };
 
-class LawRangeOutline : public hmi::param::DerivedParam
+class LawRangeOutline : public scancommon::RangeOutline
 {
 public:
     struct Members

@@ -4,8 +4,12 @@
 #include "model/config/scanentry.h"
 #include "model/config/scannode.h"
 #include "model/document/confignode.h"
+#include "model/document/rootsection.h"
 #include "param/displayunits.h"
 #include "param/paramsys.h"
+#include "param/prefsleaves.h"
+
+#include <QCoreApplication>
 
 namespace hmi::model {
 
@@ -210,6 +214,27 @@ ExtentFacts ScanExtentNode::facts(bool withWedge) const
     facts.thickness = part->thickness()->value();
     facts.wedgeKindOne = withWedge && m_scan->entry()->wedgeModeIsOne();
     return facts;
+}
+
+// --- units ---------------------------------------------------------------------------------------
+
+// The factor of the unit scale's base setting, which holds without preferences.
+constexpr double extentBaseUnitFactor = 1.0;
+
+double currentUnitFactor()
+{
+    ParamSysLocker locker;
+    RootSection* prefs = rootSectionNode();
+    if (!prefs)
+        return extentBaseUnitFactor;
+    return prefs->unitScale()->unitFactor();
+}
+
+QString extentUnitLabel(int unitSetting)
+{
+    if (unitSetting == 1)
+        return QCoreApplication::translate("ScanExtentNode", "[in.]");
+    return QCoreApplication::translate("ScanExtentNode", "[mm]");
 }
 
 } // namespace hmi::model

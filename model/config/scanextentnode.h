@@ -132,4 +132,10 @@ public:
     std::unique_ptr<ExtentChoiceLeaf> extentChoice;
 };
 
+// The length-unit factor the preferences' unit scale gives (1 without preferences).
+double currentUnitFactor();
+// The unit label of the extent's lengths: the alternative unit system's for the setting
+// 1, the base system's for any other value.
+QString extentUnitLabel(int unitSetting);
+
 } // namespace hmi::model

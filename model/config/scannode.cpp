@@ -329,7 +329,7 @@ int ElementSpanLeaf::checkRange(QString& message) const
 }
 
 ElementRangeLeaf::ElementRangeLeaf(Param* parent, const QString& name, ScanNode* scan, bool first)
-    : DerivedLeaf(parent, name)
+    : scan::ElementRange(parent, name)
     , m_scan(scan)
     , m_first(first)
 {
@@ -492,7 +492,7 @@ void NamedSourceLeaf::fromXml(const QDomElement& element)
 // --- counts ----------------------------------------------------------------------------------
 
 PointCountLeaf::PointCountLeaf(Param* parent, const QString& name, ScanNode* scan, bool followsEffectiveCount)
-    : DerivedLeaf(parent, name)
+    : scan::PointCount(parent, name)
     , m_scan(scan)
     , m_followsEffectiveCount(followsEffectiveCount)
 {
@@ -515,7 +515,7 @@ bool PointCountLeaf::recompute() const
 }
 
 CountSelectorLeaf::CountSelectorLeaf(Param* parent, const QString& name, ScanNode* scan)
-    : ScanSettingLeaf(parent, name, scan, ScanPresetEnum(8))
+    : scan::CountSetting(parent, name, scan, ScanPresetEnum(8))
 {
 }
 
@@ -726,26 +726,39 @@ ProbeDependentLeaf::~ProbeDependentLeaf()
     scan()->unbindProbeReferences(this);
 }
 
-ScanBoundLeaf::ScanBoundLeaf(Param* parent, const QString& name, ScanNode* scan)
-    : DerivedLeaf(parent, name)
+template <typename Base>
+ScanBoundLeafOf<Base>::ScanBoundLeafOf(Param* parent, const QString& name, ScanNode* scan)
+    : Base(parent, name)
     , m_scan(scan)
 {
-    addSource(&scan->kind());
-    addSource(&scan->flagLeaf());
-    addSource(&scan->modeFlag());
+    this->addSource(&scan->kind());
+    this->addSource(&scan->flagLeaf());
+    this->addSource(&scan->modeFlag());
     if (Param* block = scan->inspectionSettings()) {
         m_boundTo = block;
-        addSource(block);
+        this->addSource(block);
     }
 }
 
 // The stamp's link to the block goes with the stamp.
-ScanBoundLeaf::~ScanBoundLeaf() = default;
+template <typename Base>
+ScanBoundLeafOf<Base>::~ScanBoundLeafOf() = default;
 
-bool ScanBoundLeaf::recompute() const
+template <typename Base>
+bool ScanBoundLeafOf<Base>::recompute() const
 {
-    store(m_scan->flagSource() ? 1.0 : 0.0);
+    this->store(m_scan->flagSource() ? 1.0 : 0.0);
     return true;
+}
+
+template class ScanBoundLeafOf<DerivedLeaf<double>>;
+template class ScanBoundLeafOf<scan::BoundChild>;
+
+QString ReferenceLevelLeaf::infoText() const
+{
+    const char* context = row().translationContext();
+    return QCoreApplication::translate(context, "The level the scan's amplitudes are referred to.")
+        + QLatin1String(" ") + QCoreApplication::translate(context, "It follows the unit system of the display.");
 }
 
 // --- rules of the derived children --------------------------------------------------------
@@ -1056,10 +1069,24 @@ Param* flagBound(ScanNode& scan, const ScanChildRow& row)
     return new FlagBoundLeaf(scan.entry(), childName(row), &scan, scan.isBound());
 }
 
-template <int Code>
+template <int Code, typename Flag = ScanCodeFlag>
 Param* codeFlag(ScanNode& scan, const ScanChildRow& row)
 {
-    return new ScanCodeFlag(scan.entry(), childName(row), &scan, Code);
+    return new Flag(scan.entry(), childName(row), &scan, Code);
+}
+
+// The children built from the scan's definitions: a setting with the row's initial
+// value, a derived leaf with its rule.
+template <typename Definition>
+Param* defined(ScanNode& scan, const ScanChildRow& row)
+{
+    return new Definition(scan.entry(), childName(row), &scan, typename Definition::ValueType(row.initial));
+}
+
+template <typename Definition, bool (*Rule)(const ScanNode&, typename Definition::ValueType&)>
+Param* definedRule(ScanNode& scan, const ScanChildRow& row)
+{
+    return new Definition(scan.entry(), childName(row), &scan, Rule);
 }
 
 
@@ -1077,7 +1104,7 @@ const ScanChildRow rows[scanChildCount] = {
     {2, "kind", E, &kindLeaf, 0, {}},
     {3, "channelBase", O, &settable<qint32>, 0, {}},
     {4, "channelStep", O, &settable<qint32>, 1, {3}},
-    {5, "channelShift", O, &derived<qint32, bitIndexRule>, 0, {3, 4}},
+    {5, "channelShift", O, &definedRule<scan::ChannelShift, bitIndexRule>, 0, {3, 4}},
     {6, "modeFlag", O, &settable<bool>, 0, {}},
     {7, "probeRef", O, &withScan<ProbeReferenceLeaf>, 0, {6}},
     {8, "secondProbeRef", O, &withScan<FollowingProbeReferenceLeaf>, 0, {6, 7}},
@@ -1087,43 +1114,43 @@ const ScanChildRow rows[scanChildCount] = {
     {12, "samplingRate", O, &derived<double, rateRule>, 0, {11}},
     {13, "velocitySelector", O, &withScan<ProbeDependentLeaf>, 0, {}},
     {14, "velocity", E, &derived<double, partValueRule>, 0, {13, PartFirstSource, PartSecondSource}},
-    {15, "averaging", E, &settable<qint32>, 1, {}},
-    {16, "scanModeSetting", E, &settable<qint32>, 1, {}},
+    {15, "averaging", E, &defined<scan::Averaging>, 1, {}},
+    {16, "scanModeSetting", E, &defined<scan::ScanModeSetting>, 1, {}},
     {17, "rectification", O, &settable<qint32>, 3, {10}},
     {18, "subSettings", O, &subNode<ScanSubSettings>, 0, {}},
     {19, "extentNode", O, &extentNode, 0, {}},
     {20, "extentEnd", E, &withInitial<NamedSourceLeaf>, double(ScanNode::constantA), {19, ScanListSource}},
-    {21, "extentLength", E, &derived<double, extentDifferenceRule>, 0, {19, 20}},
+    {21, "extentLength", E, &definedRule<scan::ExtentLength, extentDifferenceRule>, 0, {19, 20}},
     {22, "extentOffset", E, &withInitial<DataOffsetLeaf>, 0, {ConfigLeafSource}},
     {23, "extentText", E, &derived<QString, extentTextRule>, 0, {19, 21, 22}},
-    {24, "referenceLevel", E, &settable<double>, double(classConstantB), {DisplaySettingSource}},
+    {24, "referenceLevel", E, &defined<ReferenceLevelLeaf>, double(classConstantB), {DisplaySettingSource}},
     {25, "filterMode", O, &settable<qint32>, 0, {16}},
     {26, "selectorSetting", O, &settable<qint32>, 0, {}},
     {27, "levelFlag", O, &withInitial<SelectorFlagLeaf>, 0, {26}},
     {28, "scaleFactor", O, &withInitial<ScanModeDefaultLeaf>, 1.0, {26}},
     {29, "switchFlag", O, &settable<bool>, 0, {16}},
-    {30, "switchValue", O, &settable<double>, double(classConstantC), {29}},
+    {30, "switchValue", O, &defined<scan::SwitchValue>, double(classConstantC), {29}},
     {31, "displayFlag", E, &settable<bool>, 1, {}},
     {32, "tableFlag", E, &settableAs<KindOneFlagLeaf, bool>, 0, {6, 2, ConfigLeafSource}},
     {33, "rangeStart", E, &withInitial<RangeStartLeaf>, 0, {32}},
-    {34, "range", E, &settable<double>, double(classConstantD), {14}},
+    {34, "range", E, &defined<scan::Range>, double(classConstantD), {14}},
     {35, "rangeEnd", E, &derived<double, sumRule<33, 34>>, 0, {34, 33}},
-    {36, "delayValue", E, &settable<double>, 0, {}},
+    {36, "delayValue", E, &defined<scan::DelayValue>, 0, {}},
     {37, "lowerLimit", E, &settable<double>, double(ScanNode::constantA), {32}},
     {38, "upperValue", E, &withScan<KindDefaultLeaf>, 0, {32, 16}},
-    {39, "upperValueMode", E, &derived<qint32, modeValueRule>, 0, {32, 16, 38}},
+    {39, "upperValueMode", E, &definedRule<scan::UpperValueMode, modeValueRule>, 0, {32, 16, 38}},
     {40, "pointCount", E, &pointCount40, 0, {12, 14, 34, SettingsTableSource}},
     {41, "automaticFactor", O, &derived<qint32, automaticFactorRule>, 0, {40, 34}},
     {42, "countSetting", E, &withScan<CountSelectorLeaf>, 8, {41}},
-    {43, "effectiveCount", E, &derived<qint32, effectiveCountRule>, 0, {42, 41}},
-    {44, "delayBase", E, &derived<double, classValueRule<44>>, 0, {}},
-    {45, "pathEnd", E, &derived<double, doublingRule<35>>, 0, {35}},
-    {46, "pathRange", E, &derived<double, doublingRule<34>>, 0, {34}},
-    {47, "pathTotal", E, &derived<double, sumRule<44, 45>>, 0, {44, 45}},
-    {48, "displayOffset", E, &settable<double>, 0, {}},
+    {43, "effectiveCount", E, &definedRule<scan::EffectiveCount, effectiveCountRule>, 0, {42, 41}},
+    {44, "delayBase", E, &definedRule<scan::DelayBase, classValueRule<44>>, 0, {}},
+    {45, "pathEnd", E, &definedRule<scan::PathEnd, doublingRule<35>>, 0, {35}},
+    {46, "pathRange", E, &definedRule<scan::PathRange, doublingRule<34>>, 0, {34}},
+    {47, "pathTotal", E, &definedRule<scan::PathTotal, sumRule<44, 45>>, 0, {44, 45}},
+    {48, "displayOffset", E, &defined<scan::DisplayOffset>, 0, {}},
     {49, "samplePoints", E, &pointCount49, 0, {12, 43, 14, 34, SettingsTableSource}},
-    {50, "sampleTotal", E, &derived<qint32, pointProductRule>, 0, {49, 43}},
-    {51, "pointDensity", E, &derived<double, pointDensityRule>, 0, {49, 34}},
+    {50, "sampleTotal", E, &definedRule<scan::SampleTotal, pointProductRule>, 0, {49, 43}},
+    {51, "pointDensity", E, &definedRule<scan::PointDensity, pointDensityRule>, 0, {49, 34}},
     {52, "firstElement", O, &settable<qint32>, 0, {}},
     {53, "lastElement", O, &elementIndex53, 0, {7, 52, FirstLimitSource, SecondLimitSource}},
     {54, "secondFirstElement", O, &settable<qint32>, 0, {52, 6}},
@@ -1140,8 +1167,8 @@ const ScanChildRow rows[scanChildCount] = {
     {65, "secondBeamPaths", O, &lawArray<0>, 0, {59, 33, 35, EncoderFirstSource, EncoderSecondSource, PartThicknessSource, PartRadiusSource, DisplaySettingSource}},
     {66, "lawRecords", O, &table<BeamOutlineRecord>, 0, {59, 34, 33, 49}},
     {67, "outlinePoints", O, &table<BeamOutlineRecord>, 0, {63}},
-    {68, "timeOffset", E, &settable<double>, 0, {}},
-    {69, "timeOffsetCopy", E, &settable<double>, 0, {}},
+    {68, "timeOffset", E, &defined<scan::TimeOffset>, 0, {}},
+    {69, "timeOffsetCopy", E, &defined<scan::TimeOffsetCopy>, 0, {}},
     {70, "alignedEnd", O, &derived<double, classValueRule<70>>, 0, {12, 60}},
     {71, "alignedLength", O, &derived<double, classValueRule<71>>, 0, {12, 60}},
     {72, "kindBound", O, &withScan<KindBoundLeaf>, 0, {}},
@@ -1163,13 +1190,13 @@ const ScanChildRow rows[scanChildCount] = {
     {88, "thirdRangeNode", O, &thirdRangeNode, 0, {}},
     {89, "pathBinding", O, &subNode<ScanPathBinding>, 0, {}},
     {90, "alternativeSelected", E, &derived<bool, alternativeRule>, 0, {}},
-    {91, "subFlag", O, &codeFlag<20>, 0, {}},
+    {91, "subFlag", O, &codeFlag<20, ScanCodeFlagOf<scan::SubFlag>>, 0, {}},
     {92, "groupFlag", O, &codeFlag<21>, 0, {16}},
     {93, "nearExtent", E, &derived<double, tableExtremumRule<true>>, 0, {63}},
-    {94, "farExtent", E, &derived<double, tableExtremumRule<false>>, 0, {63}},
-    {95, "extentMargin", E, &derived<double, classValueRule<95>>, 0, {}},
-    {96, "extentSpan", E, &derived<double, extentSpanRule>, 0, {95, 93, 94}},
-    {97, "boundChild", O, &withScan<ScanBoundLeaf>, 0, {}},
+    {94, "farExtent", E, &definedRule<scan::FarExtent, tableExtremumRule<false>>, 0, {63}},
+    {95, "extentMargin", E, &definedRule<scan::ExtentMargin, classValueRule<95>>, 0, {}},
+    {96, "extentSpan", E, &definedRule<scan::ExtentSpan, extentSpanRule>, 0, {95, 93, 94}},
+    {97, "boundChild", O, &withScan<DefinedScanBoundLeaf>, 0, {}},
     {98, "flagBound", O, &flagBound, 0, {}},
     {99, "scanBound", O, &withScan<ScanBoundLeaf>, 0, {}},
 };

@@ -7,6 +7,7 @@
 
 #include "model/config/probelist.h"
 #include "model/config/scanarrays.h"
+#include "model/definitions/scandefinitions.h"
 #include "param/derivedleaf.h"
 #include "param/enumleaf.h"
 #include "param/kindselector.h"
@@ -79,6 +80,10 @@ private:
     Rule m_rule;
 };
 
+#define VORLAN_DEFINITION_EXTERN(Name, Base) extern template class Defined<Base, ScanDefinitions, ScanDefinitions::Name>;
+VORLAN_SCAN_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
+#undef VORLAN_DEFINITION_EXTERN
+
 using ScanKindLeaf = hmi::param::KindSelectorLeaf<hmi::param::ScanKind>;
 
 // The first probe reference (child 7): a probe of the configuration's list, phased-array
@@ -147,7 +152,7 @@ private:
 };
 
 // The number of elements used of a probe (children 56 and 57).
-class ElementRangeLeaf : public hmi::param::DerivedLeaf<qint32>
+class ElementRangeLeaf : public scan::ElementRange
 {
 public:
     ElementRangeLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan, bool first);
@@ -176,7 +181,7 @@ public:
 };
 
 // The point counts (children 40 and 49), at most 8192 points.
-class PointCountLeaf : public hmi::param::DerivedLeaf<qint32>
+class PointCountLeaf : public scan::PointCount
 {
 public:
     PointCountLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan, bool followsEffectiveCount);
@@ -191,11 +196,10 @@ private:
 };
 
 // The count selector (child 42): 1, 2, 4, ... 128, or the automatic factor (value 8).
-class CountSelectorLeaf : public ScanSettingLeaf<hmi::param::ScanPresetEnum>
+class CountSelectorLeaf : public scan::CountSetting
 {
 public:
     CountSelectorLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan);
-    int version() const override { return 2; }
     void fromXml(const QDomElement& element) override;
     QString toString() const override;
     // The word older configurations stored for the automatic factor.
@@ -282,10 +286,10 @@ public:
 };
 
 // The start distance (child 33): zeroed when the table flag (child 32) is set.
-class RangeStartLeaf : public ScanSettingLeaf<double>
+class RangeStartLeaf : public scan::RangeStart
 {
 public:
-    using ScanSettingLeaf::ScanSettingLeaf;
+    using scan::RangeStart::RangeStart;
     void dependencyChanged(hmi::param::Param* source) override;
 };
 
@@ -297,12 +301,14 @@ public:
     ~ProbeDependentLeaf() override;
 };
 
-// Follows the inspection settings block of the scan (children 97 and 99).
-class ScanBoundLeaf : public hmi::param::DerivedLeaf<double>
+// Follows the inspection settings block of the scan (children 97 and 99, the first
+// with its definition).
+template <typename Base>
+class ScanBoundLeafOf : public Base
 {
 public:
-    ScanBoundLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan);
-    ~ScanBoundLeaf() override;
+    ScanBoundLeafOf(hmi::param::Param* parent, const QString& name, ScanNode* scan);
+    ~ScanBoundLeafOf() override;
 
 protected:
     bool recompute() const override;
@@ -310,6 +316,19 @@ protected:
 private:
     ScanNode* m_scan;
     hmi::param::Param* m_boundTo = nullptr;
+};
+
+using ScanBoundLeaf = ScanBoundLeafOf<hmi::param::DerivedLeaf<double>>;
+using DefinedScanBoundLeaf = ScanBoundLeafOf<scan::BoundChild>;
+extern template class ScanBoundLeafOf<hmi::param::DerivedLeaf<double>>;
+extern template class ScanBoundLeafOf<scan::BoundChild>;
+
+// The reference level (child 24): its description is two texts joined.
+class ReferenceLevelLeaf : public scan::ReferenceLevel
+{
+public:
+    using scan::ReferenceLevel::ReferenceLevel;
+    QString infoText() const override;
 };
 
 // The table flag (child 32): offered for kind 1 scans only; a change reaching it while it
@@ -323,20 +342,20 @@ public:
 
 // The extent offset (child 22): offered only while the file holds acquisition data; a
 // change of that flag while it is not offered sets it back to its default.
-class DataOffsetLeaf : public ScanSettingLeaf<double>
+class DataOffsetLeaf : public scan::ExtentOffset
 {
 public:
-    using ScanSettingLeaf::ScanSettingLeaf;
+    using scan::ExtentOffset::ExtentOffset;
     void dependencyChanged(hmi::param::Param* source) override;
 };
 
 // The extent end (child 20): follows the double leaf of the owning file that its source
 // name names, read again whenever the scan's list or its extent node changes. An empty
 // name follows nothing. The name is stored with the value.
-class NamedSourceLeaf : public ScanSettingLeaf<double>
+class NamedSourceLeaf : public scan::ExtentEnd
 {
 public:
-    using ScanSettingLeaf::ScanSettingLeaf;
+    using scan::ExtentEnd::ExtentEnd;
 
     QString sourceName() const;
     // Sets the name and takes the named leaf's value at once; true when the name changed.
@@ -362,12 +381,13 @@ struct ScanObserver
     bool attached = false;
 };
 
-// A flag with a fixed code (children 91 and 92).
-class ScanCodeFlag : public ScanSettingLeaf<bool>
+// A flag with a fixed code (children 91, with its definition, and 92).
+template <typename Base>
+class ScanCodeFlagOf : public Base
 {
 public:
-    ScanCodeFlag(hmi::param::Param* parent, const QString& name, ScanNode* scan, int code)
-        : ScanSettingLeaf(parent, name, scan, true)
+    ScanCodeFlagOf(hmi::param::Param* parent, const QString& name, ScanNode* scan, int code)
+        : Base(parent, name, scan, true)
         , m_code(code)
     {
     }
@@ -376,6 +396,7 @@ public:
 private:
     int m_code;
 };
+using ScanCodeFlag = ScanCodeFlagOf<ScanSettingLeaf<bool>>;
 
 // The sampling rates the rate index (child 11) chooses among: names and samples per
 // microsecond, in index order.

@@ -80,8 +80,10 @@ bool CommonSettingLeaf<Base>::setValue(const T& value)
     return Base::setValue(value);
 }
 
-template class CommonSettingLeaf<ValueLeaf<ScanCommonFirstEnum>>;
-template class CommonSettingLeaf<RealLeaf>;
+template class CommonSettingLeaf<scancommon::ScanMode>;
+template class CommonSettingLeaf<scancommon::ModeValue>;
+template class CommonSettingLeaf<scancommon::PositionReference>;
+template class CommonSettingLeaf<scancommon::PositionTolerance>;
 template class CommonSettingLeaf<scancommon::LevelTolerance>;
 
 // --- scan mode -----------------------------------------------------------------------------
@@ -150,7 +152,7 @@ void ScanModeLeaf::fromXml(const QDomElement& element)
 ModeValueLeaf::ModeValueLeaf(Param* holder, const QString& name, ScanNodeCommon* owner)
     : CommonSettingLeaf(holder, name, owner, 0.0, true)
 {
-    setValue(scancommon::modeValueDefault);
+    setValue(defaultValue());
 }
 
 bool ModeValueLeaf::isChildActive(const Param* child) const
@@ -161,12 +163,6 @@ bool ModeValueLeaf::isChildActive(const Param* child) const
 }
 
 // --- capture states and range modes --------------------------------------------------------
-
-CaptureStateLeaf::CaptureStateLeaf(Param* holder, const QString& name, ScanNodeCommon* owner)
-    : LinkedLeaf(holder, name, true)
-    , m_owner(owner)
-{
-}
 
 RangeModeLeaf::RangeModeLeaf(Param* holder, const QString& name, ScanNodeCommon* owner, Group group)
     : scancommon::RangeMode(holder, name)
@@ -209,25 +205,29 @@ void RangeModeLeaf::fromXml(const QDomElement& element)
 
 // --- the position window -------------------------------------------------------------------
 
-PositionWindowLeaf::PositionWindowLeaf(Param* holder, const QString& name, ScanNodeCommon* owner, bool reference)
-    : CommonSettingLeaf(holder, name, owner, 0.0, true)
-    , m_reference(reference)
+template <typename Definition>
+PositionWindowLeafOf<Definition>::PositionWindowLeafOf(Param* holder, const QString& name, ScanNodeCommon* owner)
+    : CommonSettingLeaf<Definition>(holder, name, owner, 0.0, true)
 {
-    if (!m_reference)
-        setValue(scancommon::positionToleranceDefault);
+    this->setValue(this->defaultValue());
 }
 
-QString PositionWindowLeaf::infoText() const
+template <typename Definition>
+QString PositionWindowLeafOf<Definition>::infoText() const
 {
-    const int mode = owner()->rangeModeB.modeValue();
+    constexpr bool reference = std::is_same_v<Definition, scancommon::PositionReference>;
+    const int mode = this->owner()->rangeModeB.modeValue();
     if (mode == 1)
-        return m_reference ? commonText("The position along the laws' paths the window is centred on.")
-                           : commonText("Half the window's length along the laws' paths.");
+        return reference ? commonText("The position along the laws' paths the window is centred on.")
+                         : commonText("Half the window's length along the laws' paths.");
     if (mode == 0 || mode == 2)
-        return m_reference ? commonText("The depth the window is centred on.")
-                           : commonText("Half the window's height in depth.");
-    return QString();
+        return reference ? commonText("The depth the window is centred on.")
+                         : commonText("Half the window's height in depth.");
+    return Definition::infoText();
 }
+
+template class PositionWindowLeafOf<scancommon::PositionReference>;
+template class PositionWindowLeafOf<scancommon::PositionTolerance>;
 
 // --- window bounds -------------------------------------------------------------------------
 
@@ -396,8 +396,8 @@ ScanNodeCommon::ScanNodeCommon(ScanEntry* entry, int kindCode)
     , rangeA(entry, lawRangeRows[0], rangeScan(), {&rangeModeA, [this] { return rangeModeA.modeValue(); }})
     , positionCaptureState(entry, QStringLiteral("positionCaptureState"), this)
     , rangeModeB(entry, QStringLiteral("rangeModeB"), this, RangeModeLeaf::GroupB)
-    , positionReference(entry, QStringLiteral("positionReference"), this, true)
-    , positionTolerance(entry, QStringLiteral("positionTolerance"), this, false)
+    , positionReference(entry, QStringLiteral("positionReference"), this)
+    , positionTolerance(entry, QStringLiteral("positionTolerance"), this)
     , positionLow(entry, QStringLiteral("positionLow"), this, &positionReference, &positionTolerance)
     , positionHigh(entry, QStringLiteral("positionHigh"), this, &positionReference, &positionTolerance)
     , sampleCount(entry, QStringLiteral("sampleCount"), 0)

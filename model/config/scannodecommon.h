@@ -26,7 +26,7 @@ class ScanNodeCommon;
 namespace scancommon {
 // The tolerance settings are compared with; the records' own.
 constexpr double settingTolerance = lawrecord::valueTolerance;
-constexpr double positionToleranceDefault = 1.0;
+constexpr double positionToleranceDefault = ScanCommonDefinitions::positionToleranceDefault;
 } // namespace scancommon
 
 // A setting of the common scan: a value equal to the current one is not stored; a
@@ -52,7 +52,7 @@ private:
 // Member 1: the scan mode, 1 to 5. Which modes a scan offers follows its kind, its flag
 // and the referenced flag; a change of any of them puts a refused mode back to the
 // default. Its changes also re-evaluate the scan links of the scan's linked leaves.
-class ScanModeLeaf : public CommonSettingLeaf<hmi::param::ValueLeaf<hmi::param::ScanCommonFirstEnum>>
+class ScanModeLeaf : public CommonSettingLeaf<scancommon::ScanMode>
 {
 public:
     using Mode = hmi::param::ScanCommonFirstEnum;
@@ -71,7 +71,7 @@ public:
 };
 
 // Member 2: the value that goes with scan modes 1 to 3.
-class ModeValueLeaf : public CommonSettingLeaf<hmi::param::RealLeaf>
+class ModeValueLeaf : public CommonSettingLeaf<scancommon::ModeValue>
 {
 public:
     ModeValueLeaf(hmi::param::Param* holder, const QString& name, ScanNodeCommon* owner);
@@ -79,15 +79,22 @@ public:
 };
 
 // Members 3 and 17: the capture states the record lists are tied to.
-class CaptureStateLeaf : public LinkedLeaf
+template <typename Definition>
+class CaptureStateLeafOf : public Definition
 {
 public:
-    CaptureStateLeaf(hmi::param::Param* holder, const QString& name, ScanNodeCommon* owner);
+    CaptureStateLeafOf(hmi::param::Param* holder, const QString& name, ScanNodeCommon* owner)
+        : Definition(holder, name, true)
+        , m_owner(owner)
+    {
+    }
     ScanNodeCommon* owner() const { return m_owner; }
 
 private:
     ScanNodeCommon* m_owner;
 };
+using LevelCaptureStateLeaf = CaptureStateLeafOf<scancommon::LevelCaptureState>;
+using PositionCaptureStateLeaf = CaptureStateLeafOf<scancommon::PositionCaptureState>;
 
 // Members 4 and 18: where the bounds of law-range groups A and B come from (1 the scan's
 // limits, 0 and 2 its laws). A refuses 2 while the configuration holds a phased-array
@@ -115,15 +122,17 @@ using LevelToleranceLeaf = CommonSettingLeaf<scancommon::LevelTolerance>;
 
 // Members 19 and 20: the position window's reference and half width; their texts follow
 // the mode of group B.
-class PositionWindowLeaf : public CommonSettingLeaf<hmi::param::RealLeaf>
+template <typename Definition>
+class PositionWindowLeafOf : public CommonSettingLeaf<Definition>
 {
 public:
-    PositionWindowLeaf(hmi::param::Param* holder, const QString& name, ScanNodeCommon* owner, bool reference);
+    PositionWindowLeafOf(hmi::param::Param* holder, const QString& name, ScanNodeCommon* owner);
     QString infoText() const override;
-
-private:
-    bool m_reference;
 };
+using PositionReferenceLeaf = PositionWindowLeafOf<scancommon::PositionReference>;
+using PositionToleranceLeaf = PositionWindowLeafOf<scancommon::PositionTolerance>;
+extern template class PositionWindowLeafOf<scancommon::PositionReference>;
+extern template class PositionWindowLeafOf<scancommon::PositionTolerance>;
 
 // Members 6, 7, 21 and 22: a window bound, reference minus (plus) tolerance, held to the
 // bound's own limits. Computed, it is written only into state copies and diagnostics.
@@ -192,8 +201,8 @@ private:
 };
 
 // Members 9 and 27.
-using LevelCorrectionList = CorrectionList;
-using PositionCorrectionList = CorrectionList;
+using LevelCorrectionList = scancommon::LevelCorrections;
+using PositionCorrectionList = scancommon::PositionCorrections;
 
 class ScanNodeCommon : public ScanNode, public CommonScanElement, private LawRangeScan
 {
@@ -241,7 +250,7 @@ public:
     // (child 16) stays reachable as ScanNode::scanMode().
     ScanModeLeaf scanMode;
     ModeValueLeaf modeValue;
-    CaptureStateLeaf levelCaptureState;
+    LevelCaptureStateLeaf levelCaptureState;
     RangeModeLeaf rangeModeA;
     LevelToleranceLeaf levelTolerance;
     LevelLowLeaf levelLow;
@@ -249,10 +258,10 @@ public:
     LevelRecordList levelRecords;
     LevelCorrectionList levelCorrections;
     LawRangeGroup rangeA;
-    CaptureStateLeaf positionCaptureState;
+    PositionCaptureStateLeaf positionCaptureState;
     RangeModeLeaf rangeModeB;
-    PositionWindowLeaf positionReference;
-    PositionWindowLeaf positionTolerance;
+    PositionReferenceLeaf positionReference;
+    PositionToleranceLeaf positionTolerance;
     PositionLowLeaf positionLow;
     PositionHighLeaf positionHigh;
     hmi::param::IntLeaf sampleCount;

@@ -9,6 +9,8 @@
 #include "model/definitions/probedefinitions.h"
 #include "model/definitions/scancommondefinitions.h"
 #include "model/definitions/scanvariantdefinitions.h"
+#include "model/definitions/scandefinitions.h"
+#include "model/definitions/scanoptiondefinitions.h"
 #include "model/state/stateparameters.h"
 #include "param/paramsys.h"
 
@@ -40,6 +42,9 @@ const QVector<const DefinitionTable*>& definitionTables()
         &ScanItemDefinitions::table,
         &RangeScanDefinitions::table,
         &PitchCatchDefinitions::table,
+        &ScanDefinitions::table,
+        &ScanOptionDefinitions::table,
+        &IndexedValueDefinitions::table,
     };
     return tables;
 }

@@ -5,6 +5,7 @@
 #include "model/config/partnode.h"
 #include "model/config/scankinds.h"
 #include "model/config/scanlistnode.h"
+#include "model/definitions/scancommondefinitions.h"
 #include "model/document/tests/documentfixture.h"
 #include "param/xmlcontext.h"
 
@@ -127,6 +128,34 @@ private slots:
             QCOMPARE(scan->entry()->child(key), member);
         QCOMPARE(scan->leadNode(), &scan->scanMode);
         QVERIFY(dynamic_cast<CommonScanElement*>(scan->entry()));
+    }
+
+    // The common scan's definition rows stand at their places among its members; the
+    // members of the three law-range groups share their rows and keep their own values.
+    void definitionsArePlaced()
+    {
+        ConfigNode* config = addFile()->config();
+        ScanNodeCommon* scan = addCommonScan(config, 0);
+        QVERIFY(scan);
+        ParamSysLocker locker;
+        const QList<Param*> members = scan->entry()->children().mid(scanChildCount + 1);
+        const DefinitionTable& table = ScanCommonDefinitions::table;
+        for (int i = 0; i < table.placementCount; ++i) {
+            const DefinitionPlacement& placement = table.placements[i];
+            QVERIFY(placement.place <= members.size());
+            Param* member = members.at(placement.place - 1);
+            QCOMPARE(member->objectName(), QString::fromLatin1(placement.nodeName));
+            QCOMPARE(member->className(), QString::fromLatin1(table.row(placement.row).className));
+        }
+        QCOMPARE(scan->rangeA.first.flags(), scan->rangeC.first.flags());
+        scan->rangeA.first.setValue(3);
+        QCOMPARE(scan->rangeB.first.value(), 0);
+        QCOMPARE(scan->rangeC.first.value(), 0);
+        // The position window starts at its rows' defaults, inside their limits.
+        QCOMPARE(scan->positionReference.value(), scan->positionReference.defaultValue());
+        QCOMPARE(scan->positionTolerance.value(), 1.0);
+        QVERIFY(scan->positionTolerance.minimum() > 0.0);
+        QCOMPARE(scan->modeValue.value(), scan->modeValue.defaultValue());
     }
 
     // The modes a scan offers by kind and flag, its default and the mode it cannot run in.
