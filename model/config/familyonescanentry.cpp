@@ -189,7 +189,8 @@ bool FamilyOneScanEntry::checkFirstProbe(QString& errorText) const
 bool FamilyOneScanEntry::isChildSetValid(ScanSetupRecord& record, ProbeSetupRecord& first,
                                          ProbeSetupRecord& second) const
 {
-    return scanObject()->isChildSetValid(record, first, second);
+    ScanNodeCommon* scan = commonScanOf(this);
+    return scan ? scan->isChildSetValid(record, first, second) : scanObject()->isChildSetValid(record, first, second);
 }
 
 bool FamilyOneScanEntry::isChildActive(const Param* child) const

@@ -454,7 +454,7 @@ public:
     // velocity or an element index is invalid; false when a probe reference or a probe
     // is invalid or a probe or wedge cannot describe itself. Throws when a probe has no
     // wedge. The scan classes extend it, calling their base first.
-    virtual bool isChildSetValid(ScanSetupRecord& record, ProbeSetupRecord& first, ProbeSetupRecord& second) const;
+    bool isChildSetValid(ScanSetupRecord& record, ProbeSetupRecord& first, ProbeSetupRecord& second) const;
     // The per-law corrections the scan applies: none in the base (the list is cleared).
     virtual bool collectLawCorrections(QVector<double>& corrections);
 

@@ -483,6 +483,12 @@ bool ScanNodeCommon::isChildSetValid(ScanSetupRecord& record, ProbeSetupRecord& 
     ParamSysLocker locker;
     if (!ScanNode::isChildSetValid(record, first, second))
         return false;
+    return isChildSetValid(static_cast<ScanSetupModeFields&>(record));
+}
+
+bool ScanNodeCommon::isChildSetValid(ScanSetupModeFields& record) const
+{
+    ParamSysLocker locker;
     if (!modeValue.isValid() || !scanMode.isValid())
         return false;
     fillScanSetupMode(int(scanMode.value()), modeValue.value(), record);
