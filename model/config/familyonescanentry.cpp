@@ -2,9 +2,12 @@
 
 #include "model/config/partnode.h"
 #include "model/config/scannodecommon.h"
+#include "model/config/scansetuprecords.h"
 #include "model/config/scanwiring.h"
 #include "model/config/wedgenode.h"
 #include "model/document/confignode.h"
+
+#include <QCoreApplication>
 
 namespace hmi::model {
 
@@ -18,6 +21,18 @@ constexpr int hiddenScanChildren[] = {3, 5};
 ScanNodeCommon* commonScanOf(const ScanEntry* entry)
 {
     return dynamic_cast<ScanNodeCommon*>(entry->scanObject());
+}
+
+// Whether the probe a reference designates couples its wedge angles. Validity is asked
+// from notifications too, even while a file goes: a reference that designates nothing
+// is left to its own check.
+bool couplingProbe(const ProbeRef& reference)
+{
+    try {
+        return reference.typedTarget()->couplesWedgeAngles();
+    } catch (const ParamNotFoundException&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -130,8 +145,52 @@ QDomElement FamilyOneScanEntry::firstLayoutUpgraded(const QDomElement& element, 
 
 void FamilyOneScanEntry::fromXml(const QDomElement& element)
 {
+    ParamSysLocker locker;
     ScanNodeCommon* scan = commonScanOf(this);
     ScanEntry::fromXml(scan ? firstLayoutUpgraded(element, *scan) : element);
+    if (!scan)
+        return;
+    // Records stored for another number of beams are cut or padded to the beams the scan
+    // has now. An empty list stays empty: it holds no capture.
+    const int beams = scan->lawCountLeaf().value();
+    for (LawRecordList* list : {static_cast<LawRecordList*>(&scan->levelRecords),
+                                static_cast<LawRecordList*>(&scan->positionRecords)}) {
+        const LawRecordVector records = list->records();
+        if (!records.isEmpty() && records.size() != beams)
+            list->update([beams](LawRecordVector& current) { current.resize(qMax(0, beams)); });
+    }
+}
+
+bool FamilyOneScanEntry::validate(QString& message) const
+{
+    ParamSysLocker locker;
+    if (ScanNode* scan = scanObject()) {
+        if (couplingProbe(scan->probeRef()) || couplingProbe(scan->secondProbeRef())) {
+            if (!message.isNull())
+                message = QCoreApplication::translate(
+                    "hmi::model::FamilyOneScanEntry",
+                    "A probe that ties its wedge angle to the refracted angle cannot serve a phased-array scan.");
+            return false;
+        }
+    }
+    return ScanEntry::validate(message);
+}
+
+bool FamilyOneScanEntry::checkSecondProbe(QString& errorText) const
+{
+    return scanObject()->checkSecondProbe(errorText);
+}
+
+bool FamilyOneScanEntry::checkFirstProbe(QString& errorText) const
+{
+    return scanObject()->checkFirstProbe(errorText);
+}
+
+bool FamilyOneScanEntry::isChildSetValid(ScanSetupRecord& record, ProbeSetupRecord& first,
+                                         ProbeSetupRecord& second) const
+{
+    ScanNodeCommon* scan = commonScanOf(this);
+    return scan ? scan->isChildSetValid(record, first, second) : scanObject()->isChildSetValid(record, first, second);
 }
 
 bool FamilyOneScanEntry::isChildActive(const Param* child) const
@@ -141,6 +200,11 @@ bool FamilyOneScanEntry::isChildActive(const Param* child) const
             if (child && child == scan->child(number))
                 return false;
     return ScanEntry::isChildActive(child);
+}
+
+PointList2D FamilyOneScanEntry::pathQueryA(LawSegmentList segments, LawRecordVector records, int sampleCount) const
+{
+    return samplePoints(segments, records, sampleCount);
 }
 
 PointList2D FamilyOneScanEntry::pathQueryB(LawSegmentList segments, double level) const

@@ -6,11 +6,14 @@
 // derive from it and carry a ScanNodeCommon.
 
 #include "model/config/lawcrossing.h"
+#include "model/config/lawrecords.h"
 #include "model/config/scanentry.h"
 
 namespace hmi::model {
 
 class ScanNodeCommon;
+struct ProbeSetupRecord;
+struct ScanSetupRecord;
 
 class FamilyOneScanEntry : public ScanEntry
 {
@@ -25,15 +28,24 @@ public:
 
     void linkDependencies() override;
     // An element of the first layout gets its two renamed members' tags, then reads as
-    // any scan element; the record lists are brought to the beam count.
+    // any scan element; record lists that hold records are brought to the beam count.
     void fromXml(const QDomElement& element) override;
+    // Refuses a scan whose first (else second) probe couples its wedge angles; then the
+    // entry's own checks. A reference that designates nothing is left to its own check.
+    bool validate(QString& message) const override;
     // The element as the scan reader takes it: itself after the first layout, else a copy
     // with the two renamed members' tags.
     static QDomElement firstLayoutUpgraded(const QDomElement& element, const ScanNodeCommon& scan);
     // The channel base and shift (children 3 and 5) are never offered.
     bool isChildActive(const hmi::param::Param* child) const override;
 
+    // The scan's checks and set-up export, as the scan answers them.
+    bool checkSecondProbe(QString& errorText) const;
+    bool checkFirstProbe(QString& errorText) const;
+    bool isChildSetValid(ScanSetupRecord& record, ProbeSetupRecord& first, ProbeSetupRecord& second) const;
+
     // The polyline queries of the views, on the scan's law paths.
+    PointList2D pathQueryA(LawSegmentList segments, LawRecordVector records, int sampleCount) const;
     PointList2D pathQueryB(LawSegmentList segments, double level) const;
     PointList2D pathQueryC(LawSegmentList segments, double level) const;
     PointList2D pathQueryD(LawSegmentList segments, double level, int) const;

@@ -190,6 +190,26 @@ LawSegmentList recordSegments(const LawRecordVector& records)
     return segments;
 }
 
+PointList2D samplePoints(const LawSegmentList& segments, const LawRecordVector& records, int sampleCount)
+{
+    PointList2D points;
+    if (sampleCount < 1)
+        return points;
+    const int count = qMin(segments.size(), records.size());
+    points.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const qint32 sample = records.at(i).intField;
+        if (sample == -1) {
+            points.append(Vector2(0.0, 0.0));
+            continue;
+        }
+        const LawSegment& s = segments.at(i);
+        const double t = double(sample) / sampleCount;
+        points.append(Vector2(s.x1 + t * (s.x2 - s.x1), s.z1 + t * (s.z2 - s.z1)));
+    }
+    return points;
+}
+
 QVector<qint32> mapToSamples(const SampleMapping& mapping, double value, const LawRecordVector& records)
 {
     if (records.isEmpty())

@@ -71,6 +71,11 @@ struct SampleMapping
 };
 
 LawSegmentList recordSegments(const LawRecordVector& records);
+// Where each record's sample lies on its segment: the point at sample / sampleCount of
+// the way. A record without a sample (-1) answers (0, 0), "not reached"; segments
+// without a record, or records without a segment, answer nothing; so does a count
+// below 1.
+PointList2D samplePoints(const LawSegmentList& segments, const LawRecordVector& records, int sampleCount);
 // One sample index per record, -1 where the path does not reach `value`; empty when
 // the crossings do not match the records.
 QVector<qint32> mapToSamples(const SampleMapping& mapping, double value, const LawRecordVector& records);

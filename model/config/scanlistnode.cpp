@@ -63,6 +63,35 @@ void ScanListNode::dependencyChanged(Param* source)
     NamedList::dependencyChanged(source);
 }
 
+int ScanListNode::listValue() const
+{
+    ParamSysLocker locker;
+    return m_listValue;
+}
+
+bool ScanListNode::setListValue(int value)
+{
+    ParamSysLocker locker(false);
+    if (value == m_listValue)
+        return false;
+    m_listValue = value;
+    setSerial(nextSerial());
+    notifyObservers();
+    return true;
+}
+
+void ScanListNode::commit()
+{
+    m_committedListValue = m_listValue;
+    NamedList::commit();
+}
+
+void ScanListNode::revert()
+{
+    m_listValue = m_committedListValue;
+    NamedList::revert();
+}
+
 bool ScanListNode::checkCount(bool checkAccess, QString* message) const
 {
     QString none;

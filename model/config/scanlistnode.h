@@ -28,6 +28,13 @@ public:
     // The limit the list had before the product's was read.
     int constructedLimit() const { return m_constructedLimit; }
 
+    // The list's own number (0 when made); it follows the tree's transactions: a
+    // rollback brings back the number of the last commit.
+    int listValue() const;
+    bool setListValue(int value);
+    void commit() override;
+    void revert() override;
+
     // The product settings the list reads.
     static constexpr char mixingKey[] = "mixScanKinds";
     static constexpr char totalLimitKey[] = "maxScans";
@@ -36,7 +43,8 @@ public:
 
 private:
     void readLimit();
-    int m_listInt = 0;
+    int m_listValue = 0;
+    int m_committedListValue = 0;
     int m_constructedLimit;
 };
 

@@ -27,6 +27,8 @@ namespace hmi::model {
 class ConfigNode;
 class ScanEntry;
 class ScanNode;
+struct ProbeSetupRecord;
+struct ScanSetupRecord;
 
 // --- leaf classes of the scan's children -------------------------------------------------
 
@@ -93,6 +95,9 @@ class ProbeReferenceLeaf : public ProbeRef
 {
 public:
     ProbeReferenceLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan);
+    // A different name marks the owning file as changed before the reference takes it;
+    // the current name changes nothing.
+    bool setValue(const QString& name) override;
     void dependencyChanged(hmi::param::Param* source) override;
     // The scan's own probe check runs before the reference's.
     bool validate(QString& message) const override;
@@ -466,6 +471,13 @@ public:
     // The probe checks; true when the probe suits the scan.
     virtual bool checkFirstProbe(QString& errorText) const;
     virtual bool checkSecondProbe(QString& errorText) const;
+    // The scan's set-up for the acquisition: false, writing nothing, while the kind, the
+    // velocity or an element index is invalid; false when a probe reference or a probe
+    // is invalid or a probe or wedge cannot describe itself. Throws when a probe has no
+    // wedge. The scan classes extend it, calling their base first.
+    bool isChildSetValid(ScanSetupRecord& record, ProbeSetupRecord& first, ProbeSetupRecord& second) const;
+    // The per-law corrections the scan applies: none in the base (the list is cleared).
+    virtual bool collectLawCorrections(QVector<double>& corrections);
 
     // Whether a child of the scan is offered: the children that follow the table flag
     // (child 32) only in its state, the table flag itself only for kind 1 scans, the extent

@@ -2,7 +2,9 @@
 
 #include "base/numeric.h"
 #include "model/config/partnode.h"
+#include "model/config/scansetuprecords.h"
 #include "model/config/scansubnodes.h"
+#include "model/config/wedgenode.h"
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "param/paramsys.h"
@@ -96,7 +98,21 @@ ScanModeLeaf::ScanModeLeaf(Param* holder, const QString& name, ScanNodeCommon* o
         addDependency(part->shape());
     addDependency(&owner->kind());
     addDependency(&owner->flagLeaf());
+    // The referenced flag and the mode of the probe's wedge change what the scan offers.
+    addDependency(&owner->modeFlag());
+    owner->probeRef().bind(this, wedgeModePaths());
     setValue(fallbackValue());
+}
+
+ScanModeLeaf::~ScanModeLeaf()
+{
+    owner()->probeRef().unbind(this);
+}
+
+const QList<QStringList>& ScanModeLeaf::wedgeModePaths()
+{
+    static const QList<QStringList> paths{wedgeListPath(), wedgeChildPath("wedgeMode")};
+    return paths;
 }
 
 ScanModeLeaf::Mode ScanModeLeaf::defaultValue() const
@@ -447,6 +463,11 @@ bool ScanNodeCommon::isScanMode(int mode) const
     return int(scanMode.value()) == mode;
 }
 
+bool ScanNodeCommon::referencedFlag() const
+{
+    return modeFlag().value();
+}
+
 ScanModeFacts ScanNodeCommon::modeFacts() const
 {
     ParamSysLocker locker;
@@ -455,6 +476,14 @@ ScanModeFacts ScanNodeCommon::modeFacts() const
     facts.flaggedKind0or1 = isFlaggedKind0or1();
     facts.referencedFlag = referencedFlag();
     return facts;
+}
+
+bool ScanNodeCommon::isChildSetValid(ScanSetupRecord& record, ProbeSetupRecord& first, ProbeSetupRecord& second) const
+{
+    ParamSysLocker locker;
+    if (!ScanNode::isChildSetValid(record, first, second))
+        return false;
+    return isChildSetValid(static_cast<ScanSetupModeFields&>(record));
 }
 
 bool ScanNodeCommon::isChildSetValid(ScanSetupModeFields& record) const
@@ -469,10 +498,11 @@ bool ScanNodeCommon::isChildSetValid(ScanSetupModeFields& record) const
 bool ScanNodeCommon::collectLawCorrections(QVector<double>& corrections)
 {
     ParamSysLocker locker;
-    if (!positionCorrections.isValid()) {
-        corrections.clear();
+    if (!ScanNode::collectLawCorrections(corrections))
+        return false;
+    // Invalid corrections: the base's empty list.
+    if (!positionCorrections.isValid())
         return true;
-    }
     const QVector<double> fitted = positionCorrections.corrections();
     if (!fitted.isEmpty() && lawTable().recordCount() != fitted.size())
         return false;

@@ -57,6 +57,9 @@ class ScanModeLeaf : public CommonSettingLeaf<scancommon::ScanMode>
 public:
     using Mode = hmi::param::ScanCommonFirstEnum;
     ScanModeLeaf(hmi::param::Param* holder, const QString& name, ScanNodeCommon* owner);
+    ~ScanModeLeaf() override;
+    // Below the scan's first probe: the wedge list and its wedge's mode.
+    static const QList<QStringList>& wedgeModePaths();
     Mode defaultValue() const override;
     // The default, or the first mode offered when the scan does not offer its default.
     Mode fallbackValue() const;
@@ -219,17 +222,17 @@ public:
     virtual bool isScanMode3() const { return isScanMode(3); }
     virtual bool isScanMode4() const { return isScanMode(4); }
     virtual bool isScanMode5() const { return isScanMode(5); }
-    // The value of the bool leaf the scan references; no phased-array scan references
-    // one yet, so false until a scan class answers it.
-    virtual bool referencedFlag() const { return false; }
+    // The value of the bool leaf the scan references: its second-probe flag (child 6).
+    virtual bool referencedFlag() const;
     ScanModeFacts modeFacts() const;
 
-    // The common scan's part of the scan's set-up record: false while the mode or its
-    // value is invalid.
+    // The scan's set-up record, then the common scan's part of it.
+    bool isChildSetValid(ScanSetupRecord& record, ProbeSetupRecord& first, ProbeSetupRecord& second) const;
+    // The common scan's part alone: false while the mode or its value is invalid.
     bool isChildSetValid(ScanSetupModeFields& record) const;
     // The fitted position corrections, one per law; false when their count is not the
     // law count. Invalid corrections give an empty list.
-    bool collectLawCorrections(QVector<double>& corrections);
+    bool collectLawCorrections(QVector<double>& corrections) override;
 
     // The scan's reference level (child 24), its limits along the beams (children 33 and
     // 35) and its sound velocity (child 14), as the members read them.

@@ -3,7 +3,9 @@
 #include "model/config/probetypes.h"
 #include "model/config/scanentry.h"
 #include "model/config/scannode.h"
+#include "model/config/scansetuprecords.h"
 #include "model/document/confignode.h"
+#include "model/document/filenode.h"
 
 #include <QCoreApplication>
 
@@ -114,6 +116,50 @@ bool ScanNode::checkSecondProbe(QString& errorText) const
     return false;
 }
 
+namespace {
+
+// A probe and its current wedge describe themselves into a probe's set-up record; the
+// wedge's answer decides.
+bool describeProbe(const ProbeRef& reference, ProbeSetupRecord& record)
+{
+    ProbeNode* probe = reference.typedTarget();
+    if (!probe->describe(record.probe))
+        return false;
+    return probe->wedge()->readGeometry(record.wedge);
+}
+
+} // namespace
+
+bool ScanNode::isChildSetValid(ScanSetupRecord& record, ProbeSetupRecord& first, ProbeSetupRecord& second) const
+{
+    ParamSysLocker locker;
+    constexpr int elementChildren[] = {52, 53, 54, 55};
+    if (!kind().isValid() || !velocity().isValid())
+        return false;
+    for (int number : elementChildren)
+        if (!child(number)->isValid())
+            return false;
+    record.kind = kindValue();
+    record.secondProbe = secondProbeRef().value();
+    record.firstProbe = probeRef().value();
+    record.velocity = velocity().value();
+    for (size_t i = 0; i < std::size(elementChildren); ++i)
+        record.elements[i] = childAs<IntLeaf>(elementChildren[i])->value();
+    // A null text asks the references for their answer only.
+    QString none;
+    if (!probeRef().validate(none) || !secondProbeRef().validate(none))
+        return false;
+    if (!probeRef().typedTarget()->isValid() || !secondProbeRef().typedTarget()->isValid())
+        return false;
+    return describeProbe(probeRef(), first) && describeProbe(secondProbeRef(), second);
+}
+
+bool ScanNode::collectLawCorrections(QVector<double>& corrections)
+{
+    corrections.clear();
+    return true;
+}
+
 QSet<int> ScanNode::availableRateIndexes() const
 {
     return {0, 1, 2, 3, 4, 5};
@@ -175,6 +221,15 @@ bool ScanNode::validateLimits(QString& errorText, const IntLeaf* leaf) const
 }
 
 // --- the probe references --------------------------------------------------------------------
+
+bool ProbeReferenceLeaf::setValue(const QString& name)
+{
+    ParamSysLocker locker(false);
+    if (name == value())
+        return false;
+    touchOwningFile(this);
+    return ProbeRef::setValue(name);
+}
 
 bool ProbeReferenceLeaf::validate(QString& message) const
 {

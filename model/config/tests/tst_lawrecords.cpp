@@ -77,6 +77,7 @@ private slots:
     void levelChecksAndCorrections();
 
     void sampleMapping();
+    void samplePointsOnTheSegments();
     void positionFit();
 
     void xmlRoundTrip();
@@ -341,6 +342,18 @@ void TestLawRecords::sampleMapping()
     QCOMPARE(merged.at(2).intField, 100);
     mapping.sampleCount = 0;
     QCOMPARE(positionResidual(mapping, 5, records), 0.0);
+}
+
+// The views' query: each record's sample placed on its segment; a record without a
+// sample is not reached, and only pairs of a segment and a record count.
+void TestLawRecords::samplePointsOnTheSegments()
+{
+    LawRecordVector records = verticalPaths(3, 128);
+    records[1].intField = -1;
+    const LawSegmentList segments{{0, 0, 0, 10}, {1, 2, 1, 12}, {2, 0, 6, 8}, {9, 9, 9, 9}};
+    QCOMPARE(samplePoints(segments, records, 512), (PointList2D{{0, 2.5}, {0, 0}, {3, 2}}));
+    QCOMPARE(samplePoints(segments.mid(0, 1), records, 512), (PointList2D{{0, 2.5}}));
+    QVERIFY(samplePoints(segments, records, 0).isEmpty());
 }
 
 void TestLawRecords::positionFit()

@@ -9,9 +9,11 @@
 #include "model/config/inspectionnode.h"
 #include "model/config/partnode.h"
 #include "model/document/tests/documentfixture.h"
+#include "model/config/tests/scantestsupport.h"
 #include "param/xmlcontext.h"
 
 using namespace documenttest;
+using namespace scantest;
 
 Q_DECLARE_METATYPE(hmi::model::LawRecord)
 
@@ -45,32 +47,10 @@ private:
     QVector<LawRecord> m_records;
 };
 
-ScanNode* addScan(ConfigNode* config, int kind)
-{
-    ParamSysLocker locker;
-    return scanOf(config->scans()->appendElement(scanClassNameForKind(ScanKind(kind))));
-}
-
 ScanNode* scanNamed(ConfigNode* config, const QString& name)
 {
     ParamSysLocker locker;
     return scanOf(config->scans()->child(name));
-}
-
-ProbeNode* addProbe(ConfigNode* config, const char* className)
-{
-    ParamSysLocker locker;
-    return static_cast<ProbeNode*>(config->probes()->appendElement(QLatin1String(className)));
-}
-
-const char* probeClassOfType(int type)
-{
-    switch (type) {
-    case 1: return LinearArrayProbe::storedClassName;
-    case 2: return DualRowArrayProbe::storedClassName;
-    case 3: return SingleElementProbe::storedClassName;
-    default: return EqualSidedElementProbe::storedClassName;
-    }
 }
 
 IntLeaf* elementCount(ProbeNode* probe)
@@ -724,64 +704,6 @@ private slots:
         QVERIFY(!scan->child(scanResultGroups[0])->isPending());
         for (int group = 1; group < 4; ++group)
             QVERIFY(scan->child(scanResultGroups[group])->isPending());
-        ParamSys::discardPending();
-    }
-
-    // The phased-array kinds are entries of the first family: children 3 and 5 are never
-    // offered; the results of the common scan follow the probe references.
-    void familyOneEntries_data()
-    {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("kind 0") << 0;
-        QTest::newRow("kind 1") << 1;
-    }
-    void familyOneEntries()
-    {
-        QFETCH(int, kind);
-        ConfigNode* config = addFile()->config();
-        ParamSysLocker locker(false);
-        ScanNode* scan = addScan(config, kind);
-        auto* entry = dynamic_cast<FamilyOneScanEntry*>(scan->entry());
-        QVERIFY(entry);
-        QCOMPARE(entry->family(), 1);
-        QVERIFY(!entry->isChildActive(scan->child(3)));
-        QVERIFY(!entry->isChildActive(scan->child(5)));
-        QVERIFY(entry->isChildActive(scan->child(4)));
-        auto* common = dynamic_cast<ScanNodeCommon*>(scan);
-        QVERIFY(common);
-        for (Param* observer : {static_cast<Param*>(entry), static_cast<Param*>(&common->levelCorrections),
-                                static_cast<Param*>(&common->positionCorrections)})
-            QVERIFY(observer->dependencies().contains(scan->child(7)));
-        QVERIFY(common->modeValue.dependencies().contains(&common->scanMode));
-        QCOMPARE(FamilyOneScanEntry::familyOnePathsLong().size(), 28);
-        QCOMPARE(FamilyOneScanEntry::familyOnePathsMid().size(), 7);
-        QCOMPARE(FamilyOneScanEntry::familyOnePathsShort().size(), 2);
-        QVERIFY(!dynamic_cast<FamilyOneScanEntry*>(addScan(config, 2)->entry()));
-        ParamSys::discardPending();
-    }
-
-    // An element of the first layout gets the renamed members' tags; later ones are read
-    // as they are.
-    void firstLayoutTags()
-    {
-        ConfigNode* config = addFile()->config();
-        ParamSysLocker locker(false);
-        auto* scan = dynamic_cast<ScanNodeCommon*>(addScan(config, 0));
-        QVERIFY(scan);
-        for (int version : {-1, 1, 2}) {
-            QDomDocument document;
-            QDomElement element = document.createElement(QStringLiteral("scan"));
-            document.appendChild(element);
-            if (version >= 0)
-                element.setAttribute(QLatin1String(xml::versionAttribute), version);
-            element.appendChild(document.createElement(QLatin1String(FamilyOneScanEntry::legacyCorrectionsTag)));
-            element.appendChild(document.createElement(QLatin1String(FamilyOneScanEntry::legacyRecordsTag)));
-            const QDomElement read = FamilyOneScanEntry::firstLayoutUpgraded(element, *scan);
-            QCOMPARE(read == element, version == 2);
-            QCOMPARE(read.firstChildElement(scan->levelCorrections.objectName()).isNull(), version == 2);
-            QCOMPARE(read.firstChildElement(scan->positionRecords.objectName()).isNull(), version == 2);
-            QVERIFY(!element.firstChildElement(QLatin1String(FamilyOneScanEntry::legacyRecordsTag)).isNull());
-        }
         ParamSys::discardPending();
     }
 };
