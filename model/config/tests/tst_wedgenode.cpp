@@ -11,6 +11,7 @@
 #include "base/logger.h"
 
 #include <QDomDocument>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <cmath>
@@ -86,6 +87,94 @@ public:
     int formatVersion() const override { return 3; }
 };
 
+// The stored forms of four wedges as the wedge wrote them before its children were
+// built from definition rows.
+// a probe-sized wedge of a linear array
+const char storedProbeSized[] =
+    " <wedges xmlLevel=\"Persistent\">\n"
+    "  <wedge class=\"model::ProbeSizedWedge\" version=\"5\" type=\"model::ProbeSizedWedge\">\n"
+    "   <identText1 value=\"Wedge\"/>\n"
+    "   <identText2 value=\"W-1\"/>\n"
+    "   <identText3 value=\"\"/>\n"
+    "   <wedgeEnabled value=\"true\"/>\n"
+    "   <velocity value=\"2330\"/>\n"
+    "   <width value=\"12\"/>\n"
+    "   <length value=\"21.100000739097595\"/>\n"
+    "   <height value=\"0\"/>\n"
+    "   <elementHeight value=\"20\"/>\n"
+    "   <primaryOffsetInput value=\"0\"/>\n"
+    "   <secondaryOffset value=\"0\"/>\n"
+    "   <normalOffset value=\"1.25\"/>\n"
+    "  </wedge>\n"
+    " </wedges>\n";
+// a rotated wedge on a curved part
+const char storedRotatedCurved[] =
+    " <wedges xmlLevel=\"Persistent\">\n"
+    "  <wedge class=\"model::RotatedWedge\" version=\"5\" type=\"model::RotatedWedge\">\n"
+    "   <identText1 value=\"Wedge\"/>\n"
+    "   <identText2 value=\"W-1\"/>\n"
+    "   <identText3 value=\"\"/>\n"
+    "   <wedgeEnabled value=\"true\"/>\n"
+    "   <velocity value=\"2330\"/>\n"
+    "   <contactShape value=\"2\"/>\n"
+    "   <wedgeAngle value=\"36.1\"/>\n"
+    "   <contactDiameter value=\"100\"/>\n"
+    "   <width value=\"20\"/>\n"
+    "   <length value=\"30\"/>\n"
+    "   <height value=\"20\"/>\n"
+    "   <elementHeight value=\"10\"/>\n"
+    "   <roofAngle value=\"-4.5\"/>\n"
+    "   <primaryOffsetInput value=\"0\"/>\n"
+    "   <secondaryOffset value=\"0\"/>\n"
+    "   <normalOffset value=\"1.25\"/>\n"
+    "  </wedge>\n"
+    " </wedges>\n";
+// a zero-angle wedge of a single element
+const char storedZeroAngle[] =
+    " <wedges xmlLevel=\"Persistent\">\n"
+    "  <wedge class=\"model::ZeroAngleWedge\" version=\"5\" type=\"model::ZeroAngleWedge\">\n"
+    "   <identText1 value=\"Wedge\"/>\n"
+    "   <identText2 value=\"W-1\"/>\n"
+    "   <identText3 value=\"\"/>\n"
+    "   <wedgeEnabled value=\"false\"/>\n"
+    "   <velocity value=\"2330\"/>\n"
+    "   <waveMode value=\"1\"/>\n"
+    "   <contactShape value=\"0\"/>\n"
+    "   <refractedAngle value=\"40\"/>\n"
+    "   <width value=\"6.349999904632568\"/>\n"
+    "   <length value=\"10.49\"/>\n"
+    "   <height value=\"8.66\"/>\n"
+    "   <elementHeight value=\"3.17\"/>\n"
+    "   <primaryOffsetInput value=\"5.011\"/>\n"
+    "   <secondaryOffset value=\"0\"/>\n"
+    "   <normalOffset value=\"1.25\"/>\n"
+    "  </wedge>\n"
+    " </wedges>\n";
+// a rotated wedge of a single element
+const char storedRotatedSingle[] =
+    " <wedges xmlLevel=\"Persistent\">\n"
+    "  <wedge class=\"model::RotatedWedge\" version=\"5\" type=\"model::RotatedWedge\">\n"
+    "   <identText1 value=\"Wedge\"/>\n"
+    "   <identText2 value=\"W-1\"/>\n"
+    "   <identText3 value=\"\"/>\n"
+    "   <wedgeEnabled value=\"false\"/>\n"
+    "   <velocity value=\"2330\"/>\n"
+    "   <waveMode value=\"1\"/>\n"
+    "   <contactShape value=\"0\"/>\n"
+    "   <wedgeAngle value=\"27.62500211464712\"/>\n"
+    "   <refractedAngle value=\"40\"/>\n"
+    "   <width value=\"6.349999904632568\"/>\n"
+    "   <length value=\"10.49\"/>\n"
+    "   <height value=\"8.66\"/>\n"
+    "   <elementHeight value=\"3.17\"/>\n"
+    "   <roofAngle value=\"0\"/>\n"
+    "   <primaryOffsetInput value=\"5.011\"/>\n"
+    "   <secondaryOffset value=\"0\"/>\n"
+    "   <elevation value=\"3.1750000000000003\"/>\n"
+    "   <normalOffset value=\"1.25\"/>\n"
+    "  </wedge>\n"
+    " </wedges>\n";
+
 } // namespace
 
 class TestWedgeNode : public Fixture
@@ -123,6 +212,78 @@ private slots:
                                      "skewInFirstSet", "translation", "rotation"}));
         QCOMPARE(probe->beam()->objectName(), QStringLiteral("beam"));
         QCOMPARE(WedgeNode::wedgeModeTypeName(1), RotatedWedge::staticClassName());
+    }
+
+    // What a wedge writes into a configuration file, for each kind of wedge and probe.
+    void storedForm_data()
+    {
+        QTest::addColumn<int>("partShape");
+        QTest::addColumn<QString>("probeClass");
+        QTest::addColumn<QString>("wedgeClass");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("probe-sized wedge") << 0 << LinearArrayProbe::staticClassName()
+                                           << ProbeSizedWedge::staticClassName() << QString::fromLatin1(storedProbeSized);
+        QTest::newRow("rotated wedge on a curved part") << 1 << LinearArrayProbe::staticClassName()
+                                                        << RotatedWedge::staticClassName() << QString::fromLatin1(storedRotatedCurved);
+        QTest::newRow("zero-angle wedge") << 0 << SingleElementProbe::staticClassName()
+                                          << ZeroAngleWedge::staticClassName() << QString::fromLatin1(storedZeroAngle);
+        QTest::newRow("single element, rotated wedge") << 0 << SingleElementProbe::staticClassName()
+                                                       << RotatedWedge::staticClassName() << QString::fromLatin1(storedRotatedSingle);
+    }
+    void storedForm()
+    {
+        QFETCH(int, partShape);
+        QFETCH(QString, probeClass);
+        QFETCH(QString, wedgeClass);
+        QFETCH(QString, expected);
+        ConfigNode* config = newConfig(partShape);
+        ProbeNode* probe = addProbe(config, "p", probeClass, wedgeClass);
+        ParamSysLocker locker(false);
+        WedgeNode* wedge = probe->wedge();
+        wedge->identText2.setValue(QStringLiteral("W-1"));
+        if (wedge->probeFlag()) {
+            wedge->waveMode.setValue(1);
+            wedge->refractedAngle.setValue(40.0);
+        } else if (wedge->wedgeModeCode() == 1) {
+            wedge->wedgeAngle.setValue(36.1);
+            wedge->roofAngle.setValue(-4.5);
+        }
+        wedge->normalOffset.setValue(1.25);
+        XmlContext context(probe->wedgeList(), XmlContext::Persistent);
+        // The refracted angle is never offered, so never written: the wedge angle is what
+        // a file keeps of the two.
+        expected.remove(QRegularExpression(QStringLiteral("   <refractedAngle [^\\n]*\\n")));
+        QCOMPARE(elementText(context.document().documentElement()), expected);
+    }
+
+    // A single-element probe's wedge read back: the wedge angle as stored, the refracted
+    // angle that follows from it, whatever order the velocities are told in.
+    void storedAnglesReadBack()
+    {
+        ConfigNode* config = newConfig();
+        ProbeNode* probe = addProbe(config, "p", SingleElementProbe::staticClassName(), RotatedWedge::staticClassName());
+        {
+            ParamSysLocker locker(false);
+            WedgeNode* wedge = probe->wedge();
+            wedge->waveMode.setValue(1);
+            wedge->velocity.setValue(2700.0);
+            wedge->refractedAngle.setValue(40.0);
+        }
+        XmlContext context(probe->wedgeList(), XmlContext::Persistent);
+        const QDomElement stored = context.document().documentElement().firstChildElement();
+        const double storedAngle = valueIn(stored, QStringLiteral("wedgeAngle"));
+        QVERIFY(storedAngle > 30.0);
+
+        ProbeNode* other = addProbe(config, "q", SingleElementProbe::staticClassName(), RotatedWedge::staticClassName());
+        {
+            ParamSysLocker locker(false);
+            other->wedge()->fromXml(stored);
+        }
+        ParamSysLocker locker(true);
+        const WedgeNode* wedge = other->wedge();
+        QCOMPARE(wedge->velocity.value(), 2700.0);
+        QCOMPARE(wedge->wedgeAngle.value(), storedAngle);
+        QVERIFY(std::abs(wedge->refractedAngle.value() - 40.0) < 1e-9);
     }
 
     // sin(wedge angle) / vw = sin(refracted angle) / vp, whichever of the two is written.
