@@ -7,6 +7,7 @@
 #include "model/definitions/preferencedefinitions.h"
 #include "model/definitions/probedefinitions.h"
 #include "model/definitions/scancommondefinitions.h"
+#include "model/definitions/wedgedefinitions.h"
 #include "model/state/stateparameters.h"
 #include "param/paramsys.h"
 
@@ -35,6 +36,7 @@ const QVector<const DefinitionTable*>& definitionTables()
         &InspectionDefinitions::table,
         &StateDefinitions::table,
         &ProbeDefinitions::table,
+        &WedgeDefinitions::table,
     };
     return tables;
 }
