@@ -105,6 +105,21 @@ public:
     int formatVersion() const override { return 3; }
 };
 
+// A node whose children are active while it says so.
+class SwitchedHolder : public Param
+{
+public:
+    using Param::Param;
+    bool isChildActive(const Param* child) const override { return child ? on : Param::isChildActive(child); }
+    bool on = true;
+};
+
+template <typename E>
+void setProbeEnum(ProbeNode* probe, D::Row row, int value)
+{
+    static_cast<ValueLeaf<E>*>(probe->definition(row))->setValue(E(value));
+}
+
 // The stored forms of four wedges as the wedge wrote them before its children were
 // built from definition rows.
 // a probe-sized wedge of a linear array
@@ -339,6 +354,8 @@ private slots:
     }
 
     // sin(wedge angle) / vw = sin(refracted angle) / vp, whichever of the two is written.
+    // A refracted angle of 45 is the one a wedge starts with: writing it keeps its value,
+    // and a later velocity change still moves the wedge angle only.
     void snell_data()
     {
         QTest::addColumn<int>("waveMode");
@@ -700,6 +717,176 @@ private slots:
         QVERIFY(wedge->readGeometry(geometry));
         QCOMPARE(geometry.primaryOffset, wedge->primaryOffset.value());
         QCOMPARE(geometry.heightCopy, geometry.height);
+    }
+
+    // The wedge's children stand where its definition table places them, each of its row's
+    // class; the two critical angles are one class.
+    void definitionPlaces()
+    {
+        ConfigNode* config = newConfig();
+        ProbeNode* probe = config->probes()->probe(0);
+        ParamSysLocker locker(true);
+        const QList<Param*>& children = probe->wedge()->children();
+        QCOMPARE(children.size(), 32);
+        const DefinitionTable& table = WedgeDefinitions::table;
+        for (int i = 0; i < table.placementCount; ++i) {
+            const DefinitionPlacement& placement = table.placements[i];
+            const Param* child = children.at(placement.place - 1);
+            QCOMPARE(child->objectName(), QString::fromLatin1(placement.nodeName));
+            QCOMPARE(child->className(), QString::fromLatin1(table.row(placement.row).className));
+        }
+        QCOMPARE(probe->wedge()->criticalAngleS.className(), probe->wedge()->criticalAngleL.className());
+    }
+
+    // The wedge angle's own limit follows its activity alone; the lift and the refracted
+    // angle are never offered, whatever is asked.
+    void computedDefinitionMembers()
+    {
+        ParamSysLocker locker(false);
+        SwitchedHolder holder(nullptr, QStringLiteral("holder"));
+        wedge::WedgeAngleDefinition angle(&holder, QStringLiteral("angle"));
+        wedge::RefractedAngleDefinition refracted(&holder, QStringLiteral("refracted"));
+        QCOMPARE(angle.maximum(), 1.0);
+        holder.on = false;
+        QCOMPARE(angle.maximum(), 0.0);
+        holder.on = true;
+        QVERIFY(!refracted.isChildActive(nullptr));
+        QVERIFY(!refracted.isChildActive(&holder));
+
+        ConfigNode* config = newConfig();
+        ProbeNode* probe = addProbe(config, "ut", SingleElementProbe::staticClassName(), RotatedWedge::staticClassName());
+        WedgeNode* wedge = probe->wedge();
+        QVERIFY(wedge->wedgeAngle.isChildActive(nullptr));
+        QVERIFY(!wedge->curvatureLift.isChildActive(nullptr));
+        QVERIFY(!wedge->curvatureLift.isChildActive(wedge));
+        QVERIFY(!wedge->refractedAngle.isActive());
+        QVERIFY(!wedge->refractedAngle.isEditable());
+    }
+
+    // The activity rules of the computed children: each switched by what it names.
+    void activityRules()
+    {
+        ConfigNode* config = newConfig();
+        ProbeNode* array = addProbe(config, "pa", LinearArrayProbe::staticClassName(), RotatedWedge::staticClassName());
+        ProbeNode* single = addProbe(config, "ut", SingleElementProbe::staticClassName(), ZeroAngleWedge::staticClassName());
+        ParamSysLocker locker(false);
+        WedgeNode* free = array->wedge();
+        WedgeNode* coupled = single->wedge();
+        // Critical angles while the probe leaves the angles free.
+        QVERIFY(free->criticalAngleL.isChildActive(nullptr));
+        QVERIFY(!coupled->criticalAngleS.isChildActive(nullptr));
+        // The curved elevation while the wedge is set by hand.
+        QVERIFY(free->elevationOnCurve.isChildActive(nullptr));
+        coupled->wedgeEnabled.setValue(false);
+        QVERIFY(!coupled->elevationOnCurve.isChildActive(nullptr));
+        // A follower wedge's placement while the probe is in mode 1 on a flat contact.
+        QVERIFY(coupled->probePlacement.isChildActive(nullptr));
+        setProbeEnum<ProbeSettingEnum>(single, D::ConventionalMode, 1);
+        QVERIFY(!coupled->probePlacement.isChildActive(nullptr));
+        // The primary offset of a wedge without angle.
+        QVERIFY(free->primaryOffset.isChildActive(nullptr));
+        QVERIFY(!coupled->primaryOffset.isChildActive(nullptr));
+        // The reference point, its frame and the probe's origin while the probe is unlocked.
+        for (const Param* child : {static_cast<const Param*>(&free->referencePoint),
+                                   static_cast<const Param*>(&free->referenceFrame),
+                                   static_cast<const Param*>(&free->probeOrigin)})
+            QVERIFY(child->isChildActive(nullptr));
+        array->definition(D::Locked)->unprotectForTransaction();
+        QVERIFY(static_cast<ValueLeaf<bool>*>(array->definition(D::Locked))->setValue(true));
+        for (const Param* child : {static_cast<const Param*>(&free->referencePoint),
+                                   static_cast<const Param*>(&free->referenceFrame),
+                                   static_cast<const Param*>(&free->probeOrigin)})
+            QVERIFY(!child->isChildActive(nullptr));
+        QVERIFY(free->contactRadius.isChildActive(nullptr));
+        free->contactRadius.setEnabled(false);
+        QVERIFY(!free->contactRadius.isChildActive(nullptr));
+        // The primary offset's input is typed on probes without the flag (the others type
+        // the elevation).
+        QVERIFY(!coupled->primaryOffsetInput.isEditable());
+        coupled->wedgeEnabled.setValue(true);
+        QVERIFY(!coupled->primaryOffsetInput.isEditable());
+    }
+
+    // A rotated wedge's roof angle is its rotation angle.
+    void kindOneLabel()
+    {
+        ConfigNode* config = newConfig();
+        ProbeNode* rotated = addProbe(config, "pa", LinearArrayProbe::staticClassName(), RotatedWedge::staticClassName());
+        ProbeNode* upright = addProbe(config, "pb", LinearArrayProbe::staticClassName(), ZeroAngleWedge::staticClassName());
+        ParamSysLocker locker(true);
+        QCOMPARE(rotated->wedge()->roofAngle.label(), QStringLiteral("Rotation angle"));
+        QCOMPARE(upright->wedge()->roofAngle.label(), QStringLiteral("Roof angle"));
+        QCOMPARE(upright->wedge()->roofAngle.shortLabel(), QStringLiteral("Roof angle"));
+    }
+
+    // An upright wedge of a probe with the flag is at least as long as the probe; a wedge
+    // that fails its contact test refuses its length.
+    void lengthLimits()
+    {
+        ConfigNode* config = newConfig(1);
+        ProbeNode* single = addProbe(config, "ut", SingleElementProbe::staticClassName(), RotatedWedge::staticClassName());
+        ProbeNode* array = addProbe(config, "pa", LinearArrayProbe::staticClassName(), RotatedWedge::staticClassName());
+        ParamSysLocker locker(false);
+        WedgeNode* upright = single->wedge();
+        upright->refractedAngle.setValue(0.0);
+        QCOMPARE(upright->wedgeAngle.value(), 0.0);
+        QCOMPARE(upright->length.minimum(), upright->probeLength());
+        upright->refractedAngle.setValue(30.0);
+        QCOMPARE(upright->length.minimum(), 0.0);
+        QCOMPARE(array->wedge()->length.minimum(), 0.0);
+
+        WedgeNode* curved = array->wedge();
+        QCOMPARE(curved->contactShape.value(), 2);
+        QString message(QLatin1String(""));
+        QCOMPARE(curved->length.checkRange(message), 2);
+        curved->length.setValue(2.0 * curved->contactRadius.value() + 1.0);
+        QVERIFY(!curved->contactTest());
+        QCOMPARE(curved->length.checkRange(message), 0);
+        QVERIFY(!message.isEmpty());
+        QString none;
+        QCOMPARE(curved->length.checkRange(none), 0);
+        QVERIFY(none.isNull());
+    }
+
+    // The leaves other nodes share: the enable flag's test, a count-gated leaf, the sum of
+    // the siblings' values.
+    void sharedLeaves()
+    {
+        ConfigNode* config = newConfig();
+        ProbeNode* array = addProbe(config, "pa", LinearArrayProbe::staticClassName());
+        ProbeNode* single = addProbe(config, "ut", SingleElementProbe::staticClassName());
+        ParamSysLocker locker(false);
+        array->wedge()->wedgeEnabled.setValue(false);
+        QVERIFY(array->wedge()->wedgeEnabled.test());
+        single->wedge()->wedgeEnabled.setValue(false);
+        QVERIFY(!single->wedge()->wedgeEnabled.test());
+        single->wedge()->wedgeEnabled.setValue(true);
+        QVERIFY(single->wedge()->wedgeEnabled.test());
+
+        Param holder(nullptr, QStringLiteral("holder"));
+        ParameterLeaf<IntegerLeaf> count(&holder, QStringLiteral("count"), 0);
+        CountGatedLeaf<ParameterLeaf<RealLeaf>> gated(&holder, QStringLiteral("gated"), 0.0);
+        QVERIFY(gated.isChildActive(nullptr));
+        gated.gateOn(&count);
+        QVERIFY(!gated.isChildActive(nullptr));
+        count.setValue(2);
+        QVERIFY(gated.isChildActive(nullptr));
+        QVERIFY(gated.isCountTwo());
+        count.setValue(3);
+        QVERIFY(!gated.isCountTwo());
+
+        Param group(nullptr, QStringLiteral("group"));
+        ParameterLeaf<RealLeaf> first(&group, QStringLiteral("first"), 1.5);
+        Param middle(&group, QStringLiteral("middle"));
+        SiblingSumLeaf sum(&middle, QStringLiteral("sum"), &ownDoubleValue);
+        ParameterLeaf<RealLeaf> last(&group, QStringLiteral("last"), 2.0);
+        sum.addSource(&first);
+        sum.addSource(&last);
+        QCOMPARE(sum.value(), 3.5);
+        last.setValue(-0.5);
+        QCOMPARE(sum.value(), 1.0);
+        SiblingSumLeaf orphan(&holder, QStringLiteral("orphan"), &ownDoubleValue);
+        QVERIFY_EXCEPTION_THROWN(orphan.value(), Exception);
     }
 
     // The aperture margin: n = 1 uses the element's size, and it never goes below 0.
