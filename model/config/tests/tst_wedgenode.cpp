@@ -1149,6 +1149,38 @@ private slots:
         QVERIFY(std::abs(beam->angleAboutY.value() - (tilt + correction)) < 1e-9);
     }
 
+    // The offsets, the separation and the skew name their probe; the index offset runs
+    // half the circumference either way where it goes around the part, the separation at
+    // most across it.
+    void placementTextsAndLimits()
+    {
+        ConfigNode* config = newConfig(1);
+        ProbeNode* probe = addProbe(config, "pa", LinearArrayProbe::staticClassName(), ZeroAngleWedge::staticClassName());
+        ParamSysLocker locker(false);
+        ProbePlacementNode* beam = probe->beam();
+        const int number = probe->probeNumber()->value();
+        QVERIFY(number > 0);
+        QCOMPARE(beam->skew.label(), QStringLiteral("Skew of probe %1").arg(number));
+        QCOMPARE(beam->scanOffset.shortLabel(), QStringLiteral("Scan offset of probe %1").arg(number));
+        QVERIFY(beam->indexOffset.infoText().contains(QStringLiteral("probe %1 of the list").arg(number + 1)));
+        QVERIFY(beam->separation.infoText().contains(QStringLiteral("probe %1 of the list").arg(number + 1)));
+
+        const double r = 50.0;
+        config->part()->currentItem()->side.setValue(0);
+        QCOMPARE(beam->indexOffset.minimum(), -pi * r);
+        QCOMPARE(beam->indexOffset.maximum(), pi * r);
+        QCOMPARE(beam->separation.maximum(), 2.0 * r);
+        QString message(QLatin1String(""));
+        beam->indexOffset.setValue(pi * r + 1.0);
+        QCOMPARE(beam->indexOffset.checkRange(message), 0);
+        config->part()->currentItem()->side.setValue(1);
+        QCOMPARE(beam->indexOffset.maximum(), placement::Fb);
+        QCOMPARE(beam->indexOffset.checkRange(message), 2);
+        // No scan uses the probe: its scan offset is free.
+        QCOMPARE(beam->scanOffset.minimum(), placement::Fa);
+        QCOMPARE(beam->scanOffset.maximum(), placement::Fb);
+    }
+
     // The scans that use the probe bound its offset on a curved part, not on a flat one.
     void scanBounds()
     {
