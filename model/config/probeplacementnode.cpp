@@ -268,7 +268,81 @@ int SkewLeaf::checkRange(QString& message) const
     } catch (const Exception&) {
         // Without a part or wedge the plain range decides.
     }
-    return ParameterLeaf::checkRange(message);
+    return NumberedLeaf::checkRange(message);
+}
+
+namespace {
+
+struct PlacementTextRow
+{
+    const char* context;
+    const char* caption;
+    const char* description;
+};
+
+// The caption names the probe by its number, the description by its place in the list.
+constexpr PlacementTextRow placementTextRows[] = {
+    {"ProbePlacementNode::ScanOffset", QT_TRANSLATE_NOOP("ProbePlacementNode::ScanOffset", "Scan offset of probe %1"),
+     QT_TRANSLATE_NOOP("ProbePlacementNode::ScanOffset",
+                       "Where the probe %1 of the list sits along the scan axis; an arc length on a curved part.")},
+    {"ProbePlacementNode::IndexOffset", QT_TRANSLATE_NOOP("ProbePlacementNode::IndexOffset", "Index offset of probe %1"),
+     QT_TRANSLATE_NOOP("ProbePlacementNode::IndexOffset",
+                       "Where the probe %1 of the list sits along the index axis; an arc length on a curved part.")},
+    {"ProbePlacementNode::Separation", QT_TRANSLATE_NOOP("ProbePlacementNode::Separation", "Separation of probe %1"),
+     QT_TRANSLATE_NOOP("ProbePlacementNode::Separation",
+                       "Distance from the probe %1 of the list to its reference probe; writing it places the probe.")},
+    {"ProbePlacementNode::Skew", QT_TRANSLATE_NOOP("ProbePlacementNode::Skew", "Skew of probe %1"),
+     QT_TRANSLATE_NOOP("ProbePlacementNode::Skew", "Turn of the probe %1 of the list about the part's normal.")},
+};
+
+int placementProbeNumber(const Param* leaf)
+{
+    ParamSysLocker locker(true);
+    const ProbeNode* probe = placementOf(leaf).probe();
+    return probe && probe->probeNumber() ? probe->probeNumber()->value() : 0;
+}
+
+} // namespace
+
+QString placementCaption(const Param* leaf, PlacementText text)
+{
+    const PlacementTextRow& row = placementTextRows[int(text)];
+    return QCoreApplication::translate(row.context, row.caption).arg(placementProbeNumber(leaf));
+}
+
+QString placementDescription(const Param* leaf, PlacementText text)
+{
+    const PlacementTextRow& row = placementTextRows[int(text)];
+    return QCoreApplication::translate(row.context, row.description).arg(placementProbeNumber(leaf) + 1);
+}
+
+double ScanOffsetLeaf::minimum() const
+{
+    return placementOf(this).scanLowerBound();
+}
+
+double ScanOffsetLeaf::maximum() const
+{
+    return placementOf(this).scanUpperBound();
+}
+
+// Outside a configuration, or without a wedge, the curvature bounds fall back to 0: the
+// offset then keeps its class's limits.
+double IndexOffsetLeaf::minimum() const
+{
+    const ProbePlacementNode& node = placementOf(this);
+    return node.hasFacts() ? node.curvatureLowerBound() : NumberedLeaf::minimum();
+}
+
+double IndexOffsetLeaf::maximum() const
+{
+    const ProbePlacementNode& node = placementOf(this);
+    return node.hasFacts() ? node.curvatureUpperBound() : NumberedLeaf::maximum();
+}
+
+double SeparationLeaf::maximum() const
+{
+    return placementOf(this).diameterBound();
 }
 
 bool SkewLeaf::replace(double skew)
@@ -534,6 +608,16 @@ PlacementFacts ProbePlacementNode::facts() const
     f.wedgeLength = wedge->length.value();
     f.referenceRadius = isThreeOrFour(f.contactShape) ? f.radius - f.thickness : f.radius;
     return f;
+}
+
+bool ProbePlacementNode::hasFacts() const
+{
+    try {
+        facts();
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
 }
 
 double ProbePlacementNode::radiusBound() const

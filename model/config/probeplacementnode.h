@@ -71,25 +71,63 @@ private:
     Rule m_rule;
 };
 
-// The skew: on a curved part with a curved contact only the skews of one set fit.
-class SkewLeaf : public ParameterLeaf<hmi::param::AngleLeaf>
+// The texts of the offsets, the separation and the skew: each names its probe.
+enum class PlacementText { ScanOffset, IndexOffset, Separation, Skew };
+QString placementCaption(const hmi::param::Param* leaf, PlacementText text);
+QString placementDescription(const hmi::param::Param* leaf, PlacementText text);
+
+template <typename Base, PlacementText Text>
+class NumberedLeaf : public Base
 {
 public:
-    using ParameterLeaf::ParameterLeaf;
+    using Base::Base;
+    QString label() const override { return placementCaption(this, Text); }
+    QString longLabel() const override { return label(); }
+    QString shortLabel() const override { return label(); }
+    QString infoText() const override { return placementDescription(this, Text); }
+};
+
+// The scan offset, bounded on a curved part by the scans that use the probe.
+class ScanOffsetLeaf : public NumberedLeaf<ParameterLeaf<hmi::param::CoordinateLeaf>, PlacementText::ScanOffset>
+{
+public:
+    using NumberedLeaf::NumberedLeaf;
+    double minimum() const override;
+    double maximum() const override;
+};
+
+// The index offset, bounded by half the circumference where it runs around the part.
+class IndexOffsetLeaf : public NumberedLeaf<ParameterLeaf<hmi::param::CoordinateLeaf>, PlacementText::IndexOffset>
+{
+public:
+    using NumberedLeaf::NumberedLeaf;
+    double minimum() const override;
+    double maximum() const override;
+};
+
+// The skew: on a curved part with a curved contact only the skews of one set fit. Its
+// bounds stay providers of the node: one of their pairs has its lower value above its
+// upper one.
+class SkewLeaf : public NumberedLeaf<ParameterLeaf<hmi::param::AngleLeaf>, PlacementText::Skew>
+{
+public:
+    using NumberedLeaf::NumberedLeaf;
     double defaultValue() const override;
     int checkRange(QString& message) const override;
     // Stores without the setter's further work; false when protected or equal.
     bool replace(double skew);
 };
 
-// The distance to the reference probe; writing it places this probe relative to it.
-class SeparationLeaf : public ParameterLeaf<hmi::param::DistanceLeaf>
+// The distance to the reference probe; writing it places this probe relative to it. On a
+// curved part it spans at most the diameter.
+class SeparationLeaf : public NumberedLeaf<ParameterLeaf<hmi::param::DistanceLeaf>, PlacementText::Separation>
 {
 public:
-    using ParameterLeaf::ParameterLeaf;
+    using NumberedLeaf::NumberedLeaf;
     bool setValue(const double& distance) override;
-    bool storeValue(const double& distance) { return ParameterLeaf::setValue(distance); }
+    bool storeValue(const double& distance) { return NumberedLeaf::setValue(distance); }
     void dependencyChanged(hmi::param::Param* source) override;
+    double maximum() const override;
 
 private:
     bool m_busy = false;
@@ -137,6 +175,8 @@ public:
     // Reads the part and the wedge; throws what the reads throw (a probe without a
     // wedge, a probe outside a configuration).
     PlacementFacts facts() const;
+    // Whether facts() reads without failing.
+    bool hasFacts() const;
 
     // The limits and defaults the placement reports.
     double radiusBound() const;
@@ -165,8 +205,8 @@ public:
     ProbeRef referenceProbe;
     ParameterLeaf<hmi::param::IntegerLeaf> relativeMode;
     SeparationLeaf separation;
-    ParameterLeaf<hmi::param::CoordinateLeaf> scanOffset;
-    ParameterLeaf<hmi::param::CoordinateLeaf> indexOffset;
+    ScanOffsetLeaf scanOffset;
+    IndexOffsetLeaf indexOffset;
     PlacementRuleLeaf<double> positionX;
     PlacementRuleLeaf<double> positionY;
     PlacementRuleLeaf<double> positionZ;

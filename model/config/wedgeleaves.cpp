@@ -13,10 +13,6 @@
 
 #include <cmath>
 
-namespace hmi::param {
-template class DerivedLeaf<WedgeKind>;
-}
-
 namespace hmi::model {
 
 using namespace hmi::param;
@@ -51,8 +47,44 @@ bool wedgeChildActive(const Param* leaf, WedgeActivity rule, bool inParent)
         return !wedge.probeFlag() && inParent;
     case WedgeActivity::OwnerMode:
         return !wedge.probeFlag() && wedge.wedgeEnabled.value() && inParent;
+    case WedgeActivity::OwnerModeActive:
+        return !wedge.probeFlag() && wedge.wedgeEnabled.value() && inParent && leaf->isEnabled();
+    default:
+        break;
     }
-    return inParent;
+    const bool active = inParent && leaf->isEnabled();
+    const bool unlocked = !wedge.probeLock();
+    switch (rule) {
+    case WedgeActivity::ActiveUnlocked:
+        return active && unlocked;
+    case WedgeActivity::ActiveAvailable:
+        return active && leaf->isMarked();
+    case WedgeActivity::EnabledActiveUnlocked:
+        return wedge.wedgeEnabled.value() && active && unlocked;
+    case WedgeActivity::ActiveUncoupled:
+        return active && !wedge.coupling();
+    case WedgeActivity::ActiveAvailableUnlocked:
+        return active && leaf->isMarked() && unlocked;
+    case WedgeActivity::AvailableUnlocked:
+        return leaf->isMarked() && unlocked;
+    case WedgeActivity::AvailableActiveUnlockedNotFollowing:
+        if (code == 2 && wedge.probeMode() == 1 && WedgeNode::isValue0(wedge.contactShape.value()))
+            return false;
+        return leaf->isMarked() && active && unlocked;
+    default:
+        return inParent;
+    }
+}
+
+int wedgeGuardedCheck(const Param* leaf, QString& message)
+{
+    ParamSysLocker locker(true);
+    if (wedgeOf(leaf).isValid())
+        return -1;
+    if (!message.isNull())
+        message += QCoreApplication::translate("hmi::model::WedgeNode", "%1: the wedge does not fit its contact face.")
+                       .arg(leaf->label());
+    return 0;
 }
 
 bool wedgeChildEditable(const Param* leaf, WedgeEdit rule)
@@ -147,7 +179,7 @@ int ContactShapeLeaf::checkRange(QString& message) const
 // --- refraction -----------------------------------------------------------------------------------------
 
 CriticalAngleLeaf::CriticalAngleLeaf(Param* parent, const QString& name, Param* wedgeVelocity)
-    : DerivedLeaf<double>(parent, name)
+    : WedgeLeaf(parent, name)
     , m_wedgeVelocity(wedgeVelocity)
 {
     addSource(m_wedgeVelocity);
@@ -209,8 +241,10 @@ bool RefractedAngleLeaf::setValue(const double& angle)
     const double vw = wedge.velocity.value();
     const double r = std::sin(toRadians(angle)) * vw / vp;
     // A zero velocity makes the ratio meaningless: the wedge angle stays as it was.
-    if (std::isfinite(r))
+    if (std::isfinite(r)) {
         const_cast<WedgeAngleLeaf&>(wedge.wedgeAngle).setValue(angleOfRatio(r));
+        m_wedgeWritten = wedge.wedgeAngle.serial();
+    }
     m_busy = false;
     return WedgeLeaf::setValue(angle);
 }
@@ -222,7 +256,7 @@ void RefractedAngleLeaf::dependencyChanged(Param* source)
     if (!m_busy && !isDestroying() && !notificationsBlocked() && wedge.coupling()) {
         // Only a wedge angle written after this angle moves it; a revalidation of the
         // wedge angle is no change of it.
-        if (source == &wedge.wedgeAngle && wedge.wedgeAngle.serial() > serial()) {
+        if (source == &wedge.wedgeAngle && wedge.wedgeAngle.serial() > std::max(serial(), m_wedgeWritten)) {
             try {
                 const double vp = wedge.partVelocity(wedge.waveMode.value());
                 const double r = std::sin(toRadians(wedge.wedgeAngle.value())) * vp / wedge.velocity.value();
@@ -376,19 +410,69 @@ double ElevationLeaf::maximum() const
     return elevationFromOffset(a, s, wedge.length.value(), 0.5 * wedge.probeLength());
 }
 
+QString RoofAngleLeaf::label() const
+{
+    if (wedgeOf(this).wedgeModeCode() == 1)
+        return QCoreApplication::translate("WedgeNode::RoofAngle", "Rotation angle");
+    return WedgeLeaf::label();
+}
+
+double WedgeLengthLeaf::minimum() const
+{
+    ParamSysLocker locker(true);
+    const WedgeNode& wedge = wedgeOf(this);
+    // An upright wedge's beam leaves it as wide as the probe: shorter, the probe overhangs.
+    if (fuzzyIsZero(wedge.wedgeAngle.value(), defaultTolerance) && wedge.probeFlag() && wedge.wedgeModeCode() != 0)
+        return wedge.probeLength();
+    return 0.0;
+}
+
 // --- frames -----------------------------------------------------------------------------------------
 
-WedgeFrame::WedgeFrame(Param* parent, const QString& name, Rule rule)
-    : TransformSet(parent, name)
-    , m_rule(rule)
+bool recomputeWedgeFrame(const Param* frame, WedgeFrameRule rule, QMatrix4x4& matrix)
+{
+    ParamSysLocker locker(true);
+    rule(wedgeOf(frame), matrix);
+    return true;
+}
+
+// --- leaves other nodes share ------------------------------------------------------------------------
+
+bool OwnerDefaultFlagLeaf::probeFlagQuery() const
+{
+    return wedgeOf(this).probeFlag();
+}
+
+bool OwnerDefaultFlagLeaf::test() const
+{
+    if (!probeFlagQuery())
+        return true;
+    ParamSysLocker locker(true);
+    return value();
+}
+
+SiblingSumLeaf::SiblingSumLeaf(Param* parent, const QString& name, Reader read)
+    : DerivedLeaf<double>(parent, name)
+    , m_read(read)
 {
 }
 
-bool WedgeFrame::recompute()
+bool SiblingSumLeaf::recompute() const
 {
-    ParamSysLocker locker(true);
-    m_rule(wedgeOf(this), frameMatrixRef());
+    double sum = 0.0;
+    const Param* grandparent = parentAs<Param>()->parentAs<Param>();
+    for (const Param* child : grandparent->children()) {
+        ParamSysLocker locker(true);
+        sum += m_read(child);
+    }
+    store(sum);
     return true;
+}
+
+double ownDoubleValue(const Param* child)
+{
+    const auto* leaf = dynamic_cast<const ValueLeaf<double>*>(child);
+    return leaf ? leaf->value() : 0.0;
 }
 
 } // namespace hmi::model

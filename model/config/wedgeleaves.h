@@ -5,14 +5,8 @@
 // the contact diameter that follows the part), the computed values (one class over a
 // rule function) and the wedge's two frames.
 
-#include "model/definitions/parameterleaf.h"
-#include "param/derivedleaf.h"
-#include "param/kindselector.h"
-#include "param/transformset.h"
-
-namespace hmi::param {
-extern template class DerivedLeaf<WedgeKind>;
-}
+#include "model/definitions/wedgedefinitions.h"
+#include "param/paramsys.h"
 
 namespace hmi::model {
 
@@ -21,7 +15,9 @@ class WedgeNode;
 // The wedge that owns a leaf (its parent); throws (code 3) without one.
 const WedgeNode& wedgeOf(const hmi::param::Param* leaf);
 
-// When a wedge leaf is active (asked with or without a child):
+// When a wedge leaf is active (asked with or without a child). "In parent" is what the
+// leaf's own class answers (its parent's activity for most); "active" adds the node's
+// enabled state; "available" is the leaf's isMarked (shown in the tree).
 enum class WedgeActivity {
     InParent,            // as its parent says
     FlagSet,             // the probe flag is set
@@ -31,6 +27,16 @@ enum class WedgeActivity {
     CurvedContact,       // the contact face is curved
     OwnerLocked,         // never while the probe flag is set
     OwnerMode,           // never while the probe flag is set; otherwise while the wedge is enabled
+    OwnerModeActive,     // as OwnerMode, and the node itself enabled
+    ActiveUnlocked,      // active and the probe not locked
+    ActiveAvailable,     // active and available
+    EnabledActiveUnlocked, // the wedge enabled, active and the probe not locked
+    ActiveUncoupled,     // active and the probe not coupling the angles
+    ActiveAvailableUnlocked, // active, available and the probe not locked
+    AvailableUnlocked,   // available and the probe not locked
+    // available, active and the probe not locked; never for a kind-2 wedge with a flat
+    // contact on a probe in mode 1 (that wedge follows the probe)
+    AvailableActiveUnlockedNotFollowing,
 };
 
 // When the user may edit a wedge leaf (never when write-protected):
@@ -46,15 +52,47 @@ enum class WedgeEdit {
 bool wedgeChildActive(const hmi::param::Param* leaf, WedgeActivity rule, bool inParent);
 bool wedgeChildEditable(const hmi::param::Param* leaf, WedgeEdit rule);
 
-template <typename Base, WedgeActivity Activity = WedgeActivity::InParent, WedgeEdit Edit = WedgeEdit::Unlocked>
-class WedgeLeaf : public Base
+// The range check of a wedge value:
+enum class WedgeCheck {
+    Plain,      // the leaf's own
+    WedgeValid, // refused while the wedge's own test fails, else the leaf's own
+};
+
+// The range check of a double leaf that the wedge's own test guards: 0 with a message
+// while the wedge fails it, else -1 (the leaf decides).
+int wedgeGuardedCheck(const hmi::param::Param* leaf, QString& message);
+
+template <typename Base, WedgeCheck Check>
+class WedgeChecked : public Base
 {
 public:
     using Base::Base;
+};
+
+template <typename Base>
+class WedgeChecked<Base, WedgeCheck::WedgeValid> : public Base
+{
+public:
+    using Base::Base;
+    int checkRange(QString& message) const override
+    {
+        const int guarded = wedgeGuardedCheck(this, message);
+        return guarded >= 0 ? guarded : Base::checkRange(message);
+    }
+};
+
+template <typename Base, WedgeActivity Activity = WedgeActivity::InParent, WedgeEdit Edit = WedgeEdit::Unlocked,
+          WedgeCheck Check = WedgeCheck::Plain>
+class WedgeLeaf : public WedgeChecked<Base, Check>
+{
+    using Checked = WedgeChecked<Base, Check>;
+
+public:
+    using Checked::Checked;
 
     bool isChildActive(const hmi::param::Param* child) const override
     {
-        return wedgeChildActive(this, Activity, Base::isChildActive(child));
+        return wedgeChildActive(this, Activity, Checked::isChildActive(child));
     }
     bool isEditable() const override { return wedgeChildEditable(this, Edit); }
 };
@@ -65,21 +103,23 @@ using OwnerLockedLeaf = WedgeLeaf<Base, WedgeActivity::OwnerLocked, WedgeEdit::A
 template <typename Base>
 using OwnerModeLeaf = WedgeLeaf<Base, WedgeActivity::OwnerMode, WedgeEdit::ActiveUnlocked>;
 template <typename Base>
+using OwnerModeActiveLeaf = WedgeLeaf<Base, WedgeActivity::OwnerModeActive, WedgeEdit::ActiveUnlocked>;
+template <typename Base>
 using OwnerKindLeaf = WedgeLeaf<Base, WedgeActivity::KindNot0, WedgeEdit::ActiveUnlocked>;
 template <typename Base>
 using EditableUnlessSetLeaf = WedgeLeaf<Base, WedgeActivity::InParent, WedgeEdit::ActiveUnlocked>;
 
 // The wedge's kind; writing it replaces the wedge by one of that kind.
-class WedgeModeLeaf : public hmi::param::KindSelectorLeaf<hmi::param::WedgeKind>
+class WedgeModeLeaf : public wedge::WedgeMode
 {
 public:
-    using KindSelectorLeaf::KindSelectorLeaf;
+    using Base = wedge::WedgeMode;
+    using Base::Base;
     bool isEditable() const override { return wedgeChildEditable(this, WedgeEdit::Unlocked); }
 };
 
 // A wave mode: 0 longitudinal, 1 shear; shear only on a wedge of kind 1.
-class WaveModeLeaf
-    : public WedgeLeaf<ParameterLeaf<hmi::param::IntegerLeaf>, WedgeActivity::FlagSet, WedgeEdit::ActiveUnlocked>
+class WaveModeLeaf : public WedgeLeaf<wedge::WaveMode, WedgeActivity::FlagSet, WedgeEdit::ActiveUnlocked>
 {
 public:
     using WedgeLeaf::WedgeLeaf;
@@ -91,8 +131,7 @@ public:
 };
 
 // A contact shape, 0 flat to 4; the shapes that fit the part unless the probe couples.
-class ContactShapeLeaf
-    : public WedgeLeaf<ParameterLeaf<hmi::param::IntegerLeaf>, WedgeActivity::KindNot0, WedgeEdit::ActiveUnlocked>
+class ContactShapeLeaf : public WedgeLeaf<wedge::ContactShape, WedgeActivity::KindNot0, WedgeEdit::ActiveUnlocked>
 {
 public:
     using WedgeLeaf::WedgeLeaf;
@@ -102,8 +141,9 @@ public:
     int checkRange(QString& message) const override;
 };
 
-// The critical angle of one wave mode: asin(wedge velocity / part velocity).
-class CriticalAngleLeaf : public hmi::param::DerivedLeaf<double>
+// The critical angle of one wave mode: asin(wedge velocity / part velocity). Shown while
+// the probe leaves the angles free (a coupled wedge angle is bounded by it already).
+class CriticalAngleLeaf : public WedgeLeaf<wedge::CriticalAngle, WedgeActivity::ActiveUncoupled>
 {
 public:
     CriticalAngleLeaf(hmi::param::Param* parent, const QString& name, hmi::param::Param* wedgeVelocity);
@@ -118,8 +158,8 @@ private:
     hmi::param::Param* m_partVelocity = nullptr;
 };
 
-class WedgeAngleLeaf : public WedgeLeaf<ParameterLeaf<hmi::param::AngleLeaf>, WedgeActivity::KindNot0Nor2,
-                                        WedgeEdit::EnabledNotFollowing>
+class WedgeAngleLeaf
+    : public WedgeLeaf<wedge::WedgeAngleDefinition, WedgeActivity::KindNot0Nor2, WedgeEdit::EnabledNotFollowing>
 {
 public:
     using WedgeLeaf::WedgeLeaf;
@@ -127,9 +167,19 @@ public:
     double maximum() const override;
 };
 
+// The roof angle; a rotated wedge calls it its rotation angle.
+class RoofAngleLeaf : public WedgeLeaf<wedge::RoofAngle, WedgeActivity::KindNot0Nor2, WedgeEdit::Enabled>
+{
+public:
+    using WedgeLeaf::WedgeLeaf;
+    QString label() const override;
+    QString longLabel() const override { return label(); }
+    QString shortLabel() const override { return label(); }
+};
+
 // The refracted angle in the part; its setter derives the wedge angle (Snell's law).
 class RefractedAngleLeaf
-    : public WedgeLeaf<ParameterLeaf<hmi::param::AngleLeaf>, WedgeActivity::FlagSet, WedgeEdit::FlagSetUnlocked>
+    : public WedgeLeaf<wedge::RefractedAngleDefinition, WedgeActivity::FlagSet, WedgeEdit::FlagSetUnlocked>
 {
 public:
     using WedgeLeaf::WedgeLeaf;
@@ -138,10 +188,12 @@ public:
 
 private:
     bool m_busy = false;
+    // The wedge angle's serial after this leaf last wrote it: a wedge angle no newer is
+    // this angle's own result, even where this angle kept its value (and its serial).
+    quint64 m_wedgeWritten = 0;
 };
 
-class ContactDiameterLeaf
-    : public WedgeLeaf<ParameterLeaf<hmi::param::LengthLeaf>, WedgeActivity::CurvedContact, WedgeEdit::Enabled>
+class ContactDiameterLeaf : public WedgeLeaf<wedge::ContactDiameter, WedgeActivity::CurvedContact, WedgeEdit::Enabled>
 {
 public:
     using WedgeLeaf::WedgeLeaf;
@@ -152,14 +204,15 @@ public:
 
 // A value the wedge computes by a rule; a rule that fails leaves the leaf dirty with
 // what it stored.
-template <typename T>
-class WedgeRuleLeaf : public hmi::param::DerivedLeaf<T>
+template <typename Definition, WedgeActivity Activity = WedgeActivity::InParent>
+class WedgeRuleLeaf : public WedgeLeaf<Definition, Activity>
 {
 public:
+    using T = typename Definition::ValueType;
     using Rule = bool (*)(const WedgeNode& wedge, T& value);
 
     WedgeRuleLeaf(hmi::param::Param* parent, const QString& name, Rule rule, bool withHolder = false)
-        : hmi::param::DerivedLeaf<T>(parent, name, withHolder)
+        : WedgeLeaf<Definition, Activity>(parent, name, withHolder)
         , m_rule(rule)
     {
     }
@@ -191,9 +244,11 @@ protected:
     bool recompute() const override;
 };
 
+// The primary offset as the wedge shows it: only a wedge with an angle has one to show.
+using PrimaryOffsetLeaf = WedgeLeaf<ApertureMarginLeaf, WedgeActivity::KindNot0Nor2>;
+
 // Centred on the probe while the wedge follows it.
-class SecondaryOffsetLeaf
-    : public WedgeLeaf<ParameterLeaf<hmi::param::CoordinateLeaf>, WedgeActivity::InParent, WedgeEdit::Enabled>
+class SecondaryOffsetLeaf : public WedgeLeaf<wedge::SecondaryOffset, WedgeActivity::InParent, WedgeEdit::Enabled>
 {
 public:
     using WedgeLeaf::WedgeLeaf;
@@ -201,8 +256,8 @@ public:
 };
 
 // The elevation; its setter refits the wedge's dimensions and primary offset input.
-class ElevationLeaf : public WedgeLeaf<ParameterLeaf<hmi::param::LengthLeaf>, WedgeActivity::FlagSetKindNot0Nor2,
-                                       WedgeEdit::FlagSetUnlocked>
+class ElevationLeaf
+    : public WedgeLeaf<wedge::Elevation, WedgeActivity::FlagSetKindNot0Nor2, WedgeEdit::FlagSetUnlocked>
 {
 public:
     using WedgeLeaf::WedgeLeaf;
@@ -218,18 +273,96 @@ private:
     bool m_busy = false;
 };
 
-// A frame of the wedge whose matrix a rule computes.
-class WedgeFrame : public hmi::param::TransformSet
+// The wedge's length: refused while the wedge fails its contact test, and at least the
+// probe's length while a coupled rotated wedge stands upright (no wedge angle).
+class WedgeLengthLeaf
+    : public WedgeLeaf<wedge::Length, WedgeActivity::InParent, WedgeEdit::Enabled, WedgeCheck::WedgeValid>
 {
 public:
-    using Rule = void (*)(const WedgeNode& wedge, QMatrix4x4& matrix);
-    WedgeFrame(hmi::param::Param* parent, const QString& name, Rule rule);
+    using WedgeLeaf::WedgeLeaf;
+    double minimum() const override;
+};
+
+// A frame of the wedge whose matrix a rule computes.
+using WedgeFrameRule = void (*)(const WedgeNode& wedge, QMatrix4x4& matrix);
+bool recomputeWedgeFrame(const hmi::param::Param* frame, WedgeFrameRule rule, QMatrix4x4& matrix);
+
+template <typename Definition, WedgeActivity Activity>
+class WedgeFrame : public WedgeLeaf<Definition, Activity>
+{
+public:
+    WedgeFrame(hmi::param::Param* parent, const QString& name, WedgeFrameRule rule)
+        : WedgeLeaf<Definition, Activity>(parent, name)
+        , m_rule(rule)
+    {
+    }
 
 protected:
-    bool recompute() override;
+    bool recompute() override { return recomputeWedgeFrame(this, m_rule, this->frameMatrixRef()); }
 
 private:
-    Rule m_rule;
+    WedgeFrameRule m_rule;
 };
+
+// A wedge flag whose test holds on every probe without the probe flag, and on the others
+// as it is set (the wedge's enable flag: a phased-array probe's wedge is always its own).
+class OwnerDefaultFlagLeaf : public ParameterLeaf<hmi::param::BooleanLeaf>
+{
+public:
+    using ParameterLeaf::ParameterLeaf;
+    bool test() const;
+    // The probe flag of the wedge's probe.
+    virtual bool probeFlagQuery() const;
+};
+
+// A leaf offered only while a count it is gated on is not 0.
+template <typename Base>
+class CountGatedLeaf : public Base
+{
+public:
+    using Base::Base;
+
+    // The integer leaf the activity follows; the leaf observes it.
+    void gateOn(hmi::param::Param* count)
+    {
+        m_count = count;
+        this->addDependency(count);
+    }
+    bool isChildActive(const hmi::param::Param* child) const override
+    {
+        return countOf(m_count) != 0 && Base::isChildActive(child);
+    }
+    bool isCountTwo() const { return countOf(m_count) == 2; }
+
+private:
+    // -1 while the leaf is gated on nothing.
+    static qint32 countOf(const hmi::param::Param* count)
+    {
+        const auto* leaf = dynamic_cast<const hmi::param::ValueLeaf<qint32>*>(count);
+        if (!leaf)
+            return -1;
+        hmi::param::ParamSysLocker locker(true);
+        return leaf->value();
+    }
+    hmi::param::Param* m_count = nullptr;
+};
+
+// The sum of one value of every child of the leaf's grandparent, in child order (a child
+// without that value adds nothing).
+class SiblingSumLeaf : public hmi::param::DerivedLeaf<double>
+{
+public:
+    using Reader = double (*)(const hmi::param::Param* child);
+    SiblingSumLeaf(hmi::param::Param* parent, const QString& name, Reader read);
+
+protected:
+    bool recompute() const override;
+
+private:
+    Reader m_read;
+};
+
+// A child's own double value, or 0 when it holds none.
+double ownDoubleValue(const hmi::param::Param* child);
 
 } // namespace hmi::model

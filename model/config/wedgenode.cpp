@@ -115,7 +115,7 @@ bool referencePointRule(const WedgeNode& wedge, Point3& point)
 
 bool probeOriginRule(const WedgeNode& wedge, Point3& point)
 {
-    auto& frame = const_cast<WedgeFrame&>(wedge.probePlacement);
+    auto& frame = const_cast<decltype(wedge.probePlacement)&>(wedge.probePlacement);
     frame.refresh();
     const QVector3D origin = frame.frameMatrix().map(QVector3D(0.0f, 0.0f, 0.0f));
     point = Point3{origin.x(), origin.y(), origin.z()};
@@ -141,6 +141,11 @@ void probePlacementRule(const WedgeNode& wedge, QMatrix4x4& matrix)
     matrix.translate(float(wedge.primaryOffset.value() + 0.5 * wedge.probeLength()),
                      float(0.5 * wedge.probeWidth() + wedge.secondaryOffset.value()),
                      float(-wedge.normalOffset.value()));
+}
+
+QString wedgePlaceName(int place)
+{
+    return WedgeDefinitions::childName(place);
 }
 
 double roundedToStep(double value)
@@ -184,37 +189,37 @@ double offsetFromElevation(double a, double s, double L, double E)
 WedgeNode::WedgeNode(Param* parent, const QString& name, int waveModeFlag)
     : ModelNode(requireParent(parent, name), name)
     , ownerLink(this, QStringLiteral("ownerLink"))
-    , wedgeMode(this, QStringLiteral("wedgeMode"), &WedgeNode::typeNameForKind)
-    , identText1(this, QStringLiteral("identText1"))
-    , identText2(this, QStringLiteral("identText2"))
-    , identText3(this, QStringLiteral("identText3"))
+    , wedgeMode(this, wedgePlaceName(2), &WedgeNode::typeNameForKind)
+    , identText1(this, wedgePlaceName(3))
+    , identText2(this, wedgePlaceName(4))
+    , identText3(this, wedgePlaceName(5))
     , wedgeEnabled(this, QStringLiteral("wedgeEnabled"))
-    , velocity(this, QStringLiteral("velocity"), WedgeConstants::velocityDefault, true)
-    , waveMode(this, QStringLiteral("waveMode"), waveModeFlag == 1 ? 1 : 0)
-    , criticalAngleL(this, QStringLiteral("criticalAngleL"), &velocity)
-    , criticalAngleS(this, QStringLiteral("criticalAngleS"), &velocity)
-    , contactShape(this, QStringLiteral("contactShape"), 0)
-    , wedgeAngle(this, QStringLiteral("wedgeAngle"), 0.0, true)
-    , refractedAngle(this, QStringLiteral("refractedAngle"), 0.0, true)
-    , contactDiameter(this, QStringLiteral("contactDiameter"), 0.0, true)
-    , contactRadius(this, QStringLiteral("contactRadius"), &radiusRule, true)
-    , width(this, QStringLiteral("width"), WedgeConstants::widthDefault, true)
-    , length(this, QStringLiteral("length"), WedgeConstants::lengthDefault, true)
-    , curvatureLift(this, QStringLiteral("curvatureLift"), &liftRule, true)
-    , height(this, QStringLiteral("height"), WedgeConstants::heightDefault, true)
-    , elementHeight(this, QStringLiteral("elementHeight"), WedgeConstants::elementHeightDefault, true)
-    , roofAngle(this, QStringLiteral("roofAngle"), 0.0, true)
+    , velocity(this, wedgePlaceName(7), WedgeDefinitions::velocityDefault, true)
+    , waveMode(this, wedgePlaceName(8), waveModeFlag == 1 ? 1 : 0)
+    , criticalAngleL(this, wedgePlaceName(9), &velocity)
+    , criticalAngleS(this, wedgePlaceName(10), &velocity)
+    , contactShape(this, wedgePlaceName(11), 0)
+    , wedgeAngle(this, wedgePlaceName(12), 0.0, true)
+    , refractedAngle(this, wedgePlaceName(13), 0.0, true)
+    , contactDiameter(this, wedgePlaceName(14), 0.0, true)
+    , contactRadius(this, wedgePlaceName(15), &radiusRule, true)
+    , width(this, wedgePlaceName(16), WedgeDefinitions::widthDefault, true)
+    , length(this, wedgePlaceName(17), WedgeDefinitions::lengthDefault, true)
+    , curvatureLift(this, wedgePlaceName(18), &liftRule, true)
+    , height(this, wedgePlaceName(19), WedgeDefinitions::heightDefault, true)
+    , elementHeight(this, wedgePlaceName(20), WedgeDefinitions::elementHeightDefault, true)
+    , roofAngle(this, wedgePlaceName(21), 0.0, true)
     , primaryOffsetInput(this, QStringLiteral("primaryOffsetInput"), 0.0, true)
     , primaryOffset(this, QStringLiteral("primaryOffset"))
-    , secondaryOffset(this, QStringLiteral("secondaryOffset"), WedgeConstants::secondaryOffsetDefault, true)
-    , elevation(this, QStringLiteral("elevation"), 0.0, true)
-    , elevationOnCurve(this, QStringLiteral("elevationOnCurve"), &elevationOnCurveRule, true)
-    , normalOffset(this, QStringLiteral("normalOffset"), WedgeConstants::normalOffsetDefault, true)
-    , referencePoint(this, QStringLiteral("referencePoint"), &referencePointRule)
-    , referenceFrame(this, QStringLiteral("referenceFrame"), &referenceFrameRule)
+    , secondaryOffset(this, wedgePlaceName(24), 0.0, true)
+    , elevation(this, wedgePlaceName(25), 0.0, true)
+    , elevationOnCurve(this, wedgePlaceName(26), &elevationOnCurveRule, true)
+    , normalOffset(this, wedgePlaceName(27), 0.0, true)
+    , referencePoint(this, wedgePlaceName(28), &referencePointRule)
+    , referenceFrame(this, wedgePlaceName(29), &referenceFrameRule)
     , referencePointRef(this, QStringLiteral("referencePointRef"), &referencePoint, QString(), true)
-    , probePlacement(this, QStringLiteral("probePlacement"), &probePlacementRule)
-    , probeOrigin(this, QStringLiteral("probeOrigin"), &probeOriginRule)
+    , probePlacement(this, wedgePlaceName(31), &probePlacementRule)
+    , probeOrigin(this, wedgePlaceName(32), &probeOriginRule)
     , m_probe(dynamic_cast<ProbeNode*>(parent->parentParam()))
 {
     ParamSysLocker locker;
@@ -260,7 +265,7 @@ WedgeNode::WedgeNode(Param* parent, const QString& name, int waveModeFlag)
         if (source)
             primaryOffset.addSource(source);
     follow(&secondaryOffset, {&wedgeMode, &wedgeEnabled, &width, probeChild(ProbeDefinitions::ProbeWidth), conventionalMode});
-    elevation.setValue(WedgeConstants::elevationDefault);
+    elevation.setValue(WedgeDefinitions::elevationDefault);
     follow(&elevation, {&wedgeEnabled, &wedgeAngle, &length, &elementHeight, &primaryOffsetInput, &contactShape,
                         &contactRadius, probeChild(ProbeDefinitions::ProbeLength)});
     for (Param* source : {static_cast<Param*>(&elevation), static_cast<Param*>(&contactRadius),
@@ -295,7 +300,7 @@ WedgeNode::WedgeNode(Param* parent, const QString& name, int waveModeFlag)
         if (part)
             follow(&refractedAngle, {part->definition(PartDefinitions::LongitudinalVelocity),
                                      part->definition(PartDefinitions::ShearVelocity), &velocity, &waveMode});
-        refractedAngle.setValue(WedgeConstants::refractedAngleDefault);
+        refractedAngle.setValue(WedgeDefinitions::angleBound);
     }
     if (m_probe && m_probe->beam())
         m_probe->beam()->followWedge(this);
@@ -499,7 +504,7 @@ bool WedgeNode::readGeometry(WedgeGeometry& geometry) const
 
 ParamHandle WedgeNode::placementHandle() const
 {
-    return ParamHandle(const_cast<WedgeFrame*>(&referenceFrame), 0);
+    return ParamHandle(const_cast<decltype(referenceFrame)*>(&referenceFrame), 0);
 }
 
 bool WedgeNode::refitElevation(double e)

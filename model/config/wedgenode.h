@@ -55,15 +55,6 @@ struct WedgeGeometry
 struct WedgeConstants
 {
     static constexpr char identDefault[] = "Wedge";
-    static constexpr double velocityDefault = 2330.0;
-    static constexpr double refractedAngleDefault = 45.0;
-    static constexpr double widthDefault = 20.0;
-    static constexpr double lengthDefault = 30.0;
-    static constexpr double heightDefault = 20.0;
-    static constexpr double elementHeightDefault = 10.0;
-    static constexpr double elevationDefault = 15.0;
-    static constexpr double secondaryOffsetDefault = 0.0;
-    static constexpr double normalOffsetDefault = 0.0;
     // The contact diameter's bounds as shares of the part's diameter.
     static constexpr double diameterLowShareAlong = 0.8;
     static constexpr double diameterLowShareAcross = 0.5;
@@ -157,11 +148,11 @@ public:
 
     hmi::param::OwnerDerivedParam ownerLink;
     WedgeModeLeaf wedgeMode;
-    WedgeLeaf<ParameterLeaf<hmi::param::StringLeaf>> identText1;
-    WedgeLeaf<ParameterLeaf<hmi::param::StringLeaf>> identText2;
-    WedgeLeaf<ParameterLeaf<hmi::param::StringLeaf>> identText3;
-    ParameterLeaf<hmi::param::BooleanLeaf> wedgeEnabled;
-    WedgeLeaf<ParameterLeaf<hmi::param::VelocityLeaf>> velocity;
+    WedgeLeaf<wedge::IdentText1> identText1;
+    WedgeLeaf<wedge::IdentText2> identText2;
+    WedgeLeaf<wedge::IdentText3> identText3;
+    OwnerDefaultFlagLeaf wedgeEnabled;
+    WedgeLeaf<wedge::Velocity> velocity;
     WaveModeLeaf waveMode;
     CriticalAngleLeaf criticalAngleL;
     CriticalAngleLeaf criticalAngleS;
@@ -169,24 +160,25 @@ public:
     WedgeAngleLeaf wedgeAngle;
     RefractedAngleLeaf refractedAngle;
     ContactDiameterLeaf contactDiameter;
-    WedgeRuleLeaf<double> contactRadius;
-    WedgeLeaf<ParameterLeaf<hmi::param::LengthLeaf>, WedgeActivity::InParent, WedgeEdit::Enabled> width;
-    WedgeLeaf<ParameterLeaf<hmi::param::LengthLeaf>, WedgeActivity::InParent, WedgeEdit::Enabled> length;
-    WedgeRuleLeaf<double> curvatureLift;
-    WedgeLeaf<ParameterLeaf<hmi::param::LengthLeaf>, WedgeActivity::InParent, WedgeEdit::Enabled> height;
-    WedgeLeaf<ParameterLeaf<hmi::param::LengthLeaf>, WedgeActivity::InParent, WedgeEdit::Enabled> elementHeight;
-    WedgeLeaf<ParameterLeaf<hmi::param::AngleLeaf>, WedgeActivity::KindNot0Nor2, WedgeEdit::Enabled> roofAngle;
-    WedgeLeaf<ParameterLeaf<hmi::param::CoordinateLeaf>, WedgeActivity::InParent, WedgeEdit::Enabled> primaryOffsetInput;
-    ApertureMarginLeaf primaryOffset;
+    WedgeRuleLeaf<wedge::ContactRadius, WedgeActivity::ActiveAvailable> contactRadius;
+    WedgeLeaf<wedge::Width, WedgeActivity::InParent, WedgeEdit::Enabled> width;
+    WedgeLengthLeaf length;
+    WedgeRuleLeaf<wedge::CurvatureLiftDefinition> curvatureLift;
+    WedgeLeaf<wedge::Height, WedgeActivity::InParent, WedgeEdit::Enabled> height;
+    WedgeLeaf<wedge::ElementHeight, WedgeActivity::InParent, WedgeEdit::Enabled> elementHeight;
+    RoofAngleLeaf roofAngle;
+    WedgeLeaf<ParameterLeaf<hmi::param::CoordinateLeaf>, WedgeActivity::InParent, WedgeEdit::FlagClearEnabled>
+        primaryOffsetInput;
+    PrimaryOffsetLeaf primaryOffset;
     SecondaryOffsetLeaf secondaryOffset;
     ElevationLeaf elevation;
-    WedgeRuleLeaf<double> elevationOnCurve;
-    WedgeLeaf<ParameterLeaf<hmi::param::CoordinateLeaf>, WedgeActivity::InParent, WedgeEdit::Enabled> normalOffset;
-    WedgeRuleLeaf<hmi::param::Point3> referencePoint;
-    WedgeFrame referenceFrame;
+    WedgeRuleLeaf<wedge::ElevationOnCurve, WedgeActivity::EnabledActiveUnlocked> elevationOnCurve;
+    WedgeLeaf<wedge::NormalOffset, WedgeActivity::InParent, WedgeEdit::Enabled> normalOffset;
+    WedgeRuleLeaf<wedge::ReferencePoint, WedgeActivity::ActiveUnlocked> referencePoint;
+    WedgeFrame<wedge::ReferenceFrame, WedgeActivity::AvailableUnlocked> referenceFrame;
     hmi::param::NodeRef<hmi::param::Point3> referencePointRef;
-    WedgeFrame probePlacement;
-    WedgeRuleLeaf<hmi::param::Point3> probeOrigin;
+    WedgeFrame<wedge::ProbePlacement, WedgeActivity::AvailableActiveUnlockedNotFollowing> probePlacement;
+    WedgeRuleLeaf<wedge::ProbeOrigin, WedgeActivity::ActiveAvailableUnlocked> probeOrigin;
 
     // Whether the wedge has a reference point now; the base always has one.
     virtual bool hasReferencePoint() const { return true; }

@@ -11,6 +11,7 @@
 #include "model/definitions/scanvariantdefinitions.h"
 #include "model/definitions/scandefinitions.h"
 #include "model/definitions/scanoptiondefinitions.h"
+#include "model/definitions/wedgedefinitions.h"
 #include "model/state/stateparameters.h"
 #include "param/paramsys.h"
 
@@ -45,6 +46,7 @@ const QVector<const DefinitionTable*>& definitionTables()
         &ScanDefinitions::table,
         &ScanOptionDefinitions::table,
         &IndexedValueDefinitions::table,
+        &WedgeDefinitions::table,
     };
     return tables;
 }

@@ -11,6 +11,7 @@
 #include "base/logger.h"
 
 #include <QDomDocument>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <cmath>
@@ -73,6 +74,24 @@ QString elementText(const QDomElement& element)
     return text;
 }
 
+// The element with its attributes in name order (a document keeps them in no order),
+// one line per element.
+QString canonicalText(const QDomElement& element, int depth = 0)
+{
+    QStringList attributes;
+    const QDomNamedNodeMap map = element.attributes();
+    for (int i = 0; i < map.count(); ++i) {
+        const QDomAttr attribute = map.item(i).toAttr();
+        attributes << attribute.name() + QStringLiteral("=\"") + attribute.value() + QLatin1Char('"');
+    }
+    attributes.sort();
+    QString text = QString(depth, QLatin1Char(' ')) + element.tagName() + QLatin1Char(' ') + attributes.join(QLatin1Char(' '))
+                   + QLatin1Char('\n');
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        text += canonicalText(child, depth + 1);
+    return text;
+}
+
 double valueIn(const QDomElement& element, const QString& name)
 {
     return element.firstChildElement(name).attribute(QStringLiteral("value")).toDouble();
@@ -85,6 +104,109 @@ public:
     using WedgeNode::WedgeNode;
     int formatVersion() const override { return 3; }
 };
+
+// A node whose children are active while it says so.
+class SwitchedHolder : public Param
+{
+public:
+    using Param::Param;
+    bool isChildActive(const Param* child) const override { return child ? on : Param::isChildActive(child); }
+    bool on = true;
+};
+
+template <typename E>
+void setProbeEnum(ProbeNode* probe, D::Row row, int value)
+{
+    static_cast<ValueLeaf<E>*>(probe->definition(row))->setValue(E(value));
+}
+
+// The stored forms of four wedges as the wedge wrote them before its children were
+// built from definition rows.
+// a probe-sized wedge of a linear array
+const char storedProbeSized[] =
+    " <wedges xmlLevel=\"Persistent\">\n"
+    "  <wedge class=\"model::ProbeSizedWedge\" version=\"5\" type=\"model::ProbeSizedWedge\">\n"
+    "   <identText1 value=\"Wedge\"/>\n"
+    "   <identText2 value=\"W-1\"/>\n"
+    "   <identText3 value=\"\"/>\n"
+    "   <wedgeEnabled value=\"true\"/>\n"
+    "   <velocity value=\"2330\"/>\n"
+    "   <width value=\"12\"/>\n"
+    "   <length value=\"21.100000739097595\"/>\n"
+    "   <height value=\"0\"/>\n"
+    "   <elementHeight value=\"20\"/>\n"
+    "   <primaryOffsetInput value=\"0\"/>\n"
+    "   <secondaryOffset value=\"0\"/>\n"
+    "   <normalOffset value=\"1.25\"/>\n"
+    "  </wedge>\n"
+    " </wedges>\n";
+// a rotated wedge on a curved part
+const char storedRotatedCurved[] =
+    " <wedges xmlLevel=\"Persistent\">\n"
+    "  <wedge class=\"model::RotatedWedge\" version=\"5\" type=\"model::RotatedWedge\">\n"
+    "   <identText1 value=\"Wedge\"/>\n"
+    "   <identText2 value=\"W-1\"/>\n"
+    "   <identText3 value=\"\"/>\n"
+    "   <wedgeEnabled value=\"true\"/>\n"
+    "   <velocity value=\"2330\"/>\n"
+    "   <contactShape value=\"2\"/>\n"
+    "   <wedgeAngle value=\"36.1\"/>\n"
+    "   <contactDiameter value=\"100\"/>\n"
+    "   <width value=\"20\"/>\n"
+    "   <length value=\"30\"/>\n"
+    "   <height value=\"20\"/>\n"
+    "   <elementHeight value=\"10\"/>\n"
+    "   <roofAngle value=\"-4.5\"/>\n"
+    "   <primaryOffsetInput value=\"0\"/>\n"
+    "   <secondaryOffset value=\"0\"/>\n"
+    "   <normalOffset value=\"1.25\"/>\n"
+    "  </wedge>\n"
+    " </wedges>\n";
+// a zero-angle wedge of a single element
+const char storedZeroAngle[] =
+    " <wedges xmlLevel=\"Persistent\">\n"
+    "  <wedge class=\"model::ZeroAngleWedge\" version=\"5\" type=\"model::ZeroAngleWedge\">\n"
+    "   <identText1 value=\"Wedge\"/>\n"
+    "   <identText2 value=\"W-1\"/>\n"
+    "   <identText3 value=\"\"/>\n"
+    "   <wedgeEnabled value=\"false\"/>\n"
+    "   <velocity value=\"2330\"/>\n"
+    "   <waveMode value=\"1\"/>\n"
+    "   <contactShape value=\"0\"/>\n"
+    "   <refractedAngle value=\"40\"/>\n"
+    "   <width value=\"6.349999904632568\"/>\n"
+    "   <length value=\"10.49\"/>\n"
+    "   <height value=\"8.66\"/>\n"
+    "   <elementHeight value=\"3.17\"/>\n"
+    "   <primaryOffsetInput value=\"5.011\"/>\n"
+    "   <secondaryOffset value=\"0\"/>\n"
+    "   <normalOffset value=\"1.25\"/>\n"
+    "  </wedge>\n"
+    " </wedges>\n";
+// a rotated wedge of a single element
+const char storedRotatedSingle[] =
+    " <wedges xmlLevel=\"Persistent\">\n"
+    "  <wedge class=\"model::RotatedWedge\" version=\"5\" type=\"model::RotatedWedge\">\n"
+    "   <identText1 value=\"Wedge\"/>\n"
+    "   <identText2 value=\"W-1\"/>\n"
+    "   <identText3 value=\"\"/>\n"
+    "   <wedgeEnabled value=\"false\"/>\n"
+    "   <velocity value=\"2330\"/>\n"
+    "   <waveMode value=\"1\"/>\n"
+    "   <contactShape value=\"0\"/>\n"
+    "   <wedgeAngle value=\"27.62500211464712\"/>\n"
+    "   <refractedAngle value=\"40\"/>\n"
+    "   <width value=\"6.349999904632568\"/>\n"
+    "   <length value=\"10.49\"/>\n"
+    "   <height value=\"8.66\"/>\n"
+    "   <elementHeight value=\"3.17\"/>\n"
+    "   <roofAngle value=\"0\"/>\n"
+    "   <primaryOffsetInput value=\"5.011\"/>\n"
+    "   <secondaryOffset value=\"0\"/>\n"
+    "   <elevation value=\"3.1750000000000003\"/>\n"
+    "   <normalOffset value=\"1.25\"/>\n"
+    "  </wedge>\n"
+    " </wedges>\n";
 
 } // namespace
 
@@ -125,7 +247,115 @@ private slots:
         QCOMPARE(WedgeNode::wedgeModeTypeName(1), RotatedWedge::staticClassName());
     }
 
+    // What a wedge writes into a configuration file, for each kind of wedge and probe: the
+    // same as before its children were built from definition rows, for the same values,
+    // and the same again after that form is read back.
+    void storedForm_data()
+    {
+        QTest::addColumn<int>("partShape");
+        QTest::addColumn<QString>("probeClass");
+        QTest::addColumn<QString>("wedgeClass");
+        QTest::addColumn<bool>("sameHistory");
+        QTest::addColumn<bool>("readBack");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("probe-sized wedge") << 0 << LinearArrayProbe::staticClassName()
+                                           << ProbeSizedWedge::staticClassName() << true << true
+                                           << QString::fromLatin1(storedProbeSized);
+        QTest::newRow("rotated wedge on a curved part") << 1 << LinearArrayProbe::staticClassName()
+                                                        << RotatedWedge::staticClassName() << true << true
+                                                        << QString::fromLatin1(storedRotatedCurved);
+        // Read back, its forced angles refit the length: only the written form is compared.
+        QTest::newRow("zero-angle wedge") << 0 << SingleElementProbe::staticClassName()
+                                          << ZeroAngleWedge::staticClassName() << true << false
+                                          << QString::fromLatin1(storedZeroAngle);
+        // The wedge this one replaced no longer hands over its refracted angle, so the
+        // refits on the way differ: only the read-back is compared.
+        QTest::newRow("single element, rotated wedge") << 0 << SingleElementProbe::staticClassName()
+                                                       << RotatedWedge::staticClassName() << false << true
+                                                       << QString::fromLatin1(storedRotatedSingle);
+    }
+    void storedForm()
+    {
+        QFETCH(int, partShape);
+        QFETCH(QString, probeClass);
+        QFETCH(QString, wedgeClass);
+        QFETCH(bool, sameHistory);
+        QFETCH(bool, readBack);
+        QFETCH(QString, stored);
+        ConfigNode* config = newConfig(partShape);
+        ProbeNode* probe = addProbe(config, "p", probeClass, wedgeClass);
+        // The refracted angle is never offered, so never written: the wedge angle is what
+        // a file keeps of the two.
+        QString expected = stored;
+        expected.remove(QRegularExpression(QStringLiteral("   <refractedAngle [^\\n]*\\n")));
+        QDomDocument parsed;
+        QVERIFY(parsed.setContent(expected));
+        const QStringList expectedText = canonicalText(parsed.documentElement()).split(QLatin1Char('\n'));
+        const auto written = [probe] {
+            return canonicalText(XmlContext(probe->wedgeList(), XmlContext::Persistent).document().documentElement())
+                .split(QLatin1Char('\n'));
+        };
+
+        if (sameHistory) {
+            ParamSysLocker locker(false);
+            WedgeNode* wedge = probe->wedge();
+            wedge->identText2.setValue(QStringLiteral("W-1"));
+            if (wedge->probeFlag()) {
+                wedge->waveMode.setValue(1);
+                wedge->refractedAngle.setValue(40.0);
+            } else if (wedge->wedgeModeCode() == 1) {
+                wedge->wedgeAngle.setValue(36.1);
+                wedge->roofAngle.setValue(-4.5);
+            }
+            wedge->normalOffset.setValue(1.25);
+        }
+        if (sameHistory)
+            QCOMPARE(written(), expectedText);
+
+        if (!readBack)
+            return;
+        QDomDocument old;
+        QVERIFY(old.setContent(stored));
+        {
+            ParamSysLocker locker(false);
+            probe->wedge()->fromXml(old.documentElement().firstChildElement());
+        }
+        QCOMPARE(written(), expectedText);
+    }
+
+    // A single-element probe's wedge read back: the wedge angle as stored, the refracted
+    // angle that follows from it, whatever order the velocities are told in.
+    void storedAnglesReadBack()
+    {
+        ConfigNode* config = newConfig();
+        ProbeNode* probe = addProbe(config, "p", SingleElementProbe::staticClassName(), RotatedWedge::staticClassName());
+        {
+            ParamSysLocker locker(false);
+            WedgeNode* wedge = probe->wedge();
+            wedge->waveMode.setValue(1);
+            wedge->velocity.setValue(2700.0);
+            wedge->refractedAngle.setValue(40.0);
+        }
+        XmlContext context(probe->wedgeList(), XmlContext::Persistent);
+        const QDomElement stored = context.document().documentElement().firstChildElement();
+        const double storedAngle = valueIn(stored, QStringLiteral("wedgeAngle"));
+        QVERIFY(storedAngle > 30.0);
+
+        ProbeNode* other = addProbe(config, "q", SingleElementProbe::staticClassName(), RotatedWedge::staticClassName());
+        {
+            ParamSysLocker locker(false);
+            other->wedge()->fromXml(stored);
+        }
+        ParamSysLocker locker(true);
+        const WedgeNode* wedge = other->wedge();
+        QCOMPARE(wedge->velocity.value(), 2700.0);
+        QCOMPARE(wedge->wedgeAngle.value(), storedAngle);
+        QVERIFY(std::abs(wedge->refractedAngle.value() - 40.0) < 1e-9);
+    }
+
     // sin(wedge angle) / vw = sin(refracted angle) / vp, whichever of the two is written.
+    // A refracted angle of 45 is the one a wedge starts with: writing it keeps its value,
+    // and a later velocity change still moves the wedge angle only.
     void snell_data()
     {
         QTest::addColumn<int>("waveMode");
@@ -148,7 +378,7 @@ private slots:
         WedgeNode* wedge = probe->wedge();
         wedge->waveMode.setValue(waveMode);
         if (refractedWritten)
-            QVERIFY(wedge->refractedAngle.setValue(angle));
+            wedge->refractedAngle.setValue(angle);
         else
             QVERIFY(wedge->wedgeAngle.setValue(angle));
         const auto holds = [&] {
@@ -480,13 +710,183 @@ private slots:
         QVERIFY(std::abs(origin.z - (12.0 + x * std::sin(a) - 2.0 * std::cos(a))) < 1e-4);
         // The reference frame takes the reference point to the origin.
         const Point3 reference = wedge->referencePoint.value();
-        const QVector3D mapped = const_cast<WedgeFrame&>(wedge->referenceFrame)
+        const QVector3D mapped = wedge->referenceFrame
                                      .mapLocal(QVector3D(float(reference.x), float(reference.y), float(reference.z)));
         QVERIFY(mapped.length() < 1e-5f);
         WedgeGeometry geometry;
         QVERIFY(wedge->readGeometry(geometry));
         QCOMPARE(geometry.primaryOffset, wedge->primaryOffset.value());
         QCOMPARE(geometry.heightCopy, geometry.height);
+    }
+
+    // The wedge's children stand where its definition table places them, each of its row's
+    // class; the two critical angles are one class.
+    void definitionPlaces()
+    {
+        ConfigNode* config = newConfig();
+        ProbeNode* probe = config->probes()->probe(0);
+        ParamSysLocker locker(true);
+        const QList<Param*>& children = probe->wedge()->children();
+        QCOMPARE(children.size(), 32);
+        const DefinitionTable& table = WedgeDefinitions::table;
+        for (int i = 0; i < table.placementCount; ++i) {
+            const DefinitionPlacement& placement = table.placements[i];
+            const Param* child = children.at(placement.place - 1);
+            QCOMPARE(child->objectName(), QString::fromLatin1(placement.nodeName));
+            QCOMPARE(child->className(), QString::fromLatin1(table.row(placement.row).className));
+        }
+        QCOMPARE(probe->wedge()->criticalAngleS.className(), probe->wedge()->criticalAngleL.className());
+    }
+
+    // The wedge angle's own limit follows its activity alone; the lift and the refracted
+    // angle are never offered, whatever is asked.
+    void computedDefinitionMembers()
+    {
+        ParamSysLocker locker(false);
+        SwitchedHolder holder(nullptr, QStringLiteral("holder"));
+        wedge::WedgeAngleDefinition angle(&holder, QStringLiteral("angle"));
+        wedge::RefractedAngleDefinition refracted(&holder, QStringLiteral("refracted"));
+        QCOMPARE(angle.maximum(), 1.0);
+        holder.on = false;
+        QCOMPARE(angle.maximum(), 0.0);
+        holder.on = true;
+        QVERIFY(!refracted.isChildActive(nullptr));
+        QVERIFY(!refracted.isChildActive(&holder));
+
+        ConfigNode* config = newConfig();
+        ProbeNode* probe = addProbe(config, "ut", SingleElementProbe::staticClassName(), RotatedWedge::staticClassName());
+        WedgeNode* wedge = probe->wedge();
+        QVERIFY(wedge->wedgeAngle.isChildActive(nullptr));
+        QVERIFY(!wedge->curvatureLift.isChildActive(nullptr));
+        QVERIFY(!wedge->curvatureLift.isChildActive(wedge));
+        QVERIFY(!wedge->refractedAngle.isActive());
+        QVERIFY(!wedge->refractedAngle.isEditable());
+    }
+
+    // The activity rules of the computed children: each switched by what it names.
+    void activityRules()
+    {
+        ConfigNode* config = newConfig();
+        ProbeNode* array = addProbe(config, "pa", LinearArrayProbe::staticClassName(), RotatedWedge::staticClassName());
+        ProbeNode* single = addProbe(config, "ut", SingleElementProbe::staticClassName(), ZeroAngleWedge::staticClassName());
+        ParamSysLocker locker(false);
+        WedgeNode* free = array->wedge();
+        WedgeNode* coupled = single->wedge();
+        // Critical angles while the probe leaves the angles free.
+        QVERIFY(free->criticalAngleL.isChildActive(nullptr));
+        QVERIFY(!coupled->criticalAngleS.isChildActive(nullptr));
+        // The curved elevation while the wedge is set by hand.
+        QVERIFY(free->elevationOnCurve.isChildActive(nullptr));
+        coupled->wedgeEnabled.setValue(false);
+        QVERIFY(!coupled->elevationOnCurve.isChildActive(nullptr));
+        // A follower wedge's placement while the probe is in mode 1 on a flat contact.
+        QVERIFY(coupled->probePlacement.isChildActive(nullptr));
+        setProbeEnum<ProbeSettingEnum>(single, D::ConventionalMode, 1);
+        QVERIFY(!coupled->probePlacement.isChildActive(nullptr));
+        // The primary offset of a wedge without angle.
+        QVERIFY(free->primaryOffset.isChildActive(nullptr));
+        QVERIFY(!coupled->primaryOffset.isChildActive(nullptr));
+        // The reference point, its frame and the probe's origin while the probe is unlocked.
+        for (const Param* child : {static_cast<const Param*>(&free->referencePoint),
+                                   static_cast<const Param*>(&free->referenceFrame),
+                                   static_cast<const Param*>(&free->probeOrigin)})
+            QVERIFY(child->isChildActive(nullptr));
+        array->definition(D::Locked)->unprotectForTransaction();
+        QVERIFY(static_cast<ValueLeaf<bool>*>(array->definition(D::Locked))->setValue(true));
+        for (const Param* child : {static_cast<const Param*>(&free->referencePoint),
+                                   static_cast<const Param*>(&free->referenceFrame),
+                                   static_cast<const Param*>(&free->probeOrigin)})
+            QVERIFY(!child->isChildActive(nullptr));
+        QVERIFY(free->contactRadius.isChildActive(nullptr));
+        free->contactRadius.setEnabled(false);
+        QVERIFY(!free->contactRadius.isChildActive(nullptr));
+        // The primary offset's input is typed on probes without the flag (the others type
+        // the elevation).
+        QVERIFY(!coupled->primaryOffsetInput.isEditable());
+        coupled->wedgeEnabled.setValue(true);
+        QVERIFY(!coupled->primaryOffsetInput.isEditable());
+    }
+
+    // A rotated wedge's roof angle is its rotation angle.
+    void kindOneLabel()
+    {
+        ConfigNode* config = newConfig();
+        ProbeNode* rotated = addProbe(config, "pa", LinearArrayProbe::staticClassName(), RotatedWedge::staticClassName());
+        ProbeNode* upright = addProbe(config, "pb", LinearArrayProbe::staticClassName(), ZeroAngleWedge::staticClassName());
+        ParamSysLocker locker(true);
+        QCOMPARE(rotated->wedge()->roofAngle.label(), QStringLiteral("Rotation angle"));
+        QCOMPARE(upright->wedge()->roofAngle.label(), QStringLiteral("Roof angle"));
+        QCOMPARE(upright->wedge()->roofAngle.shortLabel(), QStringLiteral("Roof angle"));
+    }
+
+    // An upright wedge of a probe with the flag is at least as long as the probe; a wedge
+    // that fails its contact test refuses its length.
+    void lengthLimits()
+    {
+        ConfigNode* config = newConfig(1);
+        ProbeNode* single = addProbe(config, "ut", SingleElementProbe::staticClassName(), RotatedWedge::staticClassName());
+        ProbeNode* array = addProbe(config, "pa", LinearArrayProbe::staticClassName(), RotatedWedge::staticClassName());
+        ParamSysLocker locker(false);
+        WedgeNode* upright = single->wedge();
+        upright->refractedAngle.setValue(0.0);
+        QCOMPARE(upright->wedgeAngle.value(), 0.0);
+        QCOMPARE(upright->length.minimum(), upright->probeLength());
+        upright->refractedAngle.setValue(30.0);
+        QCOMPARE(upright->length.minimum(), 0.0);
+        QCOMPARE(array->wedge()->length.minimum(), 0.0);
+
+        WedgeNode* curved = array->wedge();
+        QCOMPARE(curved->contactShape.value(), 2);
+        QString message(QLatin1String(""));
+        QCOMPARE(curved->length.checkRange(message), 2);
+        curved->length.setValue(2.0 * curved->contactRadius.value() + 1.0);
+        QVERIFY(!curved->contactTest());
+        QCOMPARE(curved->length.checkRange(message), 0);
+        QVERIFY(!message.isEmpty());
+        QString none;
+        QCOMPARE(curved->length.checkRange(none), 0);
+        QVERIFY(none.isNull());
+    }
+
+    // The leaves other nodes share: the enable flag's test, a count-gated leaf, the sum of
+    // the siblings' values.
+    void sharedLeaves()
+    {
+        ConfigNode* config = newConfig();
+        ProbeNode* array = addProbe(config, "pa", LinearArrayProbe::staticClassName());
+        ProbeNode* single = addProbe(config, "ut", SingleElementProbe::staticClassName());
+        ParamSysLocker locker(false);
+        array->wedge()->wedgeEnabled.setValue(false);
+        QVERIFY(array->wedge()->wedgeEnabled.test());
+        single->wedge()->wedgeEnabled.setValue(false);
+        QVERIFY(!single->wedge()->wedgeEnabled.test());
+        single->wedge()->wedgeEnabled.setValue(true);
+        QVERIFY(single->wedge()->wedgeEnabled.test());
+
+        Param holder(nullptr, QStringLiteral("holder"));
+        ParameterLeaf<IntegerLeaf> count(&holder, QStringLiteral("count"), 0);
+        CountGatedLeaf<ParameterLeaf<RealLeaf>> gated(&holder, QStringLiteral("gated"), 0.0);
+        QVERIFY(gated.isChildActive(nullptr));
+        gated.gateOn(&count);
+        QVERIFY(!gated.isChildActive(nullptr));
+        count.setValue(2);
+        QVERIFY(gated.isChildActive(nullptr));
+        QVERIFY(gated.isCountTwo());
+        count.setValue(3);
+        QVERIFY(!gated.isCountTwo());
+
+        Param group(nullptr, QStringLiteral("group"));
+        ParameterLeaf<RealLeaf> first(&group, QStringLiteral("first"), 1.5);
+        Param middle(&group, QStringLiteral("middle"));
+        SiblingSumLeaf sum(&middle, QStringLiteral("sum"), &ownDoubleValue);
+        ParameterLeaf<RealLeaf> last(&group, QStringLiteral("last"), 2.0);
+        sum.addSource(&first);
+        sum.addSource(&last);
+        QCOMPARE(sum.value(), 3.5);
+        last.setValue(-0.5);
+        QCOMPARE(sum.value(), 1.0);
+        SiblingSumLeaf orphan(&holder, QStringLiteral("orphan"), &ownDoubleValue);
+        QVERIFY_EXCEPTION_THROWN(orphan.value(), Exception);
     }
 
     // The aperture margin: n = 1 uses the element's size, and it never goes below 0.
@@ -747,6 +1147,38 @@ private slots:
         beam->scanOffset.setValue(10.0);
         const double tilt = -(10.0 / 50.0) * 180.0 / pi;
         QVERIFY(std::abs(beam->angleAboutY.value() - (tilt + correction)) < 1e-9);
+    }
+
+    // The offsets, the separation and the skew name their probe; the index offset runs
+    // half the circumference either way where it goes around the part, the separation at
+    // most across it.
+    void placementTextsAndLimits()
+    {
+        ConfigNode* config = newConfig(1);
+        ProbeNode* probe = addProbe(config, "pa", LinearArrayProbe::staticClassName(), ZeroAngleWedge::staticClassName());
+        ParamSysLocker locker(false);
+        ProbePlacementNode* beam = probe->beam();
+        const int number = probe->probeNumber()->value();
+        QVERIFY(number > 0);
+        QCOMPARE(beam->skew.label(), QStringLiteral("Skew of probe %1").arg(number));
+        QCOMPARE(beam->scanOffset.shortLabel(), QStringLiteral("Scan offset of probe %1").arg(number));
+        QVERIFY(beam->indexOffset.infoText().contains(QStringLiteral("probe %1 of the list").arg(number + 1)));
+        QVERIFY(beam->separation.infoText().contains(QStringLiteral("probe %1 of the list").arg(number + 1)));
+
+        const double r = 50.0;
+        config->part()->currentItem()->side.setValue(0);
+        QCOMPARE(beam->indexOffset.minimum(), -pi * r);
+        QCOMPARE(beam->indexOffset.maximum(), pi * r);
+        QCOMPARE(beam->separation.maximum(), 2.0 * r);
+        QString message(QLatin1String(""));
+        beam->indexOffset.setValue(pi * r + 1.0);
+        QCOMPARE(beam->indexOffset.checkRange(message), 0);
+        config->part()->currentItem()->side.setValue(1);
+        QCOMPARE(beam->indexOffset.maximum(), placement::Fb);
+        QCOMPARE(beam->indexOffset.checkRange(message), 2);
+        // No scan uses the probe: its scan offset is free.
+        QCOMPARE(beam->scanOffset.minimum(), placement::Fa);
+        QCOMPARE(beam->scanOffset.maximum(), placement::Fb);
     }
 
     // The scans that use the probe bound its offset on a curved part, not on a flat one.
