@@ -6,6 +6,7 @@
 #include "model/definitions/partdefinitions.h"
 #include "model/definitions/preferencedefinitions.h"
 #include "model/definitions/probedefinitions.h"
+#include "model/definitions/probegeometrydefinitions.h"
 #include "model/definitions/scancommondefinitions.h"
 #include "model/state/stateparameters.h"
 #include "param/paramsys.h"
@@ -35,6 +36,9 @@ const QVector<const DefinitionTable*>& definitionTables()
         &InspectionDefinitions::table,
         &StateDefinitions::table,
         &ProbeDefinitions::table,
+        &ElementMaskDefinitions::table,
+        &ProbeGeometryDefinitions::table,
+        &CodedReferenceDefinitions::table,
     };
     return tables;
 }
