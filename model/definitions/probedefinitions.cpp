@@ -368,9 +368,9 @@ constexpr DefinitionPlacement geometryPlacements[] = {
 };
 
 constexpr Row referenceRows[] = {
-    Row("CodedParamRef")
-        .longLabel(QT_TRANSLATE_NOOP("CodedParamRef", "Probe"))
-        .infoText(QT_TRANSLATE_NOOP("CodedParamRef", "The probe this setting refers to."))
+    Row("ProbeRef::CodedParamRef")
+        .longLabel(QT_TRANSLATE_NOOP("ProbeRef::CodedParamRef", "Probe"))
+        .infoText(QT_TRANSLATE_NOOP("ProbeRef::CodedParamRef", "The probe this setting refers to."))
         .flags(0x6),
 };
 static_assert(std::size(referenceRows) == CodedReferenceDefinitions::RowCount);
@@ -386,7 +386,7 @@ const DefinitionRow* const ProbeGeometryDefinitions::rows = geometryRows;
 const DefinitionTable ProbeGeometryDefinitions::table = {"ProbeGeometryNode", geometryRows, int(std::size(geometryRows)),
                                                          geometryPlacements, int(std::size(geometryPlacements))};
 const DefinitionRow* const CodedReferenceDefinitions::rows = referenceRows;
-const DefinitionTable CodedReferenceDefinitions::table = {"CodedParamRef", referenceRows, int(std::size(referenceRows)),
+const DefinitionTable CodedReferenceDefinitions::table = {"ProbeRef", referenceRows, int(std::size(referenceRows)),
                                                           nullptr, 0};
 
 } // namespace hmi::model
