@@ -130,6 +130,13 @@ protected:
     T& committedValue() { return m_snapshot; }
     // The value as the leaf can hold it: texts and text lists cut to their longest length.
     T fitted(const T& value) const;
+    // Takes a display holder of a class of the leaf's own (built on the leaf, which was
+    // built without one); the leaf owns it from then on.
+    void adoptHolder(Param* holder)
+    {
+        delete m_holder;
+        m_holder = holder;
+    }
 
 private:
     Param* m_holder = nullptr;

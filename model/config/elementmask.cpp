@@ -5,6 +5,8 @@
 #include "param/paramsys.h"
 #include "param/xmlcontext.h"
 
+#include <QCoreApplication>
+
 namespace hmi::model {
 
 using namespace hmi::param;
@@ -12,6 +14,12 @@ using namespace hmi::param;
 namespace {
 
 constexpr MaskWords allSelected{~0u, ~0u, ~0u, ~0u};
+using MaskRows = ElementMaskDefinitions;
+
+QString maskRowText(const char* text)
+{
+    return QCoreApplication::translate(MaskRows::rows[MaskRows::Mask].translationContext(), text);
+}
 constexpr int legacyWordCount = 4;
 
 bool bitOf(const MaskWords& mask, int index)
@@ -36,6 +44,27 @@ ElementMask::ElementMask(Param* parent, const QString& name)
     ParamSysLocker locker;
     for (int i = 0; i < elementCount; ++i)
         new ElementFlag(this, QLatin1String(flagPrefix) + QString::number(i + 1), i);
+}
+
+QString ElementMask::label() const
+{
+    return maskRowText(MaskRows::rows[MaskRows::Mask].longText);
+}
+
+QString ElementMask::infoText() const
+{
+    return maskRowText(MaskRows::rows[MaskRows::Mask].info);
+}
+
+bool ElementMask::validate(QString& message) const
+{
+    ParamSysLocker locker(true);
+    if (m_selection != MaskWords{})
+        return ModelNode::validate(message);
+    if (!message.isNull())
+        message += QCoreApplication::translate(MaskRows::rows[MaskRows::Mask].translationContext(),
+                                               "No element of the probe is selected.");
+    return false;
 }
 
 bool ElementMask::isSelected(int index) const
@@ -166,10 +195,32 @@ void ElementMask::readLegacyXml(const QDomElement& element)
 // --- flags --------------------------------------------------------------------------------
 
 ElementFlag::ElementFlag(ElementMask* mask, const QString& name, int index)
-    : DerivedLeaf<bool>(mask, name)
+    : Defined(mask, name)
     , m_index(index)
 {
     addDependency(mask);
+}
+
+QString ElementFlag::label() const
+{
+    return Defined::label().arg(m_index + 1);
+}
+
+QString ElementFlag::infoText() const
+{
+    return Defined::infoText().arg(m_index + 1);
+}
+
+bool ElementFlag::isChildActive(const Param* /*child*/) const
+{
+    qint64 count = 0;
+    {
+        ParamSysLocker locker(true);
+        const auto* probe = parentAs<ElementMask>()->parentAs<ProbeNode>();
+        count = probe->elementCountTotal()->value();
+    }
+    // A count below 0 (a damaged file) selects nothing rather than everything.
+    return qint64(m_index) < std::max<qint64>(count, 0);
 }
 
 bool ElementFlag::setValue(const bool& value)
@@ -179,7 +230,12 @@ bool ElementFlag::setValue(const bool& value)
 
 bool ElementFlag::recompute() const
 {
-    store(parentAs<ElementMask>()->isSelected(m_index));
+    const auto* mask = dynamic_cast<const ElementMask*>(parentParam());
+    if (!mask)
+        throw Exception(path() + QStringLiteral(": the element flag ") + objectName()
+                            + QStringLiteral(" belongs to no element mask"),
+                        ValueError);
+    store(mask->isSelected(m_index));
     return true;
 }
 

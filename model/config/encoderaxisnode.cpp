@@ -6,6 +6,7 @@
 #include "model/config/encodersetupnode.h"
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
+#include "model/definitions/insertedtext.h"
 #include "param/paramsys.h"
 #include "param/xmlcontext.h"
 
@@ -35,6 +36,35 @@ int gridOf(const EncoderAxisNode* axis)
     return int(axis->gridMode()->value());
 }
 
+// The text of the owning axis' index, which the axis' texts name.
+struct AxisName
+{
+    static QString text(const Param* node) { return enumToString(EncoderAxisIdEnum(axisOf(node)->axisIndex())); }
+};
+template <typename Definition>
+using AxisText = InsertedText<Definition, AxisName>;
+
+// The range check of a child that is off: never a range error.
+template <typename Definition>
+class AxisChecked : public AxisText<Definition>
+{
+public:
+    using Base = AxisText<Definition>;
+    using Base::Base;
+    int checkRange(QString& message) const override
+    {
+        if (!this->isChildActive(nullptr))
+            return 2;
+        return Base::checkRange(message);
+    }
+};
+
+// A divisor that is 0 or not finite gives no value: the recomputation keeps the last one.
+bool usableDivisor(double divisor)
+{
+    return std::isfinite(divisor) && divisor != 0.0;
+}
+
 class AxisIndexLeaf : public encoderaxis::AxisIndex
 {
 public:
@@ -48,10 +78,10 @@ protected:
     }
 };
 
-class SourceLeaf : public encoderaxis::Source
+class SourceLeaf : public AxisText<encoderaxis::Source>
 {
 public:
-    using Defined::Defined;
+    using InsertedText::InsertedText;
 
     bool accepts(const EncoderAxisEnum& value) const override
     {
@@ -98,29 +128,18 @@ private:
     }
 };
 
-class ResolutionLeaf : public encoderaxis::Resolution
+using ResolutionLeaf = AxisChecked<encoderaxis::Resolution>;
+
+class CountLengthLeaf : public AxisText<encoderaxis::CountLength>
 {
 public:
-    using Defined::Defined;
-    // Not asked for while the axis is not in use.
-    int checkRange(QString& message) const override
-    {
-        return isActive() ? Defined::checkRange(message) : 2;
-    }
-};
-
-class CountLengthLeaf : public encoderaxis::CountLength
-{
-public:
-    using Defined::Defined;
-
-    double minimum() const override { return EncoderAxisNode::countLengthLowest; }
+    using InsertedText::InsertedText;
 
     // Writes the resolution that gives this count length; stores nothing itself.
     bool setValue(const double& value) override
     {
         ParamSysLocker locker;
-        if (!std::isfinite(value) || value == 0.0)
+        if (!usableDivisor(value))
             return false;
         const double resolution = EncoderAxisNode::countScale / value;
         DoubleLeaf* leaf = axisOf(this)->resolution();
@@ -130,57 +149,53 @@ public:
         return leaf->setValue(resolution);
     }
 
+    bool isEditable() const override { return isChildActive(nullptr) && !isWriteProtected(); }
+
     int checkRange(QString& message) const override
     {
         ParamSysLocker locker;
         value();
-        if (m_invalid && isActive()) {
+        if (isDirty() && isActive()) {
             if (!message.isNull())
                 message += QCoreApplication::translate("EncoderAxisNode::CountLength",
                                                        "The encoder resolution must be a number above zero.");
             return 0;
         }
-        return Defined::checkRange(message);
+        return InsertedText::checkRange(message);
     }
 
 protected:
     bool recompute() const override
     {
+        ParamSysLocker locker;
         const EncoderAxisNode* axis = axisOf(this);
-        m_invalid = false;
         if (int(axis->source()->value()) == 2) {
             store(minimum());
             return true;
         }
-        const double length = EncoderAxisNode::countScale / axis->resolution()->value();
-        // A resolution of 0 has no count length: never stored as if it had one.
-        if (!std::isfinite(length) || length <= 0.0) {
-            m_invalid = true;
-            store(0.0);
-            return true;
-        }
-        store(length);
+        const double resolution = axis->resolution()->value();
+        if (!usableDivisor(resolution))
+            return false;
+        store(EncoderAxisNode::countScale / resolution);
         return true;
     }
-
-private:
-    mutable bool m_invalid = false;
 };
 
-class StepLeaf : public encoderaxis::Step
+class StepLeaf : public AxisChecked<encoderaxis::Step>
 {
 public:
-    using Defined::Defined;
+    using AxisChecked::AxisChecked;
+    // Never below one count, nor below the row's smallest step (never 0).
     double minimum() const override
     {
-        return std::max(axisOf(this)->countLength()->value(), EncoderAxisNode::stepLowest);
+        return std::max(axisOf(this)->countLength()->value(), AxisChecked::minimum());
     }
 };
 
-class AxisLengthLeaf : public encoderaxis::Length
+class AxisLengthLeaf : public AxisText<encoderaxis::Length>
 {
 public:
-    using Defined::Defined;
+    using InsertedText::InsertedText;
 
     // Snapped to the step, halves away from zero.
     bool setValue(const double& value) override
@@ -192,7 +207,7 @@ public:
             snapped = std::round(value / step) * step;
         if (!std::isfinite(snapped))
             return false;
-        return Defined::setValue(snapped);
+        return InsertedText::setValue(snapped);
     }
 
     // An editor steps the length by the axis' step.
@@ -208,7 +223,7 @@ public:
             ParamSysLocker locker;
             setValue(storedValue());
         }
-        Defined::dependencyChanged(source);
+        InsertedText::dependencyChanged(source);
     }
 };
 
@@ -242,16 +257,21 @@ protected:
             return true;
         }
         const EncoderAxisNode* axis = axisOf(this);
-        const double steps = std::trunc(axis->length()->value() / axis->step()->value());
+        const double step = axis->step()->value();
+        if (!usableDivisor(step))
+            return false;
+        const double steps = std::trunc(axis->length()->value() / step);
         store(saturatedInt(gridOf(axis) == 0 ? steps + 1.0 : steps));
         return true;
     }
 };
 
-class EndLeaf : public encoderaxis::End
+class EndLeaf : public AxisChecked<encoderaxis::End>
 {
 public:
-    using Defined::Defined;
+    using AxisChecked::AxisChecked;
+
+    bool isEditable() const override { return isChildActive(nullptr) && !isWriteProtected(); }
 
     // Moves the end by changing the length.
     bool setValue(const double& value) override
@@ -293,10 +313,23 @@ public:
     }
 };
 
-class PresetLeaf : public encoderaxis::Preset
+class PresetLeaf : public AxisText<encoderaxis::Preset>
 {
 public:
-    using Defined::Defined;
+    using InsertedText::InsertedText;
+
+    // Off on an index axis that takes the scan axis' input.
+    bool isChildActive(const Param* child) const override
+    {
+        const EncoderAxisNode* axis = axisOf(this);
+        const EncoderSetupNode* setup = axis->setup();
+        if (axis == setup->indexAxis()) {
+            ParamSysLocker locker;
+            if (int(axis->source()->value()) == 2)
+                return false;
+        }
+        return InsertedText::isChildActive(child);
+    }
 
     void dependencyChanged(Param* source) override
     {
@@ -314,26 +347,24 @@ public:
             if (isPending())
                 return;
         }
-        Defined::dependencyChanged(source);
+        InsertedText::dependencyChanged(source);
     }
 
-    // Not asked for while unused: inactive, or on an index axis without its own input.
+    // Not asked for while it is off.
     int checkRange(QString& message) const override
     {
-        ParamSysLocker locker;
-        const EncoderAxisNode* axis = axisOf(this);
-        if (!isActive() || (axis->axisIndex() != 0 && int(axis->source()->value()) == 2))
+        if (!isChildActive(nullptr))
             return 2;
-        return Defined::checkRange(message);
+        return InsertedText::checkRange(message);
     }
 };
 
 // A user's choice: on the scan axis it asks for a refresh first; on the index axis a
 // real change is a change of the file.
-class UserFlagLeaf : public encoderaxis::UserFlag
+class UserFlagLeaf : public AxisText<encoderaxis::UserFlag>
 {
 public:
-    using Defined::Defined;
+    using InsertedText::InsertedText;
 
     bool setValue(const bool& value) override
     {
@@ -343,7 +374,7 @@ public:
             axis->refreshFlag()->setValue(true);
         else if (value != this->value())
             touchOwningFile(this);
-        return Defined::setValue(value);
+        return InsertedText::setValue(value);
     }
 };
 
@@ -352,13 +383,34 @@ class ScaledCountLengthLeaf : public encoderaxis::ScaledCountLength
 public:
     using Defined::Defined;
 
+    bool accepts(const double& /*value*/) const override { return true; }
+
 protected:
     bool recompute() const override
     {
-        const double scaled = EncoderAxisNode::countScale / axisOf(this)->resolution()->value()
-            * EncoderAxisNode::scaledNumerator / EncoderAxisNode::scaledDenominator;
-        store(std::isfinite(scaled) ? scaled : 0.0);
+        double resolution = 0.0;
+        {
+            ParamSysLocker locker;
+            resolution = axisOf(this)->resolution()->value();
+        }
+        if (!usableDivisor(resolution))
+            return false;
+        store(EncoderAxisNode::countScale / resolution * EncoderAxisNode::scaledNumerator
+              / EncoderAxisNode::scaledDenominator);
         return true;
+    }
+};
+
+// The grid mode exists on the scan axis only.
+class GridModeLeaf : public encoderaxis::GridMode
+{
+public:
+    using Defined::Defined;
+    bool isChildActive(const Param* child) const override
+    {
+        if (axisOf(this)->axisIndex() != 0)
+            return false;
+        return Defined::isChildActive(child);
     }
 };
 
@@ -395,6 +447,8 @@ protected:
             this->store(Lower ? 0.0 : 1.0);
             return true;
         }
+        // Whichever bound reads first brings the end up to date; the other finds it clean.
+        ParamSysLocker locker;
         const double end = axis->end()->value();
         const double start = axis->start()->value();
         const double margin = axis->margin()->value();
@@ -434,10 +488,13 @@ EncoderAxisNode::EncoderAxisNode(Param* parent, const QString& name, const int& 
         case Rows::AxisIndex: node = new AxisIndexLeaf(this, key); break;
         case Rows::Source: node = createDefinition<SourceLeaf>(this, key); break;
         case Rows::Resolution: node = createDefinition<ResolutionLeaf, true>(this, key); break;
+        case Rows::Caption: node = createDefinition<AxisText<encoderaxis::Caption>>(this, key); break;
+        case Rows::Start: node = createDefinition<AxisChecked<encoderaxis::Start>, true>(this, key); break;
+        case Rows::GridMode: node = createDefinition<GridModeLeaf>(this, key); break;
         case Rows::CountLength: node = new CountLengthLeaf(this, key, LengthHolder); break;
         case Rows::Step: node = new StepLeaf(this, key, 0.0, true); break;
         case Rows::Length: node = new AxisLengthLeaf(this, key, 0.0, true); break;
-        case Rows::SourceFlag: node = createDefinition<encoderaxis::SourceFlag>(this, key); break;
+        case Rows::SourceFlag: node = createDefinition<AxisText<encoderaxis::SourceFlag>>(this, key); break;
         case Rows::Origin: node = new OriginLeaf(this, key, LengthHolder); break;
         case Rows::Count: node = new CountLeaf(this, key); break;
         case Rows::End: node = new EndLeaf(this, key, LengthHolder); break;

@@ -28,9 +28,6 @@ public:
     // The index axis' margin: a share of the step, at most marginLimit.
     static constexpr double marginDivisor = 2.0;
     static constexpr double marginLimit = 1.0;
-    // The count length of an axis without counts, and the smallest step.
-    static constexpr double countLengthLowest = 0.001;
-    static constexpr double stepLowest = 0.001;
     static constexpr double indexInitialStep = 1.0;
     static constexpr double tolerance = 1e-9;
 

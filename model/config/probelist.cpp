@@ -279,6 +279,23 @@ ProbeRef::ProbeRef(Param* parent, const QString& name, Param* container, int kin
 {
 }
 
+QString ProbeRef::longLabel() const
+{
+    const DefinitionRow& row = CodedReferenceDefinitions::rows[CodedReferenceDefinitions::Reference];
+    return QCoreApplication::translate(row.translationContext(), row.longText);
+}
+
+QString ProbeRef::infoText() const
+{
+    const DefinitionRow& row = CodedReferenceDefinitions::rows[CodedReferenceDefinitions::Reference];
+    return QCoreApplication::translate(row.translationContext(), row.info);
+}
+
+Param::Flags ProbeRef::flags() const
+{
+    return Flags(CodedReferenceDefinitions::rows[CodedReferenceDefinitions::Reference].flagWord);
+}
+
 bool ProbeRef::acceptsProbe(const ProbeNode* probe) const
 {
     switch (m_kindFilter) {

@@ -94,7 +94,11 @@ public:
     ProbeRef(hmi::param::Param* parent, const QString& name, hmi::param::Param* container, int kindFilter = AnyProbe,
              bool mayBeEmpty = false);
 
+    // Its code: which probes it takes.
     int kindFilter() const { return m_kindFilter; }
+    QString longLabel() const override;
+    QString infoText() const override;
+    Flags flags() const override;
     bool acceptsTypedTarget(ProbeNode* candidate) const override;
     // The probe test alone.
     bool acceptsProbe(const ProbeNode* probe) const;

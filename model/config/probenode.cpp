@@ -4,12 +4,15 @@
 #include "base/logger.h"
 #include "model/config/elementmask.h"
 #include "model/config/keyedcurvetable.h"
+#include "model/config/pairedproberef.h"
 #include "model/config/probelist.h"
 #include "model/config/probeplacementnode.h"
 #include "model/config/wedgenode.h"
 #include "model/document/confignode.h"
 #include "model/document/ownerlookup.h"
+#include "model/definitions/insertedtext.h"
 #include "param/derivedleaf_impl.h"
+#include "param/leafholder.h"
 #include "param/paramsys.h"
 #include "param/xmlcontext.h"
 
@@ -71,6 +74,20 @@ quint8 familiesOf(int row)
 const ProbeNode* probeOf(const Param* leaf)
 {
     return leaf->parentAs<ProbeNode>();
+}
+
+// Whether the probe's wedge is of the rotated kind (its class code, brought up to date).
+bool wedgeIsRotated(const WedgeNode* wedge)
+{
+    ParamSysLocker locker(true);
+    return int(wedge->wedgeMode.value()) == 1;
+}
+
+// Whether the probe's parent offers the leaf; true without a parent.
+bool offeredByParent(const Param* leaf)
+{
+    const Param* parent = leaf->parentParam();
+    return parent ? parent->isChildActive(leaf) : true;
 }
 
 int rowOf(const ProbeNode* probe, const Param* child)
@@ -217,6 +234,69 @@ private:
     }
 };
 
+// Never offered: the probe locks itself while its curve table holds entries.
+class LockedLeaf : public probe::Locked
+{
+public:
+    using Defined::Defined;
+    bool isChildActive(const Param* /*child*/) const override { return false; }
+};
+
+class PulseWidthModeLeaf : public ProbeParam<probe::PulseWidthMode>
+{
+public:
+    using ProbeParam::ProbeParam;
+    ProbeStoredDefaultEnum defaultValue() const override
+    {
+        return ProbeStoredDefaultEnum(pulseWidthModeDefault(this));
+    }
+};
+
+// The auxiliary length's display side names its default in a word.
+class AuxiliaryLengthHolder : public LeafHolder<double>
+{
+public:
+    using LeafHolder::LeafHolder;
+
+    QString displayText() const override
+    {
+        ParamSysLocker locker(true);
+        if (fuzzyEqual(value(), rounded(defaultValue()), D::defaultWordTolerance))
+            return QCoreApplication::translate(probe::AuxiliaryLength::row().className, "Default");
+        return LeafHolder::displayText();
+    }
+    QString className() const override { return staticClassName(); }
+    QString typeName() const override { return staticTypeName(); }
+    static const QString& staticClassName()
+    {
+        static const QString name = QStringLiteral("ProbeNode::AuxiliaryLengthHolder");
+        return name;
+    }
+    static const QString& staticTypeName()
+    {
+        static const QString name = composeTypeName(LeafHolder::staticTypeName(), staticClassName());
+        return name;
+    }
+};
+
+class AuxiliaryLengthLeaf : public ProbeParam<probe::AuxiliaryLength>
+{
+public:
+    AuxiliaryLengthLeaf(Param* parent, const QString& name)
+        : ProbeParam(parent, name)
+    {
+        adoptHolder(new AuxiliaryLengthHolder(this, PlainHolder));
+    }
+
+    bool isEditable() const override { return !probe()->isLocked(); }
+    bool isChildActive(const Param* /*child*/) const override
+    {
+        if (!probe()->hasAuxiliaryLength())
+            return false;
+        return offeredByParent(this);
+    }
+};
+
 // --- derived values --------------------------------------------------------------------------------
 
 class ElementCountTotalLeaf : public probe::ElementCountTotal
@@ -292,6 +372,19 @@ public:
     using Base = probe::WedgeState;
     using Base::Base;
 
+    Flags flags() const override { return Base::flags() | ModeOne; }
+    // Offered only while the probe is locked and its wedge is a rotated one; a probe
+    // without a wedge throws NoWedgeException.
+    bool isChildActive(const Param* /*child*/) const override
+    {
+        const ProbeNode* probe = probeOf(this);
+        if (!probe->isLocked())
+            return false;
+        if (!wedgeIsRotated(probe->wedge()))
+            return false;
+        return offeredByParent(this);
+    }
+
 protected:
     bool recompute() const override
     {
@@ -310,6 +403,14 @@ class WedgeValueLeaf : public probe::WedgeValue
 public:
     using Base = probe::WedgeValue;
     using Base::Base;
+
+    Flags flags() const override { return Base::flags() | ModeOne; }
+    bool isChildActive(const Param* /*child*/) const override
+    {
+        if (!probeOf(this)->definition(D::WedgeState)->isChildActive(nullptr))
+            return false;
+        return offeredByParent(this);
+    }
 
 protected:
     bool recompute() const override
@@ -366,6 +467,39 @@ class UsageKindLeaf : public ProbeParam<probe::UsageKind>
 {
 public:
     using ProbeParam::ProbeParam;
+
+    bool isEditable() const override { return !probe()->isLocked(); }
+
+    // The uses the product takes. Use 1 is never offered, but a probe whose class
+    // computes it keeps it: it is refused among the choices only.
+    bool accepts(const ProbeComputedEnum& kind) const override
+    {
+        ParamSysLocker locker(true);
+        if (!inRange(kind))
+            return false;
+        const QHash<QString, QVariant> capabilities = productCapabilities(this);
+        const int paired =
+            capabilities.value(QLatin1String(ProbeCapabilityKeys::pairedUsage), ProbeCapabilityKeys::usageDefault).toInt();
+        const int others =
+            capabilities.value(QLatin1String(ProbeCapabilityKeys::otherUsages), ProbeCapabilityKeys::usageDefault).toInt();
+        const int k = int(kind);
+        if (paired == 0 && k == 0)
+            return false;
+        if (others == 0 && k >= 2 && k <= 4)
+            return false;
+        return true;
+    }
+    NamedValueList values(bool onlyAccepted) const override
+    {
+        NamedValueList choices = ProbeParam::values(onlyAccepted);
+        if (onlyAccepted)
+            choices.erase(std::remove_if(choices.begin(), choices.end(),
+                                         [](const NamedValue& entry) {
+                                             return int(ValueTraits<ProbeComputedEnum>::fromVariant(entry.second)) == 1;
+                                         }),
+                          choices.end());
+        return choices;
+    }
 
     // Sets the probe's type, which may replace the probe, then the other two values on
     // the probe the list holds under the same name.
@@ -454,7 +588,7 @@ QHash<QString, QVariant> productCapabilities(const Param* node)
     }
 }
 
-int pulseWidthModeDefault(Param* leaf)
+int pulseWidthModeDefault(const Param* leaf)
 {
     ParamSysLocker locker(true);
     const auto* probe = leaf->parentAs<ProbeNode>();
@@ -470,12 +604,86 @@ int pulseWidthModeDefault(Param* leaf)
 
 // --- geometry ------------------------------------------------------------------------------------------
 
+namespace {
+
+using GeometryRows = ProbeGeometryDefinitions;
+
+// The number of the probe that owns a child of its geometry node: its index plus 1.
+struct ProbeNumberText
+{
+    static QString text(const Param* node)
+    {
+        ParamSysLocker locker(true);
+        const ProbeNode* probe = node->parentAs<ProbeGeometryNode>()->probe();
+        return QString::number(qint64(probe->probeNumber()->value()) + 1);
+    }
+};
+template <typename Definition>
+using NumberedText = InsertedText<Definition, ProbeNumberText>;
+
+// What the derived children read of the element centres.
+template <int Axis>
+double centreOf(const GeometryRecord& record)
+{
+    if (record.elements.isEmpty())
+        return 0.0;
+    double sum = 0.0;
+    for (const GeometryElement& element : record.elements)
+        sum += Axis == 0 ? element.x : (Axis == 1 ? element.y : element.z);
+    return sum / double(record.elements.size());
+}
+
+template <int Axis>
+double spanOf(const GeometryRecord& record)
+{
+    if (record.elements.isEmpty())
+        return 0.0;
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    for (const GeometryElement& element : record.elements) {
+        const double v = Axis == 0 ? element.x : element.y;
+        low = std::min(low, v);
+        high = std::max(high, v);
+    }
+    return high - low;
+}
+
+bool holdsElements(const GeometryRecord& record)
+{
+    return !record.elements.isEmpty();
+}
+
+// A derived child of the geometry node: one rule over the node's element centres.
+template <typename Definition, typename T, T (*Rule)(const GeometryRecord&)>
+class GeometryRuleLeaf : public Definition
+{
+public:
+    GeometryRuleLeaf(ProbeGeometryNode* geometry, const QString& name)
+        : Definition(geometry, name)
+    {
+        ParamSysLocker locker;
+        this->addSource(geometry);
+    }
+
+protected:
+    bool recompute() const override
+    {
+        ParamSysLocker locker(true);
+        auto* geometry = const_cast<ProbeGeometryNode*>(this->template parentAs<ProbeGeometryNode>());
+        this->store(Rule(geometry->record()));
+        return true;
+    }
+};
+
+} // namespace
+
 ProbeGeometryNode::ProbeGeometryNode(Param* parent, const QString& name)
     : ModelNode(parent, name)
 {
     ParamSysLocker locker;
     valueRef().reset();
-    const auto* probe = parentAs<ProbeNode>();
+    m_probe = parentAs<ProbeNode>();
+    const ProbeNode* probe = m_probe;
     try {
         if (auto* config = dynamic_cast<ConfigNode*>(findOwnerNode(probe)))
             addSource(config->part()->shape());
@@ -490,6 +698,178 @@ ProbeGeometryNode::ProbeGeometryNode(Param* parent, const QString& name)
     for (const D::Row row : {D::ElementCountPrimary, D::PitchPrimary, D::EdgeMarginPrimary, D::ElementCountSecondary,
                              D::PitchSecondary, D::EdgeMarginSecondary, D::Frequency, D::ElementOffset})
         addSource(probe->definition(row));
+
+    namespace g = probegeometry;
+    const DefinitionTable& table = GeometryRows::table;
+    for (int i = 0; i < table.placementCount; ++i) {
+        const DefinitionPlacement& placement = table.placements[i];
+        const QString key = QString::fromLatin1(placement.nodeName);
+        Param* node = nullptr;
+        switch (placement.row) {
+        case GeometryRows::PairedProbe: node = new PairedProbeRef(this, key); break;
+        case GeometryRows::CouplingMode: node = createDefinition<g::CouplingMode>(this, key); break;
+        case GeometryRows::ContactGap: node = createDefinition<NumberedText<g::ContactGap>, true>(this, key); break;
+        case GeometryRows::OffsetPrimary: node = createDefinition<NumberedText<g::OffsetPrimary>, true>(this, key); break;
+        case GeometryRows::OffsetSecondary:
+            node = createDefinition<NumberedText<g::OffsetSecondary>, true>(this, key);
+            break;
+        case GeometryRows::CentreX: node = new GeometryRuleLeaf<g::CentreX, double, &centreOf<0>>(this, key); break;
+        case GeometryRows::CentreY: node = new GeometryRuleLeaf<g::CentreY, double, &centreOf<1>>(this, key); break;
+        case GeometryRows::CentreZ: node = new GeometryRuleLeaf<g::CentreZ, double, &centreOf<2>>(this, key); break;
+        case GeometryRows::SpanPrimary: node = new GeometryRuleLeaf<g::SpanPrimary, double, &spanOf<0>>(this, key); break;
+        case GeometryRows::ElementHeight: node = createDefinition<NumberedText<g::ElementHeight>, true>(this, key); break;
+        case GeometryRows::SpanSecondary:
+            node = new GeometryRuleLeaf<g::SpanSecondary, double, &spanOf<1>>(this, key);
+            break;
+        case GeometryRows::HasElements: node = new GeometryRuleLeaf<g::HasElements, bool, &holdsElements>(this, key); break;
+        case GeometryRows::ProbeFrame: node = new g::ProbeFrame(this, key); break;
+        case GeometryRows::ElementFrame: node = new g::ElementFrame(this, key); break;
+        default: node = placement.create(this, key); break;
+        }
+        m_children[placement.row] = node;
+    }
+}
+
+PairedProbeRef* ProbeGeometryNode::pairedProbe() const
+{
+    return static_cast<PairedProbeRef*>(m_children[GeometryRows::PairedProbe]);
+}
+
+// --- the paired probe ------------------------------------------------------------------------------------
+
+PairedProbeRef::PairedProbeRef(ProbeGeometryNode* geometry, const QString& name)
+    : ProbeRef(geometry, name, geometry->probe()->probeList(), AnyProbe, true)
+{
+}
+
+const ProbeNode* PairedProbeRef::ownProbe() const
+{
+    return parentAs<ProbeGeometryNode>()->probe();
+}
+
+bool PairedProbeRef::refersTo(const ProbeNode* probe, const ProbeNode* target)
+{
+    try {
+        return probe->geometry()->pairedProbe()->target()->objectName() == target->objectName();
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+NamedValueList PairedProbeRef::values(bool onlyAccepted) const
+{
+    ParamSysLocker locker(true);
+    NamedValueList choices;
+    choices.append({QString::fromLatin1(GeometryRows::noProbeChoice), QVariant(QString())});
+    choices += ProbeRef::values(onlyAccepted);
+    return choices;
+}
+
+bool PairedProbeRef::isReferenced() const
+{
+    ParamSysLocker locker(true);
+    const ProbeNode* own = ownProbe();
+    const auto* list = dynamic_cast<const ProbeList*>(container());
+    if (!list)
+        return false;
+    for (int i = 0; i < list->elementCount(); ++i)
+        if (refersTo(list->probe(i), own))
+            return true;
+    return false;
+}
+
+bool PairedProbeRef::hasOtherProbes() const
+{
+    ParamSysLocker locker(true);
+    const auto* list = dynamic_cast<const ProbeList*>(container());
+    return list && list->elementCount() > 1;
+}
+
+const ProbeNode* PairedProbeRef::referrerOf(const ProbeNode* candidate) const
+{
+    ParamSysLocker locker(true);
+    const auto* list = dynamic_cast<const ProbeList*>(container());
+    if (!list)
+        return nullptr;
+    for (int i = 0; i < list->elementCount(); ++i) {
+        const ProbeNode* probe = list->probe(i);
+        if (probe->objectName() != candidate->objectName() && refersTo(probe, candidate))
+            return probe;
+    }
+    return nullptr;
+}
+
+bool PairedProbeRef::acceptsTypedTarget(ProbeNode* candidate) const
+{
+    ParamSysLocker locker(true);
+    if (!candidate || isReferenced())
+        return false;
+    const ProbeNode* own = ownProbe();
+    if (candidate->objectName() == own->objectName())
+        return false;
+    if (const ProbeNode* referrer = referrerOf(candidate))
+        return referrer->objectName() == own->objectName();
+    try {
+        candidate->geometry()->pairedProbe()->target();
+        return false;
+    } catch (const Exception&) {
+        return true;
+    }
+}
+
+int PairedProbeRef::checkRange(QString& /*message*/) const
+{
+    try {
+        ParamSysLocker locker(true);
+        return target()->objectName() == ownProbe()->objectName() ? 0 : 2;
+    } catch (const Exception&) {
+        return 2;
+    }
+}
+
+namespace {
+const DefinitionRow& pairedRow()
+{
+    return GeometryRows::rows[GeometryRows::PairedProbe];
+}
+QString pairedText(const char* text)
+{
+    return QCoreApplication::translate(pairedRow().translationContext(), text);
+}
+} // namespace
+
+QString PairedProbeRef::shortLabel() const
+{
+    ParamSysLocker locker(true);
+    return pairedText(pairedRow().shortText).arg(QString::number(qint64(ownProbe()->probeNumber()->value()) + 1), 0,
+                                                  QLatin1Char(' '));
+}
+
+QString PairedProbeRef::infoText() const
+{
+    return pairedText(pairedRow().info);
+}
+
+QString PairedProbeRef::noteText() const
+{
+    return pairedText(pairedRow().note);
+}
+
+Param::Flags PairedProbeRef::flags() const
+{
+    return Flags(pairedRow().flagWord);
+}
+
+const QString& PairedProbeRef::staticClassName()
+{
+    static const QString name = QString::fromLatin1(GeometryRows::rows[GeometryRows::PairedProbe].className);
+    return name;
+}
+
+const QString& PairedProbeRef::staticTypeName()
+{
+    static const QString name = composeTypeName(ProbeRef::staticTypeName(), staticClassName());
+    return name;
 }
 
 GeometryRecord ProbeGeometryNode::record()
@@ -639,10 +1019,18 @@ Param* ProbeNode::createChild(const DefinitionPlacement& placement)
     case D::InfoText2:
         node = createDefinition<ProbeParam<probe::InfoText2>>(this, key);
         break;
-    case D::PulseWidthMode:
-        node = makeLeaf<ProbeParam<probe::PulseWidthMode>>(this, key);
-        setInitial<ValueLeaf<ProbeStoredDefaultEnum>>(node, ProbeStoredDefaultEnum(pulseWidthModeDefault(node)));
+    case D::Locked:
+        node = createDefinition<LockedLeaf>(this, key);
         break;
+    case D::PulseWidthMode:
+        node = createDefinition<PulseWidthModeLeaf>(this, key);
+        break;
+    case D::AuxiliaryLength: {
+        auto* leaf = new AuxiliaryLengthLeaf(this, key);
+        leaf->setValue(leaf->defaultValue());
+        node = leaf;
+        break;
+    }
     case D::PulseWidth: {
         auto* leaf = new PulseWidthLeaf(this, key, 0.0, true);
         leaf->setValue(leaf->defaultValue());

@@ -10,6 +10,7 @@
 #include "model/config/geometryrecord.h"
 #include "model/config/modelnode.h"
 #include "model/definitions/probedefinitions.h"
+#include "model/definitions/probegeometrydefinitions.h"
 #include "param/computedvalue.h"
 #include "param/derivedleaf.h"
 #include "param/enumcatalogue.h"
@@ -28,6 +29,8 @@ namespace hmi::model {
 
 class ElementMask;
 class KeyedCurveTable;
+class PairedProbeRef;
+class ProbeNode;
 class ProbeList;
 class ProbePlacementNode;
 class ProbeSlotLeaf;
@@ -60,20 +63,30 @@ struct ProbeDescription
     qint32 conventionalMode = 0;
 };
 
-// The computed element centres of a probe.
+// The computed element centres of a probe, with the probe's placement values: the
+// probe it is paired with, its coupling, offsets and element height, the centre and
+// spans of its selected elements (following the centres) and two frames.
 class ProbeGeometryNode : public ModelNode<ProbeGeometryNode, hmi::param::ComputedValue<GeometryRecord>>
 {
 public:
     static constexpr char storedClassName[] = "model::ProbeGeometryNode";
     static constexpr int storedVersion = 1;
+    using Row = ProbeGeometryDefinitions::Row;
 
     ProbeGeometryNode(hmi::param::Param* parent, const QString& name);
 
     // Refreshed first.
     GeometryRecord record();
+    ProbeNode* probe() const { return m_probe; }
+    hmi::param::Param* definition(Row row) const { return m_children[row]; }
+    PairedProbeRef* pairedProbe() const;
 
 protected:
     bool recompute() override;
+
+private:
+    ProbeNode* m_probe = nullptr;
+    hmi::param::Param* m_children[ProbeGeometryDefinitions::RowCount] = {};
 };
 
 // The values of the capability table of the configuration's product that probes read.
@@ -88,10 +101,15 @@ struct ProbeCapabilityKeys
     // The name of the pulse-width mode a new probe starts with.
     static constexpr char singleElementPulseMode[] = "singleElementPulseWidthMode";
     static constexpr char arrayPulseMode[] = "arrayPulseWidthMode";
+    // Whether the product takes the paired equal-sided use (0 refuses it), and the
+    // single-element, linear and dual-row uses (0 refuses them); absent, 4.
+    static constexpr char pairedUsage[] = "pairedProbeUse";
+    static constexpr char otherUsages[] = "otherProbeUses";
+    static constexpr int usageDefault = 4;
 };
 
 // The initial pulse-width mode of the probe that owns leaf, from its product.
-int pulseWidthModeDefault(hmi::param::Param* leaf);
+int pulseWidthModeDefault(const hmi::param::Param* leaf);
 
 class ProbeNode : public ModelNode<ProbeNode, hmi::param::KindCodedNode<hmi::param::ProbeKind>>
 {
@@ -127,6 +145,8 @@ public:
     bool isTreeValid(QString& message) const;
     // Whether a scan may use the probe; a probe class that does not say so is unusable.
     virtual bool isUsable() const { return false; }
+    // Whether the probe offers its auxiliary length.
+    virtual bool hasAuxiliaryLength() const { return false; }
     bool isChildActive(const hmi::param::Param* child) const override;
 
     // The first wedge of the wedge list; NoWedgeException (code 4) without one.

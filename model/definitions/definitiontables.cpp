@@ -7,6 +7,7 @@
 #include "model/definitions/partdefinitions.h"
 #include "model/definitions/preferencedefinitions.h"
 #include "model/definitions/probedefinitions.h"
+#include "model/definitions/probegeometrydefinitions.h"
 #include "model/definitions/scancommondefinitions.h"
 #include "model/definitions/scanvariantdefinitions.h"
 #include "model/definitions/scandefinitions.h"
@@ -47,6 +48,9 @@ const QVector<const DefinitionTable*>& definitionTables()
         &ScanOptionDefinitions::table,
         &IndexedValueDefinitions::table,
         &WedgeDefinitions::table,
+        &ElementMaskDefinitions::table,
+        &ProbeGeometryDefinitions::table,
+        &CodedReferenceDefinitions::table,
     };
     return tables;
 }

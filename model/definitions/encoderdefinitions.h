@@ -6,8 +6,8 @@
 
 #include "model/definitions/defined.h"
 #include "model/definitions/parameterleaf.h"
+#include "model/definitions/furtherdefinitions.h"
 #include "param/derivedleaf.h"
-#include "param/transformset.h"
 
 // X(Name, Base): one definition class per row, in the order of the table's rows.
 #define VORLAN_ENCODER_SETUP_DEFINITIONS(X)                                                                            \
@@ -20,8 +20,9 @@
     X(Rotation, ParameterLeaf<param::AngleLeaf>)                                                                       \
     X(UnencodedOption, ParameterLeaf<param::BooleanLeaf>)                                                              \
     X(UnencodedValue, ParameterLeaf<param::TimeLeaf>)                                                                  \
-    X(BaseTransform, param::TransformSet)                                                                              \
-    X(Placement, param::TransformSet)
+    X(TransformBase, TransformNode)                                                                                    \
+    X(BaseTransform, encoder::TransformBase)                                                                           \
+    X(Placement, TransformNode)
 
 #define VORLAN_ENCODER_AXIS_DEFINITIONS(X)                                                                             \
     X(AxisIndex, param::DerivedLeaf<qint32>)                                                                           \

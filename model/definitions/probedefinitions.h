@@ -11,13 +11,13 @@
 
 // X(Name, Base): one definition class per row, in the order of the table's rows.
 #define VORLAN_PROBE_DEFINITIONS(X)                                                                                    \
-    X(Locked, ParameterLeaf<param::BooleanLeaf>)                                                                       \
+    X(Locked, param::BooleanLeaf)                                                                                      \
     X(PairedSlots, ParameterLeaf<param::BooleanLeaf>)                                                                  \
     X(ElementShape, ParameterLeaf<param::ValueLeaf<param::ProbeWedgeLinkEnum>>)                                        \
     X(UsageKind, param::DerivedLeaf<param::ProbeComputedEnum>)                                                         \
     X(AssignedSlot, ParameterLeaf<param::ValueLeaf<param::ProbeScanCheckEnum>>)                                        \
     X(InfoText1, ParameterLeaf<param::StringLeaf>)                                                                     \
-    X(Frequency, ParameterLeaf<param::FrequencyLeaf>)                                                                  \
+    X(Frequency, param::FrequencyLeaf)                                                                                 \
     X(InfoText2, ParameterLeaf<param::StringLeaf>)                                                                     \
     X(InfoText3, ParameterLeaf<param::StringLeaf>)                                                                     \
     X(InfoText4, ParameterLeaf<param::StringLeaf>)                                                                     \
@@ -82,6 +82,16 @@ struct ProbeDefinitions
     // The product's pulse-width limits are in ns.
     static constexpr float capabilityScale = 1000.0f;
     static constexpr int elementPositions = 128;
+    // The auxiliary length shows the word for its default within this of it.
+    static constexpr double defaultWordTolerance = 1e-6;
+};
+
+// The element mask and its flags: texts and identities.
+struct ElementMaskDefinitions
+{
+    enum Row { Mask, Flag, RowCount };
+    static const DefinitionRow* const rows;
+    static const DefinitionTable table;
 };
 
 namespace probe {

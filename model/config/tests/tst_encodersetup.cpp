@@ -226,25 +226,124 @@ private slots:
         QCOMPARE(setup->frameCount()->total(), qint64(std::numeric_limits<int>::max()) * 10);
     }
 
-    // A resolution of 0 gives no count length: refused, never stored as a number.
-    void zeroResolutionIsRefused()
+    // The divisors of the axis' computed values: a resolution or step of 0, or one that is
+    // not a number, is out of its range, and the values computed from it keep their last
+    // value (the computation fails and is tried again at the next read).
+    void zeroDivisorsKeepTheLastValue_data()
+    {
+        QTest::addColumn<bool>("resolution");
+        QTest::addColumn<double>("divisor");
+        QTest::newRow("resolution 0") << true << 0.0;
+        QTest::newRow("resolution not a number") << true << std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("resolution infinite") << true << std::numeric_limits<double>::infinity();
+        QTest::newRow("step 0") << false << 0.0;
+        QTest::newRow("step not a number") << false << std::numeric_limits<double>::quiet_NaN();
+    }
+    void zeroDivisorsKeepTheLastValue()
+    {
+        QFETCH(bool, resolution);
+        QFETCH(double, divisor);
+        EncoderSetupNode* setup = newSetup();
+        ParamSysLocker locker(false);
+        setup->mode()->setValue(EncoderModeEnum(1));
+        EncoderAxisNode* axis = setup->scanAxis();
+        makeTenSteps(axis);
+        auto* scaled = static_cast<DerivedLeaf<double>*>(axis->definition(EncoderAxisDefinitions::ScaledCountLength));
+        const double countLength = axis->countLength()->value();
+        const double scaledLength = scaled->value();
+        const int count = axis->count()->value();
+        QVERIFY(axis->resolution()->minimum() > 0.0);
+        QVERIFY(axis->step()->minimum() > 0.0);
+        DoubleLeaf* leaf = resolution ? axis->resolution() : axis->step();
+        leaf->setValue(divisor);
+        QString message = QStringLiteral("");
+        QCOMPARE(leaf->checkRange(message), 0);
+        QCOMPARE(axis->countLength()->value(), countLength);
+        QCOMPARE(scaled->value(), scaledLength);
+        QCOMPARE(axis->count()->value(), count);
+        if (resolution) {
+            QVERIFY(axis->countLength()->isDirty());
+            QVERIFY(scaled->isDirty());
+            message = QStringLiteral("");
+            QCOMPARE(axis->countLength()->checkRange(message), 0);
+            QVERIFY(!message.isEmpty());
+            // Writing a count length writes the resolution; a count length of 0 is refused.
+            QVERIFY(axis->countLength()->setValue(0.5));
+            QCOMPARE(axis->resolution()->value(), 2.0);
+            QCOMPARE(axis->countLength()->value(), 0.5);
+            QCOMPARE(axis->countLength()->checkRange(message), 2);
+            QVERIFY(!axis->countLength()->setValue(0.0));
+            QCOMPARE(axis->resolution()->value(), 2.0);
+        } else {
+            QVERIFY(axis->count()->isDirty());
+            axis->step()->setValue(2.0);
+            QCOMPARE(axis->count()->value(), 6);
+        }
+    }
+
+    // Rules of one axis: the index axis has no grid mode, takes no preset while it reads
+    // the scan axis' input (and then never reports the preset's range), and its count
+    // length is the smallest one then; an axis out of use spans [0, 1].
+    void axisRules()
+    {
+        EncoderSetupNode* setup = newSetup();
+        ParamSysLocker locker(false);
+        setup->mode()->setValue(EncoderModeEnum(2));
+        EncoderAxisNode* scan = setup->scanAxis();
+        EncoderAxisNode* index = setup->indexAxis();
+        QVERIFY(scan->gridMode()->isActive());
+        QVERIFY(!index->gridMode()->isActive());
+        index->source()->setValue(EncoderAxisEnum(0));
+        index->preset()->setValue(std::numeric_limits<double>::quiet_NaN());
+        QString message = QStringLiteral("");
+        QVERIFY(index->preset()->isActive());
+        QCOMPARE(index->preset()->checkRange(message), 0);
+        index->source()->setValue(EncoderAxisEnum(2));
+        QVERIFY(!index->preset()->isActive());
+        QCOMPARE(index->preset()->checkRange(message), 2);
+        index->resolution()->setValue(0.25);
+        QCOMPARE(index->countLength()->value(), index->countLength()->minimum());
+        // The scan axis' preset does not follow the index axis' source.
+        QVERIFY(scan->preset()->isActive());
+
+        setup->mode()->setValue(EncoderModeEnum(1));
+        QCOMPARE(index->lowerBound()->value(), 0.0);
+        QCOMPARE(index->upperBound()->value(), 1.0);
+    }
+
+    // The bound read first brings the end up to date; the other finds it computed.
+    void boundsBringTheEndUpToDate()
     {
         EncoderSetupNode* setup = newSetup();
         ParamSysLocker locker(false);
         setup->mode()->setValue(EncoderModeEnum(1));
         EncoderAxisNode* axis = setup->scanAxis();
-        auto* countLength = axis->countLength();
-        QCOMPARE(countLength->value(), EncoderAxisNode::countScale / axis->resolution()->value());
-        axis->resolution()->setValue(0.0);
-        QVERIFY(std::isfinite(countLength->value()));
-        QString message = QStringLiteral("");
-        QCOMPARE(countLength->checkRange(message), 0);
-        // Writing a count length writes the resolution.
-        QVERIFY(countLength->setValue(0.5));
-        QCOMPARE(axis->resolution()->value(), 2.0);
-        QCOMPARE(countLength->checkRange(message), 2);
-        QVERIFY(!countLength->setValue(0.0));
-        QCOMPARE(axis->resolution()->value(), 2.0);
+        makeTenSteps(axis);
+        axis->end()->value();
+        axis->start()->setValue(5.0);
+        QVERIFY(axis->end()->isDirty());
+        QCOMPARE(axis->upperBound()->value(), 14.0 + axis->margin()->value());
+        QVERIFY(!axis->end()->isDirty());
+        const quint64 stamped = axis->end()->serial();
+        QCOMPARE(axis->lowerBound()->value(), 5.0 - axis->margin()->value());
+        QCOMPARE(axis->end()->serial(), stamped);
+    }
+
+    // The same classes name the scan axis on one axis and the index axis on the other.
+    void textsNameTheirAxis()
+    {
+        EncoderSetupNode* setup = newSetup();
+        ParamSysLocker locker(true);
+        for (auto row : {EncoderAxisDefinitions::Step, EncoderAxisDefinitions::Start, EncoderAxisDefinitions::Source}) {
+            const QString scan = setup->scanAxis()->definition(row)->label();
+            const QString index = setup->indexAxis()->definition(row)->label();
+            QVERIFY2(scan.contains(QLatin1String("Scan")) && index.contains(QLatin1String("Index")),
+                     qPrintable(scan + QLatin1Char('/') + index));
+            QVERIFY(!scan.contains(QLatin1String("%1")));
+        }
+        // A text without the axis' name reads alike on both.
+        QCOMPARE(setup->scanAxis()->resolution()->infoText(), setup->indexAxis()->resolution()->infoText());
+        QCOMPARE(setup->scanAxis()->end()->infoText(), setup->scanAxis()->start()->infoText());
     }
 
     void placement()
@@ -259,8 +358,8 @@ private slots:
         QVERIFY(qFuzzyCompare(mapped, QVector3D(10.0f, 4.0f, 0.0f)));
     }
 
-    // The resolution and the source flag are offered only on an axis in use that reads an
-    // encoder input of its own; the length steps by the axis' step.
+    // The resolution, the source flag and the index axis' preset are offered only on an
+    // axis in use that reads an encoder input of its own.
     void axisLeavesOfferedBySource_data()
     {
         QTest::addColumn<int>("mode");
@@ -268,7 +367,7 @@ private slots:
         QTest::addColumn<bool>("offered");
         QTest::addColumn<bool>("presetOffered");
         QTest::newRow("own input") << 2 << 0 << true << true;
-        QTest::newRow("input of the scan axis") << 2 << 2 << false << true;
+        QTest::newRow("input of the scan axis") << 2 << 2 << false << false;
         QTest::newRow("axis not in use") << 1 << 0 << false << false;
     }
     void axisLeavesOfferedBySource()

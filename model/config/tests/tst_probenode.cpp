@@ -1,5 +1,7 @@
 #include "model/config/elementmask.h"
+#include "model/config/encodersetupnode.h"
 #include "model/config/keyedcurvetable.h"
+#include "model/config/pairedproberef.h"
 #include "model/config/probelist.h"
 #include "model/config/probetypes.h"
 #include "model/config/wedgenode.h"
@@ -50,6 +52,32 @@ void setLeaf(ProbeNode* probe, D::Row row, const T& value)
 {
     ParamSysLocker locker(false);
     probe->childAs<ValueLeaf<T>>(row)->setValue(value);
+}
+
+// A product of the test's own, beside the installed ones, gone at the end of the scope.
+class TestProduct
+{
+public:
+    TestProduct(const QString& id, const QByteArray& text)
+        : m_file(QDir(ProductCatalogue::defaultDirectory()).filePath(id + QStringLiteral(".ini")))
+    {
+        QFile out(m_file);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(text);
+    }
+    ~TestProduct() { QFile::remove(m_file); }
+
+private:
+    QString m_file;
+};
+
+QList<int> offeredUses(const ProbeNode* probe)
+{
+    ParamSysLocker locker(true);
+    QList<int> uses;
+    for (const NamedValue& entry : probe->usageKind()->values(true))
+        uses << entry.second.toInt();
+    return uses;
 }
 
 int slotOf(const ProbeNode* probe)
@@ -420,6 +448,160 @@ private slots:
         QCOMPARE(config->probes()->probe(0), probe);
     }
 
+    // Use 1 (an equal-sided probe in one slot) is computed for such a probe and kept with
+    // it under validation, although it is never offered as a choice.
+    void computedUseOneIsKept()
+    {
+        ConfigNode* config = newConfig();
+        {
+            ParamSysLocker locker(false);
+            config->validationMode()->setValue(ConfigStateEnum(1));
+        }
+        {
+            ParamSysLocker locker(true);
+            QCOMPARE(int(config->validationMode()->value()), 1);
+        }
+        addProbe(config, QStringLiteral("E"), EqualSidedElementProbe::staticClassName());
+        ProbeNode* probe = probeNamed(config, QStringLiteral("E"));
+        QVERIFY(probe);
+        {
+            ParamSysLocker locker(true);
+            QCOMPARE(int(probe->usageKind()->value()), 1);
+            QString message = QStringLiteral("");
+            QCOMPARE(probe->usageKind()->checkRange(message), 2);
+        }
+        QVERIFY(!offeredUses(probe).contains(1));
+        QCOMPARE(offeredUses(probe), (QList<int>{0, 2, 3, 4}));
+        ParamSysLocker locker(true);
+        QCOMPARE(probe->usageKind()->values(false).size(), 5);
+    }
+
+    // The product's two use capabilities: 0 refuses the paired use, and the single-element,
+    // linear and dual-row uses; absent, every use is taken.
+    void usesTheProductTakes_data()
+    {
+        QTest::addColumn<QByteArray>("product");
+        QTest::addColumn<QList<int>>("offered");
+        QTest::newRow("absent") << QByteArray("vendorName=Test\n") << QList<int>{0, 2, 3, 4};
+        QTest::newRow("no paired use") << QByteArray("pairedProbeUse=0\n") << QList<int>{2, 3, 4};
+        QTest::newRow("no other uses") << QByteArray("otherProbeUses=0\n") << QList<int>{0};
+        QTest::newRow("neither") << QByteArray("pairedProbeUse=0\notherProbeUses=0\n") << QList<int>{};
+        QTest::newRow("both") << QByteArray("pairedProbeUse=2\notherProbeUses=1\n") << QList<int>{0, 2, 3, 4};
+    }
+    void usesTheProductTakes()
+    {
+        QFETCH(QByteArray, product);
+        // The catalogue keeps a product once read: one id per row.
+        const QString id = QStringLiteral("usetest") + QString::number(qHash(product));
+        const TestProduct file(id, product);
+        ConfigNode* config = newConfig(id);
+        config->validationMode()->setValue(ConfigStateEnum(0));
+        ProbeNode* probe = config->probes()->probe(0);
+        QTEST(offeredUses(probe), "offered");
+        // A computed use passes its range check whatever the product says.
+        ParamSysLocker locker(true);
+        QVERIFY(probe->usageKind()->accepts(ProbeComputedEnum(1)));
+    }
+
+    // Leaves offered only in their state: the lock never; the wedge state while the probe
+    // is locked and its wedge is a rotated one, the wedge value with it; the auxiliary
+    // length never for these probe classes. The lock decides what a user may edit.
+    void leavesOfferedInTheirState()
+    {
+        ConfigNode* config = newConfig();
+        config->validationMode()->setValue(ConfigStateEnum(0));
+        ProbeNode* probe = addProbe(config, QStringLiteral("W"), LinearArrayProbe::staticClassName());
+        Param* state = probe->definition(D::WedgeState);
+        Param* value = probe->definition(D::WedgeValue);
+        Param* auxiliary = probe->definition(D::AuxiliaryLength);
+        ParamSysLocker locker(false);
+        QVERIFY(!probe->definition(D::Locked)->isActive());
+        QVERIFY(!state->isActive() && !value->isActive());
+        QVERIFY(state->flags() & Param::ModeOne);
+        QVERIFY(value->flags() & Param::ModeOne);
+        QVERIFY(probe->usageKind()->isEditable() && auxiliary->isEditable());
+
+        CurveTable table;
+        EigenPointList curve(1.0);
+        curve.appendPoint(Vector2(1.0, 2.0));
+        table.insert(3.0, curve);
+        probe->wedgeSelection()->setEntries(table);
+        QVERIFY(probe->isLocked());
+        QVERIFY(!state->isActive());
+        QVERIFY(!probe->usageKind()->isEditable() && !auxiliary->isEditable());
+        probe->wedgeList()->changeElementType(probe->wedge(), RotatedWedge::staticClassName());
+        QVERIFY(state->isActive() && value->isActive());
+        QVERIFY(!probe->definition(D::Locked)->isActive());
+        QVERIFY(!auxiliary->isActive());
+
+        probe->wedgeList()->removeElement(nullptr);
+        QVERIFY_EXCEPTION_THROWN(state->isActive(), NoWedgeException);
+    }
+
+    // The auxiliary length's display side names its default in a word within the
+    // tolerance, and shows the number just outside it.
+    void auxiliaryLengthNamesItsDefault()
+    {
+        ConfigNode* config = newConfig();
+        ProbeNode* probe = config->probes()->probe(0);
+        auto* leaf = probe->childAs<DoubleLeaf>(D::AuxiliaryLength);
+        auto* holder = dynamic_cast<Leaf*>(leaf->holder());
+        QVERIFY(holder && holder != leaf);
+        ParamSysLocker locker(false);
+        const QString word = holder->displayText();
+        QVERIFY(!word.contains(QLatin1Char('0')));
+        leaf->setValue(leaf->defaultValue() + D::defaultWordTolerance / 2);
+        QCOMPARE(holder->displayText(), word);
+        leaf->setValue(leaf->defaultValue() + D::defaultWordTolerance * 20);
+        QVERIFY(holder->displayText() != word);
+    }
+
+    // The probe a probe is paired with: a choice for none first, never itself, and each
+    // probe paired with one other at most; a probe another one has chosen chooses none.
+    void pairedProbes()
+    {
+        ConfigNode* config = newConfig();
+        config->validationMode()->setValue(ConfigStateEnum(0));
+        ProbeNode* a = config->probes()->probe(0);
+        PairedProbeRef* ref = a->geometry()->pairedProbe();
+        {
+            ParamSysLocker locker(true);
+            QVERIFY(!ref->hasOtherProbes());
+        }
+        ProbeNode* b = addProbe(config, QStringLiteral("B"), LinearArrayProbe::staticClassName());
+        ProbeNode* c = addProbe(config, QStringLiteral("C"), LinearArrayProbe::staticClassName());
+        ParamSysLocker locker(false);
+        const NamedValueList choices = ref->values(false);
+        QCOMPARE(choices.size(), config->probes()->elementCount() + 1);
+        QCOMPARE(choices.first().second, QVariant(QString()));
+        QCOMPARE(choices.at(1).second.toString(), a->objectName());
+        QVERIFY(ref->hasOtherProbes());
+        QString message = QStringLiteral("");
+        QCOMPARE(ref->checkRange(message), 2);
+
+        QVERIFY(!ref->acceptsTarget(a));
+        QVERIFY(ref->acceptsTarget(b) && ref->acceptsTarget(c));
+        QVERIFY(ref->setChildName(QStringLiteral("B")));
+        QCOMPARE(ref->checkRange(message), 2);
+        QVERIFY(ref->acceptsTarget(b));
+        // B is chosen: it chooses none, and C cannot choose it (nor A, which has chosen).
+        PairedProbeRef* refB = b->geometry()->pairedProbe();
+        PairedProbeRef* refC = c->geometry()->pairedProbe();
+        QVERIFY(refB->isReferenced());
+        for (ProbeNode* probe : {a, c})
+            QVERIFY(!refB->acceptsTarget(probe));
+        QVERIFY(!refC->acceptsTarget(b));
+        QVERIFY(!refC->acceptsTarget(a));
+        QCOMPARE(refC->referrerOf(b), a);
+        QCOMPARE(refC->values(true).size(), 1);
+        // Referring to itself fails the range check, and nothing else does.
+        QVERIFY(ref->setChildName(a->objectName()));
+        QCOMPARE(ref->checkRange(message), 0);
+        refB->setChildName(QStringLiteral("nowhere"));
+        QCOMPARE(refB->checkRange(message), 2);
+        QVERIFY(ref->shortLabel().contains(QLatin1String("1")));
+    }
+
     void probeReferenceFilters_data()
     {
         QTest::addColumn<int>("filter");
@@ -645,6 +827,56 @@ private slots:
         }
         QCOMPARE(ref->target()->objectName(), QStringLiteral("B"));
         delete ref;
+    }
+
+    // A probe with its wedge, element mask and geometry node, and the encoder setup, read
+    // back as written at level 2, with the versions of the probe, wedge and mask.
+    void probeAndEncoderReadBackAlike()
+    {
+        ConfigNode* config = newConfig();
+        config->validationMode()->setValue(ConfigStateEnum(0));
+        addProbe(config, QStringLiteral("B"), LinearArrayProbe::staticClassName());
+        ProbeNode* probe = config->probes()->probe(0);
+        {
+            ParamSysLocker locker(false);
+            ProbeGeometryNode* geometry = probe->geometry();
+            geometry->pairedProbe()->setChildName(QStringLiteral("B"));
+            static_cast<DoubleLeaf*>(geometry->definition(ProbeGeometryDefinitions::OffsetPrimary))->setValue(2.5);
+            static_cast<DoubleLeaf*>(geometry->definition(ProbeGeometryDefinitions::ContactGap))->setValue(0.4);
+            static_cast<ValueLeaf<ProbeWedgeMode>*>(geometry->definition(ProbeGeometryDefinitions::CouplingMode))
+                ->setValue(ProbeWedgeMode(2));
+            probe->elementMask()->setSelected(3, false);
+            EncoderSetupNode* setup = config->encoderSetup();
+            setup->mode()->setValue(EncoderModeEnum(2));
+            setup->indexAxis()->step()->setValue(2.0);
+            setup->scanAxis()->resolution()->setValue(20.0);
+        }
+        const QByteArray probes = XmlContext(config->probes(), XmlContext::Persistent).text();
+        const QByteArray encoder = XmlContext(config->encoderSetup(), XmlContext::Persistent).text();
+        QDomDocument document;
+        QVERIFY(document.setContent(probes));
+        const QDomElement stored = document.documentElement().firstChildElement(probe->objectName());
+        QCOMPARE(stored.attribute(QStringLiteral("version")), QStringLiteral("8"));
+        QCOMPARE(stored.firstChildElement(QStringLiteral("elementMask")).attribute(QStringLiteral("version")),
+                 QStringLiteral("2"));
+        QCOMPARE(stored.firstChildElement(QStringLiteral("wedges")).firstChildElement().attribute(QStringLiteral("version")),
+                 QStringLiteral("5"));
+        QVERIFY(!stored.firstChildElement(QStringLiteral("geometry")).firstChildElement(QStringLiteral("pairedProbe")).isNull());
+
+        ConfigNode* fresh = newConfig();
+        fresh->validationMode()->setValue(ConfigStateEnum(0));
+        for (const auto& [text, node] : {std::pair<QByteArray, Param*>{probes, fresh->probes()},
+                                         std::pair<QByteArray, Param*>{encoder, fresh->encoderSetup()}}) {
+            XmlContext read;
+            read.setContent(text);
+            read.restore(node);
+        }
+        QCOMPARE(XmlContext(fresh->probes(), XmlContext::Persistent).text(), probes);
+        QCOMPARE(XmlContext(fresh->encoderSetup(), XmlContext::Persistent).text(), encoder);
+        ParamSysLocker locker(true);
+        const ProbeNode* read = fresh->probes()->probe(0);
+        QCOMPARE(read->geometry()->pairedProbe()->target()->objectName(), QStringLiteral("B"));
+        QVERIFY(!read->elementMask()->isSelected(3));
     }
 
     void oldSingleElementProbesMoveTheirMargin()

@@ -151,6 +151,74 @@ private slots:
         QVERIFY(mask->flag(39)->value() && mask->flag(41)->value());
     }
 
+    // Elements up to the probe's element count are offered and editable, whatever their
+    // bits; a count below 0 (a damaged file) offers none.
+    void elementsFollowTheCount_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("16 elements") << 16;
+        QTest::newRow("no element") << 0;
+        QTest::newRow("every element") << 128;
+        QTest::newRow("a count below 0") << -3;
+    }
+    void elementsFollowTheCount()
+    {
+        QFETCH(int, count);
+        ProbeNode* probe = newProbe(LinearArrayProbe::staticClassName());
+        ElementMask* mask = probe->elementMask();
+        ParamSysLocker locker(false);
+        probe->childAs<ValueLeaf<qint32>>(D::ElementCountSecondary)->setValue(1);
+        probe->childAs<ValueLeaf<qint32>>(D::ElementCountPrimary)->setValue(count);
+        QCOMPARE(probe->elementCountTotal()->value(), count);
+        mask->setSelected(std::clamp(count, 0, 127), false);
+        for (int i : {0, 15, 16, 127}) {
+            const bool offered = i < count;
+            QCOMPARE(mask->flag(i)->isActive(), offered);
+            QCOMPARE(mask->flag(i)->isEditable(), offered);
+        }
+    }
+
+    // A mask without any element fails with one message; any one element makes it valid.
+    void emptyMaskIsInvalid()
+    {
+        ProbeNode* probe = newProbe(LinearArrayProbe::staticClassName());
+        ElementMask* mask = probe->elementMask();
+        ParamSysLocker locker(false);
+        QString message = QStringLiteral("");
+        QVERIFY(mask->validate(message));
+        for (int i = 0; i < ElementMask::elementCount; ++i)
+            mask->setSelected(i, false);
+        QVERIFY(!mask->validate(message));
+        QVERIFY(!message.isEmpty());
+        QString second = QStringLiteral("before. ");
+        QVERIFY(!mask->validate(second));
+        QCOMPARE(second, QStringLiteral("before. ") + message);
+        QString none;
+        QVERIFY(!mask->validate(none));
+        QVERIFY(none.isNull());
+        mask->setSelected(77, true);
+        QVERIFY(mask->validate(message));
+    }
+
+    // The flags name their element; the mask and its flags answer their own identities.
+    void maskIdentities()
+    {
+        ProbeNode* probe = newProbe(LinearArrayProbe::staticClassName());
+        ElementMask* mask = probe->elementMask();
+        ParamSysLocker locker(true);
+        ElementFlag* flag = static_cast<ElementFlag*>(mask->flag(16));
+        QCOMPARE(flag->index(), 16);
+        QVERIFY(flag->label().contains(QLatin1String("17")));
+        QVERIFY(flag->infoText().contains(QLatin1String("17")));
+        QVERIFY(flag->label() != flag->infoText());
+        QVERIFY(!mask->flag(1)->label().contains(QLatin1String("17")));
+        QCOMPARE(int(flag->flags()), 0x6);
+        QCOMPARE(flag->className(), QStringLiteral("ElementMask::ElementFlag"));
+        QVERIFY(flag->typeName().endsWith(QStringLiteral("[ElementMask::ElementFlag]")));
+        QCOMPARE(mask->version(), 2);
+        QVERIFY(!mask->label().isEmpty() && mask->label() != mask->objectName());
+    }
+
     // The bits follow the transaction: a refused one restores the committed mask.
     void maskFollowsRollback()
     {

@@ -155,7 +155,8 @@ private slots:
         QVERIFY(row.versionNumber >= 1);
         QCOMPARE(row.flagWord & ~knownFlagBits, 0);
         QVERIFY(row.unitCode >= 0 && row.unitCode < UnitCodeCount);
-        QVERIFY(row.decimalPlaces >= 0);
+        // Negative places round to tens, hundreds and so on.
+        QVERIFY(row.decimalPlaces >= -9);
         QVERIFY(row.attributeCode >= 0 && row.attributeCode <= 5);
         if (row.overrides(KindMember))
             QVERIFY2(!kernelKinds.contains(row.kindCode), "a kind the tree core acts on");
