@@ -361,7 +361,7 @@ private slots:
         scan->rangeStep.setValue(0.25);
         scan->rangeOffset.setValue(1.5);
         ScanDescriptor record;
-        QVERIFY(scan->isChildSetValid(record));
+        QVERIFY(scan->ScanNodeVariantB::isChildSetValid(record));
         const double factor = rangescan::recordFactorNumerator / rangescan::recordFactorDenominator;
         QCOMPARE(record.convertedValueFirst, 2.0 * factor);
         QCOMPARE(record.convertedValueSecond, 3.0 * factor);
@@ -377,7 +377,7 @@ private slots:
         ScanDescriptor curved;
         bool valid = true;
         try {
-            valid = scan->isChildSetValid(curved);
+            valid = scan->ScanNodeVariantB::isChildSetValid(curved);
         } catch (...) {
             QFAIL("the validation threw");
         }
