@@ -23,6 +23,8 @@ namespace {
 const ValidationModeLeaf* checkingLeaf = nullptr;
 
 const char productDisplayKey[] = "uiName";
+// The product id, then the application's name.
+const char missingProductFormat[] = "No definition of the product %1 was found; %2 uses its default product.";
 
 } // namespace
 
@@ -47,15 +49,16 @@ bool ProductProperties::recompute()
     properties.clear();
     QString id = parentAs<ConfigNode>()->productId()->value();
     if (!productCatalogue().productFileExists(id)) {
-        showMessageBox(3, QCoreApplication::translate("hmi::model::ConfigNode",
-                                                      "No definition of the product %1 was found in %2.")
-                              .arg(id, productCatalogue().directory()));
+        showMessageBox(MessageCritical, QString::fromLatin1(missingProductFormat).arg(id, QCoreApplication::applicationName()),
+                       QString(), QString(), nullptr);
         logCritical(id + QStringLiteral(": no product definition, the default product stands in"));
         id = fallbackProductId();
     }
     try {
         properties = productCatalogue().productDefinition(id);
     } catch (const Exception& e) {
+        // Readers run inside recomputations and event handlers: an unreadable definition
+        // leaves the table empty, and readers take their own defaults.
         logCritical(e.message());
     }
     return !properties.isEmpty();
@@ -223,6 +226,12 @@ ConfigNode::~ConfigNode()
     delete m_ptrTransforms;
     delete m_ptrHasData;
     delete m_ptrReferenceAScans;
+}
+
+const QString& ConfigNode::staticTypeName()
+{
+    static const QString name = composeTypeName(Param::staticTypeName(), QStringLiteral("model::ConfigNode"));
+    return name;
 }
 
 QString ConfigNode::firstFormatProductId()

@@ -37,8 +37,11 @@ namespace hmi::model {
 
 class ConfigNode;
 
-// The properties of the configuration's target product, recomputed from its id after
-// it changed; a rolled-back change only makes the next read recompute.
+// The configuration's product definition table: the definition of its target product,
+// copied from the catalogue and recomputed from the id after it changed (a rolled-back
+// change only makes the next read recompute). An id without a definition file is
+// reported (a critical message and a critical log line) and the default product's
+// definition stands in. The node's saved value, a second table, is left to its users.
 class ProductProperties : public hmi::param::ComputedValue<QVariantHash>
 {
 public:
@@ -49,10 +52,8 @@ public:
     static QString fallbackProductId();
 
 protected:
+    // True when the table holds a definition with entries.
     bool recompute() override;
-
-private:
-    QVariantHash m_extra;
 };
 
 // Switches the file's commit-time validation: 0 off, any other mode on. The mode is
@@ -104,6 +105,8 @@ public:
     ~ConfigNode() override;
 
     int kind() const override { return ownerNodeKind; }
+    QString typeName() const override { return staticTypeName(); }
+    static const QString& staticTypeName();
     void fromXml(const QDomElement& element) override;
 
     // The configuration's own check: 0 with the reason when a value of it is refused, else 2.

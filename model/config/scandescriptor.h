@@ -1,0 +1,49 @@
+#pragma once
+// The scan-setup record the scan classes fill, one step per class, the base first: what
+// the processing unit is told of a scan's geometry. Each class writes the fields it
+// knows after its base has run; a step that answers false leaves the fields of the steps
+// before it written.
+
+#include "model/config/scancommonrules.h"
+
+#include <QtGlobal>
+
+namespace hmi::model {
+
+struct ScanDescriptor : ScanSetupModeFields
+{
+    // The two value fields are ScanSetupModeFields::first and ::second: the pair scans
+    // write their first value into `first`; `second` is the common value's copy.
+    double& auxValueFirst() { return first; }
+    double& commonValueCopy() { return second; }
+
+    // The two angle fields (radians); the concrete classes write their converted values.
+    double convertedValueFirst = 0;
+    double convertedValueSecond = 0;
+    bool firstFlag = false;
+    bool secondFlag = false;
+    qint32 count = 0;
+    bool countedFlag = false;
+
+    // The range scans' step, and their block for curved parts.
+    double convertedStep = 0;
+    bool tableDrivenFlag = false;
+    double partRadius = 0;
+    double partExtent = 0;
+    double probeArcPosition = 0;
+    double wedgeArcLength = 0;
+    double arcStepValue = 0;
+    qint32 arcCountAlong = 0;
+    qint32 arcCountToProbe = 0;
+    double offsetValue = 0;
+};
+
+// What the geometry step of a pair scan is given of the beam: its angle in the part
+// (radians) and the part's sound velocity.
+struct ScanBeamArgument
+{
+    double angle = 0;
+    double velocity = 0;
+};
+
+} // namespace hmi::model
