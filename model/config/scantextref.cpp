@@ -8,6 +8,7 @@
 #include "param/xmlcontext.h"
 
 #include <QDomElement>
+#include <QScopedValueRollback>
 
 namespace hmi::model {
 
@@ -105,6 +106,14 @@ QString ScanTextRef::bandName() const
     ParamSysLocker locker;
     const auto* value = dynamic_cast<const ValueLeaf<double>*>(probeValue());
     return value ? probeBandName(value->value()) : QString();
+}
+
+void ScanTextRef::dependencyChanged(Param* source)
+{
+    if (m_passingOn)
+        return;
+    const QScopedValueRollback<bool> passing(m_passingOn, true);
+    ParamRef::dependencyChanged(source);
 }
 
 QDomElement ScanTextRef::toXml(XmlContext& context) const

@@ -77,6 +77,9 @@ public:
     QString bandRequest() const { return m_bandRequest; }
     void setBandRequest(const QString& request) { m_bandRequest = request; }
 
+    // The reference and its text depend on each other: a change that comes back round
+    // to the reference while it passes one on stops there.
+    void dependencyChanged(hmi::param::Param* source) override;
     QDomElement toXml(hmi::param::XmlContext& context) const override;
     void fromXml(const QDomElement& element) override;
     QString typeTag() const override;
@@ -87,6 +90,7 @@ private:
 
     ScanTextLeaf m_text;
     bool m_bound = false;
+    bool m_passingOn = false;
     // The scan's probe reference the text is bound through; guarded, the scan may go first.
     QPointer<hmi::param::ParamRef> m_probeRef;
     QString m_bandRequest;

@@ -418,7 +418,8 @@ private slots:
         QTest::addColumn<bool>("firstActive");
         QTest::addColumn<bool>("secondActive");
         QTest::addColumn<QString>("expected");
-        // Tokens hold "alpha", " _ ", "gamma", "", "e_p s", "zeta".
+        // Tokens hold "alpha", " _ ", "gamma", "", "e_p s", "zeta"; the objects are described
+        // by the display texts of their members "a" and "b".
         QTest::newRow("marker") << "<name>" << 0 << 0 << false << false << "described";
         QTest::newRow("marker and counter") << "<name>" << 1 << 0 << false << false << "described_0007";
         QTest::newRow("no token") << "plain" << 2 << 1 << false << false << "partConvex";
@@ -429,8 +430,8 @@ private slots:
         QTest::newRow("kind 2") << "" << 2 << 2 << false << false << "partConcave";
         QTest::newRow("kind out of range") << "" << 2 << 5 << false << false << "part";
         QTest::newRow("objects inactive") << "<info1>" << 3 << 0 << false << false << "alpha";
-        QTest::newRow("second object") << "<info1>" << 3 << 0 << false << true << "alpha_I      21x      22";
-        QTest::newRow("both objects") << "" << 3 << 0 << true << true << "S      11x      12_I      21x      22";
+        QTest::newRow("second object") << "<info1>" << 3 << 0 << false << true << "alpha_I       ax       b";
+        QTest::newRow("both objects") << "" << 3 << 0 << true << true << "S       ax       b_I       ax       b";
         QTest::newRow("other mode") << "<info3>" << 4 << 0 << true << true << "gamma";
     }
     void descriptions()

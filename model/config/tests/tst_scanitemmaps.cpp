@@ -188,14 +188,16 @@ private slots:
     {
         SampledScan sampled(addFile()->config());
         ParamSysLocker locker(false);
-        sampled.map->addItem(1)->forwardIndex(2, 1.0);
+        QSharedPointer<PointItem> item = sampled.map->addItem(1);
+        item->forwardIndex(2, 1.0);
+        item->forwardIndex(5, 2.0);
         QByteArray table = filled(2);
         QByteArray shorter = table.left(2 * pointTableRecordSize - 1);
         QVERIFY(!sampled.map->pointTable(reinterpret_cast<unsigned char*>(shorter.data()), shorter.size()));
         QCOMPARE(shorter, filled(2).left(shorter.size()));
         QVERIFY(!sampled.map->pointTable(nullptr, 0));
         QVERIFY(sampled.map->pointTable(reinterpret_cast<unsigned char*>(table.data()), table.size()));
-        QCOMPARE(entryAt(table, 1, 1).position, 2);
+        QCOMPARE(entryAt(table, 1, 1).position, 5);
     }
 
     void pathTables()
