@@ -6,7 +6,10 @@
 
 #include "model/config/familyonescanentry.h"
 #include "model/config/scanentry.h"
+#include "model/config/dualprobescan.h"
 #include "model/config/scannodecommon.h"
+#include "model/config/scanvariantb.h"
+#include "model/config/scanvariantc.h"
 
 namespace hmi::model {
 
@@ -33,9 +36,23 @@ QString scanClassNameForKind(const hmi::param::ScanKind& kind);
 // Registers the four classes under their names, and kind 0 under the base name too.
 void registerScanKinds(hmi::param::TypeRegistry* registry);
 
+// The common scan each of kinds 0 and 1 is.
+template <int Kind>
+struct CommonScan;
+template <>
+struct CommonScan<0>
+{
+    using Type = ScanNodeVariantB;
+};
+template <>
+struct CommonScan<1>
+{
+    using Type = ScanNodeCommon;
+};
+
 // Kinds 0 and 1: the entry is the scan, a common one.
 template <int Kind>
-class ScanKindEntry : public ModelNode<ScanKindEntry<Kind>, FamilyOneScanEntry>, public ScanNodeCommon
+class ScanKindEntry : public ModelNode<ScanKindEntry<Kind>, FamilyOneScanEntry>, public CommonScan<Kind>::Type
 {
     static_assert(scanKindRows[Kind].bound, "a common scan is bound");
     static_assert(scanKindRows[Kind].family == FamilyOneScanEntry::familyNumber);
@@ -46,40 +63,93 @@ public:
 
     ScanKindEntry(hmi::param::Param* parent, const QString& name)
         : ModelNode<ScanKindEntry<Kind>, FamilyOneScanEntry>(parent, name)
-        , ScanNodeCommon(this, Kind)
+        , CommonScan<Kind>::Type(this, Kind)
     {
-        completeConstruction();
+        this->completeConstruction();
         this->linkDependencies();
     }
 };
 
 // Kinds 2 and 3: the entry holds a scan.
+class ScanHolderBase;
+
+// The holder's mode: the kind of the scan it holds, computed again whenever the holder
+// marks it.
+class HolderModeNode : public hmi::param::DerivedLeaf<qint32>
+{
+public:
+    HolderModeNode(ScanHolderBase* holder, const QString& name);
+
+protected:
+    bool recompute() const override;
+
+private:
+    ScanHolderBase* m_holder;
+};
+
 class ScanHolderBase : public ScanEntry
 {
 public:
+    static constexpr char modeNodeName[] = "holderMode";
+
     ScanHolderBase(hmi::param::Param* parent, const QString& name, int kind);
+    HolderModeNode& modeNode() { return m_modeNode; }
+
+protected:
+    // The end of a holder's construction: the mode node marked, stamped and notified,
+    // then the holder's own observers.
+    void finishConstruction();
 
 private:
-    class HeldScan : public ScanNode
-    {
-    public:
-        using ScanNode::ScanNode;
-        using ScanNode::completeConstruction;
-    };
-    HeldScan m_held;
+    HolderModeNode m_modeNode;
+};
+
+// The scan each holder kind holds.
+template <int Kind>
+struct HeldScan;
+template <>
+struct HeldScan<2>
+{
+    using Type = DualProbeScan;
+};
+template <>
+struct HeldScan<3>
+{
+    using Type = ScanNodeVariantC;
+};
+
+// What the kind-3 holder fixes: the referenced flag (the scan's second-probe flag), its
+// integer mode (2) and its selector setting (0).
+struct FixedScanSettings
+{
+    static constexpr int integerMode = 2;
+    static constexpr int selector = 0;
+    // The scan's children the holder takes from nobody: the three it fixes, the flag node,
+    // the option and the switch.
+    static constexpr int fixedChildren[] = {6, 16, 26, 9, 25, 77};
 };
 
 template <int Kind>
 class ScanKindHolder : public ModelNode<ScanKindHolder<Kind>, ScanHolderBase>
 {
+    static_assert(Kind == 2 || Kind == 3, "only kinds 2 and 3 hold their scan");
+
 public:
     static constexpr const char* storedClassName = scanKindRows[Kind].className;
     static constexpr int storedVersion = 13;
 
-    ScanKindHolder(hmi::param::Param* parent, const QString& name)
-        : ModelNode<ScanKindHolder<Kind>, ScanHolderBase>(parent, name, Kind)
-    {
-    }
+    ScanKindHolder(hmi::param::Param* parent, const QString& name);
+
+    typename HeldScan<Kind>::Type& heldScan() { return m_scan; }
+    // Kind 3: the members the holder fixed.
+    hmi::param::BoolValueLeaf& referencedFlag() { return m_scan.modeFlag(); }
+    hmi::param::IntLeaf& integerMode() { return m_scan.scanMode(); }
+    hmi::param::IntLeaf& fixedSetting() { return *m_scan.template childAs<hmi::param::IntLeaf>(26); }
+    QList<hmi::param::Param*> fixedMembers() const;
+    bool isChildActive(const hmi::param::Param* child) const override;
+
+private:
+    typename HeldScan<Kind>::Type m_scan;
 };
 
 using ScanKind0Node = ScanKindEntry<0>;
