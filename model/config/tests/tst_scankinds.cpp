@@ -3,7 +3,9 @@
 // between two-probe scans, kind changes and the level-2 round trip of a configuration
 // holding one scan of each kind.
 
+#include "model/config/inspectionnode.h"
 #include "model/config/probetypes.h"
+#include "model/config/scanpathbinding.h"
 #include "model/config/scanentry.h"
 #include "model/config/scankinds.h"
 #include "model/config/scanlistnode.h"
@@ -141,6 +143,83 @@ private slots:
             QCOMPARE(scan->range().value(), 40.0);
         }
         ParamSys::discardPending();
+    }
+
+    // --- the path binding --------------------------------------------------------------------
+
+    void bindingFollowsTheScansBlock_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("bound");
+        QTest::newRow("kind 0") << 0 << true;
+        QTest::newRow("kind 1") << 1 << true;
+        QTest::newRow("kind 2") << 2 << false;
+        QTest::newRow("kind 3") << 3 << false;
+    }
+    void bindingFollowsTheScansBlock()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, bound);
+        ConfigNode* config = addFile()->config();
+        addSingleProbes(config, 1);
+        ParamSysLocker locker(false);
+        ScanNode* scan = addScan(config, kind);
+        auto* binding = scan->childAs<ScanPathBinding>(89);
+        Param* block = config->inspection()->scanSettings()->block(bound);
+        QCOMPARE(binding->boundNode(), block);
+        QVERIFY(binding->bindingStamp().dependencies().contains(block));
+        QStringList names;
+        for (Param* child : block->children()) {
+            if (dynamic_cast<Leaf*>(child))
+                names << child->objectName();
+        }
+        QVERIFY(!names.isEmpty());
+        QCOMPARE(QStringList(binding->childrenByName().keys()).size(), names.size());
+        for (const QString& name : names)
+            QVERIFY(binding->childrenByName().contains(name));
+        ParamSys::discardPending();
+    }
+
+    void prefixedPartnersFollowTheirValue()
+    {
+        ConfigNode* config = addFile()->config();
+        ParamSysLocker locker(false);
+        auto* binding = scanOf(config->scans()->children().first())->childAs<ScanPathBinding>(89);
+        const QString type = PathBindingEntry::staticClassName();
+        auto* gain = dynamic_cast<PathBindingEntry*>(binding->addElement(QStringLiteral("gain"), type));
+        auto* useGain = dynamic_cast<PathBindingEntry*>(
+            binding->addElement(QLatin1String(ScanPathBinding::prefix) + QStringLiteral("gain"), type));
+        auto* lonely = dynamic_cast<PathBindingEntry*>(
+            binding->addElement(QLatin1String(ScanPathBinding::prefix) + QStringLiteral("nothing"), type));
+        QVERIFY(gain && useGain && lonely);
+        useGain->setValue(QStringLiteral("on"));
+        lonely->setValue(QStringLiteral("kept"));
+        // Another change reaching the binding puts the pairs in step.
+        binding->secondStamp().markStale();
+        QVERIFY(!useGain->isEnabled());
+        QCOMPARE(useGain->value(), QString());
+        QVERIFY(lonely->isEnabled());
+        QCOMPARE(lonely->value(), QStringLiteral("kept"));
+        useGain->setValue(QStringLiteral("on"));
+        gain->setValue(QStringLiteral("5"));
+        binding->secondStamp().markStale();
+        QVERIFY(useGain->isEnabled());
+        QCOMPARE(useGain->value(), QStringLiteral("on"));
+        gain->setValue(QString());
+        binding->secondStamp().markStale();
+        QVERIFY(!useGain->isEnabled());
+        QCOMPARE(useGain->value(), QString());
+        ParamSys::discardPending();
+    }
+
+    void bindingNeedsAScan()
+    {
+        try {
+            ScanPathBinding binding(nullptr, QStringLiteral("pathBinding"));
+            QFAIL("a binding without its scan was made");
+        } catch (const Exception& error) {
+            QCOMPARE(error.code(), int(ValueError));
+        }
     }
 
     void oneOfEachKindReadsBack()
