@@ -35,7 +35,7 @@ ScanNode& scanOfHolder(Param* holder, const QString& what)
     return *scan;
 }
 
-Param* requiredParent(Param* node)
+Param* requiredParent(const Param* node)
 {
     if (!node->parent())
         throw Exception(QStringLiteral("%1: the point table %2 has no scan to read").arg(node->path(), node->objectName()),
@@ -157,7 +157,7 @@ ScanPointTableParam::~ScanPointTableParam() = default;
 
 bool ScanPointTableParam::isApplicable() const
 {
-    requiredParent(const_cast<ScanPointTableParam*>(this));
+    requiredParent(this);
     ParamSysLocker locker;
     return m_condition->setup().idSet.value() == 3;
 }
@@ -301,7 +301,7 @@ unsigned char* PathGeometryNodeEx::pointTables(unsigned char* data, int size)
 
 void PathGeometryNodeEx::fillPointTable(unsigned char* record, int itemId) const
 {
-    Param* holder = requiredParent(const_cast<PathGeometryNodeEx*>(this));
+    Param* holder = requiredParent(this);
     const int step = stride(holder);
     const int offset = m_condition->currentIndex();
     int k = 0;
