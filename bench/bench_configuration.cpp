@@ -1,7 +1,7 @@
 // Builds a configuration with six probes and four scans (one of each kind), writes it at
 // level 2 and reads it into a fresh configuration; prints the milliseconds of each phase
-// (best of a few rounds) and the cost of adding one scan against four. Reading should
-// cost at most about three times building, and four scans about four times one scan.
+// (best of a few rounds) and the cost of adding scans one at a time against four. Reading
+// should cost at most about three times building, and four scans about four times one.
 //
 // usage: bench_configuration [rounds]
 
@@ -90,7 +90,8 @@ int main(int argc, char** argv)
     initParamSys();
     registerModelTypes();
 
-    double build = 1e300, write = 1e300, read = 1e300, oneScan = 1e300, fourScans = 1e300;
+    double build = 1e300, write = 1e300, read = 1e300, oneScan = 1e300, fourScans = 1e300, fourOfKindZero = 1e300;
+    double kindAlone[4] = {1e300, 1e300, 1e300, 1e300};
     int scanCount = 0;
     QByteArray written;
     for (int round = 0; round < rounds; ++round) {
@@ -116,18 +117,32 @@ int main(int argc, char** argv)
             std::printf("note: the configuration read back writes %d bytes, not %d\n", int(rewritten.size()),
                         int(written.size()));
 
-        // The same scans added to a configuration without scans: one, then all four.
-        FileNode* single = emptiedFile();
-        oneScan = std::min(oneScan, elapsed([&] { addScans(single->config(), {0}); }));
+        // The same scans added to a configuration without scans: each kind alone, then all
+        // four; and four of one kind against one of it.
+        double alone = 0.0;
+        for (int kind = 0; kind < 4; ++kind) {
+            FileNode* single = emptiedFile();
+            const double one = elapsed([&] { addScans(single->config(), {kind}); });
+            alone += one;
+            kindAlone[kind] = std::min(kindAlone[kind], one);
+            removeFile(single);
+        }
+        oneScan = std::min(oneScan, alone);
         FileNode* four = emptiedFile();
         fourScans = std::min(fourScans, elapsed([&] { addScans(four->config(), {0, 1, 2, 3}); }));
-        for (FileNode* node : {four, single, fresh, file})
+        FileNode* sameKind = emptiedFile();
+        fourOfKindZero = std::min(fourOfKindZero, elapsed([&] { addScans(sameKind->config(), {0, 0, 0, 0}); }));
+        for (FileNode* node : {sameKind, four, fresh, file})
             removeFile(node);
     }
     std::printf("configuration: 6 probes, %d scans, %d bytes of XML at level 2 (best of %d)\n", scanCount,
                 int(written.size()), rounds);
     std::printf("build %8.2f ms\nwrite %8.2f ms\nread  %8.2f ms (%.2f x build)\n", build, write, read, read / build);
-    std::printf("add 1 scan %8.2f ms, add 4 scans %8.2f ms (%.2f x)\n", oneScan, fourScans, fourScans / oneScan);
+    std::printf("one scan alone: kind 0 %.2f ms, kind 1 %.2f ms, kind 2 %.2f ms, kind 3 %.2f ms\n", kindAlone[0],
+                kindAlone[1], kindAlone[2], kindAlone[3]);
+    std::printf("the four kinds together %8.2f ms against %8.2f ms alone (%.2f x)\n", fourScans, oneScan,
+                fourScans / oneScan);
+    std::printf("four scans of kind 0 %8.2f ms (%.2f x one)\n", fourOfKindZero, fourOfKindZero / kindAlone[0]);
     closeAllFiles();
     deinitParamSys();
     return 0;

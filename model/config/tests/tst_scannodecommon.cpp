@@ -112,9 +112,11 @@ private slots:
         QStringList names;
         for (Param* child : scan->entry()->children())
             names << child->objectName();
-        QCOMPARE(names.size(), scanChildCount + 1 + scanCommonMemberCount);
+        // A kind-0 scan is a range scan: its own members follow the common ones.
+        const int ownMembers = kind == 0 ? scanVariantBMemberCount : 0;
+        QCOMPARE(names.size(), scanChildCount + 1 + scanCommonMemberCount + ownMembers);
         QCOMPARE(names.mid(scanChildCount, 1), QStringList{"linkFlag"});
-        QCOMPARE(names.mid(scanChildCount + 1), keys);
+        QCOMPARE(names.mid(scanChildCount + 1, scanCommonMemberCount), keys);
         QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
         // The members are the children of those keys.
         const QVector<QPair<const Param*, QString>> members{
