@@ -92,6 +92,7 @@ int main(int argc, char** argv)
 
     double build = 1e300, write = 1e300, read = 1e300, oneScan = 1e300, fourScans = 1e300, fourOfKindZero = 1e300;
     double kindAlone[4] = {1e300, 1e300, 1e300, 1e300};
+    double kindZeroSteps[4] = {};
     int scanCount = 0;
     QByteArray written;
     for (int round = 0; round < rounds; ++round) {
@@ -131,7 +132,14 @@ int main(int argc, char** argv)
         FileNode* four = emptiedFile();
         fourScans = std::min(fourScans, elapsed([&] { addScans(four->config(), {0, 1, 2, 3}); }));
         FileNode* sameKind = emptiedFile();
-        fourOfKindZero = std::min(fourOfKindZero, elapsed([&] { addScans(sameKind->config(), {0, 0, 0, 0}); }));
+        double steps[4] = {};
+        for (int i = 0; i < 4; ++i)
+            steps[i] = elapsed([&] { addScans(sameKind->config(), {0}); });
+        const double total = steps[0] + steps[1] + steps[2] + steps[3];
+        if (total < fourOfKindZero) {
+            fourOfKindZero = total;
+            std::copy(std::begin(steps), std::end(steps), std::begin(kindZeroSteps));
+        }
         for (FileNode* node : {sameKind, four, fresh, file})
             removeFile(node);
     }
@@ -142,7 +150,8 @@ int main(int argc, char** argv)
                 kindAlone[1], kindAlone[2], kindAlone[3]);
     std::printf("the four kinds together %8.2f ms against %8.2f ms alone (%.2f x)\n", fourScans, oneScan,
                 fourScans / oneScan);
-    std::printf("four scans of kind 0 %8.2f ms (%.2f x one)\n", fourOfKindZero, fourOfKindZero / kindAlone[0]);
+    std::printf("four scans of kind 0 %8.2f ms (%.2f x one): %.2f, %.2f, %.2f, %.2f ms each\n", fourOfKindZero,
+                fourOfKindZero / kindAlone[0], kindZeroSteps[0], kindZeroSteps[1], kindZeroSteps[2], kindZeroSteps[3]);
     closeAllFiles();
     deinitParamSys();
     return 0;
