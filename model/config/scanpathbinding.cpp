@@ -71,12 +71,10 @@ QList<Param*> ScanPathBinding::boundNodes() const
     return nodes;
 }
 
-void ScanPathBinding::assignElement(Param* element, Param* node)
+void ScanPathBinding::assignElement(Param* /*element*/, Param* /*node*/)
 {
-    auto* entry = dynamic_cast<PathBindingEntry*>(element);
-    const auto* leaf = dynamic_cast<const Leaf*>(node);
-    if (entry && leaf)
-        entry->setValue(leaf->toString());
+    // An element keeps its own text: only its name follows the value it stands for, so the
+    // block's derived values are not computed each time the block changes.
 }
 
 QHash<QString, Param*> ScanPathBinding::childrenByName() const

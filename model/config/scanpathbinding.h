@@ -1,6 +1,6 @@
 #pragma once
-// The scan's view of the inspection settings block it reads: one text element per value
-// of the block, made again whenever the block changes. Bound scans follow the first
+// The scan's settings beside the inspection settings block it reads: one text element per
+// value of the block, named as the value, the set made again whenever the block changes. Bound scans follow the first
 // block, the others the second. Elements come in pairs: one named with the prefix before
 // another's name is enabled only while that other holds a value other than its default.
 //
@@ -16,7 +16,7 @@
 
 namespace hmi::model {
 
-// One element: the text of the value it stands for.
+// One element: a text setting of the scan named after the value it stands for.
 class PathBindingEntry : public ModelNode<PathBindingEntry, hmi::param::TextLeaf>
 {
 public:
