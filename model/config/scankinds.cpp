@@ -74,7 +74,6 @@ ScanKindHolder<Kind>::ScanKindHolder(Param* parent, const QString& name)
     if constexpr (Kind == 3) {
         ParamSysLocker locker;
         m_scan.beamTable().addSource(&m_scan.probeSeparation);
-        referencedFlag().setValue(true);
         fixedSetting().setValue(FixedScanSettings::selector);
         integerMode().setValue(FixedScanSettings::integerMode);
         fixedSetting().setValue(FixedScanSettings::selector);

@@ -118,15 +118,14 @@ struct HeldScan<3>
     using Type = ScanNodeVariantC;
 };
 
-// What the kind-3 holder fixes: the referenced flag (the scan's second-probe flag), its
-// integer mode (2) and its selector setting (0).
+// What the kind-3 holder fixes: its integer mode (2) and its selector setting (0).
 struct FixedScanSettings
 {
     static constexpr int integerMode = 2;
     static constexpr int selector = 0;
-    // The scan's children the holder takes from nobody: the three it fixes, the flag node,
+    // The scan's children the holder takes from nobody: the two it fixes, the flag node,
     // the option and the switch.
-    static constexpr int fixedChildren[] = {6, 16, 26, 9, 25, 77};
+    static constexpr int fixedChildren[] = {16, 26, 9, 25, 77};
 };
 
 template <int Kind>
@@ -142,7 +141,6 @@ public:
 
     typename HeldScan<Kind>::Type& heldScan() { return m_scan; }
     // Kind 3: the members the holder fixed.
-    hmi::param::BoolValueLeaf& referencedFlag() { return m_scan.modeFlag(); }
     hmi::param::IntLeaf& integerMode() { return m_scan.scanMode(); }
     hmi::param::IntLeaf& fixedSetting() { return *m_scan.template childAs<hmi::param::IntLeaf>(26); }
     QList<hmi::param::Param*> fixedMembers() const;

@@ -95,7 +95,8 @@ private slots:
         ScanNode* scan = addScan(config, 3);
         auto* holder = dynamic_cast<ScanKind3Holder*>(scan->entry());
         QVERIFY(holder);
-        QVERIFY(holder->referencedFlag().value());
+        // A type code 6 scan uses no second probe.
+        QVERIFY(!scan->usesSecondProbe());
         QCOMPARE(holder->integerMode().value(), 2);
         QCOMPARE(int(holder->fixedSetting().value()), 0);
         // The members the holder fixes are not taken from outside.
