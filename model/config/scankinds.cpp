@@ -1,15 +1,11 @@
 #include "model/config/scankinds.h"
 
+#include "param/paramsys.h"
 #include "param/typeregistry.h"
 
 namespace hmi::model {
 
 using namespace hmi::param;
-
-template class ScanKindEntry<0>;
-template class ScanKindEntry<1>;
-template class ScanKindHolder<2>;
-template class ScanKindHolder<3>;
 
 QString scanClassNameForKind(const ScanKind& kind)
 {
@@ -33,5 +29,85 @@ void registerScanKinds(TypeRegistry* registry)
         registry->registerFactory(QLatin1String(row.className), creators[row.kind]);
     registry->registerFactory(QLatin1String(scanBaseClassName), creators[0]);
 }
+
+HolderModeNode::HolderModeNode(ScanHolderBase* holder, const QString& name)
+    : DerivedLeaf<qint32>(holder, name)
+    , m_holder(holder)
+{
+}
+
+bool HolderModeNode::recompute() const
+{
+    ScanNode* scan = m_holder->scanObject();
+    if (!scan)
+        return false;
+    store(scan->scanKindCode());
+    return true;
+}
+
+ScanHolderBase::ScanHolderBase(Param* parent, const QString& name, int kind)
+    : ScanEntry(parent, name, scanKindRows[kind].family)
+    , m_modeNode(this, QLatin1String(modeNodeName))
+{
+}
+
+void ScanHolderBase::finishConstruction()
+{
+    ParamSysLocker locker;
+    m_modeNode.invalidate();
+    m_modeNode.setSerial(nextSerial());
+    m_modeNode.notifyObservers();
+    setSerial(nextSerial());
+    notifyObservers();
+}
+
+template <int Kind>
+ScanKindHolder<Kind>::ScanKindHolder(Param* parent, const QString& name)
+    : ModelNode<ScanKindHolder<Kind>, ScanHolderBase>(parent, name, Kind)
+    , m_scan(this, Kind)
+{
+    m_scan.completeConstruction();
+    this->linkDependencies();
+    if constexpr (Kind == 2)
+        m_scan.wireScan();
+    this->finishConstruction();
+    if constexpr (Kind == 3) {
+        ParamSysLocker locker;
+        m_scan.beamTable().addSource(&m_scan.probeSeparation);
+        fixedSetting().setValue(FixedScanSettings::selector);
+        integerMode().setValue(FixedScanSettings::integerMode);
+        fixedSetting().setValue(FixedScanSettings::selector);
+    }
+}
+
+template <int Kind>
+QList<Param*> ScanKindHolder<Kind>::fixedMembers() const
+{
+    QList<Param*> members;
+    if constexpr (Kind == 3) {
+        for (int number : FixedScanSettings::fixedChildren)
+            members << m_scan.child(number);
+    }
+    return members;
+}
+
+template <int Kind>
+bool ScanKindHolder<Kind>::isChildActive(const Param* child) const
+{
+    if constexpr (Kind == 3) {
+        if (child) {
+            for (int number : FixedScanSettings::fixedChildren) {
+                if (m_scan.child(number) == child)
+                    return false;
+            }
+        }
+    }
+    return ScanHolderBase::isChildActive(child);
+}
+
+template class ScanKindEntry<0>;
+template class ScanKindEntry<1>;
+template class ScanKindHolder<2>;
+template class ScanKindHolder<3>;
 
 } // namespace hmi::model

@@ -10,6 +10,7 @@
 
 #include "model/config/familyonescanentry.h"
 #include "model/config/scanentry.h"
+#include "model/config/dualprobescan.h"
 #include "model/config/scannodecommon.h"
 #include "model/config/scanvarianta.h"
 #include "model/config/scanvariantb.h"
@@ -81,22 +82,47 @@ public:
     int scanKindCode() const override { return Kind; }
 };
 
-// The scan each of kinds 2 and 3 holds; the plain scan where a kind's class is not built.
-class PlainHeldScan : public ScanNode
+// Kinds 2 and 3: the entry holds a scan.
+class ScanHolderBase;
+
+// The holder's mode: the kind of the scan it holds, computed again whenever the holder
+// marks it.
+class HolderModeNode : public hmi::param::DerivedLeaf<qint32>
 {
 public:
-    PlainHeldScan(ScanEntry* entry, int kind)
-        : ScanNode(entry, scanKindRows[kind].bound, kind)
-    {
-    }
-    using ScanNode::completeConstruction;
+    HolderModeNode(ScanHolderBase* holder, const QString& name);
+
+protected:
+    bool recompute() const override;
+
+private:
+    ScanHolderBase* m_holder;
 };
+
+class ScanHolderBase : public ScanEntry
+{
+public:
+    static constexpr char modeNodeName[] = "holderMode";
+
+    ScanHolderBase(hmi::param::Param* parent, const QString& name, int kind);
+    HolderModeNode& modeNode() { return m_modeNode; }
+
+protected:
+    // The end of a holder's construction: the mode node marked, stamped and notified,
+    // then the holder's own observers.
+    void finishConstruction();
+
+private:
+    HolderModeNode m_modeNode;
+};
+
+// The scan each holder kind holds.
 template <int Kind>
 struct HeldScan;
 template <>
 struct HeldScan<2>
 {
-    using Type = PlainHeldScan;
+    using Type = DualProbeScan;
 };
 template <>
 struct HeldScan<3>
@@ -104,9 +130,18 @@ struct HeldScan<3>
     using Type = ScanNodeVariantC;
 };
 
-// Kinds 2 and 3: the entry holds a scan.
+// What the kind-3 holder fixes: its integer mode (2) and its selector setting (0).
+struct FixedScanSettings
+{
+    static constexpr int integerMode = 2;
+    static constexpr int selector = 0;
+    // The scan's children the holder takes from nobody: the two it fixes, the flag node,
+    // the option and the switch.
+    static constexpr int fixedChildren[] = {16, 26, 9, 25, 77};
+};
+
 template <int Kind>
-class ScanKindHolder : public ModelNode<ScanKindHolder<Kind>, ScanEntry>
+class ScanKindHolder : public ModelNode<ScanKindHolder<Kind>, ScanHolderBase>
 {
     static_assert(!scanKindRows[Kind].bound && scanKindRows[Kind].family == 0, "only kinds 2 and 3 hold their scan");
 
@@ -114,13 +149,7 @@ public:
     static constexpr const char* storedClassName = scanKindRows[Kind].className;
     static constexpr int storedVersion = 13;
 
-    ScanKindHolder(hmi::param::Param* parent, const QString& name)
-        : ModelNode<ScanKindHolder<Kind>, ScanEntry>(parent, name, scanKindRows[Kind].family)
-        , m_scan(this, Kind)
-    {
-        m_scan.completeConstruction();
-        this->linkDependencies();
-    }
+    ScanKindHolder(hmi::param::Param* parent, const QString& name);
 
     // The scan the item holds, a member of the item; none once it is gone.
     ScanNode* scanObject() const override
@@ -130,6 +159,11 @@ public:
     }
     int scanKindCode() const override { return Kind; }
     typename HeldScan<Kind>::Type& heldScan() { return m_scan; }
+    // Kind 3: the members the holder fixed.
+    hmi::param::IntLeaf& integerMode() { return m_scan.scanMode(); }
+    hmi::param::IntLeaf& fixedSetting() { return *m_scan.template childAs<hmi::param::IntLeaf>(26); }
+    QList<hmi::param::Param*> fixedMembers() const;
+    bool isChildActive(const hmi::param::Param* child) const override;
 
 private:
     typename HeldScan<Kind>::Type m_scan;

@@ -7,6 +7,7 @@
 
 #include "model/config/modelnode.h"
 #include "model/config/scanextentnode.h"
+#include "model/config/scanpathbinding.h"
 #include "model/config/scanvaluegroup.h"
 #include "model/config/scanvalueset.h"
 #include "model/config/thirdrangenode.h"
@@ -68,11 +69,5 @@ public:
     using ScanIntegerNode::ScanIntegerNode;
 };
 
-class ScanPathBinding : public ScanIntegerNode<ScanPathBinding>
-{
-public:
-    static constexpr char storedClassName[] = "model::ScanPathBinding";
-    using ScanIntegerNode::ScanIntegerNode;
-};
 
 } // namespace hmi::model

@@ -3,6 +3,7 @@
 #include "model/config/configregistries.h"
 #include "model/config/probetypes.h"
 #include "model/config/probeplacementnode.h"
+#include "model/config/scantextref.h"
 #include "model/config/wedgenode.h"
 #include "model/document/filessection.h"
 #include "param/paramsys.h"
@@ -33,6 +34,7 @@ const ModelTypeRow rows[] = {
     // A stored wedge of the base class is sized by its probe.
     {&wedgeRegistry, WedgeNode::storedClassName, &createNode<ProbeSizedWedge>},
     {&placementRegistry, ProbePlacementNode::storedClassName, &createNode<ProbePlacementNode>},
+    {&paramRegistry, ScanTextRef::storedClassName, &createNode<ScanTextRef>},
 };
 
 } // namespace

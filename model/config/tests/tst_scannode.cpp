@@ -1102,8 +1102,9 @@ private slots:
         QCOMPARE(entry->activeSelection(), 0);
         scan->childAs<ThirdRangeNode>(88)->rangeCMode.setValue(1);
         scan->childAs<ThirdRangeNode>(88)->flagB.setValue(true);
-        scan->childAs<ScanPathBinding>(89)->number.setValue(9);
-        QCOMPARE(entry->activeSelection(), 9);
+        // The third alternative counts the values its path binding stands for.
+        QVERIFY(scan->childAs<ScanPathBinding>(89)->integerValue() > 0);
+        QCOMPARE(entry->activeSelection(), scan->childAs<ScanPathBinding>(89)->integerValue());
         QVERIFY(scan->childAs<DerivedLeaf<bool>>(90)->value());
         scan->childAs<ScanSubNode>(85)->firstFlag.setValue(true);
         scan->childAs<ScanSubNode>(85)->secondFlag.setValue(true);

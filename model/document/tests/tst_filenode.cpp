@@ -306,7 +306,8 @@ private slots:
                                     "model::ProbeNode=model::UtSquareProbe", "model::ProbeNode=model::ProbeNode",
                                     "model::WedgeNode=model::RotatedWedge", "model::WedgeNode=model::ZeroAngleWedge",
                                     "model::WedgeNode=model::ProbeSizedWedge", "model::WedgeNode=model::WedgeNode",
-                                    "model::ProbePlacementNode=model::ProbePlacementNode"}));
+                                    "model::ProbePlacementNode=model::ProbePlacementNode",
+                                    "Param=model::ScanTextRef"}));
     }
 
     void registeringTwiceThrows()

@@ -1,0 +1,158 @@
+// Builds a configuration with six probes and four scans (one of each kind), writes it at
+// level 2 and reads it into a fresh configuration; prints the milliseconds of each phase
+// (best of a few rounds) and the cost of adding scans one at a time against four. Reading
+// should cost at most about three times building, and four scans about four times one.
+//
+// usage: bench_configuration [rounds]
+
+#include "model/config/probetypes.h"
+#include "model/config/scankinds.h"
+#include "model/config/scanlistnode.h"
+#include "model/document/confignode.h"
+#include "model/document/filenode.h"
+#include "model/document/filessection.h"
+#include "model/document/modeltypes.h"
+#include "param/paramsys.h"
+#include "param/startup.h"
+#include "param/xmlcontext.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+
+#include <cstdio>
+#include <functional>
+
+using namespace hmi;
+using namespace hmi::param;
+using namespace hmi::model;
+
+namespace {
+
+FileNode* addFile()
+{
+    ParamSysLocker locker(false);
+    return dynamic_cast<FileNode*>(FilesSection::instance()->appendElement(QString()));
+}
+
+void removeFile(FileNode* file)
+{
+    ParamSysLocker locker(false);
+    FilesSection::instance()->removeElement(file);
+}
+
+// Five probes more (six in all: three arrays, three single elements), in one transaction.
+void addProbes(ConfigNode* config)
+{
+    ParamSysLocker locker(false);
+    for (const char* name : {LinearArrayProbe::storedClassName, LinearArrayProbe::storedClassName,
+                             SingleElementProbe::storedClassName, SingleElementProbe::storedClassName,
+                             SingleElementProbe::storedClassName})
+        config->probes()->appendElement(QLatin1String(name));
+}
+
+// Scans of the given kinds after the configuration's first one, one transaction each.
+void addScans(ConfigNode* config, const QList<int>& kinds)
+{
+    for (int kind : kinds) {
+        ParamSysLocker locker(false);
+        config->scans()->appendElement(scanClassNameForKind(ScanKind(kind)));
+    }
+}
+
+// A file with six probes and no scan.
+FileNode* emptiedFile()
+{
+    FileNode* file = addFile();
+    addProbes(file->config());
+    ParamSysLocker locker(false);
+    file->config()->scans()->clearElements();
+    return file;
+}
+
+double elapsed(const std::function<void()>& step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    registerParamCore();
+    installFilesSection();
+    initParamSys();
+    registerModelTypes();
+
+    double build = 1e300, write = 1e300, read = 1e300, oneScan = 1e300, fourScans = 1e300, fourOfKindZero = 1e300;
+    double kindAlone[4] = {1e300, 1e300, 1e300, 1e300};
+    double kindZeroSteps[4] = {};
+    int scanCount = 0;
+    QByteArray written;
+    for (int round = 0; round < rounds; ++round) {
+        FileNode* file = nullptr;
+        build = std::min(build, elapsed([&] {
+            file = addFile();
+            addProbes(file->config());
+            addScans(file->config(), {1, 2, 3});
+        }));
+        {
+            ParamSysLocker locker(false);
+            scanCount = file->config()->scans()->elementCount();
+        }
+        write = std::min(write, elapsed([&] { written = XmlContext(file->config(), XmlContext::Persistent).text(); }));
+        FileNode* fresh = addFile();
+        read = std::min(read, elapsed([&] {
+            XmlContext context;
+            context.setContent(written);
+            context.restore(fresh->config());
+        }));
+        const QByteArray rewritten = XmlContext(fresh->config(), XmlContext::Persistent).text();
+        if (round == 0 && rewritten.size() != written.size())
+            std::printf("note: the configuration read back writes %d bytes, not %d\n", int(rewritten.size()),
+                        int(written.size()));
+
+        // The same scans added to a configuration without scans: each kind alone, then all
+        // four; and four of one kind against one of it.
+        double alone = 0.0;
+        for (int kind = 0; kind < 4; ++kind) {
+            FileNode* single = emptiedFile();
+            const double one = elapsed([&] { addScans(single->config(), {kind}); });
+            alone += one;
+            kindAlone[kind] = std::min(kindAlone[kind], one);
+            removeFile(single);
+        }
+        oneScan = std::min(oneScan, alone);
+        FileNode* four = emptiedFile();
+        fourScans = std::min(fourScans, elapsed([&] { addScans(four->config(), {0, 1, 2, 3}); }));
+        FileNode* sameKind = emptiedFile();
+        double steps[4] = {};
+        for (int i = 0; i < 4; ++i)
+            steps[i] = elapsed([&] { addScans(sameKind->config(), {0}); });
+        const double total = steps[0] + steps[1] + steps[2] + steps[3];
+        if (total < fourOfKindZero) {
+            fourOfKindZero = total;
+            std::copy(std::begin(steps), std::end(steps), std::begin(kindZeroSteps));
+        }
+        for (FileNode* node : {sameKind, four, fresh, file})
+            removeFile(node);
+    }
+    std::printf("configuration: 6 probes, %d scans, %d bytes of XML at level 2 (best of %d)\n", scanCount,
+                int(written.size()), rounds);
+    std::printf("build %8.2f ms\nwrite %8.2f ms\nread  %8.2f ms (%.2f x build)\n", build, write, read, read / build);
+    std::printf("one scan alone: kind 0 %.2f ms, kind 1 %.2f ms, kind 2 %.2f ms, kind 3 %.2f ms\n", kindAlone[0],
+                kindAlone[1], kindAlone[2], kindAlone[3]);
+    std::printf("the four kinds together %8.2f ms against %8.2f ms alone (%.2f x)\n", fourScans, oneScan,
+                fourScans / oneScan);
+    std::printf("four scans of kind 0 %8.2f ms (%.2f x one): %.2f, %.2f, %.2f, %.2f ms each\n", fourOfKindZero,
+                fourOfKindZero / kindAlone[0], kindZeroSteps[0], kindZeroSteps[1], kindZeroSteps[2], kindZeroSteps[3]);
+    closeAllFiles();
+    deinitParamSys();
+    return 0;
+}

@@ -1,0 +1,165 @@
+#pragma once
+// The item maps of a scan that turn their items into packed point tables for the unit:
+// ScanPointTableParam (the scan's sampled map: eleven points over the scan's range, read
+// through the scan's beam set-up) and PathGeometryNodeEx (the path geometry's map, whose
+// items come from an item source). A table holds one 208-byte record per item id: 16
+// entries of 13 bytes, packed without padding (position 21 bits, value 11 bits, a flag
+// byte, the slope as a little-endian double).
+//
+//     QByteArray tables(count * pointTableRecordSize, '\0');
+//     if (!map->pointTable(reinterpret_cast<uchar*>(tables.data()), tables.size())) ...
+
+#include "model/config/itemmapparam.h"
+#include "model/config/modelnode.h"
+#include "param/valueleaf.h"
+
+namespace hmi::model {
+
+inline constexpr int pointTableEntrySize = 13;
+inline constexpr int pointTableEntryCount = 16;
+inline constexpr int pointTableRecordSize = pointTableEntrySize * pointTableEntryCount;
+static_assert(pointTableRecordSize == 208);
+inline constexpr int pointPositionLimit = (1 << 21) - 1;
+// A value is stored as the low 11 bits of its two's complement.
+inline constexpr int pointValueLowest = -1024;
+inline constexpr int pointValueHighest = 1023;
+
+// One entry as it is stored: position, the value's 11 bits, flag, slope.
+struct PointTableEntry
+{
+    int position = 0;
+    int valueBits = 0;
+    int flag = 0;
+    double slope = 0.0;
+};
+// Writes one entry: position clamped into 21 bits, the low 11 bits of valueBits, flag 1.
+void packPointEntry(unsigned char* entry, int position, int valueBits, double slope);
+PointTableEntry unpackPointEntry(const unsigned char* entry);
+// A value clamped into the 11-bit range, as its 11 bits.
+int pointValueBits(int value);
+
+// For i from 1 on, a point closer than gap to the one before it moves up to that distance.
+void spreadMinimum(ItemPointList& list, int gap);
+// Removes, from the last point down, every point at or beyond limit.
+void trimAtLimit(ItemPointList& list, int limit);
+
+// The beam set-up of a scan as its point table reads it (the scan's child "beamSetup"):
+// the id-set selector, the value scale, the sampling mode and the sampling condition.
+class BeamSetupNode : public ModelNode<BeamSetupNode>
+{
+public:
+    static constexpr char storedClassName[] = "model::BeamSetupNode";
+    static constexpr int storedVersion = 1;
+    static constexpr char childName[] = "beamSetup";
+    using ModelNode::ModelNode;
+
+    hmi::param::IntLeaf idSet{this, QStringLiteral("idSet"), 0};
+    hmi::param::DoubleLeaf scale{this, QStringLiteral("scale"), 1.0};
+    hmi::param::IntLeaf mode{this, QStringLiteral("mode"), 0};
+    hmi::param::BoolValueLeaf condition{this, QStringLiteral("condition"), false};
+};
+
+// The beam set-up of a scan list element; throws (code 3) when it has none.
+BeamSetupNode& beamSetupOf(hmi::param::Param* holder);
+
+// Makes the configuration's point items.
+class PointItemFactory : public ItemFactory
+{
+public:
+    QSharedPointer<PointItem> create(int id, const QSharedPointer<AxisMapping>& source, int argument) const override;
+};
+
+// The scan's axis with the two questions the sampled refresh asks of its beam set-up.
+class ScanItemCondition : public AxisMapping
+{
+public:
+    using AxisMapping::AxisMapping;
+    bool isConditionSet() const;
+    bool isModeTwo() const;
+    BeamSetupNode& setup() const { return beamSetupOf(holder()); }
+};
+
+// The same questions for the path geometry's map; available while the condition is set.
+class PathItemCondition : public ScanItemCondition
+{
+public:
+    using ScanItemCondition::ScanItemCondition;
+    bool isAvailable() const { return isConditionSet(); }
+};
+
+class ScanPointTableParam : public ItemMapParam
+{
+public:
+    // Throws (code 3) without a parent or when the parent has no scan or beam set-up.
+    ScanPointTableParam(hmi::param::Param* parent, const QString& name);
+    ~ScanPointTableParam() override;
+
+    // Whether the beam set-up selects id set 3.
+    virtual bool isApplicable() const;
+    // Fills one record per item id, in id order, into data (size bytes). False, with
+    // nothing written, when data cannot take every record.
+    virtual bool pointTable(unsigned char* data, int size);
+
+    ScanItemCondition& condition() const { return *m_condition; }
+
+    // Value scaling of the packed values, of the slopes.
+    static constexpr float valueScale = 10.0f;
+    static constexpr double slopeScale = 10.0;
+    static constexpr int sampledPoints = 11;
+
+protected:
+    void refreshItems() override;
+
+private:
+    // The whole-index gap between the points of a table: the scan's effective count.
+    int spacing() const;
+    void fillRecord(unsigned char* record, const ItemPointList& points) const;
+
+    QSharedPointer<ScanItemCondition> m_condition;
+};
+
+// What the path geometry's map is built against: where its items' point ids come from.
+class PathItemSource
+{
+public:
+    virtual ~PathItemSource();
+    virtual quintptr handle() const = 0;
+    // The point ids of an item; an item whose first id is set starts at the origin.
+    virtual QVector<int> pointIds(int itemId) const = 0;
+    virtual bool startsAtOrigin(int itemId) const = 0;
+    virtual int currentItem() const = 0;
+    // Whether an item still belongs to the source.
+    virtual bool keyMatches(int itemId) const = 0;
+    virtual void availabilityChanged(bool available) = 0;
+};
+
+class PathGeometryNodeEx : public ItemMapParam
+{
+public:
+    // Throws (code 3) without a parent or when the parent has no scan or beam set-up.
+    PathGeometryNodeEx(hmi::param::Param* parent, const QString& name, QSharedPointer<PathItemSource> source);
+    ~PathGeometryNodeEx() override;
+
+    void setCurrentItem(int id);
+    int currentItem() const { return m_currentItem; }
+    void refreshItems() override;
+    void sync();
+    void requestRebuild() { m_rebuildPending = true; }
+    // One record per item id, 208 bytes apart; null, with nothing written, when data
+    // cannot take them all.
+    unsigned char* pointTables(unsigned char* data, int size);
+    void fillPointTable(unsigned char* record, int itemId) const;
+
+    static constexpr int rampStep = 120;
+    static constexpr int rampModulus = 2048;
+
+private:
+    QSharedPointer<PathItemSource> m_itemSource;
+    QSharedPointer<PathItemCondition> m_condition;
+    quintptr m_handle = 0;
+    bool m_rebuildPending = false;
+    bool m_available = false;
+    int m_currentItem = -1;
+};
+
+} // namespace hmi::model
