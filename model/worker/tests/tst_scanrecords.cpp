@@ -123,7 +123,7 @@ private slots:
         setChild(scan, 30, 2.5);
         setChild(scan, 31, false);
         setChild(scan, 34, 40.0);
-        setChild(scan, 36, 0.0005);
+        setChild(scan, 36, -0.01); // the delay is never above zero
         setChild(scan, 68, 250.0);
         setChild(scan, 69, 125.0);
 
@@ -146,7 +146,7 @@ private slots:
         const double c = childNumber(scan, 14);
         const double t = childNumber(scan, 80);
         QVERIFY(r > 0.0 && c > 0.0);
-        const qint32 samples = qint32(((2.0 * 40.0 / c + 0.0005) / 0.001) * r + 0.5);
+        const qint32 samples = qint32(((2.0 * 40.0 / c - 0.01) / 0.001) * r + 0.5);
         QVERIFY(samples > 0);
         QCOMPARE(scanSampleCount(*scan), samples);
         const qint32 first = qint32(250.0 / 1000.0 * r + 0.5);
