@@ -18,7 +18,7 @@
 namespace hmi::model {
 
 using namespace hmi::param;
-using Rows = EncoderAxisDefinitions;
+using AxisRows = EncoderAxisDefinitions;
 
 namespace {
 
@@ -479,83 +479,83 @@ EncoderAxisNode::EncoderAxisNode(Param* parent, const QString& name, const int& 
     , m_axisIndex(axisIndex)
 {
     ParamSysLocker locker;
-    const DefinitionTable& table = Rows::table;
+    const DefinitionTable& table = AxisRows::table;
     for (int i = 0; i < table.placementCount; ++i) {
         const DefinitionPlacement& placement = table.placements[i];
         const QString key = QString::fromLatin1(placement.nodeName);
         Param* node = nullptr;
         switch (placement.row) {
-        case Rows::AxisIndex: node = new AxisIndexLeaf(this, key); break;
-        case Rows::Source: node = createDefinition<SourceLeaf>(this, key); break;
-        case Rows::Resolution: node = createDefinition<ResolutionLeaf, true>(this, key); break;
-        case Rows::Caption: node = createDefinition<AxisText<encoderaxis::Caption>>(this, key); break;
-        case Rows::Start: node = createDefinition<AxisChecked<encoderaxis::Start>, true>(this, key); break;
-        case Rows::GridMode: node = createDefinition<GridModeLeaf>(this, key); break;
-        case Rows::CountLength: node = new CountLengthLeaf(this, key, LengthHolder); break;
-        case Rows::Step: node = new StepLeaf(this, key, 0.0, true); break;
-        case Rows::Length: node = new AxisLengthLeaf(this, key, 0.0, true); break;
-        case Rows::SourceFlag: node = createDefinition<AxisText<encoderaxis::SourceFlag>>(this, key); break;
-        case Rows::Origin: node = new OriginLeaf(this, key, LengthHolder); break;
-        case Rows::Count: node = new CountLeaf(this, key); break;
-        case Rows::End: node = new EndLeaf(this, key, LengthHolder); break;
-        case Rows::RefreshFlag: node = createDefinition<RefreshFlagLeaf>(this, key); break;
-        case Rows::Preset: node = createDefinition<PresetLeaf, true>(this, key); break;
-        case Rows::UserFlag: node = createDefinition<UserFlagLeaf>(this, key); break;
-        case Rows::ScaledCountLength: node = new ScaledCountLengthLeaf(this, key, TimeHolder); break;
-        case Rows::Margin: node = new MarginLeaf(this, key, LengthHolder); break;
-        case Rows::LowerBound: node = new LowerBoundLeaf(this, key, LengthHolder); break;
-        case Rows::UpperBound: node = new UpperBoundLeaf(this, key, LengthHolder); break;
+        case AxisRows::AxisIndex: node = new AxisIndexLeaf(this, key); break;
+        case AxisRows::Source: node = createDefinition<SourceLeaf>(this, key); break;
+        case AxisRows::Resolution: node = createDefinition<ResolutionLeaf, true>(this, key); break;
+        case AxisRows::Caption: node = createDefinition<AxisText<encoderaxis::Caption>>(this, key); break;
+        case AxisRows::Start: node = createDefinition<AxisChecked<encoderaxis::Start>, true>(this, key); break;
+        case AxisRows::GridMode: node = createDefinition<GridModeLeaf>(this, key); break;
+        case AxisRows::CountLength: node = new CountLengthLeaf(this, key, LengthHolder); break;
+        case AxisRows::Step: node = new StepLeaf(this, key, 0.0, true); break;
+        case AxisRows::Length: node = new AxisLengthLeaf(this, key, 0.0, true); break;
+        case AxisRows::SourceFlag: node = createDefinition<AxisText<encoderaxis::SourceFlag>>(this, key); break;
+        case AxisRows::Origin: node = new OriginLeaf(this, key, LengthHolder); break;
+        case AxisRows::Count: node = new CountLeaf(this, key); break;
+        case AxisRows::End: node = new EndLeaf(this, key, LengthHolder); break;
+        case AxisRows::RefreshFlag: node = createDefinition<RefreshFlagLeaf>(this, key); break;
+        case AxisRows::Preset: node = createDefinition<PresetLeaf, true>(this, key); break;
+        case AxisRows::UserFlag: node = createDefinition<UserFlagLeaf>(this, key); break;
+        case AxisRows::ScaledCountLength: node = new ScaledCountLengthLeaf(this, key, TimeHolder); break;
+        case AxisRows::Margin: node = new MarginLeaf(this, key, LengthHolder); break;
+        case AxisRows::LowerBound: node = new LowerBoundLeaf(this, key, LengthHolder); break;
+        case AxisRows::UpperBound: node = new UpperBoundLeaf(this, key, LengthHolder); break;
         default: node = placement.create(this, key); break;
         }
         m_children[placement.row] = node;
         // Sources that exist by now; later children attach to earlier ones only.
         switch (placement.row) {
-        case Rows::Resolution: node->addDependency(source()); break;
-        case Rows::CountLength:
+        case AxisRows::Resolution: node->addDependency(source()); break;
+        case AxisRows::CountLength:
             countLength()->addSource(source());
             countLength()->addSource(resolution());
             break;
-        case Rows::Step:
+        case AxisRows::Step:
             node->addDependency(countLength());
             step()->setValue(axisIndex == 0 ? std::max(static_cast<StepLeaf*>(node)->minimum(), 1.0)
                                             : indexInitialStep);
             break;
-        case Rows::Length:
+        case AxisRows::Length:
             node->addDependency(step());
             length()->setValue(length()->defaultValue());
             break;
-        case Rows::SourceFlag: node->addDependency(source()); break;
-        case Rows::Origin:
+        case AxisRows::SourceFlag: node->addDependency(source()); break;
+        case AxisRows::Origin:
             origin()->addSource(start());
             origin()->addSource(step());
             origin()->addSource(gridMode());
             break;
-        case Rows::Count:
+        case AxisRows::Count:
             count()->addSource(step());
             count()->addSource(length());
             count()->addSource(gridMode());
             break;
-        case Rows::End:
+        case AxisRows::End:
             end()->addSource(start());
             end()->addSource(gridMode());
             end()->addSource(count());
             break;
-        case Rows::Preset:
+        case AxisRows::Preset:
             node->addDependency(refreshFlag());
             node->addDependency(start());
             node->addDependency(source());
             break;
-        case Rows::ScaledCountLength:
+        case AxisRows::ScaledCountLength:
             static_cast<ScaledCountLengthLeaf*>(node)->setHolderUnit(TimeS);
             static_cast<ScaledCountLengthLeaf*>(node)->addSource(resolution());
             break;
-        case Rows::Margin:
+        case AxisRows::Margin:
             margin()->addSource(gridMode());
             margin()->addSource(countLength());
             margin()->addSource(step());
             break;
-        case Rows::LowerBound:
-        case Rows::UpperBound: {
+        case AxisRows::LowerBound:
+        case AxisRows::UpperBound: {
             auto* bound = static_cast<DerivedLeaf<double>*>(node);
             bound->addSource(margin());
             bound->addSource(start());

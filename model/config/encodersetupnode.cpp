@@ -15,7 +15,7 @@
 namespace hmi::model {
 
 using namespace hmi::param;
-using Rows = EncoderSetupDefinitions;
+using SetupRows = EncoderSetupDefinitions;
 
 namespace {
 
@@ -173,28 +173,28 @@ EncoderSetupNode::EncoderSetupNode(Param* parent, const QString& name)
 {
     ParamSysLocker locker;
     const Param* shape = partShapeOf(this);
-    const DefinitionTable& table = Rows::table;
+    const DefinitionTable& table = SetupRows::table;
     for (int i = 0; i < table.placementCount; ++i) {
         const DefinitionPlacement& placement = table.placements[i];
         const QString key = QString::fromLatin1(placement.nodeName);
         Param* node = nullptr;
         switch (placement.row) {
-        case Rows::Mode: node = createDefinition<EncoderEnumLeaf>(this, key); break;
-        case Rows::FrameCount: node = new FrameCountLeaf(this, key); break;
-        case Rows::AuxiliaryFlag: node = createDefinition<AuxiliaryFlagLeaf>(this, key); break;
-        case Rows::Rotation: node = new RotationLeaf(this, key, shape); break;
-        case Rows::UnencodedValue: {
+        case SetupRows::Mode: node = createDefinition<EncoderEnumLeaf>(this, key); break;
+        case SetupRows::FrameCount: node = new FrameCountLeaf(this, key); break;
+        case SetupRows::AuxiliaryFlag: node = createDefinition<AuxiliaryFlagLeaf>(this, key); break;
+        case SetupRows::Rotation: node = new RotationLeaf(this, key, shape); break;
+        case SetupRows::UnencodedValue: {
             auto* leaf = static_cast<encoder::UnencodedValue*>(createDefinition<encoder::UnencodedValue, true>(this, key));
             leaf->setHolderUnit(TimeS);
             node = leaf;
             break;
         }
-        case Rows::BaseTransform: node = new encoder::BaseTransform(this, key); break;
-        case Rows::Placement: node = new PlacementNode(this, key); break;
+        case SetupRows::BaseTransform: node = new encoder::BaseTransform(this, key); break;
+        case SetupRows::Placement: node = new PlacementNode(this, key); break;
         default: node = placement.create(this, key); break;
         }
         m_children[placement.row] = node;
-        if (placement.row == Rows::Mode) {
+        if (placement.row == SetupRows::Mode) {
             m_scanAxis = new EncoderAxisNode(this, QStringLiteral("scanAxis"), 0);
             m_indexAxis = new EncoderAxisNode(this, QStringLiteral("indexAxis"), 1);
         }
