@@ -13,6 +13,7 @@ NodeRef<T>::NodeRef(Param* parent, const QString& name, Param* source, const QSt
                     bool autoRemove, bool withHolder)
     : DerivedLeaf<T>(parent, name, withHolder)
     , m_source(source)
+    , m_sourcePath(source ? source->path() : QString())
     , m_labelOverride(label)
     , m_autoRemove(autoRemove)
     , m_readOnly(readOnly)
@@ -46,6 +47,7 @@ void NodeRef<T>::setSource(Param* source)
     if (source)
         this->addDependency(source);
     m_source = source;
+    m_sourcePath = source ? source->path() : QString();
     this->invalidate();
 }
 

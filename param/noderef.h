@@ -20,6 +20,9 @@ public:
 
     virtual void setSource(Param* source);
     Param* source() const { return m_source.data(); }
+    // The path of the source as it was bound; kept when the source goes, so that the
+    // proxy can still say what it stood for.
+    QString sourcePath() const { return m_sourcePath; }
 
     QString label() const override;
     QString longLabel() const override;
@@ -67,6 +70,7 @@ protected:
 private:
 
     QPointer<Param> m_source;
+    QString m_sourcePath;
     QString m_labelOverride;
     bool m_autoRemove;
     bool m_readOnly;

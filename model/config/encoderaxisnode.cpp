@@ -4,6 +4,7 @@
 #include "base/logger.h"
 #include "base/numeric.h"
 #include "model/config/encodersetupnode.h"
+#include "model/config/linkedvalueleaves.h"
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "model/definitions/insertedtext.h"
@@ -313,10 +314,10 @@ public:
     }
 };
 
-class PresetLeaf : public AxisText<encoderaxis::Preset>
+class PresetLeaf : public AxisFollowerLeaf<AxisText<encoderaxis::Preset>>
 {
 public:
-    using InsertedText::InsertedText;
+    using AxisFollowerLeaf::AxisFollowerLeaf;
 
     // Off on an index axis that takes the scan axis' input.
     bool isChildActive(const Param* child) const override
@@ -329,25 +330,6 @@ public:
                 return false;
         }
         return InsertedText::isChildActive(child);
-    }
-
-    void dependencyChanged(Param* source) override
-    {
-        if (!notificationsBlocked()) {
-            ParamSysLocker locker;
-            const EncoderAxisNode* axis = axisOf(this);
-            const bool fromStart = source == axis->start() && axis->start()->serial() > serial();
-            const bool fromRefresh = source == axis->refreshFlag() && axis->axisIndex() != 0
-                && int(axis->source()->value()) == 2;
-            if (fromStart || fromRefresh) {
-                const double start = axis->start()->value();
-                if (!fuzzyEqual(start, value(), EncoderAxisNode::tolerance))
-                    setValue(start);
-            }
-            if (isPending())
-                return;
-        }
-        InsertedText::dependencyChanged(source);
     }
 
     // Not asked for while it is off.

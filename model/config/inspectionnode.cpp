@@ -6,6 +6,7 @@
 #include "model/config/devicedefinitions.h"
 #include "model/config/encodersetupnode.h"
 #include "model/config/inspectionscanvalues.h"
+#include "model/config/linkedvalueleaves.h"
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "param/devsection.h"
@@ -176,12 +177,11 @@ public:
 // The extent of the probes' apertures on one side of the configuration: the smallest
 // element count of the probes that do not count on the second side, the largest of
 // those that do; 0 without such probes.
-class ProbeRangeLeaf : public inspection::ProbeRange
+class ProbeRangeLeaf : public ProbeDerivedLeaf<inspection::ProbeRange, &ProbeNode::elementCountTotal>
 {
 public:
-    ProbeRangeLeaf(Param* parent, const QString& name, bool isLower)
-        : Defined(parent, name, LengthHolder)
-        , m_isLower(isLower)
+    ProbeRangeLeaf(Param* parent, const QString& name, bool isLower, Param* probes)
+        : ProbeDerivedLeaf(parent, name, isLower, probes, LengthHolder)
     {
     }
 
@@ -190,23 +190,14 @@ protected:
     {
         double result = 0.0;
         bool found = false;
-        const ConfigNode* config = configOf(this);
-        if (config && config->probes()) {
-            for (Param* element : config->probes()->children()) {
-                auto* probe = dynamic_cast<ProbeNode*>(element);
-                if (!probe || probe->kindTest() == m_isLower)
-                    continue;
-                const double count = double(probe->elementCountTotal()->value());
-                result = found ? (m_isLower ? std::min(result, count) : std::max(result, count)) : count;
-                found = true;
-            }
+        for (ProbeNode* probe : followedProbes()) {
+            const double count = double(probe->elementCountTotal()->value());
+            result = found ? (probeSelector ? std::min(result, count) : std::max(result, count)) : count;
+            found = true;
         }
         store(result);
         return true;
     }
-
-private:
-    bool m_isLower;
 };
 
 // --- bound pairs -----------------------------------------------------------------------------
@@ -266,10 +257,10 @@ public:
     }
 };
 
-class ListedValueLeaf : public inspection::ListedValue
+class ListedValueLeaf : public EncoderBoundLeaf<inspection::ListedValue>
 {
 public:
-    using Defined::Defined;
+    using EncoderBoundLeaf::EncoderBoundLeaf;
 
     // Counts only for an acquisition that is not encoded.
     int checkRange(QString& message) const override
@@ -291,16 +282,17 @@ public:
             list << NamedValue(QCoreApplication::translate("InspectionNode::ListedValue", labels[i]), numbers[i]);
         return list;
     }
-    bool isDiscrete() const override { return true; }
     double defaultValue() const override { return listedNumbers()[1]; }
+    // A listed value (None included) is its own rounding; any other goes to the first
+    // listed value not below it. The setter rounds every value it is given.
     double rounded(const double& value) const override
     {
         for (const NamedValue& entry : values(false)) {
             const double listed = entry.second.toDouble();
-            if (listed > value || fuzzyEqual(listed, value, tolerance))
+            if (std::isnan(listed) ? std::isnan(value) : fuzzyEqual(listed, value, tolerance))
                 return listed;
         }
-        return 0.0;
+        return firstListedNotBelow(value);
     }
     bool isChildActive(const Param* child) const override
     {
@@ -311,7 +303,7 @@ public:
     // The first listed value not below the default, else 0.
     void setInitialValue()
     {
-        const double initial = rounded(defaultValue());
+        const double initial = firstListedNotBelow(defaultValue());
         if (!isWriteProtected() && !fuzzyEqual(initial, value(), tolerance)) {
             touchOwningFile(this);
             setValue(initial);
@@ -319,6 +311,16 @@ public:
     }
 
 private:
+    double firstListedNotBelow(double value) const
+    {
+        for (const NamedValue& entry : values(false)) {
+            const double listed = entry.second.toDouble();
+            if (listed > value || fuzzyEqual(listed, value, tolerance))
+                return listed;
+        }
+        return 0.0;
+    }
+
     QVector<double> listedNumbers() const
     {
         QHash<QString, QVariant> properties;
@@ -914,10 +916,8 @@ InspectionNode::InspectionNode(Param* parent, const QString& name)
             case I::ScanListPlace: node = new inspection::ScanList(this, key, config ? config->scans() : nullptr); break;
             case I::ProbeRangeLowPlace:
             case I::ProbeRangeHighPlace: {
-                auto* leaf = new ProbeRangeLeaf(this, key, placement.place == I::ProbeRangeLowPlace);
-                if (config && config->probes())
-                    leaf->addSource(config->probes());
-                node = leaf;
+                node = new ProbeRangeLeaf(this, key, placement.place == I::ProbeRangeLowPlace,
+                                          config ? config->probes() : nullptr);
                 break;
             }
             case I::ZoneTableListPlace: {

@@ -1,9 +1,11 @@
 #include "model/definitions/definitionrow.h"
 
+#include "model/config/configchecks.h"
 #include "model/config/scanitems.h"
 #include "model/definitions/encoderdefinitions.h"
 #include "model/definitions/furtherdefinitions.h"
 #include "model/definitions/inspectiondefinitions.h"
+#include "model/definitions/parameterclasses.h"
 #include "model/definitions/partdefinitions.h"
 #include "model/definitions/preferencedefinitions.h"
 #include "model/definitions/probedefinitions.h"
@@ -51,6 +53,8 @@ const QVector<const DefinitionTable*>& definitionTables()
         &ElementMaskDefinitions::table,
         &ProbeGeometryDefinitions::table,
         &CodedReferenceDefinitions::table,
+        &ConfigCheckDefinitions::table,
+        &ParameterClassDefinitions::table,
     };
     return tables;
 }

@@ -2,6 +2,7 @@
 
 #include "base/logger.h"
 #include "base/versioncheck.h"
+#include "model/config/configchecks.h"
 #include "model/config/filedetailnode.h"
 #include "model/document/confignode.h"
 #include "model/document/fileelementlist.h"
@@ -122,6 +123,7 @@ FileNode::FileNode(Param* parent, const QString& name, const QString& productId)
     m_worker = new FileWorkerNode(this, QLatin1String(Names::worker));
     m_acquisitionTime = &m_data->acquisitionTime;
     m_detail = new FileDetailNode(this, QLatin1String(Names::detail));
+    m_checks = new ConfigCheckSet(this, QLatin1String(Names::checks));
     if (parentParam()) {
         ParamSys::openJournal(m_config);
         ParamSys::connectJournal(m_config, this, SLOT(markUnsavedDirty()));
@@ -147,6 +149,8 @@ FileNode::~FileNode()
     } catch (const Exception& e) {
         logWarning(e.message());
     }
+    delete m_checks;
+    m_checks = nullptr;
     delete m_worker;
     m_worker = nullptr;
     delete m_config;

@@ -27,6 +27,7 @@ namespace hmi::model {
 
 class ConfigNode;
 class FileDetailNode;
+class ConfigCheckSet;
 class FileElementList;
 class FileNode;
 class FileWorkerNode;
@@ -105,6 +106,7 @@ public:
         static constexpr char acquisitionHost[] = "acquisitionHost";
         static constexpr char writerHost[] = "writerHost";
         static constexpr char loading[] = "loading";
+        static constexpr char checks[] = "checks";
     };
     // Keys of the container values that are no child's name.
     struct Keys
@@ -132,6 +134,8 @@ public:
     QUuid uuid() const;
     bool isReady() const { return m_ready; }
     hmi::param::BoolLeaf* modifiedLeaf() const;
+    // The rules the configuration must keep; the report lists those that fail.
+    ConfigCheckSet* checks() const { return m_checks; }
     UnsavedLeaf* unsavedLeaf() const;
     UnsavedSummaryLeaf* unsavedSummaryLeaf() const;
     hmi::param::TextLeaf* writerHostText() const;
@@ -195,6 +199,7 @@ private:
     FileWorkerNode* m_worker = nullptr;
     hmi::param::TimestampLeaf* m_acquisitionTime = nullptr;
     FileDetailNode* m_detail = nullptr;
+    ConfigCheckSet* m_checks = nullptr;
 };
 
 // The file node that node lies in (node itself first). A null node throws (code 5);

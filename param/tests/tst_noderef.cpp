@@ -137,11 +137,20 @@ private slots:
         const quint64 serial = proxy.serial();
         proxy.setSource(&a);
         QVERIFY(!proxy.isPending());
+        QCOMPARE(proxy.sourcePath(), a.path());
         proxy.setSource(&b);
         QVERIFY(proxy.isDirty());
         QVERIFY(proxy.serial() > serial);
         QVERIFY(!a.observers().contains(&proxy));
+        QCOMPARE(proxy.sourcePath(), b.path());
         QCOMPARE(proxy.value(), 2);
+        // A change of the former source no longer reaches the proxy.
+        a.setValue(10);
+        QVERIFY(!proxy.isDirty());
+        // The source's answer is the proxy's: false for an equal value.
+        QVERIFY(!proxy.setValue(2));
+        QVERIFY(proxy.setValue(3));
+        QCOMPARE(b.value(), 3);
         ParamSys::deliverNotifications();
     }
 
@@ -171,6 +180,8 @@ private slots:
         ParamSys::deliverNotifications(); // the committed proxies are deleted with the removal
         QVERIFY(!first && !second);
         QCOMPARE(staying->value(), 5); // keeps the last value of the source that went
+        QVERIFY(!staying->source());
+        QVERIFY(staying->sourcePath().endsWith(QStringLiteral("gain"))); // and says what it stood for
     }
 
     // A proxy without a source answers like one whose source is gone, and takes a

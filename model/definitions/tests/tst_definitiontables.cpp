@@ -6,6 +6,7 @@
 #include "model/definitions/definitionrow.h"
 #include "model/definitions/furtherdefinitions.h"
 #include "model/definitions/nodeclasses.h"
+#include "model/definitions/parameterclasses.h"
 #include "model/definitions/partdefinitions.h"
 #include "model/definitions/preferencedefinitions.h"
 #include "model/definitions/scancommondefinitions.h"
@@ -81,7 +82,6 @@ const QHash<QString, Maker>& makers()
 #undef VORLAN_PREFS_MAKER
 #undef VORLAN_SCAN_MAKER
 #undef VORLAN_PART_MAKER
-#undef VORLAN_MAKER
         list.insert(TextLeafBase::staticClassName(), makerOf<TextLeafBase>());
         list.insert(FlaggedTextBase::staticClassName(), makerOf<FlaggedTextBase>());
         list.insert(FlaggedTextLeaf::staticClassName(), makerOf<FlaggedTextLeaf>());
@@ -90,6 +90,10 @@ const QHash<QString, Maker>& makers()
         list.insert(EncoderPositionLeaf::staticClassName(), makerOf<EncoderPositionLeaf>());
         list.insert(FileSubtreeFlag::staticClassName(), makerOf<FileSubtreeFlag>());
         list.insert(prefs::ColumnFlag::staticClassName(), makerOf<prefs::ColumnFlag>());
+#define VORLAN_PARAMETER_CLASS_MAKER(Name, Base) VORLAN_MAKER(ParameterClassDefinitions, parameterclass, Name)
+        VORLAN_PARAMETER_CLASS_DEFINITIONS(VORLAN_PARAMETER_CLASS_MAKER)
+#undef VORLAN_PARAMETER_CLASS_MAKER
+#undef VORLAN_MAKER
         return list;
     }();
     return all;

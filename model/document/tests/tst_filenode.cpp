@@ -133,7 +133,7 @@ private slots:
             names << child->objectName();
         QCOMPARE(names, (QStringList{"modified", "unsaved", "unsavedSummary", "acquisitionTime", "acquisitionHost",
                                      "writerHost", "loading", "markers", "annotations", "sessionLayout", "extracts",
-                                     "config", "extras", "worker", "details"}));
+                                     "config", "extras", "worker", "details", "checks"}));
         QCOMPARE(file->elementList()->elementCount(), 0);
         QVERIFY(dynamic_cast<FileDetailNode*>(file->child(QStringLiteral("details"))));
         QCOMPARE(file->child(QStringLiteral("extracts"))->validationMode(), int(Param::ValidationOff));
