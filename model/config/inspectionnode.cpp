@@ -287,6 +287,9 @@ public:
     // listed value not below it. The setter rounds every value it is given.
     double rounded(const double& value) const override
     {
+        // Nothing to round an infinite value to: it stays, and the range check refuses it.
+        if (std::isinf(value))
+            return value;
         for (const NamedValue& entry : values(false)) {
             const double listed = entry.second.toDouble();
             if (std::isnan(listed) ? std::isnan(value) : fuzzyEqual(listed, value, tolerance))

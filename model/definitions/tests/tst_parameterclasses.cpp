@@ -157,6 +157,26 @@ private slots:
         ParamSys::discardPending();
     }
 
+    // Dropping a transaction leaves an unchanged text as it is; a changed one gets its
+    // committed text back and a new serial.
+    void textRevert()
+    {
+        ParamSysLocker locker;
+        TextLeaf text(nullptr, QStringLiteral("host"));
+        text.setValue(QStringLiteral("a"));
+        ParamSys::deliverNotifications();
+        quint64 serial = text.serial();
+        ParamSys::discardPending();
+        QCOMPARE(text.value(), QStringLiteral("a"));
+        QCOMPARE(text.serial(), serial);
+        text.setValue(QStringLiteral("b"));
+        serial = text.serial();
+        ParamSys::discardPending();
+        QCOMPARE(text.value(), QStringLiteral("a"));
+        QVERIFY(text.serial() > serial);
+        QVERIFY(!text.isChanged());
+    }
+
     // A leaf with a holder child takes the child with it; one that is its own holder
     // deletes nothing more; a dirty derived leaf goes without computing.
     void destruction()
