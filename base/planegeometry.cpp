@@ -94,6 +94,21 @@ double distanceToLineThrough(const Vector2& p, const Vector2& a, const Vector2& 
     return std::abs(cross2d(b - a, p - a)) / (b - a).norm();
 }
 
+double lineDistance(const Vector2& p, const Vector2& a, const Vector2& d)
+{
+    return std::abs(cross2d(d, p - a));
+}
+
+bool lineSide(const Vector2& p, const Vector2& a, const Vector2& d)
+{
+    return cross2d(d, p - a) >= 0.0;
+}
+
+Vector2 project(const Vector2& p, const Vector2& a, const Vector2& d)
+{
+    return a + (p - a).dot(d) * d;
+}
+
 double orientation(const Vector2& a, const Vector2& b, const Vector2& c)
 {
     return (b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x());

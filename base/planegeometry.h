@@ -88,6 +88,13 @@ void invalidateRect(Rect2D& rect);
 bool isValidRect(const Rect2D& rect);
 void extendRect(Rect2D& rect, double x, double y);
 
+// The line through a with direction d (not necessarily of unit length): how far p lies
+// from it, scaled by |d|, and whether p lies on its left or on it.
+double lineDistance(const Vector2& p, const Vector2& a, const Vector2& d);
+bool lineSide(const Vector2& p, const Vector2& a, const Vector2& d);
+// The foot of p on the line through a with the unit direction d.
+Vector2 project(const Vector2& p, const Vector2& a, const Vector2& d);
+
 // Shoelace area of a closed polygon, passed with its last point equal to its first.
 double polygonArea(const PointList2D& points);
 bool lessXThenY(const Vector2& a, const Vector2& b);

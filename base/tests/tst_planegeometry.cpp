@@ -123,6 +123,24 @@ private slots:
         QCOMPARE(distance2(Vector2(1, 1), Vector2(4, 5)), 5.0);
     }
 
+    // Distances are scaled by the direction's length; a point on the line counts as
+    // left of it; the foot of a point on a line through a with a unit direction.
+    void lineSideDistanceAndProjection()
+    {
+        const Vector2 a(1, 1);
+        const Vector2 d(2, 0);
+        QCOMPARE(lineDistance(Vector2(5, 4), a, d), 6.0);
+        QCOMPARE(lineDistance(Vector2(5, -2), a, d), 6.0);
+        QVERIFY(lineSide(Vector2(0, 2), a, d));
+        QVERIFY(lineSide(Vector2(9, 1), a, d));
+        QVERIFY(!lineSide(Vector2(0, 0.5), a, d));
+        const Vector2 foot = project(Vector2(4, 7), a, Vector2(0, 1));
+        QCOMPARE(foot.x(), 1.0);
+        QCOMPARE(foot.y(), 7.0);
+        const Vector2 diagonal = project(Vector2(2, 0), Vector2(0, 0), Vector2(1, 1).normalized());
+        QVERIFY(qAbs(diagonal.x() - 1.0) < 1e-12 && qAbs(diagonal.y() - 1.0) < 1e-12);
+    }
+
     void circleLine_data()
     {
         QTest::addColumn<Vector2>("q");

@@ -1,0 +1,124 @@
+// Value records and their sources: comparison, sharing, replacing a source, and the
+// source a file's scan gives its views and cursors.
+
+#include "model/config/tests/scantestsupport.h"
+#include "model/config/tofddepthsource.h"
+#include "model/document/valuerecord.h"
+#include "model/state/scanvaluesrecord.h"
+
+#include "base/logger.h"
+
+#include <QtTest>
+
+using namespace hmi;
+using namespace hmi::model;
+using namespace hmi::param;
+
+class TestValueRecord : public documenttest::Fixture
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        setLogLevel(LogCritical + 1);
+        documenttest::startModel();
+    }
+
+    void comparison()
+    {
+        ValueRecordPtr a = makeValueRecord();
+        ValueRecordPtr b = makeValueRecord();
+        QCOMPARE(a->kind(), int(ValueRecord::NoSource));
+        QVERIFY(*a == *b);
+        b->setSegment(Vector2(0, 0), Vector2(1, 2));
+        QVERIFY(*a != *b);
+
+        // Same kind, flag and value within the tolerance: the sources decide.
+        a->setSegment(Vector2(0, 0), Vector2(1, 2));
+        a->setValue(1.0);
+        b->setValue(1.0 + 1e-12);
+        QVERIFY(*a == *b);
+        b->setSegment(Vector2(0, 0), Vector2(1, 3));
+        QVERIFY(*a != *b);
+        b->setValue(1.1);
+        b->setSegment(Vector2(0, 0), Vector2(1, 2));
+        QVERIFY(*a != *b);
+        b->setValue(1.0);
+        b->setFlag(true);
+        QVERIFY(*a != *b);
+
+        // Same kind without sources on one side only.
+        ValueRecord withSource;
+        withSource.setSegment(Vector2(0, 0), Vector2(1, 1));
+        ValueRecord without;
+        QVERIFY(!without.sameSource(withSource.source().data()));
+        QVERIFY(!withSource.sameSource(nullptr));
+        QVERIFY(without.sameSource(nullptr));
+    }
+
+    void sharingAndReplacing()
+    {
+        ValueRecordPtr a = makeValueRecord();
+        a->setSegment(Vector2(0, 1), Vector2(2, 5));
+        QCOMPARE(a->valueAt(1.0), 3.0);
+        QCOMPARE(a->valueAt2(5.0), 2.0);
+        QCOMPARE(a->valueAt3(0.0), 2.0);
+        ValueRecordPtr clone = cloneValueRecord(a);
+        QWeakPointer<ValueSource> source = a->source();
+        releaseValueSourcePtr(a);
+        QVERIFY(a.isNull());
+        QVERIFY(!source.isNull());
+        QCOMPARE(clone->valueAt(2.0), 5.0);
+
+        QTest::ignoreMessage(QtWarningMsg, "A value record's source is replaced");
+        clone->setSegment(Vector2(0, 0), Vector2(1, 1));
+        QCOMPARE(clone->kind(), int(ValueRecord::SegmentKind));
+        QVERIFY(source.isNull());
+
+        ValueRecord assigned;
+        assigned.assign(*clone);
+        QCOMPARE(assigned.source(), clone->source());
+        assigned.reset();
+        QCOMPARE(assigned.kind(), int(ValueRecord::NoSource));
+        QVERIFY(assigned.isEmpty());
+        QCOMPARE(assigned.valueAt(3.0), 0.0);
+        QCOMPARE(assigned.valueAt2(3.0), 0.0);
+        QCOMPARE(assigned.valueAt3(3.0), 0.0);
+    }
+
+    // A line scan gives the segment of its line, another scan its depth source; a name
+    // that names nothing keeps the record's source.
+    void fileSources()
+    {
+        FileNode* file = documenttest::addFile();
+        ParamSysLocker locker;
+        ScanNode* scan = scantest::addScan(file->config(), 2);
+        ScanValuesRecord* values = ScanValuesRecord::attach(scan);
+        const QString fileId = file->objectName();
+        const QString scanId = scan->entry()->objectName();
+        values->intMember(ScanValuesRecord::Kind).setValue(3);
+        values->doubleMember(ScanValuesRecord::LineStart).setValue(10.0);
+        values->doubleMember(ScanValuesRecord::LineEnd).setValue(30.0);
+        ValueRecordPtr record = makeValueRecord();
+        makeFileValueSource2(record, fileId, scanId, false);
+        QCOMPARE(record->kind(), int(ValueRecord::SegmentKind));
+        QCOMPARE(record->valueAt(0.5), 20.0);
+
+        values->intMember(ScanValuesRecord::Kind).setValue(0);
+        values->doubleMember(ScanValuesRecord::SamplePeriod).setValue(0.01);
+        values->doubleMember(ScanValuesRecord::Velocity).setValue(5.9);
+        values->doubleMember(ScanValuesRecord::Separation).setValue(20.0);
+        QTest::ignoreMessage(QtWarningMsg, "A value record's source is replaced");
+        makeFileValueSource2(record, fileId, scanId, false);
+        QVERIFY(record->isScan());
+        QVERIFY(dynamic_cast<const TofdDepthSource*>(record->source().data()));
+
+        const QSharedPointer<ValueSource> kept = record->source();
+        QVERIFY_EXCEPTION_THROWN(makeFileValueSource2(record, fileId, QStringLiteral("noScan"), false), Exception);
+        QVERIFY_EXCEPTION_THROWN(record->setScanSource(QStringLiteral("noFile"), scanId, false), Exception);
+        QCOMPARE(record->source(), kept);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestValueRecord)
+#include "tst_valuerecord.moc"

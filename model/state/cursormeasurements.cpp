@@ -1,0 +1,945 @@
+#include "model/state/cursormeasurements.h"
+
+#include "model/config/scannode.h"
+#include "model/config/scanentry.h"
+#include "model/document/filenode.h"
+#include "model/document/valuerecord.h"
+#include "model/state/cursorlookup.h"
+#include "model/state/cursornode.h"
+#include "model/state/indexgeometry.h"
+#include "model/state/scanvaluesrecord.h"
+#include "model/state/viewenums.h"
+#include "model/state/viewnode.h"
+#include "param/enumnames.h"
+#include "param/noderef.h"
+#include "param/paramsys.h"
+#include "param/xmlcontext.h"
+
+#include "base/exception.h"
+#include "base/logger.h"
+#include "base/planegeometry.h"
+
+#include <QCoreApplication>
+#include <QDomElement>
+
+#include <atomic>
+#include <cmath>
+
+namespace hmi::model {
+
+using hmi::param::DerivedLeaf;
+using hmi::param::Param;
+using hmi::param::ParamSysLocker;
+
+namespace {
+
+const char* const measurementsContext = "hmi::model::CursorMeasurements";
+
+// The children of a point, in construction order.
+constexpr const char* pointChildNames[] = {
+    "pathIndex",  "stepIndex", "unitScaledValue", "pointX",     "pointY",    "xIndex",   "yIndex",
+    "scanPoint",  "pathDistance", "scanModeValue", "hasData",   "pointFrame", "framePoint", "chainPoint",
+    "frameX",     "frameY",    "partDepth",       "legText",    "linearIndex", "referencePoint"};
+enum PointChild {
+    PathIndexChild, StepIndexChild, UnitScaledChild, PointXChild, PointYChild, XIndexChild, YIndexChild,
+    ScanPointChild, PathDistanceChild, ScanModeChild, HasDataChild, PointFrameChild, FramePointChild,
+    ChainPointChild, FrameXChild, FrameYChild, PartDepthChild, LegTextChild, LinearIndexChild, ReferencePointChild
+};
+static_assert(std::size(pointChildNames) == ReferencePointChild + 1);
+
+QString pointChildName(PointChild child)
+{
+    return QLatin1String(pointChildNames[child]);
+}
+
+// The coordinate sets (kinds 0, 1, 2) and their leaves, one name per kind and axis; the
+// tenth name is the fallback leaf of any other kind or axis.
+constexpr const char* coordinateSetNames[] = {"scanPoint", "framePoint", "chainPoint"};
+constexpr const char* coordinateLeafNames[3][3] = {
+    {"scanX", "scanY", "scanZ"}, {"frameCoordX", "frameCoordY", "frameCoordZ"}, {"chainX", "chainY", "chainZ"}};
+constexpr char fallbackLeafName[] = "coordinate";
+constexpr const char* referenceLeafNames[] = {"referenceX", "referenceY", "referenceZ"};
+
+std::atomic<int> liveStrategies{0};
+
+// The scan of a node's cursor and its values record; null when there is none yet.
+ScanNode* pointScanOrNull(Param* node)
+{
+    try {
+        return cursorScanOf(node);
+    } catch (const Exception&) {
+        return nullptr;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+ScanValuesRecord* pointValuesOrNull(Param* node)
+{
+    ScanNode* scan = pointScanOrNull(node);
+    if (!scan)
+        return nullptr;
+    try {
+        return ScanValuesRecord::of(scan);
+    } catch (const Exception&) {
+        return nullptr;
+    }
+}
+
+// A source that may be missing: registered on the leaf's stamp when present.
+template <typename Leaf>
+void addSourceIfAny(Leaf* leaf, Param* source)
+{
+    if (source)
+        leaf->addSource(source);
+}
+
+// Registered on the node itself.
+void addDependencyIfAny(Param* node, Param* source)
+{
+    if (source)
+        node->addDependency(source);
+}
+
+Param* scanFlagLeafOf(Param* node)
+{
+    ScanNode* scan = pointScanOrNull(node);
+    return scan ? &scan->flagLeaf() : nullptr;
+}
+
+using PendingDouble = PendingLeaf<DerivedLeaf<double>>;
+
+template <auto Field>
+Param* makeScanCoordinate(Param* parent, const QString& name)
+{
+    return new RecordFieldLeaf<LinkableDoubleLeaf, Field>(parent, name, true);
+}
+
+// The frame-x leaf's sources, shared by the chain-x leaf.
+void addFrameXSources(PendingDouble* leaf, CursorMeasurements* point)
+{
+    leaf->addSource(point->scanPoint->source(0));
+    leaf->addSource(point->pointFrame);
+    leaf->addSource(point->pathDistance);
+    leaf->addSource(point->pathIndex);
+    addDependencyIfAny(leaf, scanFlagLeafOf(point));
+}
+
+} // namespace
+
+// --- record-field leaves ----------------------------------------------------------------
+
+template <typename Base, auto Field>
+bool RecordFieldLeaf<Base, Field>::recompute() const
+{
+    const auto* point = this->template parentAs<CursorMeasurements>();
+    this->store(point->position().*Field);
+    return false;
+}
+
+template class RecordFieldLeaf<LinkableIntLeaf, &PointPosition::index0>;
+template class RecordFieldLeaf<LinkableIntLeaf, &PointPosition::index1>;
+template class RecordFieldLeaf<LinkableDoubleLeaf, &PointPosition::value0>;
+
+bool UnitScaledLeaf::recompute() const
+{
+    const double field = parentAs<CursorMeasurements>()->position().value0;
+    store(m_lowerBound > field ? m_lowerBound : field);
+    return false;
+}
+
+bool UnitScaledLeaf::setValue(const double& value)
+{
+    ParamSysLocker locker;
+    if (isWriteProtected())
+        return false;
+    auto* point = parentAs<CursorMeasurements>();
+    PointPosition& record = *point->m_position;
+    if (record.value0 == value)
+        return false;
+    record.value0 = value;
+    invalidate();
+    return true;
+}
+
+// --- coordinate sets --------------------------------------------------------------------
+
+PointCoordinateStrategy::PointCoordinateStrategy(int kind)
+    : kind(kind)
+{
+    ++liveStrategies;
+}
+
+PointCoordinateStrategy::~PointCoordinateStrategy()
+{
+    --liveStrategies;
+}
+
+int PointCoordinateStrategy::liveCount()
+{
+    return liveStrategies.load();
+}
+
+Param* PointCoordinateStrategy::sourceFor(Param* parent, int axis) const
+{
+    auto* point = static_cast<CursorMeasurements*>(parent);
+    const bool known = kind >= 0 && kind <= 2 && axis >= 0 && axis <= 2;
+    if (!known) {
+        auto* leaf = new PendingDouble(parent, QLatin1String(fallbackLeafName), true);
+        addFrameXSources(leaf, point);
+        return leaf;
+    }
+    const QString name = QLatin1String(coordinateLeafNames[kind][axis]);
+    if (kind == 0) {
+        switch (axis) {
+        case 0: return makeScanCoordinate<&PointPosition::value3>(parent, name);
+        case 1: return makeScanCoordinate<&PointPosition::value4>(parent, name);
+        default: return makeScanCoordinate<&PointPosition::value5>(parent, name);
+        }
+    }
+    auto* leaf = new PendingDouble(parent, name, true);
+    if (axis == 0) {
+        addFrameXSources(leaf, point);
+        return leaf;
+    }
+    leaf->addSource(point->scanPoint->source(axis));
+    if (kind == 1)
+        leaf->addSource(point->pointFrame);
+    return leaf;
+}
+
+Param* ReferenceCoordinateStrategy::sourceFor(Param* parent, int axis) const
+{
+    if (kind == 3 && axis >= 0 && axis <= 2) {
+        auto* set = dynamic_cast<MeasurementPoint*>(extra);
+        return new hmi::param::NodeRef<double>(parent, QLatin1String(referenceLeafNames[axis]),
+                                               set ? set->source(axis) : nullptr);
+    }
+    return new hmi::param::NodeRef<double>(parent, QLatin1String(fallbackLeafName), extra);
+}
+
+MeasurementPoint::MeasurementPoint(Param* parent, const QString& name,
+                                   const std::shared_ptr<PointCoordinateStrategy>& strategy, bool linkable)
+    : Param(parent, name)
+    , m_linkable(linkable)
+{
+    for (int axis = 0; axis < 3; ++axis)
+        m_sources[size_t(axis)] = strategy->sourceFor(parent, axis);
+    for (const QPointer<Param>& source : m_sources)
+        addDependency(source.data());
+}
+
+MeasurementPoint::~MeasurementPoint()
+{
+    ParamSysLocker locker;
+    for (int axis = 2; axis >= 0; --axis)
+        delete m_sources[size_t(axis)].data();
+}
+
+LinkableDoubleLeaf& MeasurementPoint::linkableValueOf(int axis) const
+{
+    return dynamic_cast<LinkableDoubleLeaf&>(*m_sources.at(size_t(axis)).data());
+}
+
+void MeasurementPoint::unlinkCoordinate(int axis)
+{
+    if (!m_linkable)
+        return;
+    if (auto* leaf = dynamic_cast<LinkableDoubleLeaf*>(m_sources.at(size_t(axis)).data()))
+        leaf->unlink();
+}
+
+void MeasurementPoint::unlinkCoordinates()
+{
+    for (int axis = 0; axis < 3; ++axis)
+        unlinkCoordinate(axis);
+}
+
+void MeasurementPoint::invalidateCoordinate(int axis)
+{
+    if (auto* leaf = dynamic_cast<DerivedLeaf<double>*>(m_sources.at(size_t(axis)).data()))
+        leaf->invalidate();
+    setSerial(hmi::param::nextSerial());
+    notifyObservers(false);
+}
+
+MeasurementPoint* createCoordinateSet(CursorMeasurements* point, int kind)
+{
+    const QString name = kind >= 0 && kind <= 2 ? QLatin1String(coordinateSetNames[kind]) : QString();
+    auto strategy = std::make_shared<PointCoordinateStrategy>(kind);
+    return new MeasurementPoint(point, name, strategy, kind == 0);
+}
+
+MeasurementPoint* createCoordinateSet(CursorMeasurements* point, int kind, Param* extra)
+{
+    auto strategy = std::make_shared<ReferenceCoordinateStrategy>(kind, extra);
+    return new MeasurementPoint(point, pointChildName(ReferencePointChild), strategy, false);
+}
+
+// --- the point --------------------------------------------------------------------------
+
+CursorMeasurements::CursorMeasurements(Param* parent, const QString& name)
+    : ModelNode<CursorMeasurements>(parent, name)
+{
+    ParamSysLocker locker;
+    m_position = std::make_unique<PointPosition>();
+    // The children read the record as they are built.
+    pathIndex = new RecordFieldLeaf<LinkableIntLeaf, &PointPosition::index0>(this, pointChildName(PathIndexChild), true);
+    stepIndex = new RecordFieldLeaf<LinkableIntLeaf, &PointPosition::index1>(this, pointChildName(StepIndexChild), true);
+    unitScaledValue = new UnitScaledLeaf(this, pointChildName(UnitScaledChild), true);
+    if (Param* rootNode = root(); rootNode && rootNode->hasChild(QStringLiteral("prefs"))) {
+        Param* prefs = rootNode->child(QStringLiteral("prefs"));
+        if (prefs->hasChild(QStringLiteral("unitSystem")))
+            unitScaledValue->addSource(prefs->child(QStringLiteral("unitSystem")));
+    }
+    ScanValuesRecord* values = pointValuesOrNull(this);
+    if (values)
+        unitScaledValue->addSource(&values->intMember(ScanValuesRecord::UnitBound));
+    pointX = new RecordFieldLeaf<DerivedLeaf<double>, &PointPosition::value1>(this, pointChildName(PointXChild), true);
+    pointY = new RecordFieldLeaf<LinkableDoubleLeaf, &PointPosition::value2>(this, pointChildName(PointYChild), true);
+    xIndex = new PendingLeaf<LinkableIntLeaf>(this, pointChildName(XIndexChild), true);
+    xIndex->addDependency(pointX);
+    yIndex = new PendingLeaf<LinkableIntLeaf>(this, pointChildName(YIndexChild), true);
+    yIndex->addSource(pointY);
+    scanPoint = createCoordinateSet(this, 0);
+    pathDistance =
+        new RecordFieldLeaf<LinkableDoubleLeaf, &PointPosition::value6>(this, pointChildName(PathDistanceChild), true);
+    CursorNode* cursor = ownerOrNull();
+    if (cursor)
+        pathDistance->addSource(&cursor->extraFlag1);
+    scanModeValue =
+        new RecordFieldLeaf<DerivedLeaf<double>, &PointPosition::value7>(this, pointChildName(ScanModeChild), true);
+    addSourceIfAny(scanModeValue, scanFlagLeafOf(this));
+    hasData = new RecordFieldLeaf<DerivedLeaf<bool>, &PointPosition::flag>(this, pointChildName(HasDataChild), false);
+    pointFrame = new PointFrame(this, pointChildName(PointFrameChild));
+    pointFrame->addSource(pointY);
+    pointFrame->addSource(pointX);
+    framePoint = createCoordinateSet(this, 1);
+    chainPoint = createCoordinateSet(this, 2);
+    frameX = new PendingLeaf<DerivedLeaf<double>>(this, pointChildName(FrameXChild), true);
+    frameX->addSource(pointX);
+    frameY = new PendingLeaf<DerivedLeaf<double>>(this, pointChildName(FrameYChild), true);
+    frameY->addSource(pointY);
+    partDepth = new PendingLeaf<DerivedLeaf<double>>(this, pointChildName(PartDepthChild), true);
+    addDependencyIfAny(partDepth, scanFlagLeafOf(this));
+    legText = new PendingLeaf<DerivedLeaf<QString>>(this, pointChildName(LegTextChild), false);
+    legText->addSource(partDepth->holder());
+    addDependencyIfAny(legText, scanFlagLeafOf(this));
+    linearIndex = new PendingLeaf<DerivedLeaf<qint32>>(this, pointChildName(LinearIndexChild), true);
+    linearIndex->addSource(stepIndex);
+    linearIndex->addSource(pathIndex);
+    referencePoint = createCoordinateSet(this, 3, framePoint);
+
+    m_ownerBuffer = std::make_unique<CursorMeasurements*>(this);
+    m_spare = std::make_unique<PointPosition>();
+    m_validFlag = true;
+
+    try {
+        if (!cursor)
+            findAncestorOfType(this);
+        addDependency(&cursor->viewRef);
+        addDependency(unitScaledValue);
+        addDependency(&cursorScanOf(this)->flagLeaf());
+        if (!cursor->viewRef.value().isEmpty())
+            attachToScanAndView();
+        if (cursor->followsView.value()) {
+            if (ViewNode* view = viewOrNull()) {
+                m_position->value2 = view->position.axis0SnappedPosition->value();
+                m_position->value1 = view->position.axis1SnappedPosition->value();
+            }
+        }
+    } catch (const std::exception& e) {
+        const QString text = dynamic_cast<const Exception*>(&e) ? static_cast<const Exception&>(e).message()
+                                                                : QString::fromLocal8Bit(e.what());
+        logError(QStringLiteral("%1: the point is built without its scan or view: %2").arg(path(), text));
+    }
+    if (ownerRepositionFlag()) {
+        const bool placedBefore = ownerFlag();
+        setPositionFromView(0, 0);
+        setOwnerFlag(placedBefore);
+    }
+}
+
+CursorMeasurements::~CursorMeasurements()
+{
+    ParamSysLocker locker;
+    m_spare.reset();
+    Param* children[] = {referencePoint, linearIndex, legText,    partDepth,     frameY,    frameX,     chainPoint,
+                         framePoint,     pointFrame,  hasData,    scanModeValue, pathDistance, scanPoint, yIndex,
+                         xIndex,         pointY,      pointX,     unitScaledValue, stepIndex, pathIndex};
+    for (Param* child : children)
+        delete child;
+    m_position.reset();
+    m_ownerBuffer.reset();
+}
+
+CursorNode* CursorMeasurements::ownerOrNull() const
+{
+    try {
+        return findAncestorOfType(const_cast<CursorMeasurements*>(this));
+    } catch (const Exception&) {
+        return nullptr;
+    }
+}
+
+ViewNode* CursorMeasurements::viewOrNull() const
+{
+    CursorNode* cursor = ownerOrNull();
+    return cursor ? cursor->view() : nullptr;
+}
+
+int CursorMeasurements::indexInCursor() const
+{
+    try {
+        ParamSysLocker locker;
+        CursorNode* cursor = findAncestorOfType(const_cast<CursorMeasurements*>(this));
+        return cursor->points->children().indexOf(const_cast<CursorMeasurements*>(this));
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+int CursorMeasurements::ownerIntValue() const
+{
+    ParamSysLocker locker;
+    return findAncestorOfType(const_cast<CursorMeasurements*>(this))->cursorId.value();
+}
+
+int CursorMeasurements::ownerKind() const
+{
+    ParamSysLocker locker;
+    return findAncestorOfType(const_cast<CursorMeasurements*>(this))->kindValue();
+}
+
+bool CursorMeasurements::ownerFlag() const
+{
+    try {
+        ParamSysLocker locker;
+        return findAncestorOfType(const_cast<CursorMeasurements*>(this))->placed.value();
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+void CursorMeasurements::setOwnerFlag(bool flag)
+{
+    ParamSysLocker locker;
+    findAncestorOfType(this)->placed.setValue(flag);
+}
+
+bool CursorMeasurements::ownerRepositionFlag() const
+{
+    try {
+        ParamSysLocker locker;
+        if (indexInCursor() == -1)
+            return false;
+        return findAncestorOfType(const_cast<CursorMeasurements*>(this))->repositionFlag.value();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool CursorMeasurements::isMovable() const
+{
+    ParamSysLocker locker;
+    CursorNode* cursor = ownerOrNull();
+    if (!cursor || !cursor->locked.value())
+        return true;
+    return indexInCursor() == -1;
+}
+
+bool CursorMeasurements::scanFlag() const
+{
+    ParamSysLocker locker;
+    return cursorScanOf(const_cast<CursorMeasurements*>(this))->flagLeaf().value();
+}
+
+void CursorMeasurements::addScanFlagDependency(Param* node) const
+{
+    ParamSysLocker locker;
+    node->addDependency(&cursorScanOf(const_cast<CursorMeasurements*>(this))->flagLeaf());
+}
+
+bool CursorMeasurements::requiresKind6() const
+{
+    return scanFlag() ? ownerKind() == 6 : true;
+}
+
+QString CursorMeasurements::pointLabel(const QString& text) const
+{
+    const int kind = ownerKind();
+    return QCoreApplication::translate(measurementsContext, "%1 of the %2 cursor")
+        .arg(text, QCoreApplication::translate("hmi::model::CursorKind",
+                                               qPrintable(hmi::param::enumToString(CursorKind(kind)))));
+}
+
+bool CursorMeasurements::validate(QString& message) const
+{
+    if (m_validFlag)
+        return true;
+    if (message.isNull())
+        return false;
+    try {
+        const CursorNode* cursor = findAncestorOfType(const_cast<CursorMeasurements*>(this));
+        message = QCoreApplication::translate(measurementsContext, "The point %1 of %2 has no valid position")
+                      .arg(objectName(), cursor->label());
+    } catch (const Exception&) {
+        message = QCoreApplication::translate(measurementsContext, "The point %1 has no valid position and no cursor")
+                      .arg(objectName());
+    }
+    return false;
+}
+
+QDomElement CursorMeasurements::toXml(hmi::param::XmlContext& context) const
+{
+    ParamSysLocker locker;
+    if (context.level() > hmi::param::XmlContext::Persistent)
+        return ModelNode<CursorMeasurements>::toXml(context);
+    if (indexInCursor() == -1)
+        return QDomElement();
+    QDomElement element = context.document().createElement(objectName());
+    auto number = [](double value) { return QString::number(value, 'g', 6); };
+    const PointPosition& record = *m_position;
+    element.setAttribute(QLatin1String(coordinateAttributes[0]), number(record.value3));
+    element.setAttribute(QLatin1String(coordinateAttributes[1]), number(record.value4));
+    element.setAttribute(QLatin1String(coordinateAttributes[2]), number(record.value5));
+    element.setAttribute(unitScaledValue->objectName(), number(record.value0));
+    if (!findAncestorOfType(const_cast<CursorMeasurements*>(this))->followsView.value()) {
+        element.setAttribute(pointY->objectName(), number(record.value2));
+        element.setAttribute(pointX->objectName(), number(record.value1));
+    }
+    return element;
+}
+
+namespace {
+
+// Unlocks a cursor while a point is read and locks it again however the reading ends.
+class TemporaryUnlock
+{
+public:
+    explicit TemporaryUnlock(CursorNode* cursor)
+        : m_cursor(cursor && cursor->locked.value() ? cursor : nullptr)
+    {
+        if (m_cursor)
+            m_cursor->locked.setValue(false);
+    }
+    ~TemporaryUnlock()
+    {
+        if (m_cursor)
+            m_cursor->locked.setValue(true);
+    }
+    TemporaryUnlock(const TemporaryUnlock&) = delete;
+    TemporaryUnlock& operator=(const TemporaryUnlock&) = delete;
+
+private:
+    CursorNode* m_cursor;
+};
+
+double attributeNumber(const QDomElement& element, const QString& name)
+{
+    // QString::toDouble reads the C locale's form whatever the process's locale is.
+    return element.attribute(name).toDouble();
+}
+
+} // namespace
+
+void CursorMeasurements::fromXml(const QDomElement& element)
+{
+    ParamSysLocker locker;
+    ModelNode<CursorMeasurements>::fromXml(element);
+    TemporaryUnlock unlock(ownerOrNull());
+    const QString x = QLatin1String(coordinateAttributes[0]);
+    const QString y = QLatin1String(coordinateAttributes[1]);
+    const QString z = QLatin1String(coordinateAttributes[2]);
+    if (element.hasAttribute(x) && element.hasAttribute(y) && element.hasAttribute(z))
+        setPosition(attributeNumber(element, x), attributeNumber(element, y), attributeNumber(element, z));
+    if (element.hasAttribute(unitScaledValue->objectName()))
+        unitScaledValue->setValue(attributeNumber(element, unitScaledValue->objectName()));
+    if (element.hasAttribute(pointY->objectName()) || element.hasAttribute(pointX->objectName()))
+        setClampedPosition(attributeNumber(element, pointX->objectName()),
+                           attributeNumber(element, pointY->objectName()));
+}
+
+void CursorMeasurements::attachToScanAndView()
+{
+    ParamSysLocker locker;
+    ScanNode* scan = cursorScanOf(this);
+    ScanValuesRecord* values = ScanValuesRecord::of(scan);
+    addDependencyOnce(&values->intMember(ScanValuesRecord::StepCount));
+    addDependencyOnce(&values->indexGeometry());
+    if (values->intMember(ScanValuesRecord::Kind).value() == 3) {
+        addDependencyOnce(&values->doubleMember(ScanValuesRecord::LineStart));
+        addDependencyOnce(&values->doubleMember(ScanValuesRecord::LineEnd));
+    }
+    if (ViewNode* view = viewOrNull()) {
+        addDependencyOnce(view->position.axis0SnappedPosition);
+        addDependencyOnce(view->position.axis1SnappedPosition);
+    }
+}
+
+void CursorMeasurements::dependencyChanged(Param* source)
+{
+    CursorNode* cursor = ownerOrNull();
+    if (cursor && source == &cursor->viewRef)
+        return;
+    {
+        ParamSysLocker locker;
+        ViewNode* view = viewOrNull();
+        if (source == unitScaledValue) {
+            if (source->latestSerial(false, false) > serial()) {
+                setSerial(hmi::param::nextSerial());
+                notifyObservers(false);
+            }
+        } else if (view
+                   && (source == view->position.axis0SnappedPosition || source == view->position.axis1SnappedPosition)) {
+            followView();
+        } else if (cursor) {
+            try {
+                ScanValuesRecord* values = ScanValuesRecord::of(cursor->scan());
+                const int kind = values->intMember(ScanValuesRecord::Kind).value();
+                const PointPosition& record = *m_position;
+                if (ownerRepositionFlag() || cursor->allowsRepositioning()) {
+                    if (kind == 0 || kind == 1)
+                        setPositionFromView(record.index1, record.index0);
+                    else
+                        setPosition(record.value3, record.value4, record.value5);
+                } else {
+                    setPosition(record.value3, record.value4, record.value5);
+                }
+            } catch (const Exception& e) {
+                logError(QStringLiteral("%1: the point cannot follow its scan: %2").arg(path(), e.message()));
+            }
+        }
+    }
+    ModelNode<CursorMeasurements>::dependencyChanged(source);
+}
+
+// --- positioning ------------------------------------------------------------------------
+
+namespace {
+
+// The constants of the record's angle value: degrees of the record's radians, and of
+// the line scan's angle g(z / (divisor · k3)) = atan(z / divisor).
+constexpr double angleK1 = 180.0;
+constexpr double angleK2 = M_PI;
+constexpr double angleK3 = 1.0;
+
+Vector2 unitDirection(const Vector2& direction)
+{
+    const double length = direction.norm();
+    return length > 0.0 && std::isfinite(length) ? Vector2(direction / length) : direction;
+}
+
+Vector2 projectOnto(const Vector2& p, const GeometryLine& line)
+{
+    return project(p, line.anchor, unitDirection(line.direction));
+}
+
+bool onLeftOf(const Vector2& p, const GeometryLine& line)
+{
+    return lineSide(p, line.anchor, line.direction);
+}
+
+// The name of the open file a scan belongs to.
+QString owningFileName(ScanNode* scan)
+{
+    FileNode* file = findOwningFile(scan->entry());
+    if (!file)
+        throw Exception(QCoreApplication::translate(measurementsContext, "The scan belongs to no open file"),
+                        WrongTypeError);
+    return file->objectName();
+}
+
+[[noreturn]] void throwNoGeometry()
+{
+    throw Exception(QCoreApplication::translate(measurementsContext, "The scan has no index geometry"), NotFoundError);
+}
+
+} // namespace
+
+void CursorMeasurements::announceChanges(const PointPosition& before)
+{
+    const PointPosition& record = *m_position;
+    if (record == before)
+        return;
+    setSerial(hmi::param::nextSerial());
+    notifyObservers(false);
+    const double was[3] = {before.value3, before.value4, before.value5};
+    const double now[3] = {record.value3, record.value4, record.value5};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!(was[axis] == now[axis]))
+            scanPoint->invalidateCoordinate(axis);
+    }
+    if (record.index0 != before.index0)
+        pathIndex->dependencyChanged(this);
+    if (record.index1 != before.index1)
+        stepIndex->dependencyChanged(this);
+}
+
+void CursorMeasurements::setPosition(double x, double y, double z)
+{
+    ParamSysLocker locker;
+    if (!isMovable())
+        return;
+    CursorNode* cursor = findAncestorOfType(this);
+    CursorUpdateScope scope(*cursor, indexInCursor());
+    const PointPosition before = *m_position;
+    ScanNode* scan = cursor->scan();
+    ScanValuesRecord* values = ScanValuesRecord::of(scan);
+    values->indexGeometry().refresh();
+    if (values->indexGeometry().count() == 0)
+        throwNoGeometry();
+    PointPosition& record = *m_position;
+    record.value3 = x;
+    record.value4 = y;
+    record.value5 = z;
+    if (values->intMember(ScanValuesRecord::Kind).value() == 3) {
+        placeOnLineScan(scan, values);
+    } else {
+        const QVector<IndexGeometryRecord>& records = values->indexGeometry().records();
+        const int n = records.size();
+        const bool ascending = records[n - 1].v[12] >= records[0].v[12];
+        const GeometryLine lineA = ascending ? firstEdgeLine(records[0]) : secondEdgeLine(records[n - 1]);
+        const GeometryLine lineB = ascending ? secondEdgeLine(records[n - 1]) : firstEdgeLine(records[0]);
+        const bool allowed = ownerRepositionFlag() || cursor->allowsRepositioning();
+        Vector2 p(x, z);
+        bool inside = true;
+        bool placed = true;
+        if (onLeftOf(p, lineA)) {
+            if (allowed)
+                p = projectOnto(p, lineA);
+            else
+                inside = false;
+        }
+        if (!onLeftOf(p, lineB)) {
+            if (allowed)
+                p = projectOnto(p, lineB);
+            else
+                placed = false;
+        }
+        if (!placed || !inside) {
+            record.index0 = -1;
+            record.index1 = -1;
+        } else {
+            const double at[2] = {p.x(), p.y()};
+            record.index0 = recordIndexAtPoint(at, *values);
+            // The step is checked against the lines of the record the point lies in.
+            const bool moveBack = ownerRepositionFlag();
+            bool ok = record.index0 >= 0;
+            bool stepped = ok;
+            if (ok) {
+                const GeometryLine start = startLine(records[record.index0]);
+                const GeometryLine end = endLine(records[record.index0]);
+                Vector2 q = p;
+                if (onLeftOf(q, start)) {
+                    ok = false;
+                    if (moveBack) {
+                        q = projectOnto(q, start);
+                        ok = true;
+                    }
+                }
+                if (!onLeftOf(q, end)) {
+                    if (moveBack)
+                        q = projectOnto(q, end);
+                    else
+                        stepped = false;
+                }
+            }
+            if (!ok || !stepped) {
+                record.index1 = -1;
+            } else {
+                record.value3 = p.x();
+                record.value5 = p.y();
+                record.index1 = stepIndexAtPoint(at, record.index0, *values);
+                // The table's 39th double, when it has one.
+                const QVector<double>& table = values->secondTable().records();
+                if (table.size() > 38)
+                    record.value4 = table.at(38);
+            }
+        }
+    }
+    m_validFlag = true;
+    updateRecordValues();
+    announceChanges(before);
+}
+
+void CursorMeasurements::setClampedPosition(double u, double v)
+{
+    ParamSysLocker locker;
+    CursorNode* cursor = ownerOrNull();
+    std::unique_ptr<CursorUpdateScope> scope;
+    if (cursor)
+        scope = std::make_unique<CursorUpdateScope>(*cursor, indexInCursor());
+    if (u < pointX->minimum())
+        u = pointX->minimum();
+    if (u > pointX->maximum())
+        u = pointX->maximum();
+    if (v < pointY->minimum())
+        v = pointY->minimum();
+    if (v > pointY->maximum())
+        v = pointY->maximum();
+    const PointPosition before = *m_position;
+    m_position->value1 = u;
+    m_position->value2 = v;
+    if (*m_position == before)
+        return;
+    setSerial(hmi::param::nextSerial());
+    notifyObservers(false);
+    if (!(before.value1 == u))
+        pointX->invalidate();
+    if (!(before.value2 == v))
+        pointY->invalidate();
+}
+
+void CursorMeasurements::followView()
+{
+    ParamSysLocker locker;
+    CursorNode* cursor = ownerOrNull();
+    if (!cursor || !cursor->followsView.value())
+        return;
+    const bool placedBefore = cursor->placed.value();
+    if (ViewNode* view = cursor->view())
+        setClampedPosition(view->position.axis1SnappedPosition->value(), view->position.axis0SnappedPosition->value());
+    if (!placedBefore)
+        cursor->placed.setValue(false);
+}
+
+void CursorMeasurements::setPositionFromView(int step, int recordIndex)
+{
+    if (step == -1 || recordIndex == -1)
+        return;
+    ParamSysLocker locker;
+    if (!isMovable())
+        return;
+    const PointPosition before = *m_position;
+    PointPosition& record = *m_position;
+    try {
+        CursorNode* cursor = findAncestorOfType(this);
+        ScanNode* scan = cursor->scan();
+        ScanValuesRecord* values = ScanValuesRecord::of(scan);
+        values->indexGeometry().refresh();
+        if (values->indexGeometry().count() == 0)
+            throwNoGeometry();
+        const int stepCount = values->intMember(ScanValuesRecord::StepCount).value();
+        // Without steps there is nothing to map to.
+        if (stepCount <= 0)
+            return;
+        record.index0 = recordIndex;
+        record.index1 = qBound(0, step, stepCount);
+        if (record.index0 < 0 && (ownerRepositionFlag() || cursor->allowsRepositioning()))
+            record.index0 = 0;
+        const double fraction = double(record.index1) / stepCount;
+        if (values->intMember(ScanValuesRecord::Kind).value() == 3) {
+            ValueRecordPtr source = makeValueRecord();
+            makeFileValueSource2(source, owningFileName(scan), scan->entry()->objectName(), false);
+            record.value3 = values->doubleMember(ScanValuesRecord::OriginX).value();
+            record.value4 = values->doubleMember(ScanValuesRecord::OriginY).value();
+            record.value5 = source->valueAt(fraction);
+        } else if (record.value6 != -1.0 && record.index0 != -1) {
+            const QVector<IndexGeometryRecord>& records = values->indexGeometry().records();
+            if (record.index0 >= records.size())
+                record.index0 = records.size() - 1;
+            if (record.index0 >= 0) {
+                const GeometryLine start = startLine(records[record.index0]);
+                const GeometryLine end = endLine(records[record.index0]);
+                record.value3 = start.anchor.x() + (end.anchor.x() - start.anchor.x()) * fraction;
+                record.value5 = start.anchor.y() + (end.anchor.y() - start.anchor.y()) * fraction;
+            }
+        }
+    } catch (const Exception& e) {
+        const QString text = e.code() == NotFoundError ? QStringLiteral("the scan has no index geometry")
+                                                       : QStringLiteral("the point cannot be placed");
+        logError(QStringLiteral("%1: %2: %3").arg(path(), text, e.message()));
+    }
+    m_validFlag = true;
+    try {
+        updateRecordValues();
+    } catch (const Exception& e) {
+        logError(QStringLiteral("%1: the point's values are not updated: %2").arg(path(), e.message()));
+    }
+    announceChanges(before);
+}
+
+void CursorMeasurements::setPathDistance(double distance)
+{
+    ParamSysLocker locker;
+    const int recordIndex = m_position->index0;
+    if (recordIndex == -1)
+        return;
+    ScanValuesRecord* values = ScanValuesRecord::of(cursorScanOf(this));
+    const int stepCount = values->intMember(ScanValuesRecord::StepCount).value();
+    const double origin = values->doubleMember(ScanValuesRecord::PathOrigin).value();
+    const double step = values->doubleMember(ScanValuesRecord::PathStep).value();
+    const double steps = std::round((distance - origin) * stepCount / step);
+    if (stepCount <= 0 || !std::isfinite(steps))
+        return;
+    setPositionFromView(int(qBound(0.0, steps, double(stepCount))), recordIndex);
+}
+
+void CursorMeasurements::updateRecordValues()
+{
+    const PointPosition before = *m_position;
+    PointPosition& record = *m_position;
+    m_validFlag = true;
+    record.value6 = 0.0;
+    record.value7 = 0.0;
+    record.flag = record.index0 != -1 && record.index1 != -1;
+    if (record.flag) {
+        ScanValuesRecord* values = ScanValuesRecord::of(cursorScanOf(this));
+        const int stepCount = values->intMember(ScanValuesRecord::StepCount).value();
+        if (values->intMember(ScanValuesRecord::Kind).value() == 3) {
+            const double divisor = values->doubleMember(ScanValuesRecord::Divisor).value();
+            record.value7 = angleK1 * std::atan(record.value5 / (divisor * angleK3)) / angleK2;
+        } else {
+            const QVector<IndexGeometryRecord>& records = values->indexGeometry().records();
+            if (records.isEmpty())
+                throwNoGeometry();
+            if (record.index0 >= 0 && record.index0 < records.size())
+                record.value7 = angleK1 * records[record.index0].v[18] / angleK2;
+        }
+        const double origin = values->doubleMember(ScanValuesRecord::PathOrigin).value();
+        const double step = values->doubleMember(ScanValuesRecord::PathStep).value();
+        record.value6 = stepCount > 0 ? origin + record.index1 * step / stepCount : origin;
+    }
+    if (record == before)
+        return;
+    setSerial(hmi::param::nextSerial());
+    notifyObservers(false);
+    if (!(record.value6 == before.value6))
+        pathDistance->dependencyChanged(this);
+    if (record.flag != before.flag)
+        hasData->invalidate();
+    if (!(record.value7 == before.value7))
+        scanModeValue->invalidate();
+}
+
+void CursorMeasurements::placeOnLineScan(ScanNode* scan, ScanValuesRecord* values)
+{
+    PointPosition& record = *m_position;
+    // Not above 0, or no number at all: the line's start.
+    if (!(record.value5 > 0.0))
+        record.value5 = 0.0;
+    ValueRecordPtr source = makeValueRecord();
+    makeFileValueSource2(source, owningFileName(scan), scan->entry()->objectName(), false);
+    double t = source->valueAt2(record.value5);
+    if (ownerRepositionFlag())
+        t = qBound(0.0, t, 1.0);
+    record.value3 = values->doubleMember(ScanValuesRecord::OriginX).value();
+    record.value4 = values->doubleMember(ScanValuesRecord::OriginY).value();
+    record.index0 = 0;
+    const int stepCount = values->intMember(ScanValuesRecord::StepCount).value();
+    const double steps = stepCount * t;
+    // A step before the line counts as beyond it (the steps compare as unsigned numbers);
+    // no number gives no step.
+    if (std::isnan(steps))
+        record.index1 = -1;
+    else if (steps < 0.0 || steps >= stepCount)
+        record.index1 = stepCount;
+    else
+        record.index1 = int(steps);
+    const double start = values->doubleMember(ScanValuesRecord::LineStart).value();
+    const double end = values->doubleMember(ScanValuesRecord::LineEnd).value();
+    record.value6 = (start + (end - start) * t) * findAncestorOfType(this)->scanValueCopy.value();
+}
+
+} // namespace hmi::model

@@ -1,0 +1,232 @@
+#pragma once
+// The node of one cursor point. It keeps the point's position in a PointPosition record
+// and shows it through twenty children (the record's fields, the indexes along the
+// encoder axes, four coordinate sets, the point's frame, its depth and texts). The
+// position is set from coordinates, from the view's encoder positions or from data
+// indexes; the point then keeps to the scan its cursor's view shows:
+//
+//     point->setPosition(x, y, z);          // clamped to the scan's region when allowed
+//     point->setPositionFromView(step, record);
+//     const double d = point->pathDistance->value();
+//
+// The children computed from frames, depths, indexes and bounds register their sources
+// now; their computations come with those computations' owners (until then they answer
+// no value and stay dirty).
+
+#include "model/config/modelnode.h"
+#include "model/state/linkableleaf.h"
+#include "model/state/pointposition.h"
+#include "param/transformset.h"
+
+#include <QPointer>
+
+#include <array>
+#include <memory>
+
+namespace hmi::model {
+
+class CursorMeasurements;
+class CursorNode;
+class ScanNode;
+class ScanValuesRecord;
+class ViewNode;
+
+// Makes the three coordinate leaves of a coordinate set, as children of the point.
+class PointCoordinateStrategy
+{
+public:
+    explicit PointCoordinateStrategy(int kind);
+    virtual ~PointCoordinateStrategy();
+    virtual hmi::param::Param* sourceFor(hmi::param::Param* parent, int axis) const;
+
+    const int kind;
+    // How many strategies live now (each is made for one coordinate set and goes with it).
+    static int liveCount();
+
+protected:
+    PointCoordinateStrategy(const PointCoordinateStrategy&) = delete;
+};
+
+// The reference point's strategy: its leaves stand for another node's values.
+class ReferenceCoordinateStrategy : public PointCoordinateStrategy
+{
+public:
+    ReferenceCoordinateStrategy(int kind, hmi::param::Param* extra)
+        : PointCoordinateStrategy(kind), extra(extra)
+    {
+    }
+    hmi::param::Param* sourceFor(hmi::param::Param* parent, int axis) const override;
+
+    hmi::param::Param* extra = nullptr;
+};
+
+// Three coordinates of a point (axes 0, 1, 2), made by a strategy as children of the point.
+class MeasurementPoint : public hmi::param::Param
+{
+public:
+    MeasurementPoint(hmi::param::Param* parent, const QString& name,
+                     const std::shared_ptr<PointCoordinateStrategy>& strategy, bool linkable);
+    ~MeasurementPoint() override;
+
+    hmi::param::Param* source(int axis) const { return m_sources[size_t(axis)]; }
+    bool isLinkable() const { return m_linkable; }
+    // The source of an axis as a linkable leaf; std::bad_cast when it is none.
+    LinkableDoubleLeaf& linkableValueOf(int axis) const;
+    // Take one or all coordinates out of their chains (nothing for a set that is not linkable).
+    void unlinkCoordinate(int axis);
+    void unlinkCoordinates();
+    // Marks the coordinate of an axis for recomputation and tells its observers.
+    void invalidateCoordinate(int axis);
+
+private:
+    std::shared_ptr<PointCoordinateStrategy> m_strategy;
+    bool m_linkable;
+    // Guarded: the sources are the point's children, which may go first.
+    std::array<QPointer<hmi::param::Param>, 3> m_sources;
+};
+
+// Kinds 0, 1, 2: the point in the scan's frame, in the cursor's frame, through the
+// scan's transform chain; any other kind makes an unnamed set of fallback leaves.
+MeasurementPoint* createCoordinateSet(CursorMeasurements* point, int kind);
+// Kind 3: the reference point, whose leaves stand for extra's values.
+MeasurementPoint* createCoordinateSet(CursorMeasurements* point, int kind, hmi::param::Param* extra);
+
+// A value leaf that shows one field of its point's record; it never caches (each read
+// takes the field anew).
+template <typename Base, auto Field>
+class RecordFieldLeaf : public Base
+{
+public:
+    using Base::Base;
+
+protected:
+    bool recompute() const override;
+};
+
+// A computed leaf whose computation has not come yet: it stays dirty.
+template <typename Base>
+class PendingLeaf : public Base
+{
+public:
+    using Base::Base;
+
+protected:
+    bool recompute() const override { return false; }
+};
+
+// The unit-scaled value: the record's field, but never below the leaf's lower bound; its
+// setter writes the field.
+class UnitScaledLeaf : public RecordFieldLeaf<LinkableDoubleLeaf, &PointPosition::value0>
+{
+public:
+    using RecordFieldLeaf::RecordFieldLeaf;
+
+    bool setValue(const double& value) override;
+    // The bound that the scan's unit gives; 0 until that is computed.
+    double lowerBound() const { return m_lowerBound; }
+    void setLowerBound(double bound) { m_lowerBound = bound; }
+
+protected:
+    bool recompute() const override;
+
+private:
+    double m_lowerBound = 0.0;
+};
+
+// The point's frame: it follows the point's positions on the view's axes.
+class PointFrame : public hmi::param::TransformSet
+{
+public:
+    using hmi::param::TransformSet::TransformSet;
+
+protected:
+    bool recompute() override { return false; }
+};
+
+class CursorMeasurements : public ModelNode<CursorMeasurements>
+{
+public:
+    static constexpr char storedClassName[] = "model::CursorMeasurements";
+    static constexpr int storedVersion = 1;
+    // The three one-letter attributes of the legacy element's coordinates.
+    static constexpr const char* coordinateAttributes[3] = {"x", "y", "z"};
+
+    CursorMeasurements(hmi::param::Param* parent, const QString& name);
+    ~CursorMeasurements() override;
+
+    const PointPosition& position() const { return *m_position; }
+    // The point's place in its cursor's list; -1 when it is not listed or has no cursor.
+    int indexInCursor() const;
+    // The owning cursor's id, kind, placed flag (true without a cursor) and repositioning
+    // switch (false for a point that is not listed).
+    int ownerIntValue() const;
+    int ownerKind() const;
+    bool ownerFlag() const;
+    void setOwnerFlag(bool flag);
+    bool ownerRepositionFlag() const;
+    // False only for a listed point of a locked cursor.
+    bool isMovable() const;
+    bool scanFlag() const;
+    void addScanFlagDependency(hmi::param::Param* node) const;
+    bool requiresKind6() const;
+    QString pointLabel(const QString& text) const;
+    bool validFlag() const { return m_validFlag; }
+    void clearValidFlag() { m_validFlag = false; }
+
+    bool validate(QString& message) const override;
+    QDomElement toXml(hmi::param::XmlContext& context) const override;
+    void fromXml(const QDomElement& element) override;
+    void dependencyChanged(hmi::param::Param* source) override;
+    void attachToScanAndView();
+
+    // Positioning.
+    void setPosition(double x, double y, double z);
+    void setClampedPosition(double u, double v);
+    void followView();
+    void setPositionFromView(int step, int record);
+    // Moves the point along its record to the step nearest the path distance; nothing
+    // for a point in no record or a scan without steps.
+    void setPathDistance(double distance);
+
+    // The children, in construction order.
+    LinkableIntLeaf* pathIndex = nullptr;
+    LinkableIntLeaf* stepIndex = nullptr;
+    UnitScaledLeaf* unitScaledValue = nullptr;
+    hmi::param::DerivedLeaf<double>* pointX = nullptr;
+    LinkableDoubleLeaf* pointY = nullptr;
+    LinkableIntLeaf* xIndex = nullptr;
+    LinkableIntLeaf* yIndex = nullptr;
+    MeasurementPoint* scanPoint = nullptr;
+    LinkableDoubleLeaf* pathDistance = nullptr;
+    hmi::param::DerivedLeaf<double>* scanModeValue = nullptr;
+    hmi::param::DerivedLeaf<bool>* hasData = nullptr;
+    PointFrame* pointFrame = nullptr;
+    MeasurementPoint* framePoint = nullptr;
+    MeasurementPoint* chainPoint = nullptr;
+    hmi::param::DerivedLeaf<double>* frameX = nullptr;
+    hmi::param::DerivedLeaf<double>* frameY = nullptr;
+    hmi::param::DerivedLeaf<double>* partDepth = nullptr;
+    hmi::param::DerivedLeaf<QString>* legText = nullptr;
+    hmi::param::DerivedLeaf<qint32>* linearIndex = nullptr;
+    MeasurementPoint* referencePoint = nullptr;
+
+private:
+    friend class UnitScaledLeaf;
+    CursorNode* ownerOrNull() const;
+    ViewNode* viewOrNull() const;
+    // The record changed since before: the node and the readers of the changed fields are told.
+    void announceChanges(const PointPosition& before);
+    void updateRecordValues();
+    void placeOnLineScan(ScanNode* scan, ScanValuesRecord* values);
+
+    std::unique_ptr<CursorMeasurements*> m_ownerBuffer;
+    std::unique_ptr<PointPosition> m_position;
+    std::unique_ptr<PointPosition> m_spare;
+    bool m_validFlag = true;
+};
+
+extern template class RecordFieldLeaf<LinkableIntLeaf, &PointPosition::index0>;
+extern template class RecordFieldLeaf<LinkableIntLeaf, &PointPosition::index1>;
+extern template class RecordFieldLeaf<LinkableDoubleLeaf, &PointPosition::value0>;
+
+} // namespace hmi::model

@@ -1,0 +1,628 @@
+#include "model/state/cursornode.h"
+
+#include "model/config/scannode.h"
+#include "model/state/cursorlookup.h"
+#include "model/state/scanvaluesrecord.h"
+#include "model/state/viewnode.h"
+#include "model/worker/fileworkerinterface.h"
+#include "param/listparam.h"
+#include "param/paramsys.h"
+#include "param/storednames.h"
+#include "param/xmlcontext.h"
+
+#include "base/exception.h"
+#include "base/logger.h"
+#include "base/numeric.h"
+
+#include <QCoreApplication>
+#include <QDomElement>
+#include <QVector3D>
+
+namespace hmi::model {
+
+using hmi::param::Param;
+using hmi::param::ParamSysLocker;
+
+namespace {
+
+const char* const cursorContext = "hmi::model::CursorNode";
+
+// The texts a new cursor starts with, and the stored secondary texts that read as the current one.
+constexpr char defaultPrimaryText[] = "Cursor";
+constexpr char defaultSecondaryText[] = "Measure";
+constexpr const char* legacySecondaryTexts[] = {"Measurement", "Measures"};
+
+// The view list of the worker that holds the cursor's list; code 3 without one.
+Param* viewContainerOf(Param* cursorParent)
+{
+    Param* grandparent = cursorParent ? cursorParent->parentParam() : nullptr;
+    if (!grandparent)
+        throw Exception(QCoreApplication::translate(cursorContext, "The cursor list %1 (%2) belongs to no file worker")
+                            .arg(cursorParent ? cursorParent->objectName() : QString(),
+                                 cursorParent ? cursorParent->path() : QString()),
+                        ValueError);
+    auto* worker = dynamic_cast<FileWorkerInterface*>(grandparent);
+    return worker ? worker->itemsC : nullptr;
+}
+
+ScanValuesRecord* cursorValuesOrNull(const CursorNode* cursor)
+{
+    try {
+        return ScanValuesRecord::of(cursor->scan());
+    } catch (const Exception& e) {
+        logWarning(QStringLiteral("%1: the cursor is built without its scan: %2").arg(cursor->path(), e.message()));
+        return nullptr;
+    }
+}
+
+// A setter of the tree's rule: under the lock, unless protected or equal; new serial, observers told.
+template <typename Leaf, typename T>
+void setInitial(Leaf& leaf, const T& value)
+{
+    ParamSysLocker locker;
+    if (!leaf.isWriteProtected() && leaf.value() != value)
+        leaf.setValue(value);
+}
+
+} // namespace
+
+std::atomic<int>& nextObjectId()
+{
+    static std::atomic<int> counter{0};
+    return counter;
+}
+
+// --- children ---------------------------------------------------------------------------
+
+RepositionFlagLeaf::RepositionFlagLeaf(CursorNode* cursor, const QString& name)
+    : hmi::param::BoolValueLeaf(cursor, name, false)
+    , m_cursor(cursor)
+{
+}
+
+bool RepositionFlagLeaf::setValue(const bool& value)
+{
+    ParamSysLocker locker;
+    if (!hmi::param::BoolValueLeaf::setValue(value))
+        return false;
+    const bool placed = m_cursor->placed.value();
+    const int count = m_cursor->points->elementCount();
+    for (int i = 0; i < count; ++i) {
+        CursorMeasurements* point = m_cursor->point(i);
+        const PointPosition& record = point->position();
+        try {
+            point->setPosition(record.value3, record.value4, record.value5);
+        } catch (const Exception& e) {
+            logError(QStringLiteral("%1: the point is not placed again: %2").arg(point->path(), e.message()));
+        }
+    }
+    m_cursor->placed.setValue(placed);
+    return true;
+}
+
+ViewLinkStateLeaf::ViewLinkStateLeaf(CursorNode* cursor, const QString& name)
+    : hmi::param::DerivedLeaf<bool>(cursor, name)
+    , m_cursor(cursor)
+{
+    ParamSysLocker locker;
+    addSource(this);
+    attachViews();
+}
+
+void ViewLinkStateLeaf::attachViews()
+{
+    Param* views = m_cursor->viewRef.container();
+    if (!views)
+        return;
+    for (Param* child : views->children()) {
+        auto* item = dynamic_cast<ViewItemNode*>(child);
+        if (!item || item->nodeKind() != 1)
+            continue;
+        auto* view = static_cast<ViewNode*>(item);
+        addSource(&view->followedCursor);
+        addSource(&view->secondaryCursor);
+    }
+}
+
+void ViewLinkStateLeaf::dependencyChanged(Param* /*source*/)
+{
+    // The leaf is a source of its own stamp: its own change comes back through the stamp
+    // and must not start another round.
+    if (m_ownChange)
+        return;
+    m_ownChange = true;
+    attachViews();
+    invalidate();
+    m_ownChange = false;
+}
+
+bool ViewLinkStateLeaf::recompute() const
+{
+    Param* views = m_cursor->viewRef.container();
+    bool linked = false;
+    if (views) {
+        for (Param* child : views->children()) {
+            auto* view = dynamic_cast<ViewNode*>(child);
+            if (view
+                && (view->followedCursor.value() == m_cursor->objectName()
+                    || view->secondaryCursor.value() == m_cursor->objectName()))
+                linked = true;
+        }
+    }
+    store(linked);
+    return true;
+}
+
+ScanValueCopyLeaf::ScanValueCopyLeaf(CursorNode* cursor, const QString& name)
+    : hmi::param::DerivedLeaf<double>(cursor, name)
+    , m_cursor(cursor)
+{
+    if (ScanValuesRecord* values = cursorValuesOrNull(cursor))
+        addSource(&values->doubleMember(ScanValuesRecord::ScanValue));
+}
+
+bool ScanValueCopyLeaf::recompute() const
+{
+    try {
+        store(ScanValuesRecord::of(m_cursor->scan())->doubleMember(ScanValuesRecord::ScanValue).value());
+        return true;
+    } catch (const Exception& e) {
+        logError(QStringLiteral("%1: the scan's value is not copied: %2").arg(path(), e.message()));
+        return false;
+    }
+}
+
+ScanIntValueLeaf::ScanIntValueLeaf(CursorNode* cursor, const QString& name)
+    : hmi::param::DerivedLeaf<qint32>(cursor, name)
+    , m_cursor(cursor)
+{
+    if (ScanValuesRecord* values = cursorValuesOrNull(cursor))
+        addSource(&values->intMember(ScanValuesRecord::ScanInt));
+    addSource(&cursor->kind);
+}
+
+bool ScanIntValueLeaf::recompute() const
+{
+    if (m_cursor->kindValue() == CursorNode::AnnotationKind) {
+        store(2);
+        return true;
+    }
+    try {
+        store(ScanValuesRecord::of(m_cursor->scan())->intMember(ScanValuesRecord::ScanInt).value());
+        return true;
+    } catch (const Exception& e) {
+        logError(QStringLiteral("%1: the scan's value is not copied: %2").arg(path(), e.message()));
+        return false;
+    }
+}
+
+WidthLeaf::WidthLeaf(CursorNode* cursor, const QString& name)
+    : hmi::param::DoubleLeaf(cursor, name, 0.0, hmi::param::PlainHolder)
+    , m_cursor(cursor)
+{
+    addDependency(&cursor->pointCount);
+}
+
+double WidthLeaf::maximum() const
+{
+    if (m_cursor->isGateLike() && m_cursor->points->elementCount() == 2) {
+        try {
+            const double bound =
+                ScanValuesRecord::of(m_cursor->scan())->doubleMember(ScanValuesRecord::WidthBound).value();
+            return bound - m_cursor->point(0)->pathDistance->value();
+        } catch (const Exception&) {
+            return fixedMaximum;
+        }
+    }
+    return fixedMaximum;
+}
+
+bool WidthLeaf::setValue(const double& value)
+{
+    ParamSysLocker locker;
+    // Moving the point tells this leaf already: the change is against the value before.
+    const double old = storedValue();
+    double width = value;
+    if (m_cursor->isGateLike() && m_cursor->points->elementCount() == 2) {
+        const double highest = maximum();
+        if (width > highest)
+            width = highest;
+        CursorMeasurements* first = m_cursor->point(0);
+        CursorMeasurements* second = m_cursor->point(1);
+        second->setPathDistance(first->pathDistance->value() + width);
+        const double reached = second->pathDistance->value() - first->pathDistance->value();
+        if (reached != width)
+            width = reached;
+    }
+    if (isWriteProtected() || fuzzyEqual(width, old, defaultTolerance))
+        return false;
+    storedValue() = width;
+    setSerial(hmi::param::nextSerial());
+    notifyObservers(false);
+    return true;
+}
+
+void WidthLeaf::dependencyChanged(Param* source)
+{
+    const int count = m_cursor->points ? m_cursor->points->elementCount() : 0;
+    if (m_cursor->isGateLike() && count == 2) {
+        CursorMeasurements* first = m_cursor->point(0);
+        CursorMeasurements* second = m_cursor->point(1);
+        if (source == &m_cursor->pointCount) {
+            addDependencyOnce(first->pathDistance);
+            addDependencyOnce(second->pathDistance);
+        }
+        double width = second->pathDistance->value() - first->pathDistance->value();
+        const double lowest = std::max(0.0, minimum());
+        width = std::min(std::max(width, lowest), maximum());
+        storedValue() = width;
+    } else if (m_cursor->kindValue() == CursorNode::FreehandKind && count == 2) {
+        CursorMeasurements* first = m_cursor->point(0);
+        CursorMeasurements* second = m_cursor->point(1);
+        QVector3D a, b;
+        for (int axis = 0; axis < 3; ++axis) {
+            auto* sourceA = static_cast<hmi::param::DerivedLeaf<double>*>(first->framePoint->source(axis));
+            auto* sourceB = static_cast<hmi::param::DerivedLeaf<double>*>(second->framePoint->source(axis));
+            if (source == &m_cursor->pointCount) {
+                addDependencyOnce(sourceA);
+                addDependencyOnce(sourceB);
+            }
+            a[axis] = float(sourceA->value());
+            b[axis] = float(sourceB->value());
+        }
+        storedValue() = double((b - a).length());
+    }
+    hmi::param::DoubleLeaf::dependencyChanged(source);
+}
+
+LengthLeaf::LengthLeaf(CursorNode* cursor, const QString& name)
+    : hmi::param::DerivedLeaf<double>(cursor, name)
+    , m_cursor(cursor)
+{
+    addSource(&cursor->pointCount);
+}
+
+void LengthLeaf::dependencyChanged(Param* source)
+{
+    if (m_cursor->kindValue() == CursorNode::FreehandKind && m_cursor->points->elementCount() == 2) {
+        for (int i = 0; i < 2; ++i) {
+            for (int axis = 0; axis < 3; ++axis)
+                addSource(m_cursor->point(i)->framePoint->source(axis));
+        }
+    }
+    hmi::param::DerivedLeaf<double>::dependencyChanged(source);
+}
+
+bool LengthLeaf::recompute() const
+{
+    if (m_cursor->kindValue() != CursorNode::FreehandKind || m_cursor->points->elementCount() != 2)
+        return true;
+    QVector3D a, b;
+    for (int axis = 0; axis < 3; ++axis) {
+        a[axis] = float(static_cast<hmi::param::DerivedLeaf<double>*>(m_cursor->point(0)->framePoint->source(axis))->value());
+        b[axis] = float(static_cast<hmi::param::DerivedLeaf<double>*>(m_cursor->point(1)->framePoint->source(axis))->value());
+    }
+    store(double((b - a).length()));
+    return true;
+}
+
+ScanFlagStateLeaf::ScanFlagStateLeaf(CursorNode* cursor, const QString& name)
+    : hmi::param::BoolValueLeaf(cursor, name, false)
+    , m_cursor(cursor)
+{
+    setInitial(*this, true);
+    addDependency(&cursor->kind);
+    if (ScanValuesRecord* values = cursorValuesOrNull(cursor))
+        addDependency(&values->intMember(ScanValuesRecord::UnitBound));
+}
+
+bool ScanFlagStateLeaf::isAccessibleForScan() const
+{
+    try {
+        if (ScanValuesRecord::of(m_cursor->scan())->intMember(ScanValuesRecord::UnitBound).value() != 0)
+            return false;
+    } catch (const Exception&) {
+        // Without a scan nothing bounds the flag.
+    }
+    return isChildActive(nullptr);
+}
+
+void LegacyTextLeaf::fromXml(const QDomElement& element)
+{
+    const QString attribute = QLatin1String(hmi::param::xml::valueAttribute);
+    for (const char* legacy : legacySecondaryTexts) {
+        if (element.attribute(attribute) == QLatin1String(legacy)) {
+            QDomElement copy = element.cloneNode(true).toElement();
+            copy.setAttribute(attribute, QLatin1String(defaultSecondaryText));
+            hmi::param::TextLeaf::fromXml(copy);
+            return;
+        }
+    }
+    hmi::param::TextLeaf::fromXml(element);
+}
+
+// --- the cursor -------------------------------------------------------------------------
+
+CursorNode::CursorNode(Param* parent, const QString& name, int id, int kindCode, const StylePair& styles,
+                       const QString& viewId)
+    : ModelNode<CursorNode>(parent, name)
+    , kind(this, QStringLiteral("kind"), kindCode)
+    , cursorId(this, QStringLiteral("cursorId"), id == -1 ? ++nextObjectId() : id)
+    , placed(this, QStringLiteral("placed"), false)
+    , primaryTextLeaf(this, QStringLiteral("primaryText"))
+    , secondaryTextLeaf(this, QStringLiteral("secondaryText"))
+    , extraFlag1(this, QStringLiteral("extraFlag1"), false)
+    , extraFlag2(this, QStringLiteral("extraFlag2"), false)
+    , locked(this, QStringLiteral("locked"), false)
+    , repositionFlag(this, QStringLiteral("repositionFlag"))
+    , viewRef(this, QStringLiteral("viewRef"), viewContainerOf(parent), true, false)
+    , viewLinkState(this, QStringLiteral("viewLinkState"))
+    , scanValueCopy((viewRef.setChildName(viewId), this), QStringLiteral("scanValueCopy"))
+    , scanIntValue(this, QStringLiteral("scanIntValue"))
+    , color(this, QStringLiteral("color"), 0)
+    , extraFlag3(this, QStringLiteral("extraFlag3"), false)
+    , points(new CursorPointList(this, QStringLiteral("points"), 0))
+    , pointCount(this, QStringLiteral("pointCount"), points)
+    , followsView(this, QStringLiteral("followsView"), false)
+    , auxiliaryPointAFlag(this, QStringLiteral("auxiliaryPointAFlag"), false)
+    , auxiliaryPointA(this, QStringLiteral("auxiliaryPointA"))
+    , auxiliaryPointBFlag(this, QStringLiteral("auxiliaryPointBFlag"), false)
+    , auxiliaryPointB(this, QStringLiteral("auxiliaryPointB"))
+    , extraFlag4(this, QStringLiteral("extraFlag4"), false)
+    , width(this, QStringLiteral("width"))
+    , length(this, QStringLiteral("length"))
+    , scanFlag(this, QStringLiteral("scanFlag"))
+    , styles(styles)
+{
+    ParamSysLocker locker;
+    primaryTextLeaf.setValue(QLatin1String(defaultPrimaryText));
+    secondaryTextLeaf.setValue(QLatin1String(defaultSecondaryText));
+    setInitial(color, 3);
+    followsView.setValue(true);
+    repositionFlag.setValue(this->styles.flag1);
+    auxiliaryPointA.clearValidFlag();
+    auxiliaryPointB.clearValidFlag();
+}
+
+CursorNode::~CursorNode()
+{
+    ParamSysLocker locker;
+    // The points go before the leaves they read.
+    delete points;
+}
+
+ScanNode* CursorNode::scan() const
+{
+    ParamSysLocker locker;
+    if (ViewNode* found = view()) {
+        if (ScanNode* shown = found->scan())
+            return shown;
+    }
+    throw Exception(QCoreApplication::translate(cursorContext, "The cursor %1 has no view with a scan").arg(path()),
+                    WrongTypeError);
+}
+
+ViewNode* CursorNode::view() const
+{
+    ParamSysLocker locker;
+    try {
+        return dynamic_cast<ViewNode*>(viewRef.checkedTarget());
+    } catch (const Exception&) {
+        return nullptr;
+    }
+}
+
+QString CursorNode::primaryText() const
+{
+    ParamSysLocker locker;
+    return primaryTextLeaf.value();
+}
+
+QString CursorNode::secondaryText() const
+{
+    ParamSysLocker locker;
+    return secondaryTextLeaf.value();
+}
+
+bool CursorNode::isGateLike() const
+{
+    const int k = kindValue();
+    return k == GateKind || k == AnnotationKind;
+}
+
+bool CursorNode::allowsRepositioning() const
+{
+    static constexpr int repositioningViews[] = {1, 2, 3, 4, 5, 6, 8, 11, 12, 18, 22, 23, 24, 26, 27, 30, 31};
+    if (ViewNode* shown = view()) {
+        const int type = shown->viewType.value();
+        if (std::find(std::begin(repositioningViews), std::end(repositioningViews), type)
+            != std::end(repositioningViews))
+            return true;
+    }
+    const int id = cursorId.value();
+    auto reachesLinkedCursor = [id](LinkableIntLeaf* leaf) {
+        try {
+            const CursorNode* other = findAncestorOfType(leaf);
+            return other->cursorId.value() != id && other->kindValue() == LinkedKind;
+        } catch (const Exception&) {
+            return false;
+        }
+    };
+    for (int i = 0; i < points->elementCount(); ++i) {
+        LinkableIntLeaf* start = point(i)->pathIndex;
+        for (LinkableIntLeaf* leaf = start->previousLinked(); leaf && leaf != start; leaf = leaf->previousLinked()) {
+            if (reachesLinkedCursor(leaf))
+                return true;
+            if (leaf->previousLinked() == leaf)
+                break;
+        }
+        for (LinkableIntLeaf* leaf = start->nextLinked(); leaf && leaf != start; leaf = leaf->nextLinked()) {
+            if (reachesLinkedCursor(leaf))
+                return true;
+            if (leaf->nextLinked() == leaf)
+                break;
+        }
+    }
+    return false;
+}
+
+bool CursorNode::pointsShareOwner() const
+{
+    const int id = cursorId.value();
+    for (int i = 0; i < points->elementCount(); ++i) {
+        auto* start = dynamic_cast<LinkableDoubleLeaf*>(point(i)->scanPoint->source(2));
+        if (!start)
+            continue;
+        for (LinkableDoubleLeaf* leaf = start->previousLinked(); leaf && leaf != start; leaf = leaf->previousLinked()) {
+            try {
+                if (findAncestorOfType(leaf)->cursorId.value() != id)
+                    return true;
+            } catch (const Exception&) {
+            }
+            if (leaf->previousLinked() == leaf)
+                break;
+        }
+        for (LinkableDoubleLeaf* leaf = start->nextLinked(); leaf && leaf != start; leaf = leaf->nextLinked()) {
+            try {
+                if (findAncestorOfType(leaf)->cursorId.value() != id)
+                    return true;
+            } catch (const Exception&) {
+            }
+            if (leaf->nextLinked() == leaf)
+                break;
+        }
+    }
+    if (ViewNode* shown = view()) {
+        if (shown->settings.countSetting.value() == 1)
+            return shown->settings.countSetting.isActive();
+    }
+    return false;
+}
+
+double CursorNode::axisValue(CursorMeasurements* p, bool shared) const
+{
+    return shared ? p->position().value5 : p->pathDistance->value();
+}
+
+void CursorNode::setAxisValue(CursorMeasurements* p, bool shared, double value)
+{
+    if (shared) {
+        const PointPosition& record = p->position();
+        p->setPosition(record.value3, record.value4, value);
+    } else {
+        p->setPathDistance(value);
+    }
+}
+
+void CursorNode::beginGroupMove()
+{
+    if (points->elementCount() <= 1)
+        return;
+    CursorMeasurements* first = point(0);
+    CursorMeasurements* second = point(1);
+    const int k = kindValue();
+    if (isGateLike()) {
+        const bool shared = pointsShareOwner();
+        groupOffsetA = axisValue(second, shared) - axisValue(first, shared);
+    } else if (k == BoxKind || k == FourPointKind) {
+        groupOffsetA = styles.first.coordinateOf(second) - styles.first.coordinateOf(first);
+        groupOffsetB = styles.second.coordinateOf(second) - styles.second.coordinateOf(first);
+    }
+}
+
+void CursorNode::endGroupMove()
+{
+    if (points->elementCount() <= 1)
+        return;
+    CursorMeasurements* first = point(0);
+    CursorMeasurements* second = point(1);
+    const int k = kindValue();
+    if (isGateLike()) {
+        const bool shared = pointsShareOwner();
+        setAxisValue(second, shared, axisValue(first, shared) + groupOffsetA);
+    } else if (k == BoxKind || k == FourPointKind) {
+        styles.first.setCoordinate(second, styles.first.coordinateOf(first) + groupOffsetA);
+        styles.second.setCoordinate(second, styles.second.coordinateOf(first) + groupOffsetB);
+    }
+}
+
+void CursorNode::enforcePointOrder(CursorMeasurements* p)
+{
+    const int index = points->children().indexOf(p);
+    if (index < 0)
+        return;
+    const int k = kindValue();
+    const int count = points->elementCount();
+    int stepCount = 0;
+    int recordCount = 0;
+    try {
+        ScanValuesRecord* values = ScanValuesRecord::of(scan());
+        stepCount = values->intMember(ScanValuesRecord::StepCount).value();
+        recordCount = values->intMember(ScanValuesRecord::RecordCount).value();
+    } catch (const Exception&) {
+        return;
+    }
+    auto distance = [this](int i) { return point(i)->pathDistance->value(); };
+    auto pathIndexOf = [this](int i) { return point(i)->pathIndex->value(); };
+    auto stepOf = [this](int i) { return point(i)->stepIndex->value(); };
+    if (isGateLike() && count >= 2) {
+        if (index == 0 && stepOf(0) != 0 && distance(0) > distance(1))
+            p->setPathDistance(distance(1));
+        else if (index == 1 && stepOf(1) < stepCount && distance(1) < distance(0))
+            p->setPathDistance(distance(0));
+    } else if (k == FourPointKind && count >= 4) {
+        if (index == 0) {
+            if (stepOf(0) != 0 && distance(0) > distance(1))
+                p->setPathDistance(distance(1));
+            if (pathIndexOf(0) != 0 && pathIndexOf(0) > pathIndexOf(2))
+                p->setPositionFromView(p->position().index1, pathIndexOf(2));
+        } else if (index == 3) {
+            if (stepOf(3) < stepCount && distance(3) < distance(2))
+                p->setPathDistance(distance(2));
+            if (pathIndexOf(3) < recordCount && pathIndexOf(3) < pathIndexOf(1))
+                p->setPositionFromView(p->position().index1, pathIndexOf(1));
+        }
+    } else if (k == BoxKind && count >= 4) {
+        if (index == 0) {
+            styles.second.setCoordinate(p, std::min(styles.second.coordinateOf(p), styles.second.coordinateOf(point(1))));
+            styles.first.setCoordinate(p, std::min(styles.first.coordinateOf(p), styles.first.coordinateOf(point(2))));
+        } else if (index == 3) {
+            styles.second.setCoordinate(p, std::max(styles.second.coordinateOf(p), styles.second.coordinateOf(point(2))));
+            styles.first.setCoordinate(p, std::max(styles.first.coordinateOf(p), styles.first.coordinateOf(point(1))));
+        }
+    }
+    styles.clampCoordinates(p);
+}
+
+CursorUpdateScope::CursorUpdateScope(CursorNode& cursor, int pointIndex)
+    : m_cursor(cursor)
+{
+    if (cursor.updateDepth == 0) {
+        cursor.updateFirstIndex = pointIndex;
+        if (pointIndex == 0)
+            cursor.beginGroupMove();
+    }
+    ++cursor.updateDepth;
+}
+
+CursorUpdateScope::~CursorUpdateScope()
+{
+    CursorNode& cursor = m_cursor;
+    if (cursor.updateDepth == 1) {
+        try {
+            if (cursor.updateFirstIndex == 0)
+                cursor.endGroupMove();
+            if (cursor.updateFirstIndex >= 0) {
+                for (int i = cursor.points->elementCount() - 1; i >= 0; --i)
+                    cursor.enforcePointOrder(cursor.point(i));
+                setInitial(cursor.placed, true);
+            }
+        } catch (const std::exception& e) {
+            logError(QStringLiteral("%1: the cursor's points are not kept in order: %2")
+                         .arg(cursor.path(), QString::fromLocal8Bit(e.what())));
+        }
+    }
+    --cursor.updateDepth;
+}
+
+} // namespace hmi::model

@@ -1,0 +1,226 @@
+#pragma once
+// The state of one cursor: its kind and id, its points, lock, colour and flags, the view
+// it belongs to and what it reads of the scan that view shows. Cursors, views and
+// annotations each make one in a list of their file's worker, whose view list the
+// cursor's view reference searches:
+//
+//     auto* cursor = new CursorNode(worker->itemsA, QStringLiteral("c1"), -1, 5, styles, "view1");
+//     cursor->pointCount->setValue(2);
+//     {
+//         CursorUpdateScope scope(*cursor, 0);   // group moves and ordering at the end
+//         cursor->point(0)->setPosition(x, y, z);
+//     }
+
+#include "model/config/modelnode.h"
+#include "model/state/annotationmeasurements.h"
+#include "model/state/stateparameters.h"
+#include "model/state/style.h"
+#include "param/derivedleaf.h"
+
+#include <atomic>
+
+namespace hmi::model {
+
+class CursorNode;
+class ScanNode;
+class ViewNode;
+
+// The process-wide counter of object ids, shared with the layout code: whoever makes an
+// object with id -1 increments it and takes the new value.
+std::atomic<int>& nextObjectId();
+
+// The repositioning switch: a change puts every point where it may be.
+class RepositionFlagLeaf : public hmi::param::BoolValueLeaf
+{
+public:
+    RepositionFlagLeaf(CursorNode* cursor, const QString& name);
+    bool setValue(const bool& value) override;
+
+private:
+    CursorNode* m_cursor;
+};
+
+// Whether the cursor's points follow the view.
+class FollowsViewLeaf : public hmi::param::BoolValueLeaf
+{
+public:
+    using hmi::param::BoolValueLeaf::BoolValueLeaf;
+    bool setValue(const bool& value) override { return hmi::param::BoolValueLeaf::setValue(value); }
+};
+
+// Whether a view follows this cursor (a view's followed or secondary cursor names it).
+class ViewLinkStateLeaf : public hmi::param::DerivedLeaf<bool>
+{
+public:
+    ViewLinkStateLeaf(CursorNode* cursor, const QString& name);
+    void dependencyChanged(hmi::param::Param* source) override;
+
+protected:
+    bool recompute() const override;
+
+private:
+    void attachViews();
+
+    CursorNode* m_cursor;
+    bool m_ownChange = false;
+};
+
+// A copy of a member of the scan's values record.
+class ScanValueCopyLeaf : public hmi::param::DerivedLeaf<double>
+{
+public:
+    ScanValueCopyLeaf(CursorNode* cursor, const QString& name);
+
+protected:
+    bool recompute() const override;
+
+private:
+    CursorNode* m_cursor;
+};
+
+// 2 for an annotation cursor, else a member of the scan's values record.
+class ScanIntValueLeaf : public hmi::param::DerivedLeaf<qint32>
+{
+public:
+    ScanIntValueLeaf(CursorNode* cursor, const QString& name);
+
+protected:
+    bool recompute() const override;
+
+private:
+    CursorNode* m_cursor;
+};
+
+// A gate's width (the distance of its two points), or the length of a freehand cursor.
+class WidthLeaf : public hmi::param::DoubleLeaf
+{
+public:
+    static constexpr double fixedMaximum = 1.0e6;
+
+    WidthLeaf(CursorNode* cursor, const QString& name);
+    double maximum() const override;
+    bool setValue(const double& value) override;
+    void dependencyChanged(hmi::param::Param* source) override;
+
+private:
+    CursorNode* m_cursor;
+};
+
+// The length of a freehand cursor: the distance of its two points.
+class LengthLeaf : public hmi::param::DerivedLeaf<double>
+{
+public:
+    LengthLeaf(CursorNode* cursor, const QString& name);
+    void dependencyChanged(hmi::param::Param* source) override;
+
+protected:
+    bool recompute() const override;
+
+private:
+    CursorNode* m_cursor;
+};
+
+// Whether the scan's flag applies: not accessible while the scan's unit bound is set.
+class ScanFlagStateLeaf : public hmi::param::BoolValueLeaf
+{
+public:
+    ScanFlagStateLeaf(CursorNode* cursor, const QString& name);
+    bool isAccessibleForScan() const;
+
+private:
+    CursorNode* m_cursor;
+};
+
+// A text that reads two older stored texts as the current one.
+class LegacyTextLeaf : public hmi::param::TextLeaf
+{
+public:
+    using hmi::param::TextLeaf::TextLeaf;
+    void fromXml(const QDomElement& element) override;
+};
+
+using CursorPointList = ElementTypeCheck<CursorMeasurements>;
+
+class CursorNode : public ModelNode<CursorNode>
+{
+public:
+    static constexpr char storedClassName[] = "model::CursorNode";
+    static constexpr int storedVersion = 1;
+    // The kinds with rules of their own.
+    enum Kind { LinkedKind = 3, FreehandKind = 4, GateKind = 5, BoxKind = 6, FourPointKind = 7, AnnotationKind = 15 };
+
+    // id -1 takes the next object id; viewId names the view in the file's view list.
+    CursorNode(hmi::param::Param* parent, const QString& name, int id, int kind, const StylePair& styles,
+               const QString& viewId);
+    ~CursorNode() override;
+
+    // The scan the cursor's view shows; Exception code 1 without a view or scan.
+    ScanNode* scan() const;
+    // The view node the cursor belongs to; null when there is none.
+    ViewNode* view() const;
+    virtual QString primaryText() const;
+    virtual QString secondaryText() const;
+    bool allowsRepositioning() const;
+    CursorMeasurements* point(int index) const { return points->element(index); }
+    int kindValue() const { return kind.value(); }
+    bool isGateLike() const;
+    bool pointsShareOwner() const;
+
+    hmi::param::IntLeaf kind;
+    hmi::param::IntLeaf cursorId;
+    hmi::param::BoolValueLeaf placed;
+    hmi::param::TextLeaf primaryTextLeaf;
+    LegacyTextLeaf secondaryTextLeaf;
+    hmi::param::BoolValueLeaf extraFlag1;
+    hmi::param::BoolValueLeaf extraFlag2;
+    hmi::param::BoolValueLeaf locked;
+    RepositionFlagLeaf repositionFlag;
+    ViewRefChild viewRef;
+    ViewLinkStateLeaf viewLinkState;
+    ScanValueCopyLeaf scanValueCopy;
+    ScanIntValueLeaf scanIntValue;
+    hmi::param::IntLeaf color;
+    hmi::param::BoolValueLeaf extraFlag3;
+    CursorPointList* const points;
+    hmi::param::ForwardingParam pointCount;
+    FollowsViewLeaf followsView;
+    hmi::param::BoolValueLeaf auxiliaryPointAFlag;
+    AnnotationMeasurements auxiliaryPointA;
+    hmi::param::BoolValueLeaf auxiliaryPointBFlag;
+    AnnotationMeasurements auxiliaryPointB;
+    hmi::param::BoolValueLeaf extraFlag4;
+    WidthLeaf width;
+    LengthLeaf length;
+    ScanFlagStateLeaf scanFlag;
+
+    StylePair styles;
+    double groupOffsetA = 0.0;
+    double groupOffsetB = 0.0;
+    int updateDepth = 0;
+    int updateFirstIndex = 0;
+
+private:
+    friend class CursorUpdateScope;
+    void beginGroupMove();
+    void endGroupMove();
+    void enforcePointOrder(CursorMeasurements* point);
+    double axisValue(CursorMeasurements* point, bool shared) const;
+    void setAxisValue(CursorMeasurements* point, bool shared, double value);
+};
+
+// Point updates run inside one: the outermost scope applies the group moves and the
+// point ordering of the cursor's kind and marks the cursor placed. The scope closes
+// however the update ends.
+class CursorUpdateScope
+{
+public:
+    CursorUpdateScope(CursorNode& cursor, int pointIndex);
+    ~CursorUpdateScope();
+    CursorUpdateScope(const CursorUpdateScope&) = delete;
+    CursorUpdateScope& operator=(const CursorUpdateScope&) = delete;
+
+private:
+    CursorNode& m_cursor;
+};
+
+} // namespace hmi::model

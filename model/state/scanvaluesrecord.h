@@ -1,0 +1,111 @@
+#pragma once
+// What the cursor model reads of a scan: its values record. The record lives below the
+// scan's list element under a fixed name; the scan classes fill its members (until they
+// compute them, the members are plain values their owner sets). The index geometry is
+// one IndexGeometryRecord per index of the scan:
+//
+//     ScanValuesRecord* values = ScanValuesRecord::of(scan);   // code 1 when there is none
+//     values->indexGeometry().setRecords(records);             // stamped, observers told
+//     const int steps = values->intMember(ScanValuesRecord::StepCount).value();
+
+#include "param/param.h"
+#include "param/valueleaf.h"
+
+#include <QVector>
+
+#include <array>
+#include <memory>
+
+namespace hmi::model {
+
+class ScanNode;
+
+// The footprint of one index of a scan, 21 doubles: the first edge line (anchor 0, 2;
+// direction 5, 4), the second edge line (anchor 6, 8; direction 11, 10), the start line's
+// anchor (12, 14), the end line's anchor (15, 17), the angle value (18), the direction of
+// the start and end lines (-19, 20). Double 12 also orders the records.
+struct IndexGeometryRecord
+{
+    std::array<double, 21> v{};
+};
+
+// A table the scan computes: an array of records that readers refresh before they read it.
+template <typename Record>
+class RecordTableParam : public hmi::param::Param
+{
+public:
+    using hmi::param::Param::Param;
+
+    // Brings the table up to date; the scan's computation runs here once it has one.
+    void refresh() {}
+    const QVector<Record>& records() const { return m_records; }
+    int count() const { return m_records.size(); }
+    // Replaces the table: a new serial, observers told.
+    void setRecords(const QVector<Record>& records);
+
+private:
+    QVector<Record> m_records;
+};
+
+class ScanValuesRecord : public hmi::param::Param
+{
+public:
+    static constexpr char nodeName[] = "valuesRecord";
+
+    enum IntMember {
+        Kind,        // the kind of the record, 0 to 3 (3: a line scan)
+        ScanInt,     // copied by a cursor's scanIntValue
+        UnitBound,   // while not 0 a cursor's scan flag is not accessible
+        RecordCount, // the records a point may fall into
+        StepCount,   // the steps along a record
+        LevelSwitch, // the scan's level settings are on
+        IntMemberCount
+    };
+    enum DoubleMember {
+        ScanValue,  // copied by a cursor's scanValueCopy
+        WidthBound, // bounds the width of a gate
+        LineStart,  // kind 3: the start and end values, the origin point, the divisor,
+        LineEnd,    // the path origin and the path step
+        OriginX,
+        OriginY,
+        OriginZ,
+        Divisor,
+        PathOrigin,
+        PathStep,
+        SamplePeriod, // the six values of the scan's value source: sample period,
+        TimeOffset,   // time offset, reference time, time correction, probe separation
+        ReferenceTime, // and sound velocity
+        TimeCorrection,
+        Separation,
+        Velocity,
+        LevelFirst, // the scan's three level values
+        LevelSecond,
+        LevelThird,
+        DoubleMemberCount
+    };
+
+    ScanValuesRecord(hmi::param::Param* parent, const QString& name);
+    ~ScanValuesRecord() override;
+
+    // The record of a scan; Exception code 1 when the scan has none.
+    static ScanValuesRecord* of(const ScanNode* scan);
+    // The record of a scan, made when it has none.
+    static ScanValuesRecord* attach(ScanNode* scan);
+
+    hmi::param::IntLeaf& intMember(IntMember member) const { return *m_ints[size_t(member)]; }
+    hmi::param::DoubleLeaf& doubleMember(DoubleMember member) const { return *m_doubles[size_t(member)]; }
+    RecordTableParam<IndexGeometryRecord>& indexGeometry() const { return *m_indexGeometry; }
+    // A second table read as doubles (the double at index 38 gives a point's y).
+    RecordTableParam<double>& secondTable() const { return *m_secondTable; }
+
+private:
+    std::array<std::unique_ptr<hmi::param::IntLeaf>, IntMemberCount> m_ints;
+    std::array<std::unique_ptr<hmi::param::DoubleLeaf>, DoubleMemberCount> m_doubles;
+    std::unique_ptr<RecordTableParam<IndexGeometryRecord>> m_indexGeometry;
+    std::unique_ptr<RecordTableParam<double>> m_secondTable;
+};
+
+extern template class RecordTableParam<IndexGeometryRecord>;
+extern template class RecordTableParam<double>;
+
+} // namespace hmi::model

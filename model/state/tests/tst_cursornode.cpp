@@ -1,0 +1,418 @@
+// The cursor node, its points and their children, the style pair and the cursor lookup,
+// on a file with one scan and one view.
+
+#include "cursortestsupport.h"
+
+#include "model/state/annotationmeasurements.h"
+#include "param/xmlcontext.h"
+
+#include "base/logger.h"
+
+#include <QDomDocument>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace cursortest;
+
+namespace {
+
+// A style whose coordinate is the point's third scan coordinate and that counts its rotations.
+class CountingStyle : public Style
+{
+public:
+    CountingStyle()
+        : Style(1, 0xff00ff00u, 1, 1.0)
+    {
+    }
+    std::unique_ptr<Style> clone() const override { return std::unique_ptr<Style>(new CountingStyle(*this)); }
+    QPointF rotated(const QPointF& value, double angle) const override
+    {
+        ++rotations;
+        return Style::rotated(value, angle);
+    }
+    static int rotations;
+};
+int CountingStyle::rotations = 0;
+
+// The legacy element of a point, in a document of the caller's that keeps it alive.
+QDomElement legacyElement(CursorMeasurements* point, QDomDocument& document)
+{
+    XmlContext context(point, XmlContext::Persistent);
+    const QDomElement element = point->toXml(context);
+    if (element.isNull())
+        return element;
+    return document.appendChild(document.importNode(element, true)).toElement();
+}
+
+} // namespace
+
+class TestCursorNode : public documenttest::Fixture
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        setLogLevel(LogCritical + 1);
+        documenttest::startModel();
+    }
+
+    void newCursorDefaults()
+    {
+        Scene scene = makeScene();
+        const int before = nextObjectId().load();
+        CursorNode* first = addCursor(scene, 1, 0);
+        CursorNode* second = addCursor(scene, 1, 0);
+        QCOMPARE(first->cursorId.value(), before + 1);
+        QCOMPARE(second->cursorId.value(), before + 2);
+        CursorNode* explicitId = addCursor(scene, 1, 0, 77);
+        QCOMPARE(explicitId->cursorId.value(), 77);
+        QCOMPARE(nextObjectId().load(), before + 2);
+
+        ParamSysLocker locker;
+        QCOMPARE(first->color.value(), 3);
+        QVERIFY(first->followsView.value());
+        QVERIFY(first->scanFlag.value());
+        QVERIFY(!first->placed.value());
+        QCOMPARE(first->points->elementCount(), 0);
+        QCOMPARE(first->primaryText(), QStringLiteral("Cursor"));
+        QCOMPARE(first->scan(), scene.scan);
+        QVERIFY(!first->auxiliaryPointA.validFlag());
+    }
+
+    // No view, a view without a scan, a view that went: code 1. No file worker: code 3.
+    void scanLookupFailures()
+    {
+        Scene scene = makeScene();
+        CursorNode* noView = addCursor(scene, 1, 1, -1, QStringLiteral("elsewhere"));
+        auto scanCode = [](CursorNode* cursor) {
+            try {
+                cursor->scan();
+            } catch (const Exception& e) {
+                return e.code();
+            }
+            return 0;
+        };
+        QCOMPARE(scanCode(noView), 1);
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        QCOMPARE(scanCode(cursor), 0);
+        {
+            ParamSysLocker locker;
+            scene.view->setScan(nullptr);
+        }
+        QCOMPARE(scanCode(cursor), 1);
+        {
+            ParamSysLocker locker;
+            delete scene.view;
+        }
+        QCOMPARE(scanCode(cursor), 1);
+        QVERIFY_EXCEPTION_THROWN(findAncestorOfType(scene.worker), Exception);
+
+        ParamSysLocker locker;
+        ListParam orphan(nullptr, QStringLiteral("orphan"));
+        try {
+            CursorNode lost(&orphan, QStringLiteral("lost"), 1, 1, defaultStylePair(), QStringLiteral("view1"));
+            QFAIL("a cursor outside a file worker was built");
+        } catch (const Exception& e) {
+            QCOMPARE(e.code(), 3);
+        }
+    }
+
+    // The link state is a source of its own stamp; a view that follows the cursor makes it
+    // true without the leaf and its stamp telling each other for ever.
+    void viewLinkStateFollowsTheViews()
+    {
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 0);
+        QVERIFY(!cursor->viewLinkState.value());
+        {
+            ParamSysLocker locker;
+            scene.view->followedCursor.setValue(cursor->objectName());
+        }
+        QVERIFY(cursor->viewLinkState.value());
+        {
+            ParamSysLocker locker;
+            scene.view->followedCursor.setValue(QString());
+            scene.view->secondaryCursor.setValue(cursor->objectName());
+        }
+        QVERIFY(cursor->viewLinkState.value());
+    }
+
+    // Width on a two-point gate: point 1 follows point 0 at the width, the maximum bounds
+    // it; moving point 0 moves point 1 along, moving point 1 leaves point 0.
+    void gateWidthAndGroupMove()
+    {
+        Scene scene = makeScene();
+        CursorNode* gate = addCursor(scene, 5, 2);
+        ParamSysLocker locker;
+        CursorMeasurements* p0 = gate->point(0);
+        CursorMeasurements* p1 = gate->point(1);
+        p0->setPositionFromView(2, 1);
+        p1->setPositionFromView(5, 1);
+        QCOMPARE(p0->pathDistance->value(), 20.0);
+        QCOMPARE(p1->pathDistance->value(), 50.0);
+
+        QVERIFY(gate->width.setValue(40.0));
+        QCOMPARE(p1->pathDistance->value(), 60.0);
+        QCOMPARE(gate->width.value(), 40.0);
+        // The maximum: the scan's bound (80) less point 0's distance.
+        QCOMPARE(gate->width.maximum(), 60.0);
+        gate->width.setValue(75.0);
+        QCOMPARE(p1->pathDistance->value(), 80.0);
+        QCOMPARE(gate->width.value(), 60.0);
+
+        gate->width.setValue(30.0);
+        p0->setPosition(1.5, 0.0, 4.0);
+        QCOMPARE(p0->pathDistance->value(), 40.0);
+        QCOMPARE(p1->pathDistance->value(), 70.0);
+        p1->setPosition(1.5, 0.0, 9.0);
+        QCOMPARE(p1->pathDistance->value(), 90.0);
+        QCOMPARE(p0->pathDistance->value(), 40.0);
+        QVERIFY(gate->placed.value());
+    }
+
+    // The switch re-applies every point's position and leaves the placed flag as it was.
+    void repositionFlagKeepsPlaced()
+    {
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        ParamSysLocker locker;
+        CursorMeasurements* point = cursor->point(0);
+        point->setPositionFromView(3, 2);
+        cursor->placed.setValue(false);
+        {
+            // Moved by hand outside the region: the switch brings the point back onto the last record.
+            ParamSysLocker inner;
+            PointPosition moved = point->position();
+            QCOMPARE(moved.index0, 2);
+        }
+        QVERIFY(cursor->repositionFlag.setValue(true));
+        QVERIFY(!cursor->placed.value());
+        QCOMPARE(point->pathIndex->value(), 2);
+        QCOMPARE(point->stepIndex->value(), 3);
+    }
+
+    // Listed or not, locked or not: movability, the legacy element and the relock after reading.
+    void pointMovabilityAndLegacyXml()
+    {
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        ParamSysLocker locker;
+        CursorMeasurements* listed = cursor->point(0);
+        CursorMeasurements* unlisted = &cursor->auxiliaryPointA;
+        QCOMPARE(unlisted->indexInCursor(), -1);
+        QCOMPARE(listed->indexInCursor(), 0);
+        cursor->locked.setValue(true);
+        QVERIFY(unlisted->isMovable());
+        QVERIFY(!listed->isMovable());
+        QDomDocument document;
+        QVERIFY(legacyElement(unlisted, document).isNull());
+
+        // A following cursor writes no view positions.
+        QDomElement element = legacyElement(listed, document);
+        QVERIFY(element.hasAttribute(QStringLiteral("x")) && element.hasAttribute(QStringLiteral("z")));
+        QVERIFY(element.hasAttribute(QStringLiteral("unitScaledValue")));
+        QVERIFY(!element.hasAttribute(QStringLiteral("pointX")) && !element.hasAttribute(QStringLiteral("pointY")));
+        cursor->followsView.setValue(false);
+        QDomDocument other;
+        QVERIFY(legacyElement(listed, other).hasAttribute(QStringLiteral("pointX")));
+
+        // Read back into the locked cursor: placed, and locked again.
+        element.setAttribute(QStringLiteral("x"), QStringLiteral("2.5"));
+        element.setAttribute(QStringLiteral("z"), QStringLiteral("6"));
+        listed->fromXml(element);
+        QVERIFY(cursor->locked.value());
+        QCOMPARE(listed->pathIndex->value(), 2);
+        QCOMPARE(listed->stepIndex->value(), 6);
+    }
+
+    // A reading that fails half-way still locks the cursor again.
+    void failedReadingRelocks()
+    {
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1, -1, QStringLiteral("elsewhere"));
+        ParamSysLocker locker;
+        CursorMeasurements* point = cursor->point(0);
+        cursor->locked.setValue(true);
+        QDomDocument document;
+        QDomElement element = document.createElement(point->objectName());
+        element.setAttribute(QStringLiteral("x"), QStringLiteral("1"));
+        element.setAttribute(QStringLiteral("y"), QStringLiteral("0"));
+        element.setAttribute(QStringLiteral("z"), QStringLiteral("1"));
+        QVERIFY_EXCEPTION_THROWN(point->fromXml(element), Exception);
+        QVERIFY(cursor->locked.value());
+    }
+
+    void positionRecordEquality()
+    {
+        PointPosition a;
+        QCOMPARE(a.index0, -1);
+        QCOMPARE(a.index1, -1);
+        QVERIFY(!a.flag && a.value0 == 0.0 && a.value7 == 0.0);
+        PointPosition b = a;
+        QVERIFY(a == b);
+        a.value4 = std::nan("");
+        b.value4 = std::nan("");
+        QVERIFY(a != b);
+        QVERIFY(!(a == a));
+    }
+
+    // The record's leaves never cache; the unit-scaled value keeps to its lower bound.
+    void recordFieldLeaves()
+    {
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        ParamSysLocker locker;
+        CursorMeasurements* point = cursor->point(0);
+        point->unitScaledValue->setValue(5.0);
+        QCOMPARE(point->unitScaledValue->value(), 5.0);
+        point->unitScaledValue->setLowerBound(10.0);
+        QCOMPARE(point->unitScaledValue->value(), 10.0);
+        point->unitScaledValue->setLowerBound(0.0);
+
+        QCOMPARE(point->pathIndex->value(), -1);
+        point->setPositionFromView(4, 1);
+        QVERIFY(point->pathIndex->isDirty());
+        QCOMPARE(point->pathIndex->value(), 1);
+        QCOMPARE(point->stepIndex->value(), 4);
+        QVERIFY(point->hasData->value());
+        QVERIFY(point->stepIndex->isDirty());
+    }
+
+    void labelsAndValidation()
+    {
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 17, 1);
+        ParamSysLocker locker;
+        QVERIFY(cursor->point(0)->pointLabel(QStringLiteral("P")).contains(QStringLiteral("CursorPrimaryEnum::17(BAD)")));
+        CursorMeasurements* point = cursor->point(0);
+        QVERIFY(point->validate(*std::make_unique<QString>()));
+        point->clearValidFlag();
+        QString none;
+        QVERIFY(!point->validate(none));
+        QVERIFY(none.isNull());
+        QString asked = QStringLiteral("");
+        QVERIFY(!point->validate(asked));
+        QVERIFY(asked.contains(point->objectName()));
+    }
+
+    // The twenty children and the coordinate leaves that follow each set, in order.
+    void childrenInOrder()
+    {
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        ParamSysLocker locker;
+        QStringList names;
+        for (Param* child : cursor->point(0)->children())
+            names << child->objectName();
+        const QStringList expected = {
+            "pathIndex",   "stepIndex",   "unitScaledValue", "pointX",      "pointY",        "xIndex",
+            "yIndex",      "scanPoint",   "scanX",           "scanY",       "scanZ",         "pathDistance",
+            "scanModeValue", "hasData",   "pointFrame",      "framePoint",  "frameCoordX",   "frameCoordY",
+            "frameCoordZ", "chainPoint",  "chainX",          "chainY",      "chainZ",        "frameX",
+            "frameY",      "partDepth",   "legText",         "linearIndex", "referencePoint", "referenceX",
+            "referenceY",  "referenceZ"};
+        QCOMPARE(names, expected);
+        CursorMeasurements* point = cursor->point(0);
+        for (int axis = 0; axis < 3; ++axis) {
+            QVERIFY(dynamic_cast<LinkableDoubleLeaf*>(point->scanPoint->source(axis)));
+            QVERIFY(!dynamic_cast<LinkableDoubleLeaf*>(point->framePoint->source(axis)));
+        }
+        QVERIFY(point->scanPoint->isLinkable());
+        QVERIFY(!point->framePoint->isLinkable());
+        QCOMPARE(PointCoordinateStrategy::liveCount(), 0);
+
+        MeasurementPoint* fallback = createCoordinateSet(point, 5);
+        const Param unnamed(nullptr, QString());
+        QCOMPARE(fallback->objectName(), unnamed.objectName());
+        for (int axis = 0; axis < 3; ++axis)
+            QCOMPARE(fallback->source(axis)->objectName(), QStringLiteral("coordinate"));
+        QCOMPARE(PointCoordinateStrategy::liveCount(), 0);
+        delete fallback;
+    }
+
+    void stylePair()
+    {
+        CountingStyle::rotations = 0;
+        const StyleHandle first{CountingStyle()};
+        const StyleHandle second{Style(2, 0xff0000ffu, 2, 0.5)};
+        auto pair = std::make_unique<StylePair>(first, second, true, false, false);
+        for (int which : {0, 2, -1})
+            QCOMPARE(pair->handle(which).style().styleKind, 2);
+        QCOMPARE(pair->handle(1).style().styleKind, 1);
+        QCOMPARE(pair->firstRotated(QPointF(1, 2), 0.0), QPointF(1, 2));
+        QCOMPARE(pair->firstRotated(QPointF(1, 2), -0.0), QPointF(1, 2));
+        QCOMPARE(CountingStyle::rotations, 0);
+        pair->firstRotated(QPointF(1, 0), M_PI / 2);
+        QCOMPARE(CountingStyle::rotations, 1);
+        {
+            StylePair copy(*pair);
+            copy.first.style().stepSize = 9.0;
+        }
+        QCOMPARE(pair->first.style().stepSize, 1.0);
+        StylePair assigned(second, second, false, false, false);
+        assigned = *pair;
+        QCOMPARE(assigned.first.style().styleKind, 1);
+        QVERIFY(assigned.flag1);
+    }
+
+    void lookupAndUnlinking()
+    {
+        Scene scene = makeScene();
+        CursorNode* a = addCursor(scene, 1, 1);
+        ParamSysLocker locker;
+        auto* otherView = new ViewNode(scene.worker->itemsC, QStringLiteral("view2"));
+        otherView->setScan(scene.scan->entry());
+        CursorNode* b = addCursor(scene, 1, 1, -1, QStringLiteral("view2"));
+        QCOMPARE(findAncestorOfType(a), a);
+        QCOMPARE(findAncestorOfType(a->point(0)->pathIndex), a);
+        QVERIFY(sameScan(a->point(0), b->point(0)));
+
+        // A chain of three: the middle one leaves, the outer two are joined.
+        LinkableIntLeaf* x = a->point(0)->pathIndex;
+        LinkableIntLeaf* y = b->point(0)->pathIndex;
+        LinkableIntLeaf* z = a->auxiliaryPointA.pathIndex;
+        x->setNextLinked(y);
+        y->setPreviousLinked(x);
+        y->setNextLinked(z);
+        z->setPreviousLinked(y);
+        y->unlink();
+        QCOMPARE(x->nextLinked(), z);
+        QCOMPARE(z->previousLinked(), x);
+        QVERIFY(!y->previousLinked() && !y->nextLinked());
+
+        // Linked to itself: only its own links are cleared.
+        y->setPreviousLinked(y);
+        y->unlink();
+        QCOMPARE(z->previousLinked(), x);
+        QCOMPARE(x->nextLinked(), z);
+        QVERIFY(!y->previousLinked() && !y->nextLinked());
+        // Before a leaf and linked to itself on the other side: the next one is left unlinked.
+        y->setPreviousLinked(y);
+        y->setNextLinked(z);
+        z->setPreviousLinked(y);
+        y->unlink();
+        QVERIFY(!z->previousLinked());
+
+        // Every linkable member but yIndex.
+        CursorMeasurements* point = a->point(0);
+        CursorMeasurements* other = b->point(0);
+        point->yIndex->setNextLinked(other->yIndex);
+        point->pointY->setNextLinked(other->pointY);
+        point->scanPoint->linkableValueOf(2).setNextLinked(&other->scanPoint->linkableValueOf(2));
+        unlinkAllMembers(point);
+        QCOMPARE(point->yIndex->nextLinked(), other->yIndex);
+        QVERIFY(!point->pointY->nextLinked());
+        QVERIFY(!point->scanPoint->linkableValueOf(2).nextLinked());
+        QVERIFY_EXCEPTION_THROWN(point->framePoint->linkableValueOf(0), std::bad_cast);
+
+        // A leaf that goes leaves its chain.
+        other->pathDistance->setPreviousLinked(point->pathDistance);
+        point->pathDistance->setNextLinked(other->pathDistance);
+        delete b;
+        QVERIFY(!point->pathDistance->nextLinked());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCursorNode)
+#include "tst_cursornode.moc"

@@ -1,0 +1,259 @@
+// Placing cursor points: the record and step of a point of the scan's plane, on a
+// hand-made index geometry of three records (ascending and descending), and the point
+// setters that use them, including a line scan.
+
+#include "cursortestsupport.h"
+
+#include "model/state/indexgeometry.h"
+
+#include "base/logger.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace cursortest;
+
+namespace {
+
+const double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+int recordAt(ScanValuesRecord* values, double x, double z)
+{
+    const double p[2] = {x, z};
+    return recordIndexAtPoint(p, *values);
+}
+
+int errorCode(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const Exception& e) {
+        return e.code();
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestPointPositioning : public documenttest::Fixture
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        setLogLevel(LogCritical + 1);
+        documenttest::startModel();
+    }
+
+    void recordIndex_data()
+    {
+        QTest::addColumn<QVector<double>>("edges");
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<int>("record");
+        // The first guess from the distances lands in record 1; the searches correct it.
+        QTest::newRow("forward search") << QVector<double>{0, 1, 2, 6} << false << 3.0 << 2;
+        QTest::newRow("backward correction") << QVector<double>{0, 4, 5, 6} << false << 3.5 << 0;
+        QTest::newRow("descending: correction towards higher") << QVector<double>{0, 1, 2, 6} << true << 3.0 << 2;
+        QTest::newRow("descending: search towards lower") << QVector<double>{0, 4, 5, 6} << true << 3.5 << 0;
+        QTest::newRow("before the first edge") << QVector<double>{0, 1, 2, 3} << false << -5.0 << 0;
+        QTest::newRow("beyond the last edge") << QVector<double>{0, 1, 2, 3} << false << 9.0 << 2;
+        QTest::newRow("descending, beyond the last edge") << QVector<double>{0, 1, 2, 3} << true << 9.0 << 2;
+        QTest::newRow("on both outer edges") << QVector<double>{1, 1} << false << 1.0 << 0;
+        QTest::newRow("not finite") << QVector<double>{0, 1, 2, 3} << false << notANumber << -1;
+    }
+    void recordIndex()
+    {
+        QFETCH(QVector<double>, edges);
+        QFETCH(bool, descending);
+        QFETCH(double, x);
+        Scene scene = makeScene();
+        setGeometry(scene, edges, descending);
+        ParamSysLocker locker;
+        QTEST(recordAt(scene.values, x, 5.0), "record");
+    }
+
+    void stepIndex_data()
+    {
+        QTest::addColumn<double>("z");
+        QTest::addColumn<int>("record");
+        QTest::addColumn<int>("step");
+        QTest::newRow("start line") << 0.0 << 1 << 0;
+        QTest::newRow("between") << 4.5 << 1 << 4;
+        QTest::newRow("end line") << 10.0 << 2 << 10;
+        QTest::newRow("record outside the geometry") << 4.5 << 3 << -1;
+        QTest::newRow("negative record") << 4.5 << -1 << -1;
+        QTest::newRow("not finite") << notANumber << 1 << -1;
+    }
+    void stepIndex()
+    {
+        QFETCH(double, z);
+        QFETCH(int, record);
+        Scene scene = makeScene();
+        ParamSysLocker locker;
+        const double p[2] = {1.5, z};
+        QTEST(stepIndexAtPoint(p, record, *scene.values), "step");
+    }
+
+    // No records at all: both lookups refuse with code 2 instead of reading past the table.
+    void emptyGeometryRefused()
+    {
+        Scene scene = makeScene();
+        ParamSysLocker locker;
+        scene.values->indexGeometry().setRecords({});
+        const double p[2] = {0.5, 5.0};
+        QCOMPARE(errorCode([&] { recordIndexAtPoint(p, *scene.values); }), 2);
+        QCOMPARE(errorCode([&] { stepIndexAtPoint(p, 0, *scene.values); }), 2);
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        QCOMPARE(errorCode([&] { cursor->point(0)->setPosition(0.5, 0.0, 5.0); }), 2);
+        // From the view the failure is logged and the point keeps its place.
+        const PointPosition before = cursor->point(0)->position();
+        cursor->point(0)->setPositionFromView(3, 1);
+        QVERIFY(cursor->point(0)->position() == before);
+    }
+
+    void setPosition_data()
+    {
+        QTest::addColumn<bool>("reposition");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("z");
+        QTest::addColumn<int>("record");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<double>("storedX");
+        QTest::newRow("inside") << false << 2.5 << 4.5 << 2 << 4 << 2.5;
+        QTest::newRow("beyond line A, moved onto it") << true << -2.0 << 5.0 << 0 << 5 << 0.0;
+        QTest::newRow("beyond line B, moved onto it") << true << 7.0 << 5.0 << 2 << 5 << 3.0;
+        QTest::newRow("beyond line A, kept") << false << -2.0 << 5.0 << -1 << -1 << -2.0;
+        QTest::newRow("beyond line B, kept") << false << 7.0 << 5.0 << -1 << -1 << 7.0;
+        QTest::newRow("before the start line") << false << 1.5 << -3.0 << 1 << -1 << 1.5;
+        // Moved onto the start line for the check only: the step is measured at the point.
+        QTest::newRow("before the start line, moved") << true << 1.5 << -3.0 << 1 << 1 << 1.5;
+        QTest::newRow("not finite") << false << notANumber << 5.0 << -1 << -1 << notANumber;
+        QTest::newRow("not finite, repositioning") << true << notANumber << 5.0 << -1 << -1 << notANumber;
+    }
+    void setPosition()
+    {
+        QFETCH(bool, reposition);
+        QFETCH(double, x);
+        QFETCH(double, z);
+        QFETCH(int, record);
+        QFETCH(int, step);
+        QFETCH(double, storedX);
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        ParamSysLocker locker;
+        cursor->repositionFlag.setValue(reposition);
+        CursorMeasurements* point = cursor->point(0);
+        point->setPosition(x, 0.0, z);
+        QCOMPARE(point->pathIndex->value(), record);
+        QCOMPARE(point->stepIndex->value(), step);
+        QCOMPARE(point->hasData->value(), record != -1 && step != -1);
+        if (std::isnan(storedX))
+            QVERIFY(std::isnan(point->position().value3));
+        else
+            QCOMPARE(point->position().value3, storedX);
+        if (step >= 0)
+            QCOMPARE(point->pathDistance->value(), 10.0 * step);
+        QVERIFY(cursor->placed.value());
+    }
+
+    void setPositionFromView()
+    {
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        ParamSysLocker locker;
+        CursorMeasurements* point = cursor->point(0);
+        point->setPositionFromView(12, 1);
+        // The step is bounded by the steps; the point moves to the record's step.
+        QCOMPARE(point->stepIndex->value(), 10);
+        QCOMPARE(point->position().value5, 10.0);
+        QCOMPARE(point->scanModeValue->value(), 180.0 * 0.2 / M_PI);
+        const PointPosition placed = point->position();
+        const quint64 serial = point->serial();
+        point->setPositionFromView(-1, 1);
+        point->setPositionFromView(3, -1);
+        QVERIFY(point->position() == placed);
+        QCOMPARE(point->serial(), serial);
+        // Without steps nothing can be mapped: nothing changes.
+        scene.values->intMember(ScanValuesRecord::StepCount).setValue(0);
+        const PointPosition withoutSteps = point->position();
+        point->setPositionFromView(4, 0);
+        QVERIFY(point->position() == withoutSteps);
+    }
+
+    void setClampedPositionAndFollowing()
+    {
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        ParamSysLocker locker;
+        CursorMeasurements* point = cursor->point(0);
+        point->setClampedPosition(-std::numeric_limits<double>::infinity(), 2.0);
+        QCOMPARE(point->pointX->value(), point->pointX->minimum());
+        QCOMPARE(point->pointY->value(), 2.0);
+        cursor->placed.setValue(false);
+        scene.view->position.setValues(3.0, 4.0);
+        QCOMPARE(point->position().value2, scene.view->position.axis0SnappedPosition->value());
+        QVERIFY(!cursor->placed.value());
+    }
+
+    // A line scan: the point lies on the line between its start and end values.
+    void lineScan()
+    {
+        Scene scene = makeScene();
+        ParamSysLocker locker;
+        scene.values->intMember(ScanValuesRecord::Kind).setValue(3);
+        scene.values->doubleMember(ScanValuesRecord::LineEnd).setValue(100.0);
+        scene.values->doubleMember(ScanValuesRecord::OriginX).setValue(7.0);
+        scene.values->doubleMember(ScanValuesRecord::Divisor).setValue(1.0);
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        CursorMeasurements* point = cursor->point(0);
+        point->setPosition(1.0, 2.0, -5.0);
+        QCOMPARE(point->position().value5, 0.0);
+        QCOMPARE(point->pathIndex->value(), 0);
+        QCOMPARE(point->stepIndex->value(), 0);
+        QCOMPARE(point->position().value3, 7.0);
+        point->setPosition(1.0, 2.0, 45.0);
+        QCOMPARE(point->stepIndex->value(), 4);
+        point->setPosition(1.0, 2.0, 250.0);
+        QCOMPARE(point->stepIndex->value(), 10);
+        point->setPositionFromView(5, 0);
+        QCOMPARE(point->position().value5, 50.0);
+    }
+
+    void repositioningByView_data()
+    {
+        QTest::addColumn<int>("viewType");
+        QTest::addColumn<bool>("allows");
+        QTest::newRow("listed type") << 2 << true;
+        QTest::newRow("last listed type") << 31 << true;
+        QTest::newRow("type 40") << 40 << false;
+    }
+    void repositioningByView()
+    {
+        QFETCH(int, viewType);
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        ParamSysLocker locker;
+        scene.view->viewType.setValue(viewType);
+        QTEST(cursor->allowsRepositioning(), "allows");
+    }
+
+    // Linked to a point of a kind-3 cursor through the record index: repositioning is allowed.
+    void repositioningThroughALink()
+    {
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        CursorNode* linked = addCursor(scene, 3, 1);
+        ParamSysLocker locker;
+        scene.view->viewType.setValue(40);
+        QVERIFY(!cursor->allowsRepositioning());
+        cursor->point(0)->pathIndex->setNextLinked(linked->point(0)->pathIndex);
+        linked->point(0)->pathIndex->setPreviousLinked(cursor->point(0)->pathIndex);
+        QVERIFY(cursor->allowsRepositioning());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPointPositioning)
+#include "tst_pointpositioning.moc"
