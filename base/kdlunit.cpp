@@ -262,15 +262,22 @@ QByteArray KdlUnit::buildFrame(const QList<StreamDescriptor*>& streams, const Un
     qint64 total = 0;
     for (const StreamDescriptor* stream : streams)
         total += streamFrameSize(*stream);
-    QByteArray frame(int(qMin<qint64>(total, INT_MAX)), '\0');
+    QByteArray frame(int(qMin<qint64>(total, INT_MAX)), Qt::Uninitialized);
+    writeFrame(frame.data(), frame.size(), streams, source, frameIndex, valueA, valueB, elapsedMs, shortened);
+    return frame;
+}
 
+void KdlUnit::writeFrame(char* frame, qint64 frameBytes, const QList<StreamDescriptor*>& streams,
+                         const UnitDataSource& source, quint32 frameIndex, int valueA, int valueB, qint64 elapsedMs,
+                         bool* shortened) const
+{
     const quint32 sourceFrame = recordedFrameOf(frameIndex, source.framesInFile);
     qint64 offset = 0;
     for (int index = 0; index < streams.size(); ++index) {
         const StreamDescriptor& stream = *streams[index];
         // Each block takes the size the frame layout gives it, so that no stream can shift the next.
         const qint64 blockSize = streamFrameSize(stream);
-        if (blockSize < blockHeaderSize || offset + blockSize > frame.size())
+        if (blockSize < blockHeaderSize || offset + blockSize > frameBytes)
             break;
         const int channels = stream.channelCount();
         uchar header[blockHeaderSize] = {};
@@ -286,22 +293,35 @@ QByteArray KdlUnit::buildFrame(const QList<StreamDescriptor*>& streams, const Un
         put32(header, 28, stream.sampleCount & twentyOneBits);
         qToLittleEndian<qint64>(elapsedMs, header + 32);
         header[48] = 1;
-        char* block = frame.data() + offset;
+        char* block = frame + offset;
         std::memcpy(block, header, sizeof header);
 
+        // Every byte the samples do not set is zero: the channel headers, and the samples
+        // of a channel outside the recording or beyond the file's end.
         const quint32 points = pointsOf(stream);
+        const qint64 channelBytes = qint64(points) * 2;
         const qint64 samplesStart = blockHeaderSize + qint64(channels) * channelHeaderSize;
+        qint64 set = blockHeaderSize;
         for (int channel = 0; channel < channels; ++channel) {
-            const qint64 target = samplesStart + qint64(channel) * points * 2;
-            if (target + qint64(points) * 2 > blockSize)
+            const qint64 target = samplesStart + qint64(channel) * channelBytes;
+            if (target + channelBytes > blockSize)
                 break;
+            std::memset(block + set, 0, size_t(target - set));
             const qint64 from = channelOffset(stream, source, sourceFrame, channel, points);
-            if (from >= 0 && source.read(from, block + target, qint64(points) * 2) != qint64(points) * 2 && shortened)
-                *shortened = true;
+            qint64 read = 0;
+            if (from >= 0) {
+                read = source.read(from, block + target, channelBytes);
+                if (read != channelBytes && shortened)
+                    *shortened = true;
+            }
+            set = target + qMax<qint64>(read, 0);
+            std::memset(block + set, 0, size_t(target + channelBytes - set));
+            set = target + channelBytes;
         }
+        std::memset(block + set, 0, size_t(blockSize - set));
         offset += blockSize;
     }
-    return frame;
+    std::memset(frame + offset, 0, size_t(frameBytes - offset));
 }
 
 void KdlUnit::produceFrame()
@@ -312,16 +332,16 @@ void KdlUnit::produceFrame()
     const qint64 elapsedMs = count != 0 ? m_cycleTimer.elapsed() : 0;
     m_cycleTimer.start();
     bool shortened = false;
-    const QByteArray frame =
-        buildFrame(streams(), m_source, quint32(count), m_valueA, m_valueB, elapsedMs, &shortened);
+    // Built in its ring slot: a frame is copied once, from the data file.
+    const int slot = int(quint64(count) % quint64(runRingSize()));
+    writeFrame(m_slots.at(slot), frameSize(), streams(), m_source, quint32(count), m_valueA, m_valueB, elapsedMs,
+               &shortened);
     if (shortened && !m_shortenedLogged) {
         m_shortenedLogged = true;
         logWarning(QStringLiteral("The unit data file \"%1\" has become shorter during the run of %2; the "
                                   "samples it no longer holds are replayed as zero")
                        .arg(m_source.file.fileName(), objectName()));
     }
-    const int slot = int(quint64(count) % quint64(runRingSize()));
-    std::memcpy(m_slots.at(slot), frame.constData(), size_t(qMin(frame.size(), frameSize())));
 }
 
 void KdlUnit::work(int timeoutMs)

@@ -85,6 +85,11 @@ public:
     QByteArray buildFrame(const QList<StreamDescriptor*>& streams, const UnitDataSource& source,
                           quint32 frameIndex, int valueA, int valueB, qint64 elapsedMs,
                           bool* shortened = nullptr) const;
+    // The same frame written into frameBytes bytes at frame: the blocks that fit whole,
+    // zero behind them.
+    void writeFrame(char* frame, qint64 frameBytes, const QList<StreamDescriptor*>& streams,
+                    const UnitDataSource& source, quint32 frameIndex, int valueA, int valueB, qint64 elapsedMs,
+                    bool* shortened = nullptr) const;
 
 protected:
     void produceFrame() override;

@@ -236,7 +236,10 @@ void ValueStore::open(const QString& fileName, int mode)
     QIODevice::OpenMode access = QIODevice::NotOpen;
     switch (mode) {
     case ReadWrite: access = QIODevice::ReadWrite; break;
-    case Create: access = QIODevice::ReadWrite | QIODevice::Truncate; break;
+    // Emptied after the open, and only when it holds anything: truncating a file makes
+    // some file systems write all of it back when it is closed, which would stall the
+    // close of a large store made in a freshly claimed empty file.
+    case Create: access = QIODevice::ReadWrite; break;
     case ReadOnly: access = QIODevice::ReadOnly; break;
     case ReadWriteExisting:
         if (!d->file.exists())
@@ -248,6 +251,11 @@ void ValueStore::open(const QString& fileName, int mode)
     // Unbuffered: a block written in place must be in the file before the map is read again.
     if (access == QIODevice::NotOpen || !d->file.open(access | QIODevice::Unbuffered))
         throw d->error(tr("the file cannot be opened in mode %1").arg(mode));
+    if (mode == Create && d->file.size() != 0 && !d->file.resize(0)) {
+        const QString reason = tr("the file cannot be emptied: %1").arg(d->file.errorString());
+        d->closeFile();
+        throw d->error(reason);
+    }
 
     const qint64 size = d->file.size();
     if (size == 0) {

@@ -445,19 +445,30 @@ private slots:
         // Recorded frames of 16 KiB: the samples replayed lie pages beyond the cut.
         const int wideColumns = 8192;
         QVERIFY(writeBytes(kdlUnitDataFile(), unitData(rows, wideColumns, 4)));
-        auto unit = makeUnit(2);
+        auto unit = makeUnit(2, 2);
         unit->start();
-        QVERIFY(QFile::resize(kdlUnitDataFile(), UnitDataSource::headerSize));
+        const auto samplesOf = [&](qint64 n) {
+            const FramePointer frame = unit->frame(n);
+            if (!frame || qFromLittleEndian<quint32>(frame.data) != quint32(n - 1))
+                return QByteArray();
+            return QByteArray(frame.data + KdlUnit::blockHeaderSize + 2 * KdlUnit::channelHeaderSize, 2 * 2 * 4);
+        };
+        // The first two frames fill both ring slots with samples; the zeros after the cut
+        // must replace them when the slots are used again.
         unit->trigger();
         unit->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(unit->frameCount(), 2, timeoutMs);
         for (qint64 n = 1; n <= 2; ++n) {
-            const FramePointer frame = unit->frame(n);
-            QVERIFY(frame);
-            QCOMPARE(qFromLittleEndian<quint32>(frame.data), quint32(n - 1));
-            const QByteArray samples(frame.data + KdlUnit::blockHeaderSize + 2 * KdlUnit::channelHeaderSize, 2 * 2 * 4);
-            QCOMPARE(samples, QByteArray(samples.size(), '\0'));
+            const QByteArray samples = samplesOf(n);
+            QVERIFY(!samples.isEmpty() && samples != QByteArray(samples.size(), '\0'));
         }
+        unit->releaseFramesUpTo(2);
+        QVERIFY(QFile::resize(kdlUnitDataFile(), UnitDataSource::headerSize));
+        unit->trigger();
+        unit->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(unit->frameCount(), 4, timeoutMs);
+        for (qint64 n = 3; n <= 4; ++n)
+            QCOMPARE(samplesOf(n), QByteArray(2 * 2 * 4, '\0'));
         unit->releaseFramesUpTo(0);
     }
 

@@ -210,6 +210,31 @@ private slots:
         QCOMPARE(store.blockCount(), 0);
     }
 
+    // Create replaces whatever the file held: a saved store or bytes of no store at all.
+    void createEmptiesAnExistingFile()
+    {
+        const QString saved = path("replaced.vldata");
+        {
+            ValueStore store(saved, ValueStore::Create);
+            store.setValue(QStringLiteral("kept"), 1);
+            store.writeBlock(0, blockFor(0, 64));
+        }
+        const QString foreign = path("foreign.vldata");
+        writeFile(foreign, QByteArray(300, 'z'));
+        for (const QString& file : {saved, foreign}) {
+            {
+                ValueStore store(file, ValueStore::Create);
+                QCOMPARE(store.blockCount(), 0);
+                QVERIFY(store.values().isEmpty());
+                store.writeBlock(5, blockFor(5, 32));
+            }
+            ValueStore reopened(file, ValueStore::ReadOnly);
+            QCOMPARE(reopened.blockIds(), QList<qint64>{5});
+            QVERIFY(!reopened.values().contains(QStringLiteral("kept")));
+            QCOMPARE(reopened.readBlock(5), blockFor(5, 32));
+        }
+    }
+
     void valuesAndBlocks()
     {
         const QString file = path("values.vldata");
