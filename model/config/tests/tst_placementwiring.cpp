@@ -117,11 +117,11 @@ private slots:
         QVERIFY(beam->positionX.stamp().dependencies().contains(part->radius()));
 
         part->shape()->setValue(PartEnum(0));
+        QVERIFY(!beam->positionX.stamp().dependencies().contains(part->radius()));
+        QVERIFY(!beam->separation.dependencies().contains(&wedge->contactShape));
         for (Param* source : scanSources)
             QVERIFY(!beam->scanOffset.dependencies().contains(source));
         QVERIFY(!beam->indexOffset.dependencies().contains(&item->kind));
-        QVERIFY(!beam->positionX.stamp().dependencies().contains(part->radius()));
-        QVERIFY(!beam->separation.dependencies().contains(&wedge->contactShape));
     }
 
     // While the placement rewires it carries its marker, and only then; a rewiring asked
