@@ -115,6 +115,23 @@ const Param* partShapeOf(Param* parent)
 
 // --- mode ------------------------------------------------------------------------------------
 
+int EncoderSetupNode::keyedValue(int key) const
+{
+    ParamSysLocker locker(true);
+    switch (key) {
+    case EncoderSetupDefinitions::Mode:
+        return int(mode()->value());
+    case EncoderSetupDefinitions::FrameCount:
+        return frameCount()->value();
+    case EncoderSetupDefinitions::AuxiliaryFlag:
+        return auxiliaryFlag()->value() ? 1 : 0;
+    case EncoderSetupDefinitions::UnencodedOption:
+        return unencodedOption()->value() ? 1 : 0;
+    default:
+        return -1;
+    }
+}
+
 bool EncoderEnumLeaf::isValue1or2() const
 {
     ParamSysLocker locker(true);

@@ -70,6 +70,11 @@ public:
     // [0, count) of its axis. Recorders, upgrades and readers all call this one.
     qint64 frameIndexAt(double scanPosition, double indexPosition) const;
 
+    // The setup's integer settings by their row: the mode, the frame count, and the
+    // auxiliary and unencoded flags (0 or 1); -1 for a key that names none of them.
+    // Probe placements forward their encoder questions here.
+    virtual int keyedValue(int key) const;
+
     bool isChildActive(const hmi::param::Param* child) const override;
     // The mode first: the label before it is read only while the mode makes it active.
     void fromXml(const QDomElement& element) override;

@@ -1151,6 +1151,13 @@ double ProbeNode::doubleValue(Row row) const
     return static_cast<const ValueLeaf<double>*>(m_children[row])->value();
 }
 
+std::array<qint32, 4> ProbeNode::connectionSettings() const
+{
+    ParamSysLocker locker(true);
+    return {intValue(D::AssignedSlot), boolValue(D::PairedSlots) ? 1 : 0, intValue(D::ElementOffset),
+            elementCountTotal()->value()};
+}
+
 int ProbeNode::intValue(Row row) const
 {
     const Param* node = m_children[row];

@@ -16,6 +16,8 @@
 #include "param/enumcatalogue.h"
 #include "param/kindselector.h"
 
+#include <array>
+
 namespace hmi::param {
 extern template class DerivedLeaf<ProbeKind>;
 template <>
@@ -178,6 +180,10 @@ public:
     ProbePlacementNode* beam() const { return m_beam; }
     ProbeGeometryNode* geometry() const { return m_geometry; }
     KeyedCurveTable* wedgeSelection() const { return m_wedgeSelection; }
+    // How the probe is wired to the instrument, as the acquisition set-up takes it: its
+    // slot, whether it takes paired slots, its first element's offset among the channels
+    // and its element count.
+    std::array<qint32, 4> connectionSettings() const;
     // The values of plain leaves, read under the tree lock.
     double doubleValue(Row row) const;
     int intValue(Row row) const;

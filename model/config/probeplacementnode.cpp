@@ -1,5 +1,6 @@
 #include "model/config/probeplacementnode.h"
 
+#include "model/config/encodersetupnode.h"
 #include "model/config/partfeature.h"
 #include "model/config/partnode.h"
 #include "model/config/placementconstants.h"
@@ -20,6 +21,7 @@
 #include <QTransform>
 
 #include <cmath>
+#include <memory>
 
 namespace hmi::model {
 
@@ -202,7 +204,9 @@ enum SourceBit : unsigned {
     WedgeLength = 1u << 4,
     Scan = 1u << 5,
     Index = 1u << 6,
-    SourceCount = 7
+    ProbeNumber = 1u << 7,
+    ElementNode = 1u << 8,
+    SourceCount = 9
 };
 enum class When { Around, Along, Never };
 
@@ -226,6 +230,18 @@ const RewireRow rewireRows[] = {
     {[](ProbePlacementNode& n) -> Param* { return &n.angleAboutY.stamp(); }, true, ItemSize | Contact, When::Around,
      WedgeLength | Scan | Radius | Thickness},
     {[](ProbePlacementNode& n) -> Param* { return &n.separation; }, false, ItemSize | Contact | Radius, When::Never, 0},
+    // The offsets follow what their limits read.
+    {[](ProbePlacementNode& n) -> Param* { return &n.indexOffset; }, false, ItemSize, When::Along,
+     Radius | Contact | Thickness},
+    {[](ProbePlacementNode& n) -> Param* { return &n.scanOffset; }, false,
+     ProbeNumber | Radius | ElementNode | WedgeLength | Contact, When::Never, 0},
+};
+
+// Present while the placement rewires.
+class RewiringMarker : public Param
+{
+public:
+    using Param::Param;
 };
 
 } // namespace
@@ -792,6 +808,36 @@ void ProbePlacementNode::rewire()
     ParamSysLocker locker;
     if (isDestroying())
         return;
+    if (m_childReads > 0) {
+        m_rewirePending = true;
+        return;
+    }
+    m_rewirePending = false;
+    if (m_marker) {
+        // Asked again from inside a rewiring: the marker is already there.
+        rewireSources();
+        return;
+    }
+    std::unique_ptr<Param> marker(new RewiringMarker(this, QLatin1String(rewiringMarkerName)));
+    m_marker = marker.get();
+    try {
+        rewireSources();
+    } catch (...) {
+        m_marker = nullptr;
+        throw;
+    }
+    m_marker = nullptr;
+}
+
+int ProbePlacementNode::encoderValue(int key) const
+{
+    auto* config = dynamic_cast<ConfigNode*>(findOwnerNode(this));
+    EncoderSetupNode* setup = config ? config->encoderSetup() : nullptr;
+    return setup ? setup->keyedValue(key) : -1;
+}
+
+void ProbePlacementNode::rewireSources()
+{
     Param* sources[SourceCount] = {};
     bool curved = false;
     int orientation = 0;
@@ -800,18 +846,24 @@ void ProbePlacementNode::rewire()
         PartNode* part = placementPart(this);
         curved = part->shape()->isValue1or2();
         addDependencyOnce(part->features());
-        if (curved) {
-            PartFeature* item = part->currentItem();
-            if (item) {
-                orientation = item->side.value();
-                addDependencyOnce(&item->side);
-                sources[0] = &item->kind;
-            }
-            WedgeNode* wedge = m_probe->wedge();
+        // The part's and probe's sources are looked up on a flat part too, so that a part
+        // that stops being curved loses them again.
+        PartFeature* item = part->currentItem();
+        if (item) {
+            orientation = item->side.value();
+            addDependencyOnce(&item->side);
+            sources[0] = &item->kind;
+        }
+        sources[1] = part->radius();
+        sources[3] = part->thickness();
+        sources[7] = m_probe->probeNumber();
+        sources[8] = m_probe->geometry();
+        // A flat part needs no wedge: without one there is no wedge source to let go.
+        const WedgeList* wedges = m_probe->wedgeList();
+        WedgeNode* wedge = curved || (wedges && !wedges->children().isEmpty()) ? m_probe->wedge() : nullptr;
+        if (wedge) {
             contactShape = wedge->contactShape.value();
-            sources[1] = part->radius();
             sources[2] = &wedge->contactShape;
-            sources[3] = part->thickness();
             sources[4] = &wedge->length;
         }
     } catch (const Exception& error) {
@@ -840,9 +892,10 @@ void ProbePlacementNode::rewire()
             const bool present = follower->dependencies().contains(source);
             if ((wanted & (1u << bit)) != 0 && !present) {
                 follower->addDependency(source);
-                // Newly followed: what a computed leaf holds was computed without it.
+                // Newly followed: what a computed leaf holds was computed without it. The
+                // source may be older than the leaf's stamp, so the stamp is made stale.
                 if (row.derived)
-                    follower->dependencyChanged(source);
+                    static_cast<StampParam*>(follower)->markStale();
             } else if ((wanted & (1u << bit)) == 0 && present) {
                 follower->removeDependency(source);
             }
@@ -858,6 +911,22 @@ void ProbePlacementNode::dependencyChanged(Param* source)
 }
 
 void ProbePlacementNode::fromXml(const QDomElement& element)
+{
+    ParamSysLocker locker;
+    // Rewirings asked while the children are read wait until the read is over.
+    ++m_childReads;
+    try {
+        readElement(element);
+    } catch (...) {
+        --m_childReads;
+        throw;
+    }
+    --m_childReads;
+    if (m_rewirePending)
+        rewire();
+}
+
+void ProbePlacementNode::readElement(const QDomElement& element)
 {
     const int stored = readStoredXmlVersion(element);
     if (stored != 1) {

@@ -193,9 +193,16 @@ public:
     // The arc the wedge spans less the arc up to the probe's projected last element.
     virtual double arcDifference() const;
 
-    // Re-decides the sources of the position, tilt and separation leaves; the probe's
-    // wedge calls it once it exists.
+    // Re-decides the sources of the position, tilt, offset and separation leaves; the
+    // probe's wedge calls it once it exists. While it runs the node carries a marker
+    // child; asked while the node reads its children, it runs once the read is over, so
+    // that the child list does not change under the read.
     void rewire();
+    bool isRewiring() const { return m_marker != nullptr; }
+    static constexpr char rewiringMarkerName[] = "rewiring";
+    // What the configuration's encoder setup answers for the key; -1 outside a
+    // configuration.
+    int encoderValue(int key) const;
     void followWedge(WedgeNode* wedge);
 
     void dependencyChanged(hmi::param::Param* source) override;
@@ -219,8 +226,13 @@ public:
 
 private:
     static hmi::param::Param* requireList(hmi::param::Param* parent, const QString& name);
+    void rewireSources();
+    void readElement(const QDomElement& element);
 
     ProbeNode* m_probe = nullptr;
+    hmi::param::Param* m_marker = nullptr;
+    int m_childReads = 0;
+    bool m_rewirePending = false;
 };
 
 } // namespace hmi::model

@@ -128,7 +128,26 @@ BoundedExtentLeaf::BoundedExtentLeaf(ScanExtentNode* node, const QString& name)
     } catch (const Exception&) {
         // Outside a tree with preferences the unit system never changes.
     }
+    if (RootSection* prefs = rootSectionNode())
+        addDependency(prefs->unitScale());
     setValue(extent::boundedDefault);
+}
+
+double BoundedExtentLeaf::maximum() const
+{
+    return extent::boundedMaximum * currentUnitFactor();
+}
+
+QString BoundedExtentLeaf::displayText() const
+{
+    int system = 0;
+    try {
+        system = unitSystemOf(this);
+    } catch (const Exception&) {
+        // Without preferences the base system is in use.
+    }
+    return QCoreApplication::translate("hmi::param::Leaf", displayName().toLocal8Bit().constData()) + QLatin1Char(' ')
+           + extentUnitLabel(system);
 }
 
 double BoundedExtentLeaf::minimum() const

@@ -54,15 +54,18 @@ private:
     qint32 m_multiplier;
 };
 
-// A value held within limits that follow the unit system and the scan's option.
+// A value held within limits that follow the unit system and the scan's option: its
+// upper limit is a fixed number of the current length unit.
 class BoundedExtentLeaf : public hmi::param::DoubleLeaf
 {
 public:
     BoundedExtentLeaf(ScanExtentNode* node, const QString& name);
     double defaultValue() const override { return extent::boundedDefault; }
     double minimum() const override;
-    double maximum() const override { return extent::boundedMaximum; }
+    double maximum() const override;
     void dependencyChanged(hmi::param::Param* source) override;
+    // The name with the label of the unit system in use.
+    QString displayText() const override;
 
 private:
     ScanExtentNode* m_node;

@@ -450,17 +450,23 @@ bool NamedSourceLeaf::setSourceName(const QString& name)
     return true;
 }
 
-bool NamedSourceLeaf::followSource()
+DoubleLeaf* NamedSourceLeaf::sourceLeaf() const
 {
+    ParamSysLocker locker;
     if (m_sourceName.isEmpty())
-        return false;
+        return nullptr;
     FileNode* file = nullptr;
     try {
         file = findOwningFile(this);
     } catch (const Exception&) {
-        return false;
+        return nullptr;
     }
-    DoubleLeaf* named = file ? findDoubleLeaf(file, m_sourceName) : nullptr;
+    return file ? findDoubleLeaf(file, m_sourceName) : nullptr;
+}
+
+bool NamedSourceLeaf::followSource()
+{
+    DoubleLeaf* named = sourceLeaf();
     if (!named || named == this || named->toString() == toString())
         return false;
     return setValue(named->value());

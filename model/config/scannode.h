@@ -363,6 +363,9 @@ public:
     using scan::ExtentEnd::ExtentEnd;
 
     QString sourceName() const;
+    // The double leaf of the owning file that the name names; null for an empty name, a
+    // name nothing carries, or outside a file.
+    hmi::param::DoubleLeaf* sourceLeaf() const;
     // Sets the name and takes the named leaf's value at once; true when the name changed.
     bool setSourceName(const QString& name);
     void dependencyChanged(hmi::param::Param* source) override;

@@ -23,6 +23,8 @@ struct ScanSetupRecord : ScanSetupModeFields
     // The first and last elements used of the first, then of the second probe
     // (children 52 to 55).
     std::array<qint32, 4> elements{};
+    // The connection settings of the first probe (0 to 3), then of the second (4 to 7).
+    std::array<qint32, 8> connections{};
 };
 
 struct ProbeSetupRecord

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <vector>
 
 namespace hmi::model {
@@ -149,8 +150,14 @@ bool ScanNode::isChildSetValid(ScanSetupRecord& record, ProbeSetupRecord& first,
     QString none;
     if (!probeRef().validate(none) || !secondProbeRef().validate(none))
         return false;
-    if (!probeRef().typedTarget()->isValid() || !secondProbeRef().typedTarget()->isValid())
+    ProbeNode* firstProbe = probeRef().typedTarget();
+    ProbeNode* secondProbe = secondProbeRef().typedTarget();
+    if (!firstProbe->isValid() || !secondProbe->isValid())
         return false;
+    const std::array<qint32, 4> firstConnections = firstProbe->connectionSettings();
+    const std::array<qint32, 4> secondConnections = secondProbe->connectionSettings();
+    std::copy(firstConnections.begin(), firstConnections.end(), record.connections.begin());
+    std::copy(secondConnections.begin(), secondConnections.end(), record.connections.begin() + 4);
     return describeProbe(probeRef(), first) && describeProbe(secondProbeRef(), second);
 }
 

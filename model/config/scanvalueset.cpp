@@ -1,5 +1,6 @@
 #include "model/config/scanvalueset.h"
 
+#include "model/config/axisgroup.h"
 #include "model/config/scanentry.h"
 #include "model/config/scannode.h"
 #include "model/config/scanvalueitems_impl.h"
@@ -60,8 +61,9 @@ double ScanValueLevelLeaf::minimum() const
 
 double ScanValueLevelLeaf::maximum() const
 {
-    valueSetScanAbove(parentParam());
-    return DoubleLeaf::maximum();
+    // A level never reaches beyond the scan's axis.
+    const ScanNode* scan = valueSetScanAbove(parentParam());
+    return scan ? AxisGroup(*scan).sourceValue() : DoubleLeaf::maximum();
 }
 
 ScanValueSet::ScanValueSet(Param* parent, const QString& name, ScanNode* scan)

@@ -25,7 +25,7 @@ private:
     ScanNode* m_scan;
 };
 
-// The set's level: from 0 up to the limit of its scan.
+// The set's level: from 0 up to the reach of its scan's axis group.
 class ScanValueLevelLeaf : public hmi::param::DoubleLeaf
 {
 public:

@@ -1,11 +1,18 @@
 #include "model/config/thirdrangenode.h"
 
+#include "model/config/axisgroup.h"
+#include "model/config/inspectionnode.h"
 #include "model/config/scannode.h"
+#include "model/document/confignode.h"
 #include "model/config/thirdrangerules.h"
+#include "param/paramsys.h"
+
+#include <cmath>
 
 namespace hmi::model {
 
 using hmi::param::Param;
+using hmi::param::ParamSysLocker;
 
 ForcedFlagLeaf::ForcedFlagLeaf(Param* parent, const QString& name, ScanNode* scan)
     : hmi::param::IntLeaf(parent, name, 0)
@@ -99,6 +106,59 @@ void OptionFlagLeaf::fromXml(const QDomElement& element)
     }));
 }
 
+double settingTimeLimit(const ScanNode& scan)
+{
+    ParamSysLocker locker;
+    double limit = InspectionNode::fallbackSettingLimit;
+    if (InspectionNode* inspection = scan.config() ? scan.config()->inspection() : nullptr)
+        limit = inspection->scanSettings()->block(scan.isKind0or1())->settingLimit()->value();
+    // Read through the derived leaf, so a velocity that is out of date is computed first.
+    const double time = limit / scan.velocity().value();
+    return std::isfinite(time) ? time : hmi::param::ValueTraits<double>::highest();
+}
+
+RangeLimitLeaf::RangeLimitLeaf(Param* parent, const QString& name, double defaultValue, int holderKind, ScanNode* scan,
+                               RangeLimitSource low, RangeLimitSource high)
+    : ConstantDefaultLeaf(parent, name, defaultValue, holderKind)
+    , m_scan(scan)
+    , m_low(low)
+    , m_high(high)
+{
+}
+
+double RangeLimitLeaf::minimum() const
+{
+    return bound(m_low, ConstantDefaultLeaf::minimum());
+}
+
+double RangeLimitLeaf::maximum() const
+{
+    return bound(m_high, ConstantDefaultLeaf::maximum());
+}
+
+double RangeLimitLeaf::bound(RangeLimitSource kind, double plain) const
+{
+    if (kind == RangeLimitSource::Plain)
+        return plain;
+    if (!parentParam())
+        throw Exception(path() + QStringLiteral(": the range limit ") + objectName()
+                            + QStringLiteral(" belongs to no third range"),
+                        ValueError);
+    if (!m_scan)
+        return kind == RangeLimitSource::Zero ? 0.0 : plain;
+    switch (kind) {
+    case RangeLimitSource::Zero:
+        return 0.0;
+    case RangeLimitSource::SettingTime:
+        return settingTimeLimit(*m_scan);
+    case RangeLimitSource::AxisReach:
+        return AxisGroup(*m_scan).sourceValue();
+    case RangeLimitSource::Plain:
+        break;
+    }
+    return plain;
+}
+
 ThirdRangeNode::ThirdRangeNode(Param* parent, const QString& name, ScanNode* scan, hmi::param::IntLeaf* switchLeaf)
     : ModelNode(parent, name)
     , forcedFlag(this, QStringLiteral("forcedFlag"), scan)
@@ -106,6 +166,10 @@ ThirdRangeNode::ThirdRangeNode(Param* parent, const QString& name, ScanNode* sca
     , rangeCMode(this, QStringLiteral("rangeCMode"))
     , optionFlag(this, QStringLiteral("optionFlag"), switchLeaf)
     , linkedState(std::make_unique<RangeLinkedLeaf>(this, QStringLiteral("linkedState")))
+    , limitA(this, QStringLiteral("limitA"), thirdrange::levelDefault, hmi::param::LengthHolder, scan, RangeLimitSource::Zero,
+             RangeLimitSource::SettingTime)
+    , limitB(this, QStringLiteral("limitB"), thirdrange::levelDefault, hmi::param::LengthHolder, scan, RangeLimitSource::Zero,
+             RangeLimitSource::AxisReach)
 {
     levelA.setValue(thirdrange::levelDefault);
 }

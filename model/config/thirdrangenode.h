@@ -59,6 +59,33 @@ private:
     hmi::param::IntLeaf* m_switch;
 };
 
+// Where a bound of one of the range's limits comes from: the leaf's own constant, 0, the
+// scan's setting limit as a time at the scan's velocity, or the reach of the scan's axis.
+enum class RangeLimitSource { Plain, Zero, SettingTime, AxisReach };
+
+// The setting limit the inspection gives the scan's family (the first block's for kinds
+// 0 and 1, the second's otherwise; the fallback without an inspection) over the scan's
+// velocity; no bound (the double's highest) while that is not a finite number.
+double settingTimeLimit(const ScanNode& scan);
+
+// A limit of the range whose bounds follow its scan; outside a scan the constants hold.
+class RangeLimitLeaf : public ConstantDefaultLeaf
+{
+public:
+    RangeLimitLeaf(hmi::param::Param* parent, const QString& name, double defaultValue, int holderKind,
+                   ScanNode* scan, RangeLimitSource low, RangeLimitSource high);
+    // Both throw the common exception (code 3) for a leaf without parent.
+    double minimum() const override;
+    double maximum() const override;
+
+private:
+    double bound(RangeLimitSource kind, double plain) const;
+
+    ScanNode* m_scan;
+    RangeLimitSource m_low;
+    RangeLimitSource m_high;
+};
+
 // The range's linked state: held by the range node, it belongs to the scan above it.
 using RangeLinkedLeaf = ScanMemberLink;
 
@@ -84,8 +111,8 @@ public:
     hmi::param::DoubleLeaf levelA{this, QStringLiteral("levelA"), 0.0, hmi::param::PlainHolder};
     ConstantDefaultLeaf levelB{this, QStringLiteral("levelB"), thirdrange::levelBDefault, hmi::param::LengthHolder};
     std::unique_ptr<RangeLinkedLeaf> linkedState;
-    ConstantDefaultLeaf limitA{this, QStringLiteral("limitA"), thirdrange::levelDefault, hmi::param::LengthHolder};
-    ConstantDefaultLeaf limitB{this, QStringLiteral("limitB"), thirdrange::levelDefault, hmi::param::LengthHolder};
+    RangeLimitLeaf limitA;
+    RangeLimitLeaf limitB;
     ConstantDefaultLeaf limitC{this, QStringLiteral("limitC"), thirdrange::limitCDefault, hmi::param::LengthHolder};
     ConstantDefaultLeaf limitD{this, QStringLiteral("limitD"), thirdrange::limitDDefault, hmi::param::PlainHolder};
 };

@@ -48,6 +48,11 @@ using placement::toRadians;
 
 namespace {
 
+// The six computed values of the probe's geometry node that follow the contact shape.
+constexpr ProbeGeometryDefinitions::Row contactFollowingGeometryRows[] = {
+    ProbeGeometryDefinitions::CentreX,     ProbeGeometryDefinitions::CentreY,       ProbeGeometryDefinitions::CentreZ,
+    ProbeGeometryDefinitions::SpanPrimary, ProbeGeometryDefinitions::SpanSecondary, ProbeGeometryDefinitions::HasElements};
+
 double wedgeLeafValue(const Param* leaf)
 {
     return static_cast<const ValueLeaf<double>*>(leaf)->value();
@@ -295,6 +300,11 @@ WedgeNode::WedgeNode(Param* parent, const QString& name, int waveModeFlag)
                  &wedgeMode, &contactRadius, &contactShape, &height, &width, &length, &secondaryOffset,
                  &primaryOffset, &velocity, &normalOffset, &referencePoint, &elementHeight, &wedgeAngle, &roofAngle})
             geometry->addSource(source);
+    // The computed element values of the probe's geometry node lie on the contact face.
+    if (auto* elements = dynamic_cast<ProbeGeometryNode*>(m_probeGeometry))
+        for (const auto row : contactFollowingGeometryRows)
+            if (Param* leaf = elements->definition(row))
+                leaf->addDependency(&contactShape);
     if (probeFlag()) {
         refractedAngle.addDependency(&wedgeAngle);
         if (part)

@@ -26,6 +26,7 @@ private slots:
         ParamSysLocker locker(false);
         ProbeNode* probe = scan->probeRef().typedTarget();
         scan->childAs<IntLeaf>(52)->setValue(1);
+        static_cast<IntLeaf*>(probe->definition(ProbeDefinitions::ElementOffset))->setValue(3);
         ScanSetupRecord record;
         ProbeSetupRecord first;
         ProbeSetupRecord second;
@@ -39,6 +40,15 @@ private slots:
         QCOMPARE(record.mode, 1);
         QCOMPARE(first.probe.elementCount, probe->elementCountTotal()->value());
         QCOMPARE(second.wedge.velocity, probe->wedge()->velocity.value());
+        // Both references name the one probe: its connection settings twice.
+        const std::array<qint32, 4> connections{probe->intValue(ProbeDefinitions::AssignedSlot), 0,
+                                                probe->intValue(ProbeDefinitions::ElementOffset),
+                                                probe->elementCountTotal()->value()};
+        QCOMPARE(probe->connectionSettings(), connections);
+        QCOMPARE(connections[2], 3);
+        QVERIFY(connections[3] > 0);
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(record.connections[size_t(i)], connections[size_t(i % 4)]);
         // One element more than the scan may use.
         const int limit = scan->firstScanLimit();
         static_cast<IntLeaf*>(probe->definition(ProbeDefinitions::ElementCountSecondary))->setValue(1);
@@ -53,6 +63,7 @@ private slots:
         QVERIFY(refused.firstProbe.isNull());
         QCOMPARE(refused.mode, 0);
         QCOMPARE(untouched.probe.elementCount, 0);
+        QCOMPARE(refused.connections, (std::array<qint32, 8>{}));
         ParamSys::discardPending();
     }
 

@@ -4,6 +4,7 @@
 #include "model/config/scanextentnode.h"
 #include "model/document/rootsection.h"
 #include "param/devsection.h"
+#include "param/displayunits.h"
 #include "param/paramsys.h"
 #include "param/prefsleaves.h"
 #include "param/rootparam.h"
@@ -57,6 +58,43 @@ private slots:
             ParamSys::setRootNode(nullptr);
         }
         QCOMPARE(currentUnitFactor(), 1.0);
+    }
+
+    // The bounded values' upper limit is a number of the current length unit: a value the
+    // larger unit allows goes back to its default when the unit shrinks again; their
+    // name carries the label of the unit system in use.
+    void boundedValuesFollowTheUnits()
+    {
+        Param root(nullptr, QStringLiteral("System"));
+        ParamSys::setRootNode(&root);
+        createDevSection(&root, QLatin1String(devSectionName));
+        createRootSection(&root, QLatin1String(prefsSectionName));
+        {
+            ParamSysLocker locker(false);
+            ScanExtentNode extent(nullptr, QStringLiteral("extent"));
+            QCOMPARE(extent.boundedA.maximum(), extent::boundedMaximum);
+            QVERIFY(!extent.boundedA.accepts(2000.0));
+            rootSectionNode()->unitScale()->setValue(PrefsUnitFactorEnum(2));
+            QCOMPARE(extent.boundedA.maximum(), extent::boundedMaximum * 25.4);
+            QVERIFY(extent.boundedA.accepts(2000.0));
+            QVERIFY(extent.boundedA.setValue(2000.0));
+            QVERIFY(extent.boundedB.setValue(50.0));
+            rootSectionNode()->unitScale()->setValue(PrefsUnitFactorEnum(0));
+            QCOMPARE(extent.boundedA.value(), extent::boundedDefault);
+            QCOMPARE(extent.boundedB.value(), 50.0);
+
+            auto* system = dynamic_cast<IntLeaf*>(unitSystemLeaf(&extent));
+            QVERIFY(system);
+            system->setValue(0);
+            QVERIFY(extent.boundedA.displayText().endsWith(QLatin1Char(' ') + extentUnitLabel(0)));
+            system->setValue(1);
+            QVERIFY(extent.boundedA.displayText().endsWith(QLatin1Char(' ') + extentUnitLabel(1)));
+            QVERIFY(extent.boundedA.displayText().startsWith(extent.boundedA.displayName()));
+            ParamSys::discardPending();
+        }
+        destroyDevSection();
+        destroyRootSection();
+        ParamSys::setRootNode(nullptr);
     }
 
     void unitLabel()

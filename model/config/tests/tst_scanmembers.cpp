@@ -1,3 +1,5 @@
+#include "model/config/axisgroup.h"
+#include "model/config/inspectionnode.h"
 #include "model/config/partnode.h"
 #include "model/config/probenode.h"
 #include "model/config/wedgenode.h"
@@ -437,7 +439,68 @@ private slots:
         ParamSys::discardPending();
     }
 
+    // --- the axis group ------------------------------------------------------------------------
+
+    // The set's level reaches as far as the scan's axis: the extent end's limit, or the
+    // limit of the leaf the end follows by name. The third range's second limit too.
+    void levelFollowsTheAxisReach()
+    {
+        ConfigNode* config = addFile()->config();
+        ParamSysLocker locker(false);
+        ScanNode* scan = firstScan(config);
+        auto& set = *scan->childAs<ScanValueSet>(81);
+        auto& range = *scan->childAs<ThirdRangeNode>(88);
+        auto& end = *scan->childAs<NamedSourceLeaf>(20);
+        QCOMPARE(&AxisGroup(*scan).sourceLeaf(), static_cast<DoubleLeaf*>(&end));
+        QCOMPARE(set.level.maximum(), end.maximum());
+        QCOMPARE(range.limitB.maximum(), end.maximum());
+        QCOMPARE(range.limitB.minimum(), 0.0);
+        QVERIFY(!set.level.accepts(end.maximum() * 2 + 1));
+        QVERIFY(set.level.accepts(0.0));
+
+        // The part's wall, named from the extent end.
+        DoubleLeaf* wall = config->part()->thickness();
+        QVERIFY(end.setSourceName(wall->objectName()));
+        DoubleLeaf* named = end.sourceLeaf();
+        QVERIFY(named && named != &end);
+        QCOMPARE(&AxisGroup(*scan).sourceLeaf(), named);
+        QCOMPARE(set.level.maximum(), named->maximum());
+        QCOMPARE(range.limitB.maximum(), named->maximum());
+        ParamSys::discardPending();
+    }
+
     // --- the third range -----------------------------------------------------------------------
+
+    // The first limit runs from 0 to the inspection's setting limit of the scan's family
+    // over the scan's velocity.
+    void firstLimitIsASettingTime_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("bound");
+        QTest::newRow("kind 0") << 0 << true;
+        QTest::newRow("kind 1") << 1 << true;
+        QTest::newRow("kind 2") << 2 << false;
+        QTest::newRow("kind 3") << 3 << false;
+    }
+    void firstLimitIsASettingTime()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, bound);
+        ConfigNode* config = addFile()->config();
+        ScanNode* scan = addScan(config, kind);
+        ParamSysLocker locker(false);
+        auto& range = *scan->childAs<ThirdRangeNode>(88);
+        const double limit = config->inspection()->scanSettings()->block(bound)->settingLimit()->value();
+        const double velocity = scan->velocity().value();
+        QVERIFY(velocity > 0);
+        QCOMPARE(range.limitA.minimum(), 0.0);
+        QCOMPARE(range.limitA.maximum(), limit / velocity);
+        QCOMPARE(settingTimeLimit(*scan), limit / velocity);
+        QVERIFY(range.limitA.accepts(limit / velocity / 2));
+        QVERIFY(!range.limitA.accepts(limit / velocity * 2));
+        QVERIFY(!range.limitA.accepts(-1.0));
+        ParamSys::discardPending();
+    }
 
     void optionFlagFollowsTheScanSwitch()
     {
