@@ -64,11 +64,11 @@ private slots:
     void outlineRecordStartsZeroed()
     {
         alignas(BeamOutlineRecord) unsigned char storage[sizeof(BeamOutlineRecord)];
-        std::memset(storage, 0xab, sizeof storage);
+        std::memset(storage, 0x7f, sizeof storage);
         auto* record = new (storage) BeamOutlineRecord;
         for (int field = 0; field < BeamOutlineRecord::FieldCount; ++field) {
             const bool missing = field >= 12 && field < 18;
-            compareField(*record, field, missing ? BeamOutlineRecord::missingPoint : 0.0);
+            QCOMPARE(record->values[field] == (missing ? BeamOutlineRecord::missingPoint : 0.0), true);
         }
         record->~BeamOutlineRecord();
     }
