@@ -7,6 +7,7 @@
 #include "model/config/pathgeometrynode.h"
 #include "model/config/probeplacementnode.h"
 #include "model/config/scanbeamtables.h"
+#include "model/config/scanboundvalues.h"
 #include "model/config/scansetuprecords.h"
 #include "model/config/tests/commonscantestsupport.h"
 #include "model/document/tests/documentfixture.h"
@@ -183,6 +184,38 @@ private slots:
         QVERIFY(!area->validate(message));
         QCOMPARE(scan->childAs<DerivedLeaf<double>>(70)->value(), 0.0);
         QCOMPARE(scan->childAs<DerivedLeaf<double>>(71)->value(), 0.0);
+    }
+
+    // The values computed from the scan's children, against their closed forms.
+    void scanBoundValues()
+    {
+        ConfigNode* config = addFile()->config();
+        BeamScan* scan = addBeamScan(config, {{0.0, 0.0}, {4.0, 0.0}});
+        ParamSysLocker locker(false);
+        scan->ScanNode::range().setValue(80.0);
+        ParamSys::commitPending();
+        const auto value = [scan](int number) { return scan->childAs<DerivedLeaf<double>>(number)->value(); };
+        const double s = dynamic_cast<DoubleLeaf*>(scan->child(34))->value();
+        ScanRateRatioLeaf ratio(nullptr, QStringLiteral("ratio"), scan);
+        QCOMPARE(ratio.value(), (s / value(14)) * 1000.0 / (1000.0 / value(80)));
+        RoundedReciprocalLeaf reciprocal(nullptr, QStringLiteral("reciprocal"), scan);
+        const double exact = 1.0 / ((2.0 * value(14) * value(35)) / 1000.0);
+        QCOMPARE(reciprocal.value(), reciprocal.rounded(exact));
+        const double step = std::pow(10.0, -reciprocal.decimals());
+        QVERIFY(qAbs(reciprocal.value() - exact) <= 0.5 * step + 1e-15);
+        QCOMPARE(reciprocal.rounded(-2.6 * step), -3.0 * step);
+
+        // One footprint per beam, between its boundaries; N points along each beam.
+        LawFootprintList footprints(nullptr, QStringLiteral("footprints"), scan);
+        footprints.refresh();
+        QCOMPARE(footprints.first().size(), 2);
+        const Quad2D quad = footprints.first()[1];
+        QVERIFY(qAbs(quad[0].x() - 2.0) < 1e-9 && qAbs(quad[2].x() - 6.0) < 1e-9);
+        QVERIFY(qAbs(quad[1].y() - value(35)) < 1e-9);
+        LawSamplePointList points(nullptr, QStringLiteral("points"), scan);
+        points.refresh();
+        const int count = dynamic_cast<IntLeaf*>(scan->child(49))->value();
+        QCOMPARE(points.first().size(), count > 0 ? 2 * count : 0);
     }
 
     // The entry forwards to its scan; a wedge without a mode leaves its value alone.
