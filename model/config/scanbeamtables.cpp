@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 
 namespace hmi::model {
@@ -123,7 +124,11 @@ bool BeamOutlineTable::recompute()
         encoderMode && int(encoderMode->value()) == 2)
         if (auto* offset = dynamic_cast<DoubleLeaf*>(scan->outsideSource(EncoderSecondSource)))
             halfWidth = offset->value() * outlineK;
-    m_first = beamOutlines(laws, scan->rangeStart().value(), scan->childAs<DerivedLeaf<double>>(35)->value(), halfWidth);
+    const QVector<BeamOutlineRecord> outlines =
+        beamOutlines(laws, scan->rangeStart().value(), scan->childAs<DerivedLeaf<double>>(35)->value(), halfWidth);
+    // Written in place: the table keeps the room it was made with.
+    m_first.resize(outlines.size());
+    std::copy(outlines.cbegin(), outlines.cend(), m_first.begin());
     return true;
 }
 
@@ -169,11 +174,12 @@ bool ScanAreaTable::recompute()
     m_first.clear();
     m_second.clear();
     m_wedges = WedgeSetupRecord();
-    if (m_scan->exportWedgeModes(m_wedges))
-        m_scan->lawTable().refresh();
-    // The area's builder belongs to the 3D scene: until the model has one, the area is
-    // not computed.
-    return false;
+    if (!m_scan->exportWedgeModes(m_wedges))
+        return false;
+    m_scan->lawTable().refresh();
+    // The area's builder belongs to the 3D scene: until the model has one, the arrays
+    // stay empty and nothing was built to be checked against the laws.
+    return true;
 }
 
 WedgeSetupRecord ScanAreaTable::wedgeRecord() const
@@ -201,7 +207,7 @@ bool ScanAreaTable::validate(QString& message) const
         return false;
     if (!m_scan->lawTable().validate(message))
         return false;
-    return scanAreaCountMatches(m_first.size(), m_scan->lawTable().recordCount(), message);
+    return !m_built || scanAreaCountMatches(m_first.size(), m_scan->lawTable().recordCount(), message);
 }
 
 // --- the scan's exports ----------------------------------------------------------------

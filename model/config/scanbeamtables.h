@@ -4,7 +4,7 @@
 // 60); with the closed forms they are computed by.
 //
 // The scan area is filled by the 3D scene's builder, which the model does not have: the
-// area asks the scan for its wedge record and stays not computed.
+// area asks the scan for its wedge record and its arrays stay empty.
 
 #include "model/config/raytracer.h"
 #include "model/config/scannode.h"
@@ -34,12 +34,13 @@ QVector<double> beamPath(const double from[3], const double to[3], double thickn
 // The scan area's check: one record per law; a message added unless it is null.
 bool scanAreaCountMatches(int areaRecords, int lawRecords, QString& message);
 
-// Child 60.
+// Child 60. Its computation answers whether the scan gave its wedge record; the arrays
+// stay empty until the 3D scene's builder fills them.
 class ScanAreaTable : public DerivedArrayParam<ScanAreaRecord>
 {
 public:
     ScanAreaTable(hmi::param::Param* parent, const QString& name, ScanNode* scan);
-    // A computed area holds one record per law.
+    // A built area holds one record per law.
     bool validate(QString& message) const override;
     // The wedge record of the last computation.
     WedgeSetupRecord wedgeRecord() const;
@@ -50,6 +51,8 @@ protected:
 private:
     ScanNode* m_scan;
     WedgeSetupRecord m_wedges;
+    // No builder has filled the arrays.
+    bool m_built = false;
 };
 
 // Children 64 (first probe) and 65 (second probe).

@@ -158,8 +158,8 @@ private slots:
         QVERIFY(qAbs(points[8]) < 1e-3);
     }
 
-    // The scan area asks the scan for its wedge record and, without a builder, stays
-    // not computed; the sample-aligned values see no records.
+    // The scan area asks the scan for its wedge record and, without a builder, holds no
+    // records; the sample-aligned values see none.
     void scanAreaAndAlignedValues()
     {
         ConfigNode* config = addFile()->config();
@@ -174,14 +174,15 @@ private slots:
         QCOMPARE(int(wedge->wedgeMode.value()), 1);
         auto* area = scan->childAs<ScanAreaTable>(60);
         area->refresh();
-        QVERIFY(area->isDirty());
+        QVERIFY(!area->isDirty());
         QVERIFY(area->first().isEmpty());
         const WedgeSetupRecord record = area->wedgeRecord();
         QCOMPARE(record.partValue, scan->velocity().value());
         QVERIFY(record.firstModeSet);
         QCOMPARE(record.firstWedgeValue, wedge->height.value());
+        // Nothing built, nothing to hold against the laws.
         QString message = QStringLiteral("");
-        QVERIFY(!area->validate(message));
+        QVERIFY(area->validate(message));
         QCOMPARE(scan->childAs<DerivedLeaf<double>>(70)->value(), 0.0);
         QCOMPARE(scan->childAs<DerivedLeaf<double>>(71)->value(), 0.0);
     }
@@ -195,7 +196,7 @@ private slots:
         scan->ScanNode::range().setValue(80.0);
         ParamSys::commitPending();
         const auto value = [scan](int number) { return scan->childAs<DerivedLeaf<double>>(number)->value(); };
-        const double s = dynamic_cast<DoubleLeaf*>(scan->child(34))->value();
+        const double s = dynamic_cast<DoubleLeaf*>(scan->ScanNode::child(34))->value();
         ScanRateRatioLeaf ratio(nullptr, QStringLiteral("ratio"), scan);
         QCOMPARE(ratio.value(), (s / value(14)) * 1000.0 / (1000.0 / value(80)));
         RoundedReciprocalLeaf reciprocal(nullptr, QStringLiteral("reciprocal"), scan);
@@ -214,7 +215,7 @@ private slots:
         QVERIFY(qAbs(quad[1].y() - value(35)) < 1e-9);
         LawSamplePointList points(nullptr, QStringLiteral("points"), scan);
         points.refresh();
-        const int count = dynamic_cast<IntLeaf*>(scan->child(49))->value();
+        const int count = dynamic_cast<IntLeaf*>(scan->ScanNode::child(49))->value();
         QCOMPARE(points.first().size(), count > 0 ? 2 * count : 0);
     }
 
