@@ -115,9 +115,11 @@ bool BeamOutlineTable::recompute()
     ParamSysLocker locker;
     ScanNode* scan = this->scan();
     const QVector<LawRecord> laws = scan->lawTable().records();
+    // Without laws the table is empty, and computed: a table left dirty would refuse
+    // every change to its scan while the configuration is validated.
     if (laws.isEmpty()) {
         m_first.clear();
-        return false;
+        return true;
     }
     double halfWidth = outlineK;
     if (auto* encoderMode = dynamic_cast<EncoderEnumLeaf*>(scan->outsideSource(EncoderFirstSource));
@@ -157,7 +159,7 @@ bool BeamPathTable::recompute()
             to = law.alternativeEndPoint;
         m_first.append(beamPath(from, to, wall, budget));
     }
-    return !laws.isEmpty();
+    return true;
 }
 
 // --- child 60 ------------------------------------------------------------------------

@@ -270,7 +270,7 @@ public:
     BeamOutlineTable(hmi::param::Param* parent, const QString& name, ScanNode* scan);
 
 protected:
-    // One outline per law record; false, and empty, without records.
+    // One outline per law record; empty without records.
     bool recompute() override;
 };
 

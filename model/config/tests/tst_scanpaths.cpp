@@ -121,20 +121,27 @@ private slots:
         QCOMPARE(table.first()[0].values[BeamOutlineRecord::Boundary2X], 7.0);
     }
 
-    // Without law records the tables stay empty and not computed.
+    // Without law records the tables are empty, and valid: a scan added while the
+    // configuration is validated stays.
     void noLawsNoTables()
     {
         ConfigNode* config = addFile()->config();
-        BeamScan* scan = addBeamScan(config, {});
+        {
+            ParamSysLocker locker(false);
+            config->validationMode()->setValue(ValidationModeLeaf::Mode(1));
+            addBeamScan(config, {});
+        }
+        QCOMPARE(config->scans()->elementCount(), 2);
+        auto* scan = dynamic_cast<BeamScan*>(config->scans()->children().last());
+        QVERIFY(scan);
         ParamSysLocker locker(false);
-        BeamOutlineTable& table = scan->beamTable();
-        table.refresh();
-        QVERIFY(table.isDirty());
-        QVERIFY(table.first().isEmpty());
-        auto* paths = scan->childAs<BeamPathTable>(64);
-        paths->refresh();
-        QVERIFY(paths->isDirty());
-        QVERIFY(paths->first().isEmpty());
+        for (int number : {60, 63, 64, 65}) {
+            auto* table = dynamic_cast<DerivedParam*>(scan->ScanNode::child(number));
+            QString message = QStringLiteral("");
+            QVERIFY2(table->validate(message), qPrintable(message));
+        }
+        QVERIFY(scan->beamTable().first().isEmpty());
+        QVERIFY(scan->childAs<BeamPathTable>(64)->first().isEmpty());
     }
 
     // The first probe's beam goes down to the back wall at x0 + T tan a and back up.
