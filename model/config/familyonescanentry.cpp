@@ -193,6 +193,11 @@ bool FamilyOneScanEntry::isChildSetValid(ScanSetupRecord& record, ProbeSetupReco
     return scan ? scan->isChildSetValid(record, first, second) : scanObject()->isChildSetValid(record, first, second);
 }
 
+bool FamilyOneScanEntry::exportWedgeModes(WedgeSetupRecord& wedges) const
+{
+    return scanObject()->exportWedgeModes(wedges);
+}
+
 bool FamilyOneScanEntry::isChildActive(const Param* child) const
 {
     if (ScanNode* scan = scanObject())

@@ -14,6 +14,7 @@ namespace hmi::model {
 class ScanNodeCommon;
 struct ProbeSetupRecord;
 struct ScanSetupRecord;
+struct WedgeSetupRecord;
 
 class FamilyOneScanEntry : public ScanEntry
 {
@@ -43,6 +44,7 @@ public:
     bool checkSecondProbe(QString& errorText) const;
     bool checkFirstProbe(QString& errorText) const;
     bool isChildSetValid(ScanSetupRecord& record, ProbeSetupRecord& first, ProbeSetupRecord& second) const;
+    bool exportWedgeModes(WedgeSetupRecord& wedges) const;
 
     // The polyline queries of the views, on the scan's law paths.
     PointList2D pathQueryA(LawSegmentList segments, LawRecordVector records, int sampleCount) const;

@@ -1,7 +1,9 @@
 #include "model/config/scannode.h"
 
 #include "base/numeric.h"
+#include "model/config/scanbeamtables.h"
 #include "model/config/scanboundleaves.h"
+#include "model/config/scanboundvalues.h"
 #include "model/config/scanentry.h"
 #include "model/config/inspectionnode.h"
 #include "model/config/scankinds.h"
@@ -1061,7 +1063,7 @@ Param* pointCount49(ScanNode& scan, const ScanChildRow& row)
 template <int Selector>
 Param* lawArray(ScanNode& scan, const ScanChildRow& row)
 {
-    return new LawDerivedArray(scan.entry(), childName(row), &scan, Selector);
+    return new BeamPathTable(scan.entry(), childName(row), &scan, Selector == 1);
 }
 
 template <typename Element>
@@ -1165,7 +1167,7 @@ const ScanChildRow rows[scanChildCount] = {
     {57, "secondElementRange", E, &elementRange57, 0, {54, 55, FirstLimitSource, SecondLimitSource}},
     {58, "elementSpan", E, &elementSpan, 0, {56, 57, FirstLimitSource, 2}},
     {59, "lawTable", O, &withScan<LawTableNode>, 0, {}},
-    {60, "scanArea", E, &table<double>, 0, {59, 14}},
+    {60, "scanArea", E, &withScan<ScanAreaTable>, 0, {59, 14}},
     {61, "lawCount", E, &derived<qint32, beamCountRule>, 0, {ConfigLeafSource, 2}},
     {62, "frameSize", E, &derived<double, frameSizeRule>, 0, {61, 49, SampleModeSource}},
     {63, "beamTable", O, &withScan<BeamOutlineTable>, 0, {59, 33, 35, EncoderFirstSource, EncoderSecondSource}},
@@ -1175,8 +1177,8 @@ const ScanChildRow rows[scanChildCount] = {
     {67, "outlinePoints", O, &table<BeamOutlineRecord>, 0, {63}},
     {68, "timeOffset", E, &defined<scan::TimeOffset>, 0, {}},
     {69, "timeOffsetCopy", E, &defined<scan::TimeOffsetCopy>, 0, {}},
-    {70, "alignedEnd", O, &derived<double, classValueRule<70>>, 0, {12, 60}},
-    {71, "alignedLength", O, &derived<double, classValueRule<71>>, 0, {12, 60}},
+    {70, "alignedEnd", O, &withScan<SampleAlignedEndLeaf>, 0, {12, 60}},
+    {71, "alignedLength", O, &withScan<SampleAlignedLengthLeaf>, 0, {12, 60}},
     {72, "kindBound", O, &withScan<KindBoundLeaf>, 0, {}},
     {73, "kindPathBound", O, &withScan<KindPathBoundLeaf>, 0, {}},
     {74, "cycleTime", O, &derived<double, classValueRule<74>>, 0, {72, 73}},

@@ -29,6 +29,7 @@ class ScanEntry;
 class ScanNode;
 struct ProbeSetupRecord;
 struct ScanSetupRecord;
+struct WedgeSetupRecord;
 
 // --- leaf classes of the scan's children -------------------------------------------------
 
@@ -255,6 +256,7 @@ public:
 
 protected:
     bool recompute() override;
+    ScanNode* scan() const { return m_scan; }
 
 private:
     ScanNode* m_scan;
@@ -266,6 +268,10 @@ class BeamOutlineTable : public ScanTableParam<BeamOutlineRecord>
 {
 public:
     BeamOutlineTable(hmi::param::Param* parent, const QString& name, ScanNode* scan);
+
+protected:
+    // One outline per law record; empty without records.
+    bool recompute() override;
 };
 
 using LawDerivedArray = ScanTableParam<QVector<double>>;
@@ -543,6 +549,12 @@ public:
     // The sampling rate indexes (0 to 5) the probe offers the scan; may throw when the
     // probe cannot be resolved. The base scan knows no restriction.
     virtual QSet<int> availableRateIndexes() const;
+    // What the scan area is drawn with: false, writing nothing, while the velocity (child
+    // 14) is invalid. A wedge's value is written only where its mode is set.
+    virtual bool exportWedgeModes(WedgeSetupRecord& wedges) const;
+    // The probes' placements: the skew as the third angle, the position mirrored in x
+    // and y. Throws when a reference designates no probe.
+    void exportProbePlacements(ProbeSetupRecord& first, ProbeSetupRecord& second) const;
     // Whether the probe a reference designates is usable. In every check a null error
     // text asks for the answer only.
     static bool checkProbeTarget(ProbeRef& reference, QString& errorText);

@@ -25,12 +25,42 @@ struct ScanSetupRecord : ScanSetupModeFields
     std::array<qint32, 4> elements{};
     // The connection settings of the first probe (0 to 3), then of the second (4 to 7).
     std::array<qint32, 8> connections{};
+    // The part's radius and wall thickness, for the path geometry.
+    double partRadius = 0.0;
+    double partThickness = 0.0;
+};
+
+// Where a probe stands: three rotation angles (radians), its position, and the two
+// frames of a placement the geometry computation may be handed instead (column-major).
+struct ProbePlacementFields
+{
+    std::array<double, 3> angles{};
+    std::array<double, 3> position{};
+    std::array<double, 16> firstFrame{};
+    std::array<double, 16> secondFrame{};
+    void clearFrames()
+    {
+        firstFrame.fill(0.0);
+        secondFrame.fill(0.0);
+    }
 };
 
 struct ProbeSetupRecord
 {
     ProbeDescription probe;
     WedgeGeometry wedge;
+    ProbePlacementFields placement;
+};
+
+// What the scan area is drawn with: whether each probe's wedge has a mode, the scan's
+// sound velocity (child 14) and a value of each wedge that has one.
+struct WedgeSetupRecord
+{
+    bool firstModeSet = false;
+    bool secondModeSet = false;
+    double partValue = 0.0;
+    double firstWedgeValue = 0.0;
+    double secondWedgeValue = 0.0;
 };
 
 } // namespace hmi::model

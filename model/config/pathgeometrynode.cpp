@@ -1,0 +1,267 @@
+#include "model/config/pathgeometrynode.h"
+
+#include "model/config/partnode.h"
+#include "model/config/scannodecommon.h"
+#include "model/config/scansetuprecords.h"
+#include "model/config/wedgenode.h"
+#include "model/document/confignode.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace hmi::model {
+
+using namespace hmi::param;
+
+namespace {
+
+constexpr double contactHalfTurn = 180.0;
+constexpr double contactRadiansPerDegree = 3.14159265358979323846 / 180.0;
+
+bool isFinitePoint(const Vector3& v)
+{
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+
+Vector3 movedFromAnchor(const Vector3& anchor, const Vector3& point, double length)
+{
+    return toDouble3(moveTowards(toFloat3(anchor), toFloat3(point), float(length)));
+}
+
+Vector3 contactVectorOf(const Point3& p)
+{
+    return {p.x, p.y, p.z};
+}
+
+} // namespace
+
+focal::LawSetup lawSetupOf(const ScanSetupRecord& scan)
+{
+    focal::LawSetup setup;
+    setup.scanKind = scan.kind;
+    setup.focusMode = scan.mode;
+    setup.partVelocity = scan.velocity;
+    setup.firstElementA = scan.elements[0];
+    setup.lastElementA = scan.elements[1];
+    setup.firstElementB = scan.elements[2];
+    setup.lastElementB = scan.elements[3];
+    setup.outerRadius = scan.partRadius;
+    setup.wallThickness = scan.partThickness;
+    for (auto& mask : setup.elementMasks)
+        mask.set();
+    return setup;
+}
+
+focal::ProbeSetup probeSetupOf(const ProbeSetupRecord& record)
+{
+    const ProbeDescription& probe = record.probe;
+    const WedgeGeometry& wedge = record.wedge;
+    focal::ProbeSetup setup;
+    setup.arrayType = probe.elementCountSecondary > 1 ? 1 : 0;
+    setup.elementCount = quint32(qMax(0, probe.elementCount));
+    setup.elementsPerRow = quint32(qMax(0, probe.elementCountPrimary));
+    setup.rowCount = quint32(qMax(0, probe.elementCountSecondary));
+    setup.gapX = probe.gapPrimary;
+    setup.gapY = probe.gapSecondary;
+    setup.elementLengthX = probe.elementSizePrimary;
+    setup.elementLengthY = probe.elementSizeSecondary;
+    setup.firstElementX = probe.edgeMarginPrimary;
+    setup.firstElementY = probe.edgeMarginSecondary;
+    setup.frequency = probe.frequency;
+    setup.hasWedge = wedge.modeSet;
+    setup.surfaceShape = wedge.contactShape;
+    setup.wedgeHeight1 = wedge.height;
+    setup.wedgeHeight2 = wedge.heightCopy;
+    setup.wedgeWidth = wedge.width;
+    setup.wedgeLength = wedge.length;
+    setup.gridOffsetX = wedge.primaryOffset;
+    setup.gridOffsetY = wedge.secondaryOffset;
+    setup.partRadius = wedge.radius;
+    setup.wedgeVelocity = wedge.velocity;
+    setup.gridOffsetZ = wedge.normalOffset;
+    setup.placementAngles = record.placement.angles;
+    setup.position = focal::Point(record.placement.position[0], record.placement.position[1],
+                                  record.placement.position[2]);
+    return setup;
+}
+
+focal::LawStatus pathGeometryService(const ScanSetupRecord& scan, const ProbeSetupRecord& first,
+                                     const ProbeSetupRecord& second, PathRecord& record, bool mode)
+{
+    const focal::LawSetup setup = lawSetupOf(scan);
+    const focal::ProbeSetup a = probeSetupOf(first);
+    focal::LawStatus status;
+    if (&first == &second) {
+        status = focal::computeFocalLaws(setup, a, a, record->laws, mode);
+    } else {
+        const focal::ProbeSetup b = probeSetupOf(second);
+        status = focal::computeFocalLaws(setup, a, b, record->laws, mode);
+    }
+    if (status.code == focal::Success && !record->laws.isEmpty()) {
+        const focal::LawRecord& law = record->laws.first();
+        record->contact = {law.sides[0].exitPoint, law.sides[0].apertureCentre, law.sides[1].exitPoint,
+                           law.sides[1].apertureCentre};
+    }
+    return status;
+}
+
+Vector3f moveTowards(const Vector3f& a, const Vector3f& b, float length)
+{
+    return a + (b - a) * (length / (b - a).norm());
+}
+
+bool updateContactPoints(const Vector3& p1, const Vector3& p2, double r, double angle1, double angle2,
+                         ContactPoints& points)
+{
+    const double d = (p2 - p1).norm();
+    const double half = d * contactChordShare;
+    const double beta = std::asin(std::sqrt(r * r - half * half) / r) / contactRadiansPerDegree;
+    const double a2 = beta - angle2;
+    const double a1 = beta - angle1;
+    const double c = contactHalfTurn - a1 - a2;
+    const double k = d / std::sin(c * contactRadiansPerDegree);
+    const double l1 = k * std::sin(a1 * contactRadiansPerDegree);
+    const double l2 = k * std::sin(a2 * contactRadiansPerDegree);
+    const Vector3 exit2 = movedFromAnchor(points.anchor2, points.exit2, l2);
+    const Vector3 exit1 = movedFromAnchor(points.anchor1, points.exit1, l1);
+    // A point that is not finite would reach the views: the calculator's points stay.
+    if (!isFinitePoint(exit1) || !isFinitePoint(exit2))
+        return false;
+    points.exit1 = exit1;
+    points.exit2 = exit2;
+    return true;
+}
+
+// --- the node ---------------------------------------------------------------------------
+
+WedgeContactGeometry::WedgeContactGeometry(Param* parent, const QString& name, ScanNode* scan)
+    : DerivedParam(parent, name)
+    , m_scan(scan)
+    , m_record(new PathRecordData)
+    , m_service(pathGeometryService)
+{
+    ParamSysLocker locker;
+    for (int number : {2, 6, 7, 8})
+        addSource(scan->child(number));
+    if (ConfigNode* config = scan->config()) {
+        addSource(config->part()->shape());
+        addSource(config->part()->radius());
+        addSource(config->part()->thickness());
+        addSource(config->inspectionFlag());
+    }
+}
+
+WedgeContactGeometry::~WedgeContactGeometry() = default;
+
+PathRecord WedgeContactGeometry::record() const
+{
+    ParamSysLocker locker;
+    const_cast<WedgeContactGeometry*>(this)->refresh();
+    return m_record;
+}
+
+focal::LawStatus WedgeContactGeometry::status() const
+{
+    ParamSysLocker locker;
+    const_cast<WedgeContactGeometry*>(this)->refresh();
+    return m_status;
+}
+
+void WedgeContactGeometry::setService(Service service)
+{
+    ParamSysLocker locker;
+    m_service = std::move(service);
+    stamp().markStale();
+    dependencyChanged(this);
+}
+
+bool WedgeContactGeometry::recompute()
+{
+    ParamSysLocker locker;
+    try {
+        ScanSetupRecord scanRecord;
+        ProbeSetupRecord first;
+        ProbeSetupRecord second;
+        ConfigNode* config = m_scan->config();
+        if (!config)
+            throw ParamNotFoundException(tr("The scan belongs to no configuration."));
+        static const PathRecord emptyRecord(new PathRecordData);
+        m_record = emptyRecord;
+        // The common scans add their own fields to the set-up.
+        auto* common = dynamic_cast<ScanNodeCommon*>(m_scan);
+        const bool filled = common ? common->isChildSetValid(scanRecord, first, second)
+                                   : m_scan->isChildSetValid(scanRecord, first, second);
+        if (!filled) {
+            m_status = {noInputCode, 0, 0};
+            return false;
+        }
+        PartNode* part = config->part();
+        scanRecord.partRadius = part->radius()->value();
+        scanRecord.partThickness = part->thickness()->value();
+        const bool curved = m_scan->partValueIs1or2();
+        const bool correct = m_scan->isKind2() && curved && m_scan->modeFlag().value();
+        const bool mode = config->inspectionFlag()->value();
+        if (m_scan->sameProbeReferences()) {
+            first.placement.clearFrames();
+            m_status = m_service(scanRecord, first, first, m_record, mode);
+        } else {
+            if (!curved || !m_scan->isKind3()) {
+                m_scan->exportProbePlacements(first, second);
+            } else {
+                first.placement.clearFrames();
+                second.placement.clearFrames();
+            }
+            m_status = m_service(scanRecord, first, second, m_record, mode);
+        }
+        if (correct)
+            correctContactPoints();
+        return true;
+    } catch (const std::logic_error&) {
+        m_status = {valueErrorCode, 0, 0};
+    } catch (const std::exception&) {
+        m_status = {failedCode, 0, 0};
+    }
+    return false;
+}
+
+void WedgeContactGeometry::correctContactPoints()
+{
+    try {
+        WedgeNode* firstWedge = m_scan->probeRef().typedTarget()->wedge();
+        WedgeNode* secondWedge = m_scan->secondProbeRef().typedTarget()->wedge();
+        const Vector3 p2 = contactVectorOf(secondWedge->referencePointRef.value());
+        const Vector3 p1 = contactVectorOf(firstWedge->referencePointRef.value());
+        const double r = secondWedge->contactRadius.value();
+        ContactPoints points = m_record->contact;
+        if (updateContactPoints(p1, p2, r, firstWedge->refractedAngle.value(), secondWedge->refractedAngle.value(),
+                                points))
+            m_record->contact = points;
+    } catch (const std::exception&) {
+        // The points keep what the calculator stored.
+    }
+}
+
+int WedgeContactGeometry::checkRange(QString& message) const
+{
+    ParamSysLocker locker;
+    if (!m_scan->probeRef().validate(message) || !m_scan->secondProbeRef().validate(message))
+        return 0;
+    if (!DerivedParam::validate(message))
+        return 0;
+    if (m_status.code == focal::Success)
+        return 2;
+    if (message.isNull())
+        return 0;
+    message = QCoreApplication::translate("hmi::model::WedgeContactGeometry", "The sound paths cannot be computed: %1")
+                  .arg(focal::lawStatusName(m_status.code));
+    return 0;
+}
+
+bool WedgeContactGeometry::validate(QString& message) const
+{
+    return checkRange(message) != 0;
+}
+
+} // namespace hmi::model

@@ -1,0 +1,95 @@
+#pragma once
+// The sound-path geometry of a scan: the law table the focal-law calculator makes from
+// the scan's set-up, with the exit points of the two probes and the points they are
+// measured from (their anchors), and the status of the computation. For a pitch-catch
+// scan on a curved part, the two exit points are then moved onto the contact circle of
+// the second wedge, from the triangle of the two wedges' reference points.
+
+#include "base/numeric.h"
+#include "model/config/focallaws.h"
+#include "param/derivednodes.h"
+
+#include <QSharedData>
+
+#include <functional>
+
+namespace hmi::model {
+
+class ScanNode;
+struct ProbeSetupRecord;
+struct ScanSetupRecord;
+
+// The two exit points and their anchors.
+struct ContactPoints
+{
+    Vector3 exit1 = Vector3::Zero();
+    Vector3 anchor1 = Vector3::Zero();
+    Vector3 exit2 = Vector3::Zero();
+    Vector3 anchor2 = Vector3::Zero();
+};
+
+struct PathRecordData : QSharedData
+{
+    focal::LawTable laws;
+    ContactPoints contact;
+};
+
+// Shared with readers; a write detaches a shared copy first.
+using PathRecord = QSharedDataPointer<PathRecordData>;
+
+// The calculator's inputs from the scan's set-up records; `mode` allows matrix arrays to
+// step their aperture. The same record twice is one probe.
+focal::LawSetup lawSetupOf(const ScanSetupRecord& scan);
+focal::ProbeSetup probeSetupOf(const ProbeSetupRecord& probe);
+focal::LawStatus pathGeometryService(const ScanSetupRecord& scan, const ProbeSetupRecord& first,
+                                     const ProbeSetupRecord& second, PathRecord& record, bool mode);
+
+// The half of the chord between the two reference points (K1).
+inline constexpr double contactChordShare = 0.5;
+
+// Moves each exit point along the line from its anchor, onto the triangle the reference
+// points p1 and p2 make on the contact circle of radius r with the refracted angles
+// (degrees). False, leaving the points alone, when the triangle gives no finite point
+// (r below half the distance, a flat triangle, an exit point on its anchor).
+bool updateContactPoints(const Vector3& p1, const Vector3& p2, double r, double angle1, double angle2,
+                         ContactPoints& points);
+
+// a + (b - a) · length / |b - a|, in single precision.
+Vector3f moveTowards(const Vector3f& a, const Vector3f& b, float length);
+
+class WedgeContactGeometry : public hmi::param::DerivedParam
+{
+    Q_OBJECT
+public:
+    using Service = std::function<focal::LawStatus(const ScanSetupRecord&, const ProbeSetupRecord&,
+                                                   const ProbeSetupRecord&, PathRecord&, bool)>;
+
+    WedgeContactGeometry(hmi::param::Param* parent, const QString& name, ScanNode* scan);
+    ~WedgeContactGeometry() override;
+
+    PathRecord record() const;
+    focal::LawStatus status() const;
+    // 2 when acceptable, else 0 with the status's text in the message.
+    int checkRange(QString& message) const;
+    bool validate(QString& message) const override;
+    // The calculator the geometry is computed with.
+    void setService(Service service);
+
+    // The status codes of a scan without its set-up and of a failed computation.
+    static constexpr int noInputCode = 26;
+    static constexpr int failedCode = 25;
+    static constexpr int valueErrorCode = 1;
+
+protected:
+    bool recompute() override;
+
+private:
+    void correctContactPoints();
+
+    ScanNode* m_scan;
+    PathRecord m_record;
+    focal::LawStatus m_status;
+    Service m_service;
+};
+
+} // namespace hmi::model

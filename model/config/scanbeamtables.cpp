@@ -1,0 +1,259 @@
+#include "model/config/scanbeamtables.h"
+
+#include "model/config/encodersetupnode.h"
+#include "model/config/partnode.h"
+#include "model/config/placementconstants.h"
+#include "model/config/probeplacementnode.h"
+#include "model/config/scanentry.h"
+#include "model/document/confignode.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+
+namespace hmi::model {
+
+using namespace hmi::param;
+
+namespace {
+
+constexpr double outlineK = double(ScanNode::halfStep);
+constexpr double outlineDegrees = 3.14159265358979323846 / 180.0;
+// The most points a beam path keeps: the start, its reflections and its end.
+constexpr int beamPathPoints = 32;
+
+void setBoundary(BeamOutlineRecord& record, int first, const double point[3], double angle)
+{
+    for (int k = 0; k < 3; ++k)
+        record.values[first + k] = point[k];
+    record.values[first + 3] = angle;
+    record.values[first + 4] = std::cos(angle * outlineDegrees);
+    record.values[first + 5] = std::sin(angle * outlineDegrees);
+}
+
+// a + (a - b) K, the point beyond a away from b.
+void extrapolated(const double a[3], const double b[3], double out[3])
+{
+    for (int k = 0; k < 3; ++k)
+        out[k] = a[k] + (a[k] - b[k]) * outlineK;
+}
+
+} // namespace
+
+QVector<BeamOutlineRecord> beamOutlines(const QVector<LawRecord>& laws, double start, double end, double halfWidth)
+{
+    QVector<BeamOutlineRecord> table(laws.size());
+    const int n = laws.size();
+    for (int i = 0; i < n; ++i) {
+        const LawRecord& law = laws[i];
+        BeamOutlineRecord& record = table[i];
+        const double a = law.beamAngle;
+        const double c = std::cos(a * outlineDegrees);
+        const double s = std::sin(a * outlineDegrees);
+        const double direction[3] = {s, 0.0, c};
+        for (int k = 0; k < 3; ++k) {
+            record.values[12 + k] = law.exitPoint[k] + start * direction[k];
+            record.values[15 + k] = law.exitPoint[k] + end * direction[k];
+        }
+        record.values[18] = a;
+        record.values[19] = c;
+        record.values[20] = s;
+    }
+    if (n == 1) {
+        const LawRecord& law = laws[0];
+        double low[3] = {law.exitPoint[0] - halfWidth, law.exitPoint[1], law.exitPoint[2]};
+        double high[3] = {law.exitPoint[0] + halfWidth, law.exitPoint[1], law.exitPoint[2]};
+        setBoundary(table[0], BeamOutlineRecord::Boundary1X, low, law.beamAngle);
+        setBoundary(table[0], BeamOutlineRecord::Boundary2X, high, law.beamAngle);
+        return table;
+    }
+    for (int i = 0; i + 1 < n; ++i) {
+        const LawRecord& left = laws[i];
+        const LawRecord& right = laws[i + 1];
+        double middle[3];
+        for (int k = 0; k < 3; ++k)
+            middle[k] = (left.exitPoint[k] + right.exitPoint[k]) * outlineK;
+        const double angle = (left.beamAngle + right.beamAngle) * outlineK;
+        setBoundary(table[i], BeamOutlineRecord::Boundary2X, middle, angle);
+        setBoundary(table[i + 1], BeamOutlineRecord::Boundary1X, middle, angle);
+    }
+    if (n >= 2) {
+        double outer[3];
+        extrapolated(laws[0].exitPoint, laws[1].exitPoint, outer);
+        setBoundary(table[0], BeamOutlineRecord::Boundary1X, outer,
+                    laws[0].beamAngle + (laws[0].beamAngle - laws[1].beamAngle) * outlineK);
+        extrapolated(laws[n - 1].exitPoint, laws[n - 2].exitPoint, outer);
+        setBoundary(table[n - 1], BeamOutlineRecord::Boundary2X, outer,
+                    laws[n - 1].beamAngle + (laws[n - 1].beamAngle - laws[n - 2].beamAngle) * outlineK);
+    }
+    return table;
+}
+
+QVector<double> beamPath(const double from[3], const double to[3], double thickness, double budget)
+{
+    using tracing::PathVector;
+    using tracing::RayTracer;
+    RayTracer tracer(thickness > 0.0 ? tracing::plateWalls(float(thickness)) : QVector<tracing::Surface*>{}, thickness);
+    tracer.ray = RayTracer::makeRay(PathVector(float(from[0]), float(from[1]), float(from[2])),
+                                    PathVector(float(to[0]), float(to[1]), float(to[2])), float(budget));
+    int count = beamPathPoints;
+    tracing::SoundPath path;
+    tracer.trace(count, path);
+    QVector<double> points;
+    points.reserve(3 * count);
+    for (const tracing::PathPoint& point : path)
+        for (int k = 0; k < 3; ++k)
+            points.append(double(point.point[k]));
+    return points;
+}
+
+// --- child 63 ------------------------------------------------------------------------
+
+bool BeamOutlineTable::recompute()
+{
+    ParamSysLocker locker;
+    ScanNode* scan = this->scan();
+    const QVector<LawRecord> laws = scan->lawTable().records();
+    // Without laws the table is empty, and computed: a table left dirty would refuse
+    // every change to its scan while the configuration is validated.
+    if (laws.isEmpty()) {
+        m_first.clear();
+        return true;
+    }
+    double halfWidth = outlineK;
+    if (auto* encoderMode = dynamic_cast<EncoderEnumLeaf*>(scan->outsideSource(EncoderFirstSource));
+        encoderMode && int(encoderMode->value()) == 2)
+        if (auto* offset = dynamic_cast<DoubleLeaf*>(scan->outsideSource(EncoderSecondSource)))
+            halfWidth = offset->value() * outlineK;
+    const QVector<BeamOutlineRecord> outlines =
+        beamOutlines(laws, scan->rangeStart().value(), scan->childAs<DerivedLeaf<double>>(35)->value(), halfWidth);
+    // Written in place: the table keeps the room it was made with.
+    m_first.resize(outlines.size());
+    std::copy(outlines.cbegin(), outlines.cend(), m_first.begin());
+    return true;
+}
+
+// --- children 64 and 65 --------------------------------------------------------------
+
+BeamPathTable::BeamPathTable(Param* parent, const QString& name, ScanNode* scan, bool firstProbe)
+    : LawDerivedArray(parent, name, scan, firstProbe ? 1 : 0)
+    , m_scan(scan)
+    , m_firstProbe(firstProbe)
+{
+}
+
+bool BeamPathTable::recompute()
+{
+    ParamSysLocker locker;
+    const QVector<LawRecord> laws = m_scan->lawTable().records();
+    m_first.clear();
+    auto* thickness = dynamic_cast<DoubleLeaf*>(m_scan->outsideSource(PartThicknessSource));
+    const double wall = thickness ? thickness->value() : 0.0;
+    const double budget = m_scan->childAs<DerivedLeaf<double>>(35)->value();
+    const bool alternativeEnds = m_scan->isFlaggedKind0or1();
+    for (const LawRecord& law : laws) {
+        const double* from = m_firstProbe ? law.exitPoint : law.secondPoint;
+        const double* to = m_firstProbe ? law.endPoint : law.alternativeEndPoint;
+        if (alternativeEnds && law.mode == 1)
+            to = law.alternativeEndPoint;
+        m_first.append(beamPath(from, to, wall, budget));
+    }
+    return true;
+}
+
+// --- child 60 ------------------------------------------------------------------------
+
+ScanAreaTable::ScanAreaTable(Param* parent, const QString& name, ScanNode* scan)
+    : DerivedArrayParam<ScanAreaRecord>(parent, name)
+    , m_scan(scan)
+{
+}
+
+bool ScanAreaTable::recompute()
+{
+    ParamSysLocker locker;
+    m_first.clear();
+    m_second.clear();
+    m_wedges = WedgeSetupRecord();
+    if (!m_scan->exportWedgeModes(m_wedges))
+        return false;
+    m_scan->lawTable().refresh();
+    // The area's builder belongs to the 3D scene: until the model has one, the arrays
+    // stay empty and nothing was built to be checked against the laws.
+    return true;
+}
+
+WedgeSetupRecord ScanAreaTable::wedgeRecord() const
+{
+    ParamSysLocker locker;
+    return m_wedges;
+}
+
+bool scanAreaCountMatches(int areaRecords, int lawRecords, QString& message)
+{
+    if (areaRecords == lawRecords)
+        return true;
+    if (!message.isNull())
+        message += QCoreApplication::translate("hmi::model::ScanAreaTable",
+                                               "The scan area holds %1 beams, the law table %2.")
+                       .arg(areaRecords)
+                       .arg(lawRecords);
+    return false;
+}
+
+bool ScanAreaTable::validate(QString& message) const
+{
+    ParamSysLocker locker;
+    if (!DerivedArrayParam<ScanAreaRecord>::validate(message))
+        return false;
+    if (!m_scan->lawTable().validate(message))
+        return false;
+    return !m_built || scanAreaCountMatches(m_first.size(), m_scan->lawTable().recordCount(), message);
+}
+
+// --- the scan's exports ----------------------------------------------------------------
+
+bool ScanNode::exportWedgeModes(WedgeSetupRecord& wedges) const
+{
+    ParamSysLocker locker;
+    if (!velocity().isValid())
+        return false;
+    const auto wedgeOf = [](const ProbeRef& reference) -> WedgeNode* {
+        try {
+            ProbeNode* probe = reference.typedTarget();
+            return probe ? probe->wedge() : nullptr;
+        } catch (const ParamNotFoundException&) {
+            // A probe the reference does not find has no wedge to describe.
+            return nullptr;
+        }
+    };
+    WedgeNode* first = wedgeOf(probeRef());
+    WedgeNode* second = wedgeOf(secondProbeRef());
+    wedges.firstModeSet = first && int(first->wedgeMode.value()) != 0;
+    wedges.secondModeSet = second && int(second->wedgeMode.value()) != 0;
+    if (wedges.firstModeSet)
+        wedges.firstWedgeValue = first->height.value();
+    if (wedges.secondModeSet)
+        wedges.secondWedgeValue = second->height.value();
+    wedges.partValue = velocity().value();
+    return true;
+}
+
+void ScanNode::exportProbePlacements(ProbeSetupRecord& first, ProbeSetupRecord& second) const
+{
+    ParamSysLocker locker;
+    const auto place = [](const ProbeRef& reference, ProbeSetupRecord& record) {
+        ProbePlacementNode* placement = reference.typedTarget()->beam();
+        record.placement.angles[0] = 0.0;
+        record.placement.angles[1] = 0.0;
+        record.placement.angles[2] =
+            (double(placement::M) - placement->skew.value() - double(placement::q)) * placement::k / double(placement::h);
+        record.placement.position = {-placement->positionX.value(), -placement->positionY.value(),
+                                     placement->positionZ.value()};
+    };
+    place(probeRef(), first);
+    place(secondProbeRef(), second);
+}
+
+} // namespace hmi::model

@@ -1,0 +1,72 @@
+#pragma once
+// The tables a scan draws from its law table: the beam outlines (child 63), the beam
+// paths through the part for each probe (children 64 and 65) and the scan area (child
+// 60); with the closed forms they are computed by.
+//
+// The scan area is filled by the 3D scene's builder, which the model does not have: the
+// area asks the scan for its wedge record and its arrays stay empty.
+
+#include "model/config/raytracer.h"
+#include "model/config/scannode.h"
+#include "model/config/scansetuprecords.h"
+
+namespace hmi::model {
+
+// One record of the scan area: what the scan-bound values read of it.
+struct ScanAreaRecord
+{
+    qint32 firstInt = 0;
+    double firstDouble = 0;
+    qint32 secondInt = 0;
+    double secondDouble = 0;
+};
+
+// The outline of each law: near and far points at the start and end distances along the
+// beam, boundaries halfway to the neighbouring beams (extrapolated at both ends). One
+// beam gets boundaries at its exit point -/+ halfWidth.
+QVector<BeamOutlineRecord> beamOutlines(const QVector<LawRecord>& laws, double start, double end, double halfWidth);
+
+// The path of one beam from `from` towards `to` through a plate of the given thickness
+// (depth along +z), reflected at its walls, at most `budget` long; the points
+// flattened (x, y, z per point). A thickness of 0 or less gives the straight path.
+QVector<double> beamPath(const double from[3], const double to[3], double thickness, double budget);
+
+// The scan area's check: one record per law; a message added unless it is null.
+bool scanAreaCountMatches(int areaRecords, int lawRecords, QString& message);
+
+// Child 60. Its computation answers whether the scan gave its wedge record; the arrays
+// stay empty until the 3D scene's builder fills them.
+class ScanAreaTable : public DerivedArrayParam<ScanAreaRecord>
+{
+public:
+    ScanAreaTable(hmi::param::Param* parent, const QString& name, ScanNode* scan);
+    // A built area holds one record per law.
+    bool validate(QString& message) const override;
+    // The wedge record of the last computation.
+    WedgeSetupRecord wedgeRecord() const;
+
+protected:
+    bool recompute() override;
+
+private:
+    ScanNode* m_scan;
+    WedgeSetupRecord m_wedges;
+    // No builder has filled the arrays.
+    bool m_built = false;
+};
+
+// Children 64 (first probe) and 65 (second probe).
+class BeamPathTable : public LawDerivedArray
+{
+public:
+    BeamPathTable(hmi::param::Param* parent, const QString& name, ScanNode* scan, bool firstProbe);
+
+protected:
+    bool recompute() override;
+
+private:
+    ScanNode* m_scan;
+    bool m_firstProbe;
+};
+
+} // namespace hmi::model

@@ -1,0 +1,350 @@
+// A scan's beam tables, set-up exports and path geometry inside a file's configuration:
+// the outline and path tables from the law table, the wedge record and the scan area,
+// the sample-aligned values, the probe placements, and the path-geometry node's status.
+
+#include "model/config/encodersetupnode.h"
+#include "model/config/partnode.h"
+#include "model/config/pathgeometrynode.h"
+#include "model/config/probeplacementnode.h"
+#include "model/config/scanbeamtables.h"
+#include "model/config/scanboundvalues.h"
+#include "model/config/scansetuprecords.h"
+#include "model/config/tests/commonscantestsupport.h"
+#include "model/document/tests/documentfixture.h"
+
+#include <cmath>
+#include <type_traits>
+
+using namespace documenttest;
+using namespace commonscantest;
+
+namespace {
+
+constexpr double degree = 3.14159265358979323846 / 180.0;
+
+// A phased-array scan whose beams leave at given x along given angles (degrees).
+class BeamScan : public ScanKindEntry<0>
+{
+public:
+    BeamScan(Param* parent, const QString& name, QVector<QPair<double, double>> beams)
+        : ScanKindEntry<0>(parent, name)
+        , m_beams(std::move(beams))
+    {
+        completeConstruction();
+    }
+    bool computeLawRecords(QVector<LawRecord>& records) const override
+    {
+        for (const auto& beam : m_beams) {
+            LawRecord record;
+            record.exitPoint[0] = beam.first;
+            record.beamAngle = beam.second;
+            const double a = beam.second * degree;
+            record.endPoint[0] = beam.first + 1000.0 * std::sin(a);
+            record.endPoint[2] = 1000.0 * std::cos(a);
+            records.append(record);
+        }
+        return true;
+    }
+
+private:
+    QVector<QPair<double, double>> m_beams;
+};
+
+BeamScan* addBeamScan(ConfigNode* config, QVector<QPair<double, double>> beams)
+{
+    ParamSysLocker locker;
+    return new BeamScan(config->scans(), QStringLiteral("beams%1").arg(config->scans()->childCount()),
+                        std::move(beams));
+}
+
+// A path calculator that remembers how it was called.
+struct ServiceCall
+{
+    int calls = 0;
+    bool sameRecord = false;
+    focal::LawStatus answer{22, 0, 0};
+
+    WedgeContactGeometry::Service service()
+    {
+        return [this](const ScanSetupRecord&, const ProbeSetupRecord& first, const ProbeSetupRecord& second,
+                      PathRecord&, bool) {
+            ++calls;
+            sameRecord = &first == &second;
+            return answer;
+        };
+    }
+};
+
+} // namespace
+
+class TestScanPaths : public Fixture
+{
+    Q_OBJECT
+
+private slots:
+    void outlinesFollowTheLawTable()
+    {
+        ConfigNode* config = addFile()->config();
+        BeamScan* scan = addBeamScan(config, {{0.0, 40.0}, {2.0, 45.0}, {6.0, 60.0}});
+        ParamSysLocker locker(false);
+        scan->ScanNode::rangeStart().setValue(5.0);
+        ParamSys::commitPending();
+        BeamOutlineTable& table = scan->beamTable();
+        table.refresh();
+        QVERIFY(!table.isDirty());
+        const QVector<BeamOutlineRecord> records = table.first();
+        const QVector<BeamOutlineRecord> expected =
+            beamOutlines(scan->lawTable().records(), 5.0, scan->childAs<DerivedLeaf<double>>(35)->value(), 0.5);
+        QCOMPARE(records.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            for (int field = 0; field < BeamOutlineRecord::FieldCount; ++field)
+                QCOMPARE(records[i].values[field], expected[i].values[field]);
+    }
+
+    // One beam: its boundaries half a step to each side, or half the encoder's offset
+    // while the encoder's mode is 2.
+    void oneBeamTakesItsWidthFromTheEncoder()
+    {
+        ConfigNode* config = addFile()->config();
+        BeamScan* scan = addBeamScan(config, {{3.0, 30.0}});
+        ParamSysLocker locker(false);
+        BeamOutlineTable& table = scan->beamTable();
+        table.refresh();
+        QCOMPARE(table.first().size(), 1);
+        QCOMPARE(table.first()[0].values[BeamOutlineRecord::Boundary1X], 2.5);
+        QCOMPARE(table.first()[0].values[BeamOutlineRecord::Boundary2X], 3.5);
+        config->encoderSetup()->mode()->setValue(EncoderModeEnum(2));
+        config->encoderSetup()->offsetY()->setValue(8.0);
+        ParamSys::commitPending();
+        table.refresh();
+        QCOMPARE(table.first()[0].values[BeamOutlineRecord::Boundary1X], -1.0);
+        QCOMPARE(table.first()[0].values[BeamOutlineRecord::Boundary2X], 7.0);
+    }
+
+    // Without law records the tables are empty, and valid: a scan added while the
+    // configuration is validated stays.
+    void noLawsNoTables()
+    {
+        ConfigNode* config = addFile()->config();
+        {
+            ParamSysLocker locker(false);
+            config->validationMode()->setValue(ValidationModeLeaf::Mode(1));
+            addBeamScan(config, {});
+        }
+        QCOMPARE(config->scans()->elementCount(), 2);
+        auto* scan = dynamic_cast<BeamScan*>(config->scans()->children().last());
+        QVERIFY(scan);
+        ParamSysLocker locker(false);
+        for (int number : {60, 63, 64, 65}) {
+            auto* table = dynamic_cast<DerivedParam*>(scan->ScanNode::child(number));
+            QString message = QStringLiteral("");
+            QVERIFY2(table->validate(message), qPrintable(message));
+        }
+        QVERIFY(scan->beamTable().first().isEmpty());
+        QVERIFY(scan->childAs<BeamPathTable>(64)->first().isEmpty());
+    }
+
+    // The first probe's beam goes down to the back wall at x0 + T tan a and back up.
+    void beamPathReflectsAtTheBackWall()
+    {
+        ConfigNode* config = addFile()->config();
+        BeamScan* scan = addBeamScan(config, {{5.0, 30.0}});
+        ParamSysLocker locker(false);
+        config->part()->thickness()->setValue(20.0);
+        scan->ScanNode::range().setValue(60.0);
+        ParamSys::commitPending();
+        const double thickness = config->part()->thickness()->value();
+        auto* paths = scan->childAs<BeamPathTable>(64);
+        paths->refresh();
+        QVERIFY(!paths->isDirty());
+        QCOMPARE(paths->first().size(), 1);
+        const QVector<double> points = paths->first()[0];
+        QVERIFY(points.size() >= 9);
+        QVERIFY(qAbs(points[3] - (5.0 + thickness * std::tan(30.0 * degree))) < 1e-3);
+        QVERIFY(qAbs(points[5] - thickness) < 1e-3);
+        QVERIFY(qAbs(points[8]) < 1e-3);
+    }
+
+    // The scan area asks the scan for its wedge record and, without a builder, holds no
+    // records; the sample-aligned values see none.
+    void scanAreaAndAlignedValues()
+    {
+        ConfigNode* config = addFile()->config();
+        BeamScan* scan = addBeamScan(config, {{0.0, 45.0}, {1.0, 50.0}});
+        ParamSysLocker locker(false);
+        WedgeNode* wedge = scan->probeRef().typedTarget()->wedge();
+        using ModeValue = std::decay_t<decltype(wedge->wedgeMode.value())>;
+        // A new mode brings a wedge of its class.
+        wedge->wedgeMode.setValue(ModeValue(1));
+        ParamSys::commitPending();
+        wedge = scan->probeRef().typedTarget()->wedge();
+        QCOMPARE(int(wedge->wedgeMode.value()), 1);
+        auto* area = scan->childAs<ScanAreaTable>(60);
+        area->refresh();
+        QVERIFY(!area->isDirty());
+        QVERIFY(area->first().isEmpty());
+        const WedgeSetupRecord record = area->wedgeRecord();
+        QCOMPARE(record.partValue, scan->velocity().value());
+        QVERIFY(record.firstModeSet);
+        QCOMPARE(record.firstWedgeValue, wedge->height.value());
+        // Nothing built, nothing to hold against the laws.
+        QString message = QStringLiteral("");
+        QVERIFY(area->validate(message));
+        QCOMPARE(scan->childAs<DerivedLeaf<double>>(70)->value(), 0.0);
+        QCOMPARE(scan->childAs<DerivedLeaf<double>>(71)->value(), 0.0);
+    }
+
+    // The values computed from the scan's children, against their closed forms.
+    void scanBoundValues()
+    {
+        ConfigNode* config = addFile()->config();
+        BeamScan* scan = addBeamScan(config, {{0.0, 0.0}, {4.0, 0.0}});
+        ParamSysLocker locker(false);
+        scan->ScanNode::range().setValue(80.0);
+        ParamSys::commitPending();
+        const auto value = [scan](int number) { return scan->childAs<DerivedLeaf<double>>(number)->value(); };
+        const double s = dynamic_cast<DoubleLeaf*>(scan->ScanNode::child(34))->value();
+        ScanRateRatioLeaf ratio(nullptr, QStringLiteral("ratio"), scan);
+        QCOMPARE(ratio.value(), (s / value(14)) * 1000.0 / (1000.0 / value(80)));
+        RoundedReciprocalLeaf reciprocal(nullptr, QStringLiteral("reciprocal"), scan);
+        const double exact = 1.0 / ((2.0 * value(14) * value(35)) / 1000.0);
+        QCOMPARE(reciprocal.value(), reciprocal.rounded(exact));
+        const double step = std::pow(10.0, -reciprocal.decimals());
+        QVERIFY(qAbs(reciprocal.value() - exact) <= 0.5 * step + 1e-15);
+        QCOMPARE(reciprocal.rounded(-2.6 * step), -3.0 * step);
+
+        // One footprint per beam, between its boundaries; N points along each beam.
+        LawFootprintList footprints(nullptr, QStringLiteral("footprints"), scan);
+        footprints.refresh();
+        QCOMPARE(footprints.first().size(), 2);
+        const Quad2D quad = footprints.first()[1];
+        QVERIFY(qAbs(quad[0].x() - 2.0) < 1e-9 && qAbs(quad[2].x() - 6.0) < 1e-9);
+        QVERIFY(qAbs(quad[1].y() - value(35)) < 1e-9);
+        LawSamplePointList points(nullptr, QStringLiteral("points"), scan);
+        points.refresh();
+        const int count = dynamic_cast<IntLeaf*>(scan->ScanNode::child(49))->value();
+        QCOMPARE(points.first().size(), count > 0 ? 2 * count : 0);
+    }
+
+    // The entry forwards to its scan; a wedge without a mode leaves its value alone.
+    void wedgeModesThroughTheEntry()
+    {
+        ConfigNode* config = addFile()->config();
+        BeamScan* scan = addBeamScan(config, {});
+        ParamSysLocker locker(false);
+        WedgeSetupRecord record;
+        record.firstWedgeValue = -7.0;
+        record.secondWedgeValue = -8.0;
+        QVERIFY(scan->FamilyOneScanEntry::exportWedgeModes(record));
+        WedgeNode* wedge = scan->probeRef().typedTarget()->wedge();
+        const bool modeSet = int(wedge->wedgeMode.value()) != 0;
+        QCOMPARE(record.firstModeSet, modeSet);
+        QCOMPARE(record.secondModeSet, modeSet);
+        QCOMPARE(record.firstWedgeValue, modeSet ? wedge->height.value() : -7.0);
+        QCOMPARE(record.partValue, scan->velocity().value());
+    }
+
+    void areaCountCheck()
+    {
+        QString none;
+        QVERIFY(scanAreaCountMatches(3, 3, none));
+        QVERIFY(!scanAreaCountMatches(2, 3, none));
+        QVERIFY(none.isNull());
+        QString message = QStringLiteral("");
+        QVERIFY(!scanAreaCountMatches(2, 3, message));
+        QVERIFY(message.contains(QLatin1String("2")) && message.contains(QLatin1String("3")));
+    }
+
+    void probePlacements()
+    {
+        ConfigNode* config = addFile()->config();
+        BeamScan* scan = addBeamScan(config, {});
+        ParamSysLocker locker(false);
+        ProbePlacementNode* placement = scan->probeRef().typedTarget()->beam();
+        ProbeSetupRecord first;
+        ProbeSetupRecord second;
+        first.placement.angles = {5.0, 6.0, 7.0};
+        scan->exportProbePlacements(first, second);
+        QCOMPARE(first.placement.angles[0], 0.0);
+        QCOMPARE(first.placement.angles[1], 0.0);
+        QVERIFY(qAbs(first.placement.angles[2] - (270.0 - placement->skew.value()) * degree) < 1e-12);
+        QCOMPARE(first.placement.position[0], -placement->positionX.value());
+        QCOMPARE(first.placement.position[1], -placement->positionY.value());
+        QCOMPARE(first.placement.position[2], placement->positionZ.value());
+        QCOMPARE(second.placement.angles, first.placement.angles);
+    }
+
+    // A scan that cannot fill its set-up: (26, 0, 0) and no calculator call.
+    void geometryWithoutInput()
+    {
+        ConfigNode* config = addFile()->config();
+        ScanNodeCommon* scan = addCommonScan(config, 0);
+        ParamSysLocker locker(false);
+        ProbeNode* probe = scan->probeRef().typedTarget();
+        const int limit = scan->firstScanLimit();
+        static_cast<IntLeaf*>(probe->definition(ProbeDefinitions::ElementCountSecondary))->setValue(1);
+        static_cast<IntLeaf*>(probe->definition(ProbeDefinitions::ElementCountPrimary))->setValue(limit + 1);
+        scan->childAs<IntLeaf>(52)->setValue(0);
+        scan->childAs<ElementIndexLeaf>(53)->setValue(limit);
+        QVERIFY(!scan->childAs<IntLeaf>(53)->isValid());
+        WedgeContactGeometry geometry(nullptr, QStringLiteral("geometry"), scan);
+        ServiceCall call;
+        geometry.setService(call.service());
+        QCOMPARE(geometry.status(), (focal::LawStatus{26, 0, 0}));
+        QCOMPARE(call.calls, 0);
+        QVERIFY(geometry.isDirty());
+        ParamSys::discardPending();
+    }
+
+    // Both references name one probe: its record goes to the calculator twice, and the
+    // status is the calculator's.
+    void geometryOfOneProbe()
+    {
+        ConfigNode* config = addFile()->config();
+        ScanNodeCommon* scan = addCommonScan(config, 0);
+        ParamSysLocker locker(false);
+        QVERIFY(scan->sameProbeReferences());
+        WedgeContactGeometry geometry(nullptr, QStringLiteral("geometry"), scan);
+        ServiceCall call;
+        call.answer = {12, 1, 0};
+        geometry.setService(call.service());
+        QCOMPARE(geometry.status(), (focal::LawStatus{12, 1, 0}));
+        QCOMPARE(call.calls, 1);
+        QVERIFY(call.sameRecord);
+        QVERIFY(!geometry.isDirty());
+    }
+
+    // The check names the status; past the last name, the generic out-of-range text.
+    void geometryCheck_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("success") << 0 << 2 << QString();
+        QTest::newRow("mode not supported") << 22 << 0 << QStringLiteral("ModeNotSupported");
+        QTest::newRow("out of range") << 31 << 0 << QStringLiteral("LawStatusCode::31(BAD)");
+    }
+    void geometryCheck()
+    {
+        QFETCH(int, code);
+        QFETCH(int, answer);
+        QFETCH(QString, text);
+        ConfigNode* config = addFile()->config();
+        ScanNodeCommon* scan = addCommonScan(config, 0);
+        ParamSysLocker locker(false);
+        WedgeContactGeometry geometry(nullptr, QStringLiteral("geometry"), scan);
+        ServiceCall call;
+        call.answer = {code, 0, 0};
+        geometry.setService(call.service());
+        QString message = QStringLiteral("");
+        QCOMPARE(geometry.checkRange(message), answer);
+        if (!text.isNull())
+            QVERIFY2(message.contains(text), qPrintable(message));
+        QString none;
+        QCOMPARE(geometry.checkRange(none), answer);
+        QVERIFY(none.isNull());
+    }
+};
+
+QTEST_MAIN(TestScanPaths)
+#include "tst_scanpaths.moc"
