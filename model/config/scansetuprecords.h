@@ -6,24 +6,13 @@
 // each after its base.
 
 #include "model/config/probenode.h"
-#include "model/config/scancommonrules.h"
+#include "model/config/scandescriptor.h"
 #include "model/config/wedgenode.h"
-
-#include <array>
 
 namespace hmi::model {
 
-struct ScanSetupRecord : ScanSetupModeFields
-{
-    qint32 kind = 0;
-    QString firstProbe;
-    QString secondProbe;
-    // The scan's sound velocity (child 14).
-    double velocity = 0.0;
-    // The first and last elements used of the first, then of the second probe
-    // (children 52 to 55).
-    std::array<qint32, 4> elements{};
-};
+// The scan's record is the one the whole validation chain fills.
+using ScanSetupRecord = ScanDescriptor;
 
 struct ProbeSetupRecord
 {

@@ -12,6 +12,7 @@
 #include "model/definitions/scanvariantdefinitions.h"
 #include "model/definitions/scandefinitions.h"
 #include "model/definitions/scanoptiondefinitions.h"
+#include "model/definitions/valuepairdefinitions.h"
 #include "model/definitions/wedgedefinitions.h"
 #include "model/state/stateparameters.h"
 #include "param/paramsys.h"
@@ -51,6 +52,8 @@ const QVector<const DefinitionTable*>& definitionTables()
         &ElementMaskDefinitions::table,
         &ProbeGeometryDefinitions::table,
         &CodedReferenceDefinitions::table,
+        &ValuePairDefinitions::table,
+        &ConfigOptionDefinitions::table,
     };
     return tables;
 }
