@@ -69,12 +69,4 @@ ValuePairNode::ValuePairNode(hmi::param::Param* parent, const QString& name)
     ValuePairDefinitions::table.createChildren(this);
 }
 
-hmi::param::Param* ValuePairNode::definition(ValuePairDefinitions::Row row) const
-{
-    for (const DefinitionPlacement& placement : valuePairPlacements)
-        if (placement.row == row)
-            return child(QString::fromLatin1(placement.nodeName));
-    return nullptr;
-}
-
 } // namespace hmi::model

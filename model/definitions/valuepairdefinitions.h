@@ -89,7 +89,6 @@ public:
 
     ValuePairNode(hmi::param::Param* parent, const QString& name);
     virtual int typeCode() const { return 0; }
-    hmi::param::Param* definition(ValuePairDefinitions::Row row) const;
 };
 
 } // namespace hmi::model

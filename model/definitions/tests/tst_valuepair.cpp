@@ -40,8 +40,8 @@ private slots:
         auto* value = dynamic_cast<IntLeaf*>(node.children().at(1));
         QVERIFY(code);
         QVERIFY(value);
-        QCOMPARE(node.definition(ValuePairDefinitions::PairCode), code);
-        QCOMPARE(node.definition(ValuePairDefinitions::PairValue), value);
+        QVERIFY(dynamic_cast<valuepair::PairCode*>(code));
+        QVERIFY(dynamic_cast<valuepair::PairValue*>(value));
         QCOMPARE(int(code->flags()), 0x42);
         QCOMPARE(int(value->flags()), 0x42);
         QCOMPARE(value->defaultValue(), ValuePairDefinitions::valueDefault);
@@ -59,7 +59,7 @@ private slots:
         {
             ParamSysLocker locker;
             ValuePairNode node(&m_tree->root, QStringLiteral("pair"));
-            static_cast<IntLeaf*>(node.definition(ValuePairDefinitions::PairValue))->setValue(7);
+            static_cast<IntLeaf*>(node.children().at(1))->setValue(7);
             written = XmlContext(&node, XmlContext::Persistent).text();
         }
         ParamSysLocker locker;
@@ -67,7 +67,7 @@ private slots:
         XmlContext read;
         read.setContent(written);
         read.restore(&fresh);
-        QCOMPARE(static_cast<IntLeaf*>(fresh.definition(ValuePairDefinitions::PairValue))->value(), 7);
+        QCOMPARE(static_cast<IntLeaf*>(fresh.children().at(1))->value(), 7);
         QCOMPARE(XmlContext(&fresh, XmlContext::Persistent).text(), written);
     }
 
