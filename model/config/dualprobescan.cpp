@@ -68,9 +68,12 @@ WedgeNode* DualProbeScan::secondWedge() const
     return referencedWedge(secondProbeRef());
 }
 
-bool DualProbeScan::isChildSetValid(ScanDescriptor& record, const ScanBeamArgument& beam) const
+bool DualProbeScan::isChildSetValid(ScanDescriptor& record, ProbeSetupRecord& firstProbe,
+                                    ProbeSetupRecord& secondProbe, const ScanBeamArgument& beam) const
 {
     ParamSysLocker locker;
+    if (!ScanNode::isChildSetValid(record, firstProbe, secondProbe, beam))
+        return false;
     record.mode = 0;
     const bool scaleValid = velocity().isValid();
     if (!modeFlag().value()) {

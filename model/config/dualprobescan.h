@@ -29,7 +29,8 @@ public:
     // beam's refracted angle), and the wedge angle refracted into the part as both angle
     // fields. False when a value it needs is invalid or the refraction has no real angle
     // (the fields written so far stay). Throws when a probe has no wedge.
-    bool isChildSetValid(ScanDescriptor& record, const ScanBeamArgument& beam) const;
+    bool isChildSetValid(ScanDescriptor& record, ProbeSetupRecord& first, ProbeSetupRecord& second,
+                         const ScanBeamArgument& beam) const override;
 
     // Binds the scan's entry to its probes, the law table to the probes' wedges, and the
     // probe references of the two-probe scans of the list to each other, then attaches the

@@ -186,11 +186,11 @@ bool FamilyOneScanEntry::checkFirstProbe(QString& errorText) const
     return scanObject()->checkFirstProbe(errorText);
 }
 
-bool FamilyOneScanEntry::isChildSetValid(ScanSetupRecord& record, ProbeSetupRecord& first,
-                                         ProbeSetupRecord& second) const
+bool FamilyOneScanEntry::isChildSetValid(ScanDescriptor& record, ProbeSetupRecord& first, ProbeSetupRecord& second,
+                                         const ScanBeamArgument& beam) const
 {
-    ScanNodeCommon* scan = commonScanOf(this);
-    return scan ? scan->isChildSetValid(record, first, second) : scanObject()->isChildSetValid(record, first, second);
+    // The chain is virtual: the scan's concrete class runs its bases' steps, then its own.
+    return scanObject()->isChildSetValid(record, first, second, beam);
 }
 
 bool FamilyOneScanEntry::exportWedgeModes(WedgeSetupRecord& wedges) const

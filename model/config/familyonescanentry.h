@@ -13,8 +13,9 @@ namespace hmi::model {
 
 class ScanNodeCommon;
 struct ProbeSetupRecord;
-struct ScanSetupRecord;
 struct WedgeSetupRecord;
+struct ScanBeamArgument;
+struct ScanDescriptor;
 
 class FamilyOneScanEntry : public ScanEntry
 {
@@ -43,7 +44,8 @@ public:
     // The scan's checks and set-up export, as the scan answers them.
     bool checkSecondProbe(QString& errorText) const;
     bool checkFirstProbe(QString& errorText) const;
-    bool isChildSetValid(ScanSetupRecord& record, ProbeSetupRecord& first, ProbeSetupRecord& second) const;
+    bool isChildSetValid(ScanDescriptor& record, ProbeSetupRecord& first, ProbeSetupRecord& second,
+                         const ScanBeamArgument& beam) const;
     bool exportWedgeModes(WedgeSetupRecord& wedges) const;
 
     // The polyline queries of the views, on the scan's law paths.

@@ -37,7 +37,7 @@ Vector3 contactVectorOf(const Point3& p)
 
 } // namespace
 
-focal::LawSetup lawSetupOf(const ScanSetupRecord& scan)
+focal::LawSetup lawSetupOf(const ScanDescriptor& scan)
 {
     focal::LawSetup setup;
     setup.scanKind = scan.kind;
@@ -48,7 +48,7 @@ focal::LawSetup lawSetupOf(const ScanSetupRecord& scan)
     setup.firstElementB = scan.elements[2];
     setup.lastElementB = scan.elements[3];
     setup.outerRadius = scan.partRadius;
-    setup.wallThickness = scan.partThickness;
+    setup.wallThickness = scan.partExtent;
     for (auto& mask : setup.elementMasks)
         mask.set();
     return setup;
@@ -87,7 +87,7 @@ focal::ProbeSetup probeSetupOf(const ProbeSetupRecord& record)
     return setup;
 }
 
-focal::LawStatus pathGeometryService(const ScanSetupRecord& scan, const ProbeSetupRecord& first,
+focal::LawStatus pathGeometryService(const ScanDescriptor& scan, const ProbeSetupRecord& first,
                                      const ProbeSetupRecord& second, PathRecord& record, bool mode)
 {
     const focal::LawSetup setup = lawSetupOf(scan);
@@ -181,7 +181,7 @@ bool WedgeContactGeometry::recompute()
 {
     ParamSysLocker locker;
     try {
-        ScanSetupRecord scanRecord;
+        ScanDescriptor scanRecord;
         ProbeSetupRecord first;
         ProbeSetupRecord second;
         ConfigNode* config = m_scan->config();
@@ -189,17 +189,14 @@ bool WedgeContactGeometry::recompute()
             throw ParamNotFoundException(tr("The scan belongs to no configuration."));
         static const PathRecord emptyRecord(new PathRecordData);
         m_record = emptyRecord;
-        // The common scans add their own fields to the set-up.
-        auto* common = dynamic_cast<ScanNodeCommon*>(m_scan);
-        const bool filled = common ? common->isChildSetValid(scanRecord, first, second)
-                                   : m_scan->isChildSetValid(scanRecord, first, second);
+        const bool filled = m_scan->isChildSetValid(scanRecord, first, second, {});
         if (!filled) {
             m_status = {noInputCode, 0, 0};
             return false;
         }
         PartNode* part = config->part();
         scanRecord.partRadius = part->radius()->value();
-        scanRecord.partThickness = part->thickness()->value();
+        scanRecord.partExtent = part->thickness()->value();
         const bool curved = m_scan->partValueIs1or2();
         const bool correct = m_scan->isKind2() && curved && m_scan->modeFlag().value();
         const bool mode = config->inspectionFlag()->value();

@@ -17,7 +17,7 @@ namespace hmi::model {
 
 class ScanNode;
 struct ProbeSetupRecord;
-struct ScanSetupRecord;
+struct ScanDescriptor;
 
 // The two exit points and their anchors.
 struct ContactPoints
@@ -39,9 +39,9 @@ using PathRecord = QSharedDataPointer<PathRecordData>;
 
 // The calculator's inputs from the scan's set-up records; `mode` allows matrix arrays to
 // step their aperture. The same record twice is one probe.
-focal::LawSetup lawSetupOf(const ScanSetupRecord& scan);
+focal::LawSetup lawSetupOf(const ScanDescriptor& scan);
 focal::ProbeSetup probeSetupOf(const ProbeSetupRecord& probe);
-focal::LawStatus pathGeometryService(const ScanSetupRecord& scan, const ProbeSetupRecord& first,
+focal::LawStatus pathGeometryService(const ScanDescriptor& scan, const ProbeSetupRecord& first,
                                      const ProbeSetupRecord& second, PathRecord& record, bool mode);
 
 // The half of the chord between the two reference points (K1).
@@ -61,7 +61,7 @@ class WedgeContactGeometry : public hmi::param::DerivedParam
 {
     Q_OBJECT
 public:
-    using Service = std::function<focal::LawStatus(const ScanSetupRecord&, const ProbeSetupRecord&,
+    using Service = std::function<focal::LawStatus(const ScanDescriptor&, const ProbeSetupRecord&,
                                                    const ProbeSetupRecord&, PathRecord&, bool)>;
 
     WedgeContactGeometry(hmi::param::Param* parent, const QString& name, ScanNode* scan);

@@ -74,6 +74,7 @@ ScanKindHolder<Kind>::ScanKindHolder(Param* parent, const QString& name)
     if constexpr (Kind == 3) {
         ParamSysLocker locker;
         m_scan.beamTable().addSource(&m_scan.probeSeparation);
+        m_scan.modeFlag().setValue(true);
         fixedSetting().setValue(FixedScanSettings::selector);
         integerMode().setValue(FixedScanSettings::integerMode);
         fixedSetting().setValue(FixedScanSettings::selector);

@@ -130,14 +130,16 @@ struct HeldScan<3>
     using Type = ScanNodeVariantC;
 };
 
-// What the kind-3 holder fixes: its integer mode (2) and its selector setting (0).
+// What the kind-3 holder fixes: its referenced flag (the second-probe flag, set: a
+// pitch-catch scan always listens with its second probe), its integer mode (2) and its
+// selector setting (0).
 struct FixedScanSettings
 {
     static constexpr int integerMode = 2;
     static constexpr int selector = 0;
-    // The scan's children the holder takes from nobody: the two it fixes, the flag node,
-    // the option and the switch.
-    static constexpr int fixedChildren[] = {16, 26, 9, 25, 77};
+    // The scan's children the holder takes from nobody: the three it fixes, the flag
+    // node, the option and the switch.
+    static constexpr int fixedChildren[] = {6, 16, 26, 9, 25, 77};
 };
 
 template <int Kind>

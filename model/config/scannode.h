@@ -28,8 +28,9 @@ class ConfigNode;
 class ScanEntry;
 class ScanNode;
 struct ProbeSetupRecord;
-struct ScanSetupRecord;
 struct WedgeSetupRecord;
+struct ScanBeamArgument;
+struct ScanDescriptor;
 
 // --- leaf classes of the scan's children -------------------------------------------------
 
@@ -483,8 +484,10 @@ public:
     // The scan's set-up for the acquisition: false, writing nothing, while the kind, the
     // velocity or an element index is invalid; false when a probe reference or a probe
     // is invalid or a probe or wedge cannot describe itself. Throws when a probe has no
-    // wedge. The scan classes extend it, calling their base first.
-    bool isChildSetValid(ScanSetupRecord& record, ProbeSetupRecord& first, ProbeSetupRecord& second) const;
+    // wedge. The scan classes extend it, calling their base first; only the pair scans
+    // read the beam.
+    virtual bool isChildSetValid(ScanDescriptor& record, ProbeSetupRecord& first, ProbeSetupRecord& second,
+                                 const ScanBeamArgument& beam) const;
     // The per-law corrections the scan applies: none in the base (the list is cleared).
     virtual bool collectLawCorrections(QVector<double>& corrections);
 

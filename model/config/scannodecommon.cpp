@@ -478,17 +478,12 @@ ScanModeFacts ScanNodeCommon::modeFacts() const
     return facts;
 }
 
-bool ScanNodeCommon::isChildSetValid(ScanSetupRecord& record, ProbeSetupRecord& first, ProbeSetupRecord& second) const
+bool ScanNodeCommon::isChildSetValid(ScanDescriptor& record, ProbeSetupRecord& first, ProbeSetupRecord& second,
+                                     const ScanBeamArgument& beam) const
 {
     ParamSysLocker locker;
-    if (!ScanNode::isChildSetValid(record, first, second))
+    if (!ScanNode::isChildSetValid(record, first, second, beam))
         return false;
-    return isChildSetValid(static_cast<ScanSetupModeFields&>(record));
-}
-
-bool ScanNodeCommon::isChildSetValid(ScanSetupModeFields& record) const
-{
-    ParamSysLocker locker;
     if (!modeValue.isValid() || !scanMode.isValid())
         return false;
     fillScanSetupMode(int(scanMode.value()), modeValue.value(), record);

@@ -226,10 +226,10 @@ public:
     virtual bool referencedFlag() const;
     ScanModeFacts modeFacts() const;
 
-    // The scan's set-up record, then the common scan's part of it.
-    bool isChildSetValid(ScanSetupRecord& record, ProbeSetupRecord& first, ProbeSetupRecord& second) const;
-    // The common scan's part alone: false while the mode or its value is invalid.
-    bool isChildSetValid(ScanSetupModeFields& record) const;
+    // The scan's set-up record, then the common scan's part of it: false while the mode
+    // or its value is invalid.
+    bool isChildSetValid(ScanDescriptor& record, ProbeSetupRecord& first, ProbeSetupRecord& second,
+                         const ScanBeamArgument& beam) const override;
     // The fitted position corrections, one per law; false when their count is not the
     // law count. Invalid corrections give an empty list.
     bool collectLawCorrections(QVector<double>& corrections) override;

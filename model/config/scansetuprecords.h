@@ -6,29 +6,10 @@
 // each after its base.
 
 #include "model/config/probenode.h"
-#include "model/config/scancommonrules.h"
+#include "model/config/scandescriptor.h"
 #include "model/config/wedgenode.h"
 
-#include <array>
-
 namespace hmi::model {
-
-struct ScanSetupRecord : ScanSetupModeFields
-{
-    qint32 kind = 0;
-    QString firstProbe;
-    QString secondProbe;
-    // The scan's sound velocity (child 14).
-    double velocity = 0.0;
-    // The first and last elements used of the first, then of the second probe
-    // (children 52 to 55).
-    std::array<qint32, 4> elements{};
-    // The connection settings of the first probe (0 to 3), then of the second (4 to 7).
-    std::array<qint32, 8> connections{};
-    // The part's radius and wall thickness, for the path geometry.
-    double partRadius = 0.0;
-    double partThickness = 0.0;
-};
 
 // Where a probe stands: three rotation angles (radians), its position, and the two
 // frames of a placement the geometry computation may be handed instead (column-major).
@@ -44,6 +25,9 @@ struct ProbePlacementFields
         secondFrame.fill(0.0);
     }
 };
+
+// The scan's record is the one the whole validation chain fills.
+using ScanSetupRecord = ScanDescriptor;
 
 struct ProbeSetupRecord
 {

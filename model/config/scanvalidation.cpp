@@ -131,7 +131,8 @@ bool describeProbe(const ProbeRef& reference, ProbeSetupRecord& record)
 
 } // namespace
 
-bool ScanNode::isChildSetValid(ScanSetupRecord& record, ProbeSetupRecord& first, ProbeSetupRecord& second) const
+bool ScanNode::isChildSetValid(ScanDescriptor& record, ProbeSetupRecord& first, ProbeSetupRecord& second,
+                               const ScanBeamArgument& /*beam*/) const
 {
     ParamSysLocker locker;
     constexpr int elementChildren[] = {52, 53, 54, 55};

@@ -213,9 +213,10 @@ bool ScanNodeVariantA::gateApplies() const
     return modeFlag().value() && mode().value() == 3;
 }
 
-bool ScanNodeVariantA::isChildSetValid(ScanDescriptor& descriptor) const
+bool ScanNodeVariantA::isChildSetValid(ScanDescriptor& descriptor, ProbeSetupRecord& first, ProbeSetupRecord& second,
+                                       const ScanBeamArgument& beam) const
 {
-    if (!ScanNodeCommon::isChildSetValid(descriptor))
+    if (!ScanNodeCommon::isChildSetValid(descriptor, first, second, beam))
         return false;
     ParamSysLocker locker;
     if (!countedValue.isValid() || !countSelector().isValid() || !countedOption.isValid())

@@ -142,8 +142,9 @@ public:
     // computed again and the beam table follows the members it depends on.
     void completeConstruction();
 
-    // The common step, then the scan's own fields; false while a counted member is invalid.
-    bool isChildSetValid(ScanDescriptor& descriptor) const;
+    // The common steps, then the scan's own fields; false while a counted member is invalid.
+    bool isChildSetValid(ScanDescriptor& descriptor, ProbeSetupRecord& first, ProbeSetupRecord& second,
+                         const ScanBeamArgument& beam) const override;
 
     // What the member rules read of the scan.
     int countSetting() const;

@@ -147,6 +147,18 @@ RangeStepLeaf::RangeStepLeaf(Param* parent, const QString& name, ScanNodeVariant
     setValue(stepDefault);
 }
 
+bool RangeStepLeaf::isEditable() const
+{
+    ParamSysLocker locker;
+    if (!RangeSettingLeaf::isEditable())
+        return false;
+    try {
+        return owner()->commonCode() != curvedCode;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 void RangeStepLeaf::dependencyChanged(Param* source)
 {
     ParamSysLocker locker(false);
@@ -440,10 +452,11 @@ void ScanNodeVariantB::computeArcCounts(ScanDescriptor& record) const
     record.arcCountToProbe = qint32(counted);
 }
 
-bool ScanNodeVariantB::isChildSetValid(ScanDescriptor& record) const
+bool ScanNodeVariantB::isChildSetValid(ScanDescriptor& record, ProbeSetupRecord& first, ProbeSetupRecord& second,
+                                       const ScanBeamArgument& beam) const
 {
     ParamSysLocker locker;
-    if (!ScanNodeCommon::isChildSetValid(record))
+    if (!ScanNodeCommon::isChildSetValid(record, first, second, beam))
         return false;
     constexpr double factor = recordFactorNumerator / recordFactorDenominator;
     if (!rangeStart.isValid())

@@ -74,13 +74,17 @@ private:
 };
 
 // Member 2: the step. Positive: its minimum is above 0. With the table flag set, the
-// curved-part code takes the minimum and codes 1, 2 and 5 the default.
+// curved-part code takes the minimum and codes 1, 2 and 5 the default. Under the
+// curved-part code the arc step governs, so the step is not offered for editing then
+// (nor when the code cannot be read); it is still stored, so it comes back with another
+// code.
 class RangeStepLeaf : public RangeSettingLeaf
 {
 public:
     RangeStepLeaf(hmi::param::Param* parent, const QString& name, ScanNodeVariantB* owner);
     double defaultValue() const override { return rangescan::stepDefault; }
     double minimum() const override { return rangescan::stepMinimum; }
+    bool isEditable() const override;
     void dependencyChanged(hmi::param::Param* source) override;
 };
 
@@ -160,7 +164,8 @@ public:
     // value it needs is invalid or, in a table-driven curved scan, the probe's arc
     // position is not positive or the arc cannot be measured (a chord longer than the
     // part's diameter); the fields written so far stay. Nothing is thrown.
-    bool isChildSetValid(ScanDescriptor& record) const;
+    bool isChildSetValid(ScanDescriptor& record, ProbeSetupRecord& first, ProbeSetupRecord& second,
+                         const ScanBeamArgument& beam) const override;
     // The first record whose table value is at or above v (within the table tolerance);
     // the table size when none is; 0 for an empty table.
     int tableLowerBound(double v) const;

@@ -529,11 +529,12 @@ bool ScanNodeVariantC::validate(QString& message) const
     return true;
 }
 
-bool ScanNodeVariantC::isChildSetValid(ScanDescriptor& record, const ScanBeamArgument& beam) const
+bool ScanNodeVariantC::isChildSetValid(ScanDescriptor& record, ProbeSetupRecord& firstProbe,
+                                       ProbeSetupRecord& secondProbe, const ScanBeamArgument& beam) const
 {
     ParamSysLocker locker;
     try {
-        if (!DualProbeScan::isChildSetValid(record, beam))
+        if (!DualProbeScan::isChildSetValid(record, firstProbe, secondProbe, beam))
             return false;
         WedgeNode* second = secondWedge();
         if (!probeSeparation.isValid() || !second->primaryOffset.isValid())

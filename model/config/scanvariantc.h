@@ -164,7 +164,8 @@ public:
     bool validate(QString& message) const;
     // The pitch-catch part of the set-up record, after the dual-probe scan's: the value
     // fields are half the separation plus each wedge's offset. Nothing is thrown.
-    bool isChildSetValid(ScanDescriptor& record, const ScanBeamArgument& beam) const;
+    bool isChildSetValid(ScanDescriptor& record, ProbeSetupRecord& first, ProbeSetupRecord& second,
+                         const ScanBeamArgument& beam) const override;
 
     // Whether stored values of the window and range settings are taken when read: only
     // while the configuration holds acquisition data.

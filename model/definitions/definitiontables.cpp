@@ -14,6 +14,7 @@
 #include "model/definitions/scanvariantdefinitions.h"
 #include "model/definitions/scandefinitions.h"
 #include "model/definitions/scanoptiondefinitions.h"
+#include "model/definitions/valuepairdefinitions.h"
 #include "model/definitions/wedgedefinitions.h"
 #include "model/state/stateparameters.h"
 #include "param/paramsys.h"
@@ -55,6 +56,8 @@ const QVector<const DefinitionTable*>& definitionTables()
         &CodedReferenceDefinitions::table,
         &ConfigCheckDefinitions::table,
         &ParameterClassDefinitions::table,
+        &ValuePairDefinitions::table,
+        &ConfigOptionDefinitions::table,
     };
     return tables;
 }

@@ -133,7 +133,11 @@ qint32 scanSampleCount(const ScanNode& scan)
     const double velocity = recordNumber(scan, ScanRecordField::Velocity);
     if (velocity == 0.0)
         return 0;
-    const double time = 2.0 * recordNumber(scan, ScanRecordField::Range) / velocity + recordNumber(scan, ScanRecordField::DelayValue);
+    // The delay is at most zero: the recording starts that much before the range, so it
+    // lengthens the recorded time; added as it stands it would shorten it, down to a
+    // negative count once it exceeds the range's time.
+    const double time =
+        2.0 * recordNumber(scan, ScanRecordField::Range) / velocity - recordNumber(scan, ScanRecordField::DelayValue);
     return integerPart(time / UnitRecordConstants::sampleTimeScale * recordNumber(scan, ScanRecordField::SamplingRate) + 0.5);
 }
 

@@ -27,10 +27,10 @@ private slots:
         ProbeNode* probe = scan->probeRef().typedTarget();
         scan->childAs<IntLeaf>(52)->setValue(1);
         static_cast<IntLeaf*>(probe->definition(ProbeDefinitions::ElementOffset))->setValue(3);
-        ScanSetupRecord record;
+        ScanDescriptor record;
         ProbeSetupRecord first;
         ProbeSetupRecord second;
-        QVERIFY(scan->isChildSetValid(record, first, second));
+        QVERIFY(scan->isChildSetValid(record, first, second, {}));
         QCOMPARE(record.kind, 0);
         QCOMPARE(record.firstProbe, probe->objectName());
         QCOMPARE(record.secondProbe, probe->objectName());
@@ -56,9 +56,9 @@ private slots:
         scan->childAs<IntLeaf>(52)->setValue(0);
         scan->childAs<ElementIndexLeaf>(53)->setValue(limit);
         QVERIFY(!scan->childAs<IntLeaf>(53)->isValid());
-        ScanSetupRecord refused;
+        ScanDescriptor refused;
         ProbeSetupRecord untouched;
-        QVERIFY(!scan->isChildSetValid(refused, untouched, untouched));
+        QVERIFY(!scan->isChildSetValid(refused, untouched, untouched, {}));
         QCOMPARE(refused.kind, 0);
         QVERIFY(refused.firstProbe.isNull());
         QCOMPARE(refused.mode, 0);

@@ -108,7 +108,8 @@ private slots:
         QTest::newRow("3") << 3 << 1 << true << true;
         QTest::newRow("4") << 4 << 2 << false << true;
         QTest::newRow("5") << 5 << 2 << true << true;
-        QTest::newRow("6") << 6 << 3 << false << true;
+        // A kind-3 scan sets its own second-probe flag whatever the code says.
+        QTest::newRow("6") << 6 << 3 << true << true;
     }
     void scanTypeCodes()
     {

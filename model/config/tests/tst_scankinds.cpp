@@ -95,11 +95,14 @@ private slots:
         ScanNode* scan = addScan(config, 3);
         auto* holder = dynamic_cast<ScanKind3Holder*>(scan->entry());
         QVERIFY(holder);
-        // A type code 6 scan uses no second probe.
-        QVERIFY(!scan->usesSecondProbe());
+        // The referenced flag is set: the pitch-catch scan listens with its second probe,
+        // and its type stays code 6.
+        QVERIFY(scan->usesSecondProbe());
+        QCOMPARE(int(scan->mode().value()), 6);
         QCOMPARE(holder->integerMode().value(), 2);
         QCOMPARE(int(holder->fixedSetting().value()), 0);
         // The members the holder fixes are not taken from outside.
+        QVERIFY(holder->fixedMembers().contains(&scan->modeFlag()));
         for (Param* member : holder->fixedMembers())
             QVERIFY2(!holder->isChildActive(member), qPrintable(member->objectName()));
         QVERIFY(holder->isChildActive(&scan->rangeStart()));

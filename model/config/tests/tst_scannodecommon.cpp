@@ -233,10 +233,10 @@ private slots:
         ParamSysLocker locker;
         scan->modeValue.setValue(42.0);
         QVERIFY(scan->scanMode.setValue(ScanModeLeaf::Mode(mode)));
-        ScanSetupRecord record;
+        ScanDescriptor record;
         ProbeSetupRecord first;
         ProbeSetupRecord second;
-        QVERIFY(scan->isChildSetValid(record, first, second));
+        QVERIFY(scan->isChildSetValid(record, first, second, {}));
         QCOMPARE(record.mode, mode);
         QCOMPARE(record.mode5, mode5);
         QCOMPARE(record.first, value);

@@ -66,7 +66,7 @@ struct ServiceCall
 
     WedgeContactGeometry::Service service()
     {
-        return [this](const ScanSetupRecord&, const ProbeSetupRecord& first, const ProbeSetupRecord& second,
+        return [this](const ScanDescriptor&, const ProbeSetupRecord& first, const ProbeSetupRecord& second,
                       PathRecord&, bool) {
             ++calls;
             sameRecord = &first == &second;

@@ -5,6 +5,8 @@
 
 #include "model/config/scankinds.h"
 #include "model/config/scanlistnode.h"
+#include "model/config/scansetuprecords.h"
+#include "model/config/scanvariantb.h"
 #include "model/document/fileworkernode.h"
 #include "model/document/tests/documentfixture.h"
 #include "param/xmlcontext.h"
@@ -287,7 +289,9 @@ private slots:
         ScanDescriptor descriptor;
         descriptor.firstFlag = true;
         descriptor.secondFlag = true;
-        QVERIFY(scan->isChildSetValid(descriptor));
+        ProbeSetupRecord first;
+        ProbeSetupRecord second;
+        QVERIFY(scan->isChildSetValid(descriptor, first, second, {}));
         QCOMPARE(descriptor.mode, mode);
         QCOMPARE(descriptor.commonValueCopy(), 42.0);
         QVERIFY(!descriptor.firstFlag);
@@ -300,7 +304,62 @@ private slots:
         // A true option at count 1 makes the scan invalid.
         setCount(scan, 1);
         scan->countedOption.setValue(true);
-        QVERIFY(!scan->isChildSetValid(descriptor));
+        QVERIFY(!scan->isChildSetValid(descriptor, first, second, {}));
+        ParamSys::discardPending();
+    }
+
+    // The entry's set-up export runs the whole chain of its scan: the scan base's fields,
+    // the common scan's mode, then the concrete class's own fields; an invalid element
+    // index stops it before anything is written.
+    void entryRecordRunsTheWholeChain_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("range scan") << 0;
+        QTest::newRow("kind 1 scan") << 1;
+    }
+    void entryRecordRunsTheWholeChain()
+    {
+        QFETCH(int, kind);
+        ConfigNode* config = addFile()->config();
+        auto* entry = dynamic_cast<FamilyOneScanEntry*>(addItem(config, kind));
+        QVERIFY(entry);
+        ParamSysLocker locker(false);
+        auto* scan = dynamic_cast<ScanNodeCommon*>(entry->scanObject());
+        QVERIFY(scan);
+        ScanDescriptor record;
+        record.convertedStep = -1.0;
+        record.count = -1;
+        ProbeSetupRecord first;
+        ProbeSetupRecord second;
+        QVERIFY(entry->isChildSetValid(record, first, second, {}));
+        QCOMPARE(record.kind, kind);
+        QCOMPARE(record.firstProbe, scan->probeRef().value());
+        QCOMPARE(record.mode, int(scan->scanMode.value()));
+        QVERIFY(first.probe.elementCount > 0);
+        if (auto* range = dynamic_cast<ScanNodeVariantB*>(scan)) {
+            const double factor = rangescan::recordFactorNumerator / rangescan::recordFactorDenominator;
+            QCOMPARE(record.convertedStep, range->rangeStep.value() * factor);
+        } else {
+            auto* variantA = dynamic_cast<ScanNodeVariantA*>(scan);
+            QVERIFY(variantA);
+            QCOMPARE(record.count, variantA->countSetting());
+        }
+
+        // The scan base refuses first: the class's fields stay as they were.
+        ProbeNode* probe = scan->probeRef().typedTarget();
+        const int limit = scan->firstScanLimit();
+        static_cast<IntLeaf*>(probe->definition(ProbeDefinitions::ElementCountSecondary))->setValue(1);
+        static_cast<IntLeaf*>(probe->definition(ProbeDefinitions::ElementCountPrimary))->setValue(limit + 1);
+        scan->childAs<IntLeaf>(52)->setValue(0);
+        scan->childAs<IntLeaf>(53)->setValue(limit);
+        QVERIFY(!scan->child(53)->isValid());
+        ScanDescriptor refused;
+        refused.convertedStep = -1.0;
+        refused.count = -1;
+        QVERIFY(!entry->isChildSetValid(refused, first, second, {}));
+        QCOMPARE(refused.convertedStep, -1.0);
+        QCOMPARE(refused.count, -1);
+        QVERIFY(refused.firstProbe.isNull());
         ParamSys::discardPending();
     }
 

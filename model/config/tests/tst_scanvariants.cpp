@@ -6,6 +6,7 @@
 #include "model/config/familyonescanentry.h"
 #include "model/config/partnode.h"
 #include "model/config/probetypes.h"
+#include "model/config/scansetuprecords.h"
 #include "model/config/scanvariantb.h"
 #include "model/config/scanvariantc.h"
 #include "model/document/fileworkernode.h"
@@ -108,10 +109,10 @@ ProbeNode* addConventionalProbe(ConfigNode* config, const char* className)
 // A pitch-catch pair: two single-element probes, the second one used.
 template <typename Scan>
 void usePair(ConfigNode* config, Scan& scan, ProbeNode*& first, ProbeNode*& second,
-             const char* className = SingleElementProbe::storedClassName)
+             const char* className = SingleElementProbe::storedClassName, const char* secondClassName = nullptr)
 {
     first = addConventionalProbe(config, className);
-    second = addConventionalProbe(config, className);
+    second = addConventionalProbe(config, secondClassName ? secondClassName : className);
     ParamSysLocker locker;
     scan.modeFlag().setValue(true);
     scan.probeRef().setChildName(first->objectName());
@@ -324,6 +325,13 @@ private slots:
             QVERIFY2(int(scan->scanMode.value()) == row.code, name.constData());
             QVERIFY2(scan->rangeStep.value() == row.step, name.constData());
             QVERIFY2((scan->rangeStep.serial() != serial) == (row.step != 2.0), name.constData());
+            // The arc step and the offset apply to the curved-part code only; the step is
+            // offered under every other code.
+            const bool curved = row.code == rangescan::curvedCode;
+            QVERIFY2(scan->arcStep.isActive() == curved, name.constData());
+            QVERIFY2(scan->rangeOffset.isActive() == curved, name.constData());
+            QVERIFY2(scan->rangeStep.isEditable() == !curved, name.constData());
+            QVERIFY2(scan->rangeStep.isActive(), name.constData());
         }
         ParamSys::discardPending();
     }
@@ -361,7 +369,9 @@ private slots:
         scan->rangeStep.setValue(0.25);
         scan->rangeOffset.setValue(1.5);
         ScanDescriptor record;
-        QVERIFY(scan->ScanNodeVariantB::isChildSetValid(record));
+        ProbeSetupRecord first;
+        ProbeSetupRecord second;
+        QVERIFY(scan->ScanNodeVariantB::isChildSetValid(record, first, second, {}));
         const double factor = rangescan::recordFactorNumerator / rangescan::recordFactorDenominator;
         QCOMPARE(record.convertedValueFirst, 2.0 * factor);
         QCOMPARE(record.convertedValueSecond, 3.0 * factor);
@@ -377,7 +387,7 @@ private slots:
         ScanDescriptor curved;
         bool valid = true;
         try {
-            valid = scan->ScanNodeVariantB::isChildSetValid(curved);
+            valid = scan->ScanNodeVariantB::isChildSetValid(curved, first, second, {});
         } catch (...) {
             QFAIL("the validation threw");
         }
@@ -539,7 +549,8 @@ private slots:
         QVERIFY(!scan.validate(message));
         QVERIFY(message.contains(QStringLiteral("cannot be found")));
         ScanDescriptor record;
-        QVERIFY(!scan.isChildSetValid(record, {}));
+        ProbeSetupRecord probes[2];
+        QVERIFY(!scan.isChildSetValid(record, probes[0], probes[1], {}));
         ParamSys::discardPending();
     }
 
@@ -556,21 +567,28 @@ private slots:
         DualProbeScan& scan = entry->scan;
         ProbeNode* first = nullptr;
         ProbeNode* second = nullptr;
-        usePair(config, scan, first, second, EqualSidedElementProbe::storedClassName);
+        usePair(config, scan, first, second, SingleElementProbe::storedClassName, EqualSidedElementProbe::storedClassName);
         ParamSysLocker locker;
         WedgeNode* wedge = second->wedge();
-        // Without the second probe the second reference names the first probe.
-        for (WedgeNode* each : {first->wedge(), wedge}) {
+        for (WedgeNode* each : {first->wedge(), wedge})
             each->velocity.setValue(2000.0);
-            each->wedgeAngle.setValue(30.0);
-            QCOMPARE(each->wedgeAngle.value(), 30.0);
-        }
-        const double refracted = std::asin(std::sin(qDegreesToRadians(30.0)) * 3000.0 / 2000.0);
+        wedge->wedgeAngle.setValue(30.0);
+        QCOMPARE(wedge->wedgeAngle.value(), 30.0);
+        const auto refractedFrom = [](double degrees) {
+            return std::asin(std::sin(qDegreesToRadians(degrees)) * 3000.0 / 2000.0);
+        };
+        // Without the second probe the second reference names the first probe, whose
+        // wedge follows the part.
+        const double refracted = refractedFrom(first->wedge()->wedgeAngle.value());
 
         scan.modeFlag().setValue(false);
         ScanDescriptor record;
         record.mode = 7;
-        QVERIFY(scan.isChildSetValid(record, {0.3, 3000.0}));
+        ProbeSetupRecord probes[2];
+        QVERIFY(scan.isChildSetValid(record, probes[0], probes[1], {0.3, 3000.0}));
+        // The scan base's step ran first.
+        QCOMPARE(record.kind, 2);
+        QCOMPARE(record.firstProbe, first->objectName());
         QCOMPARE(record.mode, 0);
         QCOMPARE(record.first, DualProbeScan::unreferencedValue);
         QCOMPARE(record.second, DualProbeScan::unreferencedValue);
@@ -580,10 +598,18 @@ private slots:
         scan.modeFlag().setValue(true);
         scan.secondProbeRef().setChildName(second->objectName());
         const double distance = pointDistance(wedge->referencePoint.value(), first->wedge()->referencePoint.value());
-        QVERIFY(scan.isChildSetValid(record, {0.3, 6000.0}));
+        QVERIFY(scan.isChildSetValid(record, probes[0], probes[1], {0.3, 6000.0}));
         const double beam = std::asin(std::sin(0.3) * 3000.0 / 6000.0);
         QCOMPARE(record.first, distance * DualProbeScan::distanceFactor / std::sin(beam));
         QCOMPARE(record.second, 0.0);
+        QCOMPARE(record.convertedValueFirst, refractedFrom(30.0));
+
+        // A probe the scan base refuses stops the chain before this class writes anything.
+        ScanDescriptor refused;
+        refused.mode = 7;
+        scan.probeRef().setChildName(QStringLiteral("nowhere"));
+        QVERIFY(!scan.isChildSetValid(refused, probes[0], probes[1], {0.3, 6000.0}));
+        QCOMPARE(refused.mode, 7);
         ParamSys::discardPending();
     }
 
@@ -610,7 +636,8 @@ private slots:
         UnwiredDualEntry* entry = addPairScan<UnwiredDualEntry>(config);
         ProbeNode* first = nullptr;
         ProbeNode* second = nullptr;
-        usePair(config, entry->scan, first, second, EqualSidedElementProbe::storedClassName);
+        usePair(config, entry->scan, first, second, SingleElementProbe::storedClassName,
+                EqualSidedElementProbe::storedClassName);
         setPartVelocity(config, 3000.0);
         ParamSysLocker locker;
         static_cast<DoubleLeaf*>(config->part()->definition(PartDefinitions::ShearVelocity))->setValue(6000.0);
@@ -621,7 +648,10 @@ private slots:
             QVERIFY2(second->wedge()->wedgeAngle.value() == row.wedgeAngle, row.name);
             QVERIFY2(entry->scan.soundVelocity() == (row.shear ? 6000.0 : 3000.0), row.name);
             ScanDescriptor record;
-            QVERIFY2(entry->scan.isChildSetValid(record, {row.beamAngle, row.beamVelocity}) == row.valid, row.name);
+            ProbeSetupRecord probes[2];
+            QVERIFY2(entry->scan.isChildSetValid(record, probes[0], probes[1], {row.beamAngle, row.beamVelocity}) ==
+                         row.valid,
+                     row.name);
             for (double field : {record.first, record.second, record.convertedValueFirst, record.convertedValueSecond})
                 QVERIFY2(std::isfinite(field), row.name);
         }

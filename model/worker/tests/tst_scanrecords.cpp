@@ -146,7 +146,8 @@ private slots:
         const double c = childNumber(scan, 14);
         const double t = childNumber(scan, 80);
         QVERIFY(r > 0.0 && c > 0.0);
-        const qint32 samples = qint32(((2.0 * 40.0 / c - 0.01) / 0.001) * r + 0.5);
+        // The delay (at most zero) lengthens the recorded time.
+        const qint32 samples = qint32(((2.0 * 40.0 / c + 0.01) / 0.001) * r + 0.5);
         QVERIFY(samples > 0);
         QCOMPARE(scanSampleCount(*scan), samples);
         const qint32 first = qint32(250.0 / 1000.0 * r + 0.5);
@@ -182,6 +183,28 @@ private slots:
     // A scan that runs alone in a paced run (mode 5): the timing field is the period,
     // the second setting 1, the third the rate divisor, which scales the measured rate
     // when the scan is the only one.
+    // The delay (at most zero) starts the recording before the range: the count grows
+    // with it and stays positive when the delay exceeds the range's time.
+    void sampleCountFollowsTheDelay()
+    {
+        FileNode* file = addFile();
+        const ScanNode* scan = conventionalScan(file);
+        setChild(scan, 34, 1.0);
+        setChild(scan, 36, 0.0);
+        const double r = childNumber(scan, 12);
+        const double c = childNumber(scan, 14);
+        QVERIFY(r > 0.0 && c > 0.0);
+        const qint32 undelayed = scanSampleCount(*scan);
+        QCOMPARE(undelayed, qint32((2.0 / c / 0.001) * r + 0.5));
+        const double delay = -1.5;
+        QVERIFY(-delay > 2.0 / c);
+        setChild(scan, 36, delay);
+        QCOMPARE(childNumber(scan, 36), delay);
+        const qint32 delayed = scanSampleCount(*scan);
+        QCOMPARE(delayed, qint32(((2.0 / c + 1.5) / 0.001) * r + 0.5));
+        QVERIFY(delayed > undelayed);
+    }
+
     void pacedSingleScan_data()
     {
         QTest::addColumn<double>("period");
