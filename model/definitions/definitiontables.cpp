@@ -1,5 +1,6 @@
 #include "model/definitions/definitionrow.h"
 
+#include "model/config/scancomputeddefinitions.h"
 #include "model/config/scanitems.h"
 #include "model/definitions/encoderdefinitions.h"
 #include "model/definitions/furtherdefinitions.h"
@@ -51,6 +52,7 @@ const QVector<const DefinitionTable*>& definitionTables()
         &ElementMaskDefinitions::table,
         &ProbeGeometryDefinitions::table,
         &CodedReferenceDefinitions::table,
+        &ScanComputedDefinitions::table,
     };
     return tables;
 }
