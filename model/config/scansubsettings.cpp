@@ -137,7 +137,7 @@ void SubSwitchLeaf::dependencyChanged(Param* source)
     const auto* selector = settings->selectorSetting();
     const auto* level = settings->levelSetting();
     const bool holds = selector && level && selector->value() == subc::switchSelector && level->value();
-    if ((source == selector || source == level) && !holds)
+    if (!holds)
         setValue(false);
     BoolValueLeaf::dependencyChanged(source);
 }
@@ -235,14 +235,12 @@ double ProbeCopyLeaf::initialValue() const
 bool ProbeCopyLeaf::valuePermitted() const
 {
     ParamSysLocker locker;
-    if (!isActive())
-        return false;
-    const auto* usage = scanChildOf<hmi::param::ValueLeaf<qint32>>(scan(), WedgeUsageChild);
-    if (!usage || usage->value() != 1)
-        return false;
     const ProbeNode* first = probe();
     if (!first)
-        return true;
+        return isActive();
+    const auto* usage = scanChildOf<hmi::param::ValueLeaf<qint32>>(scan(), WedgeUsageChild);
+    if (!isActive() || !usage || usage->value() != 1)
+        return false;
     try {
         return first->wedge()->isModeOne();
     } catch (const NoWedgeException&) {
