@@ -7,6 +7,8 @@
 #include "model/config/encodersetupnode.h"
 #include "model/config/inspectionscanvalues.h"
 #include "model/config/linkedvalueleaves.h"
+#include "model/config/scanentry.h"
+#include "model/config/scannode.h"
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "param/devsection.h"
@@ -34,8 +36,11 @@ const QStringList secondaryStepPaths = {QStringLiteral("secondary/step"), QStrin
                                         QStringLiteral("tables/second")};
 constexpr char scalePath[] = "scale";
 constexpr char lockedPath[] = "locked";
-// The product settings of the listed value's choices, with their fallbacks.
-constexpr char listedKeys[3][16] = {"listedSmall", "listedMedium", "listedLarge"};
+// The product settings of the listed value's choices: a prefix (the first for product
+// code 2) inserted into three key formats; and their fallbacks.
+constexpr char listedPrefixes[2][16] = {"paired", "listed"};
+constexpr char listedKeyFormats[3][16] = {"%1Small", "%1Medium", "%1Large"};
+constexpr int listedPrefixCode = 2;
 constexpr int listedFallbacks[3] = {10, 15, 25};
 // The identifier texts a product may list.
 constexpr char identifierKey[] = "deviceIds";
@@ -202,6 +207,34 @@ protected:
 
 // --- bound pairs -----------------------------------------------------------------------------
 
+// The words a bound's texts insert: the same in its caption and title, others in its
+// description.
+struct BoundWords
+{
+    const char* context;
+    const char* upper;
+    const char* lower;
+    const char* upperInText;
+    const char* lowerInText;
+};
+constexpr BoundWords boundWords[] = {
+    {"InspectionNode::DepthBound", QT_TRANSLATE_NOOP("InspectionNode::DepthBound", "Maximum"),
+     QT_TRANSLATE_NOOP("InspectionNode::DepthBound", "Minimum"), QT_TRANSLATE_NOOP("InspectionNode::DepthBound", "greatest"),
+     QT_TRANSLATE_NOOP("InspectionNode::DepthBound", "smallest")},
+    {"InspectionNode::AmplitudeBound", QT_TRANSLATE_NOOP("InspectionNode::AmplitudeBound", "Maximum"),
+     QT_TRANSLATE_NOOP("InspectionNode::AmplitudeBound", "Minimum"),
+     QT_TRANSLATE_NOOP("InspectionNode::AmplitudeBound", "highest"),
+     QT_TRANSLATE_NOOP("InspectionNode::AmplitudeBound", "lowest")},
+};
+
+const BoundWords& boundWordsOf(const char* context)
+{
+    for (const BoundWords& words : boundWords)
+        if (qstrcmp(words.context, context) == 0)
+            return words;
+    return boundWords[0];
+}
+
 // A lower or upper bound whose limits are its partner's value.
 template <typename Definition, int LowerPlace, int UpperPlace>
 class BoundPairLeaf : public Definition
@@ -215,6 +248,11 @@ public:
     {
     }
     bool isLower() const { return m_isLower; }
+    // One class for both bounds: its texts name which bound they are.
+    QString label() const override { return withWord(Definition::label(), false); }
+    QString longLabel() const override { return withWord(Definition::longLabel(), false); }
+    QString shortLabel() const override { return withWord(Definition::shortLabel(), false); }
+    QString infoText() const override { return withWord(Definition::infoText(), true); }
     double defaultValue() const override { return m_isLower ? 0.0 : m_upperLimit; }
     double minimum() const override
     {
@@ -232,6 +270,15 @@ public:
     }
 
 private:
+    QString withWord(const QString& text, bool description) const
+    {
+        const char* context = Definition::row().className;
+        const BoundWords& words = boundWordsOf(context);
+        const char* word = description ? (m_isLower ? words.lowerInText : words.upperInText)
+                                        : (m_isLower ? words.lower : words.upper);
+        return text.arg(QCoreApplication::translate(context, word), 0, QLatin1Char(' '));
+    }
+
     bool m_isLower;
     double m_upperLimit;
 };
@@ -327,17 +374,21 @@ private:
     QVector<double> listedNumbers() const
     {
         QHash<QString, QVariant> properties;
+        int code = 0;
         try {
             if (ConfigNode* config = configOf(this)) {
                 config->productProperties()->refresh();
                 properties = config->productProperties()->properties();
+                if (config->deviceCode())
+                    code = config->deviceCode()->value();
             }
         } catch (const NoOwnerNodeException&) {
         }
+        const QLatin1String prefix(listedPrefixes[code == listedPrefixCode ? 0 : 1]);
         QVector<double> numbers;
         for (int i = 0; i < 3; ++i) {
             bool ok = false;
-            const int number = properties.value(QLatin1String(listedKeys[i])).toInt(&ok);
+            const int number = properties.value(QString::fromLatin1(listedKeyFormats[i]).arg(prefix)).toInt(&ok);
             numbers << double(ok ? number : listedFallbacks[i]);
         }
         return numbers;
@@ -536,6 +587,11 @@ public:
     }
 };
 
+// The scan children the grid check reads: the elements used of the first probe and the
+// selector.
+constexpr int gridElementCountChild = 56;
+constexpr int gridSelectorChild = 26;
+
 // 1 while the scan axis places its positions in cells; writing it sets that grid.
 class AcquisitionCodeLeaf : public inspection::AcquisitionCode
 {
@@ -568,6 +624,42 @@ public:
         return m_encoder && m_encoder->scanAxis()->gridMode()->setValue(EncoderFlagEnum(value != 0 ? 1 : 0));
     }
 
+    // Editable while the grid switch is, for itself, and not write-protected.
+    bool isEditable() const override
+    {
+        ParamSysLocker locker;
+        return m_encoder && m_encoder->scanAxis()->gridMode()->isEditable() && isChildActive(nullptr)
+               && !isWriteProtected();
+    }
+    bool isChildActive(const Param* child) const override
+    {
+        if (child)
+            return Defined::isChildActive(child);
+        ParamSysLocker locker;
+        return m_encoder && m_encoder->scanAxis()->gridMode()->isActive() && Defined::isChildActive(nullptr);
+    }
+    // A grid in an encoded acquisition takes one scan of kind 2 or 3 with fewer than two
+    // elements and selector 1; a grid on the second encoded mode none at all.
+    int checkRange(QString& message) const override
+    {
+        ParamSysLocker locker;
+        const qint32 code = value();
+        const int mode = m_encoder ? int(m_encoder->mode()->value()) : 0;
+        if (code == 1 && (mode == 1 || mode == 2) && !hasSingleGridScan()) {
+            if (!message.isNull())
+                message += QCoreApplication::translate("InspectionNode::AcquisitionCode",
+                                                       "A grid acquisition needs a single scan of one element.");
+            return 0;
+        }
+        if (code == 1 && mode == 2) {
+            if (!message.isNull())
+                message += QCoreApplication::translate("InspectionNode::AcquisitionCode",
+                                                       "A grid acquisition is not available in this encoder mode.");
+            return 0;
+        }
+        return Defined::checkRange(message);
+    }
+
     // The first scan may change whenever the list does: its members are followed anew.
     void dependencyChanged(Param* source) override
     {
@@ -584,6 +676,20 @@ protected:
     }
 
 private:
+    // The scans the grid counts: exactly one, of kind 2 or 3, using fewer than two
+    // elements, with selector 1.
+    bool hasSingleGridScan() const
+    {
+        if (!m_scanList || m_scanList->childCount() != 1)
+            return false;
+        const ScanNode* scan = scanOf(m_scanList->childAt(0));
+        if (!scan)
+            return false;
+        const auto* elements = dynamic_cast<const ValueLeaf<qint32>*>(scan->child(gridElementCountChild));
+        const auto* selector = dynamic_cast<const ValueLeaf<qint32>*>(scan->child(gridSelectorChild));
+        return elements && elements->value() < 2 && selector && selector->value() == 1 && scan->isKind2or3();
+    }
+
     void forgetScan()
     {
         for (QPointer<Param>& member : m_observed) {
@@ -864,6 +970,67 @@ bool SteppedLeaf<Definition>::setValue(const double& value)
 template class SteppedLeaf<inspection::PrimaryStep>;
 template class SteppedLeaf<inspection::SecondaryStep>;
 
+// --- the inspection's name ---------------------------------------------------------------------
+
+namespace {
+constexpr const char* offeredNames[] = {
+    QT_TRANSLATE_NOOP("InspectionNode::InspectionName", "Weld"),
+    QT_TRANSLATE_NOOP("InspectionNode::InspectionName", "Corrosion"),
+    QT_TRANSLATE_NOOP("InspectionNode::InspectionName", "Composite"),
+    QT_TRANSLATE_NOOP("InspectionNode::InspectionName", "Forging"),
+    QT_TRANSLATE_NOOP("InspectionNode::InspectionName", "Casting"),
+    QT_TRANSLATE_NOOP("InspectionNode::InspectionName", "Bar"),
+};
+constexpr char defaultNameLabel[] = QT_TRANSLATE_NOOP("InspectionNode::InspectionName", "General");
+constexpr char nameContext[] = "InspectionNode::InspectionName";
+} // namespace
+
+NamedValueList InspectionNameLeaf::values(bool /*onlyAccepted*/) const
+{
+    // Labels stay untranslated here; valueText translates the one shown.
+    static const NamedValueList list = [] {
+        NamedValueList entries;
+        for (const char* name : offeredNames)
+            entries << NamedValue(QString::fromLatin1(name), QString::fromLatin1(name));
+        entries << NamedValue(QString::fromLatin1(defaultNameLabel), QString::fromUtf8(row().defaultString));
+        return entries;
+    }();
+    return list;
+}
+
+QString InspectionNameLeaf::defaultValue() const
+{
+    return values(true).last().second.toString();
+}
+
+QString InspectionNameLeaf::infoText() const
+{
+    QString text = QCoreApplication::translate(nameContext, "The name of the inspection in ");
+    try {
+        ParamSysLocker locker;
+        text += findOwningFile(this)->value().fileName();
+    } catch (const Exception&) {
+        // Outside a file the text names none.
+    }
+    return text;
+}
+
+QString InspectionNameLeaf::valueText() const
+{
+    const QString current = value();
+    for (const NamedValue& entry : values(true))
+        if (entry.second.toString() == current)
+            return QCoreApplication::translate(nameContext, entry.first.toLatin1().constData());
+    return current;
+}
+
+void InspectionNameLeaf::fromXml(const QDomElement& element)
+{
+    Defined::fromXml(element);
+    if (value().isEmpty())
+        setValue(defaultValue());
+}
+
 // --- the node ----------------------------------------------------------------------------------
 
 InspectionNode::InspectionNode(Param* parent, const QString& name)
@@ -905,7 +1072,7 @@ InspectionNode::InspectionNode(Param* parent, const QString& name)
                 break;
             }
             case I::InspectionNamePlace:
-                node = createDefinition<StoredTextLeaf<inspection::InspectionName>>(this, key);
+                node = createDefinition<InspectionNameLeaf>(this, key);
                 break;
             case I::InfoText1Place: node = createDefinition<StoredTextLeaf<inspection::InfoText1>>(this, key); break;
             case I::InfoText1Place + 1: node = createDefinition<StoredTextLeaf<inspection::InfoText2>>(this, key); break;

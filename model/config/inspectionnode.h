@@ -132,6 +132,23 @@ private:
     ScanSettingsBlock* m_other;
 };
 
+// The inspection's name: any text, offered from a fixed list of names; an empty stored
+// name reads as the default.
+class InspectionNameLeaf : public inspection::InspectionName
+{
+public:
+    using Defined::Defined;
+    // Six names that are their own values, then the default under a label of its own;
+    // built once.
+    hmi::param::NamedValueList values(bool onlyAccepted) const override;
+    QString defaultValue() const override;
+    // Followed by the name of the file the inspection belongs to.
+    QString infoText() const override;
+    // The label of the current name in the list, else the name itself.
+    QString valueText() const;
+    void fromXml(const QDomElement& element) override;
+};
+
 class InspectionNode : public ModelNode<InspectionNode>
 {
 public:

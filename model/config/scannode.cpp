@@ -7,6 +7,7 @@
 #include "model/config/scanentry.h"
 #include "model/config/inspectionnode.h"
 #include "model/config/scankinds.h"
+#include "model/config/scancomputeddefinitions.h"
 #include "model/config/scansubnodes.h"
 #include "model/config/scantypeleaf.h"
 #include "model/config/scanwiring.h"
@@ -1011,7 +1012,7 @@ Param* ownerIndex(ScanNode& scan, const ScanChildRow& row)
 
 Param* kindLeaf(ScanNode& scan, const ScanChildRow& row)
 {
-    return new ScanKindLeaf(scan.entry(), childName(row), &scanClassNameForKind);
+    return new KindDefinitionLeaf(scan.entry(), childName(row), &scanClassNameForKind);
 }
 
 Param* extentNode(ScanNode& scan, const ScanChildRow& row)
@@ -1132,7 +1133,7 @@ const ScanChildRow rows[scanChildCount] = {
     {22, "extentOffset", E, &withInitial<DataOffsetLeaf>, 0, {ConfigLeafSource}},
     {23, "extentText", E, &derived<QString, extentTextRule>, 0, {19, 21, 22}},
     {24, "referenceLevel", E, &defined<ReferenceLevelLeaf>, double(classConstantB), {DisplaySettingSource}},
-    {25, "filterMode", O, &settable<qint32>, 0, {16}},
+    {25, "filterMode", O, &withScan<FilterModeDefinition>, 0, {16}},
     {26, "selectorSetting", O, &settable<qint32>, 0, {}},
     {27, "levelFlag", O, &withInitial<SelectorFlagLeaf>, 0, {26}},
     {28, "scaleFactor", O, &withInitial<ScanModeDefaultLeaf>, 1.0, {26}},
@@ -1282,6 +1283,7 @@ void ScanNode::buildChildren()
         bounded->addDependency(&optionLeaf());
     for (int number : {21, 23})
         child(number)->addDependency(&extent->selectedExtent);
+    childAs<ScanSubSettings>(18)->followScan();
     // Defaults that follow siblings already in place.
     childAs<IntLeaf>(25)->setValue(scanMode().value() == 1 ? 3 : 0);
     childAs<BoolValueLeaf>(27)->setValue(childAs<IntLeaf>(26)->value() == 2);

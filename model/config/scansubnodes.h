@@ -8,6 +8,7 @@
 #include "model/config/modelnode.h"
 #include "model/config/scanextentnode.h"
 #include "model/config/scanpathbinding.h"
+#include "model/config/scansubsettings.h"
 #include "model/config/scanvaluegroup.h"
 #include "model/config/scanvalueset.h"
 #include "model/config/thirdrangenode.h"
@@ -20,14 +21,6 @@ class ScanSubNodeBase : public ModelNode<Self>
 public:
     static constexpr int storedVersion = 1;
     using ModelNode<Self>::ModelNode;
-};
-
-// The group of eighteen members every scan owns (child 18).
-class ScanSubSettings : public ScanSubNodeBase<ScanSubSettings>
-{
-public:
-    static constexpr char storedClassName[] = "model::ScanSubSettings";
-    using ScanSubNodeBase::ScanSubNodeBase;
 };
 
 // A node that answers one integer: the value paired with an alternative.

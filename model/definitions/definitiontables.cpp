@@ -1,6 +1,7 @@
 #include "model/definitions/definitionrow.h"
 
 #include "model/config/configchecks.h"
+#include "model/config/scancomputeddefinitions.h"
 #include "model/config/scanitems.h"
 #include "model/definitions/encoderdefinitions.h"
 #include "model/definitions/furtherdefinitions.h"
@@ -58,6 +59,7 @@ const QVector<const DefinitionTable*>& definitionTables()
         &ParameterClassDefinitions::table,
         &ValuePairDefinitions::table,
         &ConfigOptionDefinitions::table,
+        &ScanComputedDefinitions::table,
     };
     return tables;
 }

@@ -8,51 +8,175 @@ namespace {
 
 using Row = DefinitionRow;
 
+// The remark the six free texts share, marked in the owner's context.
+constexpr const char* infoTextRemark = QT_TRANSLATE_NOOP("InspectionNode", "Shown in reports.");
+
 // In place order of first use; each pair of bound leaves shares one row.
 constexpr Row inspectionRows[] = {
     Row("InspectionNode::DeviceDefinition"),
-    Row("InspectionNode::OptionDefinition"),
-    Row("InspectionNode::OptionActive"),
-    Row("InspectionNode::InspectionName").defaultText("Inspection"),
-    Row("InspectionNode::SelectionCode"),
-    Row("InspectionNode::SelectionDetail"),
-    Row("InspectionNode::InfoText1").flags(0x5e),
-    Row("InspectionNode::InfoText2").flags(0x5e),
-    Row("InspectionNode::InfoText3").flags(0x5e),
-    Row("InspectionNode::InfoText4").flags(0x5e),
-    Row("InspectionNode::InfoText5").flags(0x5e),
-    Row("InspectionNode::InfoText6").flags(0x5e),
-    Row("InspectionNode::ProbeList").flags(0x2),
-    Row("InspectionNode::ScanList").flags(0x2),
+    Row("InspectionNode::OptionDefinition")
+        .longLabel(QT_TRANSLATE_NOOP("InspectionNode::OptionDefinition", "Instrument option"))
+        .shortLabel(QT_TRANSLATE_NOOP("InspectionNode::OptionDefinition", "Option"))
+        .infoText(QT_TRANSLATE_NOOP("InspectionNode::OptionDefinition", "The instrument option the configuration is made for."))
+        .noteText(QT_TRANSLATE_NOOP("InspectionNode::OptionDefinition", "Some devices need an option to be active.")),
+    Row("InspectionNode::OptionActive")
+        .longLabel(QT_TRANSLATE_NOOP("InspectionNode::OptionActive", "Option active"))
+        .shortLabel(QT_TRANSLATE_NOOP("InspectionNode::OptionActive", "Active option"))
+        .infoText(QT_TRANSLATE_NOOP("InspectionNode::OptionActive", "Whether the instrument option is active.")),
+    Row("InspectionNode::InspectionName")
+        .label(QT_TRANSLATE_NOOP("InspectionNode::InspectionName", "Inspection name"))
+        .noteText(QT_TRANSLATE_NOOP("InspectionNode::InspectionName", "Choose a name from the list or type one."))
+        .defaultText("Inspection"),
+    Row("InspectionNode::SelectionCode")
+        .label(QT_TRANSLATE_NOOP("InspectionNode::SelectionCode", "Selection"))
+        .infoText(QT_TRANSLATE_NOOP("InspectionNode::SelectionCode", "How the inspection is selected."))
+        .noteText(QT_TRANSLATE_NOOP("InspectionNode::SelectionCode", "The detail applies to the second selection only.")),
+    Row("InspectionNode::SelectionDetail")
+        .label(QT_TRANSLATE_NOOP("InspectionNode::SelectionDetail", "Selection detail"))
+        .infoText(QT_TRANSLATE_NOOP("InspectionNode::SelectionDetail", "The number that details the selection."))
+        .noteText(QT_TRANSLATE_NOOP("InspectionNode::SelectionDetail", "Applies to the second selection only.")),
+    Row("InspectionNode::InfoText1")
+        .label(QT_TRANSLATE_NOOP("InspectionNode::InfoText1", "Free text 1"))
+        .infoText(QT_TRANSLATE_NOOP("InspectionNode::InfoText1", "A free text about the inspection."))
+        .noteText(infoTextRemark)
+        .flags(0x5e),
+    Row("InspectionNode::InfoText2")
+        .label(QT_TRANSLATE_NOOP("InspectionNode::InfoText2", "Free text 2"))
+        .infoText(QT_TRANSLATE_NOOP("InspectionNode::InfoText2", "A free text about the inspection."))
+        .noteText(infoTextRemark)
+        .flags(0x5e),
+    Row("InspectionNode::InfoText3")
+        .label(QT_TRANSLATE_NOOP("InspectionNode::InfoText3", "Free text 3"))
+        .infoText(QT_TRANSLATE_NOOP("InspectionNode::InfoText3", "A free text about the inspection."))
+        .noteText(infoTextRemark)
+        .flags(0x5e),
+    Row("InspectionNode::InfoText4")
+        .label(QT_TRANSLATE_NOOP("InspectionNode::InfoText4", "Free text 4"))
+        .infoText(QT_TRANSLATE_NOOP("InspectionNode::InfoText4", "A free text about the inspection."))
+        .noteText(infoTextRemark)
+        .flags(0x5e),
+    Row("InspectionNode::InfoText5")
+        .longLabel(QT_TRANSLATE_NOOP("InspectionNode::InfoText5", "Free text 5"))
+        .shortLabel(QT_TRANSLATE_NOOP("InspectionNode::InfoText5", "Text 5"))
+        .infoText(QT_TRANSLATE_NOOP("InspectionNode::InfoText5", "A free text about the inspection."))
+        .noteText(infoTextRemark)
+        .flags(0x5e),
+    Row("InspectionNode::InfoText6")
+        .label(QT_TRANSLATE_NOOP("InspectionNode::InfoText6", "Free text 6"))
+        .infoText(QT_TRANSLATE_NOOP("InspectionNode::InfoText6", "A free text about the inspection."))
+        .noteText(infoTextRemark)
+        .flags(0x5e),
+    Row("InspectionNode::ProbeList")
+        .shortLabel(QT_TRANSLATE_NOOP("InspectionNode::ProbeList", "Probes"))
+        .infoText(QT_TRANSLATE_NOOP("InspectionNode::ProbeList", "The number of probes of the configuration."))
+        .noteText(QT_TRANSLATE_NOOP("InspectionNode::ProbeList", "Add or remove probes in the probe list."))
+        .flags(0x2),
+    Row("InspectionNode::ScanList")
+        .shortLabel(QT_TRANSLATE_NOOP("InspectionNode::ScanList", "Scans"))
+        .noteText(QT_TRANSLATE_NOOP("InspectionNode::ScanList", "Add or remove scans in the scan list."))
+        .flags(0x2),
     Row("InspectionNode::ProbeRange"),
     Row("InspectionNode::ZoneTableList"),
     Row("InspectionNode::PrimaryStep"),
     Row("InspectionNode::SecondaryStep"),
-    Row("InspectionNode::InspectionMode").flags(0x5).version(2),
-    Row("InspectionNode::EncodedAxisReference").flags(0x57),
-    Row("InspectionNode::BondingRatioReference").flags(0x57).defaultValue(50.0).minimum(0.0),
+    Row("InspectionNode::InspectionMode")
+        .label(QT_TRANSLATE_NOOP("InspectionNode::InspectionMode", "Inspection mode"))
+        .infoText(QT_TRANSLATE_NOOP("InspectionNode::InspectionMode", "The mode the inspection is made in."))
+        .noteText(QT_TRANSLATE_NOOP("InspectionNode::InspectionMode", "Changing the mode resets the acquisition."))
+        .flags(0x5)
+        .version(2),
+    Row("InspectionNode::EncodedAxisReference")
+        .longLabel(QT_TRANSLATE_NOOP("InspectionNode::EncodedAxisReference", "Encoded axis reference"))
+        .shortLabel(QT_TRANSLATE_NOOP("InspectionNode::EncodedAxisReference", "Axis reference"))
+        .infoText(QT_TRANSLATE_NOOP("InspectionNode::EncodedAxisReference", "The reference the encoded positions are measured from."))
+        .noteText(QT_TRANSLATE_NOOP("InspectionNode::EncodedAxisReference", "Applies to encoded acquisitions."))
+        .flags(0x57),
+    Row("InspectionNode::BondingRatioReference")
+        .longLabel(QT_TRANSLATE_NOOP("InspectionNode::BondingRatioReference", "Bonding ratio reference"))
+        .shortLabel(QT_TRANSLATE_NOOP("InspectionNode::BondingRatioReference", "Bonding reference"))
+        .infoText(QT_TRANSLATE_NOOP("InspectionNode::BondingRatioReference", "The amplitude ratio a bonded zone is measured against."))
+        .flags(0x57)
+        .defaultValue(50.0)
+        .minimum(0.0),
     // The upper depth bound's default and limit.
-    Row("InspectionNode::DepthBound").flags(0x76).decimals(2).defaultValue(1000.0),
-    Row("InspectionNode::AnnotationDetectionMode").flags(0x57),
+    Row("InspectionNode::DepthBound")
+        .longLabel(QT_TRANSLATE_NOOP("InspectionNode::DepthBound", "Annotation %1 depth"))
+        .shortLabel(QT_TRANSLATE_NOOP("InspectionNode::DepthBound", "%1 depth"))
+        .infoText(QT_TRANSLATE_NOOP("InspectionNode::DepthBound", "The %1 depth at which a defect zone is recorded."))
+        .flags(0x76)
+        .decimals(2)
+        .defaultValue(1000.0),
+    Row("InspectionNode::AnnotationDetectionMode")
+        .label(QT_TRANSLATE_NOOP("InspectionNode::AnnotationDetectionMode", "Amplitude detection mode"))
+        .infoText(QT_TRANSLATE_NOOP("InspectionNode::AnnotationDetectionMode", "How the amplitude of a defect zone is detected."))
+        .flags(0x57),
     // The upper amplitude bound's default and limit.
-    Row("InspectionNode::AmplitudeBound").flags(0x76).decimals(1).defaultValue(100.0),
-    Row("InspectionNode::AnnotationAmplAbsolute"),
-    Row("InspectionNode::AnnotationDbAtt").flags(0x57).defaultValue(6.0).limits(0.0, 100.0),
-    Row("InspectionNode::AnnotationDbInverted"),
-    Row("InspectionNode::AnnotationFlagA").flags(0x1f),
-    Row("InspectionNode::AnnotationFlagB").flags(0x5e),
-    Row("InspectionNode::ListedValue").flags(0x2).attribute(1),
-    Row("InspectionNode::DefinitionCode"),
+    Row("InspectionNode::AmplitudeBound")
+        .longLabel(QT_TRANSLATE_NOOP("InspectionNode::AmplitudeBound", "Annotation %1 amplitude"))
+        .shortLabel(QT_TRANSLATE_NOOP("InspectionNode::AmplitudeBound", "%1 amplitude"))
+        .infoText(QT_TRANSLATE_NOOP("InspectionNode::AmplitudeBound", "The %1 amplitude at which a defect zone is recorded."))
+        .flags(0x76)
+        .decimals(1)
+        .defaultValue(100.0),
+    Row("InspectionNode::AnnotationAmplAbsolute")
+        .label(QT_TRANSLATE_NOOP("InspectionNode::AnnotationAmplAbsolute", "Absolute amplitude"))
+        .infoText(QT_TRANSLATE_NOOP("InspectionNode::AnnotationAmplAbsolute", "Whether amplitudes are compared as absolute values.")),
+    Row("InspectionNode::AnnotationDbAtt")
+        .label(QT_TRANSLATE_NOOP("InspectionNode::AnnotationDbAtt", "Attenuation threshold"))
+        .infoText(QT_TRANSLATE_NOOP("InspectionNode::AnnotationDbAtt", "The attenuation below the peak at which a defect zone ends."))
+        .flags(0x57)
+        .defaultValue(6.0)
+        .limits(0.0, 100.0),
+    Row("InspectionNode::AnnotationDbInverted")
+        .label(QT_TRANSLATE_NOOP("InspectionNode::AnnotationDbInverted", "Inverted threshold"))
+        .infoText(QT_TRANSLATE_NOOP("InspectionNode::AnnotationDbInverted", "Whether the attenuation threshold counts upward.")),
+    Row("InspectionNode::AnnotationFlagA")
+        .label(QT_TRANSLATE_NOOP("InspectionNode::AnnotationFlagA", "Option settings only"))
+        .infoText(QT_TRANSLATE_NOOP("InspectionNode::AnnotationFlagA", "Show only the settings of the inspection option."))
+        .noteText(QT_TRANSLATE_NOOP("InspectionNode::AnnotationFlagA", "While set, the other settings are not offered."))
+        .flags(0x1f),
+    Row("InspectionNode::AnnotationFlagB")
+        .label(QT_TRANSLATE_NOOP("InspectionNode::AnnotationFlagB", "Advanced settings"))
+        .infoText(QT_TRANSLATE_NOOP("InspectionNode::AnnotationFlagB", "Make the advanced settings editable."))
+        .noteText(QT_TRANSLATE_NOOP("InspectionNode::AnnotationFlagB", "Change advanced settings with care."))
+        .flags(0x5e),
+    Row("InspectionNode::ListedValue")
+        .longLabel(QT_TRANSLATE_NOOP("InspectionNode::ListedValue", "Acquisition rate"))
+        .shortLabel(QT_TRANSLATE_NOOP("InspectionNode::ListedValue", "Rate"))
+        .infoText(QT_TRANSLATE_NOOP("InspectionNode::ListedValue", "The rate of an acquisition that is not encoded."))
+        .noteText(QT_TRANSLATE_NOOP("InspectionNode::ListedValue", "Applies while the acquisition is not encoded."))
+        .flags(0x2)
+        .attribute(1),
+    Row("InspectionNode::DefinitionCode")
+        .longLabel(QT_TRANSLATE_NOOP("InspectionNode::DefinitionCode", "Definition code"))
+        .shortLabel(QT_TRANSLATE_NOOP("InspectionNode::DefinitionCode", "Code"))
+        .infoText(QT_TRANSLATE_NOOP("InspectionNode::DefinitionCode", "The code of the device definition."))
+        .noteText(QT_TRANSLATE_NOOP("InspectionNode::DefinitionCode", "Follows the device definition.")),
     Row("InspectionNode::ScanValue"),
     Row("InspectionNode::EncoderCode"),
     Row("InspectionNode::ScanSpan"),
     Row("InspectionNode::CombinedSpan"),
     Row("InspectionNode::SpanValue"),
     Row("InspectionNode::SourceList"),
-    Row("InspectionNode::EncoderSpan"),
-    Row("InspectionNode::IndexSpan"),
-    Row("InspectionNode::AcquisitionCode").flags(0x2),
-    Row("InspectionNode::ChannelMode").flags(0x5e),
+    Row("InspectionNode::EncoderSpan")
+        .longLabel(QT_TRANSLATE_NOOP("InspectionNode::EncoderSpan", "Acquisition time"))
+        .shortLabel(QT_TRANSLATE_NOOP("InspectionNode::EncoderSpan", "Time"))
+        .infoText(QT_TRANSLATE_NOOP("InspectionNode::EncoderSpan", "The time an acquisition takes."))
+        .noteText(QT_TRANSLATE_NOOP("InspectionNode::EncoderSpan", "Computed from the rate and the scan length.")),
+    Row("InspectionNode::IndexSpan")
+        .label(QT_TRANSLATE_NOOP("InspectionNode::IndexSpan", "Index length"))
+        .infoText(QT_TRANSLATE_NOOP("InspectionNode::IndexSpan", "The length covered along the index axis."))
+        .noteText(QT_TRANSLATE_NOOP("InspectionNode::IndexSpan", "Computed from the encoder setup.")),
+    Row("InspectionNode::AcquisitionCode")
+        .shortLabel(QT_TRANSLATE_NOOP("InspectionNode::AcquisitionCode", "Grid acquisition"))
+        .infoText(QT_TRANSLATE_NOOP("InspectionNode::AcquisitionCode", "Whether the scan axis places its positions in cells."))
+        .noteText(QT_TRANSLATE_NOOP("InspectionNode::AcquisitionCode", "Needs a single scan of one element when encoded."))
+        .flags(0x2),
+    Row("InspectionNode::ChannelMode")
+        .label(QT_TRANSLATE_NOOP("InspectionNode::ChannelMode", "Channel mode"))
+        .infoText(QT_TRANSLATE_NOOP("InspectionNode::ChannelMode", "How the channels are assigned."))
+        .noteText(QT_TRANSLATE_NOOP("InspectionNode::ChannelMode", "Change the channel mode with care."))
+        .flags(0x5e),
     Row("InspectionNode::ChannelList"),
     Row("InspectionNode::ZoneTableSelection"),
     Row("InspectionNode::ChannelSetting"),
