@@ -13,6 +13,7 @@
 #include "model/definitions/scandefinitions.h"
 #include "model/definitions/scanoptiondefinitions.h"
 #include "model/definitions/wedgedefinitions.h"
+#include "model/definitions/cursordefinitions.h"
 #include "model/state/stateparameters.h"
 #include "param/paramsys.h"
 
@@ -51,6 +52,7 @@ const QVector<const DefinitionTable*>& definitionTables()
         &ElementMaskDefinitions::table,
         &ProbeGeometryDefinitions::table,
         &CodedReferenceDefinitions::table,
+        &CursorDefinitions::table,
     };
     return tables;
 }
