@@ -112,8 +112,12 @@ bool ParamJournal::undo()
         throw;
     }
     journals().restoring = false;
-    if (accepted)
+    if (accepted) {
         m_entries.removeFirst();
+        // The newest snapshot is another one now: whoever compares it with the saved
+        // state (a file's "needs saving") looks again.
+        emit entriesAdded(m_root);
+    }
     return accepted;
 }
 

@@ -37,6 +37,7 @@ public:
     bool undo();
 
 signals:
+    // A snapshot was recorded, or an undo dropped the newest one.
     void entriesAdded(hmi::param::Param* root);
 
 private:

@@ -131,11 +131,13 @@ protected:
     // The value as the leaf can hold it: texts and text lists cut to their longest length.
     T fitted(const T& value) const;
     // Takes a display holder of a class of the leaf's own (built on the leaf, which was
-    // built without one); the leaf owns it from then on.
+    // built without one); the leaf owns it from then on. The leaf itself as holder is
+    // the same as none: it is never deleted as a holder.
     void adoptHolder(Param* holder)
     {
-        delete m_holder;
-        m_holder = holder;
+        if (m_holder != this)
+            delete m_holder;
+        m_holder = holder == this ? nullptr : holder;
     }
 
 private:

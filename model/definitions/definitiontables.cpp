@@ -17,6 +17,7 @@
 #include "model/definitions/scanoptiondefinitions.h"
 #include "model/definitions/valuepairdefinitions.h"
 #include "model/definitions/wedgedefinitions.h"
+#include "model/definitions/cursordefinitions.h"
 #include "model/state/stateparameters.h"
 #include "param/paramsys.h"
 
@@ -60,6 +61,7 @@ const QVector<const DefinitionTable*>& definitionTables()
         &ValuePairDefinitions::table,
         &ConfigOptionDefinitions::table,
         &ScanComputedDefinitions::table,
+        &CursorDefinitions::table,
     };
     return tables;
 }

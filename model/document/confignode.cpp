@@ -212,20 +212,36 @@ ConfigNode::~ConfigNode()
     ParamSysLocker locker;
     if (m_ptrInspection && m_ptrInspectionFlag)
         m_ptrInspection->devReference()->unbind(&m_ptrInspectionFlag->stamp());
-    // The scans first: they refer to the inspection settings, the probes and the part.
-    delete m_ptrScans;
-    m_ptrScans = nullptr;
-    delete m_ptrInspection;
-    m_ptrInspection = nullptr;
-    delete m_ptrProbes;
-    m_ptrProbes = nullptr;
-    delete m_ptrPart;
-    delete m_ptrEncoderSetup;
-    delete m_ptrInspectionFlag;
-    delete m_ptrValidationMode;
-    delete m_ptrTransforms;
-    delete m_ptrHasData;
-    delete m_ptrReferenceAScans;
+    // Children go last to first: the scans, moved to the end when built, before the
+    // inspection settings, the probes and the part they refer to. A child that asks for
+    // a sibling already gone gets null.
+    while (!children().isEmpty()) {
+        Param* child = children().last();
+        forgetChild(child);
+        delete child;
+    }
+}
+
+void ConfigNode::forgetChild(const Param* child)
+{
+    const auto forget = [child](auto*& member) {
+        if (member == child)
+            member = nullptr;
+    };
+    forget(m_ptrHasData);
+    forget(m_ptrProductId);
+    forget(m_ptrProductProperties);
+    forget(m_ptrTransforms);
+    forget(m_ptrValidationMode);
+    forget(m_ptrInspectionFlag);
+    forget(m_ptrPart);
+    forget(m_ptrEncoderSetup);
+    forget(m_ptrProbes);
+    forget(m_ptrScans);
+    forget(m_ptrConfigurationKind);
+    forget(m_ptrInspection);
+    forget(m_ptrDeviceCode);
+    forget(m_ptrReferenceAScans);
 }
 
 const QString& ConfigNode::staticTypeName()

@@ -141,6 +141,9 @@ public:
     static const char inspectionFlagPath[];
 
 private:
+    // Clears the member that points to child, which is about to be deleted.
+    void forgetChild(const hmi::param::Param* child);
+
     hmi::param::BoolValueLeaf* m_ptrHasData = nullptr;
     hmi::param::TextLeaf* m_ptrProductId = nullptr;
     ProductProperties* m_ptrProductProperties = nullptr;

@@ -184,6 +184,29 @@ private slots:
         QVERIFY(staying->sourcePath().endsWith(QStringLiteral("gain"))); // and says what it stood for
     }
 
+    // A proxy that is itself being removed stays in its list when its source goes
+    // too; writing answers what the source's setter answers.
+    void blockedProxyStaysAndWritesAnswerAsTheSource()
+    {
+        ParamSysLocker locker;
+        ListParam sources(nullptr, QStringLiteral("sources"));
+        auto* source = new IntLeaf(nullptr, QStringLiteral("gain"), 1);
+        sources.adoptElement(source);
+        ListParam published(nullptr, QStringLiteral("published"));
+        auto* proxy = new IntRef(nullptr, QStringLiteral("proxy"), source, QString(), false, true);
+        published.adoptElement(proxy);
+        QVERIFY(!proxy->setValue(1)); // unchanged: the source stores nothing
+        QVERIFY(proxy->setValue(2));
+        QCOMPARE(source->value(), 2);
+        ParamSys::deliverNotifications();
+        proxy->prepareRemoval();
+        sources.removeElement(source);
+        QCOMPARE(published.elementCount(), 1);
+        proxy->unblockSubtree();
+        ParamSys::deliverNotifications();
+        QVERIFY(!proxy->source());
+    }
+
     // A proxy without a source answers like one whose source is gone, and takes a
     // source again.
     void proxiesWithoutASource()

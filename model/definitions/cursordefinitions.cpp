@@ -1,0 +1,238 @@
+#include "model/definitions/cursordefinitions.h"
+
+#include "param/listparam.h"
+
+#include <cmath>
+#include <iterator>
+
+namespace hmi::model {
+
+namespace {
+
+constexpr char cursorValueContext[] = "CursorBase::CursorValue";
+constexpr char twoInputContext[] = "CursorBase::TwoInputLeaf";
+
+constexpr DefinitionRow cursorRows[] = {
+    DefinitionRow("CursorBase::DifferenceA"),
+    DefinitionRow("CursorBase::DifferenceB"),
+    DefinitionRow("CursorBase::DifferenceC"),
+    DefinitionRow(cursorValueContext),
+};
+static_assert(std::size(cursorRows) == CursorDefinitions::RowCount);
+
+} // namespace
+
+#define VORLAN_DEFINITION_INSTANCE(Name, Base) template class Defined<Base, CursorDefinitions, CursorDefinitions::Name>;
+VORLAN_CURSOR_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
+#undef VORLAN_DEFINITION_INSTANCE
+
+const DefinitionRow* const CursorDefinitions::rows = cursorRows;
+const DefinitionTable CursorDefinitions::table = {"CursorBase", cursorRows, int(std::size(cursorRows)), nullptr, 0};
+
+// --- two inputs ---------------------------------------------------------------------------
+
+template <typename Base>
+TwoInputLeaf<Base>::TwoInputLeaf(param::Param* parent, const QString& name, param::Param* first,
+                                 param::Param* second)
+    : Base(parent, name)
+{
+    setInputs(first, second);
+}
+
+template <typename Base>
+void TwoInputLeaf<Base>::setInputs(param::Param* first, param::Param* second)
+{
+    param::ParamSysLocker locker;
+    for (param::Param* old : {m_first.data(), m_second.data()})
+        if (old && old != first && old != second)
+            this->removeDependency(old);
+    for (param::Param* input : {first, second})
+        if (input)
+            this->addDependencyOnce(input);
+    m_first = first;
+    m_second = second;
+    this->invalidate();
+}
+
+template <typename Base>
+bool TwoInputLeaf<Base>::validate(QString& message) const
+{
+    if (!hasInputs()) {
+        if (!message.isNull())
+            message += QCoreApplication::translate(twoInputContext, "%1 lacks one of the two nodes it is computed from.")
+                           .arg(this->path());
+        return false;
+    }
+    return Base::validate(message);
+}
+
+template <typename Base>
+bool TwoInputLeaf<Base>::inputValues(double& first, double& second) const
+{
+    if (!hasInputs())
+        return false;
+    first = m_first->toVariant().toDouble();
+    second = m_second->toVariant().toDouble();
+    return true;
+}
+
+template class TwoInputLeaf<param::DerivedLeaf<double>>;
+template class TwoInputLeaf<param::DerivedLeaf<qint32>>;
+
+// --- difference leaves --------------------------------------------------------------------
+
+template <int Index>
+CursorDifferenceLeaf<Index>::CursorDifferenceLeaf(param::Param* parent, const QString& name, const QString& text,
+                                                  param::Param* a, param::Param* b)
+    : Base(parent, name, a, b)
+    , m_text(text)
+{
+}
+
+template <int Index>
+const param::Leaf* CursorDifferenceLeaf<Index>::leafA() const
+{
+    return dynamic_cast<const param::Leaf*>(sourceA());
+}
+
+template <int Index>
+param::NamedValueList CursorDifferenceLeaf<Index>::values(bool onlyAccepted) const
+{
+    const param::Leaf* a = leafA();
+    return a ? a->values(onlyAccepted) : Base::values(onlyAccepted);
+}
+
+template <int Index>
+QString CursorDifferenceLeaf<Index>::infoText() const
+{
+    return sourceA() ? sourceA()->infoText() : Base::infoText();
+}
+
+template <int Index>
+param::Param::Flags CursorDifferenceLeaf<Index>::flags() const
+{
+    return sourceA() ? sourceA()->flags() : Base::flags();
+}
+
+template <int Index>
+int CursorDifferenceLeaf<Index>::unit() const
+{
+    const param::Leaf* a = leafA();
+    return a ? a->unit() : Base::unit();
+}
+
+template <int Index>
+bool CursorDifferenceLeaf<Index>::isChildActive(const param::Param* child) const
+{
+    if (child)
+        return Base::isChildActive(child);
+    return sourceA() && sourceA()->isActive() && sourceB() && sourceB()->isActive();
+}
+
+template <int Index>
+bool CursorDifferenceLeaf<Index>::validate(QString& message) const
+{
+    if (!this->hasInputs())
+        return Base::validate(message);
+    return sourceA()->validate(message) && sourceB()->validate(message);
+}
+
+template <int Index>
+QString CursorDifferenceLeaf<Index>::noteText() const
+{
+    return sourceA() ? sourceA()->noteText() : Base::noteText();
+}
+
+template <int Index>
+int CursorDifferenceLeaf<Index>::decimals() const
+{
+    const param::Leaf* a = leafA();
+    return a ? a->decimals() : Base::decimals();
+}
+
+template <int Index>
+bool CursorDifferenceLeaf<Index>::recompute() const
+{
+    double a = 0.0;
+    double b = 0.0;
+    if (!this->inputValues(a, b))
+        return false;
+    this->store(a - b);
+    return true;
+}
+
+template class CursorDifferenceLeaf<CursorDefinitions::DifferenceA>;
+template class CursorDifferenceLeaf<CursorDefinitions::DifferenceB>;
+template class CursorDifferenceLeaf<CursorDefinitions::DifferenceC>;
+
+// --- absolute differences -----------------------------------------------------------------
+
+template <typename T, int Number>
+bool AbsoluteDifference<T, Number>::recompute() const
+{
+    double first = 0.0;
+    double second = 0.0;
+    if (!this->inputValues(first, second))
+        return false;
+    const double difference = std::fabs(first - second);
+    if constexpr (std::is_integral_v<T>)
+        this->store(T(std::trunc(difference)));
+    else
+        this->store(difference);
+    return true;
+}
+
+template class AbsoluteDifference<qint32, 1>;
+template class AbsoluteDifference<double, 2>;
+template class AbsoluteDifference<double, 3>;
+template class AbsoluteDifference<double, 4>;
+
+// --- two references -----------------------------------------------------------------------
+
+void TwoReferenceIntLeaf::dependencyChanged(param::Param* source)
+{
+    const bool referenced = source && (source == first() || source == second());
+    if (referenced && source->notificationsBlocked()) {
+        if (notificationsBlocked())
+            return;
+        auto* list = dynamic_cast<param::ListParam*>(parentParam());
+        if (!list)
+            throw Exception(path() + QCoreApplication::translate(twoInputContext, " is not in a list"), InternalError);
+        list->removeElement(this); // deletes this leaf: nothing may follow
+        return;
+    }
+    invalidate();
+}
+
+// --- cursor value -------------------------------------------------------------------------
+
+int CursorValueDefinition::checkRange(QString& message) const
+{
+    if (!m_invalid)
+        return Base::checkRange(message);
+    if (!message.isNull())
+        message += QCoreApplication::translate(cursorValueContext, "The cursor's value is not valid.");
+    return 0;
+}
+
+// --- always true --------------------------------------------------------------------------
+
+const QString& TrueFlagLeaf::staticClassName()
+{
+    static const QString name = QStringLiteral("model::TrueFlagLeaf");
+    return name;
+}
+
+const QString& TrueFlagLeaf::staticTypeName()
+{
+    static const QString name = param::composeTypeName(DerivedLeaf::staticTypeName(), staticClassName());
+    return name;
+}
+
+bool TrueFlagLeaf::recompute() const
+{
+    store(true);
+    return true;
+}
+
+} // namespace hmi::model

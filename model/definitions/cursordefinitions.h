@@ -1,0 +1,193 @@
+#pragma once
+// The leaves the cursors build to show what they measure:
+// - the difference leaves (`CursorDifferenceA`, `B`, `C`): A − B of two parameters,
+//   described as A and titled with a text of their own, never editable;
+// - the absolute-difference definitions (`AbsoluteDifference1` to `4`): |first − second|
+//   of two input nodes, the first truncated to an int;
+// - `TwoReferenceIntLeaf`: an integer leaf computed from two nodes that leaves its list
+//   when either of them is being removed;
+// - `CursorValueDefinition`: a cursor's value with a flag that makes it invalid.
+// And `TrueFlagLeaf`, the derived flag that is always true.
+//
+// Every leaf here that reads two nodes is built on `TwoInputLeaf`: without both nodes it
+// is invalid and its computation fails, keeping it dirty, instead of reading through a
+// null pointer.
+//
+//     auto* distance = new CursorDifferenceA(cursor, QStringLiteral("dx"), tr("Distance"), &x2, &x1);
+//     distance->value(); // x2 - x1
+
+#include "model/definitions/defined.h"
+#include "model/definitions/parameterleaf.h"
+#include "param/derivedleaf.h"
+
+#include <QPointer>
+
+#define VORLAN_CURSOR_DEFINITIONS(X)                                                                                   \
+    X(DifferenceA, param::DerivedLeaf<double>)                                                                         \
+    X(DifferenceB, param::DerivedLeaf<double>)                                                                         \
+    X(DifferenceC, param::DerivedLeaf<double>)                                                                         \
+    X(CursorValue, ParameterLeaf<param::RealLeaf>)
+
+namespace hmi::model {
+
+struct CursorDefinitions
+{
+    enum Row {
+#define VORLAN_DEFINITION_ROW(Name, Base) Name,
+        VORLAN_CURSOR_DEFINITIONS(VORLAN_DEFINITION_ROW)
+#undef VORLAN_DEFINITION_ROW
+        RowCount
+    };
+    static const DefinitionRow* const rows;
+    static const DefinitionTable table;
+};
+
+#define VORLAN_DEFINITION_EXTERN(Name, Base) extern template class Defined<Base, CursorDefinitions, CursorDefinitions::Name>;
+VORLAN_CURSOR_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
+#undef VORLAN_DEFINITION_EXTERN
+
+// A derived leaf computed from two nodes that its creator names. The nodes are watched
+// through guarded pointers: a node that goes leaves the leaf without it.
+template <typename Base>
+class TwoInputLeaf : public Base
+{
+public:
+    TwoInputLeaf(param::Param* parent, const QString& name, param::Param* first = nullptr,
+                 param::Param* second = nullptr);
+
+    // Watches first and second instead of the nodes before; a node already watched stays.
+    void setInputs(param::Param* first, param::Param* second);
+    param::Param* first() const { return m_first.data(); }
+    param::Param* second() const { return m_second.data(); }
+    bool hasInputs() const { return m_first && m_second; }
+
+    // Without both inputs the leaf is invalid, with a message that says so.
+    bool validate(QString& message) const override;
+
+protected:
+    // The values of both inputs as doubles (unconvertible values give 0.0); false
+    // without both inputs.
+    bool inputValues(double& first, double& second) const;
+
+private:
+    QPointer<param::Param> m_first;
+    QPointer<param::Param> m_second;
+};
+
+extern template class TwoInputLeaf<param::DerivedLeaf<double>>;
+extern template class TwoInputLeaf<param::DerivedLeaf<qint32>>;
+
+// The difference of two parameters A and B, shown as A describes itself, under a title
+// of its own. Read-only, whatever A allows.
+template <int Index>
+class CursorDifferenceLeaf : public TwoInputLeaf<Defined<param::DerivedLeaf<double>, CursorDefinitions, Index>>
+{
+    using Base = TwoInputLeaf<Defined<param::DerivedLeaf<double>, CursorDefinitions, Index>>;
+
+public:
+    CursorDifferenceLeaf(param::Param* parent, const QString& name, const QString& text, param::Param* a,
+                         param::Param* b);
+
+    param::Param* sourceA() const { return this->first(); }
+    param::Param* sourceB() const { return this->second(); }
+    QString text() const { return m_text; }
+
+    param::NamedValueList values(bool onlyAccepted) const override;
+    QString infoText() const override;
+    QString label() const override { return m_text; }
+    QString longLabel() const override { return m_text; }
+    QString shortLabel() const override { return m_text; }
+    QString altLabel() const override { return m_text; }
+    bool isEditable() const override { return false; }
+    param::Param::Flags flags() const override;
+    int unit() const override;
+    // Active exactly when A and then B are; B is not asked once A is not.
+    bool isChildActive(const param::Param* child) const override;
+    // Valid exactly when A and then B are, both told the same message.
+    bool validate(QString& message) const override;
+    QString noteText() const override;
+    int decimals() const override;
+
+protected:
+    bool recompute() const override;
+
+private:
+    const param::Leaf* leafA() const;
+
+    QString m_text;
+};
+
+using CursorDifferenceA = CursorDifferenceLeaf<CursorDefinitions::DifferenceA>;
+using CursorDifferenceB = CursorDifferenceLeaf<CursorDefinitions::DifferenceB>;
+using CursorDifferenceC = CursorDifferenceLeaf<CursorDefinitions::DifferenceC>;
+extern template class CursorDifferenceLeaf<CursorDefinitions::DifferenceA>;
+extern template class CursorDifferenceLeaf<CursorDefinitions::DifferenceB>;
+extern template class CursorDifferenceLeaf<CursorDefinitions::DifferenceC>;
+
+// |first − second|; an int result is truncated toward zero. Number only tells the four
+// definitions apart.
+template <typename T, int Number>
+class AbsoluteDifference : public TwoInputLeaf<param::DerivedLeaf<T>>
+{
+public:
+    using TwoInputLeaf<param::DerivedLeaf<T>>::TwoInputLeaf;
+
+protected:
+    bool recompute() const override;
+};
+
+using AbsoluteDifference1 = AbsoluteDifference<qint32, 1>;
+using AbsoluteDifference2 = AbsoluteDifference<double, 2>;
+using AbsoluteDifference3 = AbsoluteDifference<double, 3>;
+using AbsoluteDifference4 = AbsoluteDifference<double, 4>;
+extern template class AbsoluteDifference<qint32, 1>;
+extern template class AbsoluteDifference<double, 2>;
+extern template class AbsoluteDifference<double, 3>;
+extern template class AbsoluteDifference<double, 4>;
+
+// An integer leaf of a cursor, computed by its class from two referenced nodes. When a
+// referenced node is being removed (its notifications blocked) the leaf leaves its list
+// too, unless its own notifications are blocked; any other change makes it compute again.
+class TwoReferenceIntLeaf : public TwoInputLeaf<param::DerivedLeaf<qint32>>
+{
+public:
+    using TwoInputLeaf::TwoInputLeaf;
+
+    void dependencyChanged(param::Param* source) override;
+};
+
+// A cursor's value; while its invalid flag is set its range check refuses it with a
+// message of its own.
+class CursorValueDefinition
+    : public Defined<ParameterLeaf<param::RealLeaf>, CursorDefinitions, CursorDefinitions::CursorValue>
+{
+    using Base = Defined<ParameterLeaf<param::RealLeaf>, CursorDefinitions, CursorDefinitions::CursorValue>;
+
+public:
+    using Base::Base;
+
+    bool isInvalid() const { return m_invalid; }
+    void setInvalid(bool invalid) { m_invalid = invalid; }
+    int checkRange(QString& message) const override;
+
+private:
+    bool m_invalid = false;
+};
+
+// A flag that is true after every computation: the base of definitions that only say
+// "yes" until a subclass knows better.
+class TrueFlagLeaf : public param::DerivedLeaf<bool>
+{
+public:
+    using DerivedLeaf::DerivedLeaf;
+
+    QString typeName() const override { return staticTypeName(); }
+    QString className() const override { return staticClassName(); }
+    static const QString& staticClassName();
+    static const QString& staticTypeName();
+
+protected:
+    bool recompute() const override;
+};
+
+} // namespace hmi::model
