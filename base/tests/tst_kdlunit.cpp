@@ -462,7 +462,8 @@ private slots:
             const QByteArray samples = samplesOf(n);
             QVERIFY(!samples.isEmpty() && samples != QByteArray(samples.size(), '\0'));
         }
-        unit->releaseFramesUpTo(2);
+        // The reader lets go of both frames (a later read attaches it again).
+        unit->releaseFramesUpTo(0);
         QVERIFY(QFile::resize(kdlUnitDataFile(), UnitDataSource::headerSize));
         unit->trigger();
         unit->trigger();

@@ -26,9 +26,6 @@ struct ProbePlacementFields
     }
 };
 
-// The scan's record is the one the whole validation chain fills.
-using ScanSetupRecord = ScanDescriptor;
-
 struct ProbeSetupRecord
 {
     ProbeDescription probe;

@@ -9,14 +9,12 @@ namespace hmi::model {
 
 namespace {
 
-constexpr char cursorValueContext[] = "CursorBase::CursorValue";
 constexpr char twoInputContext[] = "CursorBase::TwoInputLeaf";
 
 constexpr DefinitionRow cursorRows[] = {
     DefinitionRow("CursorBase::DifferenceA"),
     DefinitionRow("CursorBase::DifferenceB"),
     DefinitionRow("CursorBase::DifferenceC"),
-    DefinitionRow(cursorValueContext),
 };
 static_assert(std::size(cursorRows) == CursorDefinitions::RowCount);
 
@@ -202,17 +200,6 @@ void TwoReferenceIntLeaf::dependencyChanged(param::Param* source)
         return;
     }
     invalidate();
-}
-
-// --- cursor value -------------------------------------------------------------------------
-
-int CursorValueDefinition::checkRange(QString& message) const
-{
-    if (!m_invalid)
-        return Base::checkRange(message);
-    if (!message.isNull())
-        message += QCoreApplication::translate(cursorValueContext, "The cursor's value is not valid.");
-    return 0;
 }
 
 // --- always true --------------------------------------------------------------------------

@@ -5,8 +5,7 @@
 // - the absolute-difference definitions (`AbsoluteDifference1` to `4`): |first − second|
 //   of two input nodes, the first truncated to an int;
 // - `TwoReferenceIntLeaf`: an integer leaf computed from two nodes that leaves its list
-//   when either of them is being removed;
-// - `CursorValueDefinition`: a cursor's value with a flag that makes it invalid.
+//   when either of them is being removed.
 // And `TrueFlagLeaf`, the derived flag that is always true.
 //
 // Every leaf here that reads two nodes is built on `TwoInputLeaf`: without both nodes it
@@ -17,7 +16,6 @@
 //     distance->value(); // x2 - x1
 
 #include "model/definitions/defined.h"
-#include "model/definitions/parameterleaf.h"
 #include "param/derivedleaf.h"
 
 #include <QPointer>
@@ -25,8 +23,7 @@
 #define VORLAN_CURSOR_DEFINITIONS(X)                                                                                   \
     X(DifferenceA, param::DerivedLeaf<double>)                                                                         \
     X(DifferenceB, param::DerivedLeaf<double>)                                                                         \
-    X(DifferenceC, param::DerivedLeaf<double>)                                                                         \
-    X(CursorValue, ParameterLeaf<param::RealLeaf>)
+    X(DifferenceC, param::DerivedLeaf<double>)
 
 namespace hmi::model {
 
@@ -154,24 +151,6 @@ public:
     using TwoInputLeaf::TwoInputLeaf;
 
     void dependencyChanged(param::Param* source) override;
-};
-
-// A cursor's value; while its invalid flag is set its range check refuses it with a
-// message of its own.
-class CursorValueDefinition
-    : public Defined<ParameterLeaf<param::RealLeaf>, CursorDefinitions, CursorDefinitions::CursorValue>
-{
-    using Base = Defined<ParameterLeaf<param::RealLeaf>, CursorDefinitions, CursorDefinitions::CursorValue>;
-
-public:
-    using Base::Base;
-
-    bool isInvalid() const { return m_invalid; }
-    void setInvalid(bool invalid) { m_invalid = invalid; }
-    int checkRange(QString& message) const override;
-
-private:
-    bool m_invalid = false;
 };
 
 // A flag that is true after every computation: the base of definitions that only say

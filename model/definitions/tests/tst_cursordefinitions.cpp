@@ -302,26 +302,6 @@ private slots:
         QCOMPARE(bool(guard), elementsLeft == 1);
     }
 
-    void cursorValueIsRefusedWhileInvalid()
-    {
-        ParamSysLocker locker;
-        CursorValueDefinition value(nullptr, QStringLiteral("value"));
-        QVERIFY(value.setValue(12.5));
-        QString message = QStringLiteral("");
-        QCOMPARE(value.checkRange(message), 2);
-        QVERIFY(message.isEmpty());
-        value.setInvalid(true);
-        QVERIFY(value.isInvalid());
-        QCOMPARE(value.checkRange(message), 0);
-        QVERIFY(!message.isEmpty());
-        QString none;
-        QCOMPARE(value.checkRange(none), 0);
-        QVERIFY(none.isNull());
-        QCOMPARE(value.className(), QStringLiteral("CursorBase::CursorValue"));
-        QVERIFY(value.typeName().startsWith(ParameterLeaf<RealLeaf>::staticTypeName() + QLatin1Char('[')));
-        ParamSys::discardPending();
-    }
-
     void trueFlagIsAlwaysTrue()
     {
         ParamSysLocker locker;
