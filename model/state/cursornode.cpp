@@ -18,6 +18,9 @@
 #include <QDomElement>
 #include <QVector3D>
 
+#include <optional>
+#include <utility>
+
 namespace hmi::model {
 
 using hmi::param::Param;
@@ -52,6 +55,20 @@ ScanValuesRecord* cursorValuesOrNull(const CursorNode* cursor)
     } catch (const Exception& e) {
         logWarning(QStringLiteral("%1: the cursor is built without its scan: %2").arg(cursor->path(), e.message()));
         return nullptr;
+    }
+}
+
+// What `read` takes from the cursor's scan values record; nothing, with a log line, when
+// the cursor has no scan, so that the leaf keeps its value.
+template <typename Read>
+auto readScanValue(const hmi::param::Param& leaf, const CursorNode* cursor, Read read)
+    -> std::optional<decltype(read(std::declval<ScanValuesRecord&>()))>
+{
+    try {
+        return read(*ScanValuesRecord::of(cursor->scan()));
+    } catch (const Exception& e) {
+        logError(QStringLiteral("%1: the scan's value is not copied: %2").arg(leaf.path(), e.message()));
+        return std::nullopt;
     }
 }
 
@@ -163,13 +180,12 @@ ScanValueCopyLeaf::ScanValueCopyLeaf(CursorNode* cursor, const QString& name)
 
 bool ScanValueCopyLeaf::recompute() const
 {
-    try {
-        store(ScanValuesRecord::of(m_cursor->scan())->doubleMember(ScanValuesRecord::ScanValue).value());
-        return true;
-    } catch (const Exception& e) {
-        logError(QStringLiteral("%1: the scan's value is not copied: %2").arg(path(), e.message()));
-        return false;
-    }
+    const auto value = readScanValue(*this, m_cursor, [](ScanValuesRecord& values) {
+        return values.doubleMember(ScanValuesRecord::ScanValue).value();
+    });
+    if (value)
+        store(*value);
+    return bool(value);
 }
 
 ScanIntValueLeaf::ScanIntValueLeaf(CursorNode* cursor, const QString& name)
@@ -187,13 +203,12 @@ bool ScanIntValueLeaf::recompute() const
         store(2);
         return true;
     }
-    try {
-        store(ScanValuesRecord::of(m_cursor->scan())->intMember(ScanValuesRecord::ScanInt).value());
-        return true;
-    } catch (const Exception& e) {
-        logError(QStringLiteral("%1: the scan's value is not copied: %2").arg(path(), e.message()));
-        return false;
-    }
+    const auto value = readScanValue(*this, m_cursor, [](ScanValuesRecord& values) {
+        return values.intMember(ScanValuesRecord::ScanInt).value();
+    });
+    if (value)
+        store(*value);
+    return bool(value);
 }
 
 WidthLeaf::WidthLeaf(CursorNode* cursor, const QString& name)
