@@ -9,6 +9,23 @@ namespace hmi::param {
 
 inline constexpr char inputLeafName[] = "input";
 
+// A leaf whose decimals are those of its parent leaf: an input shows and rounds the
+// quantity of the leaf it feeds. Without a parent it throws (code 3, naming the leaf);
+// under a node that is no leaf it keeps its own.
+template <typename Base>
+class ParentDecimals : public Base
+{
+public:
+    using Base::Base;
+
+    int decimals() const override
+    {
+        if (const auto* leaf = dynamic_cast<const Leaf*>(this->template parentAs<Param>()))
+            return leaf->decimals();
+        return Base::decimals();
+    }
+};
+
 template <typename T>
 class DerivedLeafWithInput : public DerivedLeaf<T>
 {
@@ -46,7 +63,7 @@ public:
     }
 
 private:
-    ValueLeaf<T> m_input;
+    ParentDecimals<ValueLeaf<T>> m_input;
 };
 
 } // namespace hmi::param

@@ -483,6 +483,18 @@ Param* ScanNodeVariantC::dataFlag() const
     return config()->hasData();
 }
 
+bool ScanNodeVariantC::classValue(int /*number*/, double& value) const
+{
+    value = 0.0;
+    return true;
+}
+
+bool ScanNodeVariantC::collectLawCorrections(QVector<double>& corrections)
+{
+    corrections.clear();
+    return true;
+}
+
 bool ScanNodeVariantC::storedValuesPermitted() const
 {
     ParamSysLocker locker;

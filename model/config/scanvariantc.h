@@ -167,6 +167,12 @@ public:
     bool isChildSetValid(ScanDescriptor& record, ProbeSetupRecord& first, ProbeSetupRecord& second,
                          const ScanBeamArgument& beam) const override;
 
+    // A pitch-catch pair is no source of the flag node, gives 0 for every value the scan
+    // classes compute, and applies no per-law corrections.
+    bool flagSource() const override { return false; }
+    bool classValue(int number, double& value) const override;
+    bool collectLawCorrections(QVector<double>& corrections) override;
+
     // Whether stored values of the window and range settings are taken when read: only
     // while the configuration holds acquisition data.
     bool storedValuesPermitted() const;

@@ -7,12 +7,15 @@
 //   text) to the caller's message when the value is refused;
 // - ForcedRange<Definition>: the same note, and a switch that refuses every value while
 //   it is on;
+// - the three limit classes answer constants (their rows): they are written only into
+//   state copies and diagnostics (ConstantLeaf);
 // - BitFlagsLeaf<Definition>: an int leaf whose values are bits named by its bound node
 //   (bitValueList), or one fixed value while the bound node's mode is not 0.
 //
 // The rows are in parameterclasses.cpp; texts and constants stay in the rows.
 
 #include "model/definitions/defined.h"
+#include "model/definitions/leafwriting.h"
 #include "model/definitions/parameterleaf.h"
 #include "param/leafclasses.h"
 #include "param/paramsys.h"
@@ -22,9 +25,9 @@
 // X(Name, Base): one definition class per row, in the order of the table's rows.
 #define VORLAN_PARAMETER_CLASS_DEFINITIONS(X)                                                                          \
     X(MeasureItemSelection, hmi::param::Param)                                                                         \
-    X(GainStepLimit, ParameterLeaf<hmi::param::RealLeaf>)                                                              \
-    X(IndexStepLimit, ParameterLeaf<hmi::param::LengthLeaf>)                                                           \
-    X(ForcedLimit, ParameterLeaf<hmi::param::LengthLeaf>)                                                              \
+    X(GainStepLimit, ConstantLeaf<ParameterLeaf<hmi::param::RealLeaf>>)                                                \
+    X(IndexStepLimit, ConstantLeaf<ParameterLeaf<hmi::param::LengthLeaf>>)                                             \
+    X(ForcedLimit, ConstantLeaf<ParameterLeaf<hmi::param::LengthLeaf>>)                                                \
     X(ChannelFlags, ParameterLeaf<hmi::param::IntegerLeaf>)
 
 namespace hmi::model {

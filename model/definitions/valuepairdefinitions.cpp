@@ -30,7 +30,6 @@ constexpr DefinitionPlacement valuePairPlacements[] = {
     {2, "pairValue", VP::PairValue, &createDefinition<valuepair::PairValue>},
 };
 
-// The option node's other children are no definitions of this table.
 constexpr Row configOptionRows[] = {
     Row("ConfigOptionsNode::OptionLevel")
         .infoText(QT_TRANSLATE_NOOP("ConfigOptionsNode::OptionLevel", "How far the configuration's options reach."))
@@ -67,6 +66,17 @@ ValuePairNode::ValuePairNode(hmi::param::Param* parent, const QString& name)
     : ModelNode(parent, name)
 {
     ValuePairDefinitions::table.createChildren(this);
+}
+
+ConfigOptionsNode::ConfigOptionsNode(hmi::param::Param* parent, const QString& name)
+    : ModelNode(parent, name)
+{
+    ConfigOptionDefinitions::table.createChildren(this);
+}
+
+configoption::OptionLevel& ConfigOptionsNode::optionLevel() const
+{
+    return *static_cast<configoption::OptionLevel*>(children().at(0));
 }
 
 } // namespace hmi::model

@@ -1,7 +1,7 @@
 #pragma once
-// Two small nodes of the configuration's definitions: the value pair node, a code the
-// model derives and a value the user sets, and the first setting of the configuration's
-// option node.
+// Small nodes of the configuration's definitions: the value pair node, a code the model
+// derives and a value the user sets; the configuration's option node with its first
+// setting; and the configuration set node, known by its stored name.
 
 #include "model/config/modelnode.h"
 #include "model/definitions/defined.h"
@@ -89,6 +89,31 @@ public:
 
     ValuePairNode(hmi::param::Param* parent, const QString& name);
     virtual int typeCode() const { return 0; }
+};
+
+// The configuration's option node. Only its first setting, the option level, is known;
+// the node holds no other child.
+class ConfigOptionsNode : public ModelNode<ConfigOptionsNode>
+{
+public:
+    static constexpr char storedClassName[] = "model::ConfigOptionsNode";
+    static constexpr int storedVersion = 1;
+
+    ConfigOptionsNode(hmi::param::Param* parent, const QString& name);
+    configoption::OptionLevel& optionLevel() const;
+};
+
+// A node of the configuration created by its stored name, as list elements are when
+// read; its kind is 2, a code the tree core does not act on.
+class ConfigSetNode : public ModelNode<ConfigSetNode>
+{
+public:
+    static constexpr char storedClassName[] = "model::ConfigSetNode";
+    static constexpr int storedVersion = 1;
+    static constexpr int setKind = 2;
+
+    using ModelNode::ModelNode;
+    int kind() const override { return setKind; }
 };
 
 } // namespace hmi::model

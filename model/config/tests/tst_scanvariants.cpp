@@ -554,6 +554,30 @@ private slots:
         ParamSys::discardPending();
     }
 
+    // The pair's constant answers: no flag source, 0 for every value the scan classes
+    // compute (so the leaves those feed are computed, not left waiting), no corrections.
+    void pitchCatchConstants()
+    {
+        ConfigNode* config = addFile()->config();
+        PitchCatchEntry* entry = addPairScan<PitchCatchEntry>(config);
+        ScanNodeVariantC& scan = entry->scan;
+        ParamSysLocker locker;
+        QVERIFY(!scan.flagSource());
+        for (int number : {44, 74, 75, 78, 79, 95}) {
+            double value = 7.0;
+            QVERIFY(scan.classValue(number, value));
+            QCOMPARE(value, 0.0);
+            auto* leaf = dynamic_cast<DerivedLeaf<double>*>(scan.child(number));
+            QVERIFY(leaf);
+            QCOMPARE(leaf->value(), 0.0);
+            QVERIFY2(!leaf->isDirty(), qPrintable(leaf->objectName()));
+        }
+        QVector<double> corrections{1.0, 2.0};
+        QVERIFY(scan.collectLawCorrections(corrections));
+        QVERIFY(corrections.isEmpty());
+        ParamSys::discardPending();
+    }
+
     // --- the dual-probe scan -------------------------------------------------------------------
 
     // Without the second probe both value fields hold the constant and the mode is 0; with

@@ -307,7 +307,8 @@ private slots:
                                     "model::WedgeNode=model::RotatedWedge", "model::WedgeNode=model::ZeroAngleWedge",
                                     "model::WedgeNode=model::ProbeSizedWedge", "model::WedgeNode=model::WedgeNode",
                                     "model::ProbePlacementNode=model::ProbePlacementNode",
-                                    "Param=model::ScanTextRef"}));
+                                    "Param=model::ScanTextRef", "Param=model::ValuePairNode",
+                                    "Param=model::ConfigSetNode"}));
     }
 
     void registeringTwiceThrows()
