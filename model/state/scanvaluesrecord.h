@@ -91,15 +91,15 @@ public:
     static ScanValuesRecord* of(const ScanNode* scan);
     // The record of a scan, made when it has none.
     static ScanValuesRecord* attach(ScanNode* scan);
+    // The node that holds the scan's frame: the target of the scan's probe reference.
+    // Throws what the reference throws when it names nothing; code 1 outside a scan.
+    hmi::param::Param* referencedNode() const;
 
     hmi::param::IntLeaf& intMember(IntMember member) const { return *m_ints[size_t(member)]; }
     hmi::param::DoubleLeaf& doubleMember(DoubleMember member) const { return *m_doubles[size_t(member)]; }
     RecordTableParam<IndexGeometryRecord>& indexGeometry() const { return *m_indexGeometry; }
     // A second table read as doubles (the double at index 38 gives a point's y).
     RecordTableParam<double>& secondTable() const { return *m_secondTable; }
-    // The node that holds the scan's frame: the target of the scan's probe reference.
-    // Throws what the reference throws when it names nothing; code 1 outside a scan.
-    hmi::param::Param* referencedNode() const;
 
 private:
     std::array<std::unique_ptr<hmi::param::IntLeaf>, IntMemberCount> m_ints;

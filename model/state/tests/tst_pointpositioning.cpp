@@ -1,6 +1,6 @@
 // Placing cursor points on a hand-made index geometry of three records (ascending and
 // descending): the point setters, including a line scan, and repositioning. The lookups
-// they use are tst_pointindexes.
+// they use are tst_indexgeometry.
 
 #include "cursortestsupport.h"
 

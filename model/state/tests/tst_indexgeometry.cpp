@@ -36,7 +36,7 @@ int errorCode(const std::function<void()>& work)
 
 } // namespace
 
-class TestPointIndexes : public documenttest::Fixture
+class TestIndexGeometry : public documenttest::Fixture
 {
     Q_OBJECT
 private slots:
@@ -114,5 +114,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPointIndexes)
-#include "tst_pointindexes.moc"
+QTEST_GUILESS_MAIN(TestIndexGeometry)
+#include "tst_indexgeometry.moc"
