@@ -1003,7 +1003,7 @@ void FileWorkerNode::planScans(UnitActions& actions, ConfigNode* config)
     QVector<QVector<LawChannelRecord>> laws;
     int index = 0;
     for (Param* element : config->scans()->children()) {
-        const ScanNode* scan = scanOf(element);
+        ScanNode* scan = scanOf(element);
         if (!scan)
             continue;
         for (int number : {40, 61}) {

@@ -1,6 +1,9 @@
 #include "model/state/cursornode.h"
 
+#include "model/config/probenode.h"
+#include "model/config/scanentry.h"
 #include "model/config/scannode.h"
+#include "model/config/wedgenode.h"
 #include "model/state/cursorlookup.h"
 #include "model/state/scanvaluesrecord.h"
 #include "model/state/viewnode.h"
@@ -8,6 +11,7 @@
 #include "param/listparam.h"
 #include "param/paramsys.h"
 #include "param/storednames.h"
+#include "param/transformset.h"
 #include "param/xmlcontext.h"
 
 #include "base/exception.h"
@@ -441,8 +445,7 @@ QString CursorNode::secondaryText() const
 
 bool CursorNode::isGateLike() const
 {
-    const int k = kindValue();
-    return k == GateKind || k == AnnotationKind;
+    return CursorKindInfo::hasGateWidth(kindValue());
 }
 
 bool CursorNode::allowsRepositioning() const
@@ -638,6 +641,73 @@ CursorUpdateScope::~CursorUpdateScope()
         }
     }
     --cursor.updateDepth;
+}
+
+} // namespace hmi::model
+
+// --- kind-dependent texts and the scan's frames -----------------------------------------
+
+namespace hmi::model {
+
+QString WidthLeaf::label() const
+{
+    const QString text = CursorKindInfo::widthLabel(m_cursor->kindValue());
+    return text.isNull() ? hmi::param::DoubleLeaf::label() : text;
+}
+
+QString WidthLeaf::infoText() const
+{
+    return CursorKindInfo::widthInfo(m_cursor->kindValue());
+}
+
+bool WidthLeaf::isChildActive(const Param* child) const
+{
+    return child ? hmi::param::DoubleLeaf::isChildActive(child) : CursorKindInfo::isActiveForKind(this);
+}
+
+namespace {
+
+// The frame the cursor's scan's values record refers to: the reference frame of the
+// wedge of the scan's probe. Throws what each lookup throws.
+hmi::param::TransformSet* scanFrameOf(const CursorNode& cursor)
+{
+    auto* probe = dynamic_cast<ProbeNode*>(ScanValuesRecord::of(cursor.scan())->referencedNode());
+    if (!probe)
+        throw Exception(QCoreApplication::translate(cursorContext, "The scan of %1 refers to no probe").arg(cursor.path()),
+                        WrongTypeError);
+    return &probe->wedge()->referenceFrame;
+}
+
+template <typename Find>
+hmi::param::ParamHandle handleOrGlobal(const CursorNode& cursor, const char* what, Find find)
+{
+    ParamSysLocker locker;
+    try {
+        return find();
+    } catch (const std::exception& e) {
+        logError(QStringLiteral("%1: the %2 is the global frame: %3")
+                     .arg(cursor.path(), QLatin1String(what), QString::fromLocal8Bit(e.what())));
+        return hmi::param::TransformSet::globalRef();
+    }
+}
+
+} // namespace
+
+hmi::param::ParamHandle CursorNode::transformRef(int which) const
+{
+    return handleOrGlobal(*this, "scan's frame", [this, which] { return scan()->entry()->transformRef(which); });
+}
+
+hmi::param::ParamHandle CursorNode::frameHandle(int which) const
+{
+    return handleOrGlobal(*this, "probe's frame",
+                          [this, which] { return hmi::param::ParamHandle(scanFrameOf(*this), which); });
+}
+
+hmi::param::ParamHandle CursorNode::scanRecordHandle(int index) const
+{
+    return handleOrGlobal(*this, "record's frame",
+                          [this, index] { return hmi::param::ParamHandle(scanFrameOf(*this), index); });
 }
 
 } // namespace hmi::model

@@ -13,6 +13,7 @@
 
 #include "model/config/modelnode.h"
 #include "model/state/annotationmeasurements.h"
+#include "model/state/cursorkinds.h"
 #include "model/state/stateparameters.h"
 #include "model/state/style.h"
 #include "param/derivedleaf.h"
@@ -98,6 +99,10 @@ public:
     static constexpr double fixedMaximum = 1.0e6;
 
     WidthLeaf(CursorNode* cursor, const QString& name);
+    QString label() const override;
+    QString infoText() const override;
+    // Active for gates and annotations, else as the cursor says.
+    bool isChildActive(const hmi::param::Param* child) const override;
     double maximum() const override;
     bool setValue(const double& value) override;
     void dependencyChanged(hmi::param::Param* source) override;
@@ -166,20 +171,30 @@ public:
     bool isGateLike() const;
     bool pointsShareOwner() const;
 
-    hmi::param::IntLeaf kind;
+    // The frames of the cursor's scan; each logs what goes wrong (no view, no scan, no
+    // probe or wedge) and answers the global frame instead. The frame the scan's
+    // positions are given in (the points below ask it through their parent):
+    hmi::param::ParamHandle transformRef(int which) const override;
+    // The frame of the node the scan's values record refers to (the scan's probe: its
+    // wedge's reference frame), asked with the selector which; and the same frame
+    // named by a record index.
+    hmi::param::ParamHandle frameHandle(int which) const;
+    hmi::param::ParamHandle scanRecordHandle(int index) const;
+
+    TextedLeaf<hmi::param::IntLeaf, cursorTexts::kindLabel, cursorTexts::kindInfo> kind;
     hmi::param::IntLeaf cursorId;
     hmi::param::BoolValueLeaf placed;
     hmi::param::TextLeaf primaryTextLeaf;
     LegacyTextLeaf secondaryTextLeaf;
     hmi::param::BoolValueLeaf extraFlag1;
     hmi::param::BoolValueLeaf extraFlag2;
-    hmi::param::BoolValueLeaf locked;
+    TextedLeaf<hmi::param::BoolValueLeaf, cursorTexts::lockLabel, cursorTexts::lockInfo> locked;
     RepositionFlagLeaf repositionFlag;
     ViewRefChild viewRef;
     ViewLinkStateLeaf viewLinkState;
     ScanValueCopyLeaf scanValueCopy;
     ScanIntValueLeaf scanIntValue;
-    hmi::param::IntLeaf color;
+    TextedLeaf<hmi::param::IntLeaf, cursorTexts::colorLabel, cursorTexts::colorInfo> color;
     hmi::param::BoolValueLeaf extraFlag3;
     CursorPointList* const points;
     hmi::param::ForwardingParam pointCount;

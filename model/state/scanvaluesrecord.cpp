@@ -82,4 +82,14 @@ ScanValuesRecord* ScanValuesRecord::attach(ScanNode* scan)
     return new ScanValuesRecord(entry, QLatin1String(nodeName));
 }
 
+Param* ScanValuesRecord::referencedNode() const
+{
+    ParamSysLocker locker;
+    const ScanNode* scan = scanOf(parentParam());
+    if (!scan)
+        throw Exception(QCoreApplication::translate("hmi::model::ScanValuesRecord", "The values record belongs to no scan"),
+                        WrongTypeError);
+    return scan->probeRef().target();
+}
+
 } // namespace hmi::model

@@ -91,6 +91,9 @@ public:
     static ScanValuesRecord* of(const ScanNode* scan);
     // The record of a scan, made when it has none.
     static ScanValuesRecord* attach(ScanNode* scan);
+    // The node that holds the scan's frame: the target of the scan's probe reference.
+    // Throws what the reference throws when it names nothing; code 1 outside a scan.
+    hmi::param::Param* referencedNode() const;
 
     hmi::param::IntLeaf& intMember(IntMember member) const { return *m_ints[size_t(member)]; }
     hmi::param::DoubleLeaf& doubleMember(DoubleMember member) const { return *m_doubles[size_t(member)]; }

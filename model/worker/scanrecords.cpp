@@ -309,20 +309,38 @@ LawChannelRecord singleElementLawRecord(bool delaySwitch, double delayValue, boo
     return record;
 }
 
-QVector<LawChannelRecord> scanLawRecords(const ScanNode& scan, int channelCount, bool bankCheck)
+QVector<double> scanLawDelays(ScanNode& scan)
+{
+    hmi::param::ParamSysLocker locker;
+    QVector<double> delays;
+    if (!scan.collectLawCorrections(delays)) {
+        // Corrections captured for another set of laws would shift the wrong beams.
+        logError(QStringLiteral("Law records: the law corrections of %1 do not match its laws; no law is delayed")
+                     .arg(scan.entry()->objectName()));
+        delays.clear();
+    }
+    return delays;
+}
+
+QVector<LawChannelRecord> scanLawRecords(ScanNode& scan, int channelCount, bool bankCheck)
 {
     hmi::param::ParamSysLocker locker;
     const int lawCount = qMax(0, recordInt(scan, ScanRecordField::LawCount));
     QVector<LawChannelRecord> records;
     if (scan.isKind0or1()) {
         // The law table gives each law's element lists (an element fires when its entry
-        // is not zero; the entry is its delay). The scan keeps no per-law delay list or
-        // timing values yet: the delay has no entry, the timing is the scan's.
+        // is not zero; the entry is its delay); the scan's law corrections give the laws'
+        // delays. The scan keeps no per-law timing values yet: the timing is the scan's.
         const QVector<LawRecord> table = scan.childAs<LawTableNode>(59)->records();
+        const QVector<double> delays = scanLawDelays(scan);
         const bool second = scan.usesSecondProbe();
         QVector<FocalLawInput> laws;
         for (const LawRecord& law : table) {
             FocalLawInput input;
+            if (laws.size() < delays.size()) {
+                input.hasDelay = true;
+                input.delay = delays[laws.size()];
+            }
             input.timingC = recordNumber(scan, ScanRecordField::DelayValue);
             input.timingD = recordNumber(scan, ScanRecordField::TimeOffset);
             input.firstTransmit = recordInt(scan, ScanRecordField::FirstElement);

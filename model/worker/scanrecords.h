@@ -179,8 +179,11 @@ QVector<LawChannelRecord> buildLawRecords(const QVector<FocalLawInput>& laws, in
                                           double samplingRate);
 // The one law record of a scan of kinds 2 and 3.
 LawChannelRecord singleElementLawRecord(bool delaySwitch, double delayValue, bool bankTwo, bool probeModeOne);
+// The delay list of a scan's laws: its law corrections, one per law; empty (no law
+// delayed, logged) when the corrections do not match the laws.
+QVector<double> scanLawDelays(ScanNode& scan);
 // A scan's law records, resized to its law count.
-QVector<LawChannelRecord> scanLawRecords(const ScanNode& scan, int channelCount, bool bankCheck);
+QVector<LawChannelRecord> scanLawRecords(ScanNode& scan, int channelCount, bool bankCheck);
 
 // The serialised form of law records as a unit's data hash keeps them: 4 + 4 + 64 + 64
 // + 4 bytes a law, little-endian.

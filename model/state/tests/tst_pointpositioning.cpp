@@ -1,6 +1,6 @@
-// Placing cursor points: the record and step of a point of the scan's plane, on a
-// hand-made index geometry of three records (ascending and descending), and the point
-// setters that use them, including a line scan.
+// Placing cursor points on a hand-made index geometry of three records (ascending and
+// descending): the point setters, including a line scan, and repositioning. The lookups
+// they use are tst_indexgeometry.
 
 #include "cursortestsupport.h"
 
@@ -19,22 +19,6 @@ namespace {
 
 const double notANumber = std::numeric_limits<double>::quiet_NaN();
 
-int recordAt(ScanValuesRecord* values, double x, double z)
-{
-    const double p[2] = {x, z};
-    return recordIndexAtPoint(p, *values);
-}
-
-int errorCode(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const Exception& e) {
-        return e.code();
-    }
-    return 0;
-}
-
 } // namespace
 
 class TestPointPositioning : public documenttest::Fixture
@@ -45,73 +29,6 @@ private slots:
     {
         setLogLevel(LogCritical + 1);
         documenttest::startModel();
-    }
-
-    void recordIndex_data()
-    {
-        QTest::addColumn<QVector<double>>("edges");
-        QTest::addColumn<bool>("descending");
-        QTest::addColumn<double>("x");
-        QTest::addColumn<int>("record");
-        // The first guess from the distances lands in record 1; the searches correct it.
-        QTest::newRow("forward search") << QVector<double>{0, 1, 2, 6} << false << 3.0 << 2;
-        QTest::newRow("backward correction") << QVector<double>{0, 4, 5, 6} << false << 3.5 << 0;
-        QTest::newRow("descending: correction towards higher") << QVector<double>{0, 1, 2, 6} << true << 3.0 << 2;
-        QTest::newRow("descending: search towards lower") << QVector<double>{0, 4, 5, 6} << true << 3.5 << 0;
-        QTest::newRow("before the first edge") << QVector<double>{0, 1, 2, 3} << false << -5.0 << 0;
-        QTest::newRow("beyond the last edge") << QVector<double>{0, 1, 2, 3} << false << 9.0 << 2;
-        QTest::newRow("descending, beyond the last edge") << QVector<double>{0, 1, 2, 3} << true << 9.0 << 2;
-        QTest::newRow("on both outer edges") << QVector<double>{1, 1} << false << 1.0 << 0;
-        QTest::newRow("not finite") << QVector<double>{0, 1, 2, 3} << false << notANumber << -1;
-    }
-    void recordIndex()
-    {
-        QFETCH(QVector<double>, edges);
-        QFETCH(bool, descending);
-        QFETCH(double, x);
-        Scene scene = makeScene();
-        setGeometry(scene, edges, descending);
-        ParamSysLocker locker;
-        QTEST(recordAt(scene.values, x, 5.0), "record");
-    }
-
-    void stepIndex_data()
-    {
-        QTest::addColumn<double>("z");
-        QTest::addColumn<int>("record");
-        QTest::addColumn<int>("step");
-        QTest::newRow("start line") << 0.0 << 1 << 0;
-        QTest::newRow("between") << 4.5 << 1 << 4;
-        QTest::newRow("end line") << 10.0 << 2 << 10;
-        QTest::newRow("record outside the geometry") << 4.5 << 3 << -1;
-        QTest::newRow("negative record") << 4.5 << -1 << -1;
-        QTest::newRow("not finite") << notANumber << 1 << -1;
-    }
-    void stepIndex()
-    {
-        QFETCH(double, z);
-        QFETCH(int, record);
-        Scene scene = makeScene();
-        ParamSysLocker locker;
-        const double p[2] = {1.5, z};
-        QTEST(stepIndexAtPoint(p, record, *scene.values), "step");
-    }
-
-    // No records at all: both lookups refuse with code 2 instead of reading past the table.
-    void emptyGeometryRefused()
-    {
-        Scene scene = makeScene();
-        ParamSysLocker locker;
-        scene.values->indexGeometry().setRecords({});
-        const double p[2] = {0.5, 5.0};
-        QCOMPARE(errorCode([&] { recordIndexAtPoint(p, *scene.values); }), 2);
-        QCOMPARE(errorCode([&] { stepIndexAtPoint(p, 0, *scene.values); }), 2);
-        CursorNode* cursor = addCursor(scene, 1, 1);
-        QCOMPARE(errorCode([&] { cursor->point(0)->setPosition(0.5, 0.0, 5.0); }), 2);
-        // From the view the failure is logged and the point keeps its place.
-        const PointPosition before = cursor->point(0)->position();
-        cursor->point(0)->setPositionFromView(3, 1);
-        QVERIFY(cursor->point(0)->position() == before);
     }
 
     void setPosition_data()

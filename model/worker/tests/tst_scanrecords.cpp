@@ -4,6 +4,7 @@
 
 #include "model/config/probenode.h"
 #include "model/config/scankinds.h"
+#include "model/config/tests/commonscantestsupport.h"
 #include "model/config/scannode.h"
 #include "model/document/tests/documentfixture.h"
 #include "model/worker/scanrecords.h"
@@ -78,7 +79,7 @@ double childNumber(const ScanNode* scan, int number)
 }
 
 // A conventional scan added to a new file, its settings chosen to show each field.
-const ScanNode* conventionalScan(FileNode* file)
+ScanNode* conventionalScan(FileNode* file)
 {
     ParamSysLocker locker(false);
     ScanListNode* scans = file->config()->scans();
@@ -393,13 +394,54 @@ private slots:
     void lawsOfAConventionalScan()
     {
         FileNode* file = addFile();
-        const ScanNode* scan = conventionalScan(file);
+        ScanNode* scan = conventionalScan(file);
         setChild(scan, 29, true);
         setChild(scan, 30, 2.5);
         const QVector<LawChannelRecord> laws = scanLawRecords(*scan, 16, false);
         QCOMPARE(laws.size(), qint32(childNumber(scan, 61)));
         QVERIFY(!laws.isEmpty());
         QVERIFY(laws[0] == singleElementLawRecord(true, 2.5, false, false));
+        removeFile(file);
+    }
+
+    // A phased-array scan's laws are delayed by its law corrections, one per law, in
+    // steps of the unit; corrections that do not match the laws delay none.
+    void lawDelaysFollowTheCorrections_data()
+    {
+        QTest::addColumn<int>("laws");
+        QTest::addColumn<QVector<qint32>>("delays");
+        QTest::newRow("one correction per law") << 3 << QVector<qint32>{0, -2, 3};
+        QTest::newRow("a law more than corrections") << 4 << QVector<qint32>{0, 0, 0, 0};
+    }
+    void lawDelaysFollowTheCorrections()
+    {
+        QFETCH(int, laws);
+        QFETCH(QVector<qint32>, delays);
+        FileNode* file = addFile();
+        auto* scan = commonscantest::addTestScan<0>(file->config(), laws);
+        {
+            ParamSysLocker locker(false);
+            scan->rangeModeB.setValue(hmi::param::ScanCommonEnum(1));
+            scan->sampleCount.setValue(100);
+            scan->fitScale.setValue(scan->scaleValue().value());
+            scan->positionReference.setValue(5.0);
+            // Every path is 10 long: the reference maps to sample 50 of 100, so a record
+            // k samples away is corrected by k / 100: 0, -20 and 30.
+            LawRecordVector list = commonscantest::records(3, 0.0, 10.0);
+            const int samples[3] = {50, 50 - 2000, 50 + 3000};
+            for (int i = 0; i < list.size(); ++i)
+                list[i].intField = samples[i];
+            scan->positionRecords.replaceRecords(list);
+        }
+        QCOMPARE(scanLawDelays(*scan).size(), laws == 3 ? 3 : 0);
+        const QVector<LawChannelRecord> records = scanLawRecords(*scan, 16, false);
+        QCOMPARE(records.size(), delays.size());
+        for (int i = 0; i < records.size(); ++i)
+            QCOMPARE(records[i].delay, delays[i]);
+        {
+            ParamSysLocker locker(false);
+            scan->positionRecords.clear();
+        }
         removeFile(file);
     }
 };
