@@ -1,5 +1,7 @@
 #include "widgets/chosenrowsproxy.h"
 
+#include "param/param.h"
+#include "param/paramsys.h"
 #include "param/paramtreemodel.h"
 
 namespace hmi::widgets {
@@ -47,8 +49,17 @@ void ChosenRowsProxy::resolve()
         for (const QString& path : qAsConst(m_paths)) {
             bool found = false;
             const QModelIndex index = m_model->indexForPath(path, &found);
-            if (found && index.isValid())
-                m_rows.append(QPersistentModelIndex(index.sibling(index.row(), 0)));
+            if (!found || !index.isValid())
+                continue;
+            hmi::param::ParamSysLocker locker;
+            hmi::param::Param* node = m_model->nodeForIndex(index);
+            // A row whose node has gone stays in the source until its parent refreshes.
+            if (!node)
+                continue;
+            m_rows.append(QPersistentModelIndex(index.sibling(index.row(), 0)));
+            // A chosen node that goes takes its row with it, after the deleting transaction.
+            connect(node, &QObject::destroyed, this, &ChosenRowsProxy::resolve,
+                    Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
         }
     }
     endResetModel();

@@ -115,9 +115,12 @@ void ParamTreeView::currentChanged(const QModelIndex& current, const QModelIndex
     QTreeView::currentChanged(current, previous);
     if (!current.isValid())
         return;
-    const QString text = current.sibling(current.row(), 0)
-                             .data(hmi::param::ParamTreeModel::DescriptionRole)
-                             .toString();
+    QString text;
+    {
+        ParamSysLocker locker;
+        if (const Param* node = m_model->nodeForIndex(m_rows->mapToSource(current)))
+            text = node->infoText();
+    }
     if (!text.isEmpty())
         emit signalHelpWanted(text);
 }
