@@ -27,9 +27,12 @@ VlAboutDialog::~VlAboutDialog() = default;
 
 QPixmap VlAboutDialog::fittedLogo(const QPixmap& logo, const QSize& box)
 {
-    if (logo.width() > box.width() || logo.height() > box.height())
-        return logo.scaled(box, Qt::KeepAspectRatio, Qt::FastTransformation);
-    return logo;
+    if (logo.width() <= box.width() && logo.height() <= box.height())
+        return logo;
+    // The toolkit's aspect-ratio scaling truncates; the nearest size keeps the ratio best.
+    const double factor = qMin(double(box.width()) / logo.width(), double(box.height()) / logo.height());
+    const QSize size(qMax(1, qRound(logo.width() * factor)), qMax(1, qRound(logo.height() * factor)));
+    return logo.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
 } // namespace hmi::app
