@@ -20,22 +20,22 @@ using hmi::param::ParamSysLocker;
 
 namespace {
 
-// The variant type code of the leaf's value: 1 bool, 2 int, 3 unsigned int; 0 for a
-// node without a value.
-int bridgeValueType(const Param* node)
-{
-    return node->toVariant().userType() == QMetaType::UnknownType ? 0 : node->toVariant().userType();
-}
+// How a leaf and an action are kept in step, tested in this order: a boolean leaf (any
+// action), a leaf with choices (not boolean) and a choice list, an int or unsigned leaf
+// and a spin box. Any other pair is only enabled and disabled.
+enum class BridgeKind { Boolean, Choices, SpinBox, Other };
 
-bool isBridgeChoiceLeaf(const Param* node)
+BridgeKind bridgeKindOf(const Param* node, QAction* action)
 {
+    const int type = node->toVariant().userType();
+    if (type == QMetaType::Bool)
+        return BridgeKind::Boolean;
     const auto* leaf = qobject_cast<const Leaf*>(node);
-    return leaf && leaf->isDiscrete() && bridgeValueType(node) != QMetaType::Bool;
-}
-
-bool isBridgeIntegerType(int type)
-{
-    return type == QMetaType::Int || type == QMetaType::UInt;
+    if (leaf && leaf->isDiscrete() && qobject_cast<ActionChoiceList*>(action))
+        return BridgeKind::Choices;
+    if ((type == QMetaType::Int || type == QMetaType::UInt) && qobject_cast<ActionSpinBox*>(action))
+        return BridgeKind::SpinBox;
+    return BridgeKind::Other;
 }
 
 // Values of a registered enumeration compare by their codes when both are valid values;
@@ -80,14 +80,19 @@ BridgeParamAndAction::~BridgeParamAndAction()
         return;
     try {
         ParamSysLocker locker;
-        const int type = bridgeValueType(m_leaf);
-        if (type == QMetaType::Bool) {
+        switch (bridgeKindOf(m_leaf, m_action)) {
+        case BridgeKind::Boolean:
             m_action->setChecked(false);
-        } else if (auto* choices = qobject_cast<ActionChoiceList*>(m_action); choices && isBridgeChoiceLeaf(m_leaf)) {
-            choices->clearChoices();
-        } else if (auto* spin = qobject_cast<ActionSpinBox*>(m_action); spin && isBridgeIntegerType(type)) {
-            spin->setRange(0, 1);
-            spin->setValue(0);
+            break;
+        case BridgeKind::Choices:
+            static_cast<ActionChoiceList*>(m_action.data())->clearChoices();
+            break;
+        case BridgeKind::SpinBox:
+            static_cast<ActionSpinBox*>(m_action.data())->setRange(0, 1);
+            static_cast<ActionSpinBox*>(m_action.data())->setValue(0);
+            break;
+        case BridgeKind::Other:
+            break;
         }
     } catch (const std::exception& error) {
         logBridgeFailure("BridgeParamAndAction", error);
@@ -101,14 +106,12 @@ void BridgeParamAndAction::slotParamSysChanged()
     try {
         ParamSysLocker locker;
         Param* node = m_leaf;
-        const int type = bridgeValueType(node);
-        auto* choices = qobject_cast<ActionChoiceList*>(m_action);
-        auto* spin = qobject_cast<ActionSpinBox*>(m_action);
-        if (type == QMetaType::Bool) {
+        switch (bridgeKindOf(node, m_action)) {
+        case BridgeKind::Boolean:
             m_action->setChecked(node->toVariant().toBool());
-        } else if (choices && isBridgeChoiceLeaf(node)) {
-            const auto* leaf = qobject_cast<const Leaf*>(node);
-            const hmi::param::NamedValueList list = leaf->values(true);
+            break;
+        case BridgeKind::Choices: {
+            const hmi::param::NamedValueList list = qobject_cast<const Leaf*>(node)->values(true);
             const QVariant current = node->toVariant();
             QStringList names;
             QList<QVariant> values;
@@ -119,14 +122,21 @@ void BridgeParamAndAction::slotParamSysChanged()
                 if (sameChoiceValue(list.at(i).second, current))
                     currentIndex = i;
             }
-            choices->setChoices(currentIndex, names, values);
-        } else if (spin && isBridgeIntegerType(type)) {
+            static_cast<ActionChoiceList*>(m_action.data())->setChoices(currentIndex, names, values);
+            break;
+        }
+        case BridgeKind::SpinBox: {
+            auto* spin = static_cast<ActionSpinBox*>(m_action.data());
             spin->setValue(node->toVariant().toInt());
             Leaf::Traits traits(5);
             const QVariant property = node->property("traits");
             if (property.userType() == Leaf::traitsMetaTypeId())
                 traits = property.value<Leaf::Traits>();
             spin->setRange(traits.value(0).toInt(), traits.value(1).toInt());
+            break;
+        }
+        case BridgeKind::Other:
+            break;
         }
         setActionEnabledOf(m_action, node->isChildActive(nullptr));
     } catch (const std::exception& error) {
@@ -141,13 +151,18 @@ void BridgeParamAndAction::slotActionTriggered()
     try {
         ParamSysLocker locker;
         Param* node = m_leaf;
-        const int type = bridgeValueType(node);
-        if (type == QMetaType::Bool) {
+        switch (bridgeKindOf(node, m_action)) {
+        case BridgeKind::Boolean:
             node->setFromVariant(QVariant(m_action->isChecked()));
-        } else if (auto* choices = qobject_cast<ActionChoiceList*>(m_action); choices && isBridgeChoiceLeaf(node)) {
-            node->setFromVariant(choices->selectedValue());
-        } else if (auto* spin = qobject_cast<ActionSpinBox*>(m_action); spin && isBridgeIntegerType(type)) {
-            node->setFromVariant(QVariant(spin->value()));
+            break;
+        case BridgeKind::Choices:
+            node->setFromVariant(static_cast<ActionChoiceList*>(m_action.data())->selectedValue());
+            break;
+        case BridgeKind::SpinBox:
+            node->setFromVariant(QVariant(static_cast<ActionSpinBox*>(m_action.data())->value()));
+            break;
+        case BridgeKind::Other:
+            break;
         }
     } catch (const std::exception& error) {
         logBridgeFailure("BridgeParamAndAction", error);

@@ -5,9 +5,7 @@
 #include "apptestsupport.h"
 
 #include "app/propertiesdock.h"
-#include "model/document/fileworkernode.h"
-#include "model/state/cursornode.h"
-#include "model/state/viewnode.h"
+#include "widgets/tests/propertyscene.h"
 #include "widgets/paramtreeview.h"
 
 #include <QAction>
@@ -24,17 +22,7 @@ class TestPropertiesDock : public AppFixture
 
     QString m_fileId;
 
-    void makeFile()
-    {
-        FileNode* file = addFile();
-        ParamSysLocker locker;
-        m_fileId = file->objectName();
-        new ViewNode(file->worker()->itemsC, QStringLiteral("view1"));
-        new CursorNode(file->worker()->itemsA, QStringLiteral("cursor1"), -1, 1, defaultStylePair(),
-                       QStringLiteral("view1"));
-        new CursorNode(file->worker()->itemsB, QStringLiteral("zone1"), -1, 15, defaultStylePair(),
-                       QStringLiteral("view1"));
-    }
+    void makeFile() { m_fileId = propertytest::addFileWithViewAndCursors(); }
 
 private slots:
     void tabsInTheirOrder()

@@ -2,13 +2,10 @@
 // an open file, edits going into the tree, help texts of the current row; and the paths
 // the property tabs choose for a view and a cursor of a file.
 
-#include "model/document/tests/documentfixture.h"
+#include "propertyscene.h"
 
 #include "model/document/fileconfigitemmodel.h"
-#include "model/document/fileworkernode.h"
 #include "model/document/rootsection.h"
-#include "model/state/cursornode.h"
-#include "model/state/viewnode.h"
 #include "widgets/chosenrowsproxy.h"
 #include "widgets/paramtreeview.h"
 #include "widgets/propertypaths.h"
@@ -110,14 +107,12 @@ private slots:
     // view or a cursor of that file.
     void rootMovesToAFile()
     {
-        FileNode* file = addFile();
-        FileNode* other = addFile();
-        QString fileId;
+        const QString fileId = propertytest::addFileWithViewAndCursors();
+        propertytest::addFileWithViewAndCursors(); // another file with a view of the same name
+        FileNode* file = nullptr;
         {
             ParamSysLocker locker;
-            fileId = file->objectName();
-            new ViewNode(file->worker()->itemsC, QStringLiteral("view1"));
-            new ViewNode(other->worker()->itemsC, QStringLiteral("view1"));
+            file = qobject_cast<FileNode*>(openFileNode(fileId));
         }
         ParamTreeView view(nullptr, QStringLiteral("TabViewProperties"));
         {
@@ -151,17 +146,7 @@ private slots:
 
     void cursorsOfBothCollections()
     {
-        FileNode* file = addFile();
-        QString fileId;
-        {
-            ParamSysLocker locker;
-            fileId = file->objectName();
-            new ViewNode(file->worker()->itemsC, QStringLiteral("view1"));
-            new CursorNode(file->worker()->itemsA, QStringLiteral("cursor1"), -1, 1, defaultStylePair(),
-                           QStringLiteral("view1"));
-            new CursorNode(file->worker()->itemsB, QStringLiteral("zone1"), -1, 1, defaultStylePair(),
-                           QStringLiteral("view1"));
-        }
+        const QString fileId = propertytest::addFileWithViewAndCursors();
         const QStringList first = cursorPropertyPaths(fileId, QStringLiteral("cursor1"));
         const QStringList second = cursorPropertyPaths(fileId, QStringLiteral("zone1"));
         QVERIFY(!first.isEmpty());
