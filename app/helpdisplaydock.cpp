@@ -1,0 +1,34 @@
+#include "app/helpdisplaydock.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QKeySequence>
+#include <QTextBrowser>
+#include <QUrl>
+
+namespace hmi::app {
+
+HelpDisplayDock::HelpDisplayDock(QWidget* parent, const QString& objectName)
+    : QDockWidget(parent)
+{
+    setObjectName(objectName);
+    m_browser = new QTextBrowser(this);
+    m_browser->setObjectName(objectName + QStringLiteral("_browser"));
+    setWindowTitle(tr("Help"));
+    setWidget(m_browser);
+    m_browser->setSearchPaths({QLatin1String(helpFolder)});
+    toggleViewAction()->setIcon(QIcon(QStringLiteral(":/icons/menus/help_manual.png")));
+    toggleViewAction()->setShortcut(QKeySequence::HelpContents);
+}
+
+HelpDisplayDock::~HelpDisplayDock() = default;
+
+void HelpDisplayDock::setHtml(const QString& text)
+{
+    if (text.startsWith(QLatin1String("<html>")))
+        m_browser->setHtml(text);
+    else
+        m_browser->setSource(QUrl(QStringLiteral("qrc:/") + text));
+}
+
+} // namespace hmi::app

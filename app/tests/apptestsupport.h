@@ -1,0 +1,54 @@
+#pragma once
+// What the shell's dialog tests share: the model with its "prefs" and "files" sections,
+// message boxes captured instead of shown, and small look-ups into the preferences.
+
+#include "model/document/tests/documentfixture.h"
+
+#include "base/appmessagebox.h"
+#include "base/messagebox.h"
+#include "model/document/rootsection.h"
+#include "widgets/propertypaths.h"
+
+namespace apptest {
+
+using namespace documenttest;
+
+// The preference leaf of that name.
+inline Param* preference(const QString& name)
+{
+    ParamSysLocker locker;
+    return hmi::widgets::childNamed(hmi::widgets::childNamed(locker.root(), QStringLiteral("prefs")), name);
+}
+
+inline void setPreference(const QString& name, const QVariant& value)
+{
+    ParamSysLocker locker;
+    preference(name)->setFromVariant(value);
+}
+
+class AppFixture : public Fixture
+{
+    Q_OBJECT
+protected:
+    // The texts of the message boxes shown so far.
+    QStringList m_boxes;
+
+protected slots:
+    void initTestCase()
+    {
+        installRootSection();
+        Fixture::initTestCase();
+        setMessageBoxPresenter([this](AppMessageBox& box) {
+            m_boxes << box.text();
+            return int(QMessageBox::Ok);
+        });
+    }
+    void cleanupTestCase() { setMessageBoxPresenter({}); }
+    void init()
+    {
+        Fixture::init();
+        m_boxes.clear();
+    }
+};
+
+} // namespace apptest
