@@ -251,6 +251,7 @@ bool ProbeWedgeCheck::holds() const
 {
     if (!m_config || !m_config->probes())
         return true;
+    const_cast<ProbeWedgeCheck*>(this)->followProbes();
     for (Param* element : m_config->probes()->children()) {
         auto* probe = dynamic_cast<ProbeNode*>(element);
         // A probe without a wedge has no rotated wedge to fit: the check is read while

@@ -110,6 +110,21 @@ ConfigNode* configurationOf(const Param* node)
     return config;
 }
 
+namespace {
+
+// The inspection's probe of node's configuration; the leaf's stamp follows the list and
+// the probe's leaves of the block.
+const ProbeNode& followedProbe(const Param* node, StampParam& follow, int block)
+{
+    ConfigNode* config = configurationOf(node);
+    follow.addDependencyOnce(config->probes());
+    const ProbeNode* probe = inspectionProbe(*config);
+    followModeBlock(follow, *probe, block);
+    return *probe;
+}
+
+} // namespace
+
 ProbeNode* inspectionProbe(const ConfigNode& config)
 {
     ParamSysLocker locker(true);
@@ -158,10 +173,7 @@ bool ScanRatioSquaredLeaf::recompute() const
     ParamSysLocker locker(true);
     auto& follow = const_cast<StampParam&>(stamp());
     try {
-        ConfigNode* config = configurationOf(this);
-        follow.addDependencyOnce(config->probes());
-        const ProbeNode* probe = inspectionProbe(*config);
-        followModeBlock(follow, *probe, m_scan->modeBlock());
+        const ProbeNode* probe = &followedProbe(this, follow, m_scan->modeBlock());
         const ProbeModeBlock block = probeModeNode(*probe);
         const ProbeNode* first = m_scan->probeRef().typedTarget();
         followProbeRows(follow, *first, {ratioProbeRow});
@@ -199,11 +211,8 @@ bool ScanTotalTimeLeaf::recompute() const
     auto& follow = const_cast<StampParam&>(stamp());
     try {
         // 1. The probe and its block (the first for kinds 0 and 1).
-        ConfigNode* config = configurationOf(this);
-        follow.addDependencyOnce(config->probes());
-        const ProbeNode* probe = inspectionProbe(*config);
-        const int blockNumber = m_scan->isKind0or1() ? 0 : 1;
-        followModeBlock(follow, *probe, blockNumber);
+        const int blockNumber = m_scan->modeBlock();
+        const ProbeNode* probe = &followedProbe(this, follow, blockNumber);
         followProbeRows(follow, *probe, {sampleTimeRow, flaggedTimeRow, lengthAddendRow});
         const ProbeTiming timing = probeModeBlock(*probe, blockNumber).timing;
         // 2. The rate, the sample count and the probe's time per sample.
