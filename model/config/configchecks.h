@@ -15,11 +15,16 @@
 #define VORLAN_CONFIG_CHECK_DEFINITIONS(X)                                                                             \
     X(CheckSet, param::DerivedLeaf<bool>)                                                                              \
     X(AlwaysHolds, ConfigCheck)                                                                                        \
-    X(EncoderLength, ConfigCheck)
+    X(EncoderLength, ConfigCheck)                                                                                      \
+    X(ScanReferenceValues, ScanWalkCheck)                                                                              \
+    X(ScanMinimum, ScanWalkCheck)                                                                                      \
+    X(ScanTolerances, ScanWalkCheck)                                                                                   \
+    X(ProbeWedges, ConfigCheck)
 
 namespace hmi::model {
 
 class ConfigNode;
+class ScanNode;
 
 // A rule over the configuration: its value is whether the rule holds now.
 class ConfigCheck : public hmi::param::DerivedLeaf<bool>
@@ -37,6 +42,38 @@ protected:
     // Evaluated under the tree lock.
     virtual bool holds() const = 0;
     bool recompute() const override;
+};
+
+// The rule of a check over every scan of the file: what it reads of each scan (children
+// of the scan's table), whether a file with acquisition data passes whatever the scans
+// hold, and the rule itself. The walk stops at the first scan that fails.
+struct ScanCheckRule
+{
+    const char* name;
+    int watched[2];
+    bool passesWithData;
+    bool (*holds)(const ScanNode& scan);
+};
+
+// A check that holds while every scan of the configuration keeps its rule; it follows
+// the scan list, and each scan's watched children once the list holds the scan.
+class ScanWalkCheck : public ConfigCheck
+{
+public:
+    ScanWalkCheck(hmi::param::Param* parent, const QString& name, const ScanCheckRule& rule);
+
+    void attach(ConfigNode* config) override;
+    void dependencyChanged(hmi::param::Param* source) override;
+    const ScanCheckRule& rule() const { return m_rule; }
+
+protected:
+    bool holds() const override;
+
+private:
+    void followScans();
+
+    const ScanCheckRule& m_rule;
+    ConfigNode* m_config = nullptr;
 };
 
 struct ConfigCheckDefinitions
@@ -91,6 +128,47 @@ private:
 // it within the tolerance.
 bool lengthFitsAxis(double scanLength, double axisLength);
 
+// The rules over the scans: the averaging (child 15) at its default unless the file
+// holds data; the range (34) not below the sound path of the delay (44, which the scan
+// classes compute); the far end of the range, start (33) plus range (34), within the
+// scan tolerance along the beams.
+struct ScanCheckRules
+{
+    static constexpr double extentTolerance = 10000.0;
+
+    static bool referenceValueHolds(const ScanNode& scan);
+    static bool minimumHolds(const ScanNode& scan);
+    static bool tolerancesHold(const ScanNode& scan);
+
+    static const ScanCheckRule referenceValues;
+    static const ScanCheckRule minimum;
+    static const ScanCheckRule tolerances;
+};
+
+// Every probe whose wedge is rotated (wedge mode 1) has a wedge no narrower than the
+// probe, within the tolerance. It follows the probe list, each probe's wedge list and
+// the values the rule reads of the current wedges.
+class ProbeWedgeCheck : public configcheck::ProbeWedges
+{
+public:
+    static constexpr double widthTolerance = 0.01;
+
+    using Defined::Defined;
+    void attach(ConfigNode* config) override;
+    void dependencyChanged(hmi::param::Param* source) override;
+
+protected:
+    bool holds() const override;
+
+private:
+    void followProbes();
+
+    ConfigNode* m_config = nullptr;
+};
+
+// The wedge rule on plain values.
+bool rotatedWedgeFits(double wedgeWidth, double probeWidth);
+
 // An ordered list of checks (not owned: they are nodes of the tree), itself true while
 // every check holds.
 class ConfigCheckSet : public configcheck::CheckSet
@@ -103,6 +181,9 @@ public:
 
     // Observes check and appends it.
     void addCheck(hmi::param::Param* check);
+    // Builds the configuration's rules as children of the set, attached to config, and
+    // adds them after the checks the set holds.
+    void addConfigurationChecks(ConfigNode* config);
     QList<hmi::param::Param*> checks() const { return m_checks; }
     // The checks whose value is false now, in list order; each is recomputed first when
     // one of its sources changed.

@@ -258,7 +258,25 @@ int WedgeContactGeometry::checkRange(QString& message) const
 
 bool WedgeContactGeometry::validate(QString& message) const
 {
-    return checkRange(message) != 0;
+    return Param::validate(message);
+}
+
+WedgeContactGeometry* pathGeometryOf(const ScanNode& scan)
+{
+    if (Param* pathNode = scan.child(86))
+        for (Param* child : pathNode->children())
+            if (child->objectName() == QLatin1String(pathGeometryName))
+                return dynamic_cast<WedgeContactGeometry*>(child);
+    return nullptr;
+}
+
+WedgeContactGeometry* ensurePathGeometry(ScanNode& scan)
+{
+    ParamSysLocker locker;
+    if (WedgeContactGeometry* made = pathGeometryOf(scan))
+        return made;
+    Param* pathNode = scan.child(86);
+    return pathNode ? new WedgeContactGeometry(pathNode, QLatin1String(pathGeometryName), &scan) : nullptr;
 }
 
 } // namespace hmi::model

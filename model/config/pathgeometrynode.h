@@ -69,8 +69,11 @@ public:
 
     PathRecord record() const;
     focal::LawStatus status() const;
-    // 2 when acceptable, else 0 with the status's text in the message.
+    // 2 when acceptable, else 0 with the status's text in the message: what the scan's
+    // readers (the report, the panel) ask.
     int checkRange(QString& message) const;
+    // The geometry is a computed view of the scan: a computation that fails never refuses
+    // a change of the scan, and nothing is computed to validate one.
     bool validate(QString& message) const override;
     // The calculator the geometry is computed with.
     void setService(Service service);
@@ -91,5 +94,11 @@ private:
     focal::LawStatus m_status;
     Service m_service;
 };
+
+// The scan's path geometry: a child of its path node (child 86) named pathGeometryName,
+// made once the scan is built (`ensurePathGeometry`); null before.
+inline constexpr char pathGeometryName[] = "pathGeometry";
+WedgeContactGeometry* ensurePathGeometry(ScanNode& scan);
+WedgeContactGeometry* pathGeometryOf(const ScanNode& scan);
 
 } // namespace hmi::model

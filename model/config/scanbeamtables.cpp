@@ -6,6 +6,7 @@
 #include "model/config/probeplacementnode.h"
 #include "model/config/scanentry.h"
 #include "model/document/confignode.h"
+#include "param/transformset.h"
 
 #include <QCoreApplication>
 
@@ -90,21 +91,44 @@ QVector<BeamOutlineRecord> beamOutlines(const QVector<LawRecord>& laws, double s
     return table;
 }
 
-QVector<double> beamPath(const double from[3], const double to[3], double thickness, double budget)
+Vector3f toSceneAxes(const Vector3& point)
+{
+    return {float(point.x()), float(-point.z()), float(-point.y())};
+}
+
+Vector3 fromSceneAxes(const Vector3f& point)
+{
+    return {double(point.x()), double(-point.z()), double(-point.y())};
+}
+
+QVector<double> beamPath(const double from[3], const double to[3], double thickness, double budget,
+                         const QMatrix4x4& toPart)
 {
     using tracing::PathVector;
     using tracing::RayTracer;
-    RayTracer tracer(thickness > 0.0 ? tracing::plateWalls(float(thickness)) : QVector<tracing::Surface*>{}, thickness);
-    tracer.ray = RayTracer::makeRay(PathVector(float(from[0]), float(from[1]), float(from[2])),
-                                    PathVector(float(to[0]), float(to[1]), float(to[2])), float(budget));
+    const auto intoScene = [&toPart](const double point[3]) {
+        const QVector3D mapped = toPart.map(QVector3D(float(point[0]), float(point[1]), float(point[2])));
+        return toSceneAxes(Vector3(mapped.x(), mapped.y(), mapped.z()));
+    };
+    // The scene's depth runs along -y: the plate's front wall is y = 0, its back wall
+    // y = -thickness, both facing into the plate.
+    QVector<tracing::Surface*> walls;
+    if (thickness > 0.0)
+        walls = {new tracing::PlaneSurface(PathVector(0, 0, 0), PathVector(0, -1, 0)),
+                 new tracing::PlaneSurface(PathVector(0, -float(thickness), 0), PathVector(0, 1, 0))};
+    RayTracer tracer(walls, thickness);
+    tracer.ray = RayTracer::makeRay(intoScene(from), intoScene(to), float(budget));
     int count = beamPathPoints;
     tracing::SoundPath path;
     tracer.trace(count, path);
+    const QMatrix4x4 fromPart = toPart.inverted();
     QVector<double> points;
     points.reserve(3 * count);
-    for (const tracing::PathPoint& point : path)
-        for (int k = 0; k < 3; ++k)
-            points.append(double(point.point[k]));
+    for (const tracing::PathPoint& point : path) {
+        const Vector3 inPart = fromSceneAxes(point.point);
+        const QVector3D back = fromPart.map(QVector3D(float(inPart.x()), float(inPart.y()), float(inPart.z())));
+        points << double(back.x()) << double(back.y()) << double(back.z());
+    }
     return points;
 }
 
@@ -141,6 +165,14 @@ BeamPathTable::BeamPathTable(Param* parent, const QString& name, ScanNode* scan,
     , m_scan(scan)
     , m_firstProbe(firstProbe)
 {
+    if (TransformSet* frame = sceneFrameOf(*scan))
+        addSource(frame);
+}
+
+TransformSet* BeamPathTable::sceneFrameOf(const ScanNode& scan)
+{
+    ConfigNode* config = scan.config();
+    return config && config->encoderSetup() ? config->encoderSetup()->placement() : nullptr;
 }
 
 bool BeamPathTable::recompute()
@@ -152,12 +184,17 @@ bool BeamPathTable::recompute()
     const double wall = thickness ? thickness->value() : 0.0;
     const double budget = m_scan->childAs<DerivedLeaf<double>>(35)->value();
     const bool alternativeEnds = m_scan->isFlaggedKind0or1();
+    QMatrix4x4 toPart;
+    if (TransformSet* frame = sceneFrameOf(*m_scan)) {
+        frame->refresh();
+        toPart = frame->frameMatrix();
+    }
     for (const LawRecord& law : laws) {
         const double* from = m_firstProbe ? law.exitPoint : law.secondPoint;
         const double* to = m_firstProbe ? law.endPoint : law.alternativeEndPoint;
         if (alternativeEnds && law.mode == 1)
             to = law.alternativeEndPoint;
-        m_first.append(beamPath(from, to, wall, budget));
+        m_first.append(beamPath(from, to, wall, budget, toPart));
     }
     return true;
 }

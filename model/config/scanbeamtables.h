@@ -10,6 +10,12 @@
 #include "model/config/scannode.h"
 #include "model/config/scansetuprecords.h"
 
+#include <QMatrix4x4>
+
+namespace hmi::param {
+class TransformSet;
+}
+
 namespace hmi::model {
 
 // One record of the scan area: what the scan-bound values read of it.
@@ -26,10 +32,18 @@ struct ScanAreaRecord
 // beam gets boundaries at its exit point -/+ halfWidth.
 QVector<BeamOutlineRecord> beamOutlines(const QVector<LawRecord>& laws, double start, double end, double halfWidth);
 
+// The 3D scene's axes: (x, y, z) of the part is (x, -z, -y) in the scene, whose depth
+// runs along -y; the swap is its own inverse.
+Vector3f toSceneAxes(const Vector3& point);
+Vector3 fromSceneAxes(const Vector3f& point);
+
 // The path of one beam from `from` towards `to` through a plate of the given thickness
-// (depth along +z), reflected at its walls, at most `budget` long; the points
-// flattened (x, y, z per point). A thickness of 0 or less gives the straight path.
-QVector<double> beamPath(const double from[3], const double to[3], double thickness, double budget);
+// (depth along +z of the part), reflected at its walls, at most `budget` long. The two
+// points are mapped into the part by toPart and traced in the scene's axes; the path's
+// points come back through the inverse, flattened (x, y, z per point). A thickness of 0
+// or less gives the straight path.
+QVector<double> beamPath(const double from[3], const double to[3], double thickness, double budget,
+                         const QMatrix4x4& toPart = QMatrix4x4());
 
 // The scan area's check: one record per law; a message added unless it is null.
 bool scanAreaCountMatches(int areaRecords, int lawRecords, QString& message);
@@ -55,11 +69,14 @@ private:
     bool m_built = false;
 };
 
-// Children 64 (first probe) and 65 (second probe).
+// Children 64 (first probe) and 65 (second probe), in the scan's coordinates; traced in
+// the part placed by the encoder setup's placement frame.
 class BeamPathTable : public LawDerivedArray
 {
 public:
     BeamPathTable(hmi::param::Param* parent, const QString& name, ScanNode* scan, bool firstProbe);
+    // The frame that places the scan's points in the part; null outside a configuration.
+    static hmi::param::TransformSet* sceneFrameOf(const ScanNode& scan);
 
 protected:
     bool recompute() override;

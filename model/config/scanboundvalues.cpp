@@ -141,7 +141,7 @@ Vector2 footprintCorner(const Vector2& a, const Vector2& aDirection, const Vecto
     const PointRecord point = intersectSegments({a.x(), a.y(), aEnd.x(), aEnd.y()}, {b.x(), b.y(), bEnd.x(), bEnd.y()});
     if (!point.valid)
         throw Exception(QCoreApplication::translate("hmi::model::LawFootprintList",
-                                                    "Two edges of a beam's footprint do not footprintCorner."),
+                                                    "Two edges of a beam's footprint do not meet."),
                         5);
     return {point.x, point.y};
 }

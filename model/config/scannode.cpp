@@ -6,6 +6,7 @@
 #include "model/config/scanboundvalues.h"
 #include "model/config/scanentry.h"
 #include "model/config/inspectionnode.h"
+#include "model/config/pathgeometrynode.h"
 #include "model/config/scankinds.h"
 #include "model/config/scancomputeddefinitions.h"
 #include "model/config/scansubnodes.h"
@@ -1297,6 +1298,8 @@ void ScanNode::completeConstruction()
 {
     // Read while the scan was built, the flag answered the base class's source.
     flagLeaf().invalidate();
+    // Asks the scan's virtuals, so only once the scan is complete.
+    ensurePathGeometry(*this);
 }
 
 void ScanNode::destroyChildren()

@@ -10,7 +10,9 @@
 // - the three limit classes answer constants (their rows): they are written only into
 //   state copies and diagnostics (ConstantLeaf);
 // - BitFlagsLeaf<Definition>: an int leaf whose values are bits named by its bound node
-//   (bitValueList), or one fixed value while the bound node's mode is not 0.
+//   (bitValueList), or one fixed value while the bound node's mode is not 0;
+// - MeasureItemSelection: the measurement nodes a selection offers (`items`);
+// - ScanProbeUseState: a title that names how the scan uses its probes (`stateTitle`).
 //
 // The rows are in parameterclasses.cpp; texts and constants stay in the rows.
 
@@ -20,6 +22,8 @@
 #include "param/leafclasses.h"
 #include "param/paramsys.h"
 
+#include <QList>
+#include <QSet>
 #include <QStringList>
 
 // X(Name, Base): one definition class per row, in the order of the table's rows.
@@ -28,9 +32,12 @@
     X(GainStepLimit, ConstantLeaf<ParameterLeaf<hmi::param::RealLeaf>>)                                                \
     X(IndexStepLimit, ConstantLeaf<ParameterLeaf<hmi::param::LengthLeaf>>)                                             \
     X(ForcedLimit, ConstantLeaf<ParameterLeaf<hmi::param::LengthLeaf>>)                                                \
-    X(ChannelFlags, ParameterLeaf<hmi::param::IntegerLeaf>)
+    X(ChannelFlags, ParameterLeaf<hmi::param::IntegerLeaf>)                                                            \
+    X(ProbeUseState, hmi::param::Param)
 
 namespace hmi::model {
+
+class ScanNode;
 
 struct ParameterClassDefinitions
 {
@@ -147,6 +154,48 @@ private:
             {QCoreApplication::translate("Parameter", QT_TRANSLATE_NOOP("Parameter", "All")), 1}};
         return single;
     }
+};
+
+// The measurement nodes of the three groups of a measurement node that a selection
+// offers: the accepted children of the first group, then of the second unless mode is 2,
+// then of the third unless mode is 1; each group in child order.
+QList<hmi::param::Param*> measurementItems(const hmi::param::Param* measurement, int mode);
+
+// The selection of measurement nodes; its parent is the reference that designates the
+// measurement node.
+class MeasureItemSelection : public parameterclass::MeasureItemSelection
+{
+public:
+    // The one node name a selection accepts.
+    static constexpr char acceptedName[] = "measurement";
+    static const QSet<QString>& acceptedNames();
+
+    using Defined::Defined;
+    // Built on every call, under the tree lock. Throws when the parent designates no
+    // node or the selection has no configuration above it.
+    QList<hmi::param::Param*> items() const;
+
+protected:
+    // The target of the parent reference.
+    virtual hmi::param::Param* measurementNode() const;
+    // The mode of the configuration's encoder setup.
+    virtual int selectionMode() const;
+};
+
+// The title of a scan's probe use: the first text while the scan's second-probe flag
+// (child 6) is set, the second while it is clear.
+class ScanProbeUseState : public parameterclass::ProbeUseState
+{
+public:
+    static constexpr char secondProbeTitle[] = QT_TRANSLATE_NOOP("Parameter::ProbeUseState", "Pitch-catch");
+    static constexpr char oneProbeTitle[] = QT_TRANSLATE_NOOP("Parameter::ProbeUseState", "Pulse-echo");
+
+    ScanProbeUseState(hmi::param::Param* parent, const QString& name, const ScanNode* scan);
+    static QString stateTitle(bool secondProbeUsed);
+    QString stateTitle() const;
+
+private:
+    const ScanNode* m_scan;
 };
 
 } // namespace hmi::model

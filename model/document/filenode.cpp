@@ -124,6 +124,7 @@ FileNode::FileNode(Param* parent, const QString& name, const QString& productId)
     m_acquisitionTime = &m_data->acquisitionTime;
     m_detail = new FileDetailNode(this, QLatin1String(Names::detail));
     m_checks = new ConfigCheckSet(this, QLatin1String(Names::checks));
+    m_checks->addConfigurationChecks(m_config);
     if (parentParam()) {
         ParamSys::openJournal(m_config);
         ParamSys::connectJournal(m_config, this, SLOT(markUnsavedDirty()));

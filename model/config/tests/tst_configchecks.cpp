@@ -4,10 +4,14 @@
 #include "model/config/configchecks.h"
 #include "model/config/encodersetupnode.h"
 #include "model/config/inspectionnode.h"
+#include "model/config/probenode.h"
+#include "model/config/tests/commonscantestsupport.h"
+#include "model/config/wedgenode.h"
 #include "model/document/tests/documentfixture.h"
 #include "param/displayunits.h"
 
 using namespace documenttest;
+using namespace commonscantest;
 
 namespace {
 
@@ -34,6 +38,40 @@ private:
     bool m_holds = true;
 };
 
+// A scan whose class gives the sound path of its delay (child 44).
+class DelayedScan : public TestScan<0>
+{
+public:
+    using TestScan<0>::TestScan;
+    bool classValue(int number, double& value) const override
+    {
+        if (number != 44)
+            return TestScan<0>::classValue(number, value);
+        value = delayPath;
+        return true;
+    }
+    void setDelayPath(double path)
+    {
+        ParamSysLocker locker;
+        delayPath = path;
+        childAs<DerivedLeaf<double>>(44)->invalidate();
+    }
+    double delayPath = 0.0;
+};
+
+Param* fileCheck(FileNode* file, const char* name)
+{
+    for (Param* check : file->checks()->checks())
+        if (check->objectName() == QLatin1String(name))
+            return check;
+    return nullptr;
+}
+
+bool checkValue(Param* check)
+{
+    return dynamic_cast<ValueLeaf<bool>&>(*check).value();
+}
+
 } // namespace
 
 class TestConfigChecks : public Fixture
@@ -41,17 +79,141 @@ class TestConfigChecks : public Fixture
     Q_OBJECT
 
 private slots:
-    void fileHoldsItsOwnCheck()
+    // Every file checks its configuration with each rule, and a new one keeps them all.
+    void fileHoldsItsChecks()
     {
         FileNode* file = addFile();
         ParamSysLocker locker;
         ConfigCheckSet* set = file->checks();
         QVERIFY(set);
         QCOMPARE(set->parentParam(), static_cast<Param*>(file));
-        QCOMPARE(set->checks().size(), 1);
-        QCOMPARE(set->checks().first()->objectName(), QLatin1String(ConfigCheckSet::fileCheckName));
+        QStringList names;
+        for (const Param* check : set->checks()) {
+            names << check->objectName();
+            QCOMPARE(check->parentParam(), static_cast<Param*>(set));
+        }
+        QCOMPARE(names, (QStringList{QLatin1String(ConfigCheckSet::fileCheckName), QStringLiteral("encoderLength"),
+                                     QStringLiteral("scanReferenceValues"), QStringLiteral("scanMinimum"),
+                                     QStringLiteral("scanTolerances"), QStringLiteral("probeWedges")}));
+        QVERIFY(file->config()->scans()->elementCount() > 0);
         QVERIFY(set->failingChecks().isEmpty());
         QVERIFY(set->value());
+    }
+
+    void emptySetHasNoFailingCheck()
+    {
+        ParamSysLocker locker;
+        ConfigCheckSet set(nullptr, QStringLiteral("checks"));
+        QVERIFY(set.failingChecks().isEmpty());
+        QVERIFY(set.value());
+    }
+
+    // Each rule over the scans fails on one scan that breaks it, and only that rule; a
+    // file with acquisition data passes the reference values whatever the scans hold.
+    void scanRules_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("failing");
+        QTest::newRow("averaging") << QStringLiteral("averaging") << QStringLiteral("scanReferenceValues");
+        QTest::newRow("averaging with data") << QStringLiteral("averaging with data") << QString();
+        QTest::newRow("range below the delay path") << QStringLiteral("delay path") << QStringLiteral("scanMinimum");
+        QTest::newRow("range at the delay path") << QStringLiteral("delay path at range") << QString();
+        QTest::newRow("range end beyond the tolerance") << QStringLiteral("far end") << QStringLiteral("scanTolerances");
+        QTest::newRow("range end at the tolerance") << QStringLiteral("far end at tolerance") << QString();
+    }
+    void scanRules()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, failing);
+        FileNode* file = addFile();
+        ConfigNode* config = file->config();
+        DelayedScan* scan = nullptr;
+        {
+            ParamSysLocker locker;
+            scan = new DelayedScan(config->scans(), QStringLiteral("delayed"));
+        }
+        ParamSysLocker locker(false);
+        QVERIFY(file->checks()->failingChecks().isEmpty());
+        const double range = scan->ScanNode::range().value();
+        if (change.startsWith(QLatin1String("averaging"))) {
+            QVERIFY(scan->childAs<IntLeaf>(15)->setValue(4));
+            if (change.endsWith(QLatin1String("with data")))
+                config->hasData()->setValue(true);
+        } else if (change == QLatin1String("delay path")) {
+            scan->setDelayPath(range + 1.0);
+        } else if (change == QLatin1String("delay path at range")) {
+            scan->setDelayPath(range);
+        } else if (change == QLatin1String("far end")) {
+            scan->ScanNode::rangeStart().setValue(ScanCheckRules::extentTolerance - range + 1.0);
+        } else {
+            scan->ScanNode::rangeStart().setValue(ScanCheckRules::extentTolerance - range);
+        }
+        QStringList names;
+        for (const Param* check : file->checks()->failingChecks())
+            names << check->objectName();
+        QCOMPARE(names, failing.isNull() ? QStringList() : QStringList{failing});
+        ParamSys::discardPending();
+    }
+
+    // A scan added later is followed: breaking its rule makes the check dirty and false.
+    void scanAddedLaterIsFollowed()
+    {
+        FileNode* file = addFile();
+        Param* check = fileCheck(file, "scanReferenceValues");
+        QVERIFY(check);
+        ParamSysLocker locker(false);
+        QVERIFY(checkValue(check));
+        ScanNodeCommon* scan = addCommonScan(file->config(), 0);
+        QVERIFY(checkValue(check));
+        scan->childAs<IntLeaf>(15)->setValue(8);
+        QVERIFY(dynamic_cast<DerivedLeaf<bool>*>(check)->isDirty());
+        QVERIFY(!checkValue(check));
+        ParamSys::discardPending();
+    }
+
+    void rotatedWedgeRule_data()
+    {
+        QTest::addColumn<double>("wedgeWidth");
+        QTest::addColumn<double>("probeWidth");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("wider") << 20.0 << 10.0 << true;
+        QTest::newRow("as wide") << 10.0 << 10.0 << true;
+        QTest::newRow("narrower within the tolerance") << 9.995 << 10.0 << true;
+        QTest::newRow("narrower") << 9.9 << 10.0 << false;
+        QTest::newRow("not a number") << qQNaN() << 10.0 << false;
+    }
+    void rotatedWedgeRule()
+    {
+        QFETCH(double, wedgeWidth);
+        QFETCH(double, probeWidth);
+        QTEST(rotatedWedgeFits(wedgeWidth, probeWidth), "fits");
+    }
+
+    // Only a rotated wedge is held against its probe's width; the wedge that replaces
+    // another is followed.
+    void probeWedgesFollowTheWedge()
+    {
+        FileNode* file = addFile();
+        Param* check = fileCheck(file, "probeWedges");
+        QVERIFY(check);
+        ParamSysLocker locker(false);
+        auto* probe = dynamic_cast<ProbeNode*>(file->config()->probes()->children().first());
+        QVERIFY(probe);
+        WedgeNode* wedge = probe->wedge();
+        using ModeValue = std::decay_t<decltype(wedge->wedgeMode.value())>;
+        QVERIFY(checkValue(check));
+        wedge->wedgeMode.setValue(ModeValue(1));
+        ParamSys::commitPending();
+        wedge = probe->wedge();
+        QVERIFY(wedge->isModeOne());
+        QVERIFY(checkValue(check));
+        const double probeWidth = wedge->probeWidth();
+        QVERIFY(probeWidth > 2.0 * ProbeWedgeCheck::widthTolerance);
+        wedge->width.setValue(probeWidth / 2.0);
+        QCOMPARE(wedge->width.value(), probeWidth / 2.0);
+        QVERIFY(!checkValue(check));
+        QCOMPARE(file->checks()->failingChecks(), QList<Param*>{check});
+        ParamSys::discardPending();
     }
 
     // Failing checks come in list order, each evaluated again only after a change.

@@ -11,6 +11,9 @@
 #include "model/config/scansetuprecords.h"
 #include "model/config/tests/commonscantestsupport.h"
 #include "model/document/tests/documentfixture.h"
+#include "param/xmlcontext.h"
+
+#include <QMatrix4x4>
 
 #include <cmath>
 #include <type_traits>
@@ -165,6 +168,53 @@ private slots:
         QVERIFY(qAbs(points[8]) < 1e-3);
     }
 
+    void sceneAxes()
+    {
+        QCOMPARE(toSceneAxes(Vector3(1.0, 2.0, 3.0)), Vector3f(1.0f, -3.0f, -2.0f));
+        QCOMPARE(fromSceneAxes(toSceneAxes(Vector3(1.0, 2.0, 3.0))), Vector3(1.0, 2.0, 3.0));
+    }
+
+    // A frame tilted by 20 degrees: the beam straight down the scan's z meets the part's
+    // back wall (depth T in the part) at T / cos 20 along itself, and comes back in the
+    // scan's coordinates.
+    void beamPathThroughAPlacedPart()
+    {
+        const double from[3] = {0.0, 0.0, 0.0};
+        const double to[3] = {0.0, 0.0, 100.0};
+        const double thickness = 10.0;
+        QMatrix4x4 tilt;
+        tilt.rotate(20.0f, 0.0f, 1.0f, 0.0f);
+        const QVector<double> points = beamPath(from, to, thickness, 100.0, tilt);
+        QVERIFY(points.size() >= 6);
+        QVERIFY(qAbs(points[0]) < 1e-4 && qAbs(points[2]) < 1e-4);
+        const QVector3D hit = tilt.map(QVector3D(float(points[3]), float(points[4]), float(points[5])));
+        QVERIFY2(qAbs(hit.z() - thickness) < 1e-3, qPrintable(QString::number(hit.z())));
+        QVERIFY(qAbs(points[5] - thickness / std::cos(20.0 * degree)) < 1e-3);
+        QVERIFY(qAbs(points[3]) < 1e-3);
+        // Without the frame the same beam meets the wall at T.
+        const QVector<double> straight = beamPath(from, to, thickness, 100.0);
+        QVERIFY(qAbs(straight[5] - thickness) < 1e-3);
+    }
+
+    // The paths follow the frame that places the scan in the part.
+    void beamPathsFollowThePlacement()
+    {
+        ConfigNode* config = addFile()->config();
+        BeamScan* scan = addBeamScan(config, {{5.0, 30.0}});
+        ParamSysLocker locker(false);
+        auto* paths = scan->childAs<BeamPathTable>(64);
+        QCOMPARE(BeamPathTable::sceneFrameOf(*scan), config->encoderSetup()->placement());
+        paths->refresh();
+        QVERIFY(!paths->isDirty());
+        config->encoderSetup()->rotation()->setValue(30.0);
+        QVERIFY(paths->isDirty());
+        paths->refresh();
+        // A plate is the same plate turned about its normal.
+        QVERIFY(qAbs(paths->first()[0][3] - (5.0 + config->part()->thickness()->value() * std::tan(30.0 * degree)))
+                < 1e-3);
+        ParamSys::discardPending();
+    }
+
     // The scan area asks the scan for its wedge record and, without a builder, holds no
     // records; the sample-aligned values see none.
     void scanAreaAndAlignedValues()
@@ -312,6 +362,49 @@ private slots:
         QCOMPARE(call.calls, 1);
         QVERIFY(call.sameRecord);
         QVERIFY(!geometry.isDirty());
+    }
+
+    // Every scan keeps its path geometry below its path node; the stored form does not
+    // change, and a computation that fails refuses no change of the scan.
+    void pathGeometryIsTheScansChild_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("validated");
+        QTest::newRow("kind 0, validated") << 0 << true;
+        QTest::newRow("kind 2") << 2 << false;
+        QTest::newRow("kind 3") << 3 << false;
+    }
+    void pathGeometryIsTheScansChild()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, validated);
+        ConfigNode* config = addFile()->config();
+        const int before = config->scans()->elementCount();
+        {
+            ParamSysLocker locker;
+            if (validated)
+                config->validationMode()->setValue(ValidationModeLeaf::Mode(1));
+            config->scans()->appendElement(scanClassNameForKind(ScanKind(kind)));
+        }
+        QCOMPARE(config->scans()->elementCount(), before + 1);
+        ParamSysLocker locker(false);
+        ScanNode* scan = scanOf(config->scans()->children().last());
+        QVERIFY(scan);
+        WedgeContactGeometry* geometry = pathGeometryOf(*scan);
+        QVERIFY(geometry);
+        QCOMPARE(geometry->parentParam(), scan->child(86));
+        QCOMPARE(ensurePathGeometry(*scan), geometry);
+        ServiceCall call;
+        call.answer = {22, 0, 0};
+        geometry->setService(call.service());
+        QString message = QStringLiteral("");
+        QCOMPARE(geometry->checkRange(message), 0);
+        QVERIFY(!message.isEmpty());
+        QString none;
+        QVERIFY(geometry->validate(none));
+        // Nothing of it is stored.
+        XmlContext context(scan->probeRef().parentParam(), XmlContext::Persistent);
+        QVERIFY(context.document().elementsByTagName(QLatin1String(pathGeometryName)).isEmpty());
     }
 
     // The check names the status; past the last name, the generic out-of-range text.
