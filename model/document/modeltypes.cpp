@@ -3,6 +3,7 @@
 #include "model/config/configregistries.h"
 #include "model/config/probetypes.h"
 #include "model/config/probeplacementnode.h"
+#include "model/config/proberangeref.h"
 #include "model/config/scantextref.h"
 #include "model/config/wedgenode.h"
 #include "model/document/filessection.h"
@@ -35,6 +36,7 @@ const ModelTypeRow rows[] = {
     {&wedgeRegistry, WedgeNode::storedClassName, &createNode<ProbeSizedWedge>},
     {&placementRegistry, ProbePlacementNode::storedClassName, &createNode<ProbePlacementNode>},
     {&paramRegistry, ScanTextRef::storedClassName, &createNode<ScanTextRef>},
+    {&paramRegistry, ProbeRangeRef::storedClassName, &createNode<ProbeRangeRef>},
 };
 
 } // namespace
