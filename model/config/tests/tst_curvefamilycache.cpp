@@ -55,14 +55,13 @@ private slots:
             QCOMPARE(curve.points().size(), CurveFamilyCache::pointCount);
         if (!shared)
             QCOMPARE(second.last().points().last().x(), abscissaScale * CurveFamilyCache::abscissa(43));
-
-        CurveFamilyCache fresh;
-        QCOMPARE(fresh.curves(0.0, 0.0).size(), 1);
     }
 
-    // Every row has label 0: one curve, the last row's.
+    // Every row has label 0: one curve, the last row's. Scales of 0 at the first read
+    // (equal to the initial ones) build the family too.
     void zeroLabelScaleKeepsTheLastRow()
     {
+        QCOMPARE(CurveFamilyCache().curves(0.0, 0.0).size(), 1);
         CurveFamilyCache cache;
         const EigenPointListMap family = cache.curves(0.0, 1.0);
         QCOMPARE(family.keys(), QList<double>({0.0}));

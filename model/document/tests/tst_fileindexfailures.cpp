@@ -1,6 +1,11 @@
 // The frame index upgrade of older data files when a frame cannot be given its key: the
 // stored index stays as it was, nothing is marked or saved, one warning names the file.
+// And the upgrade's lock order beside a thread that takes the tree lock, then the store's.
 #include "model/document/tests/fileindexfixture.h"
+
+#include <QThread>
+
+#include <atomic>
 
 using namespace fileindextest;
 
@@ -45,6 +50,56 @@ private slots:
         QVERIFY(!isMarked(path));
         QVERIFY2(logged.count(QStringLiteral("WARN")) == 1, qPrintable(logged));
         QVERIFY2(logged.contains(QFileInfo(path).canonicalFilePath()), qPrintable(logged));
+    }
+
+    // Called outside a load (no tree lock held), the upgrade takes the tree lock before
+    // the store's mutex, the order every other user keeps: a thread that keeps taking
+    // the tree lock and then the store's mutex never deadlocks with it.
+    void treeLockBeforeTheStore()
+    {
+        const int side = 60;
+        Frames frames;
+        for (int i = 0; i < side * side; ++i)
+            frames << OldFrame{1000000 + i, 1, (i % side) * 1000, (i / side) * 1000};
+        const QString path = pathOf(QStringLiteral("many.vldata"));
+        writeOldFile(path, frames);
+        FileNode* file = addFile();
+        {
+            ParamSysLocker locker(false);
+            EncoderSetupNode* setup = file->config()->encoderSetup();
+            setup->mode()->setValue(EncoderModeEnum(2));
+            for (EncoderAxisNode* axis : {setup->scanAxis(), setup->indexAxis()}) {
+                axis->start()->setValue(0.0);
+                axis->step()->setValue(1.0);
+                axis->length()->setValue(side - 1.0);
+                axis->gridMode()->setValue(EncoderFlagEnum(0));
+            }
+        }
+        auto* upgrader = static_cast<QObject*>(file)->findChild<FileIndexUpgrader*>();
+        QVERIFY(upgrader);
+        ValueStore store(path, ValueStore::ReadWriteExisting);
+
+        std::atomic<bool> done{false};
+        std::atomic<int> rounds{0};
+        QThread* other = QThread::create([&] {
+            while (!done.load()) {
+                ParamSysLocker locker;
+                store.blockCount();
+                rounds.fetch_add(1);
+            }
+        });
+        QThread* upgrade = QThread::create([&] { upgrader->slotUpgradeFile(&store, file->config()); });
+        other->start();
+        QTRY_VERIFY(rounds.load() > 0);
+        upgrade->start();
+        if (!upgrade->wait(120000))
+            qFatal("the upgrade and a thread taking the tree lock, then the store, are deadlocked");
+        done.store(true);
+        QVERIFY(other->wait(120000));
+        delete upgrade;
+        delete other;
+        QCOMPARE(framesByKey(store).size(), side * side);
+        QVERIFY(framesByKey(store).contains(side * side - 1));
     }
 };
 

@@ -307,7 +307,7 @@ private slots:
                                     "model::WedgeNode=model::RotatedWedge", "model::WedgeNode=model::ZeroAngleWedge",
                                     "model::WedgeNode=model::ProbeSizedWedge", "model::WedgeNode=model::WedgeNode",
                                     "model::ProbePlacementNode=model::ProbePlacementNode",
-                                    "Param=model::ScanTextRef"}));
+                                    "Param=model::ScanTextRef", "Param=model::ProbeRangeRef"}));
     }
 
     void registeringTwiceThrows()
