@@ -13,45 +13,45 @@ namespace hmi::model {
 
 namespace {
 
-QString pointText(const char* text)
+QString axisPointText(const char* text)
 {
     return QCoreApplication::translate("hmi::model::AxisPoint", text);
 }
 
-QString numberText(double value)
+QString axisNumberText(double value)
 {
     return QString::number(value, 'g', 6);
 }
 
 // QString's number parsers read the C locale whatever the process's locale is.
-double numberOf(const QDomElement& child)
+double axisNumberOf(const QDomElement& child)
 {
     bool ok = false;
     const double value = child.text().trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(value))
-        throw Exception(pointText("\"%1\" is not a number (line %2)").arg(child.text()).arg(child.lineNumber()),
+        throw Exception(axisPointText("\"%1\" is not a number (line %2)").arg(child.text()).arg(child.lineNumber()),
                         InternalError);
     return value;
 }
 
 // The axis' point count, after checking that the axis spans something: the divisions of
 // AxisMapping need a count and an extent.
-int checkedCount(const AxisMapping& axis, const QDomElement& element)
+int checkedAxisCount(const AxisMapping& axis, const QDomElement& element)
 {
     hmi::param::ParamSysLocker locker;
     const int count = axis.count();
     const double minimum = axis.minimum();
     const double maximum = axis.maximum();
     if (count <= 0 || !std::isfinite(minimum) || !std::isfinite(maximum) || minimum == maximum)
-        throw Exception(pointText("The axis of the point at line %1 has no extent").arg(element.lineNumber()),
+        throw Exception(axisPointText("The axis of the point at line %1 has no extent").arg(element.lineNumber()),
                         InternalError);
     return count;
 }
 
-void checkIndex(int index, int count, const QDomElement& element)
+void checkAxisIndex(int index, int count, const QDomElement& element)
 {
     if (index < 0 || index >= count)
-        throw Exception(pointText("The index %1 of the point at line %2 lies outside its axis of %3 points")
+        throw Exception(axisPointText("The index %1 of the point at line %2 lies outside its axis of %3 points")
                             .arg(index)
                             .arg(element.lineNumber())
                             .arg(count),
@@ -94,10 +94,10 @@ QDomElement axisPointToXml(QDomDocument& document, const AxisPoint& point)
 {
     QDomElement element = document.createElement(AxisPointTags::point());
     QDomElement position = document.createElement(AxisPointTags::position());
-    position.appendChild(document.createTextNode(numberText(point.position)));
+    position.appendChild(document.createTextNode(axisNumberText(point.position)));
     element.appendChild(position);
     QDomElement value = document.createElement(AxisPointTags::value());
-    value.appendChild(document.createTextNode(numberText(point.value)));
+    value.appendChild(document.createTextNode(axisNumberText(point.value)));
     element.appendChild(value);
     return element;
 }
@@ -113,7 +113,7 @@ QDomElement axisPointsToXml(QDomDocument& document, const QList<AxisPoint>& poin
 AxisPoint axisPointFromXml(const AxisMapping& axis, const QDomElement& element)
 {
     if (element.isNull())
-        throw Exception(pointText("No point element at line %1").arg(element.lineNumber()), InternalError);
+        throw Exception(axisPointText("No point element at line %1").arg(element.lineNumber()), InternalError);
     AxisPoint point;
     const QDomElement index = element.firstChildElement(AxisPointTags::index());
     const QDomElement position = element.firstChildElement(AxisPointTags::position());
@@ -121,30 +121,30 @@ AxisPoint axisPointFromXml(const AxisMapping& axis, const QDomElement& element)
         bool ok = false;
         point.index = index.text().trimmed().toInt(&ok);
         if (!ok)
-            throw Exception(pointText("\"%1\" is not a sample index (line %2)").arg(index.text()).arg(index.lineNumber()),
+            throw Exception(axisPointText("\"%1\" is not a sample index (line %2)").arg(index.text()).arg(index.lineNumber()),
                             InternalError);
-        checkIndex(point.index, checkedCount(axis, element), element);
+        checkAxisIndex(point.index, checkedAxisCount(axis, element), element);
         point.position = axis.valueAt(point.index);
     } else if (!position.isNull()) {
-        point.position = numberOf(position);
-        const int count = checkedCount(axis, element);
+        point.position = axisNumberOf(position);
+        const int count = checkedAxisCount(axis, element);
         point.index = axis.indexOf(point.position);
-        checkIndex(point.index, count, element);
+        checkAxisIndex(point.index, count, element);
     } else {
-        throw Exception(pointText("The point at line %1 has neither an index nor a position").arg(element.lineNumber()),
+        throw Exception(axisPointText("The point at line %1 has neither an index nor a position").arg(element.lineNumber()),
                         InternalError);
     }
     const QDomElement value = element.firstChildElement(AxisPointTags::value());
     if (value.isNull())
-        throw Exception(pointText("The point at line %1 has no value").arg(element.lineNumber()), InternalError);
-    point.value = numberOf(value);
+        throw Exception(axisPointText("The point at line %1 has no value").arg(element.lineNumber()), InternalError);
+    point.value = axisNumberOf(value);
     return point;
 }
 
 QList<AxisPoint> axisPointsFromXml(const AxisMapping& axis, const QDomElement& element)
 {
     if (element.isNull() || element.tagName() != AxisPointTags::list()) {
-        logError(pointText("The element at line %1 is no point list").arg(element.lineNumber()));
+        logError(axisPointText("The element at line %1 is no point list").arg(element.lineNumber()));
         return {};
     }
     QList<AxisPoint> points;
@@ -155,7 +155,7 @@ QList<AxisPoint> axisPointsFromXml(const AxisMapping& axis, const QDomElement& e
         try {
             points.append(axisPointFromXml(axis, child));
         } catch (const Exception& e) {
-            logError(pointText("The point at line %1 cannot be read").arg(child.lineNumber()));
+            logError(axisPointText("The point at line %1 cannot be read").arg(child.lineNumber()));
             logError(e.message());
             return {};
         }

@@ -5,7 +5,7 @@ namespace hmi::model {
 namespace {
 
 // Kinds 0 to 5 in order; null entries take the default text.
-const char* const kindTexts[] = {
+const char* const geometryKindTexts[] = {
     nullptr,
     QT_TRANSLATE_NOOP("hmi::model::GeometryException", "The sound path does not meet the surface"),
     QT_TRANSLATE_NOOP("hmi::model::GeometryException", "The sound path leaves the part"),
@@ -13,9 +13,9 @@ const char* const kindTexts[] = {
     QT_TRANSLATE_NOOP("hmi::model::GeometryException", "The geometry is degenerate"),
     QT_TRANSLATE_NOOP("hmi::model::GeometryException", "The geometry cannot be computed"),
 };
-const char defaultText[] = "Geometry error";
-const char itemPattern[] = " (%1)";
-const char fullPattern[] = "%1%2";
+const char geometryDefaultText[] = "Geometry error";
+const char geometryItemPattern[] = " (%1)";
+const char geometryFullPattern[] = "%1%2";
 
 } // namespace
 
@@ -37,9 +37,9 @@ GeometryException::~GeometryException() = default;
 
 QString GeometryException::kindText(int kind)
 {
-    if (kind < 0 || kind >= int(std::size(kindTexts)) || !kindTexts[kind])
-        return QLatin1String(defaultText);
-    return tr(kindTexts[kind]);
+    if (kind < 0 || kind >= int(std::size(geometryKindTexts)) || !geometryKindTexts[kind])
+        return QLatin1String(geometryDefaultText);
+    return tr(geometryKindTexts[kind]);
 }
 
 QString GeometryException::messageFor(int kind) const
@@ -49,12 +49,12 @@ QString GeometryException::messageFor(int kind) const
 
 QString GeometryException::itemText() const
 {
-    return m_item.isEmpty() ? QString() : QString::fromLatin1(itemPattern).arg(m_item);
+    return m_item.isEmpty() ? QString() : QString::fromLatin1(geometryItemPattern).arg(m_item);
 }
 
 QString GeometryException::fullText() const
 {
-    return QString::fromLatin1(fullPattern).arg(messageFor(m_kind), itemText());
+    return QString::fromLatin1(geometryFullPattern).arg(messageFor(m_kind), itemText());
 }
 
 } // namespace hmi::model

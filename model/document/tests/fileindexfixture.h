@@ -1,8 +1,8 @@
 #pragma once
 // What the frame index upgrade tests share: older data files with frames of the test's
 // choosing. The files are copies of one template written once per process through a
-// file node (encoder grid of ten steps of 1 on both axes, so that the frame at (s, i)
-// has the key 10·i + s), with their frames and version written into the copy.
+// file node (encoder grid of ten steps of 1 on both axes, makeGrid, so that the frame at
+// (s, i) has the key 10·i + s), with their frames and version written into the copy.
 
 #include "base/logger.h"
 #include "base/tests/capturestream.h"
@@ -39,7 +39,8 @@ inline QByteArray recordOf(const OldFrame& frame)
     return bytes;
 }
 
-inline void makeGrid(FileNode* file, int mode)
+// Steps of 1 from 0 on both axes, side of them on each.
+inline void makeGrid(FileNode* file, int mode, int side = 10)
 {
     ParamSysLocker locker(false);
     EncoderSetupNode* setup = file->config()->encoderSetup();
@@ -47,7 +48,7 @@ inline void makeGrid(FileNode* file, int mode)
     for (EncoderAxisNode* axis : {setup->scanAxis(), setup->indexAxis()}) {
         axis->start()->setValue(0.0);
         axis->step()->setValue(1.0);
-        axis->length()->setValue(9.0);
+        axis->length()->setValue(side - 1.0);
         axis->gridMode()->setValue(EncoderFlagEnum(0));
     }
     setup->mode()->setValue(EncoderModeEnum(mode));

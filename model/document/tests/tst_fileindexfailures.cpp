@@ -64,17 +64,7 @@ private slots:
         const QString path = pathOf(QStringLiteral("many.vldata"));
         writeOldFile(path, frames);
         FileNode* file = addFile();
-        {
-            ParamSysLocker locker(false);
-            EncoderSetupNode* setup = file->config()->encoderSetup();
-            setup->mode()->setValue(EncoderModeEnum(2));
-            for (EncoderAxisNode* axis : {setup->scanAxis(), setup->indexAxis()}) {
-                axis->start()->setValue(0.0);
-                axis->step()->setValue(1.0);
-                axis->length()->setValue(side - 1.0);
-                axis->gridMode()->setValue(EncoderFlagEnum(0));
-            }
-        }
+        makeGrid(file, 2, side);
         auto* upgrader = static_cast<QObject*>(file)->findChild<FileIndexUpgrader*>();
         QVERIFY(upgrader);
         ValueStore store(path, ValueStore::ReadWriteExisting);
