@@ -6,6 +6,7 @@
 #include "model/config/filedetailnode.h"
 #include "model/document/confignode.h"
 #include "model/document/fileelementlist.h"
+#include "model/document/fileindexupgrader.h"
 #include "model/document/filesignalrelay.h"
 #include "model/document/fileworkernode.h"
 #include "param/devsection.h"
@@ -132,6 +133,7 @@ FileNode::FileNode(Param* parent, const QString& name, const QString& productId)
     m_data->modified.addDependency(&m_firstBlock);
     m_data->unsaved.addDependency(&m_data->modified);
     new FileSignalRelay(this);
+    new FileIndexUpgrader(this);
     m_ready = true;
 }
 

@@ -3,6 +3,7 @@
 #include "model/config/configregistries.h"
 #include "model/config/probetypes.h"
 #include "model/config/probeplacementnode.h"
+#include "model/config/proberangeref.h"
 #include "model/config/scantextref.h"
 #include "model/config/wedgenode.h"
 #include "model/definitions/valuepairdefinitions.h"
@@ -38,6 +39,7 @@ const ModelTypeRow rows[] = {
     {&paramRegistry, ScanTextRef::storedClassName, &createNode<ScanTextRef>},
     {&paramRegistry, ValuePairNode::storedClassName, &createNode<ValuePairNode>},
     {&paramRegistry, ConfigSetNode::storedClassName, &createNode<ConfigSetNode>},
+    {&paramRegistry, ProbeRangeRef::storedClassName, &createNode<ProbeRangeRef>},
 };
 
 } // namespace

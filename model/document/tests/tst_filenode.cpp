@@ -308,7 +308,7 @@ private slots:
                                     "model::WedgeNode=model::ProbeSizedWedge", "model::WedgeNode=model::WedgeNode",
                                     "model::ProbePlacementNode=model::ProbePlacementNode",
                                     "Param=model::ScanTextRef", "Param=model::ValuePairNode",
-                                    "Param=model::ConfigSetNode"}));
+                                    "Param=model::ConfigSetNode", "Param=model::ProbeRangeRef"}));
     }
 
     void registeringTwiceThrows()
