@@ -5,6 +5,7 @@
 #include "model/config/probeplacementnode.h"
 #include "model/config/scantextref.h"
 #include "model/config/wedgenode.h"
+#include "model/definitions/nodeclasses.h"
 #include "model/document/filessection.h"
 #include "param/paramsys.h"
 #include "param/typeregistry.h"
@@ -35,6 +36,7 @@ const ModelTypeRow rows[] = {
     {&wedgeRegistry, WedgeNode::storedClassName, &createNode<ProbeSizedWedge>},
     {&placementRegistry, ProbePlacementNode::storedClassName, &createNode<ProbePlacementNode>},
     {&paramRegistry, ScanTextRef::storedClassName, &createNode<ScanTextRef>},
+    {&ownRegistry<ReferenceAscanNodeBase>, ReferenceAscanNode::storedClassName, &createNode<ReferenceAscanNode>},
 };
 
 } // namespace
