@@ -729,22 +729,6 @@ private:
 
 // --- definition-bound references and values -----------------------------------------------------
 
-QStringList identifierTextsOf(const Param* node)
-{
-    try {
-        const ConfigNode* config = configOf(node);
-        if (!config)
-            return {};
-        config->productProperties()->refresh();
-        const QVariant listed = config->productProperties()->properties().value(QLatin1String(identifierKey));
-        if (listed.isValid())
-            return listed.toStringList();
-        return {config->productId()->value()};
-    } catch (const NoOwnerNodeException&) {
-        return {};
-    }
-}
-
 } // namespace
 
 // --- device definition reference ---------------------------------------------------------------
@@ -768,7 +752,7 @@ QString DeviceDefinitionRef::defaultEntryName() const
     auto* current = dynamic_cast<model::DeviceDefinition*>(definitions->children().first());
     if (current && current->definitionCount.value() == 1)
         return current->objectName();
-    for (const QString& text : identifierTextsOf(this)) {
+    for (const QString& text : identifierTexts()) {
         for (Param* child : definitions->children()) {
             auto* entry = dynamic_cast<model::DeviceDefinition*>(child);
             if (entry && entry->identifier.value() == text)
@@ -778,12 +762,34 @@ QString DeviceDefinitionRef::defaultEntryName() const
     return definitions->children().first()->objectName();
 }
 
+QStringList DeviceDefinitionRef::identifierTexts() const
+{
+    ParamSysLocker locker;
+    const ConfigNode* config = nullptr;
+    try {
+        config = configOf(this);
+    } catch (const NoOwnerNodeException&) {
+    }
+    if (!config)
+        return {};
+    ProductProperties* table = config->productProperties();
+    table->refresh();
+    // The product id stands in for a missing entry, so its changes count too.
+    const quint64 serial = qMax(table->latestSerial(false, false), config->productId()->latestSerial(false, false));
+    if (m_identifierSerial != 0 && serial <= m_identifierSerial)
+        return m_identifierTexts;
+    const QVariant listed = table->properties().value(QLatin1String(identifierKey));
+    m_identifierTexts = listed.isValid() ? listed.toStringList() : QStringList{config->productId()->value()};
+    m_identifierSerial = qMax<quint64>(serial, 1);
+    return m_identifierTexts;
+}
+
 bool DeviceDefinitionRef::acceptsTarget(Param* child) const
 {
     auto* entry = dynamic_cast<model::DeviceDefinition*>(child);
     if (!entry)
         return false;
-    const bool accepted = entry->definitionCount.value() == 2 || identifierTextsOf(this).contains(entry->identifier.value());
+    const bool accepted = entry->definitionCount.value() == 2 || identifierTexts().contains(entry->identifier.value());
     return accepted && suitsProduct(entry) && isNameLengthValid(this, entry) && entry->isAvailable();
 }
 
@@ -1358,7 +1364,7 @@ double InspectionNode::secondTableValue() const
 
 QStringList InspectionNode::identifierTexts() const
 {
-    return identifierTextsOf(this);
+    return deviceDefinition()->identifierTexts();
 }
 
 } // namespace hmi::model

@@ -39,9 +39,14 @@ public:
     bool suitsProduct(const model::DeviceDefinition* entry) const;
     // A change of the identity gives a file without data its default entry.
     void dependencyChanged(hmi::param::Param* source) override;
+    // The configuration's identifier texts: its product's "deviceIds", else its product
+    // id; none outside a configuration. Kept until the product's table or id changes.
+    QStringList identifierTexts() const;
 
 private:
     hmi::param::Param* m_identity;
+    mutable QStringList m_identifierTexts;
+    mutable quint64 m_identifierSerial = 0;
 };
 
 // A double stepped by its definition: a request is rounded to a whole number of steps

@@ -30,9 +30,9 @@ constexpr ComputedRow computedRows[] = {
         .minimum(0.0)
         .step(SC::blockBoundStep),
     ComputedRow("ScanNode::WedgeChoice")
-        .infoText(QT_TRANSLATE_NOOP("ScanNode::WedgeChoice", "Which part dimension the scan follows."))
-        .label(QT_TRANSLATE_NOOP("ScanNode::WedgeChoice", "Followed dimension"))
-        .noteText(QT_TRANSLATE_NOOP("ScanNode::WedgeChoice", "The second choice needs wedges with an angle."))
+        .infoText(QT_TRANSLATE_NOOP("ScanNode::WedgeChoice", "Which wave the scan's beams travel in the part as."))
+        .label(QT_TRANSLATE_NOOP("ScanNode::WedgeChoice", "Wave mode"))
+        .noteText(QT_TRANSLATE_NOOP("ScanNode::WedgeChoice", "Shear waves need wedges with an angle."))
         .flags(0x4),
     ComputedRow("ScanNode::KindDefinition")
         .infoText(QT_TRANSLATE_NOOP("ScanNode::KindDefinition", "The kind of the scan."))
@@ -122,21 +122,22 @@ QVector<WedgeNode*> scanWedges(const ScanNode* scan)
 VORLAN_SCAN_COMPUTED_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 
+// The scan builds these children itself, with its rules; the places are its child numbers.
+constexpr DefinitionPlacement computedPlacements[] = {
+    {2, "kind", SC::KindDefinition, nullptr},       {13, "velocitySelector", SC::WedgeChoice, nullptr},
+    {25, "filterMode", SC::FilterMode, nullptr},    {78, "ratePair", SC::RateBound, nullptr},
+    {99, "scanBound", SC::BlockValue, nullptr},
+};
+
 const DefinitionRow* const ScanComputedDefinitions::rows = computedRows;
-const DefinitionTable ScanComputedDefinitions::table = {"ScanNode", computedRows, int(std::size(computedRows)), nullptr,
-                                                        0};
+const DefinitionTable ScanComputedDefinitions::table = {"ScanNode", computedRows, int(std::size(computedRows)),
+                                                        computedPlacements, int(std::size(computedPlacements))};
 
 // --- the settings-block intermediate ------------------------------------------------------------
 
-ScanSettingsBlockLeaf::ScanSettingsBlockLeaf(Param* parent, const QString& name, ScanNode* scan)
-    : DerivedLeaf<double>(parent, name)
-    , m_scan(scan)
-{
-}
-
 Param* ScanSettingsBlockLeaf::settingsBlockNode() const
 {
-    return settingsBlockFor(m_scan)->settingLimit();
+    return settingsBlockFor(scan())->settingLimit();
 }
 
 double ScanSettingsBlockLeaf::storedDouble(const Param* node) const
@@ -177,7 +178,7 @@ double BlockBoundDefinition::maximum() const
 // --- 33 -------------------------------------------------------------------------------------------
 
 WedgeChoiceDefinition::WedgeChoiceDefinition(Param* parent, const QString& name, ScanNode* scan)
-    : Defined(parent, name, scan, 0)
+    : Defined(parent, name, scan)
 {
 }
 
@@ -186,11 +187,11 @@ hmi::param::NamedValueList WedgeChoiceDefinition::values(bool /*onlyAccepted*/) 
     ParamSysLocker locker;
     const ConfigNode* config = dynamic_cast<ConfigNode*>(findOwnerNode(this));
     const PartNode* part = config ? config->part() : nullptr;
-    const QString first = holderText(part ? part->thickness() : nullptr);
-    const QString second = holderText(part ? part->radius() : nullptr);
+    const QString first = holderText(part ? part->definition(PartDefinitions::LongitudinalVelocity) : nullptr);
+    const QString second = holderText(part ? part->definition(PartDefinitions::ShearVelocity) : nullptr);
     return {
-        {QCoreApplication::translate("ScanNode::WedgeChoice", "Along the thickness (%1)").arg(first, 0, QLatin1Char(' ')), 0},
-        {QCoreApplication::translate("ScanNode::WedgeChoice", "Along the radius (%1)").arg(second, 0, QLatin1Char(' ')), 1},
+        {QCoreApplication::translate("ScanNode::WedgeChoice", "Longitudinal (%1)").arg(first, 0, QLatin1Char(' ')), 0},
+        {QCoreApplication::translate("ScanNode::WedgeChoice", "Shear (%1)").arg(second, 0, QLatin1Char(' ')), 1},
     };
 }
 
@@ -254,14 +255,13 @@ Param::Flags KindDefinitionLeaf::flags() const
 // --- 35 -------------------------------------------------------------------------------------------
 
 RateBoundDefinition::RateBoundDefinition(Param* parent, const QString& name, ScanNode* scan)
-    : Defined(parent, name, SC::rateBoundDefault)
-    , m_scan(scan)
+    : Defined(parent, name, scan, SC::rateBoundDefault)
 {
 }
 
 double RateBoundDefinition::maximum() const
 {
-    const auto* rate = computedScanChild<hmi::param::ValueLeaf<double>>(m_scan, SC::maximumRateChild);
+    const auto* rate = computedScanChild<hmi::param::ValueLeaf<double>>(scan(), SC::maximumRateChild);
     return rate ? rate->value() : Defined::maximum();
 }
 
@@ -269,7 +269,7 @@ bool RateBoundDefinition::isChildActive(const Param* child) const
 {
     if (child)
         return Defined::isChildActive(child);
-    const auto* mode = computedScanChild<hmi::param::ValueLeaf<qint32>>(m_scan, SC::rateModeChild);
+    const auto* mode = computedScanChild<hmi::param::ValueLeaf<qint32>>(scan(), SC::rateModeChild);
     if (mode && mode->value() == 0)
         return false;
     return Defined::isChildActive(nullptr);
@@ -283,6 +283,11 @@ int RateBoundDefinition::checkRange(QString& message) const
 }
 
 // --- cursor -----------------------------------------------------------------------------------------
+
+CursorValueDefinition::CursorValueDefinition(Param* parent, const QString& name)
+    : Defined(parent, name, 0.0)
+{
+}
 
 int CursorValueDefinition::checkRange(QString& message) const
 {

@@ -1,25 +1,31 @@
 #pragma once
 // The scan's definitions that compute something: a limit from the inspection's settings
-// block, a choice labelled with the part's dimensions that refuses wedges without an
-// angle (or at their critical angle), the kind's texts and flag word, a rate bound by the
-// scan's maximum rate, a value taken from the settings block and scaled by the scan's
-// averaging, and the filter mode that only the first scan mode may edit. Also the
-// cursor's double with an invalid flag. Each keeps its scan (null outside one).
+// block, the wave mode (longitudinal or shear, labelled with the part's two velocities)
+// that refuses wedges without an angle (or at their critical angle), the kind's texts and
+// flag word, a rate bound by the scan's maximum rate, a value taken from the settings
+// block and scaled by the scan's averaging, and the filter mode that only the first scan
+// mode may edit. Also the cursor's double with an invalid flag. Each keeps its scan (null
+// outside one).
+//
+// Where the scan builds them: the wave mode is child 13, the kind child 2, the filter
+// mode child 25, the rate child 78 and the settings value child 99. The derived setting
+// and the block-bound value have no place among the scan's children.
 
 #include "model/config/scannode.h"
 #include "model/definitions/defined.h"
+#include "model/definitions/parameterleaf.h"
 #include "param/derivedleaf.h"
 
 namespace hmi::model {
 
 // A derived double computed from a node of the scan's settings block: the block that
 // the inspection's settings hold for the scan's kind (one for kinds 0 and 1, one for
-// the others), at a fixed place inside it.
-class ScanSettingsBlockLeaf : public hmi::param::DerivedLeaf<double>
+// the others), at a fixed place inside it. It follows the block as every bound leaf of
+// the scan does.
+class ScanSettingsBlockLeaf : public ScanBoundLeaf
 {
 public:
-    ScanSettingsBlockLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan);
-    ScanNode* scan() const { return m_scan; }
+    using ScanBoundLeaf::ScanBoundLeaf;
     // The node at the fixed place of the block; ParamNotFoundException when the
     // settings cannot be reached.
     virtual hmi::param::Param* settingsBlockNode() const;
@@ -29,19 +35,16 @@ public:
 protected:
     // False (value kept) when the settings cannot be reached.
     bool recompute() const override;
-
-private:
-    ScanNode* m_scan;
 };
 
 // X(Name, Base): one definition class per row, in the order of the table's rows.
 #define VORLAN_SCAN_COMPUTED_DEFINITIONS(X)                                                                            \
     X(DerivedSetting, param::DerivedLeaf<double>)                                                                      \
     X(BlockBound, param::DoubleLeaf)                                                                                   \
-    X(WedgeChoice, ScanSettingLeaf<qint32>)                                                                            \
+    X(WedgeChoice, ProbeDependentLeaf)                                                                                 \
     X(KindDefinition, ScanKindLeaf)                                                                                    \
-    X(RateBound, param::DoubleLeaf)                                                                                    \
-    X(CursorValue, param::DoubleLeaf)                                                                                  \
+    X(RateBound, ScanSettingLeaf<double>)                                                                              \
+    X(CursorValue, ParameterLeaf<param::CoordinateLeaf>)                                                               \
     X(BlockValue, ScanSettingsBlockLeaf)                                                                               \
     X(FilterMode, ScanSettingLeaf<qint32>)
 
@@ -59,7 +62,7 @@ struct ScanComputedDefinitions
     // The family's constants.
     static constexpr double blockBoundDefault = 10.0;   // s1
     static constexpr double blockBoundStep = 1.0;       // s2
-    static constexpr double rateBoundDefault = 1.0;     // s3
+    static constexpr double rateBoundDefault = 1.0;     // s3, also the rate's initial value
     static constexpr double rateBoundStep = 1.0;        // s4
     static constexpr double blockFallback = 80.0;       // s5
     static constexpr double angleTolerance = 1e-6;      // u
@@ -89,9 +92,10 @@ private:
     ScanNode* m_scan;
 };
 
-// Definition 33: 0 or 1, labelled with the part's thickness and radius. 1 needs wedges
-// with an angle; for scans of kind 2 or 3 the angles must stay below their critical
-// angle.
+// Definition 33, the wave mode (child 13): 0 longitudinal, 1 shear, labelled with the
+// part's two velocities. Shear needs wedges with an angle; for scans of kind 2 or 3 the
+// angles must stay below their critical angle for the mode. A copy of the scan's state
+// (a change of its kind) leaves it out, so the new scan starts from its default.
 class WedgeChoiceDefinition : public scancomputed::WedgeChoice
 {
 public:
@@ -115,8 +119,9 @@ public:
     Flags flags() const override;
 };
 
-// Definition 35: a rate from 1 up to the scan's maximum rate, applying while the rate
-// mode is not 0; no verdict while it does not apply.
+// Definition 35, the rate (child 78): from 1 up to the scan's maximum rate, applying
+// while the rate mode is not 0 (and stored only then); no verdict while it does not
+// apply.
 class RateBoundDefinition : public scancomputed::RateBound
 {
 public:
@@ -124,26 +129,27 @@ public:
     double maximum() const override;
     bool isChildActive(const hmi::param::Param* child) const override;
     int checkRange(QString& message) const override;
-
-private:
-    ScanNode* m_scan;
 };
 
-// The cursor's value: refused, with its own text, while its invalid flag is set.
+// The cursor's value: refused, with its own text, while its invalid flag is set. A
+// coordinate, but shown without a label (the cursor's texts carry the unit) and not
+// marked as a parameter of the configuration.
 class CursorValueDefinition : public scancomputed::CursorValue
 {
 public:
-    using Defined::Defined;
+    CursorValueDefinition(hmi::param::Param* parent, const QString& name);
     void setInvalid(bool invalid) { m_invalid = invalid; }
     bool isInvalid() const { return m_invalid; }
     int checkRange(QString& message) const override;
+    int unit() const override { return 0; }
+    int attribute() const override { return PlainLeaf; }
 
 private:
     bool m_invalid = false;
 };
 
-// Definition 36: the settings block's value times the scan's averaging; its range check
-// shows only its own text.
+// Definition 36, the settings value (child 99): the settings block's value times the
+// scan's averaging; its range check shows only its own text.
 class BlockValueDefinition : public scancomputed::BlockValue
 {
 public:

@@ -1106,7 +1106,8 @@ constexpr auto O = ScanChildStorage::Owned;
 constexpr float classConstantB = 1.0f;
 constexpr float classConstantC = 0.0f;
 constexpr float classConstantD = 50.0f;
-constexpr float classConstantF = 0.0f;
+// The rate's initial value is its definition's default.
+constexpr float classConstantF = float(ScanComputedDefinitions::rateBoundDefault);
 
 // clang-format off
 const ScanChildRow rows[scanChildCount] = {
@@ -1122,7 +1123,7 @@ const ScanChildRow rows[scanChildCount] = {
     {10, "mode", E, &withScan<ScanTypeLeaf>, 0, {6, ConfigLeafSource, 9}},
     {11, "rateIndex", O, &withScan<RateIndexLeaf>, 0, {}},
     {12, "samplingRate", O, &derived<double, rateRule>, 0, {11}},
-    {13, "velocitySelector", O, &withScan<ProbeDependentLeaf>, 0, {}},
+    {13, "velocitySelector", O, &withScan<WedgeChoiceDefinition>, 0, {}},
     {14, "velocity", E, &derived<double, partValueRule>, 0, {13, PartFirstSource, PartSecondSource}},
     {15, "averaging", E, &defined<scan::Averaging>, 1, {}},
     {16, "scanModeSetting", E, &defined<scan::ScanModeSetting>, 1, {}},
@@ -1187,7 +1188,7 @@ const ScanChildRow rows[scanChildCount] = {
     {75, "pathTime", O, &derived<double, classValueRule<75>>, 0, {35, 46}},
     {76, "maximumRate", O, &derived<double, rateLimitRule>, 0, {SettingsTableSource, 74}},
     {77, "rateMode", O, &settable<qint32>, 0, {}},
-    {78, "ratePair", O, &derived<double, classValueRule<78>>, double(classConstantF), {77, 76}},
+    {78, "ratePair", O, &withScan<RateBoundDefinition>, double(classConstantF), {77, 76}},
     {79, "rateBase", O, &derived<double, classValueRule<79>>, 0, {76, 77, 75, 78}},
     {80, "pulseRate", E, &derived<double, pulseRateRule>, 0, {61, 79, 4}},
     {81, "valueSet", O, &withScan<ScanValueSet>, 0, {}},
@@ -1208,7 +1209,7 @@ const ScanChildRow rows[scanChildCount] = {
     {96, "extentSpan", E, &definedRule<scan::ExtentSpan, extentSpanRule>, 0, {95, 93, 94}},
     {97, "boundChild", O, &withScan<DefinedScanBoundLeaf>, 0, {}},
     {98, "flagBound", O, &flagBound, 0, {}},
-    {99, "scanBound", O, &withScan<ScanBoundLeaf>, 0, {}},
+    {99, "scanBound", O, &withScan<BlockValueDefinition>, 0, {}},
 };
 // clang-format on
 

@@ -313,14 +313,15 @@ public:
     ~ProbeDependentLeaf() override;
 };
 
-// Follows the inspection settings block of the scan (children 97 and 99, the first
-// with its definition).
+// Follows the inspection settings block of the scan (children 97 and 99, each under a
+// definition of its own; the settings value of child 99 computes its own value).
 template <typename Base>
 class ScanBoundLeafOf : public Base
 {
 public:
     ScanBoundLeafOf(hmi::param::Param* parent, const QString& name, ScanNode* scan);
     ~ScanBoundLeafOf() override;
+    ScanNode* scan() const { return m_scan; }
 
 protected:
     bool recompute() const override;
@@ -476,7 +477,7 @@ public:
     // Fills the law table; scan classes compute their beams.
     virtual bool computeLawRecords(QVector<LawRecord>& records) const;
     // The values of the children whose computation belongs to the scan classes (44, 70
-    // to 75, 78, 79, 95, 98); false while the class gives none.
+    // to 75, 79, 95, 98); false while the class gives none.
     virtual bool classValue(int number, double& value) const;
     // The probe checks; true when the probe suits the scan.
     virtual bool checkFirstProbe(QString& errorText) const;

@@ -122,7 +122,7 @@ void ScanAMemberLeaf<Base, Rules>::dependencyChanged(Param* source)
 }
 
 template class ScanAMemberLeaf<BoolValueLeaf, scanvarianta::primaryOptionRules>;
-template class ScanAMemberLeaf<BoolValueLeaf, scanvarianta::secondaryOptionRules>;
+template class ScanAMemberLeaf<kindonescan::SecondaryOption, scanvarianta::secondaryOptionRules>;
 template class ScanAMemberLeaf<scanitem::CountedValue, scanvarianta::countedValueRules>;
 template class ScanAMemberLeaf<BoolValueLeaf, scanvarianta::countedOptionRules>;
 

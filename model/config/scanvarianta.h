@@ -12,6 +12,7 @@
 #include "model/config/scanitems.h"
 #include "model/config/scannodecommon.h"
 #include "model/config/scanvaluenodes.h"
+#include "model/definitions/scanvariantdefinitions.h"
 
 namespace hmi::model {
 
@@ -120,11 +121,11 @@ private:
 };
 
 using PrimaryOptionLeaf = ScanAMemberLeaf<hmi::param::BoolValueLeaf, scanvarianta::primaryOptionRules>;
-using SecondaryOptionLeaf = ScanAMemberLeaf<hmi::param::BoolValueLeaf, scanvarianta::secondaryOptionRules>;
+using SecondaryOptionLeaf = ScanAMemberLeaf<kindonescan::SecondaryOption, scanvarianta::secondaryOptionRules>;
 using CountedValueLeaf = ScanAMemberLeaf<scanitem::CountedValue, scanvarianta::countedValueRules>;
 using CountedOptionLeaf = ScanAMemberLeaf<hmi::param::BoolValueLeaf, scanvarianta::countedOptionRules>;
 extern template class ScanAMemberLeaf<hmi::param::BoolValueLeaf, scanvarianta::primaryOptionRules>;
-extern template class ScanAMemberLeaf<hmi::param::BoolValueLeaf, scanvarianta::secondaryOptionRules>;
+extern template class ScanAMemberLeaf<kindonescan::SecondaryOption, scanvarianta::secondaryOptionRules>;
 extern template class ScanAMemberLeaf<scanitem::CountedValue, scanvarianta::countedValueRules>;
 extern template class ScanAMemberLeaf<hmi::param::BoolValueLeaf, scanvarianta::countedOptionRules>;
 

@@ -234,6 +234,7 @@ bool RangeDerived<Base>::recompute() const
 template class RangeDerived<DerivedLeaf<double>>;
 template class RangeDerived<rangescan::CurrentValue>;
 template class RangeDerived<rangescan::GroupExtent>;
+template class Defined<RangeBoundLeaf, RangeScanDefinitions, RangeScanDefinitions::RangeStart>;
 
 CurrentValueLeaf::CurrentValueLeaf(Param* parent, const QString& name, ScanNodeVariantB* owner)
     : RangeDerived(parent, name, owner, &currentValueRule)

@@ -110,6 +110,10 @@ private:
     bool m_end;
 };
 
+// Member 4, the start, under its definition.
+using BeamStartLeaf = Defined<RangeBoundLeaf, RangeScanDefinitions, RangeScanDefinitions::RangeStart>;
+extern template class Defined<RangeBoundLeaf, RangeScanDefinitions, RangeScanDefinitions::RangeStart>;
+
 // Members 6 to 10: derived from the range and the table by one rule each; a rule that
 // answers false keeps the leaf dirty. Base is the member's definition.
 template <typename Base>
@@ -190,7 +194,7 @@ public:
     RangeSettingLeaf rangeOffset;
     RangeStepLeaf rangeStep;
     ArcStepLeaf arcStep;
-    RangeBoundLeaf rangeStart;
+    BeamStartLeaf rangeStart;
     RangeBoundLeaf rangeEnd;
     RangeDerivedLeaf rangeEndSnapped;
     RangeDerivedLeaf effectiveFirst;

@@ -216,6 +216,7 @@ template class PairDerived<pitchcatch::TimeOfDepthA>;
 template class PairDerived<pitchcatch::TimeOfDepthC>;
 template class PairDerived<pitchcatch::FirstBeamRatio>;
 template class PairDerived<pitchcatch::SeparationTime>;
+template class PairDerived<pitchcatch::FirstBeamDistance>;
 
 PairCentreLeaf::PairCentreLeaf(Param* parent, const QString& name, ScanNodeVariantC* owner)
     : DerivedLeaf<Point3>(parent, name)
@@ -319,6 +320,7 @@ template class PairSettingLeaf<ValueLeaf<bool>>;
 template class PairSettingLeaf<ValueLeaf<double>>;
 template class PairSettingLeaf<pitchcatch::WindowMode>;
 template class PairSettingLeaf<pitchcatch::WindowFlag>;
+template class PairSettingLeaf<pitchcatch::WindowEnabled>;
 
 TimeRangeLeaf::TimeRangeLeaf(Param* parent, const QString& name, ScanNodeVariantC* owner, bool length)
     : DoubleLeaf(parent, name, 0.0, PlainHolder)

@@ -66,6 +66,7 @@ extern template class PairDerived<pitchcatch::TimeOfDepthA>;
 extern template class PairDerived<pitchcatch::TimeOfDepthC>;
 extern template class PairDerived<pitchcatch::FirstBeamRatio>;
 extern template class PairDerived<pitchcatch::SeparationTime>;
+extern template class PairDerived<pitchcatch::FirstBeamDistance>;
 
 // The centre between the two probes' wedges, in the scan's frame; the origin when a probe
 // or wedge cannot be found.
@@ -133,6 +134,7 @@ extern template class PairSettingLeaf<hmi::param::ValueLeaf<bool>>;
 extern template class PairSettingLeaf<hmi::param::ValueLeaf<double>>;
 extern template class PairSettingLeaf<pitchcatch::WindowMode>;
 extern template class PairSettingLeaf<pitchcatch::WindowFlag>;
+extern template class PairSettingLeaf<pitchcatch::WindowEnabled>;
 
 // Members 18 and 19: the time range, held between the first two depths' times: its start
 // and its length.
@@ -187,12 +189,12 @@ public:
     PairDerived<pitchcatch::TimeOfDepthC> timeOfDepthC;
     WindowLeaf windowCentre;
     PairDerivedLeaf probeSeparation;
-    PairDerivedLeaf firstBeamDistance;
+    PairDerived<pitchcatch::FirstBeamDistance> firstBeamDistance;
     PairDerived<pitchcatch::FirstBeamRatio> firstBeamRatio;
     PairCentreLeaf probePairCentre;
     PairDerived<pitchcatch::SeparationTime> separationTime;
     PairDerivedLeaf diagonalTime;
-    PairFlagLeaf windowEnabled;
+    PairSettingLeaf<pitchcatch::WindowEnabled> windowEnabled;
     WindowLeaf windowHalfWidth;
     PairSettingLeaf<pitchcatch::WindowMode> windowMode;
     PairSettingLeaf<pitchcatch::WindowFlag> windowFlag;

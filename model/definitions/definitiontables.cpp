@@ -62,6 +62,7 @@ const QVector<const DefinitionTable*>& definitionTables()
         &ConfigOptionDefinitions::table,
         &ScanComputedDefinitions::table,
         &CursorDefinitions::table,
+        &KindOneScanDefinitions::table,
     };
     return tables;
 }

@@ -99,6 +99,22 @@ private:
     std::shared_ptr<void> m_shared;
 };
 
+// The element class of a configuration's reference A-scan list, created by its class
+// name (registered with the model's types).
+class ReferenceAscanNode : public ReferenceAscanNodeBase
+{
+public:
+    static constexpr char storedClassName[] = "model::ReferenceAscanNode";
+
+    using ReferenceAscanNodeBase::ReferenceAscanNodeBase;
+
+    QString typeTag() const override { return staticClassName(); }
+    QString className() const override { return staticClassName(); }
+    QString typeName() const override { return staticTypeName(); }
+    static const QString& staticClassName();
+    static const QString& staticTypeName();
+};
+
 extern template class IdentifiedNode<NodeClassId::FileChildText>;
 extern template class IdentifiedNode<NodeClassId::FileNodeBase>;
 extern template class IdentifiedNode<NodeClassId::ReferenceAscanBase>;

@@ -76,7 +76,8 @@ public:
     X(hmi::param::LanguageLeaf)                                                                                        \
     X(hmi::param::BackgroundModeLeaf)                                                                                  \
     X(hmi::param::DependentChoiceLeaf)                                                                                 \
-    X(hmi::param::MigratedChoiceLeaf)
+    X(hmi::param::MigratedChoiceLeaf)                                                                                  \
+    X(hmi::param::CoordinateLeaf)
 
 #define VORLAN_EXTERN_PARAMETER_LEAF(Base) extern template class ParameterLeaf<Base>;
 VORLAN_PARAMETER_LEAF_BASES(VORLAN_EXTERN_PARAMETER_LEAF)

@@ -12,8 +12,24 @@ using VariantRow = DefinitionRow;
 constexpr VariantRow rangeScanRows[] = {
     VariantRow("ScanNodeVariantB::CurrentValue").flags(0x24),
     VariantRow("ScanNodeVariantB::GroupExtent").flags(0x24),
+    VariantRow("ScanNodeVariantB::RangeStart")
+        .infoText(QT_TRANSLATE_NOOP("ScanNodeVariantB::RangeStart", "Where the scan's first beam lies."))
+        .label(QT_TRANSLATE_NOOP("ScanNodeVariantB::RangeStart", "Beam start"))
+        .noteText(QT_TRANSLATE_NOOP("ScanNodeVariantB::RangeStart", "Steps by the beam step."))
+        .defaultValue(RangeScanDefinitions::startDefault)
+        .flags(0x6)
+        .limits(RangeScanDefinitions::startLowest, RangeScanDefinitions::startHighest),
 };
 static_assert(std::size(rangeScanRows) == RangeScanDefinitions::RowCount);
+
+constexpr VariantRow kindOneScanRows[] = {
+    VariantRow("ScanNodeVariantA::SecondaryOption")
+        .infoText(QT_TRANSLATE_NOOP("ScanNodeVariantA", "Takes the mirrored beams from the second probe's own laws."))
+        .shortLabel(QT_TRANSLATE_NOOP("ScanNodeVariantA::SecondaryOption", "Own laws"))
+        .longLabel(QT_TRANSLATE_NOOP("ScanNodeVariantA::SecondaryOption", "Mirror with the second probe's laws"))
+        .flags(0x6),
+};
+static_assert(std::size(kindOneScanRows) == KindOneScanDefinitions::RowCount);
 
 // The times of the first and third depth share one text for their name, title and
 // description.
@@ -56,6 +72,17 @@ constexpr VariantRow pitchCatchRows[] = {
         .infoText(QT_TRANSLATE_NOOP("ScanNodeVariantC::WindowFlag", "Marks the time window in the views."))
         .noteText(QT_TRANSLATE_NOOP("ScanNodeVariantC::WindowFlag", "Follows the window switch."))
         .flags(0x57),
+    VariantRow("ScanNodeVariantC::FirstBeamDistance")
+        .infoText(QT_TRANSLATE_NOOP("ScanNodeVariantC::FirstBeamDistance",
+                                    "Distance from the probes' centre to where the first beam reaches the wall."))
+        .shortLabel(QT_TRANSLATE_NOOP("ScanNodeVariantC::FirstBeamDistance", "First beam"))
+        .longLabel(QT_TRANSLATE_NOOP("ScanNodeVariantC::FirstBeamDistance", "First beam distance"))
+        .decimals(2),
+    VariantRow("ScanNodeVariantC::WindowEnabled")
+        .infoText(QT_TRANSLATE_NOOP("ScanNodeVariantC::WindowEnabled", "Limits the acquisition to a time window."))
+        .label(QT_TRANSLATE_NOOP("ScanNodeVariantC::WindowEnabled", "Time window"))
+        .noteText(QT_TRANSLATE_NOOP("ScanNodeVariantC::WindowEnabled", "The window's settings apply while it is on."))
+        .flags(0x57),
 };
 static_assert(std::size(pitchCatchRows) == PitchCatchDefinitions::RowCount);
 
@@ -63,12 +90,18 @@ using RangeRows = RangeScanDefinitions;
 using PitchRows = PitchCatchDefinitions;
 // The scans build their members themselves; these are the places of the ones defined here.
 constexpr DefinitionPlacement rangeScanPlacements[] = {
+    {4, "beamStart", RangeRows::RangeStart, nullptr},
     {9, "currentValue", RangeRows::CurrentValue, nullptr},
     {10, "groupExtent", RangeRows::GroupExtent, nullptr},
 };
+constexpr DefinitionPlacement kindOneScanPlacements[] = {
+    {2, "secondaryOption", KindOneScanDefinitions::SecondaryOption, nullptr},
+};
 constexpr DefinitionPlacement pitchCatchPlacements[] = {
     {1, "timeOfDepthA", PitchRows::TimeOfDepthA, nullptr},     {3, "timeOfDepthC", PitchRows::TimeOfDepthC, nullptr},
+    {6, "firstBeamDistance", PitchRows::FirstBeamDistance, nullptr},
     {7, "firstBeamRatio", PitchRows::FirstBeamRatio, nullptr}, {9, "separationTime", PitchRows::SeparationTime, nullptr},
+    {11, "windowEnabled", PitchRows::WindowEnabled, nullptr},
     {13, "windowMode", PitchRows::WindowMode, nullptr},         {14, "windowFlag", PitchRows::WindowFlag, nullptr},
 };
 
@@ -79,6 +112,10 @@ constexpr DefinitionPlacement pitchCatchPlacements[] = {
 VORLAN_RANGE_SCAN_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 #define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
+    template class Defined<Base, KindOneScanDefinitions, KindOneScanDefinitions::Name>;
+VORLAN_KIND_ONE_SCAN_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
+#undef VORLAN_DEFINITION_INSTANCE
+#define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
     template class Defined<Base, PitchCatchDefinitions, PitchCatchDefinitions::Name>;
 VORLAN_PITCH_CATCH_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
@@ -86,6 +123,10 @@ VORLAN_PITCH_CATCH_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 const DefinitionRow* const RangeScanDefinitions::rows = rangeScanRows;
 const DefinitionTable RangeScanDefinitions::table = {"ScanNodeVariantB", rangeScanRows, int(std::size(rangeScanRows)),
                                                      rangeScanPlacements, int(std::size(rangeScanPlacements))};
+const DefinitionRow* const KindOneScanDefinitions::rows = kindOneScanRows;
+const DefinitionTable KindOneScanDefinitions::table = {"ScanNodeVariantA", kindOneScanRows,
+                                                       int(std::size(kindOneScanRows)), kindOneScanPlacements,
+                                                       int(std::size(kindOneScanPlacements))};
 const DefinitionRow* const PitchCatchDefinitions::rows = pitchCatchRows;
 const DefinitionTable PitchCatchDefinitions::table = {"ScanNodeVariantC", pitchCatchRows,
                                                       int(std::size(pitchCatchRows)), pitchCatchPlacements,

@@ -1,8 +1,11 @@
 #pragma once
-// The parameter definitions of the range scan (ScanNodeVariantB) and the pitch-catch scan
-// (ScanNodeVariantC) that carry constants of their own: the range scan's current value
-// and group span, the pitch-catch scan's times, ratio, window mode and window flag. The
-// scans build these members themselves, over the rows' aliases.
+// The parameter definitions of the kind-1 scan (ScanNodeVariantA), the range scan
+// (ScanNodeVariantB) and the pitch-catch scan (ScanNodeVariantC) that carry constants of
+// their own: the kind-1 scan's second option, the range scan's current value,
+// group span and start, the pitch-catch scan's times, ratio, window mode and window flag,
+// the first beam's distance and the window switch. The scans build these members
+// themselves, over the rows' aliases (the range start over the range scan's own bound
+// leaf, so its alias is the range scan's).
 
 #include "model/definitions/defined.h"
 #include "model/definitions/parameterleaf.h"
@@ -13,13 +16,17 @@
     X(CurrentValue, param::DerivedLeaf<double>)                                                                        \
     X(GroupExtent, param::DerivedLeaf<double>)
 
+#define VORLAN_KIND_ONE_SCAN_DEFINITIONS(X) X(SecondaryOption, ParameterLeaf<param::BooleanLeaf>)
+
 #define VORLAN_PITCH_CATCH_DEFINITIONS(X)                                                                              \
     X(TimeOfDepthA, param::DerivedLeaf<double>)                                                                        \
     X(TimeOfDepthC, param::DerivedLeaf<double>)                                                                        \
     X(FirstBeamRatio, param::DerivedLeaf<double>)                                                                      \
     X(SeparationTime, param::DerivedLeaf<double>)                                                                      \
     X(WindowMode, ParameterLeaf<param::IntegerLeaf>)                                                                   \
-    X(WindowFlag, ParameterLeaf<param::BooleanLeaf>)
+    X(WindowFlag, ParameterLeaf<param::BooleanLeaf>)                                                                   \
+    X(FirstBeamDistance, param::DerivedLeaf<double>)                                                                   \
+    X(WindowEnabled, ParameterLeaf<param::BooleanLeaf>)
 
 namespace hmi::model {
 
@@ -28,6 +35,24 @@ struct RangeScanDefinitions
     enum Row {
 #define VORLAN_DEFINITION_ROW(Name, Base) Name,
         VORLAN_RANGE_SCAN_DEFINITIONS(VORLAN_DEFINITION_ROW)
+#undef VORLAN_DEFINITION_ROW
+        RangeStart, // over the range scan's bound leaf: BeamStartLeaf in scanvariantb.h
+        RowCount
+    };
+    static const DefinitionRow* const rows;
+    static const DefinitionTable table;
+
+    // The start's default and its limits.
+    static constexpr double startDefault = 0.0;  // R1
+    static constexpr double startHighest = 1.0e6; // R2
+    static constexpr double startLowest = -1.0e6; // R3
+};
+
+struct KindOneScanDefinitions
+{
+    enum Row {
+#define VORLAN_DEFINITION_ROW(Name, Base) Name,
+        VORLAN_KIND_ONE_SCAN_DEFINITIONS(VORLAN_DEFINITION_ROW)
 #undef VORLAN_DEFINITION_ROW
         RowCount
     };
@@ -53,6 +78,13 @@ VORLAN_RANGE_SCAN_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 #undef VORLAN_DEFINITION_CLASS
 } // namespace rangescan
 
+namespace kindonescan {
+#define VORLAN_DEFINITION_CLASS(Name, Base)                                                                            \
+    using Name = Defined<Base, KindOneScanDefinitions, KindOneScanDefinitions::Name>;
+VORLAN_KIND_ONE_SCAN_DEFINITIONS(VORLAN_DEFINITION_CLASS)
+#undef VORLAN_DEFINITION_CLASS
+} // namespace kindonescan
+
 namespace pitchcatch {
 #define VORLAN_DEFINITION_CLASS(Name, Base)                                                                            \
     using Name = Defined<Base, PitchCatchDefinitions, PitchCatchDefinitions::Name>;
@@ -63,6 +95,10 @@ VORLAN_PITCH_CATCH_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
     extern template class Defined<Base, RangeScanDefinitions, RangeScanDefinitions::Name>;
 VORLAN_RANGE_SCAN_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
+#undef VORLAN_DEFINITION_EXTERN
+#define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
+    extern template class Defined<Base, KindOneScanDefinitions, KindOneScanDefinitions::Name>;
+VORLAN_KIND_ONE_SCAN_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
     extern template class Defined<Base, PitchCatchDefinitions, PitchCatchDefinitions::Name>;

@@ -62,6 +62,18 @@ NoOwningFileException::NoOwningFileException(const QString& path)
 
 // --- the derived state --------------------------------------------------------------------
 
+const QString& UnsavedLeaf::staticClassName()
+{
+    static const QString name = QStringLiteral("FileNode::UnsavedLeaf");
+    return name;
+}
+
+const QString& UnsavedLeaf::staticTypeName()
+{
+    static const QString name = composeTypeName(DerivedLeaf::staticTypeName(), staticClassName());
+    return name;
+}
+
 bool UnsavedLeaf::recompute() const
 {
     auto* file = dynamic_cast<FileNode*>(parentParam());

@@ -40,11 +40,16 @@ public:
 };
 
 // True when the file was never stored, or its configuration differs from the state
-// of the last load or save.
+// of the last load or save. The file node's own definition of its second child.
 class UnsavedLeaf : public hmi::param::DerivedLeaf<bool>
 {
 public:
     using DerivedLeaf::DerivedLeaf;
+
+    QString typeName() const override { return staticTypeName(); }
+    QString className() const override { return staticClassName(); }
+    static const QString& staticClassName();
+    static const QString& staticTypeName();
 
 protected:
     bool recompute() const override;

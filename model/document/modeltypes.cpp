@@ -6,6 +6,7 @@
 #include "model/config/proberangeref.h"
 #include "model/config/scantextref.h"
 #include "model/config/wedgenode.h"
+#include "model/definitions/nodeclasses.h"
 #include "model/definitions/valuepairdefinitions.h"
 #include "model/document/filessection.h"
 #include "param/paramsys.h"
@@ -40,6 +41,7 @@ const ModelTypeRow rows[] = {
     {&paramRegistry, ValuePairNode::storedClassName, &createNode<ValuePairNode>},
     {&paramRegistry, ConfigSetNode::storedClassName, &createNode<ConfigSetNode>},
     {&paramRegistry, ProbeRangeRef::storedClassName, &createNode<ProbeRangeRef>},
+    {&ownRegistry<ReferenceAscanNodeBase>, ReferenceAscanNode::storedClassName, &createNode<ReferenceAscanNode>},
 };
 
 } // namespace

@@ -151,6 +151,24 @@ private slots:
         code->setProtectionMode(Param::Protected);
         QVERIFY(!code->isEditable());
     }
+
+    // The device reference keeps the configuration's identifier texts (the product id,
+    // where the product lists none) until the product's table or id changes.
+    void identifierTextsAreKept()
+    {
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        DeviceDefinitionRef* reference = s.inspection->deviceDefinition();
+        const QString id = s.config->productId()->value();
+        const QStringList first = reference->identifierTexts();
+        QCOMPARE(first, QStringList{id});
+        QVERIFY(reference->identifierTexts().isSharedWith(first));
+        QVERIFY(s.inspection->identifierTexts().isSharedWith(first));
+        const QString other = id == QLatin1String("tamrin") ? QStringLiteral("zudararo") : QStringLiteral("tamrin");
+        s.config->productId()->setValue(other);
+        QCOMPARE(reference->identifierTexts(), QStringList{other});
+        ParamSys::discardPending();
+    }
 };
 
 QTEST_GUILESS_MAIN(TestInspectionDefinitions)

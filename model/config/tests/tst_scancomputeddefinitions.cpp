@@ -1,12 +1,13 @@
-// The scan's definitions that compute something: the kind's flag word, the filter mode,
-// the wedge choice, the rate bound, the settings-block value and the cursor's value.
+// The scan's definitions that compute something, as the scan's children: the kind's flag
+// word, the filter mode, the rate, the settings value; and the cursor's value. The wave
+// mode has a test of its own (tst_scanwavemode).
 #include "model/config/inspectionnode.h"
 #include "model/config/probenode.h"
 #include "model/config/scancomputeddefinitions.h"
 #include "model/config/scanentry.h"
 #include "model/config/scankinds.h"
 #include "model/config/scanlistnode.h"
-#include "model/config/wedgenode.h"
+#include "model/config/scanupgrade.h"
 #include "model/document/tests/documentfixture.h"
 #include "param/xmlcontext.h"
 
@@ -26,16 +27,6 @@ ScanNode* onlyScanOfKind(ConfigNode* config, int kind)
     while (scans->childCount() > 0)
         scans->removeElement(scans->childAt(0));
     return scanOf(scans->appendElement(scanClassNameForKind(ScanKind(kind))));
-}
-
-// Gives both probes of the scan a wedge of the class named.
-void setWedges(ScanNode* scan, const QString& className)
-{
-    ParamSysLocker locker(false);
-    for (ProbeRef* reference : {static_cast<ProbeRef*>(&scan->probeRef()), static_cast<ProbeRef*>(&scan->secondProbeRef())}) {
-        WedgeList* wedges = static_cast<ProbeNode*>(reference->target())->wedgeList();
-        wedges->changeElementType(wedges->first(), className);
-    }
 }
 
 } // namespace
@@ -94,101 +85,83 @@ private slots:
         QCOMPARE(filter->isEditable(), editable);
     }
 
-    // 1 needs wedges with an angle; a missing probe or wedge is no objection.
-    void wedgeChoiceAccepts()
+    // The rate (child 78) applies, and is stored, only while the rate mode is not 0; until
+    // then it gives no verdict, never a refusal. It lies between 1 and the maximum rate.
+    void rateAppliesWithItsMode_data()
     {
+        QTest::addColumn<int>("rateMode");
+        QTest::addColumn<int>("verdict");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("mode 0") << 0 << 1 << false;
+        QTest::newRow("mode 1") << 1 << 0 << true;
+    }
+    void rateAppliesWithItsMode()
+    {
+        QFETCH(int, rateMode);
+        QFETCH(int, verdict);
+        QFETCH(bool, stored);
         ConfigNode* config = addFile()->config();
         ScanNode* scan = firstScan(config);
-        setWedges(scan, ProbeSizedWedge::staticClassName());
         ParamSysLocker locker(false);
-        WedgeChoiceDefinition choice(scan->entry(), QStringLiteral("wedgeChoice"), scan);
-        QVERIFY(choice.accepts(0));
-        QVERIFY(!choice.accepts(1));
-        QVERIFY(!choice.accepts(2));
-        for (ProbeRef* reference : {static_cast<ProbeRef*>(&scan->probeRef()), static_cast<ProbeRef*>(&scan->secondProbeRef())})
-            static_cast<ProbeNode*>(reference->target())->wedgeList()->clearElements();
-        QVERIFY(choice.accepts(1));
-        const NamedValueList values = choice.values(false);
-        QCOMPARE(values.size(), 2);
-        QCOMPARE(values.at(0).second.toInt(), 0);
-        QCOMPARE(values.at(1).second.toInt(), 1);
-        QVERIFY(!values.at(0).first.contains(QLatin1String("%1")));
-    }
-
-    // For a scan of kind 2 whose probe reference has no target, the range check is the
-    // leaf's own.
-    void wedgeChoiceRangeWithoutProbe()
-    {
-        ConfigNode* config = addFile()->config();
-        ScanNode* scan = onlyScanOfKind(config, 2);
-        ParamSysLocker locker(false);
-        WedgeChoiceDefinition choice(scan->entry(), QStringLiteral("wedgeChoice"), scan);
-        scan->probeRef().setValue(QStringLiteral("noSuchProbe"));
+        auto* rate = static_cast<RateBoundDefinition*>(scan->child(78));
+        QCOMPARE(rate->value(), ScanComputedDefinitions::rateBoundDefault);
+        scan->childAs<IntLeaf>(ScanComputedDefinitions::rateModeChild)->setValue(rateMode);
+        rate->setValue(-5.0);
         QString message = QStringLiteral("");
-        QCOMPARE(choice.checkRange(message), 2);
-        QVERIFY(message.isEmpty());
+        QCOMPARE(rate->checkRange(message), verdict);
+        QCOMPARE(rate->isActive(), stored);
+        QCOMPARE(rate->minimum(), 1.0);
+        QCOMPARE(rate->maximum(), scan->childAs<DerivedLeaf<double>>(ScanComputedDefinitions::maximumRateChild)->value());
+        XmlContext context(scan->entry(), XmlContext::Persistent);
+        const QDomElement element = scan->entry()->toXml(context);
+        QCOMPARE(element.firstChildElement(rate->objectName()).hasAttribute(QLatin1String(xml::valueAttribute)), stored);
+        ParamSys::discardPending();
     }
 
-    void wedgeChoiceXmlLevels_data()
-    {
-        QTest::addColumn<int>("level");
-        QTest::addColumn<bool>("withValue");
-        QTest::newRow("plain") << int(XmlContext::Plain) << true;
-        QTest::newRow("persistent") << int(XmlContext::Persistent) << true;
-        QTest::newRow("level 3") << 3 << false;
-    }
-    void wedgeChoiceXmlLevels()
-    {
-        QFETCH(int, level);
-        QFETCH(bool, withValue);
-        ConfigNode* config = addFile()->config();
-        ScanNode* scan = firstScan(config);
-        ParamSysLocker locker(false);
-        WedgeChoiceDefinition choice(scan->entry(), QStringLiteral("wedgeChoice"), scan);
-        XmlContext context(&choice, level);
-        const QDomElement element = choice.toXml(context);
-        QCOMPARE(element.hasAttribute(QLatin1String(xml::valueAttribute)), withValue);
-    }
-
-    // No verdict (never a refusal) while the rate mode is 0; the leaf's own check once it
-    // applies.
-    void rateBoundWhileInactive()
+    // An entry stored before the rate had a mode of its own gets the mode and its rate.
+    void legacyRateIsRead()
     {
         ConfigNode* config = addFile()->config();
         ScanNode* scan = firstScan(config);
         ParamSysLocker locker(false);
-        RateBoundDefinition rate(scan->entry(), QStringLiteral("rateBound"), scan);
-        rate.setValue(-5.0);
-        QString message = QStringLiteral("");
-        scan->childAs<IntLeaf>(ScanComputedDefinitions::rateModeChild)->setValue(0);
-        QCOMPARE(rate.checkRange(message), 1);
-        QVERIFY(!rate.isActive());
-        scan->childAs<IntLeaf>(ScanComputedDefinitions::rateModeChild)->setValue(1);
-        QCOMPARE(rate.checkRange(message), 0);
-        QCOMPARE(rate.minimum(), 1.0);
+        QDomDocument document;
+        QDomElement element = document.createElement(scan->entry()->objectName());
+        element.setAttribute(QLatin1String(xml::versionAttribute), 7);
+        document.appendChild(element);
+        QDomElement legacy = document.createElement(QLatin1String(ScanLegacyTags::rate));
+        legacy.setAttribute(QLatin1String(xml::valueAttribute), QStringLiteral("2"));
+        element.appendChild(legacy);
+        scan->entry()->fromXml(element);
+        QCOMPARE(scan->childAs<IntLeaf>(ScanComputedDefinitions::rateModeChild)->value(), 1);
+        QCOMPARE(scan->childAs<DoubleLeaf>(78)->value(), 2.0);
+        ParamSys::discardPending();
     }
 
-    // Only its own message, never the leaf's; the settings value times the averaging.
+    // The settings value (child 99) follows the settings block, times the averaging; its
+    // range check shows only its own message.
     void blockValueShowsItsOwnMessage()
     {
         ConfigNode* config = addFile()->config();
         ScanNode* scan = firstScan(config);
         ParamSysLocker locker(false);
-        BlockValueDefinition block(scan->entry(), QStringLiteral("blockValue"), scan);
+        auto* block = static_cast<BlockValueDefinition*>(scan->child(99));
         const double limit = config->inspection()->scanSettings()->block(scan->isKind0or1())->settingLimit()->value();
         scan->childAs<IntLeaf>(ScanComputedDefinitions::averagingChild)->setValue(1);
-        QCOMPARE(block.value(), limit);
-        QCOMPARE(block.maximum(), limit);
+        QCOMPARE(block->value(), limit);
+        QCOMPARE(block->maximum(), limit);
         QString message = QStringLiteral("");
-        QCOMPARE(block.checkRange(message), 2);
+        QCOMPARE(block->checkRange(message), 2);
         scan->childAs<IntLeaf>(ScanComputedDefinitions::averagingChild)->setValue(4);
-        QVERIFY(block.isDirty());
-        QCOMPARE(block.value(), 4 * limit);
-        QCOMPARE(block.checkRange(message), limit > 0.0 ? 0 : 2);
+        QVERIFY(block->isDirty());
+        QCOMPARE(block->value(), 4 * limit);
+        QCOMPARE(block->checkRange(message), limit > 0.0 ? 0 : 2);
         if (limit > 0.0)
             QCOMPARE(message, QCoreApplication::translate("ScanNode::BlockValue", "The settings value is out of range."));
+        ParamSys::discardPending();
     }
 
+    // Refused with its own text while invalid; shown without a label and not marked as a
+    // parameter, whatever its coordinate base says.
     void cursorValueRefusedWhileInvalid()
     {
         Param holder(nullptr, QStringLiteral("cursor"));
@@ -202,6 +175,11 @@ private slots:
         QString none;
         QCOMPARE(value.checkRange(none), 0);
         QVERIFY(none.isNull());
+        const ParameterLeaf<CoordinateLeaf> base(&holder, QStringLiteral("base"));
+        QVERIFY(base.unit() != 0 && base.attribute() != 0);
+        QCOMPARE(value.unit(), 0);
+        QCOMPARE(value.attribute(), 0);
+        ParamSys::discardPending();
     }
 };
 

@@ -1,8 +1,9 @@
-// The scan's definition rows inside a configuration: each placed row is the scan's child
-// at its place, a row placed twice gives children with values of their own, the rows'
-// limits decide the settings' range checks, and the count setting is stored with its
-// version.
+// The scan's definition rows inside a configuration: each placed row (the computed ones
+// too) is the scan's child at its place, a row placed twice gives children with values
+// of their own, the rows' limits decide the settings' range checks, and the count
+// setting is stored with its version.
 
+#include "model/config/scancomputeddefinitions.h"
 #include "model/config/scankinds.h"
 #include "model/config/scanlistnode.h"
 #include "model/definitions/scandefinitions.h"
@@ -46,13 +47,14 @@ private slots:
         ParamSysLocker locker(false);
         ScanNode* scan = kind == 0 ? firstScan(config) : addScan(config, kind);
         QCOMPARE(int(scan->kind().value()), kind);
-        const DefinitionTable& table = ScanDefinitions::table;
-        QVERIFY(table.placementCount > 0);
-        for (int i = 0; i < table.placementCount; ++i) {
-            const DefinitionPlacement& placement = table.placements[i];
-            Param* child = scan->child(placement.place);
-            QCOMPARE(child->objectName(), QString::fromLatin1(placement.nodeName));
-            QCOMPARE(child->className(), QString::fromLatin1(table.row(placement.row).className));
+        for (const DefinitionTable* table : {&ScanDefinitions::table, &ScanComputedDefinitions::table}) {
+            QVERIFY(table->placementCount > 0);
+            for (int i = 0; i < table->placementCount; ++i) {
+                const DefinitionPlacement& placement = table->placements[i];
+                Param* child = scan->child(placement.place);
+                QCOMPARE(child->objectName(), QString::fromLatin1(placement.nodeName));
+                QCOMPARE(child->className(), QString::fromLatin1(table->row(placement.row).className));
+            }
         }
         // One row, two children: with a second probe the second range does not follow the
         // first.

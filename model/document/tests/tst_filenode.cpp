@@ -9,6 +9,8 @@
 #include "model/document/fileelementlist.h"
 #include "model/document/fileworkernode.h"
 #include "model/document/ownerlookup.h"
+#include "model/definitions/nodeclasses.h"
+#include "param/xmlcontext.h"
 
 using namespace documenttest;
 
@@ -252,6 +254,47 @@ private slots:
         QVERIFY(file->unsavedSummaryLeaf()->value());
     }
 
+    // The file's own definition of "needs saving" names itself after the file node and
+    // needs a file around it; the detail child is a plain node class of version 1.
+    void fileDefinitions()
+    {
+        FileNode* file = addFile();
+        ParamSysLocker locker;
+        UnsavedLeaf* unsaved = file->unsavedLeaf();
+        QCOMPARE(unsaved->className(), QStringLiteral("FileNode::UnsavedLeaf"));
+        QCOMPARE(unsaved->typeName(), composeTypeName(DerivedLeaf<bool>::staticTypeName(), unsaved->className()));
+        Param plain(nullptr, QStringLiteral("plain"));
+        UnsavedLeaf outside(&plain, QStringLiteral("unsaved"));
+        int code = 0;
+        try {
+            outside.value();
+        } catch (const Exception& e) {
+            code = e.code();
+        }
+        QCOMPARE(code, int(ValueError));
+        auto* detail = file->child(QLatin1String(FileNode::Names::detail));
+        QCOMPARE(detail->version(), 1);
+        QCOMPARE(detail->typeName(), composeTypeName(Param::staticTypeName(), detail->className()));
+    }
+
+    // The reference A-scan list creates its elements by their class name and reads them
+    // back as that class.
+    void referenceAscanElementsByName()
+    {
+        ConfigNode* config = addFile()->config();
+        ConfigNode* other = addFile()->config();
+        ParamSysLocker locker(false);
+        Param* element = config->referenceAScans()->appendElement(QLatin1String(ReferenceAscanNode::storedClassName));
+        QVERIFY(dynamic_cast<ReferenceAscanNode*>(element));
+        QCOMPARE(element->typeName(),
+                 composeTypeName(ReferenceAscanNodeBase::staticTypeName(), QStringLiteral("model::ReferenceAscanNode")));
+        const XmlContext stored(config->referenceAScans(), XmlContext::Persistent);
+        stored.restore(other->referenceAScans());
+        QCOMPARE(other->referenceAScans()->elementCount(), 1);
+        QVERIFY(dynamic_cast<ReferenceAscanNode*>(other->referenceAScans()->children().first()));
+        ParamSys::discardPending();
+    }
+
     void summaryIsTrueWhileModified()
     {
         FileNode* file = addFile();
@@ -308,7 +351,8 @@ private slots:
                                     "model::WedgeNode=model::ProbeSizedWedge", "model::WedgeNode=model::WedgeNode",
                                     "model::ProbePlacementNode=model::ProbePlacementNode",
                                     "Param=model::ScanTextRef", "Param=model::ValuePairNode",
-                                    "Param=model::ConfigSetNode", "Param=model::ProbeRangeRef"}));
+                                    "Param=model::ConfigSetNode", "Param=model::ProbeRangeRef",
+                                    "model::ReferenceAscanNodeBase=model::ReferenceAscanNode"}));
     }
 
     void registeringTwiceThrows()
