@@ -31,10 +31,7 @@ CursorMeasurements* depthPointOf(const Param* leaf)
 // The number of whole walls above z: z / t truncated, none for a quotient beyond the int range.
 std::optional<int> wallsAbove(double z, double thickness)
 {
-    const double n = std::trunc(z / thickness);
-    if (!std::isfinite(n) || std::fabs(n) > double(std::numeric_limits<int>::max()))
-        return std::nullopt;
-    return int(n);
+    return truncatedInt32(z / thickness);
 }
 
 PartNode* wallPartOf(CursorMeasurements* point)

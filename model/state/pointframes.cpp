@@ -14,6 +14,7 @@
 #include "base/logger.h"
 
 #include <cmath>
+#include <limits>
 
 namespace hmi::model {
 
@@ -80,6 +81,15 @@ bool computeLogged(const Param* leaf, const std::function<bool()>& work)
         logError(QStringLiteral("%1: not computed: %2").arg(leaf->path(), QString::fromLocal8Bit(e.what())));
     }
     return false;
+}
+
+std::optional<qint32> truncatedInt32(double value)
+{
+    const double t = std::trunc(value);
+    if (!std::isfinite(t) || t < double(std::numeric_limits<qint32>::min())
+        || t > double(std::numeric_limits<qint32>::max()))
+        return std::nullopt;
+    return qint32(t);
 }
 
 ParamHandle pointTransformHandle(CursorMeasurements* point, Param* /*frameNode*/)

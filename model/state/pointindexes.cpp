@@ -47,26 +47,16 @@ ScanValuesRecord* indexValuesOf(const CursorMeasurements* point)
     return ScanValuesRecord::of(cursorScanOf(const_cast<CursorMeasurements*>(point)));
 }
 
-// A double truncated to an int; none for a value that is no number or lies beyond the int range.
-std::optional<int> truncatedInt(double value)
-{
-    const double t = std::trunc(value);
-    if (!std::isfinite(t) || t < double(std::numeric_limits<int>::min()) || t > double(std::numeric_limits<int>::max()))
-        return std::nullopt;
-    return int(t);
-}
-
 // The bounds of a coordinate, read under the tree lock; a failed lookup is logged and
 // gives 0 for a bound and 1 for a step.
 CoordinateBounds boundsLogged(const CursorMeasurements* point, const std::function<CoordinateBounds()>& read)
 {
-    try {
-        ParamSysLocker locker;
-        return read();
-    } catch (const Exception& e) {
-        logError(QStringLiteral("%1: no bounds: %2").arg(point->path(), e.message()));
-    }
-    return CoordinateBounds();
+    CoordinateBounds bounds;
+    computeLogged(point, [&bounds, &read] {
+        bounds = read();
+        return true;
+    });
+    return bounds;
 }
 
 } // namespace
@@ -183,7 +173,7 @@ bool EncoderIndexLeaf::recompute() const
             if (cell != std::numeric_limits<int>::min() && cell != std::numeric_limits<int>::max())
                 index = cell;
         } else {
-            index = truncatedInt(position);
+            index = truncatedInt32(position);
         }
         if (!index)
             return false;

@@ -33,6 +33,9 @@ class EncoderSetupNode;
 // Runs a point leaf's computation under the tree lock: an exception is logged (severity
 // 4, with the leaf's path) and counts as a failure.
 bool computeLogged(const hmi::param::Param* leaf, const std::function<bool()>& work);
+// A value truncated toward zero to a 32-bit int; none for a value that is no number or
+// lies beyond the int range.
+std::optional<qint32> truncatedInt32(double value);
 
 // --- frames ------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "model/state/cursorlookup.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
+#include "model/state/pointleaves.h"
 #include "model/state/scanvaluesrecord.h"
 #include "model/state/viewnode.h"
 #include "param/paramsys.h"
@@ -67,17 +68,6 @@ CursorMeasurements* styledPointOf(Param* node)
     return point;
 }
 
-// A value truncated toward zero to an int; none for a value that is no number or lies
-// beyond the int range.
-std::optional<qint32> truncatedCoordinate(double value)
-{
-    const double t = std::trunc(value);
-    if (!std::isfinite(t) || t < double(std::numeric_limits<qint32>::min())
-        || t > double(std::numeric_limits<qint32>::max()))
-        return std::nullopt;
-    return qint32(t);
-}
-
 // Writes a coordinate child: doubles as they are, ints truncated (refused when they cannot be).
 void writeCoordinate(Param* child, bool integer, double value)
 {
@@ -85,7 +75,7 @@ void writeCoordinate(Param* child, bool integer, double value)
         static_cast<hmi::param::ValueLeaf<double>*>(child)->setValue(value);
         return;
     }
-    if (const std::optional<qint32> v = truncatedCoordinate(value))
+    if (const std::optional<qint32> v = truncatedInt32(value))
         static_cast<hmi::param::ValueLeaf<qint32>*>(child)->setValue(*v);
 }
 
