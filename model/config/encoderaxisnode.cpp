@@ -589,8 +589,13 @@ int EncoderAxisNode::indexOf(double p) const
 
 double EncoderAxisNode::positionOf(double p) const
 {
+    return positionOfIndex(indexOf(p));
+}
+
+double EncoderAxisNode::positionOfIndex(int index) const
+{
     ParamSysLocker locker;
-    return origin()->value() + double(indexOf(p)) * step()->value();
+    return origin()->value() + double(index) * step()->value();
 }
 
 bool EncoderAxisNode::isChildActive(const Param* child) const

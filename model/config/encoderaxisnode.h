@@ -43,6 +43,8 @@ public:
     int indexOf(double p) const;
     // origin + indexOf(p) * step.
     double positionOf(double p) const;
+    // The position of a step index: origin + index * step.
+    double positionOfIndex(int index) const;
 
     bool isChildActive(const hmi::param::Param* child) const override;
     // Whether an editor offers a child: the resolution and the source flag only while

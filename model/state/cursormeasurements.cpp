@@ -7,6 +7,7 @@
 #include "model/state/cursorlookup.h"
 #include "model/state/cursornode.h"
 #include "model/state/indexgeometry.h"
+#include "model/state/pointleaves.h"
 #include "model/state/scanvaluesrecord.h"
 #include "model/state/viewenums.h"
 #include "model/state/viewnode.h"
@@ -103,6 +104,8 @@ void addDependencyIfAny(Param* node, Param* source)
 
 Param* scanFlagLeafOf(Param* node)
 {
+    if (ScanValuesRecord* values = pointValuesOrNull(node))
+        return &values->intMember(ScanValuesRecord::ScanFlag);
     ScanNode* scan = pointScanOrNull(node);
     return scan ? &scan->flagLeaf() : nullptr;
 }
@@ -112,17 +115,19 @@ using PendingDouble = PendingLeaf<DerivedLeaf<double>>;
 template <auto Field>
 Param* makeScanCoordinate(Param* parent, const QString& name)
 {
-    return new RecordFieldLeaf<LinkableDoubleLeaf, Field>(parent, name, true);
+    return new ScanCoordinateLeaf<Field>(parent, name, true);
 }
 
 // The frame-x leaf's sources, shared by the chain-x leaf.
-void addFrameXSources(PendingDouble* leaf, CursorMeasurements* point)
+void addFrameXSources(DerivedLeaf<double>* leaf, CursorMeasurements* point)
 {
     leaf->addSource(point->scanPoint->source(0));
     leaf->addSource(point->pointFrame);
     leaf->addSource(point->pathDistance);
     leaf->addSource(point->pathIndex);
     addDependencyIfAny(leaf, scanFlagLeafOf(point));
+    if (ScanValuesRecord* values = pointValuesOrNull(point))
+        leaf->addSource(&values->pathList());
 }
 
 } // namespace
@@ -140,26 +145,19 @@ bool RecordFieldLeaf<Base, Field>::recompute() const
 template class RecordFieldLeaf<LinkableIntLeaf, &PointPosition::index0>;
 template class RecordFieldLeaf<LinkableIntLeaf, &PointPosition::index1>;
 template class RecordFieldLeaf<LinkableDoubleLeaf, &PointPosition::value0>;
+template class RecordFieldLeaf<DerivedLeaf<double>, &PointPosition::value1>;
+template class RecordFieldLeaf<LinkableDoubleLeaf, &PointPosition::value2>;
+template class RecordFieldLeaf<LinkableDoubleLeaf, &PointPosition::value3>;
+template class RecordFieldLeaf<LinkableDoubleLeaf, &PointPosition::value4>;
+template class RecordFieldLeaf<LinkableDoubleLeaf, &PointPosition::value5>;
+template class RecordFieldLeaf<LinkableDoubleLeaf, &PointPosition::value6>;
+template class RecordFieldLeaf<DerivedLeaf<double>, &PointPosition::value7>;
 
 bool UnitScaledLeaf::recompute() const
 {
     const double field = parentAs<CursorMeasurements>()->position().value0;
     store(m_lowerBound > field ? m_lowerBound : field);
     return false;
-}
-
-bool UnitScaledLeaf::setValue(const double& value)
-{
-    ParamSysLocker locker;
-    if (isWriteProtected())
-        return false;
-    auto* point = parentAs<CursorMeasurements>();
-    PointPosition& record = *point->m_position;
-    if (record.value0 == value)
-        return false;
-    record.value0 = value;
-    invalidate();
-    return true;
 }
 
 // --- coordinate sets --------------------------------------------------------------------
@@ -197,7 +195,7 @@ Param* PointCoordinateStrategy::sourceFor(Param* parent, int axis) const
         default: return makeScanCoordinate<&PointPosition::value5>(parent, name);
         }
     }
-    auto* leaf = new PendingDouble(parent, name, true);
+    auto* leaf = new FrameCoordinateLeaf(point, name, kind, axis);
     if (axis == 0) {
         addFrameXSources(leaf, point);
         return leaf;
@@ -210,11 +208,9 @@ Param* PointCoordinateStrategy::sourceFor(Param* parent, int axis) const
 
 Param* ReferenceCoordinateStrategy::sourceFor(Param* parent, int axis) const
 {
-    if (kind == 3 && axis >= 0 && axis <= 2) {
-        auto* set = dynamic_cast<MeasurementPoint*>(extra);
-        return new hmi::param::NodeRef<double>(parent, QLatin1String(referenceLeafNames[axis]),
-                                               set ? set->source(axis) : nullptr);
-    }
+    if (kind == 3 && axis >= 0 && axis <= 2)
+        return new ReferenceCoordinateLeaf(static_cast<CursorMeasurements*>(parent),
+                                           QLatin1String(referenceLeafNames[axis]), axis);
     return new hmi::param::NodeRef<double>(parent, QLatin1String(fallbackLeafName), extra);
 }
 
@@ -257,7 +253,10 @@ void MeasurementPoint::unlinkCoordinates()
 
 void MeasurementPoint::invalidateCoordinate(int axis)
 {
-    if (auto* leaf = dynamic_cast<DerivedLeaf<double>*>(m_sources.at(size_t(axis)).data()))
+    Param* source = m_sources.at(size_t(axis)).data();
+    if (auto* linked = dynamic_cast<LinkableDoubleLeaf*>(source))
+        linked->dependencyChanged(this);
+    else if (auto* leaf = dynamic_cast<DerivedLeaf<double>*>(source))
         leaf->invalidate();
     setSerial(hmi::param::nextSerial());
     notifyObservers(false);
@@ -284,8 +283,8 @@ CursorMeasurements::CursorMeasurements(Param* parent, const QString& name)
     ParamSysLocker locker;
     m_position = std::make_unique<PointPosition>();
     // The children read the record as they are built.
-    pathIndex = new RecordFieldLeaf<LinkableIntLeaf, &PointPosition::index0>(this, pointChildName(PathIndexChild), true);
-    stepIndex = new RecordFieldLeaf<LinkableIntLeaf, &PointPosition::index1>(this, pointChildName(StepIndexChild), true);
+    pathIndex = new PathIndexLeaf(this, pointChildName(PathIndexChild), true);
+    stepIndex = new StepIndexLeaf(this, pointChildName(StepIndexChild), true);
     unitScaledValue = new UnitScaledLeaf(this, pointChildName(UnitScaledChild), true);
     if (Param* rootNode = root(); rootNode && rootNode->hasChild(QStringLiteral("prefs"))) {
         Param* prefs = rootNode->child(QStringLiteral("prefs"));
@@ -295,20 +294,16 @@ CursorMeasurements::CursorMeasurements(Param* parent, const QString& name)
     ScanValuesRecord* values = pointValuesOrNull(this);
     if (values)
         unitScaledValue->addSource(&values->intMember(ScanValuesRecord::UnitBound));
-    pointX = new RecordFieldLeaf<DerivedLeaf<double>, &PointPosition::value1>(this, pointChildName(PointXChild), true);
-    pointY = new RecordFieldLeaf<LinkableDoubleLeaf, &PointPosition::value2>(this, pointChildName(PointYChild), true);
-    xIndex = new PendingLeaf<LinkableIntLeaf>(this, pointChildName(XIndexChild), true);
-    xIndex->addDependency(pointX);
-    yIndex = new PendingLeaf<LinkableIntLeaf>(this, pointChildName(YIndexChild), true);
-    yIndex->addSource(pointY);
+    pointX = new PointXLeaf(this, pointChildName(PointXChild), true);
+    pointY = new PointYLeaf(this, pointChildName(PointYChild), true);
+    xIndex = new EncoderIndexLeaf(this, pointChildName(XIndexChild), EncoderIndexLeaf::XIndex);
+    yIndex = new EncoderIndexLeaf(this, pointChildName(YIndexChild), EncoderIndexLeaf::YIndex);
     scanPoint = createCoordinateSet(this, 0);
-    pathDistance =
-        new RecordFieldLeaf<LinkableDoubleLeaf, &PointPosition::value6>(this, pointChildName(PathDistanceChild), true);
+    pathDistance = new PathDistanceLeaf(this, pointChildName(PathDistanceChild), true);
     CursorNode* cursor = ownerOrNull();
     if (cursor)
         pathDistance->addSource(&cursor->extraFlag1);
-    scanModeValue =
-        new RecordFieldLeaf<DerivedLeaf<double>, &PointPosition::value7>(this, pointChildName(ScanModeChild), true);
+    scanModeValue = new PointModeLeaf(this, pointChildName(ScanModeChild), true);
     addSourceIfAny(scanModeValue, scanFlagLeafOf(this));
     hasData = new RecordFieldLeaf<DerivedLeaf<bool>, &PointPosition::flag>(this, pointChildName(HasDataChild), false);
     pointFrame = new PointFrame(this, pointChildName(PointFrameChild));
@@ -316,18 +311,11 @@ CursorMeasurements::CursorMeasurements(Param* parent, const QString& name)
     pointFrame->addSource(pointX);
     framePoint = createCoordinateSet(this, 1);
     chainPoint = createCoordinateSet(this, 2);
-    frameX = new PendingLeaf<DerivedLeaf<double>>(this, pointChildName(FrameXChild), true);
-    frameX->addSource(pointX);
-    frameY = new PendingLeaf<DerivedLeaf<double>>(this, pointChildName(FrameYChild), true);
-    frameY->addSource(pointY);
-    partDepth = new PendingLeaf<DerivedLeaf<double>>(this, pointChildName(PartDepthChild), true);
-    addDependencyIfAny(partDepth, scanFlagLeafOf(this));
-    legText = new PendingLeaf<DerivedLeaf<QString>>(this, pointChildName(LegTextChild), false);
-    legText->addSource(partDepth->holder());
-    addDependencyIfAny(legText, scanFlagLeafOf(this));
-    linearIndex = new PendingLeaf<DerivedLeaf<qint32>>(this, pointChildName(LinearIndexChild), true);
-    linearIndex->addSource(stepIndex);
-    linearIndex->addSource(pathIndex);
+    frameX = new FrameAxisLeaf(this, pointChildName(FrameXChild), 0);
+    frameY = new FrameAxisLeaf(this, pointChildName(FrameYChild), 1);
+    partDepth = new PartDepthLeaf(this, pointChildName(PartDepthChild));
+    legText = new LegTextLeaf(this, pointChildName(LegTextChild));
+    linearIndex = new LinearIndexLeaf(this, pointChildName(LinearIndexChild));
     referencePoint = createCoordinateSet(this, 3, framePoint);
 
     m_ownerBuffer = std::make_unique<CursorMeasurements*>(this);
@@ -339,7 +327,8 @@ CursorMeasurements::CursorMeasurements(Param* parent, const QString& name)
             findAncestorOfType(this);
         addDependency(&cursor->viewRef);
         addDependency(unitScaledValue);
-        addDependency(&cursorScanOf(this)->flagLeaf());
+        cursorScanOf(this);
+        addDependency(scanFlagLeafOf(this));
         if (!cursor->viewRef.value().isEmpty())
             attachToScanAndView();
         if (cursor->followsView.value()) {
@@ -451,13 +440,17 @@ bool CursorMeasurements::isMovable() const
 bool CursorMeasurements::scanFlag() const
 {
     ParamSysLocker locker;
-    return cursorScanOf(const_cast<CursorMeasurements*>(this))->flagLeaf().value();
+    ScanNode* scan = cursorScanOf(const_cast<CursorMeasurements*>(this));
+    if (ScanValuesRecord* values = pointValuesOrNull(const_cast<CursorMeasurements*>(this)))
+        return values->intMember(ScanValuesRecord::ScanFlag).value() != 0;
+    return scan->flagLeaf().value();
 }
 
 void CursorMeasurements::addScanFlagDependency(Param* node) const
 {
     ParamSysLocker locker;
-    node->addDependency(&cursorScanOf(const_cast<CursorMeasurements*>(this))->flagLeaf());
+    cursorScanOf(const_cast<CursorMeasurements*>(this));
+    node->addDependency(scanFlagLeafOf(const_cast<CursorMeasurements*>(this)));
 }
 
 bool CursorMeasurements::requiresKind6() const
@@ -788,7 +781,7 @@ void CursorMeasurements::setClampedPosition(double u, double v)
     if (!(before.value1 == u))
         pointX->invalidate();
     if (!(before.value2 == v))
-        pointY->invalidate();
+        pointY->dependencyChanged(this);
 }
 
 void CursorMeasurements::followView()

@@ -75,8 +75,12 @@ public:
     // Take one or all coordinates out of their chains (nothing for a set that is not linkable).
     void unlinkCoordinate(int axis);
     void unlinkCoordinates();
-    // Marks the coordinate of an axis for recomputation and tells its observers.
+    // Marks the coordinate of an axis for recomputation and tells its observers (a linked
+    // coordinate passes its change along its chain).
     void invalidateCoordinate(int axis);
+    // The link records of the three coordinates, in axis order, for a linkable set whose
+    // three coordinates are linkable leaves; nothing otherwise.
+    void collectLinkRecords(LinkRecords& records) const;
 
 private:
     std::shared_ptr<PointCoordinateStrategy> m_strategy;
@@ -121,7 +125,11 @@ class UnitScaledLeaf : public RecordFieldLeaf<LinkableDoubleLeaf, &PointPosition
 public:
     using RecordFieldLeaf::RecordFieldLeaf;
 
+    // Clamped into the unit's bounds; the point keeps the value as its record's field.
     bool setValue(const double& value) override;
+    double minimum() const override;
+    double maximum() const override;
+    int checkRange(QString& /*message*/) const override { return 2; }
     // The bound that the scan's unit gives; 0 until that is computed.
     double lowerBound() const { return m_lowerBound; }
     void setLowerBound(double bound) { m_lowerBound = bound; }
@@ -140,7 +148,8 @@ public:
     using hmi::param::TransformSet::TransformSet;
 
 protected:
-    bool recompute() override { return false; }
+    // The identity moved by the point's view position (pointX, pointY).
+    bool recompute() override;
 };
 
 class CursorMeasurements : public ModelNode<CursorMeasurements>
@@ -228,5 +237,12 @@ private:
 extern template class RecordFieldLeaf<LinkableIntLeaf, &PointPosition::index0>;
 extern template class RecordFieldLeaf<LinkableIntLeaf, &PointPosition::index1>;
 extern template class RecordFieldLeaf<LinkableDoubleLeaf, &PointPosition::value0>;
+extern template class RecordFieldLeaf<hmi::param::DerivedLeaf<double>, &PointPosition::value1>;
+extern template class RecordFieldLeaf<LinkableDoubleLeaf, &PointPosition::value2>;
+extern template class RecordFieldLeaf<LinkableDoubleLeaf, &PointPosition::value3>;
+extern template class RecordFieldLeaf<LinkableDoubleLeaf, &PointPosition::value4>;
+extern template class RecordFieldLeaf<LinkableDoubleLeaf, &PointPosition::value5>;
+extern template class RecordFieldLeaf<LinkableDoubleLeaf, &PointPosition::value6>;
+extern template class RecordFieldLeaf<hmi::param::DerivedLeaf<double>, &PointPosition::value7>;
 
 } // namespace hmi::model

@@ -466,19 +466,12 @@ bool CursorNode::allowsRepositioning() const
             return false;
         }
     };
+    // Each leaf of a chain once, however the chain is damaged.
     for (int i = 0; i < points->elementCount(); ++i) {
         LinkableIntLeaf* start = point(i)->pathIndex;
-        for (LinkableIntLeaf* leaf = start->previousLinked(); leaf && leaf != start; leaf = leaf->previousLinked()) {
-            if (reachesLinkedCursor(leaf))
+        for (LinkableIntLeaf* leaf : start->chain()) {
+            if (leaf != start && reachesLinkedCursor(leaf))
                 return true;
-            if (leaf->previousLinked() == leaf)
-                break;
-        }
-        for (LinkableIntLeaf* leaf = start->nextLinked(); leaf && leaf != start; leaf = leaf->nextLinked()) {
-            if (reachesLinkedCursor(leaf))
-                return true;
-            if (leaf->nextLinked() == leaf)
-                break;
         }
     }
     return false;
@@ -491,23 +484,12 @@ bool CursorNode::pointsShareOwner() const
         auto* start = dynamic_cast<LinkableDoubleLeaf*>(point(i)->scanPoint->source(2));
         if (!start)
             continue;
-        for (LinkableDoubleLeaf* leaf = start->previousLinked(); leaf && leaf != start; leaf = leaf->previousLinked()) {
+        for (LinkableDoubleLeaf* leaf : start->chain()) {
             try {
-                if (findAncestorOfType(leaf)->cursorId.value() != id)
+                if (leaf != start && findAncestorOfType(leaf)->cursorId.value() != id)
                     return true;
             } catch (const Exception&) {
             }
-            if (leaf->previousLinked() == leaf)
-                break;
-        }
-        for (LinkableDoubleLeaf* leaf = start->nextLinked(); leaf && leaf != start; leaf = leaf->nextLinked()) {
-            try {
-                if (findAncestorOfType(leaf)->cursorId.value() != id)
-                    return true;
-            } catch (const Exception&) {
-            }
-            if (leaf->nextLinked() == leaf)
-                break;
         }
     }
     if (ViewNode* shown = view()) {

@@ -1,16 +1,40 @@
 #pragma once
 // A derived value that cursors on the same scan chain together: two guarded links, to
 // the previous and the next leaf of its chain (null when unlinked; a link to the leaf
-// itself counts as unlinked on that side). A leaf leaves its chain when it goes.
+// itself counts as unlinked on that side). A leaf leaves its chain when it goes. A
+// change of a linked leaf's value is passed along its chain, both ways, each leaf
+// taking it through its own setter:
 //
-//     LinkableLeaf<double>* a = ...;
-//     a->unlink();     // a's neighbours are joined, a is alone
+//     linkValueTo(a, b);   // a joins b's chain and takes b's value
+//     a->unlink();         // a's neighbours are joined, a is alone
 
 #include "param/derivedleaf.h"
 
 #include <QPointer>
+#include <QVector>
 
 namespace hmi::model {
+
+// A link between two points of different cursors, as the layout code saves it.
+struct LinkRecord
+{
+    qint32 cursorId = -1;
+    qint32 pointIndex = -1;
+    qint32 linkedCursorId = -1;
+    qint32 linkedPointIndex = -1;
+    qint32 valueKind = 0;
+
+    bool operator==(const LinkRecord& other) const
+    {
+        return cursorId == other.cursorId && pointIndex == other.pointIndex && linkedCursorId == other.linkedCursorId
+            && linkedPointIndex == other.linkedPointIndex && valueKind == other.valueKind;
+    }
+};
+using LinkRecords = QVector<LinkRecord>;
+
+// The display names of the linked value kinds, used in messages.
+inline constexpr int linkedValueKindCount = 10;
+const QStringList& linkedValueKindNames();
 
 template <typename T>
 class LinkableLeaf : public hmi::param::DerivedLeaf<T>
@@ -40,12 +64,42 @@ public:
             m_next.clear();
     }
 
+    // Marks the leaf changed and passes its value along its chain; the leaves reached keep
+    // their cursors' placed flags. While a change travels along a chain, the changes it
+    // causes on the same chain are not passed on again.
+    void dependencyChanged(hmi::param::Param* source) override;
+
+    // The kind of value, an index into linkedValueKindNames().
+    virtual int linkedValueKind() const { return m_valueKind; }
+    void setLinkedValueKind(int kind) { m_valueKind = kind; }
+    // Whether the leaf may be linked to a leaf of a cursor on another scan.
+    virtual bool linksAcrossScans() const { return false; }
+    // Appends the leaf's link to its previous leaf when the two belong to different cursors.
+    void linkChangeRecords(LinkRecords& records) const;
+
+    // Every leaf of the leaf's chain, each once, from the head; a damaged chain that
+    // loops is walked once.
+    QVector<LinkableLeaf*> chain() const;
+
 private:
     QPointer<LinkableLeaf> m_previous;
     QPointer<LinkableLeaf> m_next;
+    int m_valueKind = 0;
 };
 
 using LinkableDoubleLeaf = LinkableLeaf<double>;
 using LinkableIntLeaf = LinkableLeaf<qint32>;
+
+// Links self to partner: self's chain continues with partner's chain, and self takes
+// partner's value. Nothing for a leaf already in self's chain (self included); refused,
+// with one log line, for points on different scans unless self links across scans.
+// Exception code 3 for a leaf without a parent.
+template <typename T>
+void linkValueTo(LinkableLeaf<T>* self, LinkableLeaf<T>* partner);
+
+extern template class LinkableLeaf<double>;
+extern template class LinkableLeaf<qint32>;
+extern template void linkValueTo(LinkableLeaf<double>*, LinkableLeaf<double>*);
+extern template void linkValueTo(LinkableLeaf<qint32>*, LinkableLeaf<qint32>*);
 
 } // namespace hmi::model

@@ -15,11 +15,13 @@ using hmi::param::ParamSysLocker;
 
 namespace {
 
-constexpr const char* valuesIntNames[] = {"kind", "scanInt", "unitBound", "recordCount", "stepCount", "levelSwitch"};
+constexpr const char* valuesIntNames[] = {"kind", "scanInt", "unitBound", "recordCount", "stepCount", "levelSwitch",
+                                          "scanFlag"};
 constexpr const char* valuesDoubleNames[] = {"scanValue",  "widthBound", "lineStart", "lineEnd",    "originX",
                                              "originY",    "originZ",    "divisor",   "pathOrigin", "pathStep",
                                              "samplePeriod", "timeOffset", "referenceTime", "timeCorrection",
-                                             "separation", "velocity", "levelFirst", "levelSecond", "levelThird"};
+                                             "separation", "velocity", "levelFirst", "levelSecond", "levelThird",
+                                             "sampleStep", "distanceLimit", "modeLow", "modeHigh", "modeStep"};
 static_assert(std::size(valuesIntNames) == ScanValuesRecord::IntMemberCount);
 static_assert(std::size(valuesDoubleNames) == ScanValuesRecord::DoubleMemberCount);
 
@@ -36,6 +38,7 @@ void RecordTableParam<Record>::setRecords(const QVector<Record>& records)
 
 template class RecordTableParam<IndexGeometryRecord>;
 template class RecordTableParam<double>;
+template class RecordTableParam<PathPolyline>;
 
 ScanValuesRecord::ScanValuesRecord(Param* parent, const QString& name)
     : Param(parent, name)
@@ -47,17 +50,25 @@ ScanValuesRecord::ScanValuesRecord(Param* parent, const QString& name)
         m_doubles[i] = std::make_unique<hmi::param::DoubleLeaf>(this, QLatin1String(valuesDoubleNames[i]), 0.0);
     m_indexGeometry = std::make_unique<RecordTableParam<IndexGeometryRecord>>(this, QStringLiteral("indexGeometry"));
     m_secondTable = std::make_unique<RecordTableParam<double>>(this, QStringLiteral("secondTable"));
+    m_pathList = std::make_unique<RecordTableParam<PathPolyline>>(this, QStringLiteral("pathList"));
 }
 
 ScanValuesRecord::~ScanValuesRecord()
 {
     ParamSysLocker locker;
+    m_pathList.reset();
     m_secondTable.reset();
     m_indexGeometry.reset();
     for (auto it = m_doubles.rbegin(); it != m_doubles.rend(); ++it)
         it->reset();
     for (auto it = m_ints.rbegin(); it != m_ints.rend(); ++it)
         it->reset();
+}
+
+double ScanValuesRecord::sampleEnd() const
+{
+    ParamSysLocker locker;
+    return doubleMember(PathOrigin).value() + doubleMember(PathStep).value();
 }
 
 ScanValuesRecord* ScanValuesRecord::of(const ScanNode* scan)

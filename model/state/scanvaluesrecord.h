@@ -8,9 +8,11 @@
 //     values->indexGeometry().setRecords(records);             // stamped, observers told
 //     const int steps = values->intMember(ScanValuesRecord::StepCount).value();
 
+#include "model/state/pathpolyline.h"
 #include "param/param.h"
 #include "param/valueleaf.h"
 
+#include <QPointer>
 #include <QVector>
 
 #include <array>
@@ -59,6 +61,7 @@ public:
         RecordCount, // the records a point may fall into
         StepCount,   // the steps along a record
         LevelSwitch, // the scan's level settings are on
+        ScanFlag,    // not 0: the scan's data follow sound paths (its path list)
         IntMemberCount
     };
     enum DoubleMember {
@@ -81,6 +84,11 @@ public:
         LevelFirst, // the scan's three level values
         LevelSecond,
         LevelThird,
+        SampleStep,    // the step of the sample axis (its start is the path origin)
+        DistanceLimit, // a path distance at or below which a point moves no further back
+        ModeLow,       // the bounds and the step of a point's scan-mode value
+        ModeHigh,
+        ModeStep,
         DoubleMemberCount
     };
 
@@ -100,15 +108,25 @@ public:
     RecordTableParam<IndexGeometryRecord>& indexGeometry() const { return *m_indexGeometry; }
     // A second table read as doubles (the double at index 38 gives a point's y).
     RecordTableParam<double>& secondTable() const { return *m_secondTable; }
+    // The scan's sound paths, one per record of the index geometry.
+    RecordTableParam<PathPolyline>& pathList() const { return *m_pathList; }
+    // The scan's optional node member; null when the scan has none.
+    hmi::param::Param* optionalMember() const { return m_optionalMember.data(); }
+    void setOptionalMember(hmi::param::Param* node) { m_optionalMember = node; }
+    // The end of the sample axis: its start (the path origin) plus its width (the path step).
+    double sampleEnd() const;
 
 private:
     std::array<std::unique_ptr<hmi::param::IntLeaf>, IntMemberCount> m_ints;
     std::array<std::unique_ptr<hmi::param::DoubleLeaf>, DoubleMemberCount> m_doubles;
     std::unique_ptr<RecordTableParam<IndexGeometryRecord>> m_indexGeometry;
     std::unique_ptr<RecordTableParam<double>> m_secondTable;
+    std::unique_ptr<RecordTableParam<PathPolyline>> m_pathList;
+    QPointer<hmi::param::Param> m_optionalMember;
 };
 
 extern template class RecordTableParam<IndexGeometryRecord>;
 extern template class RecordTableParam<double>;
+extern template class RecordTableParam<PathPolyline>;
 
 } // namespace hmi::model

@@ -30,6 +30,26 @@ double Style::coordinateOf(hmi::param::Param* /*node*/) const
 
 void Style::setCoordinate(hmi::param::Param* /*node*/, double /*value*/) const {}
 
+hmi::param::Param* Style::sourceNodeOf(hmi::param::Param* /*node*/) const
+{
+    return nullptr;
+}
+
+hmi::param::Param* Style::coordinateLeafOf(hmi::param::Param* /*node*/) const
+{
+    return nullptr;
+}
+
+double Style::step(hmi::param::Param* /*node*/) const
+{
+    return stepSize;
+}
+
+void Style::shiftCoordinate(hmi::param::Param* node, double delta) const
+{
+    setCoordinate(node, coordinateOf(node) + delta);
+}
+
 StyleHandle::StyleHandle(const Style& style)
     : m_style(style.clone())
 {

@@ -32,6 +32,13 @@ public:
     // The coordinate of a point node this style describes.
     virtual double coordinateOf(hmi::param::Param* node) const;
     virtual void setCoordinate(hmi::param::Param* node, double value) const;
+    // The two point children that carry the coordinate (none for the base style).
+    virtual hmi::param::Param* sourceNodeOf(hmi::param::Param* node) const;
+    virtual hmi::param::Param* coordinateLeafOf(hmi::param::Param* node) const;
+    // The coordinate's step: the style's stepSize unless the style knows better.
+    virtual double step(hmi::param::Param* node) const;
+    // Moves the coordinate by a delta.
+    virtual void shiftCoordinate(hmi::param::Param* node, double delta) const;
 
     int styleKind;
     // ARGB.

@@ -264,8 +264,9 @@ private slots:
         CursorNode* cursor = addCursor(scene, 1, 1);
         ParamSysLocker locker;
         CursorMeasurements* point = cursor->point(0);
-        point->unitScaledValue->setValue(5.0);
-        QCOMPARE(point->unitScaledValue->value(), 5.0);
+        // Within the unit's bounds (the unit factor 1).
+        point->unitScaledValue->setValue(0.5);
+        QCOMPARE(point->unitScaledValue->value(), 0.5);
         point->unitScaledValue->setLowerBound(10.0);
         QCOMPARE(point->unitScaledValue->value(), 10.0);
         point->unitScaledValue->setLowerBound(0.0);

@@ -105,6 +105,8 @@ private slots:
         Scene scene = makeScene();
         CursorNode* cursor = addCursor(scene, 1, 1);
         ParamSysLocker locker;
+        // Without an encoded axis the view's y runs over the inspection's positions.
+        scene.file->config()->inspection()->entryCount()->setValue(10);
         CursorMeasurements* point = cursor->point(0);
         point->setClampedPosition(-std::numeric_limits<double>::infinity(), 2.0);
         QCOMPARE(point->pointX->value(), point->pointX->minimum());

@@ -1,0 +1,330 @@
+#include "model/state/pointleaves.h"
+
+#include "model/config/probenode.h"
+#include "model/config/scannode.h"
+#include "model/config/wedgenode.h"
+#include "model/state/cursorlookup.h"
+#include "model/state/cursornode.h"
+#include "model/state/scanvaluesrecord.h"
+#include "param/paramhandle.h"
+#include "param/paramsys.h"
+#include "param/transformset.h"
+
+#include "base/exception.h"
+#include "base/logger.h"
+
+#include <cmath>
+#include <limits>
+
+namespace hmi::model {
+
+using hmi::param::Param;
+using hmi::param::ParamHandle;
+using hmi::param::ParamSysLocker;
+using hmi::param::TransformSet;
+
+namespace {
+
+using Triple = std::array<double, 3>;
+
+CursorMeasurements* framePointOf(const Param* leaf)
+{
+    return leaf->parentAs<CursorMeasurements>();
+}
+
+QVector3D toVector(const Triple& p)
+{
+    return QVector3D(float(p[0]), float(p[1]), float(p[2]));
+}
+
+Triple fromVector(const QVector3D& v)
+{
+    return {v.x(), v.y(), v.z()};
+}
+
+// The scan point as floats, as the frames take it.
+Triple scanPointOf(CursorMeasurements* point)
+{
+    const PointPosition& record = point->position();
+    return fromVector(toVector({record.value3, record.value4, record.value5}));
+}
+
+// The path of the point's record on a scan that follows sound paths; none (the leaf is
+// not computed) for a record outside the scan's paths.
+const PathPolyline* pathOf(CursorMeasurements* point)
+{
+    ScanValuesRecord* values = ScanValuesRecord::of(cursorScanOf(point));
+    RecordTableParam<PathPolyline>& paths = values->pathList();
+    paths.refresh();
+    const int i = point->pathIndex->value();
+    if (i < 0 || i >= paths.count())
+        return nullptr;
+    return &paths.records()[i];
+}
+
+// The point's place on its path, in the part's axes.
+Triple pathPointOf(CursorMeasurements* point, const PathPolyline& path)
+{
+    return swapAxes(path.pointAt(point->pathDistance->value()));
+}
+
+} // namespace
+
+bool computeLogged(const Param* leaf, const std::function<bool()>& work)
+{
+    try {
+        ParamSysLocker locker;
+        return work();
+    } catch (const Exception& e) {
+        logError(QStringLiteral("%1: not computed: %2").arg(leaf->path(), e.message()));
+    } catch (const std::exception& e) {
+        logError(QStringLiteral("%1: not computed: %2").arg(leaf->path(), QString::fromLocal8Bit(e.what())));
+    }
+    return false;
+}
+
+std::optional<qint32> truncatedInt32(double value)
+{
+    const double t = std::trunc(value);
+    if (!std::isfinite(t) || t < double(std::numeric_limits<qint32>::min())
+        || t > double(std::numeric_limits<qint32>::max()))
+        return std::nullopt;
+    return qint32(t);
+}
+
+ParamHandle pointTransformHandle(CursorMeasurements* point, Param* /*frameNode*/)
+{
+    return findAncestorOfType(point)->transformRef(0);
+}
+
+ParamHandle pointFrameHandle(CursorMeasurements* point)
+{
+    return findAncestorOfType(point)->transformRef(0);
+}
+
+QMatrix4x4 scanRecordMatrix(CursorMeasurements* point)
+{
+    const ParamHandle handle = findAncestorOfType(point)->transformRef(0);
+    if (!handle.frame)
+        return QMatrix4x4();
+    handle.frame->refresh();
+    return handle.frame->frameMatrix();
+}
+
+Triple mapPoint(const ParamHandle& handle, const Triple& p)
+{
+    if (!handle.frame)
+        return p;
+    return fromVector(handle.frame->mapLocal(toVector(p)));
+}
+
+Triple mapChain(const ParamHandle& handle, const Triple& p)
+{
+    return fromVector(handle.mapFromGlobal(toVector(p)));
+}
+
+// --- the point's frame ----------------------------------------------------------------------
+
+bool PointFrame::recompute()
+{
+    auto* point = parentAs<CursorMeasurements>();
+    QMatrix4x4& matrix = frameMatrixRef();
+    matrix.setToIdentity();
+    matrix.translate(float(point->pointX->value()), float(point->pointY->value()));
+    return true;
+}
+
+// --- frameX and frameY --------------------------------------------------------------------
+
+FrameAxisLeaf::FrameAxisLeaf(CursorMeasurements* point, const QString& name, int axis)
+    : DerivedLeaf<double>(point, name, true)
+    , m_axis(axis)
+{
+    ParamSysLocker locker;
+    addSource(axis == 0 ? static_cast<Param*>(point->pointX) : point->pointY);
+    addSource(point->pointFrame);
+    computeLimits();
+}
+
+std::array<double, 2> frameLimits(const QMatrix4x4& s, double lower, double upper, int axis)
+{
+    std::array<double, 2> limits{};
+    const double ends[2] = {lower, upper};
+    for (int k = 0; k < 2; ++k) {
+        QMatrix4x4 m;
+        m.translate(axis == 0 ? float(ends[k]) : 0.0f, axis == 0 ? 0.0f : float(ends[k]));
+        const QVector3D at = (s * m).map(QVector3D());
+        limits[size_t(k)] = axis == 0 ? at.x() : at.y();
+    }
+    return limits;
+}
+
+std::optional<double> framePositionFor(const QMatrix4x4& s, double v, int axis)
+{
+    bool invertible = false;
+    const QMatrix4x4 inverse = s.inverted(&invertible);
+    // A frame that flattens an axis has no position to give back for the value.
+    if (!invertible)
+        return std::nullopt;
+    const QVector3D q = inverse.map(axis == 0 ? QVector3D(float(v), 0, 0) : QVector3D(0, float(v), 0));
+    return axis == 0 ? q.x() : q.y();
+}
+
+double wholeArcLength(double length)
+{
+    return std::trunc(std::fabs(length));
+}
+
+void FrameAxisLeaf::computeLimits()
+{
+    computeLogged(this, [this] {
+        CursorMeasurements* point = framePointOf(this);
+        Param* leaf = m_axis == 0 ? static_cast<Param*>(point->pointX) : point->pointY;
+        auto* coordinate = static_cast<hmi::param::ValueLeaf<double>*>(leaf);
+        const std::array<double, 2> limits =
+            frameLimits(scanRecordMatrix(point), coordinate->minimum(), coordinate->maximum(), m_axis);
+        m_limits[0] = limits[0];
+        m_limits[1] = limits[1];
+        return true;
+    });
+}
+
+bool FrameAxisLeaf::recompute() const
+{
+    return computeLogged(this, [this] {
+        CursorMeasurements* point = framePointOf(this);
+        const QMatrix4x4 s = scanRecordMatrix(point);
+        point->pointFrame->refresh();
+        const QVector3D at = (s * point->pointFrame->frameMatrix()).map(QVector3D());
+        store(m_axis == 0 ? at.x() : at.y());
+        return true;
+    });
+}
+
+void FrameAxisLeaf::dependencyChanged(Param* source)
+{
+    invalidate();
+    if (source && source->notificationsBlocked())
+        computeLimits();
+}
+
+bool FrameAxisLeaf::setValue(const double& value)
+{
+    try {
+        ParamSysLocker locker;
+        CursorMeasurements* point = framePointOf(this);
+        const std::optional<double> position = framePositionFor(scanRecordMatrix(point), value, m_axis);
+        if (!position) {
+            logError(QStringLiteral("%1: the scan record's frame cannot be inverted: %2 is not set")
+                         .arg(path(), QString::number(value)));
+            return false;
+        }
+        if (m_axis == 0)
+            point->pointX->setValue(*position);
+        else
+            point->pointY->setValue(*position);
+        return true;
+    } catch (const Exception& e) {
+        logError(QStringLiteral("%1: not set: %2").arg(path(), e.message()));
+    }
+    return false;
+}
+
+// --- framePoint and chainPoint ------------------------------------------------------------------
+
+namespace {
+
+// The first form of the arc length on the part: from p to q along the part's surface.
+// It belongs to the part's shape; until the shape answers, a coordinate that needs it
+// is not computed.
+std::optional<double> partArcLengthOf(CursorMeasurements* /*point*/, const Triple& /*p*/, const Triple& /*q*/,
+                                      bool /*secondForm*/)
+{
+    return std::nullopt;
+}
+
+// The arc length of a chain point's axis 0: from the path's first point to the point,
+// less the wedge's reach for scans of kinds 0 and 1; whole numbers.
+std::optional<double> chainArcLength(CursorMeasurements* point, const PathPolyline& path)
+{
+    const ParamHandle k = pointTransformHandle(point, nullptr);
+    const Triple a = swapAxes(mapPoint(k, swapAxes(path.firstPoint())));
+    const Triple b = swapAxes(mapPoint(k, pathPointOf(point, path)));
+    const std::optional<double> length = partArcLengthOf(point, a, b, false);
+    if (!length || !std::isfinite(*length))
+        return std::nullopt;
+    double value = wholeArcLength(*length);
+    ScanNode* scan = cursorScanOf(point);
+    if (scan->isKind0or1()) {
+        ProbeNode* probe = scan->probeRef().typedTarget();
+        if (!probe)
+            throw Exception(QStringLiteral("the scan has no probe"), NotFoundError);
+        WedgeNode* wedge = probe->wedge();
+        wedge->referenceFrame.refresh();
+        const hmi::param::Point3 reference = wedge->referencePoint.value();
+        Triple c = swapAxes(mapPoint(k, {reference.x, reference.y, reference.z}));
+        c[2] = a[2];
+        const std::optional<double> reach = partArcLengthOf(point, a, c, true);
+        if (!reach || !std::isfinite(*reach))
+            return std::nullopt;
+        value -= wholeArcLength(*reach);
+    }
+    return value;
+}
+
+} // namespace
+
+FrameCoordinateLeaf::FrameCoordinateLeaf(CursorMeasurements* point, const QString& name, int set, int axis)
+    : DerivedLeaf<double>(point, name, true)
+    , m_set(set)
+    , m_axis(axis)
+{
+}
+
+bool FrameCoordinateLeaf::recompute() const
+{
+    return computeLogged(this, [this] {
+        CursorMeasurements* point = framePointOf(this);
+        const ParamHandle h = pointTransformHandle(point, point->pointFrame);
+        Triple value = mapPoint(h, scanPointOf(point));
+        if (m_set == 2)
+            value = mapChain(pointFrameHandle(point), value);
+        if (m_axis != 0 || point->requiresKind6()) {
+            store(value[size_t(m_axis)]);
+            return true;
+        }
+        const PathPolyline* path = pathOf(point);
+        if (!path)
+            return false;
+        std::optional<double> length;
+        if (m_set == 1)
+            length = partArcLengthOf(point, Triple{0, 0, 0}, swapAxes(mapPoint(h, pathPointOf(point, *path))), false);
+        else
+            length = chainArcLength(point, *path);
+        if (!length)
+            return false;
+        store(*length);
+        return true;
+    });
+}
+
+bool FrameCoordinateLeaf::setValue(const double& value)
+{
+    ParamSysLocker locker;
+    CursorMeasurements* point = framePointOf(this);
+    MeasurementPoint* set = m_set == 1 ? point->framePoint : point->chainPoint;
+    Triple p;
+    for (int axis = 0; axis < 3; ++axis) {
+        p[size_t(axis)] = axis == m_axis ? value
+                                         : static_cast<hmi::param::ValueLeaf<double>*>(set->source(axis))->value();
+    }
+    p = fromVector(toVector(p));
+    const ParamHandle h = pointTransformHandle(point, point->pointFrame);
+    if (m_set == 2)
+        p = mapPoint(pointFrameHandle(point), p);
+    const Triple r = mapChain(h, p);
+    point->setPosition(r[0], r[1], r[2]);
+    return true;
+}
+
+} // namespace hmi::model

@@ -1,0 +1,192 @@
+#include "model/state/stylecoordinates.h"
+
+#include "model/config/scannode.h"
+#include "model/state/cursorlookup.h"
+#include "model/state/cursormeasurements.h"
+#include "model/state/cursornode.h"
+#include "model/state/pointleaves.h"
+#include "model/state/scanvaluesrecord.h"
+#include "model/state/viewnode.h"
+#include "param/paramsys.h"
+
+#include "base/exception.h"
+#include "base/numeric.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace hmi::model {
+
+using hmi::param::Param;
+using hmi::param::ParamSysLocker;
+
+namespace {
+
+enum class ShiftRule { Plain, Rounded, Truncated };
+
+using StyledChild = Param* (*)(CursorMeasurements*);
+
+struct CoordinateSetRow
+{
+    StyledChild coordinate;
+    // Null: the path index when the scan's values record has its optional member, else
+    // the scan-mode value.
+    StyledChild second;
+    ShiftRule shift;
+    bool integer;
+};
+
+const CoordinateSetRow coordinateSetRows[coordinateSetCount] = {
+    {[](CursorMeasurements* p) -> Param* { return p->scanPoint->source(0); },
+     [](CursorMeasurements* p) -> Param* { return p->referencePoint->source(0); }, ShiftRule::Plain, false},
+    {[](CursorMeasurements* p) -> Param* { return p->scanPoint->source(2); },
+     [](CursorMeasurements* p) -> Param* { return p->referencePoint->source(2); }, ShiftRule::Plain, false},
+    {[](CursorMeasurements* p) -> Param* { return p->pathIndex; }, nullptr, ShiftRule::Truncated, true},
+    {[](CursorMeasurements* p) -> Param* { return p->pathDistance; },
+     [](CursorMeasurements* p) -> Param* { return p->pathDistance; }, ShiftRule::Rounded, false},
+    {[](CursorMeasurements* p) -> Param* { return p->unitScaledValue; },
+     [](CursorMeasurements* p) -> Param* { return p->unitScaledValue; }, ShiftRule::Rounded, false},
+    {[](CursorMeasurements* p) -> Param* { return p->pointY; },
+     [](CursorMeasurements* p) -> Param* { return p->frameY; }, ShiftRule::Plain, false},
+    {[](CursorMeasurements* p) -> Param* { return p->pointX; },
+     [](CursorMeasurements* p) -> Param* { return p->frameX; }, ShiftRule::Plain, false},
+    {[](CursorMeasurements* p) -> Param* { return p->yIndex; },
+     [](CursorMeasurements* p) -> Param* { return p->yIndex; }, ShiftRule::Truncated, true},
+};
+
+const CoordinateSetRow& setRowOf(CoordinateSet set)
+{
+    return coordinateSetRows[int(set)];
+}
+
+CursorMeasurements* styledPointOf(Param* node)
+{
+    auto* point = dynamic_cast<CursorMeasurements*>(node);
+    if (!point)
+        throw Exception(QStringLiteral("%1 is no cursor point").arg(node ? node->path() : QString()), WrongTypeError);
+    return point;
+}
+
+// Writes a coordinate child: doubles as they are, ints truncated (refused when they cannot be).
+void writeCoordinate(Param* child, bool integer, double value)
+{
+    if (!integer) {
+        static_cast<hmi::param::ValueLeaf<double>*>(child)->setValue(value);
+        return;
+    }
+    if (const std::optional<qint32> v = truncatedInt32(value))
+        static_cast<hmi::param::ValueLeaf<qint32>*>(child)->setValue(*v);
+}
+
+// The view's offset of the point's y index; the model's views have none (0).
+double viewOffsetOf(CursorMeasurements* point)
+{
+    CursorNode* cursor = findAncestorOfType(point);
+    ViewNode* view = cursor->view();
+    if (!view)
+        throw Exception(QStringLiteral("the cursor has no view"), NotFoundError);
+    point->yIndex->value();
+    return 0.0;
+}
+
+} // namespace
+
+CoordinateStyle::CoordinateStyle(CoordinateSet set, int styleKind, quint32 color, int penWidth, double stepSize)
+    : Style(styleKind, color, penWidth, stepSize)
+    , m_set(set)
+{
+}
+
+std::unique_ptr<Style> CoordinateStyle::clone() const
+{
+    return std::make_unique<CoordinateStyle>(*this);
+}
+
+double CoordinateStyle::coordinateOf(Param* node) const
+{
+    ParamSysLocker locker;
+    const CoordinateSetRow& row = setRowOf(m_set);
+    Param* child = row.coordinate(styledPointOf(node));
+    if (row.integer)
+        return static_cast<hmi::param::ValueLeaf<qint32>*>(child)->value();
+    return static_cast<hmi::param::ValueLeaf<double>*>(child)->value();
+}
+
+void CoordinateStyle::setCoordinate(Param* node, double value) const
+{
+    ParamSysLocker locker;
+    CursorMeasurements* point = styledPointOf(node);
+    const CoordinateSetRow& row = setRowOf(m_set);
+    Param* child = row.coordinate(point);
+    if (m_set == CoordinateSet::B && viewOffsetFlag) {
+        try {
+            const double offset = viewOffsetOf(point);
+            ScanValuesRecord* values = ScanValuesRecord::of(cursorScanOf(point));
+            const double start = values->doubleMember(ScanValuesRecord::PathOrigin).value();
+            const double step = values->doubleMember(ScanValuesRecord::SampleStep).value();
+            const double shifted = value + step * (start / step + offset);
+            // A sample axis without a step gives no offset to add.
+            if (std::isfinite(shifted))
+                value = shifted;
+        } catch (const Exception&) {
+            // No cursor, view or scan: the value is written as it is.
+        }
+    }
+    writeCoordinate(child, row.integer, value);
+}
+
+Param* CoordinateStyle::sourceNodeOf(Param* node) const
+{
+    return setRowOf(m_set).coordinate(styledPointOf(node));
+}
+
+Param* CoordinateStyle::coordinateLeafOf(Param* node) const
+{
+    CursorMeasurements* point = styledPointOf(node);
+    const CoordinateSetRow& row = setRowOf(m_set);
+    if (row.second)
+        return row.second(point);
+    ParamSysLocker locker;
+    try {
+        ScanValuesRecord* values = ScanValuesRecord::of(cursorScanOf(point));
+        return values->optionalMember() ? static_cast<Param*>(point->pathIndex) : point->scanModeValue;
+    } catch (const Exception&) {
+        return point->pathIndex;
+    }
+}
+
+double CoordinateStyle::step(Param* node) const
+{
+    if (m_set != CoordinateSet::D)
+        return Style::step(node);
+    ParamSysLocker locker;
+    ScanValuesRecord* values = ScanValuesRecord::of(cursorScanOf(styledPointOf(node)));
+    const qint64 count = quint32(values->intMember(ScanValuesRecord::StepCount).value());
+    // A scan without samples steps as the style does.
+    if (count == 0)
+        return Style::step(node);
+    return (values->sampleEnd() - values->doubleMember(ScanValuesRecord::PathOrigin).value()) / double(count);
+}
+
+void CoordinateStyle::shiftCoordinate(Param* node, double delta) const
+{
+    ParamSysLocker locker;
+    const CoordinateSetRow& row = setRowOf(m_set);
+    Param* child = row.coordinate(styledPointOf(node));
+    const double current = coordinateOf(node);
+    switch (row.shift) {
+    case ShiftRule::Plain: writeCoordinate(child, false, current + delta); break;
+    case ShiftRule::Rounded: writeCoordinate(child, false, roundToMultiple(current + delta, stepSize)); break;
+    case ShiftRule::Truncated: writeCoordinate(child, true, current + delta); break;
+    }
+}
+
+std::unique_ptr<Style> createCoordinateStyle(int styleKind, quint32 color, int penWidth, double stepSize)
+{
+    if (styleKind < 0 || styleKind >= coordinateSetCount)
+        return std::make_unique<Style>(styleKind, color, penWidth, stepSize);
+    return std::make_unique<CoordinateStyle>(CoordinateSet(styleKind), styleKind, color, penWidth, stepSize);
+}
+
+} // namespace hmi::model

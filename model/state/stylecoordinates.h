@@ -1,0 +1,43 @@
+#pragma once
+// The styles that bind a coordinate of a cursor point: one class over a table of eight
+// accessor sets (the point child that carries the coordinate, the rule of its second
+// node, the rule of its shift). Style kind k (0 to 7) binds set k:
+//
+//     std::unique_ptr<Style> style = createCoordinateStyle(6, 0xff00ff00u, 1, 0.5);   // pointX
+//     style->shiftCoordinate(point, 2.0);
+
+#include "model/state/style.h"
+
+namespace hmi::model {
+
+// A: scan x, B: scan z, C: path index, D: path distance, E: unit-scaled value,
+// F: view y, G: view x, H: y index.
+enum class CoordinateSet { A, B, C, D, E, F, G, H };
+inline constexpr int coordinateSetCount = 8;
+
+class CoordinateStyle : public Style
+{
+public:
+    CoordinateStyle(CoordinateSet set, int styleKind, quint32 color, int penWidth, double stepSize);
+
+    CoordinateSet coordinateSet() const { return m_set; }
+
+    std::unique_ptr<Style> clone() const override;
+    double coordinateOf(hmi::param::Param* node) const override;
+    // Integer coordinates take the value truncated toward zero; a value that is no
+    // number or lies beyond the int range is not written.
+    void setCoordinate(hmi::param::Param* node, double value) const override;
+    hmi::param::Param* sourceNodeOf(hmi::param::Param* node) const override;
+    hmi::param::Param* coordinateLeafOf(hmi::param::Param* node) const override;
+    // The path distance steps by one sample of the scan.
+    double step(hmi::param::Param* node) const override;
+    void shiftCoordinate(hmi::param::Param* node, double delta) const override;
+
+private:
+    CoordinateSet m_set;
+};
+
+// The style of a kind 0 to 7 (kind k binds set k); a base style for any other kind.
+std::unique_ptr<Style> createCoordinateStyle(int styleKind, quint32 color, int penWidth, double stepSize);
+
+} // namespace hmi::model

@@ -1,0 +1,321 @@
+// Editing a cursor point: the encoder indexes and the bounds of its coordinates, the
+// setters that move it, its labels and availability, and the styles that read and write
+// its coordinates; on a file with one scan and one view.
+
+#include "cursortestsupport.h"
+
+#include "model/state/pointleaves.h"
+#include "model/state/stylecoordinates.h"
+
+#include "base/logger.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace cursortest;
+
+namespace {
+
+const double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+int errorCode(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const Exception& e) {
+        return e.code();
+    }
+    return 0;
+}
+
+// The encoder setup with both axes encoded, the index axis from 10 in cells of 0.5.
+EncoderSetupNode* encodeBothAxes(Scene& scene)
+{
+    EncoderSetupNode* setup = scene.file->config()->encoderSetup();
+    setup->mode()->setValue(EncoderModeEnum(2));
+    setup->indexAxis()->start()->setValue(10.0);
+    setup->indexAxis()->step()->setValue(0.5);
+    setup->indexAxis()->length()->setValue(100.0);
+    return setup;
+}
+
+} // namespace
+
+class TestPointEditing : public documenttest::Fixture
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        setLogLevel(qEnvironmentVariableIsSet("VORLAN_TEST_LOG") ? LogError : LogCritical + 1);
+        documenttest::startModel();
+    }
+
+    // The cell of an encoded position, halves away from the start; the index of an
+    // unencoded one truncated; a position that is no number gives no index.
+    void encoderIndexes()
+    {
+        Scene scene = makeScene();
+        ParamSysLocker locker;
+        scene.file->config()->inspection()->entryCount()->setValue(10);
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        CursorMeasurements* point = cursor->point(0);
+        point->setClampedPosition(0.0, 3.9);
+        QCOMPARE(point->yIndex->value(), 3);
+        QCOMPARE(point->yIndex->maximum(), 9);
+        QCOMPARE(point->pointY->maximum(), 9.0);
+        QCOMPARE(point->pointX->maximum(), 0.0);
+
+        EncoderSetupNode* setup = encodeBothAxes(scene);
+        QCOMPARE(setup->indexAxis()->step()->value(), 0.5);
+        QCOMPARE(point->pointX->minimum(), 10.0);
+        QCOMPARE(point->pointX->step(), 0.5);
+        point->setClampedPosition(12.25, point->position().value2);
+        QCOMPARE(point->xIndex->value(), 5);
+        point->setClampedPosition(11.2, point->position().value2);
+        QCOMPARE(point->xIndex->value(), 2);
+        QCOMPARE(point->xIndex->maximum(), setup->indexAxis()->count()->value() - 1);
+        // A cell's setter moves the point to the cell's position.
+        QVERIFY(point->xIndex->setValue(7));
+        QCOMPARE(point->pointX->value(), 13.5);
+        QCOMPARE(point->xIndex->value(), 7);
+
+        point->setClampedPosition(notANumber, notANumber);
+        point->xIndex->value();
+        QVERIFY(point->xIndex->isDirty());
+        point->yIndex->value();
+        QVERIFY(point->yIndex->isDirty());
+    }
+
+    void linearIndexAndBounds()
+    {
+        Scene scene = makeScene();
+        ParamSysLocker locker;
+        setGeometry(scene, {0, 1, 2, 3, 4}, false);
+        scene.values->intMember(ScanValuesRecord::StepCount).setValue(100);
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        CursorMeasurements* point = cursor->point(0);
+        QCOMPARE(point->linearIndex->value(), -1);
+        point->setPositionFromView(7, 3);
+        QCOMPARE(point->linearIndex->value(), 307);
+        QCOMPARE(point->pathIndex->maximum(), 4);
+        QCOMPARE(point->stepIndex->maximum(), std::numeric_limits<qint32>::max());
+        cursor->repositionFlag.setValue(true);
+        QCOMPARE(point->stepIndex->maximum(), 99);
+
+        // A point not (yet) in its cursor's list has the fixed unit bounds.
+        auto* loose = new CursorMeasurements(cursor, QStringLiteral("loose"));
+        QCOMPARE(loose->unitScaledValue->minimum(), -unlistedUnitBound);
+        QCOMPARE(loose->unitScaledValue->maximum(), unlistedUnitBound);
+        QCOMPARE(point->unitScaledValue->maximum(), 1.0);
+        QCOMPARE(point->unitScaledValue->minimum(), -1.0);
+        scene.values->intMember(ScanValuesRecord::UnitBound).setValue(1);
+        QCOMPARE(point->unitScaledValue->minimum(), 0.0);
+        delete loose;
+    }
+
+    // A path distance moves the point to the nearest sample of the sample axis.
+    void pathDistanceSamples_data()
+    {
+        QTest::addColumn<double>("distance");
+        QTest::addColumn<int>("sample");
+        QTest::newRow("within") << 35.0 << 250;
+        QTest::newRow("before the start") << 5.0 << 0;
+        QTest::newRow("at the end") << 110.0 << 1000;
+        QTest::newRow("beyond the end") << 500.0 << 1000;
+        QTest::newRow("nearest sample") << 35.06 << 251;
+    }
+    void pathDistanceSamples()
+    {
+        QFETCH(double, distance);
+        Scene scene = makeScene();
+        ParamSysLocker locker;
+        scene.values->doubleMember(ScanValuesRecord::PathOrigin).setValue(10.0);
+        scene.values->doubleMember(ScanValuesRecord::PathStep).setValue(100.0);
+        scene.values->intMember(ScanValuesRecord::StepCount).setValue(1000);
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        CursorMeasurements* point = cursor->point(0);
+        point->setPositionFromView(500, 1);
+        QVERIFY(point->pathDistance->setValue(distance));
+        QTEST(point->stepIndex->value(), "sample");
+        QCOMPARE(point->pathIndex->value(), 1);
+    }
+
+    // Refusals: an unchanged value, a listed point of a locked cursor, a step of -1, a
+    // distance back below the scan's limit. A point not yet listed still moves.
+    void refusedEdits()
+    {
+        Scene scene = makeScene();
+        ParamSysLocker locker;
+        scene.file->config()->inspection()->entryCount()->setValue(10);
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        CursorMeasurements* point = cursor->point(0);
+        QVERIFY(point->pointY->setValue(4.0));
+        QCOMPARE(point->pointY->value(), 4.0);
+        const quint64 serial = point->pointY->serial();
+        QVERIFY(!point->pointY->setValue(4.0 + 1e-12));
+        QCOMPARE(point->pointY->serial(), serial);
+        QVERIFY(!point->stepIndex->setValue(-1));
+
+        point->setPositionFromView(5, 1);
+        scene.values->doubleMember(ScanValuesRecord::DistanceLimit).setValue(1000.0);
+        QVERIFY(!point->pathDistance->setValue(10.0));
+        QVERIFY(point->pathDistance->setValue(90.0));
+
+        cursor->locked.setValue(true);
+        QVERIFY(!point->pointY->setValue(6.0));
+        QVERIFY(!point->stepIndex->setValue(2));
+        QCOMPARE(point->pointY->value(), 4.0);
+        auto* loose = new CursorMeasurements(cursor, QStringLiteral("loose"));
+        QVERIFY(loose->pointY->setValue(6.0));
+        QCOMPARE(loose->position().value2, 6.0);
+        delete loose;
+    }
+
+    // A depth along a record that cannot be made (no index geometry) is refused before the
+    // value is stored: nothing is told of a change.
+    void pathSegmentMoveCheckedFirst()
+    {
+        Scene scene = makeScene();
+        ParamSysLocker locker;
+        scene.view->viewType.setValue(1);
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        CursorMeasurements* point = cursor->point(0);
+        point->setPositionFromView(5, 1);
+        auto* depth = static_cast<LinkableDoubleLeaf*>(point->scanPoint->source(2));
+        QVERIFY(depth->setValue(2.5));
+        QCOMPARE(point->position().value5, 2.5);
+        QCOMPARE(point->position().value3, 1.5);
+        scene.values->indexGeometry().setRecords({});
+        const quint64 serial = depth->serial();
+        QCOMPARE(errorCode([depth] { depth->setValue(4.0); }), int(NotFoundError));
+        QCOMPARE(depth->serial(), serial);
+        QCOMPARE(point->position().value5, 2.5);
+    }
+
+    // Labels of every cursor kind and point index; the second point of a gate or an
+    // annotation box is never available.
+    void labelsAndAvailability()
+    {
+        Scene scene = makeScene();
+        ParamSysLocker locker;
+        CursorNode* cursor = addCursor(scene, 1, 5);
+        const QString common = QStringLiteral("X");
+        for (int kind = 0; kind <= 17; ++kind) {
+            cursor->kind.setValue(kind);
+            for (int index = 0; index < 5; ++index) {
+                CursorMeasurements* point = cursor->point(index);
+                for (int operation = 0; operation < 3; ++operation) {
+                    const QString label = coordinateLabel(point, operation, common);
+                    QVERIFY(label.contains(common));
+                    const bool named =
+                        operation == 0 ? kind == 4 || kind == 6 || kind == 7 : kind >= 4 && kind <= 15;
+                    QCOMPARE(label != common, named);
+                }
+            }
+            if (kind == 4)
+                QVERIFY(coordinateLabel(cursor->point(0), 0, common) != coordinateLabel(cursor->point(1), 0, common));
+            if (kind == 6 || kind == 7) {
+                QCOMPARE(coordinateLabel(cursor->point(0), 0, common), coordinateLabel(cursor->point(1), 0, common));
+                QCOMPARE(coordinateLabel(cursor->point(2), 0, common), coordinateLabel(cursor->point(3), 0, common));
+                QVERIFY(coordinateLabel(cursor->point(0), 0, common) != coordinateLabel(cursor->point(2), 0, common));
+            }
+        }
+        auto* loose = new CursorMeasurements(cursor, QStringLiteral("loose"));
+        QCOMPARE(coordinateLabel(loose, 1, common), common);
+        delete loose;
+
+        cursor->kind.setValue(1);
+        for (int index = 0; index < 2; ++index)
+            cursor->point(index)->setPositionFromView(3, 1);
+        QVERIFY(isCoordinateAvailable(cursor->point(1)));
+        for (int kind : {5, 15}) {
+            cursor->kind.setValue(kind);
+            QVERIFY(!isCoordinateAvailable(cursor->point(1)));
+            QVERIFY(isCoordinateAvailable(cursor->point(0)));
+        }
+        cursor->kind.setValue(1);
+        cursor->extraFlag1.setValue(true);
+        QVERIFY(!isCoordinateAvailable(cursor->point(0)));
+        cursor->extraFlag1.setValue(false);
+        QVERIFY(!isCoordinateAvailable(cursor->point(2)));
+    }
+
+    // The coordinate styles: what each set writes, shifts and names.
+    void styleCoordinates()
+    {
+        Scene scene = makeScene();
+        ParamSysLocker locker;
+        scene.file->config()->inspection()->entryCount()->setValue(10);
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        CursorMeasurements* point = cursor->point(0);
+        point->setPositionFromView(5, 0);
+
+        const Style plain(0, 0xff000000u, 1, 0.5);
+        QCOMPARE(plain.rangeMin, 0.0);
+        QCOMPARE(plain.rangeMax, 0.0);
+        QVERIFY(!plain.clampToRange);
+        QVERIFY(plain.auxFlag);
+        QVERIFY(!plain.viewOffsetFlag);
+
+        // E, rounded to the step: 0.2 + 0.6 gives 1.0 with the step 0.5, 0.8 without a step.
+        CoordinateStyle unit(CoordinateSet::E, 4, 0xff000000u, 1, 0.5);
+        unit.setCoordinate(point, 0.2);
+        QCOMPARE(unit.coordinateOf(point), 0.2);
+        unit.shiftCoordinate(point, 0.6);
+        QCOMPARE(unit.coordinateOf(point), 1.0);
+        unit.stepSize = 0.0;
+        unit.setCoordinate(point, 0.2);
+        unit.shiftCoordinate(point, 0.6);
+        QCOMPARE(unit.coordinateOf(point), 0.8);
+
+        // C and H, truncated; values that are no int are not written.
+        CoordinateStyle path(CoordinateSet::C, 2, 0xff000000u, 1, 1.0);
+        path.setCoordinate(point, 2.7);
+        QCOMPARE(point->pathIndex->value(), 2);
+        path.setCoordinate(point, notANumber);
+        path.setCoordinate(point, 1e20);
+        QCOMPARE(point->pathIndex->value(), 2);
+        CoordinateStyle yIndex(CoordinateSet::H, 7, 0xff000000u, 1, 1.0);
+        point->yIndex->setValue(3);
+        yIndex.shiftCoordinate(point, 1.9);
+        QCOMPARE(point->yIndex->value(), 4);
+
+        // C's second node: the scan-mode value without the record's optional member, the
+        // path index with it, and for a point without a scan.
+        QCOMPARE(path.coordinateLeafOf(point), static_cast<Param*>(point->scanModeValue));
+        scene.values->setOptionalMember(scene.values);
+        QCOMPARE(path.coordinateLeafOf(point), static_cast<Param*>(point->pathIndex));
+        CursorNode* viewless = addCursor(scene, 1, 1, -1, QStringLiteral("noView"));
+        QCOMPARE(path.coordinateLeafOf(viewless->point(0)), static_cast<Param*>(viewless->point(0)->pathIndex));
+        QCOMPARE(path.sourceNodeOf(point), static_cast<Param*>(point->pathIndex));
+
+        // G and F name the view position and its frame value; D steps by one sample.
+        CoordinateStyle x(CoordinateSet::G, 6, 0xff000000u, 1, 1.0);
+        QCOMPARE(x.sourceNodeOf(point), static_cast<Param*>(point->pointX));
+        QCOMPARE(x.coordinateLeafOf(point), static_cast<Param*>(point->frameX));
+        CoordinateStyle distance(CoordinateSet::D, 3, 0xff000000u, 1, 0.5);
+        QCOMPARE(distance.step(point), 10.0);
+        QCOMPARE(unit.step(point), 0.0);
+
+        // B adds the sample axis' start while the view offset applies.
+        CoordinateStyle depth(CoordinateSet::B, 1, 0xff000000u, 1, 1.0);
+        scene.values->doubleMember(ScanValuesRecord::PathOrigin).setValue(5.0);
+        scene.values->doubleMember(ScanValuesRecord::SampleStep).setValue(2.0);
+        depth.setCoordinate(point, 1.0);
+        QCOMPARE(point->position().value5, 1.0);
+        depth.viewOffsetFlag = true;
+        depth.setCoordinate(point, 1.0);
+        QCOMPARE(point->position().value5, 6.0);
+        scene.values->doubleMember(ScanValuesRecord::SampleStep).setValue(0.0);
+        depth.setCoordinate(point, 2.0);
+        QCOMPARE(point->position().value5, 2.0);
+        QCOMPARE(depth.sourceNodeOf(point), point->scanPoint->source(2));
+        QCOMPARE(depth.coordinateLeafOf(point), point->referencePoint->source(2));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPointEditing)
+#include "tst_pointediting.moc"

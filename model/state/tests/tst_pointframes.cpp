@@ -1,0 +1,264 @@
+// A cursor point's frames, depth, leg text and reference point, and the path lookups they
+// use, on a file with one scan and one view.
+
+#include "cursortestsupport.h"
+
+#include "model/state/pointleaves.h"
+
+#include "base/logger.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace cursortest;
+
+namespace {
+
+const double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+PathPolyline twoLegs()
+{
+    return PathPolyline(QVector<PathEntry>{{0.0, {0, 0, 0}}, {10.0, {10, 0, 0}}, {20.0, {10, 0, 10}}});
+}
+
+QSet<Param*> sourcesOf(DerivedLeaf<double>* leaf)
+{
+    const QVector<Param*> own = leaf->dependencies();
+    const QVector<Param*> stamped = leaf->stamp().dependencies();
+    return QSet<Param*>(own.begin(), own.end()) + QSet<Param*>(stamped.begin(), stamped.end());
+}
+
+int sourceCount(DerivedLeaf<double>* leaf)
+{
+    return leaf->dependencies().size() + leaf->stamp().dependencies().size();
+}
+
+} // namespace
+
+class TestPointFrames : public documenttest::Fixture
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        setLogLevel(qEnvironmentVariableIsSet("VORLAN_TEST_LOG") ? LogError : LogCritical + 1);
+        documenttest::startModel();
+    }
+
+    void pathLookups_data()
+    {
+        QTest::addColumn<double>("length");
+        QTest::addColumn<int>("segment");
+        QTest::addColumn<QVector<float>>("point");
+        QTest::newRow("before the path") << -5.0 << 0 << QVector<float>{0, 0, 0};
+        QTest::newRow("first entry") << 0.0 << 0 << QVector<float>{0, 0, 0};
+        QTest::newRow("first leg") << 5.0 << 0 << QVector<float>{5, 0, 0};
+        QTest::newRow("second entry") << 10.0 << 1 << QVector<float>{10, 0, 0};
+        QTest::newRow("second leg") << 15.0 << 1 << QVector<float>{10, 0, 5};
+        QTest::newRow("beyond the path") << 25.0 << 1 << QVector<float>{10, 0, 10};
+        QTest::newRow("not a number") << notANumber << -1 << QVector<float>{0, 0, 0};
+    }
+    void pathLookups()
+    {
+        QFETCH(double, length);
+        QFETCH(QVector<float>, point);
+        const PathPolyline path = twoLegs();
+        QTEST(path.segmentAt(length), "segment");
+        const PolylinePoint p = path.pointAt(length);
+        QCOMPARE((QVector<float>{p[0], p[1], p[2]}), point);
+        const PathPolyline single(QVector<PathEntry>{{3.0, {1, 2, 3}}});
+        QCOMPARE(single.segmentAt(length), -1);
+        QCOMPARE(single.pointAt(length), (PolylinePoint{1, 2, 3}));
+        QCOMPARE(swapAxes(std::array<double, 3>{1, 2, 3}), (std::array<double, 3>{1, -3, -2}));
+        QCOMPARE(swapAxes(swapAxes(std::array<double, 3>{1, 2, 3})), (std::array<double, 3>{1, 2, 3}));
+    }
+
+    // S, the record's frame: the identity keeps the view position and its limits, a mirror
+    // stores the lower limit above the upper one, a flattening frame gives no position.
+    void frameMatrices_data()
+    {
+        QTest::addColumn<QMatrix4x4>("s");
+        QTest::addColumn<int>("axis");
+        QTest::addColumn<double>("lower");
+        QTest::addColumn<double>("upper");
+        QTest::addColumn<bool>("invertible");
+        QTest::addColumn<double>("position");
+        QMatrix4x4 mirror;
+        mirror.scale(-1.0f, 1.0f, 1.0f);
+        QMatrix4x4 flat;
+        flat.scale(0.0f, 1.0f, 1.0f);
+        QMatrix4x4 moved;
+        moved.translate(0.0f, 2.0f);
+        QTest::newRow("identity") << QMatrix4x4() << 0 << -4.0 << 6.0 << true << 3.0;
+        QTest::newRow("mirror of x") << mirror << 0 << 4.0 << -6.0 << true << -3.0;
+        QTest::newRow("moved in y") << moved << 1 << -2.0 << 8.0 << true << 1.0;
+        QTest::newRow("flattened x") << flat << 0 << 0.0 << 0.0 << false << 0.0;
+    }
+    void frameMatrices()
+    {
+        QFETCH(QMatrix4x4, s);
+        QFETCH(int, axis);
+        QFETCH(bool, invertible);
+        const std::array<double, 2> limits = frameLimits(s, -4.0, 6.0, axis);
+        QTEST(limits[0], "lower");
+        QTEST(limits[1], "upper");
+        const std::optional<double> position = framePositionFor(s, 3.0, axis);
+        QCOMPARE(bool(position), invertible);
+        if (position)
+            QTEST(*position, "position");
+    }
+
+    void wholeArcLengths()
+    {
+        QCOMPARE(wholeArcLength(12.9), 12.0);
+        QCOMPARE(wholeArcLength(-12.9), 12.0);
+        QCOMPARE(wholeArcLength(0.4), 0.0);
+    }
+
+    // With the record's frame the identity (no probe), frameX and frameY show pointX and
+    // pointY and keep their limits; frameY's setter moves the point.
+    void viewPositionInTheRecordFrame()
+    {
+        Scene scene = makeScene();
+        ParamSysLocker locker;
+        scene.file->config()->inspection()->entryCount()->setValue(10);
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        CursorMeasurements* point = cursor->point(0);
+        point->setClampedPosition(0.0, 3.0);
+        auto* frameX = static_cast<FrameAxisLeaf*>(point->frameX);
+        auto* frameY = static_cast<FrameAxisLeaf*>(point->frameY);
+        QCOMPARE(frameX->value(), point->pointX->value());
+        QCOMPARE(frameY->value(), 3.0);
+        QCOMPARE(frameY->lowerLimit(), point->pointY->minimum());
+        QCOMPARE(frameY->upperLimit(), 9.0);
+        QCOMPARE(frameX->lowerLimit(), point->pointX->minimum());
+        QCOMPARE(frameX->upperLimit(), point->pointX->maximum());
+        QVERIFY(frameY->setValue(5.0));
+        QCOMPARE(point->pointY->value(), 5.0);
+        QCOMPARE(frameY->value(), 5.0);
+    }
+
+    // On a scan that follows sound paths, a point outside the scan's paths leaves axis 0
+    // of framePoint and chainPoint uncomputed; the other axes are computed.
+    void outsideThePathsAxis0StaysDirty()
+    {
+        Scene scene = makeScene();
+        ParamSysLocker locker;
+        scene.values->intMember(ScanValuesRecord::ScanFlag).setValue(1);
+        scene.values->pathList().setRecords({twoLegs()});
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        CursorMeasurements* point = cursor->point(0);
+        QCOMPARE(point->pathIndex->value(), -1);
+        for (MeasurementPoint* set : {point->framePoint, point->chainPoint}) {
+            auto* axis0 = static_cast<DerivedLeaf<double>*>(set->source(0));
+            axis0->value();
+            QVERIFY(axis0->isDirty());
+            auto* axis1 = static_cast<DerivedLeaf<double>*>(set->source(1));
+            axis1->value();
+            QVERIFY(!axis1->isDirty());
+        }
+    }
+
+    void foldedDepths_data()
+    {
+        QTest::addColumn<double>("z");
+        QTest::addColumn<double>("thickness");
+        QTest::addColumn<bool>("folded");
+        QTest::addColumn<double>("depth");
+        QTest::addColumn<int>("leg");
+        QTest::newRow("first wall") << 4.0 << 10.0 << true << 4.0 << 1;
+        QTest::newRow("second wall") << 13.0 << 10.0 << true << 7.0 << 2;
+        QTest::newRow("third wall") << 22.0 << 10.0 << true << 2.0 << 3;
+        QTest::newRow("above, within one wall") << -3.0 << 10.0 << true << -3.0 << 1;
+        QTest::newRow("above, beyond one wall") << -13.0 << 10.0 << true << -7.0 << -2;
+        // No wall: the depth is kept, there is no leg.
+        QTest::newRow("thickness 0") << 5.0 << 0.0 << true << 5.0 << 0;
+        QTest::newRow("beyond the int range") << 1e300 << 1.0 << false << 0.0 << 0;
+        QTest::newRow("not a number") << notANumber << 10.0 << false << 0.0 << 0;
+    }
+    void foldedDepths()
+    {
+        QFETCH(double, z);
+        QFETCH(double, thickness);
+        QFETCH(bool, folded);
+        QFETCH(int, leg);
+        const std::optional<double> depth = foldDepth(z, thickness);
+        QCOMPARE(bool(depth), folded);
+        if (depth)
+            QTEST(*depth, "depth");
+        const std::optional<int> number = legNumber(z, thickness);
+        QCOMPARE(number.value_or(0), leg);
+    }
+
+    // The point's depth and leg text from its scan depth and the part's thickness; the
+    // scan flag moves both leaves to the path's sources and back, leaving one set.
+    void depthAndLegOfAPoint()
+    {
+        Scene scene = makeScene();
+        ParamSysLocker locker;
+        scene.file->config()->part()->thickness()->setValue(10.0);
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        CursorMeasurements* point = cursor->point(0);
+        point->setPosition(1.5, 0.0, 13.0);
+        QCOMPARE(point->partDepth->value(), 7.0);
+        QVERIFY(point->legText->value().contains(QStringLiteral("L2")));
+        QVERIFY(point->legText->value().contains(QStringLiteral("7")));
+
+        auto* depth = point->partDepth;
+        const QSet<Param*> plain = sourcesOf(depth);
+        const int plainCount = sourceCount(depth);
+        QVERIFY(plain.contains(point->scanPoint->source(2)));
+        QVERIFY(plain.contains(scene.file->config()->part()->thickness()));
+        scene.values->intMember(ScanValuesRecord::ScanFlag).setValue(1);
+        const QSet<Param*> onPaths = sourcesOf(depth);
+        QVERIFY(onPaths.contains(point->pathIndex));
+        QVERIFY(onPaths.contains(&scene.values->pathList()));
+        QVERIFY(!onPaths.contains(point->scanPoint->source(2)));
+        // Outside the scan's paths: not computed.
+        depth->value();
+        QVERIFY(depth->isDirty());
+        point->legText->value();
+        QVERIFY(point->legText->isDirty());
+        scene.values->intMember(ScanValuesRecord::ScanFlag).setValue(0);
+        QCOMPARE(sourcesOf(depth), plain);
+        QCOMPARE(sourceCount(depth), plainCount);
+        scene.values->intMember(ScanValuesRecord::ScanFlag).setValue(1);
+        scene.values->intMember(ScanValuesRecord::ScanFlag).setValue(0);
+        QCOMPARE(sourceCount(depth), plainCount);
+        QCOMPARE(point->partDepth->value(), 7.0);
+    }
+
+    // The reference point follows chainPoint (selector 0) or framePoint (1) and keeps its
+    // source for any other selector; on a scan that follows sound paths its third axis is
+    // the depth, except for a box cursor.
+    void referenceSources()
+    {
+        Scene scene = makeScene();
+        ParamSysLocker locker;
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        CursorNode* box = addCursor(scene, 6, 1);
+        CursorMeasurements* point = cursor->point(0);
+        auto* selector = scene.file->config()->inspection()->encodedAxisReference();
+        auto sourceOf = [](CursorMeasurements* p, int axis) {
+            return static_cast<ReferenceCoordinateLeaf*>(p->referencePoint->source(axis))->source();
+        };
+        selector->setValue(InspectionSecondEnum(0));
+        QCOMPARE(sourceOf(point, 0), point->chainPoint->source(0));
+        selector->setValue(InspectionSecondEnum(1));
+        QCOMPARE(sourceOf(point, 0), point->framePoint->source(0));
+        QCOMPARE(sourceOf(point, 2), point->framePoint->source(2));
+        selector->setValue(InspectionSecondEnum(2));
+        QCOMPARE(int(selector->value()), 2);
+        QCOMPARE(sourceOf(point, 0), point->framePoint->source(0));
+        QCOMPARE(sourceOf(point, 1), point->framePoint->source(1));
+
+        scene.values->intMember(ScanValuesRecord::ScanFlag).setValue(1);
+        QCOMPARE(sourceOf(point, 2), static_cast<Param*>(point->partDepth));
+        QCOMPARE(sourceOf(box->point(0), 2), box->point(0)->framePoint->source(2));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPointFrames)
+#include "tst_pointframes.moc"
