@@ -133,13 +133,13 @@ void drop(ContainerTable& table, ParamRef* reference, Param* onlyBound)
     for (const ReferenceEntry& other : table) {
         const bool own = other.reference == reference;
         const bool referenceDepends = dependents.contains(other.reference);
-        visitPairs(
-            other,
-            [&](const BoundEntry& b) { return !(own && selected(b)) && (referenceDepends || dependents.contains(b.key)); },
-            [&](Param* dependent, Param* source) {
-                stale.remove(qMakePair(dependent, source));
-                dependent->addDependency(source);
-            });
+        const auto mayImplyOne = [&](const BoundEntry& b) {
+            return !(own && selected(b)) && (referenceDepends || dependents.contains(b.key));
+        };
+        visitPairs(other, mayImplyOne, [&](Param* dependent, Param* source) {
+            stale.remove(qMakePair(dependent, source));
+            dependent->addDependency(source);
+        });
     }
     for (const auto& pair : stale)
         pair.first->removeDependency(pair.second);
