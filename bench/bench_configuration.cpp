@@ -1,9 +1,13 @@
 // Builds a configuration with six probes and four scans (one of each kind), writes it at
-// level 2 and reads it into a fresh configuration; prints the milliseconds of each phase
-// (best of a few rounds) and the cost of adding scans one at a time against four. Reading
-// should cost at most about three times building, and four scans about four times one.
+// level 2 and reads it into a fresh configuration; prints the milliseconds (processor time
+// of the thread) of each phase (best of a few rounds) and the cost of adding scans one at
+// a time against four. Reading should cost at most about three times building, and four
+// scans about four times one. Eight scans of one kind added one after another should each
+// cost about the same: a rising cost means that adding a scan does work for every scan
+// already there. With "nojournal" the change journals are suspended, which shows what
+// they cost.
 //
-// usage: bench_configuration [rounds]
+// usage: bench_configuration [rounds] [nojournal]
 
 #include "model/config/probetypes.h"
 #include "model/config/scankinds.h"
@@ -17,10 +21,11 @@
 #include "param/xmlcontext.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 using namespace hmi;
@@ -70,12 +75,18 @@ FileNode* emptiedFile()
     return file;
 }
 
+// The processor time the step takes on this thread: on a shared machine the wall clock
+// mostly measures the other processes.
 double elapsed(const std::function<void()>& step)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
+    const double start = now();
     step();
-    return double(timer.nsecsElapsed()) / 1e6;
+    return now() - start;
 }
 
 } // namespace
@@ -89,10 +100,14 @@ int main(int argc, char** argv)
     installFilesSection();
     initParamSys();
     registerModelTypes();
+    if (argc > 2 && qstrcmp(argv[2], "nojournal") == 0)
+        ParamSys::setJournalsSuspended(true);
 
     double build = 1e300, write = 1e300, read = 1e300, oneScan = 1e300, fourScans = 1e300, fourOfKindZero = 1e300;
     double kindAlone[4] = {1e300, 1e300, 1e300, 1e300};
-    double kindZeroSteps[4] = {};
+    constexpr int steps = 8;
+    double kindZeroSteps[steps];
+    std::fill(std::begin(kindZeroSteps), std::end(kindZeroSteps), 1e300);
     int scanCount = 0;
     QByteArray written;
     for (int round = 0; round < rounds; ++round) {
@@ -132,14 +147,14 @@ int main(int argc, char** argv)
         FileNode* four = emptiedFile();
         fourScans = std::min(fourScans, elapsed([&] { addScans(four->config(), {0, 1, 2, 3}); }));
         FileNode* sameKind = emptiedFile();
-        double steps[4] = {};
-        for (int i = 0; i < 4; ++i)
-            steps[i] = elapsed([&] { addScans(sameKind->config(), {0}); });
-        const double total = steps[0] + steps[1] + steps[2] + steps[3];
-        if (total < fourOfKindZero) {
+        double each[steps] = {};
+        for (double& step : each)
+            step = elapsed([&] { addScans(sameKind->config(), {0}); });
+        const double total = each[0] + each[1] + each[2] + each[3];
+        if (total < fourOfKindZero)
             fourOfKindZero = total;
-            std::copy(std::begin(steps), std::end(steps), std::begin(kindZeroSteps));
-        }
+        for (int i = 0; i < steps; ++i)
+            kindZeroSteps[i] = std::min(kindZeroSteps[i], each[i]);
         for (FileNode* node : {sameKind, four, fresh, file})
             removeFile(node);
     }
@@ -150,8 +165,11 @@ int main(int argc, char** argv)
                 kindAlone[1], kindAlone[2], kindAlone[3]);
     std::printf("the four kinds together %8.2f ms against %8.2f ms alone (%.2f x)\n", fourScans, oneScan,
                 fourScans / oneScan);
-    std::printf("four scans of kind 0 %8.2f ms (%.2f x one): %.2f, %.2f, %.2f, %.2f ms each\n", fourOfKindZero,
-                fourOfKindZero / kindAlone[0], kindZeroSteps[0], kindZeroSteps[1], kindZeroSteps[2], kindZeroSteps[3]);
+    std::printf("four scans of kind 0 %8.2f ms (%.2f x one)\n", fourOfKindZero, fourOfKindZero / kindAlone[0]);
+    std::printf("eight scans of kind 0 one after another (best of each step), ms:");
+    for (double step : kindZeroSteps)
+        std::printf(" %.2f", step);
+    std::printf("\n");
     closeAllFiles();
     deinitParamSys();
     return 0;

@@ -4,7 +4,6 @@
 #include "param/paramref.h"
 #include "param/paramsys.h"
 
-#include <QCache>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -41,7 +40,6 @@ struct Registry
     // The container a reference's bindings are filed under. A reference whose
     // container went away, or was replaced, still finds its entries through it.
     QHash<ParamRef*, Param*> filedUnder;
-    QSet<QPair<Param*, Param*>> stalePairs;
 };
 
 Registry& bindingRegistry()
@@ -64,16 +62,6 @@ BoundEntry* findBound(ReferenceEntry& entry, Param* bound)
     return it == entry.bindings.end() ? nullptr : &*it;
 }
 
-void notePair(Registry& r, bool establish, Param* dependent, Param* source)
-{
-    if (!establish) {
-        r.stalePairs.insert(qMakePair(dependent, source));
-        return;
-    }
-    r.stalePairs.remove(qMakePair(dependent, source));
-    dependent->addDependency(source);
-}
-
 // Bound nodes destroyed without unbinding: their dependencies died with them.
 void dropDeadBindings(ReferenceEntry& entry)
 {
@@ -81,65 +69,78 @@ void dropDeadBindings(ReferenceEntry& entry)
     b.erase(std::remove_if(b.begin(), b.end(), [](const BoundEntry& e) { return !e.bound; }), b.end());
 }
 
-struct Resolved
+// Hands use() each dependency (dependent, source) that the bindings of entry chosen by
+// select() imply: the bound node on the target and on the nodes its paths lead to, the
+// reference on the lists among those. A reference that designates nothing (its element
+// was just removed) binds nothing; its bound nodes let go of the removed node when it dies.
+template <typename Select, typename Use>
+void visitPairs(const ReferenceEntry& entry, Select select, Use use)
 {
-    Param* node = nullptr;
-};
-
-// Pass 0 drops the selected bindings' dependencies, pass 1 makes the others'; a
-// dependency that both imply stays.
-void reestablish(Registry& r, ContainerTable& table, ParamRef* onlyReference, Param* onlyBound)
-{
-    for (ReferenceEntry& entry : table)
-        dropDeadBindings(entry);
-    r.stalePairs.clear();
-    QCache<QStringList, Resolved> resolved(100);
-    const bool filtered = onlyReference || onlyBound;
-    auto dropped = [&](ParamRef* reference, Param* bound) {
-        return filtered && (!onlyReference || onlyReference == reference) && (!onlyBound || onlyBound == bound);
-    };
-    for (int pass = 0; pass < 2; ++pass) {
-        const bool establish = pass == 1;
-        for (ReferenceEntry& entry : table) {
-            ParamRef* reference = entry.reference;
-            resolved.clear();
-            bool anyInPass = false;
-            for (const BoundEntry& b : entry.bindings)
-                anyInPass = anyInPass || dropped(reference, b.key) != establish;
-            if (!anyInPass)
-                continue;
-            // A reference that designates nothing (its element was just removed)
-            // binds nothing; its bound nodes let go of the removed node when it dies.
-            Param* target = nullptr;
-            try {
-                target = reference->target();
-            } catch (const ParamNotFoundException&) {
-                continue;
+    if (std::none_of(entry.bindings.begin(), entry.bindings.end(), select))
+        return;
+    ParamRef* reference = entry.reference;
+    Param* target = reference->tryTarget();
+    if (!target || target->isDestroying())
+        return;
+    QHash<QStringList, Param*> resolved;
+    for (const BoundEntry& b : entry.bindings) {
+        Param* bound = b.bound.data();
+        if (!select(b) || !bound || bound->isDestroying())
+            continue;
+        use(bound, target);
+        for (const QStringList& path : b.paths) {
+            auto hit = resolved.constFind(path);
+            if (hit == resolved.constEnd()) {
+                QStringList parts = path;
+                hit = resolved.insert(path, target->resolvePath(parts));
             }
-            if (target->isDestroying())
+            Param* node = *hit;
+            if (!node)
                 continue;
-            for (const BoundEntry& b : entry.bindings) {
-                Param* bound = b.bound.data();
-                if (dropped(reference, b.key) == establish || !bound || bound->isDestroying())
-                    continue;
-                notePair(r, establish, bound, target);
-                for (const QStringList& path : b.paths) {
-                    Resolved* hit = resolved.object(path);
-                    if (!hit) {
-                        QStringList parts = path;
-                        hit = new Resolved{target->resolvePath(parts)};
-                        resolved.insert(path, hit, 1);
-                    }
-                    if (!hit->node)
-                        continue;
-                    notePair(r, establish, bound, hit->node);
-                    if (hit->node->kind() == Param::ListKind)
-                        notePair(r, establish, reference, hit->node);
-                }
-            }
+            use(bound, node);
+            if (node->kind() == Param::ListKind)
+                use(reference, node);
         }
     }
-    const QSet<QPair<Param*, Param*>> stale = std::exchange(r.stalePairs, {});
+}
+
+// Makes the dependencies of the bindings of entry chosen by select(). Only a binding
+// added or a reference retargeted can change what a binding resolves to, so the other
+// bindings of the container are left as they are.
+template <typename Select>
+void establish(const ReferenceEntry& entry, Select select)
+{
+    visitPairs(entry, select, [](Param* dependent, Param* source) { dependent->addDependency(source); });
+}
+
+// Drops the dependencies of reference's bindings (only bound's when given), except those
+// another binding of the table implies too. Such a binding shares a dependent with the
+// dropped ones: it binds one of their bound nodes, or its reference is one of them.
+void drop(ContainerTable& table, ParamRef* reference, Param* onlyBound)
+{
+    ReferenceEntry* entry = findReference(table, reference);
+    if (!entry)
+        return;
+    const auto selected = [onlyBound](const BoundEntry& b) { return !onlyBound || b.key == onlyBound; };
+    QSet<QPair<Param*, Param*>> stale;
+    QSet<Param*> dependents;
+    visitPairs(*entry, selected, [&](Param* dependent, Param* source) {
+        stale.insert(qMakePair(dependent, source));
+        dependents.insert(dependent);
+    });
+    if (stale.isEmpty())
+        return;
+    for (const ReferenceEntry& other : table) {
+        const bool own = other.reference == reference;
+        const bool referenceDepends = dependents.contains(other.reference);
+        const auto mayImplyOne = [&](const BoundEntry& b) {
+            return !(own && selected(b)) && (referenceDepends || dependents.contains(b.key));
+        };
+        visitPairs(other, mayImplyOne, [&](Param* dependent, Param* source) {
+            stale.remove(qMakePair(dependent, source));
+            dependent->addDependency(source);
+        });
+    }
     for (const auto& pair : stale)
         pair.first->removeDependency(pair.second);
 }
@@ -257,7 +258,10 @@ void BindingRegistry::add(ParamRef* reference, Param* bound, const QList<QString
         r.filedUnder.insert(reference, container);
     }
     store(r, container, reference, bound, paths);
-    reestablish(r, r.containers[container], nullptr, nullptr);
+    // A reference that moved brings its other bindings, which are made here too.
+    const bool moved = key && key != container;
+    establish(*findReference(r.containers[container], reference),
+              [moved, bound](const BoundEntry& b) { return moved || b.key == bound; });
     pruneEmpty(r, container);
 }
 
@@ -269,7 +273,7 @@ void BindingRegistry::remove(ParamRef* reference, Param* bound)
     if (!found.binding)
         return;
     if (mayTouchDependencies(reference, found.key))
-        reestablish(r, *found.table, reference, bound);
+        drop(*found.table, reference, bound);
     eraseBound(r, found.key, reference, bound);
 }
 
@@ -286,14 +290,15 @@ void BindingRegistry::removePaths(ParamRef* reference, Param* bound, const QList
         remaining.removeAll(path);
     const bool touch = mayTouchDependencies(reference, key);
     if (touch)
-        reestablish(r, *found.table, reference, bound);
+        drop(*found.table, reference, bound);
     eraseBound(r, key, reference, bound);
     if (!remaining.isEmpty()) {
         store(r, key, reference, bound, remaining);
         // The drop above removed the whole binding's dependencies; the kept paths
         // are bound again at once rather than at the container's next change.
         if (touch)
-            reestablish(r, r.containers[key], nullptr, nullptr);
+            establish(*findReference(r.containers[key], reference),
+                      [bound](const BoundEntry& b) { return b.key == bound; });
     }
 }
 
@@ -314,10 +319,9 @@ void BindingRegistry::removeReference(ParamRef* reference)
         r.containers.erase(it);
         return;
     }
-    if (key == reference->container() && !key->isDestroying()) {
-        reestablish(r, *it, nullptr, nullptr);
+    // What the other references bind does not depend on this one.
+    if (key == reference->container() && !key->isDestroying())
         pruneEmpty(r, key);
-    }
 }
 
 void BindingRegistry::refresh(ParamRef* reference, bool afterChange)
@@ -330,7 +334,13 @@ void BindingRegistry::refresh(ParamRef* reference, bool afterChange)
     auto it = r.containers.find(container);
     if (it == r.containers.end())
         return;
-    reestablish(r, *it, afterChange ? nullptr : reference, nullptr);
+    // Only this reference's bindings resolve through what it designates.
+    if (afterChange) {
+        if (const ReferenceEntry* entry = findReference(*it, reference))
+            establish(*entry, [](const BoundEntry&) { return true; });
+    } else {
+        drop(*it, reference, nullptr);
+    }
     pruneEmpty(r, container);
 }
 

@@ -207,26 +207,23 @@ void Param::dropCachedChild(const QString& name)
 
 Param* Param::child(const QString& name) const
 {
-    if (Param* const* cell = d->childCache.find(name)) {
-        if (*cell)
-            return *cell;
-        throw ParamNotFoundException(this, name);
-    }
+    if (Param* found = tryChild(name))
+        return found;
+    throw ParamNotFoundException(this, name);
+}
+
+Param* Param::tryChild(const QString& name) const
+{
+    if (Param* const* cell = d->childCache.find(name))
+        return *cell;
     Param* found = findChild(name, 0);
     d->childCache.insert(name, found);
-    if (!found)
-        throw ParamNotFoundException(this, name);
     return found;
 }
 
 bool Param::hasChild(const QString& name) const
 {
-    try {
-        child(name);
-        return true;
-    } catch (const ParamNotFoundException&) {
-        return false;
-    }
+    return tryChild(name) != nullptr;
 }
 
 Param* Param::childAt(const uint& index) const

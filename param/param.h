@@ -190,6 +190,8 @@ public:
     // --- lookup (caller holds the tree lock) -------------------------------------
     // Never null: throws ParamNotFoundException. Misses are remembered too.
     Param* child(const QString& name) const;
+    // The same lookup for code that expects misses: null instead of an exception.
+    Param* tryChild(const QString& name) const;
     bool hasChild(const QString& name) const;
     // Throws ParamNotFoundException when index is not below the number of children.
     Param* childAt(const uint& index) const;

@@ -5,6 +5,7 @@
 #include "param/paramsys.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace hmi::param {
@@ -49,7 +50,7 @@ ParamJournal::ParamJournal(Param* root)
     , m_root(root)
 {
     m_entries.prepend(snapshot(m_serial));
-    m_savedText = m_entries.first().text();
+    m_newestText = m_savedText = m_entries.first().text();
 }
 
 XmlContext ParamJournal::snapshot(quint64 serial) const
@@ -69,11 +70,13 @@ void ParamJournal::record()
         return;
     m_serial = latest;
     XmlContext entry = snapshot(latest);
-    if (!m_entries.isEmpty() && entry == m_entries.first())
+    QByteArray text = entry.text();
+    if (!m_entries.isEmpty() && text == m_newestText)
         return;
     if (m_entries.size() >= maximumEntries)
         m_entries.removeLast();
     m_entries.prepend(entry);
+    m_newestText = std::move(text);
     emit entriesAdded(m_root);
 }
 
@@ -82,12 +85,12 @@ void ParamJournal::reset()
     m_entries.clear();
     m_serial = nextSerial();
     m_entries.prepend(snapshot(m_serial));
-    m_savedText = m_entries.first().text();
+    m_newestText = m_savedText = m_entries.first().text();
 }
 
 bool ParamJournal::isModified() const
 {
-    return !m_entries.isEmpty() && m_entries.first().text() != m_savedText;
+    return !m_entries.isEmpty() && m_newestText != m_savedText;
 }
 
 bool ParamJournal::undo()
@@ -114,6 +117,7 @@ bool ParamJournal::undo()
     journals().restoring = false;
     if (accepted) {
         m_entries.removeFirst();
+        m_newestText = m_entries.first().text();
         // The newest snapshot is another one now: whoever compares it with the saved
         // state (a file's "needs saving") looks again.
         emit entriesAdded(m_root);

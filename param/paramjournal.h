@@ -47,6 +47,8 @@ private:
     quint64 m_serial = 0;
     Param* m_root;
     QList<XmlContext> m_entries;
+    // The newest snapshot's text, kept so that a commit writes only its own snapshot's.
+    QByteArray m_newestText;
     QByteArray m_savedText;
 };
 

@@ -51,18 +51,47 @@ ParamRef::~ParamRef()
 Param* ParamRef::target() const
 {
     ParamSysLocker locker(true);
-    Param* container = m_container.data();
-    if (!container || container->notificationsBlocked())
+    Miss miss = Miss::None;
+    if (Param* found = findTarget(miss))
+        return found;
+    switch (miss) {
+    case Miss::ListGone:
         throw ParamNotFoundException(path() + refText(": the referenced list is gone"));
+    case Miss::ElementGoing:
+        throw ParamNotFoundException(path() + refText(": the referenced element is being removed"));
+    default:
+        throw ParamNotFoundException(m_container.data(), storedValue());
+    }
+}
+
+Param* ParamRef::tryTarget() const
+{
+    ParamSysLocker locker(true);
+    Miss miss = Miss::None;
+    return findTarget(miss);
+}
+
+Param* ParamRef::findTarget(Miss& miss) const
+{
+    Param* container = m_container.data();
+    if (!container || container->notificationsBlocked()) {
+        miss = Miss::ListGone;
+        return nullptr;
+    }
     Param* cached = m_cachedTarget.data();
     if (cached && container->latestSerial(false, false) < m_cachedSerial && !cached->notificationsBlocked() &&
         !cached->isDestroying())
         return cached;
-    Param* found = container->child(storedValue());
+    Param* found = container->tryChild(storedValue());
+    if (!found) {
+        miss = Miss::NoElement;
+        return nullptr;
+    }
     m_cachedSerial = nextSerial();
     if (found->notificationsBlocked() || found->isDestroying()) {
         m_cachedTarget = nullptr;
-        throw ParamNotFoundException(path() + refText(": the referenced element is being removed"));
+        miss = Miss::ElementGoing;
+        return nullptr;
     }
     m_cachedTarget = found;
     return found;
@@ -176,11 +205,9 @@ QString ParamRef::defaultChildName() const
 
 QString ParamRef::targetLabel() const
 {
-    try {
-        return target()->label();
-    } catch (const ParamNotFoundException&) {
-        return displayText();
-    }
+    if (Param* found = tryTarget())
+        return found->label();
+    return displayText();
 }
 
 int ParamRef::checkRange(QString& message) const
@@ -194,23 +221,28 @@ int ParamRef::checkRange(QString& message) const
     const QString value = storedValue();
     if (value.isEmpty() && (m_mayBeEmpty || container->children().isEmpty()))
         return 2;
+    const auto notAnElement = [&] {
+        if (!message.isNull())
+            message += refText("\"%1\" is not an element of %2")
+                           .arg(value.isEmpty() ? m_requestedName : value, container->path());
+        return 0;
+    };
     try {
         if (!m_requestedName.isEmpty() && m_requestedName != value) {
             if (!message.isNull())
                 message += refText("\"%1\" does not exist").arg(m_requestedName);
             return 0;
         }
-        Param* t = target();
+        Param* t = tryTarget();
+        if (!t)
+            return notAnElement();
         if (acceptsTarget(t))
             return 2;
         if (!message.isNull())
             message += refText("\"%1\" cannot be chosen here").arg(t->label());
         return 0;
     } catch (const ParamNotFoundException&) {
-        if (!message.isNull())
-            message += refText("\"%1\" is not an element of %2")
-                           .arg(value.isEmpty() ? m_requestedName : value, container->path());
-        return 0;
+        return notAnElement();
     }
 }
 

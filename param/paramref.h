@@ -22,6 +22,8 @@ public:
 
     // The designated node; throws ParamNotFoundException when there is none.
     Param* target() const;
+    // The same for callers to whom designating nothing is an ordinary answer: null then.
+    Param* tryTarget() const;
     // The node designated as of the last committed transaction, never cached.
     virtual Param* committedTarget() const;
     Param* container() const { return m_container.data(); }
@@ -61,6 +63,10 @@ public:
     VORLAN_STORED_CLASS_MEMBERS(ParamRef, TextLeaf)
 
 private:
+    // Why a reference designates nothing.
+    enum class Miss { None, ListGone, NoElement, ElementGoing };
+    Param* findTarget(Miss& miss) const;
+
     // The text leaf's own setter: stores and notifies.
     bool storeName(const QString& name) { return TextLeaf::setValue(name); }
 

@@ -38,11 +38,9 @@ Param* Param::resolvePath(QStringList& parts) const
         return children().at(index)->resolvePath(parts);
     }
     default:
-        try {
-            return child(part)->resolvePath(parts);
-        } catch (const ParamNotFoundException&) {
-            return nullptr;
-        }
+        if (Param* found = tryChild(part))
+            return found->resolvePath(parts);
+        return nullptr;
     }
 }
 

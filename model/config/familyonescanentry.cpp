@@ -28,11 +28,8 @@ ScanNodeCommon* commonScanOf(const ScanEntry* entry)
 // is left to its own check.
 bool couplingProbe(const ProbeRef& reference)
 {
-    try {
-        return reference.typedTarget()->couplesWedgeAngles();
-    } catch (const ParamNotFoundException&) {
-        return false;
-    }
+    const auto* probe = static_cast<const ProbeNode*>(reference.tryTarget());
+    return probe && probe->couplesWedgeAngles();
 }
 
 } // namespace

@@ -540,11 +540,7 @@ ProbePlacementNode::~ProbePlacementNode()
 bool ProbePlacementNode::hasReferenceProbe() const
 {
     ParamSysLocker locker(true);
-    try {
-        return referenceProbe.typedTarget() != nullptr;
-    } catch (const Exception&) {
-        return false;
-    }
+    return referenceProbe.tryTarget() != nullptr;
 }
 
 bool ProbePlacementNode::isSkewA1orA2() const

@@ -221,6 +221,8 @@ namespace {
 // The element count of the probe a reference designates; -1 (no bound) when unresolved.
 int elementCountOf(ProbeRef& reference)
 {
+    if (!reference.tryTarget())
+        return -1;
     try {
         return reference.typedTarget()->elementCountTotal()->value();
     } catch (const Exception&) {
@@ -287,11 +289,7 @@ void ElementIndexLeaf::dependencyChanged(Param* source)
     m_reentered = true;
     bool wrote = false;
     try {
-        Param* probe = nullptr;
-        try {
-            probe = reference()->target();
-        } catch (const Exception&) {
-        }
+        Param* probe = reference()->tryTarget();
         const bool fromProbe = source == reference() || (probe && (source == probe || source->parentParam() == probe));
         if (fromProbe) {
             const qint32 top = maximum();

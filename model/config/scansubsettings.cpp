@@ -87,12 +87,8 @@ ProbeNode* SubSettingsMember<Base>::probe(bool second) const
 {
     if (!m_scan)
         return nullptr;
-    try {
-        ProbeRef& reference = second ? static_cast<ProbeRef&>(m_scan->secondProbeRef()) : m_scan->probeRef();
-        return dynamic_cast<ProbeNode*>(reference.target());
-    } catch (const ParamNotFoundException&) {
-        return nullptr;
-    }
+    ProbeRef& reference = second ? static_cast<ProbeRef&>(m_scan->secondProbeRef()) : m_scan->probeRef();
+    return dynamic_cast<ProbeNode*>(reference.tryTarget());
 }
 
 template <typename Base>

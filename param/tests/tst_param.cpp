@@ -70,9 +70,12 @@ private slots:
         a.setObjectName(QStringLiteral("b"));
         QCOMPARE(root.child(QStringLiteral("a")), &a);
         QVERIFY_EXCEPTION_THROWN(root.child(QStringLiteral("b")), ParamNotFoundException);
+        QCOMPARE(root.tryChild(QStringLiteral("b")), nullptr); // the same cached miss, without throwing
+        QVERIFY(!root.hasChild(QStringLiteral("b")));
         // Attaching a child of the missing name forgets the miss.
         Param b(&root, QStringLiteral("b"));
         QCOMPARE(root.child(QStringLiteral("b")), &a); // the first child of that name
+        QCOMPARE(root.tryChild(QStringLiteral("b")), &a);
         try {
             root.child(QStringLiteral("zzz"));
             QFAIL("no exception");

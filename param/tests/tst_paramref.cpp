@@ -175,12 +175,14 @@ private slots:
             ParamSysLocker locker;
             m_list->removeElement(a);
             QVERIFY_EXCEPTION_THROWN(ref.target(), ParamNotFoundException);
+            QCOMPARE(ref.tryTarget(), nullptr);
             QVERIFY(ref.value().isNull());
             QCOMPARE(ref.requestedName(), QStringLiteral("a"));
         }
         Element* again = append(QStringLiteral("a"));
         QCOMPARE(ref.value(), QStringLiteral("a"));
         QCOMPARE(ref.target(), again);
+        QCOMPARE(ref.tryTarget(), again);
         QVERIFY(dependsOn(&bound, again));
         QVERIFY(dependsOn(&bound, &again->gain));
 
