@@ -5,6 +5,7 @@
 #include "model/config/wedgenode.h"
 #include "model/state/cursorlookup.h"
 #include "model/state/cursornode.h"
+#include "model/state/partarclength.h"
 #include "model/state/scanvaluesrecord.h"
 #include "param/paramhandle.h"
 #include "param/paramsys.h"
@@ -99,7 +100,7 @@ ParamHandle pointTransformHandle(CursorMeasurements* point, Param* /*frameNode*/
 
 ParamHandle pointFrameHandle(CursorMeasurements* point)
 {
-    return findAncestorOfType(point)->transformRef(0);
+    return findAncestorOfType(point)->frameHandle(0);
 }
 
 QMatrix4x4 scanRecordMatrix(CursorMeasurements* point)
@@ -234,13 +235,13 @@ bool FrameAxisLeaf::setValue(const double& value)
 
 namespace {
 
-// The first form of the arc length on the part: from p to q along the part's surface.
-// It belongs to the part's shape; until the shape answers, a coordinate that needs it
-// is not computed.
-std::optional<double> partArcLengthOf(CursorMeasurements* /*point*/, const Triple& /*p*/, const Triple& /*q*/,
-                                      bool /*secondForm*/)
+// The arc length on the part from p to q along its scanning surface (the second form
+// measures about p's centre of curvature).
+std::optional<double> partArcLengthOf(CursorMeasurements* point, const Triple& p, const Triple& q, bool secondForm)
 {
-    return std::nullopt;
+    const QVector3D a = toVector(p);
+    const QVector3D b = toVector(q);
+    return secondForm ? partArcLength2(point, a, b) : partArcLength(point, a, b);
 }
 
 // The arc length of a chain point's axis 0: from the path's first point to the point,

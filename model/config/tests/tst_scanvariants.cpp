@@ -563,7 +563,7 @@ private slots:
         ScanNodeVariantC& scan = entry->scan;
         ParamSysLocker locker;
         QVERIFY(!scan.flagSource());
-        for (int number : {44, 74, 75, 78, 79, 95}) {
+        for (int number : {44, 74, 75, 79, 95}) {
             double value = 7.0;
             QVERIFY(scan.classValue(number, value));
             QCOMPARE(value, 0.0);
