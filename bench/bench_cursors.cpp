@@ -5,6 +5,7 @@
 //
 // usage: bench_cursors [rounds]
 
+#include "model/config/inspectionnode.h"
 #include "model/config/scankinds.h"
 #include "model/config/scanlistnode.h"
 #include "model/document/confignode.h"
@@ -50,6 +51,9 @@ Setup buildSetup(int pointCount)
         setup.file = dynamic_cast<FileNode*>(FilesSection::instance()->appendElement(QString()));
     }
     ParamSysLocker locker(false);
+    // Without an encoded axis the view's y runs over the inspection's positions: room for
+    // every change of the rounds.
+    setup.file->config()->inspection()->entryCount()->setValue(100000);
     ScanNode* scan = scanOf(setup.file->config()->scans()->appendElement(scanClassNameForKind(ScanKind(2))));
     ScanValuesRecord* values = ScanValuesRecord::attach(scan);
     values->intMember(ScanValuesRecord::StepCount).setValue(10);
@@ -77,7 +81,8 @@ Setup buildSetup(int pointCount)
 bool moveOnce(Setup& setup, double position)
 {
     ParamSysLocker locker(false);
-    setup.view->position.setValues(position, position + 1.0);
+    // Without an index axis a point's x stays at 0: the change moves y.
+    setup.view->position.setValues(position, 0.0);
     const double first = setup.view->position.axis0SnappedPosition->value();
     const double second = setup.view->position.axis1SnappedPosition->value();
     bool all = true;
