@@ -209,6 +209,16 @@ int ProbeList::phasedArrayCount() const
     return count;
 }
 
+int ProbeList::includedElementCount() const
+{
+    ParamSysLocker locker(true);
+    int count = 0;
+    for (const Param* element : children())
+        if (const auto* probe = dynamic_cast<const ProbeNode*>(element); probe && !probe->isExcluded())
+            ++count;
+    return count;
+}
+
 void ProbeList::fromXml(const QDomElement& element)
 {
     ParamSysLocker locker;

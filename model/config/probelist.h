@@ -69,6 +69,9 @@ public:
     bool validate(QString& message) const override;
     // The probes whose isConventional answers false.
     int phasedArrayCount() const;
+    // The probes whose isExcluded answers false, counted under the tree lock: the
+    // probes' code asks from any thread while the list may change.
+    int includedElementCount() const;
     ProbeNode* probe(int index) const { return static_cast<ProbeNode*>(element(index)); }
 
     // The slot leaves of the list's probes, in the order they were made.

@@ -127,6 +127,8 @@ public:
     virtual int typeCode() const { return 0; }
     int classCode() const final { return typeCode(); }
     virtual bool isConventional() const { return false; }
+    // Whether the probe list leaves the probe out of its included count.
+    virtual bool isExcluded() const { return false; }
     // Which side of the configuration's kind the probe counts on.
     virtual bool kindTest() const { return isConventional(); }
     // Whether the probe's wedge couples its wedge angle and the refracted angle in the

@@ -37,92 +37,113 @@ double quadHeightA(double run, double angleDegrees)
 
 // --- leaves ---------------------------------------------------------------------------------------
 
-ComputedDouble::ComputedDouble(Param* parent, const QString& name, const QVector<Param*>& sources,
-                               std::function<double()> compute)
-    : DerivedLeaf<double>(parent, name)
+template <typename Definition>
+QuadComputed<Definition>::QuadComputed(Param* parent, const QString& name, const QVector<Param*>& sources,
+                                       std::function<double()> compute)
+    : Definition(parent, name)
     , m_compute(std::move(compute))
 {
     ParamSysLocker locker;
     for (Param* source : sources)
-        addSource(source);
+        this->addSource(source);
 }
 
-bool ComputedDouble::recompute() const
+template <typename Definition>
+bool QuadComputed<Definition>::recompute() const
 {
-    store(m_compute());
+    this->store(m_compute());
     return true;
 }
 
-bool ComputedDouble::validate(QString& message) const
+template <typename Definition>
+bool QuadComputed<Definition>::validate(QString& message) const
 {
-    if (std::isnan(value())) {
+    if (std::isnan(this->value())) {
         message = QCoreApplication::translate("hmi::model::ComputedDouble", "%1 cannot be computed from the values given.")
-                      .arg(objectName());
+                      .arg(this->objectName());
         return false;
     }
-    return DerivedLeaf<double>::validate(message);
+    return Definition::validate(message);
 }
 
-QuadValueLeaf::QuadValueLeaf(Param* parent, const QString& name, double initial, Bound lower, Bound upper)
-    : DoubleLeaf(parent, name, initial)
+template <typename Definition>
+QuadValue<Definition>::QuadValue(Param* parent, const QString& name, double initial, Bound lower, Bound upper)
+    : Definition(parent, name, initial)
     , m_lower(std::move(lower))
     , m_upper(std::move(upper))
 {
 }
 
-double QuadValueLeaf::minimum() const
+template <typename Definition>
+double QuadValue<Definition>::minimum() const
 {
-    return m_lower ? m_lower() : DoubleLeaf::minimum();
+    return m_lower ? m_lower() : Definition::minimum();
 }
 
-double QuadValueLeaf::maximum() const
+template <typename Definition>
+double QuadValue<Definition>::maximum() const
 {
-    return m_upper ? m_upper() : DoubleLeaf::maximum();
+    return m_upper ? m_upper() : Definition::maximum();
 }
+
+template class QuadComputed<quaddef::RightRemainder>;
+template class QuadComputed<quaddef::LeftRemainder>;
+template class QuadComputed<quaddef::BottomOffsets>;
+template class QuadComputed<quaddef::TopOffsets>;
+template class QuadComputed<ModeQualified<quaddef::HeightB>>;
+template class QuadComputed<ModeQualified<quaddef::HeightA>>;
+template class QuadValue<ModeQualified<quaddef::Extent>>;
+template class QuadValue<ModeQualified<quaddef::Inset>>;
+template class QuadValue<ModeQualified<quaddef::Shift>>;
+template class QuadValue<ModeQualified<quaddef::OffsetB>>;
+template class QuadValue<ModeQualified<quaddef::OffsetA>>;
+template class QuadValue<ModeQualified<quaddef::Angle>>;
 
 // --- quadrants -----------------------------------------------------------------------------------
 
-QuadSegment::QuadSegment(Param* parent, const QString& name, int index)
+template <typename Index>
+QuadSegment::QuadSegment(Param* parent, const QString& name, int index, Index*)
     : Param(parent, name)
-    , index(this, QStringLiteral("index"), index)
 {
+    ParamSysLocker locker;
+    this->index = new Index(this, QStringLiteral("index"), index);
 }
 
 QuadSegmentA::QuadSegmentA(Param* parent, const QString& name, int index, QuadFeatureBase* feature)
-    : QuadSegment(parent, name, index)
+    : QuadSegment(parent, name, index, static_cast<quaddef::IndexA*>(nullptr))
 {
     ParamSysLocker locker;
-    offset = new QuadValueLeaf(this, QStringLiteral("offset"), quad::defaultOffset, {},
-                               [feature] { return quad::widthFactor * feature->widthValue(); });
+    auto* ownOffset = new QuadOffsetA(this, QStringLiteral("offset"), quad::defaultOffset, {},
+                                      [feature] { return quad::widthFactor * feature->widthValue(); });
+    offset = ownOffset;
     offset->addDependency(&feature->width);
-    angle = new QuadValueLeaf(this, QStringLiteral("angle"), quad::defaultAngle);
-    QuadValueLeaf* const ownOffset = offset;
-    QuadValueLeaf* const ownAngle = angle;
-    height = new ComputedDouble(this, QStringLiteral("height"), {angle, offset, &feature->width}, [=] {
+    angle = new QuadAngle(this, QStringLiteral("angle"), quad::defaultAngle);
+    QuadAngle* const ownAngle = angle;
+    height = new QuadHeightA(this, QStringLiteral("height"), {angle, offset, &feature->width}, [=] {
         return quadHeightA(quad::widthFactor * feature->widthValue() - ownOffset->value(), ownAngle->value());
     });
     values = {offset, angle};
 }
 
 QuadSegmentB::QuadSegmentB(Param* parent, const QString& name, int index, QuadFeatureBase* feature)
-    : QuadSegment(parent, name, index)
+    : QuadSegment(parent, name, index, static_cast<quaddef::IndexB*>(nullptr))
 {
     ParamSysLocker locker;
-    extent = new QuadValueLeaf(this, QStringLiteral("extent"), quad::defaultOffset);
+    extent = new QuadExtent(this, QStringLiteral("extent"), quad::defaultOffset);
     extent->addDependency(&feature->width);
-    QuadValueLeaf* const ownExtent = extent;
-    inset = new QuadValueLeaf(this, QStringLiteral("inset"), 0.0, {},
-                              [=] { return feature->thicknessValue() - ownExtent->value(); });
+    QuadExtent* const ownExtent = extent;
+    inset = new QuadInset(this, QStringLiteral("inset"), 0.0, {},
+                          [=] { return feature->thicknessValue() - ownExtent->value(); });
     inset->addDependency(feature->thicknessLeaf());
     inset->addDependency(extent);
-    shift = new QuadValueLeaf(this, QStringLiteral("shift"), 0.0);
+    shift = new QuadShift(this, QStringLiteral("shift"), 0.0);
     shift->addDependency(extent);
-    QuadValueLeaf* const ownInset = inset;
-    QuadValueLeaf* const ownShift = shift;
-    height = new ComputedDouble(this, QStringLiteral("height"), {inset, extent, &feature->width},
-                                [=] { return ownExtent->value() - ownInset->value(); });
-    offset = new QuadValueLeaf(this, QStringLiteral("offset"), quad::defaultOffset,
-                               [=] { return ownExtent->value() + ownShift->value(); });
+    QuadInset* const ownInset = inset;
+    QuadShift* const ownShift = shift;
+    height = new QuadHeightB(this, QStringLiteral("height"), {inset, extent, &feature->width},
+                             [=] { return ownExtent->value() - ownInset->value(); });
+    offset = new QuadOffsetB(this, QStringLiteral("offset"), quad::defaultOffset,
+                             [=] { return ownExtent->value() + ownShift->value(); });
     offset->addDependency(&feature->width);
     offset->addDependency(extent);
     offset->addDependency(inset);
@@ -172,15 +193,15 @@ void QuadFeatureBase::buildChildren()
     auto sum = [q](int first, int second) {
         return [q, first, second] { return q[first]->offset->value() + q[second]->offset->value(); };
     };
-    rightRemainder = new ComputedDouble(this, QStringLiteral("rightRemainder"),
+    rightRemainder = new QuadSum(this, QStringLiteral("rightRemainder"),
                                         {q[TopRight]->height, q[BottomRight]->height, thickness},
                                         remainder(TopRight, BottomRight));
-    leftRemainder = new ComputedDouble(this, QStringLiteral("leftRemainder"),
+    leftRemainder = new QuadLeftSum(this, QStringLiteral("leftRemainder"),
                                        {q[TopLeft]->height, q[BottomLeft]->height, thickness},
                                        remainder(TopLeft, BottomLeft));
-    bottomOffsets = new ComputedDouble(this, QStringLiteral("bottomOffsets"),
+    bottomOffsets = new QuadBottomSum(this, QStringLiteral("bottomOffsets"),
                                        {q[BottomLeft]->offset, q[BottomRight]->offset}, sum(BottomLeft, BottomRight));
-    topOffsets = new ComputedDouble(this, QStringLiteral("topOffsets"), {q[TopLeft]->offset, q[TopRight]->offset},
+    topOffsets = new QuadTopSum(this, QStringLiteral("topOffsets"), {q[TopLeft]->offset, q[TopRight]->offset},
                                     sum(TopLeft, TopRight));
 }
 
@@ -194,9 +215,9 @@ void QuadFeatureBase::addCouplingDependencies(QuadCoupling coupling, const int* 
             addDependency(quadrant->offset);
         break;
     case QuadCoupling::Symmetric:
-        for (QuadValueLeaf* value : quadrants[TopLeft]->values)
+        for (DoubleLeaf* value : quadrants[TopLeft]->values)
             addDependency(value);
-        for (QuadValueLeaf* value : quadrants[BottomLeft]->values)
+        for (DoubleLeaf* value : quadrants[BottomLeft]->values)
             addDependency(value);
         break;
     case QuadCoupling::OneSided:
@@ -204,7 +225,7 @@ void QuadFeatureBase::addCouplingDependencies(QuadCoupling coupling, const int* 
         break;
     case QuadCoupling::OneSidedSymmetric:
         addDependency(&width);
-        for (QuadValueLeaf* value : quadrants[TopLeft]->values)
+        for (DoubleLeaf* value : quadrants[TopLeft]->values)
             addDependency(value);
         break;
     }

@@ -8,6 +8,7 @@
 // width, or both for the upper pair.
 
 #include "model/config/partfeature.h"
+#include "model/definitions/quaddefinitions.h"
 #include "param/leafclasses.h"
 
 #include <functional>
@@ -22,12 +23,13 @@ inline constexpr double defaultOffset = 5.0;
 inline constexpr double defaultAngle = 60.0;
 } // namespace quad
 
-// A double computed from other nodes by a function the owner gives.
-class ComputedDouble : public hmi::param::DerivedLeaf<double>
+// A double computed from other nodes by a function the owner gives, over its definition.
+template <typename Definition>
+class QuadComputed : public Definition
 {
 public:
-    ComputedDouble(hmi::param::Param* parent, const QString& name, const QVector<hmi::param::Param*>& sources,
-                   std::function<double()> compute);
+    QuadComputed(hmi::param::Param* parent, const QString& name, const QVector<hmi::param::Param*>& sources,
+                 std::function<double()> compute);
     // A value that cannot be computed (not a number) makes the leaf invalid.
     bool validate(QString& message) const override;
 
@@ -38,12 +40,14 @@ private:
     std::function<double()> m_compute;
 };
 
-// A quadrant value; some answer computed bounds.
-class QuadValueLeaf : public hmi::param::DoubleLeaf
+// A quadrant value over its definition; some answer computed bounds, which stand
+// before the definition's.
+template <typename Definition>
+class QuadValue : public Definition
 {
 public:
     using Bound = std::function<double()>;
-    QuadValueLeaf(hmi::param::Param* parent, const QString& name, double initial, Bound lower = {}, Bound upper = {});
+    QuadValue(hmi::param::Param* parent, const QString& name, double initial, Bound lower = {}, Bound upper = {});
     double minimum() const override;
     double maximum() const override;
 
@@ -51,6 +55,21 @@ private:
     Bound m_lower;
     Bound m_upper;
 };
+
+// The feature's sums and the quadrants' values and heights under their definitions;
+// a quadrant's are named after it.
+using QuadSum = QuadComputed<quaddef::RightRemainder>;
+using QuadLeftSum = QuadComputed<quaddef::LeftRemainder>;
+using QuadBottomSum = QuadComputed<quaddef::BottomOffsets>;
+using QuadTopSum = QuadComputed<quaddef::TopOffsets>;
+using QuadHeightB = QuadComputed<ModeQualified<quaddef::HeightB>>;
+using QuadHeightA = QuadComputed<ModeQualified<quaddef::HeightA>>;
+using QuadExtent = QuadValue<ModeQualified<quaddef::Extent>>;
+using QuadInset = QuadValue<ModeQualified<quaddef::Inset>>;
+using QuadShift = QuadValue<ModeQualified<quaddef::Shift>>;
+using QuadOffsetB = QuadValue<ModeQualified<quaddef::OffsetB>>;
+using QuadOffsetA = QuadValue<ModeQualified<quaddef::OffsetA>>;
+using QuadAngle = QuadValue<ModeQualified<quaddef::Angle>>;
 
 class QuadFeatureBase;
 
@@ -61,13 +80,15 @@ double quadHeightA(double run, double angleDegrees);
 class QuadSegment : public hmi::param::Param
 {
 public:
-    QuadSegment(hmi::param::Param* parent, const QString& name, int index);
+    // Builds the index (first child) of the family's class.
+    template <typename Index>
+    QuadSegment(hmi::param::Param* parent, const QString& name, int index, Index*);
 
-    hmi::param::IntLeaf index;
+    hmi::param::IntLeaf* index = nullptr;
     // The values the couplings copy and force, in the family's row order.
-    QVector<QuadValueLeaf*> values;
-    QuadValueLeaf* offset = nullptr;
-    ComputedDouble* height = nullptr;
+    QVector<hmi::param::DoubleLeaf*> values;
+    hmi::param::DoubleLeaf* offset = nullptr;
+    hmi::param::DerivedLeaf<double>* height = nullptr;
 };
 
 class QuadSegmentA : public QuadSegment
@@ -79,7 +100,7 @@ public:
     static constexpr int forced[valueCount] = {1, 0};
 
     QuadSegmentA(hmi::param::Param* parent, const QString& name, int index, QuadFeatureBase* feature);
-    QuadValueLeaf* angle = nullptr;
+    QuadAngle* angle = nullptr;
 };
 
 class QuadSegmentB : public QuadSegment
@@ -90,9 +111,9 @@ public:
     static constexpr int forced[valueCount] = {1, 0, -1, 1};
 
     QuadSegmentB(hmi::param::Param* parent, const QString& name, int index, QuadFeatureBase* feature);
-    QuadValueLeaf* extent = nullptr;
-    QuadValueLeaf* inset = nullptr;
-    QuadValueLeaf* shift = nullptr;
+    QuadExtent* extent = nullptr;
+    QuadInset* inset = nullptr;
+    QuadShift* shift = nullptr;
 };
 
 enum class QuadCoupling { None, Free, Symmetric, OneSided, OneSidedSymmetric };
@@ -108,12 +129,12 @@ public:
     double thicknessValue() const;
     hmi::param::Param* thicknessLeaf() const;
 
-    hmi::param::LengthLeaf width;
+    quaddef::Width width;
     QuadSegment* quadrants[4] = {};
-    ComputedDouble* rightRemainder = nullptr;
-    ComputedDouble* leftRemainder = nullptr;
-    ComputedDouble* bottomOffsets = nullptr;
-    ComputedDouble* topOffsets = nullptr;
+    QuadSum* rightRemainder = nullptr;
+    QuadLeftSum* leftRemainder = nullptr;
+    QuadBottomSum* bottomOffsets = nullptr;
+    QuadTopSum* topOffsets = nullptr;
 
 protected:
     // Builds the quadrants (the family's) and the derived sums, in the stored order.

@@ -121,24 +121,18 @@ void ScanAMemberLeaf<Base, Rules>::dependencyChanged(Param* source)
     Base::dependencyChanged(source);
 }
 
-template class ScanAMemberLeaf<BoolValueLeaf, scanvarianta::primaryOptionRules>;
+template class ScanAMemberLeaf<kindonescan::PrimaryOption, scanvarianta::primaryOptionRules>;
 template class ScanAMemberLeaf<kindonescan::SecondaryOption, scanvarianta::secondaryOptionRules>;
 template class ScanAMemberLeaf<scanitem::CountedValue, scanvarianta::countedValueRules>;
-template class ScanAMemberLeaf<BoolValueLeaf, scanvarianta::countedOptionRules>;
+template class ScanAMemberLeaf<kindonescan::CountedOption, scanvarianta::countedOptionRules>;
 
 // --- the mirrored common value -------------------------------------------------------------
 
 MirroredValueLeaf::MirroredValueLeaf(Param* holder, const QString& name, ScanNodeVariantA* owner)
-    : DerivedLeaf(holder, name, true)
+    : kindonescan::MirroredValue(holder, name, true)
     , m_owner(owner)
 {
     store(scanvarianta::mirroredStart);
-}
-
-const QString& MirroredValueLeaf::staticClassName()
-{
-    static const QString name = QStringLiteral("model::MirroredValueLeaf");
-    return name;
 }
 
 bool MirroredValueLeaf::setValue(const double& value)
@@ -147,7 +141,7 @@ bool MirroredValueLeaf::setValue(const double& value)
     if (fuzzyEqual(this->value(), value, scanvarianta::valueTolerance))
         return false;
     // Refused and logged by the derived leaf; nothing is stored, so the file is not told.
-    return DerivedLeaf::setValue(value);
+    return kindonescan::MirroredValue::setValue(value);
 }
 
 bool MirroredValueLeaf::recompute() const

@@ -71,7 +71,7 @@ constexpr double valueTolerance = 1e-9;
 constexpr double angleFactor = 3.14159265358979323846;
 constexpr double angleDivisor = 180.0;
 // The mirrored value before its first computation.
-constexpr double mirroredStart = 0.0;
+constexpr double mirroredStart = KindOneScanDefinitions::mirroredDefault;
 
 } // namespace scanvarianta
 
@@ -105,13 +105,11 @@ private:
 };
 
 // The copy of the common value: computed only, a write is refused and logged.
-class MirroredValueLeaf : public hmi::param::DerivedLeaf<double>
+class MirroredValueLeaf : public kindonescan::MirroredValue
 {
 public:
     MirroredValueLeaf(hmi::param::Param* holder, const QString& name, ScanNodeVariantA* owner);
     bool setValue(const double& value) override;
-    QString className() const override { return staticClassName(); }
-    static const QString& staticClassName();
 
 protected:
     bool recompute() const override;
@@ -120,14 +118,14 @@ private:
     ScanNodeVariantA* m_owner;
 };
 
-using PrimaryOptionLeaf = ScanAMemberLeaf<hmi::param::BoolValueLeaf, scanvarianta::primaryOptionRules>;
+using PrimaryOptionLeaf = ScanAMemberLeaf<kindonescan::PrimaryOption, scanvarianta::primaryOptionRules>;
 using SecondaryOptionLeaf = ScanAMemberLeaf<kindonescan::SecondaryOption, scanvarianta::secondaryOptionRules>;
 using CountedValueLeaf = ScanAMemberLeaf<scanitem::CountedValue, scanvarianta::countedValueRules>;
-using CountedOptionLeaf = ScanAMemberLeaf<hmi::param::BoolValueLeaf, scanvarianta::countedOptionRules>;
-extern template class ScanAMemberLeaf<hmi::param::BoolValueLeaf, scanvarianta::primaryOptionRules>;
+using CountedOptionLeaf = ScanAMemberLeaf<kindonescan::CountedOption, scanvarianta::countedOptionRules>;
+extern template class ScanAMemberLeaf<kindonescan::PrimaryOption, scanvarianta::primaryOptionRules>;
 extern template class ScanAMemberLeaf<kindonescan::SecondaryOption, scanvarianta::secondaryOptionRules>;
 extern template class ScanAMemberLeaf<scanitem::CountedValue, scanvarianta::countedValueRules>;
-extern template class ScanAMemberLeaf<hmi::param::BoolValueLeaf, scanvarianta::countedOptionRules>;
+extern template class ScanAMemberLeaf<kindonescan::CountedOption, scanvarianta::countedOptionRules>;
 
 class ScanNodeVariantA : public ScanNodeCommon
 {

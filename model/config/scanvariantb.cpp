@@ -235,6 +235,8 @@ template class RangeDerived<DerivedLeaf<double>>;
 template class RangeDerived<rangescan::CurrentValue>;
 template class RangeDerived<rangescan::GroupExtent>;
 template class Defined<RangeBoundLeaf, RangeScanDefinitions, RangeScanDefinitions::RangeStart>;
+template class Defined<RangeStepLeaf, RangeScanDefinitions, RangeScanDefinitions::RangeStep>;
+template class Defined<ArcStepLeaf, RangeScanDefinitions, RangeScanDefinitions::ArcStep>;
 
 CurrentValueLeaf::CurrentValueLeaf(Param* parent, const QString& name, ScanNodeVariantB* owner)
     : RangeDerived(parent, name, owner, &currentValueRule)

@@ -26,14 +26,14 @@ namespace rangescan {
 // The initial start, end and arc step, and the step's default.
 constexpr double startDefault = 0.0;
 constexpr double endDefault = 10.0;
-constexpr double stepDefault = 0.5;
-constexpr double arcStepDefault = 1.0;
+constexpr double stepDefault = RangeScanDefinitions::stepDefault;
+constexpr double arcStepDefault = RangeScanDefinitions::arcStepDefault;
 // The upper bound of the arc step (also held below the part's extent), the step's
 // minimum (taken for the curved-part code; a step must be positive), the start of the
 // smallest-step search, the tolerance of table matching and the share of the step under
 // which a change of the group's span is ignored.
 constexpr double arcStepMaximum = 100.0;
-constexpr double stepMinimum = 0.01;
+constexpr double stepMinimum = RangeScanDefinitions::stepLowest;
 constexpr double stepSearchStart = 1.0e9;
 constexpr double tableTolerance = 1.0e-6;
 constexpr double extentThreshold = 0.5;
@@ -81,9 +81,8 @@ private:
 class RangeStepLeaf : public RangeSettingLeaf
 {
 public:
+    // Its default and limits are its definition's (BeamStepLeaf).
     RangeStepLeaf(hmi::param::Param* parent, const QString& name, ScanNodeVariantB* owner);
-    double defaultValue() const override { return rangescan::stepDefault; }
-    double minimum() const override { return rangescan::stepMinimum; }
     bool isEditable() const override;
     void dependencyChanged(hmi::param::Param* source) override;
 };
@@ -92,8 +91,8 @@ public:
 class ArcStepLeaf : public RangeSettingLeaf
 {
 public:
+    // Its default and lower limit are its definition's (ArcStepDefinition).
     ArcStepLeaf(hmi::param::Param* parent, const QString& name, ScanNodeVariantB* owner);
-    double minimum() const override { return rangescan::stepMinimum; }
     double maximum() const override;
 };
 
@@ -113,6 +112,11 @@ private:
 // Member 4, the start, under its definition.
 using BeamStartLeaf = Defined<RangeBoundLeaf, RangeScanDefinitions, RangeScanDefinitions::RangeStart>;
 extern template class Defined<RangeBoundLeaf, RangeScanDefinitions, RangeScanDefinitions::RangeStart>;
+// Members 2 and 3 under their definitions.
+using BeamStepLeaf = Defined<RangeStepLeaf, RangeScanDefinitions, RangeScanDefinitions::RangeStep>;
+using ArcStepDefinition = Defined<ArcStepLeaf, RangeScanDefinitions, RangeScanDefinitions::ArcStep>;
+extern template class Defined<RangeStepLeaf, RangeScanDefinitions, RangeScanDefinitions::RangeStep>;
+extern template class Defined<ArcStepLeaf, RangeScanDefinitions, RangeScanDefinitions::ArcStep>;
 
 // Members 6 to 10: derived from the range and the table by one rule each; a rule that
 // answers false keeps the leaf dirty. Base is the member's definition.
@@ -192,8 +196,8 @@ public:
 
     // Members, in order; the keys are the members' names.
     RangeSettingLeaf rangeOffset;
-    RangeStepLeaf rangeStep;
-    ArcStepLeaf arcStep;
+    BeamStepLeaf rangeStep;
+    ArcStepDefinition arcStep;
     BeamStartLeaf rangeStart;
     RangeBoundLeaf rangeEnd;
     RangeDerivedLeaf rangeEndSnapped;

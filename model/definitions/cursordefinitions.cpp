@@ -1,5 +1,6 @@
 #include "model/definitions/cursordefinitions.h"
 
+#include "model/config/encoderaxisnode.h"
 #include "param/listparam.h"
 
 #include <cmath>
@@ -15,6 +16,8 @@ constexpr DefinitionRow cursorRows[] = {
     DefinitionRow("CursorBase::DifferenceA"),
     DefinitionRow("CursorBase::DifferenceB"),
     DefinitionRow("CursorBase::DifferenceC"),
+    DefinitionRow("CursorBase::DifferenceCountA"),
+    DefinitionRow("CursorBase::DifferenceCountB"),
 };
 static_assert(std::size(cursorRows) == CursorDefinitions::RowCount);
 
@@ -79,89 +82,96 @@ template class TwoInputLeaf<param::DerivedLeaf<qint32>>;
 
 // --- difference leaves --------------------------------------------------------------------
 
-template <int Index>
-CursorDifferenceLeaf<Index>::CursorDifferenceLeaf(param::Param* parent, const QString& name, const QString& text,
+template <typename Definition>
+ForwardedDifferenceLeaf<Definition>::ForwardedDifferenceLeaf(param::Param* parent, const QString& name, const QString& text,
                                                   param::Param* a, param::Param* b)
     : Base(parent, name, a, b)
     , m_text(text)
 {
 }
 
-template <int Index>
-const param::Leaf* CursorDifferenceLeaf<Index>::leafA() const
+template <typename Definition>
+const param::Leaf* ForwardedDifferenceLeaf<Definition>::leafA() const
 {
     return dynamic_cast<const param::Leaf*>(sourceA());
 }
 
-template <int Index>
-param::NamedValueList CursorDifferenceLeaf<Index>::values(bool onlyAccepted) const
+template <typename Definition>
+param::NamedValueList ForwardedDifferenceLeaf<Definition>::values(bool onlyAccepted) const
 {
     const param::Leaf* a = leafA();
     return a ? a->values(onlyAccepted) : Base::values(onlyAccepted);
 }
 
-template <int Index>
-QString CursorDifferenceLeaf<Index>::infoText() const
+template <typename Definition>
+QString ForwardedDifferenceLeaf<Definition>::infoText() const
 {
     return sourceA() ? sourceA()->infoText() : Base::infoText();
 }
 
-template <int Index>
-param::Param::Flags CursorDifferenceLeaf<Index>::flags() const
+template <typename Definition>
+param::Param::Flags ForwardedDifferenceLeaf<Definition>::flags() const
 {
     return sourceA() ? sourceA()->flags() : Base::flags();
 }
 
-template <int Index>
-int CursorDifferenceLeaf<Index>::unit() const
+template <typename Definition>
+int ForwardedDifferenceLeaf<Definition>::unit() const
 {
     const param::Leaf* a = leafA();
     return a ? a->unit() : Base::unit();
 }
 
-template <int Index>
-bool CursorDifferenceLeaf<Index>::isChildActive(const param::Param* child) const
+template <typename Definition>
+bool ForwardedDifferenceLeaf<Definition>::isChildActive(const param::Param* child) const
 {
     if (child)
         return Base::isChildActive(child);
     return sourceA() && sourceA()->isActive() && sourceB() && sourceB()->isActive();
 }
 
-template <int Index>
-bool CursorDifferenceLeaf<Index>::validate(QString& message) const
+template <typename Definition>
+bool ForwardedDifferenceLeaf<Definition>::validate(QString& message) const
 {
     if (!this->hasInputs())
         return Base::validate(message);
     return sourceA()->validate(message) && sourceB()->validate(message);
 }
 
-template <int Index>
-QString CursorDifferenceLeaf<Index>::noteText() const
+template <typename Definition>
+QString ForwardedDifferenceLeaf<Definition>::noteText() const
 {
     return sourceA() ? sourceA()->noteText() : Base::noteText();
 }
 
-template <int Index>
-int CursorDifferenceLeaf<Index>::decimals() const
+template <typename Definition>
+int ForwardedDifferenceLeaf<Definition>::decimals() const
 {
     const param::Leaf* a = leafA();
     return a ? a->decimals() : Base::decimals();
 }
 
-template <int Index>
-bool CursorDifferenceLeaf<Index>::recompute() const
+template <typename Definition>
+bool ForwardedDifferenceLeaf<Definition>::recompute() const
 {
     double a = 0.0;
     double b = 0.0;
     if (!this->inputValues(a, b))
         return false;
-    this->store(a - b);
+    if constexpr (std::is_integral_v<typename Base::ValueType>)
+        this->store(saturatedInt(a - b));
+    else
+        this->store(a - b);
     return true;
 }
 
-template class CursorDifferenceLeaf<CursorDefinitions::DifferenceA>;
-template class CursorDifferenceLeaf<CursorDefinitions::DifferenceB>;
-template class CursorDifferenceLeaf<CursorDefinitions::DifferenceC>;
+template class ForwardedDifferenceLeaf<Defined<param::DerivedLeaf<double>, CursorDefinitions, CursorDefinitions::DifferenceA>>;
+template class ForwardedDifferenceLeaf<Defined<param::DerivedLeaf<double>, CursorDefinitions, CursorDefinitions::DifferenceB>>;
+template class ForwardedDifferenceLeaf<Defined<param::DerivedLeaf<double>, CursorDefinitions, CursorDefinitions::DifferenceC>>;
+template class ForwardedDifferenceLeaf<
+    Defined<param::DerivedLeaf<qint32>, CursorDefinitions, CursorDefinitions::DifferenceCountA>>;
+template class ForwardedDifferenceLeaf<
+    Defined<param::DerivedLeaf<qint32>, CursorDefinitions, CursorDefinitions::DifferenceCountB>>;
 
 // --- absolute differences -----------------------------------------------------------------
 
@@ -174,7 +184,7 @@ bool AbsoluteDifference<T, Number>::recompute() const
         return false;
     const double difference = std::fabs(first - second);
     if constexpr (std::is_integral_v<T>)
-        this->store(T(std::trunc(difference)));
+        this->store(T(saturatedInt(difference)));
     else
         this->store(difference);
     return true;

@@ -23,7 +23,9 @@
 #define VORLAN_CURSOR_DEFINITIONS(X)                                                                                   \
     X(DifferenceA, param::DerivedLeaf<double>)                                                                         \
     X(DifferenceB, param::DerivedLeaf<double>)                                                                         \
-    X(DifferenceC, param::DerivedLeaf<double>)
+    X(DifferenceC, param::DerivedLeaf<double>)                                                                         \
+    X(DifferenceCountA, param::DerivedLeaf<qint32>)                                                                    \
+    X(DifferenceCountB, param::DerivedLeaf<qint32>)
 
 namespace hmi::model {
 
@@ -75,15 +77,17 @@ extern template class TwoInputLeaf<param::DerivedLeaf<double>>;
 extern template class TwoInputLeaf<param::DerivedLeaf<qint32>>;
 
 // The difference of two parameters A and B, shown as A describes itself, under a title
-// of its own. Read-only, whatever A allows.
-template <int Index>
-class CursorDifferenceLeaf : public TwoInputLeaf<Defined<param::DerivedLeaf<double>, CursorDefinitions, Index>>
+// of its own. Read-only, whatever A allows. Definition is the leaf's definition: a
+// derived double, or a derived int that takes the difference truncated toward zero
+// (NaN as 0, beyond the int range its nearest end).
+template <typename Definition>
+class ForwardedDifferenceLeaf : public TwoInputLeaf<Definition>
 {
-    using Base = TwoInputLeaf<Defined<param::DerivedLeaf<double>, CursorDefinitions, Index>>;
+    using Base = TwoInputLeaf<Definition>;
 
 public:
-    CursorDifferenceLeaf(param::Param* parent, const QString& name, const QString& text, param::Param* a,
-                         param::Param* b);
+    ForwardedDifferenceLeaf(param::Param* parent, const QString& name, const QString& text, param::Param* a,
+                            param::Param* b);
 
     param::Param* sourceA() const { return this->first(); }
     param::Param* sourceB() const { return this->second(); }
@@ -114,12 +118,26 @@ private:
     QString m_text;
 };
 
+template <int Index>
+using CursorDifferenceLeaf = ForwardedDifferenceLeaf<Defined<param::DerivedLeaf<double>, CursorDefinitions, Index>>;
 using CursorDifferenceA = CursorDifferenceLeaf<CursorDefinitions::DifferenceA>;
 using CursorDifferenceB = CursorDifferenceLeaf<CursorDefinitions::DifferenceB>;
 using CursorDifferenceC = CursorDifferenceLeaf<CursorDefinitions::DifferenceC>;
-extern template class CursorDifferenceLeaf<CursorDefinitions::DifferenceA>;
-extern template class CursorDifferenceLeaf<CursorDefinitions::DifferenceB>;
-extern template class CursorDifferenceLeaf<CursorDefinitions::DifferenceC>;
+// The configuration's difference counts: A − B as an int, presented as A.
+using DifferenceCount = ForwardedDifferenceLeaf<Defined<param::DerivedLeaf<qint32>, CursorDefinitions,
+                                                        CursorDefinitions::DifferenceCountA>>;
+using DifferenceCountB = ForwardedDifferenceLeaf<Defined<param::DerivedLeaf<qint32>, CursorDefinitions,
+                                                         CursorDefinitions::DifferenceCountB>>;
+extern template class ForwardedDifferenceLeaf<Defined<param::DerivedLeaf<double>, CursorDefinitions,
+                                                      CursorDefinitions::DifferenceA>>;
+extern template class ForwardedDifferenceLeaf<Defined<param::DerivedLeaf<double>, CursorDefinitions,
+                                                      CursorDefinitions::DifferenceB>>;
+extern template class ForwardedDifferenceLeaf<Defined<param::DerivedLeaf<double>, CursorDefinitions,
+                                                      CursorDefinitions::DifferenceC>>;
+extern template class ForwardedDifferenceLeaf<Defined<param::DerivedLeaf<qint32>, CursorDefinitions,
+                                                      CursorDefinitions::DifferenceCountA>>;
+extern template class ForwardedDifferenceLeaf<Defined<param::DerivedLeaf<qint32>, CursorDefinitions,
+                                                      CursorDefinitions::DifferenceCountB>>;
 
 // |first − second|; an int result is truncated toward zero. Number only tells the four
 // definitions apart.

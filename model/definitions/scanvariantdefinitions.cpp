@@ -19,6 +19,23 @@ constexpr VariantRow rangeScanRows[] = {
         .defaultValue(RangeScanDefinitions::startDefault)
         .flags(0x6)
         .limits(RangeScanDefinitions::startLowest, RangeScanDefinitions::startHighest),
+    // The beam step and the arc step share their name.
+    VariantRow("ScanNodeVariantB::RangeStep")
+        .infoText(QT_TRANSLATE_NOOP("ScanNodeVariantB::RangeStep", "Distance between two beams of the scan."))
+        .label(QT_TRANSLATE_NOOP("ScanNodeVariantB", "Step"))
+        .noteText(QT_TRANSLATE_NOOP("ScanNodeVariantB::RangeStep", "Fixed by the law table while the scan follows it."))
+        .defaultValue(RangeScanDefinitions::stepDefault)
+        .flags(0x4)
+        .limits(RangeScanDefinitions::stepLowest, RangeScanDefinitions::stepHighest)
+        .step(RangeScanDefinitions::stepIncrement),
+    VariantRow("ScanNodeVariantB::ArcStep")
+        .infoText(QT_TRANSLATE_NOOP("ScanNodeVariantB::ArcStep", "Distance between two beams along a curved part."))
+        .label(QT_TRANSLATE_NOOP("ScanNodeVariantB", "Step"))
+        .noteText(QT_TRANSLATE_NOOP("ScanNodeVariantB::ArcStep", "At most the part's thickness."))
+        .defaultValue(RangeScanDefinitions::arcStepDefault)
+        .flags(0x4)
+        .minimum(RangeScanDefinitions::stepIncrement)
+        .step(RangeScanDefinitions::stepIncrement),
 };
 static_assert(std::size(rangeScanRows) == RangeScanDefinitions::RowCount);
 
@@ -27,6 +44,25 @@ constexpr VariantRow kindOneScanRows[] = {
         .infoText(QT_TRANSLATE_NOOP("ScanNodeVariantA", "Takes the mirrored beams from the second probe's own laws."))
         .shortLabel(QT_TRANSLATE_NOOP("ScanNodeVariantA::SecondaryOption", "Own laws"))
         .longLabel(QT_TRANSLATE_NOOP("ScanNodeVariantA::SecondaryOption", "Mirror with the second probe's laws"))
+        .flags(0x6),
+    VariantRow("ScanNodeVariantA::PrimaryOption")
+        .infoText(QT_TRANSLATE_NOOP("ScanNodeVariantA", "Uses the second probe's beams as a mirror of the first probe's."))
+        .shortLabel(QT_TRANSLATE_NOOP("ScanNodeVariantA::PrimaryOption", "Mirror"))
+        .longLabel(QT_TRANSLATE_NOOP("ScanNodeVariantA::PrimaryOption", "Mirror with the second probe"))
+        .flags(0x6),
+    VariantRow("ScanNodeVariantA::MirroredValue")
+        .infoText(QT_TRANSLATE_NOOP("ScanNodeVariantA::MirroredValue", "The scan mode's value, as the mirror uses it."))
+        .shortLabel(QT_TRANSLATE_NOOP("ScanNodeVariantA::MirroredValue", "Mirrored value"))
+        .longLabel(QT_TRANSLATE_NOOP("ScanNodeVariantA::MirroredValue", "Mirrored mode value"))
+        .noteText(QT_TRANSLATE_NOOP("ScanNodeVariantA::MirroredValue", "Follows the mode value; not editable."))
+        .defaultValue(KindOneScanDefinitions::mirroredDefault)
+        .limits(KindOneScanDefinitions::mirroredLowest, KindOneScanDefinitions::mirroredHighest)
+        .step(KindOneScanDefinitions::mirroredStep),
+    VariantRow("ScanNodeVariantA::CountedOption")
+        .infoText(QT_TRANSLATE_NOOP("ScanNodeVariantA::CountedOption", "Applies the counted angle to every step."))
+        .shortLabel(QT_TRANSLATE_NOOP("ScanNodeVariantA::CountedOption", "Counted"))
+        .longLabel(QT_TRANSLATE_NOOP("ScanNodeVariantA::CountedOption", "Count the angle"))
+        .noteText(QT_TRANSLATE_NOOP("ScanNodeVariantA::CountedOption", "Needs a scan that counts more than one step."))
         .flags(0x6),
 };
 static_assert(std::size(kindOneScanRows) == KindOneScanDefinitions::RowCount);
@@ -90,12 +126,18 @@ using RangeRows = RangeScanDefinitions;
 using PitchRows = PitchCatchDefinitions;
 // The scans build their members themselves; these are the places of the ones defined here.
 constexpr DefinitionPlacement rangeScanPlacements[] = {
+    {2, "beamStep", RangeRows::RangeStep, nullptr},
+    {3, "arcStep", RangeRows::ArcStep, nullptr},
     {4, "beamStart", RangeRows::RangeStart, nullptr},
     {9, "currentValue", RangeRows::CurrentValue, nullptr},
     {10, "groupExtent", RangeRows::GroupExtent, nullptr},
 };
+using KindOneRows = KindOneScanDefinitions;
 constexpr DefinitionPlacement kindOneScanPlacements[] = {
-    {2, "secondaryOption", KindOneScanDefinitions::SecondaryOption, nullptr},
+    {1, "primaryOption", KindOneRows::PrimaryOption, nullptr},
+    {2, "secondaryOption", KindOneRows::SecondaryOption, nullptr},
+    {3, "mirroredCommonValue", KindOneRows::MirroredValue, nullptr},
+    {5, "countedOption", KindOneRows::CountedOption, nullptr},
 };
 constexpr DefinitionPlacement pitchCatchPlacements[] = {
     {1, "timeOfDepthA", PitchRows::TimeOfDepthA, nullptr},     {3, "timeOfDepthC", PitchRows::TimeOfDepthC, nullptr},

@@ -16,7 +16,11 @@
     X(CurrentValue, param::DerivedLeaf<double>)                                                                        \
     X(GroupExtent, param::DerivedLeaf<double>)
 
-#define VORLAN_KIND_ONE_SCAN_DEFINITIONS(X) X(SecondaryOption, ParameterLeaf<param::BooleanLeaf>)
+#define VORLAN_KIND_ONE_SCAN_DEFINITIONS(X)                                                                            \
+    X(SecondaryOption, ParameterLeaf<param::BooleanLeaf>)                                                              \
+    X(PrimaryOption, param::BoolValueLeaf)                                                                             \
+    X(MirroredValue, param::DerivedLeaf<double>)                                                                       \
+    X(CountedOption, param::BoolValueLeaf)
 
 #define VORLAN_PITCH_CATCH_DEFINITIONS(X)                                                                              \
     X(TimeOfDepthA, param::DerivedLeaf<double>)                                                                        \
@@ -37,6 +41,8 @@ struct RangeScanDefinitions
         VORLAN_RANGE_SCAN_DEFINITIONS(VORLAN_DEFINITION_ROW)
 #undef VORLAN_DEFINITION_ROW
         RangeStart, // over the range scan's bound leaf: BeamStartLeaf in scanvariantb.h
+        RangeStep,  // over RangeStepLeaf: BeamStepLeaf in scanvariantb.h
+        ArcStep,    // over ArcStepLeaf: ArcStepDefinition in scanvariantb.h
         RowCount
     };
     static const DefinitionRow* const rows;
@@ -46,10 +52,23 @@ struct RangeScanDefinitions
     static constexpr double startDefault = 0.0;  // R1
     static constexpr double startHighest = 1.0e6; // R2
     static constexpr double startLowest = -1.0e6; // R3
+    // The beam step's default, limits and editor step; the arc step's lower limit and
+    // editor step are the beam step's editor step.
+    static constexpr double stepDefault = 0.5;     // K5
+    static constexpr double stepHighest = 1000.0;  // K6
+    static constexpr double stepLowest = 0.01;     // K7
+    static constexpr double stepIncrement = 0.01;  // K8
+    static constexpr double arcStepDefault = 1.0;  // K9
 };
 
 struct KindOneScanDefinitions
 {
+    // The mirrored value's start and limits (those of the common value it copies).
+    static constexpr double mirroredDefault = 0.0;     // K1
+    static constexpr double mirroredHighest = 1000.0;  // K2
+    static constexpr double mirroredLowest = -1000.0;  // K3
+    static constexpr double mirroredStep = 0.1;        // K4
+
     enum Row {
 #define VORLAN_DEFINITION_ROW(Name, Base) Name,
         VORLAN_KIND_ONE_SCAN_DEFINITIONS(VORLAN_DEFINITION_ROW)

@@ -655,7 +655,7 @@ private slots:
         ParamSysLocker locker;
         part->features()->changeElementType(part->currentItem(), className);
         auto* feature = static_cast<QuadFeatureBase*>(part->currentItem());
-        QuadValueLeaf* right = feature->quadrants[QuadFeatureBase::TopRight]->offset;
+        DoubleLeaf* right = feature->quadrants[QuadFeatureBase::TopRight]->offset;
         const quint64 serial = right->serial();
         feature->dependencyChanged(feature->quadrants[QuadFeatureBase::TopLeft]->offset);
         QCOMPARE(right->serial(), serial);

@@ -9,6 +9,7 @@
 #include "model/definitions/parameterclasses.h"
 #include "model/definitions/partdefinitions.h"
 #include "model/definitions/preferencedefinitions.h"
+#include "model/definitions/quaddefinitions.h"
 #include "model/definitions/scancommondefinitions.h"
 #include "model/state/encoderpositionnode.h"
 #include "param/startup.h"
@@ -93,6 +94,9 @@ const QHash<QString, Maker>& makers()
 #define VORLAN_PARAMETER_CLASS_MAKER(Name, Base) VORLAN_MAKER(ParameterClassDefinitions, parameterclass, Name)
         VORLAN_PARAMETER_CLASS_DEFINITIONS(VORLAN_PARAMETER_CLASS_MAKER)
 #undef VORLAN_PARAMETER_CLASS_MAKER
+#define VORLAN_QUAD_MAKER(Name, Base) VORLAN_MAKER(QuadDefinitions, quaddef, Name)
+        VORLAN_QUAD_DEFINITIONS(VORLAN_QUAD_MAKER)
+#undef VORLAN_QUAD_MAKER
 #undef VORLAN_MAKER
         return list;
     }();
