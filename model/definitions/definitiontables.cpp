@@ -18,6 +18,8 @@
 #include "model/definitions/valuepairdefinitions.h"
 #include "model/definitions/wedgedefinitions.h"
 #include "model/definitions/cursordefinitions.h"
+#include "model/definitions/linefit.h"
+#include "model/definitions/scansettingsdefinitions.h"
 #include "model/state/stateparameters.h"
 #include "param/paramsys.h"
 
@@ -63,6 +65,10 @@ const QVector<const DefinitionTable*>& definitionTables()
         &ScanComputedDefinitions::table,
         &CursorDefinitions::table,
         &KindOneScanDefinitions::table,
+        &ScanExtentDefinitions::table,
+        &ThirdRangeDefinitions::table,
+        &SubSettingsDefinitions::table,
+        &LineFitDefinitions::table,
     };
     return tables;
 }
