@@ -211,7 +211,7 @@ ScanExtentNode::ScanExtentNode(Param* parent, const QString& name, ScanNode* sca
     , m_scan(scan)
 {
     ParamSysLocker locker;
-    extentChoice = std::make_unique<ExtentChoiceLeaf>(this, QStringLiteral("extentChoice"));
+    extentChoice = std::make_unique<scanextent::LinkedValue>(this, QStringLiteral("extentChoice"));
 }
 
 DoubleLeaf* ScanExtentNode::thickness() const

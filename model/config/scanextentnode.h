@@ -8,6 +8,7 @@
 #include "model/config/modelnode.h"
 #include "model/config/scanextentrules.h"
 #include "model/config/scanmemberleaves.h"
+#include "model/definitions/scansettingsdefinitions.h"
 #include "param/derivedleaf.h"
 
 #include <memory>
@@ -96,6 +97,34 @@ private:
     ScanExtentNode* m_node;
 };
 
+// The members' definitions, laid over their rule classes.
+namespace scanextent {
+#define VORLAN_DEFINITION_CLASS(Name, Base) using Name = Defined<Base, ScanExtentDefinitions, ScanExtentDefinitions::Name>;
+VORLAN_SCAN_EXTENT_DEFINITIONS(VORLAN_DEFINITION_CLASS)
+#undef VORLAN_DEFINITION_CLASS
+} // namespace scanextent
+
+#define VORLAN_DEFINITION_EXTERN(Name, Base) extern template class Defined<Base, ScanExtentDefinitions, ScanExtentDefinitions::Name>;
+VORLAN_SCAN_EXTENT_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
+#undef VORLAN_DEFINITION_EXTERN
+
+// The multiples' texts name the mode the first member shows and their multiple.
+class ExtentMultipleDefinition : public scanextent::GeometryValue
+{
+public:
+    using scanextent::GeometryValue::GeometryValue;
+    // The word of a multiple: the first for 1, the second for any other.
+    static QString multipleWord(qint32 multiplier);
+    // All three throw the common exception (code 3) for a leaf without parent.
+    QString label() const override { return modeName(); }
+    QString longLabel() const override { return modeName(); }
+    QString shortLabel() const override { return modeName(); }
+    QString infoText() const override;
+
+private:
+    QString modeName() const;
+};
+
 class ScanExtentNode : public ModelNode<ScanExtentNode>
 {
 public:
@@ -117,17 +146,17 @@ private:
     ScanNode* m_scan;
 
 public:
-    ExtentModeLeaf extentMode{this, QStringLiteral("extentMode")};
-    ExtentMultipleLeaf firstMultiple{this, QStringLiteral("firstMultiple"), 1};
-    ExtentMultipleLeaf secondMultiple{this, QStringLiteral("secondMultiple"), 2};
-    ConstantDefaultLeaf constantA{this, QStringLiteral("constantA"), extent::constantA, hmi::param::LengthHolder};
-    ConstantDefaultLeaf constantB{this, QStringLiteral("constantB"), extent::constantB, hmi::param::LengthHolder};
-    BoundedExtentLeaf boundedA{this, QStringLiteral("boundedA")};
-    ConstantDefaultLeaf constantC{this, QStringLiteral("constantC"), extent::constantC, hmi::param::LengthHolder};
-    ConstantDefaultLeaf constantD{this, QStringLiteral("constantD"), extent::constantB, hmi::param::LengthHolder};
-    BoundedExtentLeaf boundedB{this, QStringLiteral("boundedB")};
-    hmi::param::IntLeaf countValue{this, QStringLiteral("countValue"), 0};
-    ExtentSelectedValue selectedExtent{this, QStringLiteral("selectedExtent")};
+    scanextent::ModeChoice extentMode{this, QStringLiteral("extentMode")};
+    ExtentMultipleDefinition firstMultiple{this, QStringLiteral("firstMultiple"), 1};
+    ExtentMultipleDefinition secondMultiple{this, QStringLiteral("secondMultiple"), 2};
+    scanextent::Quantity1 constantA{this, QStringLiteral("constantA"), extent::constantA, hmi::param::LengthHolder};
+    scanextent::Quantity2 constantB{this, QStringLiteral("constantB"), extent::constantB, hmi::param::LengthHolder};
+    scanextent::TwinValue boundedA{this, QStringLiteral("boundedA")};
+    scanextent::Quantity3 constantC{this, QStringLiteral("constantC"), extent::constantC, hmi::param::LengthHolder};
+    scanextent::Quantity4 constantD{this, QStringLiteral("constantD"), extent::constantB, hmi::param::LengthHolder};
+    scanextent::TwinValue boundedB{this, QStringLiteral("boundedB")};
+    scanextent::SwitchChoice countValue{this, QStringLiteral("countValue"), 0};
+    scanextent::DerivedValue selectedExtent{this, QStringLiteral("selectedExtent")};
     hmi::param::DoubleLeaf plainA{this, QStringLiteral("plainA"), 0.0, hmi::param::LengthHolder};
     hmi::param::DoubleLeaf plainB{this, QStringLiteral("plainB"), 0.0, hmi::param::LengthHolder};
     hmi::param::DoubleLeaf choiceSource{this, QStringLiteral("choiceSource"), 0.0, hmi::param::LengthHolder};

@@ -337,6 +337,14 @@ extern template class ScanBoundLeafOf<hmi::param::DerivedLeaf<double>>;
 extern template class ScanBoundLeafOf<scan::BoundChild>;
 
 // The reference level (child 24): its description is two texts joined.
+// The extent's text (child 23): any text is a valid one.
+class ExtentTextLeaf : public scan::ExtentText
+{
+public:
+    using scan::ExtentText::ExtentText;
+    bool accepts(const QString&) const override { return true; }
+};
+
 class ReferenceLevelLeaf : public scan::ReferenceLevel
 {
 public:
@@ -346,10 +354,10 @@ public:
 
 // The table flag (child 32): offered for kind 1 scans only; a change reaching it while it
 // is not offered sets it back to false.
-class KindOneFlagLeaf : public ScanSettingLeaf<bool>
+class KindOneFlagLeaf : public scan::TableFlag
 {
 public:
-    using ScanSettingLeaf::ScanSettingLeaf;
+    using scan::TableFlag::TableFlag;
     void dependencyChanged(hmi::param::Param* source) override;
 };
 

@@ -10,6 +10,7 @@
 
 #include "model/config/modelnode.h"
 #include "model/config/scanmemberleaves.h"
+#include "model/definitions/scansettingsdefinitions.h"
 #include "param/derivedleaf.h"
 #include "param/listparam.h"
 
@@ -184,6 +185,27 @@ public:
     SubElementList(hmi::param::Param* parent, const QString& name);
 };
 
+// The members' definitions, laid over their rule classes.
+namespace subsettingsdef {
+#define VORLAN_DEFINITION_CLASS(Name, Base) using Name = Defined<Base, SubSettingsDefinitions, SubSettingsDefinitions::Name>;
+VORLAN_SUB_SETTINGS_DEFINITIONS(VORLAN_DEFINITION_CLASS)
+#undef VORLAN_DEFINITION_CLASS
+} // namespace subsettingsdef
+
+#define VORLAN_DEFINITION_EXTERN(Name, Base) extern template class Defined<Base, SubSettingsDefinitions, SubSettingsDefinitions::Name>;
+VORLAN_SUB_SETTINGS_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
+#undef VORLAN_DEFINITION_EXTERN
+
+// 2: also answers the group's first switch.
+class FirstSwitchReader : public subsettingsdef::Switch2
+{
+public:
+    using subsettingsdef::Switch2::Switch2;
+    // The value of the group's first member; the common exception (code 3) without a
+    // parent.
+    bool firstSwitchValue() const;
+};
+
 class ScanSubSettings : public ModelNode<ScanSubSettings>
 {
 public:
@@ -211,24 +233,24 @@ private:
 
 public:
     // In construction order.
-    SubSwitchLeaf subSwitch;
-    SwitchedLeaf<hmi::param::BoolValueLeaf> switchedFlagA;
-    hmi::param::BoolValueLeaf plainFlag;
-    AxisBoundLeaf plainValueA;
-    AxisBoundLeaf unitValueA;
-    AxisBoundLeaf unitValueB;
-    AxisBoundLeaf plainValueB;
-    ProbeCopyLeaf probeCopyValue;
-    SubDerivedLeaf derivedValue;
-    hmi::param::IntLeaf subCount;
-    CountedUnitLeaf countedUnitValue;
-    LinkedUnitLeaf linkedUnitValue;
-    SwitchedValueLeaf switchedValue;
-    SwitchedLeaf<hmi::param::IntLeaf> switchedIntA;
-    SwitchedLeaf<hmi::param::IntLeaf> switchedIntB;
-    SubElementList elementList;
-    ScanMemberLink linkedEntry;
-    SwitchedLeaf<hmi::param::BoolValueLeaf> switchedFlagB;
+    subsettingsdef::Switch1 subSwitch;
+    FirstSwitchReader switchedFlagA;
+    subsettingsdef::Switch3 plainFlag;
+    subsettingsdef::Value1 plainValueA;
+    subsettingsdef::RangedValue1 unitValueA;
+    subsettingsdef::RangedValue2 unitValueB;
+    subsettingsdef::Value2 plainValueB;
+    subsettingsdef::Value3 probeCopyValue;
+    subsettingsdef::DerivedValue derivedValue;
+    subsettingsdef::ModeChoice subCount;
+    subsettingsdef::Quantity1 countedUnitValue;
+    subsettingsdef::Quantity2 linkedUnitValue;
+    subsettingsdef::Value4 switchedValue;
+    subsettingsdef::Count switchedIntA;
+    subsettingsdef::StateChoice switchedIntB;
+    subsettingsdef::List elementList;
+    subsettingsdef::LinkedValue linkedEntry;
+    subsettingsdef::Switch4 switchedFlagB;
 };
 
 } // namespace hmi::model

@@ -162,10 +162,10 @@ double RangeLimitLeaf::bound(RangeLimitSource kind, double plain) const
 ThirdRangeNode::ThirdRangeNode(Param* parent, const QString& name, ScanNode* scan, hmi::param::IntLeaf* switchLeaf)
     : ModelNode(parent, name)
     , forcedFlag(this, QStringLiteral("forcedFlag"), scan)
-    , heapFlag(std::make_unique<hmi::param::BoolValueLeaf>(this, QStringLiteral("heapFlag"), false))
+    , heapFlag(std::make_unique<thirdrangedef::Switch1>(this, QStringLiteral("heapFlag"), false))
     , rangeCMode(this, QStringLiteral("rangeCMode"))
     , optionFlag(this, QStringLiteral("optionFlag"), switchLeaf)
-    , linkedState(std::make_unique<RangeLinkedLeaf>(this, QStringLiteral("linkedState")))
+    , linkedState(std::make_unique<thirdrangedef::LinkedValue>(this, QStringLiteral("linkedState")))
     , limitA(this, QStringLiteral("limitA"), thirdrange::levelDefault, hmi::param::LengthHolder, scan, RangeLimitSource::Zero,
              RangeLimitSource::SettingTime)
     , limitB(this, QStringLiteral("limitB"), thirdrange::levelDefault, hmi::param::LengthHolder, scan, RangeLimitSource::Zero,

@@ -5,6 +5,7 @@
 
 #include "model/config/modelnode.h"
 #include "model/config/scanmemberleaves.h"
+#include "model/definitions/scansettingsdefinitions.h"
 
 #include <memory>
 
@@ -89,6 +90,17 @@ private:
 // The range's linked state: held by the range node, it belongs to the scan above it.
 using RangeLinkedLeaf = ScanMemberLink;
 
+// The members' definitions, laid over their rule classes.
+namespace thirdrangedef {
+#define VORLAN_DEFINITION_CLASS(Name, Base) using Name = Defined<Base, ThirdRangeDefinitions, ThirdRangeDefinitions::Name>;
+VORLAN_THIRD_RANGE_DEFINITIONS(VORLAN_DEFINITION_CLASS)
+#undef VORLAN_DEFINITION_CLASS
+} // namespace thirdrangedef
+
+#define VORLAN_DEFINITION_EXTERN(Name, Base) extern template class Defined<Base, ThirdRangeDefinitions, ThirdRangeDefinitions::Name>;
+VORLAN_THIRD_RANGE_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
+#undef VORLAN_DEFINITION_EXTERN
+
 class ThirdRangeNode : public ModelNode<ThirdRangeNode>
 {
 public:
@@ -101,20 +113,20 @@ public:
     // 2 (accept) while the linked state is 0, else the node's plain answer.
     int validityMode(QString& message) const override;
 
-    ForcedFlagLeaf forcedFlag;
+    thirdrangedef::KindChoice forcedFlag;
     std::unique_ptr<hmi::param::BoolValueLeaf> heapFlag;
-    RangeCModeLeaf rangeCMode;
-    OptionFlagLeaf optionFlag;
-    hmi::param::DoubleLeaf offsetValue{this, QStringLiteral("offsetValue"), 0.0};
-    hmi::param::BoolValueLeaf flagB{this, QStringLiteral("flagB"), false};
-    hmi::param::BoolValueLeaf flagC{this, QStringLiteral("flagC"), false};
-    hmi::param::DoubleLeaf levelA{this, QStringLiteral("levelA"), 0.0, hmi::param::PlainHolder};
-    ConstantDefaultLeaf levelB{this, QStringLiteral("levelB"), thirdrange::levelBDefault, hmi::param::LengthHolder};
+    thirdrangedef::StateChoice rangeCMode;
+    thirdrangedef::Switch2 optionFlag;
+    thirdrangedef::Value1 offsetValue{this, QStringLiteral("offsetValue"), 0.0};
+    thirdrangedef::Switch3 flagB{this, QStringLiteral("flagB"), false};
+    thirdrangedef::Switch4 flagC{this, QStringLiteral("flagC"), false};
+    thirdrangedef::Value2 levelA{this, QStringLiteral("levelA"), 0.0, hmi::param::PlainHolder};
+    thirdrangedef::Value3 levelB{this, QStringLiteral("levelB"), thirdrange::levelBDefault, hmi::param::LengthHolder};
     std::unique_ptr<RangeLinkedLeaf> linkedState;
-    RangeLimitLeaf limitA;
-    RangeLimitLeaf limitB;
-    ConstantDefaultLeaf limitC{this, QStringLiteral("limitC"), thirdrange::limitCDefault, hmi::param::LengthHolder};
-    ConstantDefaultLeaf limitD{this, QStringLiteral("limitD"), thirdrange::limitDDefault, hmi::param::PlainHolder};
+    thirdrangedef::Quantity1 limitA;
+    thirdrangedef::Quantity2 limitB;
+    thirdrangedef::Quantity3 limitC{this, QStringLiteral("limitC"), thirdrange::limitCDefault, hmi::param::LengthHolder};
+    thirdrangedef::Quantity4 limitD{this, QStringLiteral("limitD"), thirdrange::limitDDefault, hmi::param::PlainHolder};
 };
 
 } // namespace hmi::model

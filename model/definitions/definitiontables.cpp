@@ -18,6 +18,8 @@
 #include "model/definitions/valuepairdefinitions.h"
 #include "model/definitions/wedgedefinitions.h"
 #include "model/definitions/cursordefinitions.h"
+#include "model/definitions/linefit.h"
+#include "model/definitions/scansettingsdefinitions.h"
 #include "model/state/stateparameters.h"
 #include "model/definitions/quaddefinitions.h"
 #include "param/paramsys.h"
@@ -65,6 +67,10 @@ const QVector<const DefinitionTable*>& definitionTables()
         &CursorDefinitions::table,
         &KindOneScanDefinitions::table,
         &QuadDefinitions::table,
+        &ScanExtentDefinitions::table,
+        &ThirdRangeDefinitions::table,
+        &SubSettingsDefinitions::table,
+        &LineFitDefinitions::table,
     };
     return tables;
 }

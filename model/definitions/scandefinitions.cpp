@@ -177,24 +177,56 @@ constexpr Row scanDefScanRows[] = {
         .defaultValue(0.0)
         .limits(scanDefDisplayOffsetLowest, scanDefDisplayOffsetHighest)
         .step(scanDefFineStep),
+    Row("ScanNode::SamplingRate")
+        .infoText(QT_TRANSLATE_NOOP("ScanNode::SamplingRate", "The rate the beams are sampled at, as the rate index chooses it.")),
+    Row("ScanNode::ExtentText")
+        .longLabel(QT_TRANSLATE_NOOP("ScanNode::ExtentText", "Extent"))
+        .flags(0x2),
+    Row("ScanNode::DisplayFlag"),
+    Row("ScanNode::TableFlag")
+        .infoText(QT_TRANSLATE_NOOP("ScanNode::TableFlag", "Whether the scan reads its beams from a table of its own."))
+        .longLabel(QT_TRANSLATE_NOOP("ScanNode::TableFlag", "Beam table"))
+        .noteText(QT_TRANSLATE_NOOP("ScanNode::TableFlag", "Offered for kind 1 scans only."))
+        .flags(0x46),
+    Row("ScanNode::RangeEnd")
+        .infoText(QT_TRANSLATE_NOOP("ScanNode::RangeEnd", "Where the recorded range ends along the beams."))
+        .label(QT_TRANSLATE_NOOP("ScanNode::RangeEnd", "End"))
+        .noteText(scanDefRangeRemark)
+        .flags(0x2)
+        .limits(SD::rangeEndLowest, SD::rangeEndHighest)
+        .step(SD::rangeEndStep),
+    Row("ScanNode::AutomaticFactor")
+        .infoText(QT_TRANSLATE_NOOP("ScanNode::AutomaticFactor", "The smallest power of two that keeps the points within the product's limit."))
+        .longLabel(QT_TRANSLATE_NOOP("ScanNode::AutomaticFactor", "Automatic factor"))
+        .shortLabel(QT_TRANSLATE_NOOP("ScanNode::AutomaticFactor", "Factor"))
+        .noteText(QT_TRANSLATE_NOOP("ScanNode::AutomaticFactor", "Taken by the automatic count setting."))
+        .version(1),
+    Row("ScanNode::CycleTime"),
+    Row("ScanNode::PathTime"),
 };
 static_assert(std::size(scanDefScanRows) == SD::RowCount);
 
 // Every child here is built by the scan with its rules; the places are its child numbers.
 constexpr DefinitionPlacement scanDefScanPlacements[] = {
     {5, "channelShift", SD::ChannelShift, nullptr},
+    {12, "samplingRate", SD::SamplingRate, nullptr},
     {15, "averaging", SD::Averaging, nullptr},
     {16, "scanModeSetting", SD::ScanModeSetting, nullptr},
     {20, "extentEnd", SD::ExtentEnd, nullptr},
     {21, "extentLength", SD::ExtentLength, nullptr},
     {22, "extentOffset", SD::ExtentOffset, nullptr},
+    {23, "extentText", SD::ExtentText, nullptr},
     {24, "referenceLevel", SD::ReferenceLevel, nullptr},
     {30, "switchValue", SD::SwitchValue, nullptr},
+    {31, "displayFlag", SD::DisplayFlag, nullptr},
+    {32, "tableFlag", SD::TableFlag, nullptr},
     {33, "rangeStart", SD::RangeStart, nullptr},
     {34, "range", SD::Range, nullptr},
+    {35, "rangeEnd", SD::RangeEnd, nullptr},
     {36, "delayValue", SD::DelayValue, nullptr},
     {39, "upperValueMode", SD::UpperValueMode, nullptr},
     {40, "pointCount", SD::PointCount, nullptr},
+    {41, "automaticFactor", SD::AutomaticFactor, nullptr},
     {42, "countSetting", SD::CountSetting, nullptr},
     {43, "effectiveCount", SD::EffectiveCount, nullptr},
     {44, "delayBase", SD::DelayBase, nullptr},
@@ -209,6 +241,8 @@ constexpr DefinitionPlacement scanDefScanPlacements[] = {
     {57, "secondElementRange", SD::ElementRange, nullptr},
     {68, "timeOffset", SD::TimeOffset, nullptr},
     {69, "timeOffsetCopy", SD::TimeOffsetCopy, nullptr},
+    {74, "cycleTime", SD::CycleTime, nullptr},
+    {75, "pathTime", SD::PathTime, nullptr},
     {91, "subFlag", SD::SubFlag, nullptr},
     {94, "farExtent", SD::FarExtent, nullptr},
     {95, "extentMargin", SD::ExtentMargin, nullptr},

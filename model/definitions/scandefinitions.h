@@ -49,7 +49,15 @@ class ScanDerivedLeaf;
     X(ExtentEnd, ScanSettingLeaf<double>)                                                                              \
     X(Range, ScanSettingLeaf<double>)                                                                                  \
     X(RangeStart, ScanSettingLeaf<double>)                                                                             \
-    X(DisplayOffset, ScanSettingLeaf<double>)
+    X(DisplayOffset, ScanSettingLeaf<double>)                                                                          \
+    X(SamplingRate, ScanDerivedLeaf<double>)                                                                           \
+    X(ExtentText, ScanDerivedLeaf<QString>)                                                                            \
+    X(DisplayFlag, ScanSettingLeaf<bool>)                                                                              \
+    X(TableFlag, ScanSettingLeaf<bool>)                                                                                \
+    X(RangeEnd, ScanDerivedLeaf<double>)                                                                               \
+    X(AutomaticFactor, ScanDerivedLeaf<qint32>)                                                                        \
+    X(CycleTime, ScanDerivedLeaf<double>)                                                                              \
+    X(PathTime, ScanDerivedLeaf<double>)
 
 namespace hmi::model {
 
@@ -70,6 +78,10 @@ struct ScanDefinitions
     static constexpr float referenceLevelDefault = 1.0f;
     static constexpr float switchValueDefault = 0.0f;
     static constexpr float rangeDefault = 50.0f;
+    // The limits the range end answers (it is the start plus the range, each limited).
+    static constexpr double rangeEndHighest = 20000.1;
+    static constexpr double rangeEndLowest = -0.1;
+    static constexpr float rangeEndStep = 0.5f;
 };
 
 namespace scan {
