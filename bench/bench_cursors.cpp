@@ -1,9 +1,10 @@
 // Cursor points that follow their view: one change of the view's encoder position until
 // every point has read its new position. Prints the microseconds per change for 200 and
 // 800 points (best of a few rounds) and their ratio; the cost should grow linearly, 800
-// points within 4.5 times the cost of 200.
+// points within 4.5 times the cost of 200. The times are the main thread's processor
+// time, so that other work on a loaded machine counts as little as it can.
 //
-// usage: bench_cursors [rounds]
+// usage: bench_cursors [rounds [points]]   (with points: that count alone, for a profile)
 
 #include "model/config/inspectionnode.h"
 #include "model/config/scankinds.h"
@@ -22,10 +23,10 @@
 #include "base/logger.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <ctime>
 
 using namespace hmi;
 using namespace hmi::param;
@@ -91,6 +92,14 @@ bool moveOnce(Setup& setup, double position)
     return all;
 }
 
+// The calling thread's processor time in microseconds.
+double threadMicroseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
+
 // Microseconds per change, the best of the rounds.
 double measure(int pointCount, int rounds)
 {
@@ -98,15 +107,14 @@ double measure(int pointCount, int rounds)
     double best = 0.0;
     const int changes = 20;
     for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
+        const double start = threadMicroseconds();
         for (int i = 0; i < changes; ++i) {
             if (!moveOnce(setup, 10.0 * (round * changes + i + 1))) {
                 std::fprintf(stderr, "a point did not follow its view\n");
                 std::exit(1);
             }
         }
-        const double perChange = double(timer.nsecsElapsed()) / 1000.0 / changes;
+        const double perChange = (threadMicroseconds() - start) / changes;
         if (round == 0 || perChange < best)
             best = perChange;
     }
@@ -128,6 +136,13 @@ int main(int argc, char** argv)
     installFilesSection();
     registerModelTypes();
     initParamSys();
+    if (argc > 2) {
+        const int points = std::max(pointsPerCursor, QByteArray(argv[2]).toInt());
+        std::printf("%d points: %.1f us per change\n", points, measure(points, rounds));
+        closeAllFiles();
+        deinitParamSys();
+        return 0;
+    }
     const double small = measure(200, rounds);
     const double large = measure(800, rounds);
     std::printf("200 points: %.1f us per change\n800 points: %.1f us per change\nratio: %.2f (expected at most 4.5)\n",

@@ -2,9 +2,20 @@
 // A set of pointers that iterates in insertion order. Pending changes, observers
 // and dependencies use it so that the order of commits, notifications and refusal
 // messages is the same in every run (Qt 5 seeds QHash per process).
+//
+// Most sets of a tree are small (a node's few observers): up to smallSize items they are
+// searched in place, and the first two items live in the set itself. Larger ones keep an open
+// address table of their own. Clearing a set keeps its storage: the set of pending
+// changes is filled and emptied by every transaction, and giving its large blocks back
+// to the allocator each time costs more than the transaction's own work (the allocator
+// consolidates its free lists whenever a large block comes back).
 
-#include <QHash>
+#include <QVarLengthArray>
 #include <QVector>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace hmi::param {
 
@@ -14,45 +25,72 @@ class OrderedSet
 public:
     bool insert(T* item)
     {
-        if (m_index.contains(item))
+        if (!item || contains(item))
             return false;
-        m_index.insert(item, m_items.size());
         m_items.append(item);
+        ++m_live;
+        if (!m_slots.empty() || m_items.size() > smallSize)
+            indexItem(item, m_items.size() - 1);
         return true;
     }
 
     bool remove(T* item)
     {
-        const auto it = m_index.find(item);
-        if (it == m_index.end())
+        const int position = positionOf(item);
+        if (position < 0)
             return false;
-        m_items[it.value()] = nullptr;
-        m_index.erase(it);
-        if (m_index.isEmpty())
-            m_items.clear();
-        else if (m_items.size() > 16 && m_items.size() > 2 * m_index.size())
+        m_items[position] = nullptr;
+        --m_live;
+        if (!m_slots.empty()) {
+            Slot& slot = m_slots[size_t(slotOf(item))];
+            slot.item = tombstone();
+            ++m_tombstones;
+        }
+        if (m_live == 0)
+            clear();
+        else if (m_items.size() > 16 && m_items.size() > 2 * m_live)
             compact();
         return true;
     }
 
-    bool contains(T* item) const { return m_index.contains(item); }
-    int size() const { return m_index.size(); }
-    bool isEmpty() const { return m_index.isEmpty(); }
+    bool contains(T* item) const { return item && positionOf(item) >= 0; }
+    int size() const { return m_live; }
+    bool isEmpty() const { return m_live == 0; }
+
     void clear()
     {
-        m_items.clear();
-        m_index.clear();
+        const int had = m_items.size();
+        m_items.clear(); // keeps its capacity
+        m_live = 0;
+        m_tombstones = 0;
+        if (m_slots.empty())
+            return;
+        // A table far larger than the set that filled it (one large transaction) is given
+        // back, so that every later clear does not sweep it.
+        if (m_slots.size() > minimumTable && m_slots.size() > 8 * size_t(std::max(had, 1))) {
+            std::vector<Slot>().swap(m_slots);
+            return;
+        }
+        std::fill(m_slots.begin(), m_slots.end(), Slot{});
     }
 
     // The live items in insertion order.
     QVector<T*> items() const
     {
         QVector<T*> live;
-        live.reserve(m_index.size());
+        appendItemsTo(live);
+        return live;
+    }
+
+    // Appends the live items in insertion order (to a list whose storage is reused, or
+    // one on the stack).
+    template <typename List>
+    void appendItemsTo(List& out) const
+    {
+        out.reserve(out.size() + m_live);
         for (T* item : m_items)
             if (item)
-                live.append(item);
-        return live;
+                out.append(item);
     }
 
     T* first() const
@@ -64,15 +102,106 @@ public:
     }
 
 private:
-    void compact()
+    struct Slot
     {
-        m_items = items();
-        for (int i = 0; i < m_items.size(); ++i)
-            m_index[m_items[i]] = i;
+        T* item = nullptr; // null: never used since the last clear; tombstone(): removed
+        int position = -1;
+    };
+
+    static constexpr int smallSize = 8;
+    static constexpr size_t minimumTable = 64;
+
+    static T* tombstone() { return reinterpret_cast<T*>(std::uintptr_t(1)); }
+
+    // Fibonacci hashing of the address; the low bits of aligned pointers carry nothing.
+    size_t homeOf(const T* item) const
+    {
+        const auto key = std::uint64_t(reinterpret_cast<std::uintptr_t>(item));
+        return size_t((key * 0x9E3779B97F4A7C15ull) >> m_shift);
     }
 
-    QVector<T*> m_items; // null where an item was removed
-    QHash<T*, int> m_index;
+    // The slot holding item, or -1.
+    long slotOf(const T* item) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = homeOf(item);; i = (i + 1) & mask) {
+            const Slot& slot = m_slots[i];
+            if (slot.item == item)
+                return long(i);
+            if (!slot.item)
+                return -1;
+        }
+    }
+
+    int positionOf(const T* item) const
+    {
+        if (m_slots.empty()) {
+            for (int i = 0; i < m_items.size(); ++i)
+                if (m_items[i] == item)
+                    return i;
+            return -1;
+        }
+        const long slot = slotOf(item);
+        return slot < 0 ? -1 : m_slots[size_t(slot)].position;
+    }
+
+    void indexItem(T* item, int position)
+    {
+        // At most three quarters of the table in use, removed items counted.
+        if (m_slots.empty() || 4 * (size_t(m_live + m_tombstones) + 1) > 3 * m_slots.size()) {
+            rebuildTable();
+            return; // the table was built from the item list, which holds item already
+        }
+        place(item, position);
+    }
+
+    void place(T* item, int position)
+    {
+        const size_t mask = m_slots.size() - 1;
+        size_t i = homeOf(item);
+        while (m_slots[i].item && m_slots[i].item != tombstone())
+            i = (i + 1) & mask;
+        if (m_slots[i].item == tombstone())
+            --m_tombstones;
+        m_slots[i] = Slot{item, position};
+    }
+
+    // A table for the live items of the list, at most half full.
+    void rebuildTable()
+    {
+        size_t capacity = minimumTable;
+        int bits = 6;
+        while (capacity < 2 * size_t(m_live + 1)) {
+            capacity *= 2;
+            ++bits;
+        }
+        m_shift = 64 - bits;
+        if (m_slots.size() == capacity)
+            std::fill(m_slots.begin(), m_slots.end(), Slot{});
+        else
+            std::vector<Slot>(capacity).swap(m_slots);
+        m_tombstones = 0;
+        for (int i = 0; i < m_items.size(); ++i)
+            if (m_items[i])
+                place(m_items[i], i);
+    }
+
+    void compact()
+    {
+        int to = 0;
+        for (int from = 0; from < m_items.size(); ++from)
+            if (m_items[from])
+                m_items[to++] = m_items[from];
+        m_items.resize(to);
+        if (!m_slots.empty())
+            rebuildTable();
+    }
+
+    QVarLengthArray<T*, 2> m_items; // null where an item was removed
+    std::vector<Slot> m_slots;
+    int m_live = 0;
+    int m_tombstones = 0;
+    int m_shift = 58;
 };
 
 } // namespace hmi::param

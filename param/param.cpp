@@ -13,6 +13,7 @@
 #include <atomic>
 #include <mutex>
 #include <QRegExp>
+#include <QVarLengthArray>
 
 namespace hmi::param {
 
@@ -564,7 +565,9 @@ void Param::notifyObservers(bool silent)
         return;
     // An observer may remove (and delete) other observers while it reacts: only the
     // ones still observing are told.
-    for (Param* observer : d->observers.items())
+    QVarLengthArray<Param*, 16> observers;
+    d->observers.appendItemsTo(observers);
+    for (Param* observer : observers)
         if (d->observers.contains(observer))
             observer->dependencyChanged(this);
 }

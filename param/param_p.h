@@ -83,28 +83,30 @@ private:
 class ParamPrivate
 {
 public:
-    QList<Param*> children;
+    // What every notification, validation and commit reads of a node comes first, so
+    // that a pass over many nodes touches as few of their cache lines as it can.
     Param* parent = nullptr;
+    quint64 serial = nextSerial();
+    quint64 selfStamp = 0;
+    quint64 subtreeStamp = 0;
+    const quint64 identity = nextIdentity();
+    int validationMode = Param::InheritValidation;
+    bool changed = false;
+    bool destroying = false;
+    bool notificationsBlocked = false;
+    bool enabled = true;
+    OrderedSet<Param> observers;
+    OrderedSet<Param> dependencies;
+    QList<Param*> children;
     QString textKey;
     QByteArray longText;
     QByteArray mediumText;
     QByteArray labelText;
     mutable QString derivedLabel;
-    bool enabled = true;
     Param::Flags flags;
-    bool changed = false;
-    bool destroying = false;
-    bool notificationsBlocked = false;
-    OrderedSet<Param> observers;
-    OrderedSet<Param> dependencies;
     mutable ChildCache childCache;
-    quint64 selfStamp = 0;
-    quint64 subtreeStamp = 0;
-    quint64 serial = nextSerial();
     int protectionMode = Param::InheritProtection;
-    int validationMode = Param::InheritValidation;
     quint64 protectionStamp = 0;
-    const quint64 identity = nextIdentity();
 };
 
 } // namespace hmi::param

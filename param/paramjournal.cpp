@@ -218,11 +218,23 @@ void ParamSys::recordJournals(const QVector<Param*>& changed)
     for (const auto& journal : data.table) {
         if (journal->isPaused())
             continue;
+        // Siblings follow one another in the list: a parent found outside the journal's
+        // tree answers for the next sibling without a walk to the root.
+        const Param* root = journal->root();
+        const Param* parentOutside = nullptr;
         for (const Param* node : changed) {
-            if (node->isSelfOrAncestor(journal->root())) {
+            if (node == root) {
                 journal->record();
                 break;
             }
+            const Param* parent = node->parentParam();
+            if (parent && parent == parentOutside)
+                continue;
+            if (parent && parent->isSelfOrAncestor(root)) {
+                journal->record();
+                break;
+            }
+            parentOutside = parent;
         }
     }
 }

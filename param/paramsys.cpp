@@ -10,7 +10,6 @@
 
 #include <mutex>
 #include <QThread>
-#include <QVarLengthArray>
 
 #include <atomic>
 #include <vector>
@@ -28,6 +27,44 @@ std::atomic<int> lockDepth{0};
 // Its address identifies the calling thread, faster than QThread::currentThread().
 thread_local char threadToken __attribute__((tls_model("initial-exec")));
 
+// A node of a delivery's snapshot with its identity: a hook may delete pending nodes
+// (which leave the set as they go), and a node built at the same address meanwhile has
+// another identity.
+struct PendingEntry
+{
+    Param* node;
+    quint64 identity;
+};
+
+// A list a delivery fills and empties on every commit, taken from a pool and given back
+// with its storage, so that a transaction of many nodes does not hand large blocks back
+// to the allocator each time. A hook that delivers again takes another list.
+template <typename List>
+class ScratchList
+{
+public:
+    explicit ScratchList(std::vector<List>& pool)
+        : m_pool(pool)
+    {
+        if (!pool.empty()) {
+            list = std::move(pool.back());
+            pool.pop_back();
+        }
+    }
+    ~ScratchList()
+    {
+        list.clear();
+        m_pool.push_back(std::move(list));
+    }
+    ScratchList(const ScratchList&) = delete;
+    ScratchList& operator=(const ScratchList&) = delete;
+
+    List list;
+
+private:
+    std::vector<List>& m_pool;
+};
+
 struct LockData
 {
     std::mutex mutex; // visible to the thread sanitizer, unlike QMutex
@@ -40,6 +77,8 @@ struct LockData
     // snapshot when a hook took something away.
     quint64 departures = 0;
     std::atomic<Param*> root{nullptr}; // also read without the lock (hasRoot)
+    std::vector<QVector<Param*>> spareNodeLists;
+    std::vector<std::vector<PendingEntry>> spareEntryLists;
 };
 
 LockData& lockData()
@@ -115,15 +154,6 @@ QString currentExceptionText()
     }
 }
 
-// A node of a delivery's snapshot with its identity: a hook may delete pending nodes
-// (which leave the set as they go), and a node built at the same address meanwhile has
-// another identity.
-struct PendingEntry
-{
-    Param* node;
-    quint64 identity;
-};
-
 // Whether a node of a snapshot taken when departures was the given count is still
 // pending and still the same node.
 bool isStillPending(const LockData& s, quint64 departuresAtSnapshot, const PendingEntry& entry)
@@ -175,7 +205,9 @@ private:
 void dropAllPending()
 {
     LockData& s = lockData();
-    for (Param* node : s.pending.items())
+    ScratchList<QVector<Param*>> nodes(s.spareNodeLists);
+    s.pending.appendItemsTo(nodes.list);
+    for (Param* node : nodes.list)
         node->clearChanged();
     s.pending.clear();
 }
@@ -389,12 +421,28 @@ int ParamSys::pendingCount()
 bool ParamSys::validatePending(QString& message)
 {
     const StateScope validating(Validating, state());
-    const LockData& s = lockData();
+    LockData& s = lockData();
     const quint64 departures = s.departures;
-    for (Param* node : s.pending.items()) {
+    ScratchList<QVector<Param*>> nodes(s.spareNodeLists);
+    s.pending.appendItemsTo(nodes.list);
+    // Siblings follow one another in the pending list: their parent's answer is asked once.
+    const Param* lastParent = nullptr;
+    bool lastParentEnabled = true;
+    for (Param* node : nodes.list) {
         if (s.departures != departures && !s.pending.contains(node))
             continue;
-        if (!node->isValidationEnabled())
+        bool enabled = true;
+        const int mode = node->validationMode();
+        if (mode != Param::InheritValidation) {
+            enabled = mode == Param::ValidationOn;
+        } else if (const Param* parent = node->parentParam()) {
+            if (parent != lastParent) {
+                lastParent = parent;
+                lastParentEnabled = parent->isValidationEnabled();
+            }
+            enabled = lastParentEnabled;
+        }
+        if (!enabled)
             continue;
         bool valid = true;
         try {
@@ -432,26 +480,25 @@ void ParamSys::commitPending()
 {
     LockData& s = lockData();
     const StateScope committing(Committing, Locked);
-    const QVector<Param*> nodes = s.pending.items();
-    QVarLengthArray<PendingEntry, 64> entries;
-    entries.reserve(nodes.size());
-    for (Param* node : nodes)
-        entries.append({node, node->identity()});
+    ScratchList<QVector<Param*>> nodes(s.spareNodeLists);
+    s.pending.appendItemsTo(nodes.list);
+    ScratchList<std::vector<PendingEntry>> entries(s.spareEntryLists);
+    entries.list.reserve(size_t(nodes.list.size()));
+    for (Param* node : nodes.list)
+        entries.list.push_back({node, node->identity()});
     const quint64 departures = s.departures;
-    for (const PendingEntry& entry : entries)
+    for (const PendingEntry& entry : entries.list)
         if (isStillPending(s, departures, entry))
             runHook("commit", entry, [node = entry.node] { node->commit(); });
     // Only what is still there is recorded: a hook may have deleted nodes committed before it.
-    QVector<Param*> committed;
-    if (s.departures == departures) {
-        committed = nodes;
-    } else {
-        for (const PendingEntry& entry : entries)
+    if (s.departures != departures) {
+        nodes.list.clear();
+        for (const PendingEntry& entry : entries.list)
             if (isStillPending(s, departures, entry))
-                committed.append(entry.node);
+                nodes.list.append(entry.node);
     }
     try {
-        recordJournals(committed);
+        recordJournals(nodes.list);
     } catch (...) {
         dropAllPending();
         throw;

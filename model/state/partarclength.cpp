@@ -101,6 +101,13 @@ double wallArcLength2(const WallSurface& wall, const QVector3D& p, const QVector
     return arcAbout(wall, pd, toDoubles(q), pd);
 }
 
+QVector3D partSurfacePoint(const hmi::param::Param* node, const QVector3D& p)
+{
+    hmi::param::ParamSysLocker locker;
+    const Vector3 on = surfacePosition(scanningSurface(node), toDoubles(p));
+    return QVector3D(float(on.x()), float(on.y()), float(on.z()));
+}
+
 double partArcLength(const hmi::param::Param* node, const QVector3D& p, const QVector3D& q)
 {
     hmi::param::ParamSysLocker locker;

@@ -25,6 +25,10 @@ double partArcLength(const hmi::param::Param* node, const QVector3D& p, const QV
 // signedArcLength (centre for p, q, p).
 double partArcLength2(const hmi::param::Param* node, const QVector3D& p, const QVector3D& q);
 
+// The point of the part's scanning surface nearest to p (on a pipe: along the line from
+// its axis), in the axes of the part's walls. Throws as the arc lengths do.
+QVector3D partSurfacePoint(const hmi::param::Param* node, const QVector3D& p);
+
 // The two forms on a given wall (what the functions above do with the part's first wall).
 double wallArcLength(const WallSurface& wall, const QVector3D& p, const QVector3D& q);
 double wallArcLength2(const WallSurface& wall, const QVector3D& p, const QVector3D& q);

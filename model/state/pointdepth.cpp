@@ -146,9 +146,11 @@ bool PartDepthLeaf::recompute() const
     return computeLogged(this, [this] {
         CursorMeasurements* point = depthPointOf(this);
         if (point->scanFlag()) {
-            // The depth along the sound path needs the part's surface, which its shape
-            // gives; until the shape answers, the depth is not computed.
-            return false;
+            const std::optional<double> depth = pathDepthOf(point);
+            if (!depth)
+                return false;
+            store(*depth);
+            return true;
         }
         const double z = static_cast<hmi::param::ValueLeaf<double>*>(point->scanPoint->source(2))->value();
         const double thickness = wallPartOf(point)->thickness()->value();

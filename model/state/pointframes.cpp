@@ -105,7 +105,7 @@ ParamHandle pointFrameHandle(CursorMeasurements* point)
 
 QMatrix4x4 scanRecordMatrix(CursorMeasurements* point)
 {
-    const ParamHandle handle = findAncestorOfType(point)->transformRef(0);
+    const ParamHandle handle = findAncestorOfType(point)->scanRecordHandle(0);
     if (!handle.frame)
         return QMatrix4x4();
     handle.frame->refresh();
@@ -274,6 +274,20 @@ std::optional<double> chainArcLength(CursorMeasurements* point, const PathPolyli
 }
 
 } // namespace
+
+std::optional<double> pathDepthOf(CursorMeasurements* point)
+{
+    const PathPolyline* path = pathOf(point);
+    if (!path)
+        return std::nullopt;
+    const Triple p = pathPointOf(point, *path);
+    const ParamHandle h = pointTransformHandle(point, point->pointFrame);
+    // The part's walls lie in the axes the frames map to, so the swap into the path's
+    // axes and back around the projection cancels: A is projected as it is.
+    const Triple a = mapPoint(h, p);
+    const Triple c = mapChain(h, fromVector(partSurfacePoint(point, toVector(a))));
+    return std::sqrt((c[0] - p[0]) * (c[0] - p[0]) + (c[1] - p[1]) * (c[1] - p[1]) + (c[2] - p[2]) * (c[2] - p[2]));
+}
 
 FrameCoordinateLeaf::FrameCoordinateLeaf(CursorMeasurements* point, const QString& name, int set, int axis)
     : DerivedLeaf<double>(point, name, true)

@@ -113,6 +113,11 @@ std::optional<int> legNumber(double z, double thickness);
 
 // Which sources a depth leaf follows: the path set while the scan's flag is on, the
 // depth set while it is off. A change of any source switches the sets first.
+// The depth of the point's place on its sound path: its distance from the part's
+// scanning surface, both taken back through the cursor's frames; none for a point
+// outside the scan's paths.
+std::optional<double> pathDepthOf(CursorMeasurements* point);
+
 class PartDepthLeaf : public hmi::param::DerivedLeaf<double>
 {
 public:

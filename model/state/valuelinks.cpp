@@ -138,6 +138,9 @@ void LinkableLeaf<T>::dependencyChanged(Param* source)
     this->invalidate();
     if (this->notificationsBlocked() || (source && source->notificationsBlocked()))
         return;
+    // A leaf without links, the common case, has no chain to walk.
+    if (!neighbour(this, true) && !neighbour(this, false))
+        return;
     ParamSysLocker locker;
     if (passingLeaves().contains(this))
         return;

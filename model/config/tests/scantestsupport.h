@@ -18,6 +18,16 @@ inline ScanNode* addScan(ConfigNode* config, int kind)
     return scanOf(config->scans()->appendElement(scanClassNameForKind(ScanKind(kind))));
 }
 
+// Makes the configuration's only scan one of the given kind.
+inline ScanNode* onlyScanOfKind(ConfigNode* config, int kind)
+{
+    ParamSysLocker locker(false);
+    ScanListNode* scans = config->scans();
+    while (scans->childCount() > 0)
+        scans->removeElement(scans->childAt(0));
+    return scanOf(scans->appendElement(scanClassNameForKind(ScanKind(kind))));
+}
+
 inline ProbeNode* addProbe(ConfigNode* config, const char* className)
 {
     ParamSysLocker locker;

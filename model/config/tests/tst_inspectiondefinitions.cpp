@@ -6,9 +6,11 @@
 #include "model/config/scankinds.h"
 #include "model/config/scanlistnode.h"
 #include "model/config/scannode.h"
+#include "model/config/tests/scantestsupport.h"
 #include "model/document/tests/documentfixture.h"
 
 using namespace documenttest;
+using scantest::onlyScanOfKind;
 
 namespace {
 
@@ -24,16 +26,6 @@ Setting newSetting()
     FileNode* file = addFile();
     ParamSysLocker locker;
     return {file, file->config(), file->config()->inspection()};
-}
-
-// Makes the configuration's only scan one of the given kind.
-ScanNode* onlyScanOfKind(ConfigNode* config, int kind)
-{
-    ParamSysLocker locker(false);
-    ScanListNode* scans = config->scans();
-    while (scans->childCount() > 0)
-        scans->removeElement(scans->childAt(0));
-    return scanOf(scans->appendElement(scanClassNameForKind(ScanKind(kind))));
 }
 
 } // namespace

@@ -8,25 +8,18 @@
 #include "model/config/scankinds.h"
 #include "model/config/scanlistnode.h"
 #include "model/config/scanupgrade.h"
+#include "model/config/tests/scantestsupport.h"
 #include "model/document/tests/documentfixture.h"
 #include "param/xmlcontext.h"
 
 using namespace documenttest;
+using scantest::onlyScanOfKind;
 
 namespace {
 
 ScanNode* firstScan(ConfigNode* config)
 {
     return scanOf(config->scans()->children().first());
-}
-
-ScanNode* onlyScanOfKind(ConfigNode* config, int kind)
-{
-    ParamSysLocker locker(false);
-    ScanListNode* scans = config->scans();
-    while (scans->childCount() > 0)
-        scans->removeElement(scans->childAt(0));
-    return scanOf(scans->appendElement(scanClassNameForKind(ScanKind(kind))));
 }
 
 } // namespace

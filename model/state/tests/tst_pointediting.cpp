@@ -314,6 +314,20 @@ private slots:
         QCOMPARE(point->position().value5, 2.0);
         QCOMPARE(depth.sourceNodeOf(point), point->scanPoint->source(2));
         QCOMPARE(depth.coordinateLeafOf(point), point->referencePoint->source(2));
+        // A point whose cursor has no view has no offset: the value goes to the plain
+        // write, which answers as it does without the flag (here: the point has no scan
+        // to move on).
+        scene.values->doubleMember(ScanValuesRecord::SampleStep).setValue(2.0);
+        auto plainWriteOutcome = [&depth, &viewless](bool viewOffset) {
+            depth.viewOffsetFlag = viewOffset;
+            try {
+                depth.setCoordinate(viewless->point(0), 1.0);
+            } catch (const Exception& e) {
+                return e.message();
+            }
+            return QString();
+        };
+        QCOMPARE(plainWriteOutcome(true), plainWriteOutcome(false));
     }
 };
 

@@ -3,6 +3,10 @@
 
 #include "cursortestsupport.h"
 
+#include "model/config/partnode.h"
+#include "model/config/probenode.h"
+#include "model/config/probetypes.h"
+#include "model/config/wedgenode.h"
 #include "model/state/pointleaves.h"
 
 #include "base/logger.h"
@@ -117,8 +121,9 @@ private slots:
         QCOMPARE(wholeArcLength(0.4), 0.0);
     }
 
-    // With the record's frame the identity (no probe), frameX and frameY show pointX and
-    // pointY and keep their limits; frameY's setter moves the point.
+    // With the record's frame the identity (the wedge's reference point at its origin),
+    // frameX and frameY show pointX and pointY and keep their limits; frameY's setter
+    // moves the point.
     void viewPositionInTheRecordFrame()
     {
         Scene scene = makeScene();
@@ -138,6 +143,80 @@ private slots:
         QVERIFY(frameY->setValue(5.0));
         QCOMPARE(point->pointY->value(), 5.0);
         QCOMPARE(frameY->value(), 5.0);
+    }
+
+    // S is the frame of the scan's record (the reference frame of the wedge of the scan's
+    // probe), not the frame the scan's positions are given in: a wedge whose reference
+    // point lies off its origin shifts frameY by as much, and frameY's setter takes it back.
+    void frameOfTheRecord()
+    {
+        Scene scene = makeScene();
+        ParamSysLocker locker;
+        scene.file->config()->inspection()->entryCount()->setValue(10);
+        // A single-element probe places its wedge's reference point at the middle of a
+        // round contact face.
+        ProbeNode* probe = scantest::addProbe(scene.file->config(), SingleElementProbe::storedClassName);
+        scene.scan->probeRef().setChildName(probe->objectName());
+        WedgeNode* wedge = probe->wedge();
+        wedge->contactShape.setValue(1);
+        wedge->width.setValue(20.0);
+        const double offset = wedge->referencePoint.value().y;
+        QVERIFY2(offset != 0.0, "the wedge's reference point stayed at its origin");
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        QCOMPARE(cursor->scanRecordHandle(0).frame, &wedge->referenceFrame);
+        CursorMeasurements* point = cursor->point(0);
+        point->setClampedPosition(0.0, 3.0);
+        auto* frameY = static_cast<FrameAxisLeaf*>(point->frameY);
+        QCOMPARE(frameY->value(), 3.0 - offset);
+        QVERIFY(frameY->setValue(5.0 - offset));
+        QCOMPARE(point->pointY->value(), 5.0);
+    }
+
+    // On a scan that follows sound paths, axis 0 of chainPoint is the whole arc length
+    // on the part from the path's first point to the point, and the depth is the point's
+    // distance from the part's scanning surface. The path runs 40 along the surface and
+    // then down; a pipe (radius 50, scanned from outside) curves away below the path.
+    void pathFormsOnThePart_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<double>("arc");
+        QTest::addColumn<double>("depth");
+        QTest::newRow("flat, on the surface") << 0 << 4 << 20.0 << 0.0;
+        QTest::newRow("flat, below the surface") << 0 << 9 << 40.0 << 5.0;
+        QTest::newRow("pipe, on the surface") << 1 << 4 << 19.0 << std::hypot(20.0, 50.0) - 50.0;
+        QTest::newRow("pipe, below the surface") << 1 << 9 << -1.0 << std::hypot(40.0, 45.0) - 50.0;
+    }
+    void pathFormsOnThePart()
+    {
+        QFETCH(int, shape);
+        QFETCH(int, step);
+        QFETCH(double, arc);
+        QFETCH(double, depth);
+        Scene scene = makeScene();
+        ParamSysLocker locker;
+        PartNode* part = scene.file->config()->part();
+        part->shape()->setValue(PartEnum(shape));
+        part->radius()->setValue(50.0);
+        part->thickness()->setValue(10.0);
+        // Five per step.
+        scene.values->doubleMember(ScanValuesRecord::PathStep).setValue(50.0);
+        scene.values->intMember(ScanValuesRecord::ScanFlag).setValue(1);
+        scene.values->pathList().setRecords(
+            {PathPolyline(QVector<PathEntry>{{0.0, {0, 0, 0}}, {40.0, {40, 0, 0}}, {50.0, {40, 0, 10}}})});
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        CursorMeasurements* point = cursor->point(0);
+        point->setPositionFromView(step, 0);
+        QCOMPARE(point->pathIndex->value(), 0);
+        QCOMPARE(point->pathDistance->value(), 5.0 * step);
+        if (arc >= 0.0) {
+            auto* axis0 = static_cast<DerivedLeaf<double>*>(point->chainPoint->source(0));
+            QCOMPARE(axis0->value(), arc);
+            QVERIFY(!axis0->isDirty());
+        }
+        point->partDepth->value();
+        QVERIFY(!point->partDepth->isDirty());
+        QVERIFY2(std::abs(point->partDepth->value() - depth) < 1e-3, qPrintable(QString::number(point->partDepth->value())));
     }
 
     // On a scan that follows sound paths, a point outside the scan's paths leaves axis 0
