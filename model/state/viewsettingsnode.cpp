@@ -488,11 +488,15 @@ int ViewSettingsNode::viewType() const
 
 void ViewSettingsNode::fromXml(const QDomElement& element)
 {
-    const int version = readXmlVersion(element);
-    if (version == storedVersion) {
+    if (readXmlVersion(element) == storedVersion)
         viewsettings::ViewSettingsNodeRow::fromXml(element);
-        return;
-    }
+    else
+        viewsettings::ViewSettingsNodeRow::fromXml(upgradedElement(element, viewType()));
+}
+
+QDomElement ViewSettingsNode::upgradedElement(const QDomElement& element, int viewType)
+{
+    const int version = readXmlVersion(element);
     QDomElement copy = element.cloneNode(true).toElement();
     if (version <= 1) {
         // The first form kept the range of a half-scale view at half its value.
@@ -517,12 +521,12 @@ void ViewSettingsNode::fromXml(const QDomElement& element)
         }
     }
     // Before the third form a merged view stored the flag of other views: it takes its own.
-    if (version <= 2 && viewType() == 40) {
+    if (version <= 2 && viewType == ViewNode::mergedViewType) {
         const QDomElement flag = childElement(copy, Names::viewKindFlag);
         if (!flag.isNull())
             copy.removeChild(flag);
     }
-    viewsettings::ViewSettingsNodeRow::fromXml(copy);
+    return copy;
 }
 
 } // namespace hmi::model

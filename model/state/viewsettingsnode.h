@@ -258,6 +258,9 @@ public:
     Flags flags() const override { return Flags(0x57); }
     // Older forms are rewritten on a copy before the default reader takes it.
     void fromXml(const QDomElement& element) override;
+    // A copy of a stored element of an older form rewritten to the current one, for a
+    // view of the given type.
+    static QDomElement upgradedElement(const QDomElement& element, int viewType);
 
     // The view that owns the settings; null when the parent is no view. Throws (code 3)
     // without a parent.
