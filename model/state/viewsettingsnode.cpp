@@ -91,7 +91,7 @@ QDomElement childElement(const QDomElement& parent, const char* tag)
     return parent.firstChildElement(QLatin1String(tag));
 }
 
-QString valueAttribute()
+QString storedValueAttribute()
 {
     return QLatin1String(hmi::param::xml::valueAttribute);
 }
@@ -129,7 +129,7 @@ int selectorValueOfMask(int mask)
 
 // --- selectorA --------------------------------------------------------------------------
 
-SelectorALeaf::SelectorALeaf(ViewSettingsNode* owner, const QString& name)
+SettingsSelectorA::SettingsSelectorA(ViewSettingsNode* owner, const QString& name)
     : viewsettings::SelectorARow(owner, name)
     , m_owner(owner)
 {
@@ -138,7 +138,7 @@ SelectorALeaf::SelectorALeaf(ViewSettingsNode* owner, const QString& name)
         addSource(switchAt(bit));
 }
 
-hmi::param::BoolValueLeaf* SelectorALeaf::switchAt(int bit) const
+hmi::param::BoolValueLeaf* SettingsSelectorA::switchAt(int bit) const
 {
     switch (bit) {
     case 0: return &m_owner->selectorAFlag3;
@@ -148,7 +148,7 @@ hmi::param::BoolValueLeaf* SelectorALeaf::switchAt(int bit) const
     }
 }
 
-bool SelectorALeaf::recompute() const
+bool SettingsSelectorA::recompute() const
 {
     ParamSysLocker locker;
     int mask = 0;
@@ -160,7 +160,7 @@ bool SelectorALeaf::recompute() const
     return true;
 }
 
-bool SelectorALeaf::setValue(const qint32& value)
+bool SettingsSelectorA::setValue(const qint32& value)
 {
     ParamSysLocker locker;
     const int mask = selectorMask(value);
@@ -170,7 +170,7 @@ bool SelectorALeaf::setValue(const qint32& value)
     return true;
 }
 
-bool SelectorALeaf::isChildActive(const Param* child) const
+bool SettingsSelectorA::isChildActive(const Param* child) const
 {
     if (child)
         return viewsettings::SelectorARow::isChildActive(child);
@@ -191,7 +191,7 @@ constexpr bool selectorBCombinations[5][3] = {
 
 } // namespace
 
-SelectorBLeaf::SelectorBLeaf(ViewSettingsNode* owner, const QString& name)
+SettingsSelectorB::SettingsSelectorB(ViewSettingsNode* owner, const QString& name)
     : viewsettings::SelectorBRow(owner, name)
     , m_owner(owner)
 {
@@ -201,7 +201,7 @@ SelectorBLeaf::SelectorBLeaf(ViewSettingsNode* owner, const QString& name)
     addSource(&owner->selectorBFlag3);
 }
 
-bool SelectorBLeaf::recompute() const
+bool SettingsSelectorB::recompute() const
 {
     ParamSysLocker locker;
     const bool a = m_owner->selectorBFlag1.value();
@@ -214,7 +214,7 @@ bool SelectorBLeaf::recompute() const
     return true;
 }
 
-bool SelectorBLeaf::setValue(const qint32& value)
+bool SettingsSelectorB::setValue(const qint32& value)
 {
     if (value < 0 || value > 4)
         return true;
@@ -226,7 +226,7 @@ bool SelectorBLeaf::setValue(const qint32& value)
     return true;
 }
 
-bool SelectorBLeaf::accepts(const qint32& value) const
+bool SettingsSelectorB::accepts(const qint32& value) const
 {
     if (value < 0 || value > 4)
         return false;
@@ -238,7 +238,7 @@ bool SelectorBLeaf::accepts(const qint32& value) const
     return true;
 }
 
-bool SelectorBLeaf::isChildActive(const Param* child) const
+bool SettingsSelectorB::isChildActive(const Param* child) const
 {
     if (child)
         return viewsettings::SelectorBRow::isChildActive(child);
@@ -501,22 +501,22 @@ QDomElement ViewSettingsNode::upgradedElement(const QDomElement& element, int vi
     if (version <= 1) {
         // The first form kept the range of a half-scale view at half its value.
         const QDomElement mode = childElement(copy, Names::scaleMode);
-        if (!mode.isNull() && mode.hasAttribute(valueAttribute())
-            && mode.attribute(valueAttribute()) == QString::number(halfScaleCode)) {
+        if (!mode.isNull() && mode.hasAttribute(storedValueAttribute())
+            && mode.attribute(storedValueAttribute()) == QString::number(halfScaleCode)) {
             for (const char* tag : {Names::rangeLow, Names::rangeHigh}) {
                 const QDomElement end = childElement(copy, tag);
                 if (end.isNull())
                     continue;
                 QDomElement doubled = end.cloneNode(true).toElement();
-                const double value = end.attribute(valueAttribute()).toDouble();
-                doubled.setAttribute(valueAttribute(), value + value);
+                const double value = end.attribute(storedValueAttribute()).toDouble();
+                doubled.setAttribute(storedValueAttribute(), value + value);
                 replaceAtEnd(copy, end, doubled);
             }
         }
         const QDomElement factor = childElement(copy, Names::scaleFactor1);
         if (!factor.isNull()) {
             QDomElement rewritten = factor.cloneNode(true).toElement();
-            rewritten.setAttribute(valueAttribute(), -1.0);
+            rewritten.setAttribute(storedValueAttribute(), -1.0);
             replaceAtEnd(copy, factor, rewritten);
         }
     }

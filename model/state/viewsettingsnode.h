@@ -123,10 +123,10 @@ public:
 };
 
 // The value of the selector's four switches, table coded; setting it sets the switches.
-class SelectorALeaf : public viewsettings::SelectorARow
+class SettingsSelectorA : public viewsettings::SelectorARow
 {
 public:
-    SelectorALeaf(ViewSettingsNode* owner, const QString& name);
+    SettingsSelectorA(ViewSettingsNode* owner, const QString& name);
     bool setValue(const qint32& value) override;
     bool isChildActive(const hmi::param::Param* child) const override;
 
@@ -140,10 +140,10 @@ private:
 
 // The combination of three switches: none 0, the first 1, the second 2, both 3, the
 // third alone 4; the third with another keeps the previous value.
-class SelectorBLeaf : public viewsettings::SelectorBRow
+class SettingsSelectorB : public viewsettings::SelectorBRow
 {
 public:
-    SelectorBLeaf(ViewSettingsNode* owner, const QString& name);
+    SettingsSelectorB(ViewSettingsNode* owner, const QString& name);
     bool setValue(const qint32& value) override;
     bool accepts(const qint32& value) const override;
     bool isChildActive(const hmi::param::Param* child) const override;
@@ -272,12 +272,12 @@ public:
     viewsettings::SelectorAFlag2Row selectorAFlag2;
     viewsettings::SelectorAFlag3Row selectorAFlag3;
     viewsettings::SelectorAFlag4Row selectorAFlag4;
-    SelectorALeaf selectorA;
+    SettingsSelectorA selectorA;
     viewsettings::Option1Row option1;
     viewsettings::SelectorBFlag2Row selectorBFlag2;
     viewsettings::SelectorBFlag1Row selectorBFlag1;
     viewsettings::SelectorBFlag3Row selectorBFlag3;
-    SelectorBLeaf selectorB;
+    SettingsSelectorB selectorB;
     viewsettings::Option2Row option2;
     ReferenceNameLeaf referenceName;
     viewsettings::CountSettingRow countSetting;

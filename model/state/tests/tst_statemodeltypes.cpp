@@ -2,6 +2,7 @@
 // before and after registerStateModelTypes(), and the frame handle's metatype.
 
 #include "../../document/tests/documentfixture.h"
+#include "model/document/fileworkernode.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/statemodeltypes.h"
 #include "model/state/valuerecordnode.h"

@@ -30,6 +30,14 @@ QDomElement parsedElement(const QString& text)
     return document.documentElement();
 }
 
+// The text of a document as the DOM writes it.
+QString canonical(const QString& text)
+{
+    QDomDocument document;
+    document.setContent(text);
+    return document.toString(-1);
+}
+
 } // namespace
 
 class tst_ViewSettingsNode : public documenttest::Fixture
@@ -133,8 +141,8 @@ private slots:
         Scene scene = makeScene(false);
         ViewSettingsNode& settings = scene.view->settings;
         ParamSysLocker locker;
-        for (auto* flag : {&settings.selectorAFlag1, &settings.selectorAFlag2})
-            flag->setValue(true);
+        settings.selectorAFlag1.setValue(true);
+        settings.selectorAFlag2.setValue(true);
         QVERIFY(settings.selectorA.setValue(value));
         QCOMPARE(settings.selectorA.value(), expected);
         const int flags = int(settings.selectorAFlag3.value()) | int(settings.selectorAFlag4.value()) << 1
@@ -296,7 +304,7 @@ private slots:
         QFETCH(QString, expected);
         QDomDocument document;
         document.appendChild(document.importNode(ViewSettingsNode::upgradedElement(parsedElement(stored), viewType), true));
-        QCOMPARE(document.toString(-1), parsedElement(expected).ownerDocument().toString(-1));
+        QCOMPARE(document.toString(-1), canonical(expected));
     }
 
     // Read into a merged view: an older flag gives way to the type's own, the current form
