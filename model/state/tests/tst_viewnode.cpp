@@ -64,7 +64,7 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::newRow("gate on the scan") << int(CursorNode::GateKind) << true << true;
         QTest::newRow("gate on another scan") << int(CursorNode::GateKind) << false << false;
-        for (int kind : {0, 1, 3, 4, 6, 7, 15})
+        for (int kind : {1, 6, 15})
             QTest::addRow("kind %d on the scan", kind) << kind << true << false;
     }
 

@@ -126,30 +126,22 @@ private slots:
     }
 
     // The setter and the recompute are an inverse pair; values outside 1-11 clear all four.
-    void selectorAReadsBackWhatItSets_data()
-    {
-        QTest::addColumn<int>("value");
-        QTest::addColumn<int>("expected");
-        for (int value = 0; value <= 12; ++value)
-            QTest::addRow("%d", value) << value << (value == 12 ? 0 : value);
-    }
-
     void selectorAReadsBackWhatItSets()
     {
-        QFETCH(int, value);
-        QFETCH(int, expected);
         Scene scene = makeScene(false);
         ViewSettingsNode& settings = scene.view->settings;
         ParamSysLocker locker;
-        settings.selectorAFlag1.setValue(true);
-        settings.selectorAFlag2.setValue(true);
-        QVERIFY(settings.selectorA.setValue(value));
-        QCOMPARE(settings.selectorA.value(), expected);
-        const int flags = int(settings.selectorAFlag3.value()) | int(settings.selectorAFlag4.value()) << 1
-            | int(settings.selectorAFlag1.value()) << 2 | int(settings.selectorAFlag2.value()) << 3;
-        QCOMPARE(flags, selectorMask(value));
-        if (expected == 0)
-            QCOMPARE(flags, 0);
+        for (int value = -1; value <= 12; ++value) {
+            settings.selectorAFlag1.setValue(true);
+            settings.selectorAFlag2.setValue(true);
+            QVERIFY(settings.selectorA.setValue(value));
+            const int expected = value >= 1 && value <= 11 ? value : 0;
+            QVERIFY2(settings.selectorA.value() == expected, qPrintable(QString::number(value)));
+            const int flags = int(settings.selectorAFlag3.value()) | int(settings.selectorAFlag4.value()) << 1
+                | int(settings.selectorAFlag1.value()) << 2 | int(settings.selectorAFlag2.value()) << 3;
+            QVERIFY2(flags == selectorMask(value), qPrintable(QString::number(value)));
+            QVERIFY2(expected != 0 || flags == 0, qPrintable(QString::number(value)));
+        }
     }
 
     void scaleModeChoosesThePalette_data()
