@@ -53,6 +53,10 @@ constexpr Row viewSettingsRows[] = {
     Row("ViewSettings::Mode3").limits(0, 3).defaultValue(3),
     Row("ViewSettings::Option10"),
     Row("ViewSettings::Mode4").limits(0, 3),
+    Row("ViewSettings::ScaleFactor1").defaultValue(1.0),
+    Row("ViewSettings::ScaleFactor2").defaultValue(1.0),
+    Row("ViewSettings::Offset"),
+    Row("ViewSettings::PairValue"),
     Row("ViewSettings::Option11").defaultValue(1),
     Row("ViewSettings::Label1").defaultText("%1"),
     Row("ViewSettings::Label2").defaultText("%2"),
@@ -448,8 +452,8 @@ ViewSettingsNode::ViewSettingsNode(Param* parent, const QString& name)
     , option6(this, QStringLiteral("option6"), false)
     , option7(this, QStringLiteral("option7"), false)
     , option8(this, QStringLiteral("option8"), false)
-    , scaleMode(this, QLatin1String(Names::scaleMode))
-    , scaleGroup(this, QStringLiteral("scaleGroup"))
+    , scaleMode(this, QLatin1String(viewrange::scaleModeName))
+    , scaleGroup(this, QLatin1String(viewrange::scaleGroupName))
     , option9(this, QStringLiteral("option9"), true)
     , mode1(this, QLatin1String(Names::mode1), 0)
     , mode2(this, QStringLiteral("mode2"), 0)
@@ -457,6 +461,24 @@ ViewSettingsNode::ViewSettingsNode(Param* parent, const QString& name)
     , mode3(this, QStringLiteral("mode3"), 3)
     , option10(this, QStringLiteral("option10"), false)
     , mode4(this, QStringLiteral("mode4"), 0)
+    , rangeInput(this, QLatin1String(viewrange::rangeInputName))
+    , rangeInputIndex(this, QLatin1String(viewrange::rangeInputIndexName))
+    , rangeInputRef(this, QLatin1String(viewrange::rangeInputRefName))
+    , scaleFactor1(this, QLatin1String(Names::scaleFactor1), 0.0)
+    , scaleFactor2(this, QStringLiteral("scaleFactor2"), 0.0)
+    , offset1(this, QStringLiteral("offset1"), 0.0)
+    , offset2(this, QStringLiteral("offset2"), 0.0)
+    , pairValue(this, QStringLiteral("pairValue"), hmi::param::Point2())
+    , rangeLow(this, QLatin1String(viewrange::rangeLowName), true)
+    , rangeHigh(this, QLatin1String(viewrange::rangeHighName), false)
+    , lowBoundA(new ViewRangeBoundLeaf(this, QLatin1String(viewrange::lowBoundAName), true))
+    , highBoundA(new ViewRangeBoundLeaf(this, QLatin1String(viewrange::highBoundAName), false))
+    , lowBoundB(new ViewRangeLimitLeaf(this, QLatin1String(viewrange::lowBoundBName), true))
+    , highBoundB(new ViewRangeLimitLeaf(this, QLatin1String(viewrange::highBoundBName), false))
+    , lowBoundC(new ViewRangeFractionLeaf(this, QLatin1String(viewrange::lowBoundCName), true))
+    , highBoundC(new ViewRangeFractionLeaf(this, QLatin1String(viewrange::highBoundCName), false))
+    , lowBoundD(new ViewAxisFractionLeaf(this, QLatin1String(viewrange::lowBoundDName), true))
+    , highBoundD(new ViewAxisFractionLeaf(this, QLatin1String(viewrange::highBoundDName), false))
     , option11(this, QStringLiteral("option11"), false)
     , label1(this, QStringLiteral("label1"), QLatin1String(labelTexts[0]))
     , label2(this, QStringLiteral("label2"), QLatin1String(labelTexts[1]))
@@ -470,6 +492,8 @@ ViewSettingsNode::ViewSettingsNode(Param* parent, const QString& name)
     for (hmi::param::BoolValueLeaf* on :
          std::initializer_list<hmi::param::BoolValueLeaf*>{&option5, &option6, &option7, &option11})
         on->setValue(true);
+    scaleFactor1.setValue(1.0);
+    scaleFactor2.setValue(1.0);
     for (Param* stored : std::initializer_list<Param*>{&option3, &option9, &mode1, &mode2, &mode3, &mode4})
         markStored(*stored);
 }
@@ -500,10 +524,10 @@ QDomElement ViewSettingsNode::upgradedElement(const QDomElement& element, int vi
     QDomElement copy = element.cloneNode(true).toElement();
     if (version <= 1) {
         // The first form kept the range of a half-scale view at half its value.
-        const QDomElement mode = childElement(copy, Names::scaleMode);
+        const QDomElement mode = childElement(copy, viewrange::scaleModeName);
         if (!mode.isNull() && mode.hasAttribute(storedValueAttribute())
             && mode.attribute(storedValueAttribute()) == QString::number(halfScaleCode)) {
-            for (const char* tag : {Names::rangeLow, Names::rangeHigh}) {
+            for (const char* tag : {viewrange::rangeLowName, viewrange::rangeHighName}) {
                 const QDomElement end = childElement(copy, tag);
                 if (end.isNull())
                     continue;

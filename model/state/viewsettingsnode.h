@@ -13,8 +13,11 @@
 #include "model/config/modelnode.h"
 #include "model/definitions/defined.h"
 #include "model/state/stateparameters.h"
+#include "model/state/viewrange.h"
 #include "param/derivedleaf.h"
 #include "param/valueleaf.h"
+
+#include <memory>
 
 namespace hmi::model {
 
@@ -44,6 +47,8 @@ private:
 using SwitchableBool = SwitchableLeaf<hmi::param::BoolValueLeaf>;
 using SwitchableInt = SwitchableLeaf<hmi::param::IntLeaf>;
 using SwitchableDerivedInt = SwitchableLeaf<hmi::param::DerivedLeaf<qint32>>;
+using SwitchableDouble = SwitchableLeaf<hmi::param::DoubleLeaf>;
+using SwitchablePair = SwitchableLeaf<hmi::param::Point2Leaf>;
 
 // X(Name, Base): one row and one class per child, in construction order, then the
 // node classes.
@@ -78,6 +83,10 @@ using SwitchableDerivedInt = SwitchableLeaf<hmi::param::DerivedLeaf<qint32>>;
     X(Mode3, SwitchableInt)                                                                                            \
     X(Option10, SwitchableBool)                                                                                        \
     X(Mode4, SwitchableInt)                                                                                            \
+    X(ScaleFactor1, SwitchableDouble)                                                                                  \
+    X(ScaleFactor2, SwitchableDouble)                                                                                  \
+    X(Offset, SwitchableDouble)                                                                                        \
+    X(PairValue, SwitchablePair)                                                                                       \
     X(Option11, SwitchableBool)                                                                                        \
     X(Label1, FlaggedTextBase)                                                                                         \
     X(Label2, FlaggedTextBase)                                                                                         \
@@ -196,6 +205,9 @@ class ScaleGroupNode : public viewsettings::ScaleGroupRow
 {
 public:
     ScaleGroupNode(ViewSettingsNode* owner, const QString& name);
+    // The preferences' unit factor; axisFullScale instead while the scale mode is 1.
+    double unitFactor() const { return viewrange::unitFactor(this); }
+    double axisUnitFactor() const { return viewrange::axisUnitFactor(this); }
 };
 
 // A mode whose values 2 and above need a view type: refused while the view's type is 0.
@@ -245,10 +257,7 @@ public:
         static constexpr char selectorAFlag2[] = "selectorAFlag2";
         static constexpr char selectorAFlag3[] = "selectorAFlag3";
         static constexpr char selectorAFlag4[] = "selectorAFlag4";
-        static constexpr char scaleMode[] = "scaleMode";
         static constexpr char mode1[] = "mode1";
-        static constexpr char rangeLow[] = "rangeLow";
-        static constexpr char rangeHigh[] = "rangeHigh";
         static constexpr char scaleFactor1[] = "scaleFactor1";
         static constexpr char viewKindFlag[] = "viewKindFlag";
     };
@@ -298,8 +307,27 @@ public:
     BoundedModeLeaf<viewsettings::Mode3Row> mode3;
     viewsettings::Option10Row option10;
     BoundedModeLeaf<viewsettings::Mode4Row> mode4;
-    // The range side joins here: the range input, its index and reference, the scale
-    // factors and offsets, the pair value, the range ends and their eight bounds.
+    // The range side: the range input, its index and reference, the scale factors and
+    // offsets, the pair value, the range ends and their eight bounds (each deleted before
+    // the ends it follows).
+    RangeInputLeaf rangeInput;
+    RangeInputIndexLeaf rangeInputIndex;
+    RangeInputRefLeaf rangeInputRef;
+    viewsettings::ScaleFactor1Row scaleFactor1;
+    viewsettings::ScaleFactor2Row scaleFactor2;
+    viewsettings::OffsetRow offset1;
+    viewsettings::OffsetRow offset2;
+    viewsettings::PairValueRow pairValue;
+    RangeEndLeaf rangeLow;
+    RangeEndLeaf rangeHigh;
+    std::unique_ptr<ViewRangeBoundLeaf> lowBoundA;
+    std::unique_ptr<ViewRangeBoundLeaf> highBoundA;
+    std::unique_ptr<ViewRangeLimitLeaf> lowBoundB;
+    std::unique_ptr<ViewRangeLimitLeaf> highBoundB;
+    std::unique_ptr<ViewRangeFractionLeaf> lowBoundC;
+    std::unique_ptr<ViewRangeFractionLeaf> highBoundC;
+    std::unique_ptr<ViewAxisFractionLeaf> lowBoundD;
+    std::unique_ptr<ViewAxisFractionLeaf> highBoundD;
     viewsettings::Option11Row option11;
     viewsettings::Label1Row label1;
     viewsettings::Label2Row label2;

@@ -147,11 +147,7 @@ private slots:
     void scaleModeDependency()
     {
         Scene scene = makeScene();
-        IntLeaf* scaleMode = nullptr;
-        {
-            ParamSysLocker locker;
-            scaleMode = new IntLeaf(&scene.view->settings, QLatin1String(viewrange::scaleModeName), 0);
-        }
+        IntLeaf* scaleMode = &scene.view->settings.scaleMode;
         auto* node = addVariant<AnnotationEntryNode>(scene, CursorNode::AnnotationKind, scene.worker->itemsB);
         QSignalSpy spy(node, &Param::signalChanged);
         {

@@ -9,6 +9,7 @@
 #include "model/config/partnode.h"
 #include "model/document/rootsection.h"
 #include "model/state/viewrange.h"
+#include "model/state/viewsettingsnode.h"
 
 #include "base/logger.h"
 
@@ -39,26 +40,37 @@ struct RangeSide
     ViewAxisFractionLeaf* lowD = nullptr;
 };
 
+// The range side the view's settings node built, once the rebinding its view's scan asked
+// for has run.
 RangeSide addRangeSide(ViewNode* view)
 {
-    ParamSysLocker locker;
-    Param* settings = &view->settings;
-    auto name = [](const char* text) { return QLatin1String(text); };
+    QCoreApplication::processEvents();
+    ViewSettingsNode& settings = view->settings;
     RangeSide side;
-    side.scaleMode = new IntLeaf(settings, name(viewrange::scaleModeName), 0);
-    side.scaleGroup = new Param(settings, name(viewrange::scaleGroupName));
-    side.input = new RangeInputLeaf(settings, name(viewrange::rangeInputName));
-    side.index = new RangeInputIndexLeaf(settings, name(viewrange::rangeInputIndexName));
-    side.ref = new RangeInputRefLeaf(settings, name(viewrange::rangeInputRefName));
-    side.low = new RangeEndLeaf(settings, name(viewrange::rangeLowName), true);
-    side.high = new RangeEndLeaf(settings, name(viewrange::rangeHighName), false);
-    side.lowA = new ViewRangeBoundLeaf(settings, name(viewrange::lowBoundAName), true);
-    side.highA = new ViewRangeBoundLeaf(settings, name(viewrange::highBoundAName), false);
-    side.lowB = new ViewRangeLimitLeaf(settings, name(viewrange::lowBoundBName), true);
-    side.highB = new ViewRangeLimitLeaf(settings, name(viewrange::highBoundBName), false);
-    side.lowC = new ViewRangeFractionLeaf(settings, name(viewrange::lowBoundCName), true);
-    side.lowD = new ViewAxisFractionLeaf(settings, name(viewrange::lowBoundDName), true);
+    side.scaleMode = &settings.scaleMode;
+    side.scaleGroup = &settings.scaleGroup;
+    side.input = &settings.rangeInput;
+    side.index = &settings.rangeInputIndex;
+    side.ref = &settings.rangeInputRef;
+    side.low = &settings.rangeLow;
+    side.high = &settings.rangeHigh;
+    side.lowA = settings.lowBoundA.get();
+    side.highA = settings.highBoundA.get();
+    side.lowB = settings.lowBoundB.get();
+    side.highB = settings.highBoundB.get();
+    side.lowC = settings.lowBoundC.get();
+    side.lowD = settings.lowBoundD.get();
     return side;
+}
+
+// A view of the scene's scan made now: its range index is first computed with the
+// file's position count of now.
+ViewNode* addViewOfScan(const Scene& scene, const QString& name)
+{
+    ParamSysLocker locker;
+    auto* view = new ViewNode(scene.worker->itemsC, name);
+    view->setScan(scene.scan->entry());
+    return view;
 }
 
 void setPositionCount(const Scene& scene, int count)
@@ -138,7 +150,7 @@ private slots:
 
         Scene scene = makeScene();
         setPositionCount(scene, count);
-        RangeSide side = addRangeSide(scene.view);
+        RangeSide side = addRangeSide(addViewOfScan(scene, QStringLiteral("counted")));
         ParamSysLocker locker;
         // Stored unchecked, as a transaction stores it before its validation.
         side.input->setValue(input);
@@ -152,7 +164,7 @@ private slots:
     {
         Scene scene = makeScene();
         setPositionCount(scene, 25);
-        RangeSide side = addRangeSide(scene.view);
+        RangeSide side = addRangeSide(addViewOfScan(scene, QStringLiteral("counted")));
         {
             ParamSysLocker locker;
             QCOMPARE(side.input->value(), rangeUnitMinimum);
@@ -185,7 +197,7 @@ private slots:
         QFETCH(double, expected);
         Scene scene = makeScene();
         setPositionCount(scene, count);
-        RangeSide side = addRangeSide(scene.view);
+        RangeSide side = addRangeSide(addViewOfScan(scene, QStringLiteral("counted")));
         ParamSysLocker locker;
         QCOMPARE(side.input->rangeValueLimit(), expected);
         QCOMPARE(side.input->maximum(), expected);

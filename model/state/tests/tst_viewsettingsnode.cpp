@@ -14,6 +14,27 @@ using namespace cursortest;
 
 namespace {
 
+// A view in a view list of its own, outside any file: what the settings need of a view.
+struct LooseView
+{
+    LooseView()
+    {
+        ParamSysLocker locker;
+        owner = new Param(nullptr, QStringLiteral("worker"));
+        view = new ViewNode(new ViewItemList(owner, QStringLiteral("views")), QStringLiteral("view1"));
+    }
+    ~LooseView()
+    {
+        ParamSysLocker locker;
+        delete owner;
+    }
+    LooseView(const LooseView&) = delete;
+    LooseView& operator=(const LooseView&) = delete;
+
+    Param* owner = nullptr;
+    ViewNode* view = nullptr;
+};
+
 // Sets a default-palette preference by its stored name.
 void setPreference(const char* name, const QString& value)
 {
@@ -76,7 +97,7 @@ private slots:
         QFETCH(bool, second);
         QFETCH(bool, third);
         QFETCH(int, expected);
-        Scene scene = makeScene(false);
+        LooseView scene;
         ViewSettingsNode& settings = scene.view->settings;
         {
             ParamSysLocker locker;
@@ -108,7 +129,7 @@ private slots:
     {
         QFETCH(int, value);
         QFETCH(QVector<bool>, switches);
-        Scene scene = makeScene(false);
+        LooseView scene;
         ViewSettingsNode& settings = scene.view->settings;
         ParamSysLocker locker;
         settings.selectorBFlag3.setValue(true);
@@ -128,7 +149,7 @@ private slots:
     // The setter and the recompute are an inverse pair; values outside 1-11 clear all four.
     void selectorAReadsBackWhatItSets()
     {
-        Scene scene = makeScene(false);
+        LooseView scene;
         ViewSettingsNode& settings = scene.view->settings;
         ParamSysLocker locker;
         for (int value = -1; value <= 12; ++value) {
@@ -160,7 +181,7 @@ private slots:
         QFETCH(QString, palette);
         setPreference("defaultPalette", QStringLiteral("amplitudePalette"));
         setPreference("defaultDepthPalette", QStringLiteral("depthPalette"));
-        Scene scene = makeScene(false);
+        LooseView scene;
         ViewSettingsNode& settings = scene.view->settings;
         {
             ParamSysLocker locker;
@@ -186,7 +207,7 @@ private slots:
     {
         setPreference("defaultPalette", QStringLiteral("amplitudePalette"));
         setPreference("defaultDepthPalette", QStringLiteral("depthPalette"));
-        Scene scene = makeScene(false);
+        LooseView scene;
         ViewSettingsNode& settings = scene.view->settings;
         PaletteManager* manager = PaletteManager::instance();
         QVERIFY(manager->connectNode(scene.view));
@@ -236,7 +257,7 @@ private slots:
     {
         QFETCH(int, type);
         QFETCH(int, flag);
-        Scene scene = makeScene(false);
+        LooseView scene;
         ViewNode* view = scene.view;
         {
             ParamSysLocker locker;
@@ -313,7 +334,7 @@ private slots:
     {
         QFETCH(int, version);
         QFETCH(int, flag);
-        Scene scene = makeScene(false);
+        LooseView scene;
         ViewSettingsNode& settings = scene.view->settings;
         ParamSysLocker locker;
         scene.view->viewType.setValue(40);
@@ -341,7 +362,7 @@ private slots:
         QFETCH(int, type);
         QFETCH(int, value);
         QFETCH(bool, kept);
-        Scene scene = makeScene(false);
+        LooseView scene;
         {
             ParamSysLocker locker;
             scene.view->viewType.setValue(type);
@@ -356,8 +377,8 @@ private slots:
     // Saved at level 2 and read into another view: the same document.
     void levelTwoRoundTrip()
     {
-        Scene first = makeScene(false);
-        Scene second = makeScene(false);
+        LooseView first;
+        LooseView second;
         ViewNode* view = first.view;
         {
             ParamSysLocker locker;
