@@ -155,6 +155,41 @@ private slots:
         QVERIFY(!scene.view->isLinkedFrom(scene.worker));
     }
 
+    void countFlagOfAFlaggedScan_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("scanFlag");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("forced");
+        QTest::newRow("type 1, flagged, 1") << 1 << 1 << 1 << true;
+        QTest::newRow("unflagged scan") << 1 << 0 << 1 << false;
+        QTest::newRow("type 2") << 2 << 1 << 1 << false;
+        QTest::newRow("count 2") << 1 << 1 << 2 << false;
+    }
+
+    // A view of type 1 on a flagged scan counting one: the flag is set and not offered.
+    void countFlagOfAFlaggedScan()
+    {
+        QFETCH(int, type);
+        QFETCH(int, scanFlag);
+        QFETCH(int, count);
+        QFETCH(bool, forced);
+        Scene scene = makeScene();
+        ViewSettingsNode& settings = scene.view->settings;
+        {
+            ParamSysLocker locker;
+            scene.values->intMember(ScanValuesRecord::ScanFlag).setValue(scanFlag);
+            scene.view->viewType.setValue(type);
+        }
+        {
+            ParamSysLocker locker;
+            settings.countSetting.setValue(count);
+        }
+        ParamSysLocker locker;
+        QCOMPARE(settings.countFlag.value(), forced);
+        QCOMPARE(settings.countFlag.isSelfActive(), !forced);
+    }
+
     void referencesNeedAViewInAWorker()
     {
         ParamSysLocker locker;
