@@ -22,6 +22,7 @@
 #include "model/definitions/scansettingsdefinitions.h"
 #include "model/state/stateparameters.h"
 #include "model/definitions/quaddefinitions.h"
+#include "model/state/viewsettingsnode.h"
 #include "param/paramsys.h"
 
 namespace hmi::model {
@@ -71,6 +72,7 @@ const QVector<const DefinitionTable*>& definitionTables()
         &ThirdRangeDefinitions::table,
         &SubSettingsDefinitions::table,
         &LineFitDefinitions::table,
+        &ViewSettingsDefinitions::table,
     };
     return tables;
 }

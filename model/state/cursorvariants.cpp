@@ -1,0 +1,146 @@
+#include "model/state/cursorvariants.h"
+
+#include "model/document/filenode.h"
+#include "model/document/fileworkernode.h"
+#include "model/state/viewnode.h"
+#include "model/state/viewrange.h"
+#include "param/listparam.h"
+#include "param/paramsys.h"
+#include "param/xmlcontext.h"
+
+#include <QDomDocument>
+
+#include <iterator>
+
+namespace hmi::model {
+
+using hmi::param::Param;
+using hmi::param::ParamSysLocker;
+
+namespace {
+
+template <typename Node>
+CursorNode* createVariant(Param* parent, const QString& name, int id, int kind, const StylePair& styles,
+                          const QString& viewId)
+{
+    return new Node(parent, name, id, kind, styles, viewId);
+}
+
+// The cursor classes' type names are stored with layouts: literals, never the compiler's spelling.
+const CursorVariantRow variantRows[] = {
+    {"hmi::cursors::ExtendedCursor", &createVariant<ExtendedCursorNode>},
+    {"hmi::cursors::AnnotationEntryCursor", &createVariant<AnnotationEntryNode>},
+};
+
+} // namespace
+
+// --- the extended cursor -------------------------------------------------------------------------
+
+ExtendedCursorNode::ExtendedCursorNode(Param* parent, const QString& name, int id, int kind, const StylePair& styles,
+                                       const QString& viewId)
+    : ModelNode<ExtendedCursorNode, CursorNode>(parent, name, id, kind, styles, viewId)
+    , measurementA(this, QStringLiteral("measurementA"))
+    , measurementB(this, QStringLiteral("measurementB"))
+    , kindCodeA(this, QStringLiteral("kindCodeA"))
+    , kindCodeB(this, QStringLiteral("kindCodeB"))
+{
+    measurementA.clearValidFlag();
+    measurementB.clearValidFlag();
+}
+
+void ExtendedCursorNode::fromXml(const QDomElement& element)
+{
+    if (readXmlVersion(element) >= storedVersion) {
+        CursorNode::fromXml(element);
+        return;
+    }
+    // The reader's own copy: the caller's document stays as it was.
+    QDomElement copy = element.cloneNode(true).toElement();
+    const QString valueAttribute = QLatin1String(hmi::param::xml::valueAttribute);
+    const QDomElement stored = copy.firstChildElement(kindCodeB.objectName());
+    if (!stored.isNull() && stored.hasAttribute(valueAttribute)) {
+        QString text = stored.attribute(valueAttribute);
+        for (int i = 0; i < 2; ++i) {
+            if (text == QLatin1String(olderKindCodes[i])) {
+                text = QLatin1String(currentKindCodes[i]);
+                break;
+            }
+        }
+        QDomElement rewritten = copy.ownerDocument().createElement(stored.tagName());
+        rewritten.setAttribute(valueAttribute, text);
+        copy.replaceChild(rewritten, stored);
+    }
+    CursorNode::fromXml(copy);
+}
+
+// --- the annotation entry ------------------------------------------------------------------------
+
+AnnotationEntryNode::AnnotationEntryNode(Param* parent, const QString& name, int id, int kind,
+                                         const StylePair& styles, const QString& viewId)
+    : ModelNode<AnnotationEntryNode, AnnotationCursorNode>(parent, name, id, kind, styles, viewId)
+{
+    ParamSysLocker locker;
+    appendUserTexts(userTextCount);
+    for (Param* child : children())
+        addDependency(child);
+    // The texts are shown in the view's units: a change of its scale mode changes them.
+    hmi::param::ListParam* views = findOwningFile(this)->worker()->itemsC;
+    auto* view = dynamic_cast<ViewNode*>(views->tryChild(viewRef.requestedName()));
+    if (Param* scaleMode = view ? view->settings.tryChild(QLatin1String(viewrange::scaleModeName)) : nullptr)
+        addDependency(scaleMode);
+}
+
+void AnnotationEntryNode::appendUserTexts(int count)
+{
+    ParamSysLocker locker;
+    for (int i = 0; i < count; ++i) {
+        const QString base = QLatin1String(userTextBaseName);
+        const QString name = m_userTexts.empty() ? base : base + QString::number(m_userTexts.size() + 1);
+        m_userTexts.push_back(std::make_unique<hmi::param::TextLeaf>(this, name, QString()));
+    }
+}
+
+const hmi::param::TextLeaf& AnnotationEntryNode::userTextLeaf(int column) const
+{
+    const bool inList = column >= 0 && size_t(column) < m_userTexts.size();
+    return *m_userTexts[inList ? size_t(column) : 0];
+}
+
+QString AnnotationEntryNode::userText(int column) const
+{
+    ParamSysLocker locker;
+    return userTextLeaf(column).value();
+}
+
+QString AnnotationEntryNode::userTextForDisplay(int column) const
+{
+    ParamSysLocker locker;
+    return userTextLeaf(column).toString();
+}
+
+void AnnotationEntryNode::setUserText(const QString& text, int column)
+{
+    ParamSysLocker locker;
+    if (column >= 0 && size_t(column) < m_userTexts.size())
+        m_userTexts[size_t(column)]->setValue(text);
+}
+
+// --- the choice of a node class ------------------------------------------------------------------
+
+const CursorVariantRow* cursorVariantRows(int* count)
+{
+    *count = int(std::size(variantRows));
+    return variantRows;
+}
+
+CursorNode* createCursorNode(const QString& cursorClassName, Param* parent, const QString& name, int id, int kind,
+                             const StylePair& styles, const QString& viewId)
+{
+    for (const CursorVariantRow& row : variantRows) {
+        if (cursorClassName == QLatin1String(row.cursorClassName))
+            return row.create(parent, name, id, kind, styles, viewId);
+    }
+    return new CursorNode(parent, name, id, kind, styles, viewId);
+}
+
+} // namespace hmi::model
