@@ -5,7 +5,7 @@
 #include "cursortestsupport.h"
 
 #include "model/state/cursorvariants.h"
-#include "model/state/viewrange.h"
+#include "model/state/viewsettingsnode.h"
 #include "param/xmlcontext.h"
 
 #include "base/logger.h"
@@ -147,11 +147,7 @@ private slots:
     void scaleModeDependency()
     {
         Scene scene = makeScene();
-        IntLeaf* scaleMode = nullptr;
-        {
-            ParamSysLocker locker;
-            scaleMode = new IntLeaf(&scene.view->settings, QLatin1String(viewrange::scaleModeName), 0);
-        }
+        ScaleModeLeaf* scaleMode = &scene.view->settings.scaleMode;
         auto* node = addVariant<AnnotationEntryNode>(scene, CursorNode::AnnotationKind, scene.worker->itemsB);
         QSignalSpy spy(node, &Param::signalChanged);
         {
