@@ -3,7 +3,6 @@
 #include "model/document/filenode.h"
 #include "model/document/fileworkernode.h"
 #include "model/state/viewnode.h"
-#include "model/state/viewrange.h"
 #include "param/listparam.h"
 #include "param/paramsys.h"
 #include "param/xmlcontext.h"
@@ -86,8 +85,8 @@ AnnotationEntryNode::AnnotationEntryNode(Param* parent, const QString& name, int
     // The texts are shown in the view's units: a change of its scale mode changes them.
     hmi::param::ListParam* views = findOwningFile(this)->worker()->itemsC;
     auto* view = dynamic_cast<ViewNode*>(views->tryChild(viewRef.requestedName()));
-    if (Param* scaleMode = view ? view->settings.tryChild(QLatin1String(viewrange::scaleModeName)) : nullptr)
-        addDependency(scaleMode);
+    if (view)
+        addDependency(&view->settings.scaleMode);
 }
 
 void AnnotationEntryNode::appendUserTexts(int count)

@@ -12,7 +12,6 @@
 #include "model/state/cursornode.h"
 #include "model/state/scanvaluesrecord.h"
 #include "model/state/viewnode.h"
-#include "model/document/fileworkernode.h"
 #include "param/enumnames.h"
 #include "param/noderef.h"
 #include "param/paramsys.h"
@@ -234,6 +233,20 @@ RangeInputIndexLeaf::RangeInputIndexLeaf(Param* parent, const QString& name)
     ParamSysLocker locker;
     if (Param* input = rangeSibling<RangeInputLeaf>(this, viewrange::rangeInputName))
         addDependency(input);
+    // The position count changes with the file's acquisition: an index computed from an
+    // older count would stay wrong.
+    try {
+        if (ConfigNode* config = findOwningFile(this)->config()) {
+            if (EncoderSetupNode* setup = config->encoderSetup()) {
+                addDependency(setup->mode());
+                addDependency(setup->frameCount());
+            }
+            if (InspectionNode* inspection = config->inspection())
+                addDependency(inspection->entryCount());
+        }
+    } catch (const Exception& e) {
+        logError(QStringLiteral("%1: the index does not follow the position count: %2").arg(path(), e.message()));
+    }
 }
 
 int RangeInputIndexLeaf::indexFor(double input, int count)
@@ -355,7 +368,7 @@ QString ViewBoundBase::displayName() const
     ViewNode* owningView = view();
     QString title;
     if (owningView && owningView->viewType.value() != 1)
-        title = owningView->objectName();
+        title = owningView->itemTitle.value();
     const QString end = m_isLowEnd ? QCoreApplication::translate(rangeContext, "low end")
                                    : QCoreApplication::translate(rangeContext, "high end");
     return QCoreApplication::translate(rangeContext, "Range %1 %2").arg(title, end).simplified();
@@ -468,16 +481,8 @@ Param* ViewRangeLimitLeaf::axisSource(bool high) const
                                     std::end(viewrange::cursorDepthViewTypes), type);
     if (depth
         || containsType(std::begin(viewrange::cursorWidthViewTypes), std::end(viewrange::cursorWidthViewTypes), type)) {
-        const QString cursorName = owningView->followedCursor.value();
-        FileWorkerNode* worker = findOwningFile(owningView)->worker();
-        if (cursorName.isEmpty() || !worker)
-            return nullptr;
-        CursorNode* cursor = nullptr;
-        try {
-            cursor = dynamic_cast<CursorNode*>(worker->itemByName(cursorName));
-        } catch (const hmi::param::ParamNotFoundException&) {
-            return nullptr;
-        }
+        // An unset reference looks nothing up.
+        auto* cursor = dynamic_cast<CursorNode*>(owningView->followedCursor.targetIfSet());
         if (!cursor)
             return nullptr;
         auto* point = dynamic_cast<CursorMeasurements*>(cursor->points->childAt(high ? 3u : 0u));
@@ -490,7 +495,7 @@ Param* ViewRangeLimitLeaf::axisSource(bool high) const
         if (!scan)
             return nullptr;
         // The scan's range, or its extent while a secondary cursor is set.
-        const bool second = !owningView->secondaryCursor.value().isEmpty();
+        const bool second = !owningView->secondaryCursor.isUnset();
         return scan->child(scanRangeChildren[second ? 1 : 0][high ? 1 : 0]);
     }
     return nullptr;

@@ -5,7 +5,7 @@
 #include "cursortestsupport.h"
 
 #include "model/state/cursorvariants.h"
-#include "model/state/viewrange.h"
+#include "model/state/viewsettingsnode.h"
 #include "param/xmlcontext.h"
 
 #include "base/logger.h"
@@ -147,7 +147,7 @@ private slots:
     void scaleModeDependency()
     {
         Scene scene = makeScene();
-        IntLeaf* scaleMode = &scene.view->settings.scaleMode;
+        ScaleModeLeaf* scaleMode = &scene.view->settings.scaleMode;
         auto* node = addVariant<AnnotationEntryNode>(scene, CursorNode::AnnotationKind, scene.worker->itemsB);
         QSignalSpy spy(node, &Param::signalChanged);
         {

@@ -8,7 +8,6 @@
 #include "model/config/inspectionnode.h"
 #include "model/config/partnode.h"
 #include "model/document/rootsection.h"
-#include "model/state/viewrange.h"
 #include "model/state/viewsettingsnode.h"
 
 #include "base/logger.h"
@@ -22,11 +21,11 @@ using namespace cursortest;
 
 namespace {
 
-// The range side of a view's settings, built as the settings node builds it.
+// The range side of a view's settings.
 struct RangeSide
 {
-    IntLeaf* scaleMode = nullptr;
-    Param* scaleGroup = nullptr;
+    ScaleModeLeaf* scaleMode = nullptr;
+    ScaleGroupNode* scaleGroup = nullptr;
     RangeInputLeaf* input = nullptr;
     RangeInputIndexLeaf* index = nullptr;
     RangeInputRefLeaf* ref = nullptr;
@@ -40,37 +39,16 @@ struct RangeSide
     ViewAxisFractionLeaf* lowD = nullptr;
 };
 
-// The range side the view's settings node built, once the rebinding its view's scan asked
-// for has run.
-RangeSide addRangeSide(ViewNode* view)
+// The bounds rebind to the view's scan once the events of the view's change are processed.
+RangeSide rangeSide(ViewNode* view)
 {
     QCoreApplication::processEvents();
     ViewSettingsNode& settings = view->settings;
-    RangeSide side;
-    side.scaleMode = &settings.scaleMode;
-    side.scaleGroup = &settings.scaleGroup;
-    side.input = &settings.rangeInput;
-    side.index = &settings.rangeInputIndex;
-    side.ref = &settings.rangeInputRef;
-    side.low = &settings.rangeLow;
-    side.high = &settings.rangeHigh;
-    side.lowA = settings.lowBoundA.get();
-    side.highA = settings.highBoundA.get();
-    side.lowB = settings.lowBoundB.get();
-    side.highB = settings.highBoundB.get();
-    side.lowC = settings.lowBoundC.get();
-    side.lowD = settings.lowBoundD.get();
-    return side;
-}
-
-// A view of the scene's scan made now: its range index is first computed with the
-// file's position count of now.
-ViewNode* addViewOfScan(const Scene& scene, const QString& name)
-{
-    ParamSysLocker locker;
-    auto* view = new ViewNode(scene.worker->itemsC, name);
-    view->setScan(scene.scan->entry());
-    return view;
+    return RangeSide{&settings.scaleMode,       &settings.scaleGroup,       &settings.rangeInput,
+                     &settings.rangeInputIndex, &settings.rangeInputRef,    &settings.rangeLow,
+                     &settings.rangeHigh,       settings.lowBoundA.get(),   settings.highBoundA.get(),
+                     settings.lowBoundB.get(),  settings.highBoundB.get(),  settings.lowBoundC.get(),
+                     settings.lowBoundD.get()};
 }
 
 void setPositionCount(const Scene& scene, int count)
@@ -108,7 +86,7 @@ private slots:
     void rangeEnds()
     {
         Scene scene = makeScene();
-        RangeSide side = addRangeSide(scene.view);
+        RangeSide side = rangeSide(scene.view);
         ParamSysLocker locker;
         QCOMPARE(side.low->value(), 0.0);
         QCOMPARE(side.high->value(), rangeUnitMinimum);
@@ -150,7 +128,7 @@ private slots:
 
         Scene scene = makeScene();
         setPositionCount(scene, count);
-        RangeSide side = addRangeSide(addViewOfScan(scene, QStringLiteral("counted")));
+        RangeSide side = rangeSide(scene.view);
         ParamSysLocker locker;
         // Stored unchecked, as a transaction stores it before its validation.
         side.input->setValue(input);
@@ -164,7 +142,7 @@ private slots:
     {
         Scene scene = makeScene();
         setPositionCount(scene, 25);
-        RangeSide side = addRangeSide(addViewOfScan(scene, QStringLiteral("counted")));
+        RangeSide side = rangeSide(scene.view);
         {
             ParamSysLocker locker;
             QCOMPARE(side.input->value(), rangeUnitMinimum);
@@ -178,6 +156,7 @@ private slots:
         setup->mode()->setValue(setup->mode()->maximum());
         QCOMPARE(viewrange::positionCount(side.index), setup->frameCount()->value());
         QVERIFY(setup->frameCount()->value() != 25);
+        QCOMPARE(side.index->value(), setup->frameCount()->value());
     }
 
     // The input's upper limit: the count over the divisor, never below the smallest width
@@ -197,7 +176,7 @@ private slots:
         QFETCH(double, expected);
         Scene scene = makeScene();
         setPositionCount(scene, count);
-        RangeSide side = addRangeSide(addViewOfScan(scene, QStringLiteral("counted")));
+        RangeSide side = rangeSide(scene.view);
         ParamSysLocker locker;
         QCOMPARE(side.input->rangeValueLimit(), expected);
         QCOMPARE(side.input->maximum(), expected);
@@ -208,13 +187,13 @@ private slots:
     void unitFactors()
     {
         Scene scene = makeScene();
-        RangeSide side = addRangeSide(scene.view);
+        RangeSide side = rangeSide(scene.view);
         setUnitScale(2);
         ParamSysLocker locker;
-        QCOMPARE(viewrange::unitFactor(side.scaleGroup), 25.4);
-        QCOMPARE(viewrange::axisUnitFactor(side.scaleGroup), 25.4);
+        QCOMPARE(side.scaleGroup->unitFactor(), 25.4);
+        QCOMPARE(side.scaleGroup->axisUnitFactor(), 25.4);
         side.scaleMode->setValue(1);
-        QCOMPARE(viewrange::axisUnitFactor(side.scaleGroup), viewrange::axisFullScale);
+        QCOMPARE(side.scaleGroup->axisUnitFactor(), viewrange::axisFullScale);
     }
 
     // The range fractions: symmetric about zero for sign mode 0, from 0 otherwise, one
@@ -241,7 +220,7 @@ private slots:
         Scene scene = makeScene();
         setUnitScale(unitScale);
         setSignMode(scene, signMode);
-        RangeSide side = addRangeSide(scene.view);
+        RangeSide side = rangeSide(scene.view);
         ParamSysLocker locker;
         QVERIFY(qFuzzyCompare(1.0 + side.lowA->fromRangeFraction(x), 1.0 + expected));
         QVERIFY(qFuzzyCompare(1.0 + side.lowA->toRangeFraction(expected), 1.0 + x));
@@ -254,7 +233,7 @@ private slots:
     {
         Scene scene = makeScene();
         setSignMode(scene, 1);
-        RangeSide side = addRangeSide(scene.view);
+        RangeSide side = rangeSide(scene.view);
         {
             ParamSysLocker locker;
             QCOMPARE(side.highA->value(), rangeUnitMinimum);
@@ -303,7 +282,7 @@ private slots:
         Scene scene = makeScene();
         setSignMode(scene, 1);
         setUnitScale(1);
-        RangeSide side = addRangeSide(scene.view);
+        RangeSide side = rangeSide(scene.view);
         ParamSysLocker locker;
         QVERIFY(side.high->setValue(20.0));
         QString message = QStringLiteral("");
@@ -325,7 +304,7 @@ private slots:
     void axisEnds()
     {
         Scene scene = makeScene();
-        RangeSide side = addRangeSide(scene.view);
+        RangeSide side = rangeSide(scene.view);
         ParamSysLocker locker;
         scene.view->viewType.setValue(1);
         QCOMPARE(side.lowB->axisLowSource(), nullptr);
@@ -358,7 +337,7 @@ private slots:
     void axisWithoutLength()
     {
         Scene scene = makeScene();
-        RangeSide side = addRangeSide(scene.view);
+        RangeSide side = rangeSide(scene.view);
         ParamSysLocker locker;
         scene.view->viewType.setValue(7);
         scene.scan->rangeStart().setValue(3.0);
@@ -376,9 +355,10 @@ private slots:
     void axisFromFollowedCursor()
     {
         Scene scene = makeScene();
-        RangeSide side = addRangeSide(scene.view);
+        RangeSide side = rangeSide(scene.view);
+        // The view follows gates on its scan.
         CursorNode* shortCursor = addCursor(scene, 5, 2);
-        CursorNode* cursor = addCursor(scene, 7, 4);
+        CursorNode* cursor = addCursor(scene, 5, 4);
         {
             ParamSysLocker locker;
             scene.view->viewType.setValue(28);
