@@ -121,41 +121,41 @@ private slots:
         QCOMPARE(window->geometry().size(), QSize(700, 500));
     }
 
-    void commandStatesAfterConstruction_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("enabled");
-        QTest::addColumn<bool>("checkable");
-        QTest::addColumn<bool>("checked");
-        for (const char* name : {"file_newFile", "file_openFile", "file_openRecentFile", "file_closeApp", "edit_preference",
-                                 "edit_palettes", "edit_annotpreference", "layout_splitHor", "layout_splitVert",
-                                 "layout_deleteArea", "layout_addTabSheet", "layout_copyTabSheet", "layout_clearTabSheet",
-                                 "layout_renameTabSheet", "help_about", "file_clearfilehistory"})
-            QTest::newRow(name) << name << true << false << false;
-        // One sheet only: nothing to delete.
-        QTest::newRow("layout_removeTabSheet") << "layout_removeTabSheet" << false << false << false;
-        for (const char* name : {"file_saveFile", "file_saveAsFile", "file_closeFile", "report_createreport", "pref_units",
-                                 "layout_saveSheet", "layout_renameFile", "layout_deleteFile", "edit_annotproperties",
-                                 "view_zoomin", "view_palette", "view_nbSkips", "view3d_type", "view3d_nbSkips",
-                                 "cursor_gate", "cursor_all", "annotation_delete", "cursorprop_color",
-                                 "cursorprop_triggeredby", "view_viewproperties", "view_cursorproperties"})
-            QTest::newRow(name) << name << false << false << false;
-        for (const char* name : {"view3d_showAxis", "view_rulertop", "view_overlay", "view3d_options", "cursorprop_lock"})
-            QTest::newRow(name) << name << false << true << false;
-        QTest::newRow("view_fixedaspectratio") << "view_fixedaspectratio" << false << true << true;
-    }
+    // One window for the whole table: building a window per row costs too much.
     void commandStatesAfterConstruction()
     {
-        QFETCH(QString, name);
-        QFETCH(bool, enabled);
-        QFETCH(bool, checkable);
-        QFETCH(bool, checked);
+        struct Expected
+        {
+            QStringList names;
+            bool enabled;
+            bool checkable;
+            bool checked;
+        };
+        const Expected table[] = {
+            {split("file_newFile file_openFile file_openRecentFile file_closeApp edit_preference edit_palettes "
+                   "edit_annotpreference layout_splitHor layout_splitVert layout_deleteArea layout_addTabSheet "
+                   "layout_copyTabSheet layout_clearTabSheet layout_renameTabSheet help_about file_clearfilehistory"),
+             true, false, false},
+            // One sheet only: nothing to delete.
+            {split("layout_removeTabSheet"), false, false, false},
+            {split("file_saveFile file_saveAsFile file_closeFile report_createreport pref_units layout_saveSheet "
+                   "layout_renameFile layout_deleteFile edit_annotproperties view_zoomin view_palette view_nbSkips "
+                   "view3d_type view3d_nbSkips cursor_gate cursor_all annotation_delete cursorprop_color "
+                   "cursorprop_triggeredby view_viewproperties view_cursorproperties"),
+             false, false, false},
+            {split("view3d_showAxis view_rulertop view_overlay view3d_options cursorprop_lock"), false, true, false},
+            {split("view_fixedaspectratio"), false, true, true},
+        };
         VorlanMainWindow* window = newWindow();
-        QAction* action = window->actionRegistry()->action(name);
-        QVERIFY(action);
-        QCOMPARE(action->isEnabled(), enabled);
-        QCOMPARE(action->isCheckable(), checkable);
-        QCOMPARE(action->isChecked(), checked);
+        for (const Expected& expected : table) {
+            for (const QString& name : expected.names) {
+                QAction* action = window->actionRegistry()->action(name);
+                QVERIFY2(action, qPrintable(name));
+                QVERIFY2(action->isEnabled() == expected.enabled, qPrintable(name));
+                QVERIFY2(action->isCheckable() == expected.checkable, qPrintable(name));
+                QVERIFY2(action->isChecked() == expected.checked, qPrintable(name));
+            }
+        }
     }
 
     void everyCommandIsRegisteredWithItsGroupIconAndTip()

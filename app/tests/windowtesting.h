@@ -8,6 +8,7 @@
 #include "app/mainwindowhost.h"
 #include "app/vorlanmainwindow.h"
 #include "base/appmessagebox.h"
+#include "model/config/partnode.h"
 #include "ui/branding.h"
 #include "ui/filedialogs.h"
 
@@ -20,6 +21,12 @@ namespace windowtest {
 
 using namespace apptest;
 using hmi::app::VorlanMainWindow;
+
+inline int openFileCount()
+{
+    ParamSysLocker locker;
+    return FilesSection::instance()->elementCount();
+}
 
 class TestHost : public hmi::app::MainWindowHost
 {
@@ -71,10 +78,38 @@ protected:
 
     VorlanMainWindow* newWindow(const QString& path = QString()) { return m_host.createMainWindow(path); }
 
+    // Files the model's own writers make; none of them stays open.
+    QString writeConfig(const QString& name, const QString& folder = QString())
+    {
+        const QString dir = folder.isEmpty() ? m_directory->path() : folder;
+        QDir().mkpath(dir);
+        FileNode* file = addFile();
+        const QString path = dir + QLatin1Char('/') + name;
+        file->saveAs(path, false);
+        closeAllFiles();
+        return path;
+    }
+    // invalid: a thickness above its limit makes the configuration unusable.
+    QString writeData(const QString& name, bool invalid = false)
+    {
+        const QString path = pathOf(name);
+        FileNode* file = addFile();
+        if (invalid) {
+            ParamSysLocker locker(false);
+            file->config()->part()->thickness()->setValue(900.0);
+        }
+        writeDataFile(file, path);
+        closeAllFiles();
+        return path;
+    }
+
 protected slots:
     void initTestCase()
     {
         AppFixture::initTestCase();
+        // The title shows the product's name; the organisation keeps each test's data
+        // folder (scratch files, removed after every test) apart from the others running.
+        QCoreApplication::setOrganizationName(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
         QCoreApplication::setApplicationName(QStringLiteral("Vorlan Standard"));
         hmi::setMessageBoxPresenter([this](hmi::AppMessageBox& box) {
             if (box.icon() == QMessageBox::Question) {
