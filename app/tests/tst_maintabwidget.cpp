@@ -1,13 +1,15 @@
 // The tab widget of sheets inside a main window: at most 16 sheets and at least one, the
 // names new sheets get, the sheet commands it switches, rebuilding from a document, and
-// the documents of a file and of a session.
+// the documents of a file and of a session; beside it the annotations dock.
 
 #include "windowtesting.h"
 
+#include "app/annotationwidget.h"
 #include "app/maintabwidget.h"
 #include "app/sheet.h"
 
 #include <QAction>
+#include <QListWidget>
 #include <QTabBar>
 
 using namespace windowtest;
@@ -99,6 +101,20 @@ private slots:
         // A document without a window changes nothing.
         tabs->applyLayoutDoc(HLayoutDoc());
         QCOMPARE(tabs->count(), 3);
+    }
+
+    void annotationDockListsAndSelects()
+    {
+        AnnotationWidget dock(nullptr);
+        QCOMPARE(dock.objectName(), QStringLiteral("AnnotationWidget"));
+        dock.setAnnotationIds({QStringLiteral("zone1"), QStringLiteral("zone2")});
+        QCOMPARE(dock.list()->count(), 2);
+        dock.slotCursorChanged(QStringLiteral("file"), QStringLiteral("zone2"));
+        QCOMPARE(dock.list()->currentItem()->text(), QStringLiteral("zone2"));
+        dock.slotCursorChanged(QStringLiteral("file"), QStringLiteral("cursor1"));
+        QVERIFY(dock.list()->selectedItems().isEmpty());
+        dock.setAnnotationIds({});
+        QCOMPARE(dock.list()->count(), 0);
     }
 
     void sessionDocumentHasEveryOpenFile()

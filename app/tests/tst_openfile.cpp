@@ -7,6 +7,7 @@
 
 #include "app/hinstrumenttoolbar.h"
 #include "app/maintabwidget.h"
+#include "widgets/paramtreeview.h"
 #include "layout/hlayoutdoc.h"
 #include "model/document/fileworkernode.h"
 
@@ -108,6 +109,9 @@ private slots:
             // "[*]" is the modified mark, which the window never sets: it is not shown.
             QCOMPARE(window->windowTitle(), QFileInfo(path).fileName() + QStringLiteral("[*] - Vorlan Standard 3.19.4"));
             QCOMPARE(window->instrumentToolbar()->objectName(), QStringLiteral("HInstrumentToolbar"));
+            // The panel shows the file's configuration values.
+            QVERIFY(window->instrumentToolbar()->tree()->model()->rowCount() > 0);
+            QCOMPARE(window->instrumentToolbar()->tree()->paramPath(), window->currentFileId());
             QCOMPARE(window->dockWidgetArea(window->instrumentToolbar()), Qt::LeftDockWidgetArea);
             QVERIFY(window->instrumentToolbar()->isVisible());
             QCOMPARE(window->defectZoneDock()->windowTitle(), QStringLiteral("Defect zone"));
