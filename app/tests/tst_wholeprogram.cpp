@@ -149,6 +149,12 @@ private slots:
             m_environment.remove(QLatin1String(name));
         m_environment.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
         m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
+        // The X keyboard library hands strndup a bound longer than its text, which the C
+        // library allows and the strict check refuses, in every program that opens a display.
+        QString sanitizer = m_environment.value(QStringLiteral("ASAN_OPTIONS"));
+        sanitizer.replace(QLatin1String("strict_string_checks=1"), QLatin1String("strict_string_checks=0"));
+        if (!sanitizer.isEmpty())
+            m_environment.insert(QStringLiteral("ASAN_OPTIONS"), sanitizer);
     }
 
     void cleanupTestCase()
