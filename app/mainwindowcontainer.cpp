@@ -1,10 +1,10 @@
 #include "app/mainwindowcontainer.h"
 
+#include "app/vorlanmainwindow.h"
 #include "base/logger.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QMainWindow>
 
 namespace hmi::app {
@@ -60,10 +60,16 @@ void VorlanMainWindowContainer::setWindowCreator(WindowCreator creator)
     m_creator = std::move(creator);
 }
 
-QMainWindow* VorlanMainWindowContainer::createMainWindow(const QString& filePath)
+VorlanMainWindow* VorlanMainWindowContainer::createMainWindow(const QString& filePath)
+{
+    return qobject_cast<VorlanMainWindow*>(createWindow(filePath));
+}
+
+QMainWindow* VorlanMainWindowContainer::createWindow(const QString& filePath)
 {
     const QString objectName = QStringLiteral("MainWindow_%1").arg(m_windows.size());
-    QMainWindow* window = m_creator(objectName, filePath);
+    QMainWindow* window =
+        m_creator ? m_creator(objectName, filePath) : new VorlanMainWindow(nullptr, objectName, filePath);
     m_windows.append(window);
     connect(window, &QObject::destroyed, this, &VorlanMainWindowContainer::forget);
     connect(window, &QWidget::windowTitleChanged, this, [window] { logTitle(window); });
@@ -89,7 +95,17 @@ QMainWindow* VorlanMainWindowContainer::messageTarget() const
     return m_windows.isEmpty() ? nullptr : m_windows.last();
 }
 
-void VorlanMainWindowContainer::closeMainWindow(QMainWindow* mainWindow, bool bDelete)
+void VorlanMainWindowContainer::closeMainWindow(VorlanMainWindow* mainWindow, bool bDelete)
+{
+    closeWindow(mainWindow, bDelete);
+}
+
+void VorlanMainWindowContainer::forgetMainWindow(VorlanMainWindow* window)
+{
+    forget(window);
+}
+
+void VorlanMainWindowContainer::closeWindow(QMainWindow* mainWindow, bool bDelete)
 {
     if (!mainWindow || !mainWindow->close())
         return;
@@ -123,15 +139,7 @@ void VorlanMainWindowContainer::deliverMessage(const QString& message)
 
 bool VorlanMainWindowContainer::eventFilter(QObject* watched, QEvent* event)
 {
-    Q_UNUSED(watched);
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() != Qt::Key_D || key->modifiers() != (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier))
-        return false;
-    // The diagnostic window re-saves files in bulk; until it is built the chord only leaves a trace.
-    logInfo(QStringLiteral("The diagnostic window was asked for; it is not part of this build."));
-    return true;
+    return filterWindowEvent(watched, event);
 }
 
 void VorlanMainWindowContainer::forget(QObject* window)

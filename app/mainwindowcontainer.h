@@ -10,6 +10,8 @@
 //     connect(&singleInstance, &SingleInstance::messageReceived,
 //             container, &VorlanMainWindowContainer::deliverMessage);
 
+#include "app/mainwindowhost.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -21,7 +23,10 @@ class QMainWindow;
 
 namespace hmi::app {
 
-class VorlanMainWindowContainer : public QObject
+// The main windows' host (mainwindowhost.h). Its work is done on QMainWindow, so that tests
+// can hand it windows of their own through setWindowCreator(); the program's windows are
+// VorlanMainWindow.
+class VorlanMainWindowContainer : public QObject, public MainWindowHost
 {
     Q_OBJECT
 public:
@@ -30,9 +35,13 @@ public:
 
     static VorlanMainWindowContainer* instance();
 
-    QMainWindow* createMainWindow(const QString& filePath);
+    // Creates, keeps, activates and shows a window named "MainWindow_%1", %1 the number of
+    // windows held now; the window opens filePath itself.
+    VorlanMainWindow* createMainWindow(const QString& filePath) override;
+    QMainWindow* createWindow(const QString& filePath);
+    void forgetMainWindow(VorlanMainWindow* window) override;
     // True when the container holds exactly one window.
-    bool isSingleMainWindow() const;
+    bool isSingleMainWindow() const override;
     const QList<QMainWindow*>& mainWindows() const { return m_windows; }
 
     // Where a handed-over text goes: the active main window, else the newest; null when
@@ -40,7 +49,7 @@ public:
     QMainWindow* messageTarget() const;
 
     // The main window hands over the key presses that may summon the diagnostic window,
-    // with itself as the watched object. True when the event was used.
+    // with itself as the watched object (filterWindowEvent). True when the event was used.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Tests build their own windows; an empty creator restores the program's.
@@ -49,9 +58,10 @@ public:
 public slots:
     // Closes the window; when it refuses, nothing changes. Forgets it, and deletes it on
     // the next pass of the event loop when bDelete is true.
-    void closeMainWindow(QMainWindow* mainWindow, bool bDelete = true);
+    void closeMainWindow(VorlanMainWindow* mainWindow, bool bDelete = true) override;
+    void closeWindow(QMainWindow* mainWindow, bool bDelete = true);
     // Asks every window to close, in creation order; keeps and deletes nothing.
-    void quit();
+    void quit() override;
     // A text handed over by a later start: an empty text raises the window; an absolute
     // path of an existing file of the program's kinds is opened. Anything else is logged
     // and dropped.

@@ -2,6 +2,7 @@
 
 #include "app/mainwindowcontainer.h"
 #include "app/singleinstance.h"
+#include "app/vorlanmainwindow.h"
 #include "base/baselibrary.h"
 #include "base/filestore.h"
 #include "base/logger.h"
@@ -59,8 +60,22 @@ void startupSignalHandler(int)
     }
 }
 
-// A terminate or interrupt signal closes the windows as the exit command does, so the
-// program goes down in its order instead of dying with its files open.
+// Ends the program as a terminate signal asks: no questions (no one may be there to answer
+// them, and the signal would have ended the process anyway), but each window closes its file
+// and the shut-down runs in its order.
+void startupEndWithoutQuestions()
+{
+    logInfo(QStringLiteral("Asked to end: the files close without questions, then the windows."));
+    VorlanMainWindowContainer* container = VorlanMainWindowContainer::instance();
+    const QList<QMainWindow*> windows = container->mainWindows();
+    for (QMainWindow* window : windows) {
+        if (auto* mainWindow = qobject_cast<VorlanMainWindow*>(window))
+            mainWindow->closeFile();
+    }
+    container->quit();
+}
+
+// A terminate or interrupt signal ends the program through startupEndWithoutQuestions.
 class StartupTerminationWatch
 {
 public:
@@ -74,8 +89,7 @@ public:
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] {
             char byte = 0;
             [[maybe_unused]] const ssize_t read = ::read(m_ends[1], &byte, 1);
-            logInfo(QStringLiteral("Asked to end: the windows close."));
-            VorlanMainWindowContainer::instance()->quit();
+            startupEndWithoutQuestions();
         });
         startupSignalWriteEnd = m_ends[0];
         struct sigaction action = {};
@@ -214,6 +228,7 @@ int runVorlan(int argc, char** argv)
     }
 
     VorlanMainWindowContainer* container = VorlanMainWindowContainer::instance();
+    setMainWindowHost(container);
     QObject::connect(&singleInstance, &SingleInstance::messageReceived, container,
                      &VorlanMainWindowContainer::deliverMessage);
     container->createMainWindow(arguments.size() > 1 ? arguments.at(1) : QString());
@@ -224,6 +239,8 @@ int runVorlan(int argc, char** argv)
         logStep("STARTING EXEC...");
         exitCode = QApplication::exec();
     }
+    // The windows closed last were deleted as the event loop ended.
+    setMainWindowHost(nullptr);
 
     logStep("DeInit() paramsys");
     model::closeAllFiles();

@@ -24,13 +24,24 @@ class RecordingWindow : public QMainWindow
     Q_OBJECT
 public:
     bool refuseClose = false;
+    // As the program's window does: once it accepts, it hands itself to the container.
+    bool closesThroughContainer = false;
     QStringList received;
 
 public slots:
     void handleMessageReceived(const QString& text) { received << text; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override { refuseClose ? event->ignore() : event->accept(); }
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (refuseClose) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        if (closesThroughContainer)
+            VorlanMainWindowContainer::instance()->closeWindow(this, true);
+    }
 };
 
 RecordingWindow* recording(QMainWindow* window)
@@ -81,16 +92,16 @@ private slots:
 
     void namesCountTheWindowsHeld()
     {
-        QMainWindow* first = container()->createMainWindow(QString());
+        QMainWindow* first = container()->createWindow(QString());
         QVERIFY(container()->isSingleMainWindow());
-        QMainWindow* second = container()->createMainWindow(QStringLiteral("/data/b.vlcfg"));
+        QMainWindow* second = container()->createWindow(QStringLiteral("/data/b.vlcfg"));
         QVERIFY(!container()->isSingleMainWindow());
         QCOMPARE(names(), QStringList({"MainWindow_0", "MainWindow_1"}));
         QVERIFY(second->isVisible());
         QCOMPARE(second->windowTitle(), QStringLiteral("/data/b.vlcfg"));
 
-        container()->closeMainWindow(first);
-        container()->createMainWindow(QString());
+        container()->closeWindow(first);
+        container()->createWindow(QString());
         QCOMPARE(names(), QStringList({"MainWindow_1", "MainWindow_1"}));
     }
 
@@ -110,10 +121,10 @@ private slots:
         QFETCH(bool, bDelete);
         QFETCH(bool, forgotten);
         QFETCH(bool, deleted);
-        container()->createMainWindow(QString());
-        QPointer<QMainWindow> window = container()->createMainWindow(QString());
+        container()->createWindow(QString());
+        QPointer<QMainWindow> window = container()->createWindow(QString());
         recording(window)->refuseClose = refuse;
-        container()->closeMainWindow(window, bDelete);
+        container()->closeWindow(window, bDelete);
         deleteLater();
         QCOMPARE(window.isNull(), deleted);
         QCOMPARE(container()->mainWindows().contains(window), !forgotten);
@@ -127,9 +138,9 @@ private slots:
 
     void quitOnlyClosesWindows()
     {
-        QMainWindow* first = container()->createMainWindow(QString());
-        QMainWindow* refusing = container()->createMainWindow(QString());
-        QMainWindow* third = container()->createMainWindow(QString());
+        QMainWindow* first = container()->createWindow(QString());
+        QMainWindow* refusing = container()->createWindow(QString());
+        QMainWindow* third = container()->createWindow(QString());
         recording(refusing)->refuseClose = true;
         container()->quit();
         deleteLater();
@@ -139,10 +150,35 @@ private slots:
         QVERIFY(!third->isVisible());
     }
 
+    // A window that hands itself to the container from its own close event is closed once,
+    // forgotten and deleted, whether the container or something else asked it to close.
+    void windowClosingThroughTheContainer_data()
+    {
+        QTest::addColumn<bool>("byQuit");
+        QTest::newRow("closeWindow") << false;
+        QTest::newRow("quit") << true;
+    }
+    void windowClosingThroughTheContainer()
+    {
+        QPointer<QMainWindow> first = container()->createWindow(QString());
+        QPointer<QMainWindow> second = container()->createWindow(QString());
+        recording(first)->closesThroughContainer = true;
+        recording(second)->closesThroughContainer = true;
+        QFETCH(bool, byQuit);
+        if (byQuit)
+            container()->quit();
+        else
+            container()->closeWindow(first);
+        deleteLater();
+        QVERIFY(first.isNull());
+        QCOMPARE(second.isNull(), byQuit);
+        QCOMPARE(container()->mainWindows().size(), byQuit ? 0 : 1);
+    }
+
     void destroyedWindowIsForgotten()
     {
-        container()->createMainWindow(QString());
-        delete container()->createMainWindow(QString());
+        container()->createWindow(QString());
+        delete container()->createWindow(QString());
         QVERIFY(container()->isSingleMainWindow());
     }
 
@@ -163,7 +199,7 @@ private slots:
         QFETCH(bool, viaDialog);
         QFETCH(int, target);
         for (int i = 0; i < 3; ++i)
-            container()->createMainWindow(QString());
+            container()->createWindow(QString());
         const QList<QMainWindow*> windows = container()->mainWindows();
         QScopedPointer<QDialog> dialog;
         if (active < 0) {
@@ -213,7 +249,7 @@ private slots:
         QVERIFY(QDir::setCurrent(folder.path()));
         const QString message = absolute ? folder.filePath(name) : name;
 
-        QMainWindow* window = container()->createMainWindow(QString());
+        QMainWindow* window = container()->createWindow(QString());
         container()->deliverMessage(message);
         QDir::setCurrent(start);
         QCOMPARE(hmi::app::isAcceptedHandOver(message), accepted);
@@ -243,7 +279,7 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(int, key);
         QFETCH(bool, consumed);
-        QMainWindow* window = container()->createMainWindow(QString());
+        QMainWindow* window = container()->createWindow(QString());
         const int topLevels = QApplication::topLevelWidgets().size();
         QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
         QCOMPARE(container()->eventFilter(window, &press), consumed);

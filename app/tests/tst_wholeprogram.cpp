@@ -221,7 +221,7 @@ private slots:
         QVERIFY2(forced.waitFor(QStringLiteral("STARTING EXEC...")), qPrintable(forced.output()));
         QVERIFY(!forced.output().contains(QLatin1String("Another instance")));
         QCOMPARE(forced.windowNames(), QStringList{QStringLiteral("MainWindow_0")});
-        QCOMPARE(forced.terminate(), 0);
+        QVERIFY2(forced.terminate() == 0, qPrintable(forced.output()));
         QVERIFY2(outOfOrder(forced.output(), {QStringLiteral("DeInit() paramsys"), QStringLiteral("Finished.")})
                      .isEmpty(),
                  qPrintable(forced.output()));
@@ -231,7 +231,8 @@ private slots:
     void quittingRunsTheShutDown()
     {
         QVERIFY(m_first);
-        QCOMPARE(m_first->terminate(), 0);
+        const int exitCode = m_first->terminate();
+        QVERIFY2(exitCode == 0, qPrintable(m_first->output()));
         const QString missing = outOfOrder(m_first->output(), {QStringLiteral("thread:\"Main\" - STARTING EXEC..."),
                                                                QStringLiteral("thread:\"Main\" - DeInit() paramsys"),
                                                                QStringLiteral("thread:\"Main\" - Finished.")});

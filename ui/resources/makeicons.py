@@ -128,6 +128,172 @@ def question(size):
     return pixel
 
 
+# --- menu glyphs: each icon is a few shapes on a 16 x 16 grid, drawn in order ---------
+
+GREY = (90, 100, 110, 255)
+RED = (200, 50, 40, 255)
+GREEN = (40, 150, 70, 255)
+BLUE = (40, 90, 190, 255)
+
+
+def seg(x1, y1, x2, y2, w=1.6):
+    def d(x, y):
+        dx, dy = x2 - x1, y2 - y1
+        t = 0.0 if dx == dy == 0 else max(0.0, min(1.0, ((x - x1) * dx + (y - y1) * dy) / (dx * dx + dy * dy)))
+        return math.hypot(x - x1 - t * dx, y - y1 - t * dy) - w / 2
+    return d
+
+
+def disc(cx, cy, r):
+    return lambda x, y: math.hypot(x - cx, y - cy) - r
+
+
+def ring(cx, cy, r, w=1.5):
+    return lambda x, y: abs(math.hypot(x - cx, y - cy) - r) - w / 2
+
+
+def box(x1, y1, x2, y2):
+    return lambda x, y: max(x1 - x, x - x2, y1 - y, y - y2)
+
+
+def frame(x1, y1, x2, y2, w=1.4):
+    inner = box(x1 + w, y1 + w, x2 - w, y2 - w)
+    outer = box(x1, y1, x2, y2)
+    return lambda x, y: max(outer(x, y), -inner(x, y))
+
+
+def arc(cx, cy, r, a1, a2, w=1.5):
+    def d(x, y):
+        a = math.atan2(y - cy, x - cx)
+        if a1 <= a <= a2:
+            return abs(math.hypot(x - cx, y - cy) - r) - w / 2
+        ends = [(cx + r * math.cos(a1), cy + r * math.sin(a1)), (cx + r * math.cos(a2), cy + r * math.sin(a2))]
+        return min(math.hypot(x - ex, y - ey) for ex, ey in ends) - w / 2
+    return d
+
+
+def glyph(*shapes):
+    """shapes: (distance function, colour) pairs, later ones drawn over earlier ones."""
+    def pixel(x, y):
+        colour = CLEAR
+        for d, c in shapes:
+            colour = blend(colour, c, coverage(d(x, y), 16))
+        return colour
+    return pixel
+
+
+def plus(c, cx=8, cy=8, r=5, w=2.2):
+    return [(seg(cx - r, cy, cx + r, cy, w), c), (seg(cx, cy - r, cx, cy + r, w), c)]
+
+
+def minus(c, cx=8, cy=8, r=5, w=2.2):
+    return [(seg(cx - r, cy, cx + r, cy, w), c)]
+
+
+def page(c=GREY):
+    return [(box(3, 1.5, 13, 14.5), LIGHT), (frame(3, 1.5, 13, 14.5, 1.2), c)]
+
+
+def crosshair(c, cx=8, cy=8):
+    return [(seg(cx, 2, cx, 14, 1.3), c), (seg(2, cy, 14, cy, 1.3), c)]
+
+
+def lines(c, horizontal, count=3):
+    step = 12.0 / (count + 1)
+    out = []
+    for k in range(1, count + 1):
+        p = 2 + k * step
+        out.append((seg(2, p, 14, p, 1.2) if horizontal else seg(p, 2, p, 14, 1.2), c))
+    return out
+
+
+def ruler(side):
+    ticks = []
+    for k in range(3, 15, 3):
+        if side == "top":
+            ticks.append((seg(k, 2, k, 5, 1.0), GREY))
+        elif side == "bottom":
+            ticks.append((seg(k, 11, k, 14, 1.0), GREY))
+        elif side == "left":
+            ticks.append((seg(2, k, 5, k, 1.0), GREY))
+        else:
+            ticks.append((seg(11, k, 14, k, 1.0), GREY))
+    bar = {"top": box(1, 1, 15, 3), "bottom": box(1, 13, 15, 15), "left": box(1, 1, 3, 15), "right": box(13, 1, 15, 15)}[side]
+    return [(frame(1, 1, 15, 15, 1.0), GREY), (bar, TEAL)] + ticks
+
+
+def lens(c):
+    return [(ring(6.5, 6.5, 4, 1.6), c), (seg(9.5, 9.5, 14, 14, 2.4), c)]
+
+
+MENU_ICONS = {
+    "icons/menus/add.png": glyph(*plus(GREEN)),
+    "icons/menus/duplicate.png": glyph((frame(1.5, 1.5, 10, 10), GREY), (box(6, 6, 14.5, 14.5), LIGHT), (frame(6, 6, 14.5, 14.5), TEAL)),
+    "icons/menus/exit.png": glyph((arc(8, 8.5, 5.5, -1.0, 4.1, 1.8), RED), (seg(8, 1.5, 8, 8, 1.8), RED)),
+    "icons/menus/preference.png": glyph((ring(8, 8, 4.5, 2.6), GREY), (disc(8, 8, 1.5), GREY),
+                                        *[(seg(8 + 4.5 * math.cos(a), 8 + 4.5 * math.sin(a), 8 + 7 * math.cos(a), 8 + 7 * math.sin(a), 2.2), GREY)
+                                          for a in [k * math.pi / 4 for k in range(8)]]),
+    "icons/menus/file/new.png": glyph(*page(), *plus(GREEN, 8, 8, 3, 1.8)),
+    "icons/menus/file/close.png": glyph(*page(), (seg(5.5, 5.5, 10.5, 10.5, 1.8), RED), (seg(10.5, 5.5, 5.5, 10.5, 1.8), RED)),
+    "icons/menus/file/openrecent.png": glyph((ring(8, 8, 6, 1.5), TEAL), (seg(8, 8, 8, 4, 1.5), TEAL), (seg(8, 8, 11, 9.5, 1.5), TEAL)),
+    "icons/menus/file/openreference.png": glyph(*page(), (seg(4.5, 10, 6.5, 10, 1.2), TEAL), (seg(6.5, 10, 8, 4, 1.2), TEAL), (seg(8, 4, 9.5, 12, 1.2), TEAL), (seg(9.5, 12, 11.5, 10, 1.2), TEAL)),
+    "icons/menus/file/reportcsv.png": glyph(*page(GREEN), *[(seg(5, y, 11, y, 1.0), GREEN) for y in (5, 8, 11)], (seg(8, 4, 8, 12, 1.0), GREEN)),
+    "icons/menus/file/reportpdf.png": glyph(*page(RED), *[(seg(5, y, 11, y, 1.0), RED) for y in (5, 7.5, 10, 12.5)]),
+    "icons/menus/file/reportpng.png": glyph(*page(BLUE), (seg(4.5, 12, 7.5, 7, 1.4), BLUE), (seg(7.5, 7, 11.5, 12, 1.4), BLUE), (disc(10, 5, 1.4), AMBER)),
+    "icons/menus/file/save.png": glyph((box(2, 2, 14, 14), TEAL), (box(4.5, 2, 11.5, 6.5), LIGHT), (box(4, 9, 12, 14), LIGHT)),
+    "icons/menus/file/saveas.png": glyph((box(2, 2, 12, 12), TEAL), (box(4, 2, 10, 5.5), LIGHT), (seg(8, 14, 14.5, 7.5, 2.0), AMBER)),
+    "icons/menus/layouts/addhorizonsplitter.png": glyph((frame(1.5, 2.5, 14.5, 13.5, 1.2), GREY), (seg(8, 3, 8, 13, 1.6), TEAL)),
+    "icons/menus/layouts/addverticalsplitter.png": glyph((frame(1.5, 2.5, 14.5, 13.5, 1.2), GREY), (seg(2, 8, 14, 8, 1.6), TEAL)),
+    "icons/menus/layouts/deletearea.png": glyph((frame(1.5, 2.5, 14.5, 13.5, 1.2), GREY), (seg(5, 5, 11, 11, 1.8), RED), (seg(11, 5, 5, 11, 1.8), RED)),
+    "icons/menus/measurements/addannotations.png": glyph((frame(2, 4, 11, 12, 1.2), AMBER), *plus(GREEN, 12, 4, 3, 1.8)),
+    "icons/menus/measurements/deleteannotations.png": glyph((frame(2, 4, 11, 12, 1.2), AMBER), *minus(RED, 12, 4, 3, 1.8)),
+    "icons/menus/measurements/annotationscolumn.png": glyph((frame(1.5, 2, 14.5, 14, 1.1), GREY), (seg(6, 2.5, 6, 13.5, 1.0), GREY), (seg(10.5, 2.5, 10.5, 13.5, 1.0), GREY), (box(2, 2.5, 14, 5), AMBER)),
+    "icons/menus/prefs/toggleblackwhite.png": glyph((disc(8, 8, 6), (20, 20, 20, 255)), (box(8, 1, 15, 15), CLEAR), (ring(8, 8, 6, 1.2), GREY)),
+    "icons/menus/prefs/toggleunits.png": glyph((seg(2, 6, 14, 6, 1.3), TEAL), (seg(2, 10, 14, 10, 1.3), AMBER), (seg(11, 3.5, 14, 6, 1.3), TEAL), (seg(5, 12.5, 2, 10, 1.3), AMBER)),
+    "icons/menus/views/topruler.png": glyph(*ruler("top")),
+    "icons/menus/views/bottomruler.png": glyph(*ruler("bottom")),
+    "icons/menus/views/leftruler.png": glyph(*ruler("left")),
+    "icons/menus/views/rightruler.png": glyph(*ruler("right")),
+    "icons/menus/views/circularruler.png": glyph((ring(8, 8, 6, 1.3), GREY), *[(seg(8 + 4 * math.cos(a), 8 + 4 * math.sin(a), 8 + 6 * math.cos(a), 8 + 6 * math.sin(a), 1.0), TEAL) for a in [k * math.pi / 4 for k in range(8)]]),
+    "icons/menus/views/rulers.png": glyph(*ruler("top"), (box(1, 1, 3, 15), TEAL)),
+    "icons/menus/views/horizontalgrid.png": glyph((frame(1, 1, 15, 15, 1.0), GREY), *lines(TEAL, True)),
+    "icons/menus/views/verticalgrid.png": glyph((frame(1, 1, 15, 15, 1.0), GREY), *lines(TEAL, False)),
+    "icons/menus/views/dotsgrid.png": glyph((frame(1, 1, 15, 15, 1.0), GREY), *[(disc(x, y, 0.9), TEAL) for x in (5, 8, 11) for y in (5, 8, 11)]),
+    "icons/menus/views/zoomin.png": glyph(*lens(TEAL), *plus(TEAL, 6.5, 6.5, 2, 1.3)),
+    "icons/menus/views/zoomout.png": glyph(*lens(TEAL), *minus(TEAL, 6.5, 6.5, 2, 1.3)),
+    "icons/menus/views/palette.png": glyph((box(2, 2, 5.5, 14), BLUE), (box(5.5, 2, 9, 14), GREEN), (box(9, 2, 12.5, 14), AMBER), (box(12.5, 2, 14.5, 14), RED)),
+    "icons/menus/views/paletteeditor.png": glyph((box(2, 2, 5, 10), BLUE), (box(5, 2, 8, 10), GREEN), (box(8, 2, 11, 10), AMBER), (seg(7, 14.5, 14, 7.5, 2.0), GREY)),
+    "icons/menus/views/paletteposition.png": glyph((frame(1, 2, 11, 14, 1.1), GREY), (box(12, 2, 15, 8), AMBER), (box(12, 8, 15, 14), BLUE)),
+    "icons/menus/views/depthval.png": glyph((seg(3, 2, 3, 14, 1.4), GREY), (seg(3, 14, 14, 14, 1.4), GREY), (seg(4, 11, 8, 5, 1.4), TEAL), (seg(8, 5, 13, 9, 1.4), TEAL)),
+    "icons/menus/views/rotation.png": glyph((arc(8, 8, 5.5, -2.6, 2.0, 1.6), TEAL), (seg(2.5, 3, 3.2, 6.8, 1.6), TEAL), (seg(3.2, 6.8, 7, 6, 1.6), TEAL)),
+    "icons/menus/views/partoverlay.png": glyph((box(2, 7, 14, 13), AMBER), (frame(2, 3, 14, 13, 1.2), TEAL)),
+    "icons/menus/views/fixedaspectratio.png": glyph((frame(2, 4, 14, 12, 1.3), TEAL), (seg(5, 9.5, 11, 6.5, 1.2), GREY)),
+    "icons/menus/views/showviewtag.png": glyph((box(2, 4, 14, 12), AMBER), (frame(2, 4, 14, 12, 1.1), GREY), (seg(4.5, 8, 11.5, 8, 1.2), GREY)),
+    "icons/menus/views/triggeredby.png": glyph((seg(2, 12, 6, 12, 1.4), TEAL), (seg(6, 12, 6, 4, 1.4), TEAL), (seg(6, 4, 10, 4, 1.4), TEAL), (seg(10, 4, 10, 12, 1.4), TEAL), (seg(10, 12, 14, 12, 1.4), TEAL)),
+    "icons/menus/views/showaxises.png": glyph((seg(3, 13, 14, 13, 1.4), RED), (seg(3, 13, 3, 2, 1.4), GREEN), (seg(3, 13, 9, 7, 1.4), BLUE)),
+    "icons/menus/views/showwireframe.png": glyph((frame(2, 5, 11, 14, 1.1), TEAL), (frame(5, 2, 14, 11, 1.1), TEAL), (seg(2, 5, 5, 2, 1.1), TEAL), (seg(11, 14, 14, 11, 1.1), TEAL)),
+    "icons/menus/views/showdimensions.png": glyph((seg(2, 8, 14, 8, 1.2), GREY), (seg(2, 5, 2, 11, 1.2), GREY), (seg(14, 5, 14, 11, 1.2), GREY), (seg(2, 8, 5, 6, 1.2), GREY), (seg(14, 8, 11, 6, 1.2), GREY)),
+    "icons/menus/views/showelements.png": glyph(*[(box(x, 4, x + 1.6, 12), TEAL) for x in (2, 4.8, 7.6, 10.4, 13.2)]),
+    "icons/menus/views/showexitpoints.png": glyph((seg(1, 11, 15, 11, 1.2), GREY), (disc(8, 11, 2.2), RED), (seg(8, 2, 8, 8.5, 1.2), TEAL)),
+    "icons/menus/views/showscan.png": glyph((seg(8, 2, 2, 14, 1.2), TEAL), (seg(8, 2, 14, 14, 1.2), TEAL), (arc(8, 2, 12, 1.05, 2.09, 1.2), TEAL)),
+    "icons/menus/views/showscanaxis.png": glyph((seg(2, 8, 14, 8, 1.6), AMBER), (seg(14, 8, 11, 5.5, 1.6), AMBER), (seg(14, 8, 11, 10.5, 1.6), AMBER)),
+    "icons/menus/views/showwedge.png": glyph((lambda x, y: max(2 - x, x - 14, y - 13, (5 + (x - 2) * 0.5) - y), AMBER)),
+    "icons/menus/cursors/addcartesian.png": glyph(*crosshair(TEAL), (ring(8, 8, 3, 1.2), TEAL)),
+    "icons/menus/cursors/addangular.png": glyph((seg(2, 14, 14, 14, 1.3), TEAL), (seg(2, 14, 12, 3, 1.3), TEAL), (arc(2, 14, 6, -0.8, 0.0, 1.2), AMBER)),
+    "icons/menus/cursors/addframeextractor.png": glyph((frame(2, 2, 14, 14, 1.1), GREY), (seg(8, 2, 8, 14, 1.6), TEAL)),
+    "icons/menus/cursors/addgate.png": glyph((seg(2, 8, 14, 8, 1.6), AMBER), (seg(2, 5, 2, 11, 1.4), AMBER), (seg(14, 5, 14, 11, 1.4), AMBER)),
+    "icons/menus/cursors/addfreehand.png": glyph((arc(5.5, 9, 3.5, -math.pi, 0.0, 1.4), TEAL), (arc(12.5, 9, 3.5, 0.0, math.pi, 1.4), TEAL)),
+    "icons/menus/cursors/addangularbox.png": glyph((seg(3, 11, 8, 2, 1.3), TEAL), (seg(8, 2, 14, 6, 1.3), TEAL), (seg(14, 6, 9, 14, 1.3), TEAL), (seg(9, 14, 3, 11, 1.3), TEAL)),
+    "icons/menus/cursors/addrectangularbox.png": glyph((frame(2, 3, 14, 13, 1.3), TEAL), *plus(GREY, 8, 8, 2, 1.2)),
+    "icons/menus/cursors/addhyperbolic.png": glyph((lambda x, y: abs(y - (2 + 10 * (1 - math.exp(-((x - 8) ** 2) / 14)))) - 0.8, TEAL)),
+    "icons/menus/cursors/deletecursor.png": glyph(*crosshair(GREY), (seg(4, 4, 12, 12, 1.8), RED), (seg(12, 4, 4, 12, 1.8), RED)),
+    "icons/menus/cursors/link.png": glyph((ring(5.5, 8, 3, 1.5), TEAL), (ring(10.5, 8, 3, 1.5), TEAL)),
+    "icons/menus/cursors/unlink.png": glyph((ring(4.5, 8, 3, 1.5), TEAL), (ring(11.5, 8, 3, 1.5), TEAL), (seg(8, 2, 8, 14, 1.4), RED)),
+    "icons/tabs/device.png": glyph((box(3, 1.5, 13, 14.5), GREY), (box(4.5, 3, 11.5, 9), LIGHT), (disc(6, 12, 1), AMBER), (disc(10, 12, 1), AMBER)),
+    "icons/tabs/part.png": glyph((box(1.5, 6, 14.5, 12), AMBER), (frame(1.5, 6, 14.5, 12, 1.0), GREY)),
+}
+
+
 if __name__ == "__main__":
     for s in (16, 32, 256):
         write_png("vorlan/application_icons/vorlanlogo-square-%dx%d.png" % (s, s), s, s, app_mark(s))
@@ -137,3 +303,5 @@ if __name__ == "__main__":
     write_png("icons/menus/file/open.png", 16, 16, folder(16))
     write_png("icons/menus/edit.png", 16, 16, pencil(16))
     write_png("icons/menus/help_manual.png", 16, 16, question(16))
+    for path, pixel in MENU_ICONS.items():
+        write_png(path, 16, 16, pixel)

@@ -1,0 +1,127 @@
+#pragma once
+// The layout and session document: how the sheets of a main window are split into panes,
+// what each pane shows, and which data files the panes refer to. A plain copyable value,
+// held by whoever needs it for one operation: a layout file (one sheet, kind 0 or 1), the
+// "sessionLayout" text stored with a data file and a session file (kind 2, bound to open
+// files). Windows and files are shared between copies until one side changes them.
+//
+//     HLayoutDoc doc;
+//     doc.loadXml(bytes);      // throws Exception code 4 when the text is not a layout
+//     doc.bindOpenFiles();     // the entries find the files that are open now
+//
+// GUI thread only: reading draws pane ids from one process-wide counter without a lock.
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+#include <vector>
+
+namespace hmi::layout {
+
+// The next layout id (the first is 1), shared by panes, sheet roots and cursors.
+int nextLayoutId();
+
+struct LayoutSplitChild;
+
+// A node of a sheet's split tree; a node without children is a pane.
+struct LayoutSplitNode
+{
+    LayoutSplitNode();
+    int id;
+    // 0 a pane; 1 parts stacked (sizes are heights); 2 parts side by side (widths).
+    int orientation = 0;
+    // The top or left part first.
+    std::vector<LayoutSplitChild> children;
+};
+
+struct LayoutSplitChild
+{
+    LayoutSplitNode node;
+    int size = 0;
+};
+
+// The sizes of the node's parts, in order.
+QList<int> splitChildSizes(const LayoutSplitNode& node);
+// Makes the tree a tree of pairs: a single child takes its parent's place, a node of
+// three or more parts nests them pairwise from the front under fresh ids.
+void normaliseSplitTree(LayoutSplitNode& node);
+
+// What one pane shows, as the item in it saves it.
+struct LayoutItemRecord
+{
+    LayoutItemRecord() = default;
+    explicit LayoutItemRecord(int pane) : paneId(pane) {}
+    // The state document is copied deep: two records never share one.
+    LayoutItemRecord(const LayoutItemRecord& other);
+    LayoutItemRecord& operator=(const LayoutItemRecord& other);
+
+    int paneId = 0;
+    int scanIndex = -1;
+    QString fileId;
+    // The registry name of the item's class; null for an empty pane.
+    QString itemKind;
+    int contentId = -1;
+    bool standalone = true;
+    int boundCursorId = -1;
+    int secondCursorId = -1;
+    // The item's own settings; its document element is named "options".
+    QDomDocument state;
+    int fileIndex = -1;
+};
+
+// One data file the items refer to.
+struct LayoutEntry
+{
+    int scanCount = 0;
+    // Scan index to scan kind (0 to 3), -1 where nothing tells the kind.
+    QHash<int, int> scanKinds;
+    QString filePath;
+    QString fileId;
+
+    void reset() { *this = LayoutEntry(); }
+};
+
+struct LayoutSheet
+{
+    // The tab text.
+    QString name;
+    LayoutSplitNode root;
+    // One record per pane, in the tree's pane order.
+    std::vector<LayoutItemRecord> items;
+};
+
+class HLayoutDoc
+{
+public:
+    enum Kind { SingleScanLayout = 0, MultiScanLayout = 1, SessionLayout = 2 };
+
+    HLayoutDoc();
+
+    // Empties everything; kind 0, null texts.
+    void clear();
+    // Each clears first; a failed read leaves the document cleared (Exception code 4).
+    void loadFile(const QString& path);
+    void loadXml(const QByteArray& text);
+    void saveFile(const QString& path);
+    QByteArray toXml() const;
+    bool isSingleSheet() const;
+    // Under the tree lock: each entry takes the id of the open file with its absolute
+    // path, and every item the id of its entry.
+    void bindOpenFiles();
+
+    int kind = SingleScanLayout;
+    // One inner vector per main window, its sheets in tab order.
+    QVector<QVector<LayoutSheet>> windows;
+    QVector<LayoutEntry> files;
+    // The file last read or written; loadXml sets pathOfText.
+    QString path;
+    QString name;
+    QString description;
+
+    static const QString pathOfText;
+};
+
+} // namespace hmi::layout
