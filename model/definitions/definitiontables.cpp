@@ -19,6 +19,7 @@
 #include "model/definitions/wedgedefinitions.h"
 #include "model/definitions/cursordefinitions.h"
 #include "model/state/stateparameters.h"
+#include "model/state/viewsettingsnode.h"
 #include "param/paramsys.h"
 
 namespace hmi::model {
@@ -63,6 +64,7 @@ const QVector<const DefinitionTable*>& definitionTables()
         &ScanComputedDefinitions::table,
         &CursorDefinitions::table,
         &KindOneScanDefinitions::table,
+        &ViewSettingsDefinitions::table,
     };
     return tables;
 }

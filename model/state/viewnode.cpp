@@ -1,28 +1,165 @@
 #include "model/state/viewnode.h"
 
 #include "model/config/scanentry.h"
+#include "model/config/scannode.h"
+#include "model/state/cursornode.h"
+#include "model/state/scanvaluesrecord.h"
+#include "model/worker/fileworkerinterface.h"
 #include "param/paramsys.h"
+
+#include <QSet>
 
 namespace hmi::model {
 
 using hmi::param::Param;
 using hmi::param::ParamSysLocker;
 
-ViewSettingsNode::ViewSettingsNode(Param* parent, const QString& name)
-    : Param(parent, name)
-    , countSetting(this, QStringLiteral("countSetting"), 0)
+namespace {
+
+constexpr char viewContext[] = "hmi::model::ViewNode";
+
+[[noreturn]] void throwNoView(const Param* node)
+{
+    throw Exception(QCoreApplication::translate(viewContext, "%1 (%2) belongs to no view of a file worker")
+                        .arg(node ? node->objectName() : QString(), node ? node->path() : QString()),
+                    ValueError);
+}
+
+// The cursor list of the worker that holds the view's list; code 3 when the view is in
+// no list of a worker.
+Param* cursorContainerOf(Param* view)
+{
+    Param* list = view ? view->parentParam() : nullptr;
+    Param* worker = list ? list->parentParam() : nullptr;
+    if (!worker)
+        throwNoView(view);
+    auto* items = dynamic_cast<FileWorkerInterface*>(worker);
+    return items ? items->itemsA : nullptr;
+}
+
+// The view a cursor node belongs to; null for anything else.
+const ViewNode* viewOfCursor(const Param* node)
+{
+    const auto* cursor = dynamic_cast<const CursorNode*>(node);
+    return cursor ? cursor->view() : nullptr;
+}
+
+} // namespace
+
+// --- items -------------------------------------------------------------------------------
+
+bool ItemIndexLeaf::recompute() const
+{
+    const Param* item = parentParam();
+    store(item ? item->childCount() : 0);
+    return true;
+}
+
+ViewItemNode::ViewItemNode(Param* parent, const QString& name)
+    : ModelNode<ViewItemNode>(parent, name)
+    , itemIndex(this, QStringLiteral("itemIndex"))
+    , itemTitle(this, QStringLiteral("itemTitle"))
+    , ownerLink(this, QStringLiteral("ownerLink"))
+    , scanName(this, QStringLiteral("scanName"))
+{
+    refreshItemIndex();
+}
+
+void ViewItemNode::refreshItemIndex()
+{
+    ParamSysLocker locker;
+    itemIndex.invalidate();
+}
+
+// --- the cursor references ---------------------------------------------------------------
+
+ViewCursorRef::ViewCursorRef(Param* parent, const QString& name)
+    : hmi::param::ParamRef(parent, name, cursorContainerOf(parent), true, true)
 {
 }
 
+Param* ViewCursorRef::targetOrNull() const
+{
+    try {
+        return target();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+bool ViewCursorRef::isUnset() const
+{
+    return value() == defaultValue();
+}
+
+Param* ViewCursorRef::targetIfSet() const
+{
+    return isUnset() ? nullptr : targetOrNull();
+}
+
+bool ViewCursorRef::isActiveForView() const
+{
+    const auto* view = dynamic_cast<const ViewNode*>(parentAs<Param>());
+    ParamSysLocker locker;
+    switch (view ? view->viewType.value() : 0) {
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 19:
+    case 25:
+    case 36:
+    case ViewNode::mergedViewType:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ViewCursorRef::isGateOnViewScan(Param* candidate) const
+{
+    const auto* view = dynamic_cast<const ViewNode*>(parentAs<Param>());
+    ParamSysLocker locker;
+    const auto* cursor = dynamic_cast<const CursorNode*>(candidate);
+    if (!view || !cursor || cursor->kindValue() != CursorNode::GateKind)
+        return false;
+    const ScanNode* shown = view->scan();
+    return shown && cursor->scan() == shown;
+}
+
+bool FollowedCursorRef::acceptsTarget(Param* candidate) const
+{
+    return isGateOnViewScan(candidate);
+}
+
+bool SecondaryCursorRef::acceptsTarget(Param* candidate) const
+{
+    if (!isActiveForView())
+        return true;
+    return isGateOnViewScan(candidate);
+}
+
+bool SecondaryCursorRef::isPlaceholder() const
+{
+    return value() == QLatin1String(placeholderName);
+}
+
+// --- the view ----------------------------------------------------------------------------
+
 ViewNode::ViewNode(Param* parent, const QString& name)
-    : ViewItemNode(parent, name)
+    : ModelNode<ViewNode, ViewItemNode>(parent, name)
     , viewType(this, QStringLiteral("viewType"), 0)
     , followedCursor(this, QStringLiteral("followedCursor"))
     , secondaryCursor(this, QStringLiteral("secondaryCursor"))
-    , scanName(this, QStringLiteral("scanName"))
+    , value1(this, QStringLiteral("value1"), 0.0, hmi::param::PlainHolder)
+    , value2(this, QStringLiteral("value2"), 0.0)
+    , value3(this, QStringLiteral("value3"), 0.0, hmi::param::PlainHolder)
+    , value4(this, QStringLiteral("value4"), 0.0, hmi::param::PlainHolder)
+    , value5(this, QStringLiteral("value5"), 0.0)
     , settings(this, QStringLiteral("settings"))
     , position(this, QStringLiteral("position"))
 {
+    refreshItemIndex();
 }
 
 ViewNode::~ViewNode() = default;
@@ -38,6 +175,61 @@ ScanNode* ViewNode::scan() const
 {
     ParamSysLocker locker;
     return m_scan ? m_scan->scanObject() : nullptr;
+}
+
+bool ViewNode::scanFlag() const
+{
+    ParamSysLocker locker;
+    ScanNode* shown = scan();
+    if (!shown)
+        return false;
+    try {
+        return ScanValuesRecord::of(shown)->intMember(ScanValuesRecord::ScanFlag).value() != 0;
+    } catch (const Exception&) {
+        return shown->flagLeaf().toVariant().toBool();
+    }
+}
+
+bool ViewNode::isMergedKind() const
+{
+    ParamSysLocker locker;
+    return viewType.value() == mergedViewType;
+}
+
+bool ViewNode::isLinkedFrom(const Param* node) const
+{
+    ParamSysLocker locker;
+    // Each view once: a cycle of views that does not pass through this one ends here.
+    QSet<const ViewNode*> visited;
+    QVector<const ViewNode*> pending;
+    if (const auto* start = dynamic_cast<const ViewNode*>(node))
+        pending.append(start);
+    while (!pending.isEmpty()) {
+        const ViewNode* q = pending.takeLast();
+        if (q == this)
+            return true;
+        if (visited.contains(q))
+            continue;
+        visited.insert(q);
+        const ViewNode* followed = viewOfCursor(q->followedCursor.targetOrNull());
+        if (followed && followed != q)
+            pending.append(followed);
+        if (q->secondaryCursor.isPlaceholder())
+            continue;
+        const ViewNode* secondary = viewOfCursor(q->secondaryCursor.targetOrNull());
+        if (secondary && secondary != q)
+            pending.append(secondary);
+    }
+    return false;
+}
+
+bool ViewNode::followCursor(CursorNode* cursor)
+{
+    ParamSysLocker locker;
+    if (!cursor || !followedCursor.acceptsTarget(cursor) || isLinkedFrom(cursor->view()))
+        return false;
+    followedCursor.setChildName(cursor->objectName());
+    return true;
 }
 
 } // namespace hmi::model

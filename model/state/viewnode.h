@@ -1,47 +1,131 @@
 #pragma once
-// The node of one 2D view in the file's view list, bound to the scan it shows. This is
-// what the cursors read of it: the view's type code, the two cursors it follows, the
-// scan (by name, and the scan itself while its list element lives), its settings (the
-// count setting) and its encoder position, whose snapped values the following cursor
-// points take.
+// The node of one 2D view in the file's view list, bound to the scan it shows: the
+// view's type code, the two cursors it follows, the scan (by name, and the scan itself
+// while its list element lives), a few values of the view, its display settings and
+// its encoder position, whose snapped values the following cursor points take. The
+// view list's elements are created by class name (ViewItemNode's registry).
 //
 //     auto* view = new ViewNode(worker->itemsC, QStringLiteral("view1"));
 //     view->setScan(entry);                      // the name follows
 //     view->viewType.setValue(2);
+//     view->followCursor(gate);                  // false when refused
 
+#include "model/config/modelnode.h"
 #include "model/state/encoderpositionnode.h"
+#include "model/state/viewsettingsnode.h"
+#include "param/derivedleaf.h"
+#include "param/derivednodes.h"
+#include "param/listparam.h"
 #include "param/param.h"
+#include "param/paramref.h"
 #include "param/valueleaf.h"
 
 #include <QPointer>
 
 namespace hmi::model {
 
+class CursorNode;
 class ScanEntry;
 class ScanNode;
 
-// An element of a file's view list.
-class ViewItemNode : public hmi::param::Param
+// The number of members of a view-list item, which tells the views the items' kinds apart.
+class ItemIndexLeaf : public hmi::param::DerivedLeaf<qint32>
 {
 public:
-    using hmi::param::Param::Param;
+    using hmi::param::DerivedLeaf<qint32>::DerivedLeaf;
+
+protected:
+    bool recompute() const override;
+};
+
+// An element of a file's view list.
+class ViewItemNode : public ModelNode<ViewItemNode>
+{
+public:
+    static constexpr char storedClassName[] = "model::ViewItemNode";
+    static constexpr int storedVersion = 1;
+
+    ViewItemNode(hmi::param::Param* parent, const QString& name);
 
     // 1 for a view node; 0 for any other item.
     virtual int nodeKind() const { return 0; }
+    // Marks itemIndex for a new count once a subclass has built its members.
+    void refreshItemIndex();
+
+    ItemIndexLeaf itemIndex;
+    hmi::param::TextLeaf itemTitle;
+    hmi::param::OwnerDerivedParam ownerLink;
+    // The name of the scan the item shows.
+    hmi::param::TextLeaf scanName;
 };
 
-// The settings of a view that the cursors read.
-class ViewSettingsNode : public hmi::param::Param
+// A file's view list: its elements are created by class name through the registry of
+// ViewItemNode, which holds ViewNode and ViewContainerItemNode once the state model's
+// types are registered.
+class ViewItemList : public hmi::param::ListParam
 {
 public:
-    ViewSettingsNode(hmi::param::Param* parent, const QString& name);
+    ViewItemList(hmi::param::Param* parent, const QString& name)
+        : hmi::param::ListParam(parent, name, 0)
+    {
+    }
 
-    hmi::param::IntLeaf countSetting;
+    QString elementTypeName() const override { return ViewItemNode::staticClassName(); }
+    hmi::param::TypeRegistry* elementRegistry() const override { return ownRegistry<ViewItemNode>(); }
 };
 
-class ViewNode : public ViewItemNode
+// A view's reference to a cursor of its file (the file worker's cursor list).
+class ViewCursorRef : public hmi::param::ParamRef
 {
 public:
+    // The parent is the view node in its file's view list; code 3 when the view is in
+    // no list of a worker.
+    ViewCursorRef(hmi::param::Param* parent, const QString& name);
+
+    // The designated cursor node; null for any failure of the lookup.
+    hmi::param::Param* targetOrNull() const;
+    // Null without a lookup when the reference is unset.
+    hmi::param::Param* targetIfSet() const;
+    // Whether the name is the default one (empty): the view follows no cursor.
+    bool isUnset() const;
+    // Whether the owning view's type follows a cursor (4 to 7, 19, 25, 36, 40); code 3
+    // without a parent.
+    bool isActiveForView() const;
+    QString defaultValue() const override { return QString(); }
+
+protected:
+    // A gate cursor (kind 5) on the view's own scan; code 3 without a parent, code 1 when
+    // the candidate has no view or scan.
+    bool isGateOnViewScan(hmi::param::Param* candidate) const;
+};
+
+class FollowedCursorRef : public ViewCursorRef
+{
+public:
+    using ViewCursorRef::ViewCursorRef;
+    bool acceptsTarget(hmi::param::Param* candidate) const override;
+};
+
+class SecondaryCursorRef : public ViewCursorRef
+{
+public:
+    // The name that marks the reference as not in use.
+    static constexpr char placeholderName[] = "unused";
+
+    using ViewCursorRef::ViewCursorRef;
+    // Only the views that follow a cursor check the candidate; the others take any.
+    bool acceptsTarget(hmi::param::Param* candidate) const override;
+    bool isPlaceholder() const;
+};
+
+class ViewNode : public ModelNode<ViewNode, ViewItemNode>
+{
+public:
+    static constexpr char storedClassName[] = "model::ViewNode";
+    static constexpr int storedVersion = 1;
+    // The type code of a merged view.
+    static constexpr int mergedViewType = 40;
+
     ViewNode(hmi::param::Param* parent, const QString& name);
     ~ViewNode() override;
 
@@ -50,13 +134,28 @@ public:
     void setScan(ScanEntry* entry);
     // The scan the view shows; null once its element is gone or when it has none.
     ScanNode* scan() const;
+    // The scan's flag (its data follow sound paths); false without a scan.
+    bool scanFlag() const;
     EncoderPositionNode* encoderPosition() { return &position; }
+    bool isMergedKind() const;
+    // Whether node is this view or a view whose chain of followed cursors' views comes
+    // back to this view. Each view is walked once, so a cycle elsewhere ends the walk.
+    bool isLinkedFrom(const hmi::param::Param* node) const;
+    // Follows the cursor, unless the reference refuses it or its view's chain of
+    // followed views leads back here; false then.
+    bool followCursor(CursorNode* cursor);
+
+    // The view object that shows the node; null once it is deleted.
+    QPointer<QObject> view;
 
     hmi::param::IntLeaf viewType;
-    // The names of the cursor the view follows and of its secondary cursor.
-    hmi::param::TextLeaf followedCursor;
-    hmi::param::TextLeaf secondaryCursor;
-    hmi::param::TextLeaf scanName;
+    FollowedCursorRef followedCursor;
+    SecondaryCursorRef secondaryCursor;
+    hmi::param::DoubleLeaf value1;
+    hmi::param::DoubleLeaf value2;
+    hmi::param::DoubleLeaf value3;
+    hmi::param::DoubleLeaf value4;
+    hmi::param::DoubleLeaf value5;
     ViewSettingsNode settings;
     EncoderPositionNode position;
 

@@ -1,6 +1,7 @@
 #include "model/worker/fileworkerinterface.h"
 
 #include "model/state/encoderpositionnode.h"
+#include "model/state/viewnode.h"
 #include "param/listparam.h"
 #include "param/paramsys.h"
 
@@ -14,7 +15,7 @@ FileWorkerInterface::FileWorkerInterface(Param* owner)
     hmi::param::ParamSysLocker locker;
     itemsA = new ListParam(owner, QStringLiteral("cursors"), 0);
     itemsB = new ListParam(owner, QStringLiteral("annotationCursors"), 0);
-    itemsC = new ListParam(owner, QStringLiteral("views"), 0);
+    itemsC = new ViewItemList(owner, QStringLiteral("views"));
     currentPosition = new EncoderPositionNode(owner, QStringLiteral("position"));
 }
 

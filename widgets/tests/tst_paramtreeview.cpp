@@ -123,22 +123,34 @@ private slots:
         QCOMPARE(view.rootParam(), file);
         QCOMPARE(view.treeModel()->configNode(), file->config());
         const QStringList paths = viewPropertyPaths(fileId, QStringLiteral("view1"));
-        QCOMPARE(paths, QStringList{"worker/views/view1/settings/countSetting"});
+        // The value children of the view's settings, in their order.
+        ViewNode* shown = nullptr;
+        QStringList settingNames;
+        {
+            ParamSysLocker locker;
+            shown = dynamic_cast<ViewNode*>(file->worker()->itemsC->children().first());
+            for (Param* child : shown->settings.children()) {
+                if (qobject_cast<Leaf*>(child))
+                    settingNames << child->objectName();
+            }
+        }
+        QCOMPARE(paths.size(), settingNames.size());
+        QVERIFY(paths.contains(QStringLiteral("worker/views/view1/settings/countSetting")));
         view.selectParam(paths);
-        QCOMPARE(rowNames(view), QStringList{"countSetting"});
+        QCOMPARE(rowNames(view), settingNames);
         {
             ParamSysLocker locker;
             QCOMPARE(view.treeModel()->nodeForIndex(view.rowsModel()->mapToSource(view.model()->index(0, 0))),
-                     &dynamic_cast<ViewNode*>(file->worker()->itemsC->children().first())->settings.countSetting);
+                     &shown->settings.selectorAFlag1);
         }
         view.setParamPath(fileId); // unchanged: nothing happens
-        QCOMPARE(rowNames(view), QStringList{"countSetting"});
+        QCOMPARE(rowNames(view), settingNames);
         view.setParamPath(QString());
         QCOMPARE(view.rootParam()->objectName(), ParamSysLocker().root()->objectName());
         QVERIFY(rowNames(view).isEmpty());
         view.setParamPath(QStringLiteral("files/") + fileId); // a path below the bound node
         QCOMPARE(view.rootParam(), file);
-        QCOMPARE(rowNames(view), QStringList{"countSetting"});
+        QCOMPARE(rowNames(view), settingNames);
 
         QVERIFY(viewPropertyPaths(fileId, QStringLiteral("view2")).isEmpty());
         QVERIFY(viewPropertyPaths(QStringLiteral("noFile"), QStringLiteral("view1")).isEmpty());

@@ -1,0 +1,315 @@
+#pragma once
+// The display settings of one 2D view: switches and modes, two selectors each derived
+// from a group of switches, the palette the view uses, labels, and the range side
+// (the amplitude range and the bounds that follow the view's scan or cursor). Every
+// child is a class of its own, one row of ViewSettingsDefinitions each; the view node
+// embeds one, and views, the view factory and the configuration panel read and write
+// its children under the tree lock.
+//
+//     ViewSettingsNode& settings = view->settings;
+//     settings.selectorB.setValue(3);             // sets the first two of its switches
+//     settings.scaleMode.setValue(1);             // the view takes the second palette
+
+#include "model/config/modelnode.h"
+#include "model/definitions/defined.h"
+#include "model/state/stateparameters.h"
+#include "param/derivedleaf.h"
+#include "param/valueleaf.h"
+
+namespace hmi::model {
+
+class SettingsGroupNode;
+class ViewNode;
+class ViewSettingsNode;
+
+// A leaf with an activity switch of its own, on from the start: the leaf is active
+// exactly while it is on.
+template <typename Base>
+class SwitchableLeaf : public Base
+{
+public:
+    using Base::Base;
+
+    bool isChildActive(const hmi::param::Param* child) const override
+    {
+        return child ? Base::isChildActive(child) : m_active;
+    }
+    bool isSwitchedOn() const { return m_active; }
+    void setSwitchedOn(bool on) { m_active = on; }
+
+private:
+    bool m_active = true;
+};
+
+using SwitchableBool = SwitchableLeaf<hmi::param::BoolValueLeaf>;
+using SwitchableInt = SwitchableLeaf<hmi::param::IntLeaf>;
+using SwitchableDerivedInt = SwitchableLeaf<hmi::param::DerivedLeaf<qint32>>;
+
+// X(Name, Base): one row and one class per child, in construction order, then the
+// node classes.
+#define VORLAN_VIEW_SETTINGS_DEFINITIONS(X)                                                                            \
+    X(SelectorAFlag1, SwitchableBool)                                                                                  \
+    X(SelectorAFlag2, SwitchableBool)                                                                                  \
+    X(SelectorAFlag3, SwitchableBool)                                                                                  \
+    X(SelectorAFlag4, SwitchableBool)                                                                                  \
+    X(SelectorA, SwitchableDerivedInt)                                                                                 \
+    X(Option1, SwitchableBool)                                                                                         \
+    X(SelectorBFlag2, SwitchableBool)                                                                                  \
+    X(SelectorBFlag1, SwitchableBool)                                                                                  \
+    X(SelectorBFlag3, SwitchableBool)                                                                                  \
+    X(SelectorB, SwitchableDerivedInt)                                                                                 \
+    X(Option2, SwitchableBool)                                                                                         \
+    X(ReferenceName, FlaggedTextBase)                                                                                  \
+    X(CountSetting, SwitchableInt)                                                                                     \
+    X(CountFlag, SwitchableBool)                                                                                       \
+    X(Option3, SwitchableBool)                                                                                         \
+    X(Option4, SwitchableBool)                                                                                         \
+    X(PaletteName, FlaggedTextBase)                                                                                    \
+    X(Option5, SwitchableBool)                                                                                         \
+    X(Option6, SwitchableBool)                                                                                         \
+    X(Option7, SwitchableBool)                                                                                         \
+    X(Option8, param::BoolValueLeaf)                                                                                   \
+    X(ScaleMode, SwitchableInt)                                                                                        \
+    X(ScaleGroup, param::Param)                                                                                        \
+    X(Option9, SwitchableBool)                                                                                         \
+    X(Mode1, SwitchableInt)                                                                                            \
+    X(Mode2, SwitchableInt)                                                                                            \
+    X(ViewKindFlag, SwitchableInt)                                                                                     \
+    X(Mode3, SwitchableInt)                                                                                            \
+    X(Option10, SwitchableBool)                                                                                        \
+    X(Mode4, SwitchableInt)                                                                                            \
+    X(Option11, SwitchableBool)                                                                                        \
+    X(Label1, FlaggedTextBase)                                                                                         \
+    X(Label2, FlaggedTextBase)                                                                                         \
+    X(Label3, FlaggedTextBase)                                                                                         \
+    X(Label4, FlaggedTextBase)                                                                                         \
+    X(SettingsGroupNode, param::Param)                                                                                 \
+    X(ViewSettingsNode, SettingsGroupNode)
+
+struct ViewSettingsDefinitions
+{
+    enum Row {
+#define VORLAN_DEFINITION_ROW(Name, Base) Name,
+        VORLAN_VIEW_SETTINGS_DEFINITIONS(VORLAN_DEFINITION_ROW)
+#undef VORLAN_DEFINITION_ROW
+        RowCount
+    };
+    static const DefinitionRow* const rows;
+    static const DefinitionTable table;
+};
+
+// The row classes; the names without "Row" are the classes that complete them.
+namespace viewsettings {
+#define VORLAN_DEFINITION_CLASS(Name, Base)                                                                            \
+    using Name##Row = Defined<Base, ViewSettingsDefinitions, ViewSettingsDefinitions::Name>;
+VORLAN_VIEW_SETTINGS_DEFINITIONS(VORLAN_DEFINITION_CLASS)
+#undef VORLAN_DEFINITION_CLASS
+} // namespace viewsettings
+
+// The mask of selectorA's four switches that the setter stores for a value 1 to 11
+// (bit 0 the third switch, bit 1 the fourth, bit 2 the first, bit 3 the second); 0
+// for any other value. The selector's recompute gives the value back for that mask.
+int selectorMask(int value);
+// The selector's value for a mask of its four switches.
+int selectorValueOfMask(int mask);
+
+// The plain group of settings that the configuration panel also builds on its own.
+class SettingsGroupNode : public viewsettings::SettingsGroupNodeRow
+{
+public:
+    using viewsettings::SettingsGroupNodeRow::SettingsGroupNodeRow;
+    // A group of settings shows, edits and keeps its children the same way everywhere.
+    Flags flags() const override { return Flags(0x57); }
+};
+
+// The value of the selector's four switches, table coded; setting it sets the switches.
+class SettingsSelectorA : public viewsettings::SelectorARow
+{
+public:
+    SettingsSelectorA(ViewSettingsNode* owner, const QString& name);
+    bool setValue(const qint32& value) override;
+    bool isChildActive(const hmi::param::Param* child) const override;
+
+protected:
+    bool recompute() const override;
+
+private:
+    hmi::param::BoolValueLeaf* switchAt(int bit) const;
+    ViewSettingsNode* m_owner;
+};
+
+// The combination of three switches: none 0, the first 1, the second 2, both 3, the
+// third alone 4; the third with another keeps the previous value.
+class SettingsSelectorB : public viewsettings::SelectorBRow
+{
+public:
+    SettingsSelectorB(ViewSettingsNode* owner, const QString& name);
+    bool setValue(const qint32& value) override;
+    bool accepts(const qint32& value) const override;
+    bool isChildActive(const hmi::param::Param* child) const override;
+
+protected:
+    bool recompute() const override;
+
+private:
+    ViewSettingsNode* m_owner;
+};
+
+// The names of the file's reference A-scans, after the entry for none.
+class ReferenceNameLeaf : public viewsettings::ReferenceNameRow
+{
+public:
+    ReferenceNameLeaf(hmi::param::Param* parent, const QString& name);
+    hmi::param::NamedValueList values(bool onlyAccepted) const override;
+    static QString noneText();
+};
+
+// Turned on when a flagged scan's view of type 1 counts one.
+class CountFlagLeaf : public viewsettings::CountFlagRow
+{
+public:
+    CountFlagLeaf(ViewSettingsNode* owner, const QString& name);
+    bool isChildActive(const hmi::param::Param* child) const override;
+    void dependencyChanged(hmi::param::Param* source) override;
+
+private:
+    bool countsOneOfAFlaggedScan() const;
+    ViewSettingsNode* m_owner;
+};
+
+// The scale of the view's values: 0 amplitude, 1 depth. A change gives the view the
+// default palette of that scale.
+class ScaleModeLeaf : public viewsettings::ScaleModeRow
+{
+public:
+    ScaleModeLeaf(ViewSettingsNode* owner, const QString& name);
+    bool setValue(const qint32& value) override;
+    bool isValue0() const { return value() == 0; }
+    bool isValue1() const { return value() == 1; }
+
+private:
+    ViewSettingsNode* m_owner;
+};
+
+// The group of the scale's unit factors; it follows the scale mode.
+class ScaleGroupNode : public viewsettings::ScaleGroupRow
+{
+public:
+    ScaleGroupNode(ViewSettingsNode* owner, const QString& name);
+};
+
+// A mode whose values 2 and above need a view type: refused while the view's type is 0.
+class TypedModeLeaf : public viewsettings::Mode1Row
+{
+public:
+    using viewsettings::Mode1Row::Mode1Row;
+    bool validate(QString& message) const override;
+};
+
+// A mode kept within its limits: a stored value outside them reads back as the
+// default, and a value that a change leaves outside them goes to the maximum.
+template <typename Row>
+class BoundedModeLeaf : public Row
+{
+public:
+    using Row::Row;
+    void fromXml(const QDomElement& element) override;
+    void dependencyChanged(hmi::param::Param* source) override;
+};
+
+// 1 for a merged view (type 40), else 0; back to that whenever the view's type changes.
+class ViewKindFlagLeaf : public viewsettings::ViewKindFlagRow
+{
+public:
+    ViewKindFlagLeaf(ViewSettingsNode* owner, const QString& name);
+    qint32 defaultValue() const override;
+    void dependencyChanged(hmi::param::Param* source) override;
+
+private:
+    ViewSettingsNode* m_owner;
+};
+
+class ViewSettingsNode : public viewsettings::ViewSettingsNodeRow
+{
+public:
+    static constexpr int storedVersion = 3;
+    // The stored scale-mode text that marks a first-version range stored at half scale.
+    static constexpr int halfScaleCode = 1;
+    // The initial text of the first and third labels, and of the second and fourth.
+    static const char* const labelTexts[2];
+
+    // The names shared with the range side and the views.
+    struct Names
+    {
+        static constexpr char selectorAFlag1[] = "selectorAFlag1";
+        static constexpr char selectorAFlag2[] = "selectorAFlag2";
+        static constexpr char selectorAFlag3[] = "selectorAFlag3";
+        static constexpr char selectorAFlag4[] = "selectorAFlag4";
+        static constexpr char scaleMode[] = "scaleMode";
+        static constexpr char mode1[] = "mode1";
+        static constexpr char rangeLow[] = "rangeLow";
+        static constexpr char rangeHigh[] = "rangeHigh";
+        static constexpr char scaleFactor1[] = "scaleFactor1";
+        static constexpr char viewKindFlag[] = "viewKindFlag";
+    };
+
+    ViewSettingsNode(hmi::param::Param* parent, const QString& name);
+
+    Flags flags() const override { return Flags(0x57); }
+    // Older forms are rewritten on a copy before the default reader takes it.
+    void fromXml(const QDomElement& element) override;
+    // A copy of a stored element of an older form rewritten to the current one, for a
+    // view of the given type.
+    static QDomElement upgradedElement(const QDomElement& element, int viewType);
+
+    // The view that owns the settings; null when the parent is no view. Throws (code 3)
+    // without a parent.
+    ViewNode* view() const;
+    // The owning view's type code; 0 without a view.
+    int viewType() const;
+
+    viewsettings::SelectorAFlag1Row selectorAFlag1;
+    viewsettings::SelectorAFlag2Row selectorAFlag2;
+    viewsettings::SelectorAFlag3Row selectorAFlag3;
+    viewsettings::SelectorAFlag4Row selectorAFlag4;
+    SettingsSelectorA selectorA;
+    viewsettings::Option1Row option1;
+    viewsettings::SelectorBFlag2Row selectorBFlag2;
+    viewsettings::SelectorBFlag1Row selectorBFlag1;
+    viewsettings::SelectorBFlag3Row selectorBFlag3;
+    SettingsSelectorB selectorB;
+    viewsettings::Option2Row option2;
+    ReferenceNameLeaf referenceName;
+    viewsettings::CountSettingRow countSetting;
+    CountFlagLeaf countFlag;
+    viewsettings::Option3Row option3;
+    viewsettings::Option4Row option4;
+    viewsettings::PaletteNameRow paletteName;
+    viewsettings::Option5Row option5;
+    viewsettings::Option6Row option6;
+    viewsettings::Option7Row option7;
+    viewsettings::Option8Row option8;
+    ScaleModeLeaf scaleMode;
+    ScaleGroupNode scaleGroup;
+    viewsettings::Option9Row option9;
+    TypedModeLeaf mode1;
+    BoundedModeLeaf<viewsettings::Mode2Row> mode2;
+    ViewKindFlagLeaf viewKindFlag;
+    BoundedModeLeaf<viewsettings::Mode3Row> mode3;
+    viewsettings::Option10Row option10;
+    BoundedModeLeaf<viewsettings::Mode4Row> mode4;
+    // The range side joins here: the range input, its index and reference, the scale
+    // factors and offsets, the pair value, the range ends and their eight bounds.
+    viewsettings::Option11Row option11;
+    viewsettings::Label1Row label1;
+    viewsettings::Label2Row label2;
+    viewsettings::Label3Row label3;
+    viewsettings::Label4Row label4;
+};
+
+#define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
+    extern template class Defined<Base, ViewSettingsDefinitions, ViewSettingsDefinitions::Name>;
+VORLAN_VIEW_SETTINGS_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
+#undef VORLAN_DEFINITION_EXTERN
+
+} // namespace hmi::model
