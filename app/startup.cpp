@@ -11,6 +11,7 @@
 #include "model/document/filessection.h"
 #include "model/document/modeltypes.h"
 #include "model/document/rootsection.h"
+#include "model/state/statemodeltypes.h"
 #include "param/paramsys.h"
 #include "param/prefssection.h"
 #include "param/startup.h"
@@ -216,6 +217,7 @@ int runVorlan(int argc, char** argv)
     kdlInit();
     logStep("STEP 2 ParamSys init");
     param::initParamSys();
+    model::registerStateModelTypes();
     model::registerModelTypes();
     QApplication::setStartDragDistance(startupDragDistance);
 

@@ -8,6 +8,7 @@
 #include "model/document/filessection.h"
 #include "model/document/modeltypes.h"
 #include "model/document/rootsection.h"
+#include "model/state/statemodeltypes.h"
 #include "param/paramsys.h"
 #include "param/startup.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     model::installFilesSection();
     model::installRootSection();
     param::initParamSys();
+    model::registerStateModelTypes();
     model::registerModelTypes();
 
     int status = 0;
