@@ -4,6 +4,7 @@
 #   scripts/vorlan.sh test    install what is missing, build with sanitizers, run every test
 set -euo pipefail
 
+start_dir=$PWD
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$top"
 
@@ -22,6 +23,11 @@ step_install() {
     local t=$(now)
     "$top/scripts/install-deps.sh"
     took install "$t"
+}
+
+# The file the start command opens when it is given none: the sample the build writes.
+sample_file() { # <build dir>
+    echo "$1/share/vorlan/samples/sample.vlcfg"
 }
 
 step_build() { # <build dir> <cmake options...>
@@ -46,11 +52,12 @@ case "${1:-}" in
         step_install
         step_build "$top/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo
         app="$top/build/release/bin/vorlan"
-        if [ ! -x "$app" ]; then
-            echo "Vorlan's libraries are built, but the program window is not built yet: there is nothing to start."
-            exit 0
+        # Files named on the command line are found from where the command was given.
+        cd "$start_dir"
+        if [ $# -gt 1 ]; then
+            exec "$app" "${@:2}"
         fi
-        exec "$app" "${@:2}"
+        exec "$app" "$(sample_file "$top/build/release")"
         ;;
     *)
         echo "usage: $0 start|test" >&2

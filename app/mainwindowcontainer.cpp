@@ -1,0 +1,153 @@
+#include "app/mainwindowcontainer.h"
+
+#include "app/vorlanmainwindow.h"
+#include "base/logger.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMainWindow>
+
+namespace hmi::app {
+
+namespace {
+
+// What a later start may ask a window to open: the program's own files.
+const char* const handOverSuffixes[] = {"vldata", "vlcfg", "vlsession"};
+constexpr int droppedTextShown = 200;
+
+// The title as the window system shows it: the modified mark's placeholder resolved.
+QString shownTitle(const QWidget* window)
+{
+    QString title = window->windowTitle();
+    title.replace(QLatin1String("[*]"), window->isWindowModified() ? QStringLiteral("*") : QString());
+    return title;
+}
+
+void logTitle(const QWidget* window)
+{
+    logInfo(QStringLiteral("%1 is titled \"%2\"").arg(window->objectName(), shownTitle(window)));
+}
+
+} // namespace
+
+bool isAcceptedHandOver(const QString& message)
+{
+    if (message.isEmpty())
+        return true;
+    const QFileInfo file(message);
+    if (!file.isAbsolute() || !file.isFile())
+        return false;
+    const QString suffix = file.suffix();
+    for (const char* accepted : handOverSuffixes) {
+        if (suffix.compare(QLatin1String(accepted), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+VorlanMainWindowContainer::VorlanMainWindowContainer() = default;
+
+VorlanMainWindowContainer::~VorlanMainWindowContainer() = default;
+
+VorlanMainWindowContainer* VorlanMainWindowContainer::instance()
+{
+    static VorlanMainWindowContainer container;
+    return &container;
+}
+
+void VorlanMainWindowContainer::setWindowCreator(WindowCreator creator)
+{
+    m_creator = std::move(creator);
+}
+
+VorlanMainWindow* VorlanMainWindowContainer::createMainWindow(const QString& filePath)
+{
+    return qobject_cast<VorlanMainWindow*>(createWindow(filePath));
+}
+
+QMainWindow* VorlanMainWindowContainer::createWindow(const QString& filePath)
+{
+    const QString objectName = QStringLiteral("MainWindow_%1").arg(m_windows.size());
+    QMainWindow* window =
+        m_creator ? m_creator(objectName, filePath) : new VorlanMainWindow(nullptr, objectName, filePath);
+    m_windows.append(window);
+    connect(window, &QObject::destroyed, this, &VorlanMainWindowContainer::forget);
+    connect(window, &QWidget::windowTitleChanged, this, [window] { logTitle(window); });
+    QApplication::setActiveWindow(window);
+    window->show();
+    logTitle(window);
+    return window;
+}
+
+bool VorlanMainWindowContainer::isSingleMainWindow() const
+{
+    return m_windows.size() == 1;
+}
+
+QMainWindow* VorlanMainWindowContainer::messageTarget() const
+{
+    for (QWidget* widget = QApplication::activeWindow(); widget; widget = widget->parentWidget()) {
+        for (QMainWindow* window : m_windows) {
+            if (window == widget)
+                return window;
+        }
+    }
+    return m_windows.isEmpty() ? nullptr : m_windows.last();
+}
+
+void VorlanMainWindowContainer::closeMainWindow(VorlanMainWindow* mainWindow, bool bDelete)
+{
+    closeWindow(mainWindow, bDelete);
+}
+
+void VorlanMainWindowContainer::forgetMainWindow(VorlanMainWindow* window)
+{
+    forget(window);
+}
+
+void VorlanMainWindowContainer::closeWindow(QMainWindow* mainWindow, bool bDelete)
+{
+    if (!mainWindow || !mainWindow->close())
+        return;
+    m_windows.removeAll(mainWindow);
+    if (bDelete)
+        mainWindow->deleteLater();
+}
+
+void VorlanMainWindowContainer::quit()
+{
+    const QList<QMainWindow*> windows = m_windows;
+    for (QMainWindow* window : windows)
+        window->close();
+}
+
+void VorlanMainWindowContainer::deliverMessage(const QString& message)
+{
+    if (!isAcceptedHandOver(message)) {
+        logWarning(QStringLiteral("A hand-over that names no file of the program was dropped: %1")
+                       .arg(message.left(droppedTextShown).simplified()));
+        return;
+    }
+    QMainWindow* target = messageTarget();
+    if (!target) {
+        logWarning(QStringLiteral("A hand-over arrived while no window is open; it was dropped."));
+        return;
+    }
+    if (!QMetaObject::invokeMethod(target, "handleMessageReceived", Qt::DirectConnection, Q_ARG(QString, message)))
+        logWarning(QStringLiteral("%1 does not take hand-overs.").arg(target->objectName()));
+}
+
+bool VorlanMainWindowContainer::eventFilter(QObject* watched, QEvent* event)
+{
+    return filterWindowEvent(watched, event);
+}
+
+void VorlanMainWindowContainer::forget(QObject* window)
+{
+    for (int i = m_windows.size() - 1; i >= 0; --i) {
+        if (static_cast<QObject*>(m_windows.at(i)) == window)
+            m_windows.removeAt(i);
+    }
+}
+
+} // namespace hmi::app

@@ -1,0 +1,39 @@
+#pragma once
+// The program's entry and its small start-up routines. runVorlan() brings the program up
+// in its fixed order, hands the command line to a running instance instead when there is
+// one, runs the event loop and takes everything down again; main() only calls it.
+
+#include <QString>
+#include <QStringList>
+
+namespace hmi::app {
+
+// The program: start-up, event loop, shut-down. Answers the exit code: the event loop's,
+// or 0 when the start was handed over to a running instance.
+int runVorlan(int argc, char** argv);
+
+// The user's files folder: the Documents folder followed by "My Vorlan Files". Nothing is
+// checked or created here.
+QString documentsFolder();
+
+// Adds every "*.ttf" file of ":/fonts/" (no subfolders) to the application's fonts.
+void registerApplicationFonts();
+
+// The command line with every argument after the program's path made absolute against
+// startDirectory, so that a later change of the working directory, or a hand-over to a
+// process in another folder, still names the same files. "--force" and empty arguments
+// stay as they are.
+QStringList absoluteArguments(const QStringList& arguments, const QString& startDirectory);
+
+// Registers "help.rcc" from programDirectory, the program's own folder, never from the
+// working directory. Answers whether it was registered.
+bool registerHelpResources(const QString& programDirectory);
+
+// The program's version, as files it writes record it.
+inline constexpr char programVersion[] = "3.19.4";
+// The option that starts a further instance while one runs.
+inline constexpr char forceOption[] = "--force";
+// Printed by a start that hands its file over to the running instance.
+inline constexpr char handOverNotice[] = "Another instance of Vorlan is running.\nActivating existing Vorlan window.\n";
+
+} // namespace hmi::app

@@ -1,0 +1,69 @@
+// The start-up routines that the whole-program test cannot set up: the help resources come
+// only from the program's own folder, and the command line is made absolute against the
+// folder the program was started in.
+
+#include "app/startup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QResource>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A "help.rcc" in a folder beside the working directory, where an older start looked
+    // first, is never taken; the one in the program's folder is.
+    void helpResourcesOnlyBesideTheProgram()
+    {
+        const QString built = QStringLiteral(VORLAN_HELP_RCC);
+        QVERIFY2(QFile::exists(built), qPrintable(built));
+        QTemporaryDir top;
+        QDir folders(top.path());
+        for (const char* folder : {"work", "resources", "program", "installed"})
+            QVERIFY(folders.mkdir(QLatin1String(folder)));
+        QVERIFY(QFile::copy(built, top.filePath(QStringLiteral("resources/help.rcc"))));
+        QVERIFY(QFile::copy(built, top.filePath(QStringLiteral("work/help.rcc"))));
+        QVERIFY(QFile::copy(built, top.filePath(QStringLiteral("installed/help.rcc"))));
+        const QString start = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(top.filePath(QStringLiteral("work"))));
+
+        const bool withoutHelp = hmi::app::registerHelpResources(top.filePath(QStringLiteral("program")));
+        const bool pagesWithout = QFile::exists(QStringLiteral(":/help/index.html"));
+        const bool unknownFolder = hmi::app::registerHelpResources(QString());
+        const bool withHelp = hmi::app::registerHelpResources(top.filePath(QStringLiteral("installed")));
+        QDir::setCurrent(start);
+
+        QVERIFY(!withoutHelp);
+        QVERIFY(!pagesWithout);
+        QVERIFY(!unknownFolder);
+        QVERIFY(withHelp);
+        QVERIFY(QFile::exists(QStringLiteral(":/help/index.html")));
+        QVERIFY(QResource::unregisterResource(top.filePath(QStringLiteral("installed/help.rcc"))));
+    }
+
+    void argumentsBecomeAbsolute_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("program only") << QStringList{"vorlan"} << QStringList{"vorlan"};
+        QTest::newRow("relative file") << QStringList{"bin/vorlan", "a.vlcfg"}
+                                       << QStringList{"bin/vorlan", "/start/here/a.vlcfg"};
+        QTest::newRow("up and down") << QStringList{"vorlan", "../x/./b.vldata", "--force"}
+                                     << QStringList{"vorlan", "/start/x/b.vldata", "--force"};
+        QTest::newRow("absolute, empty, force first") << QStringList{"vorlan", "--force", "/d/c.vlsession", ""}
+                                                      << QStringList{"vorlan", "--force", "/d/c.vlsession", ""};
+    }
+    void argumentsBecomeAbsolute()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, expected);
+        QCOMPARE(hmi::app::absoluteArguments(arguments, QStringLiteral("/start/here")), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
