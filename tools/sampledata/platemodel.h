@@ -54,7 +54,7 @@ struct PlateSetup
     // The acquisition: samples from windowStart on at samplingRate; positions along one
     // encoder axis from 0, positionStep apart.
     double samplingRate = 100.0; // MHz
-    double windowStart = 8.0;
+    double windowStart = 6.5;
     int samples = 2200;
     double positionStep = 1.0;
     int positions = 200;

@@ -265,8 +265,9 @@ void recordSample(const PlateSetup& requested, std::uint64_t seed, const SampleF
             fail(QStringLiteral("Cannot make the folder of %1").arg(path));
     }
     try {
-        // Registered before the parameter system starts; it outlives the system.
-        const QString unitName = QStringLiteral("replay:%1").arg(QFileInfo(files.data).completeBaseName());
+        // Registered before the parameter system starts; it outlives the system. Its name
+        // is stored as an XML element's name with the file's device.
+        const QString unitName = QStringLiteral("sampleReplay");
         auto unit = std::make_unique<ReplayUnit>(unitName, files.unitData);
         QVector<std::pair<int, int>> positions;
         for (int k = 0; k < setup.positions; ++k)
