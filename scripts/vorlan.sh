@@ -32,6 +32,18 @@ step_build() { # <build dir> <cmake options...>
     took build "$t"
 }
 
+step_samples() { # <build dir>: builds the generator; records the sample file when missing or older than it
+    local dir=$1
+    local tool="$dir/bin/vorlan-sampledata" out="$dir/samples"
+    local t=$(now)
+    cmake --build "$dir" --parallel "$jobs" --target vorlan-sampledata
+    if [ ! -f "$out/plate-sdh.vlcfg" ] || [ ! -f "$out/plate-sdh.vldata" ] \
+        || [ "$tool" -nt "$out/plate-sdh.vlcfg" ] || [ "$tool" -nt "$out/plate-sdh.vldata" ]; then
+        "$tool" --out "$out"
+    fi
+    took samples "$t"
+}
+
 case "${1:-}" in
     test)
         step_install
@@ -50,6 +62,9 @@ case "${1:-}" in
             echo "Vorlan's libraries are built, but the program window is not built yet: there is nothing to start."
             exit 0
         fi
+        step_samples "$top/build/release"
+        # Without a file of the user's, the sample recording.
+        [ $# -ge 2 ] || set -- start "$top/build/release/samples/plate-sdh.vldata"
         exec "$app" "${@:2}"
         ;;
     *)

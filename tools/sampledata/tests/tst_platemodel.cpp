@@ -14,7 +14,8 @@ class TestPlateModel : public QObject
     Q_OBJECT
 
 private slots:
-    // For every law and hole the least-time ray bends by Snell's law at its entry point.
+    // For every law and hole the least-time ray bends by Snell's law at its entry point,
+    // and no other entry point is quicker.
     void fermatRayKeepsSnellsLaw()
     {
         const PlateSetup setup = PlateSetup::defaults(ScanType::Sectorial, false);
@@ -26,6 +27,11 @@ private slots:
                 const double incidence = std::atan2(run, law.centreHeight);
                 const double ratio = std::sin(incidence) / setup.wedgeVelocity;
                 QVERIFY(std::fabs(ratio - std::sin(ray.angle * pi / 180.0) / setup.shearVelocity) < 1e-7);
+                for (double x = -20.0; x <= 200.0; x += 0.25) {
+                    const double other = std::hypot(x - (20.0 + law.centreX), law.centreHeight) / setup.wedgeVelocity
+                        + (std::hypot(hole.x - x, hole.depth) - setup.holeRadius()) / setup.shearVelocity;
+                    QVERIFY(other >= ray.time - 1e-9);
+                }
             }
         }
     }

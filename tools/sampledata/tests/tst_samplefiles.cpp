@@ -140,6 +140,14 @@ class TestSampleFiles : public Fixture
 {
     Q_OBJECT
 
+    // The two scan types' runs, as a test's rows.
+    static void runs()
+    {
+        QTest::addColumn<QString>("run");
+        QTest::newRow("sectorial") << "sectorial";
+        QTest::newRow("linear") << "linear";
+    }
+
     // The recorded blocks of a run, by cell.
     QVector<Block> blocksOf(const char* run)
     {
@@ -203,9 +211,7 @@ private slots:
     // configuration is the one saved before the run.
     void recordingLoads_data()
     {
-        QTest::addColumn<QString>("run");
-        QTest::newRow("sectorial") << "sectorial";
-        QTest::newRow("linear") << "linear";
+        runs();
     }
     void recordingLoads()
     {
@@ -247,9 +253,7 @@ private slots:
     // (within half a step), the envelope peaks within one sample of that ray's time.
     void holeEchoesFollowSnellsLaw_data()
     {
-        QTest::addColumn<QString>("run");
-        QTest::newRow("sectorial") << "sectorial";
-        QTest::newRow("linear") << "linear";
+        runs();
     }
     void holeEchoesFollowSnellsLaw()
     {
@@ -291,9 +295,7 @@ private slots:
     // sees it (the 0° laws in contact, at 2T/cL) and noise of the set spread, nothing else.
     void farPositionShowsOnlyInterfaceBackWallAndNoise_data()
     {
-        QTest::addColumn<QString>("run");
-        QTest::newRow("sectorial") << "sectorial";
-        QTest::newRow("linear") << "linear";
+        runs();
     }
     void farPositionShowsOnlyInterfaceBackWallAndNoise()
     {
