@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 #include <cstdio>
 #include <exception>
@@ -31,7 +32,9 @@ int main(int argc, char* argv[])
     const QCommandLineOption nameOption(QStringLiteral("name"),
                                         QStringLiteral("Name of the files (default plate-sdh)."),
                                         QStringLiteral("name"), QStringLiteral("plate-sdh"));
-    parser.addOptions({seedOption, scanOption, smallOption, outOption, nameOption});
+    const QCommandLineOption keepOption(QStringLiteral("keep-unit-data"),
+                                        QStringLiteral("Keep the unit data file the recording replayed (NAME.kdu)."));
+    parser.addOptions({seedOption, scanOption, smallOption, outOption, nameOption, keepOption});
     parser.process(application);
 
     bool seedRead = false;
@@ -50,6 +53,10 @@ int main(int argc, char* argv[])
         sampledata::recordSample(sampledata::PlateSetup::defaults(type, parser.isSet(smallOption)), seed, files);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vorlan-sampledata: %s\n", e.what());
+        return 1;
+    }
+    if (!parser.isSet(keepOption) && !QFile::remove(files.unitData)) {
+        std::fprintf(stderr, "vorlan-sampledata: cannot remove %s\n", qPrintable(files.unitData));
         return 1;
     }
     std::printf("%s\n%s\n", qPrintable(QDir::toNativeSeparators(files.configuration)),
