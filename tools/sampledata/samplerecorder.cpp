@@ -156,6 +156,9 @@ void buildConfiguration(ConfigNode* config, const PlateSetup& setup, const QStri
     const double velocity = setup.partVelocity() * 1000.0;
     const double range = double(setup.samples - 1) * velocity * double(ScanNode::timeScale) / (2.0 * setup.samplingRate);
     setValue(static_cast<ScanNode*>(scan)->child(34), range, "scan range");
+    // The window's start as the scan keeps it: a sound path at the same velocity.
+    const double start = setup.windowStart * setup.partVelocity() / 2.0;
+    setValue(static_cast<ScanNode*>(scan)->child(33), start, "scan start");
     if (!setup.inContact()) {
         setValue(&scan->rangeStep, setup.angleStep, "angle step");
         setValue(&scan->rangeEnd, setup.lastAngle, "last angle");
