@@ -25,17 +25,24 @@ step_install() {
     took install "$t"
 }
 
-# The file the start command opens when it is given none: the sample the build writes.
-sample_file() { # <build dir>
-    echo "$1/share/vorlan/samples/sample.vlcfg"
-}
-
 step_build() { # <build dir> <cmake options...>
     local dir=$1; shift
     local t=$(now)
     cmake -S "$top" -B "$dir" "${generator[@]}" "$@"
     cmake --build "$dir" --parallel "$jobs"
     took build "$t"
+}
+
+step_samples() { # <build dir>: builds the generator; records the sample file when missing or older than it
+    local dir=$1
+    local tool="$dir/bin/vorlan-sampledata" out="$dir/samples"
+    local t=$(now)
+    cmake --build "$dir" --parallel "$jobs" --target vorlan-sampledata
+    if [ ! -f "$out/plate-sdh.vlcfg" ] || [ ! -f "$out/plate-sdh.vldata" ] \
+        || [ "$tool" -nt "$out/plate-sdh.vlcfg" ] || [ "$tool" -nt "$out/plate-sdh.vldata" ]; then
+        "$tool" --out "$out"
+    fi
+    took samples "$t"
 }
 
 case "${1:-}" in
@@ -57,7 +64,9 @@ case "${1:-}" in
         if [ $# -gt 1 ]; then
             exec "$app" "${@:2}"
         fi
-        exec "$app" "$(sample_file "$top/build/release")"
+        # Without a file of the user's, the sample recording.
+        step_samples "$top/build/release"
+        exec "$app" "$top/build/release/samples/plate-sdh.vldata"
         ;;
     *)
         echo "usage: $0 start|test" >&2

@@ -1,0 +1,65 @@
+// vorlan-sampledata: writes the sample plate's recording (see README.md beside it).
+
+#include "tools/sampledata/samplerecorder.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    // Scratch files of the recording go below the program's own data location.
+    QCoreApplication::setApplicationName(QStringLiteral("vorlan"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Records the sample plate with side-drilled holes through "
+                                                    "Vorlan's acquisition path."));
+    parser.addHelpOption();
+    const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Seed of the noise (default 1)."),
+                                        QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption scanOption(QStringLiteral("scan"),
+                                        QStringLiteral("sectorial (default) or linear."), QStringLiteral("type"),
+                                        QStringLiteral("sectorial"));
+    const QCommandLineOption smallOption(QStringLiteral("small"), QStringLiteral("Few positions and laws."));
+    const QCommandLineOption outOption(QStringLiteral("out"),
+                                       QStringLiteral("Folder of the files (default: the current folder)."),
+                                       QStringLiteral("folder"), QStringLiteral("."));
+    const QCommandLineOption nameOption(QStringLiteral("name"),
+                                        QStringLiteral("Name of the files (default plate-sdh)."),
+                                        QStringLiteral("name"), QStringLiteral("plate-sdh"));
+    const QCommandLineOption keepOption(QStringLiteral("keep-unit-data"),
+                                        QStringLiteral("Keep the unit data file the recording replayed (NAME.kdu)."));
+    parser.addOptions({seedOption, scanOption, smallOption, outOption, nameOption, keepOption});
+    parser.process(application);
+
+    bool seedRead = false;
+    const qulonglong seed = parser.value(seedOption).toULongLong(&seedRead);
+    const QString scan = parser.value(scanOption);
+    const QString name = parser.value(nameOption);
+    if (!seedRead || (scan != QLatin1String("sectorial") && scan != QLatin1String("linear")) || name.isEmpty()
+        || name.contains(QLatin1Char('/')) || !parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "vorlan-sampledata: bad arguments\n%s", qPrintable(parser.helpText()));
+        return 2;
+    }
+    const sampledata::ScanType type =
+        scan == QLatin1String("linear") ? sampledata::ScanType::Linear : sampledata::ScanType::Sectorial;
+    const sampledata::SampleFiles files = sampledata::SampleFiles::in(parser.value(outOption), name);
+    try {
+        sampledata::recordSample(sampledata::PlateSetup::defaults(type, parser.isSet(smallOption)), seed, files);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vorlan-sampledata: %s\n", e.what());
+        return 1;
+    }
+    if (!parser.isSet(keepOption) && !QFile::remove(files.unitData)) {
+        std::fprintf(stderr, "vorlan-sampledata: cannot remove %s\n", qPrintable(files.unitData));
+        return 1;
+    }
+    std::printf("%s\n%s\n", qPrintable(QDir::toNativeSeparators(files.configuration)),
+                qPrintable(QDir::toNativeSeparators(files.data)));
+    return 0;
+}

@@ -1,0 +1,265 @@
+#include "tools/sampledata/platemodel.h"
+
+#include "base/numeric.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace sampledata {
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+double radians(double degrees)
+{
+    return degrees * pi / 180.0;
+}
+
+double degrees(double radians)
+{
+    return radians * 180.0 / pi;
+}
+
+// The one-way time's derivative along the entry point: zero where Snell's law holds.
+class EntryPointCondition : public hmi::RootFunction
+{
+public:
+    EntryPointCondition(double centreX, double height, double wedgeVelocity, double targetX, double depth,
+                        double partVelocity)
+        : m_centreX(centreX)
+        , m_height(height)
+        , m_wedgeVelocity(wedgeVelocity)
+        , m_targetX(targetX)
+        , m_depth(depth)
+        , m_partVelocity(partVelocity)
+    {
+    }
+    double operator()(double x) const override
+    {
+        const double inWedge = std::hypot(x - m_centreX, m_height);
+        const double inPart = std::hypot(m_targetX - x, m_depth);
+        return (x - m_centreX) / (m_wedgeVelocity * inWedge) - (m_targetX - x) / (m_partVelocity * inPart);
+    }
+
+private:
+    double m_centreX, m_height, m_wedgeVelocity, m_targetX, m_depth, m_partVelocity;
+};
+
+// amplitude · exp(−αL) / √L over the one-way path L in the part.
+double spread(const PlateSetup& setup, double reflectivity, double path)
+{
+    const double length = std::max(path, 1.0);
+    return reflectivity * std::exp(-setup.attenuation * length) / std::sqrt(length);
+}
+
+double directivity(const FocalLaw& law, double rayAngle)
+{
+    const double off = radians(rayAngle - law.angle) / law.beamWidth;
+    return std::exp(-0.5 * off * off);
+}
+
+} // namespace
+
+PlateSetup PlateSetup::defaults(ScanType type, bool small)
+{
+    PlateSetup setup;
+    setup.scanType = type;
+    if (type == ScanType::Linear) {
+        // The back wall at 2T/cL = 8.4 µs lies well inside the window.
+        setup.windowStart = 0.0;
+        setup.samples = 1024;
+    }
+    if (small) {
+        setup.length = 80.0;
+        setup.positions = 80;
+        setup.holes = {{30.0, 5.0}, {40.0, 10.0}, {50.0, 15.0}, {60.0, 20.0}};
+        setup.angleStep = 5.0;
+    }
+    return setup;
+}
+
+std::vector<FocalLaw> focalLaws(const PlateSetup& setup)
+{
+    std::vector<FocalLaw> laws;
+    const double wavelength = setup.partVelocity() / setup.frequency;
+    if (setup.scanType == ScanType::Sectorial) {
+        const int count = int(std::floor((setup.lastAngle - setup.firstAngle) / setup.angleStep + 1e-9)) + 1;
+        for (int k = 0; k < count; ++k) {
+            FocalLaw law;
+            law.angle = setup.firstAngle + k * setup.angleStep;
+            law.centreHeight = setup.wedgeHeight;
+            law.firstElement = 0;
+            law.elementCount = setup.elements;
+            law.beamWidth = wavelength / (setup.elements * setup.pitch);
+            laws.push_back(law);
+        }
+        return laws;
+    }
+    for (int first = 0; first + setup.apertureElements <= setup.elements; ++first) {
+        FocalLaw law;
+        law.angle = 0.0;
+        law.centreX = (first + 0.5 * (setup.apertureElements - 1) - 0.5 * (setup.elements - 1)) * setup.pitch;
+        law.firstElement = first;
+        law.elementCount = setup.apertureElements;
+        law.beamWidth = wavelength / (setup.apertureElements * setup.pitch);
+        laws.push_back(law);
+    }
+    return laws;
+}
+
+LawRay lawRay(const PlateSetup& setup, const FocalLaw& law)
+{
+    LawRay ray;
+    ray.entryX = law.centreX;
+    if (law.centreHeight <= 0.0)
+        return ray;
+    const double sine = setup.wedgeVelocity / setup.partVelocity() * std::sin(radians(law.angle));
+    const double incidence = std::asin(std::clamp(sine, -1.0, 1.0));
+    ray.incidence = degrees(incidence);
+    ray.entryX = law.centreX + law.centreHeight * std::tan(incidence);
+    ray.wedgeTime = law.centreHeight / (setup.wedgeVelocity * std::cos(incidence));
+    return ray;
+}
+
+FermatRay fermatRayToHole(const PlateSetup& setup, const FocalLaw& law, double probePosition,
+                          const SideDrilledHole& hole)
+{
+    const double centreX = probePosition + law.centreX;
+    const double height = law.centreHeight;
+    const double velocity = setup.partVelocity();
+    FermatRay ray;
+    ray.entryX = centreX;
+    if (height > 0.0 && !hmi::fuzzyEqual(hole.x, centreX, 1e-12)) {
+        const EntryPointCondition condition(centreX, height, setup.wedgeVelocity, hole.x, hole.depth, velocity);
+        try {
+            ray.entryX = hmi::findRootBrent(condition, std::min(centreX, hole.x), std::max(centreX, hole.x), 1e-9, 200);
+        } catch (const std::logic_error& e) {
+            throw std::runtime_error(std::string("no entry point towards a hole: ") + e.what());
+        }
+    }
+    const double inWedge = std::hypot(ray.entryX - centreX, height);
+    ray.partPath = std::max(std::hypot(hole.x - ray.entryX, hole.depth) - setup.holeRadius(), 0.0);
+    ray.time = inWedge / setup.wedgeVelocity + ray.partPath / velocity;
+    ray.angle = degrees(std::atan2(hole.x - ray.entryX, hole.depth));
+    return ray;
+}
+
+std::vector<Echo> echoes(const PlateSetup& setup, const FocalLaw& law, double probePosition)
+{
+    std::vector<Echo> found;
+    const LawRay own = lawRay(setup, law);
+    if (law.centreHeight > 0.0) {
+        const double wedgePath = own.wedgeTime * setup.wedgeVelocity;
+        found.push_back({Echo::Interface, -1, 2.0 * own.wedgeTime, setup.interfaceReflectivity / std::sqrt(wedgePath)});
+    }
+    for (size_t k = 0; k < setup.holes.size(); ++k) {
+        const FermatRay ray = fermatRayToHole(setup, law, probePosition, setup.holes[k]);
+        found.push_back({Echo::Hole, int(k), 2.0 * ray.time,
+                         spread(setup, setup.holeReflectivity, ray.partPath) * directivity(law, ray.angle)});
+    }
+    // Where the law's own ray meets the back wall; only a ray near the wall's normal returns.
+    const double wallPath = setup.thickness / std::cos(radians(law.angle));
+    found.push_back({Echo::BackWall, -1, 2.0 * (own.wedgeTime + wallPath / setup.partVelocity()),
+                     spread(setup, setup.backWallReflectivity, wallPath) * directivity(law, 0.0)});
+    return found;
+}
+
+std::uint64_t NoiseSource::nextBits()
+{
+    // SplitMix64.
+    m_state += 0x9E3779B97F4A7C15ULL;
+    std::uint64_t z = m_state;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+double NoiseSource::nextUniform()
+{
+    // 53 bits, shifted off zero so that the logarithm is finite.
+    return (double(nextBits() >> 11) + 1.0) * (1.0 / 9007199254740992.0);
+}
+
+double NoiseSource::nextGaussian()
+{
+    if (m_hasSpare) {
+        m_hasSpare = false;
+        return m_spare;
+    }
+    const double radius = std::sqrt(-2.0 * std::log(nextUniform()));
+    const double phase = 2.0 * pi * nextUniform();
+    m_spare = radius * std::sin(phase);
+    m_hasSpare = true;
+    return radius * std::cos(phase);
+}
+
+void renderAscan(const PlateSetup& setup, const std::vector<Echo>& found, NoiseSource& noise, qint16* samples)
+{
+    const int count = setup.samples;
+    std::vector<double> signal(size_t(count), 0.0);
+    const double period = setup.samplePeriod();
+    const double reach = 5.0 * setup.pulseWidth;
+    for (const Echo& echo : found) {
+        if (echo.amplitude * fullScaleCounts < 0.01)
+            continue;
+        const int first = std::max(0, int(std::ceil((echo.time - reach - setup.windowStart) / period)));
+        const int last = std::min(count - 1, int(std::floor((echo.time + reach - setup.windowStart) / period)));
+        for (int i = first; i <= last; ++i) {
+            const double t = setup.windowStart + i * period - echo.time;
+            const double window = t / setup.pulseWidth;
+            signal[size_t(i)] += echo.amplitude * std::exp(-0.5 * window * window)
+                * std::sin(2.0 * pi * setup.frequency * t);
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        const double value = (signal[size_t(i)] + setup.noise * noise.nextGaussian()) * fullScaleCounts;
+        samples[i] = qint16(std::lround(std::clamp(value, -double(fullScaleCounts), double(fullScaleCounts))));
+    }
+}
+
+qint64 unitDataOffset(const PlateSetup& setup, int position, int law)
+{
+    const qint64 laws = qint64(focalLaws(setup).size());
+    const qint64 rows = 2 * laws - 1;
+    const qint64 frameBytes = rows * setup.samples * 2;
+    const qint64 frame = (position + 1) % setup.positions;
+    return 12 + frame * frameBytes + (laws - 1 + law) * setup.samples * 2;
+}
+
+QByteArray unitData(const PlateSetup& setup, std::uint64_t seed)
+{
+    const std::vector<FocalLaw> laws = focalLaws(setup);
+    const int lawCount = int(laws.size());
+    const int rows = 2 * lawCount - 1;
+    const qint64 frameBytes = qint64(rows) * setup.samples * 2;
+    const qint64 total = 12 + frameBytes * (setup.positions + 1);
+    if (lawCount < 1 || setup.samples < 1 || setup.positions < 1 || total > qint64(INT_MAX))
+        throw std::runtime_error("the unit data file would be empty or too large");
+    QByteArray bytes(int(total), '\0');
+    uchar* header = reinterpret_cast<uchar*>(bytes.data());
+    qToLittleEndian<qint32>(rows, header);
+    qToLittleEndian<qint32>(setup.samples, header + 4);
+    qToLittleEndian<qint32>(setup.positions + 1, header + 8);
+
+    NoiseSource noise(seed);
+    std::vector<qint16> ascan(size_t(setup.samples));
+    for (int position = 0; position < setup.positions; ++position) {
+        for (int law = 0; law < lawCount; ++law) {
+            renderAscan(setup, echoes(setup, laws[size_t(law)], setup.positionOf(position)), noise, ascan.data());
+            uchar* target = header + unitDataOffset(setup, position, law);
+            for (int i = 0; i < setup.samples; ++i)
+                qToLittleEndian<qint16>(ascan[size_t(i)], target + 2 * i);
+        }
+    }
+    // Recorded frame 0 is replayed by the last position; the last recorded frame, never
+    // replayed, holds the same position.
+    const qint64 lastOffset = 12 + frameBytes * setup.positions;
+    std::copy_n(bytes.constData() + 12, frameBytes, bytes.data() + lastOffset);
+    return bytes;
+}
+
+} // namespace sampledata

@@ -1,0 +1,165 @@
+#pragma once
+// The sample plate and its echoes: one parameter table (PlateSetup) that both the
+// configuration and the echo model read, the focal laws it fires, the echo times by
+// Fermat's principle through wedge and part, and the A-scans they give, with noise from
+// a generator of the tool's own (the standard library's distributions differ between
+// versions, and the sample files must not). Lengths in millimetres, times in
+// microseconds, velocities in millimetres per microsecond, angles in degrees.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace sampledata {
+
+enum class ScanType { Sectorial, Linear };
+
+struct SideDrilledHole
+{
+    double x = 0.0;     // along the plate, from its start
+    double depth = 0.0; // of the hole's centre below the scanned surface
+};
+
+// Everything the sample is made of; the configuration and the model both read it.
+struct PlateSetup
+{
+    ScanType scanType = ScanType::Sectorial;
+
+    // The part.
+    double thickness = 25.0;
+    double length = 200.0;
+    double longitudinalVelocity = 5.920;
+    double shearVelocity = 3.240;
+    double holeDiameter = 2.0;
+    std::vector<SideDrilledHole> holes = {{40.0, 5.0}, {80.0, 10.0}, {120.0, 15.0}, {160.0, 20.0}};
+
+    // The probe and its wedge. The wedge height is the array centre's height above the
+    // part; a linear scan is made in contact (no wedge).
+    int elements = 16;
+    double pitch = 0.6;
+    double frequency = 5.0; // MHz
+    double wedgeAngle = 36.0;
+    double wedgeVelocity = 2.330;
+    double wedgeHeight = 8.0;
+
+    // The laws: sectorial from firstAngle to lastAngle (shear, through the wedge); linear
+    // an aperture of apertureElements stepped by one element at 0° (longitudinal).
+    double firstAngle = 40.0;
+    double lastAngle = 70.0;
+    double angleStep = 1.0;
+    int apertureElements = 8;
+
+    // The acquisition: samples from windowStart on at samplingRate; positions along one
+    // encoder axis from 0, positionStep apart.
+    double samplingRate = 100.0; // MHz
+    double windowStart = 6.5;
+    int samples = 2200;
+    double positionStep = 1.0;
+    int positions = 200;
+
+    // The echo model: reflectivities, attenuation (nepers per millimetre of sound path
+    // in the part), pulse width (standard deviation of its Gaussian window) and the
+    // noise's standard deviation, all amplitudes in fractions of full scale.
+    double holeReflectivity = 1.0;
+    double backWallReflectivity = 1.0;
+    double interfaceReflectivity = 0.5;
+    double attenuation = 0.004;
+    double pulseWidth = 0.15;
+    double noise = 0.005;
+
+    // The defaults for a scan type; small: few positions and laws, for tests.
+    static PlateSetup defaults(ScanType type, bool small);
+
+    bool inContact() const { return scanType == ScanType::Linear; }
+    // The velocity of the part's wave mode: shear through the wedge, longitudinal in contact.
+    double partVelocity() const { return inContact() ? longitudinalVelocity : shearVelocity; }
+    double samplePeriod() const { return 1.0 / samplingRate; }
+    double holeRadius() const { return holeDiameter / 2.0; }
+    double positionOf(int index) const { return double(index) * positionStep; }
+};
+
+// One focal law: the ray it steers, from the centre of its aperture.
+struct FocalLaw
+{
+    double angle = 0.0;     // refracted angle in the part
+    double centreX = 0.0;   // the aperture centre, from the probe's position along the plate
+    double centreHeight = 0.0; // above the part (0 in contact)
+    int firstElement = 0;
+    int elementCount = 0;
+    double beamWidth = 0.0; // radians: the directivity's standard deviation
+};
+
+std::vector<FocalLaw> focalLaws(const PlateSetup& setup);
+
+// The law's own ray: where it enters the part, its incidence angle in the wedge (degrees)
+// and its one-way time in the wedge.
+struct LawRay
+{
+    double entryX = 0.0; // from the probe's position
+    double incidence = 0.0;
+    double wedgeTime = 0.0;
+};
+LawRay lawRay(const PlateSetup& setup, const FocalLaw& law);
+
+// One echo of an A-scan: its round-trip time and amplitude (fraction of full scale).
+struct Echo
+{
+    enum Kind { Interface, Hole, BackWall };
+    Kind kind = Hole;
+    int hole = -1;
+    double time = 0.0;
+    double amplitude = 0.0;
+};
+
+// The least one-way time from the law's aperture centre to the nearest surface point of
+// a hole, through the wedge and the part (the entry point found with Brent's root finder),
+// and the refracted angle of that ray. Throws std::runtime_error when the finder fails.
+struct FermatRay
+{
+    double time = 0.0;
+    double entryX = 0.0;  // absolute, along the plate
+    double angle = 0.0;   // refracted, degrees
+    double partPath = 0.0; // millimetres in the part
+};
+FermatRay fermatRayToHole(const PlateSetup& setup, const FocalLaw& law, double probePosition,
+                          const SideDrilledHole& hole);
+
+// The echoes of one law at one probe position.
+std::vector<Echo> echoes(const PlateSetup& setup, const FocalLaw& law, double probePosition);
+
+// The noise: SplitMix64 draws, Box–Muller pairs.
+class NoiseSource
+{
+public:
+    explicit NoiseSource(std::uint64_t seed) : m_state(seed) {}
+    std::uint64_t nextBits();
+    // Uniform in (0, 1].
+    double nextUniform();
+    // Standard normal.
+    double nextGaussian();
+
+private:
+    std::uint64_t m_state;
+    double m_spare = 0.0;
+    bool m_hasSpare = false;
+};
+
+// Full scale of the signed 16-bit samples: amplitude 1 is this many counts.
+constexpr int fullScaleCounts = 32767;
+
+// Adds the echoes' pulses (Gaussian-windowed sines at the probe frequency) and noise to
+// samples; then converts to counts, clipped at full scale.
+void renderAscan(const PlateSetup& setup, const std::vector<Echo>& echoes, NoiseSource& noise, qint16* samples);
+
+// The unit data file a replay unit plays: a header of rows, columns and frames (32-bit,
+// little-endian) and the frames. A run's frame k reads recorded frame (k + 1) mod
+// (frames − 1) and channel c reads row rows / 2 + c; so rows = 2·laws − 1 (the first
+// laws − 1 zero) and frames = positions + 1, recorded frame j holding position
+// (j + positions − 1) mod positions. The noise is drawn position by position, law by law.
+QByteArray unitData(const PlateSetup& setup, std::uint64_t seed);
+// Where the samples of a position's law start in that file.
+qint64 unitDataOffset(const PlateSetup& setup, int position, int law);
+
+} // namespace sampledata

@@ -1,0 +1,322 @@
+#include "tools/sampledata/samplerecorder.h"
+
+#include "base/exception.h"
+#include "base/valuestore.h"
+#include "model/config/encoderaxisnode.h"
+#include "model/config/encodersetupnode.h"
+#include "model/config/inspectionnode.h"
+#include "model/config/partnode.h"
+#include "model/config/probelist.h"
+#include "model/config/probetypes.h"
+#include "model/config/scankinds.h"
+#include "model/config/scanlistnode.h"
+#include "model/config/wedgenode.h"
+#include "model/document/confignode.h"
+#include "model/document/filenode.h"
+#include "model/document/filessection.h"
+#include "model/document/fileworkernode.h"
+#include "model/document/modeltypes.h"
+#include "model/document/rootsection.h"
+#include "model/worker/modelworkerthread.h"
+#include "model/worker/replayunit.h"
+#include "model/worker/unitrecords.h"
+#include "param/deventry.h"
+#include "param/devsection.h"
+#include "param/paramsys.h"
+#include "param/startup.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace sampledata {
+
+namespace {
+
+using namespace hmi;
+using namespace hmi::model;
+using hmi::param::Param;
+using hmi::param::ParamSysLocker;
+
+// A run of a few hundred frames takes a second or two; the limit only keeps a broken run
+// from hanging the build.
+const int runTimeoutMs = 300000;
+
+[[noreturn]] void fail(const QString& message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+// The sectorial and linear laws as the scan's law table. The model computes no laws of its
+// own yet, so the scan takes them from the plate's parameter table; it is stored under the
+// kind-0 scan's class name like any other.
+class PlateScan : public ScanKindEntry<0>
+{
+public:
+    PlateScan(Param* parent, const QString& name, const QVector<LawRecord>& laws)
+        : ScanKindEntry<0>(parent, name)
+        , m_laws(laws)
+    {
+        completeConstruction();
+    }
+    bool computeLawRecords(QVector<LawRecord>& records) const override
+    {
+        records = m_laws;
+        return true;
+    }
+
+private:
+    QVector<LawRecord> m_laws;
+};
+
+QVector<LawRecord> lawRecords(const PlateSetup& setup)
+{
+    QVector<LawRecord> records;
+    for (const FocalLaw& law : focalLaws(setup)) {
+        const LawRay ray = lawRay(setup, law);
+        const double angle = law.angle * 3.14159265358979323846 / 180.0;
+        LawRecord record;
+        record.exitPoint[0] = ray.entryX;
+        record.endPoint[0] = ray.entryX + setup.thickness * std::tan(angle);
+        record.endPoint[2] = setup.thickness;
+        record.beamAngle = law.angle;
+        record.mode = setup.inContact() ? 0 : 1;
+        record.position[0] = law.angle;
+        record.position[1] = law.angle;
+        record.firstElements = QVector<double>(setup.elements, 0.0);
+        for (int element = law.firstElement; element < law.firstElement + law.elementCount; ++element)
+            record.firstElements[element] = 1.0;
+        records.append(record);
+    }
+    return records;
+}
+
+// Sets a value through the node's own setter; a refusal, or a value that reads back
+// otherwise, is a failure.
+void setValue(Param* node, const QVariant& value, const char* what)
+{
+    if (!node)
+        fail(QStringLiteral("The configuration has no %1").arg(QLatin1String(what)));
+    node->setFromVariant(value);
+    const QVariant stored = node->toVariant();
+    bool same = stored == value;
+    if (!same && stored.canConvert<double>() && value.canConvert<double>())
+        same = std::fabs(stored.toDouble() - value.toDouble()) <= 1e-9 * std::max(1.0, std::fabs(value.toDouble()));
+    if (!same)
+        fail(QStringLiteral("The configuration refused %1 = %2 (it holds %3)")
+                 .arg(QLatin1String(what), value.toString(), stored.toString()));
+}
+
+void buildConfiguration(ConfigNode* config, const PlateSetup& setup, const QString& unitName)
+{
+    ParamSysLocker locker(false);
+    PartNode* part = config->part();
+    setValue(part->thickness(), setup.thickness, "part thickness");
+    setValue(part->definition(PartDefinitions::LongitudinalVelocity), setup.longitudinalVelocity * 1000.0,
+             "longitudinal velocity");
+    setValue(part->definition(PartDefinitions::ShearVelocity), setup.shearVelocity * 1000.0, "shear velocity");
+
+    // One probe and one scan: the unit's rows are laid out for exactly these.
+    for (Param* scan : config->scans()->children())
+        config->scans()->removeElement(scan);
+    for (Param* probe : config->probes()->children())
+        config->probes()->removeElement(probe);
+    auto* probe = dynamic_cast<ProbeNode*>(config->probes()->appendElement(QLatin1String(LinearArrayProbe::storedClassName)));
+    if (!probe)
+        fail(QStringLiteral("The configuration cannot take a linear-array probe"));
+    setValue(probe->definition(ProbeDefinitions::Frequency), setup.frequency * 1.0e6, "probe frequency");
+    setValue(probe->definition(ProbeDefinitions::ElementCountPrimary), setup.elements, "element count");
+    setValue(probe->definition(ProbeDefinitions::PitchPrimary), setup.pitch, "pitch");
+    WedgeNode* wedge = probe->wedge();
+    setValue(&wedge->velocity, setup.wedgeVelocity * 1000.0, "wedge velocity");
+    if (!setup.inContact()) {
+        setValue(&wedge->waveMode, 1, "wedge wave mode");
+        setValue(&wedge->wedgeAngle, setup.wedgeAngle, "wedge angle");
+    }
+
+    auto* scan = new PlateScan(config->scans(), QStringLiteral("scan%1").arg(config->scans()->childCount()),
+                               lawRecords(setup));
+    if (!scan->probeRef().setChildName(probe->objectName()) && scan->probeRef().target() != probe)
+        fail(QStringLiteral("The scan does not take the probe %1").arg(probe->objectName()));
+    setValue(static_cast<ScanNode*>(scan)->child(13), setup.inContact() ? 0 : 1, "scan wave mode");
+    const int rateIndex = int(std::find(std::begin(samplingRates), std::end(samplingRates), setup.samplingRate)
+                              - std::begin(samplingRates));
+    setValue(static_cast<ScanNode*>(scan)->child(11), rateIndex, "sampling rate");
+    // The point count is (2·range / velocity) in microseconds times the rate, one more, and
+    // rounded up to four: a range of samples − 1 gives the samples asked for.
+    const double velocity = setup.partVelocity() * 1000.0;
+    const double range = double(setup.samples - 1) * velocity * double(ScanNode::timeScale) / (2.0 * setup.samplingRate);
+    setValue(static_cast<ScanNode*>(scan)->child(34), range, "scan range");
+    // The window's start as the scan keeps it: a sound path at the same velocity.
+    const double start = setup.windowStart * setup.partVelocity() / 2.0;
+    setValue(static_cast<ScanNode*>(scan)->child(33), start, "scan start");
+    if (!setup.inContact()) {
+        setValue(&scan->rangeStep, setup.angleStep, "angle step");
+        setValue(&scan->rangeEnd, setup.lastAngle, "last angle");
+        setValue(&scan->rangeStart, setup.firstAngle, "first angle");
+    }
+
+    EncoderSetupNode* encoder = config->encoderSetup();
+    // An encoded run: the unit record then carries the restart flag modes 3 and 4 need.
+    setValue(encoder->mode(), QVariant::fromValue(hmi::param::EncoderModeEnum(1)), "encoder mode");
+    EncoderAxisNode* axis = encoder->scanAxis();
+    setValue(axis->start(), 0.0, "scan axis start");
+    setValue(axis->step(), setup.positionStep, "scan axis step");
+    setValue(axis->length(), setup.positionStep * setup.positions, "scan axis length");
+
+    auto* entry = dynamic_cast<hmi::param::DevEntry*>(hmi::param::devSection()->addElement(unitName, QString()));
+    if (!entry)
+        fail(QStringLiteral("The device %1 cannot be listed").arg(unitName));
+    entry->offline.setValue(false);
+    if (!config->inspection()->devReference()->setChildName(unitName))
+        fail(QStringLiteral("The file does not take the device %1").arg(unitName));
+}
+
+// The scan's stream as the unit will be given it.
+ScanStreamSpec onlyStream(ConfigNode* config)
+{
+    const QVector<ScanStreamSpec> streams = scanStreams(*config->scans());
+    if (streams.size() != 1)
+        fail(QStringLiteral("The configuration gives %1 streams, not one").arg(streams.size()));
+    return streams.first();
+}
+
+bool waitFor(const std::function<bool()>& condition, const QDeadlineTimer& deadline)
+{
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+void setRunState(FileWorkerNode* worker, int state)
+{
+    ParamSysLocker locker(false);
+    worker->runState()->setValue(state);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+}
+
+// The recording holds one block per position, at cells 0 to positions − 1.
+void checkRecording(const QString& path, int positions)
+{
+    ValueStore saved(path, ValueStore::ReadOnly);
+    QList<qint64> ids = saved.blockIds();
+    std::sort(ids.begin(), ids.end());
+    for (int k = 0; k < positions; ++k) {
+        if (ids.value(k, -1) != k || ids.size() != positions)
+            fail(QStringLiteral("%1 holds %2 blocks, not one for each of the %3 positions")
+                     .arg(path)
+                     .arg(ids.size())
+                     .arg(positions));
+    }
+}
+
+// The parameter system and the model, up for the length of one recording.
+class ModelSession
+{
+public:
+    ModelSession()
+    {
+        hmi::param::registerParamCore();
+        installFilesSection();
+        installRootSection();
+        hmi::param::initParamSys();
+        registerModelTypes();
+    }
+    ~ModelSession()
+    {
+        closeAllFiles();
+        hmi::param::deinitParamSys();
+    }
+    ModelSession(const ModelSession&) = delete;
+    ModelSession& operator=(const ModelSession&) = delete;
+};
+
+} // namespace
+
+SampleFiles SampleFiles::in(const QString& folder, const QString& name)
+{
+    const QDir dir(folder);
+    return {dir.absoluteFilePath(name + QStringLiteral(".kdu")),
+            dir.absoluteFilePath(name + QLatin1Char('.') + QLatin1String(FileNode::configSuffix)),
+            dir.absoluteFilePath(name + QLatin1Char('.') + QLatin1String(FileNode::dataSuffix))};
+}
+
+void recordSample(const PlateSetup& requested, std::uint64_t seed, const SampleFiles& files)
+{
+    PlateSetup setup = requested;
+    for (const QString& path : {files.unitData, files.configuration, files.data}) {
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+            fail(QStringLiteral("Cannot make the folder of %1").arg(path));
+    }
+    try {
+        // Registered before the parameter system starts; it outlives the system. Its name
+        // is stored as an XML element's name with the file's device.
+        const QString unitName = QStringLiteral("sampleReplay");
+        auto unit = std::make_unique<ReplayUnit>(unitName, files.unitData);
+        QVector<std::pair<int, int>> positions;
+        for (int k = 0; k < setup.positions; ++k)
+            positions.append({toCounts(setup.positionOf(k)), 0});
+        unit->setPositionTable(positions);
+        unit->setFrameLimit(setup.positions);
+
+        ModelSession session;
+        FileNode* file = nullptr;
+        {
+            ParamSysLocker locker(false);
+            file = dynamic_cast<FileNode*>(FilesSection::instance()->appendElement(QString()));
+        }
+        if (!file)
+            fail(QStringLiteral("No file can be made"));
+        ConfigNode* config = file->config();
+        buildConfiguration(config, setup, unitName);
+        const ScanStreamSpec stream = onlyStream(config);
+        const int laws = int(focalLaws(setup).size());
+        if (stream.laws != laws || stream.sampleCount != quint32(setup.samples))
+            fail(QStringLiteral("The scan gives %1 laws of %2 samples, the plate %3 of %4")
+                     .arg(stream.laws)
+                     .arg(stream.sampleCount)
+                     .arg(laws)
+                     .arg(setup.samples));
+        file->saveAs(files.configuration, false);
+        writeFile(files.unitData, unitData(setup, seed));
+
+        FileWorkerNode* worker = file->worker();
+        const QDeadlineTimer deadline(runTimeoutMs);
+        setRunState(worker, FileWorkerNode::Recording);
+        const quint64 last = quint64(setup.positions);
+        if (!waitFor([&] { return worker->currentFrame().id() >= last || worker->runState()->value() == 0; },
+                     deadline))
+            fail(QStringLiteral("The recording did not reach position %1").arg(setup.positions - 1));
+        setRunState(worker, FileWorkerNode::Stopped);
+        if (!waitFor([&] {
+                return worker->recorder()->isUnprepared() && !file->scratchStore()->isOpen() && worker->isIdle();
+            },
+                     deadline))
+            fail(QStringLiteral("The recording did not close"));
+        file->saveAs(files.data, false);
+        checkRecording(files.data, setup.positions);
+    } catch (const hmi::Exception& e) {
+        fail(e.message());
+    }
+}
+
+} // namespace sampledata

@@ -1,0 +1,343 @@
+// The generator's output, written once by the ctest fixture (small runs): the same seed
+// gives the same bytes, another seed only other noise; the recording loads with a block
+// per position and the configuration it was made with; and the echoes are where the
+// closed forms put them: per hole and law at the time of the law's own ray, the back wall
+// of the 0° law at 2T/cL, a position far from the holes with nothing but the interface,
+// the back wall and noise of the set spread.
+
+#include "tools/sampledata/platemodel.h"
+
+#include "model/document/tests/documentfixture.h"
+
+#include <QtEndian>
+
+#include <cmath>
+#include <complex>
+
+using namespace documenttest;
+using namespace sampledata;
+
+namespace {
+
+const double pi = 3.14159265358979323846;
+
+QString runFolder(const char* run)
+{
+    return QStringLiteral(SAMPLE_DATA_DIR "/%1").arg(QLatin1String(run));
+}
+
+QString fileOf(const char* run, const char* suffix)
+{
+    return runFolder(run) + QStringLiteral("/plate-sdh.") + QLatin1String(suffix);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// One recorded block: a 256-byte header, a 16-byte header per law, then each law's samples.
+struct Block
+{
+    static const int headerSize = 256;
+    QByteArray bytes;
+
+    int laws() const { return int(qFromLittleEndian<quint32>(bytes.constData() + 16) & 0x7FF); }
+    int samples() const { return int(qFromLittleEndian<quint32>(bytes.constData() + 28) & 0x1FFFFF); }
+    qint32 scanCounts() const { return qFromLittleEndian<qint32>(bytes.constData() + 8); }
+    int sampleStart() const { return headerSize + 16 * laws(); }
+    std::vector<double> ascan(int law) const
+    {
+        std::vector<double> values(static_cast<size_t>(samples()));
+        const char* at = bytes.constData() + sampleStart() + 2 * law * samples();
+        for (int i = 0; i < samples(); ++i)
+            values[size_t(i)] = qFromLittleEndian<qint16>(at + 2 * i);
+        return values;
+    }
+};
+
+// The envelope by quadrature at the probe frequency, averaged over one period by the
+// trapezoid rule (which takes out the twice-frequency term exactly).
+std::vector<double> envelope(const std::vector<double>& samples, const PlateSetup& setup)
+{
+    const int half = int(std::lround(setup.samplingRate / setup.frequency / 2.0));
+    std::vector<double> result(samples.size(), 0.0);
+    for (int i = half; i + half < int(samples.size()); ++i) {
+        std::complex<double> sum;
+        for (int j = -half; j <= half; ++j) {
+            const double weight = (j == -half || j == half) ? 0.5 : 1.0;
+            const double phase = 2.0 * pi * setup.frequency * (i + j) * setup.samplePeriod();
+            sum += weight * samples[size_t(i + j)] * std::polar(1.0, -phase);
+        }
+        result[size_t(i)] = 2.0 * std::abs(sum) / (2 * half);
+    }
+    return result;
+}
+
+// Where the envelope peaks near an expected sample: the centroid of the envelope over the
+// pulse around its largest value, centred twice.
+double envelopePeak(const std::vector<double>& samples, const PlateSetup& setup, double expected)
+{
+    const std::vector<double> env = envelope(samples, setup);
+    const int reach = int(std::lround(3.0 * setup.pulseWidth * setup.samplingRate));
+    const int from = std::max(0, int(expected) - 2 * reach);
+    const int to = std::min(int(env.size()) - 1, int(expected) + 2 * reach);
+    double centre = double(std::max_element(env.begin() + from, env.begin() + to + 1) - env.begin());
+    for (int pass = 0; pass < 2; ++pass) {
+        double weight = 0.0;
+        double moment = 0.0;
+        for (int i = std::max(0, int(centre) - reach); i <= std::min(int(env.size()) - 1, int(centre) + reach); ++i) {
+            weight += env[size_t(i)];
+            moment += env[size_t(i)] * i;
+        }
+        centre = moment / weight;
+    }
+    return centre;
+}
+
+// The closed forms: the law's own ray enters at centre + h·tan α, sin α = (cw / c)·sin β;
+// a hole at (x, d) echoes at 2·(h / (cw·cos α) + (|H − E| − r) / c), the back wall at
+// 2·(h / (cw·cos α) + T / (c·cos β)), the interface at 2·h / (cw·cos α).
+struct OwnRay
+{
+    double entry = 0.0;
+    double wedgeTime = 0.0;
+};
+
+OwnRay ownRay(const PlateSetup& setup, const FocalLaw& law, double position)
+{
+    const double height = setup.inContact() ? 0.0 : setup.wedgeHeight;
+    const double incidence = std::asin(setup.wedgeVelocity / setup.partVelocity() * std::sin(law.angle * pi / 180.0));
+    return {position + law.centreX + height * std::tan(incidence), height / (setup.wedgeVelocity * std::cos(incidence))};
+}
+
+double holeTime(const PlateSetup& setup, const FocalLaw& law, double position, const SideDrilledHole& hole)
+{
+    const OwnRay ray = ownRay(setup, law, position);
+    return 2.0 * (ray.wedgeTime + (std::hypot(hole.x - ray.entry, hole.depth) - setup.holeDiameter / 2.0) / setup.partVelocity());
+}
+
+double backWallTime(const PlateSetup& setup, const FocalLaw& law)
+{
+    return 2.0 * (ownRay(setup, law, 0.0).wedgeTime + setup.thickness / (setup.partVelocity() * std::cos(law.angle * pi / 180.0)));
+}
+
+double sampleOf(const PlateSetup& setup, double time)
+{
+    return (time - setup.windowStart) * setup.samplingRate;
+}
+
+PlateSetup setupOf(const char* run)
+{
+    return PlateSetup::defaults(QLatin1String(run) == QLatin1String("linear") ? ScanType::Linear : ScanType::Sectorial,
+                                true);
+}
+
+} // namespace
+
+class TestSampleFiles : public Fixture
+{
+    Q_OBJECT
+
+    // The two scan types' runs, as a test's rows.
+    static void runs()
+    {
+        QTest::addColumn<QString>("run");
+        QTest::newRow("sectorial") << "sectorial";
+        QTest::newRow("linear") << "linear";
+    }
+
+    // The recorded blocks of a run, by cell.
+    QVector<Block> blocksOf(const char* run)
+    {
+        ValueStore store(fileOf(run, "vldata"), ValueStore::ReadOnly);
+        QList<qint64> ids = store.blockIds();
+        std::sort(ids.begin(), ids.end());
+        QVector<Block> blocks;
+        for (qint64 id : ids)
+            blocks.append(Block{store.readBlock(id)});
+        return blocks;
+    }
+
+private slots:
+    void sameSeedGivesTheSameBytes()
+    {
+        const QByteArray unitData = fileBytes(fileOf("sectorial", "kdu"));
+        QVERIFY(!unitData.isEmpty());
+        QCOMPARE(fileBytes(fileOf("repeat", "kdu")), unitData);
+        const QVector<Block> first = blocksOf("sectorial");
+        const QVector<Block> second = blocksOf("repeat");
+        QCOMPARE(second.size(), first.size());
+        for (int k = 0; k < first.size(); ++k) {
+            QCOMPARE(second[k].scanCounts(), first[k].scanCounts());
+            QVERIFY2(second[k].bytes.mid(first[k].sampleStart()) == first[k].bytes.mid(first[k].sampleStart()),
+                     qPrintable(QStringLiteral("block %1").arg(k)));
+        }
+    }
+
+    // The difference of two seeds' samples is the difference of two noises: its spread is
+    // √2 times the noise's everywhere, and no echo stands out of it.
+    void otherSeedChangesOnlyTheNoise()
+    {
+        const PlateSetup setup = setupOf("sectorial");
+        const QByteArray first = fileBytes(fileOf("sectorial", "kdu"));
+        const QByteArray other = fileBytes(fileOf("seed", "kdu"));
+        QCOMPARE(other.size(), first.size());
+        QVERIFY(other != first);
+        QCOMPARE(other.left(12), first.left(12));
+        const double sigma = setup.noise * fullScaleCounts * std::sqrt(2.0);
+        const int laws = int(focalLaws(setup).size());
+        for (int position = 0; position < setup.positions; ++position) {
+            double sum = 0.0;
+            double largest = 0.0;
+            for (int law = 0; law < laws; ++law) {
+                const qint64 at = unitDataOffset(setup, position, law);
+                for (int i = 0; i < setup.samples; ++i) {
+                    const double difference = double(qFromLittleEndian<qint16>(other.constData() + at + 2 * i))
+                        - qFromLittleEndian<qint16>(first.constData() + at + 2 * i);
+                    sum += difference * difference;
+                    largest = std::max(largest, std::fabs(difference));
+                }
+            }
+            const double rms = std::sqrt(sum / (double(laws) * setup.samples));
+            QVERIFY2(std::fabs(rms / sigma - 1.0) < 0.1, qPrintable(QStringLiteral("position %1: %2").arg(position).arg(rms)));
+            QVERIFY2(largest < 7.0 * sigma, qPrintable(QStringLiteral("position %1: %2").arg(position).arg(largest)));
+        }
+    }
+
+    // The data file loads; it holds a block per position at cells 0 to P − 1, each stamped
+    // with its position and carrying that position's samples of the unit data file; its
+    // configuration is the one saved before the run.
+    void recordingLoads_data()
+    {
+        runs();
+    }
+    void recordingLoads()
+    {
+        QFETCH(QString, run);
+        const QByteArray name = run.toLatin1();
+        const PlateSetup setup = setupOf(name.constData());
+        const QString path = fileOf(name.constData(), "vldata");
+        FileNode* file = addFile();
+        file->load(path, true);
+        QVERIFY(file->hasData());
+        QList<qint64> ids = file->store()->blockIds();
+        std::sort(ids.begin(), ids.end());
+        QCOMPARE(ids.size(), setup.positions);
+        QCOMPARE(ids.first(), qint64(0));
+        QCOMPARE(ids.last(), qint64(setup.positions - 1));
+
+        const QByteArray unitData = fileBytes(fileOf(name.constData(), "kdu"));
+        const int laws = int(focalLaws(setup).size());
+        for (int k = 0; k < setup.positions; ++k) {
+            const Block block{file->store()->readBlock(k)};
+            QCOMPARE(block.scanCounts(), qint32(std::lround(setup.positionOf(k) * 1000.0)));
+            QCOMPARE(block.laws(), laws);
+            QCOMPARE(block.samples(), setup.samples);
+            for (int law = 0; law < laws; ++law) {
+                const QByteArray recorded = block.bytes.mid(block.sampleStart() + 2 * law * setup.samples, 2 * setup.samples);
+                QVERIFY2(recorded == unitData.mid(int(unitDataOffset(setup, k, law)), 2 * setup.samples),
+                         qPrintable(QStringLiteral("position %1, law %2").arg(k).arg(law)));
+            }
+        }
+
+        const QString config = ValueStore(fileOf(name.constData(), "vlcfg"), ValueStore::ReadOnly)
+                                   .value(QLatin1String(FileNode::Keys::config))
+                                   .toString();
+        QVERIFY(!config.isEmpty());
+        QCOMPARE(ValueStore(path, ValueStore::ReadOnly).value(QLatin1String(FileNode::Keys::config)).toString(), config);
+    }
+
+    // Per hole and law, at the position where the law's own ray crosses the hole's centre
+    // (within half a step), the envelope peaks within one sample of that ray's time.
+    void holeEchoesFollowSnellsLaw_data()
+    {
+        runs();
+    }
+    void holeEchoesFollowSnellsLaw()
+    {
+        QFETCH(QString, run);
+        const QByteArray name = run.toLatin1();
+        const PlateSetup setup = setupOf(name.constData());
+        const QVector<Block> blocks = blocksOf(name.constData());
+        QCOMPARE(blocks.size(), setup.positions);
+        const std::vector<FocalLaw> laws = focalLaws(setup);
+        const double pulse = 5.0 * setup.pulseWidth;
+        const double windowEnd = setup.windowStart + setup.samples * setup.samplePeriod();
+        int checked = 0;
+        for (size_t h = 0; h < setup.holes.size(); ++h) {
+            const SideDrilledHole& hole = setup.holes[h];
+            for (size_t l = 0; l < laws.size(); ++l) {
+                const FocalLaw& law = laws[l];
+                // The ray crosses the hole's depth at entry + d·tan β.
+                const double crossing = ownRay(setup, law, 0.0).entry + hole.depth * std::tan(law.angle * pi / 180.0);
+                const int position = int(std::lround((hole.x - crossing) / setup.positionStep));
+                if (position < 0 || position >= setup.positions)
+                    continue;
+                const double time = holeTime(setup, law, setup.positionOf(position), hole);
+                if (time - pulse < setup.windowStart || time + pulse > windowEnd)
+                    continue;
+                const double expected = sampleOf(setup, time);
+                const double found = envelopePeak(blocks[position].ascan(int(l)), setup, expected);
+                qInfo("hole %d (depth %4.1f) law %5.1f° position %3d: expected %8.2f, found %8.2f", int(h), hole.depth,
+                      law.angle, position, expected, found);
+                QVERIFY2(std::fabs(found - expected) <= 1.0,
+                         qPrintable(QStringLiteral("hole %1, law %2: %3 for %4").arg(h).arg(l).arg(found).arg(expected)));
+                ++checked;
+            }
+        }
+        // Every hole is seen by some law.
+        QVERIFY2(checked >= int(setup.holes.size()) * 2, qPrintable(QString::number(checked)));
+    }
+
+    // Far from the holes: the interface (through a wedge), the back wall where the model
+    // sees it (the 0° laws in contact, at 2T/cL) and noise of the set spread, nothing else.
+    void farPositionShowsOnlyInterfaceBackWallAndNoise_data()
+    {
+        runs();
+    }
+    void farPositionShowsOnlyInterfaceBackWallAndNoise()
+    {
+        QFETCH(QString, run);
+        const QByteArray name = run.toLatin1();
+        const PlateSetup setup = setupOf(name.constData());
+        const QVector<Block> blocks = blocksOf(name.constData());
+        const Block& far = blocks.last();
+        const std::vector<FocalLaw> laws = focalLaws(setup);
+        const double sigma = setup.noise * fullScaleCounts;
+        const double reach = 5.0 * setup.pulseWidth * setup.samplingRate;
+        double sum = 0.0;
+        int count = 0;
+        for (size_t l = 0; l < laws.size(); ++l) {
+            const FocalLaw& law = laws[l];
+            const std::vector<double> ascan = far.ascan(int(l));
+            const double wall = sampleOf(setup, backWallTime(setup, law));
+            const double interface = sampleOf(setup, 2.0 * ownRay(setup, law, 0.0).wedgeTime);
+            if (setup.inContact()) {
+                QCOMPARE(backWallTime(setup, law), 2.0 * setup.thickness / setup.longitudinalVelocity);
+                const double found = envelopePeak(ascan, setup, wall);
+                QVERIFY2(std::fabs(found - wall) <= 1.0, qPrintable(QStringLiteral("law %1: %2 for %3").arg(l).arg(found).arg(wall)));
+                QVERIFY(*std::max_element(ascan.begin(), ascan.end()) > 10.0 * sigma);
+            } else {
+                // Through the wedge the interface echoes, the back wall does not.
+                const double found = envelopePeak(ascan, setup, interface);
+                QVERIFY2(std::fabs(found - interface) <= 1.0,
+                         qPrintable(QStringLiteral("law %1: %2 for %3").arg(l).arg(found).arg(interface)));
+            }
+            for (int i = 0; i < int(ascan.size()); ++i) {
+                if (std::fabs(i - (setup.inContact() ? wall : interface)) < reach)
+                    continue;
+                QVERIFY2(std::fabs(ascan[size_t(i)]) < 6.0 * sigma,
+                         qPrintable(QStringLiteral("law %1, sample %2: %3").arg(l).arg(i).arg(ascan[size_t(i)])));
+                sum += ascan[size_t(i)] * ascan[size_t(i)];
+                ++count;
+            }
+        }
+        const double rms = std::sqrt(sum / count);
+        QVERIFY2(std::fabs(rms / sigma - 1.0) < 0.1, qPrintable(QStringLiteral("%1 for %2").arg(rms).arg(sigma)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSampleFiles)
+#include "tst_samplefiles.moc"
