@@ -535,6 +535,15 @@ QString CountSelectorLeaf::toString() const
     return QCoreApplication::translate("hmi::model::CountSelectorLeaf", "Automatic (%1)").arg(automatic, 0, 10, QLatin1Char(' '));
 }
 
+QDomElement CountSelectorLeaf::toXml(hmi::param::XmlContext& context) const
+{
+    QDomElement element = scan::CountSetting::toXml(context);
+    const QString attribute = QLatin1String(xml::valueAttribute);
+    if (element.hasAttribute(attribute))
+        element.setAttribute(attribute, ScanSettingLeaf::toString());
+    return element;
+}
+
 void CountSelectorLeaf::fromXml(const QDomElement& element)
 {
     const uint stored = readXmlVersion(element);

@@ -208,6 +208,8 @@ class CountSelectorLeaf : public scan::CountSetting
 public:
     CountSelectorLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan);
     void fromXml(const QDomElement& element) override;
+    // Stores the value's own name: the automatic text shown for value 8 is no value a reader takes.
+    QDomElement toXml(hmi::param::XmlContext& context) const override;
     QString toString() const override;
     // The word older configurations stored for the automatic factor.
     static constexpr char legacyAutomaticWord[] = "Auto";

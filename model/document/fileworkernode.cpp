@@ -72,11 +72,12 @@ FileWorkerNode::UnitFinder& unitFinder()
     return finder;
 }
 
-// A device that is used without a processing unit.
+// A device that is used without a processing unit: one marked so, or the entry a loaded
+// data file made for itself (its frames are in the file, no unit ever produced them here).
 bool isOfflineDevice(const Param* device)
 {
     const auto* entry = dynamic_cast<const hmi::param::DevEntry*>(device);
-    return entry && entry->offline.value();
+    return entry && (entry->offline.value() || entry->origin.value() == hmi::param::DevEntry::loadedFileOrigin);
 }
 
 // Cycle timer delays: a pseudo-random share of this many milliseconds.

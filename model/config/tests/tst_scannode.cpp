@@ -671,6 +671,22 @@ private slots:
         ParamSys::discardPending();
     }
 
+    // The automatic choice is stored under its own name, which a reader takes back.
+    void countSelectorStoresTheAutomaticChoice()
+    {
+        ConfigNode* config = addFile()->config();
+        ParamSysLocker locker(false);
+        ScanNode* scan = firstScan(config);
+        scan->countSelector().setValue(ScanPresetEnum(8));
+        XmlContext context;
+        const QDomElement element = scan->countSelector().toXml(context);
+        QCOMPARE(element.attribute(QLatin1String(xml::valueAttribute)), enumToString(ScanPresetEnum(8)));
+        scan->countSelector().setValue(ScanPresetEnum(2));
+        scan->countSelector().fromXml(element);
+        QCOMPARE(int(scan->countSelector().value()), 8);
+        ParamSys::discardPending();
+    }
+
     // Older configurations stored the automatic factor under a word of their own.
     void countSelectorReadsItsOlderWord_data()
     {

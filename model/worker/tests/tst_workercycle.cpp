@@ -44,11 +44,12 @@ void setRunState(FileWorkerNode* worker, int state)
 }
 
 // A device entry of that name, the file's device.
-DevEntry* chooseDevice(FileNode* file, const QString& name, bool offline = false)
+DevEntry* chooseDevice(FileNode* file, const QString& name, bool offline = false, int origin = 0)
 {
     ParamSysLocker locker(false);
     auto* entry = dynamic_cast<DevEntry*>(devSection()->addElement(name, QString()));
     entry->offline.setValue(offline);
+    entry->origin.setValue(origin);
     file->config()->inspection()->devReference()->setChildName(name);
     return entry;
 }
@@ -365,9 +366,18 @@ private slots:
     }
 
     // A device used without a unit never looks one up; its encoder positions are forced
-    // once per running period.
+    // once per running period. The entry a loaded data file made for itself is one.
+    void offlineDeviceNeedsNoUnit_data()
+    {
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<int>("origin");
+        QTest::newRow("marked offline") << true << 0;
+        QTest::newRow("a loaded data file's entry") << false << int(DevEntry::loadedFileOrigin);
+    }
     void offlineDeviceNeedsNoUnit()
     {
+        QFETCH(bool, offline);
+        QFETCH(int, origin);
         int lookups = 0;
         FileWorkerNode::setUnitFinder([&lookups](const QString&) -> std::unique_ptr<UnitPort> {
             ++lookups;
@@ -380,7 +390,7 @@ private slots:
             file->config()->encoderSetup()->scanAxis()->preset()->setValue(4.0);
         }
         QSignalSpy configured(worker, &FileWorkerNode::signalConfigured);
-        chooseDevice(file, QStringLiteral("offline"), true);
+        chooseDevice(file, QStringLiteral("offline"), offline, origin);
         setRunState(worker, FileWorkerNode::Running);
         QTRY_COMPARE_WITH_TIMEOUT(configured.count(), 1, timeoutMs);
         QCOMPARE(worker->currentPosition->axis0Position->value(), 4.0);
