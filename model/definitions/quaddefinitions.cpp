@@ -27,6 +27,35 @@ constexpr double angleDefault = 60.0;   // K4
 using Q = QuadDefinitions;
 using QuadRow = DefinitionRow;
 
+// The height and the offset of both quadrant families: one row each, under the family's name.
+constexpr QuadRow heightRow(const char* name)
+{
+    return QuadRow(name)
+        .translatedIn(quadOwner)
+        .infoText(QT_TRANSLATE_NOOP("QuadFeature", "Height of the quadrant's face."))
+        .longLabel(QT_TRANSLATE_NOOP("QuadFeature", "Height, %1"))
+        .shortLabel(QT_TRANSLATE_NOOP("QuadFeature", "%1 height"))
+        .noteText(QT_TRANSLATE_NOOP("QuadFeature", "Computed from the quadrant's values."))
+        .defaultValue(0.0)
+        .flags(0x42)
+        .minimum(0.0)
+        .step(Q::valueStep);
+}
+
+constexpr QuadRow offsetRow(const char* name)
+{
+    return QuadRow(name)
+        .translatedIn(quadOwner)
+        .infoText(QT_TRANSLATE_NOOP("QuadFeature", "Distance of the face from the centre line."))
+        .longLabel(QT_TRANSLATE_NOOP("QuadFeature", "Offset, %1"))
+        .shortLabel(QT_TRANSLATE_NOOP("QuadFeature", "%1 offset"))
+        .noteText(QT_TRANSLATE_NOOP("QuadFeature", "Bounded by the width and the quadrant's other values."))
+        .defaultValue(extentDefault)
+        .flags(0x42)
+        .maximum(Q::valueHighest)
+        .step(Q::valueStep);
+}
+
 // The texts of a quadrant value: its name and title formats take the quadrant's text.
 // Children of one name in both families share their texts, marked in the owner's
 // context; so do the extent and the angle their description, the remainders their
@@ -113,46 +142,10 @@ constexpr QuadRow quadRows[] = {
         .flags(0x42)
         .minimum(Q::movedLowest)
         .step(Q::valueStep),
-    QuadRow("QuadFeature::HeightB")
-        .translatedIn(quadOwner)
-        .infoText(QT_TRANSLATE_NOOP("QuadFeature", "Height of the quadrant's face."))
-        .longLabel(QT_TRANSLATE_NOOP("QuadFeature", "Height, %1"))
-        .shortLabel(QT_TRANSLATE_NOOP("QuadFeature", "%1 height"))
-        .noteText(QT_TRANSLATE_NOOP("QuadFeature", "Computed from the quadrant's values."))
-        .defaultValue(0.0)
-        .flags(0x42)
-        .minimum(0.0)
-        .step(Q::valueStep),
-    QuadRow("QuadFeature::OffsetB")
-        .translatedIn(quadOwner)
-        .infoText(QT_TRANSLATE_NOOP("QuadFeature", "Distance of the face from the centre line."))
-        .longLabel(QT_TRANSLATE_NOOP("QuadFeature", "Offset, %1"))
-        .shortLabel(QT_TRANSLATE_NOOP("QuadFeature", "%1 offset"))
-        .noteText(QT_TRANSLATE_NOOP("QuadFeature", "Bounded by the width and the quadrant's other values."))
-        .defaultValue(extentDefault)
-        .flags(0x42)
-        .maximum(Q::valueHighest)
-        .step(Q::valueStep),
-    QuadRow("QuadFeature::HeightA")
-        .translatedIn(quadOwner)
-        .infoText(QT_TRANSLATE_NOOP("QuadFeature", "Height of the quadrant's face."))
-        .longLabel(QT_TRANSLATE_NOOP("QuadFeature", "Height, %1"))
-        .shortLabel(QT_TRANSLATE_NOOP("QuadFeature", "%1 height"))
-        .noteText(QT_TRANSLATE_NOOP("QuadFeature", "Computed from the quadrant's values."))
-        .defaultValue(0.0)
-        .flags(0x42)
-        .minimum(0.0)
-        .step(Q::valueStep),
-    QuadRow("QuadFeature::OffsetA")
-        .translatedIn(quadOwner)
-        .infoText(QT_TRANSLATE_NOOP("QuadFeature", "Distance of the face from the centre line."))
-        .longLabel(QT_TRANSLATE_NOOP("QuadFeature", "Offset, %1"))
-        .shortLabel(QT_TRANSLATE_NOOP("QuadFeature", "%1 offset"))
-        .noteText(QT_TRANSLATE_NOOP("QuadFeature", "Bounded by the width and the quadrant's other values."))
-        .defaultValue(extentDefault)
-        .flags(0x42)
-        .maximum(Q::valueHighest)
-        .step(Q::valueStep),
+    heightRow("QuadFeature::HeightB"),
+    offsetRow("QuadFeature::OffsetB"),
+    heightRow("QuadFeature::HeightA"),
+    offsetRow("QuadFeature::OffsetA"),
     QuadRow("QuadFeature::Angle")
         .infoText(QT_TRANSLATE_NOOP("QuadFeature", "A value that shapes the quadrant's face."))
         .longLabel(QT_TRANSLATE_NOOP("QuadFeature::Angle", "Angle, %1"))
