@@ -19,7 +19,7 @@ constexpr unsigned on = Checked;
 #define T VORLAN_COMMAND_TEXT
 const QVector<CommandRow> commandTableRows = {
     // File commands.
-    {"file_newFile", T("&New File"), nullptr, ":/icons/menus/file/new.png", QKeySequence::New, nullptr, nullptr, K::Action, en, NoGroup, "slotNewFile()", C::NotYet},
+    {"file_newFile", T("&New File"), nullptr, ":/icons/menus/file/new.png", QKeySequence::New, nullptr, nullptr, K::Action, en, NoGroup, "slotNewFile()", C::Window},
     {"file_openFile", T("&Open File ..."), nullptr, ":/icons/menus/file/open.png", QKeySequence::Open, nullptr, nullptr, K::Action, en, NoGroup, "slotOpenFile()", C::Window},
     {"file_openRecentFile", T("&Recents Files"), nullptr, ":/icons/menus/file/openrecent.png", noKey, nullptr, nullptr, K::Action, en, NoGroup, nullptr, C::Elsewhere},
     {"file_openReferenceAScan", T("&Import Reference A-Scan..."), nullptr, ":/icons/menus/file/openreference.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, "slotOpenRefAScanFile()", C::NotYet},
@@ -29,14 +29,14 @@ const QVector<CommandRow> commandTableRows = {
     {"file_saveAsFile", T("Save &As..."), nullptr, ":/icons/menus/file/saveas.png", QKeySequence::SaveAs, nullptr, nullptr, K::Action, dis, FileGroup, "slotSaveAsCurrentFile()", C::NotYet},
     {"export_generate", T("&Export to CSV..."), nullptr, ":/icons/menus/file/reportcsv.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, nullptr, C::Elsewhere},
     {"export_annotation_csv", T("&Export Annotation table to CSV..."), nullptr, ":/icons/menus/file/reportcsv.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, nullptr, C::Elsewhere},
-    {"file_selectProduct", T("Select Target &Product..."), nullptr, ":/icons/tabs/device.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, "slotSelectTargetProduct()", C::NotYet},
+    {"file_selectProduct", T("Select Target &Product..."), nullptr, ":/icons/tabs/device.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, "slotSelectTargetProduct()", C::Window},
     {"file_closeFile", T("&Close File"), nullptr, ":/icons/menus/file/close.png", QKeySequence::Close, nullptr, nullptr, K::Action, dis, FileGroup, "slotCloseCurrentFile()", C::NotYet},
     {"file_closeApp", T("E&xit"), nullptr, ":/icons/menus/exit.png", QKeySequence::Quit, nullptr, nullptr, K::Action, en, NoGroup, nullptr, C::Host},
     // Edit commands.
-    {"edit_preference", T("&Preferences..."), nullptr, ":/icons/menus/preference.png", noKey, nullptr, nullptr, K::Action, en, NoGroup, "slotShowPreferenceDialog()", C::NotYet},
-    {"edit_annotpreference", T("Annotations Columns..."), nullptr, ":/icons/menus/measurements/annotationscolumn.png", noKey, nullptr, nullptr, K::Action, en, NoGroup, "slotShowAnnotationPreferenceDialog()", C::NotYet},
-    {"edit_annotproperties", T("Defect Zone..."), nullptr, ":/icons/menus/preference.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, "slotShowAnnotationPropertieDialog()", C::NotYet},
-    {"edit_palettes", T("&Palettes..."), nullptr, ":/icons/menus/views/paletteeditor.png", noKey, nullptr, nullptr, K::Action, en, NoGroup, "slotShowPalettesDialog()", C::NotYet},
+    {"edit_preference", T("&Preferences..."), nullptr, ":/icons/menus/preference.png", noKey, nullptr, nullptr, K::Action, en, NoGroup, "slotShowPreferenceDialog()", C::Window},
+    {"edit_annotpreference", T("Annotations Columns..."), nullptr, ":/icons/menus/measurements/annotationscolumn.png", noKey, nullptr, nullptr, K::Action, en, NoGroup, "slotShowAnnotationPreferenceDialog()", C::Window},
+    {"edit_annotproperties", T("Defect Zone..."), nullptr, ":/icons/menus/preference.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, "slotShowAnnotationPropertieDialog()", C::Window},
+    {"edit_palettes", T("&Palettes..."), nullptr, ":/icons/menus/views/paletteeditor.png", noKey, nullptr, nullptr, K::Action, en, NoGroup, "slotShowPalettesDialog()", C::Window},
     // Layout and sheet commands.
     {"layout_saveSheet", T("Save sheet..."), nullptr, ":/icons/menus/file/save.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, nullptr, C::Elsewhere},
     {"layout_splitHor", T("Add &Horizontal Splitter"), nullptr, ":/icons/menus/layouts/addhorizonsplitter.png", noKey, nullptr, nullptr, K::Action, en, NoGroup, nullptr, C::Elsewhere},
@@ -63,8 +63,8 @@ const QVector<CommandRow> commandTableRows = {
     {"view3d_nbSkips", T("Skips"), nullptr, ":/icons/menus/views/verticalgrid.png", noKey, nullptr, nullptr, K::SpinBox, dis, ViewGroup, nullptr, C::Elsewhere},
     {"view3d_options", T("3D &Options"), nullptr, ":/icons/menus/views/showwedge.png", noKey, nullptr, nullptr, K::MenuAction, dis | chk, ViewGroup, nullptr, C::Elsewhere},
     // View commands.
-    {"view_viewproperties", T("&Properties"), nullptr, ":/icons/menus/edit.png", noKey, nullptr, nullptr, K::Action, dis, ViewGroup, "slotViewDisplayProperties()", C::NotYet},
-    {"view_cursorproperties", T("&Properties"), nullptr, ":/icons/menus/edit.png", noKey, nullptr, nullptr, K::Action, dis, CursorGroup, "slotCursorDisplayProperties()", C::NotYet},
+    {"view_viewproperties", T("&Properties"), nullptr, ":/icons/menus/edit.png", noKey, nullptr, nullptr, K::Action, dis, ViewGroup, "slotViewDisplayProperties()", C::Window},
+    {"view_cursorproperties", T("&Properties"), nullptr, ":/icons/menus/edit.png", noKey, nullptr, nullptr, K::Action, dis, CursorGroup, "slotCursorDisplayProperties()", C::Window},
     {"view_rulertop", T("&Top Ruler"), nullptr, ":/icons/menus/views/topruler.png", noKey, nullptr, nullptr, K::Action, dis | chk, ViewGroup, nullptr, C::Elsewhere},
     {"view_rulerbottom", T("&Bottom Ruler"), nullptr, ":/icons/menus/views/bottomruler.png", noKey, nullptr, nullptr, K::Action, dis | chk, ViewGroup, nullptr, C::Elsewhere},
     {"view_rulerleft", T("&Left Ruler"), nullptr, ":/icons/menus/views/leftruler.png", noKey, nullptr, nullptr, K::Action, dis | chk, ViewGroup, nullptr, C::Elsewhere},
@@ -108,9 +108,9 @@ const QVector<CommandRow> commandTableRows = {
     {"view_saveReferenceAScan", T("&Save Reference A-Scan..."), nullptr, ":/icons/menus/file/reportcsv.png", noKey, nullptr, nullptr, K::Action, dis, ViewGroup, nullptr, C::Elsewhere},
     {"view_saveEnvelopeToRefAScan", T("&Save Envelope To Ref. A-Scan"), nullptr, ":/icons/menus/file/reportcsv.png", noKey, nullptr, nullptr, K::Action, dis, ViewGroup, nullptr, C::Elsewhere},
     {"report_createreport", T("&Create Report..."), nullptr, ":/icons/menus/file/reportpdf.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, nullptr, C::Elsewhere},
-    {"pref_units", T("Toggle Units (mm/in)"), nullptr, ":/icons/menus/prefs/toggleunits.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, "slotToggleUnits()", C::NotYet},
-    {"pref_background", T("Toggle Background"), nullptr, ":/icons/menus/prefs/toggleblackwhite.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, "slotToggleBackground()", C::NotYet},
-    {"help_about", T("&About"), nullptr, nullptr, noKey, nullptr, nullptr, K::Action, en, NoGroup, "slotShowAboutDialog()", C::NotYet},
+    {"pref_units", T("Toggle Units (mm/in)"), nullptr, ":/icons/menus/prefs/toggleunits.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, "slotToggleUnits()", C::Window},
+    {"pref_background", T("Toggle Background"), nullptr, ":/icons/menus/prefs/toggleblackwhite.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, "slotToggleBackground()", C::Window},
+    {"help_about", T("&About"), nullptr, nullptr, noKey, nullptr, nullptr, K::Action, en, NoGroup, "slotShowAboutDialog()", C::Window},
 };
 
 const QVector<CommandPopup> popupRows = {

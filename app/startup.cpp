@@ -168,6 +168,8 @@ int runVorlan(int argc, char** argv)
     model::installRootSection();
 
     QApplication application(argc, argv);
+    // The marker-file preference asks its questions through the window's input dialog.
+    model::setMarkerTextAsker(&VorlanMainWindow::askMarkerText);
     // Taken before anything may change the working directory.
     QStringList arguments = absoluteArguments(QCoreApplication::arguments(), QDir::currentPath());
     SingleInstance singleInstance(ui::applicationId());

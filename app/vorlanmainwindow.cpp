@@ -108,8 +108,8 @@ VorlanMainWindow::VorlanMainWindow(QWidget* parent, const QString& objectName, c
             &AnnotationWidget::setAnnotationIds, Qt::QueuedConnection);
     connect(m_ptrPropertiesDock, &PropertiesDock::signalHelpWanted, m_ptrHelpDock, &HelpDisplayDock::setHtml,
             Qt::QueuedConnection);
-    // The window's own cursor handling binds the cursor property commands; it comes with
-    // the display toggles.
+    connect(m_ptrTabWidget, &MainTabWidget::signalCursorChanged, this, &VorlanMainWindow::slotCursorChanged,
+            Qt::QueuedConnection);
     connect(m_ptrTabWidget, &MainTabWidget::signalCursorChanged, m_ptrPropertiesDock,
             &PropertiesDock::slotCursorChanged, Qt::QueuedConnection);
     connect(m_ptrTabWidget, &MainTabWidget::signalViewChanged, m_ptrPropertiesDock, &PropertiesDock::slotViewChanged,

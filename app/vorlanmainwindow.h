@@ -16,12 +16,23 @@
 #include <QDockWidget> // guarded per-file docks
 #include <QList>
 #include <QMainWindow>
+#include <QPair>
 #include <QPointer>
 #include <QStringList>
+#include <QVariant>
 
 class QAction;
 class QMenu;
+class QMimeData;
+class QPixmap;
 class QToolBar;
+
+namespace hmi {
+class ProductCatalogue;
+}
+namespace hmi::ui {
+class BridgeParamAndAction;
+}
 
 namespace hmi::app {
 
@@ -131,6 +142,46 @@ private:
     QString m_currentViewId;
     hmi::ui::ActionRegistry m_actionRegistry;
     QStringList m_temporaryImageFiles;
+
+    // --- new file, target product, display toggles, dialogs and drag image ---------------
+public:
+    // The maker's products, preferred ones first: (display name, product id as text).
+    QList<QPair<QString, QVariant>> targetProducts() const;
+    // The product chosen in the product dialog (currentId preselected, else the last
+    // choice); empty when cancelled or nothing was chosen.
+    QString askTargetProduct(const QString& currentId);
+    // A new, unnamed configuration file for that product, shown in this window. Throws.
+    void createConfigFile(const QString& productId);
+    // Drag data for a picture of a view: a temporary PNG that lives as long as the
+    // window, as a file URL and an HTML image, and the current file id. The caller owns it.
+    QMimeData* createDraggableImage(const QPixmap& picture);
+    const QStringList& temporaryImageFiles() const { return m_temporaryImageFiles; }
+    // Where the target products are read; null: the program's catalogue.
+    static void setProductCatalogue(hmi::ProductCatalogue* catalogue);
+    // The marker-file confirmation's text question, over the active window; a null text
+    // when cancelled.
+    static QString askMarkerText(const QString& title, const QString& label);
+    const QList<hmi::ui::BridgeParamAndAction*>& cursorBridges() const { return m_cursorBridges; }
+
+public slots:
+    void slotNewFile();
+    void slotSelectTargetProduct();
+    void slotToggleUnits();
+    void slotToggleBackground();
+    void slotViewDisplayProperties();
+    void slotCursorDisplayProperties();
+    void slotShowAnnotationPropertieDialog();
+    void slotShowPreferenceDialog();
+    void slotShowAnnotationPreferenceDialog();
+    void slotShowAboutDialog();
+    void slotShowPalettesDialog();
+    void slotPalettesChanged(const QString& paletteName);
+    void slotCursorChanged(const QString& fileId, const QString& cursorId);
+
+private:
+    void clearCursorBridges();
+    // Owned by the window (children of it) until the next cursor change.
+    QList<hmi::ui::BridgeParamAndAction*> m_cursorBridges;
 };
 
 } // namespace hmi::app

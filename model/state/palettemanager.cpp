@@ -1,5 +1,6 @@
 #include "model/state/palettemanager.h"
 
+#include "model/document/rootsection.h"
 #include "model/state/viewnode.h"
 #include "param/paramsys.h"
 
@@ -43,6 +44,11 @@ void PaletteManager::disconnectNode(ViewNode* view)
 {
     if (view)
         disconnect(&view->settings.paletteName, SIGNAL(signalChanged()), this, SLOT(slotPaletteNameChanged()));
+}
+
+QStringList PaletteManager::paletteNames() const
+{
+    return hmi::model::paletteNames();
 }
 
 void PaletteManager::slotPaletteNameChanged()

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace hmi::model {
 
@@ -26,6 +27,10 @@ public:
     // made (false when it already followed it).
     bool connectNode(ViewNode* view);
     void disconnectNode(ViewNode* view);
+
+    // The names of the loaded palettes, in the manager's order: the names the default
+    // palette preferences offer.
+    QStringList paletteNames() const;
 
 signals:
     // A followed view's palette name changed; the view's path and the new name.

@@ -1,0 +1,279 @@
+// The main window's display commands: the unit and background toggles, the properties
+// dock's two tabs, the dialogs, the palette refresh, the cursor-property bindings and the
+// drag data of a view's picture.
+
+#include "app/annotationpreferencedialog.h"
+#include "app/palettesdialog.h"
+#include "app/preferencedialog.h"
+#include "app/propertiesdock.h"
+#include "app/vlaboutdialog.h"
+#include "app/vorlanmainwindow.h"
+#include "base/exception.h"
+#include "base/logger.h"
+#include "model/document/filenode.h"
+#include "model/document/filessection.h"
+#include "model/document/fileworkernode.h"
+#include "model/document/rootsection.h"
+#include "model/state/cursornode.h"
+#include "model/state/palettemanager.h"
+#include "model/state/viewnode.h"
+#include "param/paramsys.h"
+#include "ui/bridgeparamandaction.h"
+#include "widgets/propertypaths.h"
+
+#include <QApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QInputDialog>
+#include <QMimeData>
+#include <QPixmap>
+#include <QPointer>
+#include <QTemporaryFile>
+#include <QUrl>
+
+namespace hmi::app {
+
+using hmi::model::ViewNode;
+using hmi::param::Param;
+using hmi::param::ParamSys;
+using hmi::param::ParamSysLocker;
+
+namespace {
+
+const char itemLayoutMimeType[] = "application/x-itemlayout";
+const char dragImageTemplate[] = "/tmpfileXXXXXX.png";
+const char dragImageHtml[] = "<!--StartFragment--><IMG src=\"%1\" width=%2 height=%3><!--EndFragment-->";
+
+// The 2D view state nodes of an open file: the children of its worker's view list whose
+// kind is that of a 2D view. Caller holds the tree lock.
+QList<ViewNode*> planeViewsOf(Param* fileNode)
+{
+    QList<ViewNode*> views;
+    auto* file = qobject_cast<hmi::model::FileNode*>(fileNode);
+    hmi::model::FileWorkerNode* worker = file ? file->worker() : nullptr;
+    if (!worker || !worker->itemsC)
+        return views;
+    for (Param* child : worker->itemsC->children()) {
+        auto* view = dynamic_cast<ViewNode*>(child);
+        if (view && view->nodeKind() == 1)
+            views << view;
+    }
+    return views;
+}
+
+// The 2D view state nodes of every open file. Caller holds the tree lock.
+QList<ViewNode*> planeViewsOfAllFiles()
+{
+    QList<ViewNode*> views;
+    if (hmi::model::FilesSection* files = hmi::model::FilesSection::instance()) {
+        for (Param* file : files->children())
+            views << planeViewsOf(file);
+    }
+    return views;
+}
+
+QString paletteNameOf(const ViewNode* view)
+{
+    return view->settings.paletteName.toVariant().toString();
+}
+
+// Runs a dialog made on the heap modally and deletes it, unless the window took it with
+// it meanwhile.
+template <typename Dialog>
+void runDialog(Dialog* made)
+{
+    QPointer<Dialog> dialog = made;
+    dialog->exec();
+    delete dialog.data();
+}
+
+} // namespace
+
+// --- toggles ----------------------------------------------------------------------------
+
+void VorlanMainWindow::slotToggleUnits()
+{
+    try {
+        ParamSysLocker locker;
+        if (hmi::model::RootSection* prefs = hmi::model::rootSectionNode()) {
+            hmi::param::IntLeaf& units = prefs->unitSystem();
+            units.setValue(units.value() == 1 ? 0 : 1);
+        }
+    } catch (const Exception& e) {
+        logError(QStringLiteral("Toggling the unit system failed: %1").arg(e.message()));
+    }
+}
+
+void VorlanMainWindow::slotToggleBackground()
+{
+    try {
+        ParamSysLocker locker;
+        if (hmi::model::RootSection* prefs = hmi::model::rootSectionNode()) {
+            if (hmi::param::BackgroundModeLeaf* background = prefs->uiPalette())
+                background->toggle();
+        }
+    } catch (const Exception& e) {
+        logError(QStringLiteral("Toggling the background failed: %1").arg(e.message()));
+    }
+}
+
+// --- properties dock and dialogs --------------------------------------------------------
+
+void VorlanMainWindow::slotViewDisplayProperties()
+{
+    m_ptrPropertiesDock->show();
+    m_ptrPropertiesDock->raise();
+    m_ptrPropertiesDock->showViewTab();
+}
+
+void VorlanMainWindow::slotCursorDisplayProperties()
+{
+    m_ptrPropertiesDock->show();
+    m_ptrPropertiesDock->raise();
+    m_ptrPropertiesDock->showCursorTab();
+}
+
+void VorlanMainWindow::slotShowAnnotationPropertieDialog()
+{
+    if (!m_ptrDefectZoneDock)
+        return;
+    m_ptrDefectZoneDock->show();
+    m_ptrDefectZoneDock->raise();
+}
+
+void VorlanMainWindow::slotShowPreferenceDialog()
+{
+    runDialog(new PreferenceDialog(this, QStringLiteral("preferenceDialog")));
+}
+
+void VorlanMainWindow::slotShowAnnotationPreferenceDialog()
+{
+    runDialog(new AnnotationPreferenceDialog(this, QStringLiteral("annotpreferenceDialog")));
+}
+
+void VorlanMainWindow::slotShowAboutDialog()
+{
+    runDialog(new VlAboutDialog(this));
+}
+
+void VorlanMainWindow::slotShowPalettesDialog()
+{
+    QString paletteName;
+    {
+        ParamSysLocker locker;
+        if (hmi::model::RootSection* prefs = hmi::model::rootSectionNode()) {
+            if (Param* leaf = prefs->childNamed(QStringLiteral("defaultPalette")))
+                paletteName = leaf->toVariant().toString();
+        }
+        if (!m_currentFileId.isEmpty() && !m_currentViewId.isEmpty()) {
+            for (ViewNode* view : planeViewsOf(hmi::widgets::openFileNode(m_currentFileId))) {
+                if (view->objectName() == m_currentViewId)
+                    paletteName = paletteNameOf(view);
+            }
+        }
+    }
+    QPointer<PalettesDialog> dialog = new PalettesDialog(this, QStringLiteral("palettesDialog"));
+    dialog->selectPalette(paletteName);
+    connect(dialog.data(), &PalettesDialog::palettesChanged, this, &VorlanMainWindow::slotPalettesChanged);
+    dialog->exec();
+    if (!dialog)
+        return;
+    dialog->disconnect();
+    delete dialog.data();
+}
+
+void VorlanMainWindow::slotPalettesChanged(const QString& paletteName)
+{
+    try {
+        ParamSysLocker locker;
+        hmi::model::PaletteManager* manager = hmi::model::PaletteManager::instance();
+        const QList<ViewNode*> views = planeViewsOfAllFiles();
+        for (ViewNode* view : views) {
+            manager->disconnectNode(view);
+            if (paletteNameOf(view) == paletteName)
+                view->notifyObservers(false);
+        }
+        // The marked views hear of it while none of them is attached to the manager.
+        ParamSys::deliverNotifications();
+        for (ViewNode* view : views)
+            manager->connectNode(view);
+    } catch (const Exception& e) {
+        logError(QStringLiteral("Refreshing the views' palettes failed: %1").arg(e.message()));
+    }
+}
+
+// --- cursor properties ------------------------------------------------------------------
+
+void VorlanMainWindow::clearCursorBridges()
+{
+    qDeleteAll(m_cursorBridges);
+    m_cursorBridges.clear();
+}
+
+void VorlanMainWindow::slotCursorChanged(const QString& fileId, const QString& cursorId)
+{
+    clearCursorBridges();
+    if (cursorId.isEmpty())
+        return;
+    try {
+        ParamSysLocker locker;
+        auto* cursor = dynamic_cast<hmi::model::CursorNode*>(hmi::widgets::findCursorNode(fileId, cursorId));
+        if (!cursor)
+            return;
+        const auto bind = [this](Param* leaf, const char* command) {
+            auto* bridge = new hmi::ui::BridgeParamAndAction(leaf, m_actionRegistry.action(QLatin1String(command)));
+            bridge->setParent(this);
+            m_cursorBridges << bridge;
+        };
+        bind(&cursor->locked, "cursorprop_lock");
+        bind(&cursor->color, "cursorprop_color");
+    } catch (const Exception& e) {
+        logError(e.message());
+    }
+}
+
+// --- drag image -------------------------------------------------------------------------
+
+QMimeData* VorlanMainWindow::createDraggableImage(const QPixmap& picture)
+{
+    auto* data = new QMimeData;
+    QByteArray itemLayout;
+    QDataStream stream(&itemLayout, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_4_8);
+
+    QTemporaryFile file(QDir::tempPath() + QLatin1String(dragImageTemplate));
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        logError(QStringLiteral("VorlanMainWindow::createDraggableImage: FAILURE TO CREATE TEMP IMAGE FILE"));
+        return data;
+    }
+    stream << m_currentFileId;
+    const QString path = file.fileName();
+    m_temporaryImageFiles << path;
+    picture.save(path, "PNG");
+    data->setUrls({QUrl::fromLocalFile(path)});
+    data->setHtml(QString::fromLatin1(dragImageHtml).arg(path).arg(picture.width()).arg(picture.height()));
+    data->setData(QLatin1String(itemLayoutMimeType), itemLayout);
+    file.close();
+    return data;
+}
+
+// --- the marker file's confirmation -----------------------------------------------------
+
+QString VorlanMainWindow::askMarkerText(const QString& title, const QString& label)
+{
+    QPointer<QInputDialog> dialog = new QInputDialog(QApplication::activeWindow());
+    dialog->setObjectName(QStringLiteral("markerTextDialog"));
+    dialog->setWindowTitle(title);
+    dialog->setLabelText(label);
+    dialog->setTextEchoMode(QLineEdit::Normal);
+    dialog->setTextValue(QString());
+    const int result = dialog->exec();
+    if (!dialog)
+        return QString();
+    const QString text = result == QDialog::Accepted ? dialog->textValue() : QString();
+    delete dialog.data();
+    return text;
+}
+
+} // namespace hmi::app
