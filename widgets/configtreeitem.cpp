@@ -236,10 +236,12 @@ void ConfigTreeItem::refreshMultiScanLayouts(FileNode* node)
     m_multiScanItem->setHidden(!applicable);
     if (!applicable)
         return;
-    addLayoutItems(m_multiScanItem, hmi::layout::HLayoutDoc::MultiScanLayout, userLayoutsFolder(), QString(),
+    // No owner, but an empty text in its column: the payloads tell the two apart.
+    const QString noOwner = QLatin1String("");
+    addLayoutItems(m_multiScanItem, hmi::layout::HLayoutDoc::MultiScanLayout, userLayoutsFolder(), noOwner,
                    translated("User Layouts"), false);
     addLayoutItems(m_multiScanItem, hmi::layout::HLayoutDoc::MultiScanLayout, QLatin1String(standardLayoutsFolder),
-                   QString(), translated("Standard Layouts"), true);
+                   noOwner, translated("Standard Layouts"), true);
 }
 
 void ConfigTreeItem::addScanLayouts(FileNode* node, hmi::model::ScanEntry* scan, QTreeWidgetItem* group)

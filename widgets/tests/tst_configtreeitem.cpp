@@ -64,6 +64,13 @@ private slots:
             if ((*it)->type() != GroupItem)
                 QCOMPARE((*it)->text(FileIdColumn), file->objectName());
         }
+
+        // The file's entry takes the file's name once it has one.
+        {
+            ParamSysLocker locker(false);
+            file->setValue(QFileInfo(pathOf(QStringLiteral("named.vlcfg"))));
+        }
+        QTRY_COMPARE(top->text(LabelColumn), QStringLiteral("named.vlcfg"));
     }
 
     void fileWithDataListsScanViewsAndLayouts()
@@ -107,7 +114,8 @@ private slots:
                  (QStringList{"1561:A-Scan", "1564:TOFD", "0:User Layouts"}));
         QCOMPARE(entryList(builder.multiScanItem()),
                  (QStringList{"0:User Layouts", "1565:Two scans", "0:Standard Layouts"}));
-        QVERIFY(builder.multiScanItem()->child(1)->text(NodeIdColumn).isEmpty());
+        const QString owner = builder.multiScanItem()->child(1)->text(NodeIdColumn);
+        QVERIFY(owner.isEmpty() && !owner.isNull());
     }
 
     void noUserLayoutDropsItsHeader()
