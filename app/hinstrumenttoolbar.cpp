@@ -1,5 +1,7 @@
 #include "app/hinstrumenttoolbar.h"
 
+#include "app/viewsandextractionstreeview.h"
+
 #include "base/exception.h"
 #include "base/logger.h"
 #include "model/document/filenode.h"
@@ -7,6 +9,9 @@
 #include "param/paramsys.h"
 #include "widgets/paramtreeview.h"
 #include "widgets/propertypaths.h"
+
+#include <QHeaderView>
+#include <QToolBox>
 
 namespace hmi::app {
 
@@ -34,8 +39,20 @@ HInstrumentToolbar::HInstrumentToolbar(const QString& fileId, QWidget* parent, c
 {
     setObjectName(objectName);
     setWindowTitle(tr("Configuration"));
-    m_tree = new hmi::widgets::ParamTreeView(this, QStringLiteral("configurationTree"));
-    setWidget(m_tree);
+    auto* pages = new QToolBox(this);
+    m_viewsTree = new ViewsAndExtractionsTreeView(fileId, pages, QString());
+    m_viewsTree->header()->hide();
+    m_viewsTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_viewsTree->setDragEnabled(true);
+    m_viewsTree->viewport()->setAcceptDrops(false);
+    pages->addItem(m_viewsTree, tr("Views"));
+    m_tree = new hmi::widgets::ParamTreeView(pages, QStringLiteral("configurationTree"));
+    pages->addItem(m_tree, tr("Configuration"));
+    setWidget(pages);
+    connect(m_viewsTree, &ViewsAndExtractionsTreeView::layoutFilesChanged, this,
+            &HInstrumentToolbar::layoutFilesChanged);
+    connect(this, &HInstrumentToolbar::refreshLayoutList, m_viewsTree,
+            &ViewsAndExtractionsTreeView::refreshLayoutList);
     connect(m_tree, &hmi::widgets::ParamTreeView::signalHelpWanted, this, &HInstrumentToolbar::signalHelpWanted);
     try {
         {

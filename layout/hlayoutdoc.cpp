@@ -50,32 +50,6 @@ void normaliseSplitTree(LayoutSplitNode& node)
         normaliseSplitTree(child.node);
 }
 
-LayoutItemRecord::LayoutItemRecord(const LayoutItemRecord& other)
-{
-    *this = other;
-}
-
-LayoutItemRecord& LayoutItemRecord::operator=(const LayoutItemRecord& other)
-{
-    if (this == &other)
-        return *this;
-    paneId = other.paneId;
-    scanIndex = other.scanIndex;
-    fileId = other.fileId;
-    itemKind = other.itemKind;
-    contentId = other.contentId;
-    standalone = other.standalone;
-    boundCursorId = other.boundCursorId;
-    secondCursorId = other.secondCursorId;
-    fileIndex = other.fileIndex;
-    state = QDomDocument();
-    if (!other.state.isNull()) {
-        state = QDomDocument(other.state.doctype().name());
-        state.appendChild(state.importNode(other.state.documentElement(), true));
-    }
-    return *this;
-}
-
 const QString HLayoutDoc::pathOfText = QStringLiteral("xml");
 
 HLayoutDoc::HLayoutDoc()

@@ -11,6 +11,8 @@
 //
 // GUI thread only: reading draws pane ids from one process-wide counter without a lock.
 
+#include "layout/layoutitemrecord.h"
+
 #include <QByteArray>
 #include <QDomDocument>
 #include <QHash>
@@ -48,29 +50,6 @@ QList<int> splitChildSizes(const LayoutSplitNode& node);
 // Makes the tree a tree of pairs: a single child takes its parent's place, a node of
 // three or more parts nests them pairwise from the front under fresh ids.
 void normaliseSplitTree(LayoutSplitNode& node);
-
-// What one pane shows, as the item in it saves it.
-struct LayoutItemRecord
-{
-    LayoutItemRecord() = default;
-    explicit LayoutItemRecord(int pane) : paneId(pane) {}
-    // The state document is copied deep: two records never share one.
-    LayoutItemRecord(const LayoutItemRecord& other);
-    LayoutItemRecord& operator=(const LayoutItemRecord& other);
-
-    int paneId = 0;
-    int scanIndex = -1;
-    QString fileId;
-    // The registry name of the item's class; null for an empty pane.
-    QString itemKind;
-    int contentId = -1;
-    bool standalone = true;
-    int boundCursorId = -1;
-    int secondCursorId = -1;
-    // The item's own settings; its document element is named "options".
-    QDomDocument state;
-    int fileIndex = -1;
-};
 
 // One data file the items refer to.
 struct LayoutEntry

@@ -1,0 +1,256 @@
+// The views and extractions tree beside its payloads: the context of a file without data,
+// a selection that starts with a group, where the preview goes near the screen's edges and
+// that it follows layout entries only, which layout files count as the user's own,
+// deleting and renaming them, and the tree in a window's panel with the window's file id
+// and commands.
+
+#include "windowtesting.h"
+
+#include "viewstreetesting.h"
+
+#include "widgets/tests/layouttreetesting.h"
+
+#include "app/hinstrumenttoolbar.h"
+#include "app/savelayoutdialog.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTimer>
+
+using namespace windowtest;
+using namespace hmi::app;
+using namespace viewstreetest;
+using hmi::layout::LayoutItemRecord;
+using hmi::layout::StLayoutContext;
+using hmi::widgets::ConfigTreeItem;
+
+class TestViewsTreeActions : public WindowFixture
+{
+    Q_OBJECT
+
+    QString userLayouts() const { return ConfigTreeItem::userLayoutsFolder(); }
+
+private slots:
+    void fileWithoutDataIsConfigurationOnly()
+    {
+        FileNode* file = addFile();
+        ViewsAndExtractionsTreeView tree(file->objectName(), nullptr, QStringLiteral("views"));
+        std::unique_ptr<QMimeData> data(tree.mimeData({findEntry(tree, hmi::widgets::SummaryItem)}));
+        QDataStream in(data->data(QLatin1String(itemLayoutMimeFormat)));
+        QString windowFileId;
+        QString itemClass;
+        LayoutItemRecord record;
+        StLayoutContext context;
+        payloadStream(in) >> windowFileId >> itemClass >> record >> context;
+        QCOMPARE(in.status(), QDataStream::Ok);
+        QCOMPARE(context.number, 0);
+        QVERIFY(context.flag);
+    }
+
+    void selectionStartingWithAGroupGivesNoFormats()
+    {
+        FileNode* file = addFile();
+        ViewsAndExtractionsTreeView tree(file->objectName(), nullptr, QStringLiteral("views"));
+        ConfigTreeItem* builder = tree.itemBuilder();
+        QTreeWidgetItem* summary = findEntry(tree, hmi::widgets::SummaryItem);
+        for (QTreeWidgetItem* group : {builder->views3DItem(), builder->fileItem(), builder->multiScanItem()}) {
+            std::unique_ptr<QMimeData> data(tree.mimeData({group, summary}));
+            QVERIFY(data);
+            QVERIFY(data->formats().isEmpty());
+        }
+        QVERIFY(!tree.mimeData({}));
+        std::unique_ptr<QMimeData> draggable(tree.mimeData({summary, builder->views3DItem()}));
+        QCOMPARE(draggable->formats(), QStringList{QLatin1String(itemLayoutMimeFormat)});
+    }
+
+    void previewPlacementNearTheEdges_data()
+    {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QPoint>("mouse");
+        QTest::addColumn<QPoint>("corner");
+        const QRect screen(0, 0, 1920, 1080);
+        QTest::newRow("middle") << screen << QPoint(500, 500) << QPoint(540, 520);
+        // 960 + 20 + 99 reaches the bottom row 1079: above the mouse.
+        QTest::newRow("at the bottom") << screen << QPoint(500, 960) << QPoint(540, 840);
+        QTest::newRow("one row higher") << screen << QPoint(500, 959) << QPoint(540, 979);
+        // 1730 + 40 + 149 reaches the right column 1919: left of the mouse.
+        QTest::newRow("at the right") << screen << QPoint(1730, 500) << QPoint(1540, 520);
+        QTest::newRow("one column further left") << screen << QPoint(1729, 500) << QPoint(1769, 520);
+        QTest::newRow("bottom right corner") << screen << QPoint(1900, 1070) << QPoint(1710, 950);
+        QTest::newRow("second screen") << QRect(1920, 0, 1280, 1024) << QPoint(3150, 1000) << QPoint(2960, 880);
+    }
+
+    void previewPlacementNearTheEdges()
+    {
+        QFETCH(QRect, screen);
+        QFETCH(QPoint, mouse);
+        QFETCH(QPoint, corner);
+        QCOMPARE(placeLayoutPreview(mouse, screen), corner);
+    }
+    void previewFollowsLayoutEntriesOnly()
+    {
+        FileNode* file = addFile();
+        layouttreetest::setScanKinds(file, {0});
+        layouttreetest::setHasData(file, true);
+        ViewsAndExtractionsTreeView tree(file->objectName(), nullptr, QStringLiteral("views"));
+        tree.expandAll();
+        tree.resize(400, 800);
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        const auto moveTo = [&](QTreeWidgetItem* item) {
+            const QPoint pos = tree.visualItemRect(item).center();
+            QMouseEvent move(QEvent::MouseMove, pos, tree.viewport()->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(tree.viewport(), &move);
+        };
+        QTreeWidgetItem* acquisition = tree.itemBuilder()->acquisitionItem();
+        moveTo(acquisition);
+        QCOMPARE(tree.previewedItem(), acquisition);
+        // No renderer draws the preview yet: the label is placed, never shown.
+        QVERIFY(!tree.layoutPreview()->isVisible());
+        moveTo(findEntry(tree, hmi::widgets::SummaryItem));
+        QVERIFY(!tree.previewedItem());
+        moveTo(acquisition);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&tree, &leave);
+        QVERIFY(!tree.previewedItem());
+    }
+
+    void onlyFilesInTheLayoutsFolderAreTheUsers_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<bool>("users");
+        QTest::newRow("in the folder") << "db/layouts/mine.xml" << true;
+        QTest::newRow("a folder that begins like it") << "db/layouts2/mine.xml" << false;
+        QTest::newRow("up and out with ..") << "db/layouts/../mine.xml" << false;
+        QTest::newRow("up and into a sibling") << "db/layouts/../layouts2/mine.xml" << false;
+        QTest::newRow("a subfolder") << "db/layouts/deeper/mine.xml" << false;
+        QTest::newRow("a missing file") << "db/layouts/gone.xml" << false;
+        QTest::newRow("a link to a file elsewhere") << "db/layouts/link.xml" << false;
+    }
+
+    void onlyFilesInTheLayoutsFolderAreTheUsers()
+    {
+        QFETCH(QString, relative);
+        QFETCH(bool, users);
+        const QString myFiles = qApp->property(hmi::ui::myFilesPathProperty).toString();
+        const QString path = myFiles + QLatin1Char('/') + relative;
+        // Every candidate but the missing one exists, and the layouts folder itself.
+        QDir().mkpath(userLayouts());
+        for (const char* name :
+             {"db/layouts/mine.xml", "db/layouts2/mine.xml", "db/mine.xml", "db/layouts/deeper/mine.xml"})
+            writeText(myFiles + QLatin1Char('/') + QLatin1String(name), "<layout/>");
+        QVERIFY(QFile::link(myFiles + QStringLiteral("/db/mine.xml"), userLayouts() + QStringLiteral("/link.xml")));
+        const QString target = QFileInfo(path).isSymLink() ? QFileInfo(path).symLinkTarget() : path;
+        const bool existed = QFileInfo::exists(target);
+
+        QCOMPARE(isInUserLayoutsFolder(path), users);
+        FileNode* file = addFile();
+        ViewsAndExtractionsTreeView tree(file->objectName(), nullptr, QStringLiteral("views"));
+        QTreeWidgetItem* entry = layoutEntryFor(tree, path);
+        QCOMPARE(ViewsAndExtractionsTreeView::isUserLayoutItem(entry), users);
+        QSignalSpy changed(&tree, &ViewsAndExtractionsTreeView::layoutFilesChanged);
+        m_answer = QMessageBox::Yes;
+        tree.deleteCurrentUserLayout();
+        QCOMPARE(m_questions.size(), users ? 1 : 0);
+        QCOMPARE(QFileInfo::exists(target), existed && !users);
+        QCOMPARE(changed.count(), users ? 1 : 0);
+        if (!users) {
+            // Renaming does nothing either: no dialog is opened.
+            tree.renameCurrentUserLayout();
+            QVERIFY(!QApplication::activeModalWidget());
+            QCOMPARE(changed.count(), 0);
+        }
+    }
+
+    void deleteAsksFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes") << int(QMessageBox::Yes);
+        QTest::newRow("no") << int(QMessageBox::No);
+    }
+
+    void deleteAsksFirst()
+    {
+        QFETCH(int, answer);
+        const QString path = userLayouts() + QStringLiteral("/mine.xml");
+        layouttreetest::writeLayout(path, QStringLiteral("Mine"), {0});
+        FileNode* file = addFile();
+        ViewsAndExtractionsTreeView tree(file->objectName(), nullptr, QStringLiteral("views"));
+        layoutEntryFor(tree, path);
+        QSignalSpy changed(&tree, &ViewsAndExtractionsTreeView::layoutFilesChanged);
+        m_answer = answer;
+        tree.deleteCurrentUserLayout();
+        QCOMPARE(m_questions, QStringList{QStringLiteral("Do you really want to delete layout \"Mine\" ?")});
+        QCOMPARE(QFileInfo::exists(path), answer != QMessageBox::Yes);
+        QCOMPARE(changed.count(), answer == QMessageBox::Yes ? 1 : 0);
+        QVERIFY(m_boxes.isEmpty());
+    }
+
+    void renameKeepsTheFileAndChangesItsTexts()
+    {
+        const QString path = userLayouts() + QStringLiteral("/mine.xml");
+        layouttreetest::writeLayout(path, QStringLiteral("Mine"), {0}, QStringLiteral("old"));
+        FileNode* file = addFile();
+        ViewsAndExtractionsTreeView tree(file->objectName(), nullptr, QStringLiteral("views"));
+        layoutEntryFor(tree, path);
+        QSignalSpy changed(&tree, &ViewsAndExtractionsTreeView::layoutFilesChanged);
+        QString shownName;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<SaveLayoutDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Rename Layout"));
+            shownName = dialog->findChild<QLineEdit*>(QStringLiteral("nameLineEdit"))->text();
+            dialog->findChild<QLineEdit*>(QStringLiteral("nameLineEdit"))->setText(QStringLiteral("  New name "));
+            dialog->findChild<QLineEdit*>(QStringLiteral("descriptionLineEdit"))->setText(QStringLiteral(" new "));
+            dialog->accept();
+        });
+        tree.renameCurrentUserLayout();
+        QCOMPARE(shownName, QStringLiteral("Mine"));
+        QCOMPARE(changed.count(), 1);
+        hmi::layout::HLayoutDoc doc;
+        doc.loadFile(path);
+        QCOMPARE(doc.name, QStringLiteral("New name"));
+        QCOMPARE(doc.description, QStringLiteral("new"));
+
+        // A file that is no layout is left alone, without a dialog.
+        writeText(path, "not a layout");
+        tree.renameCurrentUserLayout();
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void windowPanelHoldsTheTree()
+    {
+        const QString path = writeConfig(QStringLiteral("a.vlcfg"));
+        VorlanMainWindow* window = newWindow();
+        QVERIFY(window->openFile(path));
+        ViewsAndExtractionsTreeView* tree = window->instrumentToolbar()->viewsTree();
+        QVERIFY(tree);
+        QCOMPARE(tree->fileId(), window->currentFileId());
+        QVERIFY(tree->isHeaderHidden());
+
+        std::unique_ptr<QMimeData> data(tree->mimeData({findEntry(*tree, hmi::widgets::SummaryItem)}));
+        QDataStream in(data->data(QLatin1String(itemLayoutMimeFormat)));
+        QString windowFileId;
+        payloadStream(in) >> windowFileId;
+        QVERIFY(!windowFileId.isEmpty());
+        QCOMPARE(windowFileId, window->currentFileId());
+
+        // The window's delete command acts on the tree's current entry, and the lists of
+        // every tree are rebuilt afterwards.
+        const QString layoutPath = userLayouts() + QStringLiteral("/mine.xml");
+        layouttreetest::writeLayout(layoutPath, QStringLiteral("Mine"), {0});
+        layoutEntryFor(*tree, layoutPath);
+        QSignalSpy refreshed(window->instrumentToolbar(), &HInstrumentToolbar::refreshLayoutList);
+        m_answer = QMessageBox::Yes;
+        window->actionRegistry()->action(QStringLiteral("layout_deleteFile"))->trigger();
+        QVERIFY(!QFileInfo::exists(layoutPath));
+        QCOMPARE(refreshed.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestViewsTreeActions)
+#include "tst_viewstreeactions.moc"

@@ -1,0 +1,170 @@
+// The entries of the views tree: the fixed entries and the probe, wedge and scan entries
+// of a file, what a file without data hides, the scans' default views and the layouts of
+// the user's folder, and the rebuild when the scan list changes.
+
+#include "layouttreetesting.h"
+
+#include "widgets/configtreeitem.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTreeWidget>
+
+using namespace layouttreetest;
+using namespace hmi::widgets;
+
+class TestConfigTreeItem : public Fixture
+{
+    Q_OBJECT
+
+    QString userLayouts() const { return ConfigTreeItem::userLayoutsFolder(); }
+
+private slots:
+    void init()
+    {
+        Fixture::init();
+        qApp->setProperty(hmi::ui::myFilesPathProperty, m_directory->filePath(QStringLiteral("My Files")));
+    }
+
+    void fileWithoutDataShowsItsModelEntries()
+    {
+        FileNode* file = addFile();
+        setScanKinds(file, {0});
+        QTreeWidget tree;
+        ConfigTreeItem builder(file->objectName(), tree.invisibleRootItem());
+        QCOMPARE(tree.topLevelItemCount(), 1);
+        QTreeWidgetItem* top = builder.fileItem();
+        QCOMPARE(top->text(LabelColumn), QStringLiteral("New File"));
+        QCOMPARE(entryList(top), (QStringList{"1569:Summary", "1568:Measurement", "0:3D Views",
+                                              "1566:Acquisition Layout", "0:Layout (MultiScan)"}));
+        QVERIFY(builder.acquisitionItem()->isHidden());
+        QVERIFY(builder.multiScanItem()->isHidden());
+        QVERIFY(builder.scanItems().isEmpty());
+
+        QTreeWidgetItem* views3D = builder.views3DItem();
+        QStringList expected{"1567:Overall", "1557:Part", "1558:Plan", "1571:Geometry"};
+        QStringList nodeIds;
+        {
+            ParamSysLocker locker;
+            for (Param* probe : file->config()->probes()->children()) {
+                expected << QStringLiteral("1555:%1").arg(probe->label());
+                nodeIds << probe->objectName();
+                auto* wedge = static_cast<hmi::model::ProbeNode*>(probe)->wedge();
+                expected << QStringLiteral("1570:%1").arg(wedge->label());
+                nodeIds << probe->objectName();
+            }
+            expected << QStringLiteral("1556:%1").arg(file->config()->scans()->childAt(0)->label());
+            nodeIds << scanName(file, 0);
+        }
+        QVERIFY(nodeIds.size() >= 3);
+        QCOMPARE(entryList(views3D), expected);
+        for (int i = 4; i < views3D->childCount(); ++i)
+            QCOMPARE(views3D->child(i)->text(NodeIdColumn), nodeIds.at(i - 4));
+        for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+            if ((*it)->type() != GroupItem)
+                QCOMPARE((*it)->text(FileIdColumn), file->objectName());
+        }
+
+        // The file's entry takes the file's name once it has one.
+        {
+            ParamSysLocker locker(false);
+            file->setValue(QFileInfo(pathOf(QStringLiteral("named.vlcfg"))));
+        }
+        QTRY_COMPARE(top->text(LabelColumn), QStringLiteral("named.vlcfg"));
+    }
+
+    void fileWithDataListsScanViewsAndLayouts()
+    {
+        FileNode* file = addFile();
+        setScanKinds(file, {0, 3});
+        setHasData(file, true);
+        writeLayout(userLayouts() + QStringLiteral("/zeta.xml"), QStringLiteral("Zeta"), {0}, QStringLiteral("z"));
+        writeLayout(userLayouts() + QStringLiteral("/alpha.xml"), QStringLiteral("alpha"), {0});
+        writeLayout(userLayouts() + QStringLiteral("/two.xml"), QStringLiteral("Two scans"), {0, 1});
+        writeLayout(userLayouts() + QStringLiteral("2/beside.xml"), QStringLiteral("Beside"), {0});
+        QFile junk(userLayouts() + QStringLiteral("/junk.xml"));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("<notalayout/>");
+        junk.close();
+
+        QTreeWidget tree;
+        ConfigTreeItem builder(file->objectName(), tree.invisibleRootItem());
+        QVERIFY(!builder.acquisitionItem()->isHidden());
+        QVERIFY(!builder.multiScanItem()->isHidden());
+        QCOMPARE(builder.scanItems().size(), 2);
+        QTreeWidgetItem* top = builder.fileItem();
+        // The scan groups follow the multi-scan group.
+        QCOMPARE(top->indexOfChild(builder.scanItems().at(0)), top->indexOfChild(builder.multiScanItem()) + 1);
+        QCOMPARE(top->indexOfChild(builder.scanItems().at(1)), top->indexOfChild(builder.multiScanItem()) + 2);
+
+        // The single-scan layouts of the user's own folder only, by name, then the standard ones.
+        QTreeWidgetItem* first = builder.scanItems().at(0);
+        QCOMPARE(first->text(NodeIdColumn), scanName(file, 0));
+        QCOMPARE(entryList(first), (QStringList{"1559:Phased Array", "1561:A-Scan", "1562:B-Scan", "0:User Layouts",
+                                                "1565:alpha", "1565:Zeta", "0:Standard Layouts"}));
+        QTreeWidgetItem* zeta = first->child(5);
+        const QString zetaPath = QFileInfo(userLayouts() + QStringLiteral("/zeta.xml")).absoluteFilePath();
+        QCOMPARE(zeta->text(LayoutPathColumn), zetaPath);
+        QCOMPARE(zeta->text(NodeIdColumn), scanName(file, 0));
+        QCOMPARE(zeta->toolTip(LabelColumn), QStringLiteral("z"));
+        QCOMPARE(first->child(3)->flags(), Qt::ItemIsEnabled);
+        QVERIFY(first->child(3)->font(LabelColumn).underline());
+
+        QCOMPARE(entryList(builder.scanItems().at(1)).mid(0, 3),
+                 (QStringList{"1561:A-Scan", "1564:TOFD", "0:User Layouts"}));
+        QCOMPARE(entryList(builder.multiScanItem()),
+                 (QStringList{"0:User Layouts", "1565:Two scans", "0:Standard Layouts"}));
+        const QString owner = builder.multiScanItem()->child(1)->text(NodeIdColumn);
+        QVERIFY(owner.isEmpty() && !owner.isNull());
+    }
+
+    void noUserLayoutDropsItsHeader()
+    {
+        FileNode* file = addFile();
+        setScanKinds(file, {1});
+        setHasData(file, true);
+        QTreeWidget tree;
+        ConfigTreeItem builder(file->objectName(), tree.invisibleRootItem());
+        // One scan: no multi-scan layouts.
+        QVERIFY(builder.multiScanItem()->isHidden());
+        QCOMPARE(entryList(builder.scanItems().at(0)),
+                 (QStringList{"1560:Phased Array", "1561:A-Scan", "1563:B-Scan", "0:Standard Layouts"}));
+    }
+
+    void scanListChangeRebuildsTheEntries()
+    {
+        FileNode* file = addFile();
+        setScanKinds(file, {0, 2});
+        setHasData(file, true);
+        QTreeWidget tree;
+        ConfigTreeItem builder(file->objectName(), tree.invisibleRootItem());
+        QCOMPARE(builder.scanItems().size(), 2);
+        const QString kept = scanName(file, 0);
+        QTreeWidgetItem* keptGroup = builder.scanItems().at(0);
+        keptGroup->setExpanded(true);
+        {
+            ParamSysLocker locker(false);
+            ScanListNode* scans = file->config()->scans();
+            scans->removeElement(scans->childAt(1));
+        }
+        QTRY_COMPARE(builder.scanItems().size(), 1);
+        // The remaining scan keeps its group, its place and its expansion.
+        QCOMPARE(builder.scanItems().at(0), keptGroup);
+        QVERIFY(keptGroup->isExpanded());
+        QCOMPARE(keptGroup->text(NodeIdColumn), kept);
+        const QStringList views3D = entryList(builder.views3DItem());
+        QCOMPARE(views3D.filter(QRegularExpression(QStringLiteral("^1556:"))).size(), 1);
+
+        {
+            ParamSysLocker locker(false);
+            file->config()->scans()->appendElement(scanClassNameForKind(hmi::param::ScanKind(3)));
+        }
+        QTRY_COMPARE(builder.scanItems().size(), 2);
+        QCOMPARE(builder.scanItems().at(1)->text(NodeIdColumn), scanName(file, 1));
+        QCOMPARE(entryList(builder.scanItems().at(1)).mid(0, 2), (QStringList{"1561:A-Scan", "1564:TOFD"}));
+        QCOMPARE(entryList(builder.views3DItem()).filter(QRegularExpression(QStringLiteral("^1556:"))).size(), 2);
+    }
+};
+
+QTEST_MAIN(TestConfigTreeItem)
+#include "tst_configtreeitem.moc"
