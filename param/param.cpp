@@ -113,6 +113,18 @@ quint64 Param::identity() const
     return d->identity;
 }
 
+void Param::prefetch() const
+{
+    // The record's first two lines hold what the passes read (parent, serial, stamps,
+    // flags, observers); the object's own record, what emitting a signal reads.
+    const auto* record = reinterpret_cast<const char*>(d.get());
+    __builtin_prefetch(record);
+    __builtin_prefetch(record + 64);
+    const auto* objectRecord = reinterpret_cast<const char*>(d_ptr.data());
+    __builtin_prefetch(objectRecord);
+    __builtin_prefetch(objectRecord + 64);
+}
+
 Param* Param::liveNode(quint64 identity)
 {
     std::lock_guard<std::mutex> locker(liveNodesMutex);

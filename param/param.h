@@ -166,6 +166,10 @@ public:
     quint64 identity() const;
     // The live node of that identity, or null.
     static Param* liveNode(quint64 identity);
+    // Asks the processor for the memory a delivery reads of the node, some nodes ahead of
+    // its turn in a pass over many pending nodes: tens of thousands of them do not stay in
+    // the cache from one pass to the next. Only a hint; it changes nothing.
+    void prefetch() const;
 
     // --- structure -------------------------------------------------------------
     void setParent(Param* newParent);

@@ -3,6 +3,7 @@
 #include "base/exception.h"
 #include "param/param.h"
 #include "param/paramsys.h"
+#include "param/prefetch_p.h"
 
 #include <memory>
 #include <utility>
@@ -222,7 +223,9 @@ void ParamSys::recordJournals(const QVector<Param*>& changed)
         // tree answers for the next sibling without a walk to the root.
         const Param* root = journal->root();
         const Param* parentOutside = nullptr;
-        for (const Param* node : changed) {
+        for (int i = 0; i < changed.size(); ++i) {
+            prefetchAhead(changed, i, itself);
+            const Param* node = changed[i];
             if (node == root) {
                 journal->record();
                 break;

@@ -7,6 +7,7 @@
 #include "param/leaf.h"
 #include "param/listparam.h"
 #include "param/param.h"
+#include "param/prefetch_p.h"
 
 #include <mutex>
 #include <QThread>
@@ -207,8 +208,10 @@ void dropAllPending()
     LockData& s = lockData();
     ScratchList<QVector<Param*>> nodes(s.spareNodeLists);
     s.pending.appendItemsTo(nodes.list);
-    for (Param* node : nodes.list)
-        node->clearChanged();
+    for (int i = 0; i < nodes.list.size(); ++i) {
+        prefetchAhead(nodes.list, i, itself);
+        nodes.list[i]->clearChanged();
+    }
     s.pending.clear();
 }
 
@@ -428,7 +431,11 @@ bool ParamSys::validatePending(QString& message)
     // Siblings follow one another in the pending list: their parent's answer is asked once.
     const Param* lastParent = nullptr;
     bool lastParentEnabled = true;
-    for (Param* node : nodes.list) {
+    for (int i = 0; i < nodes.list.size(); ++i) {
+        // Only while nothing left: a node that left may be gone.
+        if (s.departures == departures)
+            prefetchAhead(nodes.list, i, itself);
+        Param* node = nodes.list[i];
         if (s.departures != departures && !s.pending.contains(node))
             continue;
         bool enabled = true;
@@ -484,12 +491,20 @@ void ParamSys::commitPending()
     s.pending.appendItemsTo(nodes.list);
     ScratchList<std::vector<PendingEntry>> entries(s.spareEntryLists);
     entries.list.reserve(size_t(nodes.list.size()));
-    for (Param* node : nodes.list)
-        entries.list.push_back({node, node->identity()});
+    for (int i = 0; i < nodes.list.size(); ++i) {
+        prefetchAhead(nodes.list, i, itself);
+        entries.list.push_back({nodes.list[i], nodes.list[i]->identity()});
+    }
     const quint64 departures = s.departures;
-    for (const PendingEntry& entry : entries.list)
+    const auto entryNode = [](const PendingEntry& entry) { return entry.node; };
+    for (int i = 0; i < int(entries.list.size()); ++i) {
+        const PendingEntry& entry = entries.list[size_t(i)];
+        // Only while nothing left: a node that left may be gone.
+        if (s.departures == departures)
+            prefetchAhead(entries.list, i, entryNode);
         if (isStillPending(s, departures, entry))
             runHook("commit", entry, [node = entry.node] { node->commit(); });
+    }
     // Only what is still there is recorded: a hook may have deleted nodes committed before it.
     if (s.departures != departures) {
         nodes.list.clear();

@@ -1,0 +1,33 @@
+#pragma once
+// Passes over the pending changes read a few lines of every node, and tens of thousands
+// of nodes do not stay in the cache from one pass to the next: each pass asks for the
+// memory of the nodes ahead of it, so that it waits for many at once instead of one
+// after the other.
+
+#include "param/param.h"
+
+namespace hmi::param {
+
+// How many places ahead of its turn a pass asks for a node's memory: far enough for the
+// memory to arrive in time, near enough for it to be still there when its turn comes.
+inline constexpr int prefetchDistance = 8;
+
+// Asks for the memory of the node prefetchDistance places after position, and for the
+// object of the node twice as far, whose record address the nearer request reads. Every
+// node of the list from position on must be alive.
+template <typename List, typename NodeOf>
+void prefetchAhead(const List& list, int position, NodeOf nodeOf)
+{
+    const int count = int(list.size());
+    if (position + 2 * prefetchDistance < count)
+        __builtin_prefetch(nodeOf(list[position + 2 * prefetchDistance]));
+    if (position + prefetchDistance < count)
+        nodeOf(list[position + prefetchDistance])->prefetch();
+}
+
+inline const Param* itself(const Param* node)
+{
+    return node;
+}
+
+} // namespace hmi::param
