@@ -44,6 +44,10 @@ public:
 
     void remove(const QString& name)
     {
+        // A non-const lookup gives an empty hash a table of its own; most nodes never
+        // look a child up, and their empty caches must stay free.
+        if (m_index.isEmpty())
+            return;
         const auto it = m_index.find(name);
         if (it == m_index.end())
             return;
