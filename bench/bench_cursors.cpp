@@ -81,7 +81,8 @@ Setup buildSetup(int pointCount)
 // One position change and every point's read of it; false when a point missed it.
 bool moveOnce(Setup& setup, double position)
 {
-    ParamSysLocker locker(false);
+    // The view moves its own position: it lifts its protection for the change.
+    ViewItemWriteLock locker(setup.view);
     // Without an index axis a point's x stays at 0: the change moves y.
     setup.view->position.setValues(position, 0.0);
     const double first = setup.view->position.axis0SnappedPosition->value();

@@ -339,10 +339,12 @@ LineFitOwner::LineFitOwner(Param* parent, const QString& name)
     for (Param* input : std::initializer_list<Param*>{&entries, &usePoints, &originX, &originY, &valueOffset})
         lineFit.addDependency(input);
     if (ScanNode* found = scan()) {
-        // The first index, the last one (the count follows both), the step count and
-        // the probe reference.
-        for (int number : {52, 53, 4, 7})
+        // The first index, the last one, the count, the step count and the probe
+        // reference; and the spacing of whichever probe the reference designates.
+        for (int number : {52, 53, 56, 4, 7})
             lineFit.addDependency(found->child(number));
+        m_probeRef = &found->probeRef();
+        m_probeRef->bindPaths(&lineFit.stamp(), {QLatin1String(spacingPath)});
     }
     groupFlag.setValue(groupFlag.defaultValue());
     targetProduct.setValue(targetProduct.defaultValue());
@@ -351,6 +353,13 @@ LineFitOwner::LineFitOwner(Param* parent, const QString& name)
     value12.setValue(value12.defaultValue());
     value13.setValue(value13.defaultValue());
     quantity.setValue(quantity.defaultValue());
+}
+
+LineFitOwner::~LineFitOwner()
+{
+    ParamSysLocker locker;
+    if (m_probeRef && !m_probeRef->isDestroying())
+        m_probeRef->unbind(&lineFit.stamp());
 }
 
 ScanNode* LineFitOwner::scan() const
@@ -411,6 +420,12 @@ constexpr Row lineFitRows[] = {
     Row("LineFitOwner::GroupChoice")
         .infoText(QT_TRANSLATE_NOOP("LineFitOwner::GroupChoice", "Which group of values the fit serves."))
         .longLabel(QT_TRANSLATE_NOOP("LineFitOwner::GroupChoice", "Fit group")),
+    // Node classes of the group, known by their names: the group's item, and its node
+    // two levels below a plain node.
+    Row("LineFitOwner::GroupItem4"),
+    Row("LineFitOwner::GroupNodeBase"),
+    Row("LineFitOwner::GroupNodeLevel"),
+    Row("LineFitOwner::GroupNode"),
     Row("LineFitOwner::GroupValue6"),
     Row("LineFitOwner::FitAngle")
         .longLabel(QT_TRANSLATE_NOOP("LineFitOwner::FitAngle", "Fitted angle")),

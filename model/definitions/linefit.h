@@ -21,7 +21,9 @@
 #include "model/definitions/parameterleaf.h"
 #include "param/derivedleaf.h"
 #include "param/derivednodes.h"
+#include "param/paramref.h"
 
+#include <QPointer>
 #include <QVector>
 
 namespace hmi::model {
@@ -142,6 +144,10 @@ private:
     X(GroupFlag, ParameterLeaf<param::BooleanLeaf>)                                                                    \
     X(TargetProduct, ParameterLeaf<param::StringLeaf>)                                                                 \
     X(GroupChoice, ParameterLeaf<param::IntegerLeaf>)                                                                  \
+    X(GroupItem4, param::Param)                                                                                        \
+    X(GroupNodeBase, param::Param)                                                                                     \
+    X(GroupNodeLevel, linefit::GroupNodeBase)                                                                          \
+    X(GroupNode, linefit::GroupNodeLevel)                                                                              \
     X(GroupValue6, ParameterLeaf<param::BooleanLeaf>)                                                                  \
     X(FitAngle, param::DerivedLeaf<double>)                                                                            \
     X(FitSpan, param::DerivedLeaf<double>)                                                                             \
@@ -253,7 +259,11 @@ public:
     static constexpr char storedClassName[] = "model::LineFitOwner";
     static constexpr int storedVersion = 1;
 
+    // The child of the scan's probe that gives the index spacing.
+    static constexpr char spacingPath[] = "pitchPrimary";
+
     LineFitOwner(hmi::param::Param* parent, const QString& name);
+    ~LineFitOwner() override;
 
     // The scan of the list element above; null when there is none.
     ScanNode* scan() const;
@@ -271,6 +281,7 @@ public:
 
 private:
     QVector<Vector2> m_directions;
+    QPointer<hmi::param::ParamRef> m_probeRef;
 
 public:
     FitEntryList entries{this, QStringLiteral("entries")};

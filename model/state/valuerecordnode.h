@@ -8,6 +8,7 @@
 
 #include "model/config/modelnode.h"
 #include "model/document/valuerecord.h"
+#include "param/leaf.h"
 #include "param/valueleaf.h"
 
 namespace hmi::model {
@@ -35,7 +36,14 @@ public:
     static constexpr char storedClassName[] = "model::ValueRecordNode";
     static constexpr int storedVersion = 1;
 
+    // The name of the record's value in elementValues.
+    static constexpr char recordValueName[] = "recordValue";
+
     ValueRecordNode(hmi::param::Param* parent, const QString& name);
+
+    // Each child's name and value, in order, then the record's value under
+    // recordValueName (0.0 without a record); under the tree lock.
+    hmi::param::NamedValueList elementValues() const;
 
     ValueRecordLeaf record;
     hmi::param::BoolValueLeaf recordFlag;

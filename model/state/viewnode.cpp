@@ -62,7 +62,19 @@ ViewItemNode::ViewItemNode(Param* parent, const QString& name)
     , ownerLink(this, QStringLiteral("ownerLink"))
     , scanName(this, QStringLiteral("scanName"))
 {
+    ParamSysLocker locker;
     refreshItemIndex();
+    // Only the view that shows an item changes it: the transaction that creates the
+    // item, and later ones that lift the protection for themselves
+    // (unprotectForTransaction, as the view does when it writes), may write.
+    setProtectionMode(Protected);
+    unprotectForTransaction();
+}
+
+ViewItemWriteLock::ViewItemWriteLock(ViewItemNode* item)
+{
+    if (item)
+        item->unprotectForTransaction();
 }
 
 void ViewItemNode::refreshItemIndex()
@@ -228,8 +240,9 @@ bool ViewNode::followCursor(CursorNode* cursor)
     ParamSysLocker locker;
     if (!cursor || !followedCursor.acceptsTarget(cursor) || isLinkedFrom(cursor->view()))
         return false;
+    // A view that may not be written now keeps its cursor: that is a refusal too.
     followedCursor.setChildName(cursor->objectName());
-    return true;
+    return followedCursor.value() == cursor->objectName();
 }
 
 } // namespace hmi::model

@@ -18,6 +18,7 @@
 #include "param/listparam.h"
 #include "param/param.h"
 #include "param/paramref.h"
+#include "param/paramsys.h"
 #include "param/valueleaf.h"
 
 #include <QPointer>
@@ -38,7 +39,9 @@ protected:
     bool recompute() const override;
 };
 
-// An element of a file's view list.
+// An element of a file's view list. It is write-protected: a transaction other than the
+// one that created it changes it, or anything below it, only after
+// unprotectForTransaction() on the item.
 class ViewItemNode : public ModelNode<ViewItemNode>
 {
 public:
@@ -57,6 +60,23 @@ public:
     hmi::param::OwnerDerivedParam ownerLink;
     // The name of the scan the item shows.
     hmi::param::TextLeaf scanName;
+};
+
+// The tree lock for a change that the code showing a view-list item makes to the item:
+// it lifts the item's protection for the transaction it runs in (its own, or the
+// caller's when the lock is already held).
+//
+//     ViewItemWriteLock locker(view);
+//     view->settings.scaleMode.setValue(1);
+class ViewItemWriteLock
+{
+public:
+    explicit ViewItemWriteLock(ViewItemNode* item);
+    ViewItemWriteLock(const ViewItemWriteLock&) = delete;
+    ViewItemWriteLock& operator=(const ViewItemWriteLock&) = delete;
+
+private:
+    hmi::param::ParamSysLocker m_locker;
 };
 
 // A file's view list: its elements are created by class name through the registry of

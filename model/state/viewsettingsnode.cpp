@@ -185,6 +185,15 @@ bool SettingsSelectorA::isChildActive(const Param* child) const
     return false;
 }
 
+hmi::param::NamedValueList SettingsSelectorA::values(bool onlyAccepted) const
+{
+    ParamSysLocker locker;
+    RootSection* prefs = rootSectionNode();
+    const auto* choice =
+        prefs ? dynamic_cast<const hmi::param::Leaf*>(prefs->childNamed(QStringLiteral("selectorA"))) : nullptr;
+    return choice ? choice->values(onlyAccepted) : hmi::param::NamedValueList();
+}
+
 // --- selectorB --------------------------------------------------------------------------
 
 namespace {
@@ -363,6 +372,27 @@ ScaleGroupNode::ScaleGroupNode(ViewSettingsNode* owner, const QString& name)
 {
     ParamSysLocker locker;
     addDependency(&owner->scaleMode);
+}
+
+// --- offsets ----------------------------------------------------------------------------
+
+void OffsetLeaf::fromXml(const QDomElement& element)
+{
+    bool withData = false;
+    try {
+        ParamSysLocker locker;
+        const FileNode* file = findOwningFile(this);
+        withData = file && file->hasData();
+    } catch (const Exception&) {
+        // A view outside a file has no data either.
+    }
+    if (withData || !element.hasAttribute(storedValueAttribute())) {
+        viewsettings::OffsetRow::fromXml(element);
+        return;
+    }
+    QDomElement copy = element.cloneNode(true).toElement();
+    copy.setAttribute(storedValueAttribute(), QLatin1String(offsetWithoutData));
+    viewsettings::OffsetRow::fromXml(copy);
 }
 
 // --- modes ------------------------------------------------------------------------------

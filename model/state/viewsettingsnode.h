@@ -138,6 +138,9 @@ public:
     SettingsSelectorA(ViewSettingsNode* owner, const QString& name);
     bool setValue(const qint32& value) override;
     bool isChildActive(const hmi::param::Param* child) const override;
+    // The values the preferences' selection of the same name offers; none without the
+    // preferences.
+    hmi::param::NamedValueList values(bool onlyAccepted) const override;
 
 protected:
     bool recompute() const override;
@@ -208,6 +211,17 @@ public:
     // The preferences' unit factor; axisFullScale instead while the scale mode is 1.
     double unitFactor() const { return viewrange::unitFactor(this); }
     double axisUnitFactor() const { return viewrange::axisUnitFactor(this); }
+};
+
+// An offset of the view's values: it only means something for recorded data, so a file
+// without data reads the stored value as offsetWithoutData.
+class OffsetLeaf : public viewsettings::OffsetRow
+{
+public:
+    static constexpr char offsetWithoutData[] = "0";
+
+    using viewsettings::OffsetRow::OffsetRow;
+    void fromXml(const QDomElement& element) override;
 };
 
 // A mode whose values 2 and above need a view type: refused while the view's type is 0.
@@ -315,8 +329,8 @@ public:
     RangeInputRefLeaf rangeInputRef;
     viewsettings::ScaleFactor1Row scaleFactor1;
     viewsettings::ScaleFactor2Row scaleFactor2;
-    viewsettings::OffsetRow offset1;
-    viewsettings::OffsetRow offset2;
+    OffsetLeaf offset1;
+    OffsetLeaf offset2;
     viewsettings::PairValueRow pairValue;
     RangeEndLeaf rangeLow;
     RangeEndLeaf rangeHigh;

@@ -216,6 +216,46 @@ private slots:
         ParamSys::discardPending();
     }
 
+    // The line, and the angle over it, are due again when the probe's pitch changes: the
+    // indexes' positions move with it.
+    void lineFollowsTheProbesPitch()
+    {
+        Owned owned = ownerUnderScan();
+        ParamSysLocker locker(false);
+        const double spacing = owned.spacing;
+        QVERIFY(spacing > 0.0);
+        setRange(owned.scan, 0, 3, 2);
+        addEntries(owned.owner, {3.0, 3.0 + 0.5 * spacing, 3.0 + 1.0 * spacing, 3.0 + 1.5 * spacing});
+        owned.owner->lineFit.refresh();
+        QVERIFY(std::abs(owned.owner->lineFit.slope() - 0.5) < 1e-9);
+        auto* pitch = static_cast<DoubleLeaf*>(owned.owner->probe()->definition(ProbeDefinitions::PitchPrimary));
+        QVERIFY(pitch->setValue(2.0 * spacing));
+        owned.owner->lineFit.refresh();
+        QVERIFY(std::abs(owned.owner->lineFit.slope() - 0.25) < 1e-9);
+        QVERIFY(std::abs(owned.owner->fitAngle.value() - std::asin(0.25) * 180.0 / M_PI) < 1e-9);
+        ParamSys::discardPending();
+    }
+
+    // The group's node classes are known by their names; the node's type path runs
+    // through its two levels.
+    void groupNodeClasses()
+    {
+        ParamSysLocker locker(false);
+        Param holder(nullptr, QStringLiteral("holder"));
+        const linefit::GroupItem4 item(&holder, QStringLiteral("item"));
+        const linefit::GroupNode node(&holder, QStringLiteral("node"));
+        QCOMPARE(item.className(), QStringLiteral("LineFitOwner::GroupItem4"));
+        QCOMPARE(node.className(), QStringLiteral("LineFitOwner::GroupNode"));
+        const QString path = node.typeName();
+        const int base = path.indexOf(QStringLiteral("LineFitOwner::GroupNodeBase"));
+        const int level = path.indexOf(QStringLiteral("LineFitOwner::GroupNodeLevel"));
+        const int own = path.lastIndexOf(QStringLiteral("LineFitOwner::GroupNode"));
+        QVERIFY(path.startsWith(Param::staticTypeName()));
+        QVERIFY(base > 0 && base < level && level < own);
+        QCOMPARE(node.typeName(), linefit::GroupNode::staticTypeName());
+        ParamSys::discardPending();
+    }
+
     // An entry list that fails its own check gives the empty line.
     void invalidEntriesGiveNoLine()
     {

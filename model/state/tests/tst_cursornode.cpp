@@ -126,12 +126,12 @@ private slots:
         CursorNode* cursor = addCursor(scene, 1, 0);
         QVERIFY(!cursor->viewLinkState.value());
         {
-            ParamSysLocker locker;
+            ViewItemWriteLock locker(scene.view);
             scene.view->followedCursor.setValue(cursor->objectName());
         }
         QVERIFY(cursor->viewLinkState.value());
         {
-            ParamSysLocker locker;
+            ViewItemWriteLock locker(scene.view);
             scene.view->followedCursor.setValue(QString());
             scene.view->secondaryCursor.setValue(cursor->objectName());
         }

@@ -151,7 +151,7 @@ private slots:
         auto* node = addVariant<AnnotationEntryNode>(scene, CursorNode::AnnotationKind, scene.worker->itemsB);
         QSignalSpy spy(node, &Param::signalChanged);
         {
-            ParamSysLocker locker;
+            ViewItemWriteLock locker(scene.view);
             QVERIFY(node->dependencies().contains(scaleMode));
             scaleMode->setValue(1);
         }

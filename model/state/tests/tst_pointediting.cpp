@@ -179,7 +179,7 @@ private slots:
     void pathSegmentMoveCheckedFirst()
     {
         Scene scene = makeScene();
-        ParamSysLocker locker;
+        ViewItemWriteLock locker(scene.view);
         scene.view->viewType.setValue(1);
         CursorNode* cursor = addCursor(scene, 1, 1);
         CursorMeasurements* point = cursor->point(0);

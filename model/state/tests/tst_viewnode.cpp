@@ -3,6 +3,7 @@
 
 #include "cursortestsupport.h"
 #include "model/config/scanentry.h"
+#include "model/state/valuerecordnode.h"
 
 #include <QtTest>
 
@@ -44,7 +45,7 @@ private slots:
     {
         Scene scene = makeScene();
         CursorNode* nameless = addNamedCursor(scene, QLatin1String(""), CursorNode::GateKind, QStringLiteral("view1"));
-        ParamSysLocker locker;
+        ViewItemWriteLock locker(scene.view);
         FollowedCursorRef& ref = scene.view->followedCursor;
         QVERIFY(ref.isUnset());
         QCOMPARE(ref.targetOrNull(), nameless);
@@ -83,7 +84,7 @@ private slots:
         addView(scene, QStringLiteral("source"), sameScan ? scene.scan : other);
         CursorNode* candidate = addNamedCursor(scene, QStringLiteral("candidate"), kind, QStringLiteral("source"));
         ViewNode* follower = addView(scene, QStringLiteral("follower"));
-        ParamSysLocker locker;
+        ViewItemWriteLock locker(follower);
         QCOMPARE(follower->followedCursor.acceptsTarget(candidate), accepted);
         QCOMPARE(follower->followCursor(candidate), accepted);
         QCOMPARE(follower->followedCursor.targetIfSet(), accepted ? candidate : nullptr);
@@ -103,7 +104,8 @@ private slots:
         ViewNode* second = addView(scene, QStringLiteral("view2"));
         CursorNode* firstGate = addNamedCursor(scene, QStringLiteral("gate1"), CursorNode::GateKind, QStringLiteral("view1"));
         CursorNode* secondGate = addNamedCursor(scene, QStringLiteral("gate2"), CursorNode::GateKind, QStringLiteral("view2"));
-        ParamSysLocker locker;
+        ViewItemWriteLock locker(scene.view);
+        ViewItemWriteLock secondLocker(second);
         QVERIFY(scene.view->followCursor(secondGate));
         QVERIFY(second->isLinkedFrom(scene.view));
         QVERIFY(!second->followCursor(firstGate));
@@ -129,7 +131,7 @@ private slots:
         Scene scene = makeScene();
         ViewNode* second = addView(scene, QStringLiteral("view2"));
         addNamedCursor(scene, secondaryName, CursorNode::GateKind, QStringLiteral("view1"));
-        ParamSysLocker locker;
+        ViewItemWriteLock locker(second);
         second->secondaryCursor.setChildName(secondaryName);
         QVERIFY(second->secondaryCursor.targetOrNull());
         QCOMPARE(second->secondaryCursor.isPlaceholder(), !linked);
@@ -145,7 +147,8 @@ private slots:
         ViewNode* third = addView(scene, QStringLiteral("view3"));
         addNamedCursor(scene, QStringLiteral("gate2"), CursorNode::GateKind, QStringLiteral("view2"));
         addNamedCursor(scene, QStringLiteral("gate3"), CursorNode::GateKind, QStringLiteral("view3"));
-        ParamSysLocker locker;
+        ViewItemWriteLock locker(second);
+        ViewItemWriteLock thirdLocker(third);
         second->followedCursor.setChildName(QStringLiteral("gate3"));
         third->followedCursor.setChildName(QStringLiteral("gate2"));
         second->secondaryCursor.setChildName(QStringLiteral("gate3"));
@@ -177,17 +180,87 @@ private slots:
         Scene scene = makeScene();
         ViewSettingsNode& settings = scene.view->settings;
         {
-            ParamSysLocker locker;
+            ViewItemWriteLock locker(scene.view);
             scene.values->intMember(ScanValuesRecord::ScanFlag).setValue(scanFlag);
             scene.view->viewType.setValue(type);
         }
         {
-            ParamSysLocker locker;
+            ViewItemWriteLock locker(scene.view);
             settings.countSetting.setValue(count);
         }
         ParamSysLocker locker;
         QCOMPARE(settings.countFlag.value(), forced);
         QCOMPARE(settings.countFlag.isSelfActive(), !forced);
+    }
+
+    // A view-list item is written by the transaction that created it, and later only by
+    // one that lifts its protection (as the view does, ViewItemWriteLock); the next
+    // transaction is refused again. What lies below the item is protected with it.
+    void writesNeedTheShowingTransaction()
+    {
+        Scene scene = makeScene();
+        ViewNode* view = scene.view;
+        addView(scene, QStringLiteral("view2"));
+        CursorNode* gate = addNamedCursor(scene, QStringLiteral("gate"), CursorNode::GateKind, QStringLiteral("view2"));
+        ViewItemNode* item = nullptr;
+        {
+            ParamSysLocker locker;
+            item = new ViewItemNode(scene.worker->itemsC, QStringLiteral("item"));
+            QVERIFY(item->itemTitle.setValue(QStringLiteral("made")));
+        }
+        {
+            ParamSysLocker locker;
+            QVERIFY(!view->viewType.setValue(4));
+            QVERIFY(!view->settings.option1.setValue(true));
+            QVERIFY(!view->position.axis0Position->setValue(3.0));
+            QVERIFY(!item->itemTitle.setValue(QStringLiteral("refused")));
+            // Following a cursor is a write of the view: refused, and said so.
+            QVERIFY(!view->followCursor(gate));
+            QCOMPARE(view->followedCursor.targetIfSet(), nullptr);
+        }
+        {
+            ViewItemWriteLock locker(view);
+            QVERIFY(view->followCursor(gate));
+            QVERIFY(view->viewType.setValue(4));
+            QVERIFY(view->settings.option1.setValue(true));
+            // The lift is the view's own: another item stays protected.
+            QVERIFY(!item->itemTitle.setValue(QStringLiteral("refused")));
+        }
+        {
+            ParamSysLocker outer;
+            ViewItemWriteLock inner(item);
+            QVERIFY(item->itemTitle.setValue(QStringLiteral("lifted")));
+        }
+        ParamSysLocker locker;
+        QCOMPARE(view->viewType.value(), 4);
+        QVERIFY(view->settings.option1.value());
+        QCOMPARE(view->position.axis0Position->value(), 0.0);
+        QCOMPARE(item->itemTitle.value(), QStringLiteral("lifted"));
+        QVERIFY(!view->value1.setValue(2.0));
+        QCOMPARE(view->value1.value(), 0.0);
+    }
+
+    // A record node's element values: each child by name with its value, then the
+    // record's own value.
+    void recordNodeElementValues()
+    {
+        ParamSysLocker locker;
+        Param holder(nullptr, QStringLiteral("holder"));
+        auto* node = new ValueRecordNode(&holder, QStringLiteral("record"));
+        QVERIFY(node->record.setValue(5));
+        QVERIFY(node->recordFlag.setValue(true));
+        node->record.record()->setValue(2.5);
+        const NamedValueList values = node->elementValues();
+        QCOMPARE(values.size(), 3);
+        QCOMPARE(values.at(0).first, QStringLiteral("record"));
+        QCOMPARE(values.at(0).second.toInt(), 5);
+        QCOMPARE(values.at(1).first, QStringLiteral("recordFlag"));
+        QCOMPARE(values.at(1).second.toBool(), true);
+        QCOMPARE(values.at(2).first, QLatin1String(ValueRecordNode::recordValueName));
+        QCOMPARE(values.at(2).second.toDouble(), 2.5);
+        node->record.releaseRecord();
+        QCOMPARE(node->elementValues().at(2).second.toDouble(), 0.0);
+        ParamSys::discardPending();
     }
 
     void referencesNeedAViewInAWorker()

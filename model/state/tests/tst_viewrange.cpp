@@ -87,7 +87,7 @@ private slots:
     {
         Scene scene = makeScene();
         RangeSide side = rangeSide(scene.view);
-        ParamSysLocker locker;
+        ViewItemWriteLock locker(scene.view);
         QCOMPARE(side.low->value(), 0.0);
         QCOMPARE(side.high->value(), rangeUnitMinimum);
         QCOMPARE(side.low->maximum(), rangeUnitMinimum - viewrange::rangeEndGap);
@@ -129,7 +129,7 @@ private slots:
         Scene scene = makeScene();
         setPositionCount(scene, count);
         RangeSide side = rangeSide(scene.view);
-        ParamSysLocker locker;
+        ViewItemWriteLock locker(scene.view);
         // Stored unchecked, as a transaction stores it before its validation.
         side.input->setValue(input);
         QCOMPARE(side.index->value(), expected);
@@ -144,14 +144,14 @@ private slots:
         setPositionCount(scene, 25);
         RangeSide side = rangeSide(scene.view);
         {
-            ParamSysLocker locker;
+            ViewItemWriteLock locker(scene.view);
             QCOMPARE(side.input->value(), rangeUnitMinimum);
             QCOMPARE(side.index->value(), 25);
             QCOMPARE(side.ref->remainingCount(), 0);
             QVERIFY(side.ref->setValue(5));
             QCOMPARE(side.index->remainingRefCount(), 20);
         }
-        ParamSysLocker locker;
+        ViewItemWriteLock locker(scene.view);
         EncoderSetupNode* setup = scene.file->config()->encoderSetup();
         setup->mode()->setValue(setup->mode()->maximum());
         QCOMPARE(viewrange::positionCount(side.index), setup->frameCount()->value());
@@ -177,7 +177,7 @@ private slots:
         Scene scene = makeScene();
         setPositionCount(scene, count);
         RangeSide side = rangeSide(scene.view);
-        ParamSysLocker locker;
+        ViewItemWriteLock locker(scene.view);
         QCOMPARE(side.input->rangeValueLimit(), expected);
         QCOMPARE(side.input->maximum(), expected);
         QCOMPARE(side.input->minimum(), RangeInputLeaf::fixedMinimum());
@@ -189,7 +189,7 @@ private slots:
         Scene scene = makeScene();
         RangeSide side = rangeSide(scene.view);
         setUnitScale(2);
-        ParamSysLocker locker;
+        ViewItemWriteLock locker(scene.view);
         QCOMPARE(side.scaleGroup->unitFactor(), 25.4);
         QCOMPARE(side.scaleGroup->axisUnitFactor(), 25.4);
         side.scaleMode->setValue(1);
@@ -221,7 +221,7 @@ private slots:
         setUnitScale(unitScale);
         setSignMode(scene, signMode);
         RangeSide side = rangeSide(scene.view);
-        ParamSysLocker locker;
+        ViewItemWriteLock locker(scene.view);
         QVERIFY(qFuzzyCompare(1.0 + side.lowA->fromRangeFraction(x), 1.0 + expected));
         QVERIFY(qFuzzyCompare(1.0 + side.lowA->toRangeFraction(expected), 1.0 + x));
         QVERIFY(qFuzzyCompare(1.0 + side.lowC->convert(side.lowA->convert(x)), 1.0 + x));
@@ -235,7 +235,7 @@ private slots:
         setSignMode(scene, 1);
         RangeSide side = rangeSide(scene.view);
         {
-            ParamSysLocker locker;
+            ViewItemWriteLock locker(scene.view);
             QCOMPARE(side.highA->value(), rangeUnitMinimum);
             QCOMPARE(side.lowA->value(), 0.0);
             QVERIFY(side.lowA->dependencies().contains(side.low));
@@ -243,30 +243,30 @@ private slots:
         }
         setSignMode(scene, 0);
         {
-            ParamSysLocker locker;
+            ViewItemWriteLock locker(scene.view);
             QCOMPARE(side.lowA->value(), -1.0);
         }
 
         ScanNode* other = nullptr;
         {
-            ParamSysLocker locker;
+            ViewItemWriteLock locker(scene.view);
             other = scantest::addScan(scene.file->config(), 2);
             ScanValuesRecord::attach(other)->intMember(ScanValuesRecord::UnitBound).setValue(1);
         }
         {
-            ParamSysLocker locker;
+            ViewItemWriteLock locker(scene.view);
             scene.view->setScan(other->entry());
         }
         {
-            ParamSysLocker locker;
+            ViewItemWriteLock locker(scene.view);
             scene.view->setScan(scene.scan->entry());
         }
         {
-            ParamSysLocker locker;
+            ViewItemWriteLock locker(scene.view);
             scene.view->setScan(other->entry());
         }
         QCoreApplication::processEvents();
-        ParamSysLocker locker;
+        ViewItemWriteLock locker(scene.view);
         QCOMPARE(side.lowA->value(), 0.0);
         // Bound to the scan of now only: the old scan's sign mode is no source any more.
         scene.values->intMember(ScanValuesRecord::UnitBound).setValue(1);
@@ -283,7 +283,7 @@ private slots:
         setSignMode(scene, 1);
         setUnitScale(1);
         RangeSide side = rangeSide(scene.view);
-        ParamSysLocker locker;
+        ViewItemWriteLock locker(scene.view);
         QVERIFY(side.high->setValue(20.0));
         QString message = QStringLiteral("");
         QCOMPARE(side.lowA->validityMode(message), 2);
@@ -305,7 +305,7 @@ private slots:
     {
         Scene scene = makeScene();
         RangeSide side = rangeSide(scene.view);
-        ParamSysLocker locker;
+        ViewItemWriteLock locker(scene.view);
         scene.view->viewType.setValue(1);
         QCOMPARE(side.lowB->axisLowSource(), nullptr);
         QCOMPARE(side.lowB->axisLow(), 0.0);
@@ -338,7 +338,7 @@ private slots:
     {
         Scene scene = makeScene();
         RangeSide side = rangeSide(scene.view);
-        ParamSysLocker locker;
+        ViewItemWriteLock locker(scene.view);
         scene.view->viewType.setValue(7);
         scene.scan->rangeStart().setValue(3.0);
         scene.scan->range().setValue(0.0);
@@ -360,18 +360,18 @@ private slots:
         CursorNode* shortCursor = addCursor(scene, 5, 2);
         CursorNode* cursor = addCursor(scene, 5, 4);
         {
-            ParamSysLocker locker;
+            ViewItemWriteLock locker(scene.view);
             scene.view->viewType.setValue(28);
             QCOMPARE(side.lowB->axisLowSource(), nullptr);
             scene.view->followedCursor.setValue(shortCursor->objectName());
             QVERIFY_EXCEPTION_THROWN(side.lowB->axisHighSource(), ParamNotFoundException);
         }
         {
-            ParamSysLocker locker;
+            ViewItemWriteLock locker(scene.view);
             scene.view->followedCursor.setValue(cursor->objectName());
         }
         QCoreApplication::processEvents();
-        ParamSysLocker locker;
+        ViewItemWriteLock locker(scene.view);
         Param* low = cursor->point(0)->referencePoint->source(2);
         Param* high = cursor->point(3)->referencePoint->source(2);
         QCOMPARE(side.lowB->axisLowSource(), low);

@@ -100,12 +100,12 @@ private slots:
         LooseView scene;
         ViewSettingsNode& settings = scene.view->settings;
         {
-            ParamSysLocker locker;
+            ViewItemWriteLock locker(scene.view);
             settings.selectorB.setValue(before);
         }
         QCOMPARE(settings.selectorB.value(), before);
         {
-            ParamSysLocker locker;
+            ViewItemWriteLock locker(scene.view);
             settings.selectorBFlag1.setValue(first);
             settings.selectorBFlag2.setValue(second);
             settings.selectorBFlag3.setValue(third);
@@ -131,7 +131,7 @@ private slots:
         QFETCH(QVector<bool>, switches);
         LooseView scene;
         ViewSettingsNode& settings = scene.view->settings;
-        ParamSysLocker locker;
+        ViewItemWriteLock locker(scene.view);
         settings.selectorBFlag3.setValue(true);
         QVERIFY(settings.selectorB.setValue(value));
         QCOMPARE((QVector<bool>{settings.selectorBFlag1.value(), settings.selectorBFlag2.value(),
@@ -151,7 +151,7 @@ private slots:
     {
         LooseView scene;
         ViewSettingsNode& settings = scene.view->settings;
-        ParamSysLocker locker;
+        ViewItemWriteLock locker(scene.view);
         for (int value = -1; value <= 12; ++value) {
             settings.selectorAFlag1.setValue(true);
             settings.selectorAFlag2.setValue(true);
@@ -184,17 +184,17 @@ private slots:
         LooseView scene;
         ViewSettingsNode& settings = scene.view->settings;
         {
-            ParamSysLocker locker;
+            ViewItemWriteLock locker(scene.view);
             settings.paletteName.setValue(QStringLiteral("chosen"));
         }
         {
-            ParamSysLocker locker;
+            ViewItemWriteLock locker(scene.view);
             QCOMPARE(settings.scaleMode.setValue(mode), changed);
         }
         QCOMPARE(settings.paletteName.value(), palette);
         QCOMPARE(settings.scaleMode.isValue1(), mode == 1);
         if (changed) {
-            ParamSysLocker locker;
+            ViewItemWriteLock locker(scene.view);
             QVERIFY(settings.scaleMode.setValue(0));
             QCOMPARE(settings.paletteName.value(), QStringLiteral("amplitudePalette"));
         }
@@ -213,7 +213,7 @@ private slots:
         QVERIFY(manager->connectNode(scene.view));
         QSignalSpy heard(manager, &PaletteManager::signalPaletteNameChanged);
         {
-            ParamSysLocker locker;
+            ViewItemWriteLock locker(scene.view);
             settings.option1.setValue(true);
             QVERIFY(settings.scaleMode.setValue(1));
             QVERIFY(settings.option1.isPending());
@@ -225,7 +225,7 @@ private slots:
         QCOMPARE(settings.scaleMode.value(), 0);
         QCOMPARE(settings.mode1.value(), 0);
         {
-            ParamSysLocker locker;
+            ViewItemWriteLock locker(scene.view);
             QVERIFY(settings.scaleMode.setValue(1));
         }
         QCOMPARE(settings.paletteName.value(), QStringLiteral("depthPalette"));
@@ -234,7 +234,7 @@ private slots:
         // Followed again: a change of the user's is heard once.
         QVERIFY(!manager->connectNode(scene.view));
         {
-            ParamSysLocker locker;
+            ViewItemWriteLock locker(scene.view);
             settings.paletteName.setValue(QStringLiteral("chosen"));
         }
         QTRY_COMPARE(heard.count(), 1);
@@ -260,19 +260,19 @@ private slots:
         LooseView scene;
         ViewNode* view = scene.view;
         {
-            ParamSysLocker locker;
+            ViewItemWriteLock locker(scene.view);
             view->viewType.setValue(type);
         }
         QCOMPARE(view->settings.viewKindFlag.value(), flag);
         QCOMPARE(view->isMergedKind(), type == 40);
         // Set by hand, then the type changes: back to the type's default.
         {
-            ParamSysLocker locker;
+            ViewItemWriteLock locker(scene.view);
             view->settings.viewKindFlag.setValue(1 - flag);
         }
         QCOMPARE(view->settings.viewKindFlag.value(), 1 - flag);
         {
-            ParamSysLocker locker;
+            ViewItemWriteLock locker(scene.view);
             view->viewType.setValue(type + 1);
             view->viewType.setValue(type);
         }
@@ -336,7 +336,7 @@ private slots:
         QFETCH(int, flag);
         LooseView scene;
         ViewSettingsNode& settings = scene.view->settings;
-        ParamSysLocker locker;
+        ViewItemWriteLock locker(scene.view);
         scene.view->viewType.setValue(40);
         settings.fromXml(parsedElement(
             QStringLiteral("<settings version=\"%1\"><viewKindFlag value=\"0\"/><mode1 value=\"1\"/></settings>")
@@ -364,14 +364,59 @@ private slots:
         QFETCH(bool, kept);
         LooseView scene;
         {
-            ParamSysLocker locker;
+            ViewItemWriteLock locker(scene.view);
             scene.view->viewType.setValue(type);
         }
         {
-            ParamSysLocker locker;
+            ViewItemWriteLock locker(scene.view);
             scene.view->settings.mode1.setValue(value);
         }
         QCOMPARE(scene.view->settings.mode1.value(), kept ? value : 0);
+    }
+
+    // The selector offers the choices of the preferences' selection of the same name.
+    void selectorAOffersThePreferencesChoices()
+    {
+        LooseView loose;
+        ParamSysLocker locker;
+        auto* choice = dynamic_cast<Leaf*>(rootSectionNode()->childNamed(QStringLiteral("selectorA")));
+        QVERIFY(choice);
+        const NamedValueList offered = loose.view->settings.selectorA.values(false);
+        QCOMPARE(offered.size(), 12);
+        QCOMPARE(namedValueNames(offered), namedValueNames(choice->values(false)));
+    }
+
+    // A stored offset is read only while the view's file holds data; otherwise, and
+    // outside a file, the offset reads as 0. An element without a value keeps the offset.
+    void offsetsNeedData_data()
+    {
+        QTest::addColumn<int>("place"); // 0 no file, 1 a file without data, 2 with data
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<double>("expected");
+        const QString stored = QStringLiteral("<offset1 value=\"2.5\"/>");
+        QTest::newRow("with data") << 2 << stored << 2.5;
+        QTest::newRow("without data") << 1 << stored << 0.0;
+        QTest::newRow("outside a file") << 0 << stored << 0.0;
+        QTest::newRow("no value, without data") << 1 << QStringLiteral("<offset1/>") << 1.0;
+    }
+
+    void offsetsNeedData()
+    {
+        QFETCH(int, place);
+        QFETCH(QString, element);
+        QFETCH(double, expected);
+        LooseView loose;
+        ViewNode* view = loose.view;
+        if (place > 0) {
+            Scene scene = makeScene();
+            view = scene.view;
+            ParamSysLocker locker;
+            scene.file->config()->hasData()->setValue(place == 2);
+        }
+        ViewItemWriteLock locker(view);
+        QVERIFY(view->settings.offset1.setValue(1.0));
+        view->settings.offset1.fromXml(parsedElement(element));
+        QCOMPARE(view->settings.offset1.value(), expected);
     }
 
     // Saved at level 2 and read into another view: the same document.
@@ -381,7 +426,7 @@ private slots:
         LooseView second;
         ViewNode* view = first.view;
         {
-            ParamSysLocker locker;
+            ViewItemWriteLock locker(view);
             view->viewType.setValue(3);
             view->itemTitle.setValue(QStringLiteral("Top"));
             view->value2.setValue(1.5);
@@ -393,7 +438,8 @@ private slots:
             view->settings.label2.setValue(QStringLiteral("far"));
             view->settings.option8.setValue(true);
         }
-        ParamSysLocker locker;
+        // Reading the stored view into another is a change the view reading it makes.
+        ViewItemWriteLock locker(second.view);
         const XmlContext saved(view, XmlContext::Persistent);
         saved.restore(second.view);
         QCOMPARE(XmlContext(second.view, XmlContext::Persistent).text(), saved.text());
