@@ -693,65 +693,38 @@ void VorlanMainWindow::closeFile()
     slotRefreshWindowTitle();
 }
 
-bool VorlanMainWindow::saveCurrentFile()
-{
-    QString target;
-    try {
-        FileNode* file = nullptr;
-        {
-            ParamSysLocker locker;
-            file = openFileOf(m_currentFileId);
-            if (!file)
-                return false;
-            target = file->value().absoluteFilePath();
-        }
-        // The worker takes the configuration as it is saved; asking may wait for its
-        // unit, so never under the tree lock.
-        file->worker()->restart(0);
-        ParamSysLocker locker(false);
-        if (QFileInfo(target).suffix().toLower() == QLatin1String(FileNode::dataSuffix))
-            file->setSecondBlock(m_ptrTabWidget->sessionLayout(m_currentFileId).toXml());
-        file->saveAs(target, true);
-    } catch (const Exception& e) {
-        showError(tr("Error saving file"), tr("Error saving file:\n%1").arg(e.message()));
-        return false;
-    }
-    addRecentFile(target);
-    return true;
-}
-
 bool VorlanMainWindow::maybeCloseCurrentFile()
 {
     if (m_currentFileId.isEmpty())
         return true;
+    setUpdatesEnabled(false);
     bool needsAttention = false;
     QString name;
-    bool named = false;
     {
         ParamSysLocker locker;
         FileNode* file = openFileOf(m_currentFileId);
-        if (!file)
+        if (!file) {
+            setUpdatesEnabled(true);
             return false;
+        }
+        // A data file's sheets may have changed without marking it: always offer to save.
         needsAttention = file->unsavedSummaryLeaf()->value() ||
                          file->value().suffix().toLower() == QLatin1String(FileNode::dataSuffix);
         name = file->value().fileName();
-        named = !name.isEmpty();
     }
-    const QString shown = named ? name : tr("<New File>");
-    int answer = MessageCancel;
-    if (needsAttention && named) {
-        answer = askQuestionFull(tr("You have unsaved changes in file \"%1\".").arg(shown), tr("Close File"),
-                                 QMessageBox::Save | QMessageBox::Discard | MessageCancel, MessageCancel, QString(), this);
-    } else {
-        // A file that was never named cannot be saved here yet: it can only be closed.
-        const QString text = needsAttention ? tr("You have unsaved changes in file \"%1\".").arg(shown)
-                                            : tr("Are you sure you want to close file \"%1\"?").arg(shown);
-        answer = askQuestionFull(text, tr("Close File"), QMessageBox::Close | MessageCancel, MessageCancel, QString(), this);
+    const QString shown = name.isEmpty() ? tr("<New File>") : name;
+    const int answer =
+        needsAttention
+            ? askQuestionFull(tr("You have unsaved changes in file \"%1\".").arg(shown), tr("Close File"),
+                              QMessageBox::Save | QMessageBox::Discard | MessageCancel, MessageCancel, QString(), this)
+            : askQuestionFull(tr("Are you sure you want to close file \"%1\"?").arg(shown), tr("Close File"),
+                              QMessageBox::Close | MessageCancel, MessageCancel, QString(), this);
+    // A save that failed or was cancelled keeps the file, as Cancel does: closing would
+    // lose the changes the user asked to keep.
+    if (answer == MessageCancel || (answer == QMessageBox::Save && !saveFile(m_currentFileId))) {
+        setUpdatesEnabled(true);
+        return false;
     }
-    if (answer == MessageCancel)
-        return false;
-    if (answer == QMessageBox::Save && !saveCurrentFile())
-        return false;
     closeFile();
     setUpdatesEnabled(true);
     return true;
