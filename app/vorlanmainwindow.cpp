@@ -38,6 +38,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <iterator>
 
 namespace hmi::app {
@@ -136,7 +137,7 @@ VorlanMainWindow::VorlanMainWindow(QWidget* parent, const QString& objectName, c
 
 VorlanMainWindow::~VorlanMainWindow()
 {
-    logInfo(QStringLiteral("thread:\"%1\" - Saving preferences file").arg(QLatin1String(currentThreadName())));
+    logPrintfInfo("thread:\"%s\" - Saving preferences file", currentThreadName());
     try {
         ParamSysLocker locker;
         if (auto* prefs = dynamic_cast<hmi::param::PrefsSectionBase*>(hmi::param::rootSection()))
@@ -376,13 +377,20 @@ void VorlanMainWindow::updateRecentFileActions()
 {
     hmi::ui::VlSettings settings;
     QStringList files = settings.value(QLatin1String(hmi::ui::settingskeys::recentFileList)).toStringList();
+    const QFileInfoList drives = QDir::drives();
+    // Only what is shown is filtered: a file on a drive that comes back is offered again.
     for (int i = files.size() - 1; i >= 0; --i) {
-        if (!QFileInfo::exists(files.at(i)))
+        const QString path = QDir::fromNativeSeparators(files.at(i));
+        const bool onDrive = std::any_of(drives.cbegin(), drives.cend(), [&path](const QFileInfo& drive) {
+            return path.startsWith(drive.absolutePath());
+        });
+        if (!onDrive || !QFileInfo(files.at(i)).exists())
             files.removeAt(i);
     }
+    const int shown = int(std::min(files.size(), m_recentFileActions.size()));
     for (int i = 0; i < m_recentFileActions.size(); ++i) {
         QAction* entry = m_recentFileActions.at(i);
-        if (i < files.size()) {
+        if (i < shown) {
             entry->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(files.at(i)).fileName()));
             entry->setData(files.at(i));
             entry->setVisible(true);
@@ -390,6 +398,7 @@ void VorlanMainWindow::updateRecentFileActions()
             entry->setVisible(false);
         }
     }
+    m_ptrRecentFilesMenu->setEnabled(shown > 0);
 }
 
 void VorlanMainWindow::showFileDocks(const QString& fileId)
@@ -661,18 +670,21 @@ void VorlanMainWindow::closeFile()
             FileNode* file = nullptr;
             {
                 ParamSysLocker locker(false);
-                file = openFileOf(fileId);
+                file = dynamic_cast<FileNode*>(FilesSection::instance()->child(fileId));
                 if (file)
                     file->setProtectionMode(hmi::param::Param::Writable);
             }
-            // Stopping waits for the unit to go idle: never under the tree lock.
-            if (file && file->worker())
+            // Stopping waits for the unit to go idle: never under the tree lock. Requests
+            // that arrive after it are ignored while the file goes.
+            if (file && file->worker()) {
                 file->worker()->stop(true);
+                file->worker()->closing(true);
+            }
             emit signalFileAboutToBeClosed(fileId);
             {
                 ParamSysLocker locker(false);
-                if (FileNode* closing = openFileOf(fileId))
-                    FilesSection::instance()->removeElement(closing);
+                FilesSection* files = FilesSection::instance();
+                files->removeElement(files->child(fileId));
             }
         } catch (const Exception& e) {
             logError(QStringLiteral("exception while trying to closeFile %1 exception: %2").arg(fileId, e.message()));
