@@ -38,6 +38,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <iterator>
 
 namespace hmi::app {
@@ -136,7 +137,7 @@ VorlanMainWindow::VorlanMainWindow(QWidget* parent, const QString& objectName, c
 
 VorlanMainWindow::~VorlanMainWindow()
 {
-    logInfo(QStringLiteral("thread:\"%1\" - Saving preferences file").arg(QLatin1String(currentThreadName())));
+    logPrintfInfo("thread:\"%s\" - Saving preferences file", currentThreadName());
     try {
         ParamSysLocker locker;
         if (auto* prefs = dynamic_cast<hmi::param::PrefsSectionBase*>(hmi::param::rootSection()))
@@ -376,13 +377,20 @@ void VorlanMainWindow::updateRecentFileActions()
 {
     hmi::ui::VlSettings settings;
     QStringList files = settings.value(QLatin1String(hmi::ui::settingskeys::recentFileList)).toStringList();
+    const QFileInfoList drives = QDir::drives();
+    // Only what is shown is filtered: a file on a drive that comes back is offered again.
     for (int i = files.size() - 1; i >= 0; --i) {
-        if (!QFileInfo::exists(files.at(i)))
+        const QString path = QDir::fromNativeSeparators(files.at(i));
+        const bool onDrive = std::any_of(drives.cbegin(), drives.cend(), [&path](const QFileInfo& drive) {
+            return path.startsWith(drive.absolutePath());
+        });
+        if (!onDrive || !QFileInfo(files.at(i)).exists())
             files.removeAt(i);
     }
+    const int shown = int(std::min(files.size(), m_recentFileActions.size()));
     for (int i = 0; i < m_recentFileActions.size(); ++i) {
         QAction* entry = m_recentFileActions.at(i);
-        if (i < files.size()) {
+        if (i < shown) {
             entry->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(files.at(i)).fileName()));
             entry->setData(files.at(i));
             entry->setVisible(true);
@@ -390,6 +398,7 @@ void VorlanMainWindow::updateRecentFileActions()
             entry->setVisible(false);
         }
     }
+    m_ptrRecentFilesMenu->setEnabled(shown > 0);
 }
 
 void VorlanMainWindow::showFileDocks(const QString& fileId)
@@ -661,18 +670,21 @@ void VorlanMainWindow::closeFile()
             FileNode* file = nullptr;
             {
                 ParamSysLocker locker(false);
-                file = openFileOf(fileId);
+                file = dynamic_cast<FileNode*>(FilesSection::instance()->child(fileId));
                 if (file)
                     file->setProtectionMode(hmi::param::Param::Writable);
             }
-            // Stopping waits for the unit to go idle: never under the tree lock.
-            if (file && file->worker())
+            // Stopping waits for the unit to go idle: never under the tree lock. Requests
+            // that arrive after it are ignored while the file goes.
+            if (file && file->worker()) {
                 file->worker()->stop(true);
+                file->worker()->closing(true);
+            }
             emit signalFileAboutToBeClosed(fileId);
             {
                 ParamSysLocker locker(false);
-                if (FileNode* closing = openFileOf(fileId))
-                    FilesSection::instance()->removeElement(closing);
+                FilesSection* files = FilesSection::instance();
+                files->removeElement(files->child(fileId));
             }
         } catch (const Exception& e) {
             logError(QStringLiteral("exception while trying to closeFile %1 exception: %2").arg(fileId, e.message()));
@@ -693,65 +705,38 @@ void VorlanMainWindow::closeFile()
     slotRefreshWindowTitle();
 }
 
-bool VorlanMainWindow::saveCurrentFile()
-{
-    QString target;
-    try {
-        FileNode* file = nullptr;
-        {
-            ParamSysLocker locker;
-            file = openFileOf(m_currentFileId);
-            if (!file)
-                return false;
-            target = file->value().absoluteFilePath();
-        }
-        // The worker takes the configuration as it is saved; asking may wait for its
-        // unit, so never under the tree lock.
-        file->worker()->restart(0);
-        ParamSysLocker locker(false);
-        if (QFileInfo(target).suffix().toLower() == QLatin1String(FileNode::dataSuffix))
-            file->setSecondBlock(m_ptrTabWidget->sessionLayout(m_currentFileId).toXml());
-        file->saveAs(target, true);
-    } catch (const Exception& e) {
-        showError(tr("Error saving file"), tr("Error saving file:\n%1").arg(e.message()));
-        return false;
-    }
-    addRecentFile(target);
-    return true;
-}
-
 bool VorlanMainWindow::maybeCloseCurrentFile()
 {
     if (m_currentFileId.isEmpty())
         return true;
+    setUpdatesEnabled(false);
     bool needsAttention = false;
     QString name;
-    bool named = false;
     {
         ParamSysLocker locker;
         FileNode* file = openFileOf(m_currentFileId);
-        if (!file)
+        if (!file) {
+            setUpdatesEnabled(true);
             return false;
+        }
+        // A data file's sheets may have changed without marking it: always offer to save.
         needsAttention = file->unsavedSummaryLeaf()->value() ||
                          file->value().suffix().toLower() == QLatin1String(FileNode::dataSuffix);
         name = file->value().fileName();
-        named = !name.isEmpty();
     }
-    const QString shown = named ? name : tr("<New File>");
-    int answer = MessageCancel;
-    if (needsAttention && named) {
-        answer = askQuestionFull(tr("You have unsaved changes in file \"%1\".").arg(shown), tr("Close File"),
-                                 QMessageBox::Save | QMessageBox::Discard | MessageCancel, MessageCancel, QString(), this);
-    } else {
-        // A file that was never named cannot be saved here yet: it can only be closed.
-        const QString text = needsAttention ? tr("You have unsaved changes in file \"%1\".").arg(shown)
-                                            : tr("Are you sure you want to close file \"%1\"?").arg(shown);
-        answer = askQuestionFull(text, tr("Close File"), QMessageBox::Close | MessageCancel, MessageCancel, QString(), this);
+    const QString shown = name.isEmpty() ? tr("<New File>") : name;
+    const int answer =
+        needsAttention
+            ? askQuestionFull(tr("You have unsaved changes in file \"%1\".").arg(shown), tr("Close File"),
+                              QMessageBox::Save | QMessageBox::Discard | MessageCancel, MessageCancel, QString(), this)
+            : askQuestionFull(tr("Are you sure you want to close file \"%1\"?").arg(shown), tr("Close File"),
+                              QMessageBox::Close | MessageCancel, MessageCancel, QString(), this);
+    // A save that failed or was cancelled keeps the file, as Cancel does: closing would
+    // lose the changes the user asked to keep.
+    if (answer == MessageCancel || (answer == QMessageBox::Save && !saveFile(m_currentFileId))) {
+        setUpdatesEnabled(true);
+        return false;
     }
-    if (answer == MessageCancel)
-        return false;
-    if (answer == QMessageBox::Save && !saveCurrentFile())
-        return false;
     closeFile();
     setUpdatesEnabled(true);
     return true;

@@ -14,6 +14,7 @@
 #include "ui/actionregistry.h"
 
 #include <QDockWidget> // guarded per-file docks
+#include <QFileInfo>
 #include <QList>
 #include <QMainWindow>
 #include <QPair>
@@ -109,6 +110,23 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
+    // Saving and closing files and the recent-files list.
+public:
+    // Saves in place, or through the save-as dialog when the file was never named; true
+    // when the file was written. Failures are shown and answer false.
+    bool saveFile(const QString& fileId);
+    // Asks for a target and saves there; false when cancelled or failed.
+    bool saveFileAsDialog(const QString& fileId);
+    // Writes the file to target. A target of the other type gets a copy, which opens in a
+    // new window while this file stays as it was; true when written.
+    bool saveFileTo(const QFileInfo& target, const QString& fileId);
+public slots:
+    void slotSaveCurrentFile();
+    void slotSaveAsCurrentFile();
+    // Closes the file after the question; a window other than the last one closes too.
+    void slotCloseCurrentFile();
+    void slotClearHistoryRecentFile();
+
 private:
     void createActions();
     void createToolBars();
@@ -116,8 +134,6 @@ private:
     void createMenus();
     QAction* barEntry(const char* entry) const;
     void addActionWithPopup(QToolBar* toolBar, QAction* action);
-    // Saves the current file in place; false when it failed (after a box).
-    bool saveCurrentFile();
     void showError(const QString& title, const QString& text, const QString& details = QString());
 
     MainTabWidget* m_ptrTabWidget = nullptr;

@@ -132,12 +132,12 @@ private slots:
             bool checked;
         };
         const Expected table[] = {
-            {split("file_newFile file_openFile file_openRecentFile file_closeApp edit_preference edit_palettes "
+            {split("file_newFile file_openFile file_closeApp edit_preference edit_palettes "
                    "edit_annotpreference layout_splitHor layout_splitVert layout_deleteArea layout_addTabSheet "
                    "layout_copyTabSheet layout_clearTabSheet layout_renameTabSheet help_about file_clearfilehistory"),
              true, false, false},
-            // One sheet only: nothing to delete.
-            {split("layout_removeTabSheet"), false, false, false},
+            // One sheet only: nothing to delete. No recent file yet: its menu is off.
+            {split("layout_removeTabSheet file_openRecentFile"), false, false, false},
             {split("file_saveFile file_saveAsFile file_closeFile report_createreport pref_units layout_saveSheet "
                    "layout_renameFile layout_deleteFile edit_annotproperties view_zoomin view_palette view_nbSkips "
                    "view3d_type view3d_nbSkips cursor_gate cursor_all annotation_delete cursorprop_color "
