@@ -223,6 +223,7 @@ void VorlanMainWindow::createActions()
                 auto* entry = new QAction(this);
                 m_recentSessionActions << entry;
                 entry->setVisible(false);
+                connect(entry, &QAction::triggered, this, &VorlanMainWindow::slotOpenRecentSession);
             }
         } else if (name == QLatin1String("cursorprop_triggeredby")) {
             action->setEnabled(false);
@@ -585,6 +586,7 @@ void VorlanMainWindow::applySessionLayout(const QByteArray& xml)
         doc.loadXml(xml);
     } catch (const Exception& e) {
         showError(tr("Error loading session"), tr("Error loading session: %1").arg(e.message()));
+        updateRecentSessionActions();
         return;
     }
     setUpdatesEnabled(false);
@@ -602,7 +604,7 @@ void VorlanMainWindow::handleMessageReceived(const QString& path)
     try {
         if (QFileInfo(path).exists()) {
             if (path.endsWith(QLatin1String(".vlsession")))
-                logWarning(QStringLiteral("Sessions cannot be opened yet: %1").arg(path));
+                openSession(path);
             else
                 openFile(path);
         }
@@ -640,8 +642,8 @@ void VorlanMainWindow::slotOpenFile()
         settings.setValue(QLatin1String(hmi::ui::settingskeys::lastDirectory), QFileInfo(answer).absolutePath());
         if (!QFileInfo::exists(answer))
             return;
-        if (answer.endsWith(QLatin1String(".vlsession"), Qt::CaseInsensitive))
-            logWarning(QStringLiteral("Sessions cannot be opened yet: %1").arg(answer));
+        if (answer.endsWith(QLatin1String(".vlsession")))
+            openSession(answer);
         else
             openFile(answer);
     } catch (const Exception& e) {
