@@ -158,15 +158,22 @@ bool VorlanMainWindow::saveSessionAs()
     rememberSessionFolder(name);
     if (!name.endsWith(QLatin1String(sessionSuffix), Qt::CaseInsensitive))
         name += QLatin1String(sessionSuffix);
+    if (!writeSessionFile(name))
+        return false;
+    addRecentSession(name);
+    m_sessionPath = name;
+    return true;
+}
+
+bool VorlanMainWindow::writeSessionFile(const QString& path)
+{
     try {
         hmi::layout::HLayoutDoc doc = m_ptrTabWidget->sessionDoc();
-        doc.saveFile(name);
+        doc.saveFile(path);
     } catch (const Exception& e) {
         showSessionError(tr("Error saving session"), tr("Error saving session: %1").arg(e.message()), this);
         return false;
     }
-    addRecentSession(name);
-    m_sessionPath = name;
     return true;
 }
 
@@ -192,15 +199,8 @@ bool VorlanMainWindow::maybeSaveSession()
         if (isNew)
             return saveSessionAs();
         saveModifiedFiles();
-        try {
-            hmi::layout::HLayoutDoc doc = m_ptrTabWidget->sessionDoc();
-            doc.saveFile(m_sessionPath);
-        } catch (const Exception& e) {
-            // Not written: the caller must not go on as if it were.
-            showSessionError(tr("Error saving session"), tr("Error saving session: %1").arg(e.message()), this);
-            return false;
-        }
-        return true;
+        // Not written: the caller must not go on as if it were.
+        return writeSessionFile(m_sessionPath);
     default:
         return false;
     }

@@ -363,34 +363,13 @@ void VorlanMainWindow::saveSettings()
 
 void VorlanMainWindow::addRecentFile(const QString& path)
 {
-    hmi::ui::VlSettings settings;
-    QStringList files = settings.value(QLatin1String(hmi::ui::settingskeys::recentFileList)).toStringList();
-    files.removeAll(path);
-    files.prepend(path);
-    while (files.size() > recentEntryCount)
-        files.removeLast();
-    settings.setValue(QLatin1String(hmi::ui::settingskeys::recentFileList), files);
+    pushRecentPath(hmi::ui::settingskeys::recentFileList, path, recentEntryCount);
     updateRecentFileActions();
 }
 
 void VorlanMainWindow::updateRecentFileActions()
 {
-    hmi::ui::VlSettings settings;
-    QStringList files = settings.value(QLatin1String(hmi::ui::settingskeys::recentFileList)).toStringList();
-    for (int i = files.size() - 1; i >= 0; --i) {
-        if (!QFileInfo::exists(files.at(i)))
-            files.removeAt(i);
-    }
-    for (int i = 0; i < m_recentFileActions.size(); ++i) {
-        QAction* entry = m_recentFileActions.at(i);
-        if (i < files.size()) {
-            entry->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(files.at(i)).fileName()));
-            entry->setData(files.at(i));
-            entry->setVisible(true);
-        } else {
-            entry->setVisible(false);
-        }
-    }
+    fillRecentEntries(hmi::ui::settingskeys::recentFileList, m_recentFileActions);
 }
 
 void VorlanMainWindow::showFileDocks(const QString& fileId)

@@ -118,6 +118,8 @@ public slots:
 private:
     QString sessionStartFolder() const;
     static void rememberSessionFolder(const QString& chosen);
+    // Writes the window's session document to path; false after a box when that failed.
+    bool writeSessionFile(const QString& path);
     // A list of recent paths under a settings key: the path goes first, once, and the
     // list keeps at most limit paths. The entries show the paths that still exist.
     static void pushRecentPath(const char* key, const QString& path, int limit);

@@ -76,7 +76,7 @@ protected:
     QString writeSession(const QString& name, const QStringList& fileNames)
     {
         for (const QString& fileName : fileNames)
-            addFile()->saveAs(pathOf(fileName), true);
+            savedFile(fileName);
         const QString path = pathOf(name);
         {
             MainTabWidget tabs(nullptr);
@@ -98,15 +98,21 @@ protected:
         return names;
     }
 
+    // An open file saved under name, without a window showing it (the session flows read
+    // the files section; opening in a window costs much under the sanitizers).
+    FileNode* savedFile(const QString& name)
+    {
+        FileNode* file = addFile();
+        file->saveAs(pathOf(name), true);
+        return file;
+    }
+
     // A saved file whose configuration is as stored but which is marked modified: only
     // its unsavedSummary tells that it has changes.
-    FileNode* modifiedFile(VorlanMainWindow* window, const QString& name)
+    FileNode* modifiedFile(const QString& name)
     {
-        const QString path = writeConfig(name);
-        if (!window->openFile(path))
-            return nullptr;
+        FileNode* file = savedFile(name);
         ParamSysLocker locker;
-        auto* file = dynamic_cast<FileNode*>(FilesSection::instance()->children().last());
         file->modifiedLeaf()->setValue(true);
         if (file->unsavedLeaf()->value() || !file->unsavedSummaryLeaf()->value())
             return nullptr;
@@ -160,7 +166,8 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, written);
-        VorlanMainWindow* window = newWindow(writeConfig(QStringLiteral("a.vlcfg")));
+        savedFile(QStringLiteral("a.vlcfg"));
+        VorlanMainWindow* window = newWindow();
         const QString folder = m_directory->filePath(QStringLiteral("sessions"));
         QDir().mkpath(folder);
         answerFileQuestions({typed.isEmpty() ? QString() : folder + QLatin1Char('/') + typed});
@@ -321,7 +328,9 @@ private slots:
         QFETCH(bool, asked);
         QFETCH(bool, written);
         const QString session = pathOf(QStringLiteral("s.vlsession"));
-        VorlanMainWindow* window = newWindow(fileOpen ? writeConfig(QStringLiteral("a.vlcfg")) : QString());
+        if (fileOpen)
+            savedFile(QStringLiteral("a.vlcfg"));
+        VorlanMainWindow* window = newWindow();
         answerFileQuestions({session});
         if (named) {
             QVERIFY(window->saveSessionAs());
@@ -367,9 +376,9 @@ private slots:
         if (file == QLatin1String("new"))
             node = addFile();
         else if (file == QLatin1String("saved"))
-            QVERIFY(window->openFile(writeConfig(QStringLiteral("a.vlcfg"))));
+            savedFile(QStringLiteral("a.vlcfg"));
         else
-            QVERIFY(node = modifiedFile(window, QStringLiteral("a.vlcfg")));
+            QVERIFY(node = modifiedFile(QStringLiteral("a.vlcfg")));
         m_endings = {ending};
         QCOMPARE(window->saveModifiedFiles(), result);
         QCOMPARE(m_dialogs, listed.isEmpty() ? QStringList() : QStringList(QStringLiteral("SaveFilesDialog:") + listed));
@@ -384,7 +393,7 @@ private slots:
     void sessionSaveStopsAtTheFilesQuestion()
     {
         VorlanMainWindow* window = newWindow();
-        QVERIFY(modifiedFile(window, QStringLiteral("a.vlcfg")));
+        QVERIFY(modifiedFile(QStringLiteral("a.vlcfg")));
         answerFileQuestions({pathOf(QStringLiteral("s.vlsession"))});
         m_endings = {CancelButton};
         QVERIFY(!window->saveSessionAs());
