@@ -24,7 +24,7 @@ const QVector<CommandRow> commandTableRows = {
     {"file_openRecentFile", T("&Recents Files"), nullptr, ":/icons/menus/file/openrecent.png", noKey, nullptr, nullptr, K::Action, en, NoGroup, nullptr, C::Elsewhere},
     {"file_openReferenceAScan", T("&Import Reference A-Scan..."), nullptr, ":/icons/menus/file/openreference.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, "slotOpenRefAScanFile()", C::NotYet},
     {"file_clearfilehistory", T("Clear &history"), T("Clear history"), nullptr, noKey, nullptr, nullptr, K::Action, en, NoGroup, "slotClearHistoryRecentFile()", C::Window},
-    {"file_clearsessionhistory", T("Clear &history"), T("Clear history"), nullptr, noKey, nullptr, nullptr, K::Action, en, NoGroup, "slotClearHistoryRecentSession()", C::NotYet},
+    {"file_clearsessionhistory", T("Clear &history"), T("Clear history"), nullptr, noKey, nullptr, nullptr, K::Action, en, NoGroup, "slotClearHistoryRecentSession()", C::Window},
     {"file_saveFile", T("&Save File"), nullptr, ":/icons/menus/file/save.png", QKeySequence::Save, nullptr, nullptr, K::Action, dis, FileGroup, "slotSaveCurrentFile()", C::Window},
     {"file_saveAsFile", T("Save &As..."), nullptr, ":/icons/menus/file/saveas.png", QKeySequence::SaveAs, nullptr, nullptr, K::Action, dis, FileGroup, "slotSaveAsCurrentFile()", C::Window},
     {"export_generate", T("&Export to CSV..."), nullptr, ":/icons/menus/file/reportcsv.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, nullptr, C::Elsewhere},

@@ -224,6 +224,7 @@ void VorlanMainWindow::createActions()
                 auto* entry = new QAction(this);
                 m_recentSessionActions << entry;
                 entry->setVisible(false);
+                connect(entry, &QAction::triggered, this, &VorlanMainWindow::slotOpenRecentSession);
             }
         } else if (name == QLatin1String("cursorprop_triggeredby")) {
             action->setEnabled(false);
@@ -363,41 +364,13 @@ void VorlanMainWindow::saveSettings()
 
 void VorlanMainWindow::addRecentFile(const QString& path)
 {
-    hmi::ui::VlSettings settings;
-    QStringList files = settings.value(QLatin1String(hmi::ui::settingskeys::recentFileList)).toStringList();
-    files.removeAll(path);
-    files.prepend(path);
-    while (files.size() > recentEntryCount)
-        files.removeLast();
-    settings.setValue(QLatin1String(hmi::ui::settingskeys::recentFileList), files);
+    pushRecentPath(hmi::ui::settingskeys::recentFileList, path, recentEntryCount);
     updateRecentFileActions();
 }
 
 void VorlanMainWindow::updateRecentFileActions()
 {
-    hmi::ui::VlSettings settings;
-    QStringList files = settings.value(QLatin1String(hmi::ui::settingskeys::recentFileList)).toStringList();
-    const QFileInfoList drives = QDir::drives();
-    // Only what is shown is filtered: a file on a drive that comes back is offered again.
-    for (int i = files.size() - 1; i >= 0; --i) {
-        const QString path = QDir::fromNativeSeparators(files.at(i));
-        const bool onDrive = std::any_of(drives.cbegin(), drives.cend(), [&path](const QFileInfo& drive) {
-            return path.startsWith(drive.absolutePath());
-        });
-        if (!onDrive || !QFileInfo(files.at(i)).exists())
-            files.removeAt(i);
-    }
-    const int shown = int(std::min(files.size(), m_recentFileActions.size()));
-    for (int i = 0; i < m_recentFileActions.size(); ++i) {
-        QAction* entry = m_recentFileActions.at(i);
-        if (i < shown) {
-            entry->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(files.at(i)).fileName()));
-            entry->setData(files.at(i));
-            entry->setVisible(true);
-        } else {
-            entry->setVisible(false);
-        }
-    }
+    const int shown = fillRecentEntries(hmi::ui::settingskeys::recentFileList, m_recentFileActions, true);
     m_ptrRecentFilesMenu->setEnabled(shown > 0);
 }
 
@@ -594,6 +567,7 @@ void VorlanMainWindow::applySessionLayout(const QByteArray& xml)
         doc.loadXml(xml);
     } catch (const Exception& e) {
         showError(tr("Error loading session"), tr("Error loading session: %1").arg(e.message()));
+        updateRecentSessionActions();
         return;
     }
     setUpdatesEnabled(false);
@@ -611,7 +585,7 @@ void VorlanMainWindow::handleMessageReceived(const QString& path)
     try {
         if (QFileInfo(path).exists()) {
             if (path.endsWith(QLatin1String(".vlsession")))
-                logWarning(QStringLiteral("Sessions cannot be opened yet: %1").arg(path));
+                openSession(path);
             else
                 openFile(path);
         }
@@ -649,8 +623,8 @@ void VorlanMainWindow::slotOpenFile()
         settings.setValue(QLatin1String(hmi::ui::settingskeys::lastDirectory), QFileInfo(answer).absolutePath());
         if (!QFileInfo::exists(answer))
             return;
-        if (answer.endsWith(QLatin1String(".vlsession"), Qt::CaseInsensitive))
-            logWarning(QStringLiteral("Sessions cannot be opened yet: %1").arg(answer));
+        if (answer.endsWith(QLatin1String(".vlsession")))
+            openSession(answer);
         else
             openFile(answer);
     } catch (const Exception& e) {

@@ -106,6 +106,38 @@ public slots:
     void slotRefreshWindowTitle();
     void slotViewChanged(const QString& fileId, const QString& viewId);
 
+    // Sessions: the open files and their sheets in one ".vlsession" file, the recent sessions.
+public:
+    // True when a session file was written.
+    bool saveSessionAs();
+    // Closes what is open (after asking) and opens the session's files and sheets; a data
+    // file that moved can be searched for. Failures end in a box.
+    void openSession(const QString& path);
+    // Offers the files with unsaved changes for saving; false when the user cancelled or
+    // a chosen file was not saved.
+    bool saveModifiedFiles();
+    // Asks whether to save the session; false when the user cancelled.
+    bool maybeSaveSession();
+    void addRecentSession(const QString& path);
+    void updateRecentSessionActions();
+    const QList<QAction*>& recentSessionActions() const { return m_recentSessionActions; }
+public slots:
+    void slotSaveSession();
+    void slotLoadSession();
+    void slotOpenRecentSession();
+    void slotClearHistoryRecentSession();
+private:
+    QString sessionStartFolder() const;
+    static void rememberSessionFolder(const QString& chosen);
+    // Writes the window's session document to path; false after a box when that failed.
+    bool writeSessionFile(const QString& path);
+    // A list of recent paths under a settings key: the path goes first, once, and the
+    // list keeps at most limit paths. The entries show the paths that still exist.
+    static void pushRecentPath(const char* key, const QString& path, int limit);
+    // Shows the stored paths that exist (and, with onPresentDrive, lie on a present drive) in
+    // the entries; answers how many it shows.
+    static int fillRecentEntries(const char* key, const QList<QAction*>& entries, bool onPresentDrive);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
