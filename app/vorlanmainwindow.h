@@ -94,6 +94,12 @@ public slots:
     void slotRefreshWindowTitle();
     void slotViewChanged(const QString& fileId, const QString& viewId);
 
+    // Reference A-scans: the import command; the current file as the CSV files find it.
+public:
+    Q_PROPERTY(QString currentFileId READ currentFileId)
+public slots:
+    void slotOpenRefAScanFile();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
