@@ -22,7 +22,7 @@ const QVector<CommandRow> commandTableRows = {
     {"file_newFile", T("&New File"), nullptr, ":/icons/menus/file/new.png", QKeySequence::New, nullptr, nullptr, K::Action, en, NoGroup, "slotNewFile()", C::Window},
     {"file_openFile", T("&Open File ..."), nullptr, ":/icons/menus/file/open.png", QKeySequence::Open, nullptr, nullptr, K::Action, en, NoGroup, "slotOpenFile()", C::Window},
     {"file_openRecentFile", T("&Recents Files"), nullptr, ":/icons/menus/file/openrecent.png", noKey, nullptr, nullptr, K::Action, en, NoGroup, nullptr, C::Elsewhere},
-    {"file_openReferenceAScan", T("&Import Reference A-Scan..."), nullptr, ":/icons/menus/file/openreference.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, "slotOpenRefAScanFile()", C::NotYet},
+    {"file_openReferenceAScan", T("&Import Reference A-Scan..."), nullptr, ":/icons/menus/file/openreference.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, "slotOpenRefAScanFile()", C::Window},
     {"file_clearfilehistory", T("Clear &history"), T("Clear history"), nullptr, noKey, nullptr, nullptr, K::Action, en, NoGroup, "slotClearHistoryRecentFile()", C::Window},
     {"file_clearsessionhistory", T("Clear &history"), T("Clear history"), nullptr, noKey, nullptr, nullptr, K::Action, en, NoGroup, "slotClearHistoryRecentSession()", C::Window},
     {"file_saveFile", T("&Save File"), nullptr, ":/icons/menus/file/save.png", QKeySequence::Save, nullptr, nullptr, K::Action, dis, FileGroup, "slotSaveCurrentFile()", C::Window},

@@ -138,6 +138,12 @@ private:
     // the entries; answers how many it shows.
     static int fillRecentEntries(const char* key, const QList<QAction*>& entries, bool onPresentDrive);
 
+    // Reference A-scans: the import command; the current file as the CSV files find it.
+public:
+    Q_PROPERTY(QString currentFileId READ currentFileId)
+public slots:
+    void slotOpenRefAScanFile();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -13,21 +13,8 @@ const QString& IdentifiedNode<Id>::staticTypeName()
 
 template class IdentifiedNode<NodeClassId::FileChildText>;
 template class IdentifiedNode<NodeClassId::FileNodeBase>;
-template class IdentifiedNode<NodeClassId::ReferenceAscanBase>;
 template class IdentifiedNode<NodeClassId::SharedLink>;
 template class IdentifiedNode<NodeClassId::ScanMember>;
 template class IdentifiedNode<NodeClassId::ElementMaskBase>;
-
-const QString& ReferenceAscanNode::staticClassName()
-{
-    static const QString name = QString::fromLatin1(storedClassName);
-    return name;
-}
-
-const QString& ReferenceAscanNode::staticTypeName()
-{
-    static const QString name = hmi::param::composeTypeName(ReferenceAscanNodeBase::staticTypeName(), staticClassName());
-    return name;
-}
 
 } // namespace hmi::model

@@ -14,7 +14,6 @@ namespace hmi::model {
 enum class NodeClassId : int {
     FileChildText,
     FileNodeBase,
-    ReferenceAscanBase,
     SharedLink,
     ScanMember,
     ElementMaskBase,
@@ -32,7 +31,6 @@ inline constexpr int nodeClassKind = 7;
 inline constexpr NodeClassRow nodeClassRows[] = {
     {"model::FileChildTextNode", nodeClassKind},
     {"model::FileNodeBase", nodeClassKind},
-    {"model::ReferenceAscanNodeBase", nodeClassKind},
     {"model::SharedLinkNode", nodeClassKind},
     {"model::ScanMemberNode", nodeClassKind},
     {"model::ElementMaskBase", nodeClassKind},
@@ -81,7 +79,6 @@ private:
 
 using FileChildTextNode = TextPairNode<NodeClassId::FileChildText>;
 using FileNodeBase = TextPairNode<NodeClassId::FileNodeBase>;
-using ReferenceAscanNodeBase = IdentifiedNode<NodeClassId::ReferenceAscanBase>;
 using ScanMemberNode = IdentifiedNode<NodeClassId::ScanMember>;
 using ElementMaskBase = IdentifiedNode<NodeClassId::ElementMaskBase>;
 
@@ -99,25 +96,8 @@ private:
     std::shared_ptr<void> m_shared;
 };
 
-// The element class of a configuration's reference A-scan list, created by its class
-// name (registered with the model's types).
-class ReferenceAscanNode : public ReferenceAscanNodeBase
-{
-public:
-    static constexpr char storedClassName[] = "model::ReferenceAscanNode";
-
-    using ReferenceAscanNodeBase::ReferenceAscanNodeBase;
-
-    QString typeTag() const override { return staticClassName(); }
-    QString className() const override { return staticClassName(); }
-    QString typeName() const override { return staticTypeName(); }
-    static const QString& staticClassName();
-    static const QString& staticTypeName();
-};
-
 extern template class IdentifiedNode<NodeClassId::FileChildText>;
 extern template class IdentifiedNode<NodeClassId::FileNodeBase>;
-extern template class IdentifiedNode<NodeClassId::ReferenceAscanBase>;
 extern template class IdentifiedNode<NodeClassId::SharedLink>;
 extern template class IdentifiedNode<NodeClassId::ScanMember>;
 extern template class IdentifiedNode<NodeClassId::ElementMaskBase>;

@@ -199,7 +199,8 @@ ConfigNode::ConfigNode(Param* parent, const QString& name, const QString& produc
     m_ptrEncoderSetup->followConfigurationKind(m_ptrConfigurationKind);
     m_ptrDeviceCode = new DeviceCodeLeaf(this, QStringLiteral("deviceCode"));
     m_ptrInspection = new InspectionNode(this, QStringLiteral("inspection"));
-    m_ptrReferenceAScans = new ReferenceAscanList(this, QStringLiteral("referenceAScans"), 0, 100);
+    m_ptrReferenceAScans =
+        new ReferenceAScanList(this, QStringLiteral("referenceAScans"), 0, ReferenceAScanList::maximumReferences);
     m_ptrTransforms->addDependency(m_ptrInspection);
     m_ptrInspection->devReference()->bindPaths(&m_ptrInspectionFlag->stamp(), {QLatin1String(inspectionFlagPath)});
     m_ptrInspectionFlag->invalidate();

@@ -15,6 +15,7 @@
 #include "model/definitions/furtherdefinitions.h"
 #include "model/definitions/nodeclasses.h"
 #include "model/document/ownerlookup.h"
+#include "model/document/referenceascanlist.h"
 #include "param/computedvalue.h"
 #include "param/derivedleaf.h"
 #include "param/derivednodes.h"
@@ -94,8 +95,6 @@ protected:
     bool recompute() const override;
 };
 
-using ReferenceAscanList = hmi::param::TypedList<ReferenceAscanNodeBase>;
-
 class ConfigNode : public hmi::param::Param
 {
     Q_OBJECT
@@ -133,7 +132,7 @@ public:
     InspectionNode* inspection() const { return m_ptrInspection; }
     // The code of the device the configuration is made for, following the start-up entry.
     DeviceCodeLeaf* deviceCode() const { return m_ptrDeviceCode; }
-    ReferenceAscanList* referenceAScans() const { return m_ptrReferenceAScans; }
+    ReferenceAScanList* referenceAScans() const { return m_ptrReferenceAScans; }
 
     // The product id a configuration of the first format gets.
     static QString firstFormatProductId();
@@ -157,7 +156,7 @@ private:
     ConfigurationKindLeaf* m_ptrConfigurationKind = nullptr;
     InspectionNode* m_ptrInspection = nullptr;
     DeviceCodeLeaf* m_ptrDeviceCode = nullptr;
-    ReferenceAscanList* m_ptrReferenceAScans = nullptr;
+    ReferenceAScanList* m_ptrReferenceAScans = nullptr;
 };
 
 // The selectable target products (display text, id), built once.

@@ -9,6 +9,7 @@
 #include "model/definitions/nodeclasses.h"
 #include "model/definitions/valuepairdefinitions.h"
 #include "model/document/filessection.h"
+#include "model/document/referenceascanlist.h"
 #include "param/paramsys.h"
 #include "param/typeregistry.h"
 
@@ -41,7 +42,9 @@ const ModelTypeRow rows[] = {
     {&paramRegistry, ValuePairNode::storedClassName, &createNode<ValuePairNode>},
     {&paramRegistry, ConfigSetNode::storedClassName, &createNode<ConfigSetNode>},
     {&paramRegistry, ProbeRangeRef::storedClassName, &createNode<ProbeRangeRef>},
-    {&ownRegistry<ReferenceAscanNodeBase>, ReferenceAscanNode::storedClassName, &createNode<ReferenceAscanNode>},
+    // Reference A-scans stored under the element classes of earlier versions.
+    {&ownRegistry<ReferenceAScan>, ReferenceAScan::legacyClassNames[0], &createNode<ReferenceAScan>},
+    {&ownRegistry<ReferenceAScan>, ReferenceAScan::legacyClassNames[1], &createNode<ReferenceAScan>},
 };
 
 } // namespace

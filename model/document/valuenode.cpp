@@ -40,5 +40,6 @@ void ValueNode<T>::revert()
 template class ValueNode<QFileInfo>;
 template class ValueNode<QByteArray>;
 template class ValueNode<QUuid>;
+template class ValueNode<QVector<short>>;
 
 } // namespace hmi::model

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QFileInfo>
 #include <QUuid>
+#include <QVector>
 
 namespace hmi::model {
 
@@ -30,6 +31,11 @@ template <>
 struct ValueNodeType<QUuid>
 {
     static constexpr char name[] = "QUuid";
+};
+template <>
+struct ValueNodeType<QVector<short>>
+{
+    static constexpr char name[] = "QVector<short>";
 };
 
 template <typename T>
@@ -72,5 +78,6 @@ protected:
 extern template class ValueNode<QFileInfo>;
 extern template class ValueNode<QByteArray>;
 extern template class ValueNode<QUuid>;
+extern template class ValueNode<QVector<short>>;
 
 } // namespace hmi::model

@@ -288,8 +288,7 @@ private slots:
         QStringList classes;
         for (const NodeClassRow& row : nodeClassRows)
             classes << QString::fromLatin1(row.className);
-        QCOMPARE(classes, QStringList({"model::FileChildTextNode", "model::FileNodeBase",
-                                       "model::ReferenceAscanNodeBase", "model::SharedLinkNode",
+        QCOMPARE(classes, QStringList({"model::FileChildTextNode", "model::FileNodeBase", "model::SharedLinkNode",
                                        "model::ScanMemberNode", "model::ElementMaskBase"}));
     }
 

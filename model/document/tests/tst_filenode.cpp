@@ -277,24 +277,6 @@ private slots:
         QCOMPARE(detail->typeName(), composeTypeName(Param::staticTypeName(), detail->className()));
     }
 
-    // The reference A-scan list creates its elements by their class name and reads them
-    // back as that class.
-    void referenceAscanElementsByName()
-    {
-        ConfigNode* config = addFile()->config();
-        ConfigNode* other = addFile()->config();
-        ParamSysLocker locker(false);
-        Param* element = config->referenceAScans()->appendElement(QLatin1String(ReferenceAscanNode::storedClassName));
-        QVERIFY(dynamic_cast<ReferenceAscanNode*>(element));
-        QCOMPARE(element->typeName(),
-                 composeTypeName(ReferenceAscanNodeBase::staticTypeName(), QStringLiteral("model::ReferenceAscanNode")));
-        const XmlContext stored(config->referenceAScans(), XmlContext::Persistent);
-        stored.restore(other->referenceAScans());
-        QCOMPARE(other->referenceAScans()->elementCount(), 1);
-        QVERIFY(dynamic_cast<ReferenceAscanNode*>(other->referenceAScans()->children().first()));
-        ParamSys::discardPending();
-    }
-
     void summaryIsTrueWhileModified()
     {
         FileNode* file = addFile();
@@ -352,7 +334,8 @@ private slots:
                                     "model::ProbePlacementNode=model::ProbePlacementNode",
                                     "Param=model::ScanTextRef", "Param=model::ValuePairNode",
                                     "Param=model::ConfigSetNode", "Param=model::ProbeRangeRef",
-                                    "model::ReferenceAscanNodeBase=model::ReferenceAscanNode"}));
+                                    "model::ReferenceAScan=model::ReferenceAscanNode",
+                                    "model::ReferenceAScan=model::ReferenceAscanNodeBase"}));
     }
 
     void registeringTwiceThrows()

@@ -1,10 +1,12 @@
 #pragma once
 // The row writer of the comma-separated exports: fields are collected into the row being
-// built and written, joined and terminated, to a device as UTF-8. The exporters' file
-// class (a widget, for its progress dialog) embeds one; this part needs no widget.
+// built and written, joined and terminated, to a device as UTF-8. Every CSV file class
+// (csvfile.h) embeds one.
 //
-// Quoting: a field that holds the separator, the quote or the line end is enclosed in
-// quotes (a backslash), each line end inside becoming two quotes; nothing else is escaped.
+// Quoting follows RFC 4180, so that spreadsheets read the fields back as written: a field
+// that holds the separator, a double quote or a line break is enclosed in double quotes,
+// each double quote inside doubled; line breaks stay inside the field. Numbers never need
+// quotes, so the data lines the program reads back are plain.
 
 #include "base/exception.h"
 
@@ -15,13 +17,13 @@
 
 class QIODevice;
 
-namespace hmi::model {
+namespace hmi::ui {
 
 class CsvDocument
 {
 public:
     static constexpr char separatorText[] = ",";
-    static constexpr char quoteText[] = "\\";
+    static constexpr char quoteText[] = "\"";
     static constexpr char lineEndText[] = "\n";
 
     CsvDocument();
@@ -29,11 +31,14 @@ public:
     CsvDocument(const CsvDocument&) = delete;
     CsvDocument& operator=(const CsvDocument&) = delete;
 
-    // Where finished rows go; not owned. Without one, rows are dropped.
-    void setDevice(QIODevice* device) { m_device = device; }
+    // Where finished rows go; not owned. Without one, rows are dropped. Setting a device
+    // forgets earlier write failures.
+    void setDevice(QIODevice* device);
     QIODevice* device() const { return m_device; }
     // The fields of the row not yet written.
     const QStringList& row() const { return *m_row; }
+    // Whether a row could not be written whole since the device was set.
+    bool writeFailed() const { return m_writeFailed; }
 
     void addField(const QString& field);
     // Writes the row (an empty row writes only the line end) and starts an empty one.
@@ -48,9 +53,11 @@ public:
 
 private:
     void addValues(const QString& label, const QString& values);
+    void writeBytes(const QByteArray& bytes);
 
     std::unique_ptr<QStringList> m_row;
     QIODevice* m_device = nullptr;
+    bool m_writeFailed = false;
 };
 
 // What the CSV exports and imports throw; adds nothing to the common exception, so that
@@ -61,4 +68,4 @@ public:
     using Exception::Exception;
 };
 
-} // namespace hmi::model
+} // namespace hmi::ui

@@ -1,8 +1,8 @@
-#include "model/document/csvdocument.h"
+#include "ui/csvdocument.h"
 
 #include <QIODevice>
 
-namespace hmi::model {
+namespace hmi::ui {
 
 CsvDocument::CsvDocument()
     : m_row(std::make_unique<QStringList>())
@@ -11,14 +11,21 @@ CsvDocument::CsvDocument()
 
 CsvDocument::~CsvDocument() = default;
 
+void CsvDocument::setDevice(QIODevice* device)
+{
+    m_device = device;
+    m_writeFailed = false;
+}
+
 QString CsvDocument::quoted(const QString& field)
 {
     const QString quote = QLatin1String(quoteText);
-    const QString lineEnd = QLatin1String(lineEndText);
-    if (!field.contains(quote) && !field.contains(lineEnd) && !field.contains(QLatin1String(separatorText)))
+    // A carriage return needs quotes as much as a line feed: readers end records at either.
+    if (!field.contains(quote) && !field.contains(QLatin1Char('\n')) && !field.contains(QLatin1Char('\r'))
+        && !field.contains(QLatin1String(separatorText)))
         return field;
     QString text = field;
-    text.replace(lineEnd, quote + quote);
+    text.replace(quote, quote + quote);
     return quote + text + quote;
 }
 
@@ -27,11 +34,17 @@ void CsvDocument::addField(const QString& field)
     m_row->append(quoted(field));
 }
 
+void CsvDocument::writeBytes(const QByteArray& bytes)
+{
+    if (m_device->write(bytes) != bytes.size())
+        m_writeFailed = true;
+}
+
 void CsvDocument::endRow()
 {
     if (m_device) {
-        m_device->write(m_row->join(QLatin1String(separatorText)).toUtf8());
-        m_device->write(QByteArray(lineEndText));
+        writeBytes(m_row->join(QLatin1String(separatorText)).toUtf8());
+        writeBytes(QByteArray(lineEndText));
     }
     m_row = std::make_unique<QStringList>();
 }
@@ -62,4 +75,4 @@ void CsvDocument::writeLabelledRowWithTrailer(const QString& label, const QStrin
     endRow();
 }
 
-} // namespace hmi::model
+} // namespace hmi::ui
