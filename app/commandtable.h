@@ -28,8 +28,7 @@ enum CommandGroup : int { NoGroup = 0, FileGroup = 1, ViewGroup = 2, CursorGroup
 enum class CommandConnection {
     Elsewhere, // the sheets, frames, tab widget or annotation table look it up by name
     Window,    // the window's slot, queued
-    Host,      // the window container's quit
-    NotYet     // the window's slot named in the row is not built yet: not connected
+    Host       // the window container's quit
 };
 
 struct CommandRow
