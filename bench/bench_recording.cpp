@@ -2,7 +2,13 @@
 // pump in the unit's thread, the recorder in its own) into the file's recording store,
 // unencoded and encoded, and sets the frame rate against writing the same blocks into a
 // value store alone. Every frame must arrive: the store must hold each block once.
-// Each figure is the best of a few rounds.
+//
+// A recording is timed on the wall clock, from the run state's change to the saved
+// store: the pipeline's rate is what its threads give together. One recording of 2000
+// frames lasts some 50 ms, so a busy machine moves single figures a lot: a round times
+// the store alone and both recordings one after the other, so that all three meet the
+// same load, and each figure is the best of its rounds. A first round warms the unit's
+// ring and the page cache and is not counted.
 //
 // usage: bench_recording [frames] [rounds]
 
@@ -36,6 +42,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <time.h>
+#include <vector>
 
 using namespace hmi;
 using namespace hmi::model;
@@ -84,8 +92,33 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
-// Seconds from the start of a recording to its saved store; -1 when frames were lost.
-double recordOnce(ReplayUnit& unit, int frames, bool encoded)
+// Wall-clock seconds of a measurement, and the processor seconds of the thread that
+// writes the blocks (the recorder's, or the caller's for the store alone).
+struct Timing
+{
+    double wall = -1.0;
+    double processor = -1.0;
+};
+
+double threadProcessorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// The processor time of the thread an object lives in, asked in that thread.
+double processorSecondsOf(QObject* object)
+{
+    double seconds = 0.0;
+    QMetaObject::invokeMethod(object, [&seconds] { seconds = threadProcessorSeconds(); },
+                              Qt::BlockingQueuedConnection);
+    return seconds;
+}
+
+// From the start of a recording to its saved store; a wall time of -1 when frames were
+// lost.
+Timing recordOnce(ReplayUnit& unit, int frames, bool encoded)
 {
     FileNode* file = nullptr;
     {
@@ -108,7 +141,8 @@ double recordOnce(ReplayUnit& unit, int frames, bool encoded)
     FileWorkerNode* worker = file->worker();
     // Bound first, so that the time counts the recording only.
     if (!waitFor([worker] { return worker->boundUnit() != nullptr; }, 20000))
-        return -1.0;
+        return {};
+    const double recorderStart = processorSecondsOf(worker->recorder());
     QElapsedTimer timer;
     timer.start();
     {
@@ -121,7 +155,9 @@ double recordOnce(ReplayUnit& unit, int frames, bool encoded)
                    && !file->scratchFileName().isEmpty() && !file->scratchStore()->isOpen();
         },
         600000);
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    Timing timing;
+    timing.wall = double(timer.nsecsElapsed()) / 1e9;
+    timing.processor = processorSecondsOf(worker->recorder()) - recorderStart;
     bool complete = false;
     if (saved) {
         ValueStore store(file->scratchFileName(), ValueStore::ReadOnly);
@@ -135,13 +171,14 @@ double recordOnce(ReplayUnit& unit, int frames, bool encoded)
         file->discardScratchStore();
         FilesSection::instance()->removeElement(file);
     }
-    return complete ? seconds : -1.0;
+    return complete ? timing : Timing();
 }
 
-double storeAlone(const QString& path, int frames)
+Timing storeAlone(const QString& path, int frames)
 {
     QByteArray block(frameBytes, 'x');
     QFile::remove(path);
+    const double processorStart = threadProcessorSeconds();
     QElapsedTimer timer;
     timer.start();
     {
@@ -152,9 +189,9 @@ double storeAlone(const QString& path, int frames)
         }
         store.close(true);
     }
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const Timing timing{double(timer.nsecsElapsed()) / 1e9, threadProcessorSeconds() - processorStart};
     QFile::remove(path);
-    return seconds;
+    return timing;
 }
 
 } // namespace
@@ -163,7 +200,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int frames = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 2000;
-    const int rounds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 3;
+    const int rounds = std::max(1, argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 10);
     QTemporaryDir directory;
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setApplicationVersion(QStringLiteral("3.19.4"));
@@ -180,35 +217,64 @@ int main(int argc, char** argv)
     ReplayUnit unit(QLatin1String(unitName), dataFile);
     FileWorkerNode::setUnitFinder([&unit](const QString&) { return std::make_unique<FixedStreamPort>(&unit); });
 
-    const double alone = [&] {
-        double best = 0.0;
-        for (int round = 0; round < rounds; ++round) {
-            const double seconds = storeAlone(directory.filePath(QStringLiteral("alone.store")), frames);
-            best = round == 0 ? seconds : std::min(best, seconds);
-        }
-        return best;
-    }();
-    std::printf("%d frames of %d bytes, best of %d\n", frames, frameBytes, rounds);
-    std::printf("%-28s %8.3f s %9.1f frames/s\n", "value store alone", alone, frames / alone);
-    int failures = 0;
-    for (const bool encoded : {false, true}) {
+    const QString alonePath = directory.filePath(QStringLiteral("alone.store"));
+    // Per measurement (the store alone, unencoded, encoded): the best wall time and its
+    // median, the best processor time of the writing thread.
+    struct Figures
+    {
         double best = -1.0;
-        for (int round = 0; round < rounds; ++round) {
-            const double seconds = recordOnce(unit, frames, encoded);
-            if (seconds < 0.0) {
-                std::printf("%s: frames were lost or the recording was not saved\n",
-                            encoded ? "encoded" : "unencoded");
-                ++failures;
-                break;
-            }
-            best = best < 0.0 ? seconds : std::min(best, seconds);
+        double bestProcessor = -1.0;
+        std::vector<double> all;
+        void add(const Timing& timing)
+        {
+            best = best < 0.0 ? timing.wall : std::min(best, timing.wall);
+            bestProcessor = bestProcessor < 0.0 ? timing.processor : std::min(bestProcessor, timing.processor);
+            all.push_back(timing.wall);
         }
-        if (best < 0.0)
+        double median() const
+        {
+            std::vector<double> sorted = all;
+            std::sort(sorted.begin(), sorted.end());
+            return sorted.empty() ? -1.0 : sorted[sorted.size() / 2];
+        }
+    };
+    Figures figures[3];
+    const char* const modeNames[2] = {"unencoded", "encoded"};
+    bool lost[2] = {false, false};
+    for (int round = -1; round < rounds; ++round) {
+        const Timing alone = storeAlone(alonePath, frames);
+        if (round >= 0)
+            figures[0].add(alone);
+        for (int encoded = 0; encoded < 2; ++encoded) {
+            if (lost[encoded])
+                continue;
+            const Timing timing = recordOnce(unit, frames, encoded != 0);
+            if (timing.wall < 0.0) {
+                std::printf("%s: frames were lost or the recording was not saved\n", modeNames[encoded]);
+                lost[encoded] = true;
+            } else if (round >= 0) {
+                figures[1 + encoded].add(timing);
+            }
+        }
+    }
+    std::printf("%d frames of %d bytes, best of %d rounds; wall clock (its median), and the processor time "
+                "of the writing thread\n",
+                frames, frameBytes, rounds);
+    std::printf("%-28s %7.3f s (%.3f s) %9.1f frames/s   writer %.3f s\n", "value store alone", figures[0].best,
+                figures[0].median(), frames / figures[0].best, figures[0].bestProcessor);
+    int failures = 0;
+    for (int encoded = 0; encoded < 2; ++encoded) {
+        const Figures& recorded = figures[1 + encoded];
+        if (lost[encoded] || recorded.best < 0.0) {
+            ++failures;
             continue;
-        const double ratio = alone / best;
-        std::printf("%-28s %8.3f s %9.1f frames/s %6.2f x the store alone (goal 0.70) %s\n",
-                    encoded ? "pump and recorder, encoded" : "pump and recorder", best, frames / best, ratio,
-                    ratio >= 0.7 ? "met" : "MISSED");
+        }
+        const double ratio = figures[0].best / recorded.best;
+        std::printf("%-28s %7.3f s (%.3f s) %9.1f frames/s   recorder %.3f s (%.2f x)   %.2f x the store "
+                    "alone (goal 0.70) %s\n",
+                    encoded ? "pump and recorder, encoded" : "pump and recorder", recorded.best, recorded.median(),
+                    frames / recorded.best, recorded.bestProcessor, figures[0].bestProcessor / recorded.bestProcessor,
+                    ratio, ratio >= 0.7 ? "met" : "MISSED");
     }
     FileWorkerNode::setUnitFinder(nullptr);
     closeAllFiles();

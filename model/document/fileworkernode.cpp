@@ -28,9 +28,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMetaMethod>
 #include <QRandomGenerator>
 #include <QThread>
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace hmi::model {
 
@@ -406,19 +409,44 @@ bool FileWorkerNode::connectFrameReceiver(QObject* receiver, const char* member)
     if (!receiver || !member)
         return false;
     const QByteArray name = receiverMemberName(member);
-    if (receiver->metaObject()->indexOfMethod(name + "(hmi::model::ChainHandle)") < 0
-        && receiver->metaObject()->indexOfMethod(name + "(ChainHandle)") < 0)
+    const QMetaObject* type = receiver->metaObject();
+    int index = type->indexOfMethod(name + "(hmi::model::ChainHandle)");
+    if (index < 0)
+        index = type->indexOfMethod(name + "(ChainHandle)");
+    if (index < 0)
         return false;
     std::lock_guard<std::mutex> lock(m_receiversMutex);
-    QList<QByteArray>& members = m_receivers[receiver];
-    if (members.contains(name))
-        return true;
-    members.append(name);
+    QList<ReceiverMember>& members = m_receivers[receiver];
+    for (const ReceiverMember& known : qAsConst(members)) {
+        if (known.name == name)
+            return true;
+    }
+    const bool ownThread = receiver->thread() == thread();
+    ReceiverMember added{name, {}};
+    if (!ownThread) {
+        const QMetaMethod method = type->method(index);
+        added.connection = QObject::connect(
+            this, &FileWorkerNode::signalNewFrame, receiver,
+            [receiver, method](const ChainHandle& frame) {
+                try {
+                    method.invoke(receiver, Qt::DirectConnection, Q_ARG(hmi::model::ChainHandle, frame));
+                } catch (const Exception& e) {
+                    logWarning(QStringLiteral("A frame receiver failed: %1").arg(e.message()));
+                }
+            },
+            Qt::QueuedConnection);
+        if (!added.connection) {
+            if (members.isEmpty())
+                m_receivers.remove(receiver);
+            return false;
+        }
+    }
+    members.append(added);
     if (!m_receiverWatch.contains(receiver)) {
         m_receiverWatch.insert(receiver, QObject::connect(receiver, &QObject::destroyed, this,
                                                           [this](QObject* gone) { dropReceiver(gone); },
                                                           Qt::DirectConnection));
-        if (receiver->thread() == thread())
+        if (ownThread)
             receiver->installEventFilter(this);
     }
     return true;
@@ -431,8 +459,14 @@ bool FileWorkerNode::disconnectFrameReceiver(QObject* receiver, const char* memb
     const QByteArray name = receiverMemberName(member);
     std::lock_guard<std::mutex> lock(m_receiversMutex);
     auto found = m_receivers.find(receiver);
-    if (found == m_receivers.end() || !found->removeAll(name))
+    if (found == m_receivers.end())
         return false;
+    const auto known = std::find_if(found->begin(), found->end(),
+                                    [&name](const ReceiverMember& entry) { return entry.name == name; });
+    if (known == found->end())
+        return false;
+    QObject::disconnect(known->connection);
+    found->erase(known);
     if (found->isEmpty()) {
         m_receivers.erase(found);
         QObject::disconnect(m_receiverWatch.take(receiver));
@@ -452,18 +486,14 @@ void FileWorkerNode::dropReceiver(QObject* receiver)
 void FileWorkerNode::publishFrame(const ChainHandle& frame)
 {
     // A receiver being destroyed waits in dropReceiver() until this loop is done, and
-    // its destructor then discards what was posted to it.
+    // its destructor then discards what was posted to it. Receivers of other threads get
+    // the frame through their connection of the signal.
     {
         std::lock_guard<std::mutex> lock(m_receiversMutex);
         for (auto entry = m_receivers.cbegin(); entry != m_receivers.cend(); ++entry) {
-            QObject* receiver = entry.key();
-            const bool ownThread = receiver->thread() == thread();
-            for (const QByteArray& member : entry.value()) {
-                if (ownThread)
-                    QCoreApplication::postEvent(receiver, new FrameEvent(frame, member));
-                else
-                    QMetaObject::invokeMethod(receiver, member.constData(), Qt::QueuedConnection,
-                                              Q_ARG(hmi::model::ChainHandle, frame));
+            for (const ReceiverMember& member : entry.value()) {
+                if (!member.connection)
+                    QCoreApplication::postEvent(entry.key(), new FrameEvent(frame, member.name));
             }
         }
     }

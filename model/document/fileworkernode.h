@@ -265,9 +265,17 @@ private:
     mutable std::mutex m_unitMutex;
     std::shared_ptr<UnitPort> m_unit;
     quint64 m_releasedUpTo = 0;
-    // Receiver to member names; guarded, since the pump publishes from the unit's thread.
+    // A member of a frame receiver: one of this node's thread is called through a posted
+    // event; one of another thread has a queued connection of signalNewFrame, made once,
+    // so that publishing a frame looks nothing up by name.
+    struct ReceiverMember
+    {
+        QByteArray name;
+        QMetaObject::Connection connection;
+    };
+    // Receiver to members; guarded, since the pump publishes from the unit's thread.
     mutable std::mutex m_receiversMutex;
-    QHash<QObject*, QList<QByteArray>> m_receivers;
+    QHash<QObject*, QList<ReceiverMember>> m_receivers;
     QHash<QObject*, QMetaObject::Connection> m_receiverWatch;
 };
 

@@ -1,5 +1,6 @@
 #include "model/worker/modelworkerthread.h"
 
+#include "base/exception.h"
 #include "base/logger.h"
 #include "base/valuestore.h"
 #include "model/document/fileworkernode.h"
@@ -30,6 +31,7 @@ void ModelWorkerThread::prepare(ValueStore* store, const EncoderGrid& grid)
     m_ended = false;
     m_grid = grid;
     m_skipLogged = false;
+    m_writeFailureLogged = false;
 }
 
 bool ModelWorkerThread::isUnprepared() const
@@ -105,44 +107,66 @@ void ModelWorkerThread::slotDrainAndQuit()
 
 void ModelWorkerThread::slotRecordFrame(ChainHandle frame)
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    if (!m_store || m_ended || !m_store->isOpen())
-        return;
+    // The lock is not held across the write: only this thread ends a recording or lets
+    // go of its store (a new store is prepared only once the recording has ended), and
+    // the store guards itself, so the GUI thread's questions never wait behind the disk.
+    ValueStore* store = nullptr;
     const char* bytes = *frame.frameSlot();
-    if (!bytes) {
-        lock.unlock();
-        finishRecording();
-        return;
-    }
-    const qint64 available = frame.frameBytes();
-    if (available < frameHeaderBytes || bytes[frameCompleteOffset] == 0)
-        return;
-    m_restartRequested.store(false);
-    const qint64 length = recordedFrameLength(bytes, available);
-    if (length < 0) {
-        m_skipped.fetch_add(1);
-        if (!m_skipLogged) {
-            m_skipLogged = true;
-            logWarning(QStringLiteral("%1: a frame whose block headers do not fit its %2 bytes was not recorded; "
-                                      "later ones of this recording are skipped without a word")
-                           .arg(m_fileId)
-                           .arg(available));
+    qint64 index = -1;
+    qint64 length = -1;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_store || m_ended || !m_store->isOpen())
+            return;
+        if (bytes) {
+            const qint64 available = frame.frameBytes();
+            if (available < frameHeaderBytes || bytes[frameCompleteOffset] == 0)
+                return;
+            m_restartRequested.store(false);
+            length = recordedFrameLength(bytes, available);
+            if (length < 0) {
+                m_skipped.fetch_add(1);
+                if (!m_skipLogged) {
+                    m_skipLogged = true;
+                    logWarning(QStringLiteral("%1: a frame whose block headers do not fit its %2 bytes was not "
+                                              "recorded; later ones of this recording are skipped without a word")
+                                   .arg(m_fileId)
+                                   .arg(available));
+                }
+                return;
+            }
+            if (m_grid.encoded) {
+                index = m_grid.storageIndex(qFromLittleEndian<qint32>(bytes + frameScanPositionOffset),
+                                            qFromLittleEndian<qint32>(bytes + frameIndexPositionOffset));
+                if (index < 0)
+                    return;
+            }
         }
+        store = m_store;
+    }
+    if (!bytes) {
+        finishRecording();
         return;
     }
     // The frame's bytes as they are: the handle holds them until the write has returned.
     const QByteArray data = QByteArray::fromRawData(bytes, int(length));
-    qint64 index = -1;
-    if (!m_grid.encoded) {
-        index = m_store->blockCount();
-    } else {
-        index = m_grid.storageIndex(qFromLittleEndian<qint32>(bytes + frameScanPositionOffset),
-                                    qFromLittleEndian<qint32>(bytes + frameIndexPositionOffset));
+    try {
         if (index < 0)
-            return;
+            index = store->blockCount();
+        store->writeBlock(index, data);
+        m_recorded.fetch_add(1);
+    } catch (const Exception& e) {
+        // A full disk or a store closed under the recording: the frame is lost, the
+        // recording goes on with the next one, and the first loss is told once.
+        m_skipped.fetch_add(1);
+        if (!m_writeFailureLogged.exchange(true)) {
+            logWarning(QStringLiteral("%1: frame %2 was not recorded: %3; later failures of this recording are "
+                                      "not logged")
+                           .arg(m_fileId)
+                           .arg(frame.id())
+                           .arg(e.message()));
+        }
     }
-    m_store->writeBlock(index, data);
-    m_recorded.fetch_add(1);
 }
 
 void ModelWorkerThread::finishRecording()

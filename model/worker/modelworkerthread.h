@@ -76,7 +76,8 @@ private:
     ValueStore* m_store = nullptr; // guarded
     bool m_ended = false;          // guarded: the end-of-data element came
     EncoderGrid m_grid;            // guarded
-    bool m_skipLogged = false;     // recorder thread
+    bool m_skipLogged = false;     // guarded
+    std::atomic<bool> m_writeFailureLogged{false};
     std::atomic<bool> m_restartRequested{false};
     std::atomic<qint64> m_recorded{0};
     std::atomic<qint64> m_skipped{0};

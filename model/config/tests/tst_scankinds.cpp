@@ -101,6 +101,8 @@ private slots:
         QCOMPARE(int(scan->mode().value()), 6);
         QCOMPARE(holder->integerMode().value(), 2);
         QCOMPARE(int(holder->fixedSetting().value()), 0);
+        // Its beam outlines follow the distance between its two probes.
+        QVERIFY(dependsOn(&holder->heldScan().beamTable().stamp(), &holder->heldScan().probeSeparation));
         // The members the holder fixes are not taken from outside.
         QVERIFY(holder->fixedMembers().contains(&scan->modeFlag()));
         for (Param* member : holder->fixedMembers())

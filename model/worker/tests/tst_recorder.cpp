@@ -187,6 +187,30 @@ private slots:
         }
     }
 
+    // A write the store refuses (here a store open for reading only, as a full disk
+    // would) loses that frame only: nothing leaves the recorder's event loop, the next
+    // frames are tried, and the end of the data still ends the recording.
+    void aRefusedWriteLosesTheFrameOnly()
+    {
+        FileNode* file = addFile();
+        ModelWorkerThread* recorder = file->worker()->recorder();
+        const QString name = pathOf(QStringLiteral("readonly.store"));
+        {
+            ValueStore made(name, ValueStore::Create);
+            made.writeBlock(0, QByteArray(8, 'x'));
+            made.close(true);
+        }
+        ValueStore readOnly(name, ValueStore::ReadOnly);
+        recorder->prepare(&readOnly, EncoderGrid());
+        send(recorder, blockFrame(1, 4, 0, 0, true), 1);
+        send(recorder, blockFrame(1, 4, 1, 0, true), 2);
+        sendEnd(recorder);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->isUnprepared(), timeoutMs);
+        QCOMPARE(recorder->skippedFrames(), qint64(2));
+        QCOMPARE(recorder->recordedFrames(), qint64(0));
+        QTRY_VERIFY_WITH_TIMEOUT(!readOnly.isOpen(), timeoutMs);
+    }
+
     // Closing the file while frames are still queued: they are recorded, and the
     // recording is saved with the file's values.
     void closingRecordsWhatIsQueuedAndSaves()
