@@ -48,8 +48,8 @@ ViewNode* viewNamed(const QString& fileId, const QString& viewId)
 
 void setPalette(ViewNode* view, const QString& name)
 {
-    ParamSysLocker locker;
-    view->settings.paletteName.setValue(name);
+    hmi::model::ViewItemWriteLock locker(view);
+    QVERIFY(view->settings.paletteName.setValue(name));
 }
 
 } // namespace

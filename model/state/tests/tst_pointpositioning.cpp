@@ -104,7 +104,7 @@ private slots:
     {
         Scene scene = makeScene();
         CursorNode* cursor = addCursor(scene, 1, 1);
-        ParamSysLocker locker;
+        ViewItemWriteLock locker(scene.view);
         // Without an encoded axis the view's y runs over the inspection's positions.
         scene.file->config()->inspection()->entryCount()->setValue(10);
         CursorMeasurements* point = cursor->point(0);
@@ -154,7 +154,7 @@ private slots:
         QFETCH(int, viewType);
         Scene scene = makeScene();
         CursorNode* cursor = addCursor(scene, 1, 1);
-        ParamSysLocker locker;
+        ViewItemWriteLock locker(scene.view);
         scene.view->viewType.setValue(viewType);
         QTEST(cursor->allowsRepositioning(), "allows");
     }
@@ -165,8 +165,8 @@ private slots:
         Scene scene = makeScene();
         CursorNode* cursor = addCursor(scene, 1, 1);
         CursorNode* linked = addCursor(scene, 3, 1);
-        ParamSysLocker locker;
-        scene.view->viewType.setValue(40);
+        ViewItemWriteLock locker(scene.view);
+        QVERIFY(scene.view->viewType.setValue(40));
         QVERIFY(!cursor->allowsRepositioning());
         cursor->point(0)->pathIndex->setNextLinked(linked->point(0)->pathIndex);
         linked->point(0)->pathIndex->setPreviousLinked(cursor->point(0)->pathIndex);
