@@ -77,14 +77,7 @@ ScanNode* pointScanOrNull(Param* node)
 
 ScanValuesRecord* pointValuesOrNull(Param* node)
 {
-    ScanNode* scan = pointScanOrNull(node);
-    if (!scan)
-        return nullptr;
-    try {
-        return ScanValuesRecord::of(scan);
-    } catch (const Exception&) {
-        return nullptr;
-    }
+    return ScanValuesRecord::ofOrNull(pointScanOrNull(node));
 }
 
 // A source that may be missing: registered on the leaf's stamp when present.

@@ -71,13 +71,18 @@ double ScanValuesRecord::sampleEnd() const
     return doubleMember(PathOrigin).value() + doubleMember(PathStep).value();
 }
 
-ScanValuesRecord* ScanValuesRecord::of(const ScanNode* scan)
+ScanValuesRecord* ScanValuesRecord::ofOrNull(const ScanNode* scan)
 {
     ParamSysLocker locker;
     ScanEntry* entry = scan ? scan->entry() : nullptr;
-    auto* record = entry && entry->hasChild(QLatin1String(nodeName))
-                       ? dynamic_cast<ScanValuesRecord*>(entry->child(QLatin1String(nodeName)))
-                       : nullptr;
+    return entry && entry->hasChild(QLatin1String(nodeName))
+               ? dynamic_cast<ScanValuesRecord*>(entry->child(QLatin1String(nodeName)))
+               : nullptr;
+}
+
+ScanValuesRecord* ScanValuesRecord::of(const ScanNode* scan)
+{
+    ScanValuesRecord* record = ofOrNull(scan);
     if (!record)
         throw Exception(QCoreApplication::translate("hmi::model::ScanValuesRecord", "The scan has no values record"),
                         WrongTypeError);

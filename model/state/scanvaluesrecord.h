@@ -97,6 +97,8 @@ public:
 
     // The record of a scan; Exception code 1 when the scan has none.
     static ScanValuesRecord* of(const ScanNode* scan);
+    // The record of a scan, null without a scan or a record.
+    static ScanValuesRecord* ofOrNull(const ScanNode* scan);
     // The record of a scan, made when it has none.
     static ScanValuesRecord* attach(ScanNode* scan);
     // The node that holds the scan's frame: the target of the scan's probe reference.

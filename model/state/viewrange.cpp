@@ -65,18 +65,6 @@ int intValueOf(const Param* node)
     return value.toInt();
 }
 
-// The values record of a scan, null without one.
-ScanValuesRecord* valuesOrNull(const ScanNode* scan)
-{
-    if (!scan)
-        return nullptr;
-    try {
-        return ScanValuesRecord::of(scan);
-    } catch (const Exception&) {
-        return nullptr;
-    }
-}
-
 // The scan's children that give a view axis its ends: its range (start and end) and its
 // extent (near and far).
 constexpr int scanRangeChildren[2][2] = {{33, 35}, {93, 94}};
@@ -424,7 +412,7 @@ ViewRangeBoundLeaf::RangeFrame ViewRangeBoundLeaf::rangeFrame() const
     ParamSysLocker locker;
     const double factor = viewrange::unitFactor(this);
     ViewNode* owningView = view();
-    ScanValuesRecord* values = valuesOrNull(owningView ? owningView->scan() : nullptr);
+    ScanValuesRecord* values = ScanValuesRecord::ofOrNull(owningView ? owningView->scan() : nullptr);
     // Sign mode 0: a range symmetric about zero.
     const bool symmetric = values && values->intMember(ScanValuesRecord::UnitBound).value() == 0;
     return RangeFrame{factor, symmetric ? -factor : 0.0};
@@ -449,7 +437,7 @@ void ViewRangeBoundLeaf::rebindToScan()
     if (!owningView)
         return;
     try {
-        ScanValuesRecord* values = valuesOrNull(viewrange::namedScanOf(owningView));
+        ScanValuesRecord* values = ScanValuesRecord::ofOrNull(viewrange::namedScanOf(owningView));
         // The sign mode decides the conversion.
         dependOn(m_scanSource, values ? &values->intMember(ScanValuesRecord::UnitBound) : nullptr);
     } catch (const Exception& e) {
@@ -566,7 +554,7 @@ bool ViewRangeLimitLeaf::scanFlag() const
 {
     ParamSysLocker locker;
     ViewNode* owningView = view();
-    ScanValuesRecord* values = valuesOrNull(owningView ? viewrange::namedScanOf(owningView) : nullptr);
+    ScanValuesRecord* values = ScanValuesRecord::ofOrNull(owningView ? viewrange::namedScanOf(owningView) : nullptr);
     return values && values->intMember(ScanValuesRecord::ScanFlag).value() != 0;
 }
 
