@@ -32,6 +32,65 @@ bool couplingProbe(const ProbeRef& reference)
     return probe && probe->couplesWedgeAngles();
 }
 
+// What the computed members of the common scan read beyond the sources they were built
+// with, one row per read. A computed row feeds the observer's computation: without the
+// source the observer would be marked by a change but keep its old content, since it
+// recomputes only when one of its sources is newer. A checked row feeds the observer's
+// validity, which is examined again when it is told of the change.
+struct CommonScanRead
+{
+    enum Kind {
+        Computed,
+        Checked
+    };
+    Param* (*observer)(ScanNodeCommon& scan);
+    Param* (*source)(ScanNodeCommon& scan);
+    Kind kind;
+};
+
+Param* partRadiusOf(ScanNodeCommon& scan)
+{
+    PartNode* part = scan.config() ? scan.config()->part() : nullptr;
+    return part ? part->radius() : nullptr;
+}
+
+const CommonScanRead commonScanReads[] = {
+    // The position corrections map the reference onto the captured paths with the
+    // position window's range mode, the path offset, and on a curved part its radius.
+    {[](ScanNodeCommon& s) -> Param* { return &s.positionCorrections; },
+     [](ScanNodeCommon& s) -> Param* { return &s.rangeModeB; }, CommonScanRead::Computed},
+    {[](ScanNodeCommon& s) -> Param* { return &s.positionCorrections; },
+     [](ScanNodeCommon& s) -> Param* { return &s.pathOffset; }, CommonScanRead::Computed},
+    {[](ScanNodeCommon& s) -> Param* { return &s.positionCorrections; },
+     [](ScanNodeCommon& s) -> Param* { return &s.flagLeaf(); }, CommonScanRead::Computed},
+    {[](ScanNodeCommon& s) -> Param* { return &s.positionCorrections; }, &partRadiusOf, CommonScanRead::Computed},
+    // A group's outline crosses the laws at the depth of a curved part's radius.
+    {[](ScanNodeCommon& s) -> Param* { return &s.rangeA.outline; }, &partRadiusOf, CommonScanRead::Computed},
+    {[](ScanNodeCommon& s) -> Param* { return &s.rangeB.outline; }, &partRadiusOf, CommonScanRead::Computed},
+    {[](ScanNodeCommon& s) -> Param* { return &s.rangeC.outline; }, &partRadiusOf, CommonScanRead::Computed},
+    // The record lists hold one record per law: a new law count can make them invalid.
+    {[](ScanNodeCommon& s) -> Param* { return &s.levelRecords; },
+     [](ScanNodeCommon& s) -> Param* { return &s.lawCountLeaf(); }, CommonScanRead::Checked},
+    {[](ScanNodeCommon& s) -> Param* { return &s.positionRecords; },
+     [](ScanNodeCommon& s) -> Param* { return &s.lawCountLeaf(); }, CommonScanRead::Checked},
+    {[](ScanNodeCommon& s) -> Param* { return &s.thirdCapture.records(); },
+     [](ScanNodeCommon& s) -> Param* { return &s.lawCountLeaf(); }, CommonScanRead::Checked},
+};
+
+void linkCommonScanReads(ScanNodeCommon& scan)
+{
+    for (const CommonScanRead& read : commonScanReads) {
+        Param* observer = read.observer(scan);
+        Param* source = read.source(scan);
+        if (!source)
+            continue;
+        if (read.kind == CommonScanRead::Checked)
+            observer->addDependencyOnce(source);
+        else
+            static_cast<DerivedParam*>(observer)->addSourceOnce(source);
+    }
+}
+
 } // namespace
 
 FamilyOneScanEntry::FamilyOneScanEntry(Param* parent, const QString& name)
@@ -123,6 +182,7 @@ void FamilyOneScanEntry::linkDependencies()
         observe(observer, {sourceA});
     }
     scan->bindProbeReferences(child(81), familyOnePathsShort());
+    linkCommonScanReads(*scan);
 }
 
 QDomElement FamilyOneScanEntry::firstLayoutUpgraded(const QDomElement& element, const ScanNodeCommon& scan)

@@ -1,9 +1,11 @@
 // The four scan kinds as elements of a configuration's scan list: created by name (the
 // base name as kind 0), their holders' mode node, the kind-3 settings, the kind-2 wiring
 // between two-probe scans, kind changes and the level-2 round trip of a configuration
-// holding one scan of each kind.
+// holding one scan of each kind, and what the phased-array kinds' computed members follow.
 
 #include "model/config/inspectionnode.h"
+#include "model/config/partnode.h"
+#include "model/config/tests/commonscantestsupport.h"
 #include "model/config/probetypes.h"
 #include "model/config/scanpathbinding.h"
 #include "model/config/scanentry.h"
@@ -14,6 +16,7 @@
 #include "param/xmlcontext.h"
 
 using namespace documenttest;
+using namespace commonscantest;
 
 namespace {
 
@@ -34,6 +37,43 @@ void addSingleProbes(ConfigNode* config, int count)
 bool dependsOn(Param* node, Param* source)
 {
     return node->dependencies().contains(source);
+}
+
+// A member of the common scan, or of its record summary, by key; the part's radius by
+// its own.
+Param* commonScanNode(ScanNodeCommon* scan, const QString& key)
+{
+    if (key == QLatin1String("partRadius"))
+        return scan->config()->part()->radius();
+    if (key == QLatin1String("thirdRecords"))
+        return &scan->thirdCapture.records();
+    for (Param* child : scan->entry()->children())
+        if (child->objectName() == key)
+            return child;
+    return nullptr;
+}
+
+// A real change of the source: a new value for the settings, a new diameter for the
+// part's radius, a recomputation for the scan's computed values.
+bool changeSource(ScanNodeCommon* scan, Param* source)
+{
+    if (source == scan->config()->part()->radius()) {
+        auto* diameter = scan->config()->part()->childAs<DoubleLeaf>(PartDefinitions::Diameter);
+        return diameter->setValue(diameter->value() + 20.0);
+    }
+    if (source == &scan->rangeModeB)
+        return scan->rangeModeB.setValue(ScanCommonEnum(2));
+    if (source == &scan->pathOffset)
+        return scan->pathOffset.setValue(2.5);
+    if (auto* computed = dynamic_cast<DerivedLeaf<bool>*>(source)) {
+        computed->invalidate();
+        return true;
+    }
+    if (auto* computed = dynamic_cast<DerivedLeaf<qint32>*>(source)) {
+        computed->invalidate();
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -226,6 +266,121 @@ private slots:
         } catch (const Exception& error) {
             QCOMPARE(error.code(), int(ValueError));
         }
+    }
+
+    // --- what the phased-array scans' computed members read -----------------------------------
+
+    // Each row is a read of the observer's computation (computed) or of its check: after a
+    // change of the source, a computed observer is due to compute again, a checked one has
+    // been told. A computed observer merely told would keep its old content.
+    void commonScanReadsAreFollowed_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("observerKey");
+        QTest::addColumn<QString>("sourceKey");
+        QTest::addColumn<bool>("computed");
+        const struct
+        {
+            const char* observer;
+            const char* source;
+            bool computed;
+        } reads[] = {
+            {"positionCorrections", "rangeModeB", true}, {"positionCorrections", "pathOffset", true},
+            {"positionCorrections", "flagLeaf", true},   {"positionCorrections", "partRadius", true},
+            {"rangeAOutline", "partRadius", true},       {"rangeBOutline", "partRadius", true},
+            {"rangeCOutline", "partRadius", true},       {"levelRecords", "lawCount", false},
+            {"positionRecords", "lawCount", false},      {"thirdRecords", "lawCount", false},
+        };
+        for (int kind : {0, 1})
+            for (const auto& read : reads)
+                QTest::addRow("kind %d: %s on %s", kind, read.observer, read.source)
+                    << kind << QString::fromLatin1(read.observer) << QString::fromLatin1(read.source)
+                    << read.computed;
+    }
+    void commonScanReadsAreFollowed()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, observerKey);
+        QFETCH(QString, sourceKey);
+        QFETCH(bool, computed);
+        ConfigNode* config = addFile()->config();
+        ScanNodeCommon* scan = kind == 0 ? static_cast<ScanNodeCommon*>(addTestScan<0>(config, 3))
+                                         : static_cast<ScanNodeCommon*>(addTestScan<1>(config, 3));
+        Param* observer = commonScanNode(scan, observerKey);
+        Param* source = commonScanNode(scan, sourceKey);
+        QVERIFY(observer && source);
+        auto* derived = dynamic_cast<DerivedParam*>(observer);
+        QCOMPARE(bool(derived), computed);
+        ParamSysLocker locker(false);
+        if (derived) {
+            derived->refresh();
+            QVERIFY(!derived->isDirty());
+        }
+        QVERIFY(!ParamSys::isChangePending(observer));
+        QVERIFY(changeSource(scan, source));
+        if (derived) {
+            QVERIFY(derived->isDirty());
+            QVERIFY(derived->sourcesChanged());
+        } else {
+            QVERIFY(ParamSys::isChangePending(observer));
+        }
+        ParamSys::discardPending();
+    }
+
+    // The corrections computed after a change of the mapping's settings are those a fresh
+    // computation gives, not the ones before.
+    void positionCorrectionsFollowTheMapping()
+    {
+        ConfigNode* config = addFile()->config();
+        TestScan<0>* scan = addTestScan<0>(config, 3);
+        ParamSysLocker locker(false);
+        scan->rangeModeB.setValue(ScanCommonEnum(1));
+        scan->sampleCount.setValue(100);
+        scan->fitScale.setValue(scan->scaleValue().value());
+        scan->positionReference.setValue(5.0);
+        LawRecordVector list = records(3, 0.0, 10.0);
+        for (int i = 0; i < list.size(); ++i)
+            list[i].intField = 50 + 2 * i * i;
+        scan->positionRecords.replaceRecords(list);
+        const QVector<double> before = scan->positionCorrections.corrections();
+        QCOMPARE(before.size(), 3);
+        QVERIFY(scan->pathOffset.setValue(2.0));
+        const QVector<double> after = scan->positionCorrections.corrections();
+        QVERIFY(after != before);
+        scan->positionCorrections.stamp().markStale();
+        QCOMPARE(scan->positionCorrections.corrections(), after);
+        scan->positionRecords.clear();
+        ParamSys::discardPending();
+    }
+
+    // A node added to the settings block a scan is bound to becomes an element of the
+    // scan's binding as soon as the block changes; the other block's nodes do not.
+    void bindingFollowsChangesOfTheBlock_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("kind 0, the first block") << 0;
+        QTest::newRow("kind 2, the second block") << 2;
+    }
+    void bindingFollowsChangesOfTheBlock()
+    {
+        QFETCH(int, kind);
+        ConfigNode* config = addFile()->config();
+        addSingleProbes(config, 1);
+        ScanNode* scan = addScan(config, kind);
+        ParamSysLocker locker(false);
+        auto* binding = scan->childAs<ScanPathBinding>(89);
+        ScanSettingsBlock* bound = config->inspection()->scanSettings()->block(scan->isBound());
+        ScanSettingsBlock* other = config->inspection()->scanSettings()->block(!scan->isBound());
+        QCOMPARE(binding->boundNode(), bound);
+        new DoubleLeaf(bound, QStringLiteral("gain"), 0.0);
+        new DoubleLeaf(other, QStringLiteral("otherGain"), 0.0);
+        QVERIFY(!binding->childrenByName().contains(QStringLiteral("gain")));
+        // The block's computed limit is computed again: a change of the block.
+        for (ScanSettingsBlock* block : {other, bound})
+            block->settingLimit()->invalidate();
+        QVERIFY(binding->childrenByName().contains(QStringLiteral("gain")));
+        QVERIFY(!binding->childrenByName().contains(QStringLiteral("otherGain")));
+        ParamSys::discardPending();
     }
 
     void oneOfEachKindReadsBack()
