@@ -4,8 +4,10 @@
 // a time against four. Reading should cost at most about three times building, and four
 // scans about four times one. Eight scans of one kind added one after another should each
 // cost about the same: a rising cost means that adding a scan does work for every scan
-// already there. With "nojournal" the change journals are suspended, which shows what
-// they cost.
+// already there. Each transaction also snapshots the whole configuration into its undo
+// journal, a cost that grows with the configuration; so the eight steps are measured once
+// more with the journals suspended, which leaves the scans' own cost. With "nojournal"
+// the journals are suspended throughout.
 //
 // usage: bench_configuration [rounds] [nojournal]
 
@@ -89,6 +91,29 @@ double elapsed(const std::function<void()>& step)
     return now() - start;
 }
 
+// Eight scans of kind 0 added one after another to one file, one transaction each; the
+// best time of each step over the rounds goes into steps.
+constexpr int sequenceSteps = 8;
+void kindZeroSequence(double (&steps)[sequenceSteps], double& firstFour)
+{
+    FileNode* sameKind = emptiedFile();
+    double each[sequenceSteps] = {};
+    for (double& step : each)
+        step = elapsed([&] { addScans(sameKind->config(), {0}); });
+    firstFour = std::min(firstFour, each[0] + each[1] + each[2] + each[3]);
+    for (int i = 0; i < sequenceSteps; ++i)
+        steps[i] = std::min(steps[i], each[i]);
+    removeFile(sameKind);
+}
+
+void printSteps(const char* title, const double (&steps)[sequenceSteps])
+{
+    std::printf("%s, ms:", title);
+    for (double step : steps)
+        std::printf(" %.2f", step);
+    std::printf("\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -100,14 +125,17 @@ int main(int argc, char** argv)
     installFilesSection();
     initParamSys();
     registerModelTypes();
-    if (argc > 2 && qstrcmp(argv[2], "nojournal") == 0)
+    const bool withoutJournals = argc > 2 && qstrcmp(argv[2], "nojournal") == 0;
+    if (withoutJournals)
         ParamSys::setJournalsSuspended(true);
 
     double build = 1e300, write = 1e300, read = 1e300, oneScan = 1e300, fourScans = 1e300, fourOfKindZero = 1e300;
     double kindAlone[4] = {1e300, 1e300, 1e300, 1e300};
-    constexpr int steps = 8;
-    double kindZeroSteps[steps];
+    double kindZeroSteps[sequenceSteps];
+    double unjournalledSteps[sequenceSteps];
     std::fill(std::begin(kindZeroSteps), std::end(kindZeroSteps), 1e300);
+    std::fill(std::begin(unjournalledSteps), std::end(unjournalledSteps), 1e300);
+    double unjournalledFour = 1e300;
     int scanCount = 0;
     QByteArray written;
     for (int round = 0; round < rounds; ++round) {
@@ -146,16 +174,13 @@ int main(int argc, char** argv)
         oneScan = std::min(oneScan, alone);
         FileNode* four = emptiedFile();
         fourScans = std::min(fourScans, elapsed([&] { addScans(four->config(), {0, 1, 2, 3}); }));
-        FileNode* sameKind = emptiedFile();
-        double each[steps] = {};
-        for (double& step : each)
-            step = elapsed([&] { addScans(sameKind->config(), {0}); });
-        const double total = each[0] + each[1] + each[2] + each[3];
-        if (total < fourOfKindZero)
-            fourOfKindZero = total;
-        for (int i = 0; i < steps; ++i)
-            kindZeroSteps[i] = std::min(kindZeroSteps[i], each[i]);
-        for (FileNode* node : {sameKind, four, fresh, file})
+        kindZeroSequence(kindZeroSteps, fourOfKindZero);
+        if (!withoutJournals) {
+            ParamSys::setJournalsSuspended(true);
+            kindZeroSequence(unjournalledSteps, unjournalledFour);
+            ParamSys::setJournalsSuspended(false);
+        }
+        for (FileNode* node : {four, fresh, file})
             removeFile(node);
     }
     std::printf("configuration: 6 probes, %d scans, %d bytes of XML at level 2 (best of %d)\n", scanCount,
@@ -166,10 +191,12 @@ int main(int argc, char** argv)
     std::printf("the four kinds together %8.2f ms against %8.2f ms alone (%.2f x)\n", fourScans, oneScan,
                 fourScans / oneScan);
     std::printf("four scans of kind 0 %8.2f ms (%.2f x one)\n", fourOfKindZero, fourOfKindZero / kindAlone[0]);
-    std::printf("eight scans of kind 0 one after another (best of each step), ms:");
-    for (double step : kindZeroSteps)
-        std::printf(" %.2f", step);
-    std::printf("\n");
+    printSteps("eight scans of kind 0 one after another (best of each step)", kindZeroSteps);
+    if (!withoutJournals) {
+        std::printf("without the undo journals: four scans of kind 0 %8.2f ms (%.2f x the first)\n", unjournalledFour,
+                    unjournalledFour / unjournalledSteps[0]);
+        printSteps("eight scans of kind 0 one after another, without the undo journals", unjournalledSteps);
+    }
     closeAllFiles();
     deinitParamSys();
     return 0;
