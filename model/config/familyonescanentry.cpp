@@ -32,6 +32,45 @@ bool couplingProbe(const ProbeRef& reference)
     return probe && probe->couplesWedgeAngles();
 }
 
+// The members of the common scan, and the part's radius, that the reads below name.
+enum class CommonScanMember {
+    PositionCorrections,
+    RangeAOutline,
+    RangeBOutline,
+    RangeCOutline,
+    LevelRecords,
+    PositionRecords,
+    ThirdRecords,
+    RangeModeB,
+    PathOffset,
+    CurvedFlag,
+    LawCount,
+    PartRadius,
+};
+
+Param* commonScanMember(ScanNodeCommon& scan, CommonScanMember member)
+{
+    using M = CommonScanMember;
+    switch (member) {
+    case M::PositionCorrections: return &scan.positionCorrections;
+    case M::RangeAOutline: return &scan.rangeA.outline;
+    case M::RangeBOutline: return &scan.rangeB.outline;
+    case M::RangeCOutline: return &scan.rangeC.outline;
+    case M::LevelRecords: return &scan.levelRecords;
+    case M::PositionRecords: return &scan.positionRecords;
+    case M::ThirdRecords: return &scan.thirdCapture.records();
+    case M::RangeModeB: return &scan.rangeModeB;
+    case M::PathOffset: return &scan.pathOffset;
+    case M::CurvedFlag: return &scan.flagLeaf();
+    case M::LawCount: return &scan.lawCountLeaf();
+    case M::PartRadius: {
+        PartNode* part = scan.config() ? scan.config()->part() : nullptr;
+        return part ? part->radius() : nullptr;
+    }
+    }
+    return nullptr;
+}
+
 // What the computed members of the common scan read beyond the sources they were built
 // with, one row per read. A computed row feeds the observer's computation: without the
 // source the observer would be marked by a change but keep its old content, since it
@@ -43,45 +82,33 @@ struct CommonScanRead
         Computed,
         Checked
     };
-    Param* (*observer)(ScanNodeCommon& scan);
-    Param* (*source)(ScanNodeCommon& scan);
+    CommonScanMember observer;
+    CommonScanMember source;
     Kind kind;
 };
 
-Param* partRadiusOf(ScanNodeCommon& scan)
-{
-    PartNode* part = scan.config() ? scan.config()->part() : nullptr;
-    return part ? part->radius() : nullptr;
-}
-
-const CommonScanRead commonScanReads[] = {
+constexpr CommonScanRead commonScanReads[] = {
     // The position corrections map the reference onto the captured paths with the
     // position window's range mode, the path offset, and on a curved part its radius.
-    {[](ScanNodeCommon& s) -> Param* { return &s.positionCorrections; },
-     [](ScanNodeCommon& s) -> Param* { return &s.rangeModeB; }, CommonScanRead::Computed},
-    {[](ScanNodeCommon& s) -> Param* { return &s.positionCorrections; },
-     [](ScanNodeCommon& s) -> Param* { return &s.pathOffset; }, CommonScanRead::Computed},
-    {[](ScanNodeCommon& s) -> Param* { return &s.positionCorrections; },
-     [](ScanNodeCommon& s) -> Param* { return &s.flagLeaf(); }, CommonScanRead::Computed},
-    {[](ScanNodeCommon& s) -> Param* { return &s.positionCorrections; }, &partRadiusOf, CommonScanRead::Computed},
+    {CommonScanMember::PositionCorrections, CommonScanMember::RangeModeB, CommonScanRead::Computed},
+    {CommonScanMember::PositionCorrections, CommonScanMember::PathOffset, CommonScanRead::Computed},
+    {CommonScanMember::PositionCorrections, CommonScanMember::CurvedFlag, CommonScanRead::Computed},
+    {CommonScanMember::PositionCorrections, CommonScanMember::PartRadius, CommonScanRead::Computed},
     // A group's outline crosses the laws at the depth of a curved part's radius.
-    {[](ScanNodeCommon& s) -> Param* { return &s.rangeA.outline; }, &partRadiusOf, CommonScanRead::Computed},
-    {[](ScanNodeCommon& s) -> Param* { return &s.rangeB.outline; }, &partRadiusOf, CommonScanRead::Computed},
-    {[](ScanNodeCommon& s) -> Param* { return &s.rangeC.outline; }, &partRadiusOf, CommonScanRead::Computed},
+    {CommonScanMember::RangeAOutline, CommonScanMember::PartRadius, CommonScanRead::Computed},
+    {CommonScanMember::RangeBOutline, CommonScanMember::PartRadius, CommonScanRead::Computed},
+    {CommonScanMember::RangeCOutline, CommonScanMember::PartRadius, CommonScanRead::Computed},
     // The record lists hold one record per law: a new law count can make them invalid.
-    {[](ScanNodeCommon& s) -> Param* { return &s.levelRecords; },
-     [](ScanNodeCommon& s) -> Param* { return &s.lawCountLeaf(); }, CommonScanRead::Checked},
-    {[](ScanNodeCommon& s) -> Param* { return &s.positionRecords; },
-     [](ScanNodeCommon& s) -> Param* { return &s.lawCountLeaf(); }, CommonScanRead::Checked},
-    {[](ScanNodeCommon& s) -> Param* { return &s.thirdCapture.records(); },
-     [](ScanNodeCommon& s) -> Param* { return &s.lawCountLeaf(); }, CommonScanRead::Checked},
+    {CommonScanMember::LevelRecords, CommonScanMember::LawCount, CommonScanRead::Checked},
+    {CommonScanMember::PositionRecords, CommonScanMember::LawCount, CommonScanRead::Checked},
+    {CommonScanMember::ThirdRecords, CommonScanMember::LawCount, CommonScanRead::Checked},
 };
 
 void linkCommonScanReads(ScanNodeCommon& scan)
 {
     for (const CommonScanRead& read : commonScanReads) {
-        Param* observer = read.observer(scan);
-        Param* source = read.source(scan);
+        Param* observer = commonScanMember(scan, read.observer);
+        Param* source = commonScanMember(scan, read.source);
         if (!source)
             continue;
         if (read.kind == CommonScanRead::Checked)

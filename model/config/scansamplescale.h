@@ -1,7 +1,6 @@
 #pragma once
 // How many samples of a scan's A-scan a length of its probe spans: the time the sound
-// takes to go across the length and back, counted in the scan's sampling periods. The
-// acquisition settings read it to size what they draw per probe element.
+// takes to go across the length and back, counted in the scan's sampling periods.
 //
 //     const double samples = scanSampleScale(*scan); // throws when it has no meaning
 
