@@ -71,8 +71,11 @@ void ModelWorkerThread::drainFeed()
             }
             batch.swap(m_feed);
         }
+        // At most half of what was queued at a time: a queue that holds all the unit's
+        // ring would otherwise leave the unit idle until the last frame of it is written.
+        const size_t chunk = std::clamp<size_t>(batch.size() / 2, 1, size_t(framesPerRelease));
         for (size_t done = 0; done < batch.size();) {
-            const size_t end = std::min(batch.size(), done + size_t(framesPerRelease));
+            const size_t end = std::min(batch.size(), done + chunk);
             recordFrames(batch.data() + done, end - done);
             // Newest first: the oldest one's drop then frees the written frames in one go,
             // and the unit hears of them once.

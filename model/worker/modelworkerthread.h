@@ -65,7 +65,8 @@ public:
     // the frames first and holds no lock the queued frames' senders may need.
     void shutdown();
 
-    // How many queued frames are written together and then handed back to the unit.
+    // How many queued frames are written together and then handed back to the unit at
+    // most; at most half of those queued.
     static const int framesPerRelease = ValueStore::maxBlocksPerWrite;
 
 public slots:
