@@ -355,7 +355,7 @@ void FileWorkerNode::notePosition(const char* frame)
     m_scanCounts.store(frame ? qFromLittleEndian<qint32>(frame + frameScanPositionOffset) : 0);
     m_indexCounts.store(frame ? qFromLittleEndian<qint32>(frame + frameIndexPositionOffset) : 0);
     if (!m_positionPending.exchange(true))
-        QMetaObject::invokeMethod(this, [this] { slotApplyPosition(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "slotApplyPosition", Qt::QueuedConnection);
 }
 
 void FileWorkerNode::slotApplyPosition()
@@ -400,7 +400,7 @@ void FileWorkerNode::releaseFrames(quint64 /*first*/, quint64 last)
         return;
     const int added = int(qMin<quint64>(handedBack, quint64(maxFramesPerPump)));
     if (m_continues.fetch_add(added) == 0)
-        QMetaObject::invokeMethod(this, [this] { slotContinueRun(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "slotContinueRun", Qt::QueuedConnection);
 }
 
 void FileWorkerNode::slotContinueRun()

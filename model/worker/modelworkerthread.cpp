@@ -56,10 +56,13 @@ void ModelWorkerThread::offerFrame(const ChainHandle& frame)
             return;
         m_drainQueued = true;
     }
-    QMetaObject::invokeMethod(this, [this] { drainFeed(); }, Qt::QueuedConnection);
+    // By name: Qt then makes the call's event itself. A functor made here would be written
+    // in this thread and read in the recorder's through Qt's hand-over, which the thread
+    // sanitizer cannot see into, and be reported as a race.
+    QMetaObject::invokeMethod(this, "slotDrainFeed", Qt::QueuedConnection);
 }
 
-void ModelWorkerThread::drainFeed()
+void ModelWorkerThread::slotDrainFeed()
 {
     std::vector<ChainHandle> batch;
     for (;;) {
@@ -149,7 +152,7 @@ void ModelWorkerThread::shutdown()
 void ModelWorkerThread::slotDrainAndQuit()
 {
     // What was queued before the end is recorded; nothing is taken after it.
-    drainFeed();
+    slotDrainFeed();
     stopFeed();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -277,8 +280,7 @@ void ModelWorkerThread::finishRecording()
     if (!m_owner)
         return; // closed saved as the thread ends
     // The worker writes the file's values and saves the store in its own thread.
-    FileWorkerNode* owner = m_owner;
-    QMetaObject::invokeMethod(owner, [owner] { owner->slotRecordingEnded(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_owner, "slotRecordingEnded", Qt::QueuedConnection);
 }
 
 } // namespace hmi::model

@@ -78,6 +78,8 @@ protected:
 
 private slots:
     void slotDrainAndQuit();
+    // Records the queue's frames until it is empty.
+    void slotDrainFeed();
 
 private:
     // The frames of one batch on their way to the store.
@@ -93,8 +95,6 @@ private:
     // together; an end of the data ends the recording and the frames after it are left.
     void recordFrames(const ChainHandle* frames, size_t count);
     void writePending(PendingWrites& pending);
-    // Recorder thread: records the queue's frames until it is empty.
-    void drainFeed();
     void stopFeed();
     void finishRecording();
 
