@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <mutex>
 #include <new>
+#include <cstring>
 #include <sys/mman.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
 
@@ -180,6 +182,13 @@ public:
         if (from < ValueStore::headerSize || to > saved.indexOffset)
             fileChanged = true;
     }
+    // Writes the parts at offset as far as the file takes them; returns the bytes
+    // written, and sets *error to the error number of a failure (0 when all went in).
+    qint64 writeAt(qint64 offset, iovec* parts, int count, int* error);
+    // Writes the new blocks [first, first + count) behind the last one, indexing each one
+    // written whole; raises ValueStoreError for the first that was not.
+    void appendBlocks(const ValueStore::Block* first, int count, int* written);
+    void writeKnownBlock(const ValueStore::Block& block, qint64 offset);
     void restoreSavedState();
     void readTrailer(qint64 indexOffset, qint64 fileSize);
     QByteArray readFromFile(qint64 offset, qint64 length) const;
@@ -477,39 +486,134 @@ QMap<QString, QVariant>& ValueStore::valueMap()
 
 void ValueStore::writeBlock(qint64 id, const QByteArray& data)
 {
-    std::lock_guard<std::recursive_mutex> locker(d->mutex);
-    if (!d->file.isOpen())
-        throw d->error(tr("cannot write block %1: the store is not open").arg(id));
-    if (!d->writable)
-        throw d->error(tr("cannot write block %1: the store is read-only").arg(id));
-    if (d->blockSize == 0)
-        d->blockSize = quint32(data.size());
+    const Block block{id, data};
+    writeBlocks(&block, 1);
+}
 
-    const auto known = d->index.constFind(id);
-    const bool isNew = known == d->index.constEnd();
-    const qint64 offset = isNew ? d->endOffset : known.value();
-    if (!isNew) {
-        // A block written again must stay inside its own slot, which ends where the next
-        // block (or the block area) begins; blocks may be shorter than the block size.
-        qint64 slotEnd = d->endOffset;
-        for (const qint64 other : qAsConst(d->index)) {
-            if (other > offset && other < slotEnd)
-                slotEnd = other;
+void ValueStore::writeBlocks(const Block* blocks, int count, int* written)
+{
+    std::lock_guard<std::recursive_mutex> locker(d->mutex);
+    if (written)
+        *written = 0;
+    if (count <= 0)
+        return;
+    if (!d->file.isOpen())
+        throw d->error(tr("cannot write block %1: the store is not open").arg(blocks[0].id));
+    if (!d->writable)
+        throw d->error(tr("cannot write block %1: the store is read-only").arg(blocks[0].id));
+    if (d->blockSize == 0)
+        d->blockSize = quint32(blocks[0].data.size());
+
+    for (int k = 0; k < count;) {
+        const auto known = d->index.constFind(blocks[k].id);
+        if (known != d->index.constEnd()) {
+            d->writeKnownBlock(blocks[k], known.value());
+            ++k;
+            if (written)
+                ++*written;
+            continue;
         }
-        if (offset < headerSize || offset + data.size() > slotEnd)
-            throw d->error(tr("block %1 of %2 bytes does not fit its place of %3 bytes")
-                               .arg(id)
-                               .arg(data.size())
-                               .arg(qMax<qint64>(slotEnd - offset, 0)));
+        // The new blocks from k on, up to one whose id is known or comes again.
+        int end = k + 1;
+        while (end < count && end - k < maxBlocksPerWrite) {
+            const qint64 id = blocks[end].id;
+            if (d->index.contains(id)
+                || std::any_of(blocks + k, blocks + end, [id](const Block& earlier) { return earlier.id == id; }))
+                break;
+            ++end;
+        }
+        d->appendBlocks(blocks + k, end - k, written);
+        k = end;
     }
-    d->aboutToWrite(offset, offset + data.size());
-    if (!d->file.seek(offset) || d->file.write(data) != data.size())
-        throw d->error(tr("block %1 cannot be written: %2").arg(id).arg(d->file.errorString()));
-    if (isNew) {
-        d->endOffset += data.size();
-        d->index.insert(id, offset);
+}
+
+qint64 ValueStorePrivate::writeAt(qint64 offset, iovec* parts, int count, int* error)
+{
+    *error = 0;
+    qint64 done = 0;
+    int next = 0;
+    while (next < count) {
+        if (parts[next].iov_len == 0) {
+            ++next;
+            continue;
+        }
+        const ssize_t result = ::pwritev(file.handle(), parts + next, count - next, offset + done);
+        if (result < 0 && errno == EINTR)
+            continue;
+        if (result <= 0) {
+            // A write that takes nothing would be tried for ever.
+            *error = result < 0 ? errno : ENOSPC;
+            return done;
+        }
+        done += result;
+        // Past the parts written whole, into the one written in part.
+        size_t left = size_t(result);
+        while (next < count && left >= parts[next].iov_len) {
+            left -= parts[next].iov_len;
+            ++next;
+        }
+        if (left > 0) {
+            parts[next].iov_base = static_cast<char*>(parts[next].iov_base) + left;
+            parts[next].iov_len -= left;
+        }
     }
-    d->modified = true;
+    return done;
+}
+
+void ValueStorePrivate::appendBlocks(const ValueStore::Block* first, int count, int* written)
+{
+    iovec parts[ValueStore::maxBlocksPerWrite];
+    qint64 bytes = 0;
+    for (int k = 0; k < count; ++k) {
+        parts[k].iov_base = const_cast<char*>(first[k].data.constData());
+        parts[k].iov_len = size_t(first[k].data.size());
+        bytes += first[k].data.size();
+    }
+    const qint64 offset = endOffset;
+    aboutToWrite(offset, offset + bytes);
+    int error = 0;
+    const qint64 done = writeAt(offset, parts, count, &error);
+    // What went in whole belongs to the store, also when a later block failed.
+    qint64 end = offset;
+    int k = 0;
+    for (; k < count && end + first[k].data.size() <= offset + done; ++k) {
+        index.insert(first[k].id, end);
+        end += first[k].data.size();
+        modified = true;
+        if (written)
+            ++*written;
+    }
+    endOffset = end;
+    if (error != 0)
+        throw this->error(QCoreApplication::translate("hmi::ValueStore", "block %1 cannot be written: %2")
+                              .arg(first[k].id)
+                              .arg(QString::fromLocal8Bit(std::strerror(error))));
+}
+
+void ValueStorePrivate::writeKnownBlock(const ValueStore::Block& block, qint64 offset)
+{
+    // A block written again must stay inside its own slot, which ends where the next
+    // block (or the block area) begins; blocks may be shorter than the block size.
+    qint64 slotEnd = endOffset;
+    for (const qint64 other : qAsConst(index)) {
+        if (other > offset && other < slotEnd)
+            slotEnd = other;
+    }
+    const qint64 size = block.data.size();
+    if (offset < ValueStore::headerSize || offset + size > slotEnd)
+        throw error(QCoreApplication::translate("hmi::ValueStore", "block %1 of %2 bytes does not fit its place of %3 bytes")
+                        .arg(block.id)
+                        .arg(size)
+                        .arg(qMax<qint64>(slotEnd - offset, 0)));
+    aboutToWrite(offset, offset + size);
+    iovec part{const_cast<char*>(block.data.constData()), size_t(size)};
+    int failure = 0;
+    writeAt(offset, &part, 1, &failure);
+    if (failure != 0)
+        throw error(QCoreApplication::translate("hmi::ValueStore", "block %1 cannot be written: %2")
+                        .arg(block.id)
+                        .arg(QString::fromLocal8Bit(std::strerror(failure))));
+    modified = true;
 }
 
 QByteArray ValueStorePrivate::readFromFile(qint64 offset, qint64 length) const

@@ -74,6 +74,18 @@ public:
     // The first block written fixes the block size of the file. A known block is written
     // again in place and must fit the room it has up to the next block.
     void writeBlock(qint64 id, const QByteArray& data);
+    struct Block
+    {
+        qint64 id = 0;
+        QByteArray data;
+    };
+    // As writeBlock() for each block in turn, but new blocks that follow one another go
+    // to the file in one call: a call per block costs the file system more than its
+    // bytes. When one fails, the blocks before it are in the store, *written (when
+    // given) tells how many they are, and the rest are not written.
+    void writeBlocks(const Block* blocks, int count, int* written = nullptr);
+    // New blocks written in one call at most.
+    static const int maxBlocksPerWrite = 64;
     // Empty when the id is unknown.
     QByteArray readBlock(qint64 id) const;
     int blockCount() const;

@@ -4,7 +4,8 @@
 // value store alone. Every frame must arrive: the store must hold each block once.
 //
 // A recording is timed on the wall clock, from the run state's change to the saved
-// store: the pipeline's rate is what its threads give together. One recording of 2000
+// store: the pipeline's rate is what its threads give together. Afterwards, untimed,
+// every recorded block is compared byte for byte with the frame the unit makes for it. One recording of 2000
 // frames lasts some 50 ms, so a busy machine moves single figures a lot: a round times
 // the store alone and both recordings one after the other, so that all three meet the
 // same load, and each figure is the best of its rounds. A first round warms the unit's
@@ -22,6 +23,7 @@
 #include "model/document/fileworkernode.h"
 #include "model/document/modeltypes.h"
 #include "model/worker/modelworkerthread.h"
+#include "model/worker/framelayout.h"
 #include "model/worker/replayunit.h"
 #include "model/worker/unitport.h"
 #include "model/worker/unitrecords.h"
@@ -38,6 +40,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstdio>
@@ -116,9 +119,30 @@ double processorSecondsOf(QObject* object)
     return seconds;
 }
 
+// Whether block k of the store holds frame k as the unit makes it, for every k: built
+// again from the data file with the values and the elapsed time its header carries,
+// which must be the position the unit stamped.
+bool blocksAreTheFrames(const ValueStore& store, const ReplayUnit& unit, const KdlUnit& source,
+                        const QVector<std::pair<int, int>>& positions)
+{
+    for (int k = 0; k < positions.size(); ++k) {
+        const QByteArray block = store.readBlock(k);
+        if (block.size() < frameHeaderBytes)
+            return false;
+        const int valueA = qFromLittleEndian<qint32>(block.constData() + frameScanPositionOffset);
+        const int valueB = qFromLittleEndian<qint32>(block.constData() + frameIndexPositionOffset);
+        const qint64 elapsedMs = qFromLittleEndian<qint64>(block.constData() + 32);
+        if (valueA != positions[k].first || valueB != positions[k].second)
+            return false;
+        if (block != source.buildFrame(unit.streams(), source.dataSource(), quint32(k), valueA, valueB, elapsedMs))
+            return false;
+    }
+    return true;
+}
+
 // From the start of a recording to its saved store; a wall time of -1 when frames were
-// lost.
-Timing recordOnce(ReplayUnit& unit, int frames, bool encoded)
+// lost or a block differs from its frame.
+Timing recordOnce(ReplayUnit& unit, const KdlUnit& source, int frames, bool encoded)
 {
     FileNode* file = nullptr;
     {
@@ -164,7 +188,7 @@ Timing recordOnce(ReplayUnit& unit, int frames, bool encoded)
         QList<qint64> ids = store.blockIds();
         std::sort(ids.begin(), ids.end());
         complete = ids.size() == frames && ids.first() == 0 && ids.last() == frames - 1
-                   && store.readBlock(frames - 1).size() == frameBytes;
+                   && blocksAreTheFrames(store, unit, source, positions);
     }
     {
         ParamSysLocker locker(false);
@@ -174,18 +198,36 @@ Timing recordOnce(ReplayUnit& unit, int frames, bool encoded)
     return complete ? timing : Timing();
 }
 
-Timing storeAlone(const QString& path, int frames)
+// The store writing the blocks one call each, as the goal counts it; or, given buffers,
+// in calls of as many blocks as there are buffers, as the recorder writes what is
+// queued, for comparison. The buffers are made once: fresh memory would cost its first
+// touch in every round, which the unit's ring does not.
+Timing storeAlone(const QString& path, int frames, std::vector<QByteArray>* buffers = nullptr)
 {
     QByteArray block(frameBytes, 'x');
+    const int perCall = buffers ? int(buffers->size()) : 1;
+    std::vector<ValueStore::Block> blocks(static_cast<size_t>(perCall));
     QFile::remove(path);
     const double processorStart = threadProcessorSeconds();
     QElapsedTimer timer;
     timer.start();
     {
         ValueStore store(path, ValueStore::Create);
-        for (int k = 0; k < frames; ++k) {
-            block[k % frameBytes] = char(k);
-            store.writeBlock(k, block);
+        if (perCall == 1) {
+            for (int k = 0; k < frames; ++k) {
+                block[k % frameBytes] = char(k);
+                store.writeBlock(k, block);
+            }
+        } else {
+            for (int k = 0; k < frames; k += perCall) {
+                const int count = std::min(perCall, frames - k);
+                for (int j = 0; j < count; ++j) {
+                    QByteArray& buffer = (*buffers)[size_t(j)];
+                    buffer[(k + j) % frameBytes] = char(k + j);
+                    blocks[size_t(j)] = {k + j, QByteArray::fromRawData(buffer.constData(), frameBytes)};
+                }
+                store.writeBlocks(blocks.data(), count);
+            }
         }
         store.close(true);
     }
@@ -215,11 +257,16 @@ int main(int argc, char** argv)
     const QString dataFile = directory.filePath(QStringLiteral("bench.kdu"));
     writeBytes(dataFile, unitData(4, int(framePoints), 4));
     ReplayUnit unit(QLatin1String(unitName), dataFile);
+    // Never started: it reads the data file to build the frames the recordings must hold.
+    ReplayUnit source(QStringLiteral("replay:source"), dataFile);
+    if (source.openDataFile(dataFile) != 0)
+        return 1;
     FileWorkerNode::setUnitFinder([&unit](const QString&) { return std::make_unique<FixedStreamPort>(&unit); });
 
     const QString alonePath = directory.filePath(QStringLiteral("alone.store"));
-    // Per measurement (the store alone, unencoded, encoded): the best wall time and its
-    // median, the best processor time of the writing thread.
+    // Per measurement (the store alone, unencoded, encoded, the store alone in calls of
+    // many blocks): the best wall time and its median, the best processor time of the
+    // writing thread.
     struct Figures
     {
         double best = -1.0;
@@ -238,19 +285,25 @@ int main(int argc, char** argv)
             return sorted.empty() ? -1.0 : sorted[sorted.size() / 2];
         }
     };
-    Figures figures[3];
+    Figures figures[4];
+    std::vector<QByteArray> buffers(size_t(ValueStore::maxBlocksPerWrite));
+    for (QByteArray& buffer : buffers)
+        buffer = QByteArray(frameBytes, 'x');
     const char* const modeNames[2] = {"unencoded", "encoded"};
     bool lost[2] = {false, false};
     for (int round = -1; round < rounds; ++round) {
         const Timing alone = storeAlone(alonePath, frames);
-        if (round >= 0)
+        const Timing aloneInCalls = storeAlone(alonePath, frames, &buffers);
+        if (round >= 0) {
             figures[0].add(alone);
+            figures[3].add(aloneInCalls);
+        }
         for (int encoded = 0; encoded < 2; ++encoded) {
             if (lost[encoded])
                 continue;
-            const Timing timing = recordOnce(unit, frames, encoded != 0);
+            const Timing timing = recordOnce(unit, source, frames, encoded != 0);
             if (timing.wall < 0.0) {
-                std::printf("%s: frames were lost or the recording was not saved\n", modeNames[encoded]);
+                std::printf("%s: frames were lost or changed, or the recording was not saved\n", modeNames[encoded]);
                 lost[encoded] = true;
             } else if (round >= 0) {
                 figures[1 + encoded].add(timing);
@@ -262,6 +315,8 @@ int main(int argc, char** argv)
                 frames, frameBytes, rounds);
     std::printf("%-28s %7.3f s (%.3f s) %9.1f frames/s   writer %.3f s\n", "value store alone", figures[0].best,
                 figures[0].median(), frames / figures[0].best, figures[0].bestProcessor);
+    std::printf("%-28s %7.3f s (%.3f s) %9.1f frames/s   writer %.3f s\n", "value store, 64 blocks a call",
+                figures[3].best, figures[3].median(), frames / figures[3].best, figures[3].bestProcessor);
     int failures = 0;
     for (int encoded = 0; encoded < 2; ++encoded) {
         const Figures& recorded = figures[1 + encoded];
@@ -271,10 +326,10 @@ int main(int argc, char** argv)
         }
         const double ratio = figures[0].best / recorded.best;
         std::printf("%-28s %7.3f s (%.3f s) %9.1f frames/s   recorder %.3f s (%.2f x)   %.2f x the store "
-                    "alone (goal 0.70) %s\n",
+                    "alone (goal 0.70) %s; %.2f x the store in calls of 64\n",
                     encoded ? "pump and recorder, encoded" : "pump and recorder", recorded.best, recorded.median(),
                     frames / recorded.best, recorded.bestProcessor, figures[0].bestProcessor / recorded.bestProcessor,
-                    ratio, ratio >= 0.7 ? "met" : "MISSED");
+                    ratio, ratio >= 0.7 ? "met" : "MISSED", figures[3].best / recorded.best);
     }
     FileWorkerNode::setUnitFinder(nullptr);
     closeAllFiles();

@@ -1,6 +1,7 @@
 #include "base/valuestore.h"
 
 #include <QtTest>
+#include <QtEndian>
 #include <QBuffer>
 #include <QImage>
 
@@ -509,6 +510,118 @@ private slots:
         QCOMPARE(reopened.value(key).toString(), QStringLiteral("saved"));
         QCOMPARE(reopened.blockCount(), 1);
         QCOMPARE(reopened.readBlock(1), blockFor(1, size));
+    }
+
+    // Blocks written together leave the store that writing them one after the other
+    // leaves, up to the first that fails: the same blocks, the same bytes in the file.
+    void blocksWrittenTogether_data()
+    {
+        QTest::addColumn<QList<int>>("before"); // ids written one by one first, 64 bytes each
+        QTest::addColumn<QList<int>>("ids");
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::addColumn<int>("growth"); // bytes the file may still grow by, 0 for no limit
+        QTest::addColumn<int>("written");
+        QList<int> many;
+        QList<int> manySizes;
+        for (int id = 1; id <= 150; ++id) {
+            many << id;
+            manySizes << 64;
+        }
+        QTest::newRow("new blocks") << QList<int>{} << QList<int>{1, 2, 3, 4} << QList<int>{64, 64, 64, 64} << 0 << 4;
+        QTest::newRow("more than one call takes") << QList<int>{} << many << manySizes << 0 << 150;
+        QTest::newRow("known blocks among new ones")
+            << QList<int>{2, 5} << QList<int>{1, 2, 3, 5, 4} << QList<int>{64, 64, 64, 16, 64} << 0 << 5;
+        QTest::newRow("an id twice in one call")
+            << QList<int>{} << QList<int>{1, 2, 1, 3} << QList<int>{64, 64, 32, 64} << 0 << 4;
+        QTest::newRow("a block again that does not fit its place")
+            << QList<int>{} << QList<int>{1, 2, 1, 3} << QList<int>{64, 64, 65, 64} << 0 << 2;
+        QTest::newRow("the file's size limit inside the third block")
+            << QList<int>{7} << QList<int>{1, 2, 3, 4} << QList<int>{4096, 4096, 4096, 4096} << 2 * 4096 + 100 << 2;
+    }
+
+    void blocksWrittenTogether()
+    {
+        QFETCH(QList<int>, before);
+        QFETCH(QList<int>, ids);
+        QFETCH(QList<int>, sizes);
+        QFETCH(int, growth);
+        QFETCH(int, written);
+        const QString oneFile = path("one.vldata");
+        const QString togetherFile = path("together.vldata");
+        ValueStore one(oneFile, ValueStore::Create);
+        ValueStore together(togetherFile, ValueStore::Create);
+        for (const int id : before) {
+            one.writeBlock(id, blockFor(id, 64));
+            together.writeBlock(id, blockFor(id, 64));
+        }
+        std::vector<ValueStore::Block> blocks;
+        for (int k = 0; k < ids.size(); ++k)
+            blocks.push_back({ids.at(k), blockFor(1000 * k + ids.at(k), sizes.at(k))});
+        const auto limited = [&](const QString& file) {
+            return std::make_unique<FileSizeLimit>(growth > 0 ? rlim_t(QFileInfo(file).size() + growth)
+                                                              : rlim_t(RLIM_INFINITY));
+        };
+
+        int oneWritten = 0;
+        {
+            const auto limit = limited(oneFile);
+            for (const ValueStore::Block& block : blocks) {
+                if (!refusal([&] { one.writeBlock(block.id, block.data); }).isEmpty())
+                    break;
+                ++oneWritten;
+            }
+        }
+        int togetherWritten = -1;
+        QString failure;
+        {
+            const auto limit = limited(togetherFile);
+            failure = refusal([&] { together.writeBlocks(blocks.data(), int(blocks.size()), &togetherWritten); });
+        }
+        QCOMPARE(oneWritten, written);
+        QCOMPARE(togetherWritten, written);
+        QCOMPARE(failure.isEmpty(), written == int(blocks.size()));
+        // After a failure the blocks behind the one that failed go on where it would have gone.
+        if (written + 1 < int(blocks.size())) {
+            for (size_t k = size_t(written) + 1; k < blocks.size(); ++k)
+                one.writeBlock(blocks[k].id, blocks[k].data);
+            together.writeBlocks(blocks.data() + written + 1, int(blocks.size()) - written - 1);
+        }
+
+        QList<qint64> oneIds = one.blockIds();
+        QList<qint64> togetherIds = together.blockIds();
+        std::sort(oneIds.begin(), oneIds.end());
+        std::sort(togetherIds.begin(), togetherIds.end());
+        QCOMPARE(togetherIds, oneIds);
+        for (const qint64 id : oneIds)
+            QCOMPARE(together.readBlock(id), one.readBlock(id));
+        one.close(true);
+        together.close(true);
+        // The block area, between the header and the index the header points at.
+        const auto blockArea = [](const QString& file) {
+            const QByteArray bytes = fileBytes(file);
+            return bytes.mid(ValueStore::headerSize,
+                             int(qFromBigEndian<qint64>(bytes.constData() + 24)) - ValueStore::headerSize);
+        };
+        QCOMPARE(blockArea(togetherFile), blockArea(oneFile));
+
+        // What the area must hold: new blocks behind each other, known ones in place.
+        QByteArray area;
+        QHash<qint64, int> offsets;
+        const auto put = [&](qint64 id, const QByteArray& data) {
+            if (offsets.contains(id)) {
+                area.replace(offsets.value(id), data.size(), data);
+            } else {
+                offsets.insert(id, area.size());
+                area += data;
+            }
+        };
+        for (const int id : before)
+            put(id, blockFor(id, 64));
+        for (int k = 0; k < int(blocks.size()); ++k) {
+            if (k != written)
+                put(blocks[size_t(k)].id, blocks[size_t(k)].data);
+        }
+        QCOMPARE(blockArea(oneFile), area);
     }
 
     void blocksWrittenAgain_data()

@@ -118,6 +118,7 @@ FileWorkerNode::FileWorkerNode(Param* parent, const QString& name)
         return;
     }
     m_recorder = std::make_unique<ModelWorkerThread>(this, fileNode->objectName());
+    m_recorderFeed = m_recorder.get();
     m_companion = createViewFileCompanion(this);
     itemsA->setValidationMode(ValidationOff);
     itemsB->setValidationMode(ValidationOff);
@@ -372,24 +373,33 @@ void FileWorkerNode::slotApplyPosition()
 
 void FileWorkerNode::releaseFrame(quint64 id)
 {
+    releaseFrames(id, id);
+}
+
+// One call to the unit for a range freed together: each call wakes the unit's thread,
+// which would otherwise take the processor from the thread that frees the frames once
+// per frame.
+void FileWorkerNode::releaseFrames(quint64 /*first*/, quint64 last)
+{
     std::shared_ptr<UnitPort> unit;
+    quint64 handedBack = 0;
     {
         std::lock_guard<std::mutex> lock(m_unitMutex);
-        if (id == 0 && m_releasedUpTo == 0)
+        if (last <= m_releasedUpTo)
             return;
-        if (id <= m_releasedUpTo)
-            return;
-        m_releasedUpTo = id;
+        handedBack = last - m_releasedUpTo;
+        m_releasedUpTo = last;
         unit = m_unit;
     }
     if (!unit)
         return;
-    unit->releaseFramesUpTo(qint64(id));
-    // A triggered run makes its next frame once one is handed back. The unit is run by
-    // this node's thread only: a release in another thread asks it to continue.
+    unit->releaseFramesUpTo(qint64(last));
+    // A triggered run makes a frame for each one handed back. The unit is run by this
+    // node's thread only: a release in another thread asks it to continue.
     if (m_mode.load() != 1)
         return;
-    if (m_continues.fetch_add(1) == 0)
+    const int added = int(qMin<quint64>(handedBack, quint64(maxFramesPerPump)));
+    if (m_continues.fetch_add(added) == 0)
         QMetaObject::invokeMethod(this, "slotContinueRun", Qt::QueuedConnection);
 }
 
@@ -485,6 +495,9 @@ void FileWorkerNode::dropReceiver(QObject* receiver)
 
 void FileWorkerNode::publishFrame(const ChainHandle& frame)
 {
+    // The recorder queues the frame while it records.
+    if (m_recorderFeed)
+        m_recorderFeed->offerFrame(frame);
     // A receiver being destroyed waits in dropReceiver() until this loop is done, and
     // its destructor then discards what was posted to it. Receivers of other threads get
     // the frame through their connection of the signal.
@@ -718,7 +731,6 @@ void FileWorkerNode::prepareRecording(FileNode* file)
         finishStoreLocked(ended);
     ValueStore* store = file->openScratchStore();
     m_recorder->prepare(store, EncoderGrid::of(*file->config()->encoderSetup()));
-    connectFrameReceiver(m_recorder.get(), "slotRecordFrame");
 }
 
 void FileWorkerNode::finishStoreLocked(ValueStore* store)
@@ -751,6 +763,7 @@ void FileWorkerNode::shutdownRecorder()
     {
         std::lock_guard<std::mutex> lock(m_pumpLink->mutex);
         unbindUnitLocked();
+        m_recorderFeed = nullptr;
     }
     std::shared_ptr<ValueStore> scratch;
     {
@@ -771,7 +784,6 @@ void FileWorkerNode::shutdownRecorder()
             }
         }
     }
-    disconnectFrameReceiver(m_recorder.get(), "slotRecordFrame");
     m_recorder->detachOwner();
     m_recorder->requestShutdown();
     // The node is deleted by a commit, under the tree lock: the thread is joined once the

@@ -3,9 +3,10 @@
 // device names, pushes the configuration to it when it changes (the update cycle),
 // pulls the frames the unit produces (the pump runs in the unit's thread) and hands them
 // out as chain handles: to receivers of its own thread as posted events, to receivers of
-// other threads as queued calls, each frame once and in order. A frame handed back by
-// its last holder is released to the unit. It owns the file's recorder thread, the item
-// lists of the file's cursors and views, and the position of the newest frame.
+// other threads as queued calls, to its recorder through the recorder's own queue, each
+// frame once and in order. A frame handed back by its last holder is released to the
+// unit. It owns the file's recorder thread, the item lists of the file's cursors and
+// views, and the position of the newest frame.
 //
 // Nothing here waits on another thread while holding the tree lock: the update cycle
 // reads the configuration under the lock and calls the unit after it; the pump and the
@@ -119,6 +120,7 @@ public:
     // hold its own thread in the pump.
     static const int maxFramesPerPump = 4096;
     void releaseFrame(quint64 id) override;
+    void releaseFrames(quint64 first, quint64 last) override;
 
     // The run state (not stored with the configuration) and the binding switch.
     hmi::param::IntLeaf* runState() const { return m_runState; }
@@ -259,6 +261,8 @@ private:
         FileWorkerNode* node = nullptr;
     };
     const std::shared_ptr<PumpLink> m_pumpLink;
+    // The recorder as the pump feeds it; guarded by the pump's lock.
+    ModelWorkerThread* m_recorderFeed = nullptr;
     QMetaObject::Connection m_pumpConnection;
     QMetaObject::Connection m_statusConnection;
     // Taken last: the unit as releases and handles see it, and the release mark.

@@ -12,6 +12,12 @@ namespace {
 
 FrameChainOwner::~FrameChainOwner() = default;
 
+void FrameChainOwner::releaseFrames(quint64 first, quint64 last)
+{
+    for (quint64 id = first; id <= last && id >= first; ++id)
+        releaseFrame(id);
+}
+
 void FrameOwnerBlock::detach()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -30,11 +36,15 @@ quint64 FrameOwnerBlock::run() const
     return m_run;
 }
 
-void FrameOwnerBlock::release(quint64 run, quint64 id)
+void FrameOwnerBlock::release(quint64 run, quint64 first, quint64 last)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_owner && run == m_run)
-        m_owner->releaseFrame(id);
+    if (!m_owner || run != m_run)
+        return;
+    if (first == last)
+        m_owner->releaseFrame(first);
+    else
+        m_owner->releaseFrames(first, last);
 }
 
 UnitPort* FrameOwnerBlock::boundUnit() const
@@ -50,12 +60,8 @@ FrameChainElement::FrameChainElement(quint64 id, const char* frame,
 }
 
 // The successor was unlinked by the drop loop, so that a long chain is not released
-// by a recursion as deep as the chain.
-FrameChainElement::~FrameChainElement()
-{
-    if (owner)
-        owner->release(run, id);
-}
+// by a recursion as deep as the chain; the loop also tells the owner.
+FrameChainElement::~FrameChainElement() = default;
 
 ChainHandle::ChainHandle() : m_element(emptyElement())
 {
@@ -138,11 +144,31 @@ FrameChainElement* ChainHandle::emptyElement()
 
 void ChainHandle::drop(FrameChainElement* element)
 {
+    // Consecutive frames of one owner's run are told as one range once they are freed.
+    std::shared_ptr<FrameOwnerBlock> owner;
+    quint64 run = 0;
+    quint64 first = 0;
+    quint64 last = 0;
+    const auto tell = [&] {
+        if (owner)
+            owner->release(run, first, last);
+    };
     while (element && element->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         FrameChainElement* successor = element->next.exchange(nullptr);
+        if (element->owner) {
+            if (owner == element->owner && run == element->run && element->id == last + 1) {
+                last = element->id;
+            } else {
+                tell();
+                owner = element->owner;
+                run = element->run;
+                first = last = element->id;
+            }
+        }
         delete element;
         element = successor;
     }
+    tell();
 }
 
 ChainHandle GuardedFrameHead::current() const

@@ -29,6 +29,10 @@ class FrameChainOwner
 public:
     virtual ~FrameChainOwner();
     virtual void releaseFrame(quint64 id) = 0;
+    // The frames first .. last (ids of one run, old to new) became free together, as
+    // one drop let go of a run of elements. By default each is told in order; an owner
+    // for whom a release costs a wake-up of another thread tells the unit once.
+    virtual void releaseFrames(quint64 first, quint64 last);
     // The processing unit currently bound, or null.
     virtual UnitPort* boundUnit() const = 0;
 };
@@ -44,7 +48,8 @@ public:
     // A new run: releases of elements made before are ignored from now on.
     quint64 beginRun();
     quint64 run() const;
-    void release(quint64 run, quint64 id);
+    void release(quint64 run, quint64 id) { release(run, id, id); }
+    void release(quint64 run, quint64 first, quint64 last);
     UnitPort* boundUnit() const;
 
 private:
@@ -105,6 +110,8 @@ public:
 private:
     explicit ChainHandle(FrameChainElement* element);
     static FrameChainElement* emptyElement();
+    // Frees the element when this was its last reference, and after it every successor
+    // that had no other; the frames freed together are released together.
     static void drop(FrameChainElement* element);
 
     FrameChainElement* m_element;

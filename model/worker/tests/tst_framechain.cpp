@@ -46,6 +46,19 @@ public:
     std::vector<quint64> released;
 };
 
+// Hears the frames freed together as one range; a single frame as (id, id).
+class RangeOwner : public RecordingOwner
+{
+public:
+    void releaseFrame(quint64 id) override { releaseFrames(id, id); }
+    void releaseFrames(quint64 first, quint64 last) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ranges.emplace_back(first, last);
+    }
+    std::vector<std::pair<quint64, quint64>> ranges;
+};
+
 std::vector<quint64> range(quint64 first, quint64 last)
 {
     std::vector<quint64> ids;
@@ -85,6 +98,36 @@ private slots:
         QCOMPARE(owner.releases(), range(1, 8));
         head.reset();
         QCOMPARE(owner.releases(), range(1, 9));
+    }
+
+    // Frames a drop frees together reach the owner as one range, so that an owner can
+    // tell its unit once; frames of an earlier run among them are still left out.
+    void framesFreedTogetherAreOneRange()
+    {
+        using Ranges = std::vector<std::pair<quint64, quint64>>;
+        RangeOwner owner;
+        GuardedFrameHead head;
+        owner.pump(head, 1, 3);
+        ChainHandle held = head.current();
+        owner.pump(head, 4, 9);
+        QCOMPARE(owner.ranges, (Ranges{{1, 1}, {2, 2}}));
+        held.reset();
+        QCOMPARE(owner.ranges, (Ranges{{1, 1}, {2, 2}, {3, 8}}));
+        head.reset();
+        QCOMPARE(owner.ranges, (Ranges{{1, 1}, {2, 2}, {3, 8}, {9, 9}}));
+
+        // The ids follow on, the runs do not.
+        owner.ranges.clear();
+        ChainHandle earlier(1, nullptr, owner.block);
+        owner.block->beginRun();
+        {
+            ChainHandle first(2, nullptr, owner.block);
+            ChainHandle second(3, nullptr, owner.block);
+            earlier.setNext(first);
+            first.setNext(second);
+        }
+        earlier.reset();
+        QCOMPARE(owner.ranges, (Ranges{{2, 3}}));
     }
 
     void emptyAndEndOfDataElements()

@@ -40,6 +40,32 @@ QByteArray blockFrame(quint32 channels, quint32 points, qint32 scanCounts, qint3
     return bytes;
 }
 
+// The frames handed back to it, as the ranges it hears.
+class RangeOwner : public FrameChainOwner
+{
+public:
+    RangeOwner() : block(std::make_shared<FrameOwnerBlock>(this)) {}
+    ~RangeOwner() override { block->detach(); }
+    void releaseFrame(quint64 id) override { releaseFrames(id, id); }
+    void releaseFrames(quint64 first, quint64 last) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ranges.emplace_back(first, last);
+    }
+    UnitPort* boundUnit() const override { return nullptr; }
+    std::vector<std::pair<quint64, quint64>> heard() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return ranges;
+    }
+
+    const std::shared_ptr<FrameOwnerBlock> block;
+
+private:
+    mutable std::mutex mutex;
+    std::vector<std::pair<quint64, quint64>> ranges;
+};
+
 void setEncodedScanAxis(ConfigNode* config)
 {
     ParamSysLocker locker(false);
@@ -60,19 +86,24 @@ class TestRecorder : public Fixture
 private:
     // The frames' bytes live as long as the test.
     std::list<QByteArray> m_frames;
+    // Frames go to the recorder's slot one queued call each, rather than to its queue
+    // as the worker's pump offers them.
+    bool m_throughSlot = false;
 
+    void send(ModelWorkerThread* recorder, const ChainHandle& frame) const
+    {
+        if (m_throughSlot)
+            QMetaObject::invokeMethod(recorder, "slotRecordFrame", Qt::QueuedConnection,
+                                      Q_ARG(hmi::model::ChainHandle, frame));
+        else
+            recorder->offerFrame(frame);
+    }
     void send(ModelWorkerThread* recorder, const QByteArray& bytes, quint64 id)
     {
         m_frames.push_back(bytes);
-        ChainHandle frame(id, m_frames.back().constData(), nullptr, m_frames.back().size());
-        QMetaObject::invokeMethod(recorder, "slotRecordFrame", Qt::QueuedConnection,
-                                  Q_ARG(hmi::model::ChainHandle, frame));
+        send(recorder, ChainHandle(id, m_frames.back().constData(), nullptr, m_frames.back().size()));
     }
-    static void sendEnd(ModelWorkerThread* recorder)
-    {
-        QMetaObject::invokeMethod(recorder, "slotRecordFrame", Qt::QueuedConnection,
-                                  Q_ARG(hmi::model::ChainHandle, ChainHandle(0, nullptr, nullptr)));
-    }
+    void sendEnd(ModelWorkerThread* recorder) const { send(recorder, ChainHandle(0, nullptr, nullptr)); }
     static ValueStore* openStore(FileNode* file)
     {
         ParamSysLocker locker(false);
@@ -80,8 +111,23 @@ private:
     }
 
 private slots:
+    void cleanup()
+    {
+        m_throughSlot = false;
+        Fixture::cleanup();
+    }
+
+    void appendsInOrderAndSkipsWhatCannotBeRecorded_data()
+    {
+        QTest::addColumn<bool>("throughSlot");
+        QTest::newRow("offered") << false;
+        QTest::newRow("through the slot") << true;
+    }
+
     void appendsInOrderAndSkipsWhatCannotBeRecorded()
     {
+        QFETCH(bool, throughSlot);
+        m_throughSlot = throughSlot;
         FileNode* file = addFile();
         ModelWorkerThread* recorder = file->worker()->recorder();
         QVERIFY(recorder);
@@ -116,6 +162,48 @@ private slots:
         // Frames after the end of a recording are not recorded.
         send(recorder, first, 7);
         QTRY_COMPARE_WITH_TIMEOUT(recorder->recordedFrames(), qint64(2), timeoutMs);
+    }
+
+    // Frames that queue up while the recorder writes are written together and handed
+    // back a batch at a time, each batch as one range, so that the unit is woken once a
+    // batch rather than once a frame.
+    void queuedFramesAreHandedBackInBatches()
+    {
+        using Ranges = std::vector<std::pair<quint64, quint64>>;
+        FileNode* file = addFile();
+        ModelWorkerThread* recorder = file->worker()->recorder();
+        ValueStore* store = openStore(file);
+        recorder->prepare(store, EncoderGrid());
+        RangeOwner owner;
+        const quint64 frames = 200;
+        {
+            GuardedFrameHead head;
+            std::atomic<bool> go{false};
+            QMetaObject::invokeMethod(
+                recorder,
+                [&go] {
+                    while (!go.load())
+                        QThread::msleep(1);
+                },
+                Qt::QueuedConnection);
+            for (quint64 id = 1; id <= frames; ++id) {
+                m_frames.push_back(blockFrame(1, 64, qint32(id), 0, true));
+                const ChainHandle frame(id, m_frames.back().constData(), owner.block, m_frames.back().size());
+                head.advance(frame);
+                recorder->offerFrame(frame);
+            }
+            go.store(true);
+            QTRY_COMPARE_WITH_TIMEOUT(recorder->recordedFrames(), qint64(frames), timeoutMs);
+            // The head keeps the newest frame.
+            Ranges expected;
+            for (quint64 first = 1; first < frames; first += ModelWorkerThread::framesPerRelease)
+                expected.emplace_back(first, qMin(first + ModelWorkerThread::framesPerRelease - 1, frames - 1));
+            QTRY_COMPARE_WITH_TIMEOUT(owner.heard(), expected, timeoutMs);
+        }
+        QCOMPARE(owner.heard().back(), std::make_pair(frames, frames));
+        auto sent = std::prev(m_frames.cend(), qint64(frames));
+        for (qint64 block = 0; block < qint64(frames); ++block, ++sent)
+            QCOMPARE(store->readBlock(block), *sent);
     }
 
     // The recorder's copy of the grid answers what the encoder setup answers.
