@@ -10,6 +10,7 @@
 #include "param/transformset.h"
 
 #include <QHash>
+#include <QMetaMethod>
 #include <atomic>
 #include <mutex>
 #include <QRegExp>
@@ -116,13 +117,11 @@ quint64 Param::identity() const
 void Param::prefetch() const
 {
     // The record's first two lines hold what the passes read (parent, serial, stamps,
-    // flags, observers); the object's own record, what emitting a signal reads.
+    // flags, observers). The object's own record is read only to emit a signal, which
+    // few nodes have receivers for: asking for it would only crowd the cache.
     const auto* record = reinterpret_cast<const char*>(d.get());
     __builtin_prefetch(record);
     __builtin_prefetch(record + 64);
-    const auto* objectRecord = reinterpret_cast<const char*>(d_ptr.data());
-    __builtin_prefetch(objectRecord);
-    __builtin_prefetch(objectRecord + 64);
 }
 
 Param* Param::liveNode(quint64 identity)
@@ -610,13 +609,34 @@ bool Param::notificationsBlocked() const
     return d->notificationsBlocked;
 }
 
+namespace {
+
+enum ConnectedSignal : quint8 { ChangedSignal = 1, SubtreeChangedSignal = 2 };
+
+bool hasReceiver(const ParamPrivate& record, ConnectedSignal signal)
+{
+    return (record.connectedSignals.load(std::memory_order_relaxed) & signal) != 0;
+}
+
+} // namespace
+
+void Param::connectNotify(const QMetaMethod& signal)
+{
+    // Never cleared: a signal whose receivers all left is only emitted to nobody.
+    if (signal == QMetaMethod::fromSignal(&Param::signalChanged))
+        d->connectedSignals.fetch_or(ChangedSignal, std::memory_order_relaxed);
+    else if (signal == QMetaMethod::fromSignal(&Param::signalSubtreeChanged))
+        d->connectedSignals.fetch_or(SubtreeChangedSignal, std::memory_order_relaxed);
+}
+
 void Param::markSelf()
 {
     const quint64 transaction = ParamSys::transactionId();
     if (d->selfStamp == transaction)
         return;
     d->selfStamp = transaction;
-    emit signalChanged();
+    if (hasReceiver(*d, ChangedSignal))
+        emit signalChanged();
 }
 
 void Param::markAncestors()
@@ -626,7 +646,8 @@ void Param::markAncestors()
         if (n->d->subtreeStamp == transaction)
             return;
         n->d->subtreeStamp = transaction;
-        emit n->signalSubtreeChanged();
+        if (hasReceiver(*n->d, SubtreeChangedSignal))
+            emit n->signalSubtreeChanged();
     }
 }
 

@@ -283,6 +283,10 @@ signals:
     void signalSubtreeChanged();
 
 protected:
+    // Records which change signals have receivers: a commit emits only those, so that it
+    // never reads the object records of the many nodes nobody listens to. Final, so that
+    // no class can connect past it.
+    void connectNotify(const QMetaMethod& signal) final;
     void markSelf();
     void markAncestors();
     // The working children list, for list nodes that reorder and restore their elements.

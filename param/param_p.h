@@ -6,6 +6,7 @@
 
 #include <QHash>
 
+#include <atomic>
 #include <list>
 
 namespace hmi::param {
@@ -99,6 +100,9 @@ public:
     bool destroying = false;
     bool notificationsBlocked = false;
     bool enabled = true;
+    // Which of the two change signals ever had a receiver (Param::ChangedSignal,
+    // Param::SubtreeChangedSignal); written by whichever thread connects.
+    std::atomic<quint8> connectedSignals{0};
     OrderedSet<Param> observers;
     OrderedSet<Param> dependencies;
     QList<Param*> children;
