@@ -12,6 +12,7 @@
 // change signals are emitted at most once per node and transaction) or reverted.
 
 #include "base/exception.h"
+#include "param/orderedset.h"
 #include "param/paramhandle.h"
 
 #include <QByteArray>
@@ -23,6 +24,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
 #include <memory>
 
 namespace hmi::param {
@@ -299,6 +301,29 @@ private:
     void detachFromParent();
     void setLabelFromVariant(const QString& text);
 
+    // What the passes over many nodes read (notification, validation, commit) lives in
+    // the object itself, which a pass reads anyway for its virtual calls: a change of
+    // tens of thousands of nodes then fetches no second record for each of them.
+    struct Hot
+    {
+        Param* parent = nullptr;
+        quint64 serial = 0;
+        quint64 selfStamp = 0;
+        quint64 subtreeStamp = 0;
+        quint64 identity = 0;
+        int validationMode = InheritValidation;
+        int protectionMode = InheritProtection;
+        bool changed = false;
+        bool destroying = false;
+        bool notificationsBlocked = false;
+        bool enabled = true;
+        // Which of the two change signals ever had a receiver; written by whichever
+        // thread connects.
+        std::atomic<quint8> connectedSignals{0};
+        OrderedSet<Param> observers;
+    };
+
+    Hot h;
     std::unique_ptr<ParamPrivate> d;
 };
 
