@@ -5,6 +5,7 @@
 #include "base/logger.h"
 #include "base/typename.h"
 #include "param/enumcatalogue.h"
+#include "param/nodearena_p.h"
 #include "param/orderedset.h"
 #include "param/paramsys.h"
 #include "param/transformset.h"
@@ -109,6 +110,19 @@ Param::~Param()
     while (!d->children.isEmpty())
         delete d->children.last();
     detachFromParent();
+}
+
+void* Param::operator new(std::size_t size)
+{
+    return NodeArena::nodesUseChunks() ? NodeArena::nodes().allocate(size) : ::operator new(size);
+}
+
+void Param::operator delete(void* object, std::size_t size) noexcept
+{
+    if (NodeArena::nodesUseChunks())
+        NodeArena::nodes().release(object, size);
+    else
+        ::operator delete(object);
 }
 
 quint64 Param::identity() const

@@ -110,6 +110,10 @@ public:
     // a fixed default name; an empty one is kept.
     Param(Param* parent, const QString& name);
     ~Param() override;
+    // Node objects come from an arena of their own, so that nodes made together lie
+    // together (see nodearena_p.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* object, std::size_t size) noexcept;
 
     // --- virtual interface ---------------------------------------------------
     virtual QString label() const;
