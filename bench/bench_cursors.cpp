@@ -78,8 +78,9 @@ Setup buildSetup(int pointCount)
     return setup;
 }
 
-// One position change and every point's read of it; false when a point missed it.
-bool moveOnce(Setup& setup, double position)
+// One position change and every point's read of it; false when a point missed it. Kept
+// out of line so that a profiler can collect this alone (callgrind --toggle-collect).
+[[gnu::noinline]] bool moveOnce(Setup& setup, double position)
 {
     // The view moves its own position: it lifts its protection for the change.
     ViewItemWriteLock locker(setup.view);

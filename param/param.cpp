@@ -5,11 +5,13 @@
 #include "base/logger.h"
 #include "base/typename.h"
 #include "param/enumcatalogue.h"
-#include "param/orderedset_p.h"
+#include "param/nodearena_p.h"
+#include "param/orderedset.h"
 #include "param/paramsys.h"
 #include "param/transformset.h"
 
 #include <QHash>
+#include <QMetaMethod>
 #include <atomic>
 #include <mutex>
 #include <QRegExp>
@@ -88,10 +90,12 @@ Param::Param(Param* parent, const QString& name)
     : QObject(nullptr)
     , d(new ParamPrivate)
 {
+    h.serial = nextSerial();
+    h.identity = nextIdentity();
     setObjectName(name.isNull() ? QString::fromLatin1(defaultObjectName) : name);
     {
         std::lock_guard<std::mutex> locker(liveNodesMutex);
-        liveNodes().insert(d->identity, this);
+        liveNodes().insert(h.identity, this);
     }
     setParent(parent);
 }
@@ -100,7 +104,7 @@ Param::~Param()
 {
     {
         std::lock_guard<std::mutex> locker(liveNodesMutex);
-        liveNodes().remove(d->identity);
+        liveNodes().remove(h.identity);
     }
     detachDependencies();
     while (!d->children.isEmpty())
@@ -108,21 +112,34 @@ Param::~Param()
     detachFromParent();
 }
 
+void* Param::operator new(std::size_t size)
+{
+    return NodeArena::nodesUseChunks() ? NodeArena::nodes().allocate(size) : ::operator new(size);
+}
+
+void Param::operator delete(void* object, std::size_t size) noexcept
+{
+    if (NodeArena::nodesUseChunks())
+        NodeArena::nodes().release(object, size);
+    else
+        ::operator delete(object);
+}
+
 quint64 Param::identity() const
 {
-    return d->identity;
+    return h.identity;
 }
 
 void Param::prefetch() const
 {
-    // The record's first two lines hold what the passes read (parent, serial, stamps,
-    // flags, observers); the object's own record, what emitting a signal reads.
-    const auto* record = reinterpret_cast<const char*>(d.get());
-    __builtin_prefetch(record);
-    __builtin_prefetch(record + 64);
-    const auto* objectRecord = reinterpret_cast<const char*>(d_ptr.data());
-    __builtin_prefetch(objectRecord);
-    __builtin_prefetch(objectRecord + 64);
+    // The lines of the object up to the end of its hot record (parent, serial, stamps,
+    // flags, observers). The QObject private record is read only to emit a signal, which
+    // few nodes have receivers for: asking for it would only crowd the cache.
+    const auto* object = reinterpret_cast<const char*>(this);
+    const auto* end = reinterpret_cast<const char*>(&h + 1);
+    for (const char* line = object; line < end; line += 64)
+        __builtin_prefetch(line);
+    __builtin_prefetch(end - 1);
 }
 
 Param* Param::liveNode(quint64 identity)
@@ -157,12 +174,12 @@ void Param::throwNoParent() const
 
 void Param::setParent(Param* newParent)
 {
-    if (newParent == d->parent)
+    if (newParent == h.parent)
         return;
     detachFromParent();
     if (!newParent)
         return;
-    d->parent = newParent;
+    h.parent = newParent;
     newParent->d->children.append(this);
     newParent->dropCachedChild(objectName());
     newParent->childAdded(this);
@@ -170,21 +187,21 @@ void Param::setParent(Param* newParent)
 
 void Param::detachFromParent()
 {
-    Param* oldParent = d->parent;
+    Param* oldParent = h.parent;
     if (!oldParent)
         return;
     oldParent->dropCachedChild(objectName());
     // Also the names it was found under before a rename: they must not answer it any more.
-    if (!oldParent->d->destroying)
+    if (!oldParent->h.destroying)
         oldParent->d->childCache.removeNode(this);
     oldParent->d->children.removeAll(this);
-    d->parent = nullptr;
+    h.parent = nullptr;
     oldParent->childRemoved(this);
 }
 
 Param* Param::parentParam() const
 {
-    return d->parent;
+    return h.parent;
 }
 
 const QList<Param*>& Param::children() const
@@ -210,7 +227,7 @@ void Param::moveChildToEnd(Param* child)
 
 void Param::dropCachedChild(const QString& name)
 {
-    if (name.isNull() || d->destroying)
+    if (name.isNull() || h.destroying)
         d->childCache.clear();
     else
         d->childCache.remove(name);
@@ -264,7 +281,7 @@ Param* Param::findInAncestors(const QString& name, int depth) const
 {
     const Param* node = this;
     while (true) {
-        Param* parent = node->d->parent;
+        Param* parent = node->h.parent;
         if (!parent) {
             throw Exception(QCoreApplication::translate("hmi::param::Param",
                                                         "%1: no node named \"%3\" above \"%2\" up to the root")
@@ -283,7 +300,7 @@ bool Param::isSelfOrAncestor(const Param* node) const
 {
     if (!node)
         return false;
-    for (const Param* p = this; p; p = p->d->parent)
+    for (const Param* p = this; p; p = p->h.parent)
         if (p == node)
             return true;
     return false;
@@ -293,15 +310,15 @@ Param* Param::root() const
 {
     ParamSysLocker locker;
     const Param* top = this;
-    while (top->d->parent)
-        top = top->d->parent;
+    while (top->h.parent)
+        top = top->h.parent;
     return const_cast<Param*>(top);
 }
 
 int Param::depth(int start) const
 {
     ParamSysLocker locker;
-    for (const Param* p = d->parent; p; p = p->d->parent)
+    for (const Param* p = h.parent; p; p = p->h.parent)
         ++start;
     return start;
 }
@@ -309,9 +326,9 @@ int Param::depth(int start) const
 QString Param::path() const
 {
     ParamSysLocker locker;
-    if (!d->parent)
+    if (!h.parent)
         return QString::fromLatin1(rootPathText);
-    return d->parent->path() + QLatin1Char('/') + objectName();
+    return h.parent->path() + QLatin1Char('/') + objectName();
 }
 
 // --- texts ---------------------------------------------------------------------------
@@ -383,12 +400,12 @@ QString Param::noteText() const
 
 void Param::setEnabled(bool enabled)
 {
-    d->enabled = enabled;
+    h.enabled = enabled;
 }
 
 bool Param::isEnabled() const
 {
-    return d->enabled;
+    return h.enabled;
 }
 
 Param::Flags Param::flags() const
@@ -434,7 +451,7 @@ bool Param::validate(QString& message) const
 bool Param::isChildActive(const Param* /*child*/) const
 {
     ParamSysLocker locker;
-    return d->parent ? d->parent->isChildActive(this) : true;
+    return h.parent ? h.parent->isChildActive(this) : true;
 }
 
 bool Param::isEditable() const
@@ -464,7 +481,7 @@ bool Param::checkValidity(QString& /*message*/) const
 
 ParamHandle Param::transformRef(int which) const
 {
-    return d->parent ? d->parent->transformRef(which) : TransformSet::globalRef();
+    return h.parent ? h.parent->transformRef(which) : TransformSet::globalRef();
 }
 
 void Param::childAdded(Param* /*child*/) {}
@@ -485,17 +502,17 @@ void Param::commit()
 
 void Param::setSerial(quint64 serial)
 {
-    d->serial = serial;
+    h.serial = serial;
 }
 
 quint64 Param::serial() const
 {
-    return d->serial;
+    return h.serial;
 }
 
 quint64 Param::latestSerial(bool recursive, bool filtered) const
 {
-    quint64 latest = (filtered && !isSerialCounted()) ? 0 : d->serial;
+    quint64 latest = (filtered && !isSerialCounted()) ? 0 : h.serial;
     if (recursive)
         for (const Param* c : d->children)
             latest = qMax(latest, c->latestSerial(true, filtered));
@@ -506,7 +523,7 @@ void Param::addDependency(Param* source)
 {
     ParamSysLocker locker;
     d->dependencies.insert(source);
-    source->d->observers.insert(this);
+    source->h.observers.insert(this);
 }
 
 void Param::addDependencyOnce(Param* source)
@@ -520,7 +537,7 @@ void Param::removeDependency(Param* source)
 {
     ParamSysLocker locker;
     d->dependencies.remove(source);
-    source->d->observers.remove(this);
+    source->h.observers.remove(this);
 }
 
 void Param::clearDependencies()
@@ -533,7 +550,7 @@ void Param::clearDependencies()
 void Param::clearObservers()
 {
     ParamSysLocker locker;
-    while (Param* observer = d->observers.first())
+    while (Param* observer = h.observers.first())
         observer->removeDependency(this);
 }
 
@@ -544,7 +561,7 @@ QVector<Param*> Param::dependencies() const
 
 QVector<Param*> Param::observers() const
 {
-    return d->observers.items();
+    return h.observers.items();
 }
 
 QStringList Param::dependencyPaths() const
@@ -558,7 +575,7 @@ QStringList Param::dependencyPaths() const
 QStringList Param::observerPaths() const
 {
     QStringList paths;
-    for (const Param* p : d->observers.items())
+    for (const Param* p : h.observers.items())
         paths << relativePathTo(p, this);
     return paths;
 }
@@ -567,20 +584,20 @@ QStringList Param::observerPaths() const
 
 void Param::notifyObservers(bool silent)
 {
-    if (d->notificationsBlocked)
+    if (h.notificationsBlocked)
         return;
-    if (!d->changed) {
+    if (!h.changed) {
         ParamSys::queueChange(this);
-        d->changed = true;
+        h.changed = true;
     }
     if (silent)
         return;
     // An observer may remove (and delete) other observers while it reacts: only the
     // ones still observing are told.
     QVarLengthArray<Param*, 16> observers;
-    d->observers.appendItemsTo(observers);
+    h.observers.appendItemsTo(observers);
     for (Param* observer : observers)
-        if (d->observers.contains(observer))
+        if (h.observers.contains(observer))
             observer->dependencyChanged(this);
 }
 
@@ -592,41 +609,63 @@ bool Param::isPending() const
 
 bool Param::isChanged() const
 {
-    return d->changed;
+    return h.changed;
 }
 
 void Param::clearChanged()
 {
-    d->changed = false;
+    h.changed = false;
 }
 
 bool Param::isDestroying() const
 {
-    return d->destroying;
+    return h.destroying;
 }
 
 bool Param::notificationsBlocked() const
 {
-    return d->notificationsBlocked;
+    return h.notificationsBlocked;
+}
+
+namespace {
+
+enum ConnectedSignal : quint8 { ChangedSignal = 1, SubtreeChangedSignal = 2 };
+
+bool hasReceiver(const std::atomic<quint8>& connected, ConnectedSignal signal)
+{
+    return (connected.load(std::memory_order_relaxed) & signal) != 0;
+}
+
+} // namespace
+
+void Param::connectNotify(const QMetaMethod& signal)
+{
+    // Never cleared: a signal whose receivers all left is only emitted to nobody.
+    if (signal == QMetaMethod::fromSignal(&Param::signalChanged))
+        h.connectedSignals.fetch_or(ChangedSignal, std::memory_order_relaxed);
+    else if (signal == QMetaMethod::fromSignal(&Param::signalSubtreeChanged))
+        h.connectedSignals.fetch_or(SubtreeChangedSignal, std::memory_order_relaxed);
 }
 
 void Param::markSelf()
 {
     const quint64 transaction = ParamSys::transactionId();
-    if (d->selfStamp == transaction)
+    if (h.selfStamp == transaction)
         return;
-    d->selfStamp = transaction;
-    emit signalChanged();
+    h.selfStamp = transaction;
+    if (hasReceiver(h.connectedSignals, ChangedSignal))
+        emit signalChanged();
 }
 
 void Param::markAncestors()
 {
     const quint64 transaction = ParamSys::transactionId();
-    for (Param* n = this; n; n = n->d->parent) {
-        if (n->d->subtreeStamp == transaction)
+    for (Param* n = this; n; n = n->h.parent) {
+        if (n->h.subtreeStamp == transaction)
             return;
-        n->d->subtreeStamp = transaction;
-        emit n->signalSubtreeChanged();
+        n->h.subtreeStamp = transaction;
+        if (hasReceiver(n->h.connectedSignals, SubtreeChangedSignal))
+            emit n->signalSubtreeChanged();
     }
 }
 
@@ -634,26 +673,26 @@ void Param::touchTransaction()
 {
     markSelf();
     markAncestors();
-    d->changed = false;
+    h.changed = false;
 }
 
 void Param::prepareRemoval()
 {
-    d->notificationsBlocked = true;
-    if (d->changed)
+    h.notificationsBlocked = true;
+    if (h.changed)
         ParamSys::dropPending(this);
     for (Param* c : d->children)
         c->prepareRemoval();
     if (ParamSys::state() != ParamSys::ReplacingFileEntry)
-        for (Param* observer : d->observers.items())
-            if (d->observers.contains(observer))
+        for (Param* observer : h.observers.items())
+            if (h.observers.contains(observer))
                 observer->dependencyChanged(this);
 }
 
 void Param::unblockSubtree()
 {
-    d->notificationsBlocked = false;
-    if (d->changed)
+    h.notificationsBlocked = false;
+    if (h.changed)
         ParamSys::queueChange(this);
     for (Param* c : d->children)
         c->unblockSubtree();
@@ -661,16 +700,16 @@ void Param::unblockSubtree()
 
 void Param::detachDependencies()
 {
-    if (d->destroying)
+    if (h.destroying)
         return;
-    d->destroying = true;
+    h.destroying = true;
     const QList<Param*> children = d->children;
     for (Param* c : children)
         c->detachDependencies();
-    if (d->changed) {
-        if (!d->notificationsBlocked)
+    if (h.changed) {
+        if (!h.notificationsBlocked)
             ParamSys::dropPending(this);
-        d->changed = false;
+        h.changed = false;
     }
     // Only the lock's owner can hold the node in its pending changes.
     if (ParamSys::ownsLock())
@@ -683,13 +722,13 @@ void Param::detachDependencies()
 
 void Param::setProtectionMode(int mode)
 {
-    d->protectionMode = mode;
+    h.protectionMode = mode;
     d->protectionStamp = 0;
 }
 
 int Param::protectionMode() const
 {
-    return d->protectionMode;
+    return h.protectionMode;
 }
 
 void Param::unprotectForTransaction()
@@ -704,10 +743,10 @@ bool Param::isWriteProtected() const
     // lock free it would be 0, the value of a cleared stamp. Transactions count from 1.
     ParamSysLocker locker;
     const quint64 transaction = ParamSys::transactionId();
-    for (const Param* p = this; p; p = p->d->parent) {
-        if (p->d->protectionMode == Protected)
+    for (const Param* p = this; p; p = p->h.parent) {
+        if (p->h.protectionMode == Protected)
             return p->d->protectionStamp != transaction;
-        if (p->d->protectionMode == Writable)
+        if (p->h.protectionMode == Writable)
             return false;
     }
     return false;
@@ -715,20 +754,20 @@ bool Param::isWriteProtected() const
 
 void Param::setValidationMode(int mode)
 {
-    d->validationMode = mode;
+    h.validationMode = mode;
 }
 
 int Param::validationMode() const
 {
-    return d->validationMode;
+    return h.validationMode;
 }
 
 bool Param::isValidationEnabled() const
 {
-    for (const Param* p = this; p; p = p->d->parent) {
-        if (p->d->validationMode == ValidationOn)
+    for (const Param* p = this; p; p = p->h.parent) {
+        if (p->h.validationMode == ValidationOn)
             return true;
-        if (p->d->validationMode == ValidationOff)
+        if (p->h.validationMode == ValidationOff)
             return false;
     }
     return true;
@@ -742,13 +781,13 @@ bool Param::isValid() const
 
 bool Param::isActive() const
 {
-    return isChildActive(nullptr) && d->enabled;
+    return isChildActive(nullptr) && h.enabled;
 }
 
 bool Param::isAccessible(QString& message) const
 {
     ParamSysLocker locker;
-    if (d->notificationsBlocked)
+    if (h.notificationsBlocked)
         return true;
     const int mode = validityMode(message);
     if (mode == 0)

@@ -12,6 +12,7 @@
 // change signals are emitted at most once per node and transaction) or reverted.
 
 #include "base/exception.h"
+#include "param/orderedset.h"
 #include "param/paramhandle.h"
 
 #include <QByteArray>
@@ -23,6 +24,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
 #include <memory>
 
 namespace hmi::param {
@@ -108,6 +110,10 @@ public:
     // a fixed default name; an empty one is kept.
     Param(Param* parent, const QString& name);
     ~Param() override;
+    // Node objects come from an arena of their own, so that nodes made together lie
+    // together (see nodearena_p.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* object, std::size_t size) noexcept;
 
     // --- virtual interface ---------------------------------------------------
     virtual QString label() const;
@@ -283,6 +289,10 @@ signals:
     void signalSubtreeChanged();
 
 protected:
+    // Records which change signals have receivers: a commit emits only those, so that it
+    // never reads the object records of the many nodes nobody listens to. Final, so that
+    // no class can connect past it.
+    void connectNotify(const QMetaMethod& signal) final;
     void markSelf();
     void markAncestors();
     // The working children list, for list nodes that reorder and restore their elements.
@@ -295,6 +305,29 @@ private:
     void detachFromParent();
     void setLabelFromVariant(const QString& text);
 
+    // What the passes over many nodes read (notification, validation, commit) lives in
+    // the object itself, which a pass reads anyway for its virtual calls: a change of
+    // tens of thousands of nodes then fetches no second record for each of them.
+    struct Hot
+    {
+        Param* parent = nullptr;
+        quint64 serial = 0;
+        quint64 selfStamp = 0;
+        quint64 subtreeStamp = 0;
+        quint64 identity = 0;
+        int validationMode = InheritValidation;
+        int protectionMode = InheritProtection;
+        bool changed = false;
+        bool destroying = false;
+        bool notificationsBlocked = false;
+        bool enabled = true;
+        // Which of the two change signals ever had a receiver; written by whichever
+        // thread connects.
+        std::atomic<quint8> connectedSignals{0};
+        OrderedSet<Param> observers;
+    };
+
+    Hot h;
     std::unique_ptr<ParamPrivate> d;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // The private record of Param, shared by the files that implement the node.
 
-#include "param/orderedset_p.h"
+#include "param/orderedset.h"
 #include "param/param.h"
 
 #include <QHash>
@@ -87,19 +87,6 @@ private:
 class ParamPrivate
 {
 public:
-    // What every notification, validation and commit reads of a node comes first, so
-    // that a pass over many nodes touches as few of their cache lines as it can.
-    Param* parent = nullptr;
-    quint64 serial = nextSerial();
-    quint64 selfStamp = 0;
-    quint64 subtreeStamp = 0;
-    const quint64 identity = nextIdentity();
-    int validationMode = Param::InheritValidation;
-    bool changed = false;
-    bool destroying = false;
-    bool notificationsBlocked = false;
-    bool enabled = true;
-    OrderedSet<Param> observers;
     OrderedSet<Param> dependencies;
     QList<Param*> children;
     QString textKey;
@@ -109,7 +96,6 @@ public:
     mutable QString derivedLabel;
     Param::Flags flags;
     mutable ChildCache childCache;
-    int protectionMode = Param::InheritProtection;
     quint64 protectionStamp = 0;
 };
 

@@ -3,7 +3,7 @@
 
 #include "base/exception.h"
 #include "base/logger.h"
-#include "param/orderedset_p.h"
+#include "param/orderedset.h"
 #include "param/leaf.h"
 #include "param/listparam.h"
 #include "param/param.h"

@@ -82,14 +82,14 @@ QDomElement Param::toXml(XmlContext& context) const
         if (d->flags != NoFlags)
             element.setAttribute(QLatin1String(xml::flagsAttribute),
                                  QString::fromLatin1(QMetaEnum::fromType<Flags>().valueToKeys(int(d->flags))));
-        if (!d->enabled)
+        if (!h.enabled)
             element.setAttribute(QLatin1String(xml::enabledAttribute), QLatin1String(xml::disabledMarker));
-        if (d->parent && d->parent->kind() == ListKind)
+        if (h.parent && h.parent->kind() == ListKind)
             element.setAttribute(QLatin1String(xml::typeAttribute), typeTag());
     } else if (level >= XmlContext::StateCopy) {
         // Observers inside the copied subtree are written only for diagnostics.
         QVector<const Param*> written;
-        for (const Param* observer : d->observers.items()) {
+        for (const Param* observer : h.observers.items()) {
             const bool inside = context.scope() && observer->isSelfOrAncestor(context.scope());
             if (!inside || level == XmlContext::Diagnostic)
                 written << observer;
@@ -105,9 +105,9 @@ QDomElement Param::toXml(XmlContext& context) const
             element.setAttribute(QLatin1String(xml::identityAttribute), QString::number(identity(), 16));
             element.setAttribute(QLatin1String(xml::typeAttribute), typeTag());
             element.setAttribute(QLatin1String(xml::validAttribute), boolText(isValid()));
-            element.setAttribute(QLatin1String(xml::blockedAttribute), boolText(d->notificationsBlocked));
-            element.setAttribute(QLatin1String(xml::destroyingAttribute), boolText(d->destroying));
-            element.setAttribute(QLatin1String(xml::observerPathsAttribute), sortedAbsolutePaths(d->observers.items()));
+            element.setAttribute(QLatin1String(xml::blockedAttribute), boolText(h.notificationsBlocked));
+            element.setAttribute(QLatin1String(xml::destroyingAttribute), boolText(h.destroying));
+            element.setAttribute(QLatin1String(xml::observerPathsAttribute), sortedAbsolutePaths(h.observers.items()));
             element.setAttribute(QLatin1String(xml::dependencyPathsAttribute),
                                  sortedAbsolutePaths(d->dependencies.items()));
         }
@@ -148,7 +148,7 @@ void Param::readXmlAttributes(const QDomElement& element)
         for (const QString& text : observers) {
             bool ok = false;
             const quint64 id = text.toULongLong(&ok, 16);
-            if (!ok || id == 0 || id == d->identity)
+            if (!ok || id == 0 || id == h.identity)
                 continue;
             if (Param* observer = liveNode(id))
                 observer->addDependency(this);
@@ -167,7 +167,7 @@ void Param::readXmlAttributes(const QDomElement& element)
     d->flags = known ? Flags(bits) : NoFlags;
     if (!flags.isEmpty() && !known)
         logError(QStringLiteral("%1: unknown flags \"%2\" were ignored").arg(path(), flags));
-    d->enabled = element.attribute(QLatin1String(xml::enabledAttribute)) != QLatin1String(xml::disabledMarker);
+    h.enabled = element.attribute(QLatin1String(xml::enabledAttribute)) != QLatin1String(xml::disabledMarker);
     if (element.hasAttribute(QLatin1String(xml::labelAttribute)))
         setEncodedText(element.attribute(QLatin1String(xml::labelAttribute)));
 }

@@ -12,16 +12,12 @@ namespace hmi::param {
 // memory to arrive in time, near enough for it to be still there when its turn comes.
 inline constexpr int prefetchDistance = 8;
 
-// Asks for the memory of the node prefetchDistance places after position, and for the
-// object of the node twice as far, whose record address the nearer request reads. Every
-// node of the list from position on must be alive.
+// Asks for the memory of the node prefetchDistance places after position. Every node of
+// the list from position on must be alive.
 template <typename List, typename NodeOf>
 void prefetchAhead(const List& list, int position, NodeOf nodeOf)
 {
-    const int count = int(list.size());
-    if (position + 2 * prefetchDistance < count)
-        __builtin_prefetch(nodeOf(list[position + 2 * prefetchDistance]));
-    if (position + prefetchDistance < count)
+    if (position + prefetchDistance < int(list.size()))
         nodeOf(list[position + prefetchDistance])->prefetch();
 }
 

@@ -3,7 +3,7 @@
 // removals, compaction, clearing with the storage kept, and a large set cleared and
 // filled again with few items.
 
-#include "param/orderedset_p.h"
+#include "param/orderedset.h"
 
 #include <QtTest>
 

@@ -29,6 +29,16 @@ public slots:
         ++received;
     }
 };
+
+// Counts the signals that reach it on its own thread.
+class Counter : public QObject
+{
+    Q_OBJECT
+public:
+    int heard = 0;
+public slots:
+    void count() { ++heard; }
+};
 } // namespace
 
 class TestParamChanges : public QObject
@@ -256,6 +266,59 @@ private slots:
         QVERIFY(on.isActive());
         QVERIFY(!off.isActive() && !below.isActive());
         QVERIFY(!off.isEditable());
+    }
+
+    // A node emits only the change signals that have receivers: a receiver connected in any
+    // way, from any thread, after the node has been committed with nobody listening, hears
+    // the next change.
+    void receiversConnectedLaterHearTheChange_data()
+    {
+        QTest::addColumn<int>("form"); // 0 signal text, 1 member pointer, 2 functor, 3 from another thread
+        QTest::addColumn<bool>("subtree");
+        const char* forms[] = {"text", "member", "functor", "other thread"};
+        for (int form = 0; form < 4; ++form) {
+            QTest::addRow("%s, changed", forms[form]) << form << false;
+            QTest::addRow("%s, subtree", forms[form]) << form << true;
+        }
+    }
+
+    void receiversConnectedLaterHearTheChange()
+    {
+        QFETCH(int, form);
+        QFETCH(bool, subtree);
+        Param root(nullptr, QStringLiteral("root"));
+        Param group(&root, QStringLiteral("group"));
+        IntNode a(&group, QStringLiteral("a"));
+        {
+            ParamSysLocker locker;
+            a.setValue(1);
+        }
+        Param* sender = subtree ? &root : &a;
+        const auto signal = subtree ? &Param::signalSubtreeChanged : &Param::signalChanged;
+        Counter counter;
+        switch (form) {
+        case 0:
+            QVERIFY(connect(sender, subtree ? SIGNAL(signalSubtreeChanged()) : SIGNAL(signalChanged()), &counter,
+                            SLOT(count())));
+            break;
+        case 1:
+            QVERIFY(connect(sender, signal, &counter, &Counter::count));
+            break;
+        case 2:
+            QVERIFY(connect(sender, signal, &counter, [&counter] { ++counter.heard; }));
+            break;
+        default: {
+            std::unique_ptr<QThread> other(QThread::create(
+                [&] { connect(sender, signal, &counter, &Counter::count, Qt::DirectConnection); }));
+            other->start();
+            QVERIFY(other->wait(10000));
+        }
+        }
+        {
+            ParamSysLocker locker;
+            a.setValue(2);
+        }
+        QCOMPARE(counter.heard, 1);
     }
 
     void signalsCrossThreadsQueued()

@@ -1,0 +1,73 @@
+#include "param/nodearena_p.h"
+
+#include <new>
+
+namespace hmi::param {
+
+NodeArena::~NodeArena()
+{
+    for (char* chunk : m_chunks)
+        ::operator delete(chunk);
+}
+
+void* NodeArena::allocate(std::size_t size)
+{
+    if (size == 0)
+        size = 1;
+    if (size > maximumBlock)
+        return ::operator new(size);
+    const std::size_t sizeClass = classOf(size);
+    const std::size_t blockSize = sizeClass * granule;
+    std::lock_guard<std::mutex> locker(m_mutex);
+    if (FreeBlock* block = m_free[sizeClass]) {
+        m_free[sizeClass] = block->next;
+        return block;
+    }
+    if (m_left < blockSize) {
+        // The rest of the old chunk is too small for this block; it stays unused.
+        m_chunks.reserve(m_chunks.size() + 1);
+        char* chunk = static_cast<char*>(::operator new(chunkSize));
+        m_chunks.push_back(chunk);
+        m_next = chunk;
+        m_left = chunkSize;
+    }
+    void* block = m_next;
+    m_next += blockSize;
+    m_left -= blockSize;
+    return block;
+}
+
+void NodeArena::release(void* block, std::size_t size) noexcept
+{
+    if (!block)
+        return;
+    if (size == 0)
+        size = 1;
+    if (size > maximumBlock) {
+        ::operator delete(block);
+        return;
+    }
+    const std::size_t sizeClass = classOf(size);
+    std::lock_guard<std::mutex> locker(m_mutex);
+    auto* freed = static_cast<FreeBlock*>(block);
+    freed->next = m_free[sizeClass];
+    m_free[sizeClass] = freed;
+}
+
+bool NodeArena::nodesUseChunks()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return false;
+#else
+    return true;
+#endif
+}
+
+NodeArena& NodeArena::nodes()
+{
+    // Never destroyed: nodes of static lifetime may be deleted after every other static.
+    static NodeArena* const arena = new NodeArena;
+    return *arena;
+}
+
+} // namespace hmi::param

@@ -1,0 +1,57 @@
+#pragma once
+// Where node objects are allocated. A change travels through the nodes made together (a
+// cursor point and its children, say) and reads a few lines of each; from the general
+// heap those objects lie scattered among the nodes' private records, texts and tables,
+// so that a change of many nodes touches a page for nearly every line it reads. The
+// arena hands out consecutive blocks from large chunks that hold node objects only, so
+// that nodes made one after the other lie side by side.
+//
+// Freed blocks are kept on a list per size and given to the next node of that size; the
+// chunks are never handed back to the system. Blocks above maximumBlock come from the
+// general heap. Under the address and thread sanitizers every block comes from the
+// general heap, so that the tools keep seeing each node's life.
+
+#include <cstddef>
+#include <mutex>
+#include <vector>
+
+namespace hmi::param {
+
+class NodeArena
+{
+public:
+    static constexpr std::size_t granule = 16;
+    static constexpr std::size_t maximumBlock = 1024;
+    static constexpr std::size_t chunkSize = 256 * 1024;
+
+    NodeArena() = default;
+    ~NodeArena();
+    NodeArena(const NodeArena&) = delete;
+    NodeArena& operator=(const NodeArena&) = delete;
+
+    // Throws std::bad_alloc like operator new.
+    void* allocate(std::size_t size);
+    // size must be the size the block was allocated with.
+    void release(void* block, std::size_t size) noexcept;
+
+    // The arena of the node objects.
+    static NodeArena& nodes();
+    // Whether nodes() takes its blocks from chunks (false under the sanitizers).
+    static bool nodesUseChunks();
+
+private:
+    struct FreeBlock
+    {
+        FreeBlock* next;
+    };
+
+    static std::size_t classOf(std::size_t size) { return (size + granule - 1) / granule; }
+
+    std::mutex m_mutex;
+    std::vector<char*> m_chunks;
+    char* m_next = nullptr;
+    std::size_t m_left = 0;
+    FreeBlock* m_free[maximumBlock / granule + 1] = {};
+};
+
+} // namespace hmi::param
