@@ -77,5 +77,20 @@ inline LawRecordVector records(int count, double start, double end)
     return list;
 }
 
+// The position window mapped over 100 samples with the reference at 5, from three
+// captured paths 10 long whose law i was captured capturedAt(i) samples from the start.
+template <int Kind, typename CapturedAt>
+inline void mapPositions(TestScan<Kind>* scan, CapturedAt capturedAt)
+{
+    scan->rangeModeB.setValue(ScanCommonEnum(1));
+    scan->sampleCount.setValue(100);
+    scan->fitScale.setValue(scan->scaleValue().value());
+    scan->positionReference.setValue(5.0);
+    LawRecordVector list = records(3, 0.0, 10.0);
+    for (int i = 0; i < list.size(); ++i)
+        list[i].intField = capturedAt(i);
+    scan->positionRecords.replaceRecords(list);
+}
+
 
 } // namespace commonscantest

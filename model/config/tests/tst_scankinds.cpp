@@ -334,14 +334,7 @@ private slots:
         ConfigNode* config = addFile()->config();
         TestScan<0>* scan = addTestScan<0>(config, 3);
         ParamSysLocker locker(false);
-        scan->rangeModeB.setValue(ScanCommonEnum(1));
-        scan->sampleCount.setValue(100);
-        scan->fitScale.setValue(scan->scaleValue().value());
-        scan->positionReference.setValue(5.0);
-        LawRecordVector list = records(3, 0.0, 10.0);
-        for (int i = 0; i < list.size(); ++i)
-            list[i].intField = 50 + 2 * i * i;
-        scan->positionRecords.replaceRecords(list);
+        mapPositions(scan, [](int i) { return 50 + 2 * i * i; });
         const QVector<double> before = scan->positionCorrections.corrections();
         QCOMPARE(before.size(), 3);
         QVERIFY(scan->pathOffset.setValue(2.0));

@@ -287,16 +287,9 @@ private slots:
         ConfigNode* config = addFile()->config();
         TestScan<0>* scan = addTestScan<0>(config, laws);
         ParamSysLocker locker(false);
-        scan->rangeModeB.setValue(ScanCommonEnum(1));
-        scan->sampleCount.setValue(100);
-        scan->fitScale.setValue(scan->scaleValue().value());
-        scan->positionReference.setValue(5.0);
         // Every path is 10 long from the offset 0: the reference maps to sample 50, and
         // law i was captured i samples further.
-        LawRecordVector list = records(3, 0.0, 10.0);
-        for (int i = 0; i < list.size(); ++i)
-            list[i].intField = 50 + i;
-        scan->positionRecords.replaceRecords(list);
+        mapPositions(scan, [](int i) { return 50 + i; });
         const QVector<double> fitted = scan->positionCorrections.corrections();
         QCOMPARE(fitted.size(), fittedCount);
         if (fittedCount)
