@@ -17,6 +17,7 @@
 #include "model/worker/viewfilecompanion.h"
 
 #include "base/exception.h"
+#include "base/handover.h"
 #include "base/logger.h"
 #include "base/registeredobject.h"
 #include "param/deventry.h"
@@ -505,8 +506,12 @@ void FileWorkerNode::publishFrame(const ChainHandle& frame)
         std::lock_guard<std::mutex> lock(m_receiversMutex);
         for (auto entry = m_receivers.cbegin(); entry != m_receivers.cend(); ++entry) {
             for (const ReceiverMember& member : entry.value()) {
-                if (!member.connection)
-                    QCoreApplication::postEvent(entry.key(), new FrameEvent(frame, member.name));
+                if (!member.connection) {
+                    auto* event = new FrameEvent(frame, member.name);
+                    // Its reader sees it only after Qt's post-event list hand-over.
+                    handOverRelease(event);
+                    QCoreApplication::postEvent(entry.key(), event);
+                }
             }
         }
     }
@@ -515,6 +520,9 @@ void FileWorkerNode::publishFrame(const ChainHandle& frame)
 
 bool FileWorkerNode::eventFilter(QObject* watched, QEvent* event)
 {
+    // Before the type is read: a frame event was made in the pump's thread. For events
+    // of any other origin nothing was handed over, and the mark does nothing.
+    handOverAcquire(event);
     if (event->type() != FrameEvent::frameEventType)
         return false;
     const auto* frameEvent = static_cast<FrameEvent*>(event);
