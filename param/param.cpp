@@ -722,7 +722,7 @@ void Param::detachDependencies()
 
 void Param::setProtectionMode(int mode)
 {
-    h.protectionMode = mode;
+    h.protectionMode = qint8(mode);
     d->protectionStamp = 0;
 }
 
@@ -754,7 +754,7 @@ bool Param::isWriteProtected() const
 
 void Param::setValidationMode(int mode)
 {
-    h.validationMode = mode;
+    h.validationMode = qint8(mode);
 }
 
 int Param::validationMode() const

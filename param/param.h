@@ -315,8 +315,8 @@ private:
         quint64 selfStamp = 0;
         quint64 subtreeStamp = 0;
         quint64 identity = 0;
-        int validationMode = InheritValidation;
-        int protectionMode = InheritProtection;
+        qint8 validationMode = InheritValidation;
+        qint8 protectionMode = InheritProtection;
         bool changed = false;
         bool destroying = false;
         bool notificationsBlocked = false;
@@ -324,11 +324,17 @@ private:
         // Which of the two change signals ever had a receiver; written by whichever
         // thread connects.
         std::atomic<quint8> connectedSignals{0};
+        // The node's place in the lock owner's pending changes; -1 when it is not there.
+        // Kept here rather than in a table of the pending nodes, which a transaction of
+        // tens of thousands of nodes would read at random.
+        int pendingPosition = -1;
         OrderedSet<Param> observers;
     };
 
     Hot h;
     std::unique_ptr<ParamPrivate> d;
+
+    friend class PendingChanges;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Param::Flags)

@@ -3,7 +3,6 @@
 #include "base/exception.h"
 #include "param/param.h"
 #include "param/paramsys.h"
-#include "param/prefetch_p.h"
 
 #include <memory>
 #include <utility>
@@ -211,7 +210,7 @@ void ParamSys::setJournalsSuspended(bool suspended)
     data.suspended = suspended;
 }
 
-void ParamSys::recordJournals(const QVector<Param*>& changed)
+void ParamSys::recordJournals(const std::vector<CommittedNode>& committed)
 {
     Journals& data = journals();
     if (data.suspended || data.restoring)
@@ -223,14 +222,12 @@ void ParamSys::recordJournals(const QVector<Param*>& changed)
         // tree answers for the next sibling without a walk to the root.
         const Param* root = journal->root();
         const Param* parentOutside = nullptr;
-        for (int i = 0; i < changed.size(); ++i) {
-            prefetchAhead(changed, i, itself);
-            const Param* node = changed[i];
-            if (node == root) {
+        for (const CommittedNode& entry : committed) {
+            if (entry.node == root) {
                 journal->record();
                 break;
             }
-            const Param* parent = node->parentParam();
+            const Param* parent = entry.parent;
             if (parent && parent == parentOutside)
                 continue;
             if (parent && parent->isSelfOrAncestor(root)) {

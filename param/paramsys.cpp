@@ -3,7 +3,6 @@
 
 #include "base/exception.h"
 #include "base/logger.h"
-#include "param/orderedset.h"
 #include "param/leaf.h"
 #include "param/listparam.h"
 #include "param/param.h"
@@ -17,6 +16,85 @@
 
 namespace hmi::param {
 
+// The nodes changed in the running transaction, in the order they changed. Each node
+// keeps its own place in the list, so that queueing, leaving and the question whether a
+// node is pending touch only the node and the list's end. A node that leaves empties its
+// place: places are never given to another node before the list is cleared, so a pass
+// over the list finds a place's node gone (or still there) without ever reading a node
+// that may have been deleted.
+class PendingChanges
+{
+public:
+    bool insert(Param* node)
+    {
+        if (node->h.pendingPosition >= 0)
+            return false;
+        node->h.pendingPosition = int(m_nodes.size());
+        m_nodes.push_back(node);
+        ++m_live;
+        return true;
+    }
+
+    bool remove(Param* node)
+    {
+        const int position = node->h.pendingPosition;
+        if (position < 0)
+            return false;
+        m_nodes[size_t(position)] = nullptr;
+        node->h.pendingPosition = -1;
+        --m_live;
+        return true;
+    }
+
+    // Only for a live node.
+    static bool contains(const Param* node) { return node->h.pendingPosition >= 0; }
+    bool isEmpty() const { return m_live == 0; }
+    int size() const { return m_live; }
+
+    // The places handed out so far; a pass over the changes of a moment runs up to it.
+    size_t end() const { return m_nodes.size(); }
+    // The node at a place, or null when it left.
+    Param* at(size_t position) const { return position < m_nodes.size() ? m_nodes[position] : nullptr; }
+    // Counts the clears: a hook that delivers the changes itself ends the pass it ran in,
+    // whose places then belong to other nodes.
+    quint64 generation() const { return m_generation; }
+
+    // Asks for the memory of the node some places ahead of a pass (see prefetch_p.h).
+    void prefetchAhead(size_t position, size_t end) const
+    {
+        const size_t ahead = position + size_t(prefetchDistance);
+        if (ahead < end && ahead < m_nodes.size())
+            if (const Param* node = m_nodes[ahead])
+                node->prefetch();
+    }
+
+    // Leaves every node, unmarked so that its next change queues it again.
+    void dropAll()
+    {
+        for (size_t i = 0; i < m_nodes.size(); ++i) {
+            if (Param* node = m_nodes[i]) {
+                prefetchAhead(i, m_nodes.size());
+                node->h.pendingPosition = -1;
+                node->clearChanged();
+            }
+        }
+        clear();
+    }
+
+    // Starts over once nothing is left (the places of the nodes that left are free again).
+    void clear()
+    {
+        m_nodes.clear(); // keeps its capacity for the next transaction
+        m_live = 0;
+        ++m_generation;
+    }
+
+private:
+    std::vector<Param*> m_nodes;
+    int m_live = 0;
+    quint64 m_generation = 0;
+};
+
 namespace {
 
 // The hot path of every acquire and release: constant-initialised, so they exist
@@ -27,15 +105,6 @@ std::atomic<const void*> ownerToken{nullptr};
 std::atomic<int> lockDepth{0};
 // Its address identifies the calling thread, faster than QThread::currentThread().
 thread_local char threadToken __attribute__((tls_model("initial-exec")));
-
-// A node of a delivery's snapshot with its identity: a hook may delete pending nodes
-// (which leave the set as they go), and a node built at the same address meanwhile has
-// another identity.
-struct PendingEntry
-{
-    Param* node;
-    quint64 identity;
-};
 
 // A list a delivery fills and empties on every commit, taken from a pool and given back
 // with its storage, so that a transaction of many nodes does not hand large blocks back
@@ -72,14 +141,9 @@ struct LockData
     std::atomic<quint64> transaction{0};
     std::atomic<int> state{ParamSys::Unlocked};
     bool lockerFlag = false;
-    OrderedSet<Param> pending;
-    // Counts the nodes that left the pending changes outside the delivery's own steps
-    // (deleted or removed from the tree), so that a delivery only looks again at its
-    // snapshot when a hook took something away.
-    quint64 departures = 0;
+    PendingChanges pending;
     std::atomic<Param*> root{nullptr}; // also read without the lock (hasRoot)
-    std::vector<QVector<Param*>> spareNodeLists;
-    std::vector<std::vector<PendingEntry>> spareEntryLists;
+    std::vector<std::vector<ParamSys::CommittedNode>> spareCommittedLists;
 };
 
 LockData& lockData()
@@ -155,28 +219,20 @@ QString currentExceptionText()
     }
 }
 
-// Whether a node of a snapshot taken when departures was the given count is still
-// pending and still the same node.
-bool isStillPending(const LockData& s, quint64 departuresAtSnapshot, const PendingEntry& entry)
-{
-    if (s.departures == departuresAtSnapshot)
-        return true;
-    return s.pending.contains(entry.node) && entry.node->identity() == entry.identity;
-}
-
 // Runs one commit or revert hook; a throwing hook (whatever it throws) is logged and
 // its node left unchanged-marked, so that one faulty node cannot stop the delivery of
 // the others. A hook that deleted its own node before throwing is only logged.
 template <typename Hook>
-void runHook(const char* name, const PendingEntry& entry, Hook hook)
+void runHook(const char* name, Param* node, Hook hook)
 {
+    const quint64 identity = node->identity();
     try {
         hook();
     } catch (...) {
         const QString what = currentExceptionText();
-        if (Param::liveNode(entry.identity) == entry.node) {
-            logHookFailure(name, entry.node, what);
-            entry.node->clearChanged();
+        if (Param::liveNode(identity) == node) {
+            logHookFailure(name, node, what);
+            node->clearChanged();
         } else {
             logError(QStringLiteral("%1 of a node that went away failed: %2").arg(QLatin1String(name), what));
         }
@@ -205,14 +261,7 @@ private:
 // of every commit, and the last resort when even a rollback failed.
 void dropAllPending()
 {
-    LockData& s = lockData();
-    ScratchList<QVector<Param*>> nodes(s.spareNodeLists);
-    s.pending.appendItemsTo(nodes.list);
-    for (int i = 0; i < nodes.list.size(); ++i) {
-        prefetchAhead(nodes.list, i, itself);
-        nodes.list[i]->clearChanged();
-    }
-    s.pending.clear();
+    lockData().pending.dropAll();
 }
 
 bool isRevertedLast(Param* node)
@@ -267,7 +316,9 @@ void ParamSys::lock(const ParamSysLocker& locker)
 void ParamSys::unlock()
 {
     LockData& s = lockData();
-    if (!s.pending.isEmpty()) {
+    if (s.pending.isEmpty()) {
+        s.pending.clear();
+    } else {
         // This runs inside a destructor: nothing may leave it, and the mutex must be freed.
         try {
             deliverNotifications();
@@ -386,18 +437,13 @@ void ParamSys::queueChange(Param* node)
 
 void ParamSys::dropPending(Param* node)
 {
-    LockData& s = lockData();
-    if (s.pending.remove(node))
-        ++s.departures;
-    else
+    if (!lockData().pending.remove(node))
         logError(QStringLiteral("%1 was dropped from the pending changes, but it was not pending").arg(node->objectName()));
 }
 
 void ParamSys::forgetPending(Param* node)
 {
-    LockData& s = lockData();
-    if (s.pending.remove(node))
-        ++s.departures;
+    lockData().pending.remove(node);
 }
 
 bool ParamSys::isChangePending(Param* node)
@@ -408,7 +454,7 @@ bool ParamSys::isChangePending(Param* node)
                             .arg(QThread::currentThread()->objectName()),
                         InternalError);
     }
-    return lockData().pending.contains(node);
+    return PendingChanges::contains(node);
 }
 
 bool ParamSys::hasPendingNotifications()
@@ -424,20 +470,18 @@ int ParamSys::pendingCount()
 bool ParamSys::validatePending(QString& message)
 {
     const StateScope validating(Validating, state());
-    LockData& s = lockData();
-    const quint64 departures = s.departures;
-    ScratchList<QVector<Param*>> nodes(s.spareNodeLists);
-    s.pending.appendItemsTo(nodes.list);
+    const PendingChanges& pending = lockData().pending;
+    // The changes of this moment: what a check queues is not asked.
+    const size_t end = pending.end();
+    const quint64 generation = pending.generation();
     // Siblings follow one another in the pending list: their parent's answer is asked once.
     const Param* lastParent = nullptr;
     bool lastParentEnabled = true;
-    for (int i = 0; i < nodes.list.size(); ++i) {
-        // Only while nothing left: a node that left may be gone.
-        if (s.departures == departures)
-            prefetchAhead(nodes.list, i, itself);
-        Param* node = nodes.list[i];
-        if (s.departures != departures && !s.pending.contains(node))
+    for (size_t i = 0; i < end && pending.generation() == generation; ++i) {
+        Param* node = pending.at(i);
+        if (!node)
             continue;
+        pending.prefetchAhead(i, end);
         bool enabled = true;
         const int mode = node->validationMode();
         if (mode != Param::InheritValidation) {
@@ -487,39 +531,33 @@ void ParamSys::commitPending()
 {
     LockData& s = lockData();
     const StateScope committing(Committing, Locked);
-    ScratchList<QVector<Param*>> nodes(s.spareNodeLists);
-    s.pending.appendItemsTo(nodes.list);
-    ScratchList<std::vector<PendingEntry>> entries(s.spareEntryLists);
-    entries.list.reserve(size_t(nodes.list.size()));
-    for (int i = 0; i < nodes.list.size(); ++i) {
-        prefetchAhead(nodes.list, i, itself);
-        entries.list.push_back({nodes.list[i], nodes.list[i]->identity()});
-    }
-    const quint64 departures = s.departures;
-    const auto entryNode = [](const PendingEntry& entry) { return entry.node; };
-    for (int i = 0; i < int(entries.list.size()); ++i) {
-        const PendingEntry& entry = entries.list[size_t(i)];
-        // Only while nothing left: a node that left may be gone.
-        if (s.departures == departures)
-            prefetchAhead(entries.list, i, entryNode);
-        if (isStillPending(s, departures, entry))
-            runHook("commit", entry, [node = entry.node] { node->commit(); });
-    }
-    // Only what is still there is recorded: a hook may have deleted nodes committed before it.
-    if (s.departures != departures) {
-        nodes.list.clear();
-        for (const PendingEntry& entry : entries.list)
-            if (isStillPending(s, departures, entry))
-                nodes.list.append(entry.node);
+    PendingChanges& pending = s.pending;
+    ScratchList<std::vector<CommittedNode>> committed(s.spareCommittedLists);
+    // One pass while each node is at hand: its commit, what the journals need of it, and
+    // its leaving the pending changes. The changes of this moment only: nodes queued by
+    // commit hooks are not delivered in this transaction; they are left unmarked below,
+    // so that their next change queues them again. A node that a hook deleted, or took
+    // away and queued anew, has left its place and is passed by.
+    const size_t end = pending.end();
+    const quint64 generation = pending.generation();
+    for (size_t i = 0; i < end && pending.generation() == generation; ++i) {
+        Param* node = pending.at(i);
+        if (!node)
+            continue;
+        pending.prefetchAhead(i, end);
+        runHook("commit", node, [node] { node->commit(); });
+        if (pending.generation() != generation || pending.at(i) != node)
+            continue;
+        committed.list.push_back({node, node->parentParam()});
+        node->clearChanged();
+        pending.remove(node);
     }
     try {
-        recordJournals(nodes.list);
+        recordJournals(committed.list);
     } catch (...) {
         dropAllPending();
         throw;
     }
-    // Nodes queued by commit hooks are not delivered in this transaction; they are
-    // left unmarked so that their next change queues them again.
     dropAllPending();
 }
 
@@ -527,38 +565,44 @@ void ParamSys::discardPending()
 {
     LockData& s = lockData();
     const StateScope rollingBack(RollingBack, Locked);
-    auto revert = [&s](Param* node) {
-        runHook("revert", PendingEntry{node, node->identity()}, [node] { node->revert(); });
-        // A node that deleted itself has left the set already; whatever is there now is live.
-        if (s.pending.contains(node)) {
+    PendingChanges& pending = s.pending;
+    auto revert = [&pending](size_t position) {
+        Param* node = pending.at(position);
+        runHook("revert", node, [node] { node->revert(); });
+        // A node that deleted itself has left its place; whatever is there now is live.
+        if (pending.at(position) == node) {
             node->clearChanged();
-            s.pending.remove(node);
+            pending.remove(node);
         }
     };
 
     // Lists first, from the top of the tree down: a revert may add or remove pending nodes.
     while (true) {
-        Param* top = nullptr;
-        int topDepth = 0;
-        for (Param* node : s.pending.items()) {
-            if (node->kind() != Param::ListKind)
+        size_t top = 0;
+        int topDepth = -1;
+        for (size_t i = 0; i < pending.end(); ++i) {
+            const Param* node = pending.at(i);
+            if (!node || node->kind() != Param::ListKind)
                 continue;
             const int depth = node->depth(0);
-            if (!top || depth < topDepth) {
-                top = node;
+            if (topDepth < 0 || depth < topDepth) {
+                top = i;
                 topDepth = depth;
             }
         }
-        if (!top)
+        if (topDepth < 0)
             break;
         revert(top);
     }
-    // Then everything ordinary, keeping back what must be reverted last.
-    for (Param* node : s.pending.items())
-        if (s.pending.contains(node) && !isRevertedLast(node))
-            revert(node);
-    while (Param* node = s.pending.first())
-        revert(node);
+    // Then everything ordinary, keeping back what must be reverted last; then the rest,
+    // those queued by the reverts included.
+    for (size_t i = 0; i < pending.end(); ++i)
+        if (pending.at(i) && !isRevertedLast(pending.at(i)))
+            revert(i);
+    for (size_t i = 0; i < pending.end(); ++i)
+        if (pending.at(i))
+            revert(i);
+    pending.dropAll();
 }
 
 void ParamSys::replaceFileEntry(int index)

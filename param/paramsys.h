@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVector>
 
+#include <vector>
+
 namespace hmi::param {
 
 class Param;
@@ -95,12 +97,20 @@ public:
     // without telling the removed nodes' observers.
     static void replaceFileEntry(int index);
 
+    // A committed node and its parent as they were at its commit, so that the journals'
+    // look at the changes reads no node a second time.
+    struct CommittedNode
+    {
+        const Param* node;
+        const Param* parent;
+    };
+
 signals:
     void signalStatusMessage(const QString& message, int timeout);
 
 private:
     ParamSys() = default;
-    static void recordJournals(const QVector<Param*>& changed);
+    static void recordJournals(const std::vector<CommittedNode>& committed);
 };
 
 // The scoped guard of the tree lock. The flag is recorded by the outermost

@@ -4,26 +4,10 @@
 // memory of the nodes ahead of it, so that it waits for many at once instead of one
 // after the other.
 
-#include "param/param.h"
-
 namespace hmi::param {
 
 // How many places ahead of its turn a pass asks for a node's memory: far enough for the
 // memory to arrive in time, near enough for it to be still there when its turn comes.
 inline constexpr int prefetchDistance = 8;
-
-// Asks for the memory of the node prefetchDistance places after position. Every node of
-// the list from position on must be alive.
-template <typename List, typename NodeOf>
-void prefetchAhead(const List& list, int position, NodeOf nodeOf)
-{
-    if (position + prefetchDistance < int(list.size()))
-        nodeOf(list[position + prefetchDistance])->prefetch();
-}
-
-inline const Param* itself(const Param* node)
-{
-    return node;
-}
 
 } // namespace hmi::param

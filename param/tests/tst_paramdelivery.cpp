@@ -16,6 +16,7 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace hmi::param;
@@ -134,6 +135,83 @@ private slots:
             QCOMPARE(ParamSys::journalSize(&root), journalBefore + 1);
             ParamSys::closeJournal(&root);
         }
+    }
+
+    // A commit hook that changes what is being delivered: a node committed before it
+    // changes again, a node is deleted and another made and changed in its place, or
+    // the hook delivers the changes itself. Every other node is committed once, the
+    // nodes the hook changed are left unmarked with their new values, and each node's
+    // next change is queued and delivered again.
+    void hooksChangingTheirOwnDelivery_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::newRow("changes a node committed before it") << 0;
+        QTest::newRow("replaces a pending node by a new one") << 1;
+        QTest::newRow("delivers the changes itself, then changes new nodes") << 2;
+    }
+    void hooksChangingTheirOwnDelivery()
+    {
+        QFETCH(int, action);
+        Param root(nullptr, QStringLiteral("root"));
+        auto* first = new IntNode(&root, QStringLiteral("first"));
+        auto* trigger = new ScriptedNode(&root, QStringLiteral("trigger"));
+        auto* last = new IntNode(&root, QStringLiteral("last"));
+        std::vector<IntNode*> made;
+        bool fired = false;
+        trigger->onCommit = [&] {
+            if (std::exchange(fired, true))
+                return;
+            if (action == 0) {
+                first->setValue(5);
+                return;
+            }
+            if (action == 1) {
+                delete last;
+                last = nullptr;
+            } else {
+                ParamSys::deliverNotifications();
+            }
+            // Several, so that one may well take the deleted node's memory or the place
+            // of a node delivered already.
+            for (int i = 0; i < 8; ++i) {
+                made.push_back(new IntNode(&root, QStringLiteral("made%1").arg(i)));
+                made.back()->setValue(7);
+            }
+        };
+        {
+            ParamSysLocker locker;
+            first->setValue(1);
+            trigger->setValue(1);
+            if (last)
+                last->setValue(1);
+        }
+        QCOMPARE(first->commits, 1);
+        QCOMPARE(trigger->committed(), 1);
+        QCOMPARE(first->value(), action == 0 ? 5 : 1);
+        QCOMPARE(first->committed(), 1);
+        if (last) {
+            QCOMPARE(last->commits, 1);
+            QCOMPARE(last->committed(), 1);
+        }
+        for (const IntNode* node : made) {
+            QCOMPARE(node->commits, 0);
+            QCOMPARE(node->value(), 7);
+        }
+        std::vector<IntNode*> nodes = made;
+        nodes.insert(nodes.end(), {first, trigger});
+        if (last)
+            nodes.push_back(last);
+        for (const IntNode* node : nodes)
+            QVERIFY2(!node->isChanged(), qPrintable(node->objectName()));
+        {
+            ParamSysLocker locker;
+            for (IntNode* node : nodes) {
+                node->setValue(node->value() + 10);
+                QVERIFY2(node->isPending(), qPrintable(node->objectName()));
+            }
+        }
+        for (const IntNode* node : nodes)
+            QCOMPARE(node->committed(), node->value());
     }
 
     // Whatever a hook or a check throws, the transaction ends cleanly: no node keeps
