@@ -19,8 +19,10 @@ NodeRef<T>::NodeRef(Param* parent, const QString& name, Param* source, const QSt
     , m_readOnly(readOnly)
 {
     ParamSysLocker locker;
-    if (source)
+    if (source) {
         this->addDependency(source);
+        m_linkedSource = source;
+    }
 }
 
 template <typename T>
@@ -47,6 +49,7 @@ void NodeRef<T>::setSource(Param* source)
     if (source)
         this->addDependency(source);
     m_source = source;
+    m_linkedSource = source;
     m_sourcePath = source ? source->path() : QString();
     this->invalidate();
 }
@@ -225,9 +228,10 @@ bool NodeRef<T>::recompute() const
 }
 
 template <typename T>
-void NodeRef<T>::dependencyChanged(Param* /*from*/)
+void NodeRef<T>::dependencyChanged(Param* from)
 {
-    if (m_source && m_source->notificationsBlocked()) {
+    Param* source = from && from == m_linkedSource ? from : m_source.data();
+    if (source && source->notificationsBlocked()) {
         if (!this->notificationsBlocked() && m_autoRemove) {
             auto* list = dynamic_cast<ListParam*>(this->parentParam());
             if (!list)
@@ -238,6 +242,13 @@ void NodeRef<T>::dependencyChanged(Param* /*from*/)
         return;
     }
     this->invalidate();
+}
+
+template <typename T>
+void NodeRef<T>::sourceUnlinked(Param* source)
+{
+    if (source == m_linkedSource)
+        m_linkedSource = nullptr;
 }
 
 template <typename T>

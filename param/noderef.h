@@ -51,6 +51,7 @@ public:
     bool accepts(const T& value) const override;
     QVariant traits(bool useRangeLimits) const override;
     void dependencyChanged(Param* source) override;
+    void sourceUnlinked(Param* source) override;
     QString typeName() const override { return staticTypeName(); }
     QString className() const override { return staticClassName(); }
 
@@ -70,6 +71,10 @@ protected:
 private:
 
     QPointer<Param> m_source;
+    // The source while the proxy observes it: its own change notice then answers whether
+    // it is blocked without the guarded pointer's record, which is another read for every
+    // proxy a change reaches.
+    Param* m_linkedSource = nullptr;
     QString m_sourcePath;
     QString m_labelOverride;
     bool m_autoRemove;

@@ -536,9 +536,13 @@ void Param::addDependencyOnce(Param* source)
 void Param::removeDependency(Param* source)
 {
     ParamSysLocker locker;
-    d->dependencies.remove(source);
+    const bool linked = d->dependencies.remove(source);
     source->h.observers.remove(this);
+    if (linked)
+        sourceUnlinked(source);
 }
+
+void Param::sourceUnlinked(Param* /*source*/) {}
 
 void Param::clearDependencies()
 {

@@ -140,6 +140,9 @@ public:
     virtual QString typeName() const { return staticTypeName(); }
     // Called on each observer of a changed node; by default passes the change on.
     virtual void dependencyChanged(Param* source);
+    // Called when the node's link to one of its sources ends, the source's destruction
+    // included: a node that keeps a source's address can forget it.
+    virtual void sourceUnlinked(Param* source);
     // 0 refuses, 2 accepts, 1 asks checkValidity(). Also the access decision of
     // isAccessible(), which passes its context as the text.
     virtual int validityMode(QString& message) const;

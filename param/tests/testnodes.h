@@ -78,8 +78,10 @@ public:
         lastSource = source;
         Param::dependencyChanged(source);
     }
+    void sourceUnlinked(Param* source) override { unlinked.push_back(quintptr(source)); }
     int calls = 0;
     Param* lastSource = nullptr;
+    QVector<quintptr> unlinked; // addresses: the source may be gone
 };
 
 // Runs an action in its commit hook.

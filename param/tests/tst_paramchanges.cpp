@@ -108,6 +108,7 @@ private slots:
         ParamSys::deliverNotifications();
     }
 
+    // Deleting either end of a link removes it from both; the observer is told.
     void deletionSeversLinks()
     {
         ParamSysLocker locker;
@@ -119,10 +120,17 @@ private slots:
         delete observer;
         QCOMPARE(source->observers(), QVector<Param*>{other});
         source->setValue(5);
+        const auto sourceAddress = quintptr(source);
         delete source;
         QVERIFY(other->dependencies().isEmpty());
         QCOMPARE(ParamSys::pendingCount(), 1); // only the observer that was told
         QVERIFY(other->isPending());
+        // The observer hears of every link that ends, and of no other.
+        IntNode kept(nullptr, QStringLiteral("kept"));
+        other->addDependency(&kept);
+        other->removeDependency(&kept);
+        other->removeDependency(&kept);
+        QCOMPARE(other->unlinked, (QVector<quintptr>{sourceAddress, quintptr(&kept)}));
         delete other;
         QVERIFY(!ParamSys::hasPendingNotifications());
     }
