@@ -1,13 +1,14 @@
 #include "param/nodearena_p.h"
 
 #include <new>
+#include <sys/mman.h>
 
 namespace hmi::param {
 
 NodeArena::~NodeArena()
 {
     for (char* chunk : m_chunks)
-        ::operator delete(chunk);
+        ::operator delete(chunk, std::align_val_t(chunkSize));
 }
 
 void* NodeArena::allocate(std::size_t size)
@@ -26,7 +27,9 @@ void* NodeArena::allocate(std::size_t size)
     if (m_left < blockSize) {
         // The rest of the old chunk is too small for this block; it stays unused.
         m_chunks.reserve(m_chunks.size() + 1);
-        char* chunk = static_cast<char*>(::operator new(chunkSize));
+        char* chunk = static_cast<char*>(::operator new(chunkSize, std::align_val_t(chunkSize)));
+        // Only a hint: without huge pages the chunk works the same.
+        (void)madvise(chunk, chunkSize, MADV_HUGEPAGE);
         m_chunks.push_back(chunk);
         m_next = chunk;
         m_left = chunkSize;

@@ -6,6 +6,10 @@
 // arena hands out consecutive blocks from large chunks that hold node objects only, so
 // that nodes made one after the other lie side by side.
 //
+// The chunks are as large and as aligned as a huge page, and the system is asked to back
+// them with huge pages where it can: a change of tens of thousands of nodes then also
+// finds their pages' translations at hand instead of walking the page tables for each.
+//
 // Freed blocks are kept on a list per size and given to the next node of that size; the
 // chunks are never handed back to the system. Blocks above maximumBlock come from the
 // general heap. Under the address and thread sanitizers every block comes from the
@@ -22,7 +26,7 @@ class NodeArena
 public:
     static constexpr std::size_t granule = 16;
     static constexpr std::size_t maximumBlock = 1024;
-    static constexpr std::size_t chunkSize = 256 * 1024;
+    static constexpr std::size_t chunkSize = 2 * 1024 * 1024;
 
     NodeArena() = default;
     ~NodeArena();
