@@ -6,7 +6,6 @@
 #include "param/leaf.h"
 #include "param/listparam.h"
 #include "param/param.h"
-#include "param/prefetch_p.h"
 
 #include <mutex>
 #include <QThread>
@@ -59,10 +58,14 @@ public:
     // whose places then belong to other nodes.
     quint64 generation() const { return m_generation; }
 
-    // Asks for the memory of the node some places ahead of a pass (see prefetch_p.h).
+    // Asks for the memory of the node some places ahead of a pass. Tens of thousands of
+    // nodes do not stay in the cache from one pass to the next, so a pass that asks ahead
+    // waits for many at once instead of one after the other: far enough ahead for the
+    // memory to arrive in time, near enough for it to be still there when its turn comes.
     void prefetchAhead(size_t position, size_t end) const
     {
-        const size_t ahead = position + size_t(prefetchDistance);
+        constexpr size_t prefetchDistance = 8;
+        const size_t ahead = position + prefetchDistance;
         if (ahead < end && ahead < m_nodes.size())
             if (const Param* node = m_nodes[ahead])
                 node->prefetch();
