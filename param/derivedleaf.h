@@ -51,6 +51,9 @@ protected:
     void store(const T& value) const;
     // Marks the leaf clean after a computation made outside value().
     void markComputed();
+    // Marks the leaf for recomputation at its next read, telling nobody: for a leaf that
+    // no observer or receiver hears.
+    void markStaleQuietly() { m_dirty = true; }
 
 private:
     bool m_dirty = true;

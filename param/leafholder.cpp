@@ -340,7 +340,7 @@ T shiftedIndex(const T& value, int offset)
 
 template <typename T>
 LeafHolder<T>::LeafHolder(ValueLeaf<T>* owner, int kind)
-    : NodeRef<T>(owner, owner->objectName() + QLatin1String(holderSuffix), owner)
+    : NodeRef<T>(owner, owner->objectName() + QLatin1String(holderSuffix), owner, typename NodeRef<T>::Unlinked())
     , m_kind(kind)
 {
     ParamSysLocker locker(false);
@@ -431,6 +431,34 @@ T LeafHolder<T>::fromDisplay(const T& d) const
     } else {
         return d;
     }
+}
+
+template <typename T>
+T LeafHolder<T>::value() const
+{
+    ParamSysLocker locker(true);
+    if (m_following)
+        return NodeRef<T>::value();
+    // Nothing tells the holder of its owner's changes: it keeps no value of its own.
+    const T shown = NodeRef<T>::value();
+    const_cast<LeafHolder*>(this)->markStaleQuietly();
+    return shown;
+}
+
+template <typename T>
+void LeafHolder<T>::observerAdded()
+{
+    if (!m_following) {
+        m_following = true;
+        this->linkSource();
+    }
+}
+
+template <typename T>
+void LeafHolder<T>::changeSignalConnected()
+{
+    ParamSysLocker locker;
+    observerAdded();
 }
 
 template <typename T>

@@ -4,6 +4,12 @@
 // (NodeRef) whose value, limits, default, step and checks are the owner's converted
 // into the display unit; what is written into the holder reaches the owner converted
 // back. The conversion is chosen by the holder kind (HolderKind).
+//
+// Nearly every leaf has a holder, and most holders are read only now and then (by an
+// editor, a report) while their owners change all the time. So a holder follows its
+// owner's changes only once something hears it: an observer, or a receiver of its change
+// signals. Until then the owner's changes pass it by (it is neither told nor made
+// pending), and it keeps no value of its own: each read converts the owner's current one.
 
 #include "param/noderef.h"
 
@@ -26,6 +32,9 @@ public:
     virtual T toDisplay(const T& value) const;
     virtual T fromDisplay(const T& value) const;
 
+    T value() const override;
+    void observerAdded() override;
+    void changeSignalConnected() override;
     int validityMode(QString& message) const override;
     int decimals() const override;
     int unit() const override;
@@ -62,6 +71,9 @@ private:
 
     int m_kind;
     int m_unitCode = 0;
+    // Whether the holder observes its owner (see the top of this file); written and read
+    // under the tree lock, never cleared.
+    bool m_following = false;
 };
 
 extern template class LeafHolder<qint32>;

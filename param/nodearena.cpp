@@ -1,4 +1,5 @@
 #include "param/nodearena_p.h"
+#include "param/nodespan.h"
 
 #include <new>
 #include <sys/mman.h>
@@ -55,6 +56,42 @@ void NodeArena::release(void* block, std::size_t size) noexcept
     auto* freed = static_cast<FreeBlock*>(block);
     freed->next = m_free[sizeClass];
     m_free[sizeClass] = freed;
+}
+
+const char* NodeArena::nextFresh()
+{
+    std::lock_guard<std::mutex> locker(m_mutex);
+    return m_next;
+}
+
+namespace {
+
+// A span larger than this is not one node's children: the arena moved to another chunk
+// between its ends, or served the nodes from freed blocks elsewhere.
+constexpr std::ptrdiff_t largestSpan = 64 * 1024;
+constexpr std::ptrdiff_t cacheLine = 64;
+
+} // namespace
+
+void NodeSpan::begin()
+{
+    m_begin = NodeArena::nodesUseChunks() ? NodeArena::nodes().nextFresh() : nullptr;
+    m_end = nullptr;
+}
+
+void NodeSpan::end()
+{
+    const char* end = m_begin ? NodeArena::nodes().nextFresh() : nullptr;
+    if (end && end > m_begin && end - m_begin <= largestSpan)
+        m_end = end;
+    else
+        m_begin = m_end = nullptr;
+}
+
+void NodeSpan::prefetch() const
+{
+    for (const char* line = m_begin; line < m_end; line += cacheLine)
+        __builtin_prefetch(line);
 }
 
 bool NodeArena::nodesUseChunks()

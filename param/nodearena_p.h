@@ -42,6 +42,8 @@ public:
     static NodeArena& nodes();
     // Whether nodes() takes its blocks from chunks (false under the sanitizers).
     static bool nodesUseChunks();
+    // Where the next block that no freed block serves will lie (null before the first chunk).
+    const char* nextFresh();
 
 private:
     struct FreeBlock

@@ -26,6 +26,29 @@ NodeRef<T>::NodeRef(Param* parent, const QString& name, Param* source, const QSt
 }
 
 template <typename T>
+NodeRef<T>::NodeRef(Param* parent, const QString& name, Param* source, Unlinked)
+    : DerivedLeaf<T>(parent, name, false)
+    , m_source(source)
+    , m_sourcePath(source ? source->path() : QString())
+    , m_autoRemove(false)
+    , m_readOnly(false)
+{
+}
+
+template <typename T>
+void NodeRef<T>::linkSource()
+{
+    ParamSysLocker locker;
+    Param* source = m_source.data();
+    if (!source || m_linkedSource == source)
+        return;
+    this->addDependency(source);
+    m_linkedSource = source;
+    // Its value did not change by being heard: nobody is told, the next read recomputes.
+    this->markStaleQuietly();
+}
+
+template <typename T>
 const Leaf* NodeRef<T>::sourceLeaf() const
 {
     return dynamic_cast<const Leaf*>(m_source.data());

@@ -61,6 +61,16 @@ public:
     QString displayName() const override;
 
 protected:
+    // A proxy that does not observe its source until linkSource(): it hears of no change
+    // of the source and must find out by itself whether its cached value is current.
+    struct Unlinked
+    {
+    };
+    NodeRef(Param* parent, const QString& name, Param* source, Unlinked);
+    // Observes the source from now on; nothing when it already does or has none. Tells
+    // nobody: the value is recomputed at the next read.
+    void linkSource();
+
     bool recompute() const override;
     const Leaf* sourceLeaf() const;
     ValueLeaf<T>* typedSource() const;

@@ -523,7 +523,8 @@ void Param::addDependency(Param* source)
 {
     ParamSysLocker locker;
     d->dependencies.insert(source);
-    source->h.observers.insert(this);
+    if (source->h.observers.insert(this))
+        source->observerAdded();
 }
 
 void Param::addDependencyOnce(Param* source)
@@ -586,6 +587,13 @@ QStringList Param::observerPaths() const
 
 // --- change marking -------------------------------------------------------------------------
 
+namespace {
+
+// Below this many observers a change does not ask for the next observers' memory ahead.
+constexpr int wideFanOut = 4;
+
+} // namespace
+
 void Param::notifyObservers(bool silent)
 {
     if (h.notificationsBlocked)
@@ -600,9 +608,22 @@ void Param::notifyObservers(bool silent)
     // ones still observing are told.
     QVarLengthArray<Param*, 16> observers;
     h.observers.appendItemsTo(observers);
-    for (Param* observer : observers)
+    const int count = observers.size();
+    for (int i = 0; i < count; ++i) {
+        // Many observers of one node (points following their view, say) each start a
+        // change of their own nodes, which are not in the cache by the time it comes.
+        // A hint reads nothing of the node; the next one's asks the node itself, which
+        // must still be there.
+        if (count > wideFanOut) {
+            if (i + 1 < count && h.observers.contains(observers[i + 1]))
+                observers[i + 1]->prefetchWorkingSet();
+            if (i + 2 < count)
+                observers[i + 2]->prefetch();
+        }
+        Param* observer = observers[i];
         if (h.observers.contains(observer))
             observer->dependencyChanged(this);
+    }
 }
 
 bool Param::isPending() const
@@ -649,6 +670,9 @@ void Param::connectNotify(const QMetaMethod& signal)
         h.connectedSignals.fetch_or(ChangedSignal, std::memory_order_relaxed);
     else if (signal == QMetaMethod::fromSignal(&Param::signalSubtreeChanged))
         h.connectedSignals.fetch_or(SubtreeChangedSignal, std::memory_order_relaxed);
+    else
+        return;
+    changeSignalConnected();
 }
 
 void Param::markSelf()

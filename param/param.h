@@ -143,6 +143,11 @@ public:
     // Called when the node's link to one of its sources ends, the source's destruction
     // included: a node that keeps a source's address can forget it.
     virtual void sourceUnlinked(Param* source);
+    // Called on a node when another node starts to observe it, under the tree lock.
+    virtual void observerAdded() {}
+    // Called when one of the two change signals gets a receiver, in the connecting thread
+    // and without the tree lock.
+    virtual void changeSignalConnected() {}
     // 0 refuses, 2 accepts, 1 asks checkValidity(). Also the access decision of
     // isAccessible(), which passes its context as the text.
     virtual int validityMode(QString& message) const;
@@ -179,6 +184,10 @@ public:
     // its turn in a pass over many pending nodes: tens of thousands of them do not stay in
     // the cache from one pass to the next. Only a hint; it changes nothing.
     void prefetch() const;
+    // What a change reaching the node is about to read of it and of the nodes it tells,
+    // asked for ahead: by default prefetch(). A change that reaches many observers one
+    // after another asks for the next one's while it works on one.
+    virtual void prefetchWorkingSet() const { prefetch(); }
 
     // --- structure -------------------------------------------------------------
     void setParent(Param* newParent);

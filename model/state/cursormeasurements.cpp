@@ -274,6 +274,7 @@ CursorMeasurements::CursorMeasurements(Param* parent, const QString& name)
     : ModelNode<CursorMeasurements>(parent, name)
 {
     ParamSysLocker locker;
+    m_children.begin();
     m_position = std::make_unique<PointPosition>();
     // The children read the record as they are built.
     pathIndex = new PathIndexLeaf(this, pointChildName(PathIndexChild), true);
@@ -310,6 +311,7 @@ CursorMeasurements::CursorMeasurements(Param* parent, const QString& name)
     legText = new LegTextLeaf(this, pointChildName(LegTextChild));
     linearIndex = new LinearIndexLeaf(this, pointChildName(LinearIndexChild));
     referencePoint = createCoordinateSet(this, 3, framePoint);
+    m_children.end();
 
     m_ownerBuffer = std::make_unique<CursorMeasurements*>(this);
     m_spare = std::make_unique<PointPosition>();
@@ -561,6 +563,13 @@ void CursorMeasurements::attachToScanAndView()
         addDependencyOnce(view->position.axis0SnappedPosition);
         addDependencyOnce(view->position.axis1SnappedPosition);
     }
+}
+
+void CursorMeasurements::prefetchWorkingSet() const
+{
+    prefetch();
+    m_children.prefetch();
+    __builtin_prefetch(m_position.get());
 }
 
 void CursorMeasurements::dependencyChanged(Param* source)

@@ -16,6 +16,7 @@
 #include "model/config/modelnode.h"
 #include "model/state/linkableleaf.h"
 #include "model/state/pointposition.h"
+#include "param/nodespan.h"
 #include "param/transformset.h"
 
 #include <QPointer>
@@ -187,6 +188,7 @@ public:
     void fromXml(const QDomElement& element) override;
     void dependencyChanged(hmi::param::Param* source) override;
     void attachToScanAndView();
+    void prefetchWorkingSet() const override;
 
     // Positioning.
     void setPosition(double x, double y, double z);
@@ -232,6 +234,8 @@ private:
     std::unique_ptr<PointPosition> m_position;
     std::unique_ptr<PointPosition> m_spare;
     bool m_validFlag = true;
+    // The children, which a move of the point reads nearly all of.
+    hmi::param::NodeSpan m_children;
 };
 
 extern template class RecordFieldLeaf<LinkableIntLeaf, &PointPosition::index0>;

@@ -12,6 +12,8 @@
 #include <QtTest>
 
 #include <cmath>
+#include <memory>
+#include <thread>
 
 using namespace hmi;
 using namespace hmi::param;
@@ -82,12 +84,13 @@ void checkIndexHolder()
     ParamSys::discardPending();
 }
 
-// A derived length that is twice its source, shown in the user's units.
+// Twice its source (any double leaf, a holder too), by default a length shown in the
+// user's units.
 class TwiceTheLength : public DerivedLeaf<double>
 {
 public:
-    TwiceTheLength(Param* parent, DoubleLeaf* source)
-        : DerivedLeaf<double>(parent, QStringLiteral("twice"), LengthHolder)
+    TwiceTheLength(Param* parent, ValueLeaf<double>* source, HolderKind holderKind = LengthHolder)
+        : DerivedLeaf<double>(parent, QStringLiteral("twice"), holderKind)
         , m_source(source)
     {
         addSource(source);
@@ -99,7 +102,7 @@ public:
     }
 
 private:
-    DoubleLeaf* m_source;
+    ValueLeaf<double>* m_source;
 };
 
 class Doubled : public DerivedLeafWithInput<double>
@@ -381,6 +384,72 @@ private slots:
         QVERIFY(std::abs(depth.value() - 10.0) < 1e-9);
         velocity.setValue(10.0); // the holder follows its settings
         QVERIFY(holder->isDirty());
+        ParamSys::discardPending();
+    }
+
+    // A holder follows its owner's changes once something hears it; before that, they pass
+    // it by, and every read shows the owner's current value.
+    void holdersFollowTheirOwnerOnceHeard_data()
+    {
+        QTest::addColumn<QString>("hearing");
+        for (const char* row : {"nobody", "an observer", "a receiver", "a receiver in another thread"})
+            QTest::newRow(row) << QString::fromLatin1(row);
+    }
+
+    void holdersFollowTheirOwnerOnceHeard()
+    {
+        QFETCH(QString, hearing);
+        Tree tree;
+        std::unique_ptr<DoubleLeaf> owner;
+        {
+            ParamSysLocker locker;
+            tree.setUnitSystem(1);
+            owner = std::make_unique<DoubleLeaf>(&tree.root, QStringLiteral("owner"), 25.4, LengthHolder);
+        }
+        LeafHolder<double>* holder = holderOf(*owner);
+        std::unique_ptr<TwiceTheLength> observer;
+        int heard = 0;
+        const auto count = [&heard] { ++heard; };
+        if (hearing == QLatin1String("an observer")) {
+            ParamSysLocker locker;
+            observer = std::make_unique<TwiceTheLength>(&tree.root, holder, NoHolder);
+            QCOMPARE(observer->value(), 2.0);
+        } else if (hearing == QLatin1String("a receiver")) {
+            QObject::connect(holder, &Param::signalChanged, count);
+        } else if (hearing == QLatin1String("a receiver in another thread")) {
+            std::thread([holder, count] { QObject::connect(holder, &Param::signalChanged, count); }).join();
+        }
+        const bool heardAtAll = hearing != QLatin1String("nobody");
+
+        {
+            ParamSysLocker locker;
+            QCOMPARE(holder->value(), 1.0);
+            owner->setValue(50.8);
+            QCOMPARE(holder->isPending(), heardAtAll);
+            QCOMPARE(holder->value(), 2.0);
+            if (observer) {
+                QVERIFY(observer->isDirty());
+                QCOMPARE(observer->value(), 4.0);
+            }
+        }
+        QCOMPARE(heard, hearing.contains(QLatin1String("receiver")) ? 1 : 0);
+
+        // A refused change leaves the holder showing the owner's value from before it.
+        {
+            ParamSysLocker locker;
+            owner->setValue(76.2);
+            QCOMPARE(holder->value(), 3.0);
+            if (observer)
+                QCOMPARE(observer->value(), 6.0);
+            ParamSys::discardPending();
+            QCOMPARE(owner->value(), 50.8);
+            QCOMPARE(holder->value(), 2.0);
+            if (observer)
+                QCOMPARE(observer->value(), 4.0);
+        }
+        ParamSysLocker locker;
+        observer.reset();
+        owner.reset();
         ParamSys::discardPending();
     }
 

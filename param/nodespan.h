@@ -1,0 +1,24 @@
+#pragma once
+// The memory of the node objects made one after another (the children a constructor
+// makes, say), so that a change about to reach them all can ask for it at once rather
+// than meet each node's memory in its turn. Node objects made together lie together
+// (see nodearena_p.h); a span that did not come out whole from one chunk stays empty,
+// and so does every span where nodes come from the general heap (under the sanitizers).
+
+namespace hmi::param {
+
+class NodeSpan
+{
+public:
+    // Before the first node of the span is made, and after the last.
+    void begin();
+    void end();
+    // Only a hint; it changes nothing.
+    void prefetch() const;
+
+private:
+    const char* m_begin = nullptr;
+    const char* m_end = nullptr;
+};
+
+} // namespace hmi::param
