@@ -4,6 +4,7 @@
 #include "base/unitlabels.h"
 #include "param/derivedleaf_impl.h"
 #include "param/displayunits.h"
+#include "param/nodearena_p.h"
 #include "param/transformset.h"
 
 #include <cmath>
@@ -350,6 +351,21 @@ LeafHolder<T>::LeafHolder(ValueLeaf<T>* owner, int kind)
     case Follows::OwnerTransform: owner->transformRef(0).addDependenciesTo(this); break;
     case Follows::Nothing: break;
     }
+}
+
+template <typename T>
+void* LeafHolder<T>::operator new(std::size_t size)
+{
+    return NodeArena::nodesUseChunks() ? NodeArena::holders().allocate(size) : ::operator new(size);
+}
+
+template <typename T>
+void LeafHolder<T>::operator delete(void* object, std::size_t size) noexcept
+{
+    if (NodeArena::nodesUseChunks())
+        NodeArena::holders().release(object, size);
+    else
+        ::operator delete(object);
 }
 
 template <typename T>

@@ -22,6 +22,9 @@ class LeafHolder : public NodeRef<T>
 {
 public:
     LeafHolder(ValueLeaf<T>* owner, int kind);
+    // Holders come from an arena of their own (see nodearena_p.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* object, std::size_t size) noexcept;
 
     int holderKind() const { return m_kind; }
     int unitCode() const { return m_unitCode; }

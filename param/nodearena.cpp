@@ -110,4 +110,10 @@ NodeArena& NodeArena::nodes()
     return *arena;
 }
 
+NodeArena& NodeArena::holders()
+{
+    static NodeArena* const arena = new NodeArena;
+    return *arena;
+}
+
 } // namespace hmi::param

@@ -40,6 +40,9 @@ public:
 
     // The arena of the node objects.
     static NodeArena& nodes();
+    // The arena of the display holders, which a change of their owners does not reach
+    // (see leafholder.h): kept apart, they do not come between the nodes it does.
+    static NodeArena& holders();
     // Whether nodes() takes its blocks from chunks (false under the sanitizers).
     static bool nodesUseChunks();
     // Where the next block that no freed block serves will lie (null before the first chunk).

@@ -15,6 +15,7 @@ public:
     void end();
     // Only a hint; it changes nothing.
     void prefetch() const;
+    bool covers(const void* object) const { return object >= m_begin && object < m_end; }
 
 private:
     const char* m_begin = nullptr;

@@ -3,7 +3,10 @@
 // one after the other lie side by side.
 
 #include "param/nodearena_p.h"
+#include "param/nodespan.h"
 #include "param/param.h"
+#include "param/startup.h"
+#include "param/valueleaf.h"
 
 #include <QtTest>
 
@@ -13,7 +16,9 @@
 #include <random>
 #include <vector>
 
+using hmi::param::DoubleLeaf;
 using hmi::param::NodeArena;
+using hmi::param::NodeSpan;
 using hmi::param::Param;
 
 namespace {
@@ -98,6 +103,30 @@ private slots:
         delete nodes[10];
         auto* again = new Param(root.get(), QStringLiteral("again"));
         QCOMPARE(static_cast<void*>(again), freedPlace);
+    }
+
+    // Leaves made one after another lie side by side, their display holders elsewhere, and
+    // a span around them covers the leaves only.
+    void holdersLieApartFromTheirLeaves()
+    {
+        if (!NodeArena::nodesUseChunks())
+            QSKIP("under a sanitizer every node comes from the general heap");
+        auto root = std::make_unique<Param>(nullptr, QStringLiteral("root"));
+        NodeSpan span;
+        span.begin();
+        std::vector<DoubleLeaf*> leaves;
+        for (int i = 0; i < 20; ++i)
+            leaves.push_back(new DoubleLeaf(root.get(), QStringLiteral("n%1").arg(i), 0.0, hmi::param::PlainHolder));
+        span.end();
+        const auto step = std::ptrdiff_t((sizeof(DoubleLeaf) + NodeArena::granule - 1) / NodeArena::granule
+                                         * NodeArena::granule);
+        for (std::size_t i = 1; i < leaves.size(); ++i)
+            QCOMPARE(reinterpret_cast<const char*>(leaves[i]) - reinterpret_cast<const char*>(leaves[i - 1]), step);
+        for (DoubleLeaf* leaf : leaves) {
+            QVERIFY(span.covers(leaf));
+            QVERIFY(leaf->holder() != leaf);
+            QVERIFY(!span.covers(leaf->holder()));
+        }
     }
 };
 
