@@ -145,8 +145,8 @@ public:
     virtual void sourceUnlinked(Param* source);
     // Called on a node when another node starts to observe it, under the tree lock.
     virtual void observerAdded() {}
-    // Called when one of the two change signals gets a receiver, in the connecting thread
-    // and without the tree lock.
+    // Called when one of the two change signals gets a receiver, in the connecting thread,
+    // which need not hold the tree lock.
     virtual void changeSignalConnected() {}
     // 0 refuses, 2 accepts, 1 asks checkValidity(). Also the access decision of
     // isAccessible(), which passes its context as the text.
