@@ -5,7 +5,6 @@
 #include "param/nodearena_p.h"
 #include "param/nodespan.h"
 #include "param/param.h"
-#include "param/startup.h"
 #include "param/valueleaf.h"
 
 #include <QtTest>
