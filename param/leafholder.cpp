@@ -7,6 +7,8 @@
 #include "param/nodearena_p.h"
 #include "param/transformset.h"
 
+#include <QScopedValueRollback>
+
 #include <cmath>
 
 namespace hmi::param {
@@ -592,6 +594,11 @@ int LeafHolder<T>::validityMode(QString& message) const
     // The holder's own check speaks in display units; when it passes, the owner's does.
     if (ValueLeaf<T>::checkRange(message) == 0)
         return 0;
+    // The owner asks its holder for this message: asked again meanwhile, the holder has no
+    // objection of its own, so that the owner gives its refusal itself.
+    if (m_askingOwner)
+        return 2;
+    const QScopedValueRollback<bool> asking(m_askingOwner, true);
     return owner->validityMode(message);
 }
 

@@ -77,6 +77,8 @@ private:
     // Whether the holder observes its owner (see the top of this file); written and read
     // under the tree lock, never cleared.
     bool m_following = false;
+    // Set while the owner's own check runs for validityMode().
+    mutable bool m_askingOwner = false;
 };
 
 extern template class LeafHolder<qint32>;

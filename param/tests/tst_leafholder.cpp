@@ -105,6 +105,21 @@ private:
     ValueLeaf<double>* m_source;
 };
 
+// A length that refuses one value only.
+class RefusesOne : public DoubleLeaf
+{
+public:
+    RefusesOne(Param* parent, double refused)
+        : DoubleLeaf(parent, QStringLiteral("refusesOne"), refused, LengthHolder)
+        , m_refused(refused)
+    {
+    }
+    bool accepts(const double& value) const override { return value != m_refused; }
+
+private:
+    double m_refused;
+};
+
 class Doubled : public DerivedLeafWithInput<double>
 {
 public:
@@ -450,6 +465,30 @@ private slots:
         ParamSysLocker locker;
         observer.reset();
         owner.reset();
+        ParamSys::discardPending();
+    }
+
+    // The owner refuses its value while the holder, shown the value converted and taking it
+    // back, passes it (a round trip that is off in the last digit): the refusal stands, with
+    // the owner's message, instead of the two asking each other for ever.
+    void aRefusalTheHolderPassesStands()
+    {
+        Tree tree;
+        ParamSysLocker locker;
+        tree.setUnitSystem(1);
+        DoubleLeaf probe(&tree.root, QStringLiteral("probe"), 0, LengthHolder);
+        double offByRoundTrip = 0;
+        for (int i = 1; i < 1000 && offByRoundTrip == 0; ++i) {
+            const double value = i * 0.1;
+            if (holderOf(probe)->fromDisplay(holderOf(probe)->toDisplay(value)) != value)
+                offByRoundTrip = value;
+        }
+        QVERIFY(offByRoundTrip != 0);
+        RefusesOne owner(&tree.root, offByRoundTrip);
+        QVERIFY(holderOf(owner)->accepts(holderOf(owner)->value()));
+        QString message = QStringLiteral("");
+        QVERIFY(!owner.validate(message));
+        QVERIFY(!message.isEmpty());
         ParamSys::discardPending();
     }
 
