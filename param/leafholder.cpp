@@ -358,16 +358,13 @@ LeafHolder<T>::LeafHolder(ValueLeaf<T>* owner, int kind)
 template <typename T>
 void* LeafHolder<T>::operator new(std::size_t size)
 {
-    return NodeArena::nodesUseChunks() ? NodeArena::holders().allocate(size) : ::operator new(size);
+    return NodeArena::holders().allocateNode(size);
 }
 
 template <typename T>
 void LeafHolder<T>::operator delete(void* object, std::size_t size) noexcept
 {
-    if (NodeArena::nodesUseChunks())
-        NodeArena::holders().release(object, size);
-    else
-        ::operator delete(object);
+    NodeArena::holders().releaseNode(object, size);
 }
 
 template <typename T>

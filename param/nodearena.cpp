@@ -58,6 +58,19 @@ void NodeArena::release(void* block, std::size_t size) noexcept
     m_free[sizeClass] = freed;
 }
 
+void* NodeArena::allocateNode(std::size_t size)
+{
+    return nodesUseChunks() ? allocate(size) : ::operator new(size);
+}
+
+void NodeArena::releaseNode(void* block, std::size_t size) noexcept
+{
+    if (nodesUseChunks())
+        release(block, size);
+    else
+        ::operator delete(block);
+}
+
 const char* NodeArena::nextFresh()
 {
     std::lock_guard<std::mutex> locker(m_mutex);
@@ -67,7 +80,8 @@ const char* NodeArena::nextFresh()
 namespace {
 
 // A span larger than this is not one node's children: the arena moved to another chunk
-// between its ends, or served the nodes from freed blocks elsewhere.
+// between its ends. (Children served from freed blocks lie outside the span; it is only
+// a hint.)
 constexpr std::ptrdiff_t largestSpan = 64 * 1024;
 constexpr std::ptrdiff_t cacheLine = 64;
 

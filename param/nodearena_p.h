@@ -37,6 +37,10 @@ public:
     void* allocate(std::size_t size);
     // size must be the size the block was allocated with.
     void release(void* block, std::size_t size) noexcept;
+    // A node object's block: from this arena, or from the general heap where nodes do not
+    // use chunks (nodesUseChunks()).
+    void* allocateNode(std::size_t size);
+    void releaseNode(void* block, std::size_t size) noexcept;
 
     // The arena of the node objects.
     static NodeArena& nodes();

@@ -114,15 +114,12 @@ Param::~Param()
 
 void* Param::operator new(std::size_t size)
 {
-    return NodeArena::nodesUseChunks() ? NodeArena::nodes().allocate(size) : ::operator new(size);
+    return NodeArena::nodes().allocateNode(size);
 }
 
 void Param::operator delete(void* object, std::size_t size) noexcept
 {
-    if (NodeArena::nodesUseChunks())
-        NodeArena::nodes().release(object, size);
-    else
-        ::operator delete(object);
+    NodeArena::nodes().releaseNode(object, size);
 }
 
 quint64 Param::identity() const
