@@ -1,14 +1,13 @@
 #pragma once
-// A set of pointers that iterates in insertion order. Pending changes, observers
-// and dependencies use it so that the order of commits, notifications and refusal
-// messages is the same in every run (Qt 5 seeds QHash per process).
+// A set of pointers that iterates in insertion order. Observers and dependencies use it
+// so that the order of notifications and refusal messages is the same in every run (Qt 5
+// seeds QHash per process).
 //
-// Most sets of a tree are small (a node's few observers): up to smallSize items they are
-// searched in place, and the first two items live in the set itself. Larger ones keep an open
-// address table of their own. Clearing a set keeps its storage: the set of pending
-// changes is filled and emptied by every transaction, and giving its large blocks back
-// to the allocator each time costs more than the transaction's own work (the allocator
-// consolidates its free lists whenever a large block comes back).
+// Most sets of a tree are small (a node's few observers): up to two items live in the set
+// itself; more move to a set of their own, which searches up to smallSize items in place
+// and keeps an open address table for larger ones. Clearing a large set keeps its storage
+// for the next fill: giving large blocks back to the allocator each time costs more than
+// the filling (the allocator consolidates its free lists whenever a large block comes back).
 
 #include <QVarLengthArray>
 #include <QVector>
@@ -19,8 +18,9 @@
 
 namespace hmi::param {
 
+// The form of a set that once held more than two items.
 template <typename T>
-class OrderedSet
+class LargeOrderedSet
 {
 public:
     bool insert(T* item)
@@ -74,16 +74,6 @@ public:
         std::fill(m_slots.begin(), m_slots.end(), Slot{});
     }
 
-    // The live items in insertion order.
-    QVector<T*> items() const
-    {
-        QVector<T*> live;
-        appendItemsTo(live);
-        return live;
-    }
-
-    // Appends the live items in insertion order (to a list whose storage is reused, or
-    // one on the stack).
     template <typename List>
     void appendItemsTo(List& out) const
     {
@@ -197,11 +187,129 @@ private:
             rebuildTable();
     }
 
-    QVarLengthArray<T*, 2> m_items; // null where an item was removed
+    QVarLengthArray<T*, smallSize> m_items; // null where an item was removed
     std::vector<Slot> m_slots;
     int m_live = 0;
     int m_tombstones = 0;
     int m_shift = 58;
+};
+
+template <typename T>
+class OrderedSet
+{
+public:
+    OrderedSet() = default;
+    OrderedSet(const OrderedSet&) = delete;
+    OrderedSet& operator=(const OrderedSet&) = delete;
+    ~OrderedSet()
+    {
+        if (isLarge())
+            delete m_large;
+    }
+
+    bool insert(T* item)
+    {
+        if (isLarge())
+            return m_large->insert(item);
+        if (!item || contains(item))
+            return false;
+        if (m_count < inPlace) {
+            m_inPlace[m_count++] = item;
+            return true;
+        }
+        auto* large = new LargeOrderedSet<T>;
+        for (T* kept : m_inPlace)
+            large->insert(kept);
+        large->insert(item);
+        m_large = large;
+        m_count = largeForm;
+        return true;
+    }
+
+    bool remove(T* item)
+    {
+        if (isLarge())
+            return m_large->remove(item);
+        const int position = positionOf(item);
+        if (position < 0)
+            return false;
+        for (int i = position + 1; i < m_count; ++i)
+            m_inPlace[i - 1] = m_inPlace[i];
+        m_inPlace[--m_count] = nullptr;
+        return true;
+    }
+
+    bool contains(T* item) const
+    {
+        if (isLarge())
+            return m_large->contains(item);
+        return item && positionOf(item) >= 0;
+    }
+
+    int size() const { return isLarge() ? m_large->size() : m_count; }
+    bool isEmpty() const { return size() == 0; }
+
+    // A set that was once large stays so: its storage is kept for the next fill.
+    void clear()
+    {
+        if (isLarge()) {
+            m_large->clear();
+            return;
+        }
+        m_inPlace[0] = m_inPlace[1] = nullptr;
+        m_count = 0;
+    }
+
+    // The live items in insertion order.
+    QVector<T*> items() const
+    {
+        QVector<T*> live;
+        appendItemsTo(live);
+        return live;
+    }
+
+    // Appends the live items in insertion order (to a list whose storage is reused, or
+    // one on the stack).
+    template <typename List>
+    void appendItemsTo(List& out) const
+    {
+        if (isLarge()) {
+            m_large->appendItemsTo(out);
+            return;
+        }
+        for (int i = 0; i < m_count; ++i)
+            out.append(m_inPlace[i]);
+    }
+
+    T* first() const
+    {
+        if (isLarge())
+            return m_large->first();
+        return m_count > 0 ? m_inPlace[0] : nullptr;
+    }
+
+private:
+    static constexpr int inPlace = 2;
+    static constexpr int largeForm = -1;
+
+    bool isLarge() const { return m_count == largeForm; }
+
+    int positionOf(const T* item) const
+    {
+        for (int i = 0; i < m_count; ++i)
+            if (m_inPlace[i] == item)
+                return i;
+        return -1;
+    }
+
+    // Up to two items in the set itself, more in a set of their own: every node has a set
+    // of observers and most have one or two, so the set is as small as the pointers it
+    // holds, and a pass over many nodes reads fewer lines of each.
+    union {
+        T* m_inPlace[inPlace] = {};
+        LargeOrderedSet<T>* m_large;
+    };
+    int m_count = 0; // the items in place, or largeForm
 };
 
 } // namespace hmi::param

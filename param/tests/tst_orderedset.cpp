@@ -1,6 +1,6 @@
-// The insertion-ordered set behind pending changes, observers and dependencies, against a
-// plain list doing the same: small sets searched in place, large ones through their table,
-// removals, compaction, clearing with the storage kept, and a large set cleared and
+// The insertion-ordered set behind observers and dependencies, against a plain list doing
+// the same: the two items in place, small sets searched in place, large ones through their
+// table, removals, compaction, clearing with the storage kept, and a large set cleared and
 // filled again with few items.
 
 #include "param/orderedset.h"
@@ -83,12 +83,13 @@ class TestOrderedSet : public QObject
 {
     Q_OBJECT
 private slots:
-    // Random inserts and removals over pools of several sizes (the small form, the change
-    // to a table and tables that grow), each followed by a comparison.
+    // Random inserts and removals over pools of several sizes (the two items in place, the
+    // small form, the change to a table and tables that grow), each followed by a comparison.
     void agreesWithAList_data()
     {
         QTest::addColumn<int>("poolSize");
         QTest::addColumn<int>("steps");
+        QTest::newRow("in place") << 2 << 200;
         QTest::newRow("small") << 6 << 400;
         QTest::newRow("around the small size") << 12 << 800;
         QTest::newRow("large") << 300 << 3000;
