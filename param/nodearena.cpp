@@ -83,7 +83,6 @@ namespace {
 // between its ends. (Children served from freed blocks lie outside the span; it is only
 // a hint.)
 constexpr std::ptrdiff_t largestSpan = 64 * 1024;
-constexpr std::ptrdiff_t cacheLine = 64;
 
 } // namespace
 
@@ -104,7 +103,7 @@ void NodeSpan::end()
 
 void NodeSpan::prefetch() const
 {
-    for (const char* line = m_begin; line < m_end; line += cacheLine)
+    for (const char* line = m_begin; line < m_end; line += NodeArena::cacheLine)
         __builtin_prefetch(line);
 }
 

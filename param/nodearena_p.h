@@ -27,6 +27,8 @@ public:
     static constexpr std::size_t granule = 16;
     static constexpr std::size_t maximumBlock = 1024;
     static constexpr std::size_t chunkSize = 2 * 1024 * 1024;
+    // The step of the hints that ask for a node's memory ahead.
+    static constexpr std::size_t cacheLine = 64;
 
     NodeArena() = default;
     ~NodeArena();

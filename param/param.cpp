@@ -134,7 +134,7 @@ void Param::prefetch() const
     // few nodes have receivers for: asking for it would only crowd the cache.
     const auto* object = reinterpret_cast<const char*>(this);
     const auto* end = reinterpret_cast<const char*>(&h + 1);
-    for (const char* line = object; line < end; line += 64)
+    for (const char* line = object; line < end; line += NodeArena::cacheLine)
         __builtin_prefetch(line);
     __builtin_prefetch(end - 1);
 }
