@@ -76,7 +76,7 @@ void measure(const QString& path, qint64 megabytes)
     const double save = best([&](int i) {
         {
             ParamSysLocker locker(false);
-            file->config()->part()->thickness.setValue(10.0 + i);
+            file->config()->part()->thickness()->setValue(10.0 + i);
         }
         file->save();
     });

@@ -49,6 +49,10 @@ case "${1:-}" in
     test)
         step_install
         step_build "$top/build/ci" -DCMAKE_BUILD_TYPE=Debug -DVORLAN_SANITIZE=ON -DVORLAN_WERROR=ON
+        # The benchmarks are built, not run, so that they cannot fall behind the code they measure.
+        t=$(now)
+        cmake --build "$top/build/ci" --parallel "$jobs" --target benchmarks
+        took benchmarks "$t"
         t=$(now)
         status=0
         ctest --test-dir "$top/build/ci" --output-on-failure --parallel "$jobs" || status=$?
