@@ -132,6 +132,9 @@ public:
         QByteArray trailer;
     } saved;
     bool fileChanged = false;
+    // Whether the header on disk is known to point at the saved trailer, so that the room
+    // before that trailer may be written without a crash leaving a header pointing into it.
+    bool headerSynced = false;
 
     // What the store has done with each page of the map. The first touch of a mapped
     // page costs far more than copying it (on a virtual machine whose host shadows the
@@ -152,6 +155,7 @@ public:
         writable = false;
         saved = SavedState();
         fileChanged = false;
+        headerSynced = false;
     }
     void unmap()
     {
@@ -167,14 +171,34 @@ public:
         file.close();
         reset();
     }
-    bool writeHeader(qint64 indexOffset)
+    // In one write, so that the header never holds a part of two states. Returns the
+    // error number of a failure, 0 when the header is written.
+    int writeHeader(qint64 indexOffset)
     {
-        if (!file.seek(0))
-            return false;
-        QDataStream out(&file);
+        QByteArray header;
+        QDataStream out(&header, QIODevice::WriteOnly);
         out.setVersion(QDataStream::Qt_4_8);
         out << ValueStore::magic << ValueStore::formatVersion << qint64(0) << indexOffset;
-        return out.status() == QDataStream::Ok;
+        iovec part{header.data(), size_t(header.size())};
+        int failure = 0;
+        writeAt(0, &part, 1, &failure);
+        return failure;
+    }
+    // What was written so far reaches the disk before anything written after it.
+    bool sync() { return ::fdatasync(file.handle()) == 0; }
+    // Where the last block known to the index ends: everything from there up to the index
+    // is room left by earlier trailers. Without a block size the blocks' lengths are
+    // unknown, and all of it may be theirs.
+    qint64 blockAreaEnd(qint64 indexOffset) const
+    {
+        if (blockSize == 0 && !index.isEmpty())
+            return indexOffset;
+        qint64 end = ValueStore::headerSize;
+        for (const qint64 offset : index) {
+            if (offset >= ValueStore::headerSize && offset < indexOffset)
+                end = qMax(end, qMin(offset + qint64(blockSize), indexOffset));
+        }
+        return end;
     }
     // Called before writing the bytes [from, to).
     void aboutToWrite(qint64 from, qint64 to)
@@ -190,6 +214,9 @@ public:
     void appendBlocks(const ValueStore::Block* first, int count, int* written);
     void writeKnownBlock(const ValueStore::Block& block, qint64 offset);
     void restoreSavedState();
+    // Undoes a failed save: the header, the bytes the trailer went over and the file's
+    // size as they were. False when that did not all succeed.
+    bool takeBack(bool headerWritten, qint64 offset, const QByteArray& overwritten, qint64 size);
     void readTrailer(qint64 indexOffset, qint64 fileSize);
     QByteArray readFromFile(qint64 offset, qint64 length) const;
     QByteArray readFromMap(qint64 offset, qint64 length) const;
@@ -312,18 +339,21 @@ void ValueStore::open(const QString& fileName, int mode)
         throw d->error(tr("the index or the values cannot be read; the file is damaged"));
     }
     d->blockSize = quint32(d->values[QLatin1String(blockSizeKey)].toInt());
+    // New blocks and trailers go to the room behind the last block, which earlier saves
+    // may have left between it and the index; the map stops where they begin.
+    const qint64 blockEnd = d->blockAreaEnd(indexOffset);
     if (d->blockSize != 0 && !d->index.isEmpty()) {
-        d->mapped = d->file.map(0, indexOffset);
+        d->mapped = d->file.map(0, blockEnd);
         if (d->mapped) {
-            d->mappedSize = indexOffset;
-            d->pageStates.assign(size_t((indexOffset + pageSize - 1) / pageSize), ValueStorePrivate::Untouched);
+            d->mappedSize = blockEnd;
+            d->pageStates.assign(size_t((blockEnd + pageSize - 1) / pageSize), ValueStorePrivate::Untouched);
         } else {
             qCritical("Value store %s: the block area cannot be mapped: %s", qPrintable(d->file.fileName()),
                       qPrintable(d->file.errorString()));
         }
     }
     d->writable = mode != ReadOnly;
-    d->endOffset = indexOffset;
+    d->endOffset = blockEnd;
 }
 
 void ValueStorePrivate::readTrailer(qint64 indexOffset, qint64 fileSize)
@@ -353,7 +383,7 @@ void ValueStorePrivate::restoreSavedState()
     // The saved trailer goes back where it was, so it never needs more room than the
     // file had; what was appended behind it belongs to nothing and is cut off.
     const qint64 end = saved.indexOffset + saved.trailer.size();
-    if (!writeHeader(saved.indexOffset) || !file.seek(saved.indexOffset)
+    if (writeHeader(saved.indexOffset) != 0 || !file.seek(saved.indexOffset)
         || file.write(saved.trailer) != saved.trailer.size() || !file.resize(end)) {
         throw error(QCoreApplication::translate("hmi::ValueStore", "the file cannot be restored: %1")
                         .arg(file.errorString()));
@@ -397,32 +427,67 @@ void ValueStore::save()
     const QByteArray trailer = encodeTrailer(d->index, d->values);
 
     // While the last saved trailer is whole on disk, the new one goes where it overwrites
-    // nothing of it (before it when it fits, else behind the file's end), and the header
-    // switches to it only once it is on disk: a save cut short leaves the last saved state.
-    qint64 trailerOffset = d->endOffset;
-    const bool savedOnDisk = !d->fileChanged && d->file.size() > 0
-                             && d->file.size() >= d->saved.indexOffset + d->saved.trailer.size();
-    if (savedOnDisk && d->endOffset + trailer.size() > d->saved.indexOffset)
-        trailerOffset = qMax(d->saved.indexOffset + d->saved.trailer.size(), d->file.size());
-    d->aboutToWrite(trailerOffset, trailerOffset + trailer.size());
-    if (!d->file.seek(trailerOffset)) {
-        const QString reason = tr("the index cannot be written: %1").arg(d->file.errorString());
-        close(false);
-        throw d->error(reason);
+    // nothing of it: into the room before it that earlier saves left, when it fits there,
+    // else behind the file's end. The header switches to it only once it is on disk, so a
+    // save cut short leaves the last saved state; one that fails takes back what it wrote.
+    // Saves then take turns between the two places, and the file does not grow with them.
+    const qint64 fileSize = d->file.size();
+    const qint64 savedEnd = d->saved.indexOffset + d->saved.trailer.size();
+    const bool savedOnDisk = !d->fileChanged && fileSize > 0 && fileSize >= savedEnd;
+    const bool intoRoom = savedOnDisk && d->endOffset + trailer.size() <= d->saved.indexOffset;
+    const qint64 trailerOffset = savedOnDisk && !intoRoom ? qMax(savedEnd, fileSize) : d->endOffset;
+    // A header not yet on disk may still point at an older trailer in that room.
+    if (intoRoom && !d->headerSynced && !d->sync())
+        throw d->error(tr("the file cannot be written: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    QByteArray overwritten;
+    if (savedOnDisk && trailerOffset < fileSize) {
+        const qint64 length = qMin<qint64>(trailer.size(), fileSize - trailerOffset);
+        overwritten = d->readFromFile(trailerOffset, length);
+        if (overwritten.size() != length)
+            throw d->error(tr("the file cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     }
-    // A failed write keeps the store modified, so nothing counts as saved that is not.
-    if (d->file.write(trailer) != trailer.size() || !d->file.flush())
-        throw d->error(tr("the file cannot be written: %1").arg(d->file.errorString()));
-    d->aboutToWrite(0, ValueStore::headerSize);
-    if (!d->writeHeader(trailerOffset) || !d->file.flush())
-        throw d->error(tr("the file cannot be written: %1").arg(d->file.errorString()));
+
+    const bool changedBefore = d->fileChanged;
+    d->aboutToWrite(trailerOffset, trailerOffset + trailer.size());
+    iovec part{const_cast<char*>(trailer.constData()), size_t(trailer.size())};
+    int failure = 0;
+    bool headerWritten = false;
+    d->writeAt(trailerOffset, &part, 1, &failure);
+    if (failure == 0 && !d->sync())
+        failure = errno;
+    if (failure == 0) {
+        d->aboutToWrite(0, ValueStore::headerSize);
+        headerWritten = true;
+        failure = d->writeHeader(trailerOffset);
+        if (failure == 0 && !d->sync())
+            failure = errno;
+    }
+    // A failed save keeps the store modified, so nothing counts as saved that is not.
+    if (failure != 0) {
+        if (savedOnDisk && d->takeBack(headerWritten, trailerOffset, overwritten, fileSize))
+            d->fileChanged = changedBefore;
+        throw d->error(tr("the file cannot be written: %1").arg(QString::fromLocal8Bit(std::strerror(failure))));
+    }
     // What lies behind the new trailer is an older one; a failure to cut it off harms nothing.
     if (d->file.size() > trailerOffset + trailer.size())
         d->file.resize(trailerOffset + trailer.size());
 
     d->saved = {trailerOffset, trailer};
     d->fileChanged = false;
+    d->headerSynced = true;
     d->modified = false;
+}
+
+bool ValueStorePrivate::takeBack(bool headerWritten, qint64 offset, const QByteArray& overwritten, qint64 size)
+{
+    // The old header is on disk before the bytes it no longer points at are written back.
+    if (headerWritten && (writeHeader(saved.indexOffset) != 0 || !sync()))
+        return false;
+    iovec part{const_cast<char*>(overwritten.constData()), size_t(overwritten.size())};
+    int failure = 0;
+    if (writeAt(offset, &part, 1, &failure) != overwritten.size())
+        return false;
+    return file.size() <= size || file.resize(size);
 }
 
 QString ValueStore::fileName() const

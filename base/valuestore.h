@@ -54,7 +54,11 @@ public:
     // Saves first when asked to. Without saving, the file keeps its last saved content,
     // also after writes that failed half-way; a store never saved is left empty.
     void close(bool save);
-    // Writes the index and the values when the store is open, writable and modified.
+    // Writes the index and the values when the store is open, writable and modified. The
+    // new trailer overwrites nothing of the last saved one, and the header points at it only
+    // once it is on disk; a save that fails leaves the file as it was. A trailer goes to
+    // the room an earlier one left behind the blocks when it fits there, so a file saved
+    // again and again does not grow.
     void save();
 
     QString fileName() const;

@@ -142,6 +142,42 @@ private:
     void (*m_handler)(int);
 };
 
+qint64 indexOffsetOf(const QByteArray& bytes)
+{
+    return qFromBigEndian<qint64>(bytes.constData() + 24);
+}
+
+// Everything a reader gets from the store in the file: its values and its blocks, or why
+// the file is refused.
+QString storeContents(const QString& file)
+{
+    try {
+        ValueStore store(file, ValueStore::ReadOnly);
+        QStringList parts;
+        const QMap<QString, QVariant> values = store.values();
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            const QVariant& value = it.value();
+            const QString text = value.userType() == QMetaType::QDateTime
+                                     ? value.toDateTime().toString(Qt::ISODateWithMs)
+                                     : value.toString();
+            parts << it.key() + QLatin1Char('=') + text;
+        }
+        QList<qint64> ids = store.blockIds();
+        std::sort(ids.begin(), ids.end());
+        for (const qint64 id : ids)
+            parts << QStringLiteral("block %1=%2").arg(id).arg(QLatin1String(store.readBlock(id).toHex()));
+        return parts.join(QLatin1Char('\n'));
+    } catch (const ValueStoreError& e) {
+        return QStringLiteral("refused: ") + e.message();
+    }
+}
+
+QString storeContents(const QString& file, const QByteArray& bytes)
+{
+    writeFile(file, bytes);
+    return storeContents(file);
+}
+
 // What happens to a store between its last save and closing without saving.
 enum Change { AppendBlock, AppendOverLimit, SaveOverLimit, NeverSaved };
 
@@ -510,6 +546,155 @@ private slots:
         QCOMPARE(reopened.value(key).toString(), QStringLiteral("saved"));
         QCOMPARE(reopened.blockCount(), 1);
         QCOMPARE(reopened.readBlock(1), blockFor(1, size));
+    }
+
+    // A file opened, edited and saved again and again keeps to a few trailers behind its
+    // blocks: a save reuses the room that the trailer before the last one left.
+    void repeatedSavesReuseTheRoomOfEarlierTrailers_data()
+    {
+        QTest::addColumn<bool>("addValue");      // a value added at every save, the trailer grows
+        QTest::addColumn<int>("blockEvery");     // a new block at every n-th save, 0 for none
+        QTest::addColumn<int>("savesPerOpening");
+        QTest::newRow("one value changed") << false << 0 << 1;
+        QTest::newRow("one value changed, saved twice an opening") << false << 0 << 2;
+        QTest::newRow("a value added at every save") << true << 0 << 1;
+        QTest::newRow("a block appended at every other save") << false << 2 << 1;
+        QTest::newRow("a block appended at every third save, saved twice an opening") << false << 3 << 2;
+    }
+
+    void repeatedSavesReuseTheRoomOfEarlierTrailers()
+    {
+        QFETCH(bool, addValue);
+        QFETCH(int, blockEvery);
+        QFETCH(int, savesPerOpening);
+        const QString file = path("cycles.vldata");
+        const QString image = path("image.vldata");
+        const int blockSize = 256;
+        const QString edit = QStringLiteral("edit");
+        QMap<QString, QVariant> expectedValues{{QStringLiteral("sessionLayout"), QByteArray(2000, 'L')},
+                                               {edit, QStringLiteral("0000")}};
+        QMap<qint64, QByteArray> expectedBlocks;
+        {
+            ValueStore store(file, ValueStore::Create);
+            for (qint64 id = 1; id <= 4; ++id) {
+                expectedBlocks.insert(id, blockFor(id, blockSize));
+                store.writeBlock(id, expectedBlocks.value(id));
+            }
+            for (auto it = expectedValues.cbegin(); it != expectedValues.cend(); ++it)
+                store.setValue(it.key(), it.value());
+        }
+
+        int saves = 0;
+        for (int opening = 1; opening <= 10; ++opening) {
+            ValueStore store(file, ValueStore::ReadWriteExisting);
+            for (int again = 0; again < savesPerOpening; ++again) {
+                ++saves;
+                const QString count = QStringLiteral("%1").arg(saves, 4, 10, QLatin1Char('0'));
+                expectedValues.insert(edit, count);
+                if (addValue)
+                    expectedValues.insert(QStringLiteral("added") + count, QString(40, QLatin1Char('a')));
+                for (auto it = expectedValues.cbegin(); it != expectedValues.cend(); ++it)
+                    store.setValue(it.key(), it.value());
+                const bool appends = blockEvery > 0 && saves % blockEvery == 0;
+                if (appends) {
+                    const qint64 id = expectedBlocks.size() + 1;
+                    expectedBlocks.insert(id, blockFor(id, blockSize));
+                    store.writeBlock(id, expectedBlocks.value(id));
+                }
+                const QByteArray before = fileBytes(file);
+                store.save();
+                const QByteArray after = fileBytes(file);
+                const QString where = QStringLiteral("save %1").arg(saves);
+
+                // Read back equal, by a reader of its own while the store is still open.
+                ValueStore reread(file, ValueStore::ReadOnly);
+                for (auto it = expectedValues.cbegin(); it != expectedValues.cend(); ++it)
+                    QVERIFY2(reread.value(it.key()) == it.value(), qPrintable(where + QLatin1Char(' ') + it.key()));
+                QCOMPARE(reread.blockCount(), expectedBlocks.size());
+                for (auto it = expectedBlocks.cbegin(); it != expectedBlocks.cend(); ++it)
+                    QVERIFY2(reread.readBlock(it.key()) == it.value(), qPrintable(where));
+
+                // The blocks, the trailer just written, and at most the two before it.
+                const qint64 trailer = after.size() - indexOffsetOf(after);
+                const qint64 blockEnd = ValueStore::headerSize + qint64(expectedBlocks.size()) * blockSize;
+                QVERIFY2(after.size() <= blockEnd + 3 * trailer,
+                         qPrintable(QStringLiteral("%1: %2 bytes, %3 of blocks, a trailer of %4")
+                                        .arg(where).arg(after.size()).arg(blockEnd).arg(trailer)));
+
+                // What a crash leaves, before the header switches and before the file is
+                // cut: the new trailer in its place, under the old header and the new one.
+                // Blocks appended since the last save may have taken the old trailer's room.
+                if (appends)
+                    continue;
+                QByteArray cutShort = before;
+                const qint64 offset = indexOffsetOf(after);
+                if (cutShort.size() < after.size())
+                    cutShort.resize(after.size());
+                cutShort.replace(int(offset), int(trailer), after.mid(int(offset)));
+                QByteArray switched = cutShort;
+                switched.replace(0, ValueStore::headerSize, after.left(ValueStore::headerSize));
+                const QString oldContents = storeContents(image, before);
+                QVERIFY2(!oldContents.startsWith(QLatin1String("refused")), qPrintable(where));
+                QCOMPARE(storeContents(image, cutShort), oldContents);
+                QCOMPARE(storeContents(image, switched), storeContents(image, after));
+            }
+        }
+    }
+
+    // A save that fails leaves the file as it was at once, not only once the store is
+    // closed, and the store keeps its changes for another try.
+    void failedSaveLeavesTheFileAsItWas_data()
+    {
+        QTest::addColumn<int>("openings");  // earlier openings, each saving one change
+        QTest::addColumn<int>("valueSize"); // of the text saved under the size limit
+        QTest::addColumn<int>("growth");    // bytes the file may still grow by
+        QTest::addColumn<bool>("saves");
+        QTest::newRow("no room, the file may not grow") << 0 << 4 << 0 << false;
+        QTest::newRow("no room, the limit inside the trailer") << 0 << 50000 << 64 << false;
+        QTest::newRow("room left by the last save, too small") << 1 << 50000 << 64 << false;
+        QTest::newRow("room left by the last save, the trailer fits") << 1 << 4 << 0 << true;
+    }
+
+    void failedSaveLeavesTheFileAsItWas()
+    {
+        QFETCH(int, openings);
+        QFETCH(int, valueSize);
+        QFETCH(int, growth);
+        QFETCH(bool, saves);
+        const QString file = path("full.vldata");
+        const QString key = QStringLiteral("k");
+        {
+            ValueStore store(file, ValueStore::Create);
+            store.writeBlock(1, blockFor(1, 4096));
+            store.setValue(key, QStringLiteral("0000"));
+        }
+        for (int opening = 1; opening <= openings; ++opening) {
+            ValueStore store(file, ValueStore::ReadWrite);
+            store.setValue(key, QStringLiteral("%1").arg(opening, 4, 10, QLatin1Char('0')));
+        }
+        const QByteArray before = fileBytes(file);
+        const QString contents = storeContents(file);
+
+        ValueStore store(file, ValueStore::ReadWrite);
+        const QString text(valueSize, QLatin1Char('x'));
+        store.setValue(key, text);
+        QString failure;
+        {
+            FileSizeLimit limit(rlim_t(before.size() + growth));
+            failure = refusal([&] { store.save(); });
+        }
+        QCOMPARE(failure.isEmpty(), saves);
+        if (saves) {
+            QVERIFY(fileBytes(file).size() <= before.size());
+            QCOMPARE(ValueStore(file, ValueStore::ReadOnly).value(key).toString(), text);
+            return;
+        }
+        QVERIFY(store.isOpen());
+        QVERIFY(store.isModified());
+        QCOMPARE(fileBytes(file), before);
+        QCOMPARE(storeContents(file), contents);
+        store.save();
+        QCOMPARE(ValueStore(file, ValueStore::ReadOnly).value(key).toString(), text);
     }
 
     // Blocks written together leave the store that writing them one after the other
