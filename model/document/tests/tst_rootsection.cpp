@@ -552,6 +552,40 @@ private slots:
         QCOMPARE(QFileInfo(MarkerFileLeaf::markerFilePath()).size(), sizeAfter);
     }
 
+    // The marker preference changes through its confirmation whichever way it is written.
+    void markerWritesAreConfirmed_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<bool>("changed");
+        for (const char* how : {"setValue", "setFromVariant", "setFromString"}) {
+            QTest::addRow("%s, cancelled", how) << how << QStringList{} << false;
+            QTest::addRow("%s, codes differ", how) << how << QStringList{"AB1234", "AB1235"} << false;
+            QTest::addRow("%s, two equal codes", how) << how << QStringList{"AB1234", "AB1234"} << true;
+        }
+    }
+    void markerWritesAreConfirmed()
+    {
+        QFETCH(QString, how);
+        QFETCH(QStringList, answers);
+        QFETCH(bool, changed);
+        writeMarker(QByteArray());
+        Section section;
+        m_answers = answers;
+        MarkerFileLeaf* marker = section.prefs->markerFileEmpty();
+        {
+            ParamSysLocker locker;
+            if (how == QLatin1String("setValue"))
+                marker->setValue(false);
+            else if (how == QLatin1String("setFromVariant"))
+                marker->setFromVariant(false);
+            else
+                marker->setFromString(QStringLiteral("false"));
+        }
+        QVERIFY(m_asked >= 1);
+        QCOMPARE(section.get(QStringLiteral("markerFileEmpty")).toBool(), !changed);
+    }
+
     void markerWithoutAskerRefuses()
     {
         setMarkerTextAsker(nullptr);
