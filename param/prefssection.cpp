@@ -1,6 +1,7 @@
 #include "param/prefssection.h"
 
 #include "base/filestore.h"
+#include "base/logger.h"
 #include "base/messagebox.h"
 #include "param/displayunits.h"
 #include "param/paramsys.h"
@@ -28,13 +29,27 @@ Param* createBaseSection(Param* parent, const QString& name)
 }
 
 RootSectionSlot prefsSlot{&createBaseSection};
+
+// The unit system has three values; a stored value beyond them is refused like any
+// other value out of its limits.
+class PrefsSectionUnitSystem : public IntLeaf
+{
+public:
+    explicit PrefsSectionUnitSystem(Param* parent)
+        : IntLeaf(parent, QLatin1String(unitSystemName), 0)
+    {
+    }
+    qint32 minimum() const override { return 0; }
+    qint32 maximum() const override { return 2; }
+};
 } // namespace
 
 const char PrefsSectionBase::settingsKey[] = "preferences/document";
+const char PrefsSectionBase::unreadableSettingsKey[] = "preferences/unreadableDocument";
 
 PrefsSectionBase::PrefsSectionBase(Param* parent, const QString& name)
     : Param(parent, name)
-    , m_unitSystem(new IntLeaf(this, QLatin1String(unitSystemName), 0))
+    , m_unitSystem(new PrefsSectionUnitSystem(this))
 {
 }
 
@@ -53,26 +68,159 @@ QString PrefsSectionBase::preferencesFilePath()
 }
 
 namespace {
-// Reads the document into the section and delivers the changes at once. A document
-// with a value the section refuses changes nothing: false, with the refusal in refusal.
-bool restoreDocument(PrefsSectionBase* prefs, XmlContext& context, QString& refusal)
+// The names from the section down to node, joined by slashes.
+QString prefsSectionPathBelow(const Param* section, const Param* node)
 {
-    ParamSysLocker locker(false);
-    context.restore(prefs);
-    QString message = translated("A value was refused.");
-    if (!ParamSys::validatePending(message)) {
-        ParamSys::discardPending();
-        refusal = message;
-        return false;
+    QStringList names;
+    for (const Param* p = node; p && p != section; p = p->parentParam())
+        names.prepend(p->objectName());
+    return names.join(QLatin1Char('/'));
+}
+
+Param* prefsSectionNodeAt(Param* section, const QString& path)
+{
+    Param* node = section;
+    for (const QString& name : path.split(QLatin1Char('/'))) {
+        node = node->tryChild(name);
+        if (!node)
+            return nullptr;
     }
-    ParamSys::commitPending();
-    return true;
+    return node;
+}
+
+QDomElement prefsSectionElementAt(QDomElement element, const QString& path)
+{
+    for (const QString& name : path.split(QLatin1Char('/')))
+        element = element.firstChildElement(name);
+    return element;
+}
+
+// The changed nodes of the subtree in tree order, as the delivery would validate them.
+// Lists are left to the delivery: their elements are asked here one by one.
+void prefsSectionChangedNodes(const Param* node, QVector<Param*>& found)
+{
+    for (Param* child : node->children()) {
+        if (child->kind() != Param::ListKind && child->isValidationEnabled() && child->isPending())
+            found << child;
+        prefsSectionChangedNodes(child, found);
+    }
+}
+
+bool prefsSectionAccepts(const Param* node, QString& reason)
+{
+    try {
+        return node->validate(reason);
+    } catch (const Exception& e) {
+        // As the delivery does: a check that fails does not refuse the change.
+        logError(QStringLiteral("Validating %1 failed: %2; the value is taken").arg(node->path(), e.message()));
+        return true;
+    }
 }
 
 void removeFile(FileStore& store, const QString& path)
 {
     if (!store.remove(path))
         showMessageBox(MessageWarning, QStringLiteral("The preferences file %1 could not be removed.").arg(path));
+}
+} // namespace
+
+bool PrefsSectionBase::restoreDocument(const QDomDocument& document, QStringList& refusals)
+{
+    ParamSysLocker locker(false);
+    m_kept.clear();
+    try {
+        XmlContext(document, 0).restore(this);
+    } catch (...) {
+        // A document read halfway is not taken halfway.
+        ParamSys::discardPending();
+        throw;
+    }
+    // A refused value goes back to what the preference held before, and whatever follows
+    // it is told, so that the values that depend on it are asked again with it. Going
+    // back settles a node, so a node refused twice means the refusals do not come apart.
+    QVector<Param*> refused;
+    bool tangled = false;
+    for (bool again = true; again && !tangled;) {
+        again = false;
+        QVector<Param*> changed;
+        prefsSectionChangedNodes(this, changed);
+        for (Param* node : qAsConst(changed)) {
+            QString reason = QStringLiteral("");
+            if (prefsSectionAccepts(node, reason))
+                continue;
+            if (refused.contains(node)) {
+                tangled = true;
+                break;
+            }
+            refused << node;
+            refusals << QStringLiteral("%1: %2").arg(prefsSectionPathBelow(this, node), reason);
+            node->revert();
+            node->notifyObservers();
+            again = true;
+        }
+    }
+    QString message = translated("A value was refused.");
+    if (tangled || !ParamSys::validatePending(message)) {
+        ParamSys::discardPending();
+        refusals = QStringList{tangled ? refusals.last() : message};
+        return false;
+    }
+    ParamSys::commitPending();
+    const QString valueAttribute = QLatin1String(xml::valueAttribute);
+    for (const Param* node : qAsConst(refused)) {
+        const QString path = prefsSectionPathBelow(this, node);
+        const QDomElement stored = prefsSectionElementAt(document.documentElement(), path);
+        if (stored.hasAttribute(valueAttribute))
+            m_kept.append({path, stored.attribute(valueAttribute), node->serial()});
+    }
+    return true;
+}
+
+void PrefsSectionBase::dropChangedKeptValues()
+{
+    ParamSysLocker locker(true);
+    for (int i = m_kept.size() - 1; i >= 0; --i) {
+        const Param* node = prefsSectionNodeAt(this, m_kept.at(i).path);
+        if (!node || node->serial() != m_kept.at(i).serial)
+            m_kept.remove(i);
+    }
+}
+
+QStringList PrefsSectionBase::keptRefusedValues()
+{
+    dropChangedKeptValues();
+    QStringList paths;
+    for (const KeptValue& kept : qAsConst(m_kept))
+        paths << kept.path;
+    return paths;
+}
+
+QByteArray PrefsSectionBase::preferencesDocument()
+{
+    ParamSysLocker locker(true);
+    dropChangedKeptValues();
+    QDomDocument document = XmlContext(this, XmlContext::Plain, 0).document();
+    const QString valueAttribute = QLatin1String(xml::valueAttribute);
+    for (const KeptValue& kept : qAsConst(m_kept)) {
+        QDomElement element = prefsSectionElementAt(document.documentElement(), kept.path);
+        if (element.hasAttribute(valueAttribute))
+            element.setAttribute(valueAttribute, kept.text);
+    }
+    return document.toByteArray(1);
+}
+
+namespace {
+// One message for all the values a document had refused: they keep their defaults.
+void prefsSectionReportRefused(const QString& source, const QStringList& refusals)
+{
+    QStringList names;
+    for (const QString& refusal : refusals)
+        names << refusal.section(QLatin1Char(':'), 0, 0);
+    const QString text = translated("Some values of %1 were refused and the defaults are used for them: %2. The "
+                                    "values as they were stored are kept until these preferences are set again.")
+                             .arg(source, names.join(QLatin1String(", ")));
+    logWarning(text + QLatin1Char('\n') + refusals.join(QLatin1Char('\n')));
+    showMessageBox(MessageWarning, text, translated("Preferences"), refusals.join(QLatin1Char('\n')));
 }
 } // namespace
 
@@ -88,19 +236,32 @@ void PrefsSectionBase::loadPreferences(const QSharedPointer<FileStore>& store)
         return;
     // Without a file, and after a file that was not taken, the stored preferences apply:
     // the defaults would otherwise replace them in the store at exit.
+    QSettings settings;
+    if (!settings.contains(QLatin1String(settingsKey)))
+        return;
+    const QByteArray stored = settings.value(QLatin1String(settingsKey), QVariant()).toByteArray();
+    // A document that is not taken at all is kept aside before the saving at exit
+    // replaces it with the defaults.
+    const QString kept = translated("The stored document is kept in the settings as %1.")
+                             .arg(QLatin1String(unreadableSettingsKey));
     try {
-        QSettings settings;
-        if (!settings.contains(QLatin1String(settingsKey)))
-            return;
         XmlContext context;
-        context.setContent(settings.value(QLatin1String(settingsKey), QVariant()).toByteArray());
-        QString refusal;
-        if (!restoreDocument(this, context, refusal)) {
-            showMessageBox(MessageWarning, translated("The stored preferences were refused; the defaults are used instead."),
-                           translated("Preferences"), refusal);
+        context.setContent(stored);
+        QStringList refusals;
+        if (!restoreDocument(context.document(), refusals)) {
+            settings.setValue(QLatin1String(unreadableSettingsKey), stored);
+            showMessageBox(MessageWarning,
+                           translated("The stored preferences were refused; the defaults are used instead.") +
+                               QLatin1Char(' ') + kept,
+                           translated("Preferences"), refusals.join(QLatin1Char('\n')));
+        } else if (!refusals.isEmpty()) {
+            prefsSectionReportRefused(translated("the stored preferences"), refusals);
         }
     } catch (const Exception& e) {
-        showMessageBox(MessageCritical, translated("The preferences could not be loaded; the defaults are used instead."),
+        settings.setValue(QLatin1String(unreadableSettingsKey), stored);
+        showMessageBox(MessageCritical,
+                       translated("The preferences could not be loaded; the defaults are used instead.") +
+                           QLatin1Char(' ') + kept,
                        translated("Preferences"), e.message());
     }
 }
@@ -111,8 +272,9 @@ bool PrefsSectionBase::loadPreferencesFile(FileStore& store, const QString& path
         const QByteArray document = store.read(path);
         XmlContext context;
         context.setContent(document);
-        QString refusal;
-        if (restoreDocument(this, context, refusal)) {
+        QStringList refusals;
+        const bool taken = restoreDocument(context.document(), refusals);
+        if (taken && refusals.isEmpty()) {
             removeFile(store, path);
             return true;
         }
@@ -121,11 +283,15 @@ bool PrefsSectionBase::loadPreferencesFile(FileStore& store, const QString& path
         const QString aside = refusedFilePath();
         store.write(aside, document);
         removeFile(store, path);
+        if (taken) {
+            prefsSectionReportRefused(translated("the preferences file %1 (kept as %2)").arg(path, aside), refusals);
+            return true;
+        }
         showMessageBox(MessageWarning,
                        translated("The preferences file %1 was refused and kept as %2; the stored preferences are "
                                   "used instead.")
                            .arg(path, aside),
-                       translated("Preferences"), refusal);
+                       translated("Preferences"), refusals.join(QLatin1Char('\n')));
     } catch (const Exception& e) {
         // An unreadable file is kept where it is, for the user to mend.
         showMessageBox(MessageCritical,
@@ -141,9 +307,7 @@ void PrefsSectionBase::savePreferences()
         QSettings settings;
         if (!settings.isWritable())
             throw Exception(translated("The settings store %1 cannot be written.").arg(settings.fileName()), FileError);
-        ParamSysLocker locker(true);
-        const XmlContext document(this, XmlContext::Plain, 0);
-        settings.setValue(QLatin1String(settingsKey), document.document().toByteArray(1));
+        settings.setValue(QLatin1String(settingsKey), preferencesDocument());
     } catch (const Exception& e) {
         showMessageBox(MessageWarning, e.message(), translated("Saving the preferences"));
     }

@@ -3,9 +3,11 @@
 
 #include "windowtesting.h"
 
+#include "base/filestore.h"
 #include "param/prefssection.h"
 
 #include <QAction>
+#include <QDomDocument>
 #include <QFile>
 #include <QMenu>
 
@@ -145,6 +147,45 @@ private slots:
         const QByteArray again = QSettings().value(key).toByteArray();
         QVERIFY(!again.isEmpty());
         QVERIFY(again != written);
+    }
+    // A stored value the program refuses is written back as it was stored when a window
+    // goes, next to the values that were taken: the defaults never replace the user's.
+    void refusedPreferencesAreWrittenBackAsStored()
+    {
+        const QString key = QLatin1String(hmi::param::PrefsSectionBase::settingsKey);
+        const auto storedValue = [](const QByteArray& document, const QString& name) {
+            QDomDocument dom;
+            dom.setContent(document);
+            return dom.documentElement().firstChildElement(name).attribute(QStringLiteral("value"));
+        };
+        QDomDocument document;
+        {
+            ParamSysLocker locker;
+            document.setContent(hmi::model::rootSectionNode()->preferencesDocument());
+        }
+        QDomElement root = document.documentElement();
+        root.firstChildElement(QStringLiteral("partRepeatCount")).setAttribute(QStringLiteral("value"), 99);
+        root.firstChildElement(QStringLiteral("sceneDetailLevel")).setAttribute(QStringLiteral("value"), 40);
+        QSettings().setValue(key, document.toByteArray(1));
+        {
+            ParamSysLocker locker;
+            hmi::model::rootSectionNode()->loadPreferences(QSharedPointer<hmi::FileStore>::create());
+        }
+        QCOMPARE(preference(QStringLiteral("sceneDetailLevel"))->toVariant().toInt(), 40);
+        QCOMPARE(preference(QStringLiteral("partRepeatCount"))->toVariant().toInt(), 1);
+        QTRY_COMPARE(m_boxes.size(), 1);
+        QVERIFY(m_boxes.first().contains(QLatin1String("partRepeatCount")));
+        delete newWindow();
+        const QByteArray written = QSettings().value(key).toByteArray();
+        QCOMPARE(storedValue(written, QStringLiteral("partRepeatCount")), QStringLiteral("99"));
+        QCOMPARE(storedValue(written, QStringLiteral("sceneDetailLevel")), QStringLiteral("40"));
+        // Set by the user, the preference is written as set.
+        setPreference(QStringLiteral("partRepeatCount"), 5);
+        delete newWindow();
+        QCOMPARE(storedValue(QSettings().value(key).toByteArray(), QStringLiteral("partRepeatCount")),
+                 QStringLiteral("5"));
+        setPreference(QStringLiteral("partRepeatCount"), 1);
+        setPreference(QStringLiteral("sceneDetailLevel"), 30);
     }
 };
 

@@ -210,8 +210,13 @@ MarkerFileLeaf::MarkerFileLeaf(Param* parent, const QString& name)
     : prefs::MarkerFileEmpty(parent, name)
     , m_path(markerFilePath())
 {
+    storeValue(fileIsEmpty());
+}
+
+bool MarkerFileLeaf::storeValue(bool value)
+{
     ParamSysLocker locker;
-    setValue(fileIsEmpty());
+    return prefs::MarkerFileEmpty::setValue(value);
 }
 
 QString MarkerFileLeaf::markerFilePath()
@@ -235,14 +240,16 @@ void MarkerFileLeaf::fromXml(const QDomElement& element)
     if (!stored.isEmpty() && stored != expected)
         logWarning(path() + QStringLiteral(": the stored value %1 differs from the marker file %2 and is ignored")
                                 .arg(stored, m_path));
-    setValue(fromFile);
+    storeValue(fromFile);
 }
 
 bool MarkerFileLeaf::change(bool newValue)
 {
     {
         ParamSysLocker locker(true);
-        if (value() == newValue)
+        // A protected leaf would refuse the store after the questions, and after the file
+        // was emptied.
+        if (value() == newValue || isWriteProtected())
             return false;
     }
     MarkerTextAsker asker;
@@ -268,8 +275,7 @@ bool MarkerFileLeaf::change(bool newValue)
     } else if (fileIsEmpty() && !confirmFalse()) {
         return false;
     }
-    ParamSysLocker locker;
-    return setValue(newValue);
+    return storeValue(newValue);
 }
 
 bool MarkerFileLeaf::confirmFalse()

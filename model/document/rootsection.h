@@ -30,8 +30,9 @@ using MarkerTextAsker = std::function<QString(const QString& title, const QStrin
 void setMarkerTextAsker(MarkerTextAsker asker);
 
 // Whether the marker file is empty. The value always comes from the file: a stored
-// value that differs is logged and ignored. Only change() may alter it, after the
-// confirmation it needs; without an asker such a change is refused.
+// value that differs is logged and ignored. Every write (setValue, and through it
+// setFromVariant and setFromString) is change(), with the confirmation it needs;
+// without an asker such a change is refused.
 class MarkerFileLeaf : public prefs::MarkerFileEmpty
 {
 public:
@@ -40,10 +41,13 @@ public:
     static QString markerFilePath();
     // False when the value is equal, the confirmation was refused or the store failed.
     bool change(bool value);
+    bool setValue(const bool& value) override { return change(value); }
     void fromXml(const QDomElement& element) override;
     static const char textPattern[];
 
 private:
+    // Stores what the file says, or what change() confirmed.
+    bool storeValue(bool value);
     bool confirmFalse();
     bool fileIsEmpty() const;
     const QString m_path;

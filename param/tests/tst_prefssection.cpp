@@ -111,17 +111,18 @@ private slots:
         QVERIFY2(m_boxes.size() == 1, qPrintable(m_boxes.join(QLatin1String(" | "))));
     }
 
-    // A document with a refused value changes nothing and is reported once; a refused
-    // file is set aside, so that it never hides the stored preferences again.
+    // A refused value falls back alone and is reported once, with the document's other
+    // values taken; saving writes it back as it was stored. A file with a refused value
+    // is also set aside, so that it is read this once.
     void refusedPreferencesAreReportedOnce_data()
     {
         QTest::addColumn<int>("fileLevel"); // -1: no file
         QTest::addColumn<int>("storedLevel");
         QTest::addColumn<int>("unitSystem");
         QTest::addColumn<int>("level");
-        QTest::newRow("refused file, stored preferences") << 99 << 3 << 1 << 3;
-        QTest::newRow("refused file, nothing stored") << 99 << -1 << 0 << 0;
-        QTest::newRow("refused stored preferences") << -1 << 99 << 0 << 0;
+        QTest::newRow("refused file, stored preferences") << 99 << 3 << 2 << 0;
+        QTest::newRow("refused file, nothing stored") << 99 << -1 << 2 << 0;
+        QTest::newRow("refused stored preferences") << -1 << 99 << 1 << 0;
     }
     void refusedPreferencesAreReportedOnce()
     {
@@ -134,25 +135,73 @@ private slots:
         QFile::remove(aside);
         if (storedLevel >= 0)
             QSettings().setValue(QLatin1String(PrefsSectionBase::settingsKey), prefsDocument(1, storedLevel));
-        const QByteArray file = prefsDocument(0, fileLevel);
+        const QByteArray file = prefsDocument(2, fileLevel);
         if (fileLevel >= 0)
             FileStore().write(path, file);
-        for (int start = 0; start < 2; ++start) {
+        {
             PrefsSectionBase prefs(nullptr, QStringLiteral("prefs"));
             Level levelLeaf(&prefs);
             prefs.loadPreferences(store());
             QCOMPARE(prefs.unitSystem().value(), unitSystem);
             QCOMPARE(levelLeaf.value(), level);
             QTRY_COMPARE(m_boxes.size(), 1);
-            QTest::qWait(50);
-            QVERIFY2(m_boxes.size() == 1, qPrintable(m_boxes.join(QLatin1String(" | "))));
-            if (fileLevel < 0)
-                break; // a refused stored document is replaced at exit
+            QVERIFY(prefs.preferencesDocument().contains("<level value=\"99\"/>"));
         }
-        QVERIFY(!QFile::exists(path));
-        if (fileLevel >= 0)
+        if (fileLevel >= 0) {
+            // Read once: the next start takes the stored preferences without a word.
+            PrefsSectionBase prefs(nullptr, QStringLiteral("prefs"));
+            Level levelLeaf(&prefs);
+            prefs.loadPreferences(store());
+            QCOMPARE(prefs.unitSystem().value(), storedLevel >= 0 ? 1 : 0);
+            QCOMPARE(levelLeaf.value(), qMax(storedLevel, 0));
             QCOMPARE(FileStore().read(aside), file);
+        }
+        QTest::qWait(50);
+        QVERIFY2(m_boxes.size() == 1, qPrintable(m_boxes.join(QLatin1String(" | "))));
+        QVERIFY(!QFile::exists(path));
         QFile::remove(aside);
+    }
+
+    // A stored document the section cannot read at all is kept aside before the defaults
+    // are saved over it.
+    void anUnreadableStoredDocumentIsKeptAside()
+    {
+        const QByteArray broken("<prefs><unitSystem value=\"1\"></prefs>");
+        QSettings().setValue(QLatin1String(PrefsSectionBase::settingsKey), broken);
+        PrefsSectionBase prefs(nullptr, QStringLiteral("prefs"));
+        prefs.loadPreferences(store());
+        QCOMPARE(prefs.unitSystem().value(), 0);
+        prefs.savePreferences();
+        QCOMPARE(QSettings().value(QLatin1String(PrefsSectionBase::unreadableSettingsKey)).toByteArray(), broken);
+        QTRY_COMPARE(m_boxes.size(), 1);
+    }
+
+    // The unit system has three values; any other is refused when it is delivered.
+    void unitSystemHasThreeValues_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("-1") << -1 << false;
+        QTest::newRow("0") << 0 << true;
+        QTest::newRow("2") << 2 << true;
+        QTest::newRow("3") << 3 << false;
+        QTest::newRow("7") << 7 << false;
+    }
+    void unitSystemHasThreeValues()
+    {
+        QFETCH(int, value);
+        QFETCH(bool, taken);
+        PrefsSectionBase prefs(nullptr, QStringLiteral("prefs"));
+        {
+            ParamSysLocker locker;
+            prefs.unitSystem().setValue(1);
+        }
+        {
+            ParamSysLocker locker;
+            prefs.unitSystem().setValue(value);
+        }
+        ParamSysLocker locker(true);
+        QCOMPARE(prefs.unitSystem().value(), taken ? value : 1);
     }
 
     // A file that cannot be read stays for the user to mend, but the stored preferences

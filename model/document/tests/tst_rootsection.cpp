@@ -12,6 +12,7 @@
 #include "param/xmlcontext.h"
 
 #include "base/appmessagebox.h"
+#include "base/filestore.h"
 #include "base/logger.h"
 #include "base/messagebox.h"
 
@@ -84,6 +85,33 @@ struct Section
     }
 };
 
+// The section's saved document with some values replaced by the texts given.
+QByteArray documentWith(const QByteArray& saved, const QMap<QString, QString>& values)
+{
+    QDomDocument document;
+    document.setContent(saved);
+    for (auto value = values.begin(); value != values.end(); ++value) {
+        QDomElement element = document.documentElement().firstChildElement(value.key());
+        element.setAttribute(QStringLiteral("value"), value.value());
+    }
+    return document.toByteArray(1);
+}
+
+QString storedText(const QByteArray& document, const QString& name)
+{
+    QDomDocument dom;
+    dom.setContent(document);
+    return dom.documentElement().firstChildElement(name).attribute(QStringLiteral("value"));
+}
+
+QMap<QString, QString> textMap(const QStringList& pairs)
+{
+    QMap<QString, QString> map;
+    for (const QString& pair : pairs)
+        map.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+    return map;
+}
+
 void writeMarker(const QByteArray& content)
 {
     QDir().mkpath(QFileInfo(MarkerFileLeaf::markerFilePath()).path());
@@ -125,6 +153,8 @@ private slots:
         m_answers.clear();
         m_asked = 0;
         QFile::remove(MarkerFileLeaf::markerFilePath());
+        QSettings().clear();
+        QFile::remove(PrefsSectionBase::preferencesFilePath());
     }
 
     void cleanupTestCase() { QFile::remove(MarkerFileLeaf::markerFilePath()); }
@@ -550,6 +580,106 @@ private slots:
         QCOMPARE(section.get(QStringLiteral("markerFileEmpty")).toBool(), changed ? target : !target);
         QCOMPARE(m_boxes.size(), boxes);
         QCOMPARE(QFileInfo(MarkerFileLeaf::markerFilePath()).size(), sizeAfter);
+    }
+
+    // A stored value the section refuses falls back alone: every other value is taken,
+    // one message names the refused ones, and the document saved afterwards gives them
+    // back as they were stored until the user sets them.
+    void refusedStoredValues_data()
+    {
+        QTest::addColumn<QStringList>("stored");   // name=text in the stored document
+        QTest::addColumn<QStringList>("expected"); // name=value after the load
+        QTest::addColumn<QStringList>("refused");
+        QTest::newRow("repeat count over its maximum")
+            << QStringList{"partRepeatCount=99", "uiPalette=Black", "unitSystem=1", "sceneDetailLevel=40"}
+            << QStringList{"partRepeatCount=1", "uiPalette=1", "unitSystem=1", "sceneDetailLevel=40"}
+            << QStringList{"partRepeatCount"};
+        QTest::newRow("refinement none while a selection is made")
+            << QStringList{"selectorA=Value3", "selectorB=Value0", "partRepeatCount=7"}
+            << QStringList{"selectorA=3", "selectorB=1", "partRepeatCount=7"} << QStringList{"selectorB"};
+        QTest::newRow("unit system 7") << QStringList{"unitSystem=7", "partRepeatCount=7"}
+                                       << QStringList{"unitSystem=0", "partRepeatCount=7"}
+                                       << QStringList{"unitSystem"};
+        QTest::newRow("unit system -1") << QStringList{"unitSystem=-1", "uiPalette=Black"}
+                                        << QStringList{"unitSystem=0", "uiPalette=1"} << QStringList{"unitSystem"};
+        QTest::newRow("unit system 2 is one of the three")
+            << QStringList{"unitSystem=2"} << QStringList{"unitSystem=2"} << QStringList{};
+        QTest::newRow("two refused, one message")
+            << QStringList{"unitSystem=3", "partRepeatCount=0", "uiPalette=Black"}
+            << QStringList{"unitSystem=0", "partRepeatCount=1", "uiPalette=1"}
+            << QStringList{"unitSystem", "partRepeatCount"};
+    }
+    void refusedStoredValues()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, refused);
+        QByteArray document;
+        {
+            Section defaults;
+            document = documentWith(defaults.save(), textMap(stored));
+        }
+        QSettings().setValue(QLatin1String(PrefsSectionBase::settingsKey), document);
+        Section section;
+        m_boxes.clear();
+        section.prefs->loadPreferences(QSharedPointer<FileStore>::create());
+        const QMap<QString, QString> values = textMap(expected);
+        for (auto value = values.begin(); value != values.end(); ++value)
+            QCOMPARE(section.get(value.key()).toString(), value.value());
+        QCoreApplication::processEvents();
+        QCOMPARE(m_boxes.size(), refused.isEmpty() ? 0 : 1);
+        for (const QString& name : refused)
+            QVERIFY2(m_boxes.first().contains(name), qPrintable(m_boxes.first()));
+        QCOMPARE(section.prefs->keptRefusedValues(), refused);
+
+        // Saved as stored, the refused values included, until the user sets one.
+        const QMap<QString, QString> texts = textMap(stored);
+        QByteArray saved = section.prefs->preferencesDocument();
+        for (const QString& name : refused)
+            QCOMPARE(storedText(saved, name), texts.value(name));
+        if (refused.isEmpty())
+            return;
+        const QString chosen = refused.first();
+        section.set(chosen, 2);
+        saved = section.prefs->preferencesDocument();
+        ParamSysLocker locker(true);
+        QCOMPARE(storedText(saved, chosen), section.leaf(chosen)->toString());
+        QCOMPARE(section.get(chosen).toInt(), 2);
+        QVERIFY(!section.prefs->keptRefusedValues().contains(chosen));
+    }
+
+    // The marker preference changes through its confirmation whichever way it is written.
+    void markerWritesAreConfirmed_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<bool>("changed");
+        for (const char* how : {"setValue", "setFromVariant", "setFromString"}) {
+            QTest::addRow("%s, cancelled", how) << how << QStringList{} << false;
+            QTest::addRow("%s, codes differ", how) << how << QStringList{"AB1234", "AB1235"} << false;
+            QTest::addRow("%s, two equal codes", how) << how << QStringList{"AB1234", "AB1234"} << true;
+        }
+    }
+    void markerWritesAreConfirmed()
+    {
+        QFETCH(QString, how);
+        QFETCH(QStringList, answers);
+        QFETCH(bool, changed);
+        writeMarker(QByteArray());
+        Section section;
+        m_answers = answers;
+        MarkerFileLeaf* marker = section.prefs->markerFileEmpty();
+        {
+            ParamSysLocker locker;
+            if (how == QLatin1String("setValue"))
+                marker->setValue(false);
+            else if (how == QLatin1String("setFromVariant"))
+                marker->setFromVariant(false);
+            else
+                marker->setFromString(QStringLiteral("false"));
+        }
+        QVERIFY(m_asked >= 1);
+        QCOMPARE(section.get(QStringLiteral("markerFileEmpty")).toBool(), !changed);
     }
 
     void markerWithoutAskerRefuses()
