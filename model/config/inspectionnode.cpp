@@ -284,7 +284,9 @@ private:
     double m_upperLimit;
 };
 using DepthBoundLeaf = BoundPairLeaf<inspection::DepthBound, I::AnnotationMinDepthPlace, I::AnnotationMaxDepthPlace>;
-// Files of the first version store the amplitude bounds in percent.
+// Earlier builds of the program stored the amplitude bounds in percent. A share is at most
+// 1, so a stored value above it can only be such a percentage (at most 1 % of one of
+// those files reads as a share, the price of keeping the stored form the shares alone).
 class AmplitudeBoundLeaf
     : public BoundPairLeaf<inspection::AmplitudeBound, I::AnnotationMinAmplPlace, I::AnnotationMaxAmplPlace>
 {
@@ -293,14 +295,14 @@ public:
     void fromXml(const QDomElement& element) override
     {
         const QLatin1String attribute(xml::valueAttribute);
-        double percent = 0.0;
-        if (readXmlVersion(element) >= 2 || !element.hasAttribute(attribute)
-            || !ValueTraits<double>::parse(element.attribute(attribute), percent)) {
+        double stored = 0.0;
+        if (!element.hasAttribute(attribute) || !ValueTraits<double>::parse(element.attribute(attribute), stored)
+            || !(stored > 1.0) || !std::isfinite(stored)) {
             BoundPairLeaf::fromXml(element);
             return;
         }
         QDomElement copy = element.cloneNode(true).toElement();
-        copy.setAttribute(attribute, ValueTraits<double>::toText(percent / hmi::param::units::L4));
+        copy.setAttribute(attribute, ValueTraits<double>::toText(stored / hmi::param::units::L4));
         BoundPairLeaf::fromXml(copy);
     }
 };

@@ -118,7 +118,6 @@ constexpr Row inspectionRows[] = {
         .shortLabel(QT_TRANSLATE_NOOP("InspectionNode::AmplitudeBound", "%1 amplitude"))
         .infoText(QT_TRANSLATE_NOOP("InspectionNode::AmplitudeBound", "The %1 amplitude at which a defect zone is recorded."))
         .flags(0x76)
-        .version(2)
         .unit(NoUnit)
         .decimals(1)
         .defaultValue(1.0),

@@ -202,22 +202,20 @@ private slots:
         ParamSys::discardPending();
     }
 
-    // Files of the first version hold the amplitude bounds in percent; from the second
-    // version on they hold the share, and what is written reads back as it was.
+    // The file holds the share; earlier builds of the program held percent, which a value
+    // above 1 can only be. What is written is the share and reads back as it was.
     void amplitudeBoundsReadStoredForms_data()
     {
-        QTest::addColumn<int>("version"); // 0: no version written
         QTest::addColumn<QString>("stored");
         QTest::addColumn<double>("read");
-        QTest::newRow("first version, 50 %") << 0 << QStringLiteral("50") << 0.5;
-        QTest::newRow("first version, 100 %") << 0 << QStringLiteral("100") << 1.0;
-        QTest::newRow("first version, 1 %") << 0 << QStringLiteral("1") << 0.01;
-        QTest::newRow("second version, a half") << 2 << QStringLiteral("0.5") << 0.5;
-        QTest::newRow("second version, all") << 2 << QStringLiteral("1") << 1.0;
+        QTest::newRow("share, none") << QStringLiteral("0") << 0.0;
+        QTest::newRow("share, a half") << QStringLiteral("0.5") << 0.5;
+        QTest::newRow("share, all") << QStringLiteral("1") << 1.0;
+        QTest::newRow("earlier percent, 50") << QStringLiteral("50") << 0.5;
+        QTest::newRow("earlier percent, 100") << QStringLiteral("100") << 1.0;
     }
     void amplitudeBoundsReadStoredForms()
     {
-        QFETCH(int, version);
         QFETCH(QString, stored);
         QFETCH(double, read);
         Setting s = newSetting();
@@ -225,15 +223,13 @@ private slots:
         DoubleLeaf* upper = s.inspection->annotationMaxAmpl();
         QDomDocument document;
         QDomElement element = document.createElement(upper->objectName());
-        if (version != 0)
-            element.setAttribute(QLatin1String(xml::versionAttribute), version);
         element.setAttribute(QLatin1String(xml::valueAttribute), stored);
         upper->fromXml(element);
         QCOMPARE(upper->value(), read);
 
         XmlContext context(upper, XmlContext::Persistent);
         const QDomElement written = upper->toXml(context);
-        QCOMPARE(Param::readXmlVersion(written), 2);
+        QCOMPARE(written.attribute(QLatin1String(xml::valueAttribute)).toDouble(), read);
         Setting other = newSetting();
         DoubleLeaf* copy = other.inspection->annotationMaxAmpl();
         copy->fromXml(written);
