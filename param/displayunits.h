@@ -32,7 +32,8 @@ enum HolderKind : int {
     LocalTimeHolder,          // a stored UTC time shown in local time
     TransformedPointHolder,   // a point shown in global coordinates
     ModeDoublingHolder,       // a path length shown as depth or time, by the path mode
-    ModePlainHolder           // a per-length quantity shown per length or per time, by the path mode
+    ModePlainHolder,          // a per-length quantity shown per length or per time, by the path mode
+    FractionHolder            // a share of one shown in percent
 };
 
 // The unit codes a holder of one kind lets its owner choose; empty for the kinds whose

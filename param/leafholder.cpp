@@ -9,6 +9,7 @@
 
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <cmath>
 
 namespace hmi::param {
@@ -310,6 +311,13 @@ constexpr HolderKindRow holderKindRows[] = {
          return path.mode == 2 || path.mode == 3 ? r / path.velocity : r;
      },
      roundedStep},
+    // A share of one in percent: two decimals fewer, none below the point.
+    {FractionHolder, Follows::Nothing,
+     [](const View&) -> int { return int(Ratio); },
+     [](const View&, int places) { return std::max(places - 2, 0); },
+     [](const View&, double v) { return v * L4; },
+     [](const View&, double d) { return d * L3; },
+     roundedStep},
 };
 // clang-format on
 
@@ -323,7 +331,7 @@ constexpr bool rowsFollowTheirKinds()
     return true;
 }
 static_assert(rowsFollowTheirKinds(), "one row per holder kind, in the order of HolderKind");
-static_assert(holderKindCount == ModePlainHolder + 1, "every holder kind has its row");
+static_assert(holderKindCount == FractionHolder + 1, "every holder kind has its row");
 
 const HolderKindRow& rowOf(int kind)
 {

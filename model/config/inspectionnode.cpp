@@ -12,6 +12,7 @@
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "param/devsection.h"
+#include "param/displayunits.h"
 #include "param/paramsys.h"
 #include "param/xmlcontext.h"
 
@@ -283,10 +284,31 @@ private:
     double m_upperLimit;
 };
 using DepthBoundLeaf = BoundPairLeaf<inspection::DepthBound, I::AnnotationMinDepthPlace, I::AnnotationMaxDepthPlace>;
-using AmplitudeBoundLeaf =
-    BoundPairLeaf<inspection::AmplitudeBound, I::AnnotationMinAmplPlace, I::AnnotationMaxAmplPlace>;
+// Earlier builds of the program stored the amplitude bounds in percent. A share is at most
+// 1, so a stored value above it can only be such a percentage (at most 1 % of one of
+// those files reads as a share, the price of keeping the stored form the shares alone).
+class AmplitudeBoundLeaf
+    : public BoundPairLeaf<inspection::AmplitudeBound, I::AnnotationMinAmplPlace, I::AnnotationMaxAmplPlace>
+{
+public:
+    using BoundPairLeaf::BoundPairLeaf;
+    void fromXml(const QDomElement& element) override
+    {
+        const QLatin1String attribute(xml::valueAttribute);
+        double stored = 0.0;
+        if (!element.hasAttribute(attribute) || !ValueTraits<double>::parse(element.attribute(attribute), stored)
+            || !(stored > 1.0) || !std::isfinite(stored)) {
+            BoundPairLeaf::fromXml(element);
+            return;
+        }
+        QDomElement copy = element.cloneNode(true).toElement();
+        copy.setAttribute(attribute, ValueTraits<double>::toText(stored / hmi::param::units::L4));
+        BoundPairLeaf::fromXml(copy);
+    }
+};
 constexpr double depthUpperLimit = 1000.0;
-constexpr double amplitudeUpperLimit = 100.0;
+// Amplitudes are shares of full screen height (1 is all of it); the holder shows percent.
+constexpr double amplitudeUpperLimit = 1.0;
 
 // --- listed value ------------------------------------------------------------------------------
 
@@ -1138,7 +1160,7 @@ InspectionNode::InspectionNode(Param* parent, const QString& name)
             case I::AnnotationMinAmplPlace:
             case I::AnnotationMaxAmplPlace: {
                 const bool lower = placement.place == I::AnnotationMinAmplPlace;
-                auto* leaf = new AmplitudeBoundLeaf(this, key, lower, amplitudeUpperLimit);
+                auto* leaf = new AmplitudeBoundLeaf(this, key, lower, amplitudeUpperLimit, hmi::param::FractionHolder);
                 m_children[placement.place] = leaf;
                 leaf->setValue(leaf->defaultValue());
                 if (!lower)

@@ -200,7 +200,7 @@ bool WedgeChoiceDefinition::accepts(const qint32& value) const
     ParamSysLocker locker;
     if (value != 0 && scan()) {
         for (const WedgeNode* wedge : scanWedges(scan()))
-            if (fuzzyEqual(wedge->refractedAngle.value(), 0.0, SC::angleTolerance))
+            if (fuzzyEqual(wedge->wedgeAngle.value(), 0.0, SC::angleTolerance))
                 return false;
     }
     return value >= minimum() && value <= maximum();
@@ -216,9 +216,11 @@ int WedgeChoiceDefinition::checkRange(QString& message) const
         return own;
     try {
         for (const WedgeNode* wedge : scanWedges(scan())) {
+            // The incidence in the wedge meets the critical angle, not the refracted beam
+            // in the part: a 70° shear beam stays well below it.
             const auto& limitLeaf = value() == 0 ? wedge->criticalAngleL : wedge->criticalAngleS;
             const double limit = limitLeaf.value();
-            const double angle = wedge->refractedAngle.value();
+            const double angle = wedge->wedgeAngle.value();
             if (angle >= limit || fuzzyEqual(angle, limit, SC::angleTolerance)) {
                 if (!message.isNull())
                     message += QCoreApplication::translate("ScanNode::WedgeChoice",

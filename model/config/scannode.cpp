@@ -910,8 +910,13 @@ bool classValueRule(const ScanNode& scan, double& value)
 bool rateLimitRule(const ScanNode& scan, double& value)
 {
     const double computed = double(ScanNode::rateScale) / (valueOf<double>(scan, 74) / double(ScanNode::timeScale));
-    const double limit = scan.setting(scan.isKind2or3() ? "maxSingleBeamRate" : "maxMultiBeamRate").toDouble();
-    value = qMin(computed, limit);
+    // A product that names no rate limit sets none, and a scan without a cycle time gives
+    // none of its own: what is left unbounded answers the largest number, never infinity.
+    const QVariant setting = scan.setting(scan.isKind2or3() ? "maxSingleBeamRate" : "maxMultiBeamRate");
+    bool known = false;
+    const double product = setting.toDouble(&known);
+    const double limit = known ? product : ValueTraits<double>::highest();
+    value = std::isfinite(computed) ? qMin(computed, limit) : limit;
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "model/definitions/inspectiondefinitions.h"
 
+#include "base/unitlabels.h"
+
 #include <iterator>
 
 namespace hmi::model {
@@ -116,8 +118,9 @@ constexpr Row inspectionRows[] = {
         .shortLabel(QT_TRANSLATE_NOOP("InspectionNode::AmplitudeBound", "%1 amplitude"))
         .infoText(QT_TRANSLATE_NOOP("InspectionNode::AmplitudeBound", "The %1 amplitude at which a defect zone is recorded."))
         .flags(0x76)
+        .unit(NoUnit)
         .decimals(1)
-        .defaultValue(100.0),
+        .defaultValue(1.0),
     Row("InspectionNode::AnnotationAmplAbsolute")
         .label(QT_TRANSLATE_NOOP("InspectionNode::AnnotationAmplAbsolute", "Absolute amplitude"))
         .infoText(QT_TRANSLATE_NOOP("InspectionNode::AnnotationAmplAbsolute", "Whether amplitudes are compared as absolute values.")),

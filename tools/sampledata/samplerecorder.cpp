@@ -136,7 +136,15 @@ void buildConfiguration(ConfigNode* config, const PlateSetup& setup, const QStri
     setValue(probe->definition(ProbeDefinitions::Frequency), setup.frequency * 1.0e6, "probe frequency");
     setValue(probe->definition(ProbeDefinitions::ElementCountPrimary), setup.elements, "element count");
     setValue(probe->definition(ProbeDefinitions::PitchPrimary), setup.pitch, "pitch");
+    // The probe's own wedge has no angle of its own (nor stores one): an angled set-up
+    // takes the wedge class that keeps its incidence angle.
+    if (!setup.inContact()) {
+        WedgeList* wedges = probe->wedgeList();
+        wedges->changeElementType(wedges->first(), RotatedWedge::staticClassName());
+    }
     WedgeNode* wedge = probe->wedge();
+    if (!setup.inContact() && !dynamic_cast<RotatedWedge*>(wedge))
+        fail(QStringLiteral("The probe does not take an angled wedge"));
     setValue(&wedge->velocity, setup.wedgeVelocity * 1000.0, "wedge velocity");
     if (!setup.inContact()) {
         setValue(&wedge->waveMode, 1, "wedge wave mode");

@@ -9,6 +9,7 @@
 #include "model/config/scankinds.h"
 #include "model/config/scannode.h"
 #include "model/document/tests/documentfixture.h"
+#include "param/leafholder.h"
 #include "param/xmlcontext.h"
 
 #include <cmath>
@@ -145,30 +146,95 @@ private slots:
     {
         QTest::addColumn<int>("lowerPlace");
         QTest::addColumn<int>("upperPlace");
+        QTest::addColumn<double>("top");
         QTest::newRow("depth") << int(InspectionDefinitions::AnnotationMinDepthPlace)
-                               << int(InspectionDefinitions::AnnotationMaxDepthPlace);
+                               << int(InspectionDefinitions::AnnotationMaxDepthPlace) << 1000.0;
         QTest::newRow("amplitude") << int(InspectionDefinitions::AnnotationMinAmplPlace)
-                                   << int(InspectionDefinitions::AnnotationMaxAmplPlace);
+                                   << int(InspectionDefinitions::AnnotationMaxAmplPlace) << 1.0;
     }
     void boundPairs()
     {
         QFETCH(int, lowerPlace);
         QFETCH(int, upperPlace);
+        QFETCH(double, top);
         Setting s = newSetting();
         ParamSysLocker locker(false);
         auto* lower = s.inspection->childAs<DoubleLeaf>(lowerPlace);
         auto* upper = s.inspection->childAs<DoubleLeaf>(upperPlace);
-        upper->setValue(40.0);
-        QCOMPARE(lower->maximum(), 40.0);
-        QCOMPARE(lower->minimum(), 0.0);
+        QCOMPARE(upper->value(), top);
+        QCOMPARE(upper->maximum(), top);
         QString message = QStringLiteral("");
-        lower->setValue(30.0);
-        QCOMPARE(upper->minimum(), 30.0);
+        upper->setValue(0.4 * top);
+        QCOMPARE(upper->checkRange(message), 2);
+        QCOMPARE(lower->maximum(), 0.4 * top);
+        QCOMPARE(lower->minimum(), 0.0);
+        lower->setValue(0.3 * top);
+        QCOMPARE(upper->minimum(), 0.3 * top);
         QCOMPARE(lower->checkRange(message), 2);
-        lower->setValue(50.0);
+        lower->setValue(0.5 * top);
         QCOMPARE(lower->checkRange(message), 0);
         QCOMPARE(upper->checkRange(message), 0);
         QVERIFY(upper->dependencies().contains(lower));
+        upper->setValue(1.5 * top);
+        QCOMPARE(upper->checkRange(message), 0);
+        ParamSys::discardPending();
+    }
+
+    // The amplitude bounds are shares of the full height with one decimal; the view sees
+    // them through their holders in percent, and what it enters in percent is stored as
+    // a share.
+    void amplitudeBoundsShowPercent()
+    {
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        DoubleLeaf* upper = s.inspection->annotationMaxAmpl();
+        QCOMPARE(upper->decimals(), 1);
+        auto* shown = dynamic_cast<LeafHolder<double>*>(upper->holder());
+        QVERIFY(shown);
+        QCOMPARE(shown->unit(), int(Ratio));
+        QCOMPARE(shown->value(), 100.0);
+        QCOMPARE(shown->maximum(), 100.0);
+        QCOMPARE(shown->minimum(), 0.0);
+        QVERIFY(shown->setValue(50.0));
+        QCOMPARE(upper->value(), 0.5);
+        QCOMPARE(shown->value(), 50.0);
+        QVERIFY(shown->toString().startsWith(QLatin1String("50")));
+        ParamSys::discardPending();
+    }
+
+    // The file holds the share; earlier builds of the program held percent, which a value
+    // above 1 can only be. What is written is the share and reads back as it was.
+    void amplitudeBoundsReadStoredForms_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<double>("read");
+        QTest::newRow("share, none") << QStringLiteral("0") << 0.0;
+        QTest::newRow("share, a half") << QStringLiteral("0.5") << 0.5;
+        QTest::newRow("share, all") << QStringLiteral("1") << 1.0;
+        QTest::newRow("earlier percent, 50") << QStringLiteral("50") << 0.5;
+        QTest::newRow("earlier percent, 100") << QStringLiteral("100") << 1.0;
+    }
+    void amplitudeBoundsReadStoredForms()
+    {
+        QFETCH(QString, stored);
+        QFETCH(double, read);
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        DoubleLeaf* upper = s.inspection->annotationMaxAmpl();
+        QDomDocument document;
+        QDomElement element = document.createElement(upper->objectName());
+        element.setAttribute(QLatin1String(xml::valueAttribute), stored);
+        upper->fromXml(element);
+        QCOMPARE(upper->value(), read);
+
+        XmlContext context(upper, XmlContext::Persistent);
+        const QDomElement written = upper->toXml(context);
+        QCOMPARE(written.attribute(QLatin1String(xml::valueAttribute)).toDouble(), read);
+        Setting other = newSetting();
+        DoubleLeaf* copy = other.inspection->annotationMaxAmpl();
+        copy->fromXml(written);
+        QCOMPARE(copy->value(), upper->value());
+        ParamSys::discardPending();
     }
 
     void detectionModeChooser_data()

@@ -111,6 +111,44 @@ private slots:
         ParamSys::discardPending();
     }
 
+    // A product that names no rate limit sets none: with every product shipped, the rate
+    // mode of a new scan switches on at the rate's default, and the scan's own timing
+    // bounds the rate.
+    void rateModeSwitchesOnForEveryProduct_data()
+    {
+        QTest::addColumn<QString>("product");
+        const QStringList products = productCatalogue().listProductFiles();
+        for (const QString& id : products)
+            QTest::newRow(qPrintable(id)) << id;
+        if (products.isEmpty())
+            QTest::newRow("no product installed") << QString();
+    }
+    void rateModeSwitchesOnForEveryProduct()
+    {
+        QFETCH(QString, product);
+        QVERIFY(!product.isEmpty());
+        ConfigNode* config = addFile()->config();
+        ScanNode* scan = firstScan(config);
+        {
+            ParamSysLocker locker(false);
+            config->productId()->setValue(product);
+            config->validationMode()->setValue(ConfigStateEnum(1));
+        }
+        auto* rateMode = scan->childAs<IntLeaf>(ScanComputedDefinitions::rateModeChild);
+        {
+            ParamSysLocker locker(false);
+            rateMode->setValue(1);
+        }
+        ParamSysLocker locker(true);
+        QCOMPARE(config->productId()->value(), product);
+        QCOMPARE(rateMode->value(), 1);
+        auto* rate = static_cast<RateBoundDefinition*>(scan->child(78));
+        QVERIFY(std::isfinite(rate->maximum()));
+        QVERIFY2(rate->maximum() >= rate->value(), qPrintable(QString::number(rate->maximum())));
+        QString message = QStringLiteral("");
+        QCOMPARE(rate->checkRange(message), 2);
+    }
+
     // An entry stored before the rate had a mode of its own gets the mode and its rate.
     void legacyRateIsRead()
     {

@@ -11,6 +11,8 @@
 #include "param/leafholder.h"
 #include "param/xmlcontext.h"
 
+#include <limits>
+
 using namespace documenttest;
 
 namespace {
@@ -514,6 +516,63 @@ private slots:
         scan->switchLeaf().setValue(0);
         QVERIFY(range.optionFlag.setValue(true));
         ParamSys::discardPending();
+    }
+
+
+    // A double member of the settings groups (sub-settings 18, extent 19, third range 88)
+    // set past its upper limit: refused at the commit while the file validates; kept while
+    // it does not (as when a file is loaded), and then invalid for the leaf and for the
+    // holder that the views read.
+    void outOfRangeMembers_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<bool>("validating");
+        for (int group : {18, 19, 88}) {
+            QTest::addRow("group %d, validating", group) << group << true;
+            QTest::addRow("group %d, not validating", group) << group << false;
+        }
+    }
+    void outOfRangeMembers()
+    {
+        QFETCH(int, group);
+        QFETCH(bool, validating);
+        ConfigNode* config = addFile()->config();
+        ScanNode* scan = firstScan(config);
+        {
+            ParamSysLocker locker(false);
+            config->validationMode()->setValue(ConfigStateEnum(validating ? 1 : 0));
+        }
+        QCOMPARE(int(config->validationMode()->value()), validating ? 1 : 0);
+        QList<Param*> members;
+        {
+            ParamSysLocker locker(true);
+            members = scan->child(group)->children();
+        }
+        int tried = 0;
+        for (Param* member : members) {
+            auto* leaf = dynamic_cast<ValueLeaf<double>*>(member);
+            double before = 0.0;
+            double outside = 0.0;
+            {
+                ParamSysLocker locker(true);
+                if (!leaf || leaf->attribute() == Leaf::DerivedAttribute || leaf->maximum() > 1.0e6)
+                    continue;
+                before = leaf->value();
+                outside = leaf->maximum() + 1000.0;
+            }
+            {
+                ParamSysLocker locker(false);
+                if (!leaf->setValue(outside))
+                    continue;
+            }
+            ++tried;
+            ParamSysLocker locker(true);
+            const QByteArray name = leaf->path().toUtf8();
+            QVERIFY2(leaf->value() == (validating ? before : outside), name.constData());
+            QVERIFY2(leaf->isValid() == validating, name.constData());
+            QVERIFY2(leaf->holder()->isValid() == validating, name.constData());
+        }
+        QVERIFY(tried > 0);
     }
 };
 

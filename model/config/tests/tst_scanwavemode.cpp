@@ -70,31 +70,56 @@ private slots:
         ParamSys::discardPending();
     }
 
-    // Kinds 2 and 3 refuse a wedge whose angle reaches the critical angle of the wave
-    // mode (at it within the tolerance as well as above it); kinds 0 and 1 never look.
+    // Kinds 2 and 3 refuse a wedge whose incidence angle reaches the critical angle of the
+    // wave mode (at it within the tolerance as well as above it); kinds 0 and 1 never look.
+    // The refracted beam may lie far past the critical angle: shear beams of 45° to 70°
+    // through a 2330 m/s wedge into steel all pass. A beam row gives the refracted angle,
+    // from which the wedge derives its incidence; an incidence row gives the incidence as
+    // an offset from the critical angle.
     void waveModeCriticalAngle_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<double>("offset");
+        QTest::addColumn<int>("waveMode");
+        QTest::addColumn<bool>("byBeam");
+        QTest::addColumn<double>("angle");
         QTest::addColumn<int>("verdict");
-        QTest::newRow("kind 2 below") << 2 << -5.0 << 2;
-        QTest::newRow("kind 2 at the limit") << 2 << ScanComputedDefinitions::angleTolerance / 2 << 0;
-        QTest::newRow("kind 2 above") << 2 << 5.0 << 0;
-        QTest::newRow("kind 0 above") << 0 << 5.0 << 2;
+        const double tolerance = ScanComputedDefinitions::angleTolerance;
+        QTest::newRow("45° shear beam") << 2 << 1 << true << 45.0 << 2;
+        QTest::newRow("60° shear beam") << 2 << 1 << true << 60.0 << 2;
+        QTest::newRow("70° shear beam") << 2 << 1 << true << 70.0 << 2;
+        QTest::newRow("70° shear beam, kind 3") << 3 << 1 << true << 70.0 << 2;
+        QTest::newRow("shear incidence below") << 2 << 1 << false << -5.0 << 2;
+        QTest::newRow("shear incidence at the limit") << 2 << 1 << false << tolerance / 2 << 0;
+        QTest::newRow("shear incidence above") << 2 << 1 << false << 5.0 << 0;
+        QTest::newRow("longitudinal incidence below") << 2 << 0 << false << -5.0 << 2;
+        QTest::newRow("longitudinal incidence above") << 2 << 0 << false << 5.0 << 0;
+        QTest::newRow("kind 0, incidence above") << 0 << 1 << false << 5.0 << 2;
     }
     void waveModeCriticalAngle()
     {
         QFETCH(int, kind);
-        QFETCH(double, offset);
+        QFETCH(int, waveMode);
+        QFETCH(bool, byBeam);
+        QFETCH(double, angle);
         QFETCH(int, verdict);
         ConfigNode* config = addFile()->config();
         ScanNode* scan = kind == 0 ? firstScan(config) : addScan(config, kind);
         ParamSysLocker locker(false);
+        static_cast<Leaf*>(config->part()->definition(PartDefinitions::LongitudinalVelocity))->setFromVariant(5920.0);
+        static_cast<Leaf*>(config->part()->definition(PartDefinitions::ShearVelocity))->setFromVariant(3240.0);
         auto* mode = static_cast<WedgeChoiceDefinition*>(scan->child(13));
         auto* wedge = static_cast<ProbeNode*>(scan->probeRef().target())->wedge();
-        const double limit = wedge->criticalAngleL.value();
-        wedge->refractedAngle.setValue(limit + offset);
-        QCOMPARE(wedge->refractedAngle.value(), limit + offset);
+        wedge->velocity.setValue(2330.0);
+        wedge->waveMode.setValue(waveMode);
+        QVERIFY(mode->setValue(waveMode) || mode->value() == waveMode);
+        const double limit = waveMode == 0 ? wedge->criticalAngleL.value() : wedge->criticalAngleS.value();
+        if (byBeam) {
+            QVERIFY(wedge->refractedAngle.setValue(angle));
+            QVERIFY(wedge->wedgeAngle.value() > 0.0 && wedge->wedgeAngle.value() < limit);
+        } else {
+            wedge->wedgeAngle.setValue(limit + angle);
+            QCOMPARE(wedge->wedgeAngle.value(), limit + angle);
+        }
         QString message = QStringLiteral("");
         QCOMPARE(mode->checkRange(message), verdict);
         QCOMPARE(message.isEmpty(), verdict != 0);

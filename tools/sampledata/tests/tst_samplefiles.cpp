@@ -222,6 +222,12 @@ private slots:
         FileNode* file = addFile();
         file->load(path, true);
         QVERIFY(file->hasData());
+        {
+            // The check the main window makes before it offers the data for analysis.
+            ParamSysLocker locker(false);
+            QString reason = QStringLiteral("");
+            QVERIFY2(file->config()->checkConfiguration(reason) != 0, qPrintable(reason));
+        }
         QList<qint64> ids = file->store()->blockIds();
         std::sort(ids.begin(), ids.end());
         QCOMPARE(ids.size(), setup.positions);
