@@ -245,12 +245,15 @@ std::optional<double> partArcLengthOf(CursorMeasurements* point, const Triple& p
 }
 
 // The arc length of a chain point's axis 0: from the path's first point to the point,
-// less the wedge's reach for scans of kinds 0 and 1; whole numbers.
+// less the wedge's reach for scans of kinds 0 and 1; whole numbers. The frames map the
+// path's points, once in the part's axes, into the axes of the part's walls: the arc
+// lengths take them as the frames give them. Swapped back into the path's axes, the
+// depth would count as a distance along the surface.
 std::optional<double> chainArcLength(CursorMeasurements* point, const PathPolyline& path)
 {
     const ParamHandle k = pointTransformHandle(point, nullptr);
-    const Triple a = swapAxes(mapPoint(k, swapAxes(path.firstPoint())));
-    const Triple b = swapAxes(mapPoint(k, pathPointOf(point, path)));
+    const Triple a = mapPoint(k, swapAxes(path.firstPoint()));
+    const Triple b = mapPoint(k, pathPointOf(point, path));
     const std::optional<double> length = partArcLengthOf(point, a, b, false);
     if (!length || !std::isfinite(*length))
         return std::nullopt;
@@ -263,8 +266,10 @@ std::optional<double> chainArcLength(CursorMeasurements* point, const PathPolyli
         WedgeNode* wedge = probe->wedge();
         wedge->referenceFrame.refresh();
         const hmi::param::Point3 reference = wedge->referencePoint.value();
-        Triple c = swapAxes(mapPoint(k, {reference.x, reference.y, reference.z}));
-        c[2] = a[2];
+        // The wedge's reach is measured at the depth of the path's first point (y is
+        // the height in the part's axes).
+        Triple c = mapPoint(k, {reference.x, reference.y, reference.z});
+        c[1] = a[1];
         const std::optional<double> reach = partArcLengthOf(point, a, c, true);
         if (!reach || !std::isfinite(*reach))
             return std::nullopt;
@@ -313,7 +318,7 @@ bool FrameCoordinateLeaf::recompute() const
             return false;
         std::optional<double> length;
         if (m_set == 1)
-            length = partArcLengthOf(point, Triple{0, 0, 0}, swapAxes(mapPoint(h, pathPointOf(point, *path))), false);
+            length = partArcLengthOf(point, Triple{0, 0, 0}, mapPoint(h, pathPointOf(point, *path)), false);
         else
             length = chainArcLength(point, *path);
         if (!length)

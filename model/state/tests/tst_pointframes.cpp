@@ -27,6 +27,18 @@ PathPolyline twoLegs()
     return PathPolyline(QVector<PathEntry>{{0.0, {0, 0, 0}}, {10.0, {10, 0, 0}}, {20.0, {10, 0, 10}}});
 }
 
+// A sound path refracted at the angle (degrees from the normal) that bounces between
+// the surface and the back wall of a part of thickness t, for the given number of legs.
+PathPolyline refractedPath(double angle, double t, int legs)
+{
+    const double radians = angle * M_PI / 180.0;
+    const double leg = t / std::cos(radians);
+    QVector<PathEntry> entries;
+    for (int k = 0; k <= legs; ++k)
+        entries.append(PathEntry{k * leg, {float(k * t * std::tan(radians)), 0.0f, float(k % 2 == 1 ? t : 0.0)}});
+    return PathPolyline(entries);
+}
+
 QSet<Param*> sourcesOf(DerivedLeaf<double>* leaf)
 {
     const QVector<Param*> own = leaf->dependencies();
@@ -185,7 +197,8 @@ private slots:
         QTest::newRow("flat, on the surface") << 0 << 4 << 20.0 << 0.0;
         QTest::newRow("flat, below the surface") << 0 << 9 << 40.0 << 5.0;
         QTest::newRow("pipe, on the surface") << 1 << 4 << 19.0 << std::hypot(20.0, 50.0) - 50.0;
-        QTest::newRow("pipe, below the surface") << 1 << 9 << -1.0 << std::hypot(40.0, 45.0) - 50.0;
+        // 50 x atan(40 / 45) = 36.3 along the pipe's surface.
+        QTest::newRow("pipe, below the surface") << 1 << 9 << 36.0 << std::hypot(40.0, 45.0) - 50.0;
     }
     void pathFormsOnThePart()
     {
@@ -216,6 +229,52 @@ private slots:
         }
         point->partDepth->value();
         QVERIFY(!point->partDepth->isDirty());
+        QVERIFY2(std::abs(point->partDepth->value() - depth) < 1e-3, qPrintable(QString::number(point->partDepth->value())));
+    }
+
+    // On refracted paths through a flat part of thickness 10, axis 0 of framePoint is
+    // the distance along the surface above the point (path distance x sin angle), and
+    // of chainPoint the same as a whole number; the depth folds at the walls. The depth
+    // must not count as a distance along the surface.
+    void surfaceDistanceOnRefractedPaths_data()
+    {
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<int>("legs");
+        QTest::addColumn<double>("distance");
+        QTest::addColumn<double>("depth");
+        const double rad = M_PI / 180.0;
+        QTest::newRow("45 degrees, first leg") << 45.0 << 2 << 12.7 << 12.7 * std::cos(45 * rad);
+        QTest::newRow("45 degrees, second leg") << 45.0 << 3 << 20.0 << 10.0 - (20.0 - 10.0 / std::cos(45 * rad)) * std::cos(45 * rad);
+        QTest::newRow("60 degrees, second leg") << 60.0 << 2 << 30.0 << 5.0;
+        QTest::newRow("60 degrees, third leg") << 60.0 << 4 << 45.0 << 2.5;
+        QTest::newRow("30 degrees, first leg") << 30.0 << 3 << 6.3 << 6.3 * std::cos(30 * rad);
+        QTest::newRow("30 degrees, third leg") << 30.0 << 3 << 31.0 << 31.0 * std::cos(30 * rad) - 20.0;
+    }
+    void surfaceDistanceOnRefractedPaths()
+    {
+        QFETCH(double, angle);
+        QFETCH(int, legs);
+        QFETCH(double, distance);
+        QFETCH(double, depth);
+        Scene scene = makeScene();
+        ParamSysLocker locker;
+        PartNode* part = scene.file->config()->part();
+        part->thickness()->setValue(10.0);
+        // A tenth per step.
+        scene.values->intMember(ScanValuesRecord::StepCount).setValue(1000);
+        scene.values->doubleMember(ScanValuesRecord::PathStep).setValue(100.0);
+        scene.values->intMember(ScanValuesRecord::ScanFlag).setValue(1);
+        scene.values->pathList().setRecords({refractedPath(angle, 10.0, legs)});
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        CursorMeasurements* point = cursor->point(0);
+        point->setPositionFromView(int(std::lround(distance * 10.0)), 0);
+        QVERIFY(std::abs(point->pathDistance->value() - distance) < 1e-9);
+        const double along = distance * std::sin(angle * M_PI / 180.0);
+        auto* frameAxis0 = static_cast<DerivedLeaf<double>*>(point->framePoint->source(0));
+        auto* chainAxis0 = static_cast<DerivedLeaf<double>*>(point->chainPoint->source(0));
+        QVERIFY2(std::abs(frameAxis0->value() - along) < 1e-3, qPrintable(QString::number(frameAxis0->value())));
+        QVERIFY(!frameAxis0->isDirty());
+        QCOMPARE(chainAxis0->value(), std::trunc(along));
         QVERIFY2(std::abs(point->partDepth->value() - depth) < 1e-3, qPrintable(QString::number(point->partDepth->value())));
     }
 
