@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace hmi::model {
 
@@ -31,6 +32,15 @@ using Triple = std::array<double, 3>;
 CursorMeasurements* framePointOf(const Param* leaf)
 {
     return leaf->parentAs<CursorMeasurements>();
+}
+
+CursorNode* pointFramesCursorOrNull(CursorMeasurements* point)
+{
+    try {
+        return findAncestorOfType(point);
+    } catch (const Exception&) {
+        return nullptr;
+    }
 }
 
 QVector3D toVector(const Triple& p)
@@ -144,7 +154,31 @@ FrameAxisLeaf::FrameAxisLeaf(CursorMeasurements* point, const QString& name, int
     ParamSysLocker locker;
     addSource(axis == 0 ? static_cast<Param*>(point->pointX) : point->pointY);
     addSource(point->pointFrame);
+    // The view the cursor shows decides the scan, whose probe decides the frame.
+    if (CursorNode* cursor = pointFramesCursorOrNull(point))
+        addDependency(&cursor->viewRef);
+    followRecordFrame();
     computeLimits();
+}
+
+bool FrameAxisLeaf::followRecordFrame()
+{
+    ParamSysLocker locker;
+    CursorNode* cursor = pointFramesCursorOrNull(framePointOf(this));
+    Param* frame = cursor ? cursor->scanRecordFrameOrNull() : nullptr;
+    Param* choice = cursor ? cursor->scanProbeReferenceOrNull() : nullptr;
+    bool changed = false;
+    for (auto [held, wanted] : {std::pair{&m_recordFrame, frame}, std::pair{&m_frameChoice, choice}}) {
+        if (held->data() == wanted)
+            continue;
+        if (held->data() && !held->data()->isDestroying())
+            removeDependency(held->data());
+        *held = wanted;
+        if (wanted)
+            addDependencyOnce(wanted);
+        changed = true;
+    }
+    return changed;
 }
 
 std::array<double, 2> frameLimits(const QMatrix4x4& s, double lower, double upper, int axis)
@@ -204,8 +238,10 @@ bool FrameAxisLeaf::recompute() const
 
 void FrameAxisLeaf::dependencyChanged(Param* source)
 {
+    const bool otherFrame = followRecordFrame();
     invalidate();
-    if (source && source->notificationsBlocked())
+    // The limits are the view's limits seen from the frame: they move with it.
+    if ((source && source->notificationsBlocked()) || otherFrame || (source && source == m_recordFrame))
         computeLimits();
 }
 

@@ -184,6 +184,71 @@ private slots:
         QCOMPARE(point->pointY->value(), 5.0);
     }
 
+    // frameX and frameY follow the record's frame: a wedge whose size moves its
+    // reference point moves them, their limits and their setters with it; so does a
+    // scan that takes another probe.
+    void frameFollowsTheWedge_data()
+    {
+        QTest::addColumn<int>("contactShape");
+        QTest::addColumn<int>("axis");
+        // Round faces centre the reference point across the wedge (its width), the
+        // other shapes along it (its length).
+        QTest::newRow("width, frameY") << 1 << 1;
+        QTest::newRow("length, frameX") << 2 << 0;
+    }
+    void frameFollowsTheWedge()
+    {
+        QFETCH(int, contactShape);
+        QFETCH(int, axis);
+        Scene scene = makeScene();
+        ParamSysLocker locker;
+        scene.file->config()->inspection()->entryCount()->setValue(10);
+        ProbeNode* probe = scantest::addProbe(scene.file->config(), SingleElementProbe::storedClassName);
+        scene.scan->probeRef().setChildName(probe->objectName());
+        WedgeNode* wedge = probe->wedge();
+        wedge->contactShape.setValue(contactShape);
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        CursorMeasurements* point = cursor->point(0);
+        point->setClampedPosition(0.0, 3.0);
+        auto* leaf = static_cast<FrameAxisLeaf*>(axis == 0 ? point->frameX : point->frameY);
+        auto* view = static_cast<hmi::param::ValueLeaf<double>*>(axis == 0 ? static_cast<Param*>(point->pointX)
+                                                                           : point->pointY);
+        auto offsetOf = [axis](WedgeNode* w) {
+            const hmi::param::Point3 p = w->referencePoint.value();
+            return axis == 0 ? p.x : p.y;
+        };
+        auto expectFrame = [&](double offset) {
+            QCOMPARE(leaf->value(), view->value() - offset);
+            QCOMPARE(leaf->lowerLimit(), view->minimum() - offset);
+            QCOMPARE(leaf->upperLimit(), view->maximum() - offset);
+        };
+        auto sizeOf = [axis](WedgeNode* w) -> hmi::param::DoubleLeaf& {
+            if (axis == 0)
+                return w->length;
+            return w->width;
+        };
+        leaf->value();
+        hmi::param::DoubleLeaf& size = sizeOf(wedge);
+        QVERIFY(size.setValue(24.0));
+        QCOMPARE(offsetOf(wedge), 12.0);
+        expectFrame(12.0);
+        QVERIFY(size.setValue(30.0));
+        expectFrame(15.0);
+        QVERIFY(leaf->setValue(view->value() - 15.0 + 1.0));
+        expectFrame(15.0);
+
+        // Another probe, another wedge: the frame is the new wedge's.
+        ProbeNode* other = scantest::addProbe(scene.file->config(), SingleElementProbe::storedClassName);
+        other->wedge()->contactShape.setValue(contactShape);
+        QVERIFY(sizeOf(other->wedge()).setValue(16.0));
+        scene.scan->probeRef().setChildName(other->objectName());
+        expectFrame(8.0);
+        QVERIFY(size.setValue(40.0));
+        expectFrame(8.0);
+        QVERIFY(sizeOf(other->wedge()).setValue(18.0));
+        expectFrame(9.0);
+    }
+
     // On a scan that follows sound paths, axis 0 of chainPoint is the whole arc length
     // on the part from the path's first point to the point, and the depth is the point's
     // distance from the part's scanning surface. The path runs 40 along the surface and
