@@ -3,6 +3,11 @@
 #include "model/config/partnode.h"
 #include "param/derivedleaf_impl.h"
 #include "param/paramsys.h"
+#include "param/xmlcontext.h"
+
+#include "base/logger.h"
+
+#include <QDomElement>
 
 #include <cmath>
 #include <limits>
@@ -16,10 +21,11 @@ namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
-// f(a) = tan((90 - a) degrees), in single precision.
-constexpr float rightAngle = 90.0f;
+// f(a) = tan((90 - a) degrees). In single precision an angle near 0 rounds onto the
+// right angle itself, whose tangent flips sign: double keeps the steep faces' heights.
+constexpr double rightAngle = 90.0;
 constexpr double pi = 3.14159265358979323846;
-constexpr float halfTurn = 180.0f;
+constexpr double halfTurn = 180.0;
 
 const char* const quadrantNames[4] = {"topLeft", "topRight", "bottomLeft", "bottomRight"};
 
@@ -28,10 +34,10 @@ const char* const quadrantNames[4] = {"topLeft", "topRight", "bottomLeft", "bott
 double quadHeightA(double run, double angleDegrees)
 {
     // Outside (0, 90] the tangent runs off to huge or negative ratios: no height there.
-    if (!(angleDegrees > 0.0 && angleDegrees <= double(rightAngle)))
+    if (!(angleDegrees > 0.0 && angleDegrees <= rightAngle))
         return notANumber;
-    const float ratio = std::tan(float((rightAngle - float(angleDegrees)) * pi / halfTurn));
-    const double height = run * double(ratio);
+    const double ratio = std::tan((rightAngle - angleDegrees) * pi / halfTurn);
+    const double height = run * ratio;
     return std::isfinite(height) ? height : notANumber;
 }
 
@@ -98,6 +104,23 @@ template class QuadValue<ModeQualified<quaddef::Shift>>;
 template class QuadValue<ModeQualified<quaddef::OffsetB>>;
 template class QuadValue<ModeQualified<quaddef::OffsetA>>;
 template class QuadValue<ModeQualified<quaddef::Angle>>;
+
+void QuadAngle::fromXml(const QDomElement& element)
+{
+    const QLatin1String attribute(xml::valueAttribute);
+    double stored = 0.0;
+    if (!element.hasAttribute(attribute) || !ValueTraits<double>::parse(element.attribute(attribute), stored)
+        || (std::isfinite(stored) && inRange(stored))) {
+        QuadValue::fromXml(element);
+        return;
+    }
+    logWarning(QStringLiteral("%1: the stored angle %2 lies outside %3 to %4 degrees and is not taken")
+                   .arg(path(), element.attribute(attribute), QString::number(minimum()), QString::number(maximum())));
+    // The stored document is not the reader's to change.
+    QDomElement kept = element.cloneNode(true).toElement();
+    kept.removeAttribute(attribute);
+    QuadValue::fromXml(kept);
+}
 
 // --- quadrants -----------------------------------------------------------------------------------
 

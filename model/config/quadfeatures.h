@@ -69,12 +69,22 @@ using QuadInset = QuadValue<ModeQualified<quaddef::Inset>>;
 using QuadShift = QuadValue<ModeQualified<quaddef::Shift>>;
 using QuadOffsetB = QuadValue<ModeQualified<quaddef::OffsetB>>;
 using QuadOffsetA = QuadValue<ModeQualified<quaddef::OffsetA>>;
-using QuadAngle = QuadValue<ModeQualified<quaddef::Angle>>;
+
+// A family-A angle. A stored angle outside the angle's limits is not taken on reading
+// (the leaf keeps what it holds, and says so in the log): near 0 degrees the face's
+// height runs off far beyond any part.
+class QuadAngle : public QuadValue<ModeQualified<quaddef::Angle>>
+{
+public:
+    using QuadValue::QuadValue;
+    void fromXml(const QDomElement& element) override;
+};
 
 class QuadFeatureBase;
 
 // The height of a family-A face: the run left by the offset times the ratio that the
-// angle (degrees, within (0, 90]) gives; not a number outside that range.
+// angle (degrees, within (0, 90]) gives, tan(90 - angle) in double precision; not a
+// number outside that range.
 double quadHeightA(double run, double angleDegrees);
 
 class QuadSegment : public hmi::param::Param

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace hmi::model {
 
@@ -32,17 +33,28 @@ FittedLine solveLine(const QVector<double>& x, const QVector<double>& y)
     if (x.size() != y.size() || x.size() < 2)
         return {};
     const Eigen::Index n = x.size();
+    // The positions are taken about their mean: far from 0 the normal equations of the
+    // raw positions lose most of their digits to the large, nearly equal sums.
+    double mean = 0.0;
+    for (double value : x)
+        mean += value;
+    mean /= double(n);
     Eigen::MatrixX2d a(n, 2);
     Eigen::VectorXd b(n);
+    bool spread = false;
     for (Eigen::Index i = 0; i < n; ++i) {
         a(i, 0) = 1.0;
-        a(i, 1) = x.at(int(i));
+        a(i, 1) = x.at(int(i)) - mean;
         b(i) = y.at(int(i));
+        spread = spread || x.at(int(i)) != x.at(0);
     }
+    // Positions that all coincide fix no slope: no line, rather than one made up.
+    if (!spread)
+        return {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
     const Eigen::Matrix2d normal = a.transpose() * a;
     const Eigen::Vector2d right = a.transpose() * b;
     const Eigen::Vector2d solution = normal.householderQr().solve(right);
-    return {solution(0), solution(1)};
+    return {solution(0) - solution(1) * mean, solution(1)};
 }
 
 namespace {

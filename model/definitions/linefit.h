@@ -11,9 +11,10 @@
 // owner's origin. A range that the entries or the directions do not cover, fewer than
 // two entries or fewer than three indexes give the line (0, 0).
 //
-// Values that cannot be finite (a step count of 0, a direction of length 0, the arcsine
-// of a slope beyond 1, a span over a zero speed) are stored as they come out, but the
-// parameters holding them are invalid; none of them is ever converted to an integer.
+// Values that cannot be finite (a step count of 0, a direction of length 0, indexes that
+// all lie at one position, the arcsine of a slope beyond 1, a span over a zero speed)
+// are stored as they come out, but the parameters holding them are invalid; none of
+// them is ever converted to an integer.
 
 #include "base/numeric.h"
 #include "model/config/modelnode.h"
@@ -51,9 +52,10 @@ struct FittedLine
 // in double precision: not finite for a step count of 0.
 double interpolatedValue(const FitSample& sample, quint32 stepCount);
 
-// The least-squares line through (x[i], y[i]): the normal equations solved through a
-// Householder QR of the 2x2 system. (0, 0) when the sizes differ or fewer than two
-// points are given.
+// The least-squares line through (x[i], y[i]), x taken about its mean: the normal
+// equations solved through a Householder QR of the 2x2 system. (0, 0) when the sizes
+// differ or fewer than two points are given; not finite when every x is the same (a
+// spacing of 0), which fixes no slope.
 FittedLine solveLine(const QVector<double>& x, const QVector<double>& y);
 
 // The inputs of one fit: what the owner, its scan and the scan's probe hold.

@@ -692,4 +692,24 @@ hmi::param::ParamHandle CursorNode::scanRecordHandle(int index) const
                           [this, index] { return hmi::param::ParamHandle(scanFrameOf(*this), index); });
 }
 
+hmi::param::TransformSet* CursorNode::scanRecordFrameOrNull() const
+{
+    ParamSysLocker locker;
+    try {
+        return scanFrameOf(*this);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+hmi::param::Param* CursorNode::scanProbeReferenceOrNull() const
+{
+    ParamSysLocker locker;
+    try {
+        return &scan()->probeRef();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
 } // namespace hmi::model

@@ -180,6 +180,11 @@ public:
     // named by a record index.
     hmi::param::ParamHandle frameHandle(int which) const;
     hmi::param::ParamHandle scanRecordHandle(int index) const;
+    // The node of that frame and the reference that chooses it (the scan's probe
+    // reference), for the leaves that follow them; null, and nothing logged, while the
+    // cursor has no scan or the scan no probe.
+    hmi::param::TransformSet* scanRecordFrameOrNull() const;
+    hmi::param::Param* scanProbeReferenceOrNull() const;
 
     TextedLeaf<hmi::param::IntLeaf, cursorTexts::kindLabel, cursorTexts::kindInfo> kind;
     hmi::param::IntLeaf cursorId;

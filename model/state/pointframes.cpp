@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace hmi::model {
 
@@ -31,6 +32,15 @@ using Triple = std::array<double, 3>;
 CursorMeasurements* framePointOf(const Param* leaf)
 {
     return leaf->parentAs<CursorMeasurements>();
+}
+
+CursorNode* pointFramesCursorOrNull(CursorMeasurements* point)
+{
+    try {
+        return findAncestorOfType(point);
+    } catch (const Exception&) {
+        return nullptr;
+    }
 }
 
 QVector3D toVector(const Triple& p)
@@ -144,7 +154,31 @@ FrameAxisLeaf::FrameAxisLeaf(CursorMeasurements* point, const QString& name, int
     ParamSysLocker locker;
     addSource(axis == 0 ? static_cast<Param*>(point->pointX) : point->pointY);
     addSource(point->pointFrame);
+    // The view the cursor shows decides the scan, whose probe decides the frame.
+    if (CursorNode* cursor = pointFramesCursorOrNull(point))
+        addDependency(&cursor->viewRef);
+    followRecordFrame();
     computeLimits();
+}
+
+bool FrameAxisLeaf::followRecordFrame()
+{
+    ParamSysLocker locker;
+    CursorNode* cursor = pointFramesCursorOrNull(framePointOf(this));
+    Param* frame = cursor ? cursor->scanRecordFrameOrNull() : nullptr;
+    Param* choice = cursor ? cursor->scanProbeReferenceOrNull() : nullptr;
+    bool changed = false;
+    for (auto [held, wanted] : {std::pair{&m_recordFrame, frame}, std::pair{&m_frameChoice, choice}}) {
+        if (held->data() == wanted)
+            continue;
+        if (held->data() && !held->data()->isDestroying())
+            removeDependency(held->data());
+        *held = wanted;
+        if (wanted)
+            addDependencyOnce(wanted);
+        changed = true;
+    }
+    return changed;
 }
 
 std::array<double, 2> frameLimits(const QMatrix4x4& s, double lower, double upper, int axis)
@@ -204,8 +238,10 @@ bool FrameAxisLeaf::recompute() const
 
 void FrameAxisLeaf::dependencyChanged(Param* source)
 {
+    const bool otherFrame = followRecordFrame();
     invalidate();
-    if (source && source->notificationsBlocked())
+    // The limits are the view's limits seen from the frame: they move with it.
+    if ((source && source->notificationsBlocked()) || otherFrame || (source && source == m_recordFrame))
         computeLimits();
 }
 
@@ -245,12 +281,15 @@ std::optional<double> partArcLengthOf(CursorMeasurements* point, const Triple& p
 }
 
 // The arc length of a chain point's axis 0: from the path's first point to the point,
-// less the wedge's reach for scans of kinds 0 and 1; whole numbers.
+// less the wedge's reach for scans of kinds 0 and 1; whole numbers. The frames map the
+// path's points, once in the part's axes, into the axes of the part's walls: the arc
+// lengths take them as the frames give them. Swapped back into the path's axes, the
+// depth would count as a distance along the surface.
 std::optional<double> chainArcLength(CursorMeasurements* point, const PathPolyline& path)
 {
     const ParamHandle k = pointTransformHandle(point, nullptr);
-    const Triple a = swapAxes(mapPoint(k, swapAxes(path.firstPoint())));
-    const Triple b = swapAxes(mapPoint(k, pathPointOf(point, path)));
+    const Triple a = mapPoint(k, swapAxes(path.firstPoint()));
+    const Triple b = mapPoint(k, pathPointOf(point, path));
     const std::optional<double> length = partArcLengthOf(point, a, b, false);
     if (!length || !std::isfinite(*length))
         return std::nullopt;
@@ -263,8 +302,10 @@ std::optional<double> chainArcLength(CursorMeasurements* point, const PathPolyli
         WedgeNode* wedge = probe->wedge();
         wedge->referenceFrame.refresh();
         const hmi::param::Point3 reference = wedge->referencePoint.value();
-        Triple c = swapAxes(mapPoint(k, {reference.x, reference.y, reference.z}));
-        c[2] = a[2];
+        // The wedge's reach is measured at the depth of the path's first point (y is
+        // the height in the part's axes).
+        Triple c = mapPoint(k, {reference.x, reference.y, reference.z});
+        c[1] = a[1];
         const std::optional<double> reach = partArcLengthOf(point, a, c, true);
         if (!reach || !std::isfinite(*reach))
             return std::nullopt;
@@ -313,7 +354,7 @@ bool FrameCoordinateLeaf::recompute() const
             return false;
         std::optional<double> length;
         if (m_set == 1)
-            length = partArcLengthOf(point, Triple{0, 0, 0}, swapAxes(mapPoint(h, pathPointOf(point, *path))), false);
+            length = partArcLengthOf(point, Triple{0, 0, 0}, mapPoint(h, pathPointOf(point, *path)), false);
         else
             length = chainArcLength(point, *path);
         if (!length)

@@ -16,6 +16,7 @@
 #include "param/noderef.h"
 
 #include <QMatrix4x4>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -62,7 +63,8 @@ double wholeArcLength(double length);
 // frameX (axis 0) and frameY (axis 1): the point's position on the view's axes seen
 // from the scan record's frame, with the limits of that position. The limits are taken
 // as the frame gives them: a frame that reverses the axis stores the lower limit above
-// the upper one.
+// the upper one. The leaf follows that frame (a wedge that changes its size moves it)
+// and the reference that chooses it (another probe brings another frame).
 class FrameAxisLeaf : public hmi::param::DerivedLeaf<double>
 {
 public:
@@ -80,9 +82,14 @@ protected:
 
 private:
     void computeLimits();
+    // Registers the record's current frame and the reference that chooses it in place
+    // of those registered before; true when either changed.
+    bool followRecordFrame();
 
     int m_axis;
     double m_limits[2] = {0.0, 0.0};
+    QPointer<hmi::param::Param> m_recordFrame;
+    QPointer<hmi::param::Param> m_frameChoice;
 };
 
 // A coordinate of framePoint (set 1) or chainPoint (set 2). On scans whose data follow

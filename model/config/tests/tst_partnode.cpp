@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 using namespace hmi;
 using namespace hmi::model;
@@ -495,26 +496,30 @@ private slots:
         QCOMPARE(cylinder(part->geometry()->mesh(), 0)->axisPoint2[0], 0.0f);
     }
 
-    // Family A's height: the angle must lie within (0, 90] degrees.
+    // Family A's height: the angle must lie within (0, 90] degrees; the steepest faces
+    // keep their height (in single precision a millionth of a degree turned it negative).
     void familyAHeights_data()
     {
         QTest::addColumn<double>("angle");
         QTest::addColumn<bool>("valid");
         QTest::addColumn<double>("height");
-        // Run: k x width - offset = 10 - 5.
-        QTest::newRow("45 degrees") << 45.0 << true << 5.0;
-        QTest::newRow("90 degrees") << 90.0 << true << 0.0;
-        QTest::newRow("60 degrees") << 60.0 << true << 5.0 * std::tan(30.0 * M_PI / 180.0);
-        QTest::newRow("0 degrees") << 0.0 << false << 0.0;
-        QTest::newRow("negative") << -10.0 << false << 0.0;
-        QTest::newRow("beyond 90") << 120.0 << false << 0.0;
-        QTest::newRow("not a number") << std::nan("") << false << 0.0;
+        QTest::addColumn<bool>("fits");
+        // Run: k x width - offset = 10 - 5; the wall is 10 thick.
+        QTest::newRow("45 degrees") << 45.0 << true << 5.0 << true;
+        QTest::newRow("90 degrees") << 90.0 << true << 0.0 << true;
+        QTest::newRow("60 degrees") << 60.0 << true << 5.0 * std::tan(30.0 * M_PI / 180.0) << true;
+        QTest::newRow("a millionth of a degree") << 1e-6 << true << 5.0 / std::tan(1e-6 * M_PI / 180.0) << false;
+        QTest::newRow("0 degrees") << 0.0 << false << 0.0 << false;
+        QTest::newRow("negative") << -10.0 << false << 0.0 << false;
+        QTest::newRow("beyond 90") << 120.0 << false << 0.0 << false;
+        QTest::newRow("not a number") << std::nan("") << false << 0.0 << false;
     }
     void familyAHeights()
     {
         QFETCH(double, angle);
         QFETCH(bool, valid);
         QFETCH(double, height);
+        QFETCH(bool, fits);
         auto part = makePart();
         ParamSysLocker locker;
         part->features()->changeElementType(part->currentItem(), QuadFeatureA::staticClassName());
@@ -523,16 +528,69 @@ private slots:
         topLeft->angle->setValue(angle);
         QString message;
         QCOMPARE(topLeft->height->validate(message), valid);
-        QCOMPARE(feature->leftRemainder->validate(message), valid);
+        QCOMPARE(feature->leftRemainder->validate(message), fits);
         QCOMPARE(feature->rightRemainder->validate(message), true);
         if (valid) {
-            QVERIFY(std::abs(topLeft->height->value() - height) < 1e-5);
+            // Near a right angle the tangent multiplies the rounding of its argument.
+            const double tolerance = 1e-6 * std::max(1.0, height);
+            QVERIFY2(std::abs(topLeft->height->value() - height) < tolerance,
+                     qPrintable(QString::number(topLeft->height->value(), 'g', 17)));
             const double other = feature->quadrants[QuadFeatureBase::BottomLeft]->height->value();
-            QVERIFY(std::abs(feature->leftRemainder->value() - (10.0 - height - other)) < 1e-5);
+            QVERIFY(std::abs(feature->leftRemainder->value() - (10.0 - height - other)) < tolerance);
         } else {
             QVERIFY(std::isnan(topLeft->height->value()));
             QVERIFY(std::isnan(feature->leftRemainder->value()));
         }
+    }
+
+    // A stored angle outside the angle's limits is not taken on reading: the quadrant
+    // keeps its angle and its height. The fixture is a written part whose first angle
+    // is edited, its face without a run (offset at its maximum), so that the steepest
+    // faces the limits allow still fit in the wall.
+    void storedAnglesOutsideTheLimits_data()
+    {
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("45 degrees") << 45.0 << true;
+        QTest::newRow("lowest") << QuadDefinitions::angleLowest << true;
+        QTest::newRow("right angle") << 90.0 << true;
+        QTest::newRow("a millionth of a degree") << 1e-6 << false;
+        QTest::newRow("0 degrees") << 0.0 << false;
+        QTest::newRow("negative") << -10.0 << false;
+        QTest::newRow("beyond a right angle") << 120.0 << false;
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << false;
+    }
+    void storedAnglesOutsideTheLimits()
+    {
+        QFETCH(double, stored);
+        QFETCH(bool, taken);
+        auto part = makePart();
+        {
+            ParamSysLocker locker;
+            part->features()->changeElementType(part->currentItem(), QuadFeatureA::staticClassName());
+            auto* feature = static_cast<QuadFeatureA*>(part->currentItem());
+            QVERIFY(feature->quadrants[QuadFeatureBase::TopLeft]->offset->setValue(quad::widthFactor * quad::defaultWidth));
+        }
+        QDomDocument document;
+        QVERIFY(document.setContent(XmlContext(part.get(), XmlContext::Persistent).text()));
+        QDomElement topLeft = document.documentElement().elementsByTagName(QStringLiteral("topLeft")).at(0).toElement();
+        QDomElement angle = topLeft.firstChildElement(QStringLiteral("angle"));
+        QVERIFY(!angle.isNull());
+        angle.setAttribute(QStringLiteral("value"), QString::number(stored, 'g', 17));
+
+        auto fresh = makePart();
+        // Read as a file is loaded: inside an outer lock that validates nothing.
+        ParamSysLocker locker(false);
+        XmlContext read;
+        read.setContent(document.toByteArray());
+        read.restore(fresh.get());
+        auto* feature = dynamic_cast<QuadFeatureA*>(fresh->currentItem());
+        QVERIFY(feature);
+        auto* quadrant = static_cast<QuadSegmentA*>(feature->quadrants[QuadFeatureBase::TopLeft]);
+        QCOMPARE(quadrant->angle->value(), taken ? stored : quad::defaultAngle);
+        QString message;
+        QVERIFY(quadrant->height->validate(message));
+        QVERIFY(quadrant->angle->checkRange(message) != 0);
     }
 
     void familyADefaults()

@@ -52,7 +52,8 @@ class TestLineFit : public Fixture
 
 private slots:
     // Values exactly on a line give back its coefficients, over the whole list or over
-    // a range inside it.
+    // a range inside it, also far from index 0 (where the sums of the raw positions
+    // leave too few digits for the slope).
     void samplesOnALine_data()
     {
         QTest::addColumn<double>("a");
@@ -64,6 +65,8 @@ private slots:
         QTest::newRow("falling, fine spacing") << -3.0 << -4.0 << 0.25 << 0 << 5;
         QTest::newRow("flat") << 7.0 << 0.0 << 0.6 << 0 << 3;
         QTest::newRow("range inside the list") << 1.0 << 2.0 << 0.5 << 2 << 4;
+        QTest::newRow("far from index 0") << -7.5 << 0.0011 << 1.0 << 100000 << 16;
+        QTest::newRow("far from index 0, fine spacing") << 3.0 << -0.02 << 0.6 << 100000 << 64;
     }
     void samplesOnALine()
     {
@@ -72,7 +75,7 @@ private slots:
         QFETCH(double, spacing);
         QFETCH(int, first);
         QFETCH(int, count);
-        LineFitInputs inputs = lineInputs(8, a, b, spacing);
+        LineFitInputs inputs = lineInputs(first + count + 2, a, b, spacing);
         inputs.firstIndex = first;
         inputs.indexCount = count;
         const FittedLine line = fitLine(inputs);
@@ -167,9 +170,12 @@ private slots:
         QVERIFY(std::abs(line.intercept - 1.0) < 1e-12 && std::abs(line.slope - 2.0) < 1e-12);
     }
 
-    // A step count of 0 or a direction of length 0 leaves nothing finite.
+    // A step count of 0, a direction of length 0 or an index spacing of 0 (every value
+    // at one position, which fixes no slope) leaves nothing finite.
     void valuesThatCannotBeFinite()
     {
+        QVERIFY(!isFinite(fitLine(lineInputs(5, 1.0, 1.0, 0.0))));
+        QVERIFY(!isFinite(solveLine({0.1, 0.1, 0.1}, {1.0, 2.0, 4.0})));
         LineFitInputs samples = lineInputs(5, 1.0, 1.0, 1.0);
         samples.stepCount = 0;
         QVERIFY(!isFinite(fitLine(samples)));

@@ -27,6 +27,18 @@ PathPolyline twoLegs()
     return PathPolyline(QVector<PathEntry>{{0.0, {0, 0, 0}}, {10.0, {10, 0, 0}}, {20.0, {10, 0, 10}}});
 }
 
+// A sound path refracted at the angle (degrees from the normal) that bounces between
+// the surface and the back wall of a part of thickness t, for the given number of legs.
+PathPolyline refractedPath(double angle, double t, int legs)
+{
+    const double radians = angle * M_PI / 180.0;
+    const double leg = t / std::cos(radians);
+    QVector<PathEntry> entries;
+    for (int k = 0; k <= legs; ++k)
+        entries.append(PathEntry{k * leg, {float(k * t * std::tan(radians)), 0.0f, float(k % 2 == 1 ? t : 0.0)}});
+    return PathPolyline(entries);
+}
+
 QSet<Param*> sourcesOf(DerivedLeaf<double>* leaf)
 {
     const QVector<Param*> own = leaf->dependencies();
@@ -172,6 +184,71 @@ private slots:
         QCOMPARE(point->pointY->value(), 5.0);
     }
 
+    // frameX and frameY follow the record's frame: a wedge whose size moves its
+    // reference point moves them, their limits and their setters with it; so does a
+    // scan that takes another probe.
+    void frameFollowsTheWedge_data()
+    {
+        QTest::addColumn<int>("contactShape");
+        QTest::addColumn<int>("axis");
+        // Round faces centre the reference point across the wedge (its width), the
+        // other shapes along it (its length).
+        QTest::newRow("width, frameY") << 1 << 1;
+        QTest::newRow("length, frameX") << 2 << 0;
+    }
+    void frameFollowsTheWedge()
+    {
+        QFETCH(int, contactShape);
+        QFETCH(int, axis);
+        Scene scene = makeScene();
+        ParamSysLocker locker;
+        scene.file->config()->inspection()->entryCount()->setValue(10);
+        ProbeNode* probe = scantest::addProbe(scene.file->config(), SingleElementProbe::storedClassName);
+        scene.scan->probeRef().setChildName(probe->objectName());
+        WedgeNode* wedge = probe->wedge();
+        wedge->contactShape.setValue(contactShape);
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        CursorMeasurements* point = cursor->point(0);
+        point->setClampedPosition(0.0, 3.0);
+        auto* leaf = static_cast<FrameAxisLeaf*>(axis == 0 ? point->frameX : point->frameY);
+        auto* view = static_cast<hmi::param::ValueLeaf<double>*>(axis == 0 ? static_cast<Param*>(point->pointX)
+                                                                           : point->pointY);
+        auto offsetOf = [axis](WedgeNode* w) {
+            const hmi::param::Point3 p = w->referencePoint.value();
+            return axis == 0 ? p.x : p.y;
+        };
+        auto expectFrame = [&](double offset) {
+            QCOMPARE(leaf->value(), view->value() - offset);
+            QCOMPARE(leaf->lowerLimit(), view->minimum() - offset);
+            QCOMPARE(leaf->upperLimit(), view->maximum() - offset);
+        };
+        auto sizeOf = [axis](WedgeNode* w) -> hmi::param::DoubleLeaf& {
+            if (axis == 0)
+                return w->length;
+            return w->width;
+        };
+        leaf->value();
+        hmi::param::DoubleLeaf& size = sizeOf(wedge);
+        QVERIFY(size.setValue(24.0));
+        QCOMPARE(offsetOf(wedge), 12.0);
+        expectFrame(12.0);
+        QVERIFY(size.setValue(30.0));
+        expectFrame(15.0);
+        QVERIFY(leaf->setValue(view->value() - 15.0 + 1.0));
+        expectFrame(15.0);
+
+        // Another probe, another wedge: the frame is the new wedge's.
+        ProbeNode* other = scantest::addProbe(scene.file->config(), SingleElementProbe::storedClassName);
+        other->wedge()->contactShape.setValue(contactShape);
+        QVERIFY(sizeOf(other->wedge()).setValue(16.0));
+        scene.scan->probeRef().setChildName(other->objectName());
+        expectFrame(8.0);
+        QVERIFY(size.setValue(40.0));
+        expectFrame(8.0);
+        QVERIFY(sizeOf(other->wedge()).setValue(18.0));
+        expectFrame(9.0);
+    }
+
     // On a scan that follows sound paths, axis 0 of chainPoint is the whole arc length
     // on the part from the path's first point to the point, and the depth is the point's
     // distance from the part's scanning surface. The path runs 40 along the surface and
@@ -185,7 +262,8 @@ private slots:
         QTest::newRow("flat, on the surface") << 0 << 4 << 20.0 << 0.0;
         QTest::newRow("flat, below the surface") << 0 << 9 << 40.0 << 5.0;
         QTest::newRow("pipe, on the surface") << 1 << 4 << 19.0 << std::hypot(20.0, 50.0) - 50.0;
-        QTest::newRow("pipe, below the surface") << 1 << 9 << -1.0 << std::hypot(40.0, 45.0) - 50.0;
+        // 50 x atan(40 / 45) = 36.3 along the pipe's surface.
+        QTest::newRow("pipe, below the surface") << 1 << 9 << 36.0 << std::hypot(40.0, 45.0) - 50.0;
     }
     void pathFormsOnThePart()
     {
@@ -216,6 +294,52 @@ private slots:
         }
         point->partDepth->value();
         QVERIFY(!point->partDepth->isDirty());
+        QVERIFY2(std::abs(point->partDepth->value() - depth) < 1e-3, qPrintable(QString::number(point->partDepth->value())));
+    }
+
+    // On refracted paths through a flat part of thickness 10, axis 0 of framePoint is
+    // the distance along the surface above the point (path distance x sin angle), and
+    // of chainPoint the same as a whole number; the depth folds at the walls. The depth
+    // must not count as a distance along the surface.
+    void surfaceDistanceOnRefractedPaths_data()
+    {
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<int>("legs");
+        QTest::addColumn<double>("distance");
+        QTest::addColumn<double>("depth");
+        const double rad = M_PI / 180.0;
+        QTest::newRow("45 degrees, first leg") << 45.0 << 2 << 12.7 << 12.7 * std::cos(45 * rad);
+        QTest::newRow("45 degrees, second leg") << 45.0 << 3 << 20.0 << 10.0 - (20.0 - 10.0 / std::cos(45 * rad)) * std::cos(45 * rad);
+        QTest::newRow("60 degrees, second leg") << 60.0 << 2 << 30.0 << 5.0;
+        QTest::newRow("60 degrees, third leg") << 60.0 << 4 << 45.0 << 2.5;
+        QTest::newRow("30 degrees, first leg") << 30.0 << 3 << 6.3 << 6.3 * std::cos(30 * rad);
+        QTest::newRow("30 degrees, third leg") << 30.0 << 3 << 31.0 << 31.0 * std::cos(30 * rad) - 20.0;
+    }
+    void surfaceDistanceOnRefractedPaths()
+    {
+        QFETCH(double, angle);
+        QFETCH(int, legs);
+        QFETCH(double, distance);
+        QFETCH(double, depth);
+        Scene scene = makeScene();
+        ParamSysLocker locker;
+        PartNode* part = scene.file->config()->part();
+        part->thickness()->setValue(10.0);
+        // A tenth per step.
+        scene.values->intMember(ScanValuesRecord::StepCount).setValue(1000);
+        scene.values->doubleMember(ScanValuesRecord::PathStep).setValue(100.0);
+        scene.values->intMember(ScanValuesRecord::ScanFlag).setValue(1);
+        scene.values->pathList().setRecords({refractedPath(angle, 10.0, legs)});
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        CursorMeasurements* point = cursor->point(0);
+        point->setPositionFromView(int(std::lround(distance * 10.0)), 0);
+        QVERIFY(std::abs(point->pathDistance->value() - distance) < 1e-9);
+        const double along = distance * std::sin(angle * M_PI / 180.0);
+        auto* frameAxis0 = static_cast<DerivedLeaf<double>*>(point->framePoint->source(0));
+        auto* chainAxis0 = static_cast<DerivedLeaf<double>*>(point->chainPoint->source(0));
+        QVERIFY2(std::abs(frameAxis0->value() - along) < 1e-3, qPrintable(QString::number(frameAxis0->value())));
+        QVERIFY(!frameAxis0->isDirty());
+        QCOMPARE(chainAxis0->value(), std::trunc(along));
         QVERIFY2(std::abs(point->partDepth->value() - depth) < 1e-3, qPrintable(QString::number(point->partDepth->value())));
     }
 
