@@ -8,6 +8,7 @@
 #include "model/document/fileelementlist.h"
 #include "model/document/fileindexupgrader.h"
 #include "model/document/filesignalrelay.h"
+#include "model/document/filessection.h"
 #include "model/document/fileworkernode.h"
 #include "param/devsection.h"
 #include "param/paramsys.h"
@@ -17,11 +18,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 #include <cstdio>
 #include <typeinfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace hmi::model {
 
@@ -42,15 +46,49 @@ QString startupHostText()
     return host ? host->value() : QString();
 }
 
-// A new, empty file beside target that only this call made.
+// A new, empty file beside target that only this call made. It gets the permissions
+// a new file of this user gets: a save that replaces a file gives it those of the file.
 QString temporaryBeside(const QString& target)
 {
-    QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
-    file.setAutoRemove(false);
-    if (!file.open())
-        throw Exception(translate("No temporary file can be made beside %1: %2").arg(target, file.errorString()),
-                        FileError);
-    return file.fileName();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = target + QStringLiteral(".%1").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                                 QLatin1Char('0'));
+        QFile file(name);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return name;
+        if (!QFileInfo(name).isSymLink() && !QFileInfo::exists(name))
+            throw Exception(translate("No temporary file can be made beside %1: %2").arg(target, file.errorString()),
+                            FileError);
+    }
+    throw Exception(translate("No temporary file can be made beside %1").arg(target), FileError);
+}
+
+// The file a save writes: what a symbolic link names, so that the link stays a link. A
+// link that names nothing is replaced itself.
+QString fileNodeWrittenPath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.exists() ? info.canonicalFilePath() : QString();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+// The new file that replaces existing takes its group and permission bits, so a save
+// neither opens a file to others nor shuts them out.
+void fileNodeTakeAccess(const QString& existing, const QString& written)
+{
+    struct stat old;
+    struct stat made;
+    const QByteArray name = QFile::encodeName(written);
+    if (::stat(QFile::encodeName(existing).constData(), &old) != 0 || !S_ISREG(old.st_mode)
+        || ::stat(name.constData(), &made) != 0)
+        return;
+    mode_t mode = old.st_mode & 0777;
+    // Only a group the user belongs to can be given; the user's own group gets none of
+    // the old group's rights.
+    if (made.st_gid != old.st_gid && ::chown(name.constData(), uid_t(-1), old.st_gid) != 0)
+        mode &= ~mode_t(0070);
+    if (::chmod(name.constData(), mode) != 0)
+        throw Exception(translate("The permissions of %1 cannot be kept").arg(existing), FileError);
 }
 
 } // namespace
@@ -461,8 +499,14 @@ void FileNode::save()
     if (own.fileName().isEmpty())
         throw Exception(translate("%1 has no file to be saved in").arg(path()), InternalError);
     ValueStore& container = m_data->store;
-    if (own.suffix().toLower() == QLatin1String(configSuffix)) {
-        const QString target = own.absoluteFilePath();
+    const bool configuration = own.suffix().toLower() == QLatin1String(configSuffix);
+    // A file opened read-only stays as it is, whatever its kind; a configuration file is
+    // written whole, so its container need not be open.
+    if ((container.isOpen() && !container.isWritable()) || (!configuration && !container.isOpen()))
+        throw Exception(translate("%1 cannot be written: it is open read-only").arg(own.absoluteFilePath()),
+                        FileError);
+    if (configuration) {
+        const QString target = fileNodeWrittenPath(own.absoluteFilePath());
         const QString temporary = temporaryBeside(target);
         try {
             ValueStore written(temporary, ValueStore::Create);
@@ -472,14 +516,11 @@ void FileNode::save()
             replaceTarget(temporary, target);
         } catch (...) {
             QFile::remove(temporary);
-            reopenOwnStore();
+            reopenOwnStore(true);
             throw;
         }
-        reopenOwnStore();
+        reopenOwnStore(true);
     } else {
-        if (!container.isOpen() || !container.isWritable())
-            throw Exception(translate("%1 cannot be written: it is open read-only").arg(own.absoluteFilePath()),
-                            FileError);
         writeValues(container);
         container.save();
     }
@@ -490,7 +531,7 @@ void FileNode::save()
     markUnsavedDirty();
 }
 
-void FileNode::reopenOwnStore()
+void FileNode::reopenOwnStore(bool writable)
 {
     ValueStore& container = m_data->store;
     if (container.isOpen())
@@ -498,7 +539,8 @@ void FileNode::reopenOwnStore()
     const QFileInfo own(value().absoluteFilePath());
     if (!own.exists())
         return;
-    container.open(own.absoluteFilePath(), own.isWritable() ? ValueStore::ReadWrite : ValueStore::ReadOnly);
+    container.open(own.canonicalFilePath(),
+                   writable && own.isWritable() ? ValueStore::ReadWrite : ValueStore::ReadOnly);
 }
 
 void FileNode::replaceTarget(const QString& temporary, const QString& target)
@@ -507,6 +549,7 @@ void FileNode::replaceTarget(const QString& temporary, const QString& target)
     const QFileInfo existing(target);
     if (existing.exists() && !existing.isWritable())
         throw Exception(translate("The file %1 cannot be written").arg(target), FileError);
+    fileNodeTakeAccess(target, temporary);
     // rename() replaces the target in one step: a reader sees the old file or the new one.
     if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
         throw Exception(translate("The file %1 cannot be written").arg(target), FileError);
@@ -515,13 +558,29 @@ void FileNode::replaceTarget(const QString& temporary, const QString& target)
 void FileNode::saveAs(const QString& path, bool reopen)
 {
     const QFileInfo target(path);
-    if (target.absoluteFilePath() == value().absoluteFilePath()) {
+    const QString own = value().absoluteFilePath();
+    if (!own.isEmpty() && FilesSection::namesSameFile(target.absoluteFilePath(), own)) {
         save();
         return;
     }
+    // Replaced under another node, a file would take that node's next save into a file no
+    // longer on disk.
+    if (FilesSection* files = FilesSection::instance()) {
+        if (files->holderOf(target.absoluteFilePath(), this))
+            throw Exception(translate("%1 is open in this program as another file and cannot be saved over; "
+                                      "close it first or choose another name")
+                                .arg(path),
+                            FileError);
+    }
+    const bool ownWritable = !m_data->store.isOpen() || m_data->store.isWritable();
     if (reopen)
         m_data->store.close(true);
+    const QString written = fileNodeWrittenPath(target.absoluteFilePath());
     QString temporary;
+    // The scratch file while its data are in the temporary file: they go back on a failure.
+    QString movedScratch;
+    // The scratch file whose data were copied: removed once the target holds them.
+    QString copiedScratch;
     try {
         const QString suffix = target.suffix().toLower();
         if (suffix != QLatin1String(dataSuffix) && suffix != QLatin1String(configSuffix))
@@ -529,44 +588,60 @@ void FileNode::saveAs(const QString& path, bool reopen)
         if (suffix == QLatin1String(dataSuffix)) {
             if (hasData()) {
                 // The copy goes beside the target first: the target stays whole until the rename.
-                temporary = temporaryBeside(target.absoluteFilePath());
+                temporary = temporaryBeside(written);
                 QFile::remove(temporary);
                 if (!QFile::copy(value().absoluteFilePath(), temporary))
                     throw Exception(translate("The data cannot be copied to %1").arg(path), FileError);
             } else {
                 ValueStore& scratch = *m_data->scratchStore;
-                if (scratch.fileName().isEmpty())
+                const QString scratchName = scratch.fileName();
+                if (scratchName.isEmpty())
                     throw Exception(translate("There are no data to be saved"), ValueError);
                 if (scratch.isOpen())
-                    throw Exception(translate("The data in %1 are still being written").arg(scratch.fileName()),
-                                    FileError);
-                temporary = temporaryBeside(target.absoluteFilePath());
+                    throw Exception(translate("The data in %1 are still being written").arg(scratchName), FileError);
+                temporary = temporaryBeside(written);
                 QFile::remove(temporary);
-                if (!QFile::rename(scratch.fileName(), temporary))
+                // Moved where it can be, else copied: either way the scratch file's data
+                // stay until the target holds them.
+                if (std::rename(QFile::encodeName(scratchName).constData(), QFile::encodeName(temporary).constData())
+                    == 0)
+                    movedScratch = scratchName;
+                else if (QFile::copy(scratchName, temporary))
+                    copiedScratch = scratchName;
+                else
                     throw Exception(translate("The data cannot be copied to %1").arg(path), FileError);
-                scratch.setFileName(QString());
             }
         } else {
             m_secondBlock.setValue(QByteArray());
-            temporary = temporaryBeside(target.absoluteFilePath());
+            temporary = temporaryBeside(written);
         }
         {
             // A configuration file holds exactly the values written now: it starts empty.
-            ValueStore written(temporary, suffix == QLatin1String(configSuffix) ? ValueStore::Create
-                                                                                 : ValueStore::ReadWrite);
-            writeValues(written);
-            written.close(true);
+            ValueStore values(temporary, suffix == QLatin1String(configSuffix) ? ValueStore::Create
+                                                                                : ValueStore::ReadWrite);
+            writeValues(values);
+            values.close(true);
         }
-        replaceTarget(temporary, target.absoluteFilePath());
+        replaceTarget(temporary, written);
         temporary.clear();
+        movedScratch.clear();
+        if (!copiedScratch.isEmpty())
+            QFile::remove(copiedScratch);
         m_data->scratchStore->setFileName(QString());
         if (reopen)
             load(target.absoluteFilePath(), false);
     } catch (const Exception& e) {
+        if (!movedScratch.isEmpty()
+            && std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(movedScratch).constData()) != 0) {
+            // The data stay where they are; the next save-as takes them from there.
+            logError(translate("The data of %1 stay in %2").arg(movedScratch, temporary));
+            m_data->scratchStore->setFileName(temporary);
+            temporary.clear();
+        }
         if (!temporary.isEmpty())
             QFile::remove(temporary);
         try {
-            reopenOwnStore();
+            reopenOwnStore(ownWritable);
         } catch (const Exception& again) {
             logError(again.message());
         }

@@ -8,7 +8,8 @@
 //
 // Saves never rewrite a configuration file in place: the values go to a new file in the
 // target's folder that is then renamed over the target, so an interrupted save leaves
-// either the old file or the new one.
+// either the old file or the new one. A target that is a symbolic link is written
+// through: the file it names is replaced and keeps its permissions, the link stays.
 
 #include "base/valuestore.h"
 #include "model/document/confignode.h" // complete for the signal's metatype
@@ -190,7 +191,8 @@ private:
     hmi::param::Param* devEntry() const;
     QString scratchStem(const QFileInfo& file) const;
     static QString scratchCandidate(const QString& stem, int n);
-    void reopenOwnStore();
+    // Read-only when writable is false or the file may not be written.
+    void reopenOwnStore(bool writable);
     void replaceTarget(const QString& temporary, const QString& target);
 
     bool m_ready = false;

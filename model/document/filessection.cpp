@@ -5,7 +5,12 @@
 #include "param/startup.h"
 #include "param/typeregistry.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <atomic>
+
+#include <sys/stat.h>
 
 namespace hmi::model {
 
@@ -77,6 +82,30 @@ FileNode* FilesSection::firstFile()
     if (!files || files->childCount() == 0)
         throw Exception(QCoreApplication::translate("hmi::model::FilesSection", "No file is open"), InternalError);
     return dynamic_cast<FileNode*>(files->children().first());
+}
+
+FileNode* FilesSection::holderOf(const QString& path, const FileNode* except) const
+{
+    ParamSysLocker locker;
+    for (Param* element : children()) {
+        auto* file = dynamic_cast<FileNode*>(element);
+        if (!file || file == except)
+            continue;
+        const QString held = file->value().absoluteFilePath();
+        if (!held.isEmpty() && namesSameFile(held, path))
+            return file;
+    }
+    return nullptr;
+}
+
+bool FilesSection::namesSameFile(const QString& first, const QString& second)
+{
+    if (QFileInfo(first).absoluteFilePath() == QFileInfo(second).absoluteFilePath())
+        return true;
+    struct stat a;
+    struct stat b;
+    return ::stat(QFile::encodeName(first).constData(), &a) == 0
+        && ::stat(QFile::encodeName(second).constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 FilesSection* createFilesSection(Param* parent, const QString& name)

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QScopeGuard>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace documenttest;
@@ -31,6 +34,30 @@ QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int permissionBits(const QString& path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
+}
+
+// Runs work while this process may not make a file larger than limit bytes, as on a
+// full disk: writes beyond it fail instead of stopping the process.
+template<typename Work>
+void withFileSizeLimit(rlim_t limit, Work work)
+{
+    struct rlimit old;
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit low = old;
+    low.rlim_cur = limit;
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &low) == 0);
+    const auto restore = qScopeGuard([&old, previousHandler] {
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previousHandler);
+    });
+    work();
 }
 
 } // namespace
@@ -64,6 +91,35 @@ class TestFileIo : public Fixture
         const QString path = pathOf(name);
         writeDataFile(file, path);
         return path;
+    }
+
+    QString writeFileOfKind(const QString& kind, const QString& baseName)
+    {
+        const QString name = baseName + QLatin1Char('.') + kind;
+        return kind == QLatin1String(FileNode::configSuffix) ? writeConfigFile(name) : writeData(name);
+    }
+
+    // A new acquisition, recorded and closed but not yet saved anywhere.
+    static ValueStore* recordAcquisition(FileNode* file)
+    {
+        ValueStore* scratch = file->openScratchStore();
+        scratch->writeBlock(7, QByteArray(128, 'x'));
+        file->writeDataValues();
+        scratch->close(true);
+        return scratch;
+    }
+
+    static void setThickness(FileNode* file, double thickness)
+    {
+        ParamSysLocker locker(false);
+        file->config()->part()->thickness()->setValue(thickness);
+    }
+
+    static double storedThickness(const QString& path)
+    {
+        FileNode* reread = addFile();
+        reread->load(path, false);
+        return reread->config()->part()->thickness()->value();
     }
 
 private slots:
@@ -427,6 +483,174 @@ private slots:
         QVERIFY(file->hasData());
         QCOMPARE(file->store()->readBlock(7), QByteArray(128, 'x'));
         QCOMPARE(storedKeys(target).size(), 10);
+    }
+
+    void failedSaveAsOfAnAcquisitionKeepsItsData_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::newRow("a folder holds the target's name") << "folder";
+        QTest::newRow("the file size limit is reached") << "sizeLimit";
+    }
+    void failedSaveAsOfAnAcquisitionKeepsItsData()
+    {
+        QFETCH(QString, obstacle);
+        FileNode* file = addFile();
+        const QString scratchName = recordAcquisition(file)->fileName();
+        const qint64 recorded = QFileInfo(scratchName).size();
+        const QString target = pathOf(QStringLiteral("new.vldata"));
+        if (obstacle == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(target));
+            QVERIFY_EXCEPTION_THROWN(file->saveAs(target, true), Exception);
+            QVERIFY(QDir().rmdir(target));
+        } else {
+            // Not one byte more than the recorded data: the values written behind them fail.
+            withFileSizeLimit(rlim_t(recorded),
+                              [&] { QVERIFY_EXCEPTION_THROWN(file->saveAs(target, true), Exception); });
+        }
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(file->scratchFileName(), scratchName);
+        {
+            ValueStore kept(scratchName, ValueStore::ReadOnly);
+            QCOMPARE(kept.readBlock(7), QByteArray(128, 'x'));
+        }
+        QCOMPARE(QDir(m_directory->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        // Once the obstacle is gone the same save goes through.
+        file->saveAs(target, true);
+        QCOMPARE(file->store()->readBlock(7), QByteArray(128, 'x'));
+        QVERIFY(file->scratchFileName().isEmpty());
+        QVERIFY(!QFileInfo::exists(scratchName));
+    }
+
+    void saveWritesThroughALinkAndKeepsThePermissions_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("configuration in place") << "vlcfg" << true << 0644;
+        QTest::newRow("configuration saved as over the link") << "vlcfg" << false << 0640;
+        QTest::newRow("data in place") << "vldata" << true << 0604;
+        QTest::newRow("data saved as over the link") << "vldata" << false << 0644;
+    }
+    void saveWritesThroughALinkAndKeepsThePermissions()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, inPlace);
+        QFETCH(int, mode);
+        const QString real = writeFileOfKind(kind, QStringLiteral("real"));
+        QVERIFY(::chmod(QFile::encodeName(real).constData(), mode_t(mode)) == 0);
+        const QString link = pathOf(QStringLiteral("link.") + kind);
+        QVERIFY(QFile::link(real, link));
+        FileNode* file = addFile();
+        if (inPlace) {
+            file->load(link, false);
+            setThickness(file, 5.0);
+            file->save();
+        } else {
+            setThickness(file, 5.0);
+            if (kind == QLatin1String(FileNode::dataSuffix))
+                recordAcquisition(file);
+            file->saveAs(link, false);
+        }
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), real);
+        QCOMPARE(permissionBits(real), mode);
+        QCOMPARE(storedThickness(real), 5.0);
+        QCOMPARE(QDir(m_directory->path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+                 (QStringList{QStringLiteral("link.") + kind, QStringLiteral("real.") + kind}));
+    }
+
+    void newFilesTakeTheUsersDefaultPermissions_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("configuration") << "vlcfg";
+        QTest::newRow("data") << "vldata";
+    }
+    void newFilesTakeTheUsersDefaultPermissions()
+    {
+        QFETCH(QString, kind);
+        const mode_t previous = ::umask(022);
+        const auto restore = qScopeGuard([previous] { ::umask(previous); });
+        QCOMPARE(permissionBits(writeFileOfKind(kind, QStringLiteral("new"))), 0644);
+    }
+
+    void savingOverAFileOpenInAnotherNodeIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("alias");
+        QTest::newRow("data file") << "vldata" << "";
+        QTest::newRow("configuration file") << "vlcfg" << "";
+        QTest::newRow("data file through a symbolic link") << "vldata" << "symbolic";
+        QTest::newRow("configuration file under a second name") << "vlcfg" << "hard";
+    }
+    void savingOverAFileOpenInAnotherNodeIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, alias);
+        const QString held = writeFileOfKind(kind, QStringLiteral("held"));
+        FileNode* holder = addFile();
+        holder->load(held, false);
+        QString target = held;
+        if (!alias.isEmpty()) {
+            target = pathOf(QStringLiteral("alias.") + kind);
+            const QByteArray from = QFile::encodeName(held);
+            const QByteArray to = QFile::encodeName(target);
+            QVERIFY((alias == QLatin1String("symbolic") ? ::symlink(from, to) : ::link(from, to)) == 0);
+        }
+        const QByteArray before = fileBytes(held);
+        FileNode* other = addFile();
+        setThickness(other, 9.0);
+        if (kind == QLatin1String(FileNode::dataSuffix))
+            recordAcquisition(other);
+        try {
+            other->saveAs(target, true);
+            QFAIL("no exception");
+        } catch (const Exception& e) {
+            QCOMPARE(e.code(), 4);
+            QVERIFY2(e.message().contains(target), qPrintable(e.message()));
+        }
+        QCOMPARE(fileBytes(held), before);
+        if (kind == QLatin1String(FileNode::dataSuffix))
+            QVERIFY(QFileInfo::exists(other->scratchFileName()));
+        // The holder's next save reaches the file on disk.
+        setThickness(holder, 6.0);
+        holder->save();
+        QCOMPARE(storedThickness(held), 6.0);
+    }
+
+    void readOnlyFilesAreNotSavedInPlace_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("afterFailedSaveAs");
+        QTest::newRow("configuration loaded read-only") << "vlcfg" << false;
+        QTest::newRow("data loaded read-only") << "vldata" << false;
+        QTest::newRow("configuration after a failed save-as") << "vlcfg" << true;
+        QTest::newRow("data after a failed save-as") << "vldata" << true;
+    }
+    void readOnlyFilesAreNotSavedInPlace()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, afterFailedSaveAs);
+        const QString path = writeFileOfKind(kind, QStringLiteral("ro"));
+        FileNode* file = addFile();
+        file->load(path, true);
+        if (afterFailedSaveAs) {
+            const QString blocked = pathOf(QStringLiteral("blocked.") + kind);
+            QVERIFY(QDir().mkdir(blocked));
+            QVERIFY_EXCEPTION_THROWN(file->saveAs(blocked, true), Exception);
+        }
+        const QByteArray before = fileBytes(path);
+        setThickness(file, 8.0);
+        try {
+            file->save();
+            QFAIL("no exception");
+        } catch (const Exception& e) {
+            QCOMPARE(e.code(), 4);
+            QVERIFY2(e.message().contains(path) && e.message().contains(QLatin1String("read-only")),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(fileBytes(path), before);
+        QVERIFY(file->store()->isOpen());
+        QVERIFY(!file->store()->isWritable());
     }
 };
 
