@@ -143,7 +143,7 @@ void PrefsSectionBase::savePreferences()
             throw Exception(translated("The settings store %1 cannot be written.").arg(settings.fileName()), FileError);
         ParamSysLocker locker(true);
         const XmlContext document(this, XmlContext::Plain, 0);
-        settings.setValue(QLatin1String(settingsKey), document.document().toByteArray(1));
+        settings.setValue(QLatin1String(settingsKey), document.bytes(1));
     } catch (const Exception& e) {
         showMessageBox(MessageWarning, e.message(), translated("Saving the preferences"));
     }
