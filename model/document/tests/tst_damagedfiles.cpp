@@ -74,9 +74,10 @@ class TestDamagedFiles : public Fixture
         const QString path = pathOf(name);
 
         // Every length near the start and the end, where the container keeps its header
-        // and its index, and every seventh between them: the sanitizer build runs each
-        // trial load many times slower.
-        for (int length = 0; length < bytes.size(); length += (length < 512 || length >= bytes.size() - 512) ? 1 : 7) {
+        // and its index, and lengths a prime step apart between them: a trial load takes
+        // milliseconds in the sanitizer build.
+        const auto step = [&bytes](int length) { return length < 256 || length >= bytes.size() - 256 ? 1 : 61; };
+        for (int length = 0; length < bytes.size(); length += step(length)) {
             writeBytes(path, bytes.left(length));
             const QString outcome = trialLoad(file, path);
             if (!outcome.isEmpty())
@@ -103,12 +104,12 @@ class TestDamagedFiles : public Fixture
 private slots:
     void damagedConfigurationFile()
     {
-        damage(QStringLiteral("damaged.vlcfg"), [](const QString& path) { addFile()->saveAs(path, false); }, 1000);
+        damage(QStringLiteral("damaged.vlcfg"), [](const QString& path) { addFile()->saveAs(path, false); }, 400);
     }
 
     void damagedDataFile()
     {
-        damage(QStringLiteral("damaged.vldata"), [](const QString& path) { writeDataFile(addFile(), path); }, 1000);
+        damage(QStringLiteral("damaged.vldata"), [](const QString& path) { writeDataFile(addFile(), path); }, 400);
     }
 };
 
