@@ -125,6 +125,9 @@ private slots:
         QTest::newRow("format as words") << "vlcfg" << "formatVersion" << QVariant(QStringLiteral("ten")) << "" << false << 4;
         QTest::newRow("data version beyond 32 bits") << "vldata" << "dataFormatVersion" << QVariant(quint64(4294967297)) << "" << false << 4;
         QTest::newRow("configuration not XML") << "vlcfg" << "config" << QVariant(QByteArray("<config")) << "" << false << 4;
+        QTest::newRow("unknown element class") << "vlcfg" << "config"
+                                               << QVariant(QByteArray("<config><probes><probe type=\"no::SuchProbe\"/></probes></config>"))
+                                               << "" << false << 4;
         QTest::newRow("no configuration") << "vlcfg" << "config" << remove << "" << false << 4;
         QTest::newRow("data without data version") << "vldata" << "dataFormatVersion" << remove << "" << true << 0;
         QTest::newRow("newer data version") << "vldata" << "dataFormatVersion" << QVariant(2u) << "" << false << 4;
