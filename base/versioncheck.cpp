@@ -10,7 +10,7 @@ namespace {
 // Created at a thread's first scope, freed when the thread ends.
 thread_local std::unique_ptr<std::vector<VersionCheckScope*>> scopeStack;
 
-int versionErrorCode(uint stored, uint supported, int code)
+int versionErrorCode(quint64 stored, uint supported, int code)
 {
     if (code != 0)
         return code;
@@ -19,7 +19,7 @@ int versionErrorCode(uint stored, uint supported, int code)
 
 } // namespace
 
-VersionException::VersionException(const QString& name, uint stored, uint supported, int code)
+VersionException::VersionException(const QString& name, quint64 stored, uint supported, int code)
     : Exception(tr("%1 has version %2, but this software supports version %3.")
                     .arg(name)
                     .arg(stored)
@@ -30,7 +30,7 @@ VersionException::VersionException(const QString& name, uint stored, uint suppor
 {
 }
 
-void checkVersion(const QString& name, uint stored, uint supported, int code)
+void checkVersion(const QString& name, quint64 stored, uint supported, int code)
 {
     if (supported < stored)
         throw VersionException(name, stored, supported, code);

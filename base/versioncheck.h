@@ -14,7 +14,7 @@ class VersionException : public Exception
     Q_DECLARE_TR_FUNCTIONS(VersionException)
 public:
     // code 0 lets the comparison decide: 4 for a newer stored version, 3 for an older one.
-    VersionException(const QString& name, uint stored, uint supported, int code);
+    VersionException(const QString& name, quint64 stored, uint supported, int code);
 
     QString reason() const { return m_reason; }
     // The version text of the software that wrote the file, filled in by the file reader.
@@ -26,7 +26,8 @@ private:
     QString m_fileVersion;
 };
 
-void checkVersion(const QString& name, uint stored, uint supported, int code = 0);
+// The stored number is taken whole: files keep versions as 64-bit numbers.
+void checkVersion(const QString& name, quint64 stored, uint supported, int code = 0);
 
 // Scopes nest per thread and the innermost one decides; they must be destroyed
 // in the reverse order of their creation, which a stack frame guarantees.

@@ -199,14 +199,16 @@ QByteArray PrefsSectionBase::preferencesDocument()
 {
     ParamSysLocker locker(true);
     dropChangedKeptValues();
-    QDomDocument document = XmlContext(this, XmlContext::Plain, 0).document();
+    // The DOM is shared with the context, so the kept values go out through its writer.
+    const XmlContext context(this, XmlContext::Plain, 0);
+    QDomDocument document = context.document();
     const QString valueAttribute = QLatin1String(xml::valueAttribute);
     for (const KeptValue& kept : qAsConst(m_kept)) {
         QDomElement element = prefsSectionElementAt(document.documentElement(), kept.path);
         if (element.hasAttribute(valueAttribute))
             element.setAttribute(valueAttribute, kept.text);
     }
-    return document.toByteArray(1);
+    return context.bytes(1);
 }
 
 namespace {

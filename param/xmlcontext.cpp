@@ -175,6 +175,142 @@ bool withinLimits(const QByteArray& bytes, ParseError* error)
     return true;
 }
 
+// XML 1.0 has no form, not even a character reference, for the control characters
+// other than tab, line feed and carriage return, for U+FFFE and U+FFFF, or for an
+// unpaired surrogate; yet a text leaf may hold any of them. A document that holds one
+// writes it, and the escape character itself, as the escape character followed by the
+// four hex digits of its UTF-16 unit, and marks its root element; a document without
+// the mark is read as it stands, so older files keep their texts.
+constexpr ushort xmlcontextEscapeCharacter = 0xE000;
+constexpr int xmlcontextEscapeDigits = 4;
+
+bool xmlcontextUnrepresentable(const QString& text, int i)
+{
+    const ushort c = text.at(i).unicode();
+    if (c < 0x20)
+        return c != 0x9 && c != 0xA && c != 0xD;
+    if (c == 0xFFFE || c == 0xFFFF)
+        return true;
+    if (QChar::isHighSurrogate(c))
+        return i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate();
+    if (QChar::isLowSurrogate(c))
+        return i == 0 || !text.at(i - 1).isHighSurrogate();
+    return false;
+}
+
+bool xmlcontextNeedsEscapes(const QString& text)
+{
+    for (int i = 0; i < text.size(); ++i)
+        if (xmlcontextUnrepresentable(text, i))
+            return true;
+    return false;
+}
+
+QString xmlcontextEscapedText(const QString& text)
+{
+    QString result;
+    result.reserve(text.size() + 8);
+    for (int i = 0; i < text.size(); ++i) {
+        const ushort c = text.at(i).unicode();
+        if (c == xmlcontextEscapeCharacter || xmlcontextUnrepresentable(text, i))
+            result += QChar(xmlcontextEscapeCharacter) + QStringLiteral("%1").arg(c, xmlcontextEscapeDigits, 16, QLatin1Char('0'));
+        else
+            result += text.at(i);
+    }
+    return result;
+}
+
+int xmlcontextHexDigitValue(QChar digit)
+{
+    const ushort c = digit.unicode();
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// An escape character without four hex digits behind it stays as it is: a damaged
+// text reads back damaged, never as an error.
+QString xmlcontextUnescapedText(const QString& text)
+{
+    if (!text.contains(QChar(xmlcontextEscapeCharacter)))
+        return text;
+    QString result;
+    result.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i).unicode() == xmlcontextEscapeCharacter && i + xmlcontextEscapeDigits < text.size()) {
+            ushort c = 0;
+            int digits = 0;
+            for (; digits < xmlcontextEscapeDigits; ++digits) {
+                const int digit = xmlcontextHexDigitValue(text.at(i + 1 + digits));
+                if (digit < 0)
+                    break;
+                c = ushort(c * 16 + digit);
+            }
+            if (digits == xmlcontextEscapeDigits) {
+                result += QChar(c);
+                i += xmlcontextEscapeDigits;
+                continue;
+            }
+        }
+        result += text.at(i);
+    }
+    return result;
+}
+
+// Visits every attribute value and every text of the tree without recursion: the
+// reader's depth limit is far deeper than a stack frame per level should go.
+template <typename Visit>
+void xmlcontextVisitTexts(const QDomNode& top, Visit visit)
+{
+    QDomNode node = top;
+    while (!node.isNull()) {
+        if (node.isElement()) {
+            const QDomNamedNodeMap attributes = node.attributes();
+            for (int i = 0; i < attributes.count(); ++i) {
+                QDomAttr attribute = attributes.item(i).toAttr();
+                if (!visit(attribute))
+                    return;
+            }
+        } else if (node.isText() || node.isCDATASection()) {
+            if (!visit(node))
+                return;
+        }
+        if (node.hasChildNodes()) {
+            node = node.firstChild();
+            continue;
+        }
+        while (!node.isNull() && node != top && node.nextSibling().isNull())
+            node = node.parentNode();
+        if (node.isNull() || node == top)
+            return;
+        node = node.nextSibling();
+    }
+}
+
+bool xmlcontextDocumentNeedsEscapes(const QDomDocument& document)
+{
+    bool found = false;
+    xmlcontextVisitTexts(document, [&found](const QDomNode& node) {
+        found = xmlcontextNeedsEscapes(node.nodeValue());
+        return !found;
+    });
+    return found;
+}
+
+void xmlcontextUnescapeDocument(QDomDocument& document)
+{
+    QDomElement root = document.documentElement();
+    if (root.isNull() || !root.hasAttribute(QLatin1String(xml::escapedTextsAttribute)))
+        return;
+    root.removeAttribute(QLatin1String(xml::escapedTextsAttribute));
+    xmlcontextVisitTexts(document, [](QDomNode node) {
+        node.setNodeValue(xmlcontextUnescapedText(node.nodeValue()));
+        return true;
+    });
+}
+
 QDomDocument parse(const QByteArray& bytes, ParseError* error)
 {
     if (!withinLimits(bytes, error))
@@ -182,6 +318,7 @@ QDomDocument parse(const QByteArray& bytes, ParseError* error)
     QDomDocument document(QString::fromLatin1(documentName));
     if (!document.setContent(bytes, false, &error->message, &error->line, &error->column))
         return QDomDocument();
+    xmlcontextUnescapeDocument(document);
     return document;
 }
 
@@ -300,7 +437,20 @@ void XmlContext::saveFile(const QString& fileName) const
 
 void XmlContext::saveTo(FileStore& store, const QString& path) const
 {
-    store.write(path, m_document.toByteArray(1));
+    store.write(path, bytes(1));
+}
+
+QByteArray XmlContext::bytes(int indent) const
+{
+    if (!xmlcontextDocumentNeedsEscapes(m_document))
+        return m_document.toByteArray(indent);
+    QDomDocument copy = m_document.cloneNode(true).toDocument();
+    xmlcontextVisitTexts(copy, [](QDomNode node) {
+        node.setNodeValue(xmlcontextEscapedText(node.nodeValue()));
+        return true;
+    });
+    copy.documentElement().setAttribute(QLatin1String(xml::escapedTextsAttribute), QStringLiteral("1"));
+    return copy.toByteArray(indent);
 }
 
 XmlContext& XmlContext::reset(Param* node, int level)
@@ -342,7 +492,7 @@ QDomElement XmlContext::findElement(const QString& tag, const QString& attribute
 
 QByteArray XmlContext::text() const
 {
-    return m_document.toByteArray(-1);
+    return bytes(-1);
 }
 
 bool XmlContext::operator==(const XmlContext& other) const

@@ -45,6 +45,10 @@ public:
     // A null name asks the user through the prompt set by the application.
     void loadFile(const QString& fileName);
     void saveFile(const QString& fileName) const;
+    // The document as text, indented by indent (-1: on one line). The only way a
+    // document leaves this class: every text in it, whatever characters it holds,
+    // reads back equal through setContent or loadFile.
+    QByteArray bytes(int indent) const;
     void saveTo(FileStore& store, const QString& path) const;
     XmlContext& reset(Param* node, int level);
     // Reads the document back into node, under the tree lock.
@@ -56,6 +60,8 @@ public:
     bool operator!=(const XmlContext& other) const { return !(*this == other); }
     QByteArray text() const;
 
+    // For reading and building; written out through bytes(), never through the DOM's
+    // own writer, which leaves texts that no reader takes back.
     QDomDocument document() const { return m_document; }
     Param* scope() const { return m_scope; }
     int level() const { return m_level; }
@@ -107,6 +113,8 @@ inline constexpr char valueAttribute[] = "value";
 // The class of a kind-coded node, written at every level; list readers take it when
 // the type attribute is absent.
 inline constexpr char classAttribute[] = "class";
+// On the root element of a document whose texts hold escaped characters.
+inline constexpr char escapedTextsAttribute[] = "escapedTexts";
 } // namespace xml
 
 } // namespace hmi::param

@@ -61,7 +61,7 @@ void FileIndexUpgrader::slotUpgradeFile(ValueStore* store, Param* config)
         return;
     if (store->blockCount() == 0)
         return;
-    if (store->value(QLatin1String(FileNode::Keys::formatVersion), 1).toInt() > lastOldVersion)
+    if (store->value(QLatin1String(FileNode::Keys::formatVersion), 1).toLongLong() > lastOldVersion)
         return;
     if (store->value(QLatin1String(markerKey)).isValid())
         return;

@@ -91,6 +91,18 @@ void fileNodeTakeAccess(const QString& existing, const QString& written)
         throw Exception(translate("The permissions of %1 cannot be kept").arg(existing), FileError);
 }
 
+// A stored version taken whole: a 64-bit number must never pass for its low 32 bits,
+// and a value that is no version at all is a damaged file.
+quint64 filenodeStoredVersion(const ValueStore& store, const char* key, const QString& path)
+{
+    const QVariant stored = store.value(QLatin1String(key), 1);
+    bool ok = false;
+    const qlonglong version = stored.toLongLong(&ok);
+    if (!ok || version < 0)
+        throw Exception(translate("The file %1 records no valid format version").arg(path), FileError);
+    return quint64(version);
+}
+
 } // namespace
 
 NoOwningFileException::NoOwningFileException(const QString& path)
@@ -344,7 +356,7 @@ void FileNode::revert()
 
 bool FileNode::formatIsCurrent() const
 {
-    return m_data->store.value(QLatin1String(Keys::formatVersion), 1).toInt() > supportedFormatVersion - 1;
+    return m_data->store.value(QLatin1String(Keys::formatVersion), 1).toLongLong() > supportedFormatVersion - 1;
 }
 
 void FileNode::load(const QString& path, bool readOnly)
@@ -380,12 +392,12 @@ void FileNode::load(const QString& path, bool readOnly)
             throw Exception(translate("The configuration of %1 cannot be read").arg(path), FileError);
         }
         checkVersion(translate("the file format of %1 files").arg(suffix),
-                     uint(container.value(QLatin1String(Keys::formatVersion), 1).toInt()), supportedFormatVersion);
+                     filenodeStoredVersion(container, Keys::formatVersion, path), supportedFormatVersion);
 
         InspectionNode* inspection = m_config->inspection();
         if (suffix == QLatin1String(dataSuffix)) {
             checkVersion(translate("the data format of %1 files").arg(suffix),
-                         uint(container.value(QLatin1String(Keys::dataFormatVersion), 1).toInt()), supportedDataVersion);
+                         filenodeStoredVersion(container, Keys::dataFormatVersion, path), supportedDataVersion);
             m_config->hasData()->setValue(true);
             m_data->acquisitionTime.setFromVariant(container.value(QLatin1String(Names::acquisitionTime)));
             m_data->acquisitionHostText.setFromVariant(container.value(QLatin1String(Names::acquisitionHost)));
@@ -432,6 +444,15 @@ void FileNode::load(const QString& path, bool readOnly)
         m_data->loading.setValue(false);
         e.setFileVersion(writerVersion);
         throw;
+    } catch (const Exception& e) {
+        m_data->loading.setValue(false);
+        if (e.code() == FileError && e.message().contains(path))
+            throw;
+        // What the readers of the stored values throw is the file's fault, whatever
+        // code they chose (an unknown class name, a value no leaf takes, text that is
+        // no XML): the user learns which file cannot be read, and the reader's own
+        // words say why.
+        throw Exception(translate("The file %1 cannot be read: %2").arg(path, e.message()), FileError);
     } catch (...) {
         m_data->loading.setValue(false);
         throw;
@@ -451,7 +472,7 @@ void FileNode::writeValues(ValueStore& target)
     {
         ParamSysLocker locker;
         // Level 2 carries the list elements' types, so other classes come back as themselves.
-        configuration = XmlContext(m_config, XmlContext::Persistent).document().toByteArray(2);
+        configuration = XmlContext(m_config, XmlContext::Persistent).bytes(2);
         first = m_firstBlock.value();
         second = m_secondBlock.value();
     }
@@ -474,13 +495,13 @@ void FileNode::writeDataValues()
         auto& entry = dynamic_cast<DevEntry&>(*target);
         scratch.setValue(QLatin1String(Keys::dataFormatVersion), entry.dataVersion.value());
         scratch.setValue(QLatin1String(Keys::devEntry),
-                         XmlContext(&entry, XmlContext::Persistent).document().toByteArray(2));
+                         XmlContext(&entry, XmlContext::Persistent).bytes(2));
         scratch.setValue(QLatin1String(Names::acquisitionTime), QDateTime::currentDateTimeUtc());
         scratch.setValue(QLatin1String(Names::acquisitionHost), startupHostText());
     } catch (const ParamNotFoundException& e) {
         QString entries;
         if (DevSection* section = devSection())
-            entries = QString::fromUtf8(XmlContext(section, XmlContext::Plain).document().toByteArray(1));
+            entries = QString::fromUtf8(XmlContext(section, XmlContext::Plain).bytes(1));
         logError(QStringLiteral("%1: %2 (the dev reference names \"%3\"; the dev entries are %4)")
                      .arg(context, e.message(), m_config->inspection()->devReference()->requestedName(), entries));
         throw Exception(translate("The data cannot be described: %1 (%2)").arg(e.message(), context), InternalError);

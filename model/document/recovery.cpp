@@ -44,7 +44,7 @@ void storeRecoveryRecord(FileNode& file)
     if (file.unsavedLeaf()->value()) {
         // Level 2, as in files: the list elements keep their classes.
         settings.setValue(QLatin1String(RecoveryKeys::config),
-                          XmlContext(file.config(), XmlContext::Persistent).document().toByteArray(-1));
+                          XmlContext(file.config(), XmlContext::Persistent).bytes(-1));
     } else {
         settings.remove(QLatin1String(RecoveryKeys::config));
     }
@@ -71,7 +71,7 @@ void restoreFromRecovery(FileNode& file)
 {
     QSettings settings;
     checkVersion(QStringLiteral("recovery record"),
-                 settings.value(QLatin1String(RecoveryKeys::version), 1).toUInt(), RecoveryKeys::recordVersion);
+                 settings.value(QLatin1String(RecoveryKeys::version), 1).toULongLong(), RecoveryKeys::recordVersion);
     if (!settings.contains(QLatin1String(RecoveryKeys::filePath)))
         throw Exception(recoveryText("There is no file to recover."), fileError);
     const QFileInfo info(settings.value(QLatin1String(RecoveryKeys::filePath)).toString());

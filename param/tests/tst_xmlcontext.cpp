@@ -177,6 +177,48 @@ private slots:
         QCOMPARE(Param::readStoredXmlVersion(top.firstChildElement(QStringLiteral("third"))), 7);
     }
 
+    // Texts that XML cannot carry as they are: written, parsed and read back equal, through
+    // the text of a document and through a file.
+    void awkwardTextsReadBackEqual_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QChar escapeMark(0xE000);
+        QTest::newRow("U+0001") << QStringLiteral("a\x01z");
+        QTest::newRow("escape sequence") << QStringLiteral("\x1b[1m");
+        QTest::newRow("NUL") << (QStringLiteral("a") + QChar(0) + QStringLiteral("z"));
+        QTest::newRow("lone high surrogate") << (QString(QChar(0xDBFF)) + QStringLiteral("z"));
+        QTest::newRow("lone low surrogate") << (QStringLiteral("a") + QChar(0xDC00));
+        QTest::newRow("non-characters") << (QString(QChar(0xFFFE)) + QChar(0xFFFF));
+        QTest::newRow("escape mark beside a control") << (escapeMark + QStringLiteral("0041") + QChar(0x1F) + escapeMark);
+        // Without a control character nothing is escaped, and the mark stays as it is.
+        QTest::newRow("escape mark alone") << (escapeMark + QStringLiteral("0041"));
+        QTest::newRow("surrogate pair") << QString::fromUtf8("\xF0\x9F\x98\x80\x01");
+        QTest::newRow("line ends, tab, markup") << QStringLiteral("a\r\nb\tc\r<&>\"' ]]>\x02");
+    }
+    void awkwardTextsReadBackEqual()
+    {
+        QFETCH(QString, text);
+        ParamSysLocker locker;
+        Param written(nullptr, QStringLiteral("node"));
+        TextLeaf name(&written, QStringLiteral("name"), text);
+        TextListLeaf lines(&written, QStringLiteral("lines"), QStringList{text, QStringLiteral("b"), text});
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("texts.xml"));
+        const XmlContext context(&written, XmlContext::Plain);
+        context.saveFile(file);
+        XmlContext parsed;
+        parsed.setContent(context.text());
+        for (const XmlContext& read : {parsed, XmlContext(file)}) {
+            Param node(nullptr, QStringLiteral("node"));
+            TextLeaf readName(&node, QStringLiteral("name"), QStringLiteral("other"));
+            TextListLeaf readLines(&node, QStringLiteral("lines"), QStringList());
+            read.restore(&node);
+            QCOMPARE(readName.value(), text);
+            QCOMPARE(readLines.value(), lines.value());
+        }
+    }
+
     void malformedXmlIsAFileError()
     {
         XmlContext context;

@@ -174,7 +174,16 @@ private slots:
         QTest::newRow("older format, accepted") << "vlcfg" << "formatVersion" << QVariant(qint64(9)) << "" << false << 0;
         QTest::newRow("older format, refused") << "vlcfg" << "formatVersion" << QVariant(qint64(9)) << "" << true << 3;
         QTest::newRow("no format version, refused") << "vlcfg" << "formatVersion" << remove << "" << true << 3;
+        // A version is taken whole: 2^32 + 10 is no version 10, and a negative or
+        // textual one is no version at all.
+        QTest::newRow("format beyond 32 bits") << "vlcfg" << "formatVersion" << QVariant(qint64(4294967306)) << "" << false << 4;
+        QTest::newRow("negative format") << "vlcfg" << "formatVersion" << QVariant(qint64(-1)) << "" << false << 4;
+        QTest::newRow("format as words") << "vlcfg" << "formatVersion" << QVariant(QStringLiteral("ten")) << "" << false << 4;
+        QTest::newRow("data version beyond 32 bits") << "vldata" << "dataFormatVersion" << QVariant(quint64(4294967297)) << "" << false << 4;
         QTest::newRow("configuration not XML") << "vlcfg" << "config" << QVariant(QByteArray("<config")) << "" << false << 4;
+        QTest::newRow("unknown element class") << "vlcfg" << "config"
+                                               << QVariant(QByteArray("<config><probes><probe type=\"no::SuchProbe\"/></probes></config>"))
+                                               << "" << false << 4;
         QTest::newRow("no configuration") << "vlcfg" << "config" << remove << "" << false << 4;
         QTest::newRow("data without data version") << "vldata" << "dataFormatVersion" << remove << "" << true << 0;
         QTest::newRow("newer data version") << "vldata" << "dataFormatVersion" << QVariant(2u) << "" << false << 4;

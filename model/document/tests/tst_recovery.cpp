@@ -169,6 +169,7 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::newRow("newer version") << "newer" << 4;
         QTest::newRow("older version, refused") << "older" << 3;
+        QTest::newRow("version beyond 32 bits") << "beyond" << 4;
         QTest::newRow("no path") << "no path" << 4;
         QTest::newRow("configuration gone, none recorded") << "gone" << 4;
         QTest::newRow("data file gone") << "data gone" << 4;
@@ -183,6 +184,8 @@ private slots:
         QSettings settings;
         if (fault == QLatin1String("newer"))
             settings.setValue(QLatin1String(RecoveryKeys::version), 11);
+        else if (fault == QLatin1String("beyond"))
+            settings.setValue(QLatin1String(RecoveryKeys::version), qint64(4294967296) + RecoveryKeys::recordVersion);
         else if (fault == QLatin1String("older"))
             settings.setValue(QLatin1String(RecoveryKeys::version), 9);
         else if (fault == QLatin1String("no path"))
@@ -198,7 +201,7 @@ private slots:
             restoreFromRecovery(*fresh);
             QFAIL("the record was taken");
         } catch (const VersionException& e) {
-            QVERIFY(fault == QLatin1String("newer") || fault == QLatin1String("older"));
+            QVERIFY(fault == QLatin1String("newer") || fault == QLatin1String("older") || fault == QLatin1String("beyond"));
             QCOMPARE(e.code(), code);
         } catch (const Exception& e) {
             QCOMPARE(e.code(), code);
