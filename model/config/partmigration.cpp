@@ -1,5 +1,6 @@
 #include "model/config/partmigration.h"
 
+#include "model/config/quadfeatures.h"
 #include "param/enumcatalogue.h"
 #include "param/xmlcontext.h"
 
@@ -45,9 +46,10 @@ void appendQuadrant(QDomElement& feature, const char* tag, int index, const QStr
     feature.appendChild(quadrant);
 }
 
+// The shortest text that reads back as the same double: a migrated file keeps its numbers.
 QString numberText(double value)
 {
-    return QString::number(value, 'g', 6);
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 // The two values of a stored upper quadrant, as numbers.
@@ -65,20 +67,21 @@ void migrateFeature(QDomElement& part)
         return;
     const QString type = feature.attribute(QLatin1String(xml::typeAttribute));
     using Names = LegacyFeatureNames;
+    const QString& uncoupled = QuadFeatureA::staticClassName();
     if (type == QLatin1String(Names::upperQuadrants)) {
         const auto left = quadrantValues(feature, "topLeft");
-        feature.setAttribute(QLatin1String(xml::typeAttribute), QLatin1String(Names::newTypeA));
+        feature.setAttribute(QLatin1String(xml::typeAttribute), uncoupled);
         appendQuadrant(feature, "bottomLeft", 2, left.first, left.second);
     } else if (type == QLatin1String(Names::upperQuadrantPair)) {
         const auto left = quadrantValues(feature, "topLeft");
         const auto right = quadrantValues(feature, "topRight");
-        feature.setAttribute(QLatin1String(xml::typeAttribute), QLatin1String(Names::newTypeB));
+        feature.setAttribute(QLatin1String(xml::typeAttribute), uncoupled);
         appendQuadrant(feature, "bottomLeft", 2, left.first, left.second);
         appendQuadrant(feature, "bottomRight", 3, right.first, right.second);
     } else if (type == QLatin1String(Names::notch)) {
-        const float value = float(numberOf(feature.firstChildElement(QLatin1String(Names::notchValue))));
-        const QString offset = numberText(double(value * Names::notchFactor));
-        feature.setAttribute(QLatin1String(xml::typeAttribute), QLatin1String(Names::newTypeB));
+        const double value = numberOf(feature.firstChildElement(QLatin1String(Names::notchValue)));
+        const QString offset = numberText(value * double(Names::notchFactor));
+        feature.setAttribute(QLatin1String(xml::typeAttribute), uncoupled);
         appendQuadrant(feature, "bottomLeft", 2, offset, QLatin1String(Names::notchAngle));
         appendQuadrant(feature, "bottomRight", 3, offset, QLatin1String(Names::notchAngle));
     }

@@ -7,7 +7,9 @@
 
 namespace hmi::model {
 
-// The feature class names older versions stored, and what they became.
+// The feature class names older versions stored. Each becomes the family-A class that
+// couples no quadrant: the old features kept their upper quadrants apart, and a coupled
+// class would overwrite the stored right values with the left ones.
 struct LegacyFeatureNames
 {
     static constexpr char upperQuadrants[] = "model::QuadFeatureUpper";
@@ -18,8 +20,6 @@ struct LegacyFeatureNames
     static constexpr float notchFactor = 0.5f;
     // The angle the quadrants of a former notch get.
     static constexpr char notchAngle[] = "45";
-    static constexpr char newTypeA[] = "model::QuadFeatureA";
-    static constexpr char newTypeB[] = "model::QuadFeatureASymmetric";
 };
 
 // The texts a shape option of version 1 stored.

@@ -2,6 +2,8 @@
 
 #include "base/logger.h"
 #include "model/config/probetypes.h"
+#include "model/document/confignode.h"
+#include "model/document/ownerlookup.h"
 #include "model/document/productlimits.h"
 #include "param/paramsys.h"
 #include "param/xmlcontext.h"
@@ -170,9 +172,46 @@ bool ProbeSlotLeaf::isEditable() const
 
 // --- the list -----------------------------------------------------------------------------------
 
+namespace {
+
+ProductProperties* probeListProductTable(const Param* list)
+{
+    try {
+        if (auto* config = dynamic_cast<ConfigNode*>(findOwnerNode(list)))
+            return config->productProperties();
+    } catch (const Exception&) {
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int probeLimitOf(const QHash<QString, QVariant>& capabilities)
+{
+    return capabilities.value(QLatin1String(ProductLimitKeys::maxProbes), ProbeList::defaultMaximum).toInt();
+}
+
 ProbeList::ProbeList(Param* parent, const QString& name, uint minimumCount, uint maximumCount)
     : NamedList(parent, name, minimumCount, maximumCount)
 {
+    ParamSysLocker locker;
+    // Outside a configuration the maximum given stays.
+    if (ProductProperties* table = probeListProductTable(this)) {
+        readLimit();
+        addDependency(table);
+    }
+}
+
+void ProbeList::readLimit()
+{
+    setMaximumCount(uint(probeLimitOf(productCapabilities(this))));
+}
+
+void ProbeList::dependencyChanged(Param* source)
+{
+    if (source && source == probeListProductTable(this))
+        readLimit();
+    NamedList::dependencyChanged(source);
 }
 
 ProbeList::~ProbeList()
@@ -260,7 +299,7 @@ bool ProbeList::validate(QString& message) const
 {
     ParamSysLocker locker(true);
     const QHash<QString, QVariant> capabilities = productCapabilities(this);
-    const int maximum = capabilities.value(QLatin1String(ProductLimitKeys::maxProbes), defaultMaximum).toInt();
+    const int maximum = probeLimitOf(capabilities);
     const int phasedArrayMaximum =
         capabilities.value(QLatin1String(ProbeCapabilityKeys::phasedArrayProbes), defaultPhasedArrayMaximum).toInt();
     const int conventionalMaximum =

@@ -1,8 +1,8 @@
 #pragma once
-// The probes of a configuration (at most six, at least one), the registry of their
-// slot leaves through which the probes share the instrument's four slots, the
-// reference by which a scan or a beam names a probe of a kind it accepts, and the
-// mapping from probe type values to probe classes.
+// The probes of a configuration (at least one, at most what the product allows), the
+// registry of their slot leaves through which the probes share the instrument's four
+// slots, the reference by which a scan or a beam names a probe of a kind it accepts, and
+// the mapping from probe type values to probe classes.
 
 #include "model/config/configregistries.h"
 #include "model/config/probenode.h"
@@ -22,6 +22,8 @@ QString probeTypeClassName(const hmi::param::ProbeKind& value);
 
 // The values of the product's capability table, refreshed; empty outside a configuration.
 QHash<QString, QVariant> productCapabilities(const hmi::param::Param* node);
+// The most probes a configuration may hold: the product's limit, 6 when it gives none.
+int probeLimitOf(const QHash<QString, QVariant>& capabilities);
 
 // A probe's slot (0 none, 1 to 4). Registered with its probe list while it lives.
 class ProbeSlotLeaf : public probe::AssignedSlot
@@ -65,6 +67,9 @@ public:
     int version() const override { return storedVersion; }
     QString elementTypeName() const override;
     void fromXml(const QDomElement& element) override;
+    // The list's maximum follows the product, so that the product's limit is the one the
+    // list checks its count against.
+    void dependencyChanged(hmi::param::Param* source) override;
     // The product's limits of probes of each category and in all.
     bool validate(QString& message) const override;
     // The probes whose isConventional answers false.
@@ -80,6 +85,7 @@ public:
     void unregisterSlot(ProbeSlotLeaf* leaf);
 
 private:
+    void readLimit();
     QVector<ProbeSlotLeaf*> m_slotRegistry;
 };
 

@@ -359,11 +359,17 @@ bool FileNode::formatIsCurrent() const
     return m_data->store.value(QLatin1String(Keys::formatVersion), 1).toLongLong() > supportedFormatVersion - 1;
 }
 
+bool FileNode::hasSuffix(const QFileInfo& info, const char* suffix)
+{
+    return info.suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0;
+}
+
 void FileNode::load(const QString& path, bool readOnly)
 {
     const QFileInfo info(path);
     const QString suffix = info.suffix().toLower();
-    if (suffix != QLatin1String(configSuffix) && suffix != QLatin1String(dataSuffix))
+    const bool isData = hasSuffix(info, dataSuffix);
+    if (!isData && !hasSuffix(info, configSuffix))
         throw Exception(translate("%1: %2 is neither a data file nor a configuration file").arg(this->path(), path),
                         FileError);
     if (!info.exists())
@@ -395,7 +401,7 @@ void FileNode::load(const QString& path, bool readOnly)
                      filenodeStoredVersion(container, Keys::formatVersion, path), supportedFormatVersion);
 
         InspectionNode* inspection = m_config->inspection();
-        if (suffix == QLatin1String(dataSuffix)) {
+        if (isData) {
             checkVersion(translate("the data format of %1 files").arg(suffix),
                          filenodeStoredVersion(container, Keys::dataFormatVersion, path), supportedDataVersion);
             m_config->hasData()->setValue(true);

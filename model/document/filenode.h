@@ -125,6 +125,8 @@ public:
     };
     static constexpr char configSuffix[] = "vlcfg";
     static constexpr char dataSuffix[] = "vldata";
+    // Whether a path ends in that suffix, in any case: the one test of a file's kind.
+    static bool hasSuffix(const QFileInfo& info, const char* suffix);
     static constexpr int supportedFormatVersion = 10;
     static constexpr uint supportedDataVersion = 1;
     // The dev entry a loaded data file creates carries this origin.

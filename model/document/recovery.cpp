@@ -76,7 +76,7 @@ void restoreFromRecovery(FileNode& file)
         throw Exception(recoveryText("There is no file to recover."), fileError);
     const QFileInfo info(settings.value(QLatin1String(RecoveryKeys::filePath)).toString());
     const QByteArray configuration = settings.value(QLatin1String(RecoveryKeys::config)).toByteArray();
-    if (info.exists() || info.suffix() == QLatin1String(FileNode::dataSuffix)) {
+    if (info.exists() || FileNode::hasSuffix(info, FileNode::dataSuffix)) {
         QSettings folders(QCoreApplication::organizationName(), QLatin1String(RecoveryKeys::folderStore));
         folders.setValue(QLatin1String(RecoveryKeys::folderKey), info.absolutePath());
         file.load(info.absoluteFilePath(), false);

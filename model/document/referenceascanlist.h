@@ -58,6 +58,10 @@ public:
     QString addUnnamedReference(const QVector<short>& samples);
 
     ReferenceAScan* reference(const QString& id) const;
+
+    // Elements are read under their stored names: views name a reference by its id, so a
+    // reloaded reference must keep it.
+    void fromXml(const QDomElement& element) override { readElements(element); }
 };
 
 } // namespace hmi::model

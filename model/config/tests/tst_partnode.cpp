@@ -322,6 +322,8 @@ private slots:
             << 10.0;
         QTest::newRow("version 3 radius and diameter")
             << "<part version=\"3\"><diameter value=\"70\"/><radius value=\"30\"/></part>" << 0 << 60.0 << 10.0;
+        QTest::newRow("version 3 radius, full precision")
+            << "<part version=\"3\"><radius value=\"12.3456789\"/></part>" << 0 << 2 * 12.3456789 << 10.0;
         QTest::newRow("version 3 without radius") << "<part version=\"3\"><diameter value=\"70\"/></part>" << 0
                                                   << 70.0 << 10.0;
         QTest::newRow("version 4 radius ignored")
@@ -360,14 +362,25 @@ private slots:
         QTest::newRow("upper quadrants") << 2 << "<f type=\"model::QuadFeatureUpper\">" + upper + "</f>"
                                          << "model::QuadFeatureA" << QStringList{"bottomLeft 2 1 2"};
         QTest::newRow("upper pair") << 2 << "<f type=\"model::QuadFeatureUpperPair\">" + upper + "</f>"
-                                    << "model::QuadFeatureASymmetric"
+                                    << "model::QuadFeatureA"
                                     << QStringList{"bottomLeft 2 1 2", "bottomRight 3 3 4"};
         QTest::newRow("version 1 pair") << 1 << "<f type=\"model::QuadFeatureUpperPair\">" + upper + "</f>"
-                                        << "model::QuadFeatureASymmetric"
+                                        << "model::QuadFeatureA"
                                         << QStringList{"bottomLeft 2 1 2", "bottomRight 3 3 4"};
         QTest::newRow("notch") << 2 << "<f type=\"model::NotchFeature\"><depth value=\"7\"/></f>"
-                               << "model::QuadFeatureASymmetric"
+                               << "model::QuadFeatureA"
                                << QStringList{"bottomLeft 2 3.5 45", "bottomRight 3 3.5 45"};
+        // Numbers keep every digit they were stored with.
+        QTest::newRow("full precision")
+            << 2
+            << "<f type=\"model::QuadFeatureUpperPair\"><topLeft><offset value=\"1.23456789\"/>"
+               "<angle value=\"2.5e-07\"/></topLeft><topRight><offset value=\"0.1\"/>"
+               "<angle value=\"4.000000001\"/></topRight></f>"
+            << "model::QuadFeatureA"
+            << QStringList{"bottomLeft 2 1.23456789 2.5e-07", "bottomRight 3 0.1 4.000000001"};
+        QTest::newRow("notch, full precision") << 2 << "<f type=\"model::NotchFeature\"><depth value=\"7.1\"/></f>"
+                                               << "model::QuadFeatureA"
+                                               << QStringList{"bottomLeft 2 3.55 45", "bottomRight 3 3.55 45"};
         QTest::newRow("missing quadrant") << 2 << "<f type=\"model::QuadFeatureUpper\"/>"
                                           << "model::QuadFeatureA" << QStringList{"bottomLeft 2 0 0"};
         QTest::newRow("current type") << 2 << "<f type=\"model::PartFeature\"/>"
@@ -400,6 +413,55 @@ private slots:
             quadrants << parts.join(' ');
         }
         QCOMPARE(quadrants, lowerQuadrants);
+    }
+
+    // What the part node holds after reading an old feature: the stored quadrants where
+    // they were stored, the lower ones taken from them, every number exactly as stored
+    // (offset and angle of top left, top right, bottom left, bottom right).
+    void readsOldFeaturesIntoTheNode_data()
+    {
+        QTest::addColumn<QString>("feature");
+        QTest::addColumn<QVector<double>>("quadrants");
+        const double offset = quad::defaultOffset;
+        const double angle = quad::defaultAngle;
+        QTest::newRow("upper pair") << "<feature type=\"model::QuadFeatureUpperPair\">"
+                                       "<topLeft><offset value=\"1\"/><angle value=\"2\"/></topLeft>"
+                                       "<topRight><offset value=\"3\"/><angle value=\"4\"/></topRight></feature>"
+                                    << QVector<double>{1, 2, 3, 4, 1, 2, 3, 4};
+        QTest::newRow("upper pair, full precision")
+            << "<feature type=\"model::QuadFeatureUpperPair\">"
+               "<topLeft><offset value=\"1.23456789\"/><angle value=\"2\"/></topLeft>"
+               "<topRight><offset value=\"3\"/><angle value=\"4.000000001\"/></topRight></feature>"
+            << QVector<double>{1.23456789, 2, 3, 4.000000001, 1.23456789, 2, 3, 4.000000001};
+        QTest::newRow("upper quadrants") << "<feature type=\"model::QuadFeatureUpper\">"
+                                            "<topLeft><offset value=\"1.5\"/><angle value=\"30\"/></topLeft>"
+                                            "</feature>"
+                                         << QVector<double>{1.5, 30, offset, angle, 1.5, 30, offset, angle};
+        QTest::newRow("notch") << "<feature type=\"model::NotchFeature\"><depth value=\"7.1\"/></feature>"
+                               << QVector<double>{offset, angle, offset, angle, 3.55, 45, 3.55, 45};
+    }
+    void readsOldFeaturesIntoTheNode()
+    {
+        QFETCH(QString, feature);
+        QFETCH(QVector<double>, quadrants);
+        QDomDocument document;
+        QVERIFY(document.setContent(QStringLiteral("<part version=\"2\"><features>%1</features></part>").arg(feature)));
+        auto part = makePart();
+        ParamSysLocker locker;
+        part->fromXml(document.documentElement());
+        auto* read = dynamic_cast<QuadFeatureBase*>(part->currentItem());
+        QVERIFY(read);
+        QVector<double> values;
+        for (const QuadSegment* quadrant : read->quadrants)
+            for (const DoubleLeaf* value : quadrant->values)
+                values << value->value();
+        // Exact: a migrated number must read back as the very double that was stored.
+        QStringList texts;
+        for (double value : values)
+            texts << QString::number(value, 'g', 17);
+        QVERIFY2(values == quadrants, qPrintable(texts.join(QLatin1Char(' '))));
+        // The class couples no quadrant, so the values stay as read.
+        QCOMPARE(read->typeTag(), QuadFeatureA::staticClassName());
     }
 
     void readsOlderShapeOptions_data()

@@ -135,6 +135,58 @@ private slots:
         QCOMPARE(listEditable(limit, hasData), editable);
     }
 
+    // With each shipped product, probes are added while canAddProbe says so and every one
+    // of them stays; the list itself then takes probes up to the product's own limit and
+    // refuses the next.
+    void probesUpToTheProductsLimit_data()
+    {
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<int>("canAddUpTo");
+        QTest::addColumn<int>("listMaximum");
+        QTest::newRow("more than six") << "generic" << 8 << 8;
+        QTest::newRow("one") << "tamrin" << 1 << 1;
+        // The configuration is of kind 1, whose limit is below the product's.
+        QTest::newRow("per kind") << "zudararo" << 2 << 6;
+    }
+    void probesUpToTheProductsLimit()
+    {
+        QFETCH(QString, product);
+        QFETCH(int, canAddUpTo);
+        QFETCH(int, listMaximum);
+        FileNode* file = addFile();
+        QString id;
+        ConfigNode* config = nullptr;
+        {
+            ParamSysLocker locker(false);
+            id = file->objectName();
+            config = file->config();
+            config->productId()->setValue(product);
+            config->validationMode()->setValue(ConfigStateEnum(1));
+        }
+        const auto count = [config] {
+            ParamSysLocker locker;
+            return config->probes()->elementCount();
+        };
+        const auto addProbe = [config] {
+            ParamSysLocker locker(false);
+            config->probes()->appendElement(QString());
+        };
+        QCOMPARE(maxProbeCount(id), canAddUpTo);
+        while (canAddProbe(id) && count() < 2 * listMaximum) {
+            const int before = count();
+            addProbe();
+            QCOMPARE(count(), before + 1);
+        }
+        QCOMPARE(count(), canAddUpTo);
+        while (count() < listMaximum) {
+            const int before = count();
+            addProbe();
+            QCOMPARE(count(), before + 1);
+        }
+        addProbe();
+        QCOMPARE(count(), listMaximum);
+    }
+
     // Through an open file of the default product; an unknown file id throws.
     void openFile()
     {

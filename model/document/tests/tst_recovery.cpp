@@ -163,6 +163,39 @@ private slots:
         QVERIFY(!QFileInfo::exists(fresh->value().filePath()));
     }
 
+    // A data file that is gone is never taken for a configuration to relocate, however its
+    // suffix is spelt: the recorded configuration alone cannot stand in for the data.
+    void missingDataFileIsNotRelocated_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("lower case") << "gone.vldata";
+        QTest::newRow("upper case") << "GONE.VLDATA";
+        QTest::newRow("mixed case") << "Gone.VlData";
+    }
+    void missingDataFileIsNotRelocated()
+    {
+        QFETCH(QString, name);
+        FileNode* file = loadedConfigFile(QStringLiteral("d.vlcfg"));
+        {
+            ParamSysLocker locker;
+            file->config()->part()->thickness()->setValue(21.0);
+        }
+        storeRecoveryRecord(*file);
+        QSettings settings;
+        QVERIFY(settings.contains(QLatin1String(RecoveryKeys::config)));
+        settings.setValue(QLatin1String(RecoveryKeys::filePath), pathOf(name));
+        settings.sync();
+        FileNode* fresh = addFile();
+        try {
+            restoreFromRecovery(*fresh);
+            QFAIL("a missing data file was recovered");
+        } catch (const Exception& e) {
+            QCOMPARE(e.code(), 4);
+        }
+        ParamSysLocker locker;
+        QVERIFY(fresh->value().fileName().isEmpty());
+    }
+
     void refusedRecords_data()
     {
         QTest::addColumn<QString>("fault");

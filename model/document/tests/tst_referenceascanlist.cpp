@@ -129,6 +129,32 @@ private slots:
         QVERIFY(dynamic_cast<ReferenceAScan*>(read->children().last())->value().isEmpty());
     }
 
+    // A reference comes back from a saved file under its id: views name their reference by
+    // it, and a new id would leave them naming nothing.
+    void idsSurviveSavingAndLoading()
+    {
+        FileNode* file = addFile();
+        QStringList ids;
+        {
+            ParamSysLocker locker(false);
+            ReferenceAScanList* list = file->config()->referenceAScans();
+            ids << list->addReference(QStringLiteral("first"), {1}) << list->addReference(QStringLiteral("second"), {2, 3});
+        }
+        const QString path = pathOf(QStringLiteral("ids.vlcfg"));
+        file->saveAs(path, false);
+        FileNode* loaded = addFile();
+        loaded->load(path, false);
+        ParamSysLocker locker;
+        ReferenceAScanList* read = loaded->config()->referenceAScans();
+        QStringList readIds;
+        for (const Param* element : read->children())
+            readIds << element->objectName();
+        QCOMPARE(readIds, ids);
+        QVERIFY(read->reference(ids.at(1)));
+        QCOMPARE(read->reference(ids.at(1))->displayName(), QStringLiteral("second"));
+        QCOMPARE(read->reference(ids.at(1))->value(), (QVector<short>{2, 3}));
+    }
+
     // Elements of the classes earlier versions stored, with and without samples, read as
     // references; Base64 broken by line breaks still reads.
     void earlierFormsAreRead()
