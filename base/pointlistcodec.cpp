@@ -283,9 +283,14 @@ bool readCurveTable(const QByteArray& bytes, EigenPointListMap& map)
         if (in.status() != QDataStream::Ok)
             return false;
         // A NaN key would stand for every key of the map: such an entry is left out,
-        // as the stream reader of the map does.
-        if (std::isnan(key) || std::isnan(value))
+        // as the stream reader of the map does, and said so, since the table then reads
+        // back without it.
+        if (std::isnan(key) || std::isnan(value)) {
+            qWarning().noquote() << QStringLiteral("A curve table entry without a number (key %1, value %2) is left out")
+                                        .arg(key)
+                                        .arg(value);
             continue;
+        }
         EigenPointList list(value);
         for (const Vector2& point : read)
             list.appendPoint(point);

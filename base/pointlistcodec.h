@@ -64,7 +64,8 @@ QDomText encodeCurveTable(const EigenPointListMap& map, QDomDocument& document);
 // Reads that form back. Damaged text (not base64, not compressed, a declared length
 // above maxCurveTableBytes, a stream that ends early, leaves bytes over or declares
 // more entries or points than its bytes can hold) is refused: an empty map, and ok
-// (when given) false. An empty text is the empty map.
+// (when given) false. An empty text is the empty map. An entry whose key or value is NaN
+// has no place in a map: it is left out with a warning, the others are read.
 EigenPointListMap decodeCurveTable(const QString& text, bool* ok = nullptr);
 // The largest uncompressed curve table read; checked before anything is allocated.
 inline constexpr quint32 maxCurveTableBytes = 64u * 1024u * 1024u;

@@ -67,8 +67,9 @@ public:
 
     // The current value, read under the tree lock.
     virtual T value() const;
-    // False when write-protected or equal to the stored value; true when it stored.
-    // A text or text list longer than decimals() allows is cut to that length first.
+    // False when write-protected, not storable (isStorable) or equal to the stored
+    // value; true when it stored. A text or text list longer than decimals() allows is
+    // cut to that length first.
     virtual bool setValue(const T& value);
     virtual T defaultValue() const { return T(); }
     virtual T maximum() const { return ValueTraitsType::highest(); }
@@ -78,6 +79,18 @@ public:
     virtual T step() const { return ValueTraitsType::defaultStep(); }
     // Whether a value lies within the limits; derived classes add rules of their own.
     virtual bool accepts(const T& value) const;
+    // Whether the leaf may hold the value at all, whatever its limits: a double leaf
+    // holds NaN or an infinity only where its class allows that value, so that what a
+    // user or a file gives stays a number. Every setter refuses what this refuses.
+    bool isStorable(const T& value) const;
+    // A double leaf's class allows here the values that are no finite number it may
+    // hold (a marker of its own, such as "no value"); its text form must then read
+    // back as the same value. None is allowed by default.
+    virtual bool mayHoldNonFinite(const T& value) const
+    {
+        Q_UNUSED(value);
+        return false;
+    }
     virtual T rounded(const T& value) const;
     virtual bool equalRounded(const T& a, const T& b) const;
     // The limit test alone, never a derived class's further rules.

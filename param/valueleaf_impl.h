@@ -8,6 +8,8 @@
 #include "param/valueleaf.h"
 #include "param/xmlcontext.h"
 
+#include <cmath>
+
 namespace hmi::param {
 
 // Builds the display holder of the given kind for a leaf under construction.
@@ -60,7 +62,7 @@ bool ValueLeaf<T, Enable>::setValue(const T& value)
 {
     ParamSysLocker locker(false);
     const T stored = fitted(value);
-    if (isWriteProtected() || ValueTraitsType::equal(m_value, stored))
+    if (isWriteProtected() || !isStorable(stored) || ValueTraitsType::equal(m_value, stored))
         return false;
     m_value = stored;
     setSerial(nextSerial());
@@ -69,10 +71,19 @@ bool ValueLeaf<T, Enable>::setValue(const T& value)
 }
 
 template <typename T, typename Enable>
+bool ValueLeaf<T, Enable>::isStorable(const T& value) const
+{
+    if constexpr (std::is_same_v<T, double>)
+        return std::isfinite(value) || mayHoldNonFinite(value);
+    else
+        return true;
+}
+
+template <typename T, typename Enable>
 bool ValueLeaf<T, Enable>::setFromVariant(const QVariant& variant)
 {
     T taken{};
-    if (!ValueTraitsType::takeVariant(variant, taken))
+    if (!ValueTraitsType::takeVariant(variant, taken) || !isStorable(taken))
         return false;
     return setValue(taken);
 }
@@ -83,6 +94,10 @@ bool ValueLeaf<T, Enable>::setFromString(const QString& text)
     T parsed{};
     if (!ValueTraitsType::parse(text, parsed)) {
         logError(QStringLiteral("%1: \"%2\" is not a value of this parameter").arg(path(), text));
+        return false;
+    }
+    if (!isStorable(parsed)) {
+        logError(QStringLiteral("%1: \"%2\" is no number this parameter can hold; it keeps its value").arg(path(), text));
         return false;
     }
     return setValue(parsed);

@@ -44,6 +44,23 @@ bool parseUInt(const QString& text, quint32& value)
 
 bool parseDouble(const QString& text, double& value)
 {
+    // The texts the writer gives the values that are no number: a leaf whose class may
+    // hold one reads it back, the others refuse what they give.
+    static const struct
+    {
+        const char* text;
+        double value;
+    } nonFiniteTexts[] = {{"nan", std::numeric_limits<double>::quiet_NaN()},
+                                {"inf", std::numeric_limits<double>::infinity()},
+                                {"+inf", std::numeric_limits<double>::infinity()},
+                                {"-inf", -std::numeric_limits<double>::infinity()}};
+    const QString word = text.trimmed();
+    for (const auto& entry : nonFiniteTexts) {
+        if (word.compare(QLatin1String(entry.text), Qt::CaseInsensitive) == 0) {
+            value = entry.value;
+            return true;
+        }
+    }
     return extract(text, value);
 }
 

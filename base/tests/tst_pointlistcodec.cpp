@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using namespace hmi;
 
 namespace {
@@ -176,6 +178,36 @@ private slots:
         ok = false;
         QVERIFY(decodeCurveTable(QString(), &ok).isEmpty());
         QVERIFY(ok);
+    }
+
+    // An entry without a number has no place in a map: it is left out, and said so; the
+    // table's other entries are read.
+    void curveTableEntriesWithoutANumber_data()
+    {
+        QTest::addColumn<double>("key");
+        QTest::addColumn<double>("value");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("value") << 2.0 << nan;
+        QTest::newRow("key") << nan << 2.0;
+        QTest::newRow("both") << nan << nan;
+    }
+    void curveTableEntriesWithoutANumber()
+    {
+        QFETCH(double, key);
+        QFETCH(double, value);
+        QByteArray stream;
+        QDataStream out(&stream, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_4_8);
+        out << quint32(2) << key << qint32(1) << 3.0 << 4.0 << value;
+        out << 1.0 << qint32(1) << 1.0 << 2.0 << 1.0;
+        const QString text = breakIntoLines(QString::fromLatin1(qCompress(stream).toBase64()), 60);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("curve table entry without a number")));
+        bool ok = false;
+        const EigenPointListMap read = decodeCurveTable(text, &ok);
+        QVERIFY(ok);
+        EigenPointListMap expected;
+        expected.insert(1.0, listOf(1, {{1.0, 2.0}}));
+        QVERIFY(read == expected);
     }
 
     void damagedTextForms_data()

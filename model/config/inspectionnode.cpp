@@ -352,6 +352,20 @@ public:
         return list;
     }
     double defaultValue() const override { return listedNumbers()[1]; }
+    // "None" is held as NaN, the only value of the leaf that is no number; the file
+    // names it in a word of its own, and reads back the NaN of older files as None too.
+    bool mayHoldNonFinite(const double& value) const override { return std::isnan(value); }
+    QString toString() const override
+    {
+        ParamSysLocker locker(true);
+        return std::isnan(value()) ? QLatin1String(noneText) : EncoderBoundLeaf::toString();
+    }
+    bool setFromString(const QString& text) override
+    {
+        if (text.trimmed().compare(QLatin1String(noneText), Qt::CaseInsensitive) == 0)
+            return setValue(std::numeric_limits<double>::quiet_NaN());
+        return EncoderBoundLeaf::setFromString(text);
+    }
     // A listed value (None included) is its own rounding; any other goes to the first
     // listed value not below it. The setter rounds every value it is given.
     double rounded(const double& value) const override
@@ -383,6 +397,8 @@ public:
     }
 
 private:
+    static constexpr char noneText[] = "none";
+
     double firstListedNotBelow(double value) const
     {
         for (const NamedValue& entry : values(false)) {

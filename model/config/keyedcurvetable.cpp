@@ -7,6 +7,8 @@
 #include "param/valueleaf.h"
 #include "param/xmlcontext.h"
 
+#include <cmath>
+
 namespace hmi::model {
 
 using namespace hmi::param;
@@ -16,6 +18,13 @@ bool KeyedCurveTable::setEntries(const CurveTable& table)
     ParamSysLocker locker;
     if (table == value())
         return false;
+    // A NaN key stands for every key of a map, and a file could not give such an entry back.
+    for (auto it = table.constBegin(); it != table.constEnd(); ++it) {
+        if (std::isnan(it.key()) || std::isnan(it.value().value())) {
+            logError(path() + QStringLiteral(": a curve table entry without a number is refused"));
+            return false;
+        }
+    }
     if (isDestroying())
         logWarning(QStringLiteral("A curve table changes while it is being destroyed: %1 %2")
                        .arg(stackTrace(10).join(QLatin1Char('\n')), path()));

@@ -34,11 +34,14 @@ public:
 
     using Base::Base;
 
+    // Refused when the leaf cannot hold it (isStorable).
     // Rounded first; a value that rounds to the current one changes nothing, not even
     // the file. Otherwise the file is told before the write, which a protected subtree
     // may still refuse.
     bool setValue(const double& value) override
     {
+        if (!this->isStorable(value))
+            return false;
         const double r = this->rounded(value);
         {
             hmi::param::ParamSysLocker locker;

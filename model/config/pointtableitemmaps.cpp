@@ -1,6 +1,7 @@
 #include "model/config/pointtableitemmaps.h"
 
 #include "base/exception.h"
+#include "base/logger.h"
 #include "base/pathnumerics.h"
 #include "model/config/scanentry.h"
 #include "model/config/scannode.h"
@@ -196,6 +197,19 @@ bool ScanPointTableParam::pointTable(unsigned char* data, int size)
     const ItemMap map = items();
     if (!data || size < 0 || qint64(size) < qint64(map.size()) * pointTableRecordSize)
         return false;
+    // A value that is no number has no packed form and no slope: the unit gets no table.
+    for (const QSharedPointer<PointItem>& item : map) {
+        for (const ItemPoint& point : item->points()) {
+            if (!std::isfinite(point.value)) {
+                logError(QStringLiteral("%1: item %2 holds the value %3 at index %4; no point table is made")
+                             .arg(path())
+                             .arg(item->id())
+                             .arg(point.value)
+                             .arg(point.index));
+                return false;
+            }
+        }
+    }
     const int gap = spacing();
     unsigned char* record = data;
     for (const QSharedPointer<PointItem>& item : map) {

@@ -97,7 +97,8 @@ public:
     // Whether the beam set-up selects id set 3.
     virtual bool isApplicable() const;
     // Fills one record per item id, in id order, into data (size bytes). False, with
-    // nothing written, when data cannot take every record.
+    // nothing written, when data cannot take every record or a point's value is no
+    // finite number (logged).
     virtual bool pointTable(unsigned char* data, int size);
 
     ScanItemCondition& condition() const { return *m_condition; }

@@ -197,20 +197,22 @@ public:
     double defaultValue() const override
     {
         ParamSysLocker locker(true);
-        const double p = period();
-        if (probe()->intValue(D::PulseWidthMode) != 0)
-            return std::min(p, maximum());
+        if (probe()->intValue(D::PulseWidthMode) != 0 && hasPeriod())
+            return std::min(period(), maximum());
         return minimum();
     }
     double maximum() const override
     {
         ParamSysLocker locker(true);
-        const double bound = period() * double(D::pulseWidthBound);
         const QString key = QString::fromLatin1(ProbeCapabilityKeys::pulseWidthFormat)
                                 .arg(QLatin1String(probe()->isConventional() ? ProbeCapabilityKeys::conventionalPrefix
                                                                              : ProbeCapabilityKeys::phasedArrayPrefix));
         const QVariant limit = productCapabilities(this).value(key);
-        // A product that gives no limit leaves the frequency's bound.
+        // Without a period only the product bounds the width, and a product that gives no
+        // limit leaves the frequency's bound.
+        if (!hasPeriod())
+            return limit.isValid() ? limit.toDouble() / double(D::capabilityScale) : ProbeParam::maximum();
+        const double bound = period() * double(D::pulseWidthBound);
         if (!limit.isValid())
             return bound;
         return std::min(limit.toDouble() / double(D::capabilityScale), bound);
@@ -219,18 +221,21 @@ public:
     {
         return probe()->intValue(D::PulseWidthMode) == 1 && ProbeParam::isEditable();
     }
+    // A frequency that gives no period leaves the width as it is.
     void dependencyChanged(Param* source) override
     {
-        if (!isDestroying() && parentParam())
+        if (!isDestroying() && parentParam() && hasPeriod())
             setValue(defaultValue());
         ProbeParam::dependencyChanged(source);
     }
 
 private:
+    // Only a positive frequency has a period; 1/0 would make the width infinite.
+    bool hasPeriod() const { return std::isfinite(period()) && period() > 0.0; }
     double period() const
     {
         const double f = probe()->doubleValue(D::Frequency);
-        return double(D::frequencyScale) / f * double(D::halfPeriod);
+        return f > 0.0 ? double(D::frequencyScale) / f * double(D::halfPeriod) : 0.0;
     }
 };
 

@@ -106,6 +106,9 @@ QVector<double> beamPath(const double from[3], const double to[3], double thickn
 {
     using tracing::PathVector;
     using tracing::RayTracer;
+    // No length to go, or a negative one, is no path: a traced point would lie off the beam.
+    if (!(budget >= 0.0))
+        return {};
     const auto intoScene = [&toPart](const double point[3]) {
         const QVector3D mapped = toPart.map(QVector3D(float(point[0]), float(point[1]), float(point[2])));
         return toSceneAxes(Vector3(mapped.x(), mapped.y(), mapped.z()));

@@ -41,7 +41,7 @@ Vector3 fromSceneAxes(const Vector3f& point);
 // (depth along +z of the part), reflected at its walls, at most `budget` long. The two
 // points are mapped into the part by toPart and traced in the scene's axes; the path's
 // points come back through the inverse, flattened (x, y, z per point). A thickness of 0
-// or less gives the straight path.
+// or less gives the straight path. A budget that is negative or no number gives no path.
 QVector<double> beamPath(const double from[3], const double to[3], double thickness, double budget,
                          const QMatrix4x4& toPart = QMatrix4x4());
 

@@ -152,6 +152,11 @@ template <typename T>
 bool ScanSettingLeaf<T>::setValue(const T& value)
 {
     ParamSysLocker locker;
+    // A value the leaf cannot hold changes nothing, not even the file.
+    if constexpr (std::is_same_v<T, double>) {
+        if (!this->isStorable(value))
+            return false;
+    }
     if (this->equalRounded(this->storedValue(), this->fitted(value)))
         return false;
     touchOwningFile(this);

@@ -70,6 +70,11 @@ template <typename Base>
 bool CommonSettingLeaf<Base>::setValue(const T& value)
 {
     ParamSysLocker locker;
+    // A value the leaf cannot hold changes nothing, not even the file.
+    if constexpr (std::is_same_v<T, double>) {
+        if (!this->isStorable(value))
+            return false;
+    }
     const T current = std::as_const(*this).storedValue();
     bool equal = false;
     if constexpr (std::is_same_v<T, double>)

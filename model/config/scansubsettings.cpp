@@ -385,7 +385,7 @@ double LinkedUnitLeaf::limit(bool upper) const
 bool SwitchedValueLeaf::setValue(const double& value)
 {
     ParamSysLocker locker;
-    if (fuzzyEqual(value, this->value(), subc::tolerance))
+    if (!isStorable(value) || fuzzyEqual(value, this->value(), subc::tolerance))
         return false;
     touchOwningFile(this);
     return DoubleLeaf::setValue(value);

@@ -126,7 +126,7 @@ RangeSettingLeaf::RangeSettingLeaf(Param* parent, const QString& name, ScanNodeV
 bool RangeSettingLeaf::setValue(const double& value)
 {
     ParamSysLocker locker(false);
-    if (fuzzyEqual(storedValue(), value, settingTolerance) || isWriteProtected())
+    if (!isStorable(value) || fuzzyEqual(storedValue(), value, settingTolerance) || isWriteProtected())
         return false;
     // Only a value that is stored changes the file: a refused write leaves its worker alone.
     touchOwningFile(this);

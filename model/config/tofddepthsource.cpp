@@ -26,12 +26,24 @@ TofdDepthSource::TofdDepthSource(const double& samplePeriod, const double& timeO
     , m_velocity(velocity)
     , m_convertUnits(convertUnits)
 {
-    if (samplePeriod == 0.0 || velocity == 0.0)
-        throw Exception(QStringLiteral("A depth source needs a sample period and a sound velocity other than 0 "
+    // Both are divisors: a denormal one overflows what it divides as surely as 0 does.
+    const auto usableDivisor = [](double value) { return std::isnormal(value) && value > 0.0; };
+    if (!usableDivisor(samplePeriod) || !usableDivisor(velocity))
+        throw Exception(QStringLiteral("A depth source needs a positive sample period and sound velocity "
                                        "(sample period %1, velocity %2)")
                             .arg(samplePeriod)
                             .arg(velocity),
                         FileError);
+    for (double term : {timeOffset, referenceTime, timeCorrection, separation}) {
+        if (!std::isfinite(term))
+            throw Exception(QStringLiteral("A depth source needs finite times and a finite separation "
+                                           "(offset %1, reference %2, correction %3, separation %4)")
+                                .arg(timeOffset)
+                                .arg(referenceTime)
+                                .arg(timeCorrection)
+                                .arg(separation),
+                            FileError);
+    }
 }
 
 bool TofdDepthSource::terms(double position, double& corrected, double& radicand) const

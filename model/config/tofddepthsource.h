@@ -14,8 +14,9 @@ namespace hmi::model {
 class TofdDepthSource : public ValueSource
 {
 public:
-    // Throws (code 4) for a sample period or a velocity of 0: the source could only
-    // divide by it.
+    // Throws (code 4) for a sample period or a velocity that is not a positive normal
+    // number (the source divides by both), and for times or a separation that are not
+    // finite.
     TofdDepthSource(const double& samplePeriod, const double& timeOffset, const double& referenceTime,
                     const double& timeCorrection, const double& separation, const double& velocity, bool convertUnits);
 

@@ -238,6 +238,8 @@ double WidthLeaf::maximum() const
 
 bool WidthLeaf::setValue(const double& value)
 {
+    if (!isStorable(value))
+        return false;
     ParamSysLocker locker;
     // Moving the point tells this leaf already: the change is against the value before.
     const double old = storedValue();

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <type_traits>
 
 namespace hmi::model {
 
@@ -43,7 +44,8 @@ bool sameValue(qint32 a, qint32 b)
     return a == b;
 }
 
-// The steps every setter of a point leaf shares: refused for a point that may not move;
+// The steps every setter of a point leaf shares: refused for a value that is no finite
+// number (there is no place to move the point to) and for a point that may not move;
 // inside one update scope of the cursor, refused for a write-protected leaf or an
 // unchanged value, or when plan refuses; else the value is stored, stamped and told
 // under the tree lock, and the point moved as plan said once the lock is released.
@@ -53,6 +55,10 @@ template <typename Leaf, typename Value>
 bool editPoint(Leaf* leaf, const Value& value, const std::function<void(const Value&)>& store,
                const std::function<bool(PointMove&)>& plan)
 {
+    if constexpr (std::is_floating_point_v<Value>) {
+        if (!std::isfinite(value))
+            return false;
+    }
     CursorMeasurements* point = editedPointOf(leaf);
     if (!point->isMovable())
         return false;

@@ -247,6 +247,8 @@ void FrameAxisLeaf::dependencyChanged(Param* source)
 
 bool FrameAxisLeaf::setValue(const double& value)
 {
+    if (!std::isfinite(value))
+        return false;
     try {
         ParamSysLocker locker;
         CursorMeasurements* point = framePointOf(this);
@@ -366,6 +368,8 @@ bool FrameCoordinateLeaf::recompute() const
 
 bool FrameCoordinateLeaf::setValue(const double& value)
 {
+    if (!std::isfinite(value))
+        return false;
     ParamSysLocker locker;
     CursorMeasurements* point = framePointOf(this);
     MeasurementPoint* set = m_set == 1 ? point->framePoint : point->chainPoint;
@@ -379,6 +383,9 @@ bool FrameCoordinateLeaf::setValue(const double& value)
     if (m_set == 2)
         p = mapPoint(pointFrameHandle(point), p);
     const Triple r = mapChain(h, p);
+    // A frame that cannot place the point leaves it where it is.
+    if (!std::isfinite(r[0]) || !std::isfinite(r[1]) || !std::isfinite(r[2]))
+        return false;
     point->setPosition(r[0], r[1], r[2]);
     return true;
 }

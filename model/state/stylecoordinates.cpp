@@ -68,9 +68,12 @@ CursorMeasurements* styledPointOf(Param* node)
     return point;
 }
 
-// Writes a coordinate child: doubles as they are, ints truncated (refused when they cannot be).
+// Writes a coordinate child: doubles as they are, ints truncated (refused when they cannot be);
+// a value that is no finite number leaves the point as it is.
 void writeCoordinate(Param* child, bool integer, double value)
 {
+    if (!std::isfinite(value))
+        return;
     if (!integer) {
         static_cast<hmi::param::ValueLeaf<double>*>(child)->setValue(value);
         return;

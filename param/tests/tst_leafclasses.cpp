@@ -44,6 +44,16 @@ Maker maker()
     };
 }
 
+// A leaf of class L built holding a value: the one way to a value its setters refuse.
+template <typename L>
+Maker makerHolding(double value)
+{
+    return [value] {
+        auto* leaf = new L(nullptr, QStringLiteral("leaf"), value);
+        return Made{std::unique_ptr<Leaf>(leaf), leaf->metaTypeId()};
+    };
+}
+
 // Whether a class offers setHolderUnit().
 template <typename L, typename = void>
 struct HasHolderUnit : std::false_type
@@ -214,8 +224,8 @@ private slots:
         const QString none = leaftexts::noLimit();
         const double infinity = std::numeric_limits<double>::infinity();
         QTest::newRow("real: largest finite") << maker<RealLeaf>() << std::numeric_limits<double>::max() << 2 << "" << "";
-        QTest::newRow("real: infinite") << maker<RealLeaf>() << infinity << 0 << none << none;
-        QTest::newRow("real: minus infinite") << maker<RealLeaf>() << -infinity << 0 << none << none;
+        QTest::newRow("real: infinite") << makerHolding<RealLeaf>(infinity) << infinity << 0 << none << none;
+        QTest::newRow("real: minus infinite") << makerHolding<RealLeaf>(-infinity) << -infinity << 0 << none << none;
         QTest::newRow("percent offset: on the limit") << maker<PercentOffsetLeaf>() << 200.0 << 2 << "" << "";
         QTest::newRow("percent offset: beyond") << maker<PercentOffsetLeaf>() << 200.5 << 0 << "-200" << "200";
         QTest::newRow("percent offset: below") << maker<PercentOffsetLeaf>() << -200.5 << 0 << "-200" << "200";
@@ -223,7 +233,7 @@ private slots:
         QTest::newRow("length: within the tolerance") << maker<LengthLeaf>() << -5e-10 << 2 << "" << "";
         QTest::newRow("factor: beyond its setting") << maker<FactorLeaf>() << 1e10 << 0 << none << none;
         QTest::newRow("angle: below") << maker<AngleLeaf>() << -1e39 << 0 << none << none;
-        QTest::newRow("velocity: NaN") << maker<VelocityLeaf>() << std::nan("") << 0 << "0" << none;
+        QTest::newRow("velocity: NaN") << makerHolding<VelocityLeaf>(std::nan("")) << std::nan("") << 0 << "0" << none;
     }
     void rangeMessages()
     {

@@ -46,11 +46,13 @@ public:
     T minimum() const override { return lower ? *lower : ValueLeaf<T>::minimum(); }
     T maximum() const override { return upper ? *upper : ValueLeaf<T>::maximum(); }
     bool accepts(const T& value) const override { return !refuseAll && ValueLeaf<T>::accepts(value); }
+    bool mayHoldNonFinite(const T&) const override { return holdsNonFinite; }
     int attribute() const override { return attributeCode; }
 
     std::optional<T> lower;
     std::optional<T> upper;
     bool refuseAll = false;
+    bool holdsNonFinite = false;
     int attributeCode = Leaf::PlainLeaf;
 
 private:
@@ -112,11 +114,73 @@ private slots:
         QVERIFY(!leaf.setValue(1.0 + 1e-10));
         QCOMPARE(leaf.value(), 1.0);
         QVERIFY(leaf.setValue(1.0 + 1e-6));
-        QVERIFY(leaf.setValue(std::nan("")));
-        QVERIFY(leaf.setValue(std::nan(""))); // NaN never equals itself
+        Shaped<double> mayHoldNaN(1.0, 10);
+        mayHoldNaN.holdsNonFinite = true;
+        QVERIFY(mayHoldNaN.setValue(std::nan("")));
+        QVERIFY(mayHoldNaN.setValue(std::nan(""))); // NaN never equals itself
         Point3Leaf point(nullptr, QStringLiteral("point"), Point3{std::nan(""), 0, 0});
         QVERIFY(point.setValue(Point3{std::nan(""), 0, 0}));
         ParamSys::deliverNotifications();
+    }
+
+    // A double leaf holds no NaN or infinity unless its class allows it: every way of
+    // setting it refuses one, and the value, its serial and the pending changes stay.
+    void nonFiniteDoublesAreRefused_data()
+    {
+        QTest::addColumn<LeafMaker>("make");
+        QTest::addColumn<double>("given");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        const LeafMaker plain = holding(2.5);
+        const LeafMaker unlimited = [] { return new Shaped<double>(2.5, 10); };
+        QTest::newRow("NaN") << plain << nan;
+        QTest::newRow("+inf") << plain << inf;
+        QTest::newRow("-inf") << plain << -inf;
+        QTest::newRow("NaN, no limits") << unlimited << nan;
+        QTest::newRow("+inf, no limits") << unlimited << inf;
+    }
+    void nonFiniteDoublesAreRefused()
+    {
+        QFETCH(LeafMaker, make);
+        QFETCH(double, given);
+        ParamSysLocker locker;
+        std::unique_ptr<Leaf> made(make());
+        auto* leaf = static_cast<DoubleLeaf*>(made.get());
+        const quint64 serial = leaf->serial();
+        QVERIFY(!leaf->isStorable(given));
+        QVERIFY(!leaf->setValue(given));
+        QVERIFY(!leaf->setFromVariant(given));
+        QVERIFY(!leaf->setFromString(QString::number(given)));
+        QCOMPARE(leaf->value(), 2.5);
+        QCOMPARE(leaf->serial(), serial);
+        QVERIFY(!ParamSys::hasPendingNotifications());
+    }
+
+    // A class that may hold them writes them as texts that read back as the same value.
+    void nonFiniteDoublesReadBackWhereAllowed_data()
+    {
+        QTest::addColumn<double>("given");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << "nan";
+        QTest::newRow("+inf") << std::numeric_limits<double>::infinity() << "inf";
+        QTest::newRow("-inf") << -std::numeric_limits<double>::infinity() << "-inf";
+    }
+    void nonFiniteDoublesReadBackWhereAllowed()
+    {
+        QFETCH(double, given);
+        QFETCH(QString, text);
+        ParamSysLocker locker;
+        Shaped<double> leaf(2.5, 10);
+        leaf.holdsNonFinite = true;
+        QVERIFY(leaf.setValue(given));
+        QCOMPARE(leaf.toString(), text);
+        Shaped<double> read(2.5, 10);
+        read.holdsNonFinite = true;
+        QVERIFY(read.setFromString(leaf.toString()));
+        QCOMPARE(std::isnan(read.value()), std::isnan(given));
+        if (!std::isnan(given))
+            QCOMPARE(read.value(), given);
+        ParamSys::discardPending();
     }
 
     void protectedLeavesRefuse()

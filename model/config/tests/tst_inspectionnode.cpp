@@ -576,6 +576,43 @@ private slots:
         QCOMPARE(s.inspection->listedValue()->rounded(1000.0), 0.0);
     }
 
+    // "None" is written as a word of its own and read back as None, and so is the "nan"
+    // older files hold for it; no other value that is no number is taken.
+    void listedValueNone_data()
+    {
+        QTest::addColumn<QString>("storedText"); // empty: as this leaf writes None
+        QTest::addColumn<bool>("none");
+        QTest::newRow("written") << QString() << true;
+        QTest::newRow("an older file's NaN") << "nan" << true;
+        QTest::newRow("infinite") << "inf" << false;
+        QTest::newRow("listed number") << "10" << false;
+    }
+    void listedValueNone()
+    {
+        QFETCH(QString, storedText);
+        QFETCH(bool, none);
+        Setting s = newSetting();
+        {
+            ParamSysLocker locker(false);
+            QVERIFY(s.inspection->listedValue()->setValue(std::numeric_limits<double>::quiet_NaN()));
+            QVERIFY(!s.inspection->listedValue()->setValue(std::numeric_limits<double>::infinity()));
+        }
+        QDomDocument document;
+        QVERIFY(document.setContent(XmlContext(s.inspection, XmlContext::Persistent).text()));
+        QDomElement stored = document.documentElement().firstChildElement(QStringLiteral("listedValue"));
+        QCOMPARE(stored.attribute(QStringLiteral("value")), QStringLiteral("none"));
+        if (!storedText.isEmpty())
+            stored.setAttribute(QStringLiteral("value"), storedText);
+        Setting fresh = newSetting();
+        XmlContext read;
+        read.setContent(document.toByteArray());
+        read.restore(fresh.inspection);
+        ParamSysLocker locker;
+        const double value = fresh.inspection->listedValue()->value();
+        QCOMPARE(std::isnan(value), none);
+        QVERIFY(!std::isinf(value));
+    }
+
     void storedFormReadsBack()
     {
         Setting s = newSetting();
@@ -820,9 +857,10 @@ private slots:
         QCOMPARE(threshold->checkRange(message), 0);
         s.inspection->chooseAnnotationDetectionMode(1);
         QCOMPARE(threshold->checkRange(message), 2);
+        // The one value beyond the listed value's limits, an infinity, it cannot hold.
         DoubleLeaf* listed = s.inspection->listedValue();
-        QVERIFY(listed->setValue(std::numeric_limits<double>::infinity()));
-        QCOMPARE(listed->checkRange(message), 0);
+        QVERIFY(!listed->setValue(std::numeric_limits<double>::infinity()));
+        QCOMPARE(listed->checkRange(message), 2);
         s.config->encoderSetup()->mode()->setValue(EncoderModeEnum(1));
         QCOMPARE(listed->checkRange(message), 2);
     }

@@ -720,6 +720,10 @@ private slots:
         QCOMPARE(probe->doubleValue(D::PulseWidth), 0.1); // half the period of 5 MHz in µs
         probe->childAs<DoubleLeaf>(D::Frequency)->setValue(2.0e6);
         QCOMPARE(probe->doubleValue(D::PulseWidth), 0.25);
+        // A frequency of 0 has no period: the width stays, and so does a bound of it.
+        probe->childAs<DoubleLeaf>(D::Frequency)->setValue(0.0);
+        QCOMPARE(probe->doubleValue(D::PulseWidth), 0.25);
+        QVERIFY(std::isfinite(probe->childAs<DoubleLeaf>(D::PulseWidth)->maximum()));
     }
 
     void productLimitsOfTheList()

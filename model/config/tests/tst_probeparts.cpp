@@ -9,6 +9,8 @@
 #include "base/logger.h"
 #include "base/pointlistcodec.h"
 
+#include <limits>
+
 using namespace documenttest;
 using D = ProbeDefinitions;
 
@@ -280,6 +282,31 @@ private slots:
         QVERIFY(probe->wedgeSelection()->setEntries(tableOf(keys)));
         QCOMPARE(probe->wedgeSelection()->minimumKey(), minimum);
         QCOMPARE(probe->wedgeSelection()->maximumKey(), maximum);
+    }
+
+    // A table entry without a number cannot be written and read back: the table refuses
+    // it and keeps what it holds.
+    void tableRefusesEntriesWithoutANumber_data()
+    {
+        QTest::addColumn<double>("key");
+        QTest::addColumn<double>("value");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("value") << 3.0 << nan;
+        QTest::newRow("key") << nan << 3.0;
+    }
+    void tableRefusesEntriesWithoutANumber()
+    {
+        QFETCH(double, key);
+        QFETCH(double, value);
+        ProbeNode* probe = newProbe(LinearArrayProbe::staticClassName());
+        KeyedCurveTable* table = probe->wedgeSelection();
+        ParamSysLocker locker(false);
+        QVERIFY(table->setEntries(tableOf({1.0, 2.0})));
+        // Alone: beside another key, a NaN key would only replace that key's entry.
+        CurveTable withoutNumber;
+        withoutNumber.insert(key, EigenPointList(value));
+        QVERIFY(!table->setEntries(withoutNumber));
+        QVERIFY(table->value() == tableOf({1.0, 2.0}));
     }
 
     void tableTurnsTheLockOnAndOff()

@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 using namespace hmi;
 using namespace hmi::model;
@@ -231,11 +232,41 @@ private slots:
         QVERIFY(!a.equals(&unconverted));
     }
 
-    void zeroPeriodOrVelocityIsRefused()
+    // The period and the velocity are divisors: each must be a positive normal number;
+    // the other terms must be finite. A separation of 0 is a source like any other.
+    void unusableTermsAreRefused_data()
     {
-        QCOMPARE(exceptionCode([] { source(0.0, 0.0, 0.0, 0.0, 40.0, 5.9); }), int(FileError));
-        QCOMPARE(exceptionCode([] { source(1.0, 0.0, 0.0, 0.0, 40.0, 0.0); }), int(FileError));
-        QCOMPARE(exceptionCode([] { source(1.0, 0.0, 0.0, 0.0, 0.0, 5.9); }), 0);
+        QTest::addColumn<int>("term");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("code");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        const double denormal = std::numeric_limits<double>::denorm_min();
+        QTest::newRow("period 0") << 0 << 0.0 << int(FileError);
+        QTest::newRow("period negative") << 0 << -0.01 << int(FileError);
+        QTest::newRow("period denormal") << 0 << denormal << int(FileError);
+        QTest::newRow("period NaN") << 0 << nan << int(FileError);
+        QTest::newRow("period infinite") << 0 << inf << int(FileError);
+        QTest::newRow("velocity 0") << 5 << 0.0 << int(FileError);
+        QTest::newRow("velocity negative") << 5 << -5.9 << int(FileError);
+        QTest::newRow("velocity denormal") << 5 << denormal << int(FileError);
+        QTest::newRow("velocity NaN") << 5 << nan << int(FileError);
+        QTest::newRow("velocity infinite") << 5 << inf << int(FileError);
+        QTest::newRow("offset NaN") << 1 << nan << int(FileError);
+        QTest::newRow("reference infinite") << 2 << inf << int(FileError);
+        QTest::newRow("correction NaN") << 3 << nan << int(FileError);
+        QTest::newRow("separation infinite") << 4 << -inf << int(FileError);
+        QTest::newRow("separation 0") << 4 << 0.0 << 0;
+        QTest::newRow("negative offset") << 1 << -3.0 << 0;
+    }
+    void unusableTermsAreRefused()
+    {
+        QFETCH(int, term);
+        QFETCH(double, value);
+        QFETCH(int, code);
+        double terms[6] = {1.0, 0.0, 0.0, 0.0, 40.0, 5.9};
+        terms[term] = value;
+        QCOMPARE(exceptionCode([&] { source(terms[0], terms[1], terms[2], terms[3], terms[4], terms[5]); }), code);
     }
 
     // --- slope window ----------------------------------------------------------------------------

@@ -13,6 +13,8 @@
 #include "model/document/tests/documentfixture.h"
 #include "param/xmlcontext.h"
 
+#include <limits>
+
 using namespace documenttest;
 
 namespace {
@@ -182,6 +184,30 @@ private slots:
         QVERIFY(sampled.map->pointTable(reinterpret_cast<unsigned char*>(table.data()), table.size()));
         QCOMPARE(entryAt(table, 2, 1).position, 0);
         QCOMPARE(entryAt(table, 2, 2).position, 3);
+    }
+
+    // A value that is no finite number has no packed form: no table, nothing written.
+    void nonFiniteValuesAreRefused_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("+inf") << std::numeric_limits<double>::infinity();
+        QTest::newRow("-inf") << -std::numeric_limits<double>::infinity();
+    }
+    void nonFiniteValuesAreRefused()
+    {
+        QFETCH(double, value);
+        SampledScan sampled(addFile()->config());
+        ParamSysLocker locker(false);
+        QSharedPointer<PointItem> item = sampled.map->addItem(1);
+        item->forwardIndex(2, 1.0);
+        item->forwardIndex(5, value);
+        item->forwardIndex(7, 2.0);
+        QByteArray table = filled(2);
+        QVERIFY(!sampled.map->pointTable(reinterpret_cast<unsigned char*>(table.data()), table.size()));
+        QCOMPARE(table, filled(2));
+        item->forwardIndex(5, 1.5);
+        QVERIFY(sampled.map->pointTable(reinterpret_cast<unsigned char*>(table.data()), table.size()));
     }
 
     void tooSmallTablesAreRefused()

@@ -16,6 +16,7 @@
 #include <QMatrix4x4>
 
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 using namespace documenttest;
@@ -194,6 +195,32 @@ private slots:
         // Without the frame the same beam meets the wall at T.
         const QVector<double> straight = beamPath(from, to, thickness, 100.0);
         QVERIFY(qAbs(straight[5] - thickness) < 1e-3);
+    }
+
+    // A budget that is no number, or negative, gives no path: no point off the beam, none
+    // above the front wall.
+    void beamPathNeedsABudget_data()
+    {
+        QTest::addColumn<double>("budget");
+        QTest::addColumn<bool>("traced");
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << false;
+        QTest::newRow("negative") << -30.0 << false;
+        QTest::newRow("zero") << 0.0 << true;
+        QTest::newRow("positive") << 30.0 << true;
+    }
+    void beamPathNeedsABudget()
+    {
+        QFETCH(double, budget);
+        QFETCH(bool, traced);
+        const double from[3] = {0.0, 0.0, 0.0};
+        const double to[3] = {10.0, 0.0, 10.0};
+        const QVector<double> points = beamPath(from, to, 20.0, budget);
+        QCOMPARE(!points.isEmpty(), traced);
+        for (int i = 0; i < points.size(); ++i) {
+            QVERIFY2(std::isfinite(points[i]), qPrintable(QString::number(i)));
+            if (i % 3 == 2)
+                QVERIFY2(points[i] >= -1e-4, qPrintable(QString::number(points[i])));
+        }
     }
 
     // The paths follow the frame that places the scan in the part.

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace cursortest;
@@ -41,7 +42,12 @@ EncoderSetupNode* encodeBothAxes(Scene& scene)
     return setup;
 }
 
+// One way of giving a point a coordinate.
+using PointSetter = std::function<void(CursorMeasurements*, double)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(PointSetter)
 
 class TestPointEditing : public documenttest::Fixture
 {
@@ -172,6 +178,64 @@ private slots:
         QVERIFY(loose->pointY->setValue(6.0));
         QCOMPARE(loose->position().value2, 6.0);
         delete loose;
+    }
+
+    // A coordinate that is no finite number has no place to move the point to: every
+    // setter leaves the point where it was.
+    void nonFiniteCoordinatesLeaveThePoint_data()
+    {
+        QTest::addColumn<PointSetter>("set");
+        QTest::addColumn<double>("given");
+        const QVector<QPair<const char*, PointSetter>> setters = {
+            {"pointY", [](CursorMeasurements* p, double v) { p->pointY->setValue(v); }},
+            {"pointX", [](CursorMeasurements* p, double v) { p->pointX->setValue(v); }},
+            {"scanPoint z",
+             [](CursorMeasurements* p, double v) {
+                 static_cast<LinkableDoubleLeaf*>(p->scanPoint->source(2))->setValue(v);
+             }},
+            {"frameY", [](CursorMeasurements* p, double v) { p->frameY->setValue(v); }},
+            {"framePoint x",
+             [](CursorMeasurements* p, double v) {
+                 static_cast<hmi::param::ValueLeaf<double>*>(p->framePoint->source(0))->setValue(v);
+             }},
+            {"pathDistance", [](CursorMeasurements* p, double v) { p->pathDistance->setValue(v); }},
+            {"style setCoordinate",
+             [](CursorMeasurements* p, double v) {
+                 CoordinateStyle(CoordinateSet::G, 6, 0xff000000u, 1, 1.0).setCoordinate(p, v);
+             }},
+            {"style shiftCoordinate",
+             [](CursorMeasurements* p, double v) {
+                 CoordinateStyle(CoordinateSet::G, 6, 0xff000000u, 1, 1.0).shiftCoordinate(p, v);
+             }},
+        };
+        const QVector<QPair<const char*, double>> values = {{"NaN", notANumber},
+                                                            {"+inf", std::numeric_limits<double>::infinity()},
+                                                            {"-inf", -std::numeric_limits<double>::infinity()}};
+        for (const auto& [setter, set] : setters) {
+            for (const auto& [valueName, value] : values)
+                QTest::addRow("%s, %s", setter, valueName) << set << value;
+        }
+    }
+    void nonFiniteCoordinatesLeaveThePoint()
+    {
+        QFETCH(PointSetter, set);
+        QFETCH(double, given);
+        Scene scene = makeScene();
+        ParamSysLocker locker;
+        scene.file->config()->inspection()->entryCount()->setValue(10);
+        scene.values->doubleMember(ScanValuesRecord::PathOrigin).setValue(10.0);
+        scene.values->doubleMember(ScanValuesRecord::PathStep).setValue(100.0);
+        scene.values->intMember(ScanValuesRecord::StepCount).setValue(1000);
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        CursorMeasurements* point = cursor->point(0);
+        point->setPositionFromView(500, 1);
+        point->setClampedPosition(2.0, 3.0);
+        const PointPosition before = point->position();
+        QVERIFY(before == before);
+        set(point, given);
+        QVERIFY(point->position() == before);
+        QVERIFY(std::isfinite(point->pointY->value()));
+        QVERIFY(std::isfinite(point->pathDistance->value()));
     }
 
     // A depth along a record that cannot be made (no index geometry) is refused before the
