@@ -226,9 +226,9 @@ private slots:
         QCOMPARE(setup->frameCount()->total(), qint64(std::numeric_limits<int>::max()) * 10);
     }
 
-    // The divisors of the axis' computed values: a resolution or step of 0, or one that is
-    // not a number, is out of its range, and the values computed from it keep their last
-    // value (the computation fails and is tried again at the next read).
+    // The divisors of the axis' computed values: a resolution or step of 0 is out of its
+    // range, and the values computed from it keep their last value (the computation fails
+    // and is tried again at the next read); one that is not a number is not taken at all.
     void zeroDivisorsKeepTheLastValue_data()
     {
         QTest::addColumn<bool>("resolution");
@@ -255,13 +255,17 @@ private slots:
         QVERIFY(axis->resolution()->minimum() > 0.0);
         QVERIFY(axis->step()->minimum() > 0.0);
         DoubleLeaf* leaf = resolution ? axis->resolution() : axis->step();
-        leaf->setValue(divisor);
+        const double before = leaf->value();
+        const bool finite = std::isfinite(divisor);
+        QCOMPARE(leaf->setValue(divisor), finite);
         QString message = QStringLiteral("");
-        QCOMPARE(leaf->checkRange(message), 0);
+        QCOMPARE(leaf->checkRange(message), finite ? 0 : 2);
         QCOMPARE(axis->countLength()->value(), countLength);
         QCOMPARE(scaled->value(), scaledLength);
         QCOMPARE(axis->count()->value(), count);
-        if (resolution) {
+        if (!finite) {
+            QCOMPARE(leaf->value(), before);
+        } else if (resolution) {
             QVERIFY(axis->countLength()->isDirty());
             QVERIFY(scaled->isDirty());
             message = QStringLiteral("");
@@ -294,13 +298,14 @@ private slots:
         QVERIFY(scan->gridMode()->isActive());
         QVERIFY(!index->gridMode()->isActive());
         index->source()->setValue(EncoderAxisEnum(0));
-        index->preset()->setValue(std::numeric_limits<double>::quiet_NaN());
+        QVERIFY(index->preset()->setValue(1.0));
         QString message = QStringLiteral("");
         QVERIFY(index->preset()->isActive());
-        QCOMPARE(index->preset()->checkRange(message), 0);
+        QCOMPARE(index->preset()->checkRange(message), 2);
         index->source()->setValue(EncoderAxisEnum(2));
         QVERIFY(!index->preset()->isActive());
         QCOMPARE(index->preset()->checkRange(message), 2);
+        QVERIFY(message.isEmpty());
         index->resolution()->setValue(0.25);
         QCOMPARE(index->countLength()->value(), index->countLength()->minimum());
         // The scan axis' preset does not follow the index axis' source.

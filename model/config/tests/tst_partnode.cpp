@@ -587,6 +587,13 @@ private slots:
         part->features()->changeElementType(part->currentItem(), QuadFeatureA::staticClassName());
         auto* feature = static_cast<QuadFeatureA*>(part->currentItem());
         auto* topLeft = static_cast<QuadSegmentA*>(feature->quadrants[QuadFeatureBase::TopLeft]);
+        // An angle that is no number is not taken at all; the face keeps the angle it had.
+        const double before = topLeft->angle->value();
+        if (!std::isfinite(angle)) {
+            QVERIFY(!topLeft->angle->setValue(angle));
+            QCOMPARE(topLeft->angle->value(), before);
+            return;
+        }
         topLeft->angle->setValue(angle);
         QString message;
         QCOMPARE(topLeft->height->validate(message), valid);

@@ -46,7 +46,8 @@ private slots:
         QTEST(count, "count");
     }
 
-    // A path distance that is no number leaves the count uncomputed (dirty, its old value).
+    // A path origin that is no number is not taken, so the point's path distance and its
+    // count stay numbers.
     void pathCountOfAPointWithoutNumber()
     {
         Scene scene = makeScene();
@@ -55,11 +56,10 @@ private slots:
         AnnotationMeasurements& point = cursor->auxiliaryPointA;
         point.setPositionFromView(4, 1);
         QCOMPARE(point.levelTerms.pathCount.value(), 38.0);
-        scene.values->doubleMember(ScanValuesRecord::PathOrigin).setValue(std::numeric_limits<double>::quiet_NaN());
+        QVERIFY(!scene.values->doubleMember(ScanValuesRecord::PathOrigin).setValue(std::numeric_limits<double>::quiet_NaN()));
         point.setPositionFromView(5, 1);
-        QVERIFY(std::isnan(point.pathDistance->value()));
-        QCOMPARE(point.levelTerms.pathCount.value(), 38.0);
-        QVERIFY(point.levelTerms.pathCount.isDirty());
+        QVERIFY(std::isfinite(point.pathDistance->value()));
+        QVERIFY(std::isfinite(point.levelTerms.pathCount.value()));
     }
 
     // A zero level and a zero value make the figures that divide by them invalid.

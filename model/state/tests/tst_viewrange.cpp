@@ -130,8 +130,13 @@ private slots:
         setPositionCount(scene, count);
         RangeSide side = rangeSide(scene.view);
         ViewItemWriteLock locker(scene.view);
-        // Stored unchecked, as a transaction stores it before its validation.
+        // Stored unchecked, as a transaction stores it before its validation; what is no
+        // number is not stored at all.
         side.input->setValue(input);
+        if (!std::isfinite(input)) {
+            QVERIFY(std::isfinite(side.input->value()));
+            return;
+        }
         QCOMPARE(side.index->value(), expected);
         QCOMPARE(side.ref->remainingCount(), count - expected);
     }
