@@ -62,18 +62,22 @@ QList<NodePath> putIntoTextLeaves(Param* top, const QString& text)
     }
     QList<NodePath> taken;
     for (const NodePath& path : paths) {
+        // Read first, so that only the leaves that take a text cost a transaction.
         QVariant value;
         {
-            ParamSysLocker locker;
+            ParamSysLocker locker(true);
             auto* leaf = dynamic_cast<Leaf*>(nodeAt(top, path));
             // References hold the names of nodes, not texts; an inactive leaf is not stored.
             if (!leaf || leaf->isWriteProtected() || dynamic_cast<ParamRef*>(leaf) || !leaf->isChildActive(nullptr))
                 continue;
             value = textValue(leaf->toVariant().userType(), text);
-            if (!value.isValid())
-                continue;
+        }
+        if (!value.isValid())
+            continue;
+        {
+            ParamSysLocker locker;
             try {
-                leaf->setFromVariant(value);
+                dynamic_cast<Leaf*>(nodeAt(top, path))->setFromVariant(value);
             } catch (const Exception&) {
                 continue;
             }
