@@ -55,11 +55,15 @@ function(_vorlan_moc_test_sources name)
     endforeach()
 endfunction()
 
-# vorlan_add_test(<name> SOURCES ... [LIBS ...] [XVFB])
+# vorlan_add_test(<name> SOURCES ... [LIBS ...] [XVFB] [FAST_UNWIND] [TIMEOUT <s>])
 # A QtTest executable run by ctest. Without XVFB it runs on the offscreen platform;
 # with XVFB it gets a real X display (needed by OpenGL/VTK rendering).
+# Allocation stacks are recorded with the slow unwinder, which walks through libraries
+# built without frame pointers, so leak suppressions match frames inside them. A test
+# that allocates heavily and loads no such library may take the fast unwinder
+# (FAST_UNWIND): several times quicker under the address sanitizer.
 function(vorlan_add_test name)
-    cmake_parse_arguments(ARG "XVFB" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "XVFB;FAST_UNWIND" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE vorlan_compile_options Qt5::Test ${ARG_LIBS})
     _vorlan_moc_test_sources(${name} ${ARG_SOURCES})
@@ -76,7 +80,12 @@ function(vorlan_add_test name)
         set(ARG_TIMEOUT 300)
     endif()
     set(sanitizer_dir ${PROJECT_SOURCE_DIR}/cmake/sanitizers)
+    if(ARG_FAST_UNWIND)
+        set(unwind 1)
+    else()
+        set(unwind 0)
+    endif()
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "${platform};HOME=${VORLAN_TEST_HOME};XDG_RUNTIME_DIR=${VORLAN_TEST_RUNTIME_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:fast_unwind_on_malloc=0;LSAN_OPTIONS=suppressions=${sanitizer_dir}/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${sanitizer_dir}/ubsan.supp;TSAN_OPTIONS=suppressions=${sanitizer_dir}/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
+        ENVIRONMENT "${platform};HOME=${VORLAN_TEST_HOME};XDG_RUNTIME_DIR=${VORLAN_TEST_RUNTIME_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:fast_unwind_on_malloc=${unwind};LSAN_OPTIONS=suppressions=${sanitizer_dir}/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${sanitizer_dir}/ubsan.supp;TSAN_OPTIONS=suppressions=${sanitizer_dir}/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
 endfunction()

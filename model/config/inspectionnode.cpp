@@ -287,11 +287,21 @@ using DepthBoundLeaf = BoundPairLeaf<inspection::DepthBound, I::AnnotationMinDep
 // Earlier builds of the program stored the amplitude bounds in percent. A share is at most
 // 1, so a stored value above it can only be such a percentage (at most 1 % of one of
 // those files reads as a share, the price of keeping the stored form the shares alone).
+// Amplitudes are shares of full screen height (1 is all of it); the holder shows percent.
+constexpr double amplitudeUpperLimit = 1.0;
 class AmplitudeBoundLeaf
     : public BoundPairLeaf<inspection::AmplitudeBound, I::AnnotationMinAmplPlace, I::AnnotationMaxAmplPlace>
 {
 public:
     using BoundPairLeaf::BoundPairLeaf;
+    // Outside the scale a share means nothing, and stored above 1 it would read back as an
+    // earlier file's percent: refused even while the configuration does not validate.
+    bool setValue(const double& value) override
+    {
+        if (!(value >= 0.0 && value <= amplitudeUpperLimit))
+            return false;
+        return BoundPairLeaf::setValue(value);
+    }
     void fromXml(const QDomElement& element) override
     {
         const QLatin1String attribute(xml::valueAttribute);
@@ -307,8 +317,6 @@ public:
     }
 };
 constexpr double depthUpperLimit = 1000.0;
-// Amplitudes are shares of full screen height (1 is all of it); the holder shows percent.
-constexpr double amplitudeUpperLimit = 1.0;
 
 // --- listed value ------------------------------------------------------------------------------
 

@@ -105,6 +105,13 @@ template class QuadValue<ModeQualified<quaddef::OffsetB>>;
 template class QuadValue<ModeQualified<quaddef::OffsetA>>;
 template class QuadValue<ModeQualified<quaddef::Angle>>;
 
+bool QuadAngle::setValue(const double& value)
+{
+    if (!std::isfinite(value) || !inRange(value))
+        return false;
+    return QuadValue::setValue(value);
+}
+
 void QuadAngle::fromXml(const QDomElement& element)
 {
     const QLatin1String attribute(xml::valueAttribute);

@@ -70,13 +70,15 @@ using QuadShift = QuadValue<ModeQualified<quaddef::Shift>>;
 using QuadOffsetB = QuadValue<ModeQualified<quaddef::OffsetB>>;
 using QuadOffsetA = QuadValue<ModeQualified<quaddef::OffsetA>>;
 
-// A family-A angle. A stored angle outside the angle's limits is not taken on reading
-// (the leaf keeps what it holds, and says so in the log): near 0 degrees the face's
-// height runs off far beyond any part.
+// A family-A angle. Its limits hold even while the configuration does not validate: near
+// 0 degrees the face's height runs off far beyond any part. So an angle outside them is
+// refused when set, and not taken when read from a file (the leaf keeps what it holds,
+// and says so in the log).
 class QuadAngle : public QuadValue<ModeQualified<quaddef::Angle>>
 {
 public:
     using QuadValue::QuadValue;
+    bool setValue(const double& value) override;
     void fromXml(const QDomElement& element) override;
 };
 

@@ -587,14 +587,20 @@ private slots:
         part->features()->changeElementType(part->currentItem(), QuadFeatureA::staticClassName());
         auto* feature = static_cast<QuadFeatureA*>(part->currentItem());
         auto* topLeft = static_cast<QuadSegmentA*>(feature->quadrants[QuadFeatureBase::TopLeft]);
-        // An angle that is no number is not taken at all; the face keeps the angle it had.
+        // An angle outside the limits (or no number) is not taken at all, whether or not
+        // the part validates: the face keeps the angle it had. The height's own rule is
+        // still met for such an angle.
         const double before = topLeft->angle->value();
-        if (!std::isfinite(angle)) {
+        if (!(angle >= QuadDefinitions::angleLowest && angle <= 90.0)) {
             QVERIFY(!topLeft->angle->setValue(angle));
             QCOMPARE(topLeft->angle->value(), before);
+            const double computed = quadHeightA(5.0, angle);
+            QCOMPARE(std::isfinite(computed), valid);
+            if (valid)
+                QVERIFY2(std::abs(computed - height) < 1e-6 * height, qPrintable(QString::number(computed, 'g', 17)));
             return;
         }
-        topLeft->angle->setValue(angle);
+        QVERIFY(topLeft->angle->setValue(angle) || topLeft->angle->value() == angle);
         QString message;
         QCOMPARE(topLeft->height->validate(message), valid);
         QCOMPARE(feature->leftRemainder->validate(message), fits);

@@ -20,12 +20,28 @@ QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes)
+// The file each damaged form is written to, kept open. Rewritten in place and then cut to
+// its length: a file cut to nothing on every try would have the file system write it out
+// each time (as it does for files replaced that way), and a buffer per try would cost
+// more than the try under the address sanitizer.
+class DamagedFile
 {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
-}
+public:
+    explicit DamagedFile(const QString& path)
+        : m_file(path)
+    {
+        m_open = m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    }
+    bool isOpen() const { return m_open; }
+    bool write(const char* bytes, qint64 length)
+    {
+        return m_file.seek(0) && m_file.write(bytes, length) == length && m_file.resize(length);
+    }
+
+private:
+    QFile m_file;
+    bool m_open = false;
+};
 
 // The outcome of one trial load into file, as the main window's trial load makes it:
 // loaded, and everything the load changed discarded again. Empty when the file loaded
@@ -67,49 +83,51 @@ class TestDamagedFiles : public Fixture
         write(original);
         const QByteArray bytes = fileBytes(original);
         QVERIFY(bytes.size() > 0);
-        // One node takes every damaged form in turn: each trial is undone, and the node
-        // is left holding the original file.
+        // One new node takes every damaged form in turn, as the main window's trial load
+        // takes a file into a new node: each trial is undone, leaving the node new.
         FileNode* file = addFile();
-        file->load(original, false);
         const QString path = pathOf(name);
+        DamagedFile damaged(path);
+        QVERIFY(damaged.isOpen());
 
-        // Every length near the start and the end, where the container keeps its header
-        // and its index, and lengths a prime step apart between them: a trial load takes
-        // milliseconds in the sanitizer build.
-        const auto step = [&bytes](int length) { return length < 256 || length >= bytes.size() - 256 ? 1 : 61; };
-        for (int length = 0; length < bytes.size(); length += step(length)) {
-            writeBytes(path, bytes.left(length));
+        for (int length = 0; length < bytes.size(); ++length) {
+            QVERIFY(damaged.write(bytes.constData(), length));
             const QString outcome = trialLoad(file, path);
             if (!outcome.isEmpty())
                 QFAIL(qPrintable(QStringLiteral("cut to %1 of %2 bytes: %3").arg(length).arg(bytes.size()).arg(outcome)));
         }
 
         QRandomGenerator random(57);
+        QByteArray changed = bytes;
         for (int change = 0; change < changes; ++change) {
-            QByteArray damaged = bytes;
             const int count = 1 + int(random.bounded(4));
-            QStringList where;
+            int where[4];
             for (int i = 0; i < count; ++i) {
-                const int at = int(random.bounded(damaged.size()));
-                damaged[at] = char(random.bounded(256));
-                where << QString::number(at);
+                where[i] = int(random.bounded(changed.size()));
+                changed[where[i]] = char(random.bounded(256));
             }
-            writeBytes(path, damaged);
+            QVERIFY(damaged.write(changed.constData(), changed.size()));
             const QString outcome = trialLoad(file, path);
-            if (!outcome.isEmpty())
-                QFAIL(qPrintable(QStringLiteral("change %1 at %2: %3").arg(change).arg(where.join(QLatin1Char(','))).arg(outcome)));
+            if (!outcome.isEmpty()) {
+                QStringList at;
+                for (int i = 0; i < count; ++i)
+                    at << QString::number(where[i]);
+                QFAIL(qPrintable(QStringLiteral("change %1 at %2: %3").arg(change).arg(at.join(QLatin1Char(','))).arg(outcome)));
+            }
+            for (int i = 0; i < count; ++i)
+                changed[where[i]] = bytes[where[i]];
         }
     }
 
 private slots:
     void damagedConfigurationFile()
     {
-        damage(QStringLiteral("damaged.vlcfg"), [](const QString& path) { addFile()->saveAs(path, false); }, 400);
+        damage(QStringLiteral("damaged.vlcfg"), [](const QString& path) { addFile()->saveAs(path, false); }, 2000);
     }
 
     void damagedDataFile()
     {
-        damage(QStringLiteral("damaged.vldata"), [](const QString& path) { writeDataFile(addFile(), path); }, 400);
+        damage(QStringLiteral("damaged.vldata"), [](const QString& path) { writeDataFile(addFile(), path); }, 2000);
     }
 };
 

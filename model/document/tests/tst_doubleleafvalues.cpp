@@ -18,6 +18,7 @@
 #include "param/leaf.h"
 #include "param/xmlcontext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -177,6 +178,52 @@ private slots:
         // The walk met the classes of the part and the inspection too.
         QVERIFY(seen.contains(partThicknessClass));
         QVERIFY(seen.contains(listedValueClass));
+    }
+
+    // A file is read as it stands while its configuration does not validate, so a value
+    // outside its leaf's range comes back from the file unchanged; the tree must then
+    // show each leaf as the stored tree shows it: invalid where it was, on the leaf and
+    // on the holder the views read, never as valid.
+    void outOfRangeValuesReadFromAFile()
+    {
+        int invalid = 0;
+        for (const auto& [name, populate] : populations()) {
+            FileNode* storedFile = addFile();
+            ConfigNode* stored = storedFile->config();
+            QHash<QString, ValueLeaf<double>*> byClass;
+            {
+                ParamSysLocker locker(false);
+                stored->validationMode()->setValue(ConfigStateEnum(0));
+                populate(stored);
+                ParamSys::commitPending();
+                collectSettable(stored, byClass);
+                for (ValueLeaf<double>* leaf : qAsConst(byClass)) {
+                    const double maximum = leaf->maximum();
+                    if (std::isfinite(maximum) && maximum < 1.0e6)
+                        leaf->setValue(maximum + std::max(1.0, std::abs(maximum)));
+                }
+                ParamSys::commitPending();
+            }
+            const QString path = pathOf(QStringLiteral("outside.vlcfg"));
+            storedFile->saveAs(path, false);
+            FileNode* readFile = addFile();
+            readFile->load(path, false);
+            ParamSysLocker locker;
+            for (auto it = byClass.cbegin(); it != byClass.cend(); ++it) {
+                ValueLeaf<double>* leaf = it.value();
+                const QString leafPath = readFile->config()->path() + leaf->path().mid(stored->path().size());
+                auto* read = dynamic_cast<ValueLeaf<double>*>(findParamByPath(leafPath));
+                const QByteArray label = QStringLiteral("%1 (%2, %3)").arg(it.key(), name, leafPath).toUtf8();
+                QVERIFY2(read, label.constData());
+                QVERIFY2(sameValue(read->value(), leaf->value()), label.constData());
+                QVERIFY2(read->isValid() == leaf->isValid(), label.constData());
+                QVERIFY2(read->holder()->isValid() == leaf->holder()->isValid(), label.constData());
+                if (!leaf->isValid())
+                    ++invalid;
+            }
+            closeAllFiles();
+        }
+        QVERIFY(invalid > 20);
     }
 };
 

@@ -4,6 +4,8 @@
 
 #include "documentfixture.h"
 
+#include "model/config/scankinds.h"
+
 #include "base/versioncheck.h"
 
 #include <QFile>
@@ -221,6 +223,34 @@ private slots:
             QCOMPARE(e.code(), code);
         }
         QVERIFY(!file->loadingLeaf()->value());
+    }
+
+    // A stored scan of a class this build does not know is a damaged file, not a defect
+    // of the program: refused as a file error that names the file.
+    void unknownStoredScanClassIsAFileError()
+    {
+        const QString path = writeConfigFile(QStringLiteral("c.vlcfg"));
+        QByteArray config;
+        {
+            ValueStore store(path, ValueStore::ReadOnly);
+            config = store.value(QStringLiteral("config")).toByteArray();
+        }
+        int replaced = 0;
+        for (const ScanKindRow& row : scanKindRows) {
+            const QByteArray known = QByteArray("type=\"") + row.className + '"';
+            replaced += config.count(known);
+            config.replace(known, "type=\"model::NoSuchScan\"");
+        }
+        QVERIFY(replaced > 0);
+        patchValue(path, QStringLiteral("config"), config);
+        FileNode* file = addFile();
+        try {
+            file->load(path, false);
+            QFAIL("a scan of an unknown class was loaded");
+        } catch (const Exception& e) {
+            QCOMPARE(e.code(), int(FileError));
+            QVERIFY2(e.message().contains(QStringLiteral("c.vlcfg")), qPrintable(e.message()));
+        }
     }
 
     void discardedTrialLoadLeavesNothing()
