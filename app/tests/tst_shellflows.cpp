@@ -254,8 +254,9 @@ private slots:
         patchValue(newer, QStringLiteral("formatVersion"), qint64(11));
         VorlanMainWindow* window = container()->createMainWindow(QString());
         QVERIFY(window->openFile(first));
+        // The signal's notice arrives as an event while the box's loop runs.
         m_duringBox = [&] {
-            container()->endWithoutQuestions();
+            QTimer::singleShot(0, container(), &VorlanMainWindowContainer::endWithoutQuestions);
             runLikeAnOpenBox(300);
         };
         QVERIFY(!window->openFile(newer));
