@@ -113,7 +113,6 @@ void MainTabWidget::slotTabChanged()
         current->updateSplitActions();
         current->setActive(true);
         current->slotUpdateAnnotation();
-        QApplication::processEvents();
     }
 }
 

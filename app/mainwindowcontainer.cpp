@@ -4,8 +4,10 @@
 #include "base/logger.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QTimer>
 
 namespace hmi::app {
 
@@ -14,6 +16,10 @@ namespace {
 // What a later start may ask a window to open: the program's own files.
 const char* const handOverSuffixes[] = {"vldata", "vlcfg", "vlsession"};
 constexpr int droppedTextShown = 200;
+// How often waiting work looks again whether the windows are idle.
+constexpr int containerIdleRetryMs = 50;
+// Dialogs are closed one over the other; a dialog that will not close must not hold the end.
+constexpr int containerModalCloseLimit = 32;
 
 // The title as the window system shows it: the modified mark's placeholder resolved.
 QString shownTitle(const QWidget* window)
@@ -65,11 +71,32 @@ VorlanMainWindow* VorlanMainWindowContainer::createMainWindow(const QString& fil
     return qobject_cast<VorlanMainWindow*>(createWindow(filePath));
 }
 
+QString VorlanMainWindowContainer::freeWindowName() const
+{
+    QStringList taken = m_namesInCreation;
+    for (const QMainWindow* window : m_windows)
+        taken << window->objectName();
+    for (int number = int(m_windows.size());; ++number) {
+        const QString name = QStringLiteral("MainWindow_%1").arg(number);
+        if (!taken.contains(name))
+            return name;
+    }
+}
+
 QMainWindow* VorlanMainWindowContainer::createWindow(const QString& filePath)
 {
-    const QString objectName = QStringLiteral("MainWindow_%1").arg(m_windows.size());
-    QMainWindow* window =
-        m_creator ? m_creator(objectName, filePath) : new VorlanMainWindow(nullptr, objectName, filePath);
+    const QString objectName = freeWindowName();
+    // The window opens its file while it is built, and may ask a question there: what runs
+    // meanwhile must see the name taken and the container not idle.
+    m_namesInCreation << objectName;
+    QMainWindow* window = nullptr;
+    try {
+        window = m_creator ? m_creator(objectName, filePath) : new VorlanMainWindow(nullptr, objectName, filePath);
+    } catch (...) {
+        m_namesInCreation.removeOne(objectName);
+        throw;
+    }
+    m_namesInCreation.removeOne(objectName);
     m_windows.append(window);
     connect(window, &QObject::destroyed, this, &VorlanMainWindowContainer::forget);
     connect(window, &QWidget::windowTitleChanged, this, [window] { logTitle(window); });
@@ -121,6 +148,18 @@ void VorlanMainWindowContainer::quit()
         window->close();
 }
 
+bool VorlanMainWindowContainer::isIdle() const
+{
+    if (!m_namesInCreation.isEmpty() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return false;
+    for (QMainWindow* window : m_windows) {
+        auto* mainWindow = qobject_cast<VorlanMainWindow*>(window);
+        if (mainWindow && mainWindow->isBusy())
+            return false;
+    }
+    return true;
+}
+
 void VorlanMainWindowContainer::deliverMessage(const QString& message)
 {
     if (!isAcceptedHandOver(message)) {
@@ -128,6 +167,41 @@ void VorlanMainWindowContainer::deliverMessage(const QString& message)
                        .arg(message.left(droppedTextShown).simplified()));
         return;
     }
+    if (m_ending) {
+        logWarning(QStringLiteral("A hand-over arrived while the program ends; it was dropped."));
+        return;
+    }
+    m_pendingHandOvers << message;
+    scheduleHandOvers(0);
+}
+
+void VorlanMainWindowContainer::scheduleHandOvers(int delayMs)
+{
+    if (m_handOversScheduled)
+        return;
+    m_handOversScheduled = true;
+    QTimer::singleShot(delayMs, this, &VorlanMainWindowContainer::deliverPendingHandOvers);
+}
+
+void VorlanMainWindowContainer::deliverPendingHandOvers()
+{
+    m_handOversScheduled = false;
+    if (m_pendingHandOvers.isEmpty() || m_ending) {
+        m_pendingHandOvers.clear();
+        return;
+    }
+    if (!isIdle()) {
+        scheduleHandOvers(containerIdleRetryMs);
+        return;
+    }
+    // One at a time: the window it reaches may be busy with it when the next one is due.
+    deliverNow(m_pendingHandOvers.takeFirst());
+    if (!m_pendingHandOvers.isEmpty())
+        scheduleHandOvers(0);
+}
+
+void VorlanMainWindowContainer::deliverNow(const QString& message)
+{
     QMainWindow* target = messageTarget();
     if (!target) {
         logWarning(QStringLiteral("A hand-over arrived while no window is open; it was dropped."));
@@ -135,6 +209,39 @@ void VorlanMainWindowContainer::deliverMessage(const QString& message)
     }
     if (!QMetaObject::invokeMethod(target, "handleMessageReceived", Qt::DirectConnection, Q_ARG(QString, message)))
         logWarning(QStringLiteral("%1 does not take hand-overs.").arg(target->objectName()));
+}
+
+void VorlanMainWindowContainer::endWithoutQuestions()
+{
+    if (!m_ending)
+        logInfo(QStringLiteral("Asked to end: the files close without questions, then the windows."));
+    m_ending = true;
+    m_pendingHandOvers.clear();
+    // A question left open would wait for ever; closed unanswered it ends its flow as a
+    // Cancel does, and the flow's window becomes idle again.
+    QWidget* previous = nullptr;
+    for (int i = 0; i < containerModalCloseLimit; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == previous)
+            break;
+        previous = modal;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    // Windows are closed and deleted only from the outermost event loop: a nested one
+    // belongs to an operation of a window that still runs.
+    if (!isIdle()) {
+        QTimer::singleShot(containerIdleRetryMs, this, &VorlanMainWindowContainer::endWithoutQuestions);
+        return;
+    }
+    const QList<QMainWindow*> windows = m_windows;
+    for (QMainWindow* window : windows) {
+        if (auto* mainWindow = qobject_cast<VorlanMainWindow*>(window))
+            mainWindow->closeFile();
+    }
+    quit();
 }
 
 bool VorlanMainWindowContainer::eventFilter(QObject* watched, QEvent* event)

@@ -3,7 +3,8 @@
 // them in creation order, closes them on request and all of them for the exit command.
 // It never quits the application itself: the event loop ends when the last window has
 // closed. A file handed over by a later start goes to one window only: the active main
-// window, else the newest.
+// window, else the newest; it waits until the windows are built and idle (no question,
+// dialog or file operation under way), since it would otherwise run in the middle of one.
 //
 //     auto* container = VorlanMainWindowContainer::instance();
 //     container->createMainWindow(path);
@@ -15,6 +16,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -36,7 +38,8 @@ public:
     static VorlanMainWindowContainer* instance();
 
     // Creates, keeps, activates and shows a window named "MainWindow_%1", %1 the number of
-    // windows held now; the window opens filePath itself.
+    // windows held now, or the next number no other window (held or being built) bears;
+    // the window opens filePath itself.
     VorlanMainWindow* createMainWindow(const QString& filePath) override;
     QMainWindow* createWindow(const QString& filePath);
     void forgetMainWindow(VorlanMainWindow* window) override;
@@ -47,6 +50,11 @@ public:
     // Where a handed-over text goes: the active main window, else the newest; null when
     // there is none.
     QMainWindow* messageTarget() const;
+    // True when no window is being built, none is busy with a file operation and no modal
+    // dialog or popup is open: what runs now runs from the outermost event loop's view.
+    bool isIdle() const;
+    // Hand-overs that wait for the windows to be idle.
+    const QStringList& pendingHandOvers() const { return m_pendingHandOvers; }
 
     // The main window hands over the key presses that may summon the diagnostic window,
     // with itself as the watched object (filterWindowEvent). True when the event was used.
@@ -63,16 +71,28 @@ public slots:
     // Asks every window to close, in creation order; keeps and deletes nothing.
     void quit() override;
     // A text handed over by a later start: an empty text raises the window; an absolute
-    // path of an existing file of the program's kinds is opened. Anything else is logged
-    // and dropped.
+    // path of an existing file of the program's kinds is opened, in the order they came,
+    // once the windows are idle. Anything else is logged and dropped.
     void deliverMessage(const QString& message);
+    // The end a terminate signal asks for, without questions (no one may be there to
+    // answer them): open dialogs and boxes are closed unanswered, and once the windows
+    // are idle each closes its file and every window closes, which ends the event loop.
+    void endWithoutQuestions();
 
 private:
     VorlanMainWindowContainer();
     ~VorlanMainWindowContainer() override;
     void forget(QObject* window);
+    QString freeWindowName() const;
+    void scheduleHandOvers(int delayMs);
+    void deliverPendingHandOvers();
+    void deliverNow(const QString& message);
 
     QList<QMainWindow*> m_windows;
+    QStringList m_namesInCreation;
+    QStringList m_pendingHandOvers;
+    bool m_handOversScheduled = false;
+    bool m_ending = false;
     WindowCreator m_creator;
 };
 

@@ -231,7 +231,10 @@ void VorlanMainWindow::openSession(const QString& path)
 
         setUpdatesEnabled(false);
         updatesSwitchedOff = true;
-        closeFile();
+        if (!closeFile()) {
+            setUpdatesEnabled(true);
+            return;
+        }
 
         for (hmi::layout::LayoutEntry& entry : doc.files) {
             if (QFileInfo::exists(entry.filePath))

@@ -61,22 +61,9 @@ void startupSignalHandler(int)
     }
 }
 
-// Ends the program as a terminate signal asks: no questions (no one may be there to answer
-// them, and the signal would have ended the process anyway), but each window closes its file
-// and the shut-down runs in its order.
-void startupEndWithoutQuestions()
-{
-    logInfo(QStringLiteral("Asked to end: the files close without questions, then the windows."));
-    VorlanMainWindowContainer* container = VorlanMainWindowContainer::instance();
-    const QList<QMainWindow*> windows = container->mainWindows();
-    for (QMainWindow* window : windows) {
-        if (auto* mainWindow = qobject_cast<VorlanMainWindow*>(window))
-            mainWindow->closeFile();
-    }
-    container->quit();
-}
-
-// A terminate or interrupt signal ends the program through startupEndWithoutQuestions.
+// A terminate or interrupt signal ends the program through the windows' container, without
+// questions (no one may be there to answer them, and the signal would have ended the
+// process anyway), but each window closes its file and the shut-down runs in its order.
 class StartupTerminationWatch
 {
 public:
@@ -90,7 +77,7 @@ public:
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] {
             char byte = 0;
             [[maybe_unused]] const ssize_t read = ::read(m_ends[1], &byte, 1);
-            startupEndWithoutQuestions();
+            VorlanMainWindowContainer::instance()->endWithoutQuestions();
         });
         startupSignalWriteEnd = m_ends[0];
         struct sigaction action = {};
@@ -235,11 +222,12 @@ int runVorlan(int argc, char** argv)
     setMainWindowHost(container);
     QObject::connect(&singleInstance, &SingleInstance::messageReceived, container,
                      &VorlanMainWindowContainer::deliverMessage);
-    container->createMainWindow(arguments.size() > 1 ? arguments.at(1) : QString());
-
     int exitCode = 0;
     {
+        // Before the first window: it may ask a question while it opens its file, and a
+        // signal then must still end the program in order.
         const StartupTerminationWatch watch;
+        container->createMainWindow(arguments.size() > 1 ? arguments.at(1) : QString());
         logStep("STARTING EXEC...");
         exitCode = QApplication::exec();
     }

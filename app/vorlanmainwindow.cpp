@@ -35,6 +35,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QThread>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -80,6 +81,54 @@ QKeySequence shortcutOf(const CommandRow& row)
     return QKeySequence(row.shortcutComment ? windowText(row.shortcut, row.shortcutComment)
                                             : QString::fromLatin1(row.shortcut));
 }
+
+// The text of a commit the tree refused while this watch lived, as the tree reports it;
+// only refusals of the watching thread count, since other threads commit their own work.
+class VorlanMainWindowRefusalWatch
+{
+public:
+    VorlanMainWindowRefusalWatch()
+        : m_thread(QThread::currentThread())
+    {
+        m_connection = QObject::connect(ParamSys::instance(), &ParamSys::signalStatusMessage,
+                                        [this](const QString& message, int) {
+                                            if (QThread::currentThread() == m_thread)
+                                                m_message = message;
+                                        });
+    }
+    ~VorlanMainWindowRefusalWatch() { QObject::disconnect(m_connection); }
+    VorlanMainWindowRefusalWatch(const VorlanMainWindowRefusalWatch&) = delete;
+    VorlanMainWindowRefusalWatch& operator=(const VorlanMainWindowRefusalWatch&) = delete;
+
+    // The refusal's text, or a plain one when the tree gave none.
+    QString reason() const
+    {
+        return m_message.isEmpty() ? windowText("The change was refused.") : m_message;
+    }
+
+private:
+    QThread* m_thread;
+    QMetaObject::Connection m_connection;
+    QString m_message;
+};
+
+// Marks the window busy while an operation that may run nested event loops (questions,
+// dialogs) is under way; hand-overs and the ordered end wait until it is idle again.
+class VorlanMainWindowBusyScope
+{
+public:
+    explicit VorlanMainWindowBusyScope(int& depth)
+        : m_depth(depth)
+    {
+        ++m_depth;
+    }
+    ~VorlanMainWindowBusyScope() { --m_depth; }
+    VorlanMainWindowBusyScope(const VorlanMainWindowBusyScope&) = delete;
+    VorlanMainWindowBusyScope& operator=(const VorlanMainWindowBusyScope&) = delete;
+
+private:
+    int& m_depth;
+};
 
 } // namespace
 
@@ -414,7 +463,11 @@ void VorlanMainWindow::createDefectZoneDock(const QString& /*fileId*/)
 
 void VorlanMainWindow::showError(const QString& title, const QString& text, const QString& details)
 {
-    showCritical(text, title, details, this);
+    // Queued: a box shown here would run its own event loop in the middle of the caller's
+    // work, where a hand-over, a signal or a queued command could close this window under
+    // it. The box comes once the operation has finished and left the window consistent.
+    const QString shownTitle = title.isEmpty() ? QCoreApplication::translate("hmi::MessageBox", "Error") : title;
+    showMessageBox(MessageCritical, text, shownTitle, details);
 }
 
 bool VorlanMainWindow::isFileOpen(const QString& path)
@@ -433,6 +486,7 @@ bool VorlanMainWindow::isFileOpen(const QString& path)
 
 bool VorlanMainWindow::openFile(const QString& path)
 {
+    const VorlanMainWindowBusyScope busy(m_busyDepth);
     if (!QFileInfo(path).exists()) {
         showError(QString(), tr("File %1 not found.").arg(path));
         updateRecentFileActions();
@@ -456,32 +510,47 @@ bool VorlanMainWindow::openFile(const QString& path)
     return loaded;
 }
 
-void VorlanMainWindow::loadIntoFiles(const QString& path, bool discard)
+QString VorlanMainWindow::loadIntoFiles(const QString& path, bool discard)
 {
-    ParamSysLocker locker(false);
-    try {
-        FilesSection* files = FilesSection::instance();
-        if (!files)
-            throw Exception(tr("No files can be opened before the model has started"), InternalError);
-        auto* file = dynamic_cast<FileNode*>(files->appendElement(QString()));
-        if (!file)
-            throw Exception(tr("The files section made no file node"), InternalError);
-        file->load(path, false);
-        if (discard)
+    const VorlanMainWindowRefusalWatch refusal;
+    QString fileId;
+    {
+        ParamSysLocker locker(false);
+        try {
+            FilesSection* files = FilesSection::instance();
+            if (!files)
+                throw Exception(tr("No files can be opened before the model has started"), InternalError);
+            auto* file = dynamic_cast<FileNode*>(files->appendElement(QString()));
+            if (!file)
+                throw Exception(tr("The files section made no file node"), InternalError);
+            file->load(path, false);
+            fileId = file->objectName();
+            if (discard)
+                ParamSys::discardPending();
+        } catch (...) {
             ParamSys::discardPending();
-    } catch (...) {
-        ParamSys::discardPending();
-        throw;
+            throw;
+        }
     }
+    if (discard)
+        return QString();
+    // Letting the lock go commits the load, unless the tree refuses it: then the file is
+    // not there, and the caller must not take another file for it.
+    ParamSysLocker locker;
+    if (!openFileOf(fileId))
+        throw Exception(tr("%1 was not opened: %2").arg(QFileInfo(path).fileName(), refusal.reason()), ValueError);
+    return fileId;
 }
 
 bool VorlanMainWindow::loadFile(const QString& path)
 {
+    const VorlanMainWindowBusyScope busy(m_busyDepth);
     QString reason = QStringLiteral("");
     try {
+        QString fileId;
         try {
             VersionCheckScope scope(true);
-            loadIntoFiles(path, false);
+            fileId = loadIntoFiles(path, false);
         } catch (const VersionException& e) {
             const QString versionLine =
                 e.fileVersion().isEmpty() ? QString() : tr("File Version: %1").arg(e.fileVersion());
@@ -498,14 +567,15 @@ bool VorlanMainWindow::loadFile(const QString& path)
                 tr("If you proceed, review your parameters carefully."));
             if (askQuestionFull(question, QString(), MessageOk | MessageCancel, MessageOk, versionLine, this) != MessageOk)
                 return false;
-            loadIntoFiles(path, false);
+            fileId = loadIntoFiles(path, false);
         }
         QByteArray layout;
         {
             ParamSysLocker locker;
-            FilesSection* files = FilesSection::instance();
-            auto* file = dynamic_cast<FileNode*>(files->children().last());
-            m_currentFileId = file->objectName();
+            FileNode* file = openFileOf(fileId);
+            if (!file)
+                throw Exception(tr("%1 was closed while it was opened").arg(QFileInfo(path).fileName()), ValueError);
+            m_currentFileId = fileId;
             layout = file->store()->value(QLatin1String(FileNode::Names::secondBlock)).toByteArray();
         }
         applySessionLayout(layout);
@@ -582,6 +652,7 @@ void VorlanMainWindow::applySessionLayout(const QByteArray& xml)
 
 void VorlanMainWindow::handleMessageReceived(const QString& path)
 {
+    const VorlanMainWindowBusyScope busy(m_busyDepth);
     try {
         if (QFileInfo(path).exists()) {
             if (path.endsWith(QLatin1String(".vlsession")))
@@ -634,14 +705,16 @@ void VorlanMainWindow::slotOpenFile()
 
 // --- closing ----------------------------------------------------------------------------
 
-void VorlanMainWindow::closeFile()
+bool VorlanMainWindow::closeFile()
 {
+    const VorlanMainWindowBusyScope busy(m_busyDepth);
     setUpdatesEnabled(false);
     m_ptrTabWidget->resetSheets();
     if (!m_currentFileId.isEmpty()) {
         const QString fileId = m_currentFileId;
+        QString refusal;
+        FileNode* file = nullptr;
         try {
-            FileNode* file = nullptr;
             {
                 ParamSysLocker locker(false);
                 file = dynamic_cast<FileNode*>(FilesSection::instance()->child(fileId));
@@ -655,13 +728,36 @@ void VorlanMainWindow::closeFile()
                 file->worker()->closing(true);
             }
             emit signalFileAboutToBeClosed(fileId);
+            const VorlanMainWindowRefusalWatch watch;
             {
                 ParamSysLocker locker(false);
                 FilesSection* files = FilesSection::instance();
                 files->removeElement(files->child(fileId));
             }
+            // Letting the lock go commits the removal, unless the tree refuses it.
+            ParamSysLocker locker;
+            if (openFileOf(fileId))
+                refusal = watch.reason();
         } catch (const Exception& e) {
             logError(QStringLiteral("exception while trying to closeFile %1 exception: %2").arg(fileId, e.message()));
+        }
+        if (!refusal.isEmpty()) {
+            // The file is still open: the window keeps showing it, so that it can be saved
+            // or closed again, instead of leaving it open with no window.
+            logError(QStringLiteral("closing %1 was refused: %2").arg(fileId, refusal));
+            if (file && file->worker()) {
+                file->worker()->closing(false);
+                file->worker()->restart(0);
+            }
+            QString name;
+            {
+                ParamSysLocker locker;
+                if (FileNode* open = openFileOf(fileId))
+                    name = open->value().fileName();
+            }
+            setUpdatesEnabled(true);
+            showError(tr("Error closing file"), tr("The file %1 could not be closed: %2").arg(name, refusal));
+            return false;
         }
         delete m_ptrInstrumentToolbar.data();
         delete m_ptrDefectZoneDock.data();
@@ -677,12 +773,14 @@ void VorlanMainWindow::closeFile()
             m_sessionPath.clear();
     }
     slotRefreshWindowTitle();
+    return true;
 }
 
 bool VorlanMainWindow::maybeCloseCurrentFile()
 {
     if (m_currentFileId.isEmpty())
         return true;
+    const VorlanMainWindowBusyScope busy(m_busyDepth);
     setUpdatesEnabled(false);
     bool needsAttention = false;
     QString name;
@@ -711,9 +809,9 @@ bool VorlanMainWindow::maybeCloseCurrentFile()
         setUpdatesEnabled(true);
         return false;
     }
-    closeFile();
+    const bool closed = closeFile();
     setUpdatesEnabled(true);
-    return true;
+    return closed;
 }
 
 void VorlanMainWindow::closeEvent(QCloseEvent* event)

@@ -78,14 +78,19 @@ public:
     // Loads the file into this window; true on success, also for a data file that stays
     // open with an invalid configuration.
     bool loadFile(const QString& path);
-    // One load transaction into the files section; discard rolls it back. Throws.
-    void loadIntoFiles(const QString& path, bool discard);
+    // One load transaction into the files section; discard rolls it back. Answers the new
+    // file's id once its commit went through. Throws, also when the tree refused the commit.
+    QString loadIntoFiles(const QString& path, bool discard);
     void applySessionLayout(const QByteArray& xml);
     void showFileDocks(const QString& fileId);
     void showInstrumentToolbar(const QString& fileId);
     void createDefectZoneDock(const QString& fileId);
     // Closes the current file without a question: the worker stops before the node goes.
-    void closeFile();
+    // False, after a box that says why, when the tree refused the removal: the window then
+    // still shows the file.
+    bool closeFile();
+    // True while an operation that may wait for the user (a question, a dialog) runs.
+    bool isBusy() const { return m_busyDepth > 0; }
     // Asks about the current file (save, discard or cancel) and closes it; true when the
     // window no longer shows a file.
     bool maybeCloseCurrentFile();
@@ -196,6 +201,7 @@ private:
     QString m_currentViewId;
     hmi::ui::ActionRegistry m_actionRegistry;
     QStringList m_temporaryImageFiles;
+    int m_busyDepth = 0;
 
     // --- new file, target product, display toggles, dialogs and drag image ---------------
 public:

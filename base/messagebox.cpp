@@ -332,6 +332,8 @@ void AppMessageBox::showEvent(QShowEvent* event)
         logError(QLatin1String(treeLockWarning));
         logError(stackTrace(10).join(messageTraceSeparator));
     }
+    // What the user was shown, for the log read after a fault.
+    logInfo(QStringLiteral("A box is shown: %1").arg(windowTitle()));
     QMessageBox::showEvent(event);
 }
 

@@ -33,6 +33,14 @@ protected:
     // The texts of the message boxes shown so far.
     QStringList m_boxes;
 
+    // Boxes are queued: they come once the event loop has its turn, as here.
+    static void showQueuedBoxes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); }
+    QStringList shownBoxes()
+    {
+        showQueuedBoxes();
+        return m_boxes;
+    }
+
 protected slots:
     void initTestCase()
     {

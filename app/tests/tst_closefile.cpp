@@ -78,7 +78,7 @@ private slots:
         VorlanMainWindow* window = newWindow();
         window->showMinimized();
         window->handleMessageReceived(pathOf(QStringLiteral("nothing.vlcfg")));
-        QCOMPARE(m_boxes, QStringList());
+        QCOMPARE(shownBoxes(), QStringList());
         QVERIFY(!(window->windowState() & Qt::WindowMinimized));
         window->handleMessageReceived(QString());
         QCOMPARE(openFileCount(), 0);

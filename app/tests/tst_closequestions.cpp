@@ -58,7 +58,7 @@ private slots:
         QCOMPARE(window->updatesEnabled(), true);
         // Another window stays open, so a window whose file closed goes too.
         QCOMPARE(m_host.windows.contains(window), !closed);
-        QCOMPARE(m_boxes.isEmpty(), reply != QLatin1String("missing/b"));
+        QCOMPARE(shownBoxes().isEmpty(), reply != QLatin1String("missing/b"));
         if (written == QLatin1String("a.vldata"))
             QVERIFY(QFileInfo(pathOf(written)).lastModified() > before);
         else if (!written.isEmpty())

@@ -36,7 +36,7 @@ private slots:
             QVERIFY2(VorlanMainWindow::isFileOpen(second), name);
             m_boxes.clear();
             QVERIFY2(!other->openFile(second), name);
-            QCOMPARE(m_boxes,
+            QCOMPARE(shownBoxes(),
                      QStringList{QStringLiteral("File %1 or a file with the same name is already opened.").arg(second)});
         }
         QVERIFY(!VorlanMainWindow::isFileOpen(pathOf(QStringLiteral("b.vlcfg"))));
@@ -64,8 +64,8 @@ private slots:
         // A failed load takes its new window with it.
         QVERIFY(!window->openFile(broken));
         QCOMPARE(m_host.windows.size(), 2);
-        QCOMPARE(m_boxes.size(), 1);
-        QVERIFY(m_boxes.first().startsWith(QStringLiteral("Error loading file: ")));
+        QCOMPARE(shownBoxes().size(), 1);
+        QVERIFY(shownBoxes().first().startsWith(QStringLiteral("Error loading file: ")));
         QCOMPARE(openFileCount(), 2);
     }
 

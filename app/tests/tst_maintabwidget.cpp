@@ -39,6 +39,21 @@ class TestMainTabWidget : public WindowFixture
     }
 
 private slots:
+    // Switching sheets runs nothing that waits in the event queue: a hand-over or a queued
+    // command would otherwise run in the middle of the switch, or of whatever switched.
+    void switchingSheetsRunsNoQueuedWork()
+    {
+        VorlanMainWindow* window = newWindow();
+        MainTabWidget* tabs = window->tabWidget();
+        tabs->slotAddTab();
+        QCOMPARE(tabs->currentIndex(), 1);
+        bool ran = false;
+        QMetaObject::invokeMethod(this, [&ran] { ran = true; }, Qt::QueuedConnection);
+        tabs->setCurrentIndex(0);
+        QVERIFY(!ran);
+        QTRY_VERIFY(ran);
+    }
+
     void sheetLimitsAndNames()
     {
         VorlanMainWindow* window = newWindow();

@@ -100,9 +100,10 @@ private slots:
         QVERIFY(second->isVisible());
         QCOMPARE(second->windowTitle(), QStringLiteral("/data/b.vlcfg"));
 
+        // The number of windows held is taken already: the next free one is.
         container()->closeWindow(first);
         container()->createWindow(QString());
-        QCOMPARE(names(), QStringList({"MainWindow_1", "MainWindow_1"}));
+        QCOMPARE(names(), QStringList({"MainWindow_1", "MainWindow_2"}));
     }
 
     void closing_data()
@@ -212,6 +213,7 @@ private slots:
             QApplication::setActiveWindow(windows.at(active));
         }
         container()->deliverMessage(QString());
+        QTRY_VERIFY(container()->pendingHandOvers().isEmpty());
         for (int i = 0; i < windows.size(); ++i)
             QCOMPARE(recording(windows.at(i))->received.size(), i == target ? 1 : 0);
     }
@@ -251,6 +253,7 @@ private slots:
 
         QMainWindow* window = container()->createWindow(QString());
         container()->deliverMessage(message);
+        QTRY_VERIFY(container()->pendingHandOvers().isEmpty());
         QDir::setCurrent(start);
         QCOMPARE(hmi::app::isAcceptedHandOver(message), accepted);
         QCOMPARE(recording(window)->received, accepted ? QStringList{message} : QStringList());
@@ -259,7 +262,32 @@ private slots:
     void handOverWithoutWindowsIsDropped()
     {
         container()->deliverMessage(QString());
+        QTRY_VERIFY(container()->pendingHandOvers().isEmpty());
         QVERIFY(container()->mainWindows().isEmpty());
+    }
+
+    // While a modal dialog is open, hand-overs wait, and then come in the order they came.
+    void handOversWaitForAModalDialog()
+    {
+        QTemporaryDir folder;
+        QStringList messages;
+        for (const char* name : {"a.vlcfg", "b.vldata"}) {
+            QFile touched(folder.filePath(QLatin1String(name)));
+            QVERIFY(touched.open(QIODevice::WriteOnly));
+            messages << touched.fileName();
+        }
+        QMainWindow* window = container()->createWindow(QString());
+        QDialog dialog;
+        dialog.setModal(true);
+        dialog.show();
+        QVERIFY(QApplication::activeModalWidget());
+        for (const QString& message : messages)
+            container()->deliverMessage(message);
+        QTest::qWait(150);
+        QCOMPARE(recording(window)->received, QStringList());
+        QCOMPARE(container()->pendingHandOvers(), messages);
+        dialog.hide();
+        QTRY_COMPARE(recording(window)->received, messages);
     }
 
     // The diagnostic window is not built: the chord is used up and leaves a trace, nothing opens.

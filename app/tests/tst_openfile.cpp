@@ -93,11 +93,11 @@ private slots:
             QCOMPARE(m_details.first(), QStringLiteral("File Version: 3.19.4"));
         }
         if (box.isEmpty()) {
-            QCOMPARE(m_boxes, QStringList());
+            QCOMPARE(shownBoxes(), QStringList());
         } else {
-            QCOMPARE(m_boxes.size(), 1);
+            QCOMPARE(shownBoxes().size(), 1);
             const QString expected = box.contains(QLatin1String("%1")) ? box.arg(path) : box;
-            QVERIFY2(m_boxes.first().startsWith(expected), qPrintable(m_boxes.first()));
+            QVERIFY2(shownBoxes().first().startsWith(expected), qPrintable(shownBoxes().first()));
         }
         QCOMPARE(!window->currentFileId().isEmpty(), loaded);
         QCOMPARE(bool(window->instrumentToolbar()), loaded);

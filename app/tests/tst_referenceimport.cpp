@@ -120,7 +120,7 @@ private slots:
         importAnswering(writeReferenceFile(QStringLiteral("weld.csv"), "#Data type,Amplitude(%)\n100\n"));
         QCOMPARE(list()->elementCount(), imported ? present + 1 : present);
         QCOMPARE(m_asked.size(), imported ? 1 : 0);
-        QCOMPARE(m_boxes, imported ? QStringList()
+        QCOMPARE(shownBoxes(), imported ? QStringList()
                                    : QStringList{"References A-Scan files imported limit (100) is already reached."});
     }
 
@@ -145,7 +145,7 @@ private slots:
         }
         QCOMPARE(m_window->statusBar()->currentMessage(),
                  QStringLiteral("Reference A-Scan file imported successfully, see A-Scan view properties panel."));
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(shownBoxes().isEmpty());
         // The same file again: a second reference of the same name, asked in its folder.
         importAnswering(path);
         QCOMPARE(referenceNames(), (QStringList{"a", "a"}));
@@ -191,7 +191,7 @@ private slots:
             ParamSysLocker locker;
             QVERIFY(dynamic_cast<ReferenceAScan*>(list()->children().first())->value().isEmpty());
         }
-        QCOMPARE(m_boxes, refused ? QStringList{QStringLiteral("File %1 cannot be opened. Only CSV Ref. A-Scan files "
+        QCOMPARE(shownBoxes(), refused ? QStringList{QStringLiteral("File %1 cannot be opened. Only CSV Ref. A-Scan files "
                                                                "can be imported.")
                                                     .arg(path)}
                                   : QStringList());

@@ -40,7 +40,7 @@ private slots:
         QDir().mkpath(pathOf(QStringLiteral("out")));
         m_reply = pathOf(reply);
         QVERIFY(window->saveFileAsDialog(window->currentFileId()));
-        QCOMPARE(m_boxes, QStringList());
+        QCOMPARE(shownBoxes(), QStringList());
         QCOMPARE(m_asked.size(), 1);
         QCOMPARE(m_asked.first().kind, hmi::ui::FileQuestion::SaveFile);
         QCOMPARE(m_asked.first().caption, QStringLiteral("Save File"));
@@ -74,16 +74,16 @@ private slots:
         m_reply = pathOf(QStringLiteral("out/b.vldata"));
         QDir().mkpath(pathOf(QStringLiteral("out")));
         QVERIFY(!window->saveFileAsDialog(window->currentFileId()));
-        QCOMPARE(m_titles, QStringList{QStringLiteral("Error saving file")});
-        QVERIFY(m_boxes.value(0).startsWith(QStringLiteral("Error saving file:\n")));
+        QCOMPARE(shownTitles(), QStringList{QStringLiteral("Error saving file")});
+        QVERIFY(shownBoxes().value(0).startsWith(QStringLiteral("Error saving file:\n")));
         QVERIFY(!QFileInfo::exists(m_reply));
         QCOMPARE(recentFiles(), recent);
         QCOMPARE(shownPath(window), original);
 
         QVERIFY(!window->saveFileAsDialog(QStringLiteral("noSuchFile")));
-        QCOMPARE(m_boxes.value(1), QStringLiteral("Cannot save file: No file selected."));
+        QCOMPARE(shownBoxes().value(1), QStringLiteral("Cannot save file: No file selected."));
         QVERIFY(!window->saveFile(QStringLiteral("noSuchFile")));
-        QCOMPARE(m_boxes.size(), 2);
+        QCOMPARE(shownBoxes().size(), 2);
     }
 
     void saveOfANewFileAsksForTheConfigurationName()
@@ -120,7 +120,7 @@ private slots:
         window->tabWidget()->slotAddTab();
         window->slotSaveCurrentFile();
         QCOMPARE(m_asked.size(), 0);
-        QCOMPARE(m_boxes, QStringList());
+        QCOMPARE(shownBoxes(), QStringList());
         const QByteArray stored = hmi::ValueStore(path, hmi::ValueStore::ReadOnly)
                                       .value(QLatin1String(FileNode::Names::secondBlock))
                                       .toByteArray();

@@ -437,7 +437,7 @@ private slots:
         entry->trigger();
         QCOMPARE(window->tabWidget()->count(), 2);
         QCOMPARE(openFileNames(), QStringList(QStringLiteral("a.vlcfg")));
-        QCOMPARE(m_boxes, QStringList());
+        QCOMPARE(shownBoxes(), QStringList());
     }
 
     // The first file moved: one question for it; found, the search goes on to the next
@@ -524,7 +524,7 @@ private slots:
         }
         QCOMPARE(window->sessionPath(), asSession ? session : QString());
         QCOMPARE(openFileNames(), asSession ? QStringList(QStringLiteral("a.vlcfg")) : QStringList());
-        QCOMPARE(m_titles, asSession ? QStringList() : QStringList(QStringLiteral("Error loading file")));
+        QCOMPARE(shownTitles(), asSession ? QStringList() : QStringList(QStringLiteral("Error loading file")));
     }
 };
 

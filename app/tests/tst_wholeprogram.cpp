@@ -228,6 +228,31 @@ private slots:
         QCOMPARE(m_first->windowNames(), QStringList({"MainWindow_0", "MainWindow_1"}));
     }
 
+    // A start on a file that cannot be read: its box comes once the window is shown and the
+    // event loop runs, and a terminate signal while the box is open ends the program
+    // through its shut-down.
+    void terminateWhileALoadBoxIsOpen()
+    {
+        QVERIFY(m_first);
+        QFile bad(path(QStringLiteral("work/bad.vlcfg")));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not a file of the program");
+        bad.close();
+        Run forced(m_environment, path(QStringLiteral("work")), {QStringLiteral("--force"), QStringLiteral("bad.vlcfg")});
+        QVERIFY2(forced.waitFor(QStringLiteral("A box is shown: Error loading file")), qPrintable(forced.output()));
+        const QString missing = outOfOrder(forced.output(), {QStringLiteral("MainWindow_0 is titled"),
+                                                             QStringLiteral("thread:\"Main\" - STARTING EXEC..."),
+                                                             QStringLiteral("A box is shown: Error loading file")});
+        QVERIFY2(missing.isEmpty(), qPrintable(missing + QStringLiteral(" in:\n") + forced.output()));
+        QVERIFY2(forced.terminate() == 0, qPrintable(forced.output()));
+        QVERIFY2(outOfOrder(forced.output(), {QStringLiteral("A box is shown: Error loading file"),
+                                              QStringLiteral("DeInit() paramsys"), QStringLiteral("Finished.")})
+                     .isEmpty(),
+                 qPrintable(forced.output()));
+        QCOMPARE(forced.windowNames(), QStringList{QStringLiteral("MainWindow_0")});
+        QCOMPARE(m_first->windowNames(), QStringList({"MainWindow_0", "MainWindow_1"}));
+    }
+
     void quittingRunsTheShutDown()
     {
         QVERIFY(m_first);

@@ -77,6 +77,11 @@ protected:
     std::unique_ptr<QTemporaryDir> m_settingsDirectory;
 
     VorlanMainWindow* newWindow(const QString& path = QString()) { return m_host.createMainWindow(path); }
+    QStringList shownTitles()
+    {
+        showQueuedBoxes();
+        return m_titles;
+    }
 
     // Files the model's own writers make; none of them stays open.
     QString writeConfig(const QString& name, const QString& folder = QString())
@@ -144,6 +149,8 @@ protected slots:
     }
     void cleanup()
     {
+        // Boxes a test left queued are not the next test's.
+        showQueuedBoxes();
         m_host.clear();
         m_settingsDirectory.reset();
         AppFixture::cleanup();

@@ -436,7 +436,13 @@ void FileNode::load(const QString& path, bool readOnly)
             configuration.restore(m_config);
             m_config->hasData()->setValue(false);
             try {
-                inspection->devReference()->target();
+                // A configuration written from a data file names that file's own entry,
+                // which goes when that file closes: a configuration never keeps it, or the
+                // data file could not be closed while this one is open.
+                Param* entry = inspection->devReference()->target();
+                auto* origin = entry ? dynamic_cast<IntLeaf*>(entry->tryChild(QStringLiteral("origin"))) : nullptr;
+                if (origin && origin->value() == loadedEntryOrigin)
+                    inspection->devReference()->setChildName(InspectionNode::defaultEntryName());
             } catch (const ParamNotFoundException&) {
                 inspection->devReference()->setChildName(InspectionNode::defaultEntryName());
             }
