@@ -226,6 +226,12 @@ void VorlanMainWindow::createActions()
                 entry->setVisible(false);
                 connect(entry, &QAction::triggered, this, &VorlanMainWindow::slotOpenRecentSession);
             }
+        } else if (name == QLatin1String("file_openRecentSession")) {
+            auto* sessions = new QMenu(this);
+            sessions->addActions(m_recentSessionActions);
+            sessions->addSeparator();
+            sessions->addAction(m_actionRegistry.action(QStringLiteral("file_clearsessionhistory")));
+            action->setMenu(sessions);
         } else if (name == QLatin1String("cursorprop_triggeredby")) {
             action->setEnabled(false);
         }
@@ -353,6 +359,7 @@ void VorlanMainWindow::readSettings()
         restoreGeometry(geometry);
     }
     updateRecentFileActions();
+    updateRecentSessionActions();
 }
 
 void VorlanMainWindow::saveSettings()
