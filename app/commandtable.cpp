@@ -25,9 +25,14 @@ const QVector<CommandRow> commandTableRows = {
     {"file_openReferenceAScan", T("&Import Reference A-Scan..."), nullptr, ":/icons/menus/file/openreference.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, "slotOpenRefAScanFile()", C::Window},
     {"file_clearfilehistory", T("Clear &history"), T("Clear history"), nullptr, noKey, nullptr, nullptr, K::Action, en, NoGroup, "slotClearHistoryRecentFile()", C::Window},
     {"file_clearsessionhistory", T("Clear &history"), T("Clear history"), nullptr, noKey, nullptr, nullptr, K::Action, en, NoGroup, "slotClearHistoryRecentSession()", C::Window},
+    {"file_loadSession", T("&Load Session..."), nullptr, ":/icons/menus/file/open.png", noKey, nullptr, nullptr, K::Action, en, NoGroup, "slotLoadSession()", C::Window},
+    {"file_openRecentSession", T("Recent Sess&ions"), nullptr, ":/icons/menus/file/openrecent.png", noKey, nullptr, nullptr, K::Action, en, NoGroup, nullptr, C::Elsewhere},
+    {"file_saveSession", T("Save Sessio&n..."), nullptr, ":/icons/menus/file/saveas.png", noKey, nullptr, nullptr, K::Action, en, NoGroup, "slotSaveSession()", C::Window},
     {"file_saveFile", T("&Save File"), nullptr, ":/icons/menus/file/save.png", QKeySequence::Save, nullptr, nullptr, K::Action, dis, FileGroup, "slotSaveCurrentFile()", C::Window},
     {"file_saveAsFile", T("Save &As..."), nullptr, ":/icons/menus/file/saveas.png", QKeySequence::SaveAs, nullptr, nullptr, K::Action, dis, FileGroup, "slotSaveAsCurrentFile()", C::Window},
-    {"export_generate", T("&Export to CSV..."), nullptr, ":/icons/menus/file/reportcsv.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, nullptr, C::Elsewhere},
+    // Stays disabled (no group) until the sheet can write a file's data rows to CSV; then
+    // the file group, connected by the sheet.
+    {"export_generate", T("&Export to CSV..."), nullptr, ":/icons/menus/file/reportcsv.png", noKey, nullptr, nullptr, K::Action, dis, NoGroup, nullptr, C::Elsewhere},
     {"export_annotation_csv", T("&Export Annotation table to CSV..."), nullptr, ":/icons/menus/file/reportcsv.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, nullptr, C::Elsewhere},
     {"file_selectProduct", T("Select Target &Product..."), nullptr, ":/icons/tabs/device.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, "slotSelectTargetProduct()", C::Window},
     {"file_closeFile", T("&Close File"), nullptr, ":/icons/menus/file/close.png", QKeySequence::Close, nullptr, nullptr, K::Action, dis, FileGroup, "slotCloseCurrentFile()", C::Window},
@@ -38,10 +43,14 @@ const QVector<CommandRow> commandTableRows = {
     {"edit_annotproperties", T("Defect Zone..."), nullptr, ":/icons/menus/preference.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, "slotShowAnnotationPropertieDialog()", C::Window},
     {"edit_palettes", T("&Palettes..."), nullptr, ":/icons/menus/views/paletteeditor.png", noKey, nullptr, nullptr, K::Action, en, NoGroup, "slotShowPalettesDialog()", C::Window},
     // Layout and sheet commands.
-    {"layout_saveSheet", T("Save sheet..."), nullptr, ":/icons/menus/file/save.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, nullptr, C::Elsewhere},
-    {"layout_splitHor", T("Add &Horizontal Splitter"), nullptr, ":/icons/menus/layouts/addhorizonsplitter.png", noKey, nullptr, nullptr, K::Action, en, NoGroup, nullptr, C::Elsewhere},
-    {"layout_splitVert", T("Add &Vertical Splitter"), nullptr, ":/icons/menus/layouts/addverticalsplitter.png", noKey, nullptr, nullptr, K::Action, en, NoGroup, nullptr, C::Elsewhere},
-    {"layout_deleteArea", T("Delete &Area"), nullptr, ":/icons/menus/layouts/deletearea.png", noKey, nullptr, nullptr, K::Action, en, NoGroup, nullptr, C::Elsewhere},
+    // Stays disabled (no group) until a sheet holds a layout of panes that it can write as
+    // a layout file; then the file group.
+    {"layout_saveSheet", T("Save sheet..."), nullptr, ":/icons/menus/file/save.png", noKey, nullptr, nullptr, K::Action, dis, NoGroup, nullptr, C::Elsewhere},
+    // The three stay disabled until a sheet can split its panes (it is one pane so far);
+    // then enabled, connected by the sheet.
+    {"layout_splitHor", T("Add &Horizontal Splitter"), nullptr, ":/icons/menus/layouts/addhorizonsplitter.png", noKey, nullptr, nullptr, K::Action, dis, NoGroup, nullptr, C::Elsewhere},
+    {"layout_splitVert", T("Add &Vertical Splitter"), nullptr, ":/icons/menus/layouts/addverticalsplitter.png", noKey, nullptr, nullptr, K::Action, dis, NoGroup, nullptr, C::Elsewhere},
+    {"layout_deleteArea", T("Delete &Area"), nullptr, ":/icons/menus/layouts/deletearea.png", noKey, nullptr, nullptr, K::Action, dis, NoGroup, nullptr, C::Elsewhere},
     {"layout_addTabSheet", T("Add a &new sheet"), nullptr, ":/icons/menus/add.png", noKey, "Ctrl+T", nullptr, K::Action, en, NoGroup, nullptr, C::Elsewhere},
     {"layout_copyTabSheet", T("Dupli&cate this sheet"), nullptr, ":/icons/menus/duplicate.png", noKey, nullptr, nullptr, K::Action, en, NoGroup, nullptr, C::Elsewhere},
     {"layout_clearTabSheet", T("Cle&ar this sheet"), nullptr, nullptr, noKey, nullptr, nullptr, K::Action, en, NoGroup, nullptr, C::Elsewhere},
@@ -107,7 +116,10 @@ const QVector<CommandRow> commandTableRows = {
     {"view_exportToPNG", T("&Export Image..."), nullptr, ":/icons/menus/file/reportpng.png", noKey, "Ctrl+I", "Export Image", K::Action, dis, ViewGroup, nullptr, C::Elsewhere},
     {"view_saveReferenceAScan", T("&Save Reference A-Scan..."), nullptr, ":/icons/menus/file/reportcsv.png", noKey, nullptr, nullptr, K::Action, dis, ViewGroup, nullptr, C::Elsewhere},
     {"view_saveEnvelopeToRefAScan", T("&Save Envelope To Ref. A-Scan"), nullptr, ":/icons/menus/file/reportcsv.png", noKey, nullptr, nullptr, K::Action, dis, ViewGroup, nullptr, C::Elsewhere},
-    {"report_createreport", T("&Create Report..."), nullptr, ":/icons/menus/file/reportpdf.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, nullptr, C::Elsewhere},
+    // Stays disabled (no group) until the PDF report writer exists; then the file group,
+    // connected by the sheet, which runs the report options before it writes.
+    {"report_createreport", T("&Create Report..."), nullptr, ":/icons/menus/file/reportpdf.png", noKey, nullptr, nullptr, K::Action, dis, NoGroup, nullptr, C::Elsewhere},
+    {"report_options", T("Report &Options..."), nullptr, ":/icons/menus/preference.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, "slotShowReportOptions()", C::Window},
     {"pref_units", T("Toggle Units (mm/in)"), nullptr, ":/icons/menus/prefs/toggleunits.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, "slotToggleUnits()", C::Window},
     {"pref_background", T("Toggle Background"), nullptr, ":/icons/menus/prefs/toggleblackwhite.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, "slotToggleBackground()", C::Window},
     {"help_about", T("&About"), nullptr, nullptr, noKey, nullptr, nullptr, K::Action, en, NoGroup, "slotShowAboutDialog()", C::Window},
@@ -127,7 +139,8 @@ const QVector<const char*> cursorGroupRows = {
 
 const QVector<BarLayout> menuRows = {
     {T("&File"), nullptr, {"file_newFile", "|", "file_openFile", "file_openRecentFile", "file_openReferenceAScan", "|",
-                           "file_saveFile", "file_saveAsFile", "export_generate", "|", "file_selectProduct", "|",
+                           "file_saveFile", "file_saveAsFile", "export_generate", "|", "file_loadSession",
+                           "file_openRecentSession", "file_saveSession", "|", "file_selectProduct", "|",
                            "file_closeFile", "file_closeApp"}},
     {T("&Edit"), nullptr, {"edit_palettes", "|", "submenu:" T("&Toolbars"), "toolbar:m_ptrFileToolBar",
                            "toolbar:m_ptrDisplayToolBar", "end", "|", "dock:PropertiesDock", "dock:AnnotationWidget", "|",
@@ -141,7 +154,7 @@ const QVector<BarLayout> menuRows = {
                            "end", "submenu:" T("&Grids"), "view_gridhorizontal", "view_gridvertical", "view_griddots", "end",
                            "view_paletteposition", "view_palette", "view_depthAmpl", "|", "view_tag", "view_overlay",
                            "view_fixedaspectratio", "|", "view_rotate", "|", "layout_deleteArea", "|", "dock:PropertiesDock"}},
-    {T("&Report"), nullptr, {"report_createreport", "export_generate"}},
+    {T("&Report"), nullptr, {"report_createreport", "report_options", "|", "export_generate"}},
     {T("&Help"), nullptr, {"dock:HelpDisplayDock", "|", "help_about"}},
 };
 

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QScreen>
 #include <QTimer>
 
 namespace hmi::app {
@@ -32,6 +33,27 @@ QString shownTitle(const QWidget* window)
 void logTitle(const QWidget* window)
 {
     logInfo(QStringLiteral("%1 is titled \"%2\"").arg(window->objectName(), shownTitle(window)));
+}
+
+// How far a further window opens below and right of the newest one: a title bar's height,
+// so that the title of the window beneath stays in sight.
+constexpr int cascadeStep = 32;
+
+// Every window restores the one stored geometry: a further window would open exactly on
+// top of the newest and hide it. It moves one step down and right instead, back to the
+// screen's corner when it would leave the screen. A maximized or full-screen newest
+// window gives no place to step from.
+void containerCascade(QMainWindow* window, const QMainWindow* newest)
+{
+    if (!newest || newest->isMaximized() || newest->isFullScreen() || window->isMaximized() || window->isFullScreen())
+        return;
+    QPoint place = newest->pos() + QPoint(cascadeStep, cascadeStep);
+    if (const QScreen* screen = newest->screen()) {
+        const QRect available = screen->availableGeometry();
+        if (!available.contains(QRect(place, window->frameGeometry().size())))
+            place = available.topLeft();
+    }
+    window->move(place);
 }
 
 } // namespace
@@ -97,6 +119,8 @@ QMainWindow* VorlanMainWindowContainer::createWindow(const QString& filePath)
         throw;
     }
     m_namesInCreation.removeOne(objectName);
+    if (!m_windows.isEmpty())
+        containerCascade(window, m_windows.last());
     m_windows.append(window);
     connect(window, &QObject::destroyed, this, &VorlanMainWindowContainer::forget);
     connect(window, &QWidget::windowTitleChanged, this, [window] { logTitle(window); });

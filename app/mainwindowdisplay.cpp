@@ -6,6 +6,7 @@
 #include "app/palettesdialog.h"
 #include "app/preferencedialog.h"
 #include "app/propertiesdock.h"
+#include "app/reportdialog.h"
 #include "app/vlaboutdialog.h"
 #include "app/vorlanmainwindow.h"
 #include "base/exception.h"
@@ -154,6 +155,17 @@ void VorlanMainWindow::slotShowAnnotationPreferenceDialog()
 void VorlanMainWindow::slotShowAboutDialog()
 {
     runDialog(new VlAboutDialog(this));
+}
+
+void VorlanMainWindow::slotShowReportOptions()
+{
+    if (m_currentFileId.isEmpty())
+        return;
+    try {
+        runDialog(new ReportDialog(m_currentFileId, this));
+    } catch (const Exception& e) {
+        logError(QStringLiteral("The report options of %1 could not be shown: %2").arg(m_currentFileId, e.message()));
+    }
 }
 
 void VorlanMainWindow::slotShowPalettesDialog()

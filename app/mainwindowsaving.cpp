@@ -39,6 +39,19 @@ bool isDataSuffix(const QString& suffix)
     return suffix.toLower() == QLatin1String(hmi::model::FileNode::dataSuffix);
 }
 
+// The window that shows the file; null when none does. Its sheets are the file's layout,
+// whichever window asked for the save.
+VorlanMainWindow* savingWindowShowing(const QString& fileId)
+{
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    for (QWidget* widget : widgets) {
+        auto* window = qobject_cast<VorlanMainWindow*>(widget);
+        if (window && window->currentFileId() == fileId)
+            return window;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void VorlanMainWindow::slotSaveCurrentFile()
@@ -113,13 +126,28 @@ bool VorlanMainWindow::saveFileTo(const QFileInfo& target, const QString& fileId
     const QString path = target.absoluteFilePath();
     bool typeChange = false;
     try {
+        // Written over, a file another window holds would be replaced under that window,
+        // whose next save would put its own values back. Refused before anything of this
+        // file changes.
+        bool heldElsewhere = false;
+        {
+            hmi::param::ParamSysLocker locker;
+            heldElsewhere = hmi::model::FilesSection::instance()->holderOf(path, savedFileNode(fileId)) != nullptr;
+        }
+        if (heldElsewhere) {
+            showError(tr("Error saving file"),
+                      tr("%1 is open in another window. Close it there first or save under another name.")
+                          .arg(QDir::toNativeSeparators(path)));
+            return false;
+        }
         hmi::model::FileWorkerNode* worker = nullptr;
         {
             hmi::param::ParamSysLocker locker;
             hmi::model::FileNode* file = savedFileNode(fileId);
             const QFileInfo current = file->value();
-            if (isDataSuffix(target.suffix()))
-                file->setSecondBlock(m_ptrTabWidget->sessionLayout(fileId).toXml());
+            VorlanMainWindow* shower = savingWindowShowing(fileId);
+            if (isDataSuffix(target.suffix()) && shower)
+                file->setSecondBlock(shower->m_ptrTabWidget->sessionLayout(fileId).toXml());
             if (!current.baseName().isEmpty())
                 typeChange = target.suffix() != current.suffix();
             worker = file->worker();

@@ -62,6 +62,18 @@ void showSessionError(const QString& title, const QString& text, QWidget* parent
     showMessageBox(MessageCritical, text, title, QString(), parent);
 }
 
+// A recent entry's text: its number from 1 with the mnemonic on the number's last digit,
+// so that the tenth ("1&0") does not take the first entry's 1; an "&" in the file's name
+// is shown, not taken as a mnemonic.
+QString sessionsRecentEntryText(int number, const QString& fileName)
+{
+    QString digits = QString::number(number);
+    digits.insert(digits.size() - 1, QLatin1Char('&'));
+    QString name = fileName;
+    name.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return digits + QLatin1Char(' ') + name;
+}
+
 } // namespace
 
 QString VorlanMainWindow::sessionStartFolder() const
@@ -311,7 +323,7 @@ int VorlanMainWindow::fillRecentEntries(const char* key, const QList<QAction*>& 
     for (int i = 0; i < entries.size(); ++i) {
         QAction* entry = entries.at(i);
         if (i < shown) {
-            entry->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(paths.at(i)).fileName()));
+            entry->setText(sessionsRecentEntryText(i + 1, QFileInfo(paths.at(i)).fileName()));
             entry->setData(paths.at(i));
             entry->setVisible(true);
         } else {
@@ -329,7 +341,9 @@ void VorlanMainWindow::addRecentSession(const QString& path)
 
 void VorlanMainWindow::updateRecentSessionActions()
 {
-    fillRecentEntries(hmi::ui::settingskeys::recentSessionList, m_recentSessionActions, false);
+    const int shown = fillRecentEntries(hmi::ui::settingskeys::recentSessionList, m_recentSessionActions, false);
+    if (QAction* recent = m_actionRegistry.action(QStringLiteral("file_openRecentSession")))
+        recent->setEnabled(shown > 0);
 }
 
 } // namespace hmi::app

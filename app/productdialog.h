@@ -16,6 +16,10 @@ class ProductDialog : public QInputDialog
 public:
     explicit ProductDialog(QWidget* parent);
     ~ProductDialog() override;
+
+    // The input dialog fits its layout's size on showing, over any minimum width set on
+    // it; this keeps a minimum width that was set.
+    void setVisible(bool visible) override;
 };
 
 } // namespace hmi::app

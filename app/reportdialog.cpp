@@ -159,13 +159,31 @@ void ReportDialog::changeIcon()
     if (chosen.isEmpty() || !QFile::exists(chosen))
         return;
     try {
-        deleteIcon();
         const QString name = QFileInfo(chosen).fileName();
         const QString target = logoPathFor(name);
+        // The folder's own copy chosen again: it is already the logo, and removing it
+        // first would leave nothing to copy.
+        const QString chosenCanonical = QFileInfo(chosen).canonicalFilePath();
+        if (!chosenCanonical.isEmpty() && chosenCanonical == QFileInfo(target).canonicalFilePath()) {
+            setLogoName(name);
+            return;
+        }
+        // The copy is made beside the target first: a copy that fails keeps the old logo.
+        const QString partial = target + QStringLiteral(".part");
+        QFile::remove(partial);
+        if (!QFile::copy(chosen, partial)) {
+            QFile::remove(partial);
+            showCritical(tr("Could not import file %1").arg(QDir::toNativeSeparators(chosen)));
+            return;
+        }
+        deleteIcon();
         if (QFile::exists(target))
             QFile::remove(target);
-        if (!QFile::copy(chosen, target))
-            showCritical(tr("Could not import file"));
+        if (!QFile::rename(partial, target)) {
+            QFile::remove(partial);
+            showCritical(tr("Could not import file %1").arg(QDir::toNativeSeparators(chosen)));
+            return;
+        }
         setLogoName(name);
     } catch (const Exception& error) {
         showMessageBox(MessageWarning, error.message());

@@ -33,6 +33,8 @@ public:
     // The logo copy a preference value names; empty for an empty name.
     static QString logoPathFor(const QString& preferenceValue);
 
+    // The open file the report is for.
+    QString fileId() const { return m_fileId; }
     QLabel* logoLabel() const { return m_logoLabel; }
     QPushButton* removeButton() const { return m_removeButton; }
     hmi::widgets::ParamTreeView* optionsView() const { return m_optionsView; }

@@ -275,6 +275,12 @@ void VorlanMainWindow::createActions()
                 entry->setVisible(false);
                 connect(entry, &QAction::triggered, this, &VorlanMainWindow::slotOpenRecentSession);
             }
+        } else if (name == QLatin1String("file_openRecentSession")) {
+            auto* sessions = new QMenu(this);
+            sessions->addActions(m_recentSessionActions);
+            sessions->addSeparator();
+            sessions->addAction(m_actionRegistry.action(QStringLiteral("file_clearsessionhistory")));
+            action->setMenu(sessions);
         } else if (name == QLatin1String("cursorprop_triggeredby")) {
             action->setEnabled(false);
         }
@@ -402,6 +408,7 @@ void VorlanMainWindow::readSettings()
         restoreGeometry(geometry);
     }
     updateRecentFileActions();
+    updateRecentSessionActions();
 }
 
 void VorlanMainWindow::saveSettings()

@@ -235,6 +235,8 @@ public slots:
     void slotShowAnnotationPreferenceDialog();
     void slotShowAboutDialog();
     void slotShowPalettesDialog();
+    // The report options and logo of the window's file.
+    void slotShowReportOptions();
     void slotPalettesChanged(const QString& paletteName);
     void slotCursorChanged(const QString& fileId, const QString& cursorId);
 

@@ -62,6 +62,7 @@ bool CsvDataExporter::read(QIODevice* device)
     m_target->clear();
     m_versionAccepted = false;
     m_refused = false;
+    m_clampedCount = 0;
     while (!device->atEnd() && !m_refused && !m_progress->wasCanceled()) {
         QByteArray bytes = device->readLine(maximumLineLength + 1);
         if (bytes.size() >= maximumLineLength && !bytes.endsWith('\n') && !device->atEnd()) {
@@ -79,6 +80,9 @@ bool CsvDataExporter::read(QIODevice* device)
             parseDataLine(line);
     }
     const bool result = !m_refused && !m_progress->wasCanceled() && m_versionAccepted;
+    if (result && m_clampedCount > 0)
+        logWarning(QStringLiteral("CSV data file: %1 amplitudes beyond full scale were taken as full scale")
+                       .arg(m_clampedCount));
     m_progress->setValue(m_rowCount);
     delete m_progress;
     m_progress = nullptr;
@@ -120,14 +124,24 @@ void CsvDataExporter::parseHeaderLine(const QString& line)
     }
 }
 
-short CsvDataExporter::amplitudeSample(const QString& cell)
+short CsvDataExporter::amplitudeSample(const QString& cell, bool* clamped)
 {
+    if (clamped)
+        *clamped = false;
     const double value = std::round(cell.toDouble() * double(amplitudeDivisor) * readFactor);
     if (!std::isfinite(value))
         return 0;
-    // Exact for every finite double, so no conversion below leaves the range of its type.
-    const auto low = static_cast<qint32>(std::fmod(value, 65536.0));
-    return static_cast<short>(static_cast<quint16>(low));
+    // Amplitudes beyond full scale (a saturated or scaled reference) keep the sign and the
+    // extreme they reach: wrapped to 16 bits, 150 % would read as a large negative echo.
+    // The sample stops at the end of its range instead, and the reader says so once per file.
+    constexpr double lowest = std::numeric_limits<short>::min();
+    constexpr double highest = std::numeric_limits<short>::max();
+    if (value < lowest || value > highest) {
+        if (clamped)
+            *clamped = true;
+        return static_cast<short>(value < lowest ? lowest : highest);
+    }
+    return static_cast<short>(value);
 }
 
 void CsvDataExporter::parseDataLine(const QString& line)
@@ -146,7 +160,14 @@ void CsvDataExporter::parseDataLine(const QString& line)
         return;
     }
     const QString cell = fields.at(m_lawFrom);
-    m_target->append(m_raw ? cell.toShort() : amplitudeSample(cell));
+    if (m_raw) {
+        m_target->append(cell.toShort());
+        return;
+    }
+    bool clamped = false;
+    m_target->append(amplitudeSample(cell, &clamped));
+    if (clamped)
+        ++m_clampedCount;
 }
 
 } // namespace hmi::report

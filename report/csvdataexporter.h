@@ -69,9 +69,12 @@ public:
     bool isRaw() const { return m_raw; }
     bool isVersionAccepted() const { return m_versionAccepted; }
 
-    // The sample an amplitude cell stands for: rounded half away from zero, wrapped to
-    // 16 bits; 0 for a text that is no finite number.
-    static short amplitudeSample(const QString& cell);
+    // The sample an amplitude cell stands for: rounded half away from zero, clamped to the
+    // 16-bit range (beyond full scale is logged); 0 for a text that is no finite number.
+    // clamped, when given, tells whether the cell lay beyond the range.
+    static short amplitudeSample(const QString& cell, bool* clamped = nullptr);
+    // How many amplitude cells of the last read were clamped.
+    int clampedCount() const { return m_clampedCount; }
 
 private:
     // Ends the read without success and logs why.
@@ -85,6 +88,7 @@ private:
     bool m_raw;
     bool m_versionAccepted = false;
     bool m_refused = false;
+    int m_clampedCount = 0;
     QVector<short>* m_target = nullptr;
 };
 

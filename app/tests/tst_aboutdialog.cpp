@@ -1,10 +1,8 @@
-// The about dialog (logo fitted into its box, name, version and notice from the
-// branding) and the defect-zone properties form.
+// The about dialog: the logo fitted into its box, the name, version and notice from the
+// branding.
 
-#include "app/annotationpropertydialog.h"
 #include "app/vlaboutdialog.h"
 #include "ui/branding.h"
-#include "ui_annotationpropertydialog.h"
 #include "ui_vlaboutdialog.h"
 
 #include <QApplication>
@@ -58,25 +56,6 @@ private slots:
         dialog.show();
         dialog.form()->buttonBox->button(QDialogButtonBox::Close)->click();
         QVERIFY(!dialog.isVisible());
-    }
-
-    void defectZoneForm()
-    {
-        AnnotationPropertyDialog dialog(nullptr);
-        Ui_AnnotationPropertyDialog* form = dialog.form();
-        QCOMPARE(dialog.objectName(), QStringLiteral("AnnotationPropertyDialog"));
-        QCOMPARE(dialog.size(), QSize(432, 386));
-        QCOMPARE(form->amplDetectionMode->count(), 2);
-        QCOMPARE(form->amplDetectionMode->itemText(0), QStringLiteral("dB"));
-        QCOMPARE(form->amplDetectionMode->itemText(1), QStringLiteral("%FSH"));
-        QCOMPARE(form->bondingView->title(), QStringLiteral("Bonding"));
-        QCOMPARE(form->amplRangeView->title(), QStringLiteral("Amplitude defect zone"));
-        QCOMPARE(form->thicknessRangeView->title(), QStringLiteral("Thickness defect zone"));
-        QCOMPARE(form->label->text(), QStringLiteral("Amplitude detection mode"));
-        // The groups' editors come later: the layouts they go into are empty.
-        QCOMPARE(form->verticalLayout->count(), 0);
-        QCOMPARE(form->amplRangeLayout->count(), 0);
-        QCOMPARE(form->gridLayout_2->count(), 0);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "app/annotationpreferencedialog.h"
 #include "app/palettesdialog.h"
 #include "app/propertiesdock.h"
+#include "app/reportdialog.h"
 #include "model/document/fileworkernode.h"
 #include "model/state/cursornode.h"
 #include "model/state/palettemanager.h"
@@ -23,6 +24,8 @@
 #include <QFile>
 #include <QImage>
 #include <QInputDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -143,6 +146,40 @@ private slots:
         QCOMPARE(seenParent, static_cast<QObject*>(window));
         // Gone once it has run.
         QTRY_VERIFY(window->findChildren<QDialog*>().isEmpty());
+    }
+
+    // Report > Report Options runs the report dialog on the window's file; the commands
+    // whose work does not exist yet stay off, with a file as without one.
+    void reportOptionsAndUnbuiltCommands()
+    {
+        VorlanMainWindow* window = newWindow();
+        const QStringList unbuilt = {"export_generate", "report_createreport", "layout_splitHor", "layout_splitVert",
+                                     "layout_deleteArea", "layout_saveSheet"};
+        for (const QString& name : unbuilt)
+            QVERIFY2(!window->actionRegistry()->action(name)->isEnabled(), qPrintable(name));
+        QAction* options = window->actionRegistry()->action(QStringLiteral("report_options"));
+        QVERIFY(!options->isEnabled());
+        window->createConfigFile(QString());
+        for (const QString& name : unbuilt)
+            QVERIFY2(!window->actionRegistry()->action(name)->isEnabled(), qPrintable(name));
+        QVERIFY(options->isEnabled());
+        QMenu* reportMenu = nullptr;
+        for (QAction* entry : window->menuBar()->actions()) {
+            if (entry->text() == QLatin1String("&Report"))
+                reportMenu = entry->menu();
+        }
+        QVERIFY(reportMenu);
+        QVERIFY(reportMenu->actions().contains(options));
+        QString seenFile;
+        modaltest::ModalAnswerer answerer([&](QDialog* dialog) {
+            if (auto* report = qobject_cast<ReportDialog*>(dialog))
+                seenFile = report->fileId();
+            dialog->close();
+        });
+        options->trigger();
+        QTRY_COMPARE(answerer.count(), 1);
+        QCOMPARE(seenFile, window->currentFileId());
+        QTRY_VERIFY(window->findChildren<ReportDialog*>().isEmpty());
     }
 
     // The defect-zone command shows the file's dock.

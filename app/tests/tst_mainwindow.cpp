@@ -133,12 +133,14 @@ private slots:
         };
         const Expected table[] = {
             {split("file_newFile file_openFile file_closeApp edit_preference edit_palettes "
-                   "edit_annotpreference layout_splitHor layout_splitVert layout_deleteArea layout_addTabSheet "
-                   "layout_copyTabSheet layout_clearTabSheet layout_renameTabSheet help_about file_clearfilehistory"),
+                   "edit_annotpreference layout_addTabSheet layout_copyTabSheet layout_clearTabSheet "
+                   "layout_renameTabSheet help_about file_clearfilehistory file_loadSession file_saveSession"),
              true, false, false},
-            // One sheet only: nothing to delete. No recent file yet: its menu is off.
-            {split("layout_removeTabSheet file_openRecentFile"), false, false, false},
-            {split("file_saveFile file_saveAsFile file_closeFile report_createreport pref_units layout_saveSheet "
+            // One sheet only: nothing to delete. No recent file or session yet: their menus are off.
+            {split("layout_removeTabSheet file_openRecentFile file_openRecentSession"), false, false, false},
+            // Their work does not exist yet.
+            {split("export_generate layout_splitHor layout_splitVert layout_deleteArea"), false, false, false},
+            {split("file_saveFile file_saveAsFile file_closeFile report_createreport report_options pref_units layout_saveSheet "
                    "layout_renameFile layout_deleteFile edit_annotproperties view_zoomin view_palette view_nbSkips "
                    "view3d_type view3d_nbSkips cursor_gate cursor_all annotation_delete cursorprop_color "
                    "cursorprop_triggeredby view_viewproperties view_cursorproperties"),
@@ -225,7 +227,8 @@ private slots:
         QCOMPARE(titles, split("&File &Edit &Layout &View &Report &Help"));
         QCOMPARE(entryNames(menus.at(0)->menu()->actions(), window),
                  split("file_newFile | file_openFile file_openRecentFile file_openReferenceAScan | file_saveFile "
-                       "file_saveAsFile export_generate | file_selectProduct | file_closeFile file_closeApp"));
+                       "file_saveAsFile export_generate | file_loadSession file_openRecentSession file_saveSession | "
+                       "file_selectProduct | file_closeFile file_closeApp"));
         QCOMPARE(entryNames(menus.at(1)->menu()->actions(), window),
                  split("edit_palettes | [&Toolbars] bar:m_ptrFileToolBar bar:m_ptrDisplayToolBar [] | "
                        "dock:PropertiesDock dock:AnnotationWidget | edit_annotpreference edit_preference"));
@@ -238,7 +241,7 @@ private slots:
                        "view_rulerright view_rulercircular [] [&Grids] view_gridhorizontal view_gridvertical "
                        "view_griddots [] view_paletteposition view_palette view_depthAmpl | view_tag view_overlay "
                        "view_fixedaspectratio | view_rotate | layout_deleteArea | dock:PropertiesDock"));
-        QCOMPARE(entryNames(menus.at(4)->menu()->actions(), window), split("report_createreport export_generate"));
+        QCOMPARE(entryNames(menus.at(4)->menu()->actions(), window), split("report_createreport report_options | export_generate"));
         QCOMPARE(entryNames(menus.at(5)->menu()->actions(), window), split("dock:HelpDisplayDock | help_about"));
     }
 

@@ -8,9 +8,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -88,6 +90,35 @@ private slots:
             delete window;
         QVERIFY(container()->mainWindows().isEmpty());
         container()->setWindowCreator({});
+    }
+
+    // Windows that restore the same stored geometry do not open on top of each other;
+    // a window that would leave the screen goes back to its corner.
+    void furtherWindowsCascade()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint stored = screen.topLeft() + QPoint(40, 50);
+        const QSize size(320, 240);
+        container()->setWindowCreator([stored, size](const QString& objectName, const QString&) {
+            auto* window = new RecordingWindow;
+            window->setObjectName(objectName);
+            window->resize(size);
+            window->move(stored);
+            return window;
+        });
+        QMainWindow* first = container()->createWindow(QString());
+        QMainWindow* second = container()->createWindow(QString());
+        QMainWindow* third = container()->createWindow(QString());
+        QCOMPARE(first->pos(), stored);
+        QVERIFY(second->pos().x() > first->pos().x() && second->pos().y() > first->pos().y());
+        QVERIFY(third->pos().x() > second->pos().x() && third->pos().y() > second->pos().y());
+        QCOMPARE(third->pos() - second->pos(), second->pos() - first->pos());
+
+        for (QMainWindow* window : container()->mainWindows())
+            window->move(screen.bottomRight() - QPoint(size.width(), size.height()));
+        QMainWindow* fourth = container()->createWindow(QString());
+        QVERIFY(screen.contains(fourth->frameGeometry().topLeft()));
+        QCOMPARE(fourth->pos(), screen.topLeft());
     }
 
     void namesCountTheWindowsHeld()

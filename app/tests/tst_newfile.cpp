@@ -33,6 +33,7 @@ struct ProductQuestion
     QString shown;
     QString title;
     QString label;
+    int width; // as shown
 };
 
 QString productValue(const QString& fileId)
@@ -95,7 +96,7 @@ class TestNewFile : public WindowFixture
                 return;
             }
             m_productQuestions << ProductQuestion{question->comboBoxItems(), question->textValue(), question->windowTitle(),
-                                           question->labelText()};
+                                           question->labelText(), question->width()};
             if (!text.isNull())
                 question->setTextValue(text);
             if (accept)
@@ -212,6 +213,8 @@ private slots:
         QCOMPARE(m_productQuestions.first().shown, shown);
         QCOMPARE(m_productQuestions.first().title, QStringLiteral("Select target product:"));
         QCOMPARE(m_productQuestions.first().label, QStringLiteral("Select target product"));
+        // Wide enough for the longest product names, whatever the list's own size asks.
+        QVERIFY2(m_productQuestions.first().width >= 600, qPrintable(QString::number(m_productQuestions.first().width)));
         // Rejected: nothing made, nothing changed, the last choice kept.
         QCOMPARE(openFileCount(), fileProduct.isEmpty() ? 0 : 1);
         if (!fileProduct.isEmpty())

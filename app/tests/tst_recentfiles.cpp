@@ -41,7 +41,7 @@ class TestRecentFiles : public WindowFixture
         for (QAction* entry : window->recentFileActions()) {
             if (entry->isVisible()) {
                 texts << entry->text();
-                if (QFileInfo(entry->data().toString()).fileName() != entry->text().section(QLatin1Char(' '), 1))
+                if (QFileInfo(entry->data().toString()).fileName() != entry->text().section(QLatin1Char(' '), 1).replace(QStringLiteral("&&"), QStringLiteral("&")))
                     texts << QStringLiteral("wrong data: ") + entry->data().toString();
             }
         }
@@ -69,6 +69,8 @@ private slots:
             newestTen << eleven.at(i);
             newestTenShown << QStringLiteral("&%1 %2").arg(11 - i).arg(eleven.at(i));
         }
+        // The tenth takes its mnemonic on its last digit, not the first entry's 1.
+        newestTenShown.last() = QStringLiteral("1&0 ") + eleven.at(1);
         QTest::newRow("an eleventh pushes the oldest out") << eleven << eleven << QStringList{} << newestTen
                                                           << newestTenShown;
         QTest::newRow("a deleted file stays stored, unshown")
@@ -80,6 +82,9 @@ private slots:
             << QStringList{"a.vldata"} << QStringList{"a.vldata", "A.vldata", "C:\\files\\a.vldata", "C:/files/a.vldata"}
             << QStringList{} << QStringList{"C:/files/a.vldata", "C:\\files\\a.vldata", "A.vldata", "a.vldata"}
             << QStringList{"&1 a.vldata"};
+        QTest::newRow("an ampersand in a name is no mnemonic")
+            << QStringList{"R&D.vldata"} << QStringList{"R&D.vldata"} << QStringList{} << QStringList{"R&D.vldata"}
+            << QStringList{"&1 R&&D.vldata"};
     }
     void listRules()
     {

@@ -97,6 +97,22 @@ private slots:
         QVERIFY(m_boxes.isEmpty());
     }
 
+    // Choosing the logo folder's own copy of the current logo keeps it as the logo.
+    void currentLogoChosenAgainStays()
+    {
+        const QString chosen = makeImage(pathOf(QStringLiteral("plant.png")));
+        QVERIFY(!chosen.isEmpty());
+        ReportDialog dialog(QString(), nullptr);
+        m_answers << chosen << ReportDialog::logoFolder() + QStringLiteral("plant.png");
+        dialog.changeIcon();
+        dialog.changeIcon();
+        QCOMPARE(m_boxes, QStringList());
+        QCOMPARE(logoPreference(), QStringLiteral("plant.png"));
+        QVERIFY(QFileInfo(ReportDialog::logoFolder() + QStringLiteral("plant.png")).size() > 0);
+        QCoreApplication::processEvents();
+        QVERIFY(!dialog.logoLabel()->pixmap(Qt::ReturnByValue).isNull());
+    }
+
     void previewFollowsTheLogoPreferenceOnly()
     {
         QVERIFY(!makeImage(ReportDialog::logoFolder() + QStringLiteral("mark.png")).isEmpty());

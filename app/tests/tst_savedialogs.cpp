@@ -1,5 +1,5 @@
 // The session save question (its buttons, texts and result codes) and the layout
-// properties dialog (trimmed texts, Ok only with a name).
+// properties dialog (trimmed texts, Ok only with a name, fields that use the room).
 
 #include "savequestiontesting.h"
 
@@ -8,7 +8,6 @@
 #include "ui_savelayoutdialog.h"
 
 #include <QApplication>
-#include <QFormLayout>
 #include <QLabel>
 
 using namespace hmi::app;
@@ -74,15 +73,17 @@ private slots:
         QVERIFY(given.okButton()->isDefault());
     }
 
-    void layoutForm()
+    // A wider dialog gives the name and the description the room.
+    void layoutFieldsGrowWithTheDialog()
     {
-        SaveLayoutDialog dialog(nullptr, QString(), QString(), QString());
-        QCOMPARE(dialog.objectName(), QStringLiteral("SaveLayoutDialog"));
-        QCOMPARE(dialog.size(), QSize(400, 134));
-        QCOMPARE(dialog.form()->formGroupBox->title(), QStringLiteral("Layout Properties"));
-        QCOMPARE(dialog.form()->nameLabel->text(), QStringLiteral("Name"));
-        QCOMPARE(dialog.form()->descriptionLabel->text(), QStringLiteral("Description"));
-        QCOMPARE(dialog.form()->formLayout->fieldGrowthPolicy(), QFormLayout::AllNonFixedFieldsGrow);
+        SaveLayoutDialog dialog(nullptr, QStringLiteral("Save Layout"), QString(), QString());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const int name = dialog.form()->nameLineEdit->width();
+        const int description = dialog.form()->descriptionLineEdit->width();
+        dialog.resize(dialog.width() + 300, dialog.height());
+        QTRY_COMPARE(dialog.form()->nameLineEdit->width(), name + 300);
+        QCOMPARE(dialog.form()->descriptionLineEdit->width(), description + 300);
     }
 };
 

@@ -5,6 +5,16 @@
 
 using namespace savefiletest;
 
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
 class TestSaveFile : public SaveFileFixture
 {
     Q_OBJECT
@@ -128,6 +138,65 @@ private slots:
         window->closeFile();
         QVERIFY(window->openFile(path));
         QCOMPARE(window->tabWidget()->count(), sheets);
+    }
+
+    // A file another window holds is not written over, whether as the same type or as
+    // the other; the window says why, and both files stay as they were.
+    void savingOverAnotherWindowsFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::newRow("data file") << "b.vldata";
+        QTest::newRow("configuration file") << "b.vlcfg";
+    }
+    void savingOverAnotherWindowsFileIsRefused()
+    {
+        QFETCH(QString, held);
+        // Written first: the writers close every open file.
+        const QString other = held.endsWith(QLatin1String(".vldata")) ? writeData(held) : writeConfig(held);
+        VorlanMainWindow* first = windowWith(QStringLiteral("data"));
+        const QString own = shownPath(first);
+        VorlanMainWindow* second = newWindow(other);
+        QCOMPARE(shownPath(second), other);
+        const QByteArray before = readAll(other);
+        const QStringList recent = recentFiles();
+        m_reply = other;
+        QVERIFY(!first->saveFileAsDialog(first->currentFileId()));
+        QCOMPARE(m_boxes, QStringList{QDir::toNativeSeparators(other)
+                                      + QStringLiteral(" is open in another window. Close it there first or save "
+                                                       "under another name.")});
+        QCOMPARE(m_titles, QStringList{QStringLiteral("Error saving file")});
+        QCOMPARE(readAll(other), before);
+        QCOMPARE(shownPath(first), own);
+        QCOMPARE(shownPath(second), other);
+        QCOMPARE(m_host.windows.size(), 2);
+        QCOMPARE(recentFiles(), recent);
+        // The holder still saves its own file.
+        QVERIFY(second->saveFile(second->currentFileId()));
+        QCOMPARE(m_boxes.size(), 1);
+    }
+
+    // A window that saves another window's data file (as the save-files question does)
+    // stores that window's sheets with it, not its own.
+    void eachDataFileKeepsItsOwnWindowsSheets()
+    {
+        const QString written = writeData(QStringLiteral("b.vldata"));
+        VorlanMainWindow* first = windowWith(QStringLiteral("data"));
+        VorlanMainWindow* second = newWindow(written);
+        const QString other = shownPath(second);
+        second->tabWidget()->slotAddTab();
+        second->tabWidget()->slotAddTab();
+        QCOMPARE(first->tabWidget()->count(), 1);
+        QVERIFY(first->saveFile(second->currentFileId()));
+        QCOMPARE(m_boxes, QStringList());
+        QVERIFY(first->saveFile(first->currentFileId()));
+        QCOMPARE(m_boxes, QStringList());
+        const QString own = shownPath(first);
+        second->closeFile();
+        first->closeFile();
+        QVERIFY(second->openFile(other));
+        QCOMPARE(second->tabWidget()->count(), 3);
+        QVERIFY(first->openFile(own));
+        QCOMPARE(first->tabWidget()->count(), 1);
     }
 };
 

@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -283,7 +285,9 @@ private slots:
         for (int i = 0; i < entries.size(); ++i) {
             QCOMPARE(entries.at(i)->isVisible(), i < shown.size());
             if (i < shown.size()) {
-                QCOMPARE(entries.at(i)->text(), QStringLiteral("&%1 %2.vlsession").arg(i + 1).arg(shown.at(i)));
+                // The tenth's mnemonic is its last digit: "&10" would be the first's.
+                const QString number = i < 9 ? QStringLiteral("&%1").arg(i + 1) : QStringLiteral("1&0");
+                QCOMPARE(entries.at(i)->text(), QStringLiteral("%1 %2.vlsession").arg(number, shown.at(i)));
                 QCOMPARE(entries.at(i)->data().toString(), pathsOf(shown).at(i));
             }
         }
@@ -438,6 +442,38 @@ private slots:
         QCOMPARE(window->tabWidget()->count(), 2);
         QCOMPARE(openFileNames(), QStringList(QStringLiteral("a.vlcfg")));
         QCOMPARE(shownBoxes(), QStringList());
+    }
+
+    // The File menu reaches the sessions: load, the recent ones and save.
+    void sessionCommandsInTheFileMenu()
+    {
+        const QString session = writeSession(QStringLiteral("s.vlsession"), {QStringLiteral("a.vlcfg")});
+        VorlanMainWindow* window = newWindow();
+        hmi::ui::ActionRegistry* registry = window->actionRegistry();
+        QAction* load = registry->action(QStringLiteral("file_loadSession"));
+        QAction* recent = registry->action(QStringLiteral("file_openRecentSession"));
+        QAction* save = registry->action(QStringLiteral("file_saveSession"));
+        QVERIFY(load && recent && save);
+        const QList<QAction*> fileMenu = window->menuBar()->actions().first()->menu()->actions();
+        for (QAction* command : {load, recent, save})
+            QVERIFY2(fileMenu.contains(command), qPrintable(command->text()));
+        QVERIFY(!recent->isEnabled());
+
+        answerFileQuestions({session});
+        load->trigger();
+        QTRY_COMPARE(openFileNames(), QStringList(QStringLiteral("a.vlcfg")));
+        QCOMPARE(m_fileQuestions,
+                 QStringList(QStringLiteral("Load session...|%1|Session files (*.vlsession)").arg(myFiles())));
+        QVERIFY(recent->isEnabled());
+        QCOMPARE(recent->menu()->actions().first(), window->recentSessionActions().first());
+        QVERIFY(recent->menu()->actions().contains(registry->action(QStringLiteral("file_clearsessionhistory"))));
+
+        const QString copy = pathOf(QStringLiteral("t.vlsession"));
+        answerFileQuestions({copy});
+        save->trigger();
+        QTRY_VERIFY(QFileInfo::exists(copy));
+        QCOMPARE(window->sessionPath(), copy);
+        QCOMPARE(m_boxes, QStringList());
     }
 
     // The first file moved: one question for it; found, the search goes on to the next

@@ -122,8 +122,11 @@ private slots:
         QTest::newRow("half away from zero") << QStringLiteral("50") << short(16384);
         QTest::newRow("negative half") << QStringLiteral("-50") << short(-16384);
         QTest::newRow("tiny") << QStringLiteral("1e-300") << short(0);
-        QTest::newRow("wraps at 16 bits") << QStringLiteral("200") << short(-2);
-        QTest::newRow("huge") << QStringLiteral("1e300") << short(0);
+        QTest::newRow("just beyond full scale") << QStringLiteral("101") << short(32767);
+        QTest::newRow("half again full scale") << QStringLiteral("150") << short(32767);
+        QTest::newRow("twice full scale") << QStringLiteral("200") << short(32767);
+        QTest::newRow("below negative full scale") << QStringLiteral("-150") << short(-32768);
+        QTest::newRow("huge") << QStringLiteral("1e300") << short(32767);
         QTest::newRow("not a number") << QStringLiteral("nan") << short(0);
         QTest::newRow("infinite") << QStringLiteral("inf") << short(0);
         QTest::newRow("text") << QStringLiteral("abc") << short(0);
@@ -132,6 +135,20 @@ private slots:
     {
         QFETCH(QString, cell);
         QTEST(CsvDataExporter::amplitudeSample(cell), "sample");
+    }
+
+    // A reference recorded beyond full scale reads as full scale, and the reader counts
+    // the cells it had to clamp so that the log can say so.
+    void amplitudesBeyondFullScaleAreClampedAndCounted()
+    {
+        QByteArray content = header + amplitudeRows + "101\n150\n200\n50\n-150\n";
+        QBuffer buffer(&content);
+        QVector<short> samples;
+        CsvDataExporter importer(nullptr, 0, 0, 1, 0, 1, false);
+        importer.setTarget(&samples);
+        QVERIFY(importer.loadFrom(&buffer));
+        QCOMPARE(samples, (QVector<short>{32767, 32767, 32767, 16384, -32768}));
+        QCOMPARE(importer.clampedCount(), 4);
     }
 
     // Cells written with six significant digits read back as the samples they came from.

@@ -26,32 +26,32 @@ private slots:
         installBrandingSearchPaths();
     }
 
-    void namesArePinned_data()
+    // The settings a program of an earlier release stored, under its store's names and
+    // its keys, are what this one reads: the names live in the users' settings.
+    void storedSettingsOfEarlierRunsAreRead_data()
     {
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("application id") << applicationId() << "corvane_vorlan";
-        QTest::newRow("application name") << applicationName() << "Vorlan Standard";
-        QTest::newRow("product generation") << productGenerationName() << "Vorlanex";
-        QTest::newRow("maker") << makerName() << "Corvane";
-        QTest::newRow("organisation") << organisationName() << "qmr";
-        QTest::newRow("files folder") << myFilesFolderName() << "My Vorlan Files";
-        QTest::newRow("roots") << brandingRoots().join(QLatin1Char('|')) << ":/corvane_vorlan|:/vorlan|:/";
-        QTest::newRow("key geometry") << QString(settingskeys::geometry) << "geometry";
-        QTest::newRow("key state") << QString(settingskeys::state) << "state";
-        QTest::newRow("key recent files") << QString(settingskeys::recentFileList) << "recentFileList";
-        QTest::newRow("key recent sessions") << QString(settingskeys::recentSessionList) << "recentSessionList";
-        QTest::newRow("key product") << QString(settingskeys::lastProductId) << "lastproductid";
-        QTest::newRow("key folder") << QString(settingskeys::lastDirectory) << "lastdirectory";
-        QTest::newRow("key reference folder") << QString(settingskeys::lastDirectoryRefAScan)
-                                              << "lastdirectoryrefascan";
-        QTest::newRow("key csv folder") << QString(settingskeys::lastDirectoryCsv) << "lastdirectorycsv";
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("storedAs");
+        QTest::newRow("geometry") << QString(settingskeys::geometry) << "geometry";
+        QTest::newRow("state") << QString(settingskeys::state) << "state";
+        QTest::newRow("recent files") << QString(settingskeys::recentFileList) << "recentFileList";
+        QTest::newRow("recent sessions") << QString(settingskeys::recentSessionList) << "recentSessionList";
+        QTest::newRow("product") << QString(settingskeys::lastProductId) << "lastproductid";
+        QTest::newRow("folder") << QString(settingskeys::lastDirectory) << "lastdirectory";
+        QTest::newRow("reference folder") << QString(settingskeys::lastDirectoryRefAScan) << "lastdirectoryrefascan";
+        QTest::newRow("csv folder") << QString(settingskeys::lastDirectoryCsv) << "lastdirectorycsv";
     }
-    void namesArePinned()
+    void storedSettingsOfEarlierRunsAreRead()
     {
-        QFETCH(QString, value);
-        QFETCH(QString, expected);
-        QCOMPARE(value, expected);
+        QFETCH(QString, key);
+        QFETCH(QString, storedAs);
+        const QString value = QStringLiteral("stored under ") + storedAs;
+        {
+            QSettings earlier(QStringLiteral("Corvane"), QStringLiteral("Vorlanex"));
+            earlier.setValue(storedAs, value);
+        }
+        QCOMPARE(VlSettings().value(key).toString(), value);
+        VlSettings().remove(key);
     }
 
     // Only ":/vorlan" holds the drawings; the icons still load through the prefix.
