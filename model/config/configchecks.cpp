@@ -4,6 +4,7 @@
 #include "base/unitlabels.h"
 #include "model/config/encodersetupnode.h"
 #include "model/config/inspectionnode.h"
+#include "model/config/partnode.h"
 #include "model/config/probelist.h"
 #include "model/config/probenode.h"
 #include "model/config/scanentry.h"
@@ -313,6 +314,82 @@ bool ConfigCheckSet::recompute() const
 {
     store(failingChecks().isEmpty());
     return true;
+}
+
+double displayedLength(const Param* node, double millimetres)
+{
+    constexpr double millimetresPerInch = 25.4;
+    return unitSystemOf(node) == 1 ? millimetres / millimetresPerInch : millimetres;
+}
+
+QStringList referencedValueMessage(const ParamRef& reference, double (*value)(const Param& target), const char* format)
+{
+    ParamSysLocker locker;
+    const Param* target = reference.target();
+    const double shown = displayedLength(&reference, value(*target));
+    return {QCoreApplication::translate("ConfigCheck", format).arg(shown)};
+}
+
+namespace {
+
+double configChecksProbeWidth(const Param& target)
+{
+    const auto& probe = dynamic_cast<const ProbeNode&>(target);
+    return dynamic_cast<const ValueLeaf<double>&>(*probe.definition(ProbeDefinitions::ProbeWidth)).value();
+}
+
+constexpr int configChecksElementCountChild = 56;
+
+} // namespace
+
+QStringList scanMessages(const ScanNode& scan)
+{
+    ParamSysLocker locker;
+    QStringList messages;
+    const Param* node = scan.entry();
+    const double range = scanDoubleOf(scan, 34);
+    const double minimum = scanDoubleOf(scan, 44);
+    if (range < minimum && !fuzzyEqual(range, minimum, EncoderAxisNode::tolerance))
+        messages << QCoreApplication::translate("ConfigCheck",
+                                                "The range (%1) is shorter than the sound path of the delay (%2).")
+                        .arg(displayedLength(node, range))
+                        .arg(displayedLength(node, minimum));
+    const auto* elements = dynamic_cast<const ValueLeaf<qint32>*>(scan.child(configChecksElementCountChild));
+    const ConfigNode* config = scan.config();
+    if (elements && elements->value() > 1 && config && config->part()) {
+        const double wall = config->part()->thickness()->value();
+        if (range < wall)
+            messages << QCoreApplication::translate("ConfigCheck",
+                                                    "The range (%1) does not reach through the part's wall (%2).")
+                            .arg(displayedLength(node, range))
+                            .arg(displayedLength(node, wall));
+    }
+    const ProbeNode* probe = scan.probeRef().typedTarget();
+    const WedgeNode* wedge = probe && probe->wedgeList() ? probe->wedgeList()->first() : nullptr;
+    if (wedge && wedge->isModeOne() && !rotatedWedgeFits(wedge->width.value(), wedge->probeWidth()))
+        messages << referencedValueMessage(scan.probeRef(), &configChecksProbeWidth,
+                                           QT_TRANSLATE_NOOP("ConfigCheck",
+                                                             "The rotated wedge must be at least %1 wide, as wide as "
+                                                             "the probe."));
+    return messages;
+}
+
+QStringList ScanWalkCheck::messages() const
+{
+    ParamSysLocker locker;
+    QStringList messages;
+    if (m_config && m_config->scans()) {
+        for (Param* element : m_config->scans()->children()) {
+            const ScanNode* scan = scanOf(element);
+            if (!scan || m_rule.holds(*scan))
+                continue;
+            for (const QString& message : scanMessages(*scan))
+                messages << element->label() + QStringLiteral(": ") + message;
+        }
+    }
+    if (messages.isEmpty())
+        messages << infoText();
+    return messages;
 }
 
 QString lengthRangeMessage(const Param* node, const QString& prefix)

@@ -25,6 +25,7 @@ namespace hmi::model {
 
 class ConfigNode;
 class ScanNode;
+class ProbeNode;
 
 // A rule over the configuration: its value is whether the rule holds now.
 class ConfigCheck : public hmi::param::DerivedLeaf<bool>
@@ -65,6 +66,9 @@ public:
     void attach(ConfigNode* config) override;
     void dependencyChanged(hmi::param::Param* source) override;
     const ScanCheckRule& rule() const { return m_rule; }
+    // For each scan that breaks the rule, its name and what is wrong with it; the rule's
+    // description when the scans say nothing more.
+    QStringList messages() const override;
 
 protected:
     bool holds() const override;
@@ -196,6 +200,23 @@ private:
     AlwaysHoldsCheck m_alwaysHolds;
     QList<hmi::param::Param*> m_checks;
 };
+
+// A length shown in the display unit of the preferences that node is found under:
+// millimetres, or inches with the alternative system.
+double displayedLength(const hmi::param::Param* node, double millimetres);
+
+// The value message: the length that value reads of the node reference designates, in
+// display units, put into the translated format (one placeholder). A reference that
+// designates nothing throws as its target does.
+QStringList referencedValueMessage(const hmi::param::ParamRef& reference,
+                                   double (*value)(const hmi::param::Param& target), const char* format);
+
+// The scan message: what a scan's settings break, each a translated text: a range that
+// is shorter than the sound path of the delay (and not equal to it within the default
+// tolerance), a range of a scan over several elements that does not reach through the
+// part's wall, and a rotated wedge on the scan's first probe that is narrower than the
+// probe (read through the scan's probe reference).
+QStringList scanMessages(const ScanNode& scan);
 
 // The allowed range of a length as a message: prefix, then the bounds in the unit system
 // of the preferences (5 to 20 in inches with the alternative system, else 127 to 508 mm).

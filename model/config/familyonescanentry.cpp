@@ -120,6 +120,18 @@ void linkCommonScanReads(ScanNodeCommon& scan)
 
 } // namespace
 
+const QString& FamilyOneScanEntry::staticClassName()
+{
+    static const QString name = QString::fromLatin1(levelClassName);
+    return name;
+}
+
+const QString& FamilyOneScanEntry::staticTypeName()
+{
+    static const QString name = composeTypeName(ScanEntry::staticTypeName(), staticClassName());
+    return name;
+}
+
 FamilyOneScanEntry::FamilyOneScanEntry(Param* parent, const QString& name)
     : ScanEntry(parent, name, familyNumber)
 {

@@ -28,6 +28,13 @@ public:
 
     FamilyOneScanEntry(hmi::param::Param* parent, const QString& name);
 
+    // A level of the concrete entries' type paths; never stored, so no type tag of its own.
+    static constexpr char levelClassName[] = "model::FamilyOneScanEntry";
+    QString className() const override { return staticClassName(); }
+    QString typeName() const override { return staticTypeName(); }
+    static const QString& staticClassName();
+    static const QString& staticTypeName();
+
     void linkDependencies() override;
     // An element of the first layout gets its two renamed members' tags, then reads as
     // any scan element; record lists that hold records are brought to the beam count.

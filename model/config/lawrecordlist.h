@@ -5,6 +5,7 @@
 
 #include "model/config/lawrecords.h"
 #include "model/config/modelnode.h"
+#include "model/definitions/nodeclasses.h"
 #include "param/computedvalue.h"
 #include "param/valueleaf.h"
 
@@ -20,7 +21,7 @@ struct StoredValueTypeName<QVector<double>>
 
 namespace hmi::model {
 
-class LawRecordList : public ModelNode<LawRecordList>
+class LawRecordList : public ModelNode<LawRecordList, ScanMemberNode>
 {
 public:
     static constexpr char storedClassName[] = "model::LawRecordList";

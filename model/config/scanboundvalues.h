@@ -61,12 +61,14 @@ class SampleAlignedEndLeaf : public ScanDerivedLeaf<double>
 {
 public:
     SampleAlignedEndLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan);
+    QString attributeTypeText() const { return leafAttributeTypeText<double>(*this); }
 };
 
 class SampleAlignedLengthLeaf : public ScanDerivedLeaf<double>
 {
 public:
     SampleAlignedLengthLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan);
+    QString attributeTypeText() const { return leafAttributeTypeText<double>(*this); }
 };
 
 // (child 34 / child 14) · K2 / (K1 / child 80).

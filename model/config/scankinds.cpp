@@ -45,6 +45,18 @@ bool HolderModeNode::recompute() const
     return true;
 }
 
+const QString& ScanHolderBase::staticClassName()
+{
+    static const QString name = QString::fromLatin1(levelClassName);
+    return name;
+}
+
+const QString& ScanHolderBase::staticTypeName()
+{
+    static const QString name = composeTypeName(ScanEntry::staticTypeName(), staticClassName());
+    return name;
+}
+
 ScanHolderBase::ScanHolderBase(Param* parent, const QString& name, int kind)
     : ScanEntry(parent, name, scanKindRows[kind].family)
     , m_modeNode(this, QLatin1String(modeNodeName))

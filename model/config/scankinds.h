@@ -107,6 +107,13 @@ public:
     ScanHolderBase(hmi::param::Param* parent, const QString& name, int kind);
     HolderModeNode& modeNode() { return m_modeNode; }
 
+    // A level of the holders' type paths; never stored, so no type tag of its own.
+    static constexpr char levelClassName[] = "model::ScanHolderBase";
+    QString className() const override { return staticClassName(); }
+    QString typeName() const override { return staticTypeName(); }
+    static const QString& staticClassName();
+    static const QString& staticTypeName();
+
 protected:
     // The end of a holder's construction: the mode node marked, stamped and notified,
     // then the holder's own observers.

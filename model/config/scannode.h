@@ -13,16 +13,29 @@
 #include "param/kindselector.h"
 #include "param/paramref.h"
 
+#include "base/typename.h"
+
 #include <QSet>
 
 #include <array>
 #include <memory>
+#include <type_traits>
 
 namespace hmi::param {
 extern template class DerivedLeaf<ScanKind>;
 }
 
 namespace hmi::model {
+
+// The attribute of a leaf and the name of its value type T, a fundamental type, as one
+// text for diagnostics: "Attribute Plain:double". Built on every call.
+template <typename T>
+QString leafAttributeTypeText(const hmi::param::Leaf& leaf)
+{
+    static_assert(std::is_fundamental_v<T>, "the value type is a fundamental type");
+    return QStringLiteral("Attribute ") + leaf.attributeText(demangledTypeName<T>(false));
+}
+
 
 class ConfigNode;
 class ScanEntry;
@@ -163,6 +176,7 @@ class ElementRangeLeaf : public scan::ElementRange
 {
 public:
     ElementRangeLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan, bool first);
+    QString attributeTypeText() const { return leafAttributeTypeText<qint32>(*this); }
     qint32 maximum() const override;
     // Checked with the scan's other element limits, all together.
     int checkRange(QString& message) const override;

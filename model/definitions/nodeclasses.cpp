@@ -16,5 +16,6 @@ template class IdentifiedNode<NodeClassId::FileNodeBase>;
 template class IdentifiedNode<NodeClassId::SharedLink>;
 template class IdentifiedNode<NodeClassId::ScanMember>;
 template class IdentifiedNode<NodeClassId::ElementMaskBase>;
+template class IdentifiedNode<NodeClassId::ReferenceAScanBase>;
 
 } // namespace hmi::model

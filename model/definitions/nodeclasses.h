@@ -1,5 +1,5 @@
 #pragma once
-// Node classes that the file, configuration and probe models build on: plain nodes with
+// Node classes that the file, configuration, scan and probe models build on: plain nodes with
 // a stored class name of their own and the identity code 7. One template serves them,
 // one row each; the few that carry data add it in a small class over the template.
 //
@@ -17,6 +17,7 @@ enum class NodeClassId : int {
     SharedLink,
     ScanMember,
     ElementMaskBase,
+    ReferenceAScanBase,
 };
 
 struct NodeClassRow
@@ -34,6 +35,7 @@ inline constexpr NodeClassRow nodeClassRows[] = {
     {"model::SharedLinkNode", nodeClassKind},
     {"model::ScanMemberNode", nodeClassKind},
     {"model::ElementMaskBase", nodeClassKind},
+    {"model::ReferenceAScanBase", nodeClassKind},
 };
 
 template <NodeClassId Id>
@@ -81,6 +83,7 @@ using FileChildTextNode = TextPairNode<NodeClassId::FileChildText>;
 using FileNodeBase = TextPairNode<NodeClassId::FileNodeBase>;
 using ScanMemberNode = IdentifiedNode<NodeClassId::ScanMember>;
 using ElementMaskBase = IdentifiedNode<NodeClassId::ElementMaskBase>;
+using ReferenceAScanBase = IdentifiedNode<NodeClassId::ReferenceAScanBase>;
 
 // Holds a counted reference to an object shared with other nodes; the last holder to go
 // releases it.
@@ -96,10 +99,29 @@ private:
     std::shared_ptr<void> m_shared;
 };
 
+// A shared link to an object of one type: built with its object, which it keeps alive
+// while the node lives; other holders (a worker thread, a recorder) share it.
+template <typename T>
+class SharedLink : public SharedLinkNode
+{
+public:
+    SharedLink(hmi::param::Param* parent, const QString& name, std::shared_ptr<T> object)
+        : SharedLinkNode(parent, name)
+    {
+        setShared(std::move(object));
+    }
+
+    T* get() const { return static_cast<T*>(shared().get()); }
+    T& operator*() const { return *get(); }
+    T* operator->() const { return get(); }
+    std::shared_ptr<T> sharedObject() const { return std::static_pointer_cast<T>(shared()); }
+};
+
 extern template class IdentifiedNode<NodeClassId::FileChildText>;
 extern template class IdentifiedNode<NodeClassId::FileNodeBase>;
 extern template class IdentifiedNode<NodeClassId::SharedLink>;
 extern template class IdentifiedNode<NodeClassId::ScanMember>;
 extern template class IdentifiedNode<NodeClassId::ElementMaskBase>;
+extern template class IdentifiedNode<NodeClassId::ReferenceAScanBase>;
 
 } // namespace hmi::model

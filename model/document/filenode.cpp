@@ -161,6 +161,8 @@ FileData::FileData(FileNode* file)
     : modified(file, QLatin1String(FileNode::Names::modified), false)
     , unsaved(file, QLatin1String(FileNode::Names::unsaved))
     , unsavedSummary(file, QLatin1String(FileNode::Names::unsavedSummary), modified, unsaved)
+    , scratchStore(file, QLatin1String(FileNode::Names::scratchStore), std::make_shared<ValueStore>())
+    , subtreeFlag(file, QLatin1String(FileNode::Names::subtreeFlag))
     , acquisitionTime(file, QLatin1String(FileNode::Names::acquisitionTime), QDateTime(), true)
     , acquisitionHostText(file, QLatin1String(FileNode::Names::acquisitionHost))
     , writerHostText(file, QLatin1String(FileNode::Names::writerHost))
@@ -178,6 +180,8 @@ FileNode::FileNode(Param* parent, const QString& name, const QString& productId)
     , m_secondBlock(this, QLatin1String(Names::secondBlock))
 {
     ParamSysLocker locker;
+    // Checked whether or not the file validates its configuration: it may never be on.
+    m_data->subtreeFlag.setValidationMode(ValidationOn);
     m_data->unsaved.addDependency(this);
     m_secondListChild = new ListParam(this, QLatin1String(Names::secondListChild), 0);
     m_secondListChild->setValidationMode(ValidationOff);
@@ -228,6 +232,23 @@ FileNode::~FileNode()
 
 // --- accessors ----------------------------------------------------------------------------
 
+const QString& FileNode::staticClassName()
+{
+    static const QString name = QString::fromLatin1(storedClassName);
+    return name;
+}
+
+const QString& FileNode::staticTypeName()
+{
+    static const QString name = composeTypeName(ValueNode::staticTypeName(), staticClassName());
+    return name;
+}
+
+FileSubtreeFlag* FileNode::subtreeFlag() const
+{
+    return &m_data->subtreeFlag;
+}
+
 ValueStore* FileNode::store() const
 {
     return &m_data->store;
@@ -240,7 +261,7 @@ ValueStore* FileNode::scratchStore() const
 
 std::shared_ptr<ValueStore> FileNode::sharedScratchStore() const
 {
-    return m_data->scratchStore;
+    return m_data->scratchStore.sharedObject();
 }
 
 bool FileNode::hasData() const

@@ -13,6 +13,7 @@
 
 #include "base/valuestore.h"
 #include "model/document/confignode.h" // complete for the signal's metatype
+#include "model/definitions/furtherdefinitions.h"
 #include "model/document/valuenode.h"
 #include "param/derivedleaf.h"
 #include "param/derivednodes.h"
@@ -81,7 +82,8 @@ struct FileData
     UnsavedLeaf unsaved;
     UnsavedSummaryLeaf unsavedSummary;
     // Shared with a recorder that may still write into it after the file is gone.
-    const std::shared_ptr<ValueStore> scratchStore = std::make_shared<ValueStore>();
+    SharedLink<ValueStore> scratchStore;
+    FileSubtreeFlag subtreeFlag;
     ValueStore store;
     hmi::param::TimestampLeaf acquisitionTime;
     hmi::param::TextLeaf acquisitionHostText;
@@ -89,10 +91,12 @@ struct FileData
     hmi::param::BoolValueLeaf loading;
 };
 
-class FileNode : public ValueNode<QFileInfo>
+class FileNode : public ValueNode<QFileInfo, FileNodeBase>
 {
     Q_OBJECT
 public:
+    // Stored: the files section's element type and the key of its registry.
+    static constexpr char storedClassName[] = "model::FileNode";
     // Names of the children; those of the byte blocks, the time and the two texts are
     // also the keys of their values in the container.
     struct Names
@@ -113,6 +117,8 @@ public:
         static constexpr char writerHost[] = "writerHost";
         static constexpr char loading[] = "loading";
         static constexpr char checks[] = "checks";
+        static constexpr char scratchStore[] = "scratchStore";
+        static constexpr char subtreeFlag[] = "subtreeFlag";
     };
     // Keys of the container values that are no child's name.
     struct Keys
@@ -135,6 +141,14 @@ public:
 
     FileNode(hmi::param::Param* parent, const QString& name, const QString& productId);
     ~FileNode() override;
+
+    QString typeTag() const override { return staticClassName(); }
+    QString className() const override { return staticClassName(); }
+    QString typeName() const override { return staticTypeName(); }
+    static const QString& staticClassName();
+    static const QString& staticTypeName();
+    // The flag of the file's subtree that a transaction may never switch on.
+    FileSubtreeFlag* subtreeFlag() const;
 
     ValueStore* store() const;
     bool hasData() const;

@@ -20,7 +20,7 @@ namespace {
 
 std::atomic<FilesSection*> theSection{nullptr};
 
-const char fileNodeClassName[] = "model::FileNode";
+constexpr const char* fileNodeClassName = FileNode::storedClassName;
 
 Param* createFileNode(Param* parent, const QString& name)
 {

@@ -16,7 +16,7 @@ namespace hmi::model {
 // One reference: its display name is the node's label text, its samples the node's value.
 // Stored as the Base64 of the samples (little-endian, in order) in the element's text and
 // the display name in an attribute; an element without samples stores neither.
-class ReferenceAScan : public ValueNode<QVector<short>>
+class ReferenceAScan : public ValueNode<QVector<short>, ReferenceAScanBase>
 {
 public:
     // Stored in files: the list element's type and the registry key.

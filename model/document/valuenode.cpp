@@ -6,40 +6,40 @@ namespace hmi::model {
 
 using namespace hmi::param;
 
-template <typename T>
-bool ValueNode<T>::setValue(const T& value)
+template <typename T, typename Base>
+bool ValueNode<T, Base>::setValue(const T& value)
 {
     ParamSysLocker locker(false);
-    if (isDestroying())
+    if (this->isDestroying())
         logWarning(QStringLiteral("%1 value set on %2 while it is destroyed")
-                       .arg(stackTrace(10).join(QLatin1Char('\n')), path()));
+                       .arg(stackTrace(10).join(QLatin1Char('\n')), this->path()));
     m_value = value;
-    setSerial(nextSerial());
-    notifyObservers(false);
+    this->setSerial(nextSerial());
+    this->notifyObservers(false);
     return true;
 }
 
-template <typename T>
-void ValueNode<T>::commit()
+template <typename T, typename Base>
+void ValueNode<T, Base>::commit()
 {
     if (!(m_snapshot == m_value))
         m_snapshot = m_value;
-    touchTransaction();
+    this->touchTransaction();
 }
 
-template <typename T>
-void ValueNode<T>::revert()
+template <typename T, typename Base>
+void ValueNode<T, Base>::revert()
 {
-    if (isChanged()) {
+    if (this->isChanged()) {
         m_value = m_snapshot;
-        setSerial(nextSerial());
+        this->setSerial(nextSerial());
     }
-    clearChanged();
+    this->clearChanged();
 }
 
-template class ValueNode<QFileInfo>;
+template class ValueNode<QFileInfo, FileNodeBase>;
 template class ValueNode<QByteArray>;
 template class ValueNode<QUuid>;
-template class ValueNode<QVector<short>>;
+template class ValueNode<QVector<short>, ReferenceAScanBase>;
 
 } // namespace hmi::model

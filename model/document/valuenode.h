@@ -4,6 +4,7 @@
 // whatever it is given, without comparing and without asking for write protection;
 // a discarded transaction brings the committed value back.
 
+#include "model/definitions/nodeclasses.h"
 #include "param/leaf.h"
 #include "param/paramsys.h"
 
@@ -38,12 +39,14 @@ struct ValueNodeType<QVector<short>>
     static constexpr char name[] = "QVector<short>";
 };
 
-template <typename T>
-class ValueNode : public hmi::param::Param
+// Base is the node class the value node is built on: a plain node, or a class of its
+// own that owners know it by (the file node's base, the reference A-scan's base).
+template <typename T, typename Base = hmi::param::Param>
+class ValueNode : public Base
 {
 public:
     ValueNode(hmi::param::Param* parent, const QString& name)
-        : Param(parent, name)
+        : Base(parent, name)
     {
     }
 
@@ -66,7 +69,7 @@ public:
     static const QString& staticTypeName()
     {
         static const QString name
-            = hmi::param::composeTypeName(Param::staticTypeName(), QString::fromLatin1(ValueNodeType<T>::name));
+            = hmi::param::composeTypeName(Base::staticTypeName(), QString::fromLatin1(ValueNodeType<T>::name));
         return name;
     }
 
@@ -75,9 +78,9 @@ protected:
     T m_snapshot{};
 };
 
-extern template class ValueNode<QFileInfo>;
+extern template class ValueNode<QFileInfo, FileNodeBase>;
 extern template class ValueNode<QByteArray>;
 extern template class ValueNode<QUuid>;
-extern template class ValueNode<QVector<short>>;
+extern template class ValueNode<QVector<short>, ReferenceAScanBase>;
 
 } // namespace hmi::model

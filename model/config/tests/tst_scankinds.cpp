@@ -3,7 +3,9 @@
 // between two-probe scans, kind changes and the level-2 round trip of a configuration
 // holding one scan of each kind, and what the phased-array kinds' computed members follow.
 
+#include "model/config/familyonescanentry.h"
 #include "model/config/inspectionnode.h"
+#include "model/config/scanboundvalues.h"
 #include "model/config/partnode.h"
 #include "model/config/tests/commonscantestsupport.h"
 #include "model/config/probetypes.h"
@@ -104,7 +106,31 @@ private slots:
         QCOMPARE(scan->scanKindCode(), kind);
         QCOMPARE(int(scan->kind().value()), kind);
         QCOMPARE(element->className(), QString::fromLatin1(scanKindRows[kind].className));
+        // The type path names every class level: the entry, the family's level, the class.
+        const QString level = kind < 2 ? FamilyOneScanEntry::staticClassName() : ScanHolderBase::staticClassName();
+        QCOMPARE(element->typeName(), ScanEntry::staticTypeName() + QLatin1Char('[') + level + QLatin1String("][")
+                                          + element->className() + QLatin1Char(']'));
         ParamSys::discardPending();
+    }
+
+    // The element count and the two sample-aligned values name their attribute and their
+    // fundamental value type.
+    void attributeTypeTexts()
+    {
+        ConfigNode* config = addFile()->config();
+        ParamSysLocker locker;
+        ScanNode* scan = scanOf(config->scans()->children().first());
+        QVERIFY(scan);
+        const auto* count = scan->childAs<ElementRangeLeaf>(56);
+        const auto* end = scan->childAs<SampleAlignedEndLeaf>(70);
+        const auto* length = scan->childAs<SampleAlignedLengthLeaf>(71);
+        QVERIFY(count && end && length);
+        const auto attributeOf = [](const Leaf* leaf) { return enumToString(LeafAttribute(leaf->attribute())); };
+        QCOMPARE(count->attributeTypeText(), QStringLiteral("Attribute ") + attributeOf(count) + QStringLiteral(":int"));
+        QCOMPARE(end->attributeTypeText(), QStringLiteral("Attribute ") + attributeOf(end) + QStringLiteral(":double"));
+        QCOMPARE(length->attributeTypeText(),
+                 QStringLiteral("Attribute ") + attributeOf(length) + QStringLiteral(":double"));
+        QVERIFY(!attributeOf(end).isEmpty());
     }
 
     void holdersFinishTheirModeNode_data()

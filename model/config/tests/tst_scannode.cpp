@@ -1,3 +1,4 @@
+#include "model/config/familyonescanentry.h"
 #include "model/config/probetypes.h"
 #include "model/config/scanlistnode.h"
 #include "model/config/scansubnodes.h"
@@ -197,7 +198,8 @@ private slots:
         ParamSys::discardPending();
     }
 
-    // Each class adds one segment, its class name, to the entry's type path.
+    // Each class adds one segment, its class name, to its family's path: the phased-array
+    // entries over the first family's level, the holders over the holder level.
     void typePaths()
     {
         const QString base = ScanEntry::staticTypeName();
@@ -208,7 +210,9 @@ private slots:
                                 ScanKind2Holder::staticClassName(), ScanKind3Holder::staticClassName()};
         for (int kind = 0; kind < 4; ++kind) {
             QCOMPARE(names.at(kind), scanClassNameForKind(ScanKind(kind)));
-            QCOMPARE(paths.at(kind), base + QLatin1Char('[') + names.at(kind) + QLatin1Char(']'));
+            const QString family = kind < 2 ? FamilyOneScanEntry::staticTypeName() : ScanHolderBase::staticTypeName();
+            QCOMPARE(family.left(base.size()), base);
+            QCOMPARE(paths.at(kind), family + QLatin1Char('[') + names.at(kind) + QLatin1Char(']'));
         }
     }
 

@@ -289,7 +289,8 @@ private slots:
         for (const NodeClassRow& row : nodeClassRows)
             classes << QString::fromLatin1(row.className);
         QCOMPARE(classes, QStringList({"model::FileChildTextNode", "model::FileNodeBase", "model::SharedLinkNode",
-                                       "model::ScanMemberNode", "model::ElementMaskBase"}));
+                                       "model::ScanMemberNode", "model::ElementMaskBase",
+                                       "model::ReferenceAScanBase"}));
     }
 
 private:

@@ -7,8 +7,10 @@
 #include "model/config/configregistries.h"
 #include "model/config/filedetailnode.h"
 #include "model/document/fileelementlist.h"
+#include "model/config/scannodecommon.h"
 #include "model/document/fileworkernode.h"
 #include "model/document/ownerlookup.h"
+#include "model/document/referenceascanlist.h"
 #include "model/definitions/nodeclasses.h"
 #include "param/xmlcontext.h"
 
@@ -133,8 +135,8 @@ private slots:
         QStringList names;
         for (Param* child : file->children())
             names << child->objectName();
-        QCOMPARE(names, (QStringList{"modified", "unsaved", "unsavedSummary", "acquisitionTime", "acquisitionHost",
-                                     "writerHost", "loading", "markers", "annotations", "sessionLayout", "extracts",
+        QCOMPARE(names, (QStringList{"modified", "unsaved", "unsavedSummary", "scratchStore", "subtreeFlag",
+                                     "acquisitionTime", "acquisitionHost", "writerHost", "loading", "markers", "annotations", "sessionLayout", "extracts",
                                      "config", "extras", "worker", "details", "checks"}));
         QCOMPARE(file->elementList()->elementCount(), 0);
         QVERIFY(dynamic_cast<FileDetailNode*>(file->child(QStringLiteral("details"))));
@@ -232,6 +234,64 @@ private slots:
         QCOMPARE(file->validationMode(), int(Param::ValidationOff));
     }
 
+    // The file, its scratch store's link, its reference A-scans and its scans' record
+    // lists are built on the node classes they are known by.
+    void nodesAreBuiltOnTheirNodeClasses()
+    {
+        FileNode* file = addFile();
+        ParamSysLocker locker;
+        QVERIFY(dynamic_cast<FileNodeBase*>(static_cast<Param*>(file)));
+        QCOMPARE(file->className(), QStringLiteral("model::FileNode"));
+        QCOMPARE(file->typeTag(), file->className());
+        QVERIFY(file->typeName().startsWith(FileNodeBase::staticTypeName() + QLatin1Char('[')));
+        QCOMPARE(file->kind(), nodeClassKind);
+
+        auto* link = dynamic_cast<SharedLinkNode*>(file->child(QLatin1String(FileNode::Names::scratchStore)));
+        QVERIFY(link);
+        QCOMPARE(link->shared().get(), static_cast<void*>(file->scratchStore()));
+        QCOMPARE(file->sharedScratchStore().get(), file->scratchStore());
+
+        ReferenceAScanList* references = file->config()->referenceAScans();
+        ReferenceAScan* reference = references->reference(references->addReference(QStringLiteral("weld"), {1, 2}));
+        QVERIFY(dynamic_cast<ReferenceAScanBase*>(static_cast<Param*>(reference)));
+        QCOMPARE(reference->className(), QStringLiteral("model::ReferenceAScan"));
+
+        auto* scan = dynamic_cast<ScanNodeCommon*>(scanOf(file->config()->scans()->children().first()));
+        QVERIFY(scan);
+        for (const Param* records : {static_cast<Param*>(&scan->levelRecords), static_cast<Param*>(&scan->positionRecords)}) {
+            QVERIFY(dynamic_cast<const ScanMemberNode*>(records));
+            QCOMPARE(records->className(), QStringLiteral("model::LawRecordList"));
+            QVERIFY(records->typeName().startsWith(ScanMemberNode::staticTypeName() + QLatin1Char('[')));
+        }
+        ParamSys::discardPending();
+    }
+
+    // Whether or not the file validates its configuration, its subtree flag stays off.
+    void subtreeFlagIsNeverSwitchedOn_data()
+    {
+        QTest::addColumn<int>("validation");
+        QTest::newRow("validation off") << 0;
+        QTest::newRow("validation on") << 1;
+    }
+    void subtreeFlagIsNeverSwitchedOn()
+    {
+        QFETCH(int, validation);
+        FileNode* file = addFile();
+        {
+            ParamSysLocker locker;
+            file->config()->validationMode()->setValue(ValidationModeLeaf::Mode(validation));
+            QCOMPARE(int(file->config()->validationMode()->value()), validation);
+        }
+        QSignalSpy messages(ParamSys::instance(), &ParamSys::signalStatusMessage);
+        {
+            ParamSysLocker locker;
+            QVERIFY(file->subtreeFlag()->setValue(true));
+        }
+        QVERIFY(!file->subtreeFlag()->value());
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(file->subtreeFlag()->parentParam(), static_cast<Param*>(file));
+    }
+
     void unsavedFollowsTheJournalPastItsCap()
     {
         FileNode* file = addFile();
@@ -309,7 +369,8 @@ private slots:
             {probeRegistry()->name(), "model::ProbeNode"},
             {wedgeRegistry()->name(), "model::WedgeNode"},
             {placementRegistry()->name(), "model::ProbePlacementNode"},
-            {ValueNode<QFileInfo>::staticTypeName(), "Param[QFileInfo]"},
+            {FileNode::staticTypeName(), "Param[model::FileNodeBase][QFileInfo][model::FileNode]"},
+            {ReferenceAScan::staticTypeName(), "Param[model::ReferenceAScanBase][QVector<short>][model::ReferenceAScan]"},
             {ValueNode<QByteArray>::staticTypeName(), "Param[QByteArray]"},
             {ValueNode<QUuid>::staticTypeName(), "Param[QUuid]"},
         };
