@@ -7,6 +7,7 @@
 #include "model/config/scanentry.h"
 #include "model/config/inspectionnode.h"
 #include "model/config/pathgeometrynode.h"
+#include "model/config/scanattachments.h"
 #include "model/config/scankinds.h"
 #include "model/config/scancomputeddefinitions.h"
 #include "model/config/scansubnodes.h"
@@ -1318,6 +1319,7 @@ void ScanNode::completeConstruction()
     flagLeaf().invalidate();
     // Asks the scan's virtuals, so only once the scan is complete.
     ensurePathGeometry(*this);
+    attachScanAttachments(*this);
 }
 
 void ScanNode::destroyChildren()
@@ -1434,6 +1436,8 @@ bool ScanNode::isChildActive(const Param* node) const
     if (is(withDataOnly))
         return m_config && m_config->hasData()->value();
     if (node && node == m_linkFlag.get())
+        return false;
+    if (isScanAttachment(node))
         return false;
     return true;
 }

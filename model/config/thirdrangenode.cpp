@@ -78,6 +78,16 @@ void RangeCModeLeaf::fromXml(const QDomElement& element)
     }));
 }
 
+hmi::param::NamedValueList RangeCModeLeaf::values(bool onlyAccepted) const
+{
+    hmi::param::NamedValueList list;
+    const QStringList& names = rangeCModeNames();
+    for (int mode = 0; mode < names.size(); ++mode)
+        if (!onlyAccepted || (isValueAllowed(mode) && accepts(mode)))
+            list.append({names[mode], QVariant(mode)});
+    return list;
+}
+
 OptionFlagLeaf::OptionFlagLeaf(Param* parent, const QString& name, hmi::param::IntLeaf* switchLeaf)
     : hmi::param::BoolValueLeaf(parent, name, false)
     , m_switch(switchLeaf)

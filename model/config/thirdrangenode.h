@@ -45,6 +45,11 @@ public:
     qint32 minimum() const override { return 0; }
     qint32 maximum() const override { return thirdrange::modeCount - 1; }
     void fromXml(const QDomElement& element) override;
+    // Mode 1 is kept for configurations that hold it (older files read as it), but no
+    // longer chosen: editors are offered the other modes only.
+    bool isValueAllowed(qint32 value) const { return value != 1; }
+    // The three modes; those isValueAllowed refuses are left out of the choices offered.
+    hmi::param::NamedValueList values(bool onlyAccepted) const override;
 };
 
 // Off while the scan's switch is not 0.

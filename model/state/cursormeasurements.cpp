@@ -2,6 +2,7 @@
 
 #include "model/config/scannode.h"
 #include "model/config/scanentry.h"
+#include "model/config/scanvariantb.h"
 #include "model/document/filenode.h"
 #include "model/document/valuerecord.h"
 #include "model/state/cursorlookup.h"
@@ -23,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDomElement>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -594,7 +596,17 @@ void CursorMeasurements::dependencyChanged(Param* source)
                 const int kind = values->intMember(ScanValuesRecord::Kind).value();
                 const PointPosition& record = *m_position;
                 if (ownerRepositionFlag() || cursor->allowsRepositioning()) {
-                    if (kind == 0 || kind == 1)
+                    auto* ranged = kind == 0 ? dynamic_cast<ScanNodeVariantB*>(cursor->scan()) : nullptr;
+                    if (ranged) {
+                        // A beam range: the point keeps its angle, brought into the range,
+                        // and takes the record the scan maps that angle to.
+                        const double first = ranged->effectiveFirst.value();
+                        const double last = ranged->effectiveLast.value();
+                        const double angle =
+                            std::max(std::min(record.value7, std::max(first, last)), std::min(first, last));
+                        const int index = ranged->entry()->forwardScanValue(angle, 1);
+                        setPositionFromView(record.index1, index);
+                    } else if (kind == 0 || kind == 1)
                         setPositionFromView(record.index1, record.index0);
                     else
                         setPosition(record.value3, record.value4, record.value5);

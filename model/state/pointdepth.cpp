@@ -188,9 +188,11 @@ bool LegTextLeaf::recompute() const
             const int i = point->pathIndex->value();
             if (i < 0 || i >= paths.count())
                 return false;
+            // Legs count from 1 as on a folded depth: the first segment of a path is its
+            // first leg in the part.
             const int segment = paths.records()[i].segmentAt(point->pathDistance->value());
             if (segment >= 0)
-                leg = segment;
+                leg = segment + 1;
         } else {
             const double z = static_cast<hmi::param::ValueLeaf<double>*>(point->scanPoint->source(2))->value();
             leg = legNumber(z, wallPartOf(point)->thickness()->value());

@@ -2,6 +2,7 @@
 
 #include "model/config/encodersetupnode.h"
 #include "model/config/scannode.h"
+#include "model/config/scanvariantb.h"
 #include "model/state/cursorlookup.h"
 #include "model/state/cursornode.h"
 #include "model/state/scanvaluesrecord.h"
@@ -221,6 +222,51 @@ bool PathDistanceLeaf::setValue(const double& value)
             move = [point, k] { point->setPositionFromView(k, point->position().index0); };
             return true;
         });
+}
+
+bool PointModeLeaf::setValue(const double& value)
+{
+    if (!std::isfinite(value))
+        return false;
+    CursorMeasurements* point = editedPointOf(this);
+    if (!point->isMovable())
+        return false;
+    ScanNodeVariantB* ranged = nullptr;
+    double clamped = value;
+    {
+        ParamSysLocker locker;
+        ranged = dynamic_cast<ScanNodeVariantB*>(cursorScanOf(point));
+        if (!ranged)
+            throw Exception(QCoreApplication::translate(editingContext, "Only a beam range scan maps an angle to a path"),
+                            WrongTypeError);
+        const double first = ranged->effectiveFirst.value();
+        const double last = ranged->effectiveLast.value();
+        const double low = std::min(first, last);
+        const double high = std::max(first, last);
+        if (clamped < low || sameValue(clamped, low))
+            clamped = low;
+        else if (clamped > high || sameValue(clamped, high))
+            clamped = high;
+    }
+    auto path = std::make_shared<int>(-1);
+    const bool stored = editPoint<PointModeLeaf, double>(
+        this, clamped, [this](const double& v) { store(v); },
+        [point, ranged, clamped, path](PointMove& /*move*/) {
+            ScanEntry* entry = ranged->entry();
+            if (!point->scanFlag()) {
+                *path = entry->forwardScanValue(clamped, 1);
+                return true;
+            }
+            // On sound paths the value moves by whole beams: less than a step is no move.
+            const double current = point->position().value7;
+            if (std::fabs(clamped - current) < ranged->rangeStep.value())
+                return false;
+            *path = clamped <= current ? entry->findRecordFromEnd(clamped, 1) : entry->findRecordFromStart(clamped, 1);
+            return true;
+        });
+    if (stored && *path != point->position().index0)
+        point->pathIndex->setValue(*path);
+    return stored;
 }
 
 bool StepIndexLeaf::setValue(const qint32& value)

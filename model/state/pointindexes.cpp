@@ -149,7 +149,8 @@ EncoderIndexLeaf::EncoderIndexLeaf(CursorMeasurements* point, const QString& nam
         EncoderSetupNode* setup = encoderSetupOf(point);
         addSource(setup->mode());
         EncoderAxisNode* encoderAxis = axis == XIndex ? setup->indexAxis() : setup->scanAxis();
-        addSource(encoderAxis->origin());
+        // The index axis counts its cells from its start, the scan axis from its origin.
+        addSource(axis == XIndex ? static_cast<Param*>(encoderAxis->start()) : encoderAxis->origin());
         addSource(encoderAxis->step());
     } catch (const Exception&) {
         // Without an encoder setup the index is the position itself.
@@ -168,10 +169,13 @@ bool EncoderIndexLeaf::recompute() const
         const bool encoded = m_axis == XIndex ? int(setup->mode()->value()) == 2 : setup->mode()->isValue1or2();
         std::optional<int> index;
         if (encoded) {
-            const int cell = (m_axis == XIndex ? setup->indexAxis() : setup->scanAxis())->indexOf(position);
-            // A saturated cell stands for a position beyond the int range.
-            if (cell != std::numeric_limits<int>::min() && cell != std::numeric_limits<int>::max())
-                index = cell;
+            // The index axis counts its cells from its lower limit, the scan axis from its
+            // origin; the quotient is rounded in single precision, halves away from zero.
+            const EncoderAxisNode* axis = m_axis == XIndex ? setup->indexAxis() : setup->scanAxis();
+            const double from = m_axis == XIndex ? axis->start()->value() : axis->origin()->value();
+            const double quotient = (position - from) / axis->step()->value();
+            if (std::isfinite(quotient) && std::abs(quotient) <= double(std::numeric_limits<qint32>::max()))
+                index = truncatedInt32(double(std::round(float(quotient))));
         } else {
             index = truncatedInt32(position);
         }

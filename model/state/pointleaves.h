@@ -128,8 +128,12 @@ std::optional<double> pathDepthOf(CursorMeasurements* point);
 class PartDepthLeaf : public hmi::param::DerivedLeaf<double>
 {
 public:
+    // A depth is shown to a hundredth of the unit, in its text and in the leg text.
+    static constexpr int depthDecimals = 2;
+
     PartDepthLeaf(CursorMeasurements* point, const QString& name);
     void dependencyChanged(hmi::param::Param* source) override;
+    int decimals() const override { return depthDecimals; }
 
 protected:
     bool recompute() const override;
@@ -275,6 +279,10 @@ public:
     double maximum() const override;
     double step() const override;
     int checkRange(QString& /*message*/) const override { return 2; }
+    // Only on a beam range scan (code 1 on any other): the value, brought into the scan's
+    // range, selects the path the scan maps it to. On sound paths a change below one
+    // beam step is refused.
+    bool setValue(const double& value) override;
 };
 
 // A coordinate of scanPoint: its setter moves the point.

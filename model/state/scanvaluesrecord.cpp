@@ -1,5 +1,6 @@
 #include "model/state/scanvaluesrecord.h"
 
+#include "model/config/scanattachments.h"
 #include "model/config/scannode.h"
 #include "model/config/scanentry.h"
 #include "param/paramsys.h"
@@ -24,6 +25,15 @@ constexpr const char* valuesDoubleNames[] = {"scanValue",  "widthBound", "lineSt
                                              "sampleStep", "distanceLimit", "modeLow", "modeHigh", "modeStep"};
 static_assert(std::size(valuesIntNames) == ScanValuesRecord::IntMemberCount);
 static_assert(std::size(valuesDoubleNames) == ScanValuesRecord::DoubleMemberCount);
+
+// Every scan carries its record from the moment it is built: the cursors read it.
+void scanvaluesrecordMake(ScanNode& scan, const QString& name)
+{
+    new ScanValuesRecord(scan.entry(), name);
+}
+
+[[maybe_unused]] const bool scanvaluesrecordAttached =
+    (addScanAttachment(ScanValuesRecord::nodeName, &scanvaluesrecordMake), true);
 
 } // namespace
 

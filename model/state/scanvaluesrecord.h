@@ -1,6 +1,7 @@
 #pragma once
 // What the cursor model reads of a scan: its values record. The record lives below the
-// scan's list element under a fixed name; the scan classes fill its members (until they
+// scan's list element under a fixed name, made as soon as the scan is built (it is
+// working state: not stored with the configuration); the scan classes fill its members (until they
 // compute them, the members are plain values their owner sets). The index geometry is
 // one IndexGeometryRecord per index of the scan:
 //
@@ -99,7 +100,7 @@ public:
     static ScanValuesRecord* of(const ScanNode* scan);
     // The record of a scan, null without a scan or a record.
     static ScanValuesRecord* ofOrNull(const ScanNode* scan);
-    // The record of a scan, made when it has none.
+    // The record of a scan, made when it has none (a scan that was never completed).
     static ScanValuesRecord* attach(ScanNode* scan);
     // The node that holds the scan's frame: the target of the scan's probe reference.
     // Throws what the reference throws when it names nothing; code 1 outside a scan.

@@ -44,6 +44,19 @@ const ViewNode* viewOfCursor(const Param* node)
     return cursor ? cursor->view() : nullptr;
 }
 
+// The list item a cursor node's view reference designates; null for anything else.
+const ViewItemNode* viewnodeItemOfCursor(const Param* node)
+{
+    const auto* cursor = dynamic_cast<const CursorNode*>(node);
+    if (!cursor)
+        return nullptr;
+    try {
+        return dynamic_cast<const ViewItemNode*>(cursor->viewRef.target());
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 } // namespace
 
 // --- items -------------------------------------------------------------------------------
@@ -137,6 +150,54 @@ bool ViewCursorRef::isGateOnViewScan(Param* candidate) const
         return false;
     const ScanNode* shown = view->scan();
     return shown && cursor->scan() == shown;
+}
+
+bool ViewCursorRef::leadsBackToView(const Param* candidate) const
+{
+    const Param* own = parentParam();
+    ParamSysLocker locker;
+    QSet<const ViewItemNode*> visited;
+    QVector<const ViewItemNode*> pending;
+    if (const ViewItemNode* first = viewnodeItemOfCursor(candidate))
+        pending.append(first);
+    while (!pending.isEmpty()) {
+        const ViewItemNode* item = pending.takeLast();
+        if (item->nodeKind() != 1)
+            continue;
+        if (item == own)
+            return true;
+        if (visited.contains(item))
+            continue;
+        visited.insert(item);
+        const auto* view = dynamic_cast<const ViewNode*>(item);
+        if (!view)
+            continue;
+        const ViewItemNode* followed = viewnodeItemOfCursor(view->followedCursor.targetOrNull());
+        if (followed && followed != item)
+            pending.append(followed);
+        if (view->secondaryCursor.isPlaceholder())
+            continue;
+        const ViewItemNode* secondary = viewnodeItemOfCursor(view->secondaryCursor.targetOrNull());
+        if (secondary && secondary != item)
+            pending.append(secondary);
+    }
+    return false;
+}
+
+hmi::param::NamedValueList ViewCursorRef::values(bool onlyAccepted) const
+{
+    hmi::param::NamedValueList list = hmi::param::ParamRef::values(onlyAccepted);
+    if (!onlyAccepted)
+        return list;
+    ParamSysLocker locker;
+    Param* cursors = container();
+    hmi::param::NamedValueList kept;
+    for (const hmi::param::NamedValue& entry : list) {
+        const QString name = entry.second.toString();
+        if (!cursors || !cursors->hasChild(name) || !leadsBackToView(cursors->child(name)))
+            kept << entry;
+    }
+    return kept;
 }
 
 bool FollowedCursorRef::acceptsTarget(Param* candidate) const

@@ -112,6 +112,12 @@ public:
     // without a parent.
     bool isActiveForView() const;
     QString defaultValue() const override { return QString(); }
+    // Whether the views that candidate's view follows, and so on, lead back to this
+    // reference's view. Walked step by step, each view once; a list item that is no view
+    // follows nothing and ends its branch.
+    bool leadsBackToView(const hmi::param::Param* candidate) const;
+    // The choices an editor offers leave out the cursors whose link would lead back.
+    hmi::param::NamedValueList values(bool onlyAccepted) const override;
 
 protected:
     // A gate cursor (kind 5) on the view's own scan; code 3 without a parent, code 1 when

@@ -365,6 +365,20 @@ bool ScaleModeLeaf::setValue(const qint32& value)
     return true;
 }
 
+bool ScaleModeLeaf::isScaleModeZeroAllowed() const
+{
+    ParamSysLocker locker;
+    if (isSwitchedOn() && value() != 0)
+        return false;
+    return m_owner->mode4.isSwitchedOn();
+}
+
+bool ScaleModeLeaf::isScaleModeOneAllowed() const
+{
+    ParamSysLocker locker;
+    return isSwitchedOn() && value() == 1 && m_owner->mode4.isSwitchedOn();
+}
+
 // --- scaleGroup -------------------------------------------------------------------------
 
 ScaleGroupNode::ScaleGroupNode(ViewSettingsNode* owner, const QString& name)

@@ -15,6 +15,7 @@
 #include "model/state/stateparameters.h"
 #include "model/state/viewrange.h"
 #include "param/derivedleaf.h"
+#include "param/paramsys.h"
 #include "param/valueleaf.h"
 
 #include <memory>
@@ -39,6 +40,14 @@ public:
     }
     bool isSwitchedOn() const { return m_active; }
     void setSwitchedOn(bool on) { m_active = on; }
+    // Back to the leaf's default through its setter; false when it already holds it (or
+    // the setter refuses).
+    bool resetToDefault()
+    {
+        hmi::param::ParamSysLocker locker;
+        const auto fallback = this->defaultValue();
+        return this->value() != fallback && this->setValue(fallback);
+    }
 
 private:
     bool m_active = true;
@@ -198,6 +207,10 @@ public:
     bool setValue(const qint32& value) override;
     bool isValue0() const { return value() == 0; }
     bool isValue1() const { return value() == 1; }
+    // Whether a view may show its amplitude scale (0), respectively its depth scale (1):
+    // an active scale mode must hold that value, and the fourth mode be switched on.
+    bool isScaleModeZeroAllowed() const;
+    bool isScaleModeOneAllowed() const;
 
 private:
     ViewSettingsNode* m_owner;

@@ -3,6 +3,7 @@
 // members by count setting, the read-only common value, the set-up record, setters that
 // tell the file only what they store, and items written and read back.
 
+#include "model/config/scanattachments.h"
 #include "model/config/scankinds.h"
 #include "model/config/scanlistnode.h"
 #include "model/config/scansetuprecords.h"
@@ -114,7 +115,8 @@ private slots:
         ParamSysLocker locker;
         QStringList names;
         for (Param* child : scan->entry()->children())
-            names << child->objectName();
+            if (!isScanAttachment(child))
+                names << child->objectName();
         QCOMPARE(names.size(), scanChildCount + 1 + scanCommonMemberCount + scanVariantAMemberCount);
         QCOMPARE(names.mid(scanChildCount + 1 + scanCommonMemberCount),
                  (QStringList{"primaryOption", "secondaryOption", "mirroredCommonValue", "countedValue",

@@ -2,6 +2,7 @@
 // their derived values, what a write maps to, the guards against steps, velocities and
 // angles without a value, the set-up record and the wiring of two-probe scans.
 
+#include "model/config/scanattachments.h"
 #include "model/config/dualprobescan.h"
 #include "model/config/familyonescanentry.h"
 #include "model/config/partnode.h"
@@ -18,6 +19,16 @@
 using namespace documenttest;
 
 namespace {
+
+// The entry's children without the nodes other layers of the model attach to every scan.
+QList<Param*> scanMembers(const Param* entry)
+{
+    QList<Param*> members;
+    for (Param* child : entry->children())
+        if (!isScanAttachment(child))
+            members << child;
+    return members;
+}
 
 // A range scan whose table the test gives (each value in both position columns).
 class RangeTestEntry : public ModelNode<RangeTestEntry, FamilyOneScanEntry>, public ScanNodeVariantB
@@ -181,8 +192,9 @@ private slots:
         RangeTestEntry* scan = addRangeScan(config);
         ParamSysLocker locker;
         QCOMPARE(uniqueChildNames(scan), scan->childCount());
-        QCOMPARE(scan->children().mid(scan->childCount() - scanVariantBMemberCount).first(), &scan->rangeOffset);
-        QCOMPARE(scan->children().last(), &scan->pointNode);
+        const QList<Param*> members = scanMembers(scan);
+        QCOMPARE(members.mid(members.size() - scanVariantBMemberCount).first(), &scan->rangeOffset);
+        QCOMPARE(members.last(), &scan->pointNode);
         QCOMPARE(int(scan->currentValue.flags()), 0x24);
         QCOMPARE(int(scan->groupExtent.flags()), 0x24);
         QCOMPARE(scan->currentValue.className(), QStringLiteral("ScanNodeVariantB::CurrentValue"));
@@ -519,7 +531,7 @@ private slots:
         usePair(config, scan, first, second);
         ParamSysLocker locker;
         QCOMPARE(uniqueChildNames(entry), entry->childCount());
-        QCOMPARE(entry->children().last(), &scan.rangeLength);
+        QCOMPARE(scanMembers(entry).last(), &scan.rangeLength);
         QCOMPARE(scan.timeOfDepthA.decimals(), 2);
         QCOMPARE(scan.timeOfDepthC.decimals(), 2);
         QCOMPARE(scan.firstBeamRatio.decimals(), 2);

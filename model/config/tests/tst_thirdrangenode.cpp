@@ -57,6 +57,25 @@ private slots:
         QCOMPARE(document.toString(), before);
     }
 
+    // Mode 1 stays readable and valid where a configuration holds it, but is not offered.
+    void modeOneIsKeptNotOffered()
+    {
+        Param holder(nullptr, QStringLiteral("scan"));
+        ThirdRangeNode node(&holder, QStringLiteral("thr"));
+        ParamSysLocker locker;
+        const auto modes = [](const NamedValueList& list) {
+            QList<int> numbers;
+            for (const NamedValue& entry : list)
+                numbers << entry.second.toInt();
+            return numbers;
+        };
+        QCOMPARE(modes(node.rangeCMode.values(false)), QList<int>({0, 1, 2}));
+        QCOMPARE(modes(node.rangeCMode.values(true)), QList<int>({0, 2}));
+        QVERIFY(node.rangeCMode.setValue(1));
+        QString message;
+        QCOMPARE(node.rangeCMode.checkRange(message), 2);
+    }
+
     void optionFlagFollowsTheSwitch()
     {
         Param holder(nullptr, QStringLiteral("scan"));

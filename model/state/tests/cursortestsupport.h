@@ -1,6 +1,6 @@
 #pragma once
-// What the cursor tests share: a file with one scan whose values record carries a small
-// hand-made index geometry, one view of that scan, and cursors in the file's cursor list.
+// What the cursor tests share: a file with one scan whose values record (made by the scan
+// itself) carries a small hand-made index geometry, one view of that scan, and cursors in the file's cursor list.
 
 #include "model/config/tests/scantestsupport.h"
 #include "model/document/fileworkernode.h"
@@ -65,17 +65,17 @@ inline void setGeometry(Scene& scene, const QVector<double>& edges, bool descend
     scene.values->indexGeometry().setRecords(geometryOver(edges, descending));
 }
 
-// One file, one kind-2 scan with three records of width 1 and ten steps (path distance
+// One file, one scan (of kind 2 unless told) with three records of width 1 and ten steps (path distance
 // 10 per step), one view of it named "view1".
-inline Scene makeScene(bool withScan = true)
+inline Scene makeScene(bool withScan = true, int scanKind = 2)
 {
     Scene scene;
     scene.file = documenttest::addFile();
     ParamSysLocker locker;
     scene.worker = scene.file->worker();
     if (withScan) {
-        scene.scan = scantest::addScan(scene.file->config(), 2);
-        scene.values = ScanValuesRecord::attach(scene.scan);
+        scene.scan = scantest::addScan(scene.file->config(), scanKind);
+        scene.values = ScanValuesRecord::of(scene.scan);
         scene.values->intMember(ScanValuesRecord::StepCount).setValue(10);
         scene.values->doubleMember(ScanValuesRecord::PathStep).setValue(100.0);
         scene.values->doubleMember(ScanValuesRecord::WidthBound).setValue(80.0);

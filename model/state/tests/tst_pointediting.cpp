@@ -4,6 +4,7 @@
 
 #include "cursortestsupport.h"
 
+#include "model/config/scanvariantb.h"
 #include "model/state/pointleaves.h"
 #include "model/state/stylecoordinates.h"
 
@@ -78,10 +79,6 @@ private slots:
         QCOMPARE(setup->indexAxis()->step()->value(), 0.5);
         QCOMPARE(point->pointX->minimum(), 10.0);
         QCOMPARE(point->pointX->step(), 0.5);
-        point->setClampedPosition(12.25, point->position().value2);
-        QCOMPARE(point->xIndex->value(), 5);
-        point->setClampedPosition(11.2, point->position().value2);
-        QCOMPARE(point->xIndex->value(), 2);
         QCOMPARE(point->xIndex->maximum(), setup->indexAxis()->count()->value() - 1);
         // A cell's setter moves the point to the cell's position.
         QVERIFY(point->xIndex->setValue(7));
@@ -93,6 +90,93 @@ private slots:
         QVERIFY(point->xIndex->isDirty());
         point->yIndex->value();
         QVERIFY(point->yIndex->isDirty());
+    }
+
+    // An encoded position's cell: the index axis counts from its start, the scan axis from
+    // its origin (its start, half a step later on a grid of cells); halves round away from
+    // zero whichever the grid. The point is placed first; the axes then start elsewhere.
+    void encodedCells_data()
+    {
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<double>("xStart");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<int>("xIndex");
+        QTest::addColumn<double>("yStart");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<int>("yIndex");
+        QTest::newRow("half, grid of points") << 0 << 10.0 << 12.25 << 5 << 0.0 << 2.5 << 3;
+        QTest::newRow("half, grid of cells") << 1 << 10.0 << 12.25 << 5 << 0.0 << 3.0 << 3;
+        QTest::newRow("below a half") << 1 << 10.0 << 11.2 << 2 << 0.0 << 2.4 << 2;
+        QTest::newRow("negative half") << 0 << 13.5 << 12.25 << -3 << 5.0 << 2.5 << -3;
+        QTest::newRow("negative half, grid of cells") << 1 << 13.5 << 12.25 << -3 << 4.5 << 2.5 << -3;
+    }
+    void encodedCells()
+    {
+        QFETCH(int, grid);
+        QFETCH(double, xStart);
+        QFETCH(double, x);
+        QFETCH(int, xIndex);
+        QFETCH(double, yStart);
+        QFETCH(double, y);
+        QFETCH(int, yIndex);
+        Scene scene = makeScene();
+        ParamSysLocker locker;
+        EncoderSetupNode* setup = encodeBothAxes(scene);
+        EncoderAxisNode* scanAxis = setup->scanAxis();
+        scanAxis->step()->setValue(1.0);
+        scanAxis->length()->setValue(100.0);
+        for (EncoderAxisNode* axis : {setup->indexAxis(), scanAxis}) {
+            axis->start()->setValue(0.0);
+            axis->gridMode()->setValue(EncoderFlagEnum(grid));
+        }
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        // The point stays where it is put: it does not follow the view's positions.
+        cursor->followsView.setValue(false);
+        CursorMeasurements* point = cursor->point(0);
+        point->setClampedPosition(x, y);
+        setup->indexAxis()->start()->setValue(xStart);
+        scanAxis->start()->setValue(yStart);
+        QCOMPARE(point->position().value1, x);
+        QCOMPARE(point->position().value2, y);
+        QCOMPARE(scanAxis->origin()->value(), yStart + (grid == 1 ? 0.5 : 0.0));
+        QCOMPARE(point->xIndex->value(), xIndex);
+        QCOMPARE(point->yIndex->value(), yIndex);
+    }
+
+    // The scan-mode value selects a path only on a beam range scan: the path its value
+    // maps to (the first, while the scan has computed no laws); on sound paths a change
+    // below one beam step is refused. Any other scan refuses the value with code 1.
+    void scanModeValueSelectsAPath()
+    {
+        {
+            Scene other = makeScene();
+            CursorNode* cursor = addCursor(other, 1, 1);
+            ParamSysLocker locker;
+            DerivedLeaf<double>* mode = cursor->point(0)->scanModeValue;
+            QCOMPARE(errorCode([mode] { mode->setValue(5.0); }), int(WrongTypeError));
+        }
+        Scene scene = makeScene(true, 0);
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        ParamSysLocker locker;
+        QVERIFY(scene.scan->lawTable().records().isEmpty());
+        CursorMeasurements* point = cursor->point(0);
+        point->setPositionFromView(3, 2);
+        QCOMPARE(point->pathIndex->value(), 2);
+        QVERIFY(point->scanModeValue->setValue(5.0));
+        QCOMPARE(point->pathIndex->value(), 0);
+
+        // A range that holds the point's angle; a change within one beam step is no move.
+        auto* ranged = dynamic_cast<ScanNodeVariantB*>(scene.scan);
+        QVERIFY(ranged);
+        ranged->rangeEnd.setValue(40.0);
+        point->setPositionFromView(3, 2);
+        scene.values->intMember(ScanValuesRecord::ScanFlag).setValue(1);
+        QVERIFY(point->scanFlag());
+        const double current = point->position().value7;
+        QVERIFY(current > ranged->effectiveFirst.value() && current < ranged->effectiveLast.value());
+        QVERIFY(ranged->rangeStep.value() > 1e-3);
+        QVERIFY(!point->scanModeValue->setValue(current + 1e-3));
+        QCOMPARE(point->pathIndex->value(), 2);
     }
 
     void linearIndexAndBounds()

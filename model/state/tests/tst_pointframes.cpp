@@ -307,13 +307,15 @@ private slots:
         QTest::addColumn<int>("legs");
         QTest::addColumn<double>("distance");
         QTest::addColumn<double>("depth");
+        QTest::addColumn<int>("leg");
         const double rad = M_PI / 180.0;
-        QTest::newRow("45 degrees, first leg") << 45.0 << 2 << 12.7 << 12.7 * std::cos(45 * rad);
-        QTest::newRow("45 degrees, second leg") << 45.0 << 3 << 20.0 << 10.0 - (20.0 - 10.0 / std::cos(45 * rad)) * std::cos(45 * rad);
-        QTest::newRow("60 degrees, second leg") << 60.0 << 2 << 30.0 << 5.0;
-        QTest::newRow("60 degrees, third leg") << 60.0 << 4 << 45.0 << 2.5;
-        QTest::newRow("30 degrees, first leg") << 30.0 << 3 << 6.3 << 6.3 * std::cos(30 * rad);
-        QTest::newRow("30 degrees, third leg") << 30.0 << 3 << 31.0 << 31.0 * std::cos(30 * rad) - 20.0;
+        QTest::newRow("45 degrees, first leg") << 45.0 << 2 << 12.7 << 12.7 * std::cos(45 * rad) << 1;
+        QTest::newRow("45 degrees, second leg")
+            << 45.0 << 3 << 20.0 << 10.0 - (20.0 - 10.0 / std::cos(45 * rad)) * std::cos(45 * rad) << 2;
+        QTest::newRow("60 degrees, second leg") << 60.0 << 2 << 30.0 << 5.0 << 2;
+        QTest::newRow("60 degrees, third leg") << 60.0 << 4 << 45.0 << 2.5 << 3;
+        QTest::newRow("30 degrees, first leg") << 30.0 << 3 << 6.3 << 6.3 * std::cos(30 * rad) << 1;
+        QTest::newRow("30 degrees, third leg") << 30.0 << 3 << 31.0 << 31.0 * std::cos(30 * rad) - 20.0 << 3;
     }
     void surfaceDistanceOnRefractedPaths()
     {
@@ -341,6 +343,10 @@ private slots:
         QVERIFY(!frameAxis0->isDirty());
         QCOMPARE(chainAxis0->value(), std::trunc(along));
         QVERIFY2(std::abs(point->partDepth->value() - depth) < 1e-3, qPrintable(QString::number(point->partDepth->value())));
+        // Legs are numbered as on a folded depth (from 1), the depth rounded to its decimals.
+        QFETCH(int, leg);
+        QCOMPARE(point->legText->value(),
+                 QStringLiteral("%1 (L%2)").arg(point->partDepth->value(), 0, 'f', PartDepthLeaf::depthDecimals).arg(leg));
     }
 
     // On a scan that follows sound paths, a point outside the scan's paths leaves axis 0
@@ -406,8 +412,7 @@ private slots:
         CursorMeasurements* point = cursor->point(0);
         point->setPosition(1.5, 0.0, 13.0);
         QCOMPARE(point->partDepth->value(), 7.0);
-        QVERIFY(point->legText->value().contains(QStringLiteral("L2")));
-        QVERIFY(point->legText->value().contains(QStringLiteral("7")));
+        QCOMPARE(point->legText->value(), QStringLiteral("7.00 (L2)"));
 
         auto* depth = point->partDepth;
         const QSet<Param*> plain = sourcesOf(depth);

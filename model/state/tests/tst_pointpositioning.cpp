@@ -7,6 +7,7 @@
 #include "model/state/indexgeometry.h"
 
 #include "base/logger.h"
+#include "param/xmlcontext.h"
 
 #include <QtTest>
 
@@ -74,6 +75,25 @@ private slots:
         if (step >= 0)
             QCOMPARE(point->pathDistance->value(), 10.0 * step);
         QVERIFY(cursor->placed.value());
+    }
+
+    // The record is the scan's working state: a configuration is written without it, and
+    // every scan read back carries one of its own.
+    void valuesRecordIsNotStored()
+    {
+        Scene scene = makeScene();
+        const QByteArray written = XmlContext(scene.file->config(), XmlContext::Persistent).text();
+        QVERIFY(written.contains("model::ScanKind2"));
+        QVERIFY(!written.contains(ScanValuesRecord::nodeName));
+        ConfigNode* fresh = documenttest::addFile()->config();
+        XmlContext read;
+        read.setContent(written);
+        read.restore(fresh);
+        ParamSysLocker locker;
+        QCOMPARE(fresh->scans()->elementCount(), scene.file->config()->scans()->elementCount());
+        for (Param* element : fresh->scans()->children())
+            QVERIFY(ScanValuesRecord::ofOrNull(scanOf(element)));
+        QCOMPARE(XmlContext(fresh, XmlContext::Persistent).text(), written);
     }
 
     void setPositionFromView()
@@ -157,6 +177,32 @@ private slots:
         ViewItemWriteLock locker(scene.view);
         scene.view->viewType.setValue(viewType);
         QTEST(cursor->allowsRepositioning(), "allows");
+    }
+
+    // On a beam range scan a point that may be repositioned keeps its angle when the scan
+    // changes, and takes the record the scan maps that angle to: the first, while the scan
+    // has computed no laws. Another scan keeps the point's record.
+    void repositionedOnABeamRange_data()
+    {
+        QTest::addColumn<int>("scanKind");
+        QTest::addColumn<int>("record");
+        QTest::newRow("beam range") << 0 << 0;
+        QTest::newRow("other scan") << 2 << 2;
+    }
+    void repositionedOnABeamRange()
+    {
+        QFETCH(int, scanKind);
+        Scene scene = makeScene(true, scanKind);
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        ParamSysLocker locker;
+        QVERIFY(scene.scan->lawTable().records().isEmpty());
+        cursor->repositionFlag.setValue(true);
+        CursorMeasurements* point = cursor->point(0);
+        point->setPositionFromView(3, 2);
+        QCOMPARE(point->pathIndex->value(), 2);
+        scene.values->intMember(ScanValuesRecord::StepCount).setValue(20);
+        QTEST(point->pathIndex->value(), "record");
+        QCOMPARE(point->stepIndex->value(), 3);
     }
 
     // Linked to a point of a kind-3 cursor through the record index: repositioning is allowed.

@@ -115,6 +115,28 @@ private slots:
         QVERIFY(!second->followCursor(secondGate));
     }
 
+    // An editor is offered only the gates whose views do not lead back to the view.
+    void choicesThatLeadBackAreNotOffered()
+    {
+        Scene scene = makeScene();
+        ViewNode* second = addView(scene, QStringLiteral("view2"));
+        addView(scene, QStringLiteral("view3"));
+        addNamedCursor(scene, QStringLiteral("gate1"), CursorNode::GateKind, QStringLiteral("view1"));
+        CursorNode* secondGate = addNamedCursor(scene, QStringLiteral("gate2"), CursorNode::GateKind, QStringLiteral("view2"));
+        addNamedCursor(scene, QStringLiteral("gate3"), CursorNode::GateKind, QStringLiteral("view3"));
+        ViewItemWriteLock locker(scene.view);
+        QVERIFY(scene.view->followCursor(secondGate));
+        const auto names = [](const NamedValueList& list) {
+            QStringList found;
+            for (const NamedValue& entry : list)
+                found << entry.second.toString();
+            return found;
+        };
+        QCOMPARE(names(second->followedCursor.values(true)), QStringList({"gate3"}));
+        QCOMPARE(names(scene.view->followedCursor.values(true)), QStringList({"gate2", "gate3"}));
+        QCOMPARE(names(second->followedCursor.values(false)).size(), 3);
+    }
+
     void placeholderIsNotWalked_data()
     {
         QTest::addColumn<QString>("secondaryName");

@@ -200,6 +200,51 @@ private slots:
         }
     }
 
+    // Which scale a view may show: the scale mode's value while it is switched on, and in
+    // every case only while the fourth mode is switched on.
+    void scaleModeAllowed_data()
+    {
+        QTest::addColumn<bool>("scaleOn");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("mode4On");
+        QTest::addColumn<bool>("zero");
+        QTest::addColumn<bool>("one");
+        QTest::newRow("amplitude") << true << 0 << true << true << false;
+        QTest::newRow("depth") << true << 1 << true << false << true;
+        QTest::newRow("another scale") << true << 2 << true << false << false;
+        QTest::newRow("scale mode off") << false << 1 << true << true << false;
+        QTest::newRow("fourth mode off") << true << 0 << false << false << false;
+        QTest::newRow("fourth mode off, depth") << true << 1 << false << false << false;
+    }
+    void scaleModeAllowed()
+    {
+        QFETCH(bool, scaleOn);
+        QFETCH(int, mode);
+        QFETCH(bool, mode4On);
+        LooseView scene;
+        ViewSettingsNode& settings = scene.view->settings;
+        ViewItemWriteLock locker(scene.view);
+        settings.scaleMode.setValue(mode);
+        QCOMPARE(settings.scaleMode.value(), mode);
+        settings.scaleMode.setSwitchedOn(scaleOn);
+        settings.mode4.setSwitchedOn(mode4On);
+        QTEST(settings.scaleMode.isScaleModeZeroAllowed(), "zero");
+        QTEST(settings.scaleMode.isScaleModeOneAllowed(), "one");
+    }
+
+    // A switch goes back to its default through its setter, telling its observers once.
+    void switchResetsToItsDefault()
+    {
+        LooseView scene;
+        ViewSettingsNode& settings = scene.view->settings;
+        ViewItemWriteLock locker(scene.view);
+        QCOMPARE(settings.option1.defaultValue(), false);
+        QVERIFY(settings.option1.setValue(true));
+        QVERIFY(settings.option1.resetToDefault());
+        QCOMPARE(settings.option1.value(), false);
+        QVERIFY(!settings.option1.resetToDefault());
+    }
+
     // The scale mode's setter delivers nothing: the caller's other changes stay in the
     // caller's transaction, kept or dropped with it; the palette manager hears nothing of
     // the palette the setter chose and follows the view again afterwards.

@@ -1,0 +1,70 @@
+#include "model/config/scanattachments.h"
+
+#include "model/config/scanentry.h"
+#include "model/config/scannode.h"
+#include "param/paramsys.h"
+
+#include <QMutex>
+#include <QVector>
+
+namespace hmi::model {
+
+namespace {
+
+struct ScanAttachmentRow
+{
+    QString name;
+    ScanAttachmentMaker maker;
+};
+
+// Written at static initialisation, read while scans are built: guarded all the same.
+QMutex& scanattachmentsMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QVector<ScanAttachmentRow>& scanattachmentsRows()
+{
+    static QVector<ScanAttachmentRow> rows;
+    return rows;
+}
+
+QVector<ScanAttachmentRow> scanattachmentsSnapshot()
+{
+    QMutexLocker lock(&scanattachmentsMutex());
+    return scanattachmentsRows();
+}
+
+} // namespace
+
+void addScanAttachment(const char* name, ScanAttachmentMaker maker)
+{
+    QMutexLocker lock(&scanattachmentsMutex());
+    const QString key = QLatin1String(name);
+    for (const ScanAttachmentRow& row : scanattachmentsRows())
+        if (row.name == key)
+            return;
+    scanattachmentsRows().append(ScanAttachmentRow{key, maker});
+}
+
+void attachScanAttachments(ScanNode& scan)
+{
+    hmi::param::ParamSysLocker locker;
+    for (const ScanAttachmentRow& row : scanattachmentsSnapshot())
+        if (!scan.entry()->hasChild(row.name))
+            row.maker(scan, row.name);
+}
+
+bool isScanAttachment(const hmi::param::Param* child)
+{
+    if (!child || !dynamic_cast<const ScanEntry*>(child->parentParam()))
+        return false;
+    const QString name = child->objectName();
+    for (const ScanAttachmentRow& row : scanattachmentsSnapshot())
+        if (row.name == name)
+            return true;
+    return false;
+}
+
+} // namespace hmi::model
