@@ -155,7 +155,8 @@ void ElementMask::fromXml(const QDomElement& element)
         readLegacyXml(element);
         return;
     }
-    const QByteArray text = element.text().toLatin1();
+    // A re-indented file puts white space around the text.
+    const QByteArray text = element.text().trimmed().toLatin1();
     const int used = std::min(int(text.size()), int(elementCount));
     MaskWords mask{};
     for (int position = 0; position < used; ++position) {
@@ -181,8 +182,12 @@ void ElementMask::readLegacyXml(const QDomElement& element)
     int n = 0;
     for (QDomElement child = element.firstChildElement(); !child.isNull() && n < legacyWordCount;
          child = child.nextSiblingElement(), ++n) {
+        const QString stored = child.attribute(QLatin1String(xml::valueAttribute)).trimmed();
         bool ok = false;
-        const quint32 read = child.attribute(QLatin1String(xml::valueAttribute)).toUInt(&ok);
+        quint32 read = stored.toUInt(&ok);
+        // The words were written as signed 32-bit numbers too: -1 is all 32 elements.
+        if (!ok)
+            read = quint32(stored.toInt(&ok));
         // An unreadable value keeps the last one read, as a value leaf would.
         if (ok)
             word = read;
@@ -214,13 +219,16 @@ QString ElementFlag::infoText() const
 bool ElementFlag::isChildActive(const Param* /*child*/) const
 {
     qint64 count = 0;
+    qint64 offset = 0;
     {
         ParamSysLocker locker(true);
         const auto* probe = parentAs<ElementMask>()->parentAs<ProbeNode>();
         count = probe->elementCountTotal()->value();
+        offset = probe->intValue(ProbeDefinitions::ElementOffset);
     }
-    // A count below 0 (a damaged file) selects nothing rather than everything.
-    return qint64(m_index) < std::max<qint64>(count, 0);
+    // The geometry reads the bits from the probe's first element on. A count or an offset
+    // below 0 (a damaged file) selects nothing rather than everything.
+    return offset >= 0 && qint64(m_index) >= offset && qint64(m_index) < offset + std::max<qint64>(count, 0);
 }
 
 bool ElementFlag::setValue(const bool& value)

@@ -289,6 +289,23 @@ QString ChannelSettingLeaf::infoText() const
     return QCoreApplication::translate("InspectionNode::ChannelSetting", format).arg(m_index + 1);
 }
 
+void ChannelSettingLeaf::followPosition(unsigned index, bool notify)
+{
+    ParamSysLocker locker;
+    const QString name = QLatin1String(namePrefix) + QString::number(index);
+    if (index == m_index && objectName() == name)
+        return;
+    if (Param* element = parentParam())
+        element->forgetCachedChild(this);
+    setObjectName(name);
+    m_index = index;
+    m_flagged = name == QLatin1String(flaggedName);
+    if (!notify)
+        return;
+    setSerial(nextSerial());
+    notifyObservers();
+}
+
 void ChannelSettingLeaf::dependencyChanged(Param* source)
 {
     if (!notificationsBlocked()) {
@@ -384,6 +401,22 @@ void ChannelList::synchronise()
         });
         commitElements();
     }
+    // Removals and moves shift positions: the settings' names follow.
+    nameSettingsByPosition(true);
+}
+
+void ChannelList::revert()
+{
+    ModelNode::revert();
+    nameSettingsByPosition(false);
+}
+
+void ChannelList::nameSettingsByPosition(bool notify)
+{
+    const QList<Param*> elements = children();
+    for (int i = 0; i < elements.size(); ++i)
+        if (auto* channel = dynamic_cast<ChannelElement*>(elements.at(i)))
+            channel->setting()->followPosition(unsigned(i), notify);
 }
 
 } // namespace hmi::model

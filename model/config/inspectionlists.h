@@ -130,6 +130,10 @@ public:
     void dependencyChanged(hmi::param::Param* source) override;
     unsigned index() const { return m_index; }
     bool isFlagged() const { return m_flagged; }
+    // The setting is named and labelled after its element's position; a list that
+    // moves its elements renames them, so a saved setting is read back into its channel.
+    // A rolled-back list renames without telling anyone: observers saw no change.
+    void followPosition(unsigned index, bool notify = true);
 
 private:
     int channelMode() const;
@@ -172,8 +176,11 @@ public:
     // Holds one element per channel of the definition: the first kind's, then the
     // second's, each numbered from 1. Elements whose names remain keep their settings.
     void synchronise();
+    void revert() override;
 
 private:
+    void nameSettingsByPosition(bool notify);
+
     int m_extra = 0;
 };
 

@@ -13,6 +13,29 @@ namespace hmi::model {
 
 using namespace hmi::param;
 
+namespace {
+
+// The bytes of a table's stream form before compression: the entry count, then per
+// entry its key, point count, points and value. The reader takes at most
+// maxCurveTableBytes of them.
+quint64 keyedcurvetableStreamBytes(const CurveTable& table)
+{
+    quint64 bytes = 4;
+    for (auto it = table.constBegin(); it != table.constEnd(); ++it)
+        bytes += 8 + 4 + 16 * quint64(it.value().points().size()) + 8;
+    return bytes;
+}
+
+QString keyedcurvetableTooLargeText(const QString& path, quint64 bytes)
+{
+    return QStringLiteral("%1: the curve table needs %2 bytes, more than the %3 a file may hold; it is refused")
+        .arg(path)
+        .arg(bytes)
+        .arg(maxCurveTableBytes);
+}
+
+} // namespace
+
 bool KeyedCurveTable::setEntries(const CurveTable& table)
 {
     ParamSysLocker locker;
@@ -24,6 +47,12 @@ bool KeyedCurveTable::setEntries(const CurveTable& table)
             logError(path() + QStringLiteral(": a curve table entry without a number is refused"));
             return false;
         }
+    }
+    // What could not be read back from a file is not taken.
+    const quint64 bytes = keyedcurvetableStreamBytes(table);
+    if (bytes > maxCurveTableBytes) {
+        logError(keyedcurvetableTooLargeText(path(), bytes));
+        return false;
     }
     if (isDestroying())
         logWarning(QStringLiteral("A curve table changes while it is being destroyed: %1 %2")
@@ -58,16 +87,20 @@ void KeyedCurveTable::updateKeyRange()
     const CurveTable& table = value();
     if (table.isEmpty())
         return;
+    // Keys within the tolerance of zero never count; a table of such keys only keeps
+    // its first key as both ends.
     m_maximumKey = table.firstKey();
     m_minimumKey = m_maximumKey;
+    bool found = false;
     for (auto it = table.constBegin(); it != table.constEnd(); ++it) {
         const double key = it.key();
         if (fuzzyIsZero(key, defaultTolerance))
             continue;
-        if (fuzzyIsZero(m_minimumKey, defaultTolerance) || key < m_minimumKey)
+        if (!found || key < m_minimumKey)
             m_minimumKey = key;
-        else if (key > m_maximumKey)
+        if (!found || key > m_maximumKey)
             m_maximumKey = key;
+        found = true;
     }
 }
 
@@ -100,6 +133,9 @@ void KeyedCurveTable::revert()
 QDomElement KeyedCurveTable::toXml(XmlContext& context) const
 {
     ParamSysLocker locker;
+    const quint64 bytes = keyedcurvetableStreamBytes(value());
+    if (bytes > maxCurveTableBytes)
+        throw Exception(keyedcurvetableTooLargeText(path(), bytes), FileError);
     QDomElement element = ModelNode::toXml(context);
     QDomDocument document = context.document();
     element.appendChild(encodeCurveTable(value(), document));

@@ -81,6 +81,14 @@ QDomElement LawRecordList::toXml(hmi::param::XmlContext& context) const
 
 void LawRecordList::fromXml(const QDomElement& element)
 {
+    if (hmi::param::XmlContext::levelOf(element) >= hmi::param::XmlContext::StateCopy)
+        readRecords(element);
+    else
+        read(element);
+}
+
+void LawRecordList::readRecords(const QDomElement& element)
+{
     ParamSysLocker locker;
     clear();
     LawRecordVector read;
@@ -94,7 +102,7 @@ void LawRecordList::fromXml(const QDomElement& element)
 void LawRecordList::read(const QDomElement& element)
 {
     ParamSysLocker locker;
-    fromXml(element);
+    readRecords(element);
     if (!m_captureState.node)
         return;
     // Ending the read is not a capture ending: the records just read stay.
@@ -141,6 +149,21 @@ CorrectionList::CorrectionList(hmi::param::Param* parent, const QString& name,
 QVector<double> CorrectionList::corrections()
 {
     ParamSysLocker locker;
+    // An invalid source (records that do not fit the scan's laws) is never computed
+    // from, and what was computed before belongs to other records: nothing to correct by.
+    if (!sourcesValid()) {
+        if (!m_emptied) {
+            m_emptied = true;
+            valueRef().clear();
+            m_error.clear();
+            setInvalidText(QString());
+            // Computed again once the sources are valid, whatever changed them.
+            stamp().markStale();
+            DerivedParam::dependencyChanged(this);
+        }
+        return {};
+    }
+    m_emptied = false;
     refresh();
     return value();
 }

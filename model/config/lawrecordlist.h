@@ -63,6 +63,8 @@ public:
 
     bool validate(QString& message) const override;
     QDomElement toXml(hmi::param::XmlContext& context) const override;
+    // A file's list is read as `read` does; a state copy within the process only gives
+    // back its records.
     void fromXml(const QDomElement& element) override;
     // Reads the stored records and ends the capture: the state goes to 0, and the
     // records just read stay.
@@ -73,6 +75,7 @@ public:
 
 private:
     void changed();
+    void readRecords(const QDomElement& element);
 
     CaptureState m_captureState;
     ScanFacts m_scan;
@@ -83,7 +86,8 @@ private:
 
 // The per-law corrections derived from a record list and the scan values it is read
 // with. A rule that cannot give finite corrections leaves the list empty and invalid,
-// with the rule's message as the reason.
+// with the rule's message as the reason; while a source is invalid (a record list that
+// does not fit the scan's laws) there are no corrections to apply.
 using CorrectionValues = hmi::param::ComputedValue<QVector<double>>;
 class CorrectionList : public CorrectionValues
 {
@@ -100,6 +104,8 @@ protected:
 private:
     Rule m_rule;
     QString m_error;
+    // Emptied for an invalid source since the last computation.
+    bool m_emptied = false;
 };
 
 } // namespace hmi::model

@@ -68,7 +68,12 @@ ProbeSlotLeaf::ProbeSlotLeaf(Param* parent, const QString& name)
     int assigned = 0;
     if (probe->isSingleElement() && m_list) {
         QSet<int> taken;
+        const QList<Param*>& probes = m_list->children();
         for (const ProbeSlotLeaf* other : m_list->slotRegistry()) {
+            // A probe removed in the running transaction stays registered until the
+            // commit, but its slot is free already.
+            if (!probes.contains(other->parentParam()))
+                continue;
             const int stored = int(other->value());
             if (other->parentParam() && other->parentParam()->objectName() == probe->objectName() && stored != 0) {
                 // The probe this one replaces keeps its slot.

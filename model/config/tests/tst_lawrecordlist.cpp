@@ -86,6 +86,53 @@ private slots:
         QVERIFY(scan.list.records().isEmpty());
     }
 
+    // Loading a file reads the list as its own read does: the capture has ended, the
+    // records stay. A copy within the process keeps the state it copies.
+    void loaderEndsTheCapture_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("state");
+        QTest::newRow("file") << int(XmlContext::Persistent) << 0;
+        QTest::newRow("state copy") << int(XmlContext::StateCopy) << 1;
+    }
+    void loaderEndsTheCapture()
+    {
+        QFETCH(int, level);
+        ScanFixture written;
+        written.state.setValue(1);
+        written.list.update([](LawRecordVector& records) { records = someRecords(3); });
+        const QByteArray text = XmlContext(&written.holder, level).text();
+
+        ScanFixture scan;
+        XmlContext read;
+        read.setContent(text);
+        read.restore(&scan.holder);
+        QTEST(scan.state.value(), "state");
+        QCOMPARE(scan.list.records(), someRecords(3));
+    }
+
+    // Corrections of a list that does not fit the scan's laws would be applied to the
+    // wrong laws: there are none while it is invalid.
+    void correctionsOfAnInvalidListAreEmpty()
+    {
+        ScanFixture scan(QStringLiteral("Kind1"), 3);
+        CorrectionList corrections(&scan.holder, QStringLiteral("corrections"), {&scan.list},
+                                   [&scan](QVector<double>& values, QString&) {
+                                       for (const StVectorPair& record : scan.list.records())
+                                           values << record.scalar;
+                                       return true;
+                                   });
+        ParamSysLocker locker;
+        scan.list.update([](LawRecordVector& records) { records = someRecords(3); });
+        QCOMPARE(corrections.corrections(), (QVector<double>{0.0, 1.0, 2.0}));
+        scan.list.update([](LawRecordVector& records) { records = someRecords(2); });
+        QVERIFY(!scan.list.isValid());
+        QVERIFY(corrections.corrections().isEmpty());
+        QVERIFY(corrections.errorText().isEmpty());
+        scan.list.update([](LawRecordVector& records) { records = someRecords(3); });
+        QCOMPARE(corrections.corrections(), (QVector<double>{0.0, 1.0, 2.0}));
+    }
+
     void storedUnderTheScanKind()
     {
         ScanFixture written;

@@ -370,6 +370,23 @@ private slots:
         QVERIFY(last->label().endsWith(last->assignedSlot()->values(false).value(0).first));
     }
 
+    // A probe removed earlier in the same transaction frees its slot for the next one.
+    void slotOfARemovedProbeIsFree()
+    {
+        ConfigNode* config = newConfig();
+        config->validationMode()->setValue(ConfigStateEnum(0));
+        for (int i = 1; i <= 4; ++i)
+            addProbe(config, QStringLiteral("s%1").arg(i), SingleElementProbe::staticClassName());
+        ParamSysLocker locker(false);
+        QCOMPARE(slotOf(probeNamed(config, QStringLiteral("s2"))), 2);
+        config->probes()->removeElement(probeNamed(config, QStringLiteral("s2")));
+        auto* added = dynamic_cast<ProbeNode*>(
+            config->probes()->addElement(QStringLiteral("s5"), SingleElementProbe::staticClassName()));
+        QVERIFY(added);
+        QCOMPARE(slotOf(added), 2);
+        QVERIFY(added->assignedSlot()->isValid());
+    }
+
     void pairedSlotsReportTheirPair()
     {
         ConfigNode* config = newConfig();

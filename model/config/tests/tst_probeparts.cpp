@@ -88,6 +88,7 @@ private slots:
         QTest::newRow("empty, single element") << single << "" << range(0, 127);
         QTest::newRow("first character is element 128") << linear << "1" + QString(127, '0') << QList<int>{127};
         QTest::newRow("characters beyond 128 ignored") << linear << QString(127, '0') + "1" + "x1" << QList<int>{0};
+        QTest::newRow("re-indented") << linear << "\n      101\n    " << QList<int>{0, 2};
     }
     void maskTexts()
     {
@@ -120,22 +121,31 @@ private slots:
         QCOMPARE(probe->elementMask()->selection(), before);
     }
 
+    // The first stored form: up to four 32-bit words, written unsigned or signed.
+    void legacyMask_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::newRow("unsigned") << QStringList{"4294967295", "1"} << range(0, 32) + range(64, 99) + range(101, 127);
+        QTest::newRow("signed") << QStringList{"-1", "-2"} << range(0, 31) + range(33, 99) + range(101, 127);
+        QTest::newRow("unreadable keeps the last") << QStringList{"5", "x"} << QList<int>{0, 2, 32, 34} + range(64, 99) + range(101, 127);
+    }
     void legacyMask()
     {
+        QFETCH(QStringList, words);
+        QFETCH(QList<int>, selected);
         ProbeNode* probe = newProbe(LinearArrayProbe::staticClassName());
         QDomDocument document;
         QDomElement element = document.createElement(QStringLiteral("elementMask"));
-        for (const char* value : {"4294967295", "1"}) {
+        for (const QString& value : words) {
             QDomElement word = document.createElement(QStringLiteral("word"));
-            word.setAttribute(QStringLiteral("value"), QLatin1String(value));
+            word.setAttribute(QStringLiteral("value"), value);
             element.appendChild(word);
         }
         ParamSysLocker locker(false);
         probe->elementMask()->setSelected(100, false);
         probe->elementMask()->fromXml(element);
-        QList<int> expected = range(0, 32);
-        expected << range(64, 99) << range(101, 127);
-        QCOMPARE(selectedIndexes(probe->elementMask()), expected);
+        QCOMPARE(selectedIndexes(probe->elementMask()), selected);
     }
 
     void flags()
@@ -153,31 +163,59 @@ private slots:
         QVERIFY(mask->flag(39)->value() && mask->flag(41)->value());
     }
 
-    // Elements up to the probe's element count are offered and editable, whatever their
-    // bits; a count below 0 (a damaged file) offers none.
+    // The elements the probe's geometry reads are offered and editable, whatever their
+    // bits: from its offset on, as many as it counts; a count below 0 (a damaged file)
+    // offers none.
     void elementsFollowTheCount_data()
     {
         QTest::addColumn<int>("count");
-        QTest::newRow("16 elements") << 16;
-        QTest::newRow("no element") << 0;
-        QTest::newRow("every element") << 128;
-        QTest::newRow("a count below 0") << -3;
+        QTest::addColumn<int>("offset");
+        QTest::newRow("16 elements") << 16 << 0;
+        QTest::newRow("no element") << 0 << 0;
+        QTest::newRow("every element") << 128 << 0;
+        QTest::newRow("a count below 0") << -3 << 0;
+        QTest::newRow("16 elements from 10") << 16 << 10;
+        QTest::newRow("16 elements from 120") << 16 << 120;
     }
     void elementsFollowTheCount()
     {
         QFETCH(int, count);
+        QFETCH(int, offset);
         ProbeNode* probe = newProbe(LinearArrayProbe::staticClassName());
         ElementMask* mask = probe->elementMask();
         ParamSysLocker locker(false);
         probe->childAs<ValueLeaf<qint32>>(D::ElementCountSecondary)->setValue(1);
         probe->childAs<ValueLeaf<qint32>>(D::ElementCountPrimary)->setValue(count);
+        probe->childAs<ValueLeaf<qint32>>(D::ElementOffset)->setValue(offset);
         QCOMPARE(probe->elementCountTotal()->value(), count);
+        QCOMPARE(probe->intValue(D::ElementOffset), offset);
         mask->setSelected(std::clamp(count, 0, 127), false);
-        for (int i : {0, 15, 16, 127}) {
-            const bool offered = i < count;
+        for (int i : {0, 9, 10, 15, 16, 20, 25, 26, 119, 120, 127}) {
+            const bool offered = i >= offset && i < offset + count;
             QCOMPARE(mask->flag(i)->isActive(), offered);
             QCOMPARE(mask->flag(i)->isEditable(), offered);
         }
+    }
+
+    // Clearing an offered flag takes its element out of the probe's geometry.
+    void offeredFlagsAreTheGeometrysElements()
+    {
+        ProbeNode* probe = newProbe(LinearArrayProbe::staticClassName());
+        ElementMask* mask = probe->elementMask();
+        ParamSysLocker locker(false);
+        probe->childAs<ValueLeaf<qint32>>(D::ElementCountSecondary)->setValue(1);
+        probe->childAs<ValueLeaf<qint32>>(D::ElementCountPrimary)->setValue(16);
+        probe->childAs<ValueLeaf<qint32>>(D::ElementOffset)->setValue(10);
+        auto* flag = mask->child(QStringLiteral("element21"));
+        QVERIFY(flag->isActive());
+        QVERIFY(!mask->child(QStringLiteral("element3"))->isActive());
+        QVERIFY(static_cast<ElementFlag*>(flag)->setValue(false));
+        auto* geometry = dynamic_cast<ProbeGeometryNode*>(probe->child(QStringLiteral("geometry")));
+        QVERIFY(geometry);
+        const GeometryRecord record = geometry->record();
+        QCOMPARE(record.elements.size(), 15);
+        for (const GeometryElement& element : record.elements)
+            QVERIFY(element.index != 20);
     }
 
     // A mask without any element fails with one message; any one element makes it valid.
@@ -271,6 +309,9 @@ private slots:
         QTest::newRow("0, 0") << QList<double>{0.0} << 0.0 << 0.0;
         QTest::newRow("negative") << QList<double>{-3.0, 0.0, 4.0} << -3.0 << 4.0;
         QTest::newRow("one key") << QList<double>{7.5} << 7.5 << 7.5;
+        QTest::newRow("0, 5") << QList<double>{0.0, 5.0} << 5.0 << 5.0;
+        QTest::newRow("-3, 0") << QList<double>{-3.0, 0.0} << -3.0 << -3.0;
+        QTest::newRow("2, 5, 9") << QList<double>{2.0, 5.0, 9.0} << 2.0 << 9.0;
     }
     void keyRange()
     {
@@ -307,6 +348,33 @@ private slots:
         withoutNumber.insert(key, EigenPointList(value));
         QVERIFY(!table->setEntries(withoutNumber));
         QVERIFY(table->value() == tableOf({1.0, 2.0}));
+    }
+
+    // A table a file could not give back is neither taken nor written.
+    void tableTooLargeForAFileIsRefused()
+    {
+        ProbeNode* probe = newProbe(LinearArrayProbe::staticClassName());
+        KeyedCurveTable* table = probe->wedgeSelection();
+        EigenPointList curve(1.0);
+        const int points = int(maxCurveTableBytes / 16) + 8192;
+        for (int i = 0; i < points; ++i)
+            curve.appendPoint(Vector2(i, 1.0));
+        CurveTable large;
+        large.insert(2.0, curve);
+        ParamSysLocker locker(false);
+        QVERIFY(table->setEntries(tableOf({1.0})));
+        QVERIFY(!table->setEntries(large));
+        QCOMPARE(table->value(), tableOf({1.0}));
+        // Stored past the table's own check, the writer refuses it with its reason.
+        QVERIFY(table->setValue(large));
+        try {
+            XmlContext written(table, XmlContext::Persistent);
+            QFAIL("written");
+        } catch (const Exception& e) {
+            QCOMPARE(e.code(), int(FileError));
+            QVERIFY(e.message().contains(table->path()));
+            QVERIFY(e.message().contains(QString::number(maxCurveTableBytes)));
+        }
     }
 
     void tableTurnsTheLockOnAndOff()
