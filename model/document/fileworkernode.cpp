@@ -234,6 +234,7 @@ void FileWorkerNode::bindUnit(std::unique_ptr<UnitPort> unit, const QString& fil
         std::lock_guard<std::mutex> unitLock(m_unitMutex);
         m_unit = std::move(unit);
         m_releasedUpTo = 0;
+        m_endHeld = false;
     }
     // Frames of an earlier binding are nothing to this unit.
     m_frameOwner->beginRun();
@@ -311,23 +312,38 @@ void FileWorkerNode::pumpLocked()
     qint64 count = unit->frameCount();
     quint64 id = m_head.current().id();
     if (count <= 0) {
-        // The run has ended: one end-of-data element, then the unit may let go of every
-        // frame; what is still held belongs to a finished run.
+        // The run has ended: one end-of-data element. The unit lets go of the run's ring
+        // only when the end's last holder drops it (releaseFrames with 0): a recorder that
+        // lags still reads the run's frames in their slots, which the next run would
+        // otherwise fill.
         if (id != 0) {
+            {
+                std::lock_guard<std::mutex> unitLock(m_unitMutex);
+                m_endHeld = true;
+            }
             ChainHandle end(0, nullptr, m_frameOwner);
             m_head.advance(end);
             m_head.reset();
             notePosition(nullptr);
             publishFrame(end);
-            m_frameOwner->beginRun();
-            {
-                std::lock_guard<std::mutex> unitLock(m_unitMutex);
-                m_releasedUpTo = 0;
-            }
+            return;
         }
-        // The ending run waits for its reader to let go.
-        unit->releaseFramesUpTo(0);
+        bool endHeld = false;
+        {
+            std::lock_guard<std::mutex> unitLock(m_unitMutex);
+            endHeld = m_endHeld;
+        }
+        // A run that made no frame has nothing held: the ending run waits for its reader.
+        if (!endHeld)
+            unit->releaseFramesUpTo(0);
         return;
+    }
+    if (id == 0) {
+        // A new run's first frame: releases of elements of an earlier run, an end still
+        // held among them, tell this run nothing.
+        m_frameOwner->beginRun();
+        std::lock_guard<std::mutex> unitLock(m_unitMutex);
+        m_endHeld = false;
     }
     // One frame per announcement in mode 5.
     if (m_mode.load() == 5 && id < quint64(count))
@@ -384,6 +400,21 @@ void FileWorkerNode::releaseFrames(quint64 /*first*/, quint64 last)
 {
     std::shared_ptr<UnitPort> unit;
     quint64 handedBack = 0;
+    if (last == 0) {
+        // The end of the run's data had its last holder, and every frame of the run went
+        // before it: the unit may reuse the whole ring and end the run.
+        {
+            std::lock_guard<std::mutex> lock(m_unitMutex);
+            if (!m_endHeld)
+                return;
+            m_endHeld = false;
+            m_releasedUpTo = 0;
+            unit = m_unit;
+        }
+        if (unit)
+            unit->releaseFramesUpTo(0);
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(m_unitMutex);
         if (last <= m_releasedUpTo)

@@ -269,6 +269,9 @@ private:
     mutable std::mutex m_unitMutex;
     std::shared_ptr<UnitPort> m_unit;
     quint64 m_releasedUpTo = 0;
+    // The end of a run's data was published and has a holder still: the unit's reader
+    // stays attached until that holder lets go.
+    bool m_endHeld = false;
     // A member of a frame receiver: one of this node's thread is called through a posted
     // event; one of another thread has a queued connection of signalNewFrame, made once,
     // so that publishing a frame looks nothing up by name.

@@ -144,9 +144,11 @@ private slots:
         worker->pumpFrames();
         worker->pumpFrames();
         QVERIFY(worker->currentFrame().isEmpty());
+        // The reader stays attached while the end of the data is held.
+        QCOMPARE(port->released, (std::vector<qint64>{1, 2, 3, 4, 5}));
         QCoreApplication::sendPostedEvents(&receiver, FrameEvent::frameEventType);
         QCOMPARE(receiver.ids(), framesThenEnd(5));
-        QCOMPARE(port->released, (std::vector<qint64>{1, 2, 3, 4, 5, 0, 0}));
+        QCOMPARE(port->released, (std::vector<qint64>{1, 2, 3, 4, 5, 0}));
         removeFile(file);
     }
 

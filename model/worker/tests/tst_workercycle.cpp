@@ -24,10 +24,13 @@
 #include "param/deventry.h"
 #include "param/paramref.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtEndian>
 
+#include <atomic>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 using namespace documenttest;
@@ -193,6 +196,88 @@ private slots:
         QVERIFY(saved.value(QLatin1String(FileNode::Keys::config)).isValid());
         removeFile(file);
         QVERIFY(unit->text().isEmpty());
+    }
+
+    // A recorder that lags behind holds frames of a run that has ended, by its data or
+    // by the user: the next run waits until they are written, so that it cannot fill
+    // their ring slots first, and the recording holds the run's own frames.
+    void laggingRecordingKeepsItsFrames_data()
+    {
+        QTest::addColumn<bool>("stoppedByUser");
+        QTest::newRow("ended by its data") << false;
+        QTest::newRow("stopped by the user") << true;
+    }
+    void laggingRecordingKeepsItsFrames()
+    {
+        QFETCH(bool, stoppedByUser);
+        const int tableRows = 40;
+        FileNode* file = addFile();
+        FileWorkerNode* worker = file->worker();
+        const QString name = QStringLiteral("replay:lagging");
+        auto unit = replayUnitFor(file, name, pathOf(QStringLiteral("lagging.kdu")), stoppedByUser ? 0 : tableRows);
+        // The file goes before the unit, however the test ends: its recorder may hold
+        // frames in the unit's ring.
+        std::atomic<bool> recorderHeld{true};
+        const auto closeFirst = qScopeGuard([file, &recorderHeld] {
+            recorderHeld.store(false);
+            removeFile(file);
+        });
+        QVector<std::pair<int, int>> positions;
+        for (int k = 0; k < tableRows; ++k)
+            positions.append({1000 * (k + 1), 0});
+        unit->setPositionTable(positions);
+        {
+            // No timing value: the unit runs free rather than a frame per frame handed back.
+            ParamSysLocker locker(false);
+            file->config()->inspection()->listedValue()->setValue(std::numeric_limits<double>::quiet_NaN());
+        }
+        chooseDevice(file, name);
+        FrameRecorder receiver;
+        QVERIFY(worker->connectFrameReceiver(&receiver, "takeFrame"));
+        QMetaObject::invokeMethod(
+            worker->recorder(),
+            [&recorderHeld] {
+                while (recorderHeld.load())
+                    QThread::msleep(1);
+            },
+            Qt::QueuedConnection);
+
+        setRunState(worker, FileWorkerNode::Recording);
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.ids().size() >= size_t(tableRows), timeoutMs);
+        QCOMPARE(worker->mode(), 5);
+        QVERIFY(unit->ringSize() >= tableRows);
+        if (stoppedByUser)
+            setRunState(worker, FileWorkerNode::Stopped);
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.ended(), timeoutMs);
+        const qint64 firstRunFrames = qint64(receiver.ids().size()) - 1;
+        // The run's thread has left its frames: the next run's table can be set.
+        QTRY_COMPARE_WITH_TIMEOUT(unit->frameCount(), qint64(0), timeoutMs);
+        unit->setPositionTable({{-5000, 0}});
+        receiver.clear();
+        setRunState(worker, FileWorkerNode::Running);
+        // The next run waits for the recording; given the time to fill the ring, it
+        // would overwrite the frames the recorder still holds.
+        const bool nextRunFlowed =
+            QTest::qWaitFor([&receiver, tableRows] { return receiver.ids().size() >= size_t(tableRows); }, 1500);
+        recorderHeld.store(false);
+
+        QTRY_VERIFY_WITH_TIMEOUT(worker->recorder()->isUnprepared(), timeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!file->scratchStore()->isOpen(), timeoutMs);
+        // The next run goes once the recording has its frames.
+        if (QTest::qWaitFor([worker] { return worker->runState()->value() == FileWorkerNode::Stopped; }, 500))
+            setRunState(worker, FileWorkerNode::Running);
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.ids().size() >= 3, timeoutMs);
+        worker->stop(false);
+
+        ValueStore saved(file->scratchFileName(), ValueStore::ReadOnly);
+        const QList<qint64> ids = sortedBlockIds(saved);
+        QCOMPARE(qint64(ids.size()), firstRunFrames);
+        for (qint64 block : ids) {
+            const QByteArray bytes = saved.readBlock(block);
+            QVERIFY(bytes.size() >= 12);
+            QCOMPARE(qFromLittleEndian<qint32>(bytes.constData() + 8), 1000 * qint32(qMin<qint64>(block + 1, tableRows)));
+        }
+        QVERIFY(!nextRunFlowed);
     }
 
     // Run state to 0 while the unit runs: the unit stops and the scan and run stamps are
