@@ -722,12 +722,19 @@ void FileWorkerNode::restartHere()
         return;
     }
     bool wait = !isIdle();
-    if (!wait) {
+    bool recording = false;
+    {
         ParamSysLocker locker;
-        wait = m_runState->value() == Stopped && m_recorder && m_recorder->openStore();
+        const bool storeOpen = m_recorder && m_recorder->openStore();
+        recording = storeOpen && m_runState->value() == Recording;
+        wait = wait || (storeOpen && m_runState->value() == Stopped);
     }
     if (!wait)
         return;
+    // The unit's stop ends the recording; the restart records on into a new one, and
+    // what was recorded before the change is kept as a file of its own.
+    if (recording)
+        m_recordingCut = true;
     m_suspended = true;
     try {
         waitUntilIdle();
@@ -769,20 +776,42 @@ void FileWorkerNode::prepareRecording(FileNode* file)
     if (ValueStore* ended = m_recorder->takeEndedStore())
         finishStoreLocked(ended);
     ValueStore* store = file->openScratchStore();
+    // Described from its start: a recording that a change of the settings cuts keeps
+    // the description of the settings its frames were made with.
+    try {
+        file->writeDataValues();
+    } catch (const Exception& e) {
+        logWarning(QStringLiteral("%1: the recording's description was not written: %2").arg(path(), e.message()));
+    }
     m_recorder->prepare(store, EncoderGrid::of(*file->config()->encoderSetup()));
 }
 
 void FileWorkerNode::finishStoreLocked(ValueStore* store)
 {
     FileNode* file = this->file();
-    try {
-        if (file)
-            file->writeDataValues();
-    } catch (const Exception& e) {
-        logWarning(QStringLiteral("%1: the recording's description was not written: %2").arg(path(), e.message()));
+    const bool cut = std::exchange(m_recordingCut, false);
+    if (!cut) {
+        try {
+            if (file)
+                file->writeDataValues();
+        } catch (const Exception& e) {
+            logWarning(
+                QStringLiteral("%1: the recording's description was not written: %2").arg(path(), e.message()));
+        }
     }
     if (store->isOpen())
         store->close(true);
+    if (!cut || !file || store != file->scratchStore() || store->fileName().isEmpty())
+        return;
+    // Let go without removing its file, so that the next recording's store does not
+    // replace it.
+    const QString kept = store->fileName();
+    store->setFileName(QString());
+    logInfo(QStringLiteral("%1: the recording cut by a change of the settings is kept in %2").arg(path(), kept));
+    emit signalMessage(workerText("Acquisition"),
+                       workerText("The settings changed while recording. What was recorded before the change is "
+                                  "kept in %1; the recording goes on in a new file.")
+                           .arg(kept));
 }
 
 void FileWorkerNode::slotRecordingEnded()
@@ -1239,6 +1268,9 @@ void FileWorkerNode::planStart(UnitActions& actions, FileNode* file, int runStat
     planScanSettings(actions, config);
     planRunSettings(actions, config);
     currentPosition->setValues(firstStart, secondStart);
+    // The presets a run starts with are no change.
+    m_appliedPresets[0] = encoder->scanAxis()->preset()->value();
+    m_appliedPresets[1] = encoder->indexAxis()->preset()->value();
     m_scanStamp->setStamp(hmi::param::nextSerial());
     m_runStamp->setStamp(hmi::param::nextSerial());
     m_encoderStampA->setStamp(hmi::param::nextSerial());
@@ -1247,7 +1279,8 @@ void FileWorkerNode::planStart(UnitActions& actions, FileNode* file, int runStat
     watchInspection(config->inspection());
     actions.push_back([this, unit, record, firstStart, secondStart, alternative] {
         unit->setEncoderRecord(record);
-        unit->setPositions(toCounts(firstStart), toCounts(secondStart));
+        const int counts[2] = {toCounts(firstStart), toCounts(secondStart)};
+        unit->setPositions(&counts[0], &counts[1]);
         {
             std::lock_guard<std::mutex> lock(m_unitMutex);
             m_releasedUpTo = 0;
@@ -1290,10 +1323,21 @@ void FileWorkerNode::planRunning(UnitActions& actions, int runState)
     if (m_runStamp->isDirty())
         planRunSettings(actions, config);
     if (m_encoderStampA->isDirty()) {
-        const double first = encoder->scanAxis()->preset()->value();
-        const double second = encoder->indexAxis()->preset()->value();
-        currentPosition->setValues(first, second);
-        actions.push_back([unit, first, second] { unit->setPositions(toCounts(first), toCounts(second)); });
+        // Only an axis whose preset changed is set to it: the other axis keeps the
+        // position its frames reached.
+        const double presets[2] = {encoder->scanAxis()->preset()->value(), encoder->indexAxis()->preset()->value()};
+        const bool changed[2] = {!(presets[0] == m_appliedPresets[0]), !(presets[1] == m_appliedPresets[1])};
+        if (changed[0] || changed[1]) {
+            const double first = changed[0] ? presets[0] : currentPosition->axis0Position->value();
+            const double second = changed[1] ? presets[1] : currentPosition->axis1Position->value();
+            currentPosition->setValues(first, second);
+            const int counts[2] = {toCounts(presets[0]), toCounts(presets[1])};
+            actions.push_back([unit, counts, changed] {
+                unit->setPositions(changed[0] ? &counts[0] : nullptr, changed[1] ? &counts[1] : nullptr);
+            });
+            m_appliedPresets[0] = presets[0];
+            m_appliedPresets[1] = presets[1];
+        }
         m_encoderStampA->setStamp(hmi::param::nextSerial());
     }
     if (m_encoderStampB->isDirty()) {

@@ -242,6 +242,10 @@ private:
     bool m_primed = false;
     // A run this node started has not been stopped by it.
     bool m_runStarted = false;
+    // The encoder presets as the unit last had them (GUI thread).
+    double m_appliedPresets[2] = {0.0, 0.0};
+    // A restart ended the recording under way: its store is kept, not replaced.
+    bool m_recordingCut = false;
     double m_period = -1.0;
     std::atomic<int> m_mode{1};
     QTimer* m_cycleTimer = nullptr;

@@ -700,6 +700,98 @@ private slots:
         removeFile(s.file);
     }
 
+    // A change of the settings while recording restarts the unit: what was recorded
+    // before the change stays in a file of its own, described as it was recorded, the
+    // user learns where, and the recording goes on in a new file.
+    void changeWhileRecordingKeepsWhatWasRecorded()
+    {
+        FileNode* file = addFile();
+        FileWorkerNode* worker = file->worker();
+        const QString name = QStringLiteral("replay:cut");
+        auto unit = replayUnitFor(file, name, pathOf(QStringLiteral("cut.kdu")), 0);
+        unit->setPaceMs(1);
+        chooseDevice(file, name);
+        const ScanNode* scan = nullptr;
+        int averaging = 0;
+        {
+            ParamSysLocker locker;
+            scan = scanOf(file->config()->scans()->children().first());
+            averaging = scan->child(15)->toVariant().toInt();
+        }
+        FrameRecorder receiver;
+        QVERIFY(worker->connectFrameReceiver(&receiver, "takeFrame"));
+        QSignalSpy messages(worker, &FileWorkerNode::signalMessage);
+        setRunState(worker, FileWorkerNode::Recording);
+        QTRY_VERIFY_WITH_TIMEOUT(worker->recorder()->recordedFrames() >= 5, timeoutMs);
+        const QString first = file->scratchFileName();
+        QVERIFY(!first.isEmpty());
+        {
+            ParamSysLocker locker(false);
+            QVERIFY(scan->child(15)->setFromVariant(averaging == 1 ? 2 : 1));
+        }
+        // The change waited for the unit: the recording before it has ended.
+        const qint64 recordedBefore = worker->recorder()->recordedFrames();
+        QTRY_VERIFY_WITH_TIMEOUT(worker->recorder()->recordedFrames() >= recordedBefore + 3, timeoutMs);
+        worker->stop(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!file->scratchStore()->isOpen(), timeoutMs);
+
+        // Every frame recorded before the change is in the first file, which the new
+        // recording did not replace.
+        QVERIFY(QFileInfo::exists(first));
+        QVERIFY(ValueStore(first, ValueStore::ReadOnly).blockCount() >= recordedBefore);
+        QVERIFY(file->scratchFileName() != first);
+        QCOMPARE(messages.count(), 1);
+        QVERIFY(messages.first().at(1).toString().contains(first));
+        {
+            ValueStore kept(first, ValueStore::ReadOnly);
+            // Described with the setting its frames were recorded with.
+            const QString described = QString::fromUtf8(kept.value(QLatin1String(FileNode::Keys::config)).toByteArray());
+            QVERIFY(!described.isEmpty());
+            ValueStore second(file->scratchFileName(), ValueStore::ReadOnly);
+            QVERIFY(second.blockCount() >= 3);
+            QVERIFY(second.value(QLatin1String(FileNode::Keys::config)).toByteArray() != described.toUtf8());
+        }
+        removeFile(file);
+        QFile::remove(first);
+    }
+
+    // A preset changed while the unit runs sets its own axis to it; the other axis keeps
+    // the position its frames reached.
+    void changedPresetSetsItsAxisOnly_data()
+    {
+        QTest::addColumn<int>("axis");
+        QTest::newRow("scan axis") << 0;
+        QTest::newRow("index axis") << 1;
+    }
+    void changedPresetSetsItsAxisOnly()
+    {
+        QFETCH(int, axis);
+        const ScriptedFile s = scriptedFile();
+        QVERIFY(s.port);
+        setRunState(s.worker, FileWorkerNode::Running);
+        QTRY_COMPARE_WITH_TIMEOUT(s.port->unitState, 1, timeoutMs);
+        QCoreApplication::processEvents();
+        const int both = 3;
+        const double reached[2] = {4.0, 7.0};
+        s.worker->setCurrentPosition(&both, &reached[0], &reached[1]);
+        s.port->positions.clear();
+        {
+            ParamSysLocker locker(false);
+            s.file->config()->encoderSetup()->axis(axis)->preset()->setValue(1.5);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(s.port->positions.size(), size_t(1), timeoutMs);
+        const std::optional<int> preset(1500);
+        QCOMPARE(s.port->positions.front().first, axis == 0 ? preset : std::nullopt);
+        QCOMPARE(s.port->positions.front().second, axis == 1 ? preset : std::nullopt);
+        {
+            ParamSysLocker locker;
+            QCOMPARE(s.worker->currentPosition->axis0Position->value(), axis == 0 ? 1.5 : reached[0]);
+            QCOMPARE(s.worker->currentPosition->axis1Position->value(), axis == 1 ? 1.5 : reached[1]);
+        }
+        s.worker->stop(false);
+        removeFile(s.file);
+    }
+
     // A unit of more channels than a law's table holds is not bound.
     void unitOfTooManyChannelsIsRefused()
     {
