@@ -20,6 +20,9 @@ using namespace workertest;
 namespace {
 
 const int replayTimeoutMs = 10000;
+// Far above what a close takes, far below the update cycle's give-up on a unit that does
+// not stop.
+const int closeLimitMs = 10000;
 
 } // namespace
 
@@ -182,8 +185,13 @@ private slots:
                 QCoreApplication::processEvents();
                 receiver.clear();
             }
-            // Closing the file with the unit still bound, perhaps still running.
+            // Closing the file with the unit still bound, perhaps still running, and not
+            // stoppable by the file's update cycle (the file names no such device): the
+            // close does not wait for the unit.
+            QElapsedTimer closing;
+            closing.start();
             removeFile(file);
+            QVERIFY2(closing.elapsed() < closeLimitMs, qPrintable(QStringLiteral("closing took %1 ms").arg(closing.elapsed())));
             QCoreApplication::processEvents();
         }
         unit->stop();
