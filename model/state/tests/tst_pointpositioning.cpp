@@ -197,7 +197,8 @@ private slots:
             ParamSysLocker locker;
             scene.values->intMember(ScanValuesRecord::Kind).setValue(3);
             scene.values->doubleMember(ScanValuesRecord::LineStart).setValue(20.0);
-            scene.values->doubleMember(ScanValuesRecord::LineEnd).setValue(way == QLatin1String("shrunk") ? 100.0 : 20.0);
+            const bool shrinks = way == QLatin1String("shrunk");
+            scene.values->doubleMember(ScanValuesRecord::LineEnd).setValue(shrinks ? 100.0 : 20.0);
             cursor = addCursor(scene, 1, 1);
             point = cursor->point(0);
             point->setPosition(1.0, 2.0, 45.0);

@@ -191,7 +191,8 @@ private slots:
             QElapsedTimer closing;
             closing.start();
             removeFile(file);
-            QVERIFY2(closing.elapsed() < closeLimitMs, qPrintable(QStringLiteral("closing took %1 ms").arg(closing.elapsed())));
+            QVERIFY2(closing.elapsed() < closeLimitMs,
+                     qPrintable(QStringLiteral("closing took %1 ms").arg(closing.elapsed())));
             QCoreApplication::processEvents();
         }
         unit->stop();

@@ -275,7 +275,8 @@ private slots:
         for (qint64 block : ids) {
             const QByteArray bytes = saved.readBlock(block);
             QVERIFY(bytes.size() >= 12);
-            QCOMPARE(qFromLittleEndian<qint32>(bytes.constData() + 8), 1000 * qint32(qMin<qint64>(block + 1, tableRows)));
+            const qint32 position = 1000 * qint32(qMin<qint64>(block + 1, tableRows));
+            QCOMPARE(qFromLittleEndian<qint32>(bytes.constData() + 8), position);
         }
         QVERIFY(!nextRunFlowed);
     }
@@ -709,6 +710,8 @@ private slots:
         FileWorkerNode* worker = file->worker();
         const QString name = QStringLiteral("replay:cut");
         auto unit = replayUnitFor(file, name, pathOf(QStringLiteral("cut.kdu")), 0);
+        // The file goes before the unit, however the test ends.
+        const auto closeFirst = qScopeGuard([file] { removeFile(file); });
         unit->setPaceMs(1);
         chooseDevice(file, name);
         const ScanNode* scan = nullptr;
@@ -745,13 +748,12 @@ private slots:
         {
             ValueStore kept(first, ValueStore::ReadOnly);
             // Described with the setting its frames were recorded with.
-            const QString described = QString::fromUtf8(kept.value(QLatin1String(FileNode::Keys::config)).toByteArray());
+            const QByteArray described = kept.value(QLatin1String(FileNode::Keys::config)).toByteArray();
             QVERIFY(!described.isEmpty());
             ValueStore second(file->scratchFileName(), ValueStore::ReadOnly);
             QVERIFY(second.blockCount() >= 3);
-            QVERIFY(second.value(QLatin1String(FileNode::Keys::config)).toByteArray() != described.toUtf8());
+            QVERIFY(second.value(QLatin1String(FileNode::Keys::config)).toByteArray() != described);
         }
-        removeFile(file);
         QFile::remove(first);
     }
 
