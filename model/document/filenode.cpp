@@ -349,6 +349,10 @@ void FileNode::releaseDevEntry()
 
 void FileNode::prepareRemoval()
 {
+    // The changes the removal sets off restart nothing: waiting for a unit that the
+    // update cycle cannot stop would hold the removal, and the closing, for long.
+    if (m_worker)
+        m_worker->closing(true);
     ValueNode::prepareRemoval();
     try {
         releaseDevEntry();

@@ -234,6 +234,7 @@ void FileWorkerNode::bindUnit(std::unique_ptr<UnitPort> unit, const QString& fil
         std::lock_guard<std::mutex> unitLock(m_unitMutex);
         m_unit = std::move(unit);
         m_releasedUpTo = 0;
+        m_endHeld = false;
     }
     // Frames of an earlier binding are nothing to this unit.
     m_frameOwner->beginRun();
@@ -311,23 +312,38 @@ void FileWorkerNode::pumpLocked()
     qint64 count = unit->frameCount();
     quint64 id = m_head.current().id();
     if (count <= 0) {
-        // The run has ended: one end-of-data element, then the unit may let go of every
-        // frame; what is still held belongs to a finished run.
+        // The run has ended: one end-of-data element. The unit lets go of the run's ring
+        // only when the end's last holder drops it (releaseFrames with 0): a recorder that
+        // lags still reads the run's frames in their slots, which the next run would
+        // otherwise fill.
         if (id != 0) {
+            {
+                std::lock_guard<std::mutex> unitLock(m_unitMutex);
+                m_endHeld = true;
+            }
             ChainHandle end(0, nullptr, m_frameOwner);
             m_head.advance(end);
             m_head.reset();
             notePosition(nullptr);
             publishFrame(end);
-            m_frameOwner->beginRun();
-            {
-                std::lock_guard<std::mutex> unitLock(m_unitMutex);
-                m_releasedUpTo = 0;
-            }
+            return;
         }
-        // The ending run waits for its reader to let go.
-        unit->releaseFramesUpTo(0);
+        bool endHeld = false;
+        {
+            std::lock_guard<std::mutex> unitLock(m_unitMutex);
+            endHeld = m_endHeld;
+        }
+        // A run that made no frame has nothing held: the ending run waits for its reader.
+        if (!endHeld)
+            unit->releaseFramesUpTo(0);
         return;
+    }
+    if (id == 0) {
+        // A new run's first frame: releases of elements of an earlier run, an end still
+        // held among them, tell this run nothing.
+        m_frameOwner->beginRun();
+        std::lock_guard<std::mutex> unitLock(m_unitMutex);
+        m_endHeld = false;
     }
     // One frame per announcement in mode 5.
     if (m_mode.load() == 5 && id < quint64(count))
@@ -384,6 +400,21 @@ void FileWorkerNode::releaseFrames(quint64 /*first*/, quint64 last)
 {
     std::shared_ptr<UnitPort> unit;
     quint64 handedBack = 0;
+    if (last == 0) {
+        // The end of the run's data had its last holder, and every frame of the run went
+        // before it: the unit may reuse the whole ring and end the run.
+        {
+            std::lock_guard<std::mutex> lock(m_unitMutex);
+            if (!m_endHeld)
+                return;
+            m_endHeld = false;
+            m_releasedUpTo = 0;
+            unit = m_unit;
+        }
+        if (unit)
+            unit->releaseFramesUpTo(0);
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(m_unitMutex);
         if (last <= m_releasedUpTo)
@@ -691,12 +722,19 @@ void FileWorkerNode::restartHere()
         return;
     }
     bool wait = !isIdle();
-    if (!wait) {
+    bool recording = false;
+    {
         ParamSysLocker locker;
-        wait = m_runState->value() == Stopped && m_recorder && m_recorder->openStore();
+        const bool storeOpen = m_recorder && m_recorder->openStore();
+        recording = storeOpen && m_runState->value() == Recording;
+        wait = wait || (storeOpen && m_runState->value() == Stopped);
     }
     if (!wait)
         return;
+    // The unit's stop ends the recording; the restart records on into a new one, and
+    // what was recorded before the change is kept as a file of its own.
+    if (recording)
+        m_recordingCut = true;
     m_suspended = true;
     try {
         waitUntilIdle();
@@ -738,20 +776,42 @@ void FileWorkerNode::prepareRecording(FileNode* file)
     if (ValueStore* ended = m_recorder->takeEndedStore())
         finishStoreLocked(ended);
     ValueStore* store = file->openScratchStore();
+    // Described from its start: a recording that a change of the settings cuts keeps
+    // the description of the settings its frames were made with.
+    try {
+        file->writeDataValues();
+    } catch (const Exception& e) {
+        logWarning(QStringLiteral("%1: the recording's description was not written: %2").arg(path(), e.message()));
+    }
     m_recorder->prepare(store, EncoderGrid::of(*file->config()->encoderSetup()));
 }
 
 void FileWorkerNode::finishStoreLocked(ValueStore* store)
 {
     FileNode* file = this->file();
-    try {
-        if (file)
-            file->writeDataValues();
-    } catch (const Exception& e) {
-        logWarning(QStringLiteral("%1: the recording's description was not written: %2").arg(path(), e.message()));
+    const bool cut = std::exchange(m_recordingCut, false);
+    if (!cut) {
+        try {
+            if (file)
+                file->writeDataValues();
+        } catch (const Exception& e) {
+            logWarning(
+                QStringLiteral("%1: the recording's description was not written: %2").arg(path(), e.message()));
+        }
     }
     if (store->isOpen())
         store->close(true);
+    if (!cut || !file || store != file->scratchStore() || store->fileName().isEmpty())
+        return;
+    // Let go without removing its file, so that the next recording's store does not
+    // replace it.
+    const QString kept = store->fileName();
+    store->setFileName(QString());
+    logInfo(QStringLiteral("%1: the recording cut by a change of the settings is kept in %2").arg(path(), kept));
+    emit signalMessage(workerText("Acquisition"),
+                       workerText("The settings changed while recording. What was recorded before the change is "
+                                  "kept in %1; the recording goes on in a new file.")
+                           .arg(kept));
 }
 
 void FileWorkerNode::slotRecordingEnded()
@@ -1208,6 +1268,9 @@ void FileWorkerNode::planStart(UnitActions& actions, FileNode* file, int runStat
     planScanSettings(actions, config);
     planRunSettings(actions, config);
     currentPosition->setValues(firstStart, secondStart);
+    // The presets a run starts with are no change.
+    m_appliedPresets[0] = encoder->scanAxis()->preset()->value();
+    m_appliedPresets[1] = encoder->indexAxis()->preset()->value();
     m_scanStamp->setStamp(hmi::param::nextSerial());
     m_runStamp->setStamp(hmi::param::nextSerial());
     m_encoderStampA->setStamp(hmi::param::nextSerial());
@@ -1216,7 +1279,8 @@ void FileWorkerNode::planStart(UnitActions& actions, FileNode* file, int runStat
     watchInspection(config->inspection());
     actions.push_back([this, unit, record, firstStart, secondStart, alternative] {
         unit->setEncoderRecord(record);
-        unit->setPositions(toCounts(firstStart), toCounts(secondStart));
+        const int counts[2] = {toCounts(firstStart), toCounts(secondStart)};
+        unit->setPositions(&counts[0], &counts[1]);
         {
             std::lock_guard<std::mutex> lock(m_unitMutex);
             m_releasedUpTo = 0;
@@ -1259,10 +1323,21 @@ void FileWorkerNode::planRunning(UnitActions& actions, int runState)
     if (m_runStamp->isDirty())
         planRunSettings(actions, config);
     if (m_encoderStampA->isDirty()) {
-        const double first = encoder->scanAxis()->preset()->value();
-        const double second = encoder->indexAxis()->preset()->value();
-        currentPosition->setValues(first, second);
-        actions.push_back([unit, first, second] { unit->setPositions(toCounts(first), toCounts(second)); });
+        // Only an axis whose preset changed is set to it: the other axis keeps the
+        // position its frames reached.
+        const double presets[2] = {encoder->scanAxis()->preset()->value(), encoder->indexAxis()->preset()->value()};
+        const bool changed[2] = {!(presets[0] == m_appliedPresets[0]), !(presets[1] == m_appliedPresets[1])};
+        if (changed[0] || changed[1]) {
+            const double first = changed[0] ? presets[0] : currentPosition->axis0Position->value();
+            const double second = changed[1] ? presets[1] : currentPosition->axis1Position->value();
+            currentPosition->setValues(first, second);
+            const int counts[2] = {toCounts(presets[0]), toCounts(presets[1])};
+            actions.push_back([unit, counts, changed] {
+                unit->setPositions(changed[0] ? &counts[0] : nullptr, changed[1] ? &counts[1] : nullptr);
+            });
+            m_appliedPresets[0] = presets[0];
+            m_appliedPresets[1] = presets[1];
+        }
         m_encoderStampA->setStamp(hmi::param::nextSerial());
     }
     if (m_encoderStampB->isDirty()) {

@@ -242,6 +242,10 @@ private:
     bool m_primed = false;
     // A run this node started has not been stopped by it.
     bool m_runStarted = false;
+    // The encoder presets as the unit last had them (GUI thread).
+    double m_appliedPresets[2] = {0.0, 0.0};
+    // A restart ended the recording under way: its store is kept, not replaced.
+    bool m_recordingCut = false;
     double m_period = -1.0;
     std::atomic<int> m_mode{1};
     QTimer* m_cycleTimer = nullptr;
@@ -269,6 +273,9 @@ private:
     mutable std::mutex m_unitMutex;
     std::shared_ptr<UnitPort> m_unit;
     quint64 m_releasedUpTo = 0;
+    // The end of a run's data was published and has a holder still: the unit's reader
+    // stays attached until that holder lets go.
+    bool m_endHeld = false;
     // A member of a frame receiver: one of this node's thread is called through a posted
     // event; one of another thread has a queued connection of signalNewFrame, made once,
     // so that publishing a frame looks nothing up by name.

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <stdexcept>
 
 namespace hmi::model {
 
@@ -525,10 +526,24 @@ private:
     CursorNode* m_cursor;
 };
 
-double attributeNumber(const QDomElement& element, const QString& name)
+// Whether the attribute holds a finite number, then stored at value. One that is not
+// there and one that holds no such number are alike: the point keeps what it has.
+bool attributeNumber(const QDomElement& element, const QString& name, double* value)
 {
+    if (!element.hasAttribute(name))
+        return false;
+    bool ok = false;
     // QString::toDouble reads the C locale's form whatever the process's locale is.
-    return element.attribute(name).toDouble();
+    const double number = element.attribute(name).toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return false;
+    *value = number;
+    return true;
+}
+
+bool sameCoordinate(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
 }
 
 } // namespace
@@ -541,13 +556,19 @@ void CursorMeasurements::fromXml(const QDomElement& element)
     const QString x = QLatin1String(coordinateAttributes[0]);
     const QString y = QLatin1String(coordinateAttributes[1]);
     const QString z = QLatin1String(coordinateAttributes[2]);
-    if (element.hasAttribute(x) && element.hasAttribute(y) && element.hasAttribute(z))
-        setPosition(attributeNumber(element, x), attributeNumber(element, y), attributeNumber(element, z));
-    if (element.hasAttribute(unitScaledValue->objectName()))
-        unitScaledValue->setValue(attributeNumber(element, unitScaledValue->objectName()));
-    if (element.hasAttribute(pointY->objectName()) || element.hasAttribute(pointX->objectName()))
-        setClampedPosition(attributeNumber(element, pointX->objectName()),
-                           attributeNumber(element, pointY->objectName()));
+    double coordinates[3] = {};
+    if (attributeNumber(element, x, &coordinates[0]) && attributeNumber(element, y, &coordinates[1])
+        && attributeNumber(element, z, &coordinates[2]))
+        setPosition(coordinates[0], coordinates[1], coordinates[2]);
+    double scaled = 0.0;
+    if (attributeNumber(element, unitScaledValue->objectName(), &scaled))
+        unitScaledValue->setValue(scaled);
+    double u = m_position->value1;
+    double v = m_position->value2;
+    const bool hasU = attributeNumber(element, pointX->objectName(), &u);
+    const bool hasV = attributeNumber(element, pointY->objectName(), &v);
+    if (hasU || hasV)
+        setClampedPosition(u, v);
 }
 
 void CursorMeasurements::attachToScanAndView()
@@ -786,15 +807,20 @@ void CursorMeasurements::setClampedPosition(double u, double v)
     if (v > pointY->maximum())
         v = pointY->maximum();
     const PointPosition before = *m_position;
+    // No number leaves that axis where it is.
+    if (std::isnan(u))
+        u = before.value1;
+    if (std::isnan(v))
+        v = before.value2;
+    if (sameCoordinate(before.value1, u) && sameCoordinate(before.value2, v))
+        return;
     m_position->value1 = u;
     m_position->value2 = v;
-    if (*m_position == before)
-        return;
     setSerial(hmi::param::nextSerial());
     notifyObservers(false);
-    if (!(before.value1 == u))
+    if (!sameCoordinate(before.value1, u))
         pointX->invalidate();
-    if (!(before.value2 == v))
+    if (!sameCoordinate(before.value2, v))
         pointY->dependencyChanged(this);
 }
 
@@ -831,10 +857,13 @@ void CursorMeasurements::setPositionFromView(int step, int recordIndex)
         // Without steps there is nothing to map to.
         if (stepCount <= 0)
             return;
-        record.index0 = recordIndex;
+        const bool repositioning = ownerRepositionFlag() || cursor->allowsRepositioning();
+        // A record index below the records names no record, like -1, unless the point
+        // may be moved back onto the first.
+        if (recordIndex < 0 && !repositioning)
+            return;
+        record.index0 = recordIndex < 0 ? 0 : recordIndex;
         record.index1 = qBound(0, step, stepCount);
-        if (record.index0 < 0 && (ownerRepositionFlag() || cursor->allowsRepositioning()))
-            record.index0 = 0;
         const double fraction = double(record.index1) / stepCount;
         if (values->intMember(ScanValuesRecord::Kind).value() == 3) {
             ValueRecordPtr source = makeValueRecord();
@@ -928,7 +957,19 @@ void CursorMeasurements::placeOnLineScan(ScanNode* scan, ScanValuesRecord* value
         record.value5 = 0.0;
     ValueRecordPtr source = makeValueRecord();
     makeFileValueSource2(source, owningFileName(scan), scan->entry()->objectName(), false);
-    double t = source->valueAt2(record.value5);
+    double t = 0.0;
+    try {
+        t = source->valueAt2(record.value5);
+    } catch (const std::logic_error& e) {
+        // A line whose end is its start has no depth to step along: the point lies on no
+        // record and no step, and every caller (a setter, a change of the scan, closing
+        // the file) goes on.
+        logWarning(QStringLiteral("%1: the point lies on no step of the line scan: %2")
+                       .arg(path(), QString::fromLocal8Bit(e.what())));
+        record.index0 = -1;
+        record.index1 = -1;
+        return;
+    }
     if (ownerRepositionFlag())
         t = qBound(0.0, t, 1.0);
     record.value3 = values->doubleMember(ScanValuesRecord::OriginX).value();

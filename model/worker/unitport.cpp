@@ -194,10 +194,10 @@ void ThreadedUnitPort::setFlag(bool flag)
     updateData([flag](QVariantHash& data) { data.insert(QStringLiteral("flag"), flag); });
 }
 
-void ThreadedUnitPort::setPositions(int scanPosition, int indexPosition)
+void ThreadedUnitPort::setPositions(const int* scanPosition, const int* indexPosition)
 {
     if (auto* replay = qobject_cast<KdlUnit*>(m_unit.data()))
-        replay->setValues(&scanPosition, &indexPosition);
+        replay->setValues(scanPosition, indexPosition);
 }
 
 void ThreadedUnitPort::setMode(int mode)

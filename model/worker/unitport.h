@@ -63,7 +63,8 @@ public:
     // The ids of the inspection's channels, by name.
     virtual void setChannels(const QVariantHash& ids) = 0;
     virtual void setFlag(bool flag) = 0;
-    virtual void setPositions(int scanPosition, int indexPosition) = 0;
+    // In counts; a null position leaves that axis where it is.
+    virtual void setPositions(const int* scanPosition, const int* indexPosition) = 0;
     virtual void setMode(int mode) = 0;
     virtual void setTiming(float rate) = 0;
     virtual void start() = 0;
@@ -114,7 +115,7 @@ public:
     double periodFactor() const override;
     void setChannels(const QVariantHash& ids) override;
     void setFlag(bool flag) override;
-    void setPositions(int scanPosition, int indexPosition) override;
+    void setPositions(const int* scanPosition, const int* indexPosition) override;
     void setMode(int mode) override;
     void setTiming(float rate) override;
     void start() override;

@@ -3,6 +3,7 @@
 
 #include "cursortestsupport.h"
 
+#include "model/config/encodersetupnode.h"
 #include "model/state/annotationmeasurements.h"
 #include "param/xmlcontext.h"
 
@@ -178,18 +179,73 @@ private slots:
         CursorNode* cursor = addCursor(scene, 1, 1);
         ParamSysLocker locker;
         CursorMeasurements* point = cursor->point(0);
-        point->setPositionFromView(3, 2);
+        // Moved by hand beyond the last record: without the switch it lies on none.
+        point->setPosition(7.0, 0.0, 5.0);
+        QCOMPARE(point->pathIndex->value(), -1);
         cursor->placed.setValue(false);
-        {
-            // Moved by hand outside the region: the switch brings the point back onto the last record.
-            ParamSysLocker inner;
-            PointPosition moved = point->position();
-            QCOMPARE(moved.index0, 2);
-        }
+        // The switch brings the point back onto the last record, the cursor still unplaced.
         QVERIFY(cursor->repositionFlag.setValue(true));
         QVERIFY(!cursor->placed.value());
         QCOMPARE(point->pathIndex->value(), 2);
-        QCOMPARE(point->stepIndex->value(), 3);
+        QCOMPARE(point->stepIndex->value(), 5);
+        QCOMPARE(point->position().value3, 3.0);
+    }
+
+    // A coordinate of a stored point that holds no finite number is passed over like a
+    // missing one: the point keeps what it had.
+    void malformedStoredCoordinatesAreIgnored_data()
+    {
+        QTest::addColumn<QString>("attribute");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("x with a comma and no exponent") << QStringLiteral("x") << QStringLiteral("2,5e");
+        QTest::newRow("z a word") << QStringLiteral("z") << QStringLiteral("six");
+        QTest::newRow("y empty") << QStringLiteral("y") << QString();
+        QTest::newRow("x infinite") << QStringLiteral("x") << QStringLiteral("inf");
+        QTest::newRow("pointX a word") << QStringLiteral("pointX") << QStringLiteral("left");
+        QTest::newRow("pointY no number") << QStringLiteral("pointY") << QStringLiteral("nan");
+    }
+    void malformedStoredCoordinatesAreIgnored()
+    {
+        QFETCH(QString, attribute);
+        QFETCH(QString, text);
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        ViewItemWriteLock locker(scene.view);
+        // Both view axes run over an encoder axis of ten steps.
+        EncoderSetupNode* setup = scene.file->config()->encoderSetup();
+        setup->mode()->setValue(EncoderModeEnum(2));
+        for (EncoderAxisNode* axis : {setup->scanAxis(), setup->indexAxis()}) {
+            axis->start()->setValue(0.0);
+            axis->step()->setValue(1.0);
+            axis->length()->setValue(10.0);
+        }
+        cursor->followsView.setValue(false);
+        CursorMeasurements* point = cursor->point(0);
+        QVERIFY(point->pointX->maximum() > point->pointX->minimum());
+        point->setPosition(1.5, 0.0, 3.0);
+        point->setClampedPosition(0.5 * (point->pointX->minimum() + point->pointX->maximum()), 4.0);
+        point->unitScaledValue->setValue(0.5);
+        QCOMPARE(point->pathIndex->value(), 1);
+        const PointPosition stored = point->position();
+        QDomDocument document;
+        QDomElement element = legacyElement(point, document);
+        QVERIFY(element.hasAttribute(attribute));
+        element.setAttribute(attribute, text);
+        // Moved meanwhile: the good coordinates of the element bring it back.
+        point->setPosition(2.5, 0.0, 6.0);
+        point->setClampedPosition(point->pointX->maximum(), 9.0);
+        const bool triple = attribute == QLatin1String("x") || attribute == QLatin1String("y")
+            || attribute == QLatin1String("z");
+        const PointPosition moved = point->position();
+        point->fromXml(element);
+        const PointPosition read = point->position();
+        QCOMPARE(read.index0, triple ? moved.index0 : stored.index0);
+        QCOMPARE(read.index1, triple ? moved.index1 : stored.index1);
+        QCOMPARE(read.value3, triple ? moved.value3 : stored.value3);
+        QCOMPARE(read.value5, triple ? moved.value5 : stored.value5);
+        QCOMPARE(read.value1, attribute == QLatin1String("pointX") ? moved.value1 : stored.value1);
+        QCOMPARE(read.value2, attribute == QLatin1String("pointY") ? moved.value2 : stored.value2);
+        QCOMPARE(point->unitScaledValue->value(), 0.5);
     }
 
     // Listed or not, locked or not: movability, the legacy element and the relock after reading.

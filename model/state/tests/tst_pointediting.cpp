@@ -85,11 +85,11 @@ private slots:
         QCOMPARE(point->pointX->value(), 13.5);
         QCOMPARE(point->xIndex->value(), 7);
 
+        // No number moves the point nowhere: its cells stay.
+        const int yIndex = point->yIndex->value();
         point->setClampedPosition(notANumber, notANumber);
-        point->xIndex->value();
-        QVERIFY(point->xIndex->isDirty());
-        point->yIndex->value();
-        QVERIFY(point->yIndex->isDirty());
+        QCOMPARE(point->xIndex->value(), 7);
+        QCOMPARE(point->yIndex->value(), yIndex);
     }
 
     // An encoded position's cell: the index axis counts from its start, the scan axis from

@@ -4,6 +4,8 @@
 
 #include "cursortestsupport.h"
 
+#include "model/document/filessection.h"
+#include "model/document/modeltypes.h"
 #include "model/state/indexgeometry.h"
 
 #include "base/logger.h"
@@ -137,6 +139,40 @@ private slots:
         QVERIFY(!cursor->placed.value());
     }
 
+    // What is no position moves nothing: no number leaves its axis where it is, and
+    // tells no one; a record index below the records names none, unless the point may
+    // be moved back onto the first.
+    void settersPassOverWhatIsNoPosition()
+    {
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        ViewItemWriteLock locker(scene.view);
+        QVERIFY(scene.view->viewType.setValue(40));
+        scene.file->config()->inspection()->entryCount()->setValue(10);
+        CursorMeasurements* point = cursor->point(0);
+        point->setPositionFromView(3, 1);
+        point->setClampedPosition(point->pointX->minimum(), 2.0);
+        const PointPosition placed = point->position();
+        const quint64 serial = point->serial();
+        point->setClampedPosition(notANumber, notANumber);
+        point->setClampedPosition(notANumber, notANumber);
+        QVERIFY(point->position() == placed);
+        QCOMPARE(point->serial(), serial);
+        point->setClampedPosition(notANumber, 4.0);
+        QCOMPARE(point->position().value1, placed.value1);
+        QCOMPARE(point->position().value2, 4.0);
+
+        const PointPosition moved = point->position();
+        point->setPositionFromView(3, -7);
+        QVERIFY(point->position() == moved);
+        QCOMPARE(point->pathIndex->value(), 1);
+        QVERIFY(point->hasData->value());
+        cursor->repositionFlag.setValue(true);
+        point->setPositionFromView(3, -7);
+        QCOMPARE(point->pathIndex->value(), 0);
+        QCOMPARE(point->stepIndex->value(), 3);
+    }
+
     // A line scan: the point lies on the line between its start and end values.
     void lineScan()
     {
@@ -159,6 +195,49 @@ private slots:
         QCOMPARE(point->stepIndex->value(), 10);
         point->setPositionFromView(5, 0);
         QCOMPARE(point->position().value5, 50.0);
+    }
+
+    // A line scan whose end is its start has no step to place a point on: the point lies
+    // on none, whichever way it is placed, and the file still closes.
+    void lineScanWithoutLength_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("placed on it") << QStringLiteral("placed");
+        QTest::newRow("its end moved onto its start") << QStringLiteral("shrunk");
+        QTest::newRow("repositioning switched on") << QStringLiteral("switched");
+        QTest::newRow("every file closed") << QStringLiteral("closed");
+    }
+    void lineScanWithoutLength()
+    {
+        QFETCH(QString, way);
+        Scene scene = makeScene();
+        CursorNode* cursor = nullptr;
+        CursorMeasurements* point = nullptr;
+        {
+            ParamSysLocker locker;
+            scene.values->intMember(ScanValuesRecord::Kind).setValue(3);
+            scene.values->doubleMember(ScanValuesRecord::LineStart).setValue(20.0);
+            const bool shrinks = way == QLatin1String("shrunk");
+            scene.values->doubleMember(ScanValuesRecord::LineEnd).setValue(shrinks ? 100.0 : 20.0);
+            cursor = addCursor(scene, 1, 1);
+            point = cursor->point(0);
+            point->setPosition(1.0, 2.0, 45.0);
+            if (way == QLatin1String("shrunk")) {
+                QCOMPARE(point->stepIndex->value(), 3);
+                scene.values->doubleMember(ScanValuesRecord::LineEnd).setValue(20.0);
+            } else if (way == QLatin1String("switched")) {
+                QVERIFY(cursor->repositionFlag.setValue(true));
+            }
+        }
+        if (way == QLatin1String("closed")) {
+            hmi::model::closeAllFiles();
+            QCOMPARE(FilesSection::instance()->elementCount(), 0);
+            return;
+        }
+        ParamSysLocker locker;
+        QCOMPARE(point->pathIndex->value(), -1);
+        QCOMPARE(point->stepIndex->value(), -1);
+        QVERIFY(!point->hasData->value());
     }
 
     void repositioningByView_data()

@@ -20,6 +20,9 @@ using namespace workertest;
 namespace {
 
 const int replayTimeoutMs = 10000;
+// Far above what a close takes, far below the update cycle's give-up on a unit that does
+// not stop.
+const int closeLimitMs = 10000;
 
 } // namespace
 
@@ -144,9 +147,11 @@ private slots:
         worker->pumpFrames();
         worker->pumpFrames();
         QVERIFY(worker->currentFrame().isEmpty());
+        // The reader stays attached while the end of the data is held.
+        QCOMPARE(port->released, (std::vector<qint64>{1, 2, 3, 4, 5}));
         QCoreApplication::sendPostedEvents(&receiver, FrameEvent::frameEventType);
         QCOMPARE(receiver.ids(), framesThenEnd(5));
-        QCOMPARE(port->released, (std::vector<qint64>{1, 2, 3, 4, 5, 0, 0}));
+        QCOMPARE(port->released, (std::vector<qint64>{1, 2, 3, 4, 5, 0}));
         removeFile(file);
     }
 
@@ -180,8 +185,14 @@ private slots:
                 QCoreApplication::processEvents();
                 receiver.clear();
             }
-            // Closing the file with the unit still bound, perhaps still running.
+            // Closing the file with the unit still bound, perhaps still running, and not
+            // stoppable by the file's update cycle (the file names no such device): the
+            // close does not wait for the unit.
+            QElapsedTimer closing;
+            closing.start();
             removeFile(file);
+            QVERIFY2(closing.elapsed() < closeLimitMs,
+                     qPrintable(QStringLiteral("closing took %1 ms").arg(closing.elapsed())));
             QCoreApplication::processEvents();
         }
         unit->stop();

@@ -24,10 +24,13 @@
 #include "param/deventry.h"
 #include "param/paramref.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtEndian>
 
+#include <atomic>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 using namespace documenttest;
@@ -193,6 +196,89 @@ private slots:
         QVERIFY(saved.value(QLatin1String(FileNode::Keys::config)).isValid());
         removeFile(file);
         QVERIFY(unit->text().isEmpty());
+    }
+
+    // A recorder that lags behind holds frames of a run that has ended, by its data or
+    // by the user: the next run waits until they are written, so that it cannot fill
+    // their ring slots first, and the recording holds the run's own frames.
+    void laggingRecordingKeepsItsFrames_data()
+    {
+        QTest::addColumn<bool>("stoppedByUser");
+        QTest::newRow("ended by its data") << false;
+        QTest::newRow("stopped by the user") << true;
+    }
+    void laggingRecordingKeepsItsFrames()
+    {
+        QFETCH(bool, stoppedByUser);
+        const int tableRows = 40;
+        FileNode* file = addFile();
+        FileWorkerNode* worker = file->worker();
+        const QString name = QStringLiteral("replay:lagging");
+        auto unit = replayUnitFor(file, name, pathOf(QStringLiteral("lagging.kdu")), stoppedByUser ? 0 : tableRows);
+        // The file goes before the unit, however the test ends: its recorder may hold
+        // frames in the unit's ring.
+        std::atomic<bool> recorderHeld{true};
+        const auto closeFirst = qScopeGuard([file, &recorderHeld] {
+            recorderHeld.store(false);
+            removeFile(file);
+        });
+        QVector<std::pair<int, int>> positions;
+        for (int k = 0; k < tableRows; ++k)
+            positions.append({1000 * (k + 1), 0});
+        unit->setPositionTable(positions);
+        {
+            // No timing value: the unit runs free rather than a frame per frame handed back.
+            ParamSysLocker locker(false);
+            file->config()->inspection()->listedValue()->setValue(std::numeric_limits<double>::quiet_NaN());
+        }
+        chooseDevice(file, name);
+        FrameRecorder receiver;
+        QVERIFY(worker->connectFrameReceiver(&receiver, "takeFrame"));
+        QMetaObject::invokeMethod(
+            worker->recorder(),
+            [&recorderHeld] {
+                while (recorderHeld.load())
+                    QThread::msleep(1);
+            },
+            Qt::QueuedConnection);
+
+        setRunState(worker, FileWorkerNode::Recording);
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.ids().size() >= size_t(tableRows), timeoutMs);
+        QCOMPARE(worker->mode(), 5);
+        QVERIFY(unit->ringSize() >= tableRows);
+        if (stoppedByUser)
+            setRunState(worker, FileWorkerNode::Stopped);
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.ended(), timeoutMs);
+        const qint64 firstRunFrames = qint64(receiver.ids().size()) - 1;
+        // The run's thread has left its frames: the next run's table can be set.
+        QTRY_COMPARE_WITH_TIMEOUT(unit->frameCount(), qint64(0), timeoutMs);
+        unit->setPositionTable({{-5000, 0}});
+        receiver.clear();
+        setRunState(worker, FileWorkerNode::Running);
+        // The next run waits for the recording; given the time to fill the ring, it
+        // would overwrite the frames the recorder still holds.
+        const bool nextRunFlowed =
+            QTest::qWaitFor([&receiver, tableRows] { return receiver.ids().size() >= size_t(tableRows); }, 1500);
+        recorderHeld.store(false);
+
+        QTRY_VERIFY_WITH_TIMEOUT(worker->recorder()->isUnprepared(), timeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!file->scratchStore()->isOpen(), timeoutMs);
+        // The next run goes once the recording has its frames.
+        if (QTest::qWaitFor([worker] { return worker->runState()->value() == FileWorkerNode::Stopped; }, 500))
+            setRunState(worker, FileWorkerNode::Running);
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.ids().size() >= 3, timeoutMs);
+        worker->stop(false);
+
+        ValueStore saved(file->scratchFileName(), ValueStore::ReadOnly);
+        const QList<qint64> ids = sortedBlockIds(saved);
+        QCOMPARE(qint64(ids.size()), firstRunFrames);
+        for (qint64 block : ids) {
+            const QByteArray bytes = saved.readBlock(block);
+            QVERIFY(bytes.size() >= 12);
+            const qint32 position = 1000 * qint32(qMin<qint64>(block + 1, tableRows));
+            QCOMPARE(qFromLittleEndian<qint32>(bytes.constData() + 8), position);
+        }
+        QVERIFY(!nextRunFlowed);
     }
 
     // Run state to 0 while the unit runs: the unit stops and the scan and run stamps are
@@ -611,6 +697,99 @@ private slots:
         QCOMPARE(callCount(s.port, "stop"), 1);
         QTRY_COMPARE_WITH_TIMEOUT(callCount(s.port, "start"), 2, timeoutMs);
         QCOMPARE(s.port->unitState, 1);
+        s.worker->stop(false);
+        removeFile(s.file);
+    }
+
+    // A change of the settings while recording restarts the unit: what was recorded
+    // before the change stays in a file of its own, described as it was recorded, the
+    // user learns where, and the recording goes on in a new file.
+    void changeWhileRecordingKeepsWhatWasRecorded()
+    {
+        FileNode* file = addFile();
+        FileWorkerNode* worker = file->worker();
+        const QString name = QStringLiteral("replay:cut");
+        auto unit = replayUnitFor(file, name, pathOf(QStringLiteral("cut.kdu")), 0);
+        // The file goes before the unit, however the test ends.
+        const auto closeFirst = qScopeGuard([file] { removeFile(file); });
+        unit->setPaceMs(1);
+        chooseDevice(file, name);
+        const ScanNode* scan = nullptr;
+        int averaging = 0;
+        {
+            ParamSysLocker locker;
+            scan = scanOf(file->config()->scans()->children().first());
+            averaging = scan->child(15)->toVariant().toInt();
+        }
+        FrameRecorder receiver;
+        QVERIFY(worker->connectFrameReceiver(&receiver, "takeFrame"));
+        QSignalSpy messages(worker, &FileWorkerNode::signalMessage);
+        setRunState(worker, FileWorkerNode::Recording);
+        QTRY_VERIFY_WITH_TIMEOUT(worker->recorder()->recordedFrames() >= 5, timeoutMs);
+        const QString first = file->scratchFileName();
+        QVERIFY(!first.isEmpty());
+        {
+            ParamSysLocker locker(false);
+            QVERIFY(scan->child(15)->setFromVariant(averaging == 1 ? 2 : 1));
+        }
+        // The change waited for the unit: the recording before it has ended.
+        const qint64 recordedBefore = worker->recorder()->recordedFrames();
+        QTRY_VERIFY_WITH_TIMEOUT(worker->recorder()->recordedFrames() >= recordedBefore + 3, timeoutMs);
+        worker->stop(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!file->scratchStore()->isOpen(), timeoutMs);
+
+        // Every frame recorded before the change is in the first file, which the new
+        // recording did not replace.
+        QVERIFY(QFileInfo::exists(first));
+        QVERIFY(ValueStore(first, ValueStore::ReadOnly).blockCount() >= recordedBefore);
+        QVERIFY(file->scratchFileName() != first);
+        QCOMPARE(messages.count(), 1);
+        QVERIFY(messages.first().at(1).toString().contains(first));
+        {
+            ValueStore kept(first, ValueStore::ReadOnly);
+            // Described with the setting its frames were recorded with.
+            const QByteArray described = kept.value(QLatin1String(FileNode::Keys::config)).toByteArray();
+            QVERIFY(!described.isEmpty());
+            ValueStore second(file->scratchFileName(), ValueStore::ReadOnly);
+            QVERIFY(second.blockCount() >= 3);
+            QVERIFY(second.value(QLatin1String(FileNode::Keys::config)).toByteArray() != described);
+        }
+        QFile::remove(first);
+    }
+
+    // A preset changed while the unit runs sets its own axis to it; the other axis keeps
+    // the position its frames reached.
+    void changedPresetSetsItsAxisOnly_data()
+    {
+        QTest::addColumn<int>("axis");
+        QTest::newRow("scan axis") << 0;
+        QTest::newRow("index axis") << 1;
+    }
+    void changedPresetSetsItsAxisOnly()
+    {
+        QFETCH(int, axis);
+        const ScriptedFile s = scriptedFile();
+        QVERIFY(s.port);
+        setRunState(s.worker, FileWorkerNode::Running);
+        QTRY_COMPARE_WITH_TIMEOUT(s.port->unitState, 1, timeoutMs);
+        QCoreApplication::processEvents();
+        const int both = 3;
+        const double reached[2] = {4.0, 7.0};
+        s.worker->setCurrentPosition(&both, &reached[0], &reached[1]);
+        s.port->positions.clear();
+        {
+            ParamSysLocker locker(false);
+            s.file->config()->encoderSetup()->axis(axis)->preset()->setValue(1.5);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(s.port->positions.size(), size_t(1), timeoutMs);
+        const std::optional<int> preset(1500);
+        QCOMPARE(s.port->positions.front().first, axis == 0 ? preset : std::nullopt);
+        QCOMPARE(s.port->positions.front().second, axis == 1 ? preset : std::nullopt);
+        {
+            ParamSysLocker locker;
+            QCOMPARE(s.worker->currentPosition->axis0Position->value(), axis == 0 ? 1.5 : reached[0]);
+            QCOMPARE(s.worker->currentPosition->axis1Position->value(), axis == 1 ? 1.5 : reached[1]);
+        }
         s.worker->stop(false);
         removeFile(s.file);
     }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -95,6 +96,8 @@ public:
     std::vector<int> settingsIndexes;
     std::vector<QByteArray> settingsRecords;
     std::vector<qint64> released;
+    // Each setPositions call; an axis left where it was has no value.
+    std::vector<std::pair<std::optional<int>, std::optional<int>>> positions;
     std::vector<QString> calls;
     std::vector<QString> callsUnderLock;
     mutable std::set<QThread*> stateThreads;
@@ -129,7 +132,12 @@ public:
     void runAlternative() override { note("runAlternative"); }
     void setChannels(const QVariantHash&) override { note("setChannels"); }
     void setFlag(bool) override { note("setFlag"); }
-    void setPositions(int, int) override { note("setPositions"); }
+    void setPositions(const int* scanPosition, const int* indexPosition) override
+    {
+        note("setPositions");
+        positions.emplace_back(scanPosition ? std::optional<int>(*scanPosition) : std::nullopt,
+                               indexPosition ? std::optional<int>(*indexPosition) : std::nullopt);
+    }
     void setMode(int value) override
     {
         note("setMode");
