@@ -271,9 +271,13 @@ class BeamOutlineTable : public ScanTableParam<BeamOutlineRecord>
 {
 public:
     BeamOutlineTable(hmi::param::Param* parent, const QString& name, ScanNode* scan);
+    // Without law records the table stays empty and uncomputed; the law table's own check
+    // then decides.
+    bool validate(QString& message) const override;
 
 protected:
-    // One outline per law record; empty without records.
+    // One outline per law record; without records the table is emptied and the answer is
+    // false (nothing computed).
     bool recompute() override;
 };
 
