@@ -8,6 +8,7 @@
 #include "model/document/filenode.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <vector>
@@ -20,6 +21,10 @@ namespace {
 
 // The product setting that names the number of channel slots.
 constexpr char channelSlotsKey[] = "channelSlots";
+// The product settings that list, by name, the sampling rates the instrument's channels
+// offer to a probe's mode block: the first block's (bound scans), the second's. A product
+// without the setting offers all of them.
+constexpr const char* rateListKeys[] = {"samplingRates", "conventionalSamplingRates"};
 
 QString scanCheckText(const char* text)
 {
@@ -170,7 +175,20 @@ bool ScanNode::collectLawCorrections(QVector<double>& corrections)
 
 QSet<int> ScanNode::availableRateIndexes() const
 {
-    return {0, 1, 2, 3, 4, 5};
+    const QVariant listed = setting(rateListKeys[isBound() ? 0 : 1]);
+    QSet<int> indexes;
+    if (!listed.isValid()) {
+        for (int index = 0; index < int(std::size(samplingRateNames)); ++index)
+            indexes.insert(index);
+        return indexes;
+    }
+    static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
+    for (const QString& name : listed.toString().split(separators, Qt::SkipEmptyParts)) {
+        for (int index = 0; index < int(std::size(samplingRateNames)); ++index)
+            if (name == QLatin1String(samplingRateNames[index]))
+                indexes.insert(index);
+    }
+    return indexes;
 }
 
 int ScanNode::channelSlotCount() const

@@ -513,6 +513,42 @@ private slots:
         ParamSys::discardPending();
     }
 
+    // The rates offered are the target product's, per mode block: a product that lists
+    // none offers all six; the phased-array block of a scan of kind 0 or 1, the other
+    // block of a scan of kind 2 or 3.
+    void rateIndexOffersTheProductsRates_data()
+    {
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QSet<int>>("offered");
+        QTest::newRow("no list, kind 0") << QStringLiteral("generic") << 0 << QSet<int>{0, 1, 2, 3, 4, 5};
+        QTest::newRow("no list, kind 2") << QStringLiteral("generic") << 2 << QSet<int>{0, 1, 2, 3, 4, 5};
+        QTest::newRow("listed, kind 0") << QStringLiteral("oxel1664") << 0 << QSet<int>{0, 3};
+        QTest::newRow("listed, kind 1") << QStringLiteral("oxel1664") << 1 << QSet<int>{0, 3};
+        QTest::newRow("listed, kind 2") << QStringLiteral("oxel1664") << 2 << QSet<int>{3};
+        QTest::newRow("listed, kind 3") << QStringLiteral("oxel1664") << 3 << QSet<int>{3};
+    }
+    void rateIndexOffersTheProductsRates()
+    {
+        QFETCH(QString, product);
+        QFETCH(int, kind);
+        QFETCH(QSet<int>, offered);
+        ConfigNode* config = addFile()->config();
+        {
+            ParamSysLocker locker(false);
+            config->productId()->setValue(product);
+        }
+        ScanNode* scan = onlyScanOfKind(config, kind);
+        ParamSysLocker locker(false);
+        auto* rate = scan->childAs<RateIndexLeaf>(11);
+        QCOMPARE(rate->availableSet(), offered);
+        for (int index = 0; index <= RateIndexLeaf::highestIndex; ++index)
+            QCOMPARE(rate->accepts(index), offered.contains(index));
+        QVERIFY(offered.contains(rate->value()));
+        QCOMPARE(rate->isEditable(), offered.size() > 1);
+        ParamSys::discardPending();
+    }
+
     // A leaf whose default is its value (0) is neither stamped nor pending once built.
     void rateIndexStoresOnlyAChangedDefault()
     {
