@@ -35,6 +35,16 @@ void addSingleProbes(ConfigNode* config, int count)
         config->probes()->appendElement(QLatin1String(SingleElementProbe::storedClassName));
 }
 
+// The conventional pair a pitch-catch scan takes: a single-element probe, then an
+// equal-sided one.
+std::pair<ProbeNode*, ProbeNode*> addConventionalPair(ConfigNode* config)
+{
+    ParamSysLocker locker;
+    auto* single = static_cast<ProbeNode*>(config->probes()->appendElement(QLatin1String(SingleElementProbe::storedClassName)));
+    auto* sided = static_cast<ProbeNode*>(config->probes()->appendElement(QLatin1String(EqualSidedElementProbe::storedClassName)));
+    return {single, sided};
+}
+
 bool dependsOn(Param* node, Param* source)
 {
     return node->dependencies().contains(source);
@@ -170,12 +180,9 @@ private slots:
         QFETCH(int, kind);
         QFETCH(bool, addedWhileValidating);
         ConfigNode* config = addFile()->config();
-        Param* single = nullptr;
-        Param* sided = nullptr;
+        const auto [single, sided] = addConventionalPair(config);
         {
             ParamSysLocker locker(false);
-            single = config->probes()->appendElement(QLatin1String(SingleElementProbe::storedClassName));
-            sided = config->probes()->appendElement(QLatin1String(EqualSidedElementProbe::storedClassName));
             while (config->scans()->childCount() > 0)
                 config->scans()->removeElement(config->scans()->childAt(0));
         }
@@ -192,8 +199,8 @@ private slots:
         QCOMPARE(int(config->validationMode()->value()), 1);
         QCOMPARE(config->scans()->elementCount(), 1);
         ScanNode* scan = scanOf(config->scans()->children().first());
-        QCOMPARE(scan->probeRef().target(), single);
-        QCOMPARE(scan->secondProbeRef().target(), kind == 3 ? sided : single);
+        QCOMPARE(scan->probeRef().target(), static_cast<Param*>(single));
+        QCOMPARE(scan->secondProbeRef().target(), static_cast<Param*>(kind == 3 ? sided : single));
     }
 
     // The pitch-catch scan's own checks run with the entry's: wedges of different angles
@@ -201,12 +208,9 @@ private slots:
     void pitchCatchEntryChecksItsWedges()
     {
         ConfigNode* config = addFile()->config();
-        ProbeNode* single = nullptr;
-        ProbeNode* sided = nullptr;
+        const auto [single, sided] = addConventionalPair(config);
         {
             ParamSysLocker locker(false);
-            single = static_cast<ProbeNode*>(config->probes()->appendElement(QLatin1String(SingleElementProbe::storedClassName)));
-            sided = static_cast<ProbeNode*>(config->probes()->appendElement(QLatin1String(EqualSidedElementProbe::storedClassName)));
             // Wedges whose angles are free.
             for (ProbeNode* probe : {single, sided})
                 if (probe->wedge()->typeTag() != RotatedWedge::staticClassName())
