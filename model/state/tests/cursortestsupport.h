@@ -75,6 +75,8 @@ inline Scene makeScene(bool withScan = true)
     scene.worker = scene.file->worker();
     if (withScan) {
         scene.scan = scantest::addScan(scene.file->config(), 2);
+        // The configuration holds no conventional probe: the scan is pointed at the one it has.
+        scene.scan->probeRef().setChildName(scene.file->config()->probes()->children().first()->objectName());
         scene.values = ScanValuesRecord::attach(scene.scan);
         scene.values->intMember(ScanValuesRecord::StepCount).setValue(10);
         scene.values->doubleMember(ScanValuesRecord::PathStep).setValue(100.0);
