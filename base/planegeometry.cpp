@@ -140,6 +140,16 @@ OptionalPoint2D firstForwardIntersection(const Vector2& c, double r, const Vecto
     return {};
 }
 
+OptionalPoint2D firstCrossingAhead(const Vector2& c, double r, const Vector2& q, const Vector2& v)
+{
+    // Either parameter may be the start: the larger one is not snapped to 0.
+    for (const double t : circleLineParameters(c, r, q, v)) {
+        if (t > 0 && !fuzzyIsZero(t, geometryEpsilon))
+            return pointAt(q + t * v);
+    }
+    return {};
+}
+
 double rayDistance(double a, double angle, double c)
 {
     const Vector2 start(-c, 0);

@@ -74,6 +74,9 @@ double orientation(const Vector2& a, const Vector2& b, const Vector2& c);
 // a tangent gives one, a first parameter within geometryEpsilon of 0 is exactly 0.
 QVector<double> circleLineParameters(const Vector2& c, double r, const Vector2& q, const Vector2& v);
 OptionalPoint2D firstForwardIntersection(const Vector2& c, double r, const Vector2& q, const Vector2& v);
+// The first point of the ray q + t v (t > 0) on the circle (c, r): a ray that starts on
+// the circle crosses it only where it comes back to it, if it does.
+OptionalPoint2D firstCrossingAhead(const Vector2& c, double r, const Vector2& q, const Vector2& v);
 // A ray from (-c, 0) at `angle` (radians) to the circle of radius c - a around the origin:
 // the length of its projection on the x axis, -1 when it misses.
 double rayDistance(double a, double angle, double c);

@@ -147,15 +147,20 @@ private slots:
         QTest::addColumn<Vector2>("v");
         QTest::addColumn<QVector<double>>("parameters");
         QTest::addColumn<Vector2>("forward");
+        QTest::addColumn<Vector2>("ahead");
         const Vector2 none(noCoordinate, noCoordinate);
         // The unit circle around the origin.
-        QTest::newRow("two crossings ahead") << Vector2(-2, 0) << Vector2(1, 0) << QVector<double>{1, 3} << Vector2(-1, 0);
+        QTest::newRow("two crossings ahead") << Vector2(-2, 0) << Vector2(1, 0) << QVector<double>{1, 3} << Vector2(-1, 0)
+                                             << Vector2(-1, 0);
         QTest::newRow("start on the circle snaps to 0")
-            << Vector2(-1 + 1e-12, 0) << Vector2(1, 0) << QVector<double>{0, 2} << Vector2(-1 + 1e-12, 0);
-        QTest::newRow("start inside") << Vector2(0, 0) << Vector2(0, 1) << QVector<double>{-1, 1} << Vector2(0, 1);
-        QTest::newRow("circle behind") << Vector2(2, 0) << Vector2(1, 0) << QVector<double>{-3, -1} << none;
-        QTest::newRow("tangent") << Vector2(-2, 1) << Vector2(1, 0) << QVector<double>{2} << Vector2(0, 1);
-        QTest::newRow("miss") << Vector2(-2, 1.5) << Vector2(1, 0) << QVector<double>{} << none;
+            << Vector2(-1 + 1e-12, 0) << Vector2(1, 0) << QVector<double>{0, 2} << Vector2(-1 + 1e-12, 0) << Vector2(1, 0);
+        QTest::newRow("start on the circle, leaving it")
+            << Vector2(-1, 0) << Vector2(-1, 0) << QVector<double>{-2, 0} << Vector2(-1, 0) << none;
+        QTest::newRow("start inside") << Vector2(0, 0) << Vector2(0, 1) << QVector<double>{-1, 1} << Vector2(0, 1)
+                                      << Vector2(0, 1);
+        QTest::newRow("circle behind") << Vector2(2, 0) << Vector2(1, 0) << QVector<double>{-3, -1} << none << none;
+        QTest::newRow("tangent") << Vector2(-2, 1) << Vector2(1, 0) << QVector<double>{2} << Vector2(0, 1) << Vector2(0, 1);
+        QTest::newRow("miss") << Vector2(-2, 1.5) << Vector2(1, 0) << QVector<double>{} << none << none;
     }
     void circleLine()
     {
@@ -163,11 +168,13 @@ private slots:
         QFETCH(Vector2, v);
         QFETCH(QVector<double>, parameters);
         QFETCH(Vector2, forward);
+        QFETCH(Vector2, ahead);
         const QVector<double> actual = circleLineParameters(Vector2(0, 0), 1, q, v);
         QCOMPARE(actual.size(), parameters.size());
         for (int i = 0; i < actual.size(); ++i)
             QVERIFY2(std::abs(actual[i] - parameters[i]) < 1e-9, qPrintable(QString::number(actual[i])));
         comparePoint(firstForwardIntersection(Vector2(0, 0), 1, q, v), forward);
+        comparePoint(firstCrossingAhead(Vector2(0, 0), 1, q, v), ahead);
     }
 
     void snappedParameterIsExactlyZero()

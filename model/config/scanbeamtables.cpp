@@ -142,11 +142,10 @@ bool BeamOutlineTable::recompute()
     ParamSysLocker locker;
     ScanNode* scan = this->scan();
     const QVector<LawRecord> laws = scan->lawTable().records();
-    // Without laws the table is empty, and computed: a table left dirty would refuse
-    // every change to its scan while the configuration is validated.
+    // Without laws there is nothing to compute: the table is empty and stays due.
     if (laws.isEmpty()) {
         m_first.clear();
-        return true;
+        return false;
     }
     double halfWidth = outlineK;
     if (auto* encoderMode = dynamic_cast<EncoderEnumLeaf*>(scan->outsideSource(EncoderFirstSource));
@@ -159,6 +158,26 @@ bool BeamOutlineTable::recompute()
     m_first.resize(outlines.size());
     std::copy(outlines.cbegin(), outlines.cend(), m_first.begin());
     return true;
+}
+
+namespace {
+
+// A table computed from the law records stays due while there are none; it would refuse
+// every change of its scan while the configuration validates, so the law table's own
+// check speaks for it then.
+bool scanbeamtablesWithoutLaws(ScanNode& scan)
+{
+    return scan.lawTable().recordCount() == 0;
+}
+
+} // namespace
+
+bool BeamOutlineTable::validate(QString& message) const
+{
+    ParamSysLocker locker;
+    if (scanbeamtablesWithoutLaws(*scan()))
+        return scan()->lawTable().validate(message) && Param::validate(message);
+    return ScanTableParam::validate(message);
 }
 
 // --- children 64 and 65 --------------------------------------------------------------
@@ -199,7 +218,15 @@ bool BeamPathTable::recompute()
             to = law.alternativeEndPoint;
         m_first.append(beamPath(from, to, wall, budget, toPart));
     }
-    return true;
+    return !laws.isEmpty();
+}
+
+bool BeamPathTable::validate(QString& message) const
+{
+    ParamSysLocker locker;
+    if (scanbeamtablesWithoutLaws(*m_scan))
+        return m_scan->lawTable().validate(message) && Param::validate(message);
+    return LawDerivedArray::validate(message);
 }
 
 // --- child 60 ------------------------------------------------------------------------
@@ -216,12 +243,13 @@ bool ScanAreaTable::recompute()
     m_first.clear();
     m_second.clear();
     m_wedges = WedgeSetupRecord();
-    if (!m_scan->exportWedgeModes(m_wedges))
+    m_exported = m_scan->exportWedgeModes(m_wedges);
+    if (!m_exported)
         return false;
     m_scan->lawTable().refresh();
     // The area's builder belongs to the 3D scene: until the model has one, the arrays
-    // stay empty and nothing was built to be checked against the laws.
-    return true;
+    // stay empty, nothing was built and the area is not computed.
+    return m_built;
 }
 
 WedgeSetupRecord ScanAreaTable::wedgeRecord() const
@@ -245,8 +273,17 @@ bool scanAreaCountMatches(int areaRecords, int lawRecords, QString& message)
 bool ScanAreaTable::validate(QString& message) const
 {
     ParamSysLocker locker;
-    if (!DerivedArrayParam<ScanAreaRecord>::validate(message))
-        return false;
+    if (m_built) {
+        if (!DerivedArrayParam<ScanAreaRecord>::validate(message))
+            return false;
+    } else {
+        // Unbuilt, the area is still due: only the scan's wedge record can fail it.
+        const_cast<ScanAreaTable*>(this)->refresh();
+        if (!m_exported)
+            return DerivedArrayParam<ScanAreaRecord>::validate(message);
+        if (!Param::validate(message))
+            return false;
+    }
     if (!m_scan->lawTable().validate(message))
         return false;
     return !m_built || scanAreaCountMatches(m_first.size(), m_scan->lawTable().recordCount(), message);

@@ -48,8 +48,9 @@ QVector<double> beamPath(const double from[3], const double to[3], double thickn
 // The scan area's check: one record per law; a message added unless it is null.
 bool scanAreaCountMatches(int areaRecords, int lawRecords, QString& message);
 
-// Child 60. Its computation answers whether the scan gave its wedge record; the arrays
-// stay empty until the 3D scene's builder fills them.
+// Child 60. Its computation asks the scan for its wedge record; the arrays are the 3D
+// scene's builder's to fill, so without one nothing is computed and the answer is false.
+// While the scan gives its record, an area left unbuilt says nothing against the scan.
 class ScanAreaTable : public DerivedArrayParam<ScanAreaRecord>
 {
 public:
@@ -65,6 +66,8 @@ protected:
 private:
     ScanNode* m_scan;
     WedgeSetupRecord m_wedges;
+    // The scan gave its wedge record at the last computation.
+    bool m_exported = false;
     // No builder has filled the arrays.
     bool m_built = false;
 };
@@ -77,8 +80,11 @@ public:
     BeamPathTable(hmi::param::Param* parent, const QString& name, ScanNode* scan, bool firstProbe);
     // The frame that places the scan's points in the part; null outside a configuration.
     static hmi::param::TransformSet* sceneFrameOf(const ScanNode& scan);
+    // As the beam outline table: without law records the law table's check decides.
+    bool validate(QString& message) const override;
 
 protected:
+    // One path per law record; false (nothing computed) without records.
     bool recompute() override;
 
 private:

@@ -1,4 +1,5 @@
 #include "model/config/scancomputeddefinitions.h"
+#include "model/config/scanwiring.h"
 
 #include "base/numeric.h"
 #include "model/config/inspectionnode.h"
@@ -180,6 +181,23 @@ double BlockBoundDefinition::maximum() const
 WedgeChoiceDefinition::WedgeChoiceDefinition(Param* parent, const QString& name, ScanNode* scan)
     : Defined(parent, name, scan)
 {
+}
+
+bool WedgeChoiceDefinition::setValue(const qint32& value)
+{
+    ParamSysLocker locker;
+    const bool changed = Defined::setValue(value);
+    if (changed && scan())
+        followGeometryMode(*scan());
+    return changed;
+}
+
+void WedgeChoiceDefinition::revert()
+{
+    const bool changed = isChanged();
+    Defined::revert();
+    if (changed && scan())
+        followGeometryMode(*scan());
 }
 
 hmi::param::NamedValueList WedgeChoiceDefinition::values(bool /*onlyAccepted*/) const

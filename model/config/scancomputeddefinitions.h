@@ -100,6 +100,10 @@ class WedgeChoiceDefinition : public scancomputed::WedgeChoice
 {
 public:
     WedgeChoiceDefinition(hmi::param::Param* parent, const QString& name, ScanNode* scan);
+    // A new value, a stored one read or a rolled-back one moves the scan's first result
+    // group to the velocity the value selects.
+    bool setValue(const qint32& value) override;
+    void revert() override;
     qint32 minimum() const override { return 0; }
     qint32 maximum() const override { return 1; }
     hmi::param::NamedValueList values(bool onlyAccepted) const override;

@@ -90,6 +90,8 @@ ScanKindHolder<Kind>::ScanKindHolder(Param* parent, const QString& name)
         fixedSetting().setValue(FixedScanSettings::selector);
         integerMode().setValue(FixedScanSettings::integerMode);
         fixedSetting().setValue(FixedScanSettings::selector);
+        // Listening with the second probe, it needs one that pairs with the first.
+        m_scan.chooseProbes();
     }
 }
 
@@ -116,6 +118,16 @@ bool ScanKindHolder<Kind>::isChildActive(const Param* child) const
         }
     }
     return ScanHolderBase::isChildActive(child);
+}
+
+template <int Kind>
+bool ScanKindHolder<Kind>::validate(QString& message) const
+{
+    if (!ScanHolderBase::validate(message))
+        return false;
+    if constexpr (Kind == 3)
+        return m_scan.validate(message);
+    return true;
 }
 
 template class ScanKindEntry<0>;

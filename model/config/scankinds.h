@@ -173,6 +173,9 @@ public:
     hmi::param::IntLeaf& fixedSetting() { return *m_scan.template childAs<hmi::param::IntLeaf>(26); }
     QList<hmi::param::Param*> fixedMembers() const;
     bool isChildActive(const hmi::param::Param* child) const override;
+    // Kind 3: the pitch-catch scan's own checks (probe type, equal wedge angles) follow
+    // the entry's.
+    bool validate(QString& message) const override;
 
 private:
     typename HeldScan<Kind>::Type m_scan;

@@ -1319,6 +1319,7 @@ void ScanNode::completeConstruction()
     flagLeaf().invalidate();
     // Asks the scan's virtuals, so only once the scan is complete.
     ensurePathGeometry(*this);
+    chooseProbes();
     attachScanAttachments(*this);
 }
 
@@ -1475,8 +1476,17 @@ int ScanNode::beamCount() const
     return lawTable().recordCount();
 }
 
+void ScanNode::checkRecordColumn(int column) const
+{
+    if (column < 0 || column >= int(std::size(LawRecord().position)))
+        throw Exception(QCoreApplication::translate("hmi::model::ScanNode", "A law record has no position column %1.")
+                            .arg(column),
+                        ValueError);
+}
+
 int ScanNode::findRecordFromEnd(double value, int column) const
 {
+    checkRecordColumn(column);
     const QVector<LawRecord> records = lawTable().records();
     for (int i = records.size() - 1; i >= 0; --i)
         if (records[i].position[column] < value)
@@ -1486,6 +1496,7 @@ int ScanNode::findRecordFromEnd(double value, int column) const
 
 int ScanNode::findRecordFromStart(double value, int column) const
 {
+    checkRecordColumn(column);
     const QVector<LawRecord> records = lawTable().records();
     if (records.isEmpty() || value < records.first().position[column])
         return 0;
@@ -1497,6 +1508,7 @@ int ScanNode::findRecordFromStart(double value, int column) const
 
 int ScanNode::findNearestRecord(double value, int column) const
 {
+    checkRecordColumn(column);
     const QVector<LawRecord> records = lawTable().records();
     int nearest = 0;
     double best = std::numeric_limits<double>::infinity();

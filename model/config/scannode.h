@@ -285,9 +285,13 @@ class BeamOutlineTable : public ScanTableParam<BeamOutlineRecord>
 {
 public:
     BeamOutlineTable(hmi::param::Param* parent, const QString& name, ScanNode* scan);
+    // Without law records the table stays empty and uncomputed; the law table's own check
+    // then decides.
+    bool validate(QString& message) const override;
 
 protected:
-    // One outline per law record; empty without records.
+    // One outline per law record; without records the table is emptied and the answer is
+    // false (nothing computed).
     bool recompute() override;
 };
 
@@ -539,10 +543,20 @@ public:
     // The beam count: 1 for single-beam kinds, else the law table's records.
     int beamCount() const;
 
-    // Searches of the law table by a position column (0 or 1).
+    // Searches of the law table by a position column (0 or 1); any other column throws
+    // (code 3), whether the table holds records or not.
     int findRecordFromEnd(double value, int column) const;
     int findRecordFromStart(double value, int column) const;
     int findNearestRecord(double value, int column) const;
+    void checkRecordColumn(int column) const;
+
+    // Points a new scan's probe references at probes its kind accepts: the first at the
+    // first probe the reference takes that can serve as a scan's first probe (for kinds 2
+    // and 3 preferring one no other scan uses), the second at the first one or, while the
+    // scan uses a second probe, at the first probe of the type the first one pairs with.
+    // A reference left without such a probe names none. References that already pass
+    // their checks stay.
+    void chooseProbes();
 
     void bindProbeReferences(hmi::param::Param* target, const QList<QStringList>& paths);
     void unbindAllProbeReferences(hmi::param::Param* target, const QList<QStringList>& paths);

@@ -8,6 +8,7 @@
 #include "model/document/filenode.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <vector>
@@ -20,6 +21,10 @@ namespace {
 
 // The product setting that names the number of channel slots.
 constexpr char channelSlotsKey[] = "channelSlots";
+// The product settings that list, by name, the sampling rates the instrument's channels
+// offer to a probe's mode block: the first block's (bound scans), the second's. A product
+// without the setting offers all of them.
+constexpr const char* rateListKeys[] = {"samplingRates", "conventionalSamplingRates"};
 
 QString scanCheckText(const char* text)
 {
@@ -76,6 +81,51 @@ bool occupySlots(std::vector<char>& used, const QVector<double>& firing, const C
 }
 
 } // namespace
+
+void ScanNode::chooseProbes()
+{
+    ParamSysLocker locker;
+    ProbeReferenceLeaf& first = probeRef();
+    FollowingProbeReferenceLeaf& second = secondProbeRef();
+    Param* probes = first.container();
+    if (!probes)
+        return;
+    // The first probes other scans of the list use: a scan of kind 2 or 3 shares none.
+    QSet<QString> used;
+    if (isKind2or3() && m_entry && m_entry->parentParam()) {
+        for (Param* element : m_entry->parentParam()->children()) {
+            const ScanNode* other = scanOf(element);
+            if (other && other != this)
+                used.insert(other->probeRef().value());
+        }
+    }
+    const auto choose = [probes](const ProbeRef& reference, const auto& fits, const QSet<QString>& avoided) {
+        QString fallback;
+        for (Param* child : probes->children()) {
+            auto* probe = dynamic_cast<ProbeNode*>(child);
+            if (!probe || !reference.acceptsTarget(probe) || !probe->isUsable() || !fits(int(probe->probeType()->value())))
+                continue;
+            if (!avoided.contains(probe->objectName()))
+                return probe->objectName();
+            if (fallback.isNull())
+                fallback = probe->objectName();
+        }
+        return fallback;
+    };
+    // The checks answer for the probe's type; what the reference takes is its own rule.
+    QString none;
+    if (!first.isAcceptableName(first.value()) || !checkFirstProbe(none))
+        first.setChildName(choose(first, [](int type) { return type == 1 || type == 3; }, used));
+    if (!usesSecondProbe()) {
+        if (second.value() != first.value())
+            second.setChildName(first.value());
+        return;
+    }
+    if (second.isAcceptableName(second.value()) && checkSecondProbe(none))
+        return;
+    const int required = designatedProbeType(first) == 1 ? 2 : 4;
+    second.setChildName(choose(second, [required](int type) { return type == required; }, {}));
+}
 
 bool ScanNode::checkProbeTarget(ProbeRef& reference, QString& errorText)
 {
@@ -170,7 +220,20 @@ bool ScanNode::collectLawCorrections(QVector<double>& corrections)
 
 QSet<int> ScanNode::availableRateIndexes() const
 {
-    return {0, 1, 2, 3, 4, 5};
+    const QVariant listed = setting(rateListKeys[isBound() ? 0 : 1]);
+    QSet<int> indexes;
+    if (!listed.isValid()) {
+        for (int index = 0; index < int(std::size(samplingRateNames)); ++index)
+            indexes.insert(index);
+        return indexes;
+    }
+    static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
+    for (const QString& name : listed.toString().split(separators, Qt::SkipEmptyParts)) {
+        for (int index = 0; index < int(std::size(samplingRateNames)); ++index)
+            if (name == QLatin1String(samplingRateNames[index]))
+                indexes.insert(index);
+    }
+    return indexes;
 }
 
 int ScanNode::channelSlotCount() const

@@ -47,6 +47,16 @@ void followSelectedPartNode(Param* observer, ScanNode& scan, PartNode* part)
 
 } // namespace
 
+void followGeometryMode(ScanNode& scan)
+{
+    ConfigNode* config = scan.config();
+    Param* first = scan.child(scanResultGroups[0]);
+    if (!config || !config->part() || !first || !scan.child(WiredScanChild::GeometryMode))
+        return;
+    ParamSysLocker locker;
+    followSelectedPartNode(first, scan, config->part());
+}
+
 const QList<QStringList>& scanPathsShort()
 {
     static const QList<QStringList> paths{
@@ -97,7 +107,7 @@ void ScanEntry::linkDependencies()
 
     Param* first = child(scanResultGroups[0]);
     observe(first, {part->firstGeometryNode(), part->secondGeometryNode()});
-    followSelectedPartNode(first, *scan, part);
+    followGeometryMode(*scan);
     observe(first, {child(WiredScanChild::SecondProbe), child(WiredScanChild::FirstProbe), child(WiredScanChild::InputA),
                     child(WiredScanChild::GeometryMode)});
     scan->bindProbeReferences(first, scanPathsShort());

@@ -185,6 +185,8 @@ public:
     using WedgeLeaf::WedgeLeaf;
     bool setValue(const double& angle) override;
     void dependencyChanged(hmi::param::Param* source) override;
+    // Holds a stored angle as it is, deriving no wedge angle from it.
+    bool keepStoredAngle(double angle) { return WedgeLeaf::setValue(angle); }
 
 private:
     bool m_busy = false;

@@ -18,6 +18,7 @@
 #include <QVector3D>
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace hmi::model {
@@ -446,9 +447,24 @@ QString WedgeNode::displayText() const
         .arg(number);
 }
 
+bool WedgeNode::holdsUnreachableStoredAngle() const
+{
+    ParamSysLocker locker(true);
+    return m_unreachableAngleKept && wedgeAngle.serial() == m_unreachableAngleSerial;
+}
+
 bool WedgeNode::validate(QString& message) const
 {
     ParamSysLocker locker(true);
+    if (holdsUnreachableStoredAngle()) {
+        if (!message.isNull())
+            message += QCoreApplication::translate("hmi::model::WedgeNode",
+                                                   "The wedge %1 was stored with a refracted angle of %2, which its "
+                                                   "velocities cannot give: set its wedge angle.")
+                           .arg(objectName())
+                           .arg(refractedAngle.value());
+        return false;
+    }
     if (contactShape.value() == 2 && !contactTest()) {
         if (!message.isNull())
             message += QCoreApplication::translate("hmi::model::WedgeNode",
@@ -480,7 +496,8 @@ bool WedgeNode::contactTest() const
         return false;
     }
     const double a = toRadians(wedgeAngle.value());
-    const OptionalPoint2D hit = firstForwardIntersection(Vector2(centre.x(), centre.z()), r,
+    // An element on the face (height 0) starts on it: only a crossing ahead counts.
+    const OptionalPoint2D hit = firstCrossingAhead(Vector2(centre.x(), centre.z()), r,
                                                          Vector2(0.0, elementHeight.value()),
                                                          Vector2(std::cos(a), std::sin(a)));
     return !hit.set;
@@ -586,6 +603,7 @@ void WedgeNode::fromXml(const QDomElement& element)
 {
     const int stored = readStoredXmlVersion(element);
     const int current = formatVersion();
+    m_unreachableAngleKept = false;
     if (stored >= 5) {
         ModelNode::fromXml(element);
         return;
@@ -603,6 +621,8 @@ void WedgeNode::fromXml(const QDomElement& element)
         return made;
     };
     const auto text = [](double value) { return QString::number(value, 'g', 17); };
+    // A stored refracted angle that no wedge angle gives; not a number without one.
+    double unreachableAngle = std::numeric_limits<double>::quiet_NaN();
 
     if (stored == 1) {
         const QString stepVersion = QStringLiteral("1");
@@ -639,10 +659,14 @@ void WedgeNode::fromXml(const QDomElement& element)
             const double vp = partVelocity(mode);
             const double vw = number(named(velocity.objectName()));
             const double r = number(refracted);
-            QDomElement angle =
-                make(wedgeAngle.objectName(), text(toDegrees(std::asin(std::sin(toRadians(r)) * vw / vp))));
-            angle.setAttribute(versionName, stepVersion);
-            copy.insertAfter(angle, named(elementHeight.objectName()));
+            const double ratio = std::sin(toRadians(r)) * vw / vp;
+            if (std::isfinite(ratio) && std::abs(ratio) <= 1.0) {
+                QDomElement angle = make(wedgeAngle.objectName(), text(toDegrees(std::asin(ratio))));
+                angle.setAttribute(versionName, stepVersion);
+                copy.insertAfter(angle, named(elementHeight.objectName()));
+            } else if (std::isfinite(r)) {
+                unreachableAngle = r;
+            }
             copy.removeChild(refracted);
         }
     }
@@ -665,6 +689,12 @@ void WedgeNode::fromXml(const QDomElement& element)
         copy.appendChild(diameter);
     }
     ModelNode::fromXml(copy);
+    if (std::isfinite(unreachableAngle)) {
+        ParamSysLocker locker(false);
+        refractedAngle.keepStoredAngle(unreachableAngle);
+        m_unreachableAngleSerial = wedgeAngle.serial();
+        m_unreachableAngleKept = true;
+    }
 }
 
 // --- zero-angle wedge -------------------------------------------------------------------------------

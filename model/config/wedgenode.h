@@ -110,8 +110,13 @@ public:
     // The limit the wedge angle reports.
     double effectiveCriticalAngle() const;
     QString displayText() const;
-    // Refuses a wedge curved along its length whose face the probe's beam would cross.
+    // Refuses a wedge curved along its length whose face the probe's beam would cross, and
+    // one read with a stored refracted angle that no wedge angle gives (below).
     bool validate(QString& message) const override;
+    // An older stored form may hold a refracted angle that the wedge's velocities cannot
+    // give: the wedge keeps that angle as its refracted angle, its wedge angle as it was,
+    // and stays invalid until its wedge angle is written again (or the wedge is read again).
+    bool holdsUnreachableStoredAngle() const;
     void fromXml(const QDomElement& element) override;
 
     // False at the first invalid value (the fields after it keep what they held).
@@ -200,6 +205,10 @@ private:
 
     ProbeNode* m_probe = nullptr;
     hmi::param::Param* m_probeGeometry = nullptr;
+    // Whether the last read kept an unreachable stored refracted angle, and the wedge
+    // angle's serial then.
+    bool m_unreachableAngleKept = false;
+    quint64 m_unreachableAngleSerial = 0;
 };
 
 class ZeroAngleWedge : public ModelNode<ZeroAngleWedge, WedgeNode>

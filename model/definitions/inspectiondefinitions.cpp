@@ -69,12 +69,15 @@ constexpr Row inspectionRows[] = {
         .noteText(infoTextRemark)
         .flags(0x5e),
     Row("InspectionNode::ProbeList")
+        .longLabel(QT_TRANSLATE_NOOP("InspectionNode::ProbeList", "Number of probes"))
         .shortLabel(QT_TRANSLATE_NOOP("InspectionNode::ProbeList", "Probes"))
         .infoText(QT_TRANSLATE_NOOP("InspectionNode::ProbeList", "The number of probes of the configuration."))
         .noteText(QT_TRANSLATE_NOOP("InspectionNode::ProbeList", "Add or remove probes in the probe list."))
         .flags(0x2),
     Row("InspectionNode::ScanList")
+        .longLabel(QT_TRANSLATE_NOOP("InspectionNode::ScanList", "Number of scans"))
         .shortLabel(QT_TRANSLATE_NOOP("InspectionNode::ScanList", "Scans"))
+        .infoText(QT_TRANSLATE_NOOP("InspectionNode::ScanList", "The number of scans of the configuration."))
         .noteText(QT_TRANSLATE_NOOP("InspectionNode::ScanList", "Add or remove scans in the scan list."))
         .flags(0x2),
     Row("InspectionNode::ProbeRange"),

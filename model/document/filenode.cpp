@@ -136,7 +136,9 @@ bool UnsavedLeaf::recompute() const
     if (file->parentParam() && file->config())
         unsaved = unsaved || ParamSys::isJournalModified(file->config());
     store(unsaved);
-    return true;
+    // Never settled: the file on disk may go without the tree hearing of it, so every
+    // read looks again.
+    return false;
 }
 
 UnsavedSummaryLeaf::UnsavedSummaryLeaf(Param* parent, const QString& name, BoolLeaf& modified, UnsavedLeaf& unsaved)

@@ -41,8 +41,9 @@ public:
     explicit NoOwningFileException(const QString& path);
 };
 
-// True when the file was never stored, or its configuration differs from the state
-// of the last load or save. The file node's own definition of its second child.
+// True when the file was never stored (or is no longer on disk), or its configuration
+// differs from the state of the last load or save. The file node's own definition of its
+// second child; it is computed again at every read.
 class UnsavedLeaf : public hmi::param::DerivedLeaf<bool>
 {
 public:

@@ -35,6 +35,22 @@ class TestInspectionDefinitions : public Fixture
     Q_OBJECT
 
 private slots:
+    // What a user reads of the inspection's settings names no class by its stored name;
+    // the two list counts name what they count.
+    void textsNameNoStoredClass()
+    {
+        Setting s = newSetting();
+        ParamSysLocker locker;
+        for (const Param* child : s.inspection->children()) {
+            if (!dynamic_cast<const Leaf*>(child))
+                continue;
+            for (const QString& text : {child->label(), child->longLabel(), child->shortLabel(), child->infoText()})
+                QVERIFY2(!text.contains(QLatin1String("::")), qPrintable(child->objectName() + QStringLiteral(": ") + text));
+        }
+        QCOMPARE(s.inspection->probeList()->longLabel(), QStringLiteral("Number of probes"));
+        QCOMPARE(s.inspection->scanList()->longLabel(), QStringLiteral("Number of scans"));
+    }
+
     // One class for both bounds of a pair; the texts name the bound, the description
     // with a word of its own.
     void boundPairsShareAClass()

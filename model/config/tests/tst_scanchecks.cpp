@@ -513,6 +513,42 @@ private slots:
         ParamSys::discardPending();
     }
 
+    // The rates offered are the target product's, per mode block: a product that lists
+    // none offers all six; the phased-array block of a scan of kind 0 or 1, the other
+    // block of a scan of kind 2 or 3.
+    void rateIndexOffersTheProductsRates_data()
+    {
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QSet<int>>("offered");
+        QTest::newRow("no list, kind 0") << QStringLiteral("generic") << 0 << QSet<int>{0, 1, 2, 3, 4, 5};
+        QTest::newRow("no list, kind 2") << QStringLiteral("generic") << 2 << QSet<int>{0, 1, 2, 3, 4, 5};
+        QTest::newRow("listed, kind 0") << QStringLiteral("oxel1664") << 0 << QSet<int>{0, 3};
+        QTest::newRow("listed, kind 1") << QStringLiteral("oxel1664") << 1 << QSet<int>{0, 3};
+        QTest::newRow("listed, kind 2") << QStringLiteral("oxel1664") << 2 << QSet<int>{3};
+        QTest::newRow("listed, kind 3") << QStringLiteral("oxel1664") << 3 << QSet<int>{3};
+    }
+    void rateIndexOffersTheProductsRates()
+    {
+        QFETCH(QString, product);
+        QFETCH(int, kind);
+        QFETCH(QSet<int>, offered);
+        ConfigNode* config = addFile()->config();
+        {
+            ParamSysLocker locker(false);
+            config->productId()->setValue(product);
+        }
+        ScanNode* scan = onlyScanOfKind(config, kind);
+        ParamSysLocker locker(false);
+        auto* rate = scan->childAs<RateIndexLeaf>(11);
+        QCOMPARE(rate->availableSet(), offered);
+        for (int index = 0; index <= RateIndexLeaf::highestIndex; ++index)
+            QCOMPARE(rate->accepts(index), offered.contains(index));
+        QVERIFY(offered.contains(rate->value()));
+        QCOMPARE(rate->isEditable(), offered.size() > 1);
+        ParamSys::discardPending();
+    }
+
     // A leaf whose default is its value (0) is neither stamped nor pending once built.
     void rateIndexStoresOnlyAChangedDefault()
     {
@@ -662,9 +698,8 @@ private slots:
                      qPrintable(QStringLiteral("group %1").arg(group + 1)));
     }
 
-    // The entry follows the probe list and its place; 36 to 39 follow the table flag; the
-    // geometry mode chooses the velocity the first group follows.
-    void entryAndModeSources()
+    // The entry follows the probe list and its place; 36 to 39 follow the table flag.
+    void entrySources()
     {
         ConfigNode* config = addFile()->config();
         ParamSysLocker locker(false);
@@ -674,18 +709,48 @@ private slots:
         QVERIFY(entry->dependencies().contains(scan->child(1)));
         for (int number : {36, 37, 38, 39})
             QVERIFY(scan->child(number)->dependencies().contains(scan->child(32)));
-        Param* first = scan->child(scanResultGroups[0]);
-        Param* shear = config->part()->definition(PartDefinitions::ShearVelocity);
-        Param* longitudinal = config->part()->definition(PartDefinitions::LongitudinalVelocity);
-        scan->childAs<IntLeaf>(13)->setValue(1);
-        entry->linkDependencies();
-        QVERIFY(first->dependencies().contains(shear));
-        QVERIFY(!first->dependencies().contains(longitudinal));
-        scan->childAs<IntLeaf>(13)->setValue(0);
-        entry->linkDependencies();
-        QVERIFY(!first->dependencies().contains(shear));
-        QVERIFY(first->dependencies().contains(longitudinal));
         ParamSys::discardPending();
+    }
+
+    // The geometry mode chooses the velocity the first group follows, whenever the mode
+    // changes: set, rolled back, read back from a file.
+    void firstGroupFollowsTheGeometryMode()
+    {
+        FileNode* file = addFile();
+        ConfigNode* config = file->config();
+        const auto followed = [](ConfigNode* in) {
+            ParamSysLocker locker;
+            Param* first = scanOf(in->scans()->children().first())->child(scanResultGroups[0]);
+            Param* shear = in->part()->definition(PartDefinitions::ShearVelocity);
+            Param* longitudinal = in->part()->definition(PartDefinitions::LongitudinalVelocity);
+            const bool followsShear = first->dependencies().contains(shear);
+            const bool followsLongitudinal = first->dependencies().contains(longitudinal);
+            if (followsShear == followsLongitudinal)
+                return QStringLiteral("both or neither");
+            return followsShear ? QStringLiteral("shear") : QStringLiteral("longitudinal");
+        };
+        IntLeaf* mode = scanOf(config->scans()->children().first())->childAs<IntLeaf>(13);
+        QCOMPARE(followed(config), QStringLiteral("longitudinal"));
+        {
+            ParamSysLocker locker(false);
+            QVERIFY(mode->setValue(1));
+            QCOMPARE(followed(config), QStringLiteral("shear"));
+            ParamSys::discardPending();
+        }
+        QCOMPARE(mode->value(), 0);
+        QCOMPARE(followed(config), QStringLiteral("longitudinal"));
+        {
+            ParamSysLocker locker(false);
+            QVERIFY(mode->setValue(1));
+        }
+        QCOMPARE(followed(config), QStringLiteral("shear"));
+
+        const QString path = pathOf(QStringLiteral("shear.vlcfg"));
+        file->saveAs(path, true);
+        FileNode* loaded = addFile();
+        loaded->load(path, false);
+        QCOMPARE(scanOf(loaded->config()->scans()->children().first())->childAs<IntLeaf>(13)->value(), 1);
+        QCOMPARE(followed(loaded->config()), QStringLiteral("shear"));
     }
 
     // The probe paths: the frequency is in the long table only, the wedge in both; the

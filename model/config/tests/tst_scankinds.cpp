@@ -14,6 +14,7 @@
 #include "model/config/scankinds.h"
 #include "model/config/scanlistnode.h"
 #include "model/config/scannode.h"
+#include "model/config/wedgenode.h"
 #include "model/document/tests/documentfixture.h"
 #include "param/xmlcontext.h"
 
@@ -34,6 +35,16 @@ void addSingleProbes(ConfigNode* config, int count)
     ParamSysLocker locker;
     for (int i = 0; i < count; ++i)
         config->probes()->appendElement(QLatin1String(SingleElementProbe::storedClassName));
+}
+
+// The conventional pair a pitch-catch scan takes: a single-element probe, then an
+// equal-sided one.
+std::pair<ProbeNode*, ProbeNode*> addConventionalPair(ConfigNode* config)
+{
+    ParamSysLocker locker;
+    auto* single = static_cast<ProbeNode*>(config->probes()->appendElement(QLatin1String(SingleElementProbe::storedClassName)));
+    auto* sided = static_cast<ProbeNode*>(config->probes()->appendElement(QLatin1String(EqualSidedElementProbe::storedClassName)));
+    return {single, sided};
 }
 
 bool dependsOn(Param* node, Param* source)
@@ -174,6 +185,74 @@ private slots:
         for (Param* member : holder->fixedMembers())
             QVERIFY2(!holder->isChildActive(member), qPrintable(member->objectName()));
         QVERIFY(holder->isChildActive(&scan->rangeStart()));
+        ParamSys::discardPending();
+    }
+
+    // A new scan of kind 2 or 3 takes probes its kind accepts, whether it is added while
+    // the file validates or the file starts validating while it holds one: the first
+    // conventional probe that may come first, and for the pitch-catch scan (which listens
+    // with its second probe) the probe of the type that pairs with it.
+    void newTwoProbeScanTakesProbesItsKindAccepts_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("addedWhileValidating");
+        QTest::newRow("kind 2, added while validating") << 2 << true;
+        QTest::newRow("kind 2, validating afterwards") << 2 << false;
+        QTest::newRow("kind 3, added while validating") << 3 << true;
+        QTest::newRow("kind 3, validating afterwards") << 3 << false;
+    }
+    void newTwoProbeScanTakesProbesItsKindAccepts()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, addedWhileValidating);
+        ConfigNode* config = addFile()->config();
+        const auto [single, sided] = addConventionalPair(config);
+        {
+            ParamSysLocker locker(false);
+            while (config->scans()->childCount() > 0)
+                config->scans()->removeElement(config->scans()->childAt(0));
+        }
+        const auto validate = [config] {
+            ParamSysLocker locker(false);
+            config->validationMode()->setValue(ValidationModeLeaf::Mode(1));
+        };
+        if (addedWhileValidating)
+            validate();
+        addScan(config, kind);
+        if (!addedWhileValidating)
+            validate();
+        ParamSysLocker locker;
+        QCOMPARE(int(config->validationMode()->value()), 1);
+        QCOMPARE(config->scans()->elementCount(), 1);
+        ScanNode* scan = scanOf(config->scans()->children().first());
+        QCOMPARE(scan->probeRef().target(), static_cast<Param*>(single));
+        QCOMPARE(scan->secondProbeRef().target(), static_cast<Param*>(kind == 3 ? sided : single));
+    }
+
+    // The pitch-catch scan's own checks run with the entry's: wedges of different angles
+    // make it invalid.
+    void pitchCatchEntryChecksItsWedges()
+    {
+        ConfigNode* config = addFile()->config();
+        const auto [single, sided] = addConventionalPair(config);
+        {
+            ParamSysLocker locker(false);
+            // Wedges whose angles are free.
+            for (ProbeNode* probe : {single, sided})
+                if (probe->wedge()->typeTag() != RotatedWedge::staticClassName())
+                    probe->wedgeList()->changeElementType(probe->wedge(), RotatedWedge::staticClassName());
+        }
+        ScanNode* scan = addScan(config, 3);
+        ParamSysLocker locker(false);
+        scan->probeRef().setChildName(single->objectName());
+        scan->secondProbeRef().setChildName(sided->objectName());
+        single->wedge()->wedgeAngle.setValue(20.0);
+        sided->wedge()->wedgeAngle.setValue(20.0);
+        QString message = QStringLiteral("");
+        QVERIFY2(scan->entry()->validate(message), qPrintable(message));
+        sided->wedge()->wedgeAngle.setValue(25.0);
+        QVERIFY(!scan->entry()->validate(message));
+        QVERIFY(message.contains(QStringLiteral("angle")));
         ParamSys::discardPending();
     }
 

@@ -7,6 +7,7 @@
 #include "param/xmlcontext.h"
 
 #include <climits>
+#include <functional>
 #include <optional>
 
 using namespace documenttest;
@@ -344,6 +345,35 @@ private slots:
         QCOMPARE(scan->beamCount(), positions.size());
         // Column 1 holds the negated positions.
         QCOMPARE(scan->findNearestRecord(-value, 1), nearest);
+        ParamSys::discardPending();
+    }
+
+    // A column outside the record is refused by every search, before the table is read.
+    void recordSearchesRefuseOtherColumns_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::newRow("-1") << -1;
+        QTest::newRow("2") << 2;
+        QTest::newRow("5") << 5;
+    }
+    void recordSearchesRefuseOtherColumns()
+    {
+        QFETCH(int, column);
+        ConfigNode* config = addFile()->config();
+        ParamSysLocker locker(false);
+        auto* scan = new RecordScan(config->scans(), QStringLiteral("records"), {1, 2, 3});
+        const auto codeOf = [](const std::function<int()>& search) {
+            try {
+                search();
+            } catch (const Exception& e) {
+                return e.code();
+            }
+            return 0;
+        };
+        QCOMPARE(codeOf([&] { return scan->scanObject()->findRecordFromEnd(2.0, column); }), int(ValueError));
+        QCOMPARE(codeOf([&] { return scan->ScanEntry::findRecordFromStart(2.0, column); }), int(ValueError));
+        QCOMPARE(codeOf([&] { return scan->forwardScanValue(2.0, column); }), int(ValueError));
+        QCOMPARE(codeOf([&] { return scan->findNearestRecord(2.0, column); }), int(ValueError));
         ParamSys::discardPending();
     }
 

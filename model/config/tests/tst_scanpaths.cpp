@@ -125,8 +125,8 @@ private slots:
         QCOMPARE(table.first()[0].values[BeamOutlineRecord::Boundary2X], 7.0);
     }
 
-    // Without law records the tables are empty, and valid: a scan added while the
-    // configuration is validated stays.
+    // Without law records the tables are empty and not computed (they stay due), yet
+    // valid: a scan added while the configuration is validated stays.
     void noLawsNoTables()
     {
         ConfigNode* config = addFile()->config();
@@ -143,6 +143,8 @@ private slots:
             auto* table = dynamic_cast<DerivedParam*>(scan->ScanNode::child(number));
             QString message = QStringLiteral("");
             QVERIFY2(table->validate(message), qPrintable(message));
+            table->refresh();
+            QVERIFY2(table->isDirty(), qPrintable(table->objectName()));
         }
         QVERIFY(scan->beamTable().first().isEmpty());
         QVERIFY(scan->childAs<BeamPathTable>(64)->first().isEmpty());
@@ -258,7 +260,8 @@ private slots:
         QCOMPARE(int(wedge->wedgeMode.value()), 1);
         auto* area = scan->childAs<ScanAreaTable>(60);
         area->refresh();
-        QVERIFY(!area->isDirty());
+        // Nothing built: the area is not computed, and holds nothing.
+        QVERIFY(area->isDirty());
         QVERIFY(area->first().isEmpty());
         const WedgeSetupRecord record = area->wedgeRecord();
         QCOMPARE(record.partValue, scan->velocity().value());

@@ -103,6 +103,9 @@ private slots:
         QVERIFY(scan);
         ParamSysLocker locker(false);
         ProbeNode* probe = firstProbe(config);
+        // The configuration holds no conventional probe: the scan is pointed at the one it has.
+        scan->probeRef().setChildName(probe->objectName());
+        scan->secondProbeRef().setChildName(probe->objectName());
         setBlockValues(probe);
         ScanRatioSquaredLeaf leaf(scan->child(1)->parentParam(), QStringLiteral("ratioSquared"), scan);
         const ProbeModeBlock modes = probeModeBlock(*probe, block);

@@ -134,13 +134,6 @@ ScanNode* firstScan(ConfigNode* config)
     return scanOf(config->scans()->children().first());
 }
 
-// The settings group of the scan gets a member, as the step of version 3 needs one.
-void giveTheSettingsGroupAMember(ScanNode* scan)
-{
-    if (scan->child(18)->children().isEmpty())
-        new BoolValueLeaf(scan->child(18), QStringLiteral("gain"), false);
-}
-
 } // namespace
 
 class TestScanUpgrade : public Fixture
@@ -178,7 +171,6 @@ private slots:
         ConfigNode* config = addFile()->config();
         ParamSysLocker locker(false);
         ScanNode* scan = firstScan(config);
-        giveTheSettingsGroupAMember(scan);
         if (version >= 0)
             QCOMPARE(scanUpgradeSteps(version), steps);
         LegacyScan legacy(scan, version);
@@ -197,7 +189,6 @@ private slots:
         ConfigNode* config = addFile()->config();
         ParamSysLocker locker(false);
         ScanNode* scan = firstScan(config);
-        giveTheSettingsGroupAMember(scan);
         LegacyScan absent(scan, -1);
         LegacyScan first(scan, 1);
         QCOMPARE(Param::readStoredXmlVersion(absent.element), 0);
@@ -209,21 +200,6 @@ private slots:
         fromFirst.removeAttribute(QLatin1String(xml::versionAttribute));
         QCOMPARE(textOf(fromAbsent), textOf(fromFirst));
         QVERIFY(observedSteps(fromAbsent, scan).contains(Step::SettingsGroup));
-        ParamSys::discardPending();
-    }
-
-    // Without a member in the settings group, the version-3 step adds nothing.
-    void settingsGroupWithoutMembers()
-    {
-        ConfigNode* config = addFile()->config();
-        ParamSysLocker locker(false);
-        ScanNode* scan = firstScan(config);
-        if (!scan->child(18)->children().isEmpty())
-            QSKIP("the settings group has members of its own");
-        LegacyScan legacy(scan, 3);
-        const QDomElement upgraded = upgradedScanElement(legacy.element, *scan, 13);
-        QVERIFY(upgraded.firstChildElement(name(scan, 18)).isNull());
-        QVERIFY(!upgraded.firstChildElement(QLatin1String(ScanLegacyTags::gainSettings)).isNull());
         ParamSys::discardPending();
     }
 

@@ -105,6 +105,10 @@ private slots:
         ConfigNode* config = addFile()->config();
         ScanNode* scan = kind == 0 ? firstScan(config) : addScan(config, kind);
         ParamSysLocker locker(false);
+        // The configuration holds no conventional probe: the scan is pointed at the one it has.
+        const QString only = config->probes()->children().first()->objectName();
+        scan->probeRef().setChildName(only);
+        scan->secondProbeRef().setChildName(only);
         static_cast<Leaf*>(config->part()->definition(PartDefinitions::LongitudinalVelocity))->setFromVariant(5920.0);
         static_cast<Leaf*>(config->part()->definition(PartDefinitions::ShearVelocity))->setFromVariant(3240.0);
         auto* mode = static_cast<WedgeChoiceDefinition*>(scan->child(13));

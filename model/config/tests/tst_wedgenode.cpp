@@ -1034,15 +1034,19 @@ private slots:
     {
         QTest::addColumn<double>("length");
         QTest::addColumn<double>("elementHeight");
+        QTest::addColumn<double>("wedgeAngle");
         QTest::addColumn<bool>("passes");
-        QTest::newRow("element above the face") << 30.0 << 10.0 << true;
-        QTest::newRow("element on the face") << 30.0 << 0.0 << false;
-        QTest::newRow("half the length beyond the radius") << 120.0 << 10.0 << false;
+        QTest::newRow("element above the face") << 30.0 << 10.0 << 0.0 << true;
+        QTest::newRow("element on the face, beam along it") << 30.0 << 0.0 << 0.0 << false;
+        // Leaving the face where it starts, the beam never meets it again.
+        QTest::newRow("element on the face, beam away from it") << 30.0 << 0.0 << 40.0 << true;
+        QTest::newRow("half the length beyond the radius") << 120.0 << 10.0 << 0.0 << false;
     }
     void contactTest()
     {
         QFETCH(double, length);
         QFETCH(double, elementHeight);
+        QFETCH(double, wedgeAngle);
         QFETCH(bool, passes);
         ConfigNode* config = newConfig(1);
         ProbeNode* probe = addProbe(config, "pa", LinearArrayProbe::staticClassName(), RotatedWedge::staticClassName());
@@ -1050,6 +1054,8 @@ private slots:
         WedgeNode* wedge = probe->wedge();
         wedge->length.setValue(length);
         wedge->elementHeight.setValue(elementHeight);
+        wedge->wedgeAngle.setValue(wedgeAngle);
+        QCOMPARE(wedge->wedgeAngle.value(), wedgeAngle);
         QCOMPARE(wedge->contactTest(), passes);
         QString message(QLatin1String(""));
         QCOMPARE(wedge->validate(message), passes);
@@ -1112,6 +1118,42 @@ private slots:
         } else {
             QCOMPARE(wedge->primaryOffsetInput.value(), 11.0);
         }
+    }
+
+    // A version-1 refracted angle that the wedge's velocities cannot give (5000 m/s in the
+    // wedge, 80 degrees in a part of 3230 m/s) leaves no text that is no number in what
+    // the wedge reads or writes: the wedge keeps the stored angle and its wedge angle, and
+    // stays invalid until its wedge angle is set.
+    void versionOneUnreachableRefractedAngle()
+    {
+        ConfigNode* config = newConfig(1);
+        ProbeNode* probe = addProbe(config, "pa", LinearArrayProbe::staticClassName(), RotatedWedge::staticClassName());
+        QDomDocument document;
+        QDomElement element = document.createElement(QStringLiteral("wedge"));
+        element.setAttribute(QStringLiteral("version"), 1);
+        leafElement(document, element, "velocity", "5000");
+        leafElement(document, element, "elementHeight", "9");
+        leafElement(document, element, "refractedAngle", "80");
+        leafElement(document, element, "primaryOffset", "7");
+        const QString before = elementText(element);
+        ParamSysLocker locker(false);
+        WedgeNode* wedge = probe->wedge();
+        const double angleBefore = wedge->wedgeAngle.value();
+        wedge->fromXml(element);
+        QCOMPARE(elementText(element), before);
+        QCOMPARE(wedge->velocity.value(), 5000.0);
+        QCOMPARE(wedge->refractedAngle.value(), 80.0);
+        QCOMPARE(wedge->wedgeAngle.value(), angleBefore);
+        const QString written = QString::fromUtf8(XmlContext(wedge, XmlContext::Persistent).text());
+        QVERIFY2(!written.contains(QStringLiteral("nan"), Qt::CaseInsensitive), qPrintable(written));
+        QVERIFY(wedge->holdsUnreachableStoredAngle());
+        QString message = QStringLiteral("");
+        QVERIFY(!wedge->validate(message));
+        QVERIFY2(message.contains(QStringLiteral("80")), qPrintable(message));
+        QVERIFY(!wedge->isValid());
+        wedge->wedgeAngle.setValue(30.0);
+        QVERIFY(!wedge->holdsUnreachableStoredAngle());
+        ParamSys::discardPending();
     }
 
     // Where the element order matters: version 1's new elements stand where the old ones stood.

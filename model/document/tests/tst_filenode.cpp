@@ -314,6 +314,18 @@ private slots:
         QVERIFY(file->unsavedSummaryLeaf()->value());
     }
 
+    // A saved file that goes from the disk needs saving again, though nothing in the tree
+    // changed.
+    void unsavedNoticesAFileGoneFromTheDisk()
+    {
+        FileNode* file = addFile();
+        const QString path = pathOf(QStringLiteral("gone.vlcfg"));
+        file->saveAs(path, true);
+        QVERIFY(!file->unsavedLeaf()->value());
+        QVERIFY(QFile::remove(path));
+        QVERIFY(file->unsavedLeaf()->value());
+    }
+
     // The file's own definition of "needs saving" names itself after the file node and
     // needs a file around it; the detail child is a plain node class of version 1.
     void fileDefinitions()

@@ -75,6 +75,8 @@ inline Scene makeScene(bool withScan = true, int scanKind = 2)
     scene.worker = scene.file->worker();
     if (withScan) {
         scene.scan = scantest::addScan(scene.file->config(), scanKind);
+        // The configuration holds no conventional probe: the scan is pointed at the one it has.
+        scene.scan->probeRef().setChildName(scene.file->config()->probes()->children().first()->objectName());
         scene.values = ScanValuesRecord::of(scene.scan);
         scene.values->intMember(ScanValuesRecord::StepCount).setValue(10);
         scene.values->doubleMember(ScanValuesRecord::PathStep).setValue(100.0);

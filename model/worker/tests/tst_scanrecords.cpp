@@ -84,7 +84,10 @@ ScanNode* conventionalScan(FileNode* file)
     ParamSysLocker locker(false);
     ScanListNode* scans = file->config()->scans();
     scans->appendElement(scanClassNameForKind(ScanKind(2)));
-    return scanOf(scans->children().last());
+    ScanNode* scan = scanOf(scans->children().last());
+    // The configuration holds no conventional probe: the scan is pointed at the one it has.
+    scan->probeRef().setChildName(file->config()->probes()->children().first()->objectName());
+    return scan;
 }
 
 FocalLawInput::Element on(double delay)
