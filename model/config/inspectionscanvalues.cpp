@@ -1,27 +1,34 @@
 #include "model/config/inspectionscanvalues.h"
 
-#include "model/config/scanentry.h"
-#include "model/config/scannode.h"
 #include "param/paramsys.h"
 
 namespace hmi::model {
 
 using namespace hmi::param;
 
+namespace {
+
+Param* childNamed(const Param* element, const char* name)
+{
+    const QString key = QLatin1String(name);
+    return element->hasChild(key) ? element->child(key) : nullptr;
+}
+
+} // namespace
+
 InspectionScanValues InspectionScanValues::of(const Param* element)
 {
     ParamSysLocker locker(true);
     InspectionScanValues values;
-    const ScanNode* scan = element ? scanOf(const_cast<Param*>(element)) : nullptr;
-    if (!scan)
+    if (!element)
         return values;
-    values.firstTotal = dynamic_cast<ValueLeaf<double>*>(scan->child(FirstTotalChild));
-    values.secondTotal = dynamic_cast<ValueLeaf<double>*>(scan->child(SecondTotalChild));
-    values.firstFactor = dynamic_cast<ValueLeaf<double>*>(scan->child(FirstFactorChild));
-    values.secondFactor = dynamic_cast<ValueLeaf<double>*>(scan->child(SecondFactorChild));
-    values.count = dynamic_cast<ValueLeaf<qint32>*>(scan->child(CountChild));
-    values.integerLeaf = scan->child(IntegerLeafChild);
-    values.optionLeaf = scan->child(OptionLeafChild);
+    values.firstTotal = dynamic_cast<ValueLeaf<double>*>(childNamed(element, firstTotalName));
+    values.secondTotal = dynamic_cast<ValueLeaf<double>*>(childNamed(element, secondTotalName));
+    values.firstFactor = dynamic_cast<ValueLeaf<double>*>(childNamed(element, firstFactorName));
+    values.secondFactor = dynamic_cast<ValueLeaf<double>*>(childNamed(element, secondFactorName));
+    values.count = dynamic_cast<ValueLeaf<qint32>*>(childNamed(element, countName));
+    values.integerLeaf = childNamed(element, integerLeafName);
+    values.optionLeaf = childNamed(element, optionLeafName);
     return values;
 }
 

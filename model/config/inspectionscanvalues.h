@@ -1,9 +1,8 @@
 #pragma once
 // The members of a scan that the inspection settings read: the derived values their
 // spans are computed from and the two leaves whose changes reach the acquisition code.
-// They are the scan object's own children, named once in the table below (numbers of
-// scanChildRows); an element that holds no scan gives none of them, and an absent
-// member counts as 0.
+// They are found below the scan list's element by their stored names; a scan class
+// without one of them leaves it null, and it then counts as absent (0).
 
 #include "param/derivedleaf.h"
 
@@ -11,19 +10,13 @@ namespace hmi::model {
 
 struct InspectionScanValues
 {
-    // The scan children that stand for the values the settings sum up: the path total,
-    // the frame size, the sampling rate, the point density and the law count; the
-    // channel step (which the scan sets to 1 and ties to its channel base) and the
-    // filter option for the acquisition code.
-    enum ScanChild : int {
-        FirstTotalChild = 47,
-        SecondTotalChild = 62,
-        FirstFactorChild = 12,
-        SecondFactorChild = 51,
-        CountChild = 61,
-        IntegerLeafChild = 4,
-        OptionLeafChild = 25,
-    };
+    static constexpr char firstTotalName[] = "firstTotal";
+    static constexpr char secondTotalName[] = "secondTotal";
+    static constexpr char firstFactorName[] = "firstFactor";
+    static constexpr char secondFactorName[] = "secondFactor";
+    static constexpr char countName[] = "lawCount";
+    static constexpr char integerLeafName[] = "integerLeaf";
+    static constexpr char optionLeafName[] = "optionLeaf";
 
     hmi::param::ValueLeaf<double>* firstTotal = nullptr;
     hmi::param::ValueLeaf<double>* secondTotal = nullptr;

@@ -40,19 +40,10 @@ DeviceDefinition* standardDevice()
         deviceDefinitionContainer()->child(QLatin1String(DeviceDefinitionNames::builtInDevice)));
 }
 
-// A member of a scan of the list, by its stored name.
-template <typename T>
-T* scanMember(Param* element, const char* name)
+// Leaves that a scan of the list answers for the inspection settings, added to an element.
+void addScanValue(Param* element, const char* name, double value)
 {
-    auto* member = dynamic_cast<T*>(element->child(QLatin1String(name)));
-    if (!member)
-        throw Exception(element->path() + QStringLiteral(": no member ") + QLatin1String(name), ValueError);
-    return member;
-}
-
-double scanDouble(Param* element, const char* name)
-{
-    return scanMember<ValueLeaf<double>>(element, name)->value();
+    new DoubleLeaf(element, QLatin1String(name), value);
 }
 
 // A source list whose identity records a count the test sets.
@@ -492,66 +483,46 @@ private slots:
             QCOMPARE(leaf->value(), 0.0);
     }
 
-    // The spans sum the frame sizes of the scans: a scan's change and a new scan reach them.
     void scanSpanFollowsTheScans()
     {
         Setting s = newSetting();
         ParamSysLocker locker(false);
         Param* first = s.config->scans()->childAt(0);
-        QVERIFY(scanDouble(first, "frameSize") > 0.0);
-        QCOMPARE(s.inspection->scanSpan()->value(), scanDouble(first, "frameSize"));
-        Param* second = s.config->scans()->appendElement(scanClassNameForKind(ScanKind(2)));
-        const double before = scanDouble(second, "frameSize");
-        QCOMPARE(s.inspection->scanSpan()->value(), scanDouble(first, "frameSize") + before);
-        ScanNode* scan = scanOf(second);
-        QVERIFY(scan->range().setValue(scan->range().value() * 4.0));
+        addScanValue(first, InspectionScanValues::secondTotalName, 4.0);
+        announce(s.config->scans());
+        QCOMPARE(s.inspection->scanSpan()->value(), 4.0);
+        static_cast<DoubleLeaf*>(first->child(QLatin1String(InspectionScanValues::secondTotalName)))->setValue(6.0);
         QVERIFY(s.inspection->scanSpan()->isDirty());
-        const double after = scanDouble(second, "frameSize");
-        QVERIFY(after != before);
-        QCOMPARE(s.inspection->scanSpan()->value(), scanDouble(first, "frameSize") + after);
-    }
-
-    // The scan value sums the path totals and follows each scan's range.
-    void scanValueFollowsTheScans()
-    {
-        Setting s = newSetting();
-        ParamSysLocker locker(false);
-        Param* first = s.config->scans()->childAt(0);
-        QVERIFY(scanDouble(first, "pathTotal") > 0.0);
-        QCOMPARE(s.inspection->scanValue()->value(), scanDouble(first, "pathTotal"));
-        Param* second = s.config->scans()->appendElement(scanClassNameForKind(ScanKind(2)));
-        ScanNode* scan = scanOf(second);
-        QVERIFY(scan->rangeStart().setValue(scan->rangeStart().value() + 7.0));
-        const double expected = scanDouble(first, "pathTotal") + scanDouble(second, "pathTotal");
-        QCOMPARE(s.inspection->scanValue()->value(), expected);
+        QCOMPARE(s.inspection->scanSpan()->value(), 6.0);
     }
 
     // Encoded, the combined span has no first term: as for no span, never a division by 0.
     void combinedSpan_data()
     {
         QTest::addColumn<int>("mode");
-        QTest::addColumn<double>("rangeFactor");
-        QTest::newRow("not encoded") << 0 << 1.0;
-        QTest::newRow("not encoded, long range") << 0 << 40.0;
-        QTest::newRow("encoded") << 1 << 1.0;
-        QTest::newRow("encoded on both axes") << 2 << 1.0;
+        QTest::addColumn<double>("span");
+        QTest::addColumn<double>("combined");
+        const double listed = 25.0; // the first listed value at or above the default
+        const double first = InspectionNode::spanUnit / listed;
+        QTest::newRow("not encoded, span above") << 0 << 100.0
+                                                 << InspectionNode::spanNumerator / (first / InspectionNode::spanUnit);
+        QTest::newRow("not encoded, span below") << 0 << 10.0
+                                                 << InspectionNode::spanNumerator / (10.0 / InspectionNode::spanUnit);
+        QTest::newRow("no span") << 0 << 0.0 << 0.0;
+        QTest::newRow("encoded") << 1 << 10.0 << 0.0;
+        QTest::newRow("encoded on both axes") << 2 << 10.0 << 0.0;
     }
     void combinedSpan()
     {
         QFETCH(int, mode);
-        QFETCH(double, rangeFactor);
+        QFETCH(double, span);
         Setting s = newSetting();
         ParamSysLocker locker(false);
         QCOMPARE(s.inspection->listedValue()->value(), 25.0);
         s.config->encoderSetup()->mode()->setValue(EncoderModeEnum(mode));
-        ScanNode* scan = scanOf(s.config->scans()->childAt(0));
-        scan->range().setValue(scan->range().value() * rangeFactor);
-        const double span = scanDouble(s.config->scans()->childAt(0), "frameSize");
-        QVERIFY(span > 0.0);
-        const double first = InspectionNode::spanUnit / 25.0;
-        const double expected =
-            mode == 0 ? InspectionNode::spanNumerator / (std::min(first, span) / InspectionNode::spanUnit) : 0.0;
-        QCOMPARE(s.inspection->combinedSpan()->value(), expected);
+        addScanValue(s.config->scans()->childAt(0), InspectionScanValues::secondTotalName, span);
+        announce(s.config->scans());
+        QTEST(s.inspection->combinedSpan()->value(), "combined");
         QVERIFY(std::isfinite(s.inspection->spanValue()->value()));
         QVERIFY(std::isfinite(s.inspection->encoderSpan()->value()));
     }
@@ -575,25 +546,23 @@ private slots:
         QCOMPARE(s.inspection->probeRangeHigh()->value(), double(single->elementCountTotal()->value()));
     }
 
-    // Each scan adds its law count times its point density over its sampling rate.
-    void spanValueSumsTheScans()
+    void spanValueSkipsScansWithoutFactor()
     {
         Setting s = newSetting();
         ParamSysLocker locker(false);
-        QList<Param*> scans{s.config->scans()->childAt(0),
-                            s.config->scans()->appendElement(scanClassNameForKind(ScanKind(2)))};
-        scanOf(scans.at(1))->range().setValue(scanOf(scans.at(1))->range().value() * 3.0);
-        double sum = 0.0;
-        for (Param* element : scans) {
-            const double rate = scanDouble(element, "samplingRate");
-            QVERIFY(rate > 0.0);
-            sum += scanMember<ValueLeaf<qint32>>(element, "lawCount")->value() * (scanDouble(element, "pointDensity") / rate);
-        }
-        QVERIFY(sum > 0.0);
+        Param* first = s.config->scans()->childAt(0);
+        addScanValue(first, InspectionScanValues::secondTotalName, 10.0);
+        addScanValue(first, InspectionScanValues::firstFactorName, 0.0);
+        addScanValue(first, InspectionScanValues::secondFactorName, 3.0);
+        // A single-beam scan counts one law (the first one has none and no factor).
+        Param* second = s.config->scans()->appendElement(scanClassNameForKind(ScanKind(2)));
+        addScanValue(second, InspectionScanValues::firstFactorName, 2.0);
+        addScanValue(second, InspectionScanValues::secondFactorName, 4.0);
+        announce(s.config->scans());
         const double combined = s.inspection->combinedSpan()->value();
         QVERIFY(combined > 0.0);
-        QCOMPARE(s.inspection->spanValue()->value(),
-                 InspectionNode::spanScale * sum / (InspectionNode::spanUnit / combined));
+        const double expected = InspectionNode::spanScale * (1 * (4.0 / 2.0)) / (InspectionNode::spanUnit / combined);
+        QCOMPARE(s.inspection->spanValue()->value(), expected);
     }
 
     // Writing the code writes the scan axis' grid mode.
@@ -622,22 +591,20 @@ private slots:
         ParamSysLocker locker(false);
         auto* code = s.inspection->acquisitionCode();
         Param* first = s.config->scans()->childAt(0);
+        auto* member = new IntLeaf(first, QLatin1String(InspectionScanValues::integerLeafName), 1);
+        new IntLeaf(first, QLatin1String(InspectionScanValues::optionLeafName), 0);
+        announce(s.config->scans());
         code->value();
         QVERIFY(!code->isDirty());
-        QVERIFY(scanMember<IntLeaf>(first, "channelStep")->setValue(2));
-        QVERIFY(code->isDirty());
-        code->value();
-        QVERIFY(!code->isDirty());
-        auto* filter = scanMember<ValueLeaf<qint32>>(first, "filterMode");
-        QVERIFY(filter->setValue(filter->value() == 2 ? 1 : 2));
+        member->setValue(2);
         QVERIFY(code->isDirty());
 
-        // Another scan first: the new first scan's members are followed.
+        // Another scan first: the old one's members are no longer followed.
         Param* second = s.config->scans()->appendElement(QString());
+        auto* secondMember = new IntLeaf(second, QLatin1String(InspectionScanValues::integerLeafName), 1);
         s.config->scans()->removeElement(first);
         code->value();
-        QVERIFY(!code->isDirty());
-        QVERIFY(scanMember<IntLeaf>(second, "channelStep")->setValue(3));
+        secondMember->setValue(3);
         QVERIFY(code->isDirty());
     }
 

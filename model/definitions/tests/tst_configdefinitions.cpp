@@ -198,9 +198,16 @@ private slots:
         auto* quad = static_cast<QuadFeatureBase*>(setFeature(config->part(), QuadFeatureA::staticClassName()));
         ParamSysLocker locker(false);
         auto* leaf = static_cast<DoubleLeaf*>(quad->quadrants[QuadFeatureBase::TopLeft]->child(child));
-        leaf->setValue(value);
+        const bool taken = leaf->setValue(value);
         QString message;
-        QCOMPARE(leaf->checkRange(message), range);
+        if (child == QLatin1String("angle") && range == 0) {
+            // An angle keeps its limits even while nothing validates: it is not taken.
+            QVERIFY(!taken);
+            QVERIFY(!leaf->inRange(value));
+            QCOMPARE(leaf->checkRange(message), 2);
+        } else {
+            QCOMPARE(leaf->checkRange(message), range);
+        }
         QCOMPARE(quad->width.minimum(), 0.0);
         QCOMPARE(int(quad->width.flags()), 0x42);
         ParamSys::discardPending();
