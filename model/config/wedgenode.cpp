@@ -14,7 +14,6 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QMatrix4x4>
-#include <QtMath>
 #include <QVector3D>
 
 #include <cmath>
@@ -109,7 +108,15 @@ bool referencePointRule(const WedgeNode& wedge, Point3& point)
 {
     if (!wedge.hasReferencePoint())
         return false;
-    return wedge.computeReferencePoint(point);
+    const int shape = wedge.contactShape.value();
+    if (wedge.coupling() || wedge.wedgeModeCode() == 2) {
+        if (WedgeNode::isValue1or3(shape))
+            point.y = 0.5 * wedge.width.value();
+        else if (WedgeNode::isValue2or4(shape))
+            point.x = 0.5 * wedge.length.value();
+    }
+    point.z = wedge.curvatureLift.value();
+    return true;
 }
 
 bool probeOriginRule(const WedgeNode& wedge, Point3& point)
@@ -272,8 +279,7 @@ WedgeNode::WedgeNode(Param* parent, const QString& name, int waveModeFlag)
         elevationOnCurve.addSource(source);
     for (Param* source : std::initializer_list<Param*>{
              &elevation, &width, &length, &wedgeMode, &wedgeAngle, &roofAngle, &primaryOffset, &secondaryOffset,
-             &normalOffset, &contactRadius, &contactShape, &curvatureLift, &elementHeight,
-             probeChild(ProbeDefinitions::ProbeLength),
+             &normalOffset, &contactRadius, &contactShape, &curvatureLift, probeChild(ProbeDefinitions::ProbeLength),
              probeChild(ProbeDefinitions::ProbeWidth)})
         if (source)
             referencePoint.addSource(source);
@@ -286,8 +292,10 @@ WedgeNode::WedgeNode(Param* parent, const QString& name, int waveModeFlag)
     probeOrigin.addSource(&probePlacement);
 
     // The contact face fits the part it is made for.
-    if (part)
-        contactShape.setValue(contactShapeForPart());
+    if (part) {
+        const int shape = part->shape()->isValue0() ? 0 : (part->shape()->isValue2() ? 4 : 2);
+        contactShape.setValue(shape);
+    }
     if (auto* geometry = dynamic_cast<DerivedParam*>(m_probeGeometry))
         for (Param* source : std::initializer_list<Param*>{
                  &wedgeMode, &contactRadius, &contactShape, &height, &width, &length, &secondaryOffset,
@@ -360,20 +368,6 @@ int WedgeNode::probeMode() const
     return m_probe ? m_probe->intValue(ProbeDefinitions::ConventionalMode) : 0;
 }
 
-bool WedgeNode::computeReferencePoint(Point3& point) const
-{
-    ParamSysLocker locker(true);
-    const int shape = contactShape.value();
-    if (coupling() || wedgeModeCode() == 2) {
-        if (isValue1or3(shape))
-            point.y = referenceShare * width.value();
-        else if (isValue2or4(shape))
-            point.x = referenceShare * length.value();
-    }
-    point.z = curvatureLift.value();
-    return true;
-}
-
 double WedgeNode::probeLength() const
 {
     return m_probe ? wedgeLeafValue(probeChild(ProbeDefinitions::ProbeLength)) : 0.0;
@@ -413,15 +407,6 @@ int WedgeNode::partShape() const
     ParamSysLocker locker(true);
     const PartNode* part = wedgePartOf(this);
     return part ? int(part->shape()->value()) : 0;
-}
-
-int WedgeNode::contactShapeForPart() const
-{
-    ParamSysLocker locker(true);
-    const PartNode* part = wedgePartOf(this);
-    if (!part || part->shape()->isValue0())
-        return 0;
-    return part->shape()->isValue2() ? 4 : 2;
 }
 
 double WedgeNode::contactRadiusValue() const
@@ -732,17 +717,6 @@ void ZeroAngleWedge::fromXml(const QDomElement& element)
     forceAngles();
 }
 
-bool ZeroAngleWedge::computeReferencePoint(Point3& point) const
-{
-    ParamSysLocker locker(true);
-    if (probe() && probe()->isConventional())
-        point = Point3{referenceShare * probeLength() + primaryOffset.value(),
-                       referenceShare * probeWidth() + secondaryOffset.value(), 0.0};
-    else
-        point = Point3{referenceShare * length.value(), referenceShare * width.value(), 0.0};
-    return true;
-}
-
 void ZeroAngleWedge::sizeFromProbe()
 {
     width.setValue(probeWidth() + sizeMargin);
@@ -809,44 +783,6 @@ RotatedWedge::RotatedWedge(Param* parent, const QString& name)
     notifyObservers();
 }
 
-bool RotatedWedge::readGeometry(WedgeGeometry& geometry) const
-{
-    if (!WedgeNode::readGeometry(geometry))
-        return false;
-    ParamSysLocker locker(true);
-    if (!elementHeight.isValid())
-        return false;
-    geometry.heightCopy = elementHeight.value();
-    if (!wedgeAngle.isValid())
-        return false;
-    geometry.rotation = qDegreesToRadians(wedgeAngle.value());
-    if (!roofAngle.isValid())
-        return false;
-    geometry.sideAngle = qDegreesToRadians(roofAngle.value());
-    return true;
-}
-
-bool RotatedWedge::computeReferencePoint(Point3& point) const
-{
-    ParamSysLocker locker(true);
-    if (!probe() || !probe()->isConventional()) {
-        point = Point3{length.value(), referenceShare * width.value(), 0.0};
-        return true;
-    }
-    const double tilt = wedgeAngle.value();
-    // The depth offset is kept in single precision, as the placement frames are.
-    const QVector3D start(float(referenceShare * probeLength() + primaryOffset.value()),
-                          float(referenceShare * probeWidth() + secondaryOffset.value()),
-                          -float(normalOffset.value()));
-    QMatrix4x4 turn;
-    turn.rotate(float(-tilt), 0.0f, 1.0f, 0.0f);
-    turn.rotate(float(roofAngle.value()), 1.0f, 0.0f, 0.0f);
-    const QVector3D turned = turn.map(start);
-    point = Point3{turned.x(), turned.y(), turned.z() + elementHeight.value()};
-    point.x += std::tan(qDegreesToRadians(tilt)) * point.z;
-    return true;
-}
-
 // --- the list -------------------------------------------------------------------------------------
 
 WedgeList::WedgeList(Param* parent, const QString& name)
@@ -858,22 +794,6 @@ WedgeList::WedgeList(Param* parent, const QString& name)
     if (m_shape)
         addDependency(m_shape);
     addElement(QLatin1String(firstWedgeName), elementTypeName());
-}
-
-void WedgeList::dependencyChanged(Param* source)
-{
-    if (source == m_shape && !isDestroying()) {
-        ParamSysLocker locker;
-        WedgeNode* wedge = first();
-        if (!wedge || wedge->wedgeMode.isValid())
-            return;
-        // The kind change replaces the wedge: the new one is asked again.
-        wedge->wedgeMode.setValue(hmi::param::WedgeKind(1));
-        if (WedgeNode* replaced = first())
-            replaced->contactShape.setValue(replaced->contactShapeForPart());
-        return;
-    }
-    NamedList::dependencyChanged(source);
 }
 
 QString WedgeList::elementTypeName() const
