@@ -4,6 +4,8 @@
 #include "model/config/configchecks.h"
 #include "model/config/encodersetupnode.h"
 #include "model/config/inspectionnode.h"
+#include "model/config/partnode.h"
+#include "model/config/probelist.h"
 #include "model/config/probenode.h"
 #include "model/config/tests/commonscantestsupport.h"
 #include "model/config/wedgenode.h"
@@ -65,6 +67,14 @@ Param* fileCheck(FileNode* file, const char* name)
         if (check->objectName() == QLatin1String(name))
             return check;
     return nullptr;
+}
+
+// The scan uses count elements of its first probe, from its first one on.
+void useElements(ScanNode* scan, int count)
+{
+    const int first = scan->childAs<IntLeaf>(52)->value();
+    scan->childAs<IntLeaf>(53)->setValue(first + count - 1);
+    QCOMPARE(scan->childAs<ElementRangeLeaf>(56)->value(), count);
 }
 
 bool checkValue(Param* check)
@@ -298,6 +308,81 @@ private slots:
         unitSystem->setValue(system);
         QTEST(lengthRangeMessage(file->checks(), QStringLiteral("Probe length: ")), "expected");
         ParamSys::deliverNotifications();
+    }
+
+    // What a real scan's settings break, each said once, lengths in the display unit.
+    void scanMessagesSayWhatIsWrong_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("system");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nothing") << QString() << 0 << QString();
+        QTest::newRow("range short of the wall") << QStringLiteral("wall") << 0 << QStringLiteral("wall");
+        QTest::newRow("one element never reaches") << QStringLiteral("wall, one element") << 0 << QString();
+        QTest::newRow("narrow rotated wedge") << QStringLiteral("wedge") << 0 << QStringLiteral("at least");
+        QTest::newRow("narrow rotated wedge in inches") << QStringLiteral("wedge") << 1 << QStringLiteral("at least");
+    }
+    void scanMessagesSayWhatIsWrong()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, system);
+        QFETCH(QString, expected);
+        FileNode* file = addFile();
+        ConfigNode* config = file->config();
+        ParamSysLocker locker(false);
+        dynamic_cast<IntLeaf&>(*unitSystemLeaf(file)).setValue(system);
+        ScanNode* scan = scanOf(config->scans()->children().first());
+        QVERIFY(scan);
+        auto* probe = scan->probeRef().typedTarget();
+        QVERIFY(probe);
+        const double range = scan->range().value();
+        if (change.startsWith(QLatin1String("wall"))) {
+            QVERIFY(config->part()->thickness()->setValue(range + 5.0));
+            const int elements = change.endsWith(QLatin1String("one element")) ? 1 : 4;
+            useElements(scan, elements);
+        } else if (change == QLatin1String("wedge")) {
+            probe->wedge()->wedgeMode.setValue(std::decay_t<decltype(probe->wedge()->wedgeMode.value())>(1));
+            ParamSys::commitPending();
+            probe->wedge()->width.setValue(probe->wedge()->probeWidth() / 2.0);
+        }
+        const QStringList messages = scanMessages(*scan);
+        if (expected.isEmpty()) {
+            QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('|'))));
+        } else {
+            QVERIFY2(messages.size() == 1 && messages.first().contains(expected),
+                     qPrintable(messages.join(QLatin1Char('|'))));
+        }
+        if (change == QLatin1String("wedge")) {
+            const double width = probe->wedge()->probeWidth() / (system == 1 ? 25.4 : 1.0);
+            QVERIFY2(messages.first().contains(QString::number(width)), qPrintable(messages.first()));
+        }
+        if (change == QLatin1String("wall"))
+            QVERIFY(messages.first().contains(QString::number(range + 5.0)));
+        ParamSys::discardPending();
+    }
+
+    // A failing scan check names each scan that breaks its rule with what is wrong with
+    // it; with nothing more to say, its description.
+    void scanCheckMessagesNameTheScan()
+    {
+        FileNode* file = addFile();
+        ConfigNode* config = file->config();
+        auto* check = dynamic_cast<ScanWalkCheck*>(fileCheck(file, "scanTolerances"));
+        QVERIFY(check);
+        ParamSysLocker locker(false);
+        Param* element = config->scans()->children().first();
+        ScanNode* scan = scanOf(element);
+        const double range = scan->range().value();
+        scan->rangeStart().setValue(ScanCheckRules::extentTolerance);
+        QVERIFY(!checkValue(check));
+        QCOMPARE(check->messages(), QStringList{check->infoText()});
+        QVERIFY(config->part()->thickness()->setValue(range + 5.0));
+        useElements(scan, 4);
+        const QStringList messages = check->messages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().startsWith(element->label() + QStringLiteral(": The range")),
+                 qPrintable(messages.first()));
+        ParamSys::discardPending();
     }
 };
 
