@@ -358,7 +358,7 @@ private slots:
         dialog.show();
         dialog.close();
         QCoreApplication::processEvents();
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(shownBoxes().isEmpty());
         dialog.show();
         QVERIFY(rows->setData(rows->index(0, 1), false, Qt::EditRole));
         dialog.close();

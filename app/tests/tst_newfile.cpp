@@ -159,7 +159,7 @@ private slots:
         QVERIFY(window->currentFileId().startsWith(QLatin1String("config_File")));
         QCOMPARE(productValue(window->currentFileId()), QStringLiteral("tamrin"));
         QCOMPARE(window->windowTitle(), QStringLiteral("New File[*] - Vorlan Standard 3.19.4"));
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(shownBoxes().isEmpty());
     }
 
     // A window that shows a file leaves it alone: the next new file gets a window of its
@@ -275,7 +275,7 @@ private slots:
         window->slotNewFile();
         QCOMPARE(openFileCount(), 0);
         QCOMPARE(m_titles, QStringList{QStringLiteral("Error creating config file")});
-        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(shownBoxes().size(), 1);
         QVERIFY2(m_boxes.first().startsWith(QLatin1String("Unable to create file:\n")), qPrintable(m_boxes.first()));
         QVERIFY2(m_boxes.first().contains(QLatin1String("broken.ini")), qPrintable(m_boxes.first()));
     }
@@ -294,7 +294,7 @@ private slots:
         window->slotSelectTargetProduct();
         QTest::qWait(20);
         QCOMPARE(answerer->count(), 0);
-        QCOMPARE(m_boxes, QStringList{QStringLiteral("Target product: Test instrument")});
+        QCOMPARE(shownBoxes(), QStringList{QStringLiteral("Target product: Test instrument")});
         QCOMPARE(m_titles, QStringList{QStringLiteral("Select target product")});
         QCOMPARE(productValue(window->currentFileId()), product);
     }

@@ -86,7 +86,7 @@ private slots:
             dialog.findChild<QPushButton*>(QStringLiteral("closeButton"))->click();
         QVERIFY(!dialog.isVisible());
         QCoreApplication::processEvents(); // the notice is queued to the GUI thread
-        QCOMPARE(m_boxes.contains(restartNotice), notice);
+        QCOMPARE(shownBoxes().contains(restartNotice), notice);
     }
 
     void helpTextsAndPageNames_data()

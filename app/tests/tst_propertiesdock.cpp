@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(dock.cursorTab()->model()->rowCount() > 0, cursorRows);
         if (cursorRows)
             QCOMPARE(dock.cursorTab()->selectedParamPaths(), hmi::widgets::cursorPropertyPaths(fileId, cursorId));
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(shownBoxes().isEmpty());
     }
 
     void helpRequestsAreForwarded()

@@ -94,7 +94,7 @@ private slots:
         dialog.changeIcon();
         dialog.changeIcon();
         QVERIFY(logoPreference().isEmpty());
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(shownBoxes().isEmpty());
     }
 
     // Choosing the logo folder's own copy of the current logo keeps it as the logo.
@@ -106,7 +106,7 @@ private slots:
         m_answers << chosen << ReportDialog::logoFolder() + QStringLiteral("plant.png");
         dialog.changeIcon();
         dialog.changeIcon();
-        QCOMPARE(m_boxes, QStringList());
+        QCOMPARE(shownBoxes(), QStringList());
         QCOMPARE(logoPreference(), QStringLiteral("plant.png"));
         QVERIFY(QFileInfo(ReportDialog::logoFolder() + QStringLiteral("plant.png")).size() > 0);
         QCoreApplication::processEvents();

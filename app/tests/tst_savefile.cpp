@@ -161,7 +161,7 @@ private slots:
         const QStringList recent = recentFiles();
         m_reply = other;
         QVERIFY(!first->saveFileAsDialog(first->currentFileId()));
-        QCOMPARE(m_boxes, QStringList{QDir::toNativeSeparators(other)
+        QCOMPARE(shownBoxes(), QStringList{QDir::toNativeSeparators(other)
                                       + QStringLiteral(" is open in another window. Close it there first or save "
                                                        "under another name.")});
         QCOMPARE(m_titles, QStringList{QStringLiteral("Error saving file")});
@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(recentFiles(), recent);
         // The holder still saves its own file.
         QVERIFY(second->saveFile(second->currentFileId()));
-        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(shownBoxes().size(), 1);
     }
 
     // A window that saves another window's data file (as the save-files question does)
@@ -187,9 +187,9 @@ private slots:
         second->tabWidget()->slotAddTab();
         QCOMPARE(first->tabWidget()->count(), 1);
         QVERIFY(first->saveFile(second->currentFileId()));
-        QCOMPARE(m_boxes, QStringList());
+        QCOMPARE(shownBoxes(), QStringList());
         QVERIFY(first->saveFile(first->currentFileId()));
-        QCOMPARE(m_boxes, QStringList());
+        QCOMPARE(shownBoxes(), QStringList());
         const QString own = shownPath(first);
         second->closeFile();
         first->closeFile();

@@ -473,7 +473,7 @@ private slots:
         save->trigger();
         QTRY_VERIFY(QFileInfo::exists(copy));
         QCOMPARE(window->sessionPath(), copy);
-        QCOMPARE(m_boxes, QStringList());
+        QCOMPARE(shownBoxes(), QStringList());
     }
 
     // The first file moved: one question for it; found, the search goes on to the next

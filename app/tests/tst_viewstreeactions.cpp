@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(m_questions, QStringList{QStringLiteral("Do you really want to delete layout \"Mine\" ?")});
         QCOMPARE(QFileInfo::exists(path), answer != QMessageBox::Yes);
         QCOMPARE(changed.count(), answer == QMessageBox::Yes ? 1 : 0);
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(shownBoxes().isEmpty());
     }
 
     void renameKeepsTheFileAndChangesItsTexts()
