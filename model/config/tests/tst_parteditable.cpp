@@ -113,14 +113,7 @@ private slots:
             ParamSys::commitPending();
             written = XmlContext(stored, XmlContext::Persistent).text();
         }
-        ConfigNode* fresh = addFile()->config();
-        {
-            ParamSysLocker locker(false);
-            XmlContext read;
-            read.setContent(written);
-            read.restore(fresh);
-            ParamSys::commitPending();
-        }
+        ConfigNode* fresh = readIntoNewConfig(written);
         ParamSysLocker locker;
         QCOMPARE(XmlContext(fresh->part(), XmlContext::Persistent).text(),
                  XmlContext(stored->part(), XmlContext::Persistent).text());

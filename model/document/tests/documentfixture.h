@@ -11,6 +11,7 @@
 #include "param/devsection.h"
 #include "param/paramsys.h"
 #include "param/startup.h"
+#include "param/xmlcontext.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -42,6 +43,18 @@ inline FileNode* addFile()
 {
     ParamSysLocker locker(false);
     return dynamic_cast<FileNode*>(FilesSection::instance()->appendElement(QString()));
+}
+
+// The configuration of a new file node, read from configuration XML as a load reads it.
+inline ConfigNode* readIntoNewConfig(const QByteArray& written)
+{
+    ConfigNode* fresh = addFile()->config();
+    ParamSysLocker locker(false);
+    XmlContext read;
+    read.setContent(written);
+    read.restore(fresh);
+    ParamSys::commitPending();
+    return fresh;
 }
 
 inline int devEntryCount()

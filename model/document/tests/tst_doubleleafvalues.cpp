@@ -157,14 +157,7 @@ private slots:
                 }
                 written = XmlContext(stored, XmlContext::Persistent).text();
             }
-            ConfigNode* fresh = addFile()->config();
-            {
-                ParamSysLocker locker(false);
-                XmlContext read;
-                read.setContent(written);
-                read.restore(fresh);
-                ParamSys::commitPending();
-            }
+            ConfigNode* fresh = readIntoNewConfig(written);
             ParamSysLocker locker;
             for (auto it = byClass.cbegin(); it != byClass.cend(); ++it) {
                 const QString path = fresh->path() + it.value()->path().mid(stored->path().size());
