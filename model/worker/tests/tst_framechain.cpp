@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -212,7 +213,11 @@ private slots:
         second.join();
         QVERIFY(!orderBroken.load());
         head.reset();
-        QCOMPARE(owner.releases(), range(1, frames));
+        // A reader's drop may tell its frames before the pump tells the older one it
+        // let go of at the same moment: each frame is released once, in any order.
+        std::vector<quint64> released = owner.releases();
+        std::sort(released.begin(), released.end());
+        QCOMPARE(released, range(1, frames));
     }
 };
 
