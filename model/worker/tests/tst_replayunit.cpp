@@ -79,7 +79,9 @@ private slots:
         const FramePointer first = unit->frame(1);
         QVERIFY(first);
         unit->withholdFrom(-1);
-        QTest::qWait(100);
+        // The ring fills and then waits for the held frame, however slow the machine.
+        QTRY_COMPARE_WITH_TIMEOUT(unit->frameCount(), qint64(4), timeoutMs);
+        QTest::qWait(50);
         QCOMPARE(unit->frameCount(), qint64(4));
         QCOMPARE(headerValue(first.data, 8), 100);
         QCOMPARE(headerValue(first.data, 12), 0);
