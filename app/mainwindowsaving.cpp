@@ -125,6 +125,20 @@ bool VorlanMainWindow::saveFileTo(const QFileInfo& target, const QString& fileId
 {
     const QString path = target.absoluteFilePath();
     bool typeChange = false;
+    // The sheets go into the file node before the write; a failed write puts back what
+    // the node held, so memory stays as it was.
+    bool sheetsStored = false;
+    QByteArray earlierSheets;
+    const auto restoreSheets = [&] {
+        if (!sheetsStored)
+            return;
+        try {
+            hmi::param::ParamSysLocker locker;
+            savedFileNode(fileId)->setSecondBlock(earlierSheets);
+        } catch (const Exception& e) {
+            logError(QStringLiteral("The sheets of %1 were not put back: %2").arg(path, e.message()));
+        }
+    };
     try {
         // Written over, a file another window holds would be replaced under that window,
         // whose next save would put its own values back. Refused before anything of this
@@ -146,8 +160,11 @@ bool VorlanMainWindow::saveFileTo(const QFileInfo& target, const QString& fileId
             hmi::model::FileNode* file = savedFileNode(fileId);
             const QFileInfo current = file->value();
             VorlanMainWindow* shower = savingWindowShowing(fileId);
-            if (isDataSuffix(target.suffix()) && shower)
+            if (isDataSuffix(target.suffix()) && shower) {
+                earlierSheets = file->secondBlock().value();
                 file->setSecondBlock(shower->m_ptrTabWidget->sessionLayout(fileId).toXml());
+                sheetsStored = true;
+            }
             if (!current.baseName().isEmpty())
                 typeChange = target.suffix() != current.suffix();
             worker = file->worker();
@@ -159,8 +176,10 @@ bool VorlanMainWindow::saveFileTo(const QFileInfo& target, const QString& fileId
         hmi::param::ParamSysLocker locker;
         savedFileNode(fileId)->saveAs(path, !typeChange);
     } catch (const hmi::param::ParamNotFoundException&) {
+        restoreSheets();
         return false;
     } catch (const Exception& e) {
+        restoreSheets();
         showError(tr("Error saving file"), tr("Error saving file:\n%1").arg(e.message()));
         return false;
     }

@@ -96,6 +96,21 @@ private slots:
         QCOMPARE(shownBoxes().size(), 2);
     }
 
+    // A data file's sheets go into its node only for the write: a write that fails
+    // leaves the node holding the sheets it held before.
+    void failedSaveKeepsTheStoredSheets()
+    {
+        VorlanMainWindow* window = windowWith(QStringLiteral("data"));
+        const QByteArray before = shownFile(window)->secondBlock().value();
+        window->tabWidget()->slotAddTab();
+        window->tabWidget()->slotAddTab();
+        m_reply = pathOf(QStringLiteral("missing/folder/c.vldata"));
+        QVERIFY(!window->saveFileAsDialog(window->currentFileId()));
+        QCOMPARE(shownTitles(), QStringList{QStringLiteral("Error saving file")});
+        QCOMPARE(shownFile(window)->secondBlock().value(), before);
+        QVERIFY(!QFileInfo::exists(m_reply));
+    }
+
     void saveOfANewFileAsksForTheConfigurationName()
     {
         VorlanMainWindow* window = windowWith(QStringLiteral("new"));
