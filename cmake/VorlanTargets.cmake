@@ -85,7 +85,10 @@ function(vorlan_add_test name)
     else()
         set(unwind 0)
     endif()
+    # Qt is not built with the thread sanitizer: the copies it makes inside its own
+    # code, of events and queued arguments it hands between threads under locks the
+    # sanitizer cannot see, are left unchecked (ignore_noninstrumented_modules).
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "${platform};HOME=${VORLAN_TEST_HOME};XDG_RUNTIME_DIR=${VORLAN_TEST_RUNTIME_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:fast_unwind_on_malloc=${unwind};LSAN_OPTIONS=suppressions=${sanitizer_dir}/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${sanitizer_dir}/ubsan.supp;TSAN_OPTIONS=suppressions=${sanitizer_dir}/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
+        ENVIRONMENT "${platform};HOME=${VORLAN_TEST_HOME};XDG_RUNTIME_DIR=${VORLAN_TEST_RUNTIME_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:fast_unwind_on_malloc=${unwind};LSAN_OPTIONS=suppressions=${sanitizer_dir}/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${sanitizer_dir}/ubsan.supp;TSAN_OPTIONS=suppressions=${sanitizer_dir}/tsan.supp:halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1")
 endfunction()
