@@ -457,6 +457,28 @@ protected:
     }
 };
 
+} // namespace
+
+double combinedSpanOf(double listedValue, bool encoded, double scanSpan)
+{
+    if (fuzzyEqual(scanSpan, 0.0, tolerance))
+        return 0.0;
+    const double first = encoded ? 0.0 : InspectionNode::spanUnit / listedValue;
+    const double smaller = first <= scanSpan ? first : scanSpan;
+    const double combined = InspectionNode::spanNumerator / (smaller / InspectionNode::spanUnit);
+    // No span to combine (an encoded acquisition has no first term): as for no scans.
+    return std::isfinite(combined) ? combined : 0.0;
+}
+
+double spanShareOf(qint32 count, double firstFactor, double secondFactor)
+{
+    if (firstFactor == 0.0 || !std::isfinite(firstFactor))
+        return 0.0;
+    return double(count) * (secondFactor / firstFactor);
+}
+
+namespace {
+
 QList<Param*> scanElements(const Param* leaf)
 {
     const ConfigNode* config = configOf(leaf);
@@ -535,16 +557,7 @@ protected:
     bool recompute() const override
     {
         const InspectionNode* node = inspectionOf(this);
-        const double first = isEncoded(this) ? 0.0 : InspectionNode::spanUnit / node->listedValue()->value();
-        const double span = node->scanSpan()->value();
-        if (fuzzyEqual(span, 0.0, tolerance)) {
-            store(0.0);
-            return true;
-        }
-        const double smaller = first <= span ? first : span;
-        const double combined = InspectionNode::spanNumerator / (smaller / InspectionNode::spanUnit);
-        // No span to combine (an encoded acquisition has no first term): as for no scans.
-        store(std::isfinite(combined) ? combined : 0.0);
+        store(combinedSpanOf(node->listedValue()->value(), isEncoded(this), node->scanSpan()->value()));
         return true;
     }
 };
@@ -565,11 +578,8 @@ protected:
                                   static_cast<Param*>(values.count)})
                 if (source)
                     self->stamp().addDependencyOnce(source);
-            const double firstFactor = InspectionScanValues::read(values.firstFactor);
-            // A scan without a first factor has no share.
-            if (firstFactor == 0.0 || !std::isfinite(firstFactor))
-                continue;
-            sum += double(InspectionScanValues::read(values.count)) * (InspectionScanValues::read(values.secondFactor) / firstFactor);
+            sum += spanShareOf(InspectionScanValues::read(values.count), InspectionScanValues::read(values.firstFactor),
+                               InspectionScanValues::read(values.secondFactor));
         }
         const double combined = inspectionOf(this)->combinedSpan()->value();
         const double result = InspectionNode::spanScale * sum / (InspectionNode::spanUnit / combined);

@@ -1,5 +1,7 @@
 #include "model/config/inspectionscanvalues.h"
 
+#include "model/config/scanentry.h"
+#include "model/config/scannode.h"
 #include "param/paramsys.h"
 
 namespace hmi::model {
@@ -8,10 +10,33 @@ using namespace hmi::param;
 
 namespace {
 
-Param* childNamed(const Param* element, const char* name)
+// Which of the scan's members the inspection reads, chosen by their part in its spans:
+// - The first total is the scan's total time of a pulse cycle: the inspection adds the
+//   cycles of its scans into the time of one acquisition step, which the frame count
+//   multiplies into the index span.
+// - The second total is the sample-aligned end of the scan's area, the time at which the
+//   area's farthest beam ends on the sample grid (itself the first term of the total
+//   time). The spans add these up and the encoder length check holds the sum against the
+//   scan axis, so it has to stay 0 while nothing is laid out: the area holds no beam
+//   until it is built, and a new configuration then passes its checks. The total time
+//   would not: on a new scan it is thousands, the axis 100.
+// - The two factors are the scan's rate ratio (first) and its squared ratio (second).
+//   Both are measured against the scan's pulse period, which cancels in their quotient;
+//   a scan without a pulse rate has a rate ratio of 0 and so no share of the span value.
+// - The count is the scan's law count: the beams one cycle fires.
+// - The acquisition code follows the channel step, the int leaf every scan starts at 1
+//   following the channel base, and the filter mode, the scan's option leaf.
+constexpr int inspectionFirstTotalChild = TotalTimeChild;
+constexpr int inspectionSecondTotalChild = 70;
+constexpr int inspectionFirstFactorChild = RateRatioChild;
+constexpr int inspectionSecondFactorChild = RatioSquaredChild;
+constexpr int inspectionCountChild = 61;
+constexpr int inspectionIntegerChild = 4;
+
+template <typename T>
+ValueLeaf<T>* inspectionScanLeaf(const ScanNode& scan, int number)
 {
-    const QString key = QLatin1String(name);
-    return element->hasChild(key) ? element->child(key) : nullptr;
+    return dynamic_cast<ValueLeaf<T>*>(scan.child(number));
 }
 
 } // namespace
@@ -19,16 +44,21 @@ Param* childNamed(const Param* element, const char* name)
 InspectionScanValues InspectionScanValues::of(const Param* element)
 {
     ParamSysLocker locker(true);
+    const ScanNode* scan = element ? scanOf(const_cast<Param*>(element)) : nullptr;
+    return scan ? of(*scan) : InspectionScanValues();
+}
+
+InspectionScanValues InspectionScanValues::of(const ScanNode& scan)
+{
+    ParamSysLocker locker(true);
     InspectionScanValues values;
-    if (!element)
-        return values;
-    values.firstTotal = dynamic_cast<ValueLeaf<double>*>(childNamed(element, firstTotalName));
-    values.secondTotal = dynamic_cast<ValueLeaf<double>*>(childNamed(element, secondTotalName));
-    values.firstFactor = dynamic_cast<ValueLeaf<double>*>(childNamed(element, firstFactorName));
-    values.secondFactor = dynamic_cast<ValueLeaf<double>*>(childNamed(element, secondFactorName));
-    values.count = dynamic_cast<ValueLeaf<qint32>*>(childNamed(element, countName));
-    values.integerLeaf = childNamed(element, integerLeafName);
-    values.optionLeaf = childNamed(element, optionLeafName);
+    values.firstTotal = inspectionScanLeaf<double>(scan, inspectionFirstTotalChild);
+    values.secondTotal = inspectionScanLeaf<double>(scan, inspectionSecondTotalChild);
+    values.firstFactor = inspectionScanLeaf<double>(scan, inspectionFirstFactorChild);
+    values.secondFactor = inspectionScanLeaf<double>(scan, inspectionSecondFactorChild);
+    values.count = inspectionScanLeaf<qint32>(scan, inspectionCountChild);
+    values.integerLeaf = scan.child(inspectionIntegerChild);
+    values.optionLeaf = &scan.optionLeaf();
     return values;
 }
 

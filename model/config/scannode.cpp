@@ -4,6 +4,7 @@
 #include "model/config/scanbeamtables.h"
 #include "model/config/scanboundleaves.h"
 #include "model/config/scanboundvalues.h"
+#include "model/config/scanprobevalues.h"
 #include "model/config/scanentry.h"
 #include "model/config/inspectionnode.h"
 #include "model/config/pathgeometrynode.h"
@@ -1097,6 +1098,23 @@ Param* flagBound(ScanNode& scan, const ScanChildRow& row)
     return new FlagBoundLeaf(scan.entry(), childName(row), &scan, scan.isBound());
 }
 
+Param* wedgeModeFlag(ScanNode& scan, const ScanChildRow& row)
+{
+    return new WedgeModeFlagLeaf(scan.entry(), childName(row));
+}
+
+// The wedge option of the probe the first reference designates: follows the reference
+// to another probe as well as the option.
+Param* probeWedgeOption(ScanNode& scan, const ScanChildRow& row)
+{
+    const DefinitionTable& table = ProbeDefinitions::table;
+    QString option;
+    for (int i = 0; i < table.placementCount && option.isEmpty(); ++i)
+        if (table.placements[i].row == ProbeDefinitions::WedgeOption)
+            option = QString::fromLatin1(table.placements[i].nodeName);
+    return new ReferencedFlagLeaf(scan.entry(), childName(row), scan.probeRef().objectName(), option);
+}
+
 template <int Code, typename Flag = ScanCodeFlag>
 Param* codeFlag(ScanNode& scan, const ScanChildRow& row)
 {
@@ -1228,6 +1246,16 @@ const ScanChildRow rows[scanChildCount] = {
     {97, "boundChild", O, &withScan<DefinedScanBoundLeaf>, 0, {}},
     {98, "flagBound", O, &flagBound, 0, {}},
     {99, "scanBound", O, &withScan<BlockValueDefinition>, 0, {}},
+    // The computed values follow their sources themselves, the probe's ones only once
+    // they know which probe they read.
+    {RatioSquaredChild, "ratioSquared", O, &withScan<ScanRatioSquaredLeaf>, 0, {}},
+    {RateRatioChild, "rateRatio", O, &withScan<ScanRateRatioLeaf>, 0, {}},
+    {ReciprocalChild, "roundedReciprocal", O, &withScan<RoundedReciprocalLeaf>, 0, {}},
+    {TotalTimeChild, "totalTime", O, &withScan<ScanTotalTimeLeaf>, 0, {}},
+    {WedgeModeFlagChild, "wedgeModeFlag", O, &wedgeModeFlag, 0, {}},
+    {FootprintsChild, "lawFootprints", O, &withScan<LawFootprintList>, 0, {}},
+    {SamplePointsChild, "lawSamplePoints", O, &withScan<LawSamplePointList>, 0, {}},
+    {ProbeWedgeOptionChild, "probeWedgeOption", O, &probeWedgeOption, 0, {}},
 };
 // clang-format on
 

@@ -1,6 +1,6 @@
 #pragma once
 // The scan part of every element of a configuration's scan list. It is not a node: its
-// ninety-nine children are nodes of the entry that carries it, built from one row each
+// children are nodes of the entry that carries it, built from one row each
 // (scanChildRows) and destroyed in reverse. The kind (phased-array and conventional
 // scans are told apart from TOFD and pitch-catch scans by it) is fixed by the concrete
 // class; views and panels test it through the predicates below.
@@ -479,9 +479,22 @@ struct ScanChildRow
     std::array<int, 8> inputs;
 };
 
-// Rows 1 to 99 in creation order.
+// Rows 1 to 107 in creation order: the scan's settings and tables (1 to 99), then the
+// values computed from the scan, the probe the inspection works with and the part.
 const ScanChildRow* scanChildRows();
-constexpr int scanChildCount = 99;
+constexpr int scanChildCount = 107;
+
+// The numbers of the computed values that follow the settings and tables.
+enum ScanComputedChild {
+    RatioSquaredChild = 100, // ScanRatioSquaredLeaf
+    RateRatioChild,          // ScanRateRatioLeaf
+    ReciprocalChild,         // RoundedReciprocalLeaf
+    TotalTimeChild,          // ScanTotalTimeLeaf
+    WedgeModeFlagChild,      // WedgeModeFlagLeaf
+    FootprintsChild,         // LawFootprintList
+    SamplePointsChild,       // LawSamplePointList
+    ProbeWedgeOptionChild,   // ReferencedFlagLeaf: the first probe's wedge option
+};
 
 // --- the scan ----------------------------------------------------------------------------
 

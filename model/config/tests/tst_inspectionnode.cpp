@@ -6,6 +6,7 @@
 #include "model/config/inspectionnode.h"
 #include "model/config/inspectionscanvalues.h"
 #include "model/config/probetypes.h"
+#include "model/config/scanboundvalues.h"
 #include "model/config/scankinds.h"
 #include "model/config/scannode.h"
 #include "model/document/tests/documentfixture.h"
@@ -40,10 +41,14 @@ DeviceDefinition* standardDevice()
         deviceDefinitionContainer()->child(QLatin1String(DeviceDefinitionNames::builtInDevice)));
 }
 
-// Leaves that a scan of the list answers for the inspection settings, added to an element.
-void addScanValue(Param* element, const char* name, double value)
+ScanNode* appendScan(ConfigNode* config, int kind)
 {
-    new DoubleLeaf(element, QLatin1String(name), value);
+    return scanOf(config->scans()->appendElement(scanClassNameForKind(ScanKind(kind))));
+}
+
+double scanDouble(const ScanNode* scan, int number)
+{
+    return dynamic_cast<ValueLeaf<double>&>(*scan->child(number)).value();
 }
 
 // A source list whose identity records a count the test sets.
@@ -483,48 +488,102 @@ private slots:
             QCOMPARE(leaf->value(), 0.0);
     }
 
+    // The step value adds up the scans' total times of a pulse cycle, and follows them: a
+    // longer range takes longer, another scan adds its own. The frame count multiplies it
+    // into the index span.
+    void scanValueAddsTheScansTotalTimes()
+    {
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        ScanNode* first = scanOf(s.config->scans()->childAt(0));
+        QVERIFY(first);
+        const auto total = [](const ScanNode* scan) { return scanDouble(scan, TotalTimeChild); };
+        const double before = total(first);
+        QVERIFY(before > 0.0);
+        QCOMPARE(s.inspection->scanValue()->value(), before);
+        first->range().setValue(2.0 * first->range().value());
+        QVERIFY(s.inspection->scanValue()->isDirty());
+        QVERIFY(total(first) > before);
+        QCOMPARE(s.inspection->scanValue()->value(), total(first));
+        ScanNode* second = appendScan(s.config, 2);
+        QVERIFY(second && total(second) > 0.0);
+        QCOMPARE(s.inspection->scanValue()->value(), total(first) + total(second));
+        EncoderSetupNode* encoder = s.config->encoderSetup();
+        QCOMPARE(s.inspection->indexSpan()->value(),
+                 double(quint32(encoder->frameCount()->value())) * (total(first) + total(second)));
+        ParamSys::discardPending();
+    }
+
+    // The scans' span adds up where their areas end, and follows every scan of the list,
+    // one added later as well. Nothing is laid out on a new configuration: no span, and
+    // no combined or encoder span.
     void scanSpanFollowsTheScans()
     {
         Setting s = newSetting();
         ParamSysLocker locker(false);
-        Param* first = s.config->scans()->childAt(0);
-        addScanValue(first, InspectionScanValues::secondTotalName, 4.0);
-        announce(s.config->scans());
-        QCOMPARE(s.inspection->scanSpan()->value(), 4.0);
-        static_cast<DoubleLeaf*>(first->child(QLatin1String(InspectionScanValues::secondTotalName)))->setValue(6.0);
-        QVERIFY(s.inspection->scanSpan()->isDirty());
-        QCOMPARE(s.inspection->scanSpan()->value(), 6.0);
+        ScanNode* first = scanOf(s.config->scans()->childAt(0));
+        QVERIFY(first);
+        QCOMPARE(s.inspection->scanSpan()->value(), 0.0);
+        QCOMPARE(s.inspection->combinedSpan()->value(), 0.0);
+        QCOMPARE(s.inspection->encoderSpan()->value(), 0.0);
+        ScanNode* second = appendScan(s.config, 3);
+        QVERIFY(second);
+        QCOMPARE(s.inspection->scanSpan()->value(), 0.0);
+        for (ScanNode* scan : {first, second}) {
+            auto* end = scan->childAs<SampleAlignedEndLeaf>(70);
+            QCOMPARE(end->value(), 0.0);
+            end->invalidate();
+            QVERIFY(s.inspection->scanSpan()->isDirty());
+            QCOMPARE(s.inspection->scanSpan()->value(), 0.0);
+        }
+        ParamSys::discardPending();
     }
 
     // Encoded, the combined span has no first term: as for no span, never a division by 0.
     void combinedSpan_data()
     {
-        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("encoded");
+        QTest::addColumn<double>("listed");
         QTest::addColumn<double>("span");
         QTest::addColumn<double>("combined");
-        const double listed = 25.0; // the first listed value at or above the default
-        const double first = InspectionNode::spanUnit / listed;
-        QTest::newRow("not encoded, span above") << 0 << 100.0
+        const double first = InspectionNode::spanUnit / 25.0;
+        QTest::newRow("not encoded, span above") << false << 25.0 << 100.0
                                                  << InspectionNode::spanNumerator / (first / InspectionNode::spanUnit);
-        QTest::newRow("not encoded, span below") << 0 << 10.0
+        QTest::newRow("not encoded, span below") << false << 25.0 << 10.0
                                                  << InspectionNode::spanNumerator / (10.0 / InspectionNode::spanUnit);
-        QTest::newRow("no span") << 0 << 0.0 << 0.0;
-        QTest::newRow("encoded") << 1 << 10.0 << 0.0;
-        QTest::newRow("encoded on both axes") << 2 << 10.0 << 0.0;
+        QTest::newRow("no listed value") << false << qQNaN() << 10.0
+                                         << InspectionNode::spanNumerator / (10.0 / InspectionNode::spanUnit);
+        QTest::newRow("no span") << false << 25.0 << 0.0 << 0.0;
+        QTest::newRow("encoded") << true << 25.0 << 10.0 << 0.0;
     }
     void combinedSpan()
     {
-        QFETCH(int, mode);
+        QFETCH(bool, encoded);
+        QFETCH(double, listed);
         QFETCH(double, span);
+        QTEST(combinedSpanOf(listed, encoded, span), "combined");
+    }
+
+    // On a file the combined span reads the listed value and the encoder mode: without a
+    // span it is 0 in every mode, and the values computed from it stay finite.
+    void combinedSpanWithoutSpan_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("not encoded") << 0;
+        QTest::newRow("encoded") << 1;
+        QTest::newRow("encoded on both axes") << 2;
+    }
+    void combinedSpanWithoutSpan()
+    {
+        QFETCH(int, mode);
         Setting s = newSetting();
         ParamSysLocker locker(false);
         QCOMPARE(s.inspection->listedValue()->value(), 25.0);
         s.config->encoderSetup()->mode()->setValue(EncoderModeEnum(mode));
-        addScanValue(s.config->scans()->childAt(0), InspectionScanValues::secondTotalName, span);
-        announce(s.config->scans());
-        QTEST(s.inspection->combinedSpan()->value(), "combined");
-        QVERIFY(std::isfinite(s.inspection->spanValue()->value()));
-        QVERIFY(std::isfinite(s.inspection->encoderSpan()->value()));
+        QCOMPARE(s.inspection->combinedSpan()->value(), 0.0);
+        QCOMPARE(s.inspection->spanValue()->value(), 0.0);
+        QCOMPARE(s.inspection->encoderSpan()->value(), 0.0);
+        ParamSys::discardPending();
     }
 
     // A scan with a first factor of 0 has no share of the span value.
@@ -546,23 +605,49 @@ private slots:
         QCOMPARE(s.inspection->probeRangeHigh()->value(), double(single->elementCountTotal()->value()));
     }
 
-    void spanValueSkipsScansWithoutFactor()
+    void spanShare_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("first");
+        QTest::addColumn<double>("second");
+        QTest::addColumn<double>("share");
+        QTest::newRow("plain") << 3 << 2.0 << 4.0 << 6.0;
+        QTest::newRow("no first factor") << 3 << 0.0 << 4.0 << 0.0;
+        QTest::newRow("first factor not finite") << 3 << qInf() << 4.0 << 0.0;
+        QTest::newRow("no laws") << 0 << 2.0 << 4.0 << 0.0;
+    }
+    void spanShare()
+    {
+        QFETCH(int, count);
+        QFETCH(double, first);
+        QFETCH(double, second);
+        QTEST(spanShareOf(count, first, second), "share");
+    }
+
+    // The span value follows each scan's law count and its two factors, those of a scan
+    // added later as well.
+    void spanValueFollowsTheScans()
     {
         Setting s = newSetting();
         ParamSysLocker locker(false);
-        Param* first = s.config->scans()->childAt(0);
-        addScanValue(first, InspectionScanValues::secondTotalName, 10.0);
-        addScanValue(first, InspectionScanValues::firstFactorName, 0.0);
-        addScanValue(first, InspectionScanValues::secondFactorName, 3.0);
-        // A single-beam scan counts one law (the first one has none and no factor).
-        Param* second = s.config->scans()->appendElement(scanClassNameForKind(ScanKind(2)));
-        addScanValue(second, InspectionScanValues::firstFactorName, 2.0);
-        addScanValue(second, InspectionScanValues::secondFactorName, 4.0);
-        announce(s.config->scans());
-        const double combined = s.inspection->combinedSpan()->value();
-        QVERIFY(combined > 0.0);
-        const double expected = InspectionNode::spanScale * (1 * (4.0 / 2.0)) / (InspectionNode::spanUnit / combined);
-        QCOMPARE(s.inspection->spanValue()->value(), expected);
+        ScanNode* first = scanOf(s.config->scans()->childAt(0));
+        QCOMPARE(s.inspection->spanValue()->value(), 0.0);
+        ScanNode* second = appendScan(s.config, 2);
+        QVERIFY(first && second);
+        QCOMPARE(s.inspection->spanValue()->value(), 0.0);
+        for (ScanNode* scan : {first, second}) {
+            // The range moves the rate ratio.
+            s.inspection->spanValue()->value();
+            QVERIFY(scan->range().setValue(scan->range().value() + 10.0));
+            QVERIFY(s.inspection->spanValue()->isDirty());
+            s.inspection->spanValue()->value();
+            scan->childAs<DerivedLeaf<double>>(RatioSquaredChild)->invalidate();
+            QVERIFY(s.inspection->spanValue()->isDirty());
+            s.inspection->spanValue()->value();
+            scan->childAs<DerivedLeaf<qint32>>(61)->invalidate();
+            QVERIFY(s.inspection->spanValue()->isDirty());
+        }
+        ParamSys::discardPending();
     }
 
     // Writing the code writes the scan axis' grid mode.
@@ -590,22 +675,26 @@ private slots:
         Setting s = newSetting();
         ParamSysLocker locker(false);
         auto* code = s.inspection->acquisitionCode();
-        Param* first = s.config->scans()->childAt(0);
-        auto* member = new IntLeaf(first, QLatin1String(InspectionScanValues::integerLeafName), 1);
-        new IntLeaf(first, QLatin1String(InspectionScanValues::optionLeafName), 0);
-        announce(s.config->scans());
+        ScanNode* first = scanOf(s.config->scans()->childAt(0));
+        QVERIFY(first);
+        auto* step = first->childAs<IntLeaf>(4);
+        QCOMPARE(step->value(), 1);
         code->value();
         QVERIFY(!code->isDirty());
-        member->setValue(2);
+        QVERIFY(step->setValue(2));
+        QVERIFY(code->isDirty());
+        code->value();
+        QVERIFY(first->optionLeaf().setValue(first->optionLeaf().value() == 0 ? 1 : 0));
         QVERIFY(code->isDirty());
 
         // Another scan first: the old one's members are no longer followed.
-        Param* second = s.config->scans()->appendElement(QString());
-        auto* secondMember = new IntLeaf(second, QLatin1String(InspectionScanValues::integerLeafName), 1);
-        s.config->scans()->removeElement(first);
+        ScanNode* second = appendScan(s.config, 0);
+        QVERIFY(second);
+        s.config->scans()->removeElement(first->entry());
         code->value();
-        secondMember->setValue(3);
+        QVERIFY(second->childAs<IntLeaf>(4)->setValue(3));
         QVERIFY(code->isDirty());
+        ParamSys::discardPending();
     }
 
     void encoderCodeFollowsTheEncoder()

@@ -257,7 +257,9 @@ private slots:
             "kindPathBound", "cycleTime", "pathTime", "maximumRate", "rateMode", "ratePair", "rateBase",
             "pulseRate", "valueSet", "valueGroup", "groupValue", "groupResult", "subNode", "subPath",
             "secondSubPath", "thirdRangeNode", "pathBinding", "alternativeSelected", "subFlag", "groupFlag",
-            "nearExtent", "farExtent", "extentMargin", "extentSpan", "boundChild", "flagBound", "scanBound"};
+            "nearExtent", "farExtent", "extentMargin", "extentSpan", "boundChild", "flagBound", "scanBound",
+            "ratioSquared", "rateRatio", "roundedReciprocal", "totalTime", "wedgeModeFlag", "lawFootprints",
+            "lawSamplePoints", "probeWedgeOption"};
         QCOMPARE(expected.size(), scanChildCount);
         const ScanChildRow* rows = scanChildRows();
         for (int i = 0; i < scanChildCount; ++i) {

@@ -284,9 +284,9 @@ private slots:
         ParamSys::commitPending();
         const auto value = [scan](int number) { return scan->childAs<DerivedLeaf<double>>(number)->value(); };
         const double s = dynamic_cast<DoubleLeaf*>(scan->ScanNode::child(34))->value();
-        ScanRateRatioLeaf ratio(nullptr, QStringLiteral("ratio"), scan);
+        const auto& ratio = *scan->childAs<ScanRateRatioLeaf>(RateRatioChild);
         QCOMPARE(ratio.value(), (s / value(14)) * 1000.0 / (1000.0 / value(80)));
-        RoundedReciprocalLeaf reciprocal(nullptr, QStringLiteral("reciprocal"), scan);
+        const auto& reciprocal = *scan->childAs<RoundedReciprocalLeaf>(ReciprocalChild);
         const double exact = 1.0 / ((2.0 * value(14) * value(35)) / 1000.0);
         QCOMPARE(reciprocal.value(), reciprocal.rounded(exact));
         const double step = std::pow(10.0, -reciprocal.decimals());
@@ -294,13 +294,13 @@ private slots:
         QCOMPARE(reciprocal.rounded(-2.6 * step), -3.0 * step);
 
         // One footprint per beam, between its boundaries; N points along each beam.
-        LawFootprintList footprints(nullptr, QStringLiteral("footprints"), scan);
+        auto& footprints = *scan->childAs<LawFootprintList>(FootprintsChild);
         footprints.refresh();
         QCOMPARE(footprints.first().size(), 2);
         const Quad2D quad = footprints.first()[1];
         QVERIFY(qAbs(quad[0].x() - 2.0) < 1e-9 && qAbs(quad[2].x() - 6.0) < 1e-9);
         QVERIFY(qAbs(quad[1].y() - value(35)) < 1e-9);
-        LawSamplePointList points(nullptr, QStringLiteral("points"), scan);
+        auto& points = *scan->childAs<LawSamplePointList>(SamplePointsChild);
         points.refresh();
         const int count = dynamic_cast<IntLeaf*>(scan->ScanNode::child(49))->value();
         QCOMPARE(points.first().size(), count > 0 ? 2 * count : 0);

@@ -107,7 +107,7 @@ private slots:
         scan->probeRef().setChildName(probe->objectName());
         scan->secondProbeRef().setChildName(probe->objectName());
         setBlockValues(probe);
-        ScanRatioSquaredLeaf leaf(scan->child(1)->parentParam(), QStringLiteral("ratioSquared"), scan);
+        auto& leaf = *scan->childAs<ScanRatioSquaredLeaf>(RatioSquaredChild);
         const ProbeModeBlock modes = probeModeBlock(*probe, block);
         QCOMPARE(modes.offset, block == 0 ? 1.5 : 2.5);
         RatioSquaredInputs in;
@@ -128,55 +128,127 @@ private slots:
         ParamSys::discardPending();
     }
 
-    // The total time's terms read from the scan and the probe, kinds 0 and 2.
+    // The terms in their order; t3 when it equals the length term.
+    void totalTimeClosedForm_data()
+    {
+        QTest::addColumn<double>("lengthTerm");
+        QTest::addColumn<double>("delay");
+        QTest::addColumn<double>("expected");
+        // The terms before the larger one: 1 + (2 + 3 + 4) + 5 + 6.
+        QTest::newRow("length term larger") << 8.0 << 7.0 << 21.0 + 8.0;
+        QTest::newRow("delay larger") << 6.0 << 7.0 << 21.0 + 7.0;
+        QTest::newRow("equal") << 7.0 << 7.0 << 21.0 + 7.0;
+    }
+    void totalTimeClosedForm()
+    {
+        QFETCH(double, lengthTerm);
+        QFETCH(double, delay);
+        TotalTimeInputs in{1.0, 2.0, 3.0, 4.0, 5.0, 6.0, lengthTerm - 0.5, 0.5, delay};
+        QTEST(scanTotalTime(in), "expected");
+    }
+
+    // Every kind of scan carries the computed values, and its total time follows the
+    // scan and the probe's mode block: the first for kinds 0 and 1, the second for kinds
+    // 2 and 3, which add no aligned length.
     void totalTimeByKind_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::newRow("kind 0") << 0;
-        QTest::newRow("kind 2") << 2;
+        QTest::addColumn<int>("block");
+        QTest::newRow("kind 0") << 0 << 0;
+        QTest::newRow("kind 1") << 1 << 0;
+        QTest::newRow("kind 2") << 2 << 1;
+        QTest::newRow("kind 3") << 3 << 1;
     }
     void totalTimeByKind()
     {
         QFETCH(int, kind);
+        QFETCH(int, block);
         ConfigNode* config = addFile()->config();
         ScanNode* scan = addScanOfKind(config, kind);
         QVERIFY(scan);
         ParamSysLocker locker(false);
+        QVERIFY(dynamic_cast<ScanRatioSquaredLeaf*>(scan->child(RatioSquaredChild)));
+        QVERIFY(dynamic_cast<ScanRateRatioLeaf*>(scan->child(RateRatioChild)));
+        QVERIFY(dynamic_cast<RoundedReciprocalLeaf*>(scan->child(ReciprocalChild)));
+        QVERIFY(dynamic_cast<WedgeModeFlagLeaf*>(scan->child(WedgeModeFlagChild)));
+        QVERIFY(dynamic_cast<LawFootprintList*>(scan->child(FootprintsChild)));
+        QVERIFY(dynamic_cast<LawSamplePointList*>(scan->child(SamplePointsChild)));
+        QVERIFY(dynamic_cast<ReferencedFlagLeaf*>(scan->child(ProbeWedgeOptionChild)));
+        auto* leaf = dynamic_cast<ScanTotalTimeLeaf*>(scan->child(TotalTimeChild));
+        QVERIFY(leaf);
+        QCOMPARE(scan->entry()->child(QStringLiteral("totalTime")), leaf);
         ProbeNode* probe = firstProbe(config);
-        scan->rangeStart().setValue(4.0);
-        ScanTotalTimeLeaf leaf(scan->child(1)->parentParam(), QStringLiteral("totalTime"), scan);
-        const ProbeTiming timing = probeModeBlock(*probe, kind < 2 ? 0 : 1).timing;
-        const double f = childValue(scan, 12);
-        const auto c = unsigned(childInt(scan, 50));
-        const bool flag = childInt(scan, 61) == 1 && childInt(scan, 5) == 0;
-        TotalTimeInputs in;
-        in.alignedEnd = childValue(scan, 70);
-        in.cycle = cycleTime(c, f, timing.durationFor(f));
-        in.timeOffset = childValue(scan, 68);
-        in.travel = 2.0 * (4.0 / childValue(scan, 14));
-        in.probeTime = probe->doubleValue(ProbeDefinitions::PulseWidth) * double(c);
-        in.flaggedTime = flag ? probe->doubleValue(ProbeDefinitions::AuxiliaryLength) : 0.0;
-        in.alignedLength = kind < 2 ? childValue(scan, 71) : 0.0;
-        in.probeValue = probe->doubleValue(ProbeDefinitions::PulseWidth);
-        in.optionalDelay = timing.optionalDelay(flag);
-        QCOMPARE(leaf.value(), scanTotalTime(in));
-        QVERIFY(!leaf.isDirty());
+        const auto expected = [&]() {
+            const ProbeTiming timing = probeModeBlock(*probe, block).timing;
+            const double f = childValue(scan, 12);
+            const auto c = unsigned(childInt(scan, 50));
+            const bool flag = childInt(scan, 61) == 1 && childInt(scan, 5) == 0;
+            TotalTimeInputs in;
+            in.alignedEnd = childValue(scan, 70);
+            in.cycle = cycleTime(c, f, timing.durationFor(f));
+            in.timeOffset = childValue(scan, 68);
+            in.travel = 2.0 * (childValue(scan, 33) / childValue(scan, 14));
+            in.probeTime = probe->doubleValue(ProbeDefinitions::PulseWidth) * double(c);
+            in.flaggedTime = flag ? probe->doubleValue(ProbeDefinitions::AuxiliaryLength) : 0.0;
+            in.alignedLength = block == 0 ? childValue(scan, 71) : 0.0;
+            in.probeValue = probe->doubleValue(ProbeDefinitions::PulseWidth);
+            in.optionalDelay = timing.optionalDelay(flag);
+            return scanTotalTime(in);
+        };
+        const double before = leaf->value();
+        QVERIFY(before > 0.0);
+        QCOMPARE(before, expected());
+        QVERIFY(!leaf->isDirty());
+        // No scan area is laid out: both sample-aligned values are 0.
+        QCOMPARE(childValue(scan, 70), 0.0);
+        QCOMPARE(childValue(scan, 71), 0.0);
+
+        // The scan's own settings: a start further out and a longer range take longer.
+        QVERIFY(scan->rangeStart().setValue(4.0));
+        QVERIFY(leaf->isDirty());
+        QVERIFY(scan->range().setValue(2.0 * scan->range().value()));
+        QVERIFY(leaf->value() > before);
+        QCOMPARE(leaf->value(), expected());
+
+        // The other block's element count changes nothing; the scan's own block does.
+        const double current = leaf->value();
+        const auto count = [probe](ProbeDefinitions::Row row) { return dynamic_cast<IntLeaf*>(probe->definition(row)); };
+        IntLeaf* own = count(block == 0 ? ProbeDefinitions::ElementCountPrimary : ProbeDefinitions::ElementCountSecondary);
+        IntLeaf* other = count(block == 0 ? ProbeDefinitions::ElementCountSecondary : ProbeDefinitions::ElementCountPrimary);
+        QVERIFY(own && other);
+        QVERIFY(other->setValue(other->value() + 1));
+        QCOMPARE(leaf->value(), current);
+        QVERIFY(own->setValue(own->value() + 1));
+        QVERIFY(leaf->isDirty());
+        QVERIFY(leaf->value() > current);
+        QCOMPARE(leaf->value(), expected());
         ParamSys::discardPending();
     }
 
-    // Without a configuration above them both values are 0 and stay dirty.
-    void withoutConfigurationZeroAndDirty()
+    // Without a probe to inspect with, the squared ratio and the total time of a real
+    // scan are 0 and stay dirty; a probe back in the list gives them their values again.
+    void withoutInspectionProbeZeroAndDirty()
     {
         ConfigNode* config = addFile()->config();
         ScanNodeCommon* scan = addCommonScan(config, 0);
+        QVERIFY(scan);
         ParamSysLocker locker(false);
-        ScanRatioSquaredLeaf ratio(nullptr, QStringLiteral("ratioSquared"), scan);
-        ScanTotalTimeLeaf total(nullptr, QStringLiteral("totalTime"), scan);
-        QCOMPARE(ratio.value(), 0.0);
-        QCOMPARE(total.value(), 0.0);
-        QVERIFY(ratio.isDirty());
-        QVERIFY(total.isDirty());
-        QCOMPARE(ratio.modeFactor(), 0.0);
+        auto* ratio = scan->childAs<ScanRatioSquaredLeaf>(RatioSquaredChild);
+        auto* total = scan->childAs<ScanTotalTimeLeaf>(TotalTimeChild);
+        QVERIFY(total->value() > 0.0);
+        while (config->probes()->elementCount() > 0)
+            config->probes()->removeElement(nullptr);
+        QVERIFY(total->isDirty());
+        for (int read = 0; read < 2; ++read) {
+            QCOMPARE(ratio->value(), 0.0);
+            QCOMPARE(total->value(), 0.0);
+            QVERIFY(ratio->isDirty());
+            QVERIFY(total->isDirty());
+        }
+        QCOMPARE(ratio->modeFactor(), 0.0);
+        QVERIFY(config->probes()->appendElement(QString()));
+        QVERIFY(total->value() > 0.0);
+        QVERIFY(!total->isDirty());
         ParamSys::discardPending();
     }
 
@@ -225,7 +297,9 @@ private slots:
         WedgeModeFlagLeaf outside(nullptr, QStringLiteral("outside"));
         QVERIFY(!outside.value());
         QVERIFY(!outside.isDirty());
-        WedgeModeFlagLeaf flag(config, QStringLiteral("wedgeModeFlag"));
+        ScanNode* scan = scanOf(config->scans()->childAt(0));
+        QVERIFY(scan);
+        auto& flag = *scan->childAs<WedgeModeFlagLeaf>(WedgeModeFlagChild);
         ProbeNode* probe = firstProbe(config);
         config->part()->shape()->setValue(PartEnum(1));
         probe->wedge()->contactShape.setValue(WedgeModeFlagLeaf::cylinderContact);
@@ -252,8 +326,7 @@ private slots:
         ProbeNode* probe = scan->probeRef().typedTarget();
         auto* option = dynamic_cast<ValueLeaf<bool>*>(probe->definition(ProbeDefinitions::WedgeOption));
         QVERIFY(option);
-        ReferencedFlagLeaf flag(entry, QStringLiteral("probeWedgeOption"), scan->probeRef().objectName(),
-                                option->objectName());
+        auto& flag = *scan->childAs<ReferencedFlagLeaf>(ProbeWedgeOptionChild);
         ReferencedFlagLeaf missing(entry, QStringLiteral("noReference"), QStringLiteral("noSuchReference"),
                                    option->objectName());
         const bool initial = option->value();
