@@ -76,6 +76,8 @@ focal::ProbeSetup probeSetupOf(const ProbeSetupRecord& record)
     setup.wedgeHeight2 = wedge.heightCopy;
     setup.wedgeWidth = wedge.width;
     setup.wedgeLength = wedge.length;
+    setup.wedgeAngle = wedge.wedgeAngle;
+    setup.roofAngle = wedge.roofAngle;
     setup.gridOffsetX = wedge.primaryOffset;
     setup.gridOffsetY = wedge.secondaryOffset;
     setup.partRadius = wedge.radius;

@@ -248,6 +248,25 @@ void ScanPointTableParam::fillRecord(unsigned char* record, const ItemPointList&
     }
 }
 
+ScanPointTableParam* pointTableOf(const ScanNode& scan)
+{
+    ParamSysLocker locker;
+    Param* entry = scan.entry();
+    const QString name = QLatin1String(pointTableName);
+    return entry && entry->hasChild(name) ? dynamic_cast<ScanPointTableParam*>(entry->child(name)) : nullptr;
+}
+
+ScanPointTableParam* ensurePointTable(ScanNode& scan)
+{
+    ParamSysLocker locker;
+    if (ScanPointTableParam* made = pointTableOf(scan))
+        return made;
+    Param* entry = scan.entry();
+    if (!entry->hasChild(QLatin1String(BeamSetupNode::childName)))
+        new BeamSetupNode(entry, QLatin1String(BeamSetupNode::childName));
+    return new ScanPointTableParam(entry, QLatin1String(pointTableName));
+}
+
 // --- the path geometry's map -----------------------------------------------------------------
 
 PathItemSource::~PathItemSource() = default;

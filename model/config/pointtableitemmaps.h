@@ -15,6 +15,8 @@
 
 namespace hmi::model {
 
+class ScanNode;
+
 inline constexpr int pointTableEntrySize = 13;
 inline constexpr int pointTableEntryCount = 16;
 inline constexpr int pointTableRecordSize = pointTableEntrySize * pointTableEntryCount;
@@ -118,6 +120,12 @@ private:
 
     QSharedPointer<ScanItemCondition> m_condition;
 };
+
+// The scan's sampled map: a child of its entry named pointTableName, made with the beam
+// set-up it reads once the scan is built (`ensurePointTable`); null before.
+inline constexpr char pointTableName[] = "pointTable";
+ScanPointTableParam* ensurePointTable(ScanNode& scan);
+ScanPointTableParam* pointTableOf(const ScanNode& scan);
 
 // What the path geometry's map is built against: where its items' point ids come from.
 class PathItemSource

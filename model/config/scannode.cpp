@@ -8,6 +8,7 @@
 #include "model/config/scanentry.h"
 #include "model/config/inspectionnode.h"
 #include "model/config/pathgeometrynode.h"
+#include "model/config/pointtableitemmaps.h"
 #include "model/config/scanattachments.h"
 #include "model/config/scankinds.h"
 #include "model/config/scancomputeddefinitions.h"
@@ -1347,6 +1348,7 @@ void ScanNode::completeConstruction()
     flagLeaf().invalidate();
     // Asks the scan's virtuals, so only once the scan is complete.
     ensurePathGeometry(*this);
+    ensurePointTable(*this);
     chooseProbes();
     attachScanAttachments(*this);
 }

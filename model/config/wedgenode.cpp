@@ -106,14 +106,17 @@ bool elevationOnCurveRule(const WedgeNode& wedge, double& value)
 
 bool referencePointRule(const WedgeNode& wedge, Point3& point)
 {
-    if (!wedge.hasReferencePoint())
+    // The kind places the point first; a face curved to the part then centres it across
+    // the curvature where the kind or the probe couples the angles, and lifts it onto
+    // the face's middle.
+    if (!wedge.placeReferencePoint(point))
         return false;
     const int shape = wedge.contactShape.value();
     if (wedge.coupling() || wedge.wedgeModeCode() == 2) {
         if (WedgeNode::isValue1or3(shape))
-            point.y = 0.5 * wedge.width.value();
+            point.y = WedgeNode::referenceShare * wedge.width.value();
         else if (WedgeNode::isValue2or4(shape))
-            point.x = 0.5 * wedge.length.value();
+            point.x = WedgeNode::referenceShare * wedge.length.value();
     }
     point.z = wedge.curvatureLift.value();
     return true;
@@ -279,7 +282,8 @@ WedgeNode::WedgeNode(Param* parent, const QString& name, int waveModeFlag)
         elevationOnCurve.addSource(source);
     for (Param* source : std::initializer_list<Param*>{
              &elevation, &width, &length, &wedgeMode, &wedgeAngle, &roofAngle, &primaryOffset, &secondaryOffset,
-             &normalOffset, &contactRadius, &contactShape, &curvatureLift, probeChild(ProbeDefinitions::ProbeLength),
+             &normalOffset, &contactRadius, &contactShape, &curvatureLift, &elementHeight,
+             probeChild(ProbeDefinitions::ProbeLength),
              probeChild(ProbeDefinitions::ProbeWidth)})
         if (source)
             referencePoint.addSource(source);
@@ -292,10 +296,8 @@ WedgeNode::WedgeNode(Param* parent, const QString& name, int waveModeFlag)
     probeOrigin.addSource(&probePlacement);
 
     // The contact face fits the part it is made for.
-    if (part) {
-        const int shape = part->shape()->isValue0() ? 0 : (part->shape()->isValue2() ? 4 : 2);
-        contactShape.setValue(shape);
-    }
+    if (part)
+        contactShape.setValue(contactShapeForPart());
     if (auto* geometry = dynamic_cast<DerivedParam*>(m_probeGeometry))
         for (Param* source : std::initializer_list<Param*>{
                  &wedgeMode, &contactRadius, &contactShape, &height, &width, &length, &secondaryOffset,
@@ -407,6 +409,15 @@ int WedgeNode::partShape() const
     ParamSysLocker locker(true);
     const PartNode* part = wedgePartOf(this);
     return part ? int(part->shape()->value()) : 0;
+}
+
+int WedgeNode::contactShapeForPart() const
+{
+    ParamSysLocker locker(true);
+    const PartNode* part = wedgePartOf(this);
+    if (!part || part->shape()->isValue0())
+        return 0;
+    return part->shape()->isValue2() ? 4 : 2;
 }
 
 double WedgeNode::contactRadiusValue() const
@@ -717,6 +728,17 @@ void ZeroAngleWedge::fromXml(const QDomElement& element)
     forceAngles();
 }
 
+bool ZeroAngleWedge::placeReferencePoint(Point3& point) const
+{
+    ParamSysLocker locker(true);
+    if (probe() && probe()->isConventional())
+        point = Point3{referenceShare * probeLength() + primaryOffset.value(),
+                       referenceShare * probeWidth() + secondaryOffset.value(), 0.0};
+    else
+        point = Point3{referenceShare * length.value(), referenceShare * width.value(), 0.0};
+    return true;
+}
+
 void ZeroAngleWedge::sizeFromProbe()
 {
     width.setValue(probeWidth() + sizeMargin);
@@ -783,6 +805,45 @@ RotatedWedge::RotatedWedge(Param* parent, const QString& name)
     notifyObservers();
 }
 
+bool RotatedWedge::readGeometry(WedgeGeometry& geometry) const
+{
+    if (!WedgeNode::readGeometry(geometry))
+        return false;
+    ParamSysLocker locker(true);
+    if (!elementHeight.isValid())
+        return false;
+    geometry.heightCopy = elementHeight.value();
+    if (!wedgeAngle.isValid())
+        return false;
+    geometry.wedgeAngle = toRadians(wedgeAngle.value());
+    if (!roofAngle.isValid())
+        return false;
+    geometry.roofAngle = toRadians(roofAngle.value());
+    return true;
+}
+
+bool RotatedWedge::placeReferencePoint(Point3& point) const
+{
+    ParamSysLocker locker(true);
+    if (!probe() || !probe()->isConventional()) {
+        point = Point3{length.value(), referenceShare * width.value(), 0.0};
+        return true;
+    }
+    const double tilt = wedgeAngle.value();
+    // The depth offset is kept in single precision, as the placement frames are.
+    const QVector3D start(float(referenceShare * probeLength() + primaryOffset.value()),
+                          float(referenceShare * probeWidth() + secondaryOffset.value()),
+                          -float(normalOffset.value()));
+    QMatrix4x4 turn;
+    turn.rotate(float(-tilt), 0.0f, 1.0f, 0.0f);
+    turn.rotate(float(roofAngle.value()), 1.0f, 0.0f, 0.0f);
+    const QVector3D turned = turn.map(start);
+    point = Point3{turned.x(), turned.y(), turned.z() + elementHeight.value()};
+    // The beam leaves the tilted element at the tilt: it meets the contact face that far on.
+    point.x += std::tan(toRadians(tilt)) * point.z;
+    return true;
+}
+
 // --- the list -------------------------------------------------------------------------------------
 
 WedgeList::WedgeList(Param* parent, const QString& name)
@@ -794,6 +855,22 @@ WedgeList::WedgeList(Param* parent, const QString& name)
     if (m_shape)
         addDependency(m_shape);
     addElement(QLatin1String(firstWedgeName), elementTypeName());
+}
+
+void WedgeList::dependencyChanged(Param* source)
+{
+    if (source == m_shape && !isDestroying()) {
+        ParamSysLocker locker;
+        WedgeNode* wedge = first();
+        if (!wedge || wedge->wedgeMode.isValid())
+            return;
+        // The kind change replaces the wedge: the new one is asked again.
+        wedge->wedgeMode.setValue(hmi::param::WedgeKind(1));
+        if (WedgeNode* replaced = first())
+            replaced->contactShape.setValue(replaced->contactShapeForPart());
+        return;
+    }
+    NamedList::dependencyChanged(source);
 }
 
 QString WedgeList::elementTypeName() const

@@ -40,8 +40,10 @@ struct WedgeGeometry
     double heightCopy = 0.0;
     double width = 0.0;
     double length = 0.0;
-    double reserved1 = 0.0;
-    double reserved2 = 0.0;
+    // The element plane's tilt about y and about x (radians): a rotated wedge's; the
+    // other kinds lay the elements flat and keep both heights equal.
+    double wedgeAngle = 0.0;
+    double roofAngle = 0.0;
     double primaryOffset = 0.0;
     double secondaryOffset = 0.0;
     double radius = 0.0;
@@ -119,7 +121,7 @@ public:
     void fromXml(const QDomElement& element) override;
 
     // False at the first invalid value (the fields after it keep what they held).
-    bool readGeometry(WedgeGeometry& geometry) const;
+    virtual bool readGeometry(WedgeGeometry& geometry) const;
     hmi::param::ParamHandle placementHandle() const;
     double lengthLimit() const;
     // Passes when the beam leaves the element without crossing the face.
@@ -147,6 +149,9 @@ public:
     // The reference radius of the contact: the part's radius, less its wall for a face
     // fitted to the inner surface.
     double contactRadiusValue() const;
+    // The contact shape that fits the configuration's part: flat, or curved along or
+    // across the wedge.
+    int contactShapeForPart() const;
 
     // The refit of the dimensions for an elevation (a probe without its flag only stores it).
     bool refitElevation(double elevation);
@@ -185,8 +190,16 @@ public:
     WedgeFrame<wedge::ProbePlacement, WedgeActivity::AvailableActiveUnlockedNotFollowing> probePlacement;
     WedgeRuleLeaf<wedge::ProbeOrigin, WedgeActivity::ActiveAvailableUnlocked> probeOrigin;
 
-    // Whether the wedge has a reference point now; the base always has one.
-    virtual bool hasReferencePoint() const { return true; }
+    // Where the kind places the probe's reference point in the wedge's frame, before a
+    // curved face centres and lifts it; false when the wedge has none now. The base keeps
+    // the point it is given.
+    virtual bool placeReferencePoint(hmi::param::Point3& point) const
+    {
+        Q_UNUSED(point);
+        return true;
+    }
+    // The share of an extent at which the kinds place the probe's reference: its middle.
+    static constexpr double referenceShare = 0.5;
 
 protected:
     hmi::param::Param* probeChild(int row) const;
@@ -215,6 +228,8 @@ public:
 
     int wedgeModeCode() const override { return 2; }
     void dependencyChanged(hmi::param::Param* source) override;
+    // A conventional probe's middle moved by the offsets, else the wedge's own middle.
+    bool placeReferencePoint(hmi::param::Point3& point) const override;
     // The angles stay zero whatever was stored.
     void fromXml(const QDomElement& element) override;
 
@@ -244,6 +259,13 @@ public:
     RotatedWedge(hmi::param::Param* parent, const QString& name);
 
     int wedgeModeCode() const override { return 1; }
+    // The base's record, then the element height, the wedge angle and the roof angle in
+    // radians; false at the first of them that is invalid.
+    bool readGeometry(WedgeGeometry& geometry) const override;
+    // A conventional probe's middle, moved by the offsets, tilted by the wedge angle and
+    // turned by the roof angle, raised by the element height and shifted along the wedge
+    // by the tilt over that height; else the wedge's full length and middle width.
+    bool placeReferencePoint(hmi::param::Point3& point) const override;
 };
 
 // A probe's wedges: one, named "wedge", of the kind that suits the part's shape.
@@ -257,6 +279,9 @@ public:
     // A rotated wedge on a curved part, else one sized by the probe.
     QString elementTypeName() const override;
     WedgeNode* first() const { return elementCount() > 0 ? element(0) : nullptr; }
+    // A change of the part's shape makes a first wedge that has no kind a rotated wedge
+    // whose contact face fits the part.
+    void dependencyChanged(hmi::param::Param* source) override;
 
 private:
     hmi::param::Param* m_shape = nullptr;

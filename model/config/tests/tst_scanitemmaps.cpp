@@ -10,10 +10,12 @@
 #include "model/config/scanlistnode.h"
 #include "model/config/scannode.h"
 #include "model/config/scantextref.h"
+#include "model/config/tests/scantestsupport.h"
 #include "model/document/tests/documentfixture.h"
 #include "param/xmlcontext.h"
 
 #include <limits>
+#include <stdexcept>
 
 using namespace documenttest;
 
@@ -24,8 +26,8 @@ Param* firstEntry(ConfigNode* config)
     return config->scans()->children().first();
 }
 
-// A scan entry with a beam set-up and a sampled map, both built as the scan builds them;
-// effective count 1, so that the tables neither spread nor trim their points.
+// A scan entry with the beam set-up and the sampled map its scan made; effective count 1,
+// so that the tables neither spread nor trim their points.
 struct SampledScan
 {
     explicit SampledScan(ConfigNode* config)
@@ -33,8 +35,10 @@ struct SampledScan
         ParamSysLocker locker;
         entry = firstEntry(config);
         scan = scanOf(entry);
-        setup = new BeamSetupNode(entry, QLatin1String(BeamSetupNode::childName));
-        map = new ScanPointTableParam(entry, QStringLiteral("pointTable"));
+        setup = &beamSetupOf(entry);
+        map = pointTableOf(*scan);
+        if (!map)
+            throw std::logic_error("the scan made no point table");
         scan->countSelector().setValue(ScanPresetEnum(0));
         scan->rangeStart().setValue(2.0);
         scan->range().setValue(10.0);
@@ -231,7 +235,7 @@ private slots:
         ConfigNode* config = addFile()->config();
         ParamSysLocker locker(false);
         Param* entry = firstEntry(config);
-        auto* setup = new BeamSetupNode(entry, QLatin1String(BeamSetupNode::childName));
+        BeamSetupNode* setup = &beamSetupOf(entry);
         scanOf(entry)->countSelector().setValue(ScanPresetEnum(1)); // stride 2
         auto source = QSharedPointer<TestItemSource>::create();
         auto* path = new PathGeometryNodeEx(entry, QStringLiteral("pathGeometry"), source);
@@ -281,7 +285,9 @@ private slots:
     {
         ConfigNode* config = addFile()->config();
         ParamSysLocker locker(false);
-        for (Param* parent : {static_cast<Param*>(nullptr), static_cast<Param*>(config), firstEntry(config)}) {
+        // The scan's path node has a scan above it but no beam set-up of its own.
+        Param* pathNode = scanOf(firstEntry(config))->child(86);
+        for (Param* parent : {static_cast<Param*>(nullptr), static_cast<Param*>(config), pathNode}) {
             try {
                 new ScanPointTableParam(parent, QStringLiteral("pointTable"));
                 QFAIL("a map without a scan and a beam set-up was made");
@@ -290,6 +296,63 @@ private slots:
             }
         }
         ParamSys::discardPending();
+    }
+
+    // Every kind of scan makes its beam set-up and its sampled map below its entry, the
+    // map reading that scan; the set-up's values are stored with the configuration and
+    // read back.
+    void scansMakeTheirPointTable_data()
+    {
+        QTest::addColumn<int>("kind");
+        for (int kind = 0; kind < 4; ++kind)
+            QTest::addRow("kind %d", kind) << kind;
+    }
+    void scansMakeTheirPointTable()
+    {
+        QFETCH(int, kind);
+        ConfigNode* stored = addFile()->config();
+        QByteArray written;
+        {
+            ParamSysLocker locker(false);
+            ScanNode* scan = scantest::onlyScanOfKind(stored, kind);
+            QVERIFY(scan);
+            QCOMPARE(int(scan->kind().value()), kind);
+            Param* entry = scan->entry();
+            QVERIFY(entry);
+            ScanPointTableParam* map = pointTableOf(*scan);
+            QVERIFY(map);
+            QCOMPARE(map->parentParam(), entry);
+            BeamSetupNode& setup = beamSetupOf(entry);
+            QCOMPARE(setup.parentParam(), entry);
+            QCOMPARE(map->selector(), static_cast<Param*>(&setup.idSet));
+            QCOMPARE(&map->condition().scan(), scan);
+            // Made once: asked again, the scan gives the same map.
+            QCOMPARE(ensurePointTable(*scan), map);
+            QVERIFY(!map->isApplicable());
+            setup.idSet.setValue(3);
+            QVERIFY(map->isApplicable());
+            // The sampled refresh runs over this scan's range.
+            setup.scale.setValue(2.0);
+            setup.mode.setValue(2);
+            QVERIFY(map->isDirty());
+            const ItemMapParam::ItemMap items = map->items();
+            QCOMPARE(items.keys(), QList<int>({0}));
+            QVERIFY(!items.value(0)->points().isEmpty());
+            QCOMPARE(setup.mode.value(), 1);
+            QVERIFY(setup.condition.value());
+            ParamSys::commitPending();
+            written = XmlContext(stored, XmlContext::Persistent).text();
+        }
+        ConfigNode* fresh = readIntoNewConfig(written);
+        ParamSysLocker locker;
+        ScanNode* scan = scanOf(firstEntry(fresh));
+        QVERIFY(scan);
+        QVERIFY(pointTableOf(*scan));
+        BeamSetupNode& setup = beamSetupOf(scan->entry());
+        QCOMPARE(setup.idSet.value(), 3);
+        QCOMPARE(setup.scale.value(), 2.0);
+        QCOMPARE(setup.mode.value(), 1);
+        QVERIFY(setup.condition.value());
     }
 
     // --- the scan text reference -------------------------------------------------------------

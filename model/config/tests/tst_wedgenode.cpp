@@ -716,7 +716,160 @@ private slots:
         WedgeGeometry geometry;
         QVERIFY(wedge->readGeometry(geometry));
         QCOMPARE(geometry.primaryOffset, wedge->primaryOffset.value());
-        QCOMPARE(geometry.heightCopy, geometry.height);
+        // A rotated wedge's record carries its element height and its two angles.
+        QCOMPARE(geometry.heightCopy, 12.0);
+        QCOMPARE(geometry.wedgeAngle, radians(36.0));
+        QCOMPARE(geometry.roofAngle, 0.0);
+        wedge->roofAngle.setValue(7.0);
+        QVERIFY(wedge->readGeometry(geometry));
+        QCOMPARE(geometry.roofAngle, radians(7.0));
+    }
+
+    // The other kinds' records keep the wedge's height twice and no angles.
+    void descriptorOfAZeroAngleWedge()
+    {
+        ConfigNode* config = newConfig();
+        ProbeNode* probe = addProbe(config, "pa", LinearArrayProbe::staticClassName(), ZeroAngleWedge::staticClassName());
+        ParamSysLocker locker(false);
+        WedgeNode* wedge = probe->wedge();
+        wedge->height.setValue(15.0);
+        WedgeGeometry geometry;
+        QVERIFY(wedge->readGeometry(geometry));
+        QCOMPARE(geometry.heightCopy, 15.0);
+        QCOMPARE(geometry.wedgeAngle, 0.0);
+        QCOMPARE(geometry.roofAngle, 0.0);
+    }
+
+    // Where each kind places the probe's reference, for an array probe and a conventional
+    // one, on a flat face and on faces curved across and along the wedge: the expected
+    // points are worked out here with plain trigonometry. A curved face centres the point
+    // across its curvature on a zero-angle wedge (kind 2) and always lifts it onto the
+    // face's middle.
+    void referencePoints_data()
+    {
+        QTest::addColumn<QString>("probeType");
+        QTest::addColumn<QString>("wedgeType");
+        QTest::addColumn<int>("shape");
+        const QString array = LinearArrayProbe::staticClassName();
+        const QString single = SingleElementProbe::staticClassName();
+        const QString zero = ZeroAngleWedge::staticClassName();
+        const QString sized = ProbeSizedWedge::staticClassName();
+        const QString rotated = RotatedWedge::staticClassName();
+        QTest::newRow("zero angle, array") << array << zero << 0;
+        QTest::newRow("zero angle, conventional") << single << zero << 0;
+        QTest::newRow("zero angle, conventional, curved across") << single << zero << 3;
+        QTest::newRow("zero angle, array, curved along") << array << zero << 4;
+        QTest::newRow("probe sized, array") << array << sized << 0;
+        QTest::newRow("probe sized, conventional") << single << sized << 0;
+        QTest::newRow("rotated, array") << array << rotated << 0;
+        QTest::newRow("rotated, conventional") << single << rotated << 0;
+        QTest::newRow("rotated, conventional, curved across") << single << rotated << 3;
+    }
+    void referencePoints()
+    {
+        QFETCH(QString, probeType);
+        QFETCH(QString, wedgeType);
+        QFETCH(int, shape);
+        // An array probe's face must fit the part: a part curved the face's way.
+        ConfigNode* config = newConfig(shape == 4 ? 2 : 0);
+        ProbeNode* probe = addProbe(config, "p", probeType, wedgeType);
+        ParamSysLocker locker(false);
+        WedgeNode* wedge = probe->wedge();
+        QCOMPARE(wedge->typeTag(), wedgeType);
+        wedge->wedgeEnabled.setValue(true);
+        wedge->contactShape.setValue(shape);
+        wedge->contactDiameter.setValue(200.0);
+        wedge->length.setValue(60.0);
+        wedge->width.setValue(30.0);
+        wedge->wedgeAngle.setValue(30.0);
+        wedge->roofAngle.setValue(10.0);
+        wedge->elementHeight.setValue(12.0);
+        wedge->primaryOffsetInput.setValue(5.0);
+        wedge->secondaryOffset.setValue(3.0);
+        wedge->normalOffset.setValue(2.0);
+        QCOMPARE(wedge->contactShape.value(), shape);
+
+        const double pA = probe->childAs<DerivedLeaf<double>>(D::ProbeWidth)->value();
+        const double pB = probe->childAs<DerivedLeaf<double>>(D::ProbeLength)->value();
+        const double length = wedge->length.value();
+        const double width = wedge->width.value();
+        const double x = 0.5 * pB + wedge->primaryOffset.value();
+        const double y = 0.5 * pA + wedge->secondaryOffset.value();
+        const bool conventional = probeType == SingleElementProbe::staticClassName();
+        QVERIFY(probe->isConventional() == conventional);
+        Point3 expected;
+        if (wedgeType != RotatedWedge::staticClassName()) {
+            expected = conventional ? Point3{x, y, 0.0} : Point3{0.5 * length, 0.5 * width, 0.0};
+        } else if (!conventional) {
+            expected = Point3{length, 0.5 * width, 0.0};
+        } else {
+            // Turned by the roof angle about x, then tilted back by the wedge angle about
+            // y, raised by the element height; the tilted beam then runs down to the face.
+            const double a = radians(wedge->wedgeAngle.value());
+            const double b = radians(wedge->roofAngle.value());
+            const double z = -wedge->normalOffset.value();
+            const double y1 = y * std::cos(b) - z * std::sin(b);
+            const double z1 = y * std::sin(b) + z * std::cos(b);
+            const double x2 = x * std::cos(a) - z1 * std::sin(a);
+            const double z2 = x * std::sin(a) + z1 * std::cos(a) + wedge->elementHeight.value();
+            expected = Point3{x2 + std::tan(a) * z2, y1, 0.0};
+        }
+        const bool coupled = probe->couplesWedgeAngles() || wedgeType == ZeroAngleWedge::staticClassName();
+        if (coupled && (shape == 1 || shape == 3))
+            expected.y = 0.5 * width;
+        else if (coupled && (shape == 2 || shape == 4))
+            expected.x = 0.5 * length;
+        expected.z = curvatureLiftOf(shape, width, length, wedge->contactRadius.value(), false);
+        QVERIFY(shape == 0 || expected.z != 0.0);
+        const Point3 point = wedge->referencePoint.value();
+        QVERIFY2(std::abs(point.x - expected.x) < 1e-4 && std::abs(point.y - expected.y) < 1e-4
+                     && std::abs(point.z - expected.z) < 1e-4,
+                 qPrintable(QStringLiteral("(%1, %2, %3) for (%4, %5, %6)")
+                                .arg(point.x).arg(point.y).arg(point.z)
+                                .arg(expected.x).arg(expected.y).arg(expected.z)));
+        // The point follows the probe's offsets and the wedge's extents.
+        wedge->secondaryOffset.setValue(wedge->secondaryOffset.value() + 1.0);
+        wedge->width.setValue(width + 2.0);
+        QVERIFY(std::abs(wedge->referencePoint.value().y - expected.y) > 0.5);
+    }
+
+    // A part shape change turns a first wedge without a kind into a rotated wedge fitted
+    // to the part; a wedge of a kind stays as it is.
+    void shapeChangeGivesAKindlessWedgeAKind_data()
+    {
+        QTest::addColumn<bool>("kindless");
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("contact");
+        QTest::newRow("kindless, curved outside") << true << 1 << RotatedWedge::staticClassName() << 2;
+        QTest::newRow("kindless, curved inside") << true << 2 << RotatedWedge::staticClassName() << 4;
+        QTest::newRow("probe sized stays") << false << 1 << ProbeSizedWedge::staticClassName() << 0;
+    }
+    void shapeChangeGivesAKindlessWedgeAKind()
+    {
+        QFETCH(bool, kindless);
+        QFETCH(int, shape);
+        QFETCH(QString, type);
+        QFETCH(int, contact);
+        ConfigNode* config = newConfig(0);
+        ProbeNode* probe = addProbe(config, "pa", LinearArrayProbe::staticClassName());
+        WedgeList* list = probe->wedgeList();
+        {
+            ParamSysLocker locker(false);
+            if (kindless) {
+                list->removeElement(list->first());
+                new WedgeNode(list, QLatin1String(WedgeList::firstWedgeName));
+                QVERIFY(!list->first()->wedgeMode.isValid());
+            }
+        }
+        {
+            ParamSysLocker locker(false);
+            config->part()->shape()->setValue(PartEnum(shape));
+        }
+        ParamSysLocker locker(true);
+        QCOMPARE(list->elementCount(), 1);
+        QCOMPARE(list->first()->typeTag(), type);
+        QCOMPARE(list->first()->contactShape.value(), contact);
     }
 
     // The wedge's children stand where its definition table places them, each of its row's

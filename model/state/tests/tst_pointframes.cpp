@@ -133,28 +133,43 @@ private slots:
         QCOMPARE(wholeArcLength(0.4), 0.0);
     }
 
-    // With the record's frame the identity (the wedge's reference point at its origin),
-    // frameX and frameY show pointX and pointY and keep their limits; frameY's setter
-    // moves the point.
+    // A new configuration's probe is an array probe on a wedge sized by it, whose
+    // reference point stands at the middle of the probe (half its length, half its width,
+    // on the flat face). The record's frame takes that point to the origin, so frameX and
+    // frameY show pointX and pointY less those halves, their limits likewise, and frameY's
+    // setter adds the half back.
     void viewPositionInTheRecordFrame()
     {
         Scene scene = makeScene();
         ParamSysLocker locker;
         scene.file->config()->inspection()->entryCount()->setValue(10);
+        auto* probe = static_cast<ProbeNode*>(scene.file->config()->probes()->children().first());
+        WedgeNode* wedge = probe->wedge();
+        QVERIFY(!probe->isConventional());
+        QCOMPARE(wedge->typeTag(), ProbeSizedWedge::staticClassName());
+        QCOMPARE(wedge->contactShape.value(), 0);
+        const double halfLength = 0.5 * wedge->probeLength();
+        const double halfWidth = 0.5 * wedge->probeWidth();
+        QVERIFY(halfLength > 0.0 && halfWidth > 0.0);
+        QCOMPARE(wedge->length.value(), 2.0 * halfLength);
+        QCOMPARE(wedge->width.value(), 2.0 * halfWidth);
         CursorNode* cursor = addCursor(scene, 1, 1);
+        QCOMPARE(cursor->scanRecordHandle(0).frame, &wedge->referenceFrame);
         CursorMeasurements* point = cursor->point(0);
         point->setClampedPosition(0.0, 3.0);
         auto* frameX = static_cast<FrameAxisLeaf*>(point->frameX);
         auto* frameY = static_cast<FrameAxisLeaf*>(point->frameY);
-        QCOMPARE(frameX->value(), point->pointX->value());
-        QCOMPARE(frameY->value(), 3.0);
-        QCOMPARE(frameY->lowerLimit(), point->pointY->minimum());
-        QCOMPARE(frameY->upperLimit(), 9.0);
-        QCOMPARE(frameX->lowerLimit(), point->pointX->minimum());
-        QCOMPARE(frameX->upperLimit(), point->pointX->maximum());
-        QVERIFY(frameY->setValue(5.0));
-        QCOMPARE(point->pointY->value(), 5.0);
-        QCOMPARE(frameY->value(), 5.0);
+        // The frames map in single precision.
+        const auto near = [](double actual, double expected) { return std::abs(actual - expected) < 1e-5; };
+        QVERIFY(near(frameX->value(), point->pointX->value() - halfLength));
+        QVERIFY(near(frameY->value(), 3.0 - halfWidth));
+        QVERIFY(near(frameY->lowerLimit(), point->pointY->minimum() - halfWidth));
+        QVERIFY(near(frameY->upperLimit(), 9.0 - halfWidth));
+        QVERIFY(near(frameX->lowerLimit(), point->pointX->minimum() - halfLength));
+        QVERIFY(near(frameX->upperLimit(), point->pointX->maximum() - halfLength));
+        QVERIFY(frameY->setValue(5.0 - halfWidth));
+        QVERIFY(near(point->pointY->value(), 5.0));
+        QVERIFY(near(frameY->value(), 5.0 - halfWidth));
     }
 
     // S is the frame of the scan's record (the reference frame of the wedge of the scan's
