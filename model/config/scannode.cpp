@@ -1393,9 +1393,7 @@ QVariant ScanNode::setting(const char* key) const
     if (!m_config)
         return {};
     ParamSysLocker locker;
-    ProductProperties* table = m_config->productProperties();
-    table->refresh();
-    return table->properties().value(QLatin1String(key));
+    return m_config->productProperties()->refreshedProperties().value(QLatin1String(key));
 }
 
 int ScanNode::kindValue() const
