@@ -17,6 +17,7 @@
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "model/document/productlimits.h"
+#include "model/definitions/scanoptiondefinitions.h"
 #include "param/derivedleaf_impl.h"
 #include "param/displayunits.h"
 #include "param/xmlcontext.h"
@@ -1254,6 +1255,7 @@ ScanNode::ScanNode(ScanEntry* entry, bool bound, int kindCode)
     entry->m_scan = this;
     try {
         buildChildren();
+        m_optionNode = new ScanOptionNode(entry, QLatin1String(scanOptionNodeName));
         m_linkFlag = std::make_unique<BoolValueLeaf>(entry, QStringLiteral("linkFlag"), false);
     } catch (...) {
         destroyChildren();
@@ -1325,6 +1327,7 @@ void ScanNode::completeConstruction()
 
 void ScanNode::destroyChildren()
 {
+    delete std::exchange(m_optionNode, nullptr);
     // The result groups are bound to the probe references, which may go first.
     for (int group : scanResultGroups)
         if (Param* node = child(group))
