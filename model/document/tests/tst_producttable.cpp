@@ -121,6 +121,8 @@ private slots:
             }
             QVERIFY(table->properties().isEmpty());
             QVERIFY(table->refreshedProperties().isEmpty());
+            // A check of the table answers instead of throwing.
+            QVERIFY(!table->isValid());
             log = err.text();
             ParamSys::discardPending();
         }
