@@ -1,5 +1,6 @@
 #include "param/derivednodes.h"
 
+#include "base/exception.h"
 #include "param/paramsys.h"
 
 
@@ -152,7 +153,15 @@ void DerivedParam::revert()
 
 bool DerivedParam::validate(QString& message) const
 {
-    const_cast<DerivedParam*>(this)->refresh();
+    // Validation runs when a transaction ends and while sources are checked: a
+    // computation that throws makes the node invalid there, it does not escape.
+    try {
+        const_cast<DerivedParam*>(this)->refresh();
+    } catch (const Exception& e) {
+        if (!message.isNull())
+            message += e.message();
+        return false;
+    }
     if (!m_dirty)
         return Param::validate(message);
     if (message.isNull())

@@ -220,8 +220,7 @@ int SourceList::sourceCount() const
     auto* identity = dynamic_cast<ProductProperties*>(m_identity);
     if (!identity)
         return 0;
-    identity->refresh();
-    return identity->properties().value(QLatin1String(countKey), 0).toInt();
+    return identity->refreshedProperties().value(QLatin1String(countKey), 0).toInt();
 }
 
 void SourceList::synchronise()

@@ -423,8 +423,7 @@ private:
         int code = 0;
         try {
             if (ConfigNode* config = configOf(this)) {
-                config->productProperties()->refresh();
-                properties = config->productProperties()->properties();
+                properties = config->productProperties()->refreshedProperties();
                 if (config->deviceCode())
                     code = config->deviceCode()->value();
             }
@@ -829,12 +828,12 @@ QStringList DeviceDefinitionRef::identifierTexts() const
     if (!config)
         return {};
     ProductProperties* table = config->productProperties();
-    table->refresh();
+    const QVariantHash properties = table->refreshedProperties();
     // The product id stands in for a missing entry, so its changes count too.
     const quint64 serial = qMax(table->latestSerial(false, false), config->productId()->latestSerial(false, false));
     if (m_identifierSerial != 0 && serial <= m_identifierSerial)
         return m_identifierTexts;
-    const QVariant listed = table->properties().value(QLatin1String(identifierKey));
+    const QVariant listed = properties.value(QLatin1String(identifierKey));
     m_identifierTexts = listed.isValid() ? listed.toStringList() : QStringList{config->productId()->value()};
     m_identifierSerial = qMax<quint64>(serial, 1);
     return m_identifierTexts;

@@ -586,8 +586,7 @@ QHash<QString, QVariant> productCapabilities(const Param* node)
         auto* config = dynamic_cast<ConfigNode*>(findOwnerNode(node));
         if (!config)
             return {};
-        config->productProperties()->refresh();
-        return config->productProperties()->properties();
+        return config->productProperties()->refreshedProperties();
     } catch (const NoOwnerNodeException&) {
         return {};
     }

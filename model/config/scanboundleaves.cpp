@@ -193,7 +193,7 @@ void SelectorFlagLeaf::dependencyChanged(Param* source)
 // --- the bound values --------------------------------------------------------------------
 
 KindBoundLeaf::KindBoundLeaf(Param* parent, const QString& name, ScanNode* scan)
-    : ScanClassValueLeaf(parent, name, scan, 72)
+    : scancomputed::DerivedSetting(parent, name, scan, 72)
 {
     scan->probeRef().bindPaths(&stamp(), ProbeBoundLeafBase::probePaths());
     m_settings.observe(&stamp(), settingsRoot(scan), ScanSettingsPaths::kindPaths(scan->isKind0or1() ? 0 : 1));

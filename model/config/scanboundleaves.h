@@ -9,6 +9,7 @@
 // phased-array (bound) scans, block 2 for the others.
 
 #include "model/config/probeboundleaf.h"
+#include "model/config/scancomputeddefinitions.h"
 #include "model/config/scannode.h"
 
 #include <QSet>
@@ -76,8 +77,8 @@ public:
     void dependencyChanged(hmi::param::Param* source) override;
 };
 
-// The kind-bound value (child 72).
-class KindBoundLeaf : public ScanClassValueLeaf
+// The kind-bound value (child 72), under the scan's derived-setting definition.
+class KindBoundLeaf : public scancomputed::DerivedSetting
 {
 public:
     KindBoundLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan);

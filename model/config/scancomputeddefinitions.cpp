@@ -126,8 +126,8 @@ VORLAN_SCAN_COMPUTED_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 // The scan builds these children itself, with its rules; the places are its child numbers.
 constexpr DefinitionPlacement computedPlacements[] = {
     {2, "kind", SC::KindDefinition, nullptr},       {13, "velocitySelector", SC::WedgeChoice, nullptr},
-    {25, "filterMode", SC::FilterMode, nullptr},    {78, "ratePair", SC::RateBound, nullptr},
-    {99, "scanBound", SC::BlockValue, nullptr},
+    {25, "filterMode", SC::FilterMode, nullptr},    {72, "kindBound", SC::DerivedSetting, nullptr},
+    {78, "ratePair", SC::RateBound, nullptr},       {99, "scanBound", SC::BlockValue, nullptr},
 };
 
 const DefinitionRow* const ScanComputedDefinitions::rows = computedRows;
@@ -261,6 +261,33 @@ QDomElement WedgeChoiceDefinition::toXml(hmi::param::XmlContext& context) const
 }
 
 // --- 34 -------------------------------------------------------------------------------------------
+
+bool kindFromSources(qint32 override, quint32 mask, qint32& kind)
+{
+    if (override != 0) {
+        kind = 0;
+        return true;
+    }
+    for (int bit = 0; bit <= highestKindBit; ++bit) {
+        if (mask & (1u << bit)) {
+            kind = bit;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool KindDefinitionLeaf::recompute() const
+{
+    const auto* item = parentAs<hmi::param::KindCodedNode<hmi::param::ScanKind>>();
+    const int code = item->classCode();
+    const bool coded = code >= 0 && code < hmi::param::KindCodedNode<hmi::param::ScanKind>::noneCode();
+    qint32 kind = qint32(storedValue());
+    if (!kindFromSources(0, coded ? 1u << code : 0u, kind))
+        return false;
+    store(hmi::param::ScanKind(kind));
+    return true;
+}
 
 Param::Flags KindDefinitionLeaf::flags() const
 {

@@ -7,10 +7,12 @@
 // mode may edit. Also the cursor's double with an invalid flag. Each keeps its scan (null
 // outside one).
 //
-// Where the scan builds them: the wave mode is child 13, the kind child 2, the filter
-// mode child 25, the rate child 78 and the settings value child 99. The derived setting
-// and the block-bound value have no place among the scan's children.
+// Where the scan builds them: the kind is child 2, the wave mode child 13, the filter
+// mode child 25, the kind-bound value (the derived setting) child 72, the rate child 78
+// and the settings value child 99. The block-bound value has no place among the scan's
+// children.
 
+#include "model/config/probeboundleaf.h"
 #include "model/config/scannode.h"
 #include "model/definitions/defined.h"
 #include "model/definitions/parameterleaf.h"
@@ -39,7 +41,7 @@ protected:
 
 // X(Name, Base): one definition class per row, in the order of the table's rows.
 #define VORLAN_SCAN_COMPUTED_DEFINITIONS(X)                                                                            \
-    X(DerivedSetting, param::DerivedLeaf<double>)                                                                      \
+    X(DerivedSetting, ScanClassValueLeaf)                                                                              \
     X(BlockBound, param::DoubleLeaf)                                                                                   \
     X(WedgeChoice, ProbeDependentLeaf)                                                                                 \
     X(KindDefinition, ScanKindLeaf)                                                                                    \
@@ -114,13 +116,24 @@ public:
     static constexpr int valuelessLevel = 3;
 };
 
+// The kind two sources give: 0 while the override is not 0, else the index of the
+// mask's lowest set bit. False, with kind unchanged, for a mask without a set bit up to
+// bit highestKindBit.
+bool kindFromSources(qint32 override, quint32 mask, qint32& kind);
+inline constexpr int highestKindBit = 5;
+
 // Definition 34: the kind's texts and its flag word (0x2 for the inspection's second
-// mode, 0x6 otherwise). The value stays the class's kind.
+// mode, 0x6 otherwise). Its value comes from the scan's sources: no override, and the
+// kind bit of the item's class (kindFromSources), so that the value is the class's kind
+// and an item of no kind keeps it dirty.
 class KindDefinitionLeaf : public scancomputed::KindDefinition
 {
 public:
     using Defined::Defined;
     Flags flags() const override;
+
+protected:
+    bool recompute() const override;
 };
 
 // Definition 35, the rate (child 78): from 1 up to the scan's maximum rate, applying

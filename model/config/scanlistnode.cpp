@@ -30,8 +30,7 @@ QHash<QString, QVariant> settingsOf(const Param* list)
     ProductProperties* table = settingsTable(list);
     if (!table)
         return {};
-    table->refresh();
-    return table->properties();
+    return table->refreshedProperties();
 }
 
 QString scanListText(const char* text)

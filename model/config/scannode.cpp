@@ -19,6 +19,7 @@
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "model/document/productlimits.h"
+#include "model/definitions/scanoptiondefinitions.h"
 #include "param/derivedleaf_impl.h"
 #include "param/displayunits.h"
 #include "param/xmlcontext.h"
@@ -1283,6 +1284,7 @@ ScanNode::ScanNode(ScanEntry* entry, bool bound, int kindCode)
     entry->m_scan = this;
     try {
         buildChildren();
+        m_optionNode = new ScanOptionNode(entry, QLatin1String(scanOptionNodeName));
         m_linkFlag = std::make_unique<BoolValueLeaf>(entry, QStringLiteral("linkFlag"), false);
     } catch (...) {
         destroyChildren();
@@ -1355,6 +1357,7 @@ void ScanNode::completeConstruction()
 
 void ScanNode::destroyChildren()
 {
+    delete std::exchange(m_optionNode, nullptr);
     // The result groups are bound to the probe references, which may go first.
     for (int group : scanResultGroups)
         if (Param* node = child(group))
@@ -1423,9 +1426,7 @@ QVariant ScanNode::setting(const char* key) const
     if (!m_config)
         return {};
     ParamSysLocker locker;
-    ProductProperties* table = m_config->productProperties();
-    table->refresh();
-    return table->properties().value(QLatin1String(key));
+    return m_config->productProperties()->refreshedProperties().value(QLatin1String(key));
 }
 
 int ScanNode::kindValue() const

@@ -40,6 +40,7 @@ QString leafAttributeTypeText(const hmi::param::Leaf& leaf)
 class ConfigNode;
 class ScanEntry;
 class ScanNode;
+class ScanOptionNode;
 struct ProbeSetupRecord;
 struct WedgeSetupRecord;
 struct ScanBeamArgument;
@@ -495,6 +496,9 @@ enum ScanComputedChild {
     SamplePointsChild,       // LawSamplePointList
     ProbeWedgeOptionChild,   // ReferencedFlagLeaf: the first probe's wedge option
 };
+// The scan's option node, the named child the scan makes after those rows: their numbers
+// stay the ones that stored files, bindings and the scan's rules know.
+inline constexpr char scanOptionNodeName[] = "scanOptions";
 
 // --- the scan ----------------------------------------------------------------------------
 
@@ -645,6 +649,7 @@ public:
     // The flag the scan's linked leaves follow; the scan classes set it. It is not stored
     // with the scan (the node answers inactive), only carried by state copies.
     hmi::param::BoolValueLeaf& linkFlag() const { return *m_linkFlag; }
+    ScanOptionNode& optionNode() const { return *m_optionNode; }
 
     // The conversion constant of the point counts, children 76 and 80 (C1 = C5 = C6).
     static constexpr float timeScale = 0.001f;
@@ -669,6 +674,8 @@ private:
     ConfigNode* m_config = nullptr;
     hmi::param::Param* m_inspectionSettings = nullptr;
     std::array<hmi::param::Param*, scanChildCount + 1> m_children{};
+    // Made after the 99 children, deleted before them.
+    ScanOptionNode* m_optionNode = nullptr;
     // Made after the children, so it is the entry's last child; goes after them.
     std::unique_ptr<hmi::param::BoolValueLeaf> m_linkFlag;
     int m_kindCode;

@@ -38,6 +38,18 @@ QVariantHash ProductProperties::properties() const
     return value();
 }
 
+QVariantHash ProductProperties::refreshedProperties()
+{
+    ParamSysLocker locker;
+    try {
+        refresh();
+    } catch (const Exception& e) {
+        logCritical(path() + QStringLiteral(": ") + e.message());
+        return {};
+    }
+    return value();
+}
+
 QString ProductProperties::fallbackProductId()
 {
     return ProductCatalogue::defaultProductId();
@@ -54,13 +66,10 @@ bool ProductProperties::recompute()
         logCritical(id + QStringLiteral(": no product definition, the default product stands in"));
         id = fallbackProductId();
     }
-    try {
-        properties = productCatalogue().productDefinition(id);
-    } catch (const Exception& e) {
-        // Readers run inside recomputations and event handlers: an unreadable definition
-        // leaves the table empty, and readers take their own defaults.
-        logCritical(e.message());
-    }
+    // An unreadable definition (the default product's among them) reaches the reader
+    // that refreshes the table, with the table left empty; readers take their own
+    // defaults then.
+    properties = productCatalogue().productDefinition(id);
     return !properties.isEmpty();
 }
 

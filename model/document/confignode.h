@@ -42,13 +42,19 @@ class ConfigNode;
 // copied from the catalogue and recomputed from the id after it changed (a rolled-back
 // change only makes the next read recompute). An id without a definition file is
 // reported (a critical message and a critical log line) and the default product's
-// definition stands in. The node's saved value, a second table, is left to its users.
+// definition stands in. A definition file that cannot be read makes the refresh throw
+// (code 5), the table left empty: each reader catches it and takes its own defaults.
+// The node's saved value, a second table, is left to its users.
 class ProductProperties : public hmi::param::ComputedValue<QVariantHash>
 {
 public:
     using ComputedValue::ComputedValue;
 
     QVariantHash properties() const;
+    // Refreshes the table and answers it; empty, with the failure logged, when the
+    // definition cannot be read: the readers' way to the table, each with its own
+    // defaults for a missing key.
+    QVariantHash refreshedProperties();
     // The id used when a product has no definition.
     static QString fallbackProductId();
 

@@ -90,8 +90,7 @@ QVariant FileConfigItemModel::data(const QModelIndex& index, int role) const
         QString product;
         if (FileNode* file = findOwningFile(node)) {
             ProductProperties* properties = file->config()->productProperties();
-            properties->refresh();
-            product = properties->properties().value(QLatin1String(productNameKey)).toString();
+            product = properties->refreshedProperties().value(QLatin1String(productNameKey)).toString();
         }
         return tr("%1 (%2)").arg(text, product);
     } catch (const std::exception& e) {

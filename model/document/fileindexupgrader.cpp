@@ -3,6 +3,7 @@
 #include "base/logger.h"
 #include "base/valuestore.h"
 #include "model/config/encodersetupnode.h"
+#include "model/config/inspectionnode.h"
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "model/worker/unitrecords.h"
@@ -47,7 +48,50 @@ QString rebuildIndex(ValueStore& store, const QHash<qint64, qint64>& index, cons
     return QString();
 }
 
+InspectionNode* fileIndexInspectionOf(const FileNode* file)
+{
+    ParamSysLocker locker;
+    const ConfigNode* config = file ? file->config() : nullptr;
+    return config ? config->inspection() : nullptr;
+}
+
 } // namespace
+
+FileIndexUpgrader::InspectionModeLeaf* FileIndexUpgrader::inspectionModeOf(const FileNode* file)
+{
+    InspectionNode* inspection = fileIndexInspectionOf(file);
+    return inspection ? inspection->inspectionMode() : nullptr;
+}
+
+FileIndexUpgrader::AxisReferenceLeaf* FileIndexUpgrader::encodedAxisReferenceOf(const FileNode* file)
+{
+    InspectionNode* inspection = fileIndexInspectionOf(file);
+    return inspection ? inspection->encodedAxisReference() : nullptr;
+}
+
+FileIndexUpgrader::ChannelModeLeaf* FileIndexUpgrader::channelModeOf(const FileNode* file)
+{
+    InspectionNode* inspection = fileIndexInspectionOf(file);
+    return inspection ? inspection->channelMode() : nullptr;
+}
+
+FileIndexUpgrader::SelectionCodeLeaf* FileIndexUpgrader::selectionCodeOf(const FileNode* file)
+{
+    InspectionNode* inspection = fileIndexInspectionOf(file);
+    return inspection ? inspection->selectionCode() : nullptr;
+}
+
+DoubleLeaf* FileIndexUpgrader::listedValueOf(const FileNode* file)
+{
+    InspectionNode* inspection = fileIndexInspectionOf(file);
+    return inspection ? inspection->listedValue() : nullptr;
+}
+
+DerivedLeaf<qint32>* FileIndexUpgrader::acquisitionCodeOf(const FileNode* file)
+{
+    InspectionNode* inspection = fileIndexInspectionOf(file);
+    return inspection ? inspection->acquisitionCode() : nullptr;
+}
 
 FileIndexUpgrader::FileIndexUpgrader(FileNode* file)
     : QObject(file)

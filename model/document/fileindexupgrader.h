@@ -7,6 +7,9 @@
 // it was: an unreadable frame, one outside the encoder grid or two frames that would
 // share a key.
 
+#include "param/derivedleaf.h"
+#include "param/enumleaf.h"
+
 #include <QObject>
 
 namespace hmi {
@@ -40,6 +43,21 @@ public:
     static constexpr int lastRecordType = 8;
 
     explicit FileIndexUpgrader(FileNode* file);
+
+    // The settings of a file's inspection that tell how its frames were acquired: the
+    // inspection mode, the encoded-axis reference and the channel mode, the selection
+    // code, the rate of an acquisition that is not encoded and the grid acquisition code.
+    // Null for no file or a file without an inspection.
+    using InspectionModeLeaf = hmi::param::ValueLeaf<hmi::param::InspectionFirstEnum>;
+    using AxisReferenceLeaf = hmi::param::ValueLeaf<hmi::param::InspectionSecondEnum>;
+    using ChannelModeLeaf = hmi::param::ValueLeaf<hmi::param::InspectionLastEnum>;
+    using SelectionCodeLeaf = hmi::param::ValueLeaf<hmi::param::InspectionFlagEnum>;
+    static InspectionModeLeaf* inspectionModeOf(const FileNode* file);
+    static AxisReferenceLeaf* encodedAxisReferenceOf(const FileNode* file);
+    static ChannelModeLeaf* channelModeOf(const FileNode* file);
+    static SelectionCodeLeaf* selectionCodeOf(const FileNode* file);
+    static hmi::param::DoubleLeaf* listedValueOf(const FileNode* file);
+    static hmi::param::DerivedLeaf<qint32>* acquisitionCodeOf(const FileNode* file);
 
 public slots:
     void slotUpgradeFile(hmi::ValueStore* store, hmi::param::Param* config);

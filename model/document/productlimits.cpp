@@ -63,8 +63,7 @@ int productLimit(const QString& fileId, const QString& plainKey, const QString& 
 {
     ParamSysLocker locker(true);
     ConfigNode* config = configOf(fileId);
-    config->productProperties()->refresh();
-    return productLimitOf(config->productProperties()->properties(), int(config->configurationKind()->value()),
+    return productLimitOf(config->productProperties()->refreshedProperties(), int(config->configurationKind()->value()),
                           plainKey, variantKey);
 }
 

@@ -1,6 +1,7 @@
 // The scan's definitions that compute something, as the scan's children: the kind's flag
 // word, the filter mode, the rate, the settings value; and the cursor's value. The wave
 // mode has a test of its own (tst_scanwavemode).
+#include "model/config/devicedefinitions.h"
 #include "model/config/inspectionnode.h"
 #include "model/config/probenode.h"
 #include "model/config/scancomputeddefinitions.h"
@@ -51,6 +52,92 @@ private slots:
         QCOMPARE(int(kind->flags()), flags);
         QCOMPARE(int(kind->value()), 2);
         QVERIFY(!kind->longLabel().isEmpty() && kind->longLabel() != kind->shortLabel());
+    }
+
+    // The kind comes from its two sources: 0 while the override is set, else the lowest
+    // set bit of the mask, up to bit 5; beyond that, or without a bit, it is kept.
+    void kindFromItsSources_data()
+    {
+        QTest::addColumn<int>("override");
+        QTest::addColumn<uint>("mask");
+        QTest::addColumn<bool>("computed");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("override") << 1 << 0b1000u << true << 0;
+        QTest::newRow("negative override") << -1 << 0b1000u << true << 0;
+        QTest::newRow("lowest of two bits") << 0 << 0b100100u << true << 2;
+        QTest::newRow("bit 0") << 0 << 0b1u << true << 0;
+        QTest::newRow("bit 5") << 0 << 0b100000u << true << 5;
+        QTest::newRow("bit 6 only") << 0 << 0b1000000u << false << 7;
+        QTest::newRow("high bits only") << 0 << 0x80000000u << false << 7;
+        QTest::newRow("no bit") << 0 << 0u << false << 7;
+    }
+    void kindFromItsSources()
+    {
+        QFETCH(int, override);
+        QFETCH(uint, mask);
+        QFETCH(bool, computed);
+        QFETCH(int, kind);
+        qint32 value = 7;
+        QCOMPARE(kindFromSources(override, mask, value), computed);
+        QCOMPARE(value, kind);
+    }
+
+    // Every scan item's kind leaf computes its class's kind, also when asked again.
+    void kindIsTheItemsClassKind_data()
+    {
+        QTest::addColumn<int>("kind");
+        for (int kind = 0; kind < 4; ++kind)
+            QTest::addRow("kind %d", kind) << kind;
+    }
+    void kindIsTheItemsClassKind()
+    {
+        QFETCH(int, kind);
+        ConfigNode* config = addFile()->config();
+        ScanNode* scan = onlyScanOfKind(config, kind);
+        ParamSysLocker locker;
+        QCOMPARE(int(scan->kind().value()), kind);
+        scan->kind().invalidate();
+        QCOMPARE(int(scan->kind().value()), kind);
+        QVERIFY(!scan->kind().isDirty());
+    }
+
+    // The kind-bound value (child 72) carries the derived setting's type names.
+    void kindBoundValueIsTheDerivedSetting()
+    {
+        ConfigNode* config = addFile()->config();
+        ParamSysLocker locker;
+        Param* bound = firstScan(config)->child(72);
+        QVERIFY(dynamic_cast<scancomputed::DerivedSetting*>(bound));
+        QCOMPARE(bound->className(), QLatin1String("ScanNode::DerivedSetting"));
+        QVERIFY(bound->typeName().endsWith(QLatin1String("[ScanNode::DerivedSetting]")));
+    }
+
+    // The block-bound value reaches up to the limit of the settings block of its scan's
+    // kind, or to the fixed limit while the inspection's device definition is not found.
+    void blockBoundFollowsTheBlockOfTheKind_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("kind 1, bound block") << 1;
+        QTest::newRow("kind 2, other block") << 2;
+    }
+    void blockBoundFollowsTheBlockOfTheKind()
+    {
+        QFETCH(int, kind);
+        ConfigNode* config = addFile()->config();
+        ScanNode* scan = onlyScanOfKind(config, kind);
+        ParamSysLocker locker(false);
+        BlockBoundDefinition bound(scan->entry(), QStringLiteral("blockBound"), scan);
+        QCOMPARE(bound.value(), ScanComputedDefinitions::blockBoundDefault);
+        QCOMPARE(bound.minimum(), 0.0);
+        QCOMPARE(int(bound.flags()), 0x2);
+        auto* device = dynamic_cast<DeviceDefinition*>(config->inspection()->deviceDefinition()->target());
+        QVERIFY(device);
+        device->boundScans.settingLimit.setValue(55.0);
+        device->otherScans.settingLimit.setValue(44.0);
+        QCOMPARE(bound.maximum(), kind == 1 ? 55.0 : 44.0);
+        config->inspection()->deviceDefinition()->setChildName(QStringLiteral("nothing"));
+        QCOMPARE(bound.maximum(), ScanComputedDefinitions::blockFallback);
+        ParamSys::discardPending();
     }
 
     // 3 and editable for the first scan mode, 0 and not editable for any other.

@@ -2,6 +2,7 @@
 #include "model/config/probetypes.h"
 #include "model/config/scanlistnode.h"
 #include "model/config/scansubnodes.h"
+#include "model/definitions/scanoptiondefinitions.h"
 #include "model/document/tests/documentfixture.h"
 #include "param/bindingregistry.h"
 #include "param/xmlcontext.h"
@@ -271,6 +272,44 @@ private slots:
         ScanNode* scan = firstScan(config);
         for (int number = 1; number <= scanChildCount; ++number)
             QCOMPARE(scan->entry()->child(expected.at(number - 1)), scan->child(number));
+    }
+
+    // Every kind of scan makes its option node right after its 99 numbered children, whose
+    // numbers stay; the node's settings are stored with the scan and read back.
+    void optionNodeFollowsTheNumberedChildren_data()
+    {
+        QTest::addColumn<int>("kind");
+        for (int kind = 0; kind < 4; ++kind)
+            QTest::addRow("kind %d", kind) << kind;
+    }
+    void optionNodeFollowsTheNumberedChildren()
+    {
+        QFETCH(int, kind);
+        ConfigNode* config = addFile()->config();
+        QByteArray written;
+        {
+            ParamSysLocker locker(false);
+            while (config->scans()->childCount() > 0)
+                config->scans()->removeElement(config->scans()->childAt(0));
+            ScanNode* scan = addScan(config, kind);
+            const QList<Param*> children = scan->entry()->children();
+            const int last = int(children.indexOf(scan->child(scanChildCount)));
+            QVERIFY(last >= scanChildCount - 1);
+            for (int number = 1; number <= scanChildCount; ++number)
+                QCOMPARE(children.indexOf(scan->child(number)), last - scanChildCount + number);
+            auto* option = dynamic_cast<ScanOptionNode*>(children.value(last + 1));
+            QVERIFY(option);
+            QCOMPARE(&scan->optionNode(), option);
+            QCOMPARE(option->objectName(), QLatin1String(scanOptionNodeName));
+            static_cast<IntLeaf*>(option->definition(ScanOptionDefinitions::OptionCount))->setValue(3);
+            ParamSys::commitPending();
+            written = XmlContext(config, XmlContext::Persistent).text();
+        }
+        ConfigNode* fresh = readIntoNewConfig(written);
+        ParamSysLocker locker;
+        ScanNode* read = firstScan(fresh);
+        QCOMPARE(int(read->kind().value()), kind);
+        QCOMPARE(static_cast<IntLeaf*>(read->optionNode().definition(ScanOptionDefinitions::OptionCount))->value(), 3);
     }
 
     // Each input of a row reaches its child; a derived child is marked dirty by it without

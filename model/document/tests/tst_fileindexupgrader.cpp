@@ -11,6 +11,36 @@ class TestFileIndexUpgrader : public Fixture
     const Frames twoFrames = {{5, 1, 3000, 2000}, {7, 8, 0, 0}};
 
 private slots:
+    // Each accessor answers the inspection child of its key, and nothing for no file.
+    void inspectionSettingsOfAFile_data()
+    {
+        using Accessor = Param* (*)(const FileNode*);
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<quintptr>("accessor");
+        const auto row = [](const char* key, Accessor accessor) {
+            QTest::newRow(key) << QString::fromLatin1(key) << quintptr(accessor);
+        };
+        row("inspectionMode", [](const FileNode* f) -> Param* { return FileIndexUpgrader::inspectionModeOf(f); });
+        row("encodedAxisReference",
+            [](const FileNode* f) -> Param* { return FileIndexUpgrader::encodedAxisReferenceOf(f); });
+        row("channelMode", [](const FileNode* f) -> Param* { return FileIndexUpgrader::channelModeOf(f); });
+        row("selectionCode", [](const FileNode* f) -> Param* { return FileIndexUpgrader::selectionCodeOf(f); });
+        row("listedValue", [](const FileNode* f) -> Param* { return FileIndexUpgrader::listedValueOf(f); });
+        row("acquisitionCode", [](const FileNode* f) -> Param* { return FileIndexUpgrader::acquisitionCodeOf(f); });
+    }
+    void inspectionSettingsOfAFile()
+    {
+        QFETCH(QString, key);
+        QFETCH(quintptr, accessor);
+        const auto of = reinterpret_cast<Param* (*)(const FileNode*)>(accessor);
+        FileNode* file = addFile();
+        ParamSysLocker locker;
+        Param* expected = file->config()->inspection()->child(key);
+        QVERIFY(expected);
+        QCOMPARE(of(file), expected);
+        QCOMPARE(of(nullptr), nullptr);
+    }
+
     // Newer files, converted ones and files not encoded are left as they are, unsaved.
     void filesLeftAlone_data()
     {
