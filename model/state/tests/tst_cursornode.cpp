@@ -381,7 +381,8 @@ private slots:
     }
 
     // An auxiliary point is not valid until it is placed, yet a change that reaches its
-    // leaves is kept, in a file of the files section and in a trial load alike.
+    // leaves is kept, in a file of the files section and in a trial load alike, with the
+    // configuration's validation on.
     void invalidAuxiliaryPointRefusesNothing_data()
     {
         QTest::addColumn<bool>("trialLoad");
@@ -393,14 +394,22 @@ private slots:
         QFETCH(bool, trialLoad);
         std::unique_ptr<FileNode> loose;
         CursorNode* cursor = nullptr;
+        FileNode* file = nullptr;
         if (trialLoad) {
             ParamSysLocker locker;
             loose = std::make_unique<FileNode>(nullptr, QStringLiteral("loose"), QString());
+            file = loose.get();
             cursor = new CursorNode(loose->worker()->itemsA, QStringLiteral("auxiliary"), -1, 15, defaultStylePair(),
                                     QString());
         } else {
             Scene scene = makeScene();
+            file = scene.file;
             cursor = addCursor(scene, 15, 2);
+        }
+        {
+            ParamSysLocker locker;
+            file->config()->validationMode()->setValue(ConfigStateEnum(1));
+            QCOMPARE(file->validationMode(), int(Param::InheritValidation));
         }
         {
             ParamSysLocker locker;
