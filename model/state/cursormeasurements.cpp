@@ -118,9 +118,8 @@ Param* scanFlagLeafOf(Param* node)
     return scan ? &scan->flagLeaf() : nullptr;
 }
 
-
 template <typename Leaf>
-Param* makeScanCoordinate(Param* parent, const QString& name)
+Param* makeScanCoordinate(Param* parent, const QString& name, int /*kind*/, int /*axis*/)
 {
     return new Leaf(parent, name, true);
 }
@@ -134,9 +133,8 @@ Param* makeFrameCoordinate(Param* parent, const QString& name, int kind, int axi
 // The class of each coordinate leaf of the general strategy, by kind and axis.
 using CoordinateMaker = Param* (*)(Param* parent, const QString& name, int kind, int axis);
 constexpr CoordinateMaker coordinateMakers[3][3] = {
-    {[](Param* p, const QString& n, int, int) { return makeScanCoordinate<pointdef::ScanXRow>(p, n); },
-     [](Param* p, const QString& n, int, int) { return makeScanCoordinate<pointdef::ScanYRow>(p, n); },
-     [](Param* p, const QString& n, int, int) { return makeScanCoordinate<pointdef::ScanZRow>(p, n); }},
+    {&makeScanCoordinate<pointdef::ScanXRow>, &makeScanCoordinate<pointdef::ScanYRow>,
+     &makeScanCoordinate<pointdef::ScanZRow>},
     {&makeFrameCoordinate<pointdef::FrameCoordXRow>, &makeFrameCoordinate<pointdef::FrameCoordYRow>,
      &makeFrameCoordinate<pointdef::FrameCoordZRow>},
     {&makeFrameCoordinate<pointdef::ChainXRow>, &makeFrameCoordinate<pointdef::ChainYRow>,

@@ -67,6 +67,12 @@ constexpr Row stateRows[] = {
     Row("StateModel::AuxiliaryPointFlag")
         .label(QT_TRANSLATE_NOOP("StateModel::AuxiliaryPointFlag", "Auxiliary point"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::AuxiliaryPointFlag", "Whether the auxiliary point is used.")),
+    Row("StateModel::AnnotationKindA")
+        .label(QT_TRANSLATE_NOOP("StateModel::AnnotationKindA", "Annotation kind"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::AnnotationKindA", "The first kind of an annotation cursor.")),
+    Row("StateModel::AnnotationKindB")
+        .label(QT_TRANSLATE_NOOP("StateModel::AnnotationKindB", "Annotation shape"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::AnnotationKindB", "The second kind of an annotation cursor.")),
     Row("StateModel::KindLeaf"),
     Row("StateModel::SecondaryText")
         .label(QT_TRANSLATE_NOOP("StateModel::SecondaryText", "Second text"))

@@ -43,7 +43,9 @@
     X(ExtraFlag2, statedef::CursorFlagBRow)                                                                            \
     X(ExtraFlag3, statedef::CursorFlagBRow)                                                                            \
     X(ExtraFlag4, statedef::CursorFlagBRow)                                                                            \
-    X(AuxiliaryPointFlag, statedef::CursorFlagBRow)
+    X(AuxiliaryPointFlag, statedef::CursorFlagBRow)                                                                    \
+    X(AnnotationKindA, param::IntLeaf)                                                                                 \
+    X(AnnotationKindB, param::IntLeaf)
 
 // Rows over the cursor node's classes with behaviour of their own; their aliases
 // (cursordef) are declared with those classes in cursornode.h.
