@@ -105,11 +105,15 @@ FileWorkerNode::FileWorkerNode(Param* parent, const QString& name)
     m_encoderStampB = new StampParam(this, QStringLiteral("encoderStampB"));
     m_inspectionStampA = new StampParam(this, QStringLiteral("inspectionStampA"));
     m_inspectionStampB = new StampParam(this, QStringLiteral("inspectionStampB"));
-    m_runState = new hmi::param::IntLeaf(this, QStringLiteral("runState"), 0);
-    m_bindingEnabled = new hmi::param::BoolValueLeaf(this, QStringLiteral("bindingEnabled"), true);
+    m_runState = new statedef::WorkerRunStateRow(this, QStringLiteral("runState"), 0);
+    m_bindingEnabled = new statedef::BindingEnabledRow(this, QStringLiteral("bindingEnabled"), true);
     m_cycleTimer = new QTimer(this);
     m_cycleTimer->setSingleShot(true);
     m_peakMeter = std::make_unique<PeakIntervalMeter>(nullptr, true);
+    // Cursor state never refuses a transaction, in a trial load neither: a point that is
+    // not valid (an auxiliary point not placed yet) says so only to whoever asks it.
+    itemsA->setValidationMode(ValidationOff);
+    itemsB->setValidationMode(ValidationOff);
 
     auto* fileNode = dynamic_cast<FileNode*>(parent);
     FilesSection* section = FilesSection::instance();
@@ -121,8 +125,6 @@ FileWorkerNode::FileWorkerNode(Param* parent, const QString& name)
     m_recorder = std::make_unique<ModelWorkerThread>(this, fileNode->objectName());
     m_recorderFeed = m_recorder.get();
     m_companion = createViewFileCompanion(this);
-    itemsA->setValidationMode(ValidationOff);
-    itemsB->setValidationMode(ValidationOff);
     // The refusal of setup changes while the unit works does not depend on the file's
     // validation switch.
     setValidationMode(ValidationOn);
@@ -606,6 +608,22 @@ void FileWorkerNode::setUnitFlag(bool flag)
     if (const std::shared_ptr<UnitPort> unit = this->unit())
         unit->setFlag(flag);
 }
+
+void FileWorkerNode::slotUnitValue1(int /*value*/) {}
+
+void FileWorkerNode::slotForwardA(int value)
+{
+    if (const std::shared_ptr<UnitPort> unit = this->unit())
+        unit->setMode(value);
+}
+
+void FileWorkerNode::slotForwardB(int value)
+{
+    if (const std::shared_ptr<UnitPort> unit = this->unit())
+        unit->setModeValue(value);
+}
+
+void FileWorkerNode::slotUnitValue2(int /*value*/) {}
 
 void FileWorkerNode::setPeriod(double period)
 {

@@ -162,6 +162,13 @@ signals:
 public slots:
     void slotCycleTimeout();
     void slotToggleCycle();
+    // Values for the bound unit: the first and the last are taken by no unit; the middle
+    // two are handed as they are to the unit's mode and to its mode value (the update
+    // cycle sets both again when it starts the unit). Nothing without a bound unit.
+    void slotUnitValue1(int value);
+    void slotForwardA(int value);
+    void slotForwardB(int value);
+    void slotUnitValue2(int value);
     void slotPumpFrames();
     void slotReportMessage(const QString& text);
     void slotUpdate(bool force);

@@ -102,13 +102,13 @@ QString CursorKindInfo::widthInfo(int kind)
 
 template <bool Second>
 AnnotationKindLeaf<Second>::AnnotationKindLeaf(hmi::param::Param* parent, const QString& name)
-    : hmi::param::IntLeaf(parent, name, 0)
+    : Row(parent, name, 0)
 {
     hmi::param::ParamSysLocker locker;
     const auto* cursor = dynamic_cast<const CursorNode*>(parent);
     const int initial = CursorKindInfo::annotationKindValue(cursor ? cursor->kindValue() : 0, Second);
-    if (!isWriteProtected() && value() != initial)
-        setValue(initial);
+    if (!this->isWriteProtected() && this->value() != initial)
+        this->setValue(initial);
 }
 
 template class AnnotationKindLeaf<false>;

@@ -6,10 +6,13 @@
 //
 // The kinds with rules are those of CursorNode::Kind.
 
+#include "model/state/stateparameters.h"
 #include "param/valueleaf.h"
 
 #include <QPair>
 #include <QString>
+
+#include <type_traits>
 
 namespace hmi::model {
 
@@ -58,9 +61,11 @@ public:
 // The kind leaf of an annotation cursor's node: an int leaf that starts at
 // CursorKindInfo::annotationKindValue of its parent cursor's kind.
 template <bool Second>
-class AnnotationKindLeaf : public hmi::param::IntLeaf
+class AnnotationKindLeaf
+    : public std::conditional_t<Second, statedef::AnnotationKindBRow, statedef::AnnotationKindARow>
 {
 public:
+    using Row = std::conditional_t<Second, statedef::AnnotationKindBRow, statedef::AnnotationKindARow>;
     AnnotationKindLeaf(hmi::param::Param* parent, const QString& name);
 };
 

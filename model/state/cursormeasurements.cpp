@@ -98,6 +98,18 @@ void addDependencyIfAny(Param* node, Param* source)
         node->addDependency(source);
 }
 
+// The frame of the node the scan's record refers to (the scan's probe); null while the
+// point has no cursor, the cursor no scan or the scan no probe.
+Param* pointRecordFrameOrNull(Param* node)
+{
+    try {
+        CursorNode* cursor = findAncestorOfType(node);
+        return cursor->scanRecordFrameOrNull();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
 Param* scanFlagLeafOf(Param* node)
 {
     if (ScanValuesRecord* values = pointValuesOrNull(node))
@@ -106,13 +118,27 @@ Param* scanFlagLeafOf(Param* node)
     return scan ? &scan->flagLeaf() : nullptr;
 }
 
-using PendingDouble = PendingLeaf<DerivedLeaf<double>>;
-
-template <auto Field>
-Param* makeScanCoordinate(Param* parent, const QString& name)
+template <typename Leaf>
+Param* makeScanCoordinate(Param* parent, const QString& name, int /*kind*/, int /*axis*/)
 {
-    return new ScanCoordinateLeaf<Field>(parent, name, true);
+    return new Leaf(parent, name, true);
 }
+
+template <typename Leaf>
+Param* makeFrameCoordinate(Param* parent, const QString& name, int kind, int axis)
+{
+    return new Leaf(static_cast<CursorMeasurements*>(parent), name, kind, axis);
+}
+
+// The class of each coordinate leaf of the general strategy, by kind and axis.
+using CoordinateMaker = Param* (*)(Param* parent, const QString& name, int kind, int axis);
+constexpr CoordinateMaker coordinateMakers[3][3] = {
+    {&makeScanCoordinate<pointdef::ScanXRow>, &makeScanCoordinate<pointdef::ScanYRow>,
+     &makeScanCoordinate<pointdef::ScanZRow>},
+    {&makeFrameCoordinate<pointdef::FrameCoordXRow>, &makeFrameCoordinate<pointdef::FrameCoordYRow>,
+     &makeFrameCoordinate<pointdef::FrameCoordZRow>},
+    {&makeFrameCoordinate<pointdef::ChainXRow>, &makeFrameCoordinate<pointdef::ChainYRow>,
+     &makeFrameCoordinate<pointdef::ChainZRow>}};
 
 // The frame-x leaf's sources, shared by the chain-x leaf.
 void addFrameXSources(DerivedLeaf<double>* leaf, CursorMeasurements* point)
@@ -127,6 +153,19 @@ void addFrameXSources(DerivedLeaf<double>* leaf, CursorMeasurements* point)
 }
 
 } // namespace
+
+// --- validation -------------------------------------------------------------------------
+
+bool pointOwnerGate(const Param* leaf, QString& message)
+{
+    const auto* point = dynamic_cast<const CursorMeasurements*>(leaf->parentParam());
+    return !point || point->validate(message);
+}
+
+bool pointSourceCheck(const Param* source, QString& message)
+{
+    return !source || source->validate(message);
+}
 
 // --- record-field leaves ----------------------------------------------------------------
 
@@ -179,21 +218,20 @@ Param* PointCoordinateStrategy::sourceFor(Param* parent, int axis) const
     auto* point = static_cast<CursorMeasurements*>(parent);
     const bool known = kind >= 0 && kind <= 2 && axis >= 0 && axis <= 2;
     if (!known) {
-        auto* leaf = new PendingDouble(parent, QLatin1String(fallbackLeafName), true);
+        auto* leaf = new pointdef::FrameCoordXRow(point, QLatin1String(fallbackLeafName), 1, 0);
         addFrameXSources(leaf, point);
         return leaf;
     }
     const QString name = QLatin1String(coordinateLeafNames[kind][axis]);
-    if (kind == 0) {
-        switch (axis) {
-        case 0: return makeScanCoordinate<&PointPosition::value3>(parent, name);
-        case 1: return makeScanCoordinate<&PointPosition::value4>(parent, name);
-        default: return makeScanCoordinate<&PointPosition::value5>(parent, name);
-        }
-    }
-    auto* leaf = new FrameCoordinateLeaf(point, name, kind, axis);
+    Param* made = coordinateMakers[kind][axis](parent, name, kind, axis);
+    if (kind == 0)
+        return made;
+    auto* leaf = static_cast<FrameCoordinateLeaf*>(made);
     if (axis == 0) {
         addFrameXSources(leaf, point);
+        // The chain runs through the frame the scan's record refers to.
+        if (kind == 2)
+            addSourceIfAny(leaf, pointRecordFrameOrNull(point));
         return leaf;
     }
     leaf->addSource(point->scanPoint->source(axis));
@@ -204,9 +242,15 @@ Param* PointCoordinateStrategy::sourceFor(Param* parent, int axis) const
 
 Param* ReferenceCoordinateStrategy::sourceFor(Param* parent, int axis) const
 {
-    if (kind == 3 && axis >= 0 && axis <= 2)
-        return new ReferenceCoordinateLeaf(static_cast<CursorMeasurements*>(parent),
-                                           QLatin1String(referenceLeafNames[axis]), axis);
+    if (kind == 3 && axis >= 0 && axis <= 2) {
+        auto* point = static_cast<CursorMeasurements*>(parent);
+        const QString name = QLatin1String(referenceLeafNames[axis]);
+        switch (axis) {
+        case 0: return new pointdef::ReferenceXRow(point, name, axis);
+        case 1: return new pointdef::ReferenceYRow(point, name, axis);
+        default: return new pointdef::ReferenceZRow(point, name, axis);
+        }
+    }
     return new hmi::param::NodeRef<double>(parent, QLatin1String(fallbackLeafName), extra);
 }
 
@@ -262,13 +306,18 @@ MeasurementPoint* createCoordinateSet(CursorMeasurements* point, int kind)
 {
     const QString name = kind >= 0 && kind <= 2 ? QLatin1String(coordinateSetNames[kind]) : QString();
     auto strategy = std::make_shared<PointCoordinateStrategy>(kind);
-    return new MeasurementPoint(point, name, strategy, kind == 0);
+    switch (kind) {
+    case 0: return new pointdef::ScanPointRow(point, name, strategy, true);
+    case 1: return new pointdef::FramePointRow(point, name, strategy, false);
+    case 2: return new pointdef::ChainPointRow(point, name, strategy, false);
+    default: return new MeasurementPoint(point, name, strategy, false);
+    }
 }
 
 MeasurementPoint* createCoordinateSet(CursorMeasurements* point, int kind, Param* extra)
 {
     auto strategy = std::make_shared<ReferenceCoordinateStrategy>(kind, extra);
-    return new MeasurementPoint(point, pointChildName(ReferencePointChild), strategy, false);
+    return new pointdef::ReferencePointRow(point, pointChildName(ReferencePointChild), strategy, false);
 }
 
 // --- the point --------------------------------------------------------------------------
@@ -280,9 +329,9 @@ CursorMeasurements::CursorMeasurements(Param* parent, const QString& name)
     m_children.begin();
     m_position = std::make_unique<PointPosition>();
     // The children read the record as they are built.
-    pathIndex = new PathIndexLeaf(this, pointChildName(PathIndexChild), true);
-    stepIndex = new StepIndexLeaf(this, pointChildName(StepIndexChild), true);
-    unitScaledValue = new UnitScaledLeaf(this, pointChildName(UnitScaledChild), true);
+    pathIndex = new pointdef::PathIndexRow(this, pointChildName(PathIndexChild), true);
+    stepIndex = new pointdef::StepIndexRow(this, pointChildName(StepIndexChild), true);
+    unitScaledValue = new pointdef::UnitScaledValueRow(this, pointChildName(UnitScaledChild), true);
     if (Param* rootNode = root(); rootNode && rootNode->hasChild(QStringLiteral("prefs"))) {
         Param* prefs = rootNode->child(QStringLiteral("prefs"));
         if (prefs->hasChild(QStringLiteral("unitSystem")))
@@ -291,28 +340,28 @@ CursorMeasurements::CursorMeasurements(Param* parent, const QString& name)
     ScanValuesRecord* values = pointValuesOrNull(this);
     if (values)
         unitScaledValue->addSource(&values->intMember(ScanValuesRecord::UnitBound));
-    pointX = new PointXLeaf(this, pointChildName(PointXChild), true);
-    pointY = new PointYLeaf(this, pointChildName(PointYChild), true);
-    xIndex = new EncoderIndexLeaf(this, pointChildName(XIndexChild), EncoderIndexLeaf::XIndex);
-    yIndex = new EncoderIndexLeaf(this, pointChildName(YIndexChild), EncoderIndexLeaf::YIndex);
+    pointX = new pointdef::PointXRow(this, pointChildName(PointXChild), true);
+    pointY = new pointdef::PointYRow(this, pointChildName(PointYChild), true);
+    xIndex = new pointdef::XIndexRow(this, pointChildName(XIndexChild), EncoderIndexLeaf::XIndex);
+    yIndex = new pointdef::YIndexRow(this, pointChildName(YIndexChild), EncoderIndexLeaf::YIndex);
     scanPoint = createCoordinateSet(this, 0);
-    pathDistance = new PathDistanceLeaf(this, pointChildName(PathDistanceChild), true);
+    pathDistance = new pointdef::PathDistanceRow(this, pointChildName(PathDistanceChild), true);
     CursorNode* cursor = ownerOrNull();
     if (cursor)
         pathDistance->addSource(&cursor->extraFlag1);
-    scanModeValue = new PointModeLeaf(this, pointChildName(ScanModeChild), true);
+    scanModeValue = new pointdef::ScanModeValueRow(this, pointChildName(ScanModeChild), true);
     addSourceIfAny(scanModeValue, scanFlagLeafOf(this));
-    hasData = new RecordFieldLeaf<DerivedLeaf<bool>, &PointPosition::flag>(this, pointChildName(HasDataChild), false);
-    pointFrame = new PointFrame(this, pointChildName(PointFrameChild));
+    hasData = new pointdef::HasDataRow(this, pointChildName(HasDataChild), false);
+    pointFrame = new pointdef::PointFrameNodeRow(this, pointChildName(PointFrameChild));
     pointFrame->addSource(pointY);
     pointFrame->addSource(pointX);
     framePoint = createCoordinateSet(this, 1);
     chainPoint = createCoordinateSet(this, 2);
-    frameX = new FrameAxisLeaf(this, pointChildName(FrameXChild), 0);
-    frameY = new FrameAxisLeaf(this, pointChildName(FrameYChild), 1);
-    partDepth = new PartDepthLeaf(this, pointChildName(PartDepthChild));
-    legText = new LegTextLeaf(this, pointChildName(LegTextChild));
-    linearIndex = new LinearIndexLeaf(this, pointChildName(LinearIndexChild));
+    frameX = new pointdef::FrameXRow(this, pointChildName(FrameXChild), 0);
+    frameY = new pointdef::FrameYRow(this, pointChildName(FrameYChild), 1);
+    partDepth = new pointdef::PartDepthRow(this, pointChildName(PartDepthChild));
+    legText = new pointdef::LegTextRow(this, pointChildName(LegTextChild));
+    linearIndex = new pointdef::LinearIndexRow(this, pointChildName(LinearIndexChild));
     referencePoint = createCoordinateSet(this, 3, framePoint);
     m_children.end();
 
@@ -989,5 +1038,9 @@ void CursorMeasurements::placeOnLineScan(ScanNode* scan, ScanValuesRecord* value
     const double end = values->doubleMember(ScanValuesRecord::LineEnd).value();
     record.value6 = (start + (end - start) * t) * findAncestorOfType(this)->scanValueCopy.value();
 }
+
+#define VORLAN_DEFINITION_INSTANCE(Name, Base) template class Defined<Base, StateDefinitions, StateDefinitions::Name>;
+VORLAN_POINT_STATE_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
+#undef VORLAN_DEFINITION_INSTANCE
 
 } // namespace hmi::model

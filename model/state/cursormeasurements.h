@@ -96,13 +96,26 @@ MeasurementPoint* createCoordinateSet(CursorMeasurements* point, int kind);
 // Kind 3: the reference point, whose leaves stand for extra's values.
 MeasurementPoint* createCoordinateSet(CursorMeasurements* point, int kind, hmi::param::Param* extra);
 
+// How a point's leaves validate. The owner gate: a leaf of a point that is not valid is
+// not valid either (the point says why in a non-null message). A source check: the
+// source's own validation with the same message. The leaf's own range check comes last.
+// The cursor lists of a file are not validated when a transaction ends, so a point that
+// is not valid (an annotation's auxiliary point before it is placed) answers so to
+// whoever asks without refusing the cursor changes that touch it.
+bool pointOwnerGate(const hmi::param::Param* leaf, QString& message);
+bool pointSourceCheck(const hmi::param::Param* source, QString& message);
+
 // A value leaf that shows one field of its point's record; it never caches (each read
-// takes the field anew).
+// takes the field anew). It validates through its point's gate.
 template <typename Base, auto Field>
 class RecordFieldLeaf : public Base
 {
 public:
     using Base::Base;
+    bool validate(QString& message) const override
+    {
+        return pointOwnerGate(this, message) && Base::validate(message);
+    }
 
 protected:
     bool recompute() const override;

@@ -96,7 +96,7 @@ std::atomic<int>& nextObjectId()
 // --- children ---------------------------------------------------------------------------
 
 RepositionFlagLeaf::RepositionFlagLeaf(CursorNode* cursor, const QString& name)
-    : hmi::param::BoolValueLeaf(cursor, name, false)
+    : statedef::CursorFlagBRow(cursor, name, false)
     , m_cursor(cursor)
 {
 }
@@ -104,7 +104,7 @@ RepositionFlagLeaf::RepositionFlagLeaf(CursorNode* cursor, const QString& name)
 bool RepositionFlagLeaf::setValue(const bool& value)
 {
     ParamSysLocker locker;
-    if (!hmi::param::BoolValueLeaf::setValue(value))
+    if (!statedef::CursorFlagBRow::setValue(value))
         return false;
     const bool placed = m_cursor->placed.value();
     const int count = m_cursor->points->elementCount();
@@ -328,7 +328,7 @@ bool LengthLeaf::recompute() const
 }
 
 ScanFlagStateLeaf::ScanFlagStateLeaf(CursorNode* cursor, const QString& name)
-    : hmi::param::BoolValueLeaf(cursor, name, false)
+    : statedef::CursorFlagARow(cursor, name, false)
     , m_cursor(cursor)
 {
     setInitial(*this, true);
@@ -346,6 +346,17 @@ bool ScanFlagStateLeaf::isAccessibleForScan() const
         // Without a scan nothing bounds the flag.
     }
     return isChildActive(nullptr);
+}
+
+int ScanFlagStateLeaf::validityMode(QString& message) const
+{
+    if (isAccessibleForScan())
+        return statedef::CursorFlagARow::validityMode(message);
+    if (!message.isNull())
+        message += QCoreApplication::translate(cursorContext,
+                                               "The scan flag of %1 does not apply while its scan bounds the unit")
+                       .arg(m_cursor->objectName());
+    return 0;
 }
 
 void LegacyTextLeaf::fromXml(const QDomElement& element)
@@ -713,5 +724,9 @@ hmi::param::Param* CursorNode::scanProbeReferenceOrNull() const
         return nullptr;
     }
 }
+
+#define VORLAN_DEFINITION_INSTANCE(Name, Base) template class Defined<Base, StateDefinitions, StateDefinitions::Name>;
+VORLAN_CURSOR_STATE_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
+#undef VORLAN_DEFINITION_INSTANCE
 
 } // namespace hmi::model

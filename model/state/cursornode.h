@@ -30,8 +30,11 @@ class ViewNode;
 // object with id -1 increments it and takes the new value.
 std::atomic<int>& nextObjectId();
 
+// The cursor's flags are of two families (statedef::CursorFlagARow and CursorFlagBRow);
+// every child has a class of its own, a row of StateDefinitions.
+
 // The repositioning switch: a change puts every point where it may be.
-class RepositionFlagLeaf : public hmi::param::BoolValueLeaf
+class RepositionFlagLeaf : public statedef::CursorFlagBRow
 {
 public:
     RepositionFlagLeaf(CursorNode* cursor, const QString& name);
@@ -42,11 +45,11 @@ private:
 };
 
 // Whether the cursor's points follow the view.
-class FollowsViewLeaf : public hmi::param::BoolValueLeaf
+class FollowsViewLeaf : public statedef::CursorFlagBRow
 {
 public:
-    using hmi::param::BoolValueLeaf::BoolValueLeaf;
-    bool setValue(const bool& value) override { return hmi::param::BoolValueLeaf::setValue(value); }
+    using statedef::CursorFlagBRow::CursorFlagBRow;
+    bool setValue(const bool& value) override { return statedef::CursorFlagBRow::setValue(value); }
 };
 
 // Whether a view follows this cursor (a view's followed or secondary cursor names it).
@@ -126,11 +129,14 @@ private:
 };
 
 // Whether the scan's flag applies: not accessible while the scan's unit bound is set.
-class ScanFlagStateLeaf : public hmi::param::BoolValueLeaf
+class ScanFlagStateLeaf : public statedef::CursorFlagARow
 {
 public:
     ScanFlagStateLeaf(CursorNode* cursor, const QString& name);
     bool isAccessibleForScan() const;
+    // The leaf's accessibility (and so its validity) is isAccessibleForScan(); a refusal
+    // is said in a non-null message.
+    int validityMode(QString& message) const override;
 
 private:
     CursorNode* m_cursor;
@@ -145,6 +151,23 @@ public:
 };
 
 using CursorPointList = ElementTypeCheck<CursorMeasurements>;
+
+// The cursor children whose texts come from cursorTexts.
+using CursorKindText = TextedLeaf<hmi::param::IntLeaf, cursorTexts::kindLabel, cursorTexts::kindInfo>;
+using LockedText = TextedLeaf<statedef::CursorFlagARow, cursorTexts::lockLabel, cursorTexts::lockInfo>;
+using CursorColorText = TextedLeaf<hmi::param::IntLeaf, cursorTexts::colorLabel, cursorTexts::colorInfo>;
+
+// The classes of the cursor's children that complete a class with behaviour.
+namespace cursordef {
+#define VORLAN_DEFINITION_CLASS(Name, Base) using Name##Row = Defined<Base, StateDefinitions, StateDefinitions::Name>;
+VORLAN_CURSOR_STATE_DEFINITIONS(VORLAN_DEFINITION_CLASS)
+#undef VORLAN_DEFINITION_CLASS
+} // namespace cursordef
+
+#define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
+    extern template class Defined<Base, StateDefinitions, StateDefinitions::Name>;
+VORLAN_CURSOR_STATE_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
+#undef VORLAN_DEFINITION_EXTERN
 
 class CursorNode : public ModelNode<CursorNode>
 {
@@ -186,32 +209,32 @@ public:
     hmi::param::TransformSet* scanRecordFrameOrNull() const;
     hmi::param::Param* scanProbeReferenceOrNull() const;
 
-    TextedLeaf<hmi::param::IntLeaf, cursorTexts::kindLabel, cursorTexts::kindInfo> kind;
-    hmi::param::IntLeaf cursorId;
-    hmi::param::BoolValueLeaf placed;
-    hmi::param::TextLeaf primaryTextLeaf;
-    LegacyTextLeaf secondaryTextLeaf;
-    hmi::param::BoolValueLeaf extraFlag1;
-    hmi::param::BoolValueLeaf extraFlag2;
-    TextedLeaf<hmi::param::BoolValueLeaf, cursorTexts::lockLabel, cursorTexts::lockInfo> locked;
-    RepositionFlagLeaf repositionFlag;
+    cursordef::KindLeafRow kind;
+    statedef::CursorIdLeafRow cursorId;
+    statedef::PlacedFlagRow placed;
+    statedef::PrimaryTextRow primaryTextLeaf;
+    cursordef::SecondaryTextRow secondaryTextLeaf;
+    statedef::ExtraFlag1Row extraFlag1;
+    statedef::ExtraFlag2Row extraFlag2;
+    cursordef::LockedRow locked;
+    cursordef::RepositionFlagRow repositionFlag;
     ViewRefChild viewRef;
-    ViewLinkStateLeaf viewLinkState;
-    ScanValueCopyLeaf scanValueCopy;
-    ScanIntValueLeaf scanIntValue;
-    TextedLeaf<hmi::param::IntLeaf, cursorTexts::colorLabel, cursorTexts::colorInfo> color;
-    hmi::param::BoolValueLeaf extraFlag3;
+    cursordef::ViewLinkStateRow viewLinkState;
+    cursordef::ScanValueCopyRow scanValueCopy;
+    cursordef::ScanIntValueRow scanIntValue;
+    cursordef::CursorColorRow color;
+    statedef::ExtraFlag3Row extraFlag3;
     CursorPointList* const points;
     hmi::param::ForwardingParam pointCount;
-    FollowsViewLeaf followsView;
-    hmi::param::BoolValueLeaf auxiliaryPointAFlag;
+    cursordef::FollowsViewRow followsView;
+    statedef::AuxiliaryPointFlagRow auxiliaryPointAFlag;
     AnnotationMeasurements auxiliaryPointA;
-    hmi::param::BoolValueLeaf auxiliaryPointBFlag;
+    statedef::AuxiliaryPointFlagRow auxiliaryPointBFlag;
     AnnotationMeasurements auxiliaryPointB;
-    hmi::param::BoolValueLeaf extraFlag4;
-    WidthLeaf width;
-    LengthLeaf length;
-    ScanFlagStateLeaf scanFlag;
+    statedef::ExtraFlag4Row extraFlag4;
+    cursordef::WidthRow width;
+    cursordef::LengthRow length;
+    cursordef::ScanFlagRow scanFlag;
 
     StylePair styles;
     double groupOffsetA = 0.0;

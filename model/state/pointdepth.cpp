@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -141,6 +142,26 @@ void PartDepthLeaf::dependencyChanged(Param* source)
     DerivedLeaf<double>::dependencyChanged(source);
 }
 
+bool PartDepthLeaf::validate(QString& message) const
+{
+    if (const auto* point = dynamic_cast<const CursorMeasurements*>(parentParam())) {
+        bool onPaths = false;
+        try {
+            onPaths = point->scanFlag();
+        } catch (const std::exception&) {
+            // Without a scan the depth is the folded third coordinate.
+        }
+        const Param* depthSource = point->scanPoint ? point->scanPoint->source(2) : nullptr;
+        const std::array<const Param*, 2> sources = onPaths ? std::array<const Param*, 2>{point->pathIndex, point->pathDistance}
+                                                            : std::array<const Param*, 2>{depthSource, nullptr};
+        for (const Param* source : sources) {
+            if (!pointSourceCheck(source, message))
+                return false;
+        }
+    }
+    return DerivedLeaf<double>::validate(message);
+}
+
 bool PartDepthLeaf::recompute() const
 {
     return computeLogged(this, [this] {
@@ -175,6 +196,14 @@ void LegTextLeaf::dependencyChanged(Param* source)
 {
     switchDepthSources(this);
     DerivedLeaf<QString>::dependencyChanged(source);
+}
+
+bool LegTextLeaf::validate(QString& message) const
+{
+    const auto* point = dynamic_cast<const CursorMeasurements*>(parentParam());
+    if (point && !pointSourceCheck(point->partDepth, message))
+        return false;
+    return DerivedLeaf<QString>::validate(message);
 }
 
 bool LegTextLeaf::recompute() const

@@ -245,6 +245,18 @@ void FrameAxisLeaf::dependencyChanged(Param* source)
         computeLimits();
 }
 
+bool FrameAxisLeaf::validate(QString& message) const
+{
+    if (!pointOwnerGate(this, message))
+        return false;
+    if (const auto* point = dynamic_cast<const CursorMeasurements*>(parentParam())) {
+        const Param* source = m_axis == 0 ? static_cast<const Param*>(point->pointX) : point->pointY;
+        if (!pointSourceCheck(source, message))
+            return false;
+    }
+    return DerivedLeaf<double>::validate(message);
+}
+
 bool FrameAxisLeaf::setValue(const double& value)
 {
     if (!std::isfinite(value))
@@ -364,6 +376,16 @@ bool FrameCoordinateLeaf::recompute() const
         store(*length);
         return true;
     });
+}
+
+bool FrameCoordinateLeaf::validate(QString& message) const
+{
+    if (!pointOwnerGate(this, message))
+        return false;
+    const auto* point = dynamic_cast<const CursorMeasurements*>(parentParam());
+    if (point && point->scanPoint && !pointSourceCheck(point->scanPoint->source(m_axis), message))
+        return false;
+    return DerivedLeaf<double>::validate(message);
 }
 
 bool FrameCoordinateLeaf::setValue(const double& value)

@@ -205,6 +205,23 @@ qint32 EncoderIndexLeaf::maximum() const
 
 // --- the linear index ------------------------------------------------------------------------------
 
+bool EncoderIndexLeaf::validate(QString& message) const
+{
+    if (!pointOwnerGate(this, message))
+        return false;
+    if (const auto* point = dynamic_cast<const CursorMeasurements*>(parentParam())) {
+        const Param* source = m_axis == XIndex ? static_cast<const Param*>(point->pointX) : point->pointY;
+        if (!pointSourceCheck(source, message))
+            return false;
+    }
+    return LinkableIntLeaf::validate(message);
+}
+
+bool LinearIndexLeaf::validate(QString& message) const
+{
+    return pointOwnerGate(this, message) && DerivedLeaf<qint32>::validate(message);
+}
+
 LinearIndexLeaf::LinearIndexLeaf(CursorMeasurements* point, const QString& name)
     : DerivedLeaf<qint32>(point, name, true)
 {

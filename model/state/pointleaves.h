@@ -13,6 +13,7 @@
 // its previous value.
 
 #include "model/state/cursormeasurements.h"
+#include "model/state/stateparameters.h"
 #include "param/noderef.h"
 
 #include <QMatrix4x4>
@@ -76,6 +77,8 @@ public:
     // (false, logged) while the record's frame cannot be inverted.
     bool setValue(const double& value) override;
     void dependencyChanged(hmi::param::Param* source) override;
+    // The point's gate, then the view position it is computed from, then its range.
+    bool validate(QString& message) const override;
 
 protected:
     bool recompute() const override;
@@ -100,6 +103,8 @@ public:
     FrameCoordinateLeaf(CursorMeasurements* point, const QString& name, int set, int axis);
     // Moves the point to the coordinates the set shows with this axis replaced.
     bool setValue(const double& value) override;
+    // The point's gate, then the scanPoint coordinate of its axis, then its range.
+    bool validate(QString& message) const override;
 
 protected:
     bool recompute() const override;
@@ -134,6 +139,10 @@ public:
     PartDepthLeaf(CursorMeasurements* point, const QString& name);
     void dependencyChanged(hmi::param::Param* source) override;
     int decimals() const override { return depthDecimals; }
+    // What the depth is computed from, then its range: on sound paths the path index and
+    // the path distance, else the third scanPoint coordinate (also while the point has
+    // no scan to ask).
+    bool validate(QString& message) const override;
 
 protected:
     bool recompute() const override;
@@ -147,6 +156,8 @@ public:
 
     LegTextLeaf(CursorMeasurements* point, const QString& name);
     void dependencyChanged(hmi::param::Param* source) override;
+    // The depth it is made from, then its own check.
+    bool validate(QString& message) const override;
 
 protected:
     bool recompute() const override;
@@ -184,6 +195,8 @@ public:
     int checkRange(QString& /*message*/) const override { return 2; }
     // Moves the point to the cell's position.
     bool setValue(const qint32& value) override;
+    // The point's gate, then the view position it is computed from.
+    bool validate(QString& message) const override;
 
 protected:
     bool recompute() const override;
@@ -197,6 +210,7 @@ class LinearIndexLeaf : public hmi::param::DerivedLeaf<qint32>
 {
 public:
     LinearIndexLeaf(CursorMeasurements* point, const QString& name);
+    bool validate(QString& message) const override;
 
 protected:
     bool recompute() const override;
@@ -300,6 +314,27 @@ QString coordinateLabel(const CursorMeasurements* point, int operation, const QS
 // Whether a point's coordinates may be edited: never the second point of a gate or an
 // annotation box; otherwise only with data and neither of the cursor's two extra flags.
 bool isCoordinateAvailable(const CursorMeasurements* point);
+
+// --- the children's own classes ---------------------------------------------------------------
+
+// Each child of a point is of a class of its own, a row of StateDefinitions over the
+// class that computes it; the coordinate leaves of the cursor's frame and of the chain
+// share one computing class.
+using ScanXLeaf = ScanCoordinateLeaf<&PointPosition::value3>;
+using ScanYLeaf = ScanCoordinateLeaf<&PointPosition::value4>;
+using ScanZLeaf = ScanCoordinateLeaf<&PointPosition::value5>;
+using HasDataLeaf = RecordFieldLeaf<hmi::param::DerivedLeaf<bool>, &PointPosition::flag>;
+
+namespace pointdef {
+#define VORLAN_DEFINITION_CLASS(Name, Base) using Name##Row = Defined<Base, StateDefinitions, StateDefinitions::Name>;
+VORLAN_POINT_STATE_DEFINITIONS(VORLAN_DEFINITION_CLASS)
+#undef VORLAN_DEFINITION_CLASS
+} // namespace pointdef
+
+#define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
+    extern template class Defined<Base, StateDefinitions, StateDefinitions::Name>;
+VORLAN_POINT_STATE_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
+#undef VORLAN_DEFINITION_EXTERN
 
 extern template class PointAxisLeaf<hmi::param::DerivedLeaf<double>, &PointPosition::value1>;
 extern template class PointAxisLeaf<LinkableDoubleLeaf, &PointPosition::value2>;

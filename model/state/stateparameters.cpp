@@ -35,6 +35,158 @@ constexpr Row stateRows[] = {
         .longLabel(QT_TRANSLATE_NOOP("StateModel::SnappedPositionLeaf", "Grid position"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::SnappedPositionLeaf", "The position on the grid of its encoder axis.")),
     Row("StateModel::PositionTransform"),
+    Row("StateModel::WorkerRunState")
+        .label(QT_TRANSLATE_NOOP("StateModel::WorkerRunState", "Run state"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::WorkerRunState", "Whether the file's unit is stopped (0), running (1 or 2) or recording (3).")),
+    Row("StateModel::BindingEnabled")
+        .label(QT_TRANSLATE_NOOP("StateModel::BindingEnabled", "Unit binding"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::BindingEnabled", "Whether the update cycle binds the file's processing unit.")),
+    Row("StateModel::CursorFlagA"),
+    Row("StateModel::CursorFlagB"),
+    Row("StateModel::CursorIdLeaf")
+        .label(QT_TRANSLATE_NOOP("StateModel::CursorIdLeaf", "Cursor id"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::CursorIdLeaf", "The number that identifies the cursor.")),
+    Row("StateModel::PlacedFlag")
+        .label(QT_TRANSLATE_NOOP("StateModel::PlacedFlag", "Placed"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::PlacedFlag", "Whether the cursor's points have been placed.")),
+    Row("StateModel::PrimaryText")
+        .label(QT_TRANSLATE_NOOP("StateModel::PrimaryText", "Cursor text"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::PrimaryText", "The cursor's first text.")),
+    Row("StateModel::ExtraFlag1")
+        .label(QT_TRANSLATE_NOOP("StateModel::ExtraFlag1", "Distance switch"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::ExtraFlag1", "A switch the points' path distance follows.")),
+    Row("StateModel::ExtraFlag2")
+        .label(QT_TRANSLATE_NOOP("StateModel::ExtraFlag2", "Second switch"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::ExtraFlag2", "A switch of the cursor kept for its views.")),
+    Row("StateModel::ExtraFlag3")
+        .label(QT_TRANSLATE_NOOP("StateModel::ExtraFlag3", "Third switch"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::ExtraFlag3", "A switch of the cursor kept for its views.")),
+    Row("StateModel::ExtraFlag4")
+        .label(QT_TRANSLATE_NOOP("StateModel::ExtraFlag4", "Fourth switch"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::ExtraFlag4", "A switch of the cursor kept for its views.")),
+    Row("StateModel::AuxiliaryPointFlag")
+        .label(QT_TRANSLATE_NOOP("StateModel::AuxiliaryPointFlag", "Auxiliary point"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::AuxiliaryPointFlag", "Whether the auxiliary point is used.")),
+    Row("StateModel::AnnotationKindA")
+        .label(QT_TRANSLATE_NOOP("StateModel::AnnotationKindA", "Annotation kind"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::AnnotationKindA", "The first kind of an annotation cursor.")),
+    Row("StateModel::AnnotationKindB")
+        .label(QT_TRANSLATE_NOOP("StateModel::AnnotationKindB", "Annotation shape"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::AnnotationKindB", "The second kind of an annotation cursor.")),
+    Row("StateModel::KindLeaf"),
+    Row("StateModel::SecondaryText")
+        .label(QT_TRANSLATE_NOOP("StateModel::SecondaryText", "Second text"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::SecondaryText", "The cursor's second text.")),
+    Row("StateModel::Locked"),
+    Row("StateModel::RepositionFlag")
+        .label(QT_TRANSLATE_NOOP("StateModel::RepositionFlag", "Keep in the scan"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::RepositionFlag", "Whether the points are moved back into the scan's region.")),
+    Row("StateModel::ViewLinkState")
+        .label(QT_TRANSLATE_NOOP("StateModel::ViewLinkState", "Followed by a view"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::ViewLinkState", "Whether a view follows this cursor.")),
+    Row("StateModel::ScanValueCopy")
+        .label(QT_TRANSLATE_NOOP("StateModel::ScanValueCopy", "Scan value"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::ScanValueCopy", "A value of the scan the cursor's view shows.")),
+    Row("StateModel::ScanIntValue")
+        .label(QT_TRANSLATE_NOOP("StateModel::ScanIntValue", "Scan number"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::ScanIntValue", "A number of the scan the cursor's view shows.")),
+    Row("StateModel::CursorColor"),
+    Row("StateModel::FollowsView")
+        .label(QT_TRANSLATE_NOOP("StateModel::FollowsView", "Follows the view"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::FollowsView", "Whether the points take their position from the view.")),
+    Row("StateModel::Width"),
+    Row("StateModel::Length")
+        .label(QT_TRANSLATE_NOOP("StateModel::Length", "Length"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::Length", "The distance of a freehand cursor's two points.")),
+    Row("StateModel::ScanFlag")
+        .label(QT_TRANSLATE_NOOP("StateModel::ScanFlag", "Scan flag"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::ScanFlag", "Whether the scan's flag applies to the cursor.")),
+    Row("StateModel::PathIndex")
+        .label(QT_TRANSLATE_NOOP("StateModel::PathIndex", "Path"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::PathIndex", "The scan's path the point lies on.")),
+    Row("StateModel::StepIndex")
+        .label(QT_TRANSLATE_NOOP("StateModel::StepIndex", "Step"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::StepIndex", "The point's step along its path.")),
+    Row("StateModel::UnitScaledValue")
+        .label(QT_TRANSLATE_NOOP("StateModel::UnitScaledValue", "Scaled value"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::UnitScaledValue", "The point's value in the scan's unit.")),
+    Row("StateModel::PointX"),
+    Row("StateModel::PointY"),
+    Row("StateModel::XIndex")
+        .label(QT_TRANSLATE_NOOP("StateModel::XIndex", "Index position"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::XIndex", "The cell of the point along the encoder's second axis.")),
+    Row("StateModel::YIndex")
+        .label(QT_TRANSLATE_NOOP("StateModel::YIndex", "Scan position"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::YIndex", "The cell of the point along the encoder's first axis.")),
+    Row("StateModel::ScanPoint")
+        .label(QT_TRANSLATE_NOOP("StateModel::ScanPoint", "Point in the scan"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::ScanPoint", "The point in the scan's frame.")),
+    Row("StateModel::ScanX")
+        .label(QT_TRANSLATE_NOOP("StateModel::ScanX", "Scan x"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::ScanX", "The point's x in the scan's frame.")),
+    Row("StateModel::ScanY")
+        .label(QT_TRANSLATE_NOOP("StateModel::ScanY", "Scan y"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::ScanY", "The point's y in the scan's frame.")),
+    Row("StateModel::ScanZ")
+        .label(QT_TRANSLATE_NOOP("StateModel::ScanZ", "Scan z"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::ScanZ", "The point's z in the scan's frame.")),
+    Row("StateModel::PathDistance")
+        .label(QT_TRANSLATE_NOOP("StateModel::PathDistance", "Path distance"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::PathDistance", "The point's distance along its path.")),
+    Row("StateModel::ScanModeValue")
+        .label(QT_TRANSLATE_NOOP("StateModel::ScanModeValue", "Mode value"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::ScanModeValue", "The point's value of the scan's mode.")),
+    Row("StateModel::HasData")
+        .label(QT_TRANSLATE_NOOP("StateModel::HasData", "Has data"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::HasData", "Whether the point lies on the scan's data.")),
+    Row("StateModel::PointFrameNode")
+        .label(QT_TRANSLATE_NOOP("StateModel::PointFrameNode", "Point frame"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::PointFrameNode", "The frame the point's view position gives.")),
+    Row("StateModel::FramePoint")
+        .label(QT_TRANSLATE_NOOP("StateModel::FramePoint", "Point in the cursor's frame"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::FramePoint", "The point mapped into the cursor's frame.")),
+    Row("StateModel::FrameCoordX")
+        .label(QT_TRANSLATE_NOOP("StateModel::FrameCoordX", "Frame x"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::FrameCoordX", "The point's x in the cursor's frame.")),
+    Row("StateModel::FrameCoordY")
+        .label(QT_TRANSLATE_NOOP("StateModel::FrameCoordY", "Frame y"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::FrameCoordY", "The point's y in the cursor's frame.")),
+    Row("StateModel::FrameCoordZ")
+        .label(QT_TRANSLATE_NOOP("StateModel::FrameCoordZ", "Frame z"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::FrameCoordZ", "The point's z in the cursor's frame.")),
+    Row("StateModel::ChainPoint")
+        .label(QT_TRANSLATE_NOOP("StateModel::ChainPoint", "Point through the chain"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::ChainPoint", "The point mapped through the scan's transform chain.")),
+    Row("StateModel::ChainX")
+        .label(QT_TRANSLATE_NOOP("StateModel::ChainX", "Chain x"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::ChainX", "The point's x through the scan's transform chain.")),
+    Row("StateModel::ChainY")
+        .label(QT_TRANSLATE_NOOP("StateModel::ChainY", "Chain y"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::ChainY", "The point's y through the scan's transform chain.")),
+    Row("StateModel::ChainZ")
+        .label(QT_TRANSLATE_NOOP("StateModel::ChainZ", "Chain z"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::ChainZ", "The point's z through the scan's transform chain.")),
+    Row("StateModel::FrameX")
+        .label(QT_TRANSLATE_NOOP("StateModel::FrameX", "Record x"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::FrameX", "The point's view position on x in the scan record's frame.")),
+    Row("StateModel::FrameY")
+        .label(QT_TRANSLATE_NOOP("StateModel::FrameY", "Record y"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::FrameY", "The point's view position on y in the scan record's frame.")),
+    Row("StateModel::PartDepth")
+        .label(QT_TRANSLATE_NOOP("StateModel::PartDepth", "Depth"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::PartDepth", "The point's depth in the part.")),
+    Row("StateModel::LegText")
+        .label(QT_TRANSLATE_NOOP("StateModel::LegText", "Leg"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::LegText", "The leg of the sound path that holds the point.")),
+    Row("StateModel::LinearIndex")
+        .label(QT_TRANSLATE_NOOP("StateModel::LinearIndex", "Data index"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::LinearIndex", "The point's index in the scan's data.")),
+    Row("StateModel::ReferencePoint")
+        .label(QT_TRANSLATE_NOOP("StateModel::ReferencePoint", "Reference point"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::ReferencePoint", "The point the inspection settings choose as reference.")),
+    Row("StateModel::ReferenceX"),
+    Row("StateModel::ReferenceY"),
+    Row("StateModel::ReferenceZ"),
 };
 static_assert(std::size(stateRows) == StateDefinitions::RowCount);
 

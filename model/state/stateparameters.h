@@ -31,7 +31,73 @@
     X(EncoderPositionNode, param::Param)                                                                               \
     X(EncoderPositionLeaf, param::CoordinateLeaf)                                                                      \
     X(SnappedPositionLeaf, param::DerivedLeaf<double>)                                                                 \
-    X(PositionTransform, param::TransformSet)
+    X(PositionTransform, param::TransformSet)                                                                          \
+    X(WorkerRunState, param::IntLeaf)                                                                                  \
+    X(BindingEnabled, param::BoolValueLeaf)                                                                            \
+    X(CursorFlagA, param::BoolValueLeaf)                                                                               \
+    X(CursorFlagB, param::BoolValueLeaf)                                                                               \
+    X(CursorIdLeaf, param::IntLeaf)                                                                                    \
+    X(PlacedFlag, statedef::CursorFlagBRow)                                                                            \
+    X(PrimaryText, param::TextLeaf)                                                                                    \
+    X(ExtraFlag1, statedef::CursorFlagARow)                                                                            \
+    X(ExtraFlag2, statedef::CursorFlagBRow)                                                                            \
+    X(ExtraFlag3, statedef::CursorFlagBRow)                                                                            \
+    X(ExtraFlag4, statedef::CursorFlagBRow)                                                                            \
+    X(AuxiliaryPointFlag, statedef::CursorFlagBRow)                                                                    \
+    X(AnnotationKindA, param::IntLeaf)                                                                                 \
+    X(AnnotationKindB, param::IntLeaf)
+
+// Rows over the cursor node's classes with behaviour of their own; their aliases
+// (cursordef) are declared with those classes in cursornode.h.
+#define VORLAN_CURSOR_STATE_DEFINITIONS(X)                                                                             \
+    X(KindLeaf, CursorKindText)                                                                                        \
+    X(SecondaryText, LegacyTextLeaf)                                                                                   \
+    X(Locked, LockedText)                                                                                              \
+    X(RepositionFlag, RepositionFlagLeaf)                                                                              \
+    X(ViewLinkState, ViewLinkStateLeaf)                                                                                \
+    X(ScanValueCopy, ScanValueCopyLeaf)                                                                                \
+    X(ScanIntValue, ScanIntValueLeaf)                                                                                  \
+    X(CursorColor, CursorColorText)                                                                                    \
+    X(FollowsView, FollowsViewLeaf)                                                                                    \
+    X(Width, WidthLeaf)                                                                                                \
+    X(Length, LengthLeaf)                                                                                              \
+    X(ScanFlag, ScanFlagStateLeaf)
+
+// Rows over the classes of a cursor point's children; their aliases (pointdef) are
+// declared with those classes in pointleaves.h.
+#define VORLAN_POINT_STATE_DEFINITIONS(X)                                                                              \
+    X(PathIndex, PathIndexLeaf)                                                                                        \
+    X(StepIndex, StepIndexLeaf)                                                                                        \
+    X(UnitScaledValue, UnitScaledLeaf)                                                                                 \
+    X(PointX, PointXLeaf)                                                                                              \
+    X(PointY, PointYLeaf)                                                                                              \
+    X(XIndex, EncoderIndexLeaf)                                                                                        \
+    X(YIndex, EncoderIndexLeaf)                                                                                        \
+    X(ScanPoint, MeasurementPoint)                                                                                     \
+    X(ScanX, ScanXLeaf)                                                                                                \
+    X(ScanY, ScanYLeaf)                                                                                                \
+    X(ScanZ, ScanZLeaf)                                                                                                \
+    X(PathDistance, PathDistanceLeaf)                                                                                  \
+    X(ScanModeValue, PointModeLeaf)                                                                                    \
+    X(HasData, HasDataLeaf)                                                                                            \
+    X(PointFrameNode, PointFrame)                                                                                      \
+    X(FramePoint, MeasurementPoint)                                                                                    \
+    X(FrameCoordX, FrameCoordinateLeaf)                                                                                \
+    X(FrameCoordY, FrameCoordinateLeaf)                                                                                \
+    X(FrameCoordZ, FrameCoordinateLeaf)                                                                                \
+    X(ChainPoint, MeasurementPoint)                                                                                    \
+    X(ChainX, FrameCoordinateLeaf)                                                                                     \
+    X(ChainY, FrameCoordinateLeaf)                                                                                     \
+    X(ChainZ, FrameCoordinateLeaf)                                                                                     \
+    X(FrameX, FrameAxisLeaf)                                                                                           \
+    X(FrameY, FrameAxisLeaf)                                                                                           \
+    X(PartDepth, PartDepthLeaf)                                                                                        \
+    X(LegText, LegTextLeaf)                                                                                            \
+    X(LinearIndex, LinearIndexLeaf)                                                                                    \
+    X(ReferencePoint, MeasurementPoint)                                                                                \
+    X(ReferenceX, ReferenceCoordinateLeaf)                                                                             \
+    X(ReferenceY, ReferenceCoordinateLeaf)                                                                             \
+    X(ReferenceZ, ReferenceCoordinateLeaf)
 
 namespace hmi::model {
 
@@ -42,6 +108,8 @@ struct StateDefinitions
     enum Row {
 #define VORLAN_DEFINITION_ROW(Name, Base) Name,
         VORLAN_STATE_DEFINITIONS(VORLAN_DEFINITION_ROW)
+        VORLAN_CURSOR_STATE_DEFINITIONS(VORLAN_DEFINITION_ROW)
+        VORLAN_POINT_STATE_DEFINITIONS(VORLAN_DEFINITION_ROW)
 #undef VORLAN_DEFINITION_ROW
         RowCount
     };

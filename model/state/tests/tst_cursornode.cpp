@@ -5,6 +5,7 @@
 
 #include "model/config/encodersetupnode.h"
 #include "model/state/annotationmeasurements.h"
+#include "model/state/pointleaves.h"
 #include "param/xmlcontext.h"
 
 #include "base/logger.h"
@@ -353,6 +354,130 @@ private slots:
         QVERIFY(asked.contains(point->objectName()));
     }
 
+    // A point that is not valid makes each of its leaves invalid, through the point's gate
+    // or through the source the leaf is computed from; the message says which point.
+    void leavesFollowTheirPointsValidity_data()
+    {
+        QTest::addColumn<QString>("leaf");
+        for (const char* name : {"pathIndex", "stepIndex", "unitScaledValue", "pointX", "pointY", "xIndex", "yIndex",
+                                 "scanX", "pathDistance", "scanModeValue", "hasData", "frameCoordX", "frameCoordY",
+                                 "chainX", "chainZ", "frameX", "frameY", "partDepth", "legText", "linearIndex"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void leavesFollowTheirPointsValidity()
+    {
+        QFETCH(QString, leaf);
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        ParamSysLocker locker;
+        CursorMeasurements* point = cursor->point(0);
+        Param* child = point->child(leaf);
+        QVERIFY(child->isValid());
+        point->clearValidFlag();
+        QVERIFY(!child->isValid());
+        QString message = QStringLiteral("");
+        QVERIFY(!child->validate(message));
+        QVERIFY2(message.contains(point->objectName()), qPrintable(message));
+    }
+
+    // An auxiliary point is not valid until it is placed, yet a change that reaches its
+    // leaves is kept, in a file of the files section and in a trial load alike, with the
+    // configuration's validation on.
+    void invalidAuxiliaryPointRefusesNothing_data()
+    {
+        QTest::addColumn<bool>("trialLoad");
+        QTest::newRow("file") << false;
+        QTest::newRow("trial load") << true;
+    }
+    void invalidAuxiliaryPointRefusesNothing()
+    {
+        QFETCH(bool, trialLoad);
+        std::unique_ptr<FileNode> loose;
+        CursorNode* cursor = nullptr;
+        FileNode* file = nullptr;
+        if (trialLoad) {
+            ParamSysLocker locker;
+            loose = std::make_unique<FileNode>(nullptr, QStringLiteral("loose"), QString());
+            file = loose.get();
+            cursor = new CursorNode(loose->worker()->itemsA, QStringLiteral("auxiliary"), -1, 15, defaultStylePair(),
+                                    QString());
+        } else {
+            Scene scene = makeScene();
+            file = scene.file;
+            cursor = addCursor(scene, 15, 2);
+        }
+        {
+            ParamSysLocker locker;
+            file->config()->validationMode()->setValue(ConfigStateEnum(1));
+            QCOMPARE(file->validationMode(), int(Param::InheritValidation));
+        }
+        {
+            ParamSysLocker locker;
+            QVERIFY(!cursor->auxiliaryPointA.pathDistance->isValid());
+            QVERIFY(cursor->extraFlag1.setValue(true));
+        }
+        ParamSysLocker locker;
+        QVERIFY(cursor->extraFlag1.value());
+        QVERIFY(!cursor->auxiliaryPointA.pathDistance->isValid());
+        loose.reset();
+    }
+
+    // The scan flag is not accessible, so not valid, while the scan bounds the unit; the
+    // change of the bound is kept.
+    void scanFlagFollowsTheUnitBound()
+    {
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        {
+            ParamSysLocker locker;
+            QVERIFY(cursor->scanFlag.isValid());
+            QVERIFY(scene.values->intMember(ScanValuesRecord::UnitBound).setValue(1));
+        }
+        ParamSysLocker locker;
+        QCOMPARE(scene.values->intMember(ScanValuesRecord::UnitBound).value(), 1);
+        QVERIFY(!cursor->scanFlag.isAccessibleForScan());
+        QVERIFY(!cursor->scanFlag.isValid());
+        QString message = QStringLiteral("");
+        QVERIFY(!cursor->scanFlag.validate(message));
+        QVERIFY(message.contains(cursor->objectName()));
+        scene.values->intMember(ScanValuesRecord::UnitBound).setValue(0);
+        QVERIFY(cursor->scanFlag.isValid());
+    }
+
+    // Every child of a cursor, of its point and of the file's worker is of a class of its
+    // own: its stored class name, and a type name that is its base's with the class's
+    // own name added. Only the two auxiliary flags share their class.
+    void childrenHaveClassesOfTheirOwn()
+    {
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        ParamSysLocker locker;
+        QList<Param*> children = cursor->children() + cursor->point(0)->children();
+        children << scene.worker->runState() << scene.worker->bindingEnabled();
+        QHash<QString, QString> classOf;
+        for (Param* child : children) {
+            if (child == cursor->points || child == &cursor->pointCount || child == &cursor->auxiliaryPointA
+                || child == &cursor->auxiliaryPointB || child->objectName().startsWith(QLatin1String(stampPrefix))
+                || child->objectName().endsWith(QLatin1String(holderSuffix)))
+                continue;
+            const QString name = child->className();
+            QVERIFY2(name.startsWith(QLatin1String("StateModel::")), qPrintable(child->objectName() + " " + name));
+            QVERIFY2(child->typeName().endsWith(QLatin1Char('[') + name + QLatin1Char(']')), qPrintable(name));
+            QVERIFY2(!classOf.contains(name) || name == QLatin1String("StateModel::AuxiliaryPointFlag"),
+                     qPrintable(name + " is also the class of " + classOf.value(name)));
+            classOf.insert(name, child->objectName());
+        }
+        QCOMPARE(cursor->auxiliaryPointAFlag.className(), cursor->auxiliaryPointBFlag.className());
+        // The flags of the two families and a computed child, pinned.
+        QCOMPARE(cursor->placed.typeName(),
+                 QStringLiteral("Param[param::Leaf][param::ValueLeaf<bool>][StateModel::CursorFlagB][StateModel::PlacedFlag]"));
+        QCOMPARE(cursor->scanFlag.typeName(),
+                 QStringLiteral("Param[param::Leaf][param::ValueLeaf<bool>][StateModel::CursorFlagA][StateModel::ScanFlag]"));
+        QCOMPARE(cursor->point(0)->hasData->typeName(),
+                 QStringLiteral("Param[param::Leaf][param::ValueLeaf<bool>][param::DerivedLeaf<bool>][StateModel::HasData]"));
+        QCOMPARE(cursor->point(0)->hasData->label(), QStringLiteral("Has data"));
+    }
+
     // The twenty children and the coordinate leaves that follow each set, in order.
     void childrenInOrder()
     {
@@ -382,8 +507,12 @@ private slots:
         MeasurementPoint* fallback = createCoordinateSet(point, 5);
         const Param unnamed(nullptr, QString());
         QCOMPARE(fallback->objectName(), unnamed.objectName());
-        for (int axis = 0; axis < 3; ++axis)
+        // Any other kind makes the frame-x class of the cursor's frame, on each axis.
+        for (int axis = 0; axis < 3; ++axis) {
             QCOMPARE(fallback->source(axis)->objectName(), QStringLiteral("coordinate"));
+            QCOMPARE(fallback->source(axis)->typeName(), point->framePoint->source(0)->typeName());
+            QVERIFY(dynamic_cast<FrameCoordinateLeaf*>(fallback->source(axis)));
+        }
         QCOMPARE(PointCoordinateStrategy::liveCount(), 0);
         delete fallback;
     }

@@ -199,6 +199,26 @@ private slots:
         QCOMPARE(point->pointY->value(), 5.0);
     }
 
+    // The chain's x runs through the record's frame: a wedge that moves that frame makes
+    // it compute again.
+    void chainXFollowsTheRecordFrame()
+    {
+        Scene scene = makeScene();
+        ParamSysLocker locker;
+        ProbeNode* probe = scantest::addProbe(scene.file->config(), SingleElementProbe::storedClassName);
+        scene.scan->probeRef().setChildName(probe->objectName());
+        WedgeNode* wedge = probe->wedge();
+        wedge->contactShape.setValue(1);
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        CursorMeasurements* point = cursor->point(0);
+        point->setClampedPosition(0.0, 3.0);
+        auto* chainX = static_cast<DerivedLeaf<double>*>(point->chainPoint->source(0));
+        chainX->value();
+        QVERIFY(!chainX->isDirty());
+        QVERIFY(wedge->width.setValue(24.0));
+        QVERIFY(chainX->isDirty());
+    }
+
     // frameX and frameY follow the record's frame: a wedge whose size moves its
     // reference point moves them, their limits and their setters with it; so does a
     // scan that takes another probe.

@@ -1,7 +1,9 @@
 // The state model's parameter classes: their stored names and type paths, the order in
 // which each family's parts go, and the flagged text that is its own holder.
 
+#include "model/state/cursornode.h"
 #include "model/state/encoderpositionnode.h"
+#include "model/state/pointleaves.h"
 #include "model/state/stateparameters.h"
 #include "param/noderef.h"
 #include "param/paramsys.h"
@@ -111,6 +113,18 @@ private slots:
         QTest::newRow("PositionTransform") << namesOf<PositionTransform>() << "StateModel::PositionTransform"
                                            << "Param[param::DerivedParam][param::TransformSet]"
                                               "[StateModel::PositionTransform]";
+        const QString intLeaf = QStringLiteral("Param[param::Leaf][param::ValueLeaf<int>]");
+        QTest::newRow("AnnotationKindLeafA") << namesOf<AnnotationKindLeafA>() << "StateModel::AnnotationKindA"
+                                             << intLeaf + "[StateModel::AnnotationKindA]";
+        QTest::newRow("AnnotationKindLeafB") << namesOf<AnnotationKindLeafB>() << "StateModel::AnnotationKindB"
+                                             << intLeaf + "[StateModel::AnnotationKindB]";
+        QTest::newRow("WorkerRunState") << namesOf<statedef::WorkerRunStateRow>() << "StateModel::WorkerRunState"
+                                        << intLeaf + "[StateModel::WorkerRunState]";
+        QTest::newRow("Width") << namesOf<cursordef::WidthRow>() << "StateModel::Width"
+                               << "Param[param::Leaf][param::ValueLeaf<double>][StateModel::Width]";
+        QTest::newRow("ChainX") << namesOf<pointdef::ChainXRow>() << "StateModel::ChainX"
+                                << "Param[param::Leaf][param::ValueLeaf<double>][param::DerivedLeaf<double>]"
+                                   "[StateModel::ChainX]";
     }
     void storedNames()
     {

@@ -200,6 +200,39 @@ private slots:
         QVERIFY(cycle > 3);
     }
 
+    // The value slots, called by name as connections reach them: two hand their value to
+    // the bound replay unit's mode and mode value, the other two reach no unit, and none
+    // reaches a unit that was let go.
+    void unitValueSlots_data()
+    {
+        QTest::addColumn<QByteArray>("slot");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QVariant>("modeValue");
+        QTest::newRow("unit value 1") << QByteArray("slotUnitValue1") << 0 << QVariant();
+        QTest::newRow("forward A") << QByteArray("slotForwardA") << 7 << QVariant();
+        QTest::newRow("forward B") << QByteArray("slotForwardB") << 0 << QVariant(7);
+        QTest::newRow("unit value 2") << QByteArray("slotUnitValue2") << 0 << QVariant();
+    }
+    void unitValueSlots()
+    {
+        QFETCH(QByteArray, slot);
+        QFETCH(int, mode);
+        QFETCH(QVariant, modeValue);
+        FileNode* file = addFile();
+        FileWorkerNode* worker = file->worker();
+        auto unit = makeUnit(QStringLiteral("replay:values"), 1);
+        worker->bindUnit(std::make_unique<ThreadedUnitPort>(unit.get()), QStringLiteral("values"));
+        QVERIFY(QMetaObject::invokeMethod(worker, slot.constData(), Q_ARG(int, 7)));
+        QCOMPARE(unit->mode(), mode);
+        QCOMPARE(unit->auxiliaryHash().value(QStringLiteral("modeValue")), modeValue);
+
+        worker->bindUnit(nullptr, QString());
+        QVERIFY(QMetaObject::invokeMethod(worker, slot.constData(), Q_ARG(int, 9)));
+        QCOMPARE(unit->mode(), mode);
+        QCOMPARE(unit->auxiliaryHash().value(QStringLiteral("modeValue")), modeValue);
+        removeFile(file);
+    }
+
     void secondFileIsRefused()
     {
         FileNode* first = addFile();
