@@ -3,11 +3,13 @@
 #include "base/appmessagebox.h"
 #include "base/exception.h"
 #include "base/logger.h"
+#include "base/messagechoice.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QEvent>
 #include <QList>
+#include <QPushButton>
 #include <QSet>
 #include <QThread>
 
@@ -398,6 +400,37 @@ int showRequest(const MessageRequest& request)
 int askRequest(const MessageRequest& request)
 {
     return present(request, true);
+}
+
+int askQuestionChoice(const QString& text, const QString& title, const QList<MessageChoice>& choices,
+                      int defaultIndex)
+{
+    if (!isGuiThread()) {
+        logError(QStringLiteral("Message box not shown outside the GUI thread: %1").arg(text));
+        return MessageRejectRole;
+    }
+    AppMessageBox box(QMessageBox::Question, title, text);
+    QList<QAbstractButton*> buttons;
+    for (const MessageChoice& choice : choices)
+        buttons << box.addButton(choice.text, QMessageBox::ButtonRole(choice.role));
+    if (defaultIndex >= 0 && defaultIndex < buttons.size())
+        box.setDefaultButton(qobject_cast<QPushButton*>(buttons.at(defaultIndex)));
+    // Without an escape button, closing the box is the same as choosing none.
+    box.setEscapeButton(nullptr);
+
+    int presented = 0;
+    if (const MessageBoxPresenter presentNow = presenter()) {
+        presented = presentNow(box);
+    } else {
+        box.show();
+        box.raise();
+        box.activateWindow();
+        box.exec();
+    }
+    QAbstractButton* clicked = box.clickedButton();
+    if (presented == -1 || !clicked || !buttons.contains(clicked))
+        return MessageRejectRole;
+    return choices.at(buttons.indexOf(clicked)).role;
 }
 
 void setTreeLockProbe(bool (*probe)())

@@ -1,4 +1,5 @@
 #include "base/messagebox.h"
+#include "base/messagechoice.h"
 
 #include "base/appmessagebox.h"
 #include "base/logger.h"
@@ -148,6 +149,48 @@ private slots:
         user().answer = QMessageBox::Ok;
         user().whileOpen = {};
         setTreeLockProbe(nullptr);
+    }
+
+    // The caller's own buttons: the answer is the clicked button's role, closing rejects.
+    void questionWithTheCallersButtons_data()
+    {
+        QTest::addColumn<int>("clickIndex"); // -1: the box is closed
+        QTest::addColumn<int>("role");
+        QTest::newRow("yes") << 0 << int(MessageYesRole);
+        QTest::newRow("apply") << 1 << int(MessageApplyRole);
+        QTest::newRow("no") << 2 << int(MessageNoRole);
+        QTest::newRow("closed") << -1 << int(MessageRejectRole);
+    }
+    void questionWithTheCallersButtons()
+    {
+        QFETCH(int, clickIndex);
+        QFETCH(int, role);
+        QStringList texts;
+        QString defaultText;
+        int icon = -1;
+        setMessageBoxPresenter([&](AppMessageBox& box) {
+            for (QAbstractButton* button : box.buttons())
+                texts << button->text();
+            defaultText = box.defaultButton() ? box.defaultButton()->text() : QString();
+            icon = box.icon();
+            if (clickIndex < 0)
+                return -1;
+            for (QAbstractButton* button : box.buttons())
+                if (button->text() == QStringList({"Yes", "Apply and keep", "No"}).at(clickIndex))
+                    button->click();
+            return 0;
+        });
+        const int answer = askQuestionChoice("Apply?", "Palettes",
+                                             {{"Yes", MessageYesRole}, {"Apply and keep", MessageApplyRole},
+                                              {"No", MessageNoRole}},
+                                             1);
+        setMessageBoxPresenter(answerBox);
+        QCOMPARE(answer, role);
+        QCOMPARE(texts.size(), 3);
+        for (const char* text : {"Yes", "Apply and keep", "No"})
+            QVERIFY(texts.contains(text));
+        QCOMPARE(defaultText, QString("Apply and keep"));
+        QCOMPARE(icon, int(QMessageBox::Question));
     }
 
     void requestQueuedBeforeTheApplicationIsShown()
