@@ -17,6 +17,7 @@
 #include "model/definitions/scanoptiondefinitions.h"
 #include "model/definitions/valuepairdefinitions.h"
 #include "model/definitions/wedgedefinitions.h"
+#include "model/definitions/configvaluedefinitions.h"
 #include "model/definitions/cursordefinitions.h"
 #include "model/definitions/linefit.h"
 #include "model/definitions/scansettingsdefinitions.h"
@@ -73,6 +74,7 @@ const QVector<const DefinitionTable*>& definitionTables()
         &SubSettingsDefinitions::table,
         &LineFitDefinitions::table,
         &ViewSettingsDefinitions::table,
+        &ConfigValueDefinitions::table,
     };
     return tables;
 }
