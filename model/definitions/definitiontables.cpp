@@ -19,6 +19,7 @@
 #include "model/definitions/wedgedefinitions.h"
 #include "model/definitions/configvaluedefinitions.h"
 #include "model/definitions/cursordefinitions.h"
+#include "model/definitions/modelnodedefinitions.h"
 #include "model/definitions/linefit.h"
 #include "model/definitions/scansettingsdefinitions.h"
 #include "model/state/stateparameters.h"
@@ -75,6 +76,7 @@ const QVector<const DefinitionTable*>& definitionTables()
         &LineFitDefinitions::table,
         &ViewSettingsDefinitions::table,
         &ConfigValueDefinitions::table,
+        &ModelNodeDefinitions::table,
     };
     return tables;
 }
