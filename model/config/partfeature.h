@@ -34,6 +34,9 @@ public:
     PartFeature(hmi::param::Param* parent, const QString& name);
 
     int classCode() const override { return 0; }
+    // The code the part's scene chooses the feature's geometry by; 0 for a feature without
+    // a section of its own.
+    virtual int typeCode() const { return 0; }
     // Whether the side leaf means something for this class (on a curved part).
     virtual bool hasSide() const { return false; }
     // The part that holds the feature's list; throws (code 3) outside a part.

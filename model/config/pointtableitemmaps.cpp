@@ -272,8 +272,8 @@ ScanPointTableParam* ensurePointTable(ScanNode& scan)
 PathItemSource::~PathItemSource() = default;
 
 PathGeometryNodeEx::PathGeometryNodeEx(Param* parent, const QString& name, QSharedPointer<PathItemSource> source)
-    : ItemMapParam(parent, name, parent ? &beamSetupOf(parent).idSet : nullptr,
-                   QSharedPointer<PointItemFactory>::create(), QSharedPointer<PathItemCondition>::create(parent))
+    : PathGeometryNode(parent, name, parent ? &beamSetupOf(parent).idSet : nullptr,
+                       QSharedPointer<PointItemFactory>::create(), QSharedPointer<PathItemCondition>::create(parent))
     , m_itemSource(std::move(source))
     , m_condition(qSharedPointerCast<PathItemCondition>(ItemMapParam::source()))
     , m_handle(m_itemSource ? m_itemSource->handle() : 0)

@@ -142,7 +142,17 @@ public:
     virtual void availabilityChanged(bool available) = 0;
 };
 
-class PathGeometryNodeEx : public ItemMapParam
+// The path geometry's map as stored: its name and format version.
+class PathGeometryNode : public ModelNode<PathGeometryNode, ItemMapParam>
+{
+public:
+    static constexpr char storedClassName[] = "model::PathGeometryNode";
+    static constexpr int storedVersion = 5;
+
+    using ModelNode::ModelNode;
+};
+
+class PathGeometryNodeEx : public PathGeometryNode
 {
 public:
     // Throws (code 3) without a parent or when the parent has no scan or beam set-up.

@@ -159,6 +159,19 @@ private:
     const int* m_forced = nullptr;
 };
 
+// What a family answers, whatever its coupling: the code the part's scene chooses the
+// section's geometry by, and the format version of the stored feature. Family A (three
+// values a quadrant) is row 0, family B (five) row 1.
+struct QuadFamilyRow
+{
+    int typeCode;
+    int version;
+};
+inline constexpr QuadFamilyRow quadFamilyRows[] = {
+    {3, 1},
+    {5, 4},
+};
+
 // The stored class names, kinds and couplings of the quadrant classes, in registration
 // order after the feature base; rows 0 to 3 family A, 4 to 8 family B.
 struct QuadFeatureClassRow
@@ -194,6 +207,8 @@ public:
     QuadFeature(hmi::param::Param* parent, const QString& name);
 
     int classCode() const override { return row.kind; }
+    int typeCode() const override { return quadFamilyRows[row.family].typeCode; }
+    int version() const override { return quadFamilyRows[row.family].version; }
     void dependencyChanged(hmi::param::Param* source) override;
 
     QString typeTag() const override { return staticClassName(); }

@@ -17,7 +17,9 @@
 #include "model/definitions/scanoptiondefinitions.h"
 #include "model/definitions/valuepairdefinitions.h"
 #include "model/definitions/wedgedefinitions.h"
+#include "model/definitions/configvaluedefinitions.h"
 #include "model/definitions/cursordefinitions.h"
+#include "model/definitions/modelnodedefinitions.h"
 #include "model/definitions/linefit.h"
 #include "model/definitions/scansettingsdefinitions.h"
 #include "model/state/stateparameters.h"
@@ -73,6 +75,8 @@ const QVector<const DefinitionTable*>& definitionTables()
         &SubSettingsDefinitions::table,
         &LineFitDefinitions::table,
         &ViewSettingsDefinitions::table,
+        &ConfigValueDefinitions::table,
+        &ModelNodeDefinitions::table,
     };
     return tables;
 }

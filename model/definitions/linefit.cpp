@@ -441,6 +441,9 @@ constexpr Row lineFitRows[] = {
     Row("LineFitOwner::GroupValue6"),
     Row("LineFitOwner::FitAngle")
         .longLabel(QT_TRANSLATE_NOOP("LineFitOwner::FitAngle", "Fitted angle")),
+    // A value of the group its owner computes into it.
+    Row("LineFitOwner::GroupValue8")
+        .longLabel(QT_TRANSLATE_NOOP("LineFitOwner::GroupValue8", "Fit group value")),
     Row("LineFitOwner::FitSpan")
         .longLabel(QT_TRANSLATE_NOOP("LineFitOwner::FitSpan", "Fitted span")),
     Row("LineFitOwner::FitLineValue")

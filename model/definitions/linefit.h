@@ -20,6 +20,7 @@
 #include "model/config/modelnode.h"
 #include "model/definitions/defined.h"
 #include "model/definitions/parameterleaf.h"
+#include "model/definitions/valuepairdefinitions.h" // KeptDerivedLeaf
 #include "param/derivedleaf.h"
 #include "param/derivednodes.h"
 #include "param/paramref.h"
@@ -152,6 +153,7 @@ private:
     X(GroupNode, linefit::GroupNodeLevel)                                                                              \
     X(GroupValue6, ParameterLeaf<param::BooleanLeaf>)                                                                  \
     X(FitAngle, param::DerivedLeaf<double>)                                                                            \
+    X(GroupValue8, KeptDerivedLeaf<double>)                                                                            \
     X(FitSpan, param::DerivedLeaf<double>)                                                                             \
     X(FitLineValue, param::DerivedLeaf<double>)                                                                        \
     X(GroupValue12, ParameterLeaf<param::RealLeaf>)                                                                    \

@@ -6,6 +6,7 @@
 #include "model/config/proberangeref.h"
 #include "model/config/scantextref.h"
 #include "model/config/wedgenode.h"
+#include "model/definitions/modelnodedefinitions.h"
 #include "model/definitions/nodeclasses.h"
 #include "model/definitions/valuepairdefinitions.h"
 #include "model/document/filessection.h"
@@ -42,6 +43,15 @@ const ModelTypeRow rows[] = {
     {&paramRegistry, ValuePairNode::storedClassName, &createNode<ValuePairNode>},
     {&paramRegistry, ConfigSetNode::storedClassName, &createNode<ConfigSetNode>},
     {&paramRegistry, ProbeRangeRef::storedClassName, &createNode<ProbeRangeRef>},
+    // The top-level configuration types and their node class, by class name.
+    {&paramRegistry, ModelNodeDefinitions::rows[ModelNodeDefinitions::TopLevelTypeA].className,
+     &createNode<modelnode::TopLevelTypeA>},
+    {&paramRegistry, ModelNodeDefinitions::rows[ModelNodeDefinitions::TopLevelTypeB].className,
+     &createNode<modelnode::TopLevelTypeB>},
+    {&paramRegistry, ModelNodeDefinitions::rows[ModelNodeDefinitions::TopLevelTypeC].className,
+     &createNode<modelnode::TopLevelTypeC>},
+    {&paramRegistry, ModelNodeDefinitions::rows[ModelNodeDefinitions::RegisteredNodeA].className,
+     &createNode<modelnode::RegisteredNodeA>},
     // Reference A-scans stored under the element classes of earlier versions.
     {&ownRegistry<ReferenceAScan>, ReferenceAScan::legacyClassNames[0], &createNode<ReferenceAScan>},
     {&ownRegistry<ReferenceAScan>, ReferenceAScan::legacyClassNames[1], &createNode<ReferenceAScan>},

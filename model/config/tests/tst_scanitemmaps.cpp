@@ -281,6 +281,23 @@ private slots:
         QVERIFY(!path->item(6)->isSelected());
     }
 
+    // The path geometry's map is stored under its base class's name and version 5.
+    void pathGeometryIsStoredWithItsVersion()
+    {
+        ConfigNode* config = addFile()->config();
+        ParamSysLocker locker(false);
+        Param* entry = firstEntry(config);
+        new BeamSetupNode(entry, QLatin1String(BeamSetupNode::childName));
+        auto* path = new PathGeometryNodeEx(entry, QStringLiteral("pathGeometry"),
+                                            QSharedPointer<TestItemSource>::create());
+        QCOMPARE(path->className(), QStringLiteral("model::PathGeometryNode"));
+        QCOMPARE(path->typeName(), Param::staticTypeName() + QStringLiteral("[model::PathGeometryNode]"));
+        QDomDocument document;
+        QVERIFY(document.setContent(XmlContext(path, XmlContext::Persistent).text()));
+        QCOMPARE(document.documentElement().attribute(QStringLiteral("version")), QStringLiteral("5"));
+        ParamSys::discardPending();
+    }
+
     void mapsNeedAScan()
     {
         ConfigNode* config = addFile()->config();

@@ -162,6 +162,69 @@ private slots:
         QCOMPARE(offsetB, QStringLiteral("Offset, bottom right"));
     }
 
+    // Every class of a family answers the family's section code and stored version,
+    // whatever its coupling; the plain feature answers neither.
+    void familyCodeAndVersion_data()
+    {
+        QTest::addColumn<QString>("feature");
+        QTest::addColumn<int>("typeCode");
+        QTest::addColumn<int>("version");
+        QTest::newRow("no feature") << PartFeature::staticClassName() << 0 << 1;
+        for (const QuadFeatureClassRow& row : quadFeatureClassRows) {
+            const bool fiveValues = row.family == 1;
+            QTest::newRow(row.className) << QString::fromLatin1(row.className) << (fiveValues ? 5 : 3)
+                                         << (fiveValues ? 4 : 1);
+        }
+    }
+    void familyCodeAndVersion()
+    {
+        QFETCH(QString, feature);
+        QFETCH(int, typeCode);
+        QFETCH(int, version);
+        ConfigNode* config = addFile()->config();
+        PartFeature* node = setFeature(config->part(), feature);
+        QCOMPARE(node->className(), feature);
+        QCOMPARE(node->typeCode(), typeCode);
+        QCOMPARE(node->version(), version);
+    }
+
+    // A five-value feature is stored with its version, and one stored before it had a
+    // version of its own is still read, values and all.
+    void fiveValueFeatureReadsEarlierForm_data()
+    {
+        QTest::addColumn<bool>("earlierForm");
+        QTest::newRow("current") << false;
+        QTest::newRow("stored without a version") << true;
+    }
+    void fiveValueFeatureReadsEarlierForm()
+    {
+        QFETCH(bool, earlierForm);
+        ConfigNode* config = addFile()->config();
+        auto* quad = static_cast<QuadFeatureBase*>(setFeature(config->part(), QuadFeatureBFree::staticClassName()));
+        {
+            ParamSysLocker locker(false);
+            QVERIFY(quad->width.setValue(30.0));
+        }
+        QDomDocument document;
+        QVERIFY(document.setContent(XmlContext(config->part(), XmlContext::Persistent).text()));
+        QDomElement stored = document.elementsByTagName(QStringLiteral("feature")).at(0).toElement();
+        QCOMPARE(stored.attribute(QStringLiteral("version")), QStringLiteral("4"));
+        if (earlierForm)
+            stored.removeAttribute(QStringLiteral("version"));
+        const QByteArray text = document.toByteArray();
+        ConfigNode* other = addFile()->config();
+        {
+            XmlContext read;
+            read.setContent(text);
+            read.restore(other->part());
+        }
+        auto* readBack = dynamic_cast<QuadFeatureBase*>(other->part()->currentItem());
+        QVERIFY(readBack);
+        QCOMPARE(readBack->className(), QuadFeatureBFree::staticClassName());
+        QCOMPARE(readBack->version(), 4);
+        QCOMPARE(readBack->width.value(), 30.0);
+    }
+
     // A quadrant value without a parent has no quadrant to name: code 3.
     void detachedValueThrows()
     {

@@ -243,7 +243,7 @@ private slots:
     }
 
     // The group's node classes are known by their names; the node's type path runs
-    // through its two levels.
+    // through its two levels. The group's computed value is named in its own context.
     void groupNodeClasses()
     {
         ParamSysLocker locker(false);
@@ -259,6 +259,10 @@ private slots:
         QVERIFY(path.startsWith(Param::staticTypeName()));
         QVERIFY(base > 0 && base < level && level < own);
         QCOMPARE(node.typeName(), linefit::GroupNode::staticTypeName());
+        const linefit::GroupValue8 value(&holder, QStringLiteral("value"));
+        QCOMPARE(value.typeName(),
+                 KeptDerivedLeaf<double>::staticTypeName() + QStringLiteral("[LineFitOwner::GroupValue8]"));
+        QCOMPARE(value.label(), QStringLiteral("Fit group value"));
         ParamSys::discardPending();
     }
 
