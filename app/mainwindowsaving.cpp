@@ -161,7 +161,8 @@ bool VorlanMainWindow::saveFileTo(const QFileInfo& target, const QString& fileId
     } catch (const hmi::param::ParamNotFoundException&) {
         return false;
     } catch (const Exception& e) {
-        showError(tr("Error saving file"), tr("Error saving file:\n%1").arg(e.message()));
+        showError(tr("Error saving file"),
+                  tr("Error saving file %1:\n%2").arg(QDir::toNativeSeparators(path), e.message()));
         return false;
     }
     addRecentFile(path);
