@@ -10,6 +10,7 @@
 #include "model/document/filessection.h"
 #include "param/paramsys.h"
 #include "ui/actionregistry.h"
+#include "ui/usererrortext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -206,7 +207,7 @@ void MainTabWidget::slotCopyTab()
         setUpdatesEnabled(true);
     } catch (const Exception& e) {
         setUpdatesEnabled(true);
-        showMessageBox(MessageCritical, tr("Error copying sheet: %1").arg(e.message()), tr("Error copying sheet"));
+        showMessageBox(MessageCritical, tr("Error copying sheet: %1").arg(hmi::ui::userErrorText(e.message())), tr("Error copying sheet"));
     }
 }
 

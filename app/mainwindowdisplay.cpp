@@ -43,6 +43,8 @@ namespace {
 
 const char itemLayoutMimeType[] = "application/x-itemlayout";
 const char dragImageTemplate[] = "/tmpfileXXXXXX.png";
+// The child of a cursor node holding what triggers it, where its kind has one.
+const char displayTriggeredByChild[] = "triggeredBy";
 const char dragImageHtml[] = "<!--StartFragment--><IMG src=\"%1\" width=%2 height=%3><!--EndFragment-->";
 
 // The 2D view state nodes of an open file: the children of its worker's view list whose
@@ -239,6 +241,10 @@ void VorlanMainWindow::slotCursorChanged(const QString& fileId, const QString& c
         };
         bind(&cursor->locked, "cursorprop_lock");
         bind(&cursor->color, "cursorprop_color");
+        // Only the cursor kind with a triggering source keeps this choice; no cursor class
+        // of the model holds it yet, so for now the command stays unbound and disabled.
+        if (Param* triggeredBy = cursor->child(QLatin1String(displayTriggeredByChild)))
+            bind(triggeredBy, "cursorprop_triggeredby");
     } catch (const Exception& e) {
         logError(e.message());
     }

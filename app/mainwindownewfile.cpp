@@ -12,6 +12,7 @@
 #include "model/document/filessection.h"
 #include "param/paramsys.h"
 #include "ui/branding.h"
+#include "ui/usererrortext.h"
 #include "widgets/propertypaths.h"
 
 #include <QPointer>
@@ -137,7 +138,7 @@ void VorlanMainWindow::slotNewFile()
             throw Exception(tr("no further window can be opened"), InternalError);
         window->createConfigFile(id);
     } catch (const Exception& e) {
-        showCritical(tr("Unable to create file:\n%1").arg(e.message()), tr("Error creating config file"), QString(),
+        showCritical(tr("Unable to create file:\n%1").arg(hmi::ui::userErrorText(e.message())), tr("Error creating config file"), QString(),
                      this);
     }
 }

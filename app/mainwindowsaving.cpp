@@ -180,7 +180,8 @@ bool VorlanMainWindow::saveFileTo(const QFileInfo& target, const QString& fileId
         return false;
     } catch (const Exception& e) {
         restoreSheets();
-        showError(tr("Error saving file"), tr("Error saving file:\n%1").arg(e.message()));
+        showError(tr("Error saving file"),
+                  tr("Error saving file %1:\n%2").arg(QDir::toNativeSeparators(path), e.message()));
         return false;
     }
     addRecentFile(path);

@@ -3,6 +3,7 @@
 #include "base/exception.h"
 #include "base/messagebox.h"
 #include "param/paramsys.h"
+#include "ui/usererrortext.h"
 #include "widgets/paramtreeview.h"
 #include "widgets/propertypaths.h"
 
@@ -65,7 +66,7 @@ void PropertiesDock::slotViewChanged(const QString& fileId, const QString& viewI
         m_viewTab->selectParam(hmi::widgets::viewPropertyPaths(fileId, viewId));
     } catch (const Exception& error) {
         m_viewTab->selectParam({});
-        showMessageBox(MessageWarning, error.message());
+        showMessageBox(MessageWarning, hmi::ui::userErrorText(error.message()));
     }
 }
 
@@ -81,7 +82,7 @@ void PropertiesDock::slotCursorChanged(const QString& fileId, const QString& cur
         m_cursorTab->selectParam(hmi::widgets::cursorPropertyPaths(fileId, cursorId));
     } catch (const Exception& error) {
         m_cursorTab->selectParam({});
-        showMessageBox(MessageWarning, error.message());
+        showMessageBox(MessageWarning, hmi::ui::userErrorText(error.message()));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "param/param.h"
 #include "param/paramsys.h"
 #include "ui/filedialogs.h"
+#include "ui/usererrortext.h"
 #include "widgets/paramtreeview.h"
 #include "widgets/propertypaths.h"
 
@@ -134,7 +135,7 @@ void ReportDialog::refreshIconLabel()
             return;
         }
     } catch (const Exception& error) {
-        showMessageBox(MessageWarning, error.message());
+        showMessageBox(MessageWarning, hmi::ui::userErrorText(error.message()));
     }
     m_logoLabel->setText(tr("None"));
     m_removeButton->setEnabled(false);
@@ -148,7 +149,7 @@ void ReportDialog::deleteIcon()
             QFile::remove(path);
         setLogoName(QString());
     } catch (const Exception& error) {
-        showMessageBox(MessageWarning, error.message());
+        showMessageBox(MessageWarning, hmi::ui::userErrorText(error.message()));
     }
 }
 
@@ -186,7 +187,7 @@ void ReportDialog::changeIcon()
         }
         setLogoName(name);
     } catch (const Exception& error) {
-        showMessageBox(MessageWarning, error.message());
+        showMessageBox(MessageWarning, hmi::ui::userErrorText(error.message()));
     }
 }
 

@@ -11,11 +11,13 @@
 #include "model/document/filessection.h"
 #include "model/document/modeltypes.h"
 #include "model/document/rootsection.h"
+#include "model/state/palettemanager.h"
 #include "model/state/statemodeltypes.h"
 #include "param/paramsys.h"
 #include "param/prefssection.h"
 #include "param/startup.h"
 #include "ui/branding.h"
+#include "ui/displaypreferences.h"
 
 #include <QApplication>
 #include <QDir>
@@ -140,6 +142,18 @@ QStringList absoluteArguments(const QStringList& arguments, const QString& start
     return absolute;
 }
 
+bool loadViewAppearance(const QString& path)
+{
+    try {
+        hmi::ui::DisplayPreferences::instance().loadDisplayPreferences(path);
+        return true;
+    } catch (const Exception& e) {
+        showMessageBox(MessageCritical, QStringLiteral("Error loading view apperance file. : %1").arg(e.message()),
+                       QString());
+        return false;
+    }
+}
+
 bool registerHelpResources(const QString& programDirectory)
 {
     return !programDirectory.isEmpty() &&
@@ -193,6 +207,9 @@ int runVorlan(int argc, char** argv)
     initLogLevel();
     logStep("\n\n\nSTARTING INIT...");
     buildPalettes();
+    // The built-in palettes (":/palettes") and the user's ("db/palettes" in the files
+    // folder) are loaded here once palette files have a reader; until then the views know
+    // only the names the preferences offer.
     registerApplicationFonts();
     const QString paletteFolder = filesFolder + QLatin1String(startupPaletteFolder);
     if (!QDir().mkpath(paletteFolder))
@@ -208,6 +225,8 @@ int runVorlan(int argc, char** argv)
     param::initParamSys();
     model::registerStateModelTypes();
     model::registerModelTypes();
+    // The layout-item and child-sheet registries are made and filled here once layout items
+    // exist; until then a sheet holds one empty pane and creates nothing by kind name.
     QApplication::setStartDragDistance(startupDragDistance);
 
     logStep("Vorlanex: Loading preferences ...");
@@ -217,6 +236,7 @@ int runVorlan(int argc, char** argv)
         if (auto* preferences = dynamic_cast<param::PrefsSectionBase*>(locker.root()->child(QStringLiteral("prefs"))))
             preferences->loadPreferences(preferencesStore);
     }
+    loadViewAppearance(QLatin1String(hmi::ui::viewAppearanceResource));
 
     VorlanMainWindowContainer* container = VorlanMainWindowContainer::instance();
     setMainWindowHost(container);
@@ -235,6 +255,7 @@ int runVorlan(int argc, char** argv)
     setMainWindowHost(nullptr);
 
     logStep("DeInit() paramsys");
+    model::PaletteManager::deleteInstance();
     model::closeAllFiles();
     kdlDeinit();
     param::deinitParamSys();

@@ -25,6 +25,11 @@ void registerApplicationFonts();
 // stay as they are.
 QStringList absoluteArguments(const QStringList& arguments, const QString& startDirectory);
 
+// Fills the views' display preferences from the INI file at path. A file that cannot be
+// read is told in a queued critical box with its reason; the record keeps what it holds
+// and start-up goes on. Answers whether the file was read.
+bool loadViewAppearance(const QString& path);
+
 // Registers "help.rcc" from programDirectory, the program's own folder, never from the
 // working directory. Answers whether it was registered.
 bool registerHelpResources(const QString& programDirectory);

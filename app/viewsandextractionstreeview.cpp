@@ -15,6 +15,7 @@
 #include "model/document/filenode.h"
 #include "param/paramsys.h"
 #include "ui/actionregistry.h"
+#include "ui/usererrortext.h"
 #include "widgets/configtreeitem.h"
 #include "widgets/propertypaths.h"
 
@@ -28,7 +29,10 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace hmi::app {
 
@@ -92,6 +96,36 @@ QString emptyText()
     return QString(QLatin1String(""));
 }
 
+// Deeper splits than this are drawn as one pane: a picture of 150 pixels cannot show them,
+// and a file may nest without end.
+constexpr int viewsTreePreviewSplitDepth = 16;
+
+void viewsTreeDrawPreviewNode(QPainter& painter, const hmi::layout::LayoutSplitNode& node, const QRectF& area,
+                              int depth)
+{
+    const bool split = node.orientation == 1 || node.orientation == 2;
+    if (node.children.empty() || !split || depth >= viewsTreePreviewSplitDepth) {
+        painter.drawRect(area.adjusted(1.0, 1.0, -1.0, -1.0));
+        return;
+    }
+    // Sizes as the splitter takes them: parts without a size share alike.
+    double total = 0.0;
+    for (const hmi::layout::LayoutSplitChild& child : node.children)
+        total += std::max(child.size, 0);
+    const double count = double(node.children.size());
+    const bool stacked = node.orientation == 1;
+    double offset = 0.0;
+    for (const hmi::layout::LayoutSplitChild& child : node.children) {
+        const double portion = total > 0.0 ? std::max(child.size, 0) / total : 1.0 / count;
+        const QRectF part = stacked ? QRectF(area.left(), area.top() + offset * area.height(), area.width(),
+                                             portion * area.height())
+                                    : QRectF(area.left() + offset * area.width(), area.top(),
+                                             portion * area.width(), area.height());
+        viewsTreeDrawPreviewNode(painter, child.node, part, depth + 1);
+        offset += portion;
+    }
+}
+
 } // namespace
 
 QPoint placeLayoutPreview(const QPoint& globalPos, const QRect& screen)
@@ -102,6 +136,22 @@ QPoint placeLayoutPreview(const QPoint& globalPos, const QRect& screen)
     if (globalPos.x() + offset.x() + ViewsAndExtractionsTreeView::previewWidth - 1 >= screen.right())
         offset.setX(-ViewsAndExtractionsTreeView::previewWidth - offset.x());
     return globalPos + offset;
+}
+
+QPixmap layoutPreviewPixmap(const hmi::layout::HLayoutDoc& doc, const QSize& size)
+{
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::white);
+    QPainter painter(&pixmap);
+    painter.setPen(QPen(Qt::darkGray, 1.0));
+    if (doc.windows.isEmpty() || doc.windows.first().isEmpty()) {
+        painter.drawRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(0.5, 0.5, -0.5, -0.5));
+        return pixmap;
+    }
+    // The item pictures come with the layout items; until then a pane shows its place.
+    painter.setBrush(QColor(0xE0, 0xE6, 0xF0));
+    viewsTreeDrawPreviewNode(painter, doc.windows.first().first().root, QRectF(QPointF(0, 0), QSizeF(size)), 0);
+    return pixmap;
 }
 
 bool isInUserLayoutsFolder(const QString& path)
@@ -121,7 +171,12 @@ ViewsAndExtractionsTreeView::ViewsAndExtractionsTreeView(const QString& fileId, 
     : QTreeWidget(parent), m_fileId(fileId)
 {
     setObjectName(objectName);
+    // A drag source only: an entry dropped on the tree would move the builder's entries
+    // under it.
     setDragEnabled(true);
+    setAcceptDrops(false);
+    viewport()->setAcceptDrops(false);
+    setDragDropMode(QAbstractItemView::DragOnly);
     m_itemBuilder = new widgets::ConfigTreeItem(fileId, invisibleRootItem());
     m_layoutPreview = new QLabel(this);
     m_layoutPreview->hide();
@@ -131,6 +186,8 @@ ViewsAndExtractionsTreeView::ViewsAndExtractionsTreeView(const QString& fileId, 
     m_layoutPreview->setAlignment(Qt::AlignCenter);
     setMouseTracking(true);
     connect(this, &QTreeWidget::itemClicked, this, &ViewsAndExtractionsTreeView::slotItemClicked);
+    // The rebuilt lists hold new entries: the previewed one may be gone.
+    connect(this, &ViewsAndExtractionsTreeView::refreshLayoutList, this, &ViewsAndExtractionsTreeView::hidePreview);
     connect(this, &ViewsAndExtractionsTreeView::refreshLayoutList, m_itemBuilder,
             &widgets::ConfigTreeItem::slotScanListChanged);
     if (QAction* rename = hmi::ui::actionInWindow(QStringLiteral("layout_renameFile"), this))
@@ -321,13 +378,41 @@ void ViewsAndExtractionsTreeView::mouseMoveEvent(QMouseEvent* event)
         QTreeWidget::mouseMoveEvent(event);
         return;
     }
-    // The label is shown only once a layout renderer draws the preview into it; until
-    // then the entry is remembered and the label placed, but it stays hidden.
-    if (item != m_previewedItem)
+    if (item != m_previewedItem) {
         m_previewedItem = item;
+        m_layoutPreview->setPixmap(layoutPreviewPixmap(previewDocument(item), m_layoutPreview->size()));
+    }
     const QScreen* screen = QGuiApplication::primaryScreen();
     m_layoutPreview->move(placeLayoutPreview(event->globalPos(), screen ? screen->geometry() : QRect()));
+    m_layoutPreview->show();
     QTreeWidget::mouseMoveEvent(event);
+}
+
+hmi::layout::HLayoutDoc ViewsAndExtractionsTreeView::previewDocument(const QTreeWidgetItem* item) const
+{
+    hmi::layout::HLayoutDoc doc;
+    try {
+        if (item->type() == widgets::LayoutFileItem) {
+            const QString path = item->text(widgets::LayoutPathColumn);
+            if (QFileInfo(path).isFile())
+                doc.loadFile(path);
+        } else {
+            QByteArray layout;
+            {
+                ParamSysLocker locker;
+                if (hmi::model::FileNode* file = openFile(m_fileId))
+                    layout = file->store()
+                                 ->value(QLatin1String(hmi::model::FileNode::Names::secondBlock))
+                                 .toByteArray();
+            }
+            if (!layout.isEmpty())
+                doc.loadXml(layout);
+        }
+    } catch (const Exception& e) {
+        // A failed read leaves the document cleared: the preview shows an empty frame.
+        logError(QStringLiteral("No preview of %1: %2").arg(item->text(widgets::LabelColumn), e.message()));
+    }
+    return doc;
 }
 
 void ViewsAndExtractionsTreeView::leaveEvent(QEvent* event)
@@ -389,7 +474,7 @@ void ViewsAndExtractionsTreeView::renameCurrentUserLayout()
     try {
         doc.saveFile(path);
     } catch (const Exception& e) {
-        showCritical(tr("Error while saving layout:\n") + e.message(), QString(), QString(), this);
+        showCritical(tr("Error while saving layout:\n") + hmi::ui::userErrorText(e.message()), QString(), QString(), this);
         return;
     }
     logInfo(QStringLiteral("Saved layout file ") + path);

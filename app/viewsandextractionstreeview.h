@@ -2,7 +2,8 @@
 // The views and extractions tree of one open file, a page of its configuration panel:
 // the user drags whole layouts (standard, user, the file's acquisition layout, a scan's
 // default views) and single items (3D views, the measurement list, the summary) from it
-// into a sheet. It is a drag source only; the sheet pane reads the payloads. The user's
+// into a sheet. It is a drag source only (nothing can be dropped on it); the sheet pane
+// reads the payloads. Resting the mouse on a layout entry previews the layout. The user's
 // own layout files (below "MyFilesPath" + "/db/layouts") can be renamed and deleted here.
 //
 // Payloads, each one QByteArray written with a QDataStream of payloadStreamVersion:
@@ -13,12 +14,17 @@
 
 #include "layout/stlayoutcontext.h"
 
+#include <QPixmap>
 #include <QPoint>
 #include <QRect>
 #include <QTreeWidget>
 
 class QLabel;
 class QMimeData;
+
+namespace hmi::layout {
+class HLayoutDoc;
+}
 
 namespace hmi::widgets {
 class ConfigTreeItem;
@@ -38,6 +44,11 @@ enum Model3DViewKind { WedgeView = 0, ProbeView = 1, PlanView = 2, ScanView = 3,
 // right and 20 below the mouse, but above the mouse when the preview would reach the
 // screen's bottom edge and to its left when it would reach the right edge.
 QPoint placeLayoutPreview(const QPoint& globalPos, const QRect& screen);
+
+// The preview of a layout: the panes of the first sheet of its first window, placed as
+// its split tree divides them, in a picture of size; an empty document gives an empty
+// frame. The item pictures inside the panes come with the layout items themselves.
+QPixmap layoutPreviewPixmap(const hmi::layout::HLayoutDoc& doc, const QSize& size);
 
 // Whether path is a file directly in the user's layouts folder: the canonical folder of
 // the file equals the canonical layouts folder. A file elsewhere, also one reached
@@ -98,6 +109,9 @@ private:
     void writeItemPayload(QMimeData* data, const QString& itemClass, int viewKind,
                           const hmi::layout::StLayoutContext& context) const;
     void hidePreview();
+    // The layout of a layout-file entry or of the file's acquisition layout; empty when
+    // the file is missing or is no layout.
+    hmi::layout::HLayoutDoc previewDocument(const QTreeWidgetItem* item) const;
 
     QString m_fileId;
     hmi::widgets::ConfigTreeItem* m_itemBuilder = nullptr;

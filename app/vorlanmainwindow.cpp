@@ -23,6 +23,7 @@
 #include "ui/actionspinbox.h"
 #include "ui/branding.h"
 #include "ui/filedialogs.h"
+#include "ui/usererrortext.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -473,8 +474,9 @@ void VorlanMainWindow::showError(const QString& title, const QString& text, cons
     // Queued: a box shown here would run its own event loop in the middle of the caller's
     // work, where a hand-over, a signal or a queued command could close this window under
     // it. The box comes once the operation has finished and left the window consistent.
+    // The tree's texts name nodes by path; the user knows them by their titles.
     const QString shownTitle = title.isEmpty() ? QCoreApplication::translate("hmi::MessageBox", "Error") : title;
-    showMessageBox(MessageCritical, text, shownTitle, details);
+    showMessageBox(MessageCritical, hmi::ui::userErrorText(text), shownTitle, details);
 }
 
 bool VorlanMainWindow::isFileOpen(const QString& path)
@@ -534,6 +536,14 @@ QString VorlanMainWindow::loadIntoFiles(const QString& path, bool discard)
             fileId = file->objectName();
             if (discard)
                 ParamSys::discardPending();
+        } catch (const VersionException&) {
+            ParamSys::discardPending();
+            throw;
+        } catch (const Exception& e) {
+            // The titles of the nodes the text names are read before the nodes go.
+            const QString text = hmi::ui::userErrorText(e.message());
+            ParamSys::discardPending();
+            throw Exception(text, e.code());
         } catch (...) {
             ParamSys::discardPending();
             throw;

@@ -288,8 +288,12 @@ private slots:
             QVERIFY(cursor);
             locked = &cursor->locked;
         }
+        QAction* triggeredBy = window->actionRegistry()->action(QStringLiteral("cursorprop_triggeredby"));
+        QVERIFY(triggeredBy);
         window->slotCursorChanged(fileId, QStringLiteral("cursor1"));
+        // Neither cursor has a triggering source: the lock and the colour only.
         QCOMPARE(window->cursorBridges().size(), 2);
+        QVERIFY(!triggeredBy->isEnabled());
         QVERIFY(lock->isEnabled());
         QVERIFY(!lock->isChecked());
         lock->trigger();
@@ -301,6 +305,7 @@ private slots:
         QVERIFY(!lock->isEnabled());
         window->slotCursorChanged(fileId, QStringLiteral("zone1"));
         QCOMPARE(window->cursorBridges().size(), 2);
+        QVERIFY(!triggeredBy->isEnabled());
         window->slotCursorChanged(fileId, QStringLiteral("nocursor"));
         QVERIFY(window->cursorBridges().isEmpty());
         QVERIFY(!lock->isEnabled());

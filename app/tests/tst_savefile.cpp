@@ -85,7 +85,11 @@ private slots:
         QDir().mkpath(pathOf(QStringLiteral("out")));
         QVERIFY(!window->saveFileAsDialog(window->currentFileId()));
         QCOMPARE(shownTitles(), QStringList{QStringLiteral("Error saving file")});
-        QVERIFY(shownBoxes().value(0).startsWith(QStringLiteral("Error saving file:\n")));
+        // The box names the file it was writing.
+        QVERIFY2(shownBoxes().value(0).startsWith(
+                     QStringLiteral("Error saving file %1:\n").arg(QDir::toNativeSeparators(m_reply))),
+                 qPrintable(shownBoxes().value(0)));
+        QVERIFY2(!shownBoxes().value(0).contains(QStringLiteral("/files/")), qPrintable(shownBoxes().value(0)));
         QVERIFY(!QFileInfo::exists(m_reply));
         QCOMPARE(recentFiles(), recent);
         QCOMPARE(shownPath(window), original);

@@ -219,6 +219,27 @@ private slots:
         QCOMPARE(boxes.size(), 1);
         QVERIFY2(boxes.first().startsWith(QStringLiteral("Error loading file: a.vldata was not opened: ")),
                  qPrintable(boxes.first()));
+        // The refused setting by its title, not by its node's path.
+        QVERIFY2(boxes.first().contains(QStringLiteral("Thickness")), qPrintable(boxes.first()));
+        QVERIFY2(!boxes.first().contains(QStringLiteral("/files/")), qPrintable(boxes.first()));
+    }
+
+    // A file the load refuses: the box names the file, not the node the load made for it.
+    void failedLoadNamesTheFileNotTheNode()
+    {
+        const QString notes = pathOf(QStringLiteral("notes.txt"));
+        {
+            QFile file(notes);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("no configuration");
+        }
+        VorlanMainWindow* window = container()->createMainWindow(QString());
+        QVERIFY(!window->openFile(notes));
+        const QStringList boxes = shownBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.first().startsWith(QStringLiteral("Error loading file: ") + notes), qPrintable(boxes.first()));
+        QVERIFY2(!boxes.first().contains(QStringLiteral("/files/")), qPrintable(boxes.first()));
+        QCOMPARE(openFileCount(), 0);
     }
 
     // Saving a data file as a configuration opens the copy in a second window; closing the

@@ -1,11 +1,16 @@
 // The start-up routines that the whole-program test cannot set up: the help resources come
-// only from the program's own folder, and the command line is made absolute against the
-// folder the program was started in.
+// only from the program's own folder, the command line is made absolute against the
+// folder the program was started in, and the view appearance is read or its failure told.
 
 #include "app/startup.h"
 
+#include "base/appmessagebox.h"
+#include "base/messagebox.h"
+#include "ui/displaypreferences.h"
+
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QResource>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -45,6 +50,33 @@ private slots:
         QVERIFY(QResource::unregisterResource(top.filePath(QStringLiteral("installed/help.rcc"))));
     }
 
+    // The compiled-in file fills the record; a file the store cannot read is told once in
+    // a box with its reason, and start-up goes on.
+    void viewAppearanceLoadsOrTellsWhy()
+    {
+        QStringList boxes;
+        hmi::setMessageBoxPresenter([&](hmi::AppMessageBox& box) {
+            boxes << box.text();
+            return int(QMessageBox::Ok);
+        });
+        QVERIFY(hmi::app::loadViewAppearance(QLatin1String(hmi::ui::viewAppearanceResource)));
+        QCOMPARE(hmi::ui::DisplayPreferences::instance().envelopeLineColor, 0xFF0000);
+        QCOMPARE(hmi::ui::DisplayPreferences::instance().gridColor, 0x938888);
+
+        QTemporaryDir folder;
+        const QString broken = folder.filePath(QStringLiteral("broken.ini"));
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[cursor\ntargetPixelSize=7\n");
+        file.close();
+        QVERIFY(!hmi::app::loadViewAppearance(broken));
+        QTRY_COMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.first().startsWith(QStringLiteral("Error loading view apperance file. : ")),
+                 qPrintable(boxes.first()));
+        QVERIFY(boxes.first().contains(broken));
+        hmi::setMessageBoxPresenter({});
+    }
+
     void argumentsBecomeAbsolute_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -65,5 +97,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStartup)
+QTEST_MAIN(TestStartup)
 #include "tst_startup.moc"

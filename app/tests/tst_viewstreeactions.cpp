@@ -90,11 +90,15 @@ private slots:
         QFETCH(QPoint, corner);
         QCOMPARE(placeLayoutPreview(mouse, screen), corner);
     }
+    // The preview follows layout entries only, draws each layout's panes where its split
+    // puts them, and is drawn again only for another entry.
     void previewFollowsLayoutEntriesOnly()
     {
         FileNode* file = addFile();
-        layouttreetest::setScanKinds(file, {0});
+        layouttreetest::setScanKinds(file, {0, 1});
         layouttreetest::setHasData(file, true);
+        layouttreetest::writeLayout(userLayouts() + QStringLiteral("/one.xml"), QStringLiteral("One"), {0});
+        layouttreetest::writeLayout(userLayouts() + QStringLiteral("/two.xml"), QStringLiteral("Two"), {0, 1});
         ViewsAndExtractionsTreeView tree(file->objectName(), nullptr, QStringLiteral("views"));
         tree.expandAll();
         tree.resize(400, 800);
@@ -106,17 +110,106 @@ private slots:
                              Qt::NoModifier);
             QApplication::sendEvent(tree.viewport(), &move);
         };
+        const auto shown = [&] { return tree.layoutPreview()->pixmap(Qt::ReturnByValue); };
+        const auto entryNamed = [&](const QString& label) {
+            const QList<QTreeWidgetItem*> found = tree.findItems(label, Qt::MatchExactly | Qt::MatchRecursive);
+            return found.isEmpty() ? nullptr : found.first();
+        };
         QTreeWidgetItem* acquisition = tree.itemBuilder()->acquisitionItem();
         moveTo(acquisition);
         QCOMPARE(tree.previewedItem(), acquisition);
-        // No renderer draws the preview yet: the label is placed, never shown.
-        QVERIFY(!tree.layoutPreview()->isVisible());
+        QVERIFY(tree.layoutPreview()->isVisible());
+        QCOMPARE(shown().size(), QSize(150, 100));
+        const qint64 acquisitionKey = shown().cacheKey();
+        moveTo(acquisition);
+        QCOMPARE(shown().cacheKey(), acquisitionKey);
+
+        QTreeWidgetItem* one = entryNamed(QStringLiteral("One"));
+        QTreeWidgetItem* two = entryNamed(QStringLiteral("Two"));
+        QVERIFY(one && two);
+        moveTo(one);
+        QVERIFY(shown().cacheKey() != acquisitionKey);
+        const QImage onePane = shown().toImage();
+        moveTo(two);
+        const QImage twoPanes = shown().toImage();
+        // One pane fills the middle; two side by side leave the gap between them there.
+        QVERIFY(onePane.pixel(75, 50) != QColor(Qt::white).rgb());
+        QCOMPARE(twoPanes.pixel(75, 50), QColor(Qt::white).rgb());
+        QCOMPARE(twoPanes.pixel(37, 50), onePane.pixel(75, 50));
+
         moveTo(findEntry(tree, hmi::widgets::SummaryItem));
         QVERIFY(!tree.previewedItem());
+        QVERIFY(!tree.layoutPreview()->isVisible());
         moveTo(acquisition);
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(&tree, &leave);
         QVERIFY(!tree.previewedItem());
+        QVERIFY(!tree.layoutPreview()->isVisible());
+    }
+
+    // A layout file that is no layout, or has gone, previews as an empty frame.
+    void previewOfABrokenOrMissingFile()
+    {
+        FileNode* file = addFile();
+        ViewsAndExtractionsTreeView tree(file->objectName(), nullptr, QStringLiteral("views"));
+        const QImage empty = layoutPreviewPixmap(hmi::layout::HLayoutDoc(), QSize(150, 100)).toImage();
+        QCOMPARE(empty.pixel(75, 50), QColor(Qt::white).rgb());
+        for (const char* name : {"broken.xml", "gone.xml"}) {
+            const QString path = userLayouts() + QLatin1Char('/') + QLatin1String(name);
+            if (QByteArray(name) == "broken.xml")
+                writeText(path, "<layout><window><sheet><item/></sheet></window></layout>");
+            QTreeWidgetItem* entry = layoutEntryFor(tree, path);
+            tree.expandAll();
+            tree.resize(400, 800);
+            tree.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&tree));
+            const QPoint pos = tree.visualItemRect(entry).center();
+            QMouseEvent move(QEvent::MouseMove, pos, tree.viewport()->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(tree.viewport(), &move);
+            QCOMPARE(tree.previewedItem(), entry);
+            QCOMPARE(tree.layoutPreview()->pixmap(Qt::ReturnByValue).toImage(), empty);
+        }
+    }
+
+    // The default layouts the scan entries drag and the standard layouts are one-sheet
+    // layouts the tree lists; nothing can be dropped on the tree itself.
+    void compiledInLayoutsAreLayouts_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("kind");
+        for (const char* name : {"1PAV", "1AH", "1CONVH", "1BV", "TOFDV"})
+            QTest::newRow(name) << QStringLiteral(":/default_view_layouts/%1.xml").arg(QLatin1String(name)) << 0;
+        const QDir standard(QLatin1String(ConfigTreeItem::standardLayoutsFolder));
+        QVERIFY(!standard.entryList(QDir::Files).isEmpty());
+        for (const QString& name : standard.entryList(QDir::Files))
+            QTest::newRow(qPrintable(name)) << standard.filePath(name)
+                                            << (name == QLatin1String("twoscans.xml") ? 1 : 0);
+    }
+    void compiledInLayoutsAreLayouts()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, kind);
+        hmi::layout::HLayoutDoc doc;
+        doc.loadFile(path);
+        QCOMPARE(doc.kind, kind);
+        QVERIFY(doc.isSingleSheet());
+        QVERIFY(!doc.name.isEmpty());
+
+        FileNode* file = addFile();
+        layouttreetest::setScanKinds(file, {0, 1});
+        layouttreetest::setHasData(file, true);
+        ViewsAndExtractionsTreeView tree(file->objectName(), nullptr, QStringLiteral("views"));
+        QVERIFY(!tree.acceptDrops());
+        QVERIFY(!tree.viewport()->acceptDrops());
+        QCOMPARE(tree.dragDropMode(), QAbstractItemView::DragOnly);
+        if (path.startsWith(QLatin1String(ConfigTreeItem::standardLayoutsFolder))) {
+            const QList<QTreeWidgetItem*> listed =
+                tree.findItems(doc.name, Qt::MatchExactly | Qt::MatchRecursive);
+            QVERIFY(!listed.isEmpty());
+            QCOMPARE(listed.first()->type(), int(hmi::widgets::LayoutFileItem));
+            QVERIFY(!ViewsAndExtractionsTreeView::isUserLayoutItem(listed.first()));
+        }
     }
 
     void onlyFilesInTheLayoutsFolderAreTheUsers_data()
