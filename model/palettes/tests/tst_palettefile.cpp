@@ -252,12 +252,21 @@ private slots:
         QVERIFY(palette.stops.isEmpty());
     }
 
-    void errorTextsAreDistinct()
+    void errorTextsArePinned()
     {
-        QSet<QString> texts;
+        const QStringList expected{"The element is not a palette.",
+                                   "The palette has no name.",
+                                   "A colour stop lacks its position or its colour.",
+                                   "A colour stop position is not a number.",
+                                   "A colour stop position is outside the palette.",
+                                   "A colour stop colour is not a valid colour.",
+                                   "A special colour lacks its identifier or its colour.",
+                                   "A special colour is not a valid colour.",
+                                   "A special colour has an unknown identifier."};
+        QStringList texts;
         for (int error = 1; error <= 9; ++error)
-            texts.insert(hmi::model::paletteReadErrorText(PaletteReadError(error)));
-        QCOMPARE(texts.size(), 9);
+            texts << hmi::model::paletteReadErrorText(PaletteReadError(error));
+        QCOMPARE(texts, expected);
     }
 
     void unreadableFileLeavesThePaletteAlone()
