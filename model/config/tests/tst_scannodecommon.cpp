@@ -48,9 +48,9 @@ private slots:
         for (Param* child : scan->entry()->children())
             names << child->objectName();
         // The scan class's own members follow (tst_scanvarianta pins those of kind 1).
-        QVERIFY(names.size() >= scanChildCount + 1 + scanCommonMemberCount);
-        QCOMPARE(names.mid(scanChildCount, 1), QStringList{"linkFlag"});
-        QCOMPARE(names.mid(scanChildCount + 1, scanCommonMemberCount), keys);
+        QVERIFY(names.size() >= scanChildCount + 2 + scanCommonMemberCount);
+        QCOMPARE(names.mid(scanChildCount, 2), (QStringList{scanOptionNodeName, "linkFlag"}));
+        QCOMPARE(names.mid(scanChildCount + 2, scanCommonMemberCount), keys);
         QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
         // The members are the children of those keys.
         const QVector<QPair<const Param*, QString>> members{
@@ -72,7 +72,7 @@ private slots:
         ScanNodeCommon* scan = addCommonScan(config, 0);
         QVERIFY(scan);
         ParamSysLocker locker;
-        const QList<Param*> members = scan->entry()->children().mid(scanChildCount + 1);
+        const QList<Param*> members = scan->entry()->children().mid(scanChildCount + 2);
         const DefinitionTable& table = ScanCommonDefinitions::table;
         for (int i = 0; i < table.placementCount; ++i) {
             const DefinitionPlacement& placement = table.placements[i];

@@ -117,8 +117,10 @@ private slots:
         for (Param* child : scan->entry()->children())
             if (!isScanAttachment(child))
                 names << child->objectName();
-        QCOMPARE(names.size(), scanChildCount + 1 + scanCommonMemberCount + scanVariantAMemberCount);
-        QCOMPARE(names.mid(scanChildCount + 1 + scanCommonMemberCount),
+        // The scan's numbered children, its option node and its link flag come first.
+        const int scanChildren = scanChildCount + 2;
+        QCOMPARE(names.size(), scanChildren + scanCommonMemberCount + scanVariantAMemberCount);
+        QCOMPARE(names.mid(scanChildren + scanCommonMemberCount),
                  (QStringList{"primaryOption", "secondaryOption", "mirroredCommonValue", "countedValue",
                               "countedOption", "extraSettings"}));
         QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
