@@ -407,6 +407,8 @@ private slots:
                                     "model::ProbePlacementNode=model::ProbePlacementNode",
                                     "Param=model::ScanTextRef", "Param=model::ValuePairNode",
                                     "Param=model::ConfigSetNode", "Param=model::ProbeRangeRef",
+                                    "Param=ConfigTypes::TopLevelTypeA", "Param=ConfigTypes::TopLevelTypeB",
+                                    "Param=ConfigTypes::TopLevelTypeC", "Param=ConfigTypes::RegisteredNodeA",
                                     "model::ReferenceAScan=model::ReferenceAscanNode",
                                     "model::ReferenceAScan=model::ReferenceAscanNodeBase"}));
     }
