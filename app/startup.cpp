@@ -11,6 +11,7 @@
 #include "model/document/filessection.h"
 #include "model/document/modeltypes.h"
 #include "model/document/rootsection.h"
+#include "model/palettes/palettestore.h"
 #include "model/state/palettemanager.h"
 #include "model/state/statemodeltypes.h"
 #include "param/paramsys.h"
@@ -154,6 +155,13 @@ bool loadViewAppearance(const QString& path)
     }
 }
 
+void loadPalettes(const QString& userFolder)
+{
+    // The built-in palettes first: a user's file of the same name does not replace one.
+    model::loadPaletteDirectory(QStringLiteral(":/palettes"), true);
+    model::loadPaletteDirectory(userFolder, false);
+}
+
 bool registerHelpResources(const QString& programDirectory)
 {
     return !programDirectory.isEmpty() &&
@@ -207,9 +215,7 @@ int runVorlan(int argc, char** argv)
     initLogLevel();
     logStep("\n\n\nSTARTING INIT...");
     buildPalettes();
-    // The built-in palettes (":/palettes") and the user's ("db/palettes" in the files
-    // folder) are loaded here once palette files have a reader; until then the views know
-    // only the names the preferences offer.
+    loadPalettes(filesFolder + QLatin1String(startupPaletteFolder));
     registerApplicationFonts();
     const QString paletteFolder = filesFolder + QLatin1String(startupPaletteFolder);
     if (!QDir().mkpath(paletteFolder))

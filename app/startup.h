@@ -30,6 +30,10 @@ QStringList absoluteArguments(const QStringList& arguments, const QString& start
 // and start-up goes on. Answers whether the file was read.
 bool loadViewAppearance(const QString& path);
 
+// Loads the built-in palettes (":/palettes"), then the user's from userFolder; a file
+// that cannot be read is logged and skipped.
+void loadPalettes(const QString& userFolder);
+
 // Registers "help.rcc" from programDirectory, the program's own folder, never from the
 // working directory. Answers whether it was registered.
 bool registerHelpResources(const QString& programDirectory);

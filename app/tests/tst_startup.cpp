@@ -1,11 +1,14 @@
 // The start-up routines that the whole-program test cannot set up: the help resources come
 // only from the program's own folder, the command line is made absolute against the
-// folder the program was started in, and the view appearance is read or its failure told.
+// folder the program was started in, the view appearance is read or its failure told, and
+// the user's palettes are read.
 
 #include "app/startup.h"
 
 #include "base/appmessagebox.h"
 #include "base/messagebox.h"
+#include "model/palettes/palettefile.h"
+#include "model/palettes/palettestore.h"
 #include "ui/displaypreferences.h"
 
 #include <QDir>
@@ -75,6 +78,18 @@ private slots:
                  qPrintable(boxes.first()));
         QVERIFY(boxes.first().contains(broken));
         hmi::setMessageBoxPresenter({});
+    }
+
+    // Start-up reads the palettes of the user's folder into the one store.
+    void userPalettesAreLoaded()
+    {
+        QTemporaryDir folder;
+        hmi::model::Palette palette;
+        palette.name = QStringLiteral("Harbour");
+        hmi::model::PaletteFile().save(palette, folder.filePath(QStringLiteral("harbour.xml")));
+        hmi::app::loadPalettes(folder.path());
+        QVERIFY(hmi::model::paletteStore().contains(QStringLiteral("Harbour")));
+        QVERIFY(!hmi::model::paletteStore().value(QStringLiteral("Harbour")).builtIn);
     }
 
     void argumentsBecomeAbsolute_data()

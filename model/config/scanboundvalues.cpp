@@ -92,23 +92,23 @@ void followScanChildren(Param* node, ScanNode* scan, std::initializer_list<int> 
 } // namespace
 
 SampleAlignedEndLeaf::SampleAlignedEndLeaf(Param* parent, const QString& name, ScanNode* scan)
-    : ScanDerivedLeaf<double>(parent, name, scan, alignedEndRule)
+    : UnguardedResult(parent, name, scan, alignedEndRule)
 {
 }
 
 SampleAlignedLengthLeaf::SampleAlignedLengthLeaf(Param* parent, const QString& name, ScanNode* scan)
-    : ScanDerivedLeaf<double>(parent, name, scan, alignedLengthRule)
+    : UnguardedResult(parent, name, scan, alignedLengthRule)
 {
 }
 
 ScanRateRatioLeaf::ScanRateRatioLeaf(Param* parent, const QString& name, ScanNode* scan)
-    : ScanDerivedLeaf<double>(parent, name, scan, rateRatioRule)
+    : UnguardedResult(parent, name, scan, rateRatioRule)
 {
     followScanChildren(this, scan, {34, 14, 80});
 }
 
 RoundedReciprocalLeaf::RoundedReciprocalLeaf(Param* parent, const QString& name, ScanNode* scan)
-    : DerivedLeaf<double>(parent, name)
+    : UnguardedResult(parent, name)
     , m_scan(scan)
 {
     followScanChildren(this, scan, {14, 35});

@@ -5,6 +5,7 @@
 
 #include "base/numeric.h"
 #include "model/config/scannode.h"
+#include "model/config/scanprobevalues.h"
 
 namespace hmi::model {
 
@@ -57,14 +58,14 @@ double scanTotalTime(const TotalTimeInputs& inputs);
 double cycleTime(unsigned c, double rate, double duration);
 
 // Children 70 and 71 read the scan area's records through their rules.
-class SampleAlignedEndLeaf : public ScanDerivedLeaf<double>
+class SampleAlignedEndLeaf : public UnguardedResult<ScanDerivedLeaf<double>>
 {
 public:
     SampleAlignedEndLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan);
     QString attributeTypeText() const { return leafAttributeTypeText<double>(*this); }
 };
 
-class SampleAlignedLengthLeaf : public ScanDerivedLeaf<double>
+class SampleAlignedLengthLeaf : public UnguardedResult<ScanDerivedLeaf<double>>
 {
 public:
     SampleAlignedLengthLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan);
@@ -72,14 +73,14 @@ public:
 };
 
 // (child 34 / child 14) · K2 / (K1 / child 80).
-class ScanRateRatioLeaf : public ScanDerivedLeaf<double>
+class ScanRateRatioLeaf : public UnguardedResult<ScanDerivedLeaf<double>>
 {
 public:
     ScanRateRatioLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan);
 };
 
 // K3 / ((2 · child 14 · child 35) / K1), rounded to the leaf's decimals.
-class RoundedReciprocalLeaf : public hmi::param::DerivedLeaf<double>
+class RoundedReciprocalLeaf : public UnguardedResult<hmi::param::DerivedLeaf<double>>
 {
 public:
     RoundedReciprocalLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan);

@@ -145,7 +145,7 @@ double ratioSquared(const RatioSquaredInputs& in)
 // --- the squared ratio -----------------------------------------------------------------
 
 ScanRatioSquaredLeaf::ScanRatioSquaredLeaf(Param* parent, const QString& name, ScanNode* scan)
-    : DerivedLeaf<double>(parent, name)
+    : UnguardedResult(parent, name)
     , m_scan(scan)
 {
     ParamSysLocker locker;
@@ -198,7 +198,7 @@ bool ScanRatioSquaredLeaf::recompute() const
 // --- the total time --------------------------------------------------------------------
 
 ScanTotalTimeLeaf::ScanTotalTimeLeaf(Param* parent, const QString& name, ScanNode* scan)
-    : DerivedLeaf<double>(parent, name)
+    : UnguardedResult(parent, name)
     , m_scan(scan)
 {
     ParamSysLocker locker;

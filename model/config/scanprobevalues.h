@@ -69,9 +69,21 @@ struct RatioSquaredInputs
 // (q − offset)² · R / (divisor · (K1 / rateB)); nothing is guarded.
 double ratioSquared(const RatioSquaredInputs& in);
 
+// A computed double whose sources are not guarded (a zero rate, base value or divisor):
+// the result is kept as it comes, infinite or no number, and is valid whatever it is,
+// since it is computed, never a value a user or a file gives.
+template <typename Base>
+class UnguardedResult : public Base
+{
+public:
+    using Base::Base;
+    bool mayHoldNonFinite(const double&) const override { return true; }
+    bool accepts(const double&) const override { return true; }
+};
+
 // The squared ratio of the scan's inspection settings value against its mode block.
 // Any failure to find a source leaves 0, and the leaf stays dirty.
-class ScanRatioSquaredLeaf : public hmi::param::DerivedLeaf<double>
+class ScanRatioSquaredLeaf : public UnguardedResult<hmi::param::DerivedLeaf<double>>
 {
 public:
     ScanRatioSquaredLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan);
@@ -93,7 +105,7 @@ private:
 
 // The total time of the scan's pulse cycle, its terms in a fixed order (`scanTotalTime`).
 // Any failure to find a source leaves 0, and the leaf stays dirty.
-class ScanTotalTimeLeaf : public hmi::param::DerivedLeaf<double>
+class ScanTotalTimeLeaf : public UnguardedResult<hmi::param::DerivedLeaf<double>>
 {
 public:
     ScanTotalTimeLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan);

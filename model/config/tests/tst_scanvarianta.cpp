@@ -3,6 +3,7 @@
 // members by count setting, the read-only common value, the set-up record, setters that
 // tell the file only what they store, and items written and read back.
 
+#include "model/config/pointtableitemmaps.h"
 #include "model/config/scanattachments.h"
 #include "model/config/scankinds.h"
 #include "model/config/scanlistnode.h"
@@ -115,7 +116,8 @@ private slots:
         ParamSysLocker locker;
         QStringList names;
         for (Param* child : scan->entry()->children())
-            if (!isScanAttachment(child))
+            if (!isScanAttachment(child) && child->objectName() != QLatin1String(pointTableName) &&
+                child->objectName() != QLatin1String(BeamSetupNode::childName))
                 names << child->objectName();
         // The scan's numbered children, its option node and its link flag come first.
         const int scanChildren = scanChildCount + 2;

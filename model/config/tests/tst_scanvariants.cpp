@@ -6,6 +6,7 @@
 #include "model/config/dualprobescan.h"
 #include "model/config/familyonescanentry.h"
 #include "model/config/partnode.h"
+#include "model/config/pointtableitemmaps.h"
 #include "model/config/probetypes.h"
 #include "model/config/scansetuprecords.h"
 #include "model/config/scanvariantb.h"
@@ -20,12 +21,14 @@ using namespace documenttest;
 
 namespace {
 
-// The entry's children without the nodes other layers of the model attach to every scan.
+// The entry's children without the nodes other layers of the model attach to every scan
+// and without the point table and its beam set-up, which every built scan makes last.
 QList<Param*> scanMembers(const Param* entry)
 {
     QList<Param*> members;
     for (Param* child : entry->children())
-        if (!isScanAttachment(child))
+        if (!isScanAttachment(child) && child->objectName() != QLatin1String(pointTableName) &&
+            child->objectName() != QLatin1String(BeamSetupNode::childName))
             members << child;
     return members;
 }
