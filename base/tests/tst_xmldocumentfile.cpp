@@ -2,10 +2,10 @@
 
 #include "base/exception.h"
 
+#include "filesizelimit.h"
+
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using hmi::XmlDocumentFile;
 
@@ -23,29 +23,6 @@ void writeXmlFixture(const QString& path, const QByteArray& bytes)
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
-
-// Lowers the largest file this process may write, so that writes fail even for root.
-class XmlFileSizeLimit
-{
-public:
-    explicit XmlFileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~XmlFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int);
-};
 
 } // namespace
 
@@ -177,7 +154,7 @@ private slots:
         XmlDocumentFile xml;
         xml.setText("<new>" + QString(4096, 'x') + "</new>");
         {
-            XmlFileSizeLimit limit(1024);
+            FileSizeLimit limit(1024);
             QVERIFY_EXCEPTION_THROWN(xml.writeToFileSafely(path), hmi::Exception);
         }
         QCOMPARE(xmlFileContents(path), QByteArray("<old/>"));
