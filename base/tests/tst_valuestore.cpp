@@ -1,16 +1,16 @@
 #include "base/valuestore.h"
 
+#include "filesizelimit.h"
+
 #include <QtTest>
 #include <QtEndian>
 #include <QBuffer>
 #include <QImage>
 
 #include <atomic>
-#include <csignal>
 #include <functional>
 #include <memory>
 #include <random>
-#include <sys/resource.h>
 #include <thread>
 
 using hmi::ValueStore;
@@ -119,28 +119,6 @@ QString refusal(const std::function<void()>& operation)
     }
     return QString();
 }
-
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int);
-};
 
 qint64 indexOffsetOf(const QByteArray& bytes)
 {
