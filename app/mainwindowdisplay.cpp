@@ -3,7 +3,7 @@
 // drag data of a view's picture.
 
 #include "app/annotationpreferencedialog.h"
-#include "app/palettesdialog.h"
+#include "palettes/palettesdialog.h"
 #include "app/preferencedialog.h"
 #include "app/propertiesdock.h"
 #include "app/reportdialog.h"
@@ -186,9 +186,9 @@ void VorlanMainWindow::slotShowPalettesDialog()
             }
         }
     }
-    QPointer<PalettesDialog> dialog = new PalettesDialog(this, QStringLiteral("palettesDialog"));
+    QPointer<hmi::palettes::PalettesDialog> dialog = new hmi::palettes::PalettesDialog(this, QStringLiteral("palettesDialog"));
     dialog->selectPalette(paletteName);
-    connect(dialog.data(), &PalettesDialog::palettesChanged, this, &VorlanMainWindow::slotPalettesChanged);
+    connect(dialog.data(), &hmi::palettes::PalettesDialog::palettesChanged, this, &VorlanMainWindow::slotPalettesChanged);
     dialog->exec();
     if (!dialog)
         return;

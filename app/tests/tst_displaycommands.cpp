@@ -7,7 +7,7 @@
 #include "windowtesting.h"
 
 #include "app/annotationpreferencedialog.h"
-#include "app/palettesdialog.h"
+#include "palettes/palettesdialog.h"
 #include "app/propertiesdock.h"
 #include "app/reportdialog.h"
 #include "model/document/fileworkernode.h"
@@ -122,7 +122,7 @@ private slots:
                                             << "annotpreferenceDialog";
         // The about dialog keeps the name its form gives it.
         QTest::newRow("about") << "help_about" << "hmi::app::VlAboutDialog" << "VlAboutDialog";
-        QTest::newRow("palettes") << "edit_palettes" << "hmi::app::PalettesDialog" << "palettesDialog";
+        QTest::newRow("palettes") << "edit_palettes" << "hmi::palettes::PalettesDialog" << "palettesDialog";
     }
     void dialogCommands()
     {
@@ -221,7 +221,7 @@ private slots:
         QString seen;
         QStringList entries;
         modaltest::ModalAnswerer answerer([&](QDialog* dialog) {
-            auto* palettes = qobject_cast<PalettesDialog*>(dialog);
+            auto* palettes = qobject_cast<hmi::palettes::PalettesDialog*>(dialog);
             QVERIFY(palettes);
             seen = palettes->paletteList()->currentText();
             for (int i = 0; i < palettes->paletteList()->count(); ++i)

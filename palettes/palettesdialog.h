@@ -11,7 +11,7 @@
 
 class QComboBox;
 
-namespace hmi::app {
+namespace hmi::palettes {
 
 class PalettesDialog : public QDialog
 {
@@ -34,4 +34,4 @@ private:
     QComboBox* m_paletteList = nullptr;
 };
 
-} // namespace hmi::app
+} // namespace hmi::palettes

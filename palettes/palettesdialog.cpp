@@ -1,4 +1,4 @@
-#include "app/palettesdialog.h"
+#include "palettes/palettesdialog.h"
 
 #include "model/state/palettemanager.h"
 
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace hmi::app {
+namespace hmi::palettes {
 
 PalettesDialog::PalettesDialog(QWidget* parent, const QString& objectName)
     : QDialog(parent)
@@ -56,4 +56,4 @@ void PalettesDialog::selectPalette(const QString& name)
         m_paletteList->setCurrentIndex(index);
 }
 
-} // namespace hmi::app
+} // namespace hmi::palettes
