@@ -29,7 +29,8 @@ void tst_VectorHelpers::distancesAndAngles()
     QCOMPARE(distance2d(Vector2(1, 1), Vector2(4, 5)), 5.0);
     QCOMPARE(angleBetween(Vector3(1, 0, 0), Vector3(0, 0, 2)), M_PI / 2);
     QCOMPARE(angleBetween(Vector3(1, 0, 0), Vector3(-3, 0, 0)), M_PI);
-    QCOMPARE(angleBetween2d(Vector2(1, 1), Vector2(2, 2)), 0.0);
+    QCOMPARE(angleBetween2d(Vector2(0, 1), Vector2(0, 2)), 0.0);
+    QCOMPARE(angleBetween2d(Vector2(1, 0), Vector2(-1, 1)), 3 * M_PI / 4);
     QVERIFY(std::isnan(angleBetween(Vector3::Zero(), Vector3(1, 0, 0))));
     QVERIFY(std::isnan(angleBetween2d(Vector2::Zero(), Vector2(1, 0))));
 }
