@@ -80,7 +80,8 @@ private slots:
         hmi::setMessageBoxPresenter({});
     }
 
-    // Start-up reads the palettes of the user's folder into the one store.
+    // Start-up reads the built-in palettes, the views' defaults among them, and the
+    // palettes of the user's folder into the one store.
     void userPalettesAreLoaded()
     {
         QTemporaryDir folder;
@@ -90,6 +91,10 @@ private slots:
         hmi::app::loadPalettes(folder.path());
         QVERIFY(hmi::model::paletteStore().contains(QStringLiteral("Harbour")));
         QVERIFY(!hmi::model::paletteStore().value(QStringLiteral("Harbour")).builtIn);
+        for (const char* name : {"Rainbow", "Depth"}) {
+            QVERIFY2(hmi::model::paletteStore().value(QString::fromLatin1(name)).builtIn, name);
+            QVERIFY(hmi::model::paletteStore().value(QString::fromLatin1(name)).stops.size() >= 2);
+        }
     }
 
     void argumentsBecomeAbsolute_data()
