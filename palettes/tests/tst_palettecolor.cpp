@@ -296,9 +296,10 @@ private slots:
         QList<bool> modifiedWhenNotified;
         connect(&ramp, &PaletteColor::rampChanged, &ramp, [&] { modifiedWhenNotified << ramp.isModified(); });
         QColor preset;
+        bool shown = false;
         QTimer::singleShot(0, &ramp, [&] {
             QColorDialog* dialog = ramp.colorDialog();
-            QVERIFY(dialog->isVisible());
+            shown = dialog->isVisible();
             preset = dialog->currentColor();
             dialog->setCurrentColor(Qt::blue);
             if (accepted)
@@ -307,6 +308,7 @@ private slots:
                 dialog->reject();
         });
         QTest::mouseDClick(&ramp, Qt::LeftButton, {}, QPoint(markerLeft(1.0) + 10, markerRow));
+        QVERIFY(shown);
         QCOMPARE(preset, QColor(Qt::red));
         QCOMPARE(requested.count(), 1);
         QCOMPARE(requested.first().first().toInt(), 2);
