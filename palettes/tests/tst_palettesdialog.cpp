@@ -5,6 +5,7 @@
 #include "palettes/palettesdialog.h"
 
 #include "base/appmessagebox.h"
+#include "base/exception.h"
 #include "base/logger.h"
 #include "base/messagebox.h"
 #include "model/palettes/palettefile.h"
@@ -53,10 +54,15 @@ Palette paletteOf(const QString& name, const QGradientStops& stops)
     return palette;
 }
 
+// A file that cannot be read gives a palette whose name says so.
 Palette readFile(const QString& path)
 {
     Palette palette;
-    PaletteFile().load(palette, path);
+    try {
+        PaletteFile().load(palette, path);
+    } catch (const hmi::Exception& e) {
+        palette.name = QStringLiteral("unreadable: ") + e.message();
+    }
     return palette;
 }
 
@@ -598,6 +604,20 @@ private slots:
         m_dialog->slotSaveBtn();
         QCOMPARE(int(readFile(fileA).stops.size()), 5);
         QCOMPARE(int(readFile(path).stops.size()), 4);
+    }
+
+    void failedExportKeepsTheEdit()
+    {
+        const QString fileA = storeUserPalette(paletteOf("A", notMirrored), "A.xml");
+        openDialog();
+        choose("A");
+        editRamp();
+        QTemporaryDir elsewhere;
+        m_fileAnswers << elsewhere.filePath(QStringLiteral("missing/out.xml"));
+        m_dialog->slotExportPaletteBtn();
+        QVERIFY(statusBar()->currentMessage().startsWith(QStringLiteral("Can't save palette, error: ")));
+        QVERIFY(ramp()->isModified());
+        QCOMPARE(paletteStore().value("A").filePath, fileA);
     }
 
     void importAddsAPalette_data()
