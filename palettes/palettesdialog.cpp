@@ -314,18 +314,21 @@ void PalettesDialog::selectPalette(const QString& name)
 
 void PalettesDialog::showPalette(const Palette& palette)
 {
-    QGradientStops stops = palette.stops;
-    if (stops.size() == 2 || !palettesDialogIsMirrored(stops)) {
+    QGradientStops upperHalf = palette.stops;
+    upperHalf.erase(std::remove_if(upperHalf.begin(), upperHalf.end(),
+                                   [](const QGradientStop& stop) { return stop.first < 0.5; }),
+                    upperHalf.end());
+    // An upper half of fewer than two stops cannot be loaded either: the ramp would keep
+    // showing the palette shown before.
+    const bool halfScaleFits =
+        palette.stops.size() != 2 && palettesDialogIsMirrored(palette.stops) && upperHalf.size() >= 2;
+    if (!halfScaleFits) {
         const bool blocked = d->scaleList->blockSignals(true);
         d->scaleList->setCurrentIndex(1);
         d->scaleList->blockSignals(blocked);
-        d->scaleList->setEnabled(false);
-    } else {
-        d->scaleList->setEnabled(true);
-        if (d->scaleList->currentIndex() == 0)
-            stops.erase(std::remove_if(stops.begin(), stops.end(), [](const QGradientStop& stop) { return stop.first < 0.5; }),
-                        stops.end());
     }
+    d->scaleList->setEnabled(halfScaleFits);
+    QGradientStops stops = d->scaleList->currentIndex() == 0 ? upperHalf : palette.stops;
     d->ramp->setStops(stops, d->scaleList->currentIndex() != 0);
     d->noDataButton->setColor(palette.noDataColor);
     d->noIftButton->setColor(palette.noIftColor);

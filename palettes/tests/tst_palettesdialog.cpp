@@ -287,14 +287,20 @@ private slots:
     {
         QTest::addColumn<QGradientStops>("stops");
         QTest::addColumn<bool>("locked");
-        QTest::newRow("two stops of one colour") << QGradientStops{{0.0, blue}, {1.0, blue}} << true;
-        QTest::newRow("not a mirror image") << notMirrored << true;
-        QTest::newRow("three mirrored stops") << QGradientStops{{0.0, red}, {0.5, green}, {1.0, red}} << false;
+        QTest::addColumn<QList<QColor>>("shown");
+        QTest::newRow("two stops of one colour")
+            << QGradientStops{{0.0, blue}, {1.0, blue}} << true << QList<QColor>{blue, blue};
+        QTest::newRow("not a mirror image") << notMirrored << true << QList<QColor>{red, yellow, green};
+        QTest::newRow("three mirrored stops")
+            << QGradientStops{{0.0, red}, {0.5, green}, {1.0, red}} << false << QList<QColor>{green, red};
+        QTest::newRow("mirrored colours without an upper half")
+            << QGradientStops{{0.0, red}, {0.2, green}, {0.4, red}} << true << QList<QColor>{red, green, red};
     }
     void onlyMirroredPalettesFitTheHalfScale()
     {
         QFETCH(QGradientStops, stops);
         QFETCH(bool, locked);
+        QFETCH(QList<QColor>, shown);
         storeUserPalette(paletteOf("P", stops), "P.xml");
         openDialog();
         QCOMPARE(scaleList()->currentIndex(), 0);
@@ -302,6 +308,7 @@ private slots:
         QCOMPARE(scaleList()->currentIndex(), locked ? 1 : 0);
         QCOMPARE(scaleList()->isEnabled(), !locked);
         QCOMPARE(ramp()->minimum(), locked ? -100.0 : 0.0);
+        QCOMPARE(colorsOf(ramp()->stops()), shown);
     }
 
     // The edited palette A was shown; the user chose B and answers the prompt.
