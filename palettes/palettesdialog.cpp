@@ -72,6 +72,18 @@ bool palettesDialogIsMirrored(const QGradientStops& stops)
     return true;
 }
 
+// The ramp takes two stops at least. A stored palette may hold fewer (the start-up
+// loads such files); it is shown as a gradient of its stops paints: one stop is one
+// colour over the whole ramp, no stop QGradient's default from black to white.
+QGradientStops palettesDialogLoadableStops(const QGradientStops& stops)
+{
+    if (stops.size() >= 2)
+        return stops;
+    if (stops.size() == 1)
+        return {{0.0, stops.first().second}, {1.0, stops.first().second}};
+    return {{0.0, QColor(Qt::black)}, {1.0, QColor(Qt::white)}};
+}
+
 } // namespace
 
 // --- private record ----------------------------------------------------------------------
@@ -314,21 +326,22 @@ void PalettesDialog::selectPalette(const QString& name)
 
 void PalettesDialog::showPalette(const Palette& palette)
 {
-    QGradientStops upperHalf = palette.stops;
+    const QGradientStops allStops = palettesDialogLoadableStops(palette.stops);
+    QGradientStops upperHalf = allStops;
     upperHalf.erase(std::remove_if(upperHalf.begin(), upperHalf.end(),
                                    [](const QGradientStop& stop) { return stop.first < 0.5; }),
                     upperHalf.end());
     // An upper half of fewer than two stops cannot be loaded either: the ramp would keep
     // showing the palette shown before.
     const bool halfScaleFits =
-        palette.stops.size() != 2 && palettesDialogIsMirrored(palette.stops) && upperHalf.size() >= 2;
+        allStops.size() != 2 && palettesDialogIsMirrored(allStops) && upperHalf.size() >= 2;
     if (!halfScaleFits) {
         const bool blocked = d->scaleList->blockSignals(true);
         d->scaleList->setCurrentIndex(1);
         d->scaleList->blockSignals(blocked);
     }
     d->scaleList->setEnabled(halfScaleFits);
-    QGradientStops stops = d->scaleList->currentIndex() == 0 ? upperHalf : palette.stops;
+    QGradientStops stops = d->scaleList->currentIndex() == 0 ? upperHalf : allStops;
     d->ramp->setStops(stops, d->scaleList->currentIndex() != 0);
     d->noDataButton->setColor(palette.noDataColor);
     d->noIftButton->setColor(palette.noIftColor);

@@ -295,6 +295,9 @@ private slots:
             << QGradientStops{{0.0, red}, {0.5, green}, {1.0, red}} << false << QList<QColor>{green, red};
         QTest::newRow("mirrored colours without an upper half")
             << QGradientStops{{0.0, red}, {0.2, green}, {0.4, red}} << true << QList<QColor>{red, green, red};
+        // Start-up loads such files too; the ramp must not keep the palette shown before.
+        QTest::newRow("one stop") << QGradientStops{{0.3, blue}} << true << QList<QColor>{blue, blue};
+        QTest::newRow("no stop") << QGradientStops{} << true << QList<QColor>{QColor(Qt::black), QColor(Qt::white)};
     }
     void onlyMirroredPalettesFitTheHalfScale()
     {
