@@ -405,16 +405,29 @@ int askRequest(const MessageRequest& request)
 int askQuestionChoice(const QString& text, const QString& title, const QList<MessageChoice>& choices,
                       int defaultIndex)
 {
+    ChoiceBox request;
+    request.title = title;
+    request.text = text;
+    request.choices = choices;
+    request.defaultIndex = defaultIndex;
+    return showChoiceBox(request);
+}
+
+int showChoiceBox(const ChoiceBox& request)
+{
     if (!isGuiThread()) {
-        logError(QStringLiteral("Message box not shown outside the GUI thread: %1").arg(text));
+        logError(QStringLiteral("Message box not shown outside the GUI thread: %1").arg(request.text));
         return MessageRejectRole;
     }
-    AppMessageBox box(QMessageBox::Question, title, text);
+    const QList<MessageChoice>& choices = request.choices;
+    AppMessageBox box(boxIcon(request.icon), request.title, request.text);
+    if (!request.informativeText.isEmpty())
+        box.setInformativeText(request.informativeText);
     QList<QAbstractButton*> buttons;
     for (const MessageChoice& choice : choices)
         buttons << box.addButton(choice.text, QMessageBox::ButtonRole(choice.role));
-    if (defaultIndex >= 0 && defaultIndex < buttons.size())
-        box.setDefaultButton(qobject_cast<QPushButton*>(buttons.at(defaultIndex)));
+    if (request.defaultIndex >= 0 && request.defaultIndex < buttons.size())
+        box.setDefaultButton(qobject_cast<QPushButton*>(buttons.at(request.defaultIndex)));
     // Without an escape button, closing the box is the same as choosing none.
     box.setEscapeButton(nullptr);
 

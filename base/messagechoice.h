@@ -5,12 +5,21 @@
 // Tests answer it through setMessageBoxPresenter (messagebox.h): the presenter clicks
 // one of the box's buttons, or returns -1 to close the box.
 
+#include "base/messagebox.h"
+
 #include <QList>
 #include <QString>
 
 namespace hmi {
 
-enum MessageRole { MessageAcceptRole = 0, MessageRejectRole = 1, MessageYesRole = 5, MessageNoRole = 6, MessageApplyRole = 8 };
+enum MessageRole {
+    MessageAcceptRole = 0,
+    MessageRejectRole = 1,
+    MessageDestructiveRole = 2,
+    MessageYesRole = 5,
+    MessageNoRole = 6,
+    MessageApplyRole = 8
+};
 
 struct MessageChoice
 {
@@ -23,5 +32,17 @@ struct MessageChoice
 // without a QApplication, which logs the text instead.
 int askQuestionChoice(const QString& text, const QString& title, const QList<MessageChoice>& choices,
                       int defaultIndex);
+
+// The same with any icon (a MessageIcon value) and a second, informative line of text.
+struct ChoiceBox
+{
+    int icon = MessageQuestion;
+    QString title;
+    QString text;
+    QString informativeText; // empty: none
+    QList<MessageChoice> choices;
+    int defaultIndex = -1;
+};
+int showChoiceBox(const ChoiceBox& request);
 
 } // namespace hmi

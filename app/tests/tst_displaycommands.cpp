@@ -11,6 +11,7 @@
 #include "app/propertiesdock.h"
 #include "app/reportdialog.h"
 #include "model/document/fileworkernode.h"
+#include "model/palettes/palettestore.h"
 #include "model/state/cursornode.h"
 #include "model/state/palettemanager.h"
 #include "model/state/viewnode.h"
@@ -206,6 +207,16 @@ private slots:
         QFETCH(bool, viewCurrent);
         QFETCH(QString, shown);
         setPreference(QStringLiteral("defaultPalette"), QStringLiteral("Depth"));
+        // The editor lists the palettes of the store, in name order.
+        hmi::model::PaletteStore& store = hmi::model::paletteStore();
+        const hmi::model::PaletteStore storedBefore = store;
+        for (const char* name : {"Rainbow", "Depth"}) {
+            hmi::model::Palette palette;
+            palette.reset();
+            palette.name = QLatin1String(name);
+            palette.stops = {{0.0, QColor(Qt::blue)}, {1.0, QColor(Qt::red)}};
+            store.insert(palette.name, palette);
+        }
         VorlanMainWindow* window = newWindow();
         window->createConfigFile(QString());
         const QString fileId = window->currentFileId();
@@ -234,7 +245,8 @@ private slots:
         window->slotShowPalettesDialog();
         QCOMPARE(answerer.count(), 1);
         QCOMPARE(seen, shown);
-        QCOMPARE(entries, (QStringList{"-- New Palette --", "", "Rainbow", "Depth"}));
+        store = storedBefore;
+        QCOMPARE(entries, (QStringList{"-- New Palette --", "", "Depth", "Rainbow"}));
         QCOMPARE(marked.count(), 1);
     }
 

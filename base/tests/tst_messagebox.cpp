@@ -193,6 +193,35 @@ private slots:
         QCOMPARE(icon, int(QMessageBox::Question));
     }
 
+    // The palette editor's prompt: its own icon, a second line and a destructive button.
+    void choiceBoxWithIconAndInformativeText()
+    {
+        QString informative;
+        int icon = -1;
+        QString defaultText;
+        setMessageBoxPresenter([&](AppMessageBox& box) {
+            informative = box.informativeText();
+            icon = box.icon();
+            defaultText = box.defaultButton() ? box.defaultButton()->text() : QString();
+            for (QAbstractButton* button : box.buttons())
+                if (button->text() == QLatin1String("Discard"))
+                    button->click();
+            return 0;
+        });
+        ChoiceBox request;
+        request.icon = MessageCritical;
+        request.text = QStringLiteral("Modified.");
+        request.informativeText = QStringLiteral("Save it?");
+        request.choices = {{"Discard", MessageDestructiveRole}, {"Save", MessageAcceptRole}};
+        request.defaultIndex = 1;
+        const int answer = showChoiceBox(request);
+        setMessageBoxPresenter(answerBox);
+        QCOMPARE(answer, int(MessageDestructiveRole));
+        QCOMPARE(icon, int(QMessageBox::Critical));
+        QCOMPARE(informative, QString("Save it?"));
+        QCOMPARE(defaultText, QString("Save"));
+    }
+
     void requestQueuedBeforeTheApplicationIsShown()
     {
         QVERIFY(queuedBeforeApplication);
