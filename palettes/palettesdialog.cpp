@@ -589,8 +589,13 @@ void PalettesDialog::slotImportPaletteBtn()
         if (palette.stops.size() < 2)
             throw hmi::Exception(palettesDialogText("Empty palette: Palette must have at least 2 color elements."),
                                  hmi::FileError);
-        if (paletteStore().contains(palette.name))
+        if (paletteStore().contains(palette.name)) {
             palette.name = d->uniqueName(palette.name);
+            // The copy carries the name it is listed under, or the next start would find
+            // two palettes of one name and keep only one of them.
+            if (!madeCopy.isEmpty())
+                PaletteFile().save(palette, madeCopy);
+        }
         showPalette(palette);
         paletteStore().insert(palette.name, palette);
         d->rebuildPaletteList();

@@ -657,6 +657,8 @@ private slots:
         QVERIFY(!paletteStore().value(storedName).builtIn);
         QCOMPARE(paletteStore().value("N").stops, notMirrored);
         QCOMPARE(readFile(copy).stops, mirroredFive);
+        if (fromElsewhere)
+            QCOMPARE(readFile(copy).name, storedName);
         QCOMPARE(m_dialog->paletteList()->currentText(), storedName);
         QCOMPARE(statusBar()->currentMessage(), QStringLiteral("Palette file '%1' loaded.").arg(storedName));
         QVERIFY(m_boxes.isEmpty());
