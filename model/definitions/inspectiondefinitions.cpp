@@ -164,8 +164,8 @@ constexpr Row inspectionRows[] = {
     Row("InspectionNode::ScanSpan"),
     Row("InspectionNode::CombinedSpan"),
     // Place 39 is the span share, a double the scans and the combined span compute: it
-    // keeps that class and its stored form; its definition adds the flag word of the
-    // settings offered with the device.
+    // keeps that class and its stored form; its definition adds only its flag word
+    // (advanced, in every setup mode, with data).
     Row("InspectionNode::SpanValue").flags(0x5e),
     Row("model::SourceList"),
     Row("InspectionNode::EncoderSpan")
