@@ -81,7 +81,8 @@ constexpr Row inspectionRows[] = {
         .noteText(QT_TRANSLATE_NOOP("InspectionNode::ScanList", "Add or remove scans in the scan list."))
         .flags(0x2),
     Row("InspectionNode::ProbeRange"),
-    Row("InspectionNode::ZoneTableList"),
+    // The three element lists are classes of their own, stored under these names.
+    Row("model::ZoneTableList"),
     Row("InspectionNode::PrimaryStep"),
     Row("InspectionNode::SecondaryStep"),
     Row("InspectionNode::InspectionMode")
@@ -162,8 +163,11 @@ constexpr Row inspectionRows[] = {
     Row("InspectionNode::EncoderCode"),
     Row("InspectionNode::ScanSpan"),
     Row("InspectionNode::CombinedSpan"),
-    Row("InspectionNode::SpanValue"),
-    Row("InspectionNode::SourceList"),
+    // Place 39 is the span share, a double the scans and the combined span compute: it
+    // keeps that class and its stored form; its definition adds only its flag word
+    // (advanced, in every setup mode, with data).
+    Row("InspectionNode::SpanValue").flags(0x5e),
+    Row("model::SourceList"),
     Row("InspectionNode::EncoderSpan")
         .longLabel(QT_TRANSLATE_NOOP("InspectionNode::EncoderSpan", "Acquisition time"))
         .shortLabel(QT_TRANSLATE_NOOP("InspectionNode::EncoderSpan", "Time"))
@@ -183,7 +187,12 @@ constexpr Row inspectionRows[] = {
         .infoText(QT_TRANSLATE_NOOP("InspectionNode::ChannelMode", "How the channels are assigned."))
         .noteText(QT_TRANSLATE_NOOP("InspectionNode::ChannelMode", "Change the channel mode with care."))
         .flags(0x5e),
-    Row("InspectionNode::ChannelList"),
+    // Place 45 is the channel list (a list node whose extra integer is 0), 46 the
+    // zone-table selection (a node of kind 0 holding a fixed name and the selected text),
+    // 47 and 48 the dev and storage references the configuration binds through. The
+    // device's computed limits (copied from the device definition, else 128) follow the
+    // entry count, so that the stored order and names stay as files have them.
+    Row("model::ChannelList"),
     Row("InspectionNode::ZoneTableSelection"),
     Row("InspectionNode::ChannelSetting"),
     Row("InspectionNode::SourceReference").flags(0x57),

@@ -75,6 +75,27 @@ private slots:
         }
     }
 
+    // Each place holds the class its row names, under its stored key, so that the
+    // definitions and the node agree place by place; the span share at 39 is the double
+    // its scans compute, with its row's flag word.
+    void placesHoldTheirRowsClasses()
+    {
+        Setting s = newSetting();
+        ParamSysLocker locker;
+        const DefinitionTable& table = InspectionDefinitions::table;
+        QCOMPARE(s.inspection->childCount(), table.placementCount);
+        for (int i = 0; i < table.placementCount; ++i) {
+            const DefinitionPlacement& placement = table.placements[i];
+            const Param* child = s.inspection->childAtPlace(placement.place);
+            QCOMPARE(s.inspection->children().indexOf(const_cast<Param*>(child)) + 1, placement.place);
+            QCOMPARE(child->objectName(), QString::fromLatin1(placement.nodeName));
+            QCOMPARE(child->className(), QString::fromLatin1(table.row(placement.row).className));
+        }
+        QCOMPARE(int(s.inspection->spanValue()->flags()), 0x5e);
+        QCOMPARE(s.inspection->spanValue()->value(), 0.0);
+        QCOMPARE(s.inspection->zoneTableSelection()->kind(), 0);
+    }
+
     void inspectionNameOffersNames_data()
     {
         QTest::addColumn<QString>("name");
