@@ -78,7 +78,7 @@ LawStatus checkOneProbe(const LawSetup& setup, const ProbeSetup& probe, int side
 
 // A range must lie inside its probe's elements and the masks' bits; an empty range is
 // left to the aperture check.
-bool rangeInside(qint32 first, qint32 last, const ProbeSetup& probe)
+bool focalLawsRangeInside(qint32 first, qint32 last, const ProbeSetup& probe)
 {
     const qint64 limit = qMin<qint64>(probe.elementCount, elementNumberLimit);
     return first >= 0 && last < limit;
@@ -131,9 +131,9 @@ LawStatus validateFocalLaws(const LawSetup& setup, const ProbeSetup& a, const Pr
         status = checkOneProbe(setup, *b, 1, allowMatrixStepping);
     if (status.code != Success)
         return status;
-    if (!rangeInside(setup.firstElementA, setup.lastElementA, a))
+    if (!focalLawsRangeInside(setup.firstElementA, setup.lastElementA, a))
         return {ElementRangeOutside, 0, 0};
-    if (!rangeInside(setup.firstElementB, setup.lastElementB, b ? *b : a))
+    if (!focalLawsRangeInside(setup.firstElementB, setup.lastElementB, b ? *b : a))
         return {ElementRangeOutside, 1, 0};
     const int laws = lawCount(setup);
     if (laws < 1 || laws >= lawCountLimit)
