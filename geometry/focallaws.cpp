@@ -36,8 +36,8 @@ int lawCount(const LawSetup& setup)
 
 LawStatus checkProbeSetup(const ProbeSetup& probe)
 {
-    const bool countsAgree =
-        probe.elementCount != 0 && quint64(probe.elementCount) == quint64(probe.rowCount) * quint64(probe.elementsPerRow);
+    const quint64 gridCount = quint64(probe.rowCount) * quint64(probe.elementsPerRow);
+    const bool countsAgree = probe.elementCount != 0 && quint64(probe.elementCount) == gridCount;
     // Exact comparisons: a flat wedge must have exactly equal heights.
     const bool wedgeAgrees = probe.wedgeAngle != 0.0 || probe.wedgeHeight1 == probe.wedgeHeight2;
     if (!countsAgree || !wedgeAgrees)

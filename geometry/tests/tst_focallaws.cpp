@@ -156,7 +156,8 @@ private slots:
         LawSetup pastA = sweep(0.1, 0.2);
         pastA.firstElementA = 20;
         pastA.lastElementA = 35;
-        QTest::newRow("past the elements, after the probe checks") << pastA << rowsOf(probe) << rowsOf(probe) << false << 6 << 0;
+        const ProbeSetup twoRows = rowsOf(probe);
+        QTest::newRow("past the elements, after the probe checks") << pastA << twoRows << twoRows << false << 6 << 0;
         LawSetup maskedA = sweep(0.1, 0.2);
         maskedA.elementMasks[0].reset();
         QTest::newRow("first side masked out") << maskedA << probe << probe << false << 10 << 0;

@@ -109,7 +109,8 @@ private slots:
         ProbeModel modelA;
         QCOMPARE(modelB.setUp(probeB, nullptr, true, geometryB).code, 0);
         QCOMPARE(modelA.setUp(probeA, &modelB, true, geometryA).code, 0);
-        QVERIFY2(largestDistance(geometryA, geometryB) < 1e-9, qPrintable(QString::number(largestDistance(geometryA, geometryB))));
+        const double distance = largestDistance(geometryA, geometryB);
+        QVERIFY2(distance < 1e-9, qPrintable(QString::number(distance)));
         QVERIFY(modelA.translationSum().isZero());
         QCOMPARE(modelA.angleSum(), PlacementAngles{});
     }
@@ -132,7 +133,8 @@ private slots:
         modelA.setUp(probeA, &modelB, true, geometryA);
         const Eigen::Matrix3d turn = Eigen::AngleAxisd(0.5, Point::UnitZ()).toRotationMatrix();
         for (int i = 0; i < geometryA.elements.size(); ++i)
-            QVERIFY(geometryA.elements[i].centre.isApprox(turn * geometryB.elements[i].centre + Point(0, 0, 3), 1e-12));
+            QVERIFY(geometryA.elements[i].centre.isApprox(turn * geometryB.elements[i].centre + Point(0, 0, 3),
+                                                          1e-12));
         QVERIFY(geometryA.normal.isApprox(turn * geometryB.normal, 1e-12));
     }
 
