@@ -3,20 +3,21 @@
 // (LawSetup), of each probe (ProbeSetup), the law table (one LawRecord per law, a side
 // per probe) and the status a computation ends with (LawStatus).
 //
-// computeFocalLaws checks that a combination can be computed and chooses the focal-point
-// solver of the scan kind and focusing mode. No solver is built yet: a combination that
-// passes the checks and names a solver answers "mode not supported" (22), with the law
-// table sized for its laws but not filled.
+// computeFocalLaws builds each probe's geometry (the second probe of a pair in the
+// first one's frame), checks that the combination can be computed, marks the active
+// elements of every law with their aperture centres and chooses the focal-point solver
+// of the scan kind and focusing mode. No solver is built yet: a combination that passes
+// the checks and names a solver answers "mode not supported" (22), with the law table
+// holding its apertures but no paths.
 
 #include <Eigen/Core>
 
-#include <QString>
 #include <QVector>
 
 #include <array>
 #include <bitset>
 
-namespace hmi::model::focal {
+namespace hmi::geometry::focal {
 
 using Point = Eigen::Vector3d;
 
@@ -134,7 +135,7 @@ struct LawRecord
 
 using LawTable = QVector<LawRecord>;
 
-// The codes a computation ends with; 7, 10 and 14 are never produced.
+// The codes a computation ends with.
 enum LawStatusCode : qint32 {
     Success = 0,
     SolverLimit = 1,
@@ -143,14 +144,14 @@ enum LawStatusCode : qint32 {
     PairWiderThanPart = 4,
     PairSurfacesDiffer = 5,
     SingleRowWithRows = 6,
-    UnusedCode7 = 7,
+    ElementRangeOutside = 7,
     ProjectionAcrossZero = 8,
     TooManyElements = 9,
-    UnusedCode10 = 10,
+    EmptyAperture = 10,
     ElementOutsideWedge = 11,
     ExitOutsideWedge = 12,
     MatrixStepping = 13,
-    UnusedCode14 = 14,
+    NoLaws = 14,
     AngleUnreachable = 15,
     FocusAboveExit = 16,
     RangeLengthsDiffer = 17,
@@ -181,34 +182,39 @@ struct LawStatus
     }
 };
 
-// The name of a code; the generic out-of-range form past the last one.
-QString lawStatusName(int code);
-// The status codes' type name and value names, as the enumeration registry lists them.
-const char* lawStatusTypeName();
-const QStringList& lawStatusNames();
-
 // Heights closer than this count as equal for a wedge whose angle is above
 // flatWedgeAngleLimit (radians).
 inline constexpr double equalHeightTolerance = 0.5;
 inline constexpr double flatWedgeAngleLimit = 1e-6;
 inline constexpr quint32 sweepElementLimit = 32;
 inline constexpr quint32 steppingElementLimit = 128;
+// Element numbers run from 0 to elementNumberLimit - 1 (the masks' bits).
+inline constexpr qint32 elementNumberLimit = 128;
+// The most laws a computation makes, plus one.
+inline constexpr int lawCountLimit = 1024;
 
-// The number of laws of a set-up.
+// The number of laws of a set-up, from 0 to lawCountLimit; a sweep without a finite,
+// positive angle step or with non-finite angles has none, and a count at or past the
+// limit comes back as the limit.
 int lawCount(const LawSetup& setup);
 // The set-up of one probe refused before anything is built: no elements, a count that
 // is not rows times columns, or a flat wedge with different heights.
 LawStatus checkProbeSetup(const ProbeSetup& probe);
 // The checks a combination passes before a solver is chosen; `b` is null for one probe.
+// After the checks of the ranges' lengths and of each probe: an element range reaching
+// outside its probe's elements or past the last mask bit (7, side = range), then a set-up
+// without laws or with lawCountLimit or more (14).
 LawStatus validateFocalLaws(const LawSetup& setup, const ProbeSetup& a, const ProbeSetup* b, bool allowMatrixStepping);
 // The solver the scan kind and focusing mode choose, as the status of a missing one.
 LawStatus solverStatus(const LawSetup& setup, const ProbeSetup& reference);
-// Sizes the table for the set-up's laws, each side with an inactive path per element.
+// Sizes the table for the set-up's laws (at most lawCountLimit - 1), each side with an
+// inactive path per element.
 void prepareLawTable(const LawSetup& setup, const ProbeSetup& a, const ProbeSetup& b, LawTable& table);
 
 // The one entry: the same ProbeSetup object twice is one probe (pulse-echo). The table
-// is left alone when a check fails.
+// is left alone when a check fails; an aperture without an active element ends with
+// {EmptyAperture, side}.
 LawStatus computeFocalLaws(const LawSetup& setup, const ProbeSetup& a, const ProbeSetup& b, LawTable& table,
                            bool allowMatrixStepping);
 
-} // namespace hmi::model::focal
+} // namespace hmi::geometry::focal

@@ -1,81 +1,43 @@
-#include "model/config/focallaws.h"
+#include "geometry/focallaws.h"
 
-#include <QStringList>
+#include "geometry/lawapertures.h"
+#include "geometry/probemodel.h"
 
 #include <cmath>
 
-namespace hmi::model::focal {
-
-const char* lawStatusTypeName()
-{
-    return "LawStatusCode";
-}
-
-const QStringList& lawStatusNames()
-{
-    static const QStringList names = {
-        QStringLiteral("Success"),
-        QStringLiteral("SolverLimit"),
-        QStringLiteral("WedgeLongerThanPart"),
-        QStringLiteral("WedgeWiderThanPart"),
-        QStringLiteral("PairWiderThanPart"),
-        QStringLiteral("PairSurfacesDiffer"),
-        QStringLiteral("SingleRowWithRows"),
-        QStringLiteral("UnusedCode7"),
-        QStringLiteral("ProjectionAcrossZero"),
-        QStringLiteral("TooManyElements"),
-        QStringLiteral("UnusedCode10"),
-        QStringLiteral("ElementOutsideWedge"),
-        QStringLiteral("ExitOutsideWedge"),
-        QStringLiteral("MatrixStepping"),
-        QStringLiteral("UnusedCode14"),
-        QStringLiteral("AngleUnreachable"),
-        QStringLiteral("FocusAboveExit"),
-        QStringLiteral("RangeLengthsDiffer"),
-        QStringLiteral("RangeShorterThanAperture"),
-        QStringLiteral("EmptyRange"),
-        QStringLiteral("FlatWedgeAngled"),
-        QStringLiteral("NegativeProjectionStart"),
-        QStringLiteral("ModeNotSupported"),
-        QStringLiteral("ProjectionWithoutWedge"),
-        QStringLiteral("KindNotSupported"),
-        QStringLiteral("ConfigurationError"),
-        QStringLiteral("InvalidProbeSetup"),
-        QStringLiteral("NoRefractedAngle"),
-        QStringLiteral("NoSectionRay"),
-        QStringLiteral("SectionInContact"),
-    };
-    Q_ASSERT(names.size() == LawStatusCodeCount);
-    return names;
-}
-
-QString lawStatusName(int code)
-{
-    if (code >= 0 && code < LawStatusCodeCount)
-        return lawStatusNames().at(code);
-    return QStringLiteral("%1::%2(BAD)").arg(QLatin1String(lawStatusTypeName())).arg(code);
-}
+namespace hmi::geometry::focal {
 
 int lawCount(const LawSetup& setup)
 {
+    // Counted wide and bounded before anything converts back to int.
+    qint64 count = 1;
     switch (setup.scanKind) {
     case 0: {
-        if (setup.focusMode == 4)
-            return 2 * (setup.sectionDepthCount + setup.sectionArcCount);
-        const double steps = std::fabs((setup.angleEnd - setup.angleStart) / setup.angleStep);
-        return int(std::floor(steps + 1.0 + 0.5));
+        if (setup.focusMode == 4) {
+            count = 2 * (qint64(setup.sectionDepthCount) + qint64(setup.sectionArcCount));
+            break;
+        }
+        if (!std::isfinite(setup.angleStep) || !(setup.angleStep > 0.0) || !std::isfinite(setup.angleStart)
+            || !std::isfinite(setup.angleEnd))
+            return 0;
+        const double steps = std::floor(std::fabs((setup.angleEnd - setup.angleStart) / setup.angleStep) + 1.0 + 0.5);
+        count = steps < double(lawCountLimit) ? qint64(steps) : qint64(lawCountLimit);
+        break;
     }
-    case 1: {
-        const int count = setup.lastElementA - setup.firstElementA + 1 - setup.apertureSize + 1;
-        return setup.halfStep ? 2 * count : count;
+    case 1:
+        count = qint64(setup.lastElementA) - qint64(setup.firstElementA) + 1 - qint64(setup.apertureSize) + 1;
+        if (setup.halfStep)
+            count *= 2;
+        break;
+    default: break;
     }
-    default: return 1;
-    }
+    return int(qBound<qint64>(0, count, lawCountLimit));
 }
 
 LawStatus checkProbeSetup(const ProbeSetup& probe)
 {
-    const bool countsAgree = probe.elementCount != 0 && probe.elementCount == probe.rowCount * probe.elementsPerRow;
+    const quint64 gridCount = quint64(probe.rowCount) * quint64(probe.elementsPerRow);
+    const bool countsAgree = probe.elementCount != 0 && quint64(probe.elementCount) == gridCount;
     // Exact comparisons: a flat wedge must have exactly equal heights.
     const bool wedgeAgrees = probe.wedgeAngle != 0.0 || probe.wedgeHeight1 == probe.wedgeHeight2;
     if (!countsAgree || !wedgeAgrees)
@@ -112,6 +74,14 @@ LawStatus checkOneProbe(const LawSetup& setup, const ProbeSetup& probe, int side
         && probe.wedgeAngle > flatWedgeAngleLimit)
         return {FlatWedgeAngled, side, 0};
     return {};
+}
+
+// A range must lie inside its probe's elements and the masks' bits; an empty range is
+// left to the aperture check.
+bool focalLawsRangeInside(qint32 first, qint32 last, const ProbeSetup& probe)
+{
+    const qint64 limit = qMin<qint64>(probe.elementCount, elementNumberLimit);
+    return first >= 0 && last < limit;
 }
 
 } // namespace
@@ -156,10 +126,19 @@ LawStatus validateFocalLaws(const LawSetup& setup, const ProbeSetup& a, const Pr
     // always.
     if ((setup.scanKind != 1 || b) && countB > limit)
         return {TooManyElements, 1, 0};
-    const LawStatus first = checkOneProbe(setup, a, 0, allowMatrixStepping);
-    if (first.code != Success || !b)
-        return first;
-    return checkOneProbe(setup, *b, 1, allowMatrixStepping);
+    LawStatus status = checkOneProbe(setup, a, 0, allowMatrixStepping);
+    if (status.code == Success && b)
+        status = checkOneProbe(setup, *b, 1, allowMatrixStepping);
+    if (status.code != Success)
+        return status;
+    if (!focalLawsRangeInside(setup.firstElementA, setup.lastElementA, a))
+        return {ElementRangeOutside, 0, 0};
+    if (!focalLawsRangeInside(setup.firstElementB, setup.lastElementB, b ? *b : a))
+        return {ElementRangeOutside, 1, 0};
+    const int laws = lawCount(setup);
+    if (laws < 1 || laws >= lawCountLimit)
+        return {NoLaws, 0, 0};
+    return {};
 }
 
 LawStatus solverStatus(const LawSetup& setup, const ProbeSetup& reference)
@@ -196,18 +175,38 @@ void prepareLawTable(const LawSetup& setup, const ProbeSetup& a, const ProbeSetu
 LawStatus computeFocalLaws(const LawSetup& setup, const ProbeSetup& a, const ProbeSetup& b, LawTable& table,
                            bool allowMatrixStepping)
 {
-    // The second probe is the reference: it is set up first.
-    LawStatus status = checkProbeSetup(b);
+    // The second probe is the reference: it is set up first, in its own frame, and the
+    // first probe is placed in that frame.
     const bool oneProbe = &a == &b;
+    GeometryRecord geometryB;
+    GeometryRecord geometryA;
+    ProbeModel modelB;
+    ProbeModel modelA;
+    LawStatus status = modelB.setUp(b, nullptr, true, geometryB);
     if (status.code == Success && !oneProbe)
-        status = checkProbeSetup(a);
+        status = modelA.setUp(a, &modelB, true, geometryA);
     if (status.code != Success)
         return status;
     status = validateFocalLaws(setup, a, oneProbe ? nullptr : &b, allowMatrixStepping);
     if (status.code != Success)
         return status;
     prepareLawTable(setup, a, b, table);
+
+    // Every element first, so that only an empty range ends the first pass; the masks
+    // then decide.
+    const ProbeModel& probeA = oneProbe ? modelB : modelA;
+    const bool alike = sidesAlike(setup, oneProbe);
+    ElementMasks allElements;
+    for (auto& mask : allElements)
+        mask.set();
+    const ElementMasks& all = allElements;
+    for (const ElementMasks* masks : {&all, &setup.elementMasks}) {
+        markActiveElements(setup, *masks, table, alike);
+        status = updateApertureCentres(probeA, modelB, table, alike);
+        if (status.code != Success)
+            return status;
+    }
     return solverStatus(setup, b);
 }
 
-} // namespace hmi::model::focal
+} // namespace hmi::geometry::focal
