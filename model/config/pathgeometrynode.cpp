@@ -254,7 +254,7 @@ int WedgeContactGeometry::checkRange(QString& message) const
     if (message.isNull())
         return 0;
     message = QCoreApplication::translate("hmi::model::WedgeContactGeometry", "The sound paths cannot be computed: %1")
-                  .arg(focal::lawStatusName(m_status.code));
+                  .arg(lawStatusName(m_status.code));
     return 0;
 }
 

@@ -6,7 +6,7 @@
 // the second wedge, from the triangle of the two wedges' reference points.
 
 #include "base/numeric.h"
-#include "model/config/focallaws.h"
+#include "model/config/focallawtypes.h"
 #include "param/derivednodes.h"
 
 #include <QSharedData>

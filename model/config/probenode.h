@@ -7,7 +7,7 @@
 // the probe registry, under which a linear array probe is created.
 
 #include "base/numeric.h"
-#include "model/config/geometryrecord.h"
+#include "model/config/focallawtypes.h"
 #include "model/config/modelnode.h"
 #include "model/definitions/probedefinitions.h"
 #include "model/definitions/probegeometrydefinitions.h"
@@ -20,11 +20,6 @@
 
 namespace hmi::param {
 extern template class DerivedLeaf<ProbeKind>;
-template <>
-struct StoredValueTypeName<hmi::model::GeometryRecord>
-{
-    static constexpr char text[] = "model::GeometryRecord";
-};
 } // namespace hmi::param
 
 namespace hmi::model {

@@ -1,6 +1,7 @@
 #include "model/state/pointleaves.h"
 
 #include "model/config/encodersetupnode.h"
+#include "model/config/scanentry.h"
 #include "model/config/scannode.h"
 #include "model/config/scanvariantb.h"
 #include "model/state/cursorlookup.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace hmi::model {
+namespace hmi::geometry {
 
 template <typename Selected>
 void fillElementCentres(GeometryRecord& record, const ElementLayout& layout, Selected selected)
@@ -28,4 +28,4 @@ void fillElementCentres(GeometryRecord& record, const ElementLayout& layout, Sel
     }
 }
 
-} // namespace hmi::model
+} // namespace hmi::geometry

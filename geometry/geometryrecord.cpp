@@ -1,8 +1,8 @@
-#include "model/config/geometryrecord.h"
+#include "geometry/geometryrecord.h"
 
 #include <algorithm>
 
-namespace hmi::model {
+namespace hmi::geometry {
 
 bool geometryElementsEqual(const GeometryElement& a, const GeometryElement& b)
 {
@@ -17,4 +17,4 @@ bool GeometryRecord::operator==(const GeometryRecord& other) const
         && std::equal(elements.begin(), elements.end(), other.elements.begin(), &geometryElementsEqual);
 }
 
-} // namespace hmi::model
+} // namespace hmi::geometry

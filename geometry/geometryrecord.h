@@ -5,7 +5,7 @@
 
 #include <QVector>
 
-namespace hmi::model {
+namespace hmi::geometry {
 
 struct GeometryElement
 {
@@ -60,6 +60,6 @@ void fillElementCentres(GeometryRecord& record, const ElementLayout& layout, Sel
 
 bool geometryElementsEqual(const GeometryElement& a, const GeometryElement& b);
 
-} // namespace hmi::model
+} // namespace hmi::geometry
 
-#include "model/config/geometryrecord_impl.h"
+#include "geometry/geometryrecord_impl.h"

@@ -1,60 +1,8 @@
-#include "model/config/focallaws.h"
-
-#include <QStringList>
+#include "geometry/focallaws.h"
 
 #include <cmath>
 
-namespace hmi::model::focal {
-
-const char* lawStatusTypeName()
-{
-    return "LawStatusCode";
-}
-
-const QStringList& lawStatusNames()
-{
-    static const QStringList names = {
-        QStringLiteral("Success"),
-        QStringLiteral("SolverLimit"),
-        QStringLiteral("WedgeLongerThanPart"),
-        QStringLiteral("WedgeWiderThanPart"),
-        QStringLiteral("PairWiderThanPart"),
-        QStringLiteral("PairSurfacesDiffer"),
-        QStringLiteral("SingleRowWithRows"),
-        QStringLiteral("UnusedCode7"),
-        QStringLiteral("ProjectionAcrossZero"),
-        QStringLiteral("TooManyElements"),
-        QStringLiteral("UnusedCode10"),
-        QStringLiteral("ElementOutsideWedge"),
-        QStringLiteral("ExitOutsideWedge"),
-        QStringLiteral("MatrixStepping"),
-        QStringLiteral("UnusedCode14"),
-        QStringLiteral("AngleUnreachable"),
-        QStringLiteral("FocusAboveExit"),
-        QStringLiteral("RangeLengthsDiffer"),
-        QStringLiteral("RangeShorterThanAperture"),
-        QStringLiteral("EmptyRange"),
-        QStringLiteral("FlatWedgeAngled"),
-        QStringLiteral("NegativeProjectionStart"),
-        QStringLiteral("ModeNotSupported"),
-        QStringLiteral("ProjectionWithoutWedge"),
-        QStringLiteral("KindNotSupported"),
-        QStringLiteral("ConfigurationError"),
-        QStringLiteral("InvalidProbeSetup"),
-        QStringLiteral("NoRefractedAngle"),
-        QStringLiteral("NoSectionRay"),
-        QStringLiteral("SectionInContact"),
-    };
-    Q_ASSERT(names.size() == LawStatusCodeCount);
-    return names;
-}
-
-QString lawStatusName(int code)
-{
-    if (code >= 0 && code < LawStatusCodeCount)
-        return lawStatusNames().at(code);
-    return QStringLiteral("%1::%2(BAD)").arg(QLatin1String(lawStatusTypeName())).arg(code);
-}
+namespace hmi::geometry::focal {
 
 int lawCount(const LawSetup& setup)
 {
@@ -210,4 +158,4 @@ LawStatus computeFocalLaws(const LawSetup& setup, const ProbeSetup& a, const Pro
     return solverStatus(setup, b);
 }
 
-} // namespace hmi::model::focal
+} // namespace hmi::geometry::focal

@@ -10,13 +10,12 @@
 
 #include <Eigen/Core>
 
-#include <QString>
 #include <QVector>
 
 #include <array>
 #include <bitset>
 
-namespace hmi::model::focal {
+namespace hmi::geometry::focal {
 
 using Point = Eigen::Vector3d;
 
@@ -181,12 +180,6 @@ struct LawStatus
     }
 };
 
-// The name of a code; the generic out-of-range form past the last one.
-QString lawStatusName(int code);
-// The status codes' type name and value names, as the enumeration registry lists them.
-const char* lawStatusTypeName();
-const QStringList& lawStatusNames();
-
 // Heights closer than this count as equal for a wedge whose angle is above
 // flatWedgeAngleLimit (radians).
 inline constexpr double equalHeightTolerance = 0.5;
@@ -211,4 +204,4 @@ void prepareLawTable(const LawSetup& setup, const ProbeSetup& a, const ProbeSetu
 LawStatus computeFocalLaws(const LawSetup& setup, const ProbeSetup& a, const ProbeSetup& b, LawTable& table,
                            bool allowMatrixStepping);
 
-} // namespace hmi::model::focal
+} // namespace hmi::geometry::focal

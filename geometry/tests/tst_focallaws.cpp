@@ -1,11 +1,11 @@
 // The focal-law calculator's checks, the number of laws and the solver choice: the
 // status a combination ends with, and what is left in the law table.
 
-#include "model/config/focallaws.h"
+#include "geometry/focallaws.h"
 
 #include <QtTest>
 
-using namespace hmi::model::focal;
+using namespace hmi::geometry::focal;
 
 Q_DECLARE_METATYPE(LawSetup)
 Q_DECLARE_METATYPE(ProbeSetup)
@@ -220,14 +220,6 @@ private slots:
         QCOMPARE(table[48].sides[1].elements.size(), 16);
         QVERIFY(table[0].sides[1].unfocused);
         QVERIFY(!table[0].sides[0].elements[0].active);
-    }
-
-    void statusNames()
-    {
-        QCOMPARE(lawStatusNames().size(), 30);
-        QCOMPARE(lawStatusName(22), QStringLiteral("ModeNotSupported"));
-        QCOMPARE(lawStatusName(30), QStringLiteral("LawStatusCode::30(BAD)"));
-        QCOMPARE(lawStatusName(-1), QStringLiteral("LawStatusCode::-1(BAD)"));
     }
 };
 
