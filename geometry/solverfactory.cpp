@@ -7,86 +7,91 @@
 
 namespace hmi::geometry {
 
-namespace {
+// The table's names stay inside a namespace of this file's own.
+namespace solverfactorytable {
 
-constexpr int solverFactoryAny = std::numeric_limits<int>::min();
+enum class Flag { Off, On, Either };
 
-enum class SolverFactoryFlag { Off, On, Either };
-
-struct SolverFactoryRow
+struct Row
 {
     int scanKind;
     int focusMode;
-    SolverFactoryFlag tandem;
-    SolverFactoryFlag section;
+    Flag tandem;
+    Flag section;
     SolverChoice onWedge;
     SolverChoice inContact;
 };
 
-constexpr SolverChoice solverFactoryUse(SolverId id)
+constexpr int any = std::numeric_limits<int>::min();
+constexpr Flag on = Flag::On;
+constexpr Flag off = Flag::Off;
+constexpr Flag either = Flag::Either;
+
+constexpr SolverChoice use(SolverId id)
 {
     return SolverChoice{id, 0};
 }
 
-constexpr SolverChoice solverFactoryRefuse(int status)
+constexpr SolverChoice refuse(int status)
 {
     return SolverChoice{SolverId::None, status};
 }
 
-constexpr SolverChoice solverFactoryNotSupported = solverFactoryRefuse(focal::ModeNotSupported);
-constexpr SolverChoice solverFactoryKindNotSupported = solverFactoryRefuse(focal::KindNotSupported);
-constexpr int solverFactoryAnyKind = solverFactoryAny;
-constexpr int solverFactoryAnyMode = solverFactoryAny;
+constexpr SolverChoice mode = refuse(focal::ModeNotSupported);
+constexpr SolverChoice kind = refuse(focal::KindNotSupported);
+using S = SolverId;
 
-constexpr SolverFactoryRow solverFactoryRows[] = {
+// The first matching row decides.
+constexpr Row rows[] = {
+    // scan kind, focusing, tandem, section: on a wedge, in contact
     // Tandem pairs: aperture stepping focused at a true depth only.
-    {1, 2, SolverFactoryFlag::On, SolverFactoryFlag::Either, solverFactoryUse(SolverId::Tandem), solverFactoryNotSupported},
-    {1, 5, SolverFactoryFlag::On, SolverFactoryFlag::Either, solverFactoryUse(SolverId::Tandem), solverFactoryNotSupported},
-    {1, solverFactoryAnyMode, SolverFactoryFlag::On, SolverFactoryFlag::Either, solverFactoryNotSupported, solverFactoryNotSupported},
-    {solverFactoryAnyKind, solverFactoryAnyMode, SolverFactoryFlag::On, SolverFactoryFlag::Either, solverFactoryKindNotSupported, solverFactoryKindNotSupported},
+    {1, 2, on, either, use(S::Tandem), mode},
+    {1, 5, on, either, use(S::Tandem), mode},
+    {1, any, on, either, mode, mode},
+    {any, any, on, either, kind, kind},
     // Aperture stepping.
-    {1, 1, SolverFactoryFlag::Off, SolverFactoryFlag::Either, solverFactoryUse(SolverId::LinearSoundPath), solverFactoryUse(SolverId::ContactLinearSoundPath)},
-    {1, 2, SolverFactoryFlag::Off, SolverFactoryFlag::Either, solverFactoryUse(SolverId::LinearTrueDepth), solverFactoryUse(SolverId::ContactLinearTrueDepth)},
-    {1, 5, SolverFactoryFlag::Off, SolverFactoryFlag::Either, solverFactoryUse(SolverId::LinearTrueDepth), solverFactoryUse(SolverId::ContactLinearTrueDepth)},
-    {1, 3, SolverFactoryFlag::Off, SolverFactoryFlag::Either, solverFactoryUse(SolverId::LinearProjection),
-     solverFactoryUse(SolverId::ContactLinearProjection)},
-    {1, solverFactoryAnyMode, SolverFactoryFlag::Off, SolverFactoryFlag::Either, solverFactoryNotSupported, solverFactoryNotSupported},
-    // Angle sweeps; the pipe cross-section ignores the wedge.
-    {0, 1, SolverFactoryFlag::Off, SolverFactoryFlag::On, solverFactoryUse(SolverId::SectionSoundPath), solverFactoryUse(SolverId::SectionSoundPath)},
-    {0, 1, SolverFactoryFlag::Off, SolverFactoryFlag::Off, solverFactoryUse(SolverId::SectorialSoundPath),
-     solverFactoryUse(SolverId::ContactSectorialSoundPath)},
-    {0, 2, SolverFactoryFlag::Off, SolverFactoryFlag::On, solverFactoryUse(SolverId::SectionTrueDepth), solverFactoryUse(SolverId::SectionTrueDepth)},
-    {0, 2, SolverFactoryFlag::Off, SolverFactoryFlag::Off, solverFactoryUse(SolverId::SectorialTrueDepth),
-     solverFactoryUse(SolverId::ContactSectorialTrueDepth)},
-    {0, 3, SolverFactoryFlag::Off, SolverFactoryFlag::Either, solverFactoryUse(SolverId::SectorialProjection),
-     solverFactoryUse(SolverId::ContactSectorialProjection)},
-    {0, 4, SolverFactoryFlag::Off, SolverFactoryFlag::On, solverFactoryUse(SolverId::SectionRayTracer), solverFactoryUse(SolverId::SectionRayTracer)},
-    {0, solverFactoryAnyMode, SolverFactoryFlag::Off, SolverFactoryFlag::Either, solverFactoryNotSupported, solverFactoryNotSupported},
+    {1, 1, off, either, use(S::LinearSoundPath), use(S::ContactLinearSoundPath)},
+    {1, 2, off, either, use(S::LinearTrueDepth), use(S::ContactLinearTrueDepth)},
+    {1, 5, off, either, use(S::LinearTrueDepth), use(S::ContactLinearTrueDepth)},
+    {1, 3, off, either, use(S::LinearProjection), use(S::ContactLinearProjection)},
+    {1, any, off, either, mode, mode},
+    // Angle sweeps; the pipe cross-section does not ask for the wedge.
+    {0, 1, off, on, use(S::SectionSoundPath), use(S::SectionSoundPath)},
+    {0, 1, off, off, use(S::SectorialSoundPath), use(S::ContactSectorialSoundPath)},
+    {0, 2, off, on, use(S::SectionTrueDepth), use(S::SectionTrueDepth)},
+    {0, 2, off, off, use(S::SectorialTrueDepth), use(S::ContactSectorialTrueDepth)},
+    {0, 3, off, either, use(S::SectorialProjection), use(S::ContactSectorialProjection)},
+    {0, 4, off, on, use(S::SectionRayTracer), use(S::SectionRayTracer)},
+    {0, any, off, either, mode, mode},
     // Single laws.
-    {2, 0, SolverFactoryFlag::Off, SolverFactoryFlag::Either, solverFactoryUse(SolverId::SingleBeamSoundPath), solverFactoryUse(SolverId::StraightBeam)},
-    {2, solverFactoryAnyMode, SolverFactoryFlag::Off, SolverFactoryFlag::Either, solverFactoryNotSupported, solverFactoryNotSupported},
-    {3, 0, SolverFactoryFlag::Off, SolverFactoryFlag::Either, solverFactoryUse(SolverId::SingleBeamProjection),
-     solverFactoryRefuse(focal::ProjectionWithoutWedge)},
-    {3, solverFactoryAnyMode, SolverFactoryFlag::Off, SolverFactoryFlag::Either, solverFactoryNotSupported, solverFactoryNotSupported},
-    {solverFactoryAnyKind, solverFactoryAnyMode, SolverFactoryFlag::Off, SolverFactoryFlag::Either, solverFactoryKindNotSupported, solverFactoryKindNotSupported},
+    {2, 0, off, either, use(S::SingleBeamSoundPath), use(S::StraightBeam)},
+    {2, any, off, either, mode, mode},
+    {3, 0, off, either, use(S::SingleBeamProjection), refuse(focal::ProjectionWithoutWedge)},
+    {3, any, off, either, mode, mode},
+    {any, any, off, either, kind, kind},
 };
 
-bool solverFactoryMatches(SolverFactoryFlag flag, bool value)
+constexpr bool matches(Flag flag, bool value)
 {
-    return flag == SolverFactoryFlag::Either || (flag == SolverFactoryFlag::On) == value;
+    return flag == Flag::Either || (flag == Flag::On) == value;
 }
 
-} // namespace
+constexpr bool matches(int rowValue, int value)
+{
+    return rowValue == any || rowValue == value;
+}
+
+} // namespace solverfactorytable
 
 SolverChoice chooseSolver(const focal::LawSetup& setup, bool onWedge)
 {
-    for (const SolverFactoryRow& row : solverFactoryRows) {
-        if ((row.scanKind == solverFactoryAnyKind || row.scanKind == setup.scanKind)
-            && (row.focusMode == solverFactoryAnyMode || row.focusMode == setup.focusMode)
-            && solverFactoryMatches(row.tandem, setup.tandemMode) && solverFactoryMatches(row.section, setup.sectionMode))
+    namespace t = solverfactorytable;
+    for (const t::Row& row : t::rows) {
+        if (t::matches(row.scanKind, setup.scanKind) && t::matches(row.focusMode, setup.focusMode)
+            && t::matches(row.tandem, setup.tandemMode) && t::matches(row.section, setup.sectionMode))
             return onWedge ? row.onWedge : row.inContact;
     }
-    return solverFactoryKindNotSupported;
+    return t::kind;
 }
 
 FocalPointSolverPointer makeSolver(const SolverContext& context)
