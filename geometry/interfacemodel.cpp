@@ -239,25 +239,12 @@ Vector3 AxialCylinderInterface::traceExitPoint(Vector3 origin, const InterfaceMe
 {
     // In the beam plane the cylinder's top (convex) or bottom (concave) line is flat:
     // trace on the plane through it.
-    const double shift = (m_convex ? media.partRadius : -media.partRadius) - centre.z();
+    const double shift = (isConvex() ? media.partRadius : -media.partRadius) - centre.z();
     origin.z() += shift;
     Vector3 result = PlanarInterface().traceExitPoint(origin, media, direction, tilt, centre);
     result.z() -= shift;
     tilt = 0;
     return result;
-}
-
-EntryStatus AxialCylinderInterface::minimumTimeEntry(const Vector3& source, const InterfaceMedia& media,
-                                                     Vector3& entry, const Vector3& target,
-                                                     const Vector3& centre) const
-{
-    if (!interfaceModelUsableSpeeds(media))
-        return EntryStatus::NotFound;
-    const Vector3 found = interfaceModelCylinderEntry(*this, source, target, media, centre, false);
-    if (!interfaceModelFinite(found))
-        return EntryStatus::NotFound;
-    entry = found;
-    return EntryStatus::Found;
 }
 
 Vector3 CircumferentialCylinderInterface::traceExitPoint(Vector3 origin, const InterfaceMedia& media,
@@ -276,18 +263,17 @@ Vector3 CircumferentialCylinderInterface::traceExitPoint(Vector3 origin, const I
     const double crossingAngle = originAngle + incidence - atOrigin;
     // The normal into the part is turned by the tilt from the depth axis; it vanishes on
     // the circle's point nearest the wedge.
-    tilt = m_convex ? -crossingAngle - interfaceModelQuarterTurn : interfaceModelQuarterTurn - crossingAngle;
+    tilt = isConvex() ? -crossingAngle - interfaceModelQuarterTurn : interfaceModelQuarterTurn - crossingAngle;
     return Vector3(centre.x() + radius * std::cos(crossingAngle), origin.y(),
                    centre.z() + radius * std::sin(crossingAngle));
 }
 
-EntryStatus CircumferentialCylinderInterface::minimumTimeEntry(const Vector3& source, const InterfaceMedia& media,
-                                                               Vector3& entry, const Vector3& target,
-                                                               const Vector3& centre) const
+EntryStatus CylinderInterface::minimumTimeEntry(const Vector3& source, const InterfaceMedia& media, Vector3& entry,
+                                                const Vector3& target, const Vector3& centre) const
 {
     if (!interfaceModelUsableSpeeds(media))
         return EntryStatus::NotFound;
-    const Vector3 found = interfaceModelCylinderEntry(*this, source, target, media, centre, true);
+    const Vector3 found = interfaceModelCylinderEntry(*this, source, target, media, centre, m_axisAlongY);
     if (!interfaceModelFinite(found))
         return EntryStatus::NotFound;
     entry = found;

@@ -69,36 +69,42 @@ public:
                                  const Vector3& target, const Vector3& centre) const override;
 };
 
-// A cylinder of the part radius about the line through `centre` parallel to x.
-class AxialCylinderInterface : public InterfaceModel
+// A cylinder of the part radius about a line through `centre`, ridden from outside
+// (convex) or inside (concave); the least-time search is the same about either axis.
+class CylinderInterface : public InterfaceModel
 {
 public:
-    explicit AxialCylinderInterface(bool convex) : m_convex(convex) {}
     bool isConvex() const { return m_convex; }
 
-    Vector3 traceExitPoint(Vector3 origin, const InterfaceMedia& media, const Vector3& direction, double& tilt,
-                           const Vector3& centre) const override;
     EntryStatus minimumTimeEntry(const Vector3& source, const InterfaceMedia& media, Vector3& entry,
                                  const Vector3& target, const Vector3& centre) const override;
 
+protected:
+    CylinderInterface(bool convex, bool axisAlongY) : m_convex(convex), m_axisAlongY(axisAlongY) {}
+
 private:
     bool m_convex;
+    bool m_axisAlongY;
 };
 
-// A cylinder of the part radius about the line through `centre` parallel to y.
-class CircumferentialCylinderInterface : public InterfaceModel
+// The cylinder's axis parallel to x.
+class AxialCylinderInterface : public CylinderInterface
 {
 public:
-    explicit CircumferentialCylinderInterface(bool convex) : m_convex(convex) {}
-    bool isConvex() const { return m_convex; }
+    explicit AxialCylinderInterface(bool convex) : CylinderInterface(convex, false) {}
 
     Vector3 traceExitPoint(Vector3 origin, const InterfaceMedia& media, const Vector3& direction, double& tilt,
                            const Vector3& centre) const override;
-    EntryStatus minimumTimeEntry(const Vector3& source, const InterfaceMedia& media, Vector3& entry,
-                                 const Vector3& target, const Vector3& centre) const override;
+};
 
-private:
-    bool m_convex;
+// The cylinder's axis parallel to y.
+class CircumferentialCylinderInterface : public CylinderInterface
+{
+public:
+    explicit CircumferentialCylinderInterface(bool convex) : CylinderInterface(convex, true) {}
+
+    Vector3 traceExitPoint(Vector3 origin, const InterfaceMedia& media, const Vector3& direction, double& tilt,
+                           const Vector3& centre) const override;
 };
 
 // The model of a probe's surface shape: 0 plane, 1 axial convex, 2 circumferential
