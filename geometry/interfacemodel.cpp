@@ -23,7 +23,7 @@ constexpr int interfaceModelNewtonRounds = 200;
 constexpr double interfaceModelQuarterTurn = M_PI / 2;
 
 // A travel-time table of the cylinder search, rows along the axis, columns around it.
-using TravelTimeGrid = std::vector<std::vector<double>>;
+using InterfaceModelTravelTimeGrid = std::vector<std::vector<double>>;
 
 bool interfaceModelUsableSpeeds(const InterfaceMedia& media)
 {
@@ -43,7 +43,7 @@ double interfaceModelCosine(double n, double d)
 }
 
 // The travel time of the planar path through the entry offset x, and its derivatives.
-struct PlanarPath
+struct InterfaceModelPlanarPath
 {
     double span;
     double height;
@@ -73,7 +73,7 @@ struct PlanarPath
 // The travel time is convex in x with its minimum inside the span, so the slope changes
 // sign there: Newton steps from the guess, falling back to halving the bracket whenever a
 // step would leave it.
-double interfaceModelRefinePlanarEntry(const PlanarPath& path, double guess)
+double interfaceModelRefinePlanarEntry(const InterfaceModelPlanarPath& path, double guess)
 {
     double low = std::min(0.0, path.span);
     double high = std::max(0.0, path.span);
@@ -100,7 +100,7 @@ double interfaceModelRefinePlanarEntry(const PlanarPath& path, double guess)
 // The entry offset from Snell's law squared, x^2 ((s - x)^2 + b^2) k = (s - x)^2 (x^2 + a^2):
 // the real roots inside the span only (the quartic also has roots of the reflected
 // geometry and of the sign-flipped law outside it), the one of least time.
-double interfaceModelQuarticGuess(const PlanarPath& path)
+double interfaceModelQuarticGuess(const InterfaceModelPlanarPath& path)
 {
     const double s = path.span;
     const double a = path.height;
@@ -165,7 +165,7 @@ Vector3 interfaceModelCylinderEntry(const InterfaceModel& model, const Vector3& 
     const int n = std::max(model.gridSize, 3);
     double angleStep = (a1 - a0) / (n - 1);
     double axialStep = (s1 - s0) / (n - 1);
-    TravelTimeGrid time(n, std::vector<double>(n));
+    InterfaceModelTravelTimeGrid time(n, std::vector<double>(n));
     for (int round = 0; round < interfaceModelSearchRounds
          && (std::abs(angleStep) > model.tolerance || std::abs(axialStep) > model.tolerance);
          ++round) {
@@ -221,7 +221,7 @@ EntryStatus PlanarInterface::minimumTimeEntry(const Vector3& source, const Inter
 {
     if (!interfaceModelUsableSpeeds(media) || !interfaceModelFinite(source) || !interfaceModelFinite(target))
         return EntryStatus::NotFound;
-    const PlanarPath path{target.x() - source.x(), std::abs(source.z()), std::abs(target.z()),
+    const InterfaceModelPlanarPath path{target.x() - source.x(), std::abs(source.z()), std::abs(target.z()),
                           media.wedgeVelocity, media.partVelocity};
     double x = 0;
     if (std::abs(path.span) >= interfaceModelStraightBelowSpan) {
