@@ -1,43 +1,71 @@
 #pragma once
-// The plain record of a probe's computed geometry: counts, the frame's defaults and,
-// per element, its centre (x, y, z first) in the probe's frame: x along the primary
-// axis, y along the secondary axis, z zero on the probe's face.
+// The computed geometry of one phased-array probe: the wedge outline and its reference
+// points, the normal of the element plane and one ElementRecord per element (centre
+// first). The focal-law calculator builds it in the probe's frame and moves it with the
+// probe; the configuration keeps one per probe for the 3D scene.
+
+#include "base/numeric.h"
 
 #include <QVector>
 
+#include <array>
+
 namespace hmi::geometry {
 
-struct GeometryElement
+using Point = Vector3;
+
+struct ElementRecord
 {
-    double x = 0.0;
-    double y = 0.0;
-    double z = 0.0;
-    // The element's index in the probe (0 to 127).
-    int index = 0;
+    Point centre = Point::Zero();
+    // The centre plus the unit normal of the element plane, moved with the element so
+    // that its facing survives every transform.
+    Point normalTip = Point::Zero();
+    // (x - w/2, y + l/2), (x + w/2, y + l/2), (x + w/2, y - l/2), (x - w/2, y - l/2)
+    // when built.
+    Point corner1 = Point::Zero();
+    Point corner2 = Point::Zero();
+    Point corner3 = Point::Zero();
+    Point corner4 = Point::Zero();
+    double lengthX = 0.0;
+    double lengthY = 0.0;
+    qint32 index = 0;
+
+    bool operator==(const ElementRecord& other) const;
+    bool operator!=(const ElementRecord& other) const { return !(*this == other); }
 };
 
 struct GeometryRecord
 {
-    // The process-wide defaults the point fields start from.
-    static constexpr double defaultPoint[3] = {0.0, 0.0, 0.0};
-    static constexpr double defaultDirection[3] = {0.0, 0.0, 1.0};
+    static constexpr int cornerCount = 10;
 
-    int status = 0;
-    double origin[3] = {defaultPoint[0], defaultPoint[1], defaultPoint[2]};
-    double direction[3] = {defaultDirection[0], defaultDirection[1], defaultDirection[2]};
-    int elementCountPrimary = 0;
-    int elementCountSecondary = 0;
-    // The selected elements, in element order.
-    QVector<GeometryElement> elements;
+    qint32 surfaceShape = 0;
+    // P0..P9: the contact face P0..P3, the front edge P4 and P5, the top-face points P6
+    // and P7 on the sides y = 0 and y = W, the back corners P8 and P9; all zero without
+    // a wedge.
+    std::array<Point, cornerCount> corners = zeroCorners();
+    double partRadius = 0.0;
+    // The element centroid without a wedge, the centre of the wedge block with one.
+    Point centre = Point::Zero();
+    Point curvatureCentre = Point::Zero();
+    double arrayOffsetX = 0.0;
+    double arrayOffsetY = 0.0;
+    // Kept for the record's owner; nothing here reads it.
+    bool ownerFlag = false;
+    double arrayOffsetZ = 0.0;
+    Point normal = Point::Zero();
+    QVector<ElementRecord> elements;
 
-    // Every field back to its default.
+    // Every field back to zero, false or empty.
     void reset() { *this = GeometryRecord(); }
 
     bool operator==(const GeometryRecord& other) const;
     bool operator!=(const GeometryRecord& other) const { return !(*this == other); }
+
+private:
+    static std::array<Point, cornerCount> zeroCorners();
 };
 
-// The element layout of a probe, as plain numbers.
+// The element layout of a probe as the configuration gives it.
 struct ElementLayout
 {
     int countPrimary = 0;
@@ -52,13 +80,18 @@ struct ElementLayout
     int offset = 0;
 };
 
-// Fills record with the centres of the layout's elements that selected(index) answers
-// true for, index counted from the layout's offset; elements beyond the last mask
-// position (128) are left out. The primary axis counts fastest.
+// The number of element positions of a mask: elements 0 to 127.
+inline constexpr qint64 elementPositions = 128;
+
+// Fills record's elements with those of the layout that selected(index) answers true
+// for, index counted from the layout's offset, each built like the calculator's grid
+// (centre, normal tip, corners, sizes); elements beyond the last mask position are left
+// out. The primary axis counts fastest. The normal becomes (0, 0, 1).
 template <typename Selected>
 void fillElementCentres(GeometryRecord& record, const ElementLayout& layout, Selected selected);
 
-bool geometryElementsEqual(const GeometryElement& a, const GeometryElement& b);
+// An element record centred on (x, y, 0) with the sizes w and l, facing +z.
+ElementRecord elementAt(double x, double y, double w, double l, qint32 index);
 
 } // namespace hmi::geometry
 

@@ -21,7 +21,7 @@ namespace hmi::model {
 
 namespace focal = hmi::geometry::focal;
 using hmi::geometry::ElementLayout;
-using hmi::geometry::GeometryElement;
+using hmi::geometry::ElementRecord;
 using hmi::geometry::GeometryRecord;
 using hmi::geometry::fillElementCentres;
 

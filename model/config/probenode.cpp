@@ -632,8 +632,8 @@ double centreOf(const GeometryRecord& record)
     if (record.elements.isEmpty())
         return 0.0;
     double sum = 0.0;
-    for (const GeometryElement& element : record.elements)
-        sum += Axis == 0 ? element.x : (Axis == 1 ? element.y : element.z);
+    for (const ElementRecord& element : record.elements)
+        sum += element.centre[Axis];
     return sum / double(record.elements.size());
 }
 
@@ -644,8 +644,8 @@ double spanOf(const GeometryRecord& record)
         return 0.0;
     double low = std::numeric_limits<double>::infinity();
     double high = -low;
-    for (const GeometryElement& element : record.elements) {
-        const double v = Axis == 0 ? element.x : element.y;
+    for (const ElementRecord& element : record.elements) {
+        const double v = element.centre[Axis];
         low = std::min(low, v);
         high = std::max(high, v);
     }
@@ -1285,8 +1285,7 @@ Vector3 ProbeNode::projectOntoCurvedPart() const
     const GeometryRecord record = m_geometry->record();
     if (record.elements.isEmpty())
         throw Exception(QStringLiteral("The probe %1 has no element to project").arg(objectName()), ValueError);
-    const GeometryElement& last = record.elements.last();
-    const Vector3 p(last.x, last.y, last.z);
+    const Vector3 p = record.elements.last().centre;
     double r = 0.0;
     {
         ParamSysLocker locker(true);

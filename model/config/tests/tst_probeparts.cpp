@@ -214,7 +214,7 @@ private slots:
         QVERIFY(geometry);
         const GeometryRecord record = geometry->record();
         QCOMPARE(record.elements.size(), 15);
-        for (const GeometryElement& element : record.elements)
+        for (const ElementRecord& element : record.elements)
             QVERIFY(element.index != 20);
     }
 
