@@ -6,6 +6,7 @@
 // laws before it keep what was written.
 
 #include "geometry/focallaws.h"
+#include "geometry/geometryrecord.h"
 #include "geometry/interfacemodel.h"
 
 #include <QSharedPointer>
@@ -21,6 +22,12 @@ struct SolverProbe
     const focal::ProbeSetup* setup = nullptr;
     Vector3 curvatureCentre = Vector3::Zero();
 };
+
+// A probe's set-up with the curvature centre of its computed geometry.
+inline SolverProbe solverProbe(const focal::ProbeSetup& setup, const GeometryRecord& geometry)
+{
+    return SolverProbe{&setup, geometry.curvatureCentre};
+}
 
 // The calculator's state a solver works on; none of it is owned. probes[0] is probe A,
 // probes[1] probe B (the reference probe, the same as A for one probe).

@@ -1,6 +1,7 @@
 #include "geometry/onesidesolver.h"
 
 #include "geometry/vectorhelpers.h"
+#include "geometry/wedgesolid.h"
 
 #include <QtTest>
 
@@ -97,6 +98,8 @@ private slots:
     void steeringAngles();
     void focalPointsOnTheRefractedRay_data();
     void focalPointsOnTheRefractedRay();
+    void onTheWedgeSolid_data();
+    void onTheWedgeSolid();
     void singleLaws();
     void lawsThatCannotBePlaced_data();
     void lawsThatCannotBePlaced();
@@ -205,6 +208,86 @@ void tst_OneSideSolver::focalPointsOnTheRefractedRay()
             QCOMPARE(focus.x(), fixture.setup.focalValue);
             break;
         }
+    }
+}
+
+void tst_OneSideSolver::onTheWedgeSolid_data()
+{
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<double>("start");
+
+    for (int shape = 0; shape <= 4; ++shape) {
+        QTest::addRow("shape %d forward", shape) << shape << 0.5;
+        QTest::addRow("shape %d backward", shape) << shape << -0.4;
+    }
+}
+
+void tst_OneSideSolver::onTheWedgeSolid()
+{
+    QFETCH(int, shape);
+    QFETCH(double, start);
+
+    // A probe on a 30 degree wedge; the curvature centre is the one the wedge solid
+    // computes for the shape.
+    focal::ProbeSetup probe;
+    probe.hasWedge = true;
+    probe.rowCount = 1;
+    probe.elementsPerRow = 16;
+    probe.elementCount = 16;
+    probe.elementLengthX = 0.5;
+    probe.elementLengthY = 10.0;
+    probe.gapX = 0.1;
+    probe.wedgeHeight1 = 25;
+    probe.wedgeHeight2 = 8;
+    probe.wedgeLength = 40;
+    probe.wedgeWidth = 30;
+    probe.wedgeAngle = 30 * M_PI / 180;
+    probe.surfaceShape = shape;
+    probe.partRadius = 80;
+    probe.wedgeVelocity = wedgeVelocity;
+    GeometryRecord geometry;
+    placeGridOnWedge(probe, geometry);
+    buildWedgeSolid(probe, geometry);
+    QCOMPARE(geometry.elements.size(), 16);
+    Vector3 aperture = Vector3::Zero();
+    for (const ElementRecord& element : geometry.elements)
+        aperture += element.centre / geometry.elements.size();
+
+    focal::LawSetup setup;
+    setup.angleStart = start;
+    setup.angleEnd = start + 0.2;
+    setup.angleStep = 0.1;
+    setup.focalValue = 30;
+    setup.partVelocity = steelVelocity;
+    focal::LawTable table(3);
+    for (focal::LawRecord& law : table)
+        law.sides[1].apertureCentre = aperture;
+    SolverContext context;
+    context.setup = &setup;
+    context.table = &table;
+    context.probes = {solverProbe(probe, geometry), solverProbe(probe, geometry)};
+    OneSideSolver(context, solverkinds::sectorialSoundPath).solve();
+
+    const Vector3 centre = geometry.curvatureCentre;
+    for (const focal::LawRecord& law : table) {
+        const focal::LawSide& side = law.sides[1];
+        const Vector3 exit = side.exitPoint;
+        // The exit point lies on the part's surface in the beam plane (the axial
+        // cylinder's top line under the aperture).
+        if (shape == 2 || shape == 4)
+            QVERIFY(std::abs(Vector3(exit.x() - centre.x(), 0, exit.z() - centre.z()).norm() - probe.partRadius) < 1e-9);
+        else if (shape == 1 || shape == 3)
+            QVERIFY(std::abs(std::abs(exit.z() - centre.z()) - probe.partRadius) < 1e-9);
+        else
+            QCOMPARE(exit.z(), 0.0);
+        const Vector3 n = shape == 1 || shape == 3 ? Vector3(0, 0, 1) : partNormal(shape, exit, centre);
+        const Vector3 incident = (exit - aperture).normalized();
+        const Vector3 refracted = (side.focalPoint - exit).normalized();
+        const double residual =
+            std::abs(incident.cross(n).norm() / wedgeVelocity - refracted.cross(n).norm() / steelVelocity) * wedgeVelocity;
+        QVERIFY2(residual <= 1e-9, qPrintable(QString::number(residual)));
+        QVERIFY(std::abs(incident.cross(refracted).dot(n)) <= 1e-9);
+        QVERIFY(refracted.dot(n) > 0 && incident.dot(n) > 0);
     }
 }
 
