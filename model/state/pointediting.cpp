@@ -159,18 +159,6 @@ double PointAxisLeaf<Base, Field>::step() const
 }
 
 template <typename Base, auto Field>
-int PointAxisLeaf<Base, Field>::validityMode(QString& message) const
-{
-    const auto* point = dynamic_cast<const CursorMeasurements*>(this->parentParam());
-    if (!point || isCoordinateAvailable(point))
-        return Base::validityMode(message);
-    if (!message.isNull())
-        message = QCoreApplication::translate(editingContext, "%1 of the point %2 cannot be edited now")
-                      .arg(this->label(), point->objectName());
-    return 0;
-}
-
-template <typename Base, auto Field>
 bool PointAxisLeaf<Base, Field>::setValue(const double& value)
 {
     return editPoint<PointAxisLeaf, double>(

@@ -251,9 +251,6 @@ public:
     double maximum() const override;
     double step() const override;
     int checkRange(QString& /*message*/) const override { return 2; }
-    // Not accessible while the point's coordinates may not be edited
-    // (isCoordinateAvailable); the leaf is then not valid either, after its point's gate.
-    int validityMode(QString& message) const override;
     bool setValue(const double& value) override;
     QString label() const override;
     QString longLabel() const override;

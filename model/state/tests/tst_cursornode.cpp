@@ -371,8 +371,6 @@ private slots:
         CursorNode* cursor = addCursor(scene, 1, 1);
         ParamSysLocker locker;
         CursorMeasurements* point = cursor->point(0);
-        // Placed: the view-axis leaves and those computed from them ask for data too.
-        point->setPositionFromView(3, 1);
         Param* child = point->child(leaf);
         QVERIFY(child->isValid());
         point->clearValidFlag();

@@ -391,57 +391,6 @@ private slots:
         QVERIFY(!isCoordinateAvailable(cursor->point(2)));
     }
 
-    // The two view-axis leaves are valid only while their point's coordinates may be
-    // edited; the leaves computed from them follow, the other leaves of the point do not.
-    void coordinateLeavesAreValidOnlyWhileAvailable_data()
-    {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("index");
-        QTest::addColumn<bool>("placed");
-        QTest::addColumn<int>("flag");
-        QTest::addColumn<bool>("available");
-        QTest::newRow("placed") << 1 << 1 << true << 0 << true;
-        QTest::newRow("no data") << 1 << 1 << false << 0 << false;
-        QTest::newRow("first extra flag") << 1 << 0 << true << 1 << false;
-        QTest::newRow("second extra flag") << 1 << 0 << true << 2 << false;
-        QTest::newRow("second point of a gate") << 5 << 1 << true << 0 << false;
-        QTest::newRow("first point of a gate") << 5 << 0 << true << 0 << true;
-        QTest::newRow("second point of an annotation box") << 15 << 1 << true << 0 << false;
-    }
-    void coordinateLeavesAreValidOnlyWhileAvailable()
-    {
-        QFETCH(int, kind);
-        QFETCH(int, index);
-        QFETCH(bool, placed);
-        QFETCH(int, flag);
-        QFETCH(bool, available);
-        Scene scene = makeScene();
-        CursorNode* cursor = addCursor(scene, 1, 2);
-        ParamSysLocker locker;
-        CursorMeasurements* point = cursor->point(index);
-        if (placed) {
-            for (int i = 0; i < 2; ++i)
-                cursor->point(i)->setPositionFromView(3, 1);
-        }
-        cursor->kind.setValue(kind);
-        if (flag == 1)
-            QVERIFY(cursor->extraFlag1.setValue(true));
-        if (flag == 2)
-            QVERIFY(cursor->extraFlag2.setValue(true));
-        QCOMPARE(isCoordinateAvailable(point), available);
-        for (Param* leaf : {static_cast<Param*>(point->pointX), static_cast<Param*>(point->pointY)}) {
-            QCOMPARE(leaf->isValid(), available);
-            QString message = QStringLiteral("");
-            QCOMPARE(leaf->validate(message), available);
-            QCOMPARE(message.contains(point->objectName()), !available);
-        }
-        QCOMPARE(point->frameX->isValid(), available);
-        QCOMPARE(point->xIndex->isValid(), available);
-        QVERIFY(point->pathDistance->isValid());
-        QVERIFY(point->scanModeValue->isValid());
-        QVERIFY(point->scanPoint->source(0)->isValid());
-    }
-
     // The coordinate styles: what each set writes, shifts and names.
     void styleCoordinates()
     {
