@@ -87,11 +87,23 @@ VORLAN_CONFIG_VALUE_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 VORLAN_CONFIG_VALUE_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 
+// The configuration's text: its texts and flags are its row's, but it answers the text
+// leaf's own type and class names, so a list holding it stores a plain text leaf.
+class ConfigTextParam : public configvalue::ConfigText
+{
+public:
+    using configvalue::ConfigText::ConfigText;
+    QString typeName() const override { return param::TextLeaf::staticTypeName(); }
+    QString className() const override { return param::TextLeaf::staticClassName(); }
+};
+
 // A date and time that says whether it holds one: a new one holds none.
 class DateTimeParam : public configvalue::DateTime
 {
 public:
     using configvalue::DateTime::DateTime;
+    // The attribute of its texts: plain.
+    int textAttribute() const { return 0; }
     // Reads the value under the tree lock.
     bool isValueValid() const;
 };

@@ -174,6 +174,15 @@ FileData::FileData(FileNode* file)
 
 // --- construction -------------------------------------------------------------------------
 
+FileFlagsNode::FileFlagsNode(FileNode* file, const QString& name)
+    : Param(file, name)
+{
+    ParamSysLocker locker;
+    for (hmi::param::Param* flag : {static_cast<Param*>(&first), static_cast<Param*>(&second),
+                                    static_cast<Param*>(&third)})
+        flag->addDependency(file);
+}
+
 FileNode::FileNode(Param* parent, const QString& name, const QString& productId)
     : ValueNode(parent, name)
     , m_data(std::make_unique<FileData>(this))
@@ -194,6 +203,7 @@ FileNode::FileNode(Param* parent, const QString& name, const QString& productId)
     m_detail = new FileDetailNode(this, QLatin1String(Names::detail));
     m_checks = new ConfigCheckSet(this, QLatin1String(Names::checks));
     m_checks->addConfigurationChecks(m_config);
+    m_flags = new FileFlagsNode(this, QLatin1String(Names::flags));
     if (parentParam()) {
         ParamSys::openJournal(m_config);
         ParamSys::connectJournal(m_config, this, SLOT(markUnsavedDirty()));
@@ -220,6 +230,8 @@ FileNode::~FileNode()
     } catch (const Exception& e) {
         logWarning(e.message());
     }
+    delete m_flags;
+    m_flags = nullptr;
     delete m_checks;
     m_checks = nullptr;
     delete m_worker;

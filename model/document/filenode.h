@@ -14,6 +14,7 @@
 #include "base/valuestore.h"
 #include "model/document/confignode.h" // complete for the signal's metatype
 #include "model/definitions/furtherdefinitions.h"
+#include "model/definitions/modelnodedefinitions.h"
 #include "model/document/valuenode.h"
 #include "param/derivedleaf.h"
 #include "param/derivednodes.h"
@@ -73,6 +74,26 @@ private:
     UnsavedLeaf& m_unsaved;
 };
 
+// The file's three computed flags under one node of the file. Each observes the file, so
+// that a change of the file makes them due again; they keep what the file stores into
+// them. Working state: never stored.
+class FileFlagsNode : public hmi::param::Param
+{
+public:
+    struct Names
+    {
+        static constexpr char first[] = "first";
+        static constexpr char second[] = "second";
+        static constexpr char third[] = "third";
+    };
+
+    FileFlagsNode(FileNode* file, const QString& name);
+
+    modelnode::FileFlag1 first{this, QLatin1String(Names::first)};
+    modelnode::FileFlag2 second{this, QLatin1String(Names::second)};
+    modelnode::FileFlag3 third{this, QLatin1String(Names::third)};
+};
+
 // The per-file record; each member except the id is a node below the file node.
 struct FileData
 {
@@ -120,6 +141,7 @@ public:
         static constexpr char checks[] = "checks";
         static constexpr char scratchStore[] = "scratchStore";
         static constexpr char subtreeFlag[] = "subtreeFlag";
+        static constexpr char flags[] = "flags";
     };
     // Keys of the container values that are no child's name.
     struct Keys
@@ -171,6 +193,7 @@ public:
     ConfigNode* config() const { return m_config; }
     FileWorkerNode* worker() const { return m_worker; }
     FileElementList* elementList() const { return m_elementList; }
+    FileFlagsNode* fileFlags() const { return m_flags; }
     ValueNode<QByteArray>& firstBlock() { return m_firstBlock; }
     ValueNode<QByteArray>& secondBlock() { return m_secondBlock; }
 
@@ -224,6 +247,7 @@ private:
     hmi::param::TimestampLeaf* m_acquisitionTime = nullptr;
     FileDetailNode* m_detail = nullptr;
     ConfigCheckSet* m_checks = nullptr;
+    FileFlagsNode* m_flags = nullptr;
 };
 
 // The file node that node lies in (node itself first). A null node throws (code 5);

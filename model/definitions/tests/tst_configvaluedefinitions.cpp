@@ -195,6 +195,19 @@ private slots:
         QCOMPARE(count->value(), read ? 7 : 0);
     }
 
+    // The configuration text answers the text leaf's type and class names, so a list
+    // stores it as a plain text; its texts stay its row's.
+    void configTextAnswersTheTextLeafsNames()
+    {
+        ParamSysLocker locker;
+        std::unique_ptr<Param> text(createDefinition<ConfigTextParam>(&m_tree->root, QStringLiteral("text")));
+        TextLeaf plain(&m_tree->root, QStringLiteral("plain"));
+        QCOMPARE(text->typeName(), plain.typeName());
+        QCOMPARE(text->className(), plain.className());
+        QCOMPARE(text->typeTag(), plain.typeTag());
+        QCOMPARE(text->label(), QStringLiteral("Configuration text"));
+    }
+
     // A new date and time holds none; once set, it holds one.
     void dateTimeSaysWhetherItHoldsOne()
     {

@@ -137,7 +137,7 @@ private slots:
             names << child->objectName();
         QCOMPARE(names, (QStringList{"modified", "unsaved", "unsavedSummary", "scratchStore", "subtreeFlag",
                                      "acquisitionTime", "acquisitionHost", "writerHost", "loading", "markers", "annotations", "sessionLayout", "extracts",
-                                     "config", "extras", "worker", "details", "checks"}));
+                                     "config", "extras", "worker", "details", "checks", "flags"}));
         QCOMPARE(file->elementList()->elementCount(), 0);
         QVERIFY(dynamic_cast<FileDetailNode*>(file->child(QStringLiteral("details"))));
         QCOMPARE(file->child(QStringLiteral("extracts"))->validationMode(), int(Param::ValidationOff));
@@ -145,6 +145,29 @@ private slots:
         QVERIFY(file->unsavedLeaf()->value());
         QVERIFY(file->unsavedSummaryLeaf()->value());
         QVERIFY(!file->acquisitionTime()->value().isValid());
+    }
+
+    // The file's computed flags sit under one node, each of its own class; a change of the
+    // file makes each of them due again.
+    void fileFlagsFollowTheirFile()
+    {
+        FileNode* file = addFile();
+        ParamSysLocker locker;
+        FileFlagsNode* flags = file->fileFlags();
+        QCOMPARE(file->child(QLatin1String(FileNode::Names::flags)), static_cast<Param*>(flags));
+        const QStringList classes = {modelnode::FileFlag1::staticClassName(), modelnode::FileFlag2::staticClassName(),
+                                     modelnode::FileFlag3::staticClassName()};
+        QCOMPARE(flags->childCount(), classes.size());
+        for (int i = 0; i < classes.size(); ++i) {
+            auto* flag = dynamic_cast<DerivedLeaf<bool>*>(flags->childAt(i));
+            QVERIFY(flag);
+            QCOMPARE(flag->className(), classes[i]);
+            QVERIFY(!flag->value());
+            QVERIFY(!flag->isDirty());
+        }
+        file->setValue(QFileInfo(QStringLiteral("elsewhere.vlcfg")));
+        for (Param* flag : flags->children())
+            QVERIFY2(static_cast<DerivedLeaf<bool>*>(flag)->isDirty(), qPrintable(flag->objectName()));
     }
 
     void newConfigurationHoldsOneProbeAndOneScanLast()
