@@ -323,7 +323,8 @@ void tst_LawEvaluator::wedgePathsTakeTheLeastTime()
                 QVERIFY(path.active);
                 ++active;
                 const Vector3 entry = path.interfacePoint;
-                const PathRefraction r = refractionAt(path.elementCentre, entry, focus, inwardNormal(shape, axis, entry));
+                const PathRefraction r =
+                    refractionAt(path.elementCentre, entry, focus, inwardNormal(shape, axis, entry));
                 QVERIFY2(r.residual <= snellLimit, qPrintable(QString::number(r.residual)));
                 QVERIFY2(r.offPlane <= snellLimit, qPrintable(QString::number(r.offPlane)));
                 QVERIFY(std::abs(path.pathLength - (focus - entry).norm()) <= 1e-9);
