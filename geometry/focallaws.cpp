@@ -1,7 +1,11 @@
 #include "geometry/focallaws.h"
 
+#include "geometry/elementgrid.h"
 #include "geometry/lawapertures.h"
+#include "geometry/lawevaluator.h"
 #include "geometry/probemodel.h"
+#include "geometry/solverfactory.h"
+#include "geometry/wedgesolid.h"
 
 #include <cmath>
 
@@ -57,7 +61,25 @@ bool curvedAlongLength(int shape)
     return shape == 2 || shape == 4;
 }
 
-LawStatus checkOneProbe(const LawSetup& setup, const ProbeSetup& probe, int side, bool allowMatrixStepping)
+// The widest steering angle (radians) a beam can reach through a surface curved along
+// the probe's length, from how far the element centroid stands off the curvature centre;
+// negative when every angle is reachable.
+double focalLawsReachableAngle(const LawSetup& setup, const ProbeSetup& probe, const ProbeSetup* partner,
+                               GeometryRecord& geometry)
+{
+    updateElementCentroid(probe, geometry);
+    const Point centre = partner ? pairCurvatureCentre(*partner, probe) : curvatureCentre(probe);
+    const double dx = centre.x() - geometry.centre.x();
+    const double dz = centre.z() - geometry.centre.z();
+    const double ratio = setup.partVelocity / probe.wedgeVelocity * std::hypot(dx, dz) / probe.partRadius;
+    // Not finite (no wedge velocity, a zero radius) or above 1: no limit.
+    if (!(ratio <= 1.0))
+        return -1.0;
+    return std::fabs(std::asin(ratio));
+}
+
+LawStatus checkOneProbe(const LawSetup& setup, const ProbeSetup& probe, int side, bool allowMatrixStepping,
+                        GeometryRecord* geometry, const ProbeSetup* partner)
 {
     if (probe.arrayType == 0 && probe.rowCount > 1)
         return {SingleRowWithRows, side, 0};
@@ -70,9 +92,17 @@ LawStatus checkOneProbe(const LawSetup& setup, const ProbeSetup& probe, int side
         if (curvedAcrossWidth(probe.surfaceShape) && 0.5 * probe.wedgeWidth > radius)
             return {WedgeWiderThanPart, side, 0};
     }
+    if (geometry && probe.surfaceShape == 4) {
+        const double reachable = focalLawsReachableAngle(setup, probe, partner, *geometry);
+        if (reachable >= 0.0 && (std::fabs(setup.angleStart) > reachable || std::fabs(setup.angleEnd) > reachable))
+            return {AngleUnreachable, side, qint32(reachable)};
+    }
     if (std::fabs(probe.wedgeHeight1 - probe.wedgeHeight2) < equalHeightTolerance
         && probe.wedgeAngle > flatWedgeAngleLimit)
         return {FlatWedgeAngled, side, 0};
+    // A probe in contact has no wedge block to stand inside.
+    if (geometry && probe.hasWedge && elementsOutsideWedge(*geometry))
+        return {ElementOutsideWedge, side, 0};
     return {};
 }
 
@@ -86,7 +116,8 @@ bool focalLawsRangeInside(qint32 first, qint32 last, const ProbeSetup& probe)
 
 } // namespace
 
-LawStatus validateFocalLaws(const LawSetup& setup, const ProbeSetup& a, const ProbeSetup* b, bool allowMatrixStepping)
+LawStatus validateFocalLaws(const LawSetup& setup, const ProbeSetup& a, const ProbeSetup* b, bool allowMatrixStepping,
+                            GeometryRecord* geometryA, GeometryRecord* geometryB)
 {
     // Counted unsigned: a reversed range wraps to a huge count and fails the limits.
     const quint32 countA = quint32(setup.lastElementA) + 1u - quint32(setup.firstElementA);
@@ -126,9 +157,9 @@ LawStatus validateFocalLaws(const LawSetup& setup, const ProbeSetup& a, const Pr
     // always.
     if ((setup.scanKind != 1 || b) && countB > limit)
         return {TooManyElements, 1, 0};
-    LawStatus status = checkOneProbe(setup, a, 0, allowMatrixStepping);
+    LawStatus status = checkOneProbe(setup, a, 0, allowMatrixStepping, geometryA, b);
     if (status.code == Success && b)
-        status = checkOneProbe(setup, *b, 1, allowMatrixStepping);
+        status = checkOneProbe(setup, *b, 1, allowMatrixStepping, geometryB, &a);
     if (status.code != Success)
         return status;
     if (!focalLawsRangeInside(setup.firstElementA, setup.lastElementA, a))
@@ -139,26 +170,6 @@ LawStatus validateFocalLaws(const LawSetup& setup, const ProbeSetup& a, const Pr
     if (laws < 1 || laws >= lawCountLimit)
         return {NoLaws, 0, 0};
     return {};
-}
-
-LawStatus solverStatus(const LawSetup& setup, const ProbeSetup& reference)
-{
-    // Every combination that names a solver ends here as "not supported" until the
-    // solvers are built; only the combinations without one keep their own codes.
-    const int kind = setup.scanKind;
-    const int mode = setup.focusMode;
-    if (setup.tandemMode)
-        return {kind == 1 ? ModeNotSupported : KindNotSupported, 0, 0};
-    switch (kind) {
-    case 0:
-    case 1:
-    case 2: return {ModeNotSupported, 0, 0};
-    case 3:
-        if (mode == 0 && !reference.hasWedge)
-            return {ProjectionWithoutWedge, 0, 0};
-        return {ModeNotSupported, 0, 0};
-    default: return {KindNotSupported, 0, 0};
-    }
 }
 
 void prepareLawTable(const LawSetup& setup, const ProbeSetup& a, const ProbeSetup& b, LawTable& table)
@@ -187,7 +198,10 @@ LawStatus computeFocalLaws(const LawSetup& setup, const ProbeSetup& a, const Pro
         status = modelA.setUp(a, &modelB, true, geometryA);
     if (status.code != Success)
         return status;
-    status = validateFocalLaws(setup, a, oneProbe ? nullptr : &b, allowMatrixStepping);
+    if (oneProbe)
+        status = validateFocalLaws(setup, b, nullptr, allowMatrixStepping, &geometryB);
+    else
+        status = validateFocalLaws(setup, a, &b, allowMatrixStepping, &geometryA, &geometryB);
     if (status.code != Success)
         return status;
     prepareLawTable(setup, a, b, table);
@@ -206,7 +220,41 @@ LawStatus computeFocalLaws(const LawSetup& setup, const ProbeSetup& a, const Pro
         if (status.code != Success)
             return status;
     }
-    return solverStatus(setup, b);
+
+    const SolverContext context{&setup, &table, {solverProbe(a, probeA.geometry()), solverProbe(b, modelB.geometry())}};
+    try {
+        makeSolver(context)->solve();
+    } catch (const LawStatus& thrown) {
+        return thrown;
+    }
+    // The solvers place the reference side; a pair in tandem or a section aims each side
+    // itself.
+    if (!setup.tandemMode && !setup.sectionMode) {
+        for (LawRecord& law : table) {
+            const LawSide& from = law.sides[1];
+            LawSide& to = law.sides[0];
+            to.focalPoint = from.focalPoint;
+            to.targetPoint = from.targetPoint;
+            to.exitPoint = from.exitPoint;
+            to.refractedAngleDeg = from.refractedAngleDeg;
+            to.refractedAngle = from.refractedAngle;
+            to.steeringAngle = from.steeringAngle;
+        }
+    }
+
+    const ProbePairs probes{ProbePair(probeA), ProbePair(modelB)};
+    LawEvaluator evaluator(table, probes, setup);
+    if (!oneProbe)
+        return evaluator.evaluatePairLaws();
+    if (b.hasWedge) {
+        if (!setup.sectionMode)
+            return evaluator.evaluateWedgeLaws();
+        updateNearFields(setup, probes, table);
+        return {};
+    }
+    if (setup.sectionMode)
+        return {SectionInContact, 0, 0};
+    return evaluator.evaluateContactLaws();
 }
 
 } // namespace hmi::geometry::focal

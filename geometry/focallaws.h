@@ -17,6 +17,10 @@
 #include <array>
 #include <bitset>
 
+namespace hmi::geometry {
+struct GeometryRecord;
+}
+
 namespace hmi::geometry::focal {
 
 using Point = Eigen::Vector3d;
@@ -201,12 +205,15 @@ int lawCount(const LawSetup& setup);
 // is not rows times columns, or a flat wedge with different heights.
 LawStatus checkProbeSetup(const ProbeSetup& probe);
 // The checks a combination passes before a solver is chosen; `b` is null for one probe.
-// After the checks of the ranges' lengths and of each probe: an element range reaching
-// outside its probe's elements or past the last mask bit (7, side = range), then a set-up
-// without laws or with lawCountLimit or more (14).
-LawStatus validateFocalLaws(const LawSetup& setup, const ProbeSetup& a, const ProbeSetup* b, bool allowMatrixStepping);
-// The solver the scan kind and focusing mode choose, as the status of a missing one.
-LawStatus solverStatus(const LawSetup& setup, const ProbeSetup& reference);
+// With the probes' computed geometries (`geometryB` only for a second probe) each probe
+// is also checked on its elements: the angle range a shape-4 surface can reach (15,
+// value = that angle in whole radians, truncated) and element centres outside the wedge
+// (11); the centroid of each checked shape-4 geometry is brought up to date. After the
+// checks of the ranges' lengths and of each probe: an element range reaching outside its
+// probe's elements or past the last mask bit (7, side = range), then a set-up without
+// laws or with lawCountLimit or more (14).
+LawStatus validateFocalLaws(const LawSetup& setup, const ProbeSetup& a, const ProbeSetup* b, bool allowMatrixStepping,
+                            GeometryRecord* geometryA = nullptr, GeometryRecord* geometryB = nullptr);
 // Sizes the table for the set-up's laws (at most lawCountLimit - 1), each side with an
 // inactive path per element.
 void prepareLawTable(const LawSetup& setup, const ProbeSetup& a, const ProbeSetup& b, LawTable& table);

@@ -37,8 +37,8 @@ ProbeSetup wedgeProbe()
     probe.elementLengthX = 0.5;
     probe.gapX = 0.1;
     probe.hasWedge = true;
-    probe.wedgeHeight1 = 20;
-    probe.wedgeHeight2 = 30;
+    probe.wedgeHeight1 = 35;
+    probe.wedgeHeight2 = 20;
     probe.wedgeAngle = 0.6;
     probe.wedgeWidth = 30;
     probe.wedgeLength = 40;
@@ -60,6 +60,7 @@ LawSetup sweep(double from, double to, int focusMode = 1)
     setup.firstElementB = 0;
     setup.lastElementB = 15;
     setup.partVelocity = 5900;
+    setup.focalValue = 30;
     for (auto& mask : setup.elementMasks)
         mask.set();
     return setup;
@@ -124,8 +125,8 @@ private slots:
         QCOMPARE(lawCount(setup), count);
     }
 
-    // The first failing check decides; a combination that passes every check names a
-    // solver, and none is built yet.
+    // The first failing check decides; a combination that passes every check is solved
+    // and evaluated.
     void statuses_data()
     {
         QTest::addColumn<LawSetup>("setup");
@@ -136,12 +137,12 @@ private slots:
         QTest::addColumn<int>("side");
 
         const ProbeSetup probe = wedgeProbe();
-        QTest::newRow("sweep, solver not built") << sweep(-0.3, 0.3) << probe << probe << false << 22 << 0;
+        QTest::newRow("sweep on the wedge") << sweep(0.5, 0.9) << probe << probe << false << 0 << 0;
         QTest::newRow("projection across 0") << sweep(-0.3, 0.3, 3) << probe << probe << false << 8 << 0;
         QTest::newRow("projection touching 0") << sweep(0.0, 0.3, 3) << probe << probe << false << 8 << 0;
         QTest::newRow("projection below 0") << sweep(-0.3, -0.1, 3) << probe << probe << false << 21 << 0;
         const ProbeSetup long128 = contactProbe(128);
-        QTest::newRow("stepping 0..127 by 16") << stepping(0, 127, 16) << long128 << long128 << false << 22 << 0;
+        QTest::newRow("stepping 0..127 by 16") << stepping(0, 127, 16) << long128 << long128 << false << 0 << 0;
         QTest::newRow("stepping past the probe's elements") << stepping(0, 47, 16) << probe << probe << false << 7 << 0;
         const ProbeSetup long200 = contactProbe(200);
         QTest::newRow("stepping past element 127") << stepping(100, 139, 16) << long200 << long200 << false << 7 << 0;
@@ -177,9 +178,9 @@ private slots:
         QTest::newRow("infinite angle step") << noStep << probe << probe << false << 14 << 0;
         LawSetup infiniteEnd = sweep(0.1, std::numeric_limits<double>::infinity());
         QTest::newRow("infinite end angle") << infiniteEnd << probe << probe << false << 14 << 0;
-        LawSetup many = sweep(-0.511, 0.511);
+        LawSetup many = sweep(0.5, 1.522);
         many.angleStep = 0.001;
-        QTest::newRow("1023 laws") << many << probe << probe << false << 22 << 0;
+        QTest::newRow("1023 laws") << many << probe << probe << false << 0 << 0;
         many = sweep(-0.6, 0.6);
         many.angleStep = 0.001;
         QTest::newRow("1201 laws") << many << probe << probe << false << 14 << 0;
@@ -221,11 +222,12 @@ private slots:
         wideWedge.partRadius = 14;
         QTest::newRow("wedge wider than the part") << sweep(0.1, 0.2) << wideWedge << wideWedge << false << 3 << 0;
         ProbeSetup flat = probe;
-        flat.wedgeHeight2 = 20.3;
+        flat.wedgeHeight2 = 35.3;
         flat.wedgeAngle = 0.2;
         QTest::newRow("equal heights, angled") << sweep(0.1, 0.2) << flat << flat << false << 20 << 0;
-        flat.wedgeHeight2 = 20.5;
-        QTest::newRow("heights 0.5 apart") << sweep(0.1, 0.2) << flat << flat << false << 22 << 0;
+        flat.wedgeHeight2 = 35.5;
+        // Not 20; the array, tilted on a nearly flat top face, then rises above it.
+        QTest::newRow("heights 0.5 apart") << sweep(0.1, 0.2) << flat << flat << false << 11 << 0;
 
         ProbeSetup shapeA = probe;
         shapeA.surfaceShape = 1;
@@ -247,7 +249,7 @@ private slots:
         QTest::newRow("no elements") << sweep(0.1, 0.2) << empty << empty << false << 26 << 0;
         ProbeSetup uneven = probe;
         uneven.wedgeAngle = 0;
-        uneven.wedgeHeight2 = 20.0001;
+        uneven.wedgeHeight2 = 35.0001;
         QTest::newRow("flat wedge, heights differ") << sweep(0.1, 0.2) << uneven << uneven << false << 26 << 0;
 
         ProbeSetup contact = probe;
@@ -256,7 +258,8 @@ private slots:
         single.scanKind = 3;
         single.focusMode = 0;
         QTest::newRow("kind 3 in contact") << single << contact << contact << false << 23 << 0;
-        QTest::newRow("kind 3 on a wedge") << single << probe << probe << false << 22 << 0;
+        // The wedge's 0.6 rad incidence is past the critical angle of steel.
+        QTest::newRow("kind 3 on a wedge") << single << probe << probe << false << 27 << 1;
         single.scanKind = 4;
         QTest::newRow("kind 4") << single << probe << probe << false << 24 << 0;
         LawSetup tandem = sweep(0.1, 0.2);
@@ -277,22 +280,86 @@ private slots:
         QCOMPARE(status.code, code);
         QCOMPARE(status.side, side);
         QCOMPARE(status.value, 0);
-        // A failed check leaves the table alone; an empty aperture or a missing solver
-        // leaves it sized.
-        const bool checked = code == EmptyAperture || (code >= ModeNotSupported && code <= KindNotSupported);
+        // A failed check leaves the table alone; what fails after the checks leaves it
+        // sized.
+        const bool checked = code == Success || code == EmptyAperture || code == NoRefractedAngle
+                             || (code >= ModeNotSupported && code <= KindNotSupported);
         QCOMPARE(table.size(), checked ? lawCount(setup) : 0);
+    }
+
+    // What the probes' computed elements refuse: an array longer than the wedge's slope
+    // stands out of the block; a surface curved along the length limits the angles a beam
+    // reaches (value: that limit in whole radians).
+    void elementChecks_data()
+    {
+        QTest::addColumn<LawSetup>("setup");
+        QTest::addColumn<ProbeSetup>("a");
+        QTest::addColumn<ProbeSetup>("b");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("value");
+        const ProbeSetup probe = wedgeProbe();
+        ProbeSetup shortSlope = probe;
+        shortSlope.wedgeHeight1 = 25;
+        QTest::newRow("array past the slope") << sweep(0.5, 0.9) << shortSlope << shortSlope << 11 << 0 << 0;
+        QTest::newRow("second probe past its slope") << sweep(0.5, 0.9) << probe << shortSlope << 11 << 1 << 0;
+        QTest::newRow("in contact, no wedge to leave") << sweep(0.1, 0.2) << contactProbe(32) << contactProbe(32) << 0
+                                                       << 0 << 0;
+        ProbeSetup curved = probe;
+        curved.surfaceShape = 4;
+        curved.partRadius = 35;
+        // Past the angle check; the beam then leaves this wedge beyond its length.
+        QTest::newRow("curved, reachable") << sweep(0.5, 0.9) << curved << curved << 12 << 0 << 0;
+        QTest::newRow("curved, past the reachable angle") << sweep(0.5, 1.2) << curved << curved << 15 << 0 << 1;
+        LawSetup negative = sweep(-1.2, -0.5);
+        QTest::newRow("curved, negative angles") << negative << curved << curved << 15 << 0 << 1;
+    }
+    void elementChecks()
+    {
+        QFETCH(LawSetup, setup);
+        QFETCH(ProbeSetup, a);
+        QFETCH(ProbeSetup, b);
+        QFETCH(int, code);
+        QFETCH(int, side);
+        QFETCH(int, value);
+        LawTable table;
+        const bool one = a.wedgeHeight1 == b.wedgeHeight1 && a.hasWedge == b.hasWedge;
+        const LawStatus status = one ? computeFocalLaws(setup, a, a, table, false)
+                                     : computeFocalLaws(setup, a, b, table, false);
+        QCOMPARE(status.code, code);
+        QCOMPARE(status.side, side);
+        QCOMPARE(status.value, value);
+    }
+
+    // One probe fires both sides: side 0 takes the placed focal point and angles of side 1
+    // and is evaluated like it.
+    void pulseEchoSidesAgree()
+    {
+        const ProbeSetup probe = wedgeProbe();
+        LawTable table;
+        QCOMPARE(computeFocalLaws(sweep(0.5, 0.9), probe, probe, table, false).code, int(Success));
+        QCOMPARE(table.size(), 41);
+        for (const LawRecord& law : table) {
+            const LawSide& zero = law.sides[0];
+            const LawSide& one = law.sides[1];
+            QCOMPARE(zero.focalPoint, one.focalPoint);
+            QCOMPARE(zero.exitPoint, one.exitPoint);
+            QCOMPARE(zero.refractedAngle, one.refractedAngle);
+            QCOMPARE(zero.steeringAngle, one.steeringAngle);
+            QVERIFY(one.focalPoint.z() > 0.0);
+            QVERIFY(one.refractedAngle > 0.0);
+        }
+        QVERIFY(std::fabs(table[0].sides[1].refractedAngle - 0.5) < 1e-6);
     }
 
     void tableIsSizedForTheLaws()
     {
         LawSetup setup = stepping(0, 15, 4);
         setup.unfocused = true;
-        ProbeSetup a = wedgeProbe();
-        ProbeSetup b = wedgeProbe();
-        b.elementCount = 16;
-        b.elementsPerRow = 16;
+        const ProbeSetup a = contactProbe(32);
+        const ProbeSetup b = contactProbe(16);
         LawTable table;
-        QCOMPARE(computeFocalLaws(setup, a, b, table, false).code, int(ModeNotSupported));
+        QCOMPARE(computeFocalLaws(setup, a, b, table, false).code, int(Success));
         QCOMPARE(table.size(), 13);
         QCOMPARE(table[12].sides[0].elements.size(), 32);
         QCOMPARE(table[12].sides[1].elements.size(), 16);
@@ -403,7 +470,8 @@ private slots:
         const ProbeSetup b = contactProbe(64);
         LawTable table;
         const LawStatus status = computeFocalLaws(setup, a, twoProbes ? b : a, table, false);
-        QCOMPARE(status.code, int(ModeNotSupported));
+        // A single law of kind 2 needs focusing mode 0.
+        QCOMPARE(status.code, setup.scanKind == 2 ? int(ModeNotSupported) : int(Success));
         QVERIFY(law < table.size());
         for (int s = 0; s < 2; ++s) {
             const LawSide& side = table[law].sides[size_t(s)];

@@ -1,5 +1,7 @@
 #include "model/config/focallawtypes.h"
 
+#include <iterator>
+
 namespace hmi::model {
 
 const char* lawStatusTypeName()
@@ -7,49 +9,38 @@ const char* lawStatusTypeName()
     return "LawStatusCode";
 }
 
+namespace {
+// clang-format off
+const char* const focalLawTypesStatusNames[] = {
+    "Success", "SolverLimit", "WedgeLongerThanPart", "WedgeWiderThanPart", "PairWiderThanPart",
+    "PairSurfacesDiffer", "SingleRowWithRows", "ElementRangeOutside", "ProjectionAcrossZero", "TooManyElements",
+    "EmptyAperture", "ElementOutsideWedge", "ExitOutsideWedge", "MatrixStepping", "NoLaws",
+    "AngleUnreachable", "FocusAboveExit", "RangeLengthsDiffer", "RangeShorterThanAperture", "EmptyRange",
+    "FlatWedgeAngled", "NegativeProjectionStart", "ModeNotSupported", "ProjectionWithoutWedge", "KindNotSupported",
+    "ConfigurationError", "InvalidProbeSetup", "NoRefractedAngle", "NoSectionRay", "SectionInContact",
+};
+// clang-format on
+static_assert(std::size(focalLawTypesStatusNames) == std::size_t(focal::LawStatusCodeCount));
+} // namespace
+
 const QStringList& lawStatusNames()
 {
-    static const QStringList names = {
-        QStringLiteral("Success"),
-        QStringLiteral("SolverLimit"),
-        QStringLiteral("WedgeLongerThanPart"),
-        QStringLiteral("WedgeWiderThanPart"),
-        QStringLiteral("PairWiderThanPart"),
-        QStringLiteral("PairSurfacesDiffer"),
-        QStringLiteral("SingleRowWithRows"),
-        QStringLiteral("ElementRangeOutside"),
-        QStringLiteral("ProjectionAcrossZero"),
-        QStringLiteral("TooManyElements"),
-        QStringLiteral("EmptyAperture"),
-        QStringLiteral("ElementOutsideWedge"),
-        QStringLiteral("ExitOutsideWedge"),
-        QStringLiteral("MatrixStepping"),
-        QStringLiteral("NoLaws"),
-        QStringLiteral("AngleUnreachable"),
-        QStringLiteral("FocusAboveExit"),
-        QStringLiteral("RangeLengthsDiffer"),
-        QStringLiteral("RangeShorterThanAperture"),
-        QStringLiteral("EmptyRange"),
-        QStringLiteral("FlatWedgeAngled"),
-        QStringLiteral("NegativeProjectionStart"),
-        QStringLiteral("ModeNotSupported"),
-        QStringLiteral("ProjectionWithoutWedge"),
-        QStringLiteral("KindNotSupported"),
-        QStringLiteral("ConfigurationError"),
-        QStringLiteral("InvalidProbeSetup"),
-        QStringLiteral("NoRefractedAngle"),
-        QStringLiteral("NoSectionRay"),
-        QStringLiteral("SectionInContact"),
-    };
-    Q_ASSERT(names.size() == focal::LawStatusCodeCount);
-    return names;
+    return param::enumNames<focal::LawStatusCode>();
+}
+
+int registerLawStatusType()
+{
+    return param::registerEnumeration<focal::LawStatusCode>();
 }
 
 QString lawStatusName(int code)
 {
-    if (code >= 0 && code < focal::LawStatusCodeCount)
-        return lawStatusNames().at(code);
-    return QStringLiteral("%1::%2(BAD)").arg(QLatin1String(lawStatusTypeName())).arg(code);
+    return param::enumToString(focal::LawStatusCode(code));
 }
 
 } // namespace hmi::model
+
+const char* const* hmi::param::EnumInfo<hmi::geometry::focal::LawStatusCode>::names()
+{
+    return hmi::model::focalLawTypesStatusNames;
+}

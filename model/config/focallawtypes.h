@@ -5,8 +5,10 @@
 
 #include "geometry/focallaws.h"
 #include "geometry/geometryrecord.h"
+#include "param/enumnames.h"
 #include "param/storednames.h"
 
+#include <QMetaType>
 #include <QStringList>
 
 namespace hmi::param {
@@ -15,7 +17,25 @@ struct StoredValueTypeName<hmi::geometry::GeometryRecord>
 {
     static constexpr char text[] = "model::GeometryRecord";
 };
+
+template <>
+struct StoredValueTypeName<hmi::geometry::focal::LawStatusCode>
+{
+    static constexpr char text[] = "LawStatusCode";
+};
+
+// The status codes as a parameter enumeration: their names are the text form, and a
+// value streams as its 32-bit integer.
+template <>
+struct EnumInfo<hmi::geometry::focal::LawStatusCode>
+{
+    static constexpr int count = hmi::geometry::focal::LawStatusCodeCount;
+    static const char* const* names();
+    static constexpr int nameCount() { return count; }
+};
 } // namespace hmi::param
+
+Q_DECLARE_METATYPE(hmi::geometry::focal::LawStatusCode)
 
 namespace hmi::model {
 
@@ -30,5 +50,8 @@ QString lawStatusName(int code);
 // The status codes' type name and value names, as the enumeration registry lists them.
 const char* lawStatusTypeName();
 const QStringList& lawStatusNames();
+// Registers the status code type with the metatype system, its stream operators and its
+// names (idempotent); answers its metatype id.
+int registerLawStatusType();
 
 } // namespace hmi::model

@@ -49,6 +49,15 @@ focal::LawSetup lawSetupOf(const ScanDescriptor& scan)
     setup.lastElementB = scan.elements[3];
     setup.outerRadius = scan.partRadius;
     setup.wallThickness = scan.partExtent;
+    // The sweep and the stepping: the angle range (radians), the aperture with its half
+    // steps, and the focal values of the scan's focusing mode.
+    setup.angleStart = scan.convertedValueFirst;
+    setup.angleEnd = scan.convertedValueSecond;
+    setup.angleStep = scan.convertedStep;
+    setup.apertureSize = scan.count;
+    setup.halfStep = scan.countedFlag;
+    setup.focalValue = scan.first;
+    setup.secondFocalValue = scan.second;
     for (auto& mask : setup.elementMasks)
         mask.set();
     return setup;
@@ -220,6 +229,9 @@ bool WedgeContactGeometry::recompute()
     } catch (const std::logic_error&) {
         m_status = {valueErrorCode, 0, 0};
     } catch (const std::exception&) {
+        m_status = {failedCode, 0, 0};
+    } catch (...) {
+        // Whatever else a computation throws must not reach the event loop.
         m_status = {failedCode, 0, 0};
     }
     return false;

@@ -1,6 +1,7 @@
 #include "model/document/modeltypes.h"
 
 #include "model/config/configregistries.h"
+#include "model/config/focallawtypes.h"
 #include "model/config/probetypes.h"
 #include "model/config/probeplacementnode.h"
 #include "model/config/proberangeref.h"
@@ -69,6 +70,7 @@ void registerModelTypes()
 {
     for (const ModelTypeRow& row : rows)
         row.registry()->registerFactory(QLatin1String(row.key), row.creator);
+    registerLawStatusType();
     ParamSysLocker locker(false);
 }
 

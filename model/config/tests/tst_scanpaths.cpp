@@ -437,6 +437,45 @@ private slots:
         QVERIFY(context.document().elementsByTagName(QLatin1String(pathGeometryName)).isEmpty());
     }
 
+    // The scan's sweep and stepping values reach the calculator: its law count and focal
+    // values come from them.
+    void lawSetupFromTheScan_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("aperture");
+        QTest::addColumn<bool>("halfStep");
+        QTest::addColumn<int>("laws");
+        QTest::newRow("sweep -0.5..0.5 by 0.01") << 0 << 0 << false << 101;
+        QTest::newRow("stepping, aperture 16") << 1 << 16 << false << 49;
+        QTest::newRow("stepping, half steps") << 1 << 16 << true << 98;
+    }
+    void lawSetupFromTheScan()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, aperture);
+        QFETCH(bool, halfStep);
+        QFETCH(int, laws);
+        ScanDescriptor scan;
+        scan.kind = kind;
+        scan.mode = 1;
+        scan.first = 40.0;
+        scan.second = 25.0;
+        scan.elements = {0, 63, 0, 63};
+        scan.convertedValueFirst = -0.5;
+        scan.convertedValueSecond = 0.5;
+        scan.convertedStep = 0.01;
+        scan.count = aperture;
+        scan.countedFlag = halfStep;
+        const focal::LawSetup setup = lawSetupOf(scan);
+        QCOMPARE(focal::lawCount(setup), laws);
+        QCOMPARE(setup.apertureSize, aperture);
+        QCOMPARE(setup.halfStep, halfStep);
+        QCOMPARE(setup.angleStart, -0.5);
+        QCOMPARE(setup.angleEnd, 0.5);
+        QCOMPARE(setup.focalValue, 40.0);
+        QCOMPARE(setup.secondFocalValue, 25.0);
+    }
+
     // The check names the status; past the last name, the generic out-of-range text.
     void geometryCheck_data()
     {
