@@ -352,7 +352,8 @@ void KdlUnit::work(int timeoutMs)
     }
     const int minCycle = m_minCycleMs;
     qint64 elapsed = m_cycleTimer.elapsed();
-    if (elapsed < minCycle)
+    const bool paced = isPaced();
+    if (paced && elapsed < minCycle)
         sleepMilliseconds(double(minCycle - elapsed + m_jitter.bounded(3)));
 
     switch (runMode()) {
@@ -363,7 +364,7 @@ void KdlUnit::work(int timeoutMs)
             m_lateFrame = false;
             break;
         }
-        if (m_lateDraws.generateDouble() < onTimeChance) {
+        if (!paced || m_lateDraws.generateDouble() < onTimeChance) {
             produceFrame();
             break;
         }
@@ -387,7 +388,7 @@ void KdlUnit::pace(double periodSeconds)
     throwIfStopRequested();
     const double period = periodSeconds * msFactor;
     const double elapsed = double(m_cycleTimer.elapsed());
-    if (period > elapsed)
+    if (isPaced() && period > elapsed)
         sleepMilliseconds(std::trunc(period - elapsed));
     throwIfStopRequested();
 }

@@ -101,6 +101,9 @@ protected:
     virtual QString dataFilePath() const;
     // Sets both header values from the worker thread, without the monitor.
     void stampValues(int valueA, int valueB);
+    // False builds every cycle's frame at once: no minimum cycle, no pacing and no late
+    // frames, for a recording made as fast as the machine allows.
+    virtual bool isPaced() const { return true; }
 
 private:
     void closeDataFile();

@@ -25,11 +25,16 @@ step_install() {
     took install "$t"
 }
 
-step_build() { # <build dir> <cmake options...>
-    local dir=$1; shift
+step_build() { # <build dir> <targets, or "all"> <cmake options...>
+    local dir=$1 targets=$2; shift 2
     local t=$(now)
     cmake -S "$top" -B "$dir" "${generator[@]}" "$@"
-    cmake --build "$dir" --parallel "$jobs"
+    if [ "$targets" = all ]; then
+        cmake --build "$dir" --parallel "$jobs"
+    else
+        # shellcheck disable=SC2086 # a list of target names
+        cmake --build "$dir" --parallel "$jobs" --target $targets
+    fi
     took build "$t"
 }
 
@@ -48,7 +53,7 @@ step_samples() { # <build dir>: builds the generator; records the sample file wh
 case "${1:-}" in
     test)
         step_install
-        step_build "$top/build/ci" -DCMAKE_BUILD_TYPE=Debug -DVORLAN_SANITIZE=ON -DVORLAN_WERROR=ON
+        step_build "$top/build/ci" all -DCMAKE_BUILD_TYPE=Debug -DVORLAN_SANITIZE=ON -DVORLAN_WERROR=ON
         # The benchmarks are built, not run, so that they cannot fall behind the code they measure.
         t=$(now)
         cmake --build "$top/build/ci" --parallel "$jobs" --target benchmarks
@@ -61,7 +66,8 @@ case "${1:-}" in
         ;;
     start)
         step_install
-        step_build "$top/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        # Only the program and the sample generator: a new user waits for what they start.
+        step_build "$top/build/release" "vorlan vorlan-sampledata" -DCMAKE_BUILD_TYPE=RelWithDebInfo
         app="$top/build/release/bin/vorlan"
         # Files named on the command line are found from where the command was given.
         cd "$start_dir"

@@ -31,10 +31,13 @@ public:
     void withholdFrom(qint64 count) { m_withheldFrom = count; }
     // Milliseconds added to each cycle.
     void setPaceMs(int milliseconds) { m_paceMs = milliseconds; }
+    // False replays as fast as the frames are taken: no unit timing, no late frames.
+    void setPaced(bool paced) { m_paced = paced; }
 
 protected:
     QString dataFilePath() const override { return m_dataFile; }
     void produceFrame() override;
+    bool isPaced() const override { return m_paced.load(); }
 
 private:
     const QString m_dataFile;
@@ -42,6 +45,7 @@ private:
     qint64 m_frameLimit = 0;                 // fixed during a run
     std::atomic<qint64> m_withheldFrom{-1};
     std::atomic<int> m_paceMs{0};
+    std::atomic<bool> m_paced{true};
 };
 
 } // namespace hmi::model

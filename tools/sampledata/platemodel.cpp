@@ -2,6 +2,7 @@
 
 #include "base/numeric.h"
 
+#include <QBuffer>
 #include <QtEndian>
 
 #include <algorithm>
@@ -230,7 +231,7 @@ qint64 unitDataOffset(const PlateSetup& setup, int position, int law)
     return 12 + frame * frameBytes + (laws - 1 + law) * setup.samples * 2;
 }
 
-QByteArray unitData(const PlateSetup& setup, std::uint64_t seed)
+void writeUnitData(const PlateSetup& setup, std::uint64_t seed, QIODevice& out)
 {
     const std::vector<FocalLaw> laws = focalLaws(setup);
     const int lawCount = int(laws.size());
@@ -239,27 +240,44 @@ QByteArray unitData(const PlateSetup& setup, std::uint64_t seed)
     const qint64 total = 12 + frameBytes * (setup.positions + 1);
     if (lawCount < 1 || setup.samples < 1 || setup.positions < 1 || total > qint64(INT_MAX))
         throw std::runtime_error("the unit data file would be empty or too large");
-    QByteArray bytes(int(total), '\0');
-    uchar* header = reinterpret_cast<uchar*>(bytes.data());
-    qToLittleEndian<qint32>(rows, header);
-    qToLittleEndian<qint32>(setup.samples, header + 4);
-    qToLittleEndian<qint32>(setup.positions + 1, header + 8);
+    const auto put = [&out](qint64 offset, const QByteArray& bytes) {
+        if (!out.seek(offset) || out.write(bytes) != bytes.size())
+            throw std::runtime_error("the unit data file cannot be written");
+    };
+    QByteArray header(12, '\0');
+    uchar* fields = reinterpret_cast<uchar*>(header.data());
+    qToLittleEndian<qint32>(rows, fields);
+    qToLittleEndian<qint32>(setup.samples, fields + 4);
+    qToLittleEndian<qint32>(setup.positions + 1, fields + 8);
+    put(0, header);
 
+    // One frame's bytes, its leading zero rows kept from frame to frame.
+    QByteArray frame(int(frameBytes), '\0');
+    const qint64 firstLaw = unitDataOffset(setup, 0, 0) - 12 - frameBytes;
     NoiseSource noise(seed);
     std::vector<qint16> ascan(size_t(setup.samples));
     for (int position = 0; position < setup.positions; ++position) {
         for (int law = 0; law < lawCount; ++law) {
             renderAscan(setup, echoes(setup, laws[size_t(law)], setup.positionOf(position)), noise, ascan.data());
-            uchar* target = header + unitDataOffset(setup, position, law);
+            uchar* target = reinterpret_cast<uchar*>(frame.data()) + firstLaw + qint64(law) * setup.samples * 2;
             for (int i = 0; i < setup.samples; ++i)
                 qToLittleEndian<qint16>(ascan[size_t(i)], target + 2 * i);
         }
+        const qint64 offset = unitDataOffset(setup, position, 0) - firstLaw;
+        put(offset, frame);
+        // Recorded frame 0 is replayed by the last position; the last recorded frame, never
+        // replayed, holds the same position.
+        if (offset == 12)
+            put(12 + frameBytes * setup.positions, frame);
     }
-    // Recorded frame 0 is replayed by the last position; the last recorded frame, never
-    // replayed, holds the same position.
-    const qint64 lastOffset = 12 + frameBytes * setup.positions;
-    std::copy_n(bytes.constData() + 12, frameBytes, bytes.data() + lastOffset);
-    return bytes;
+}
+
+QByteArray unitData(const PlateSetup& setup, std::uint64_t seed)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    writeUnitData(setup, seed, buffer);
+    return buffer.data();
 }
 
 } // namespace sampledata

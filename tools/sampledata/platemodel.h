@@ -7,6 +7,7 @@
 // microseconds, velocities in millimetres per microsecond, angles in degrees.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <cstdint>
@@ -159,6 +160,9 @@ void renderAscan(const PlateSetup& setup, const std::vector<Echo>& echoes, Noise
 // laws − 1 zero) and frames = positions + 1, recorded frame j holding position
 // (j + positions − 1) mod positions. The noise is drawn position by position, law by law.
 QByteArray unitData(const PlateSetup& setup, std::uint64_t seed);
+// The same bytes written to out (open for writing and seekable), one frame at a time: the
+// file never sits whole in memory. Throws std::runtime_error when out takes less than given.
+void writeUnitData(const PlateSetup& setup, std::uint64_t seed, QIODevice& out);
 // Where the samples of a position's law start in that file.
 qint64 unitDataOffset(const PlateSetup& setup, int position, int law);
 

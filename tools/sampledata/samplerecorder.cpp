@@ -215,10 +215,17 @@ void setRunState(FileWorkerNode* worker, int state)
     worker->runState()->setValue(state);
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
+void writeUnitFile(const QString& path, const PlateSetup& setup, std::uint64_t seed)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+    if (!file.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    try {
+        writeUnitData(setup, seed, file);
+    } catch (const std::runtime_error&) {
+        fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    }
+    if (!file.flush())
         fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
 }
 
@@ -285,6 +292,8 @@ void recordSample(const PlateSetup& requested, std::uint64_t seed, const SampleF
             positions.append({toCounts(setup.positionOf(k)), 0});
         unit->setPositionTable(positions);
         unit->setFrameLimit(setup.positions);
+        // A recording of a file, not of an instrument: the frames need no real-time pacing.
+        unit->setPaced(false);
 
         ModelSession session;
         FileNode* file = nullptr;
@@ -305,7 +314,7 @@ void recordSample(const PlateSetup& requested, std::uint64_t seed, const SampleF
                      .arg(laws)
                      .arg(setup.samples));
         file->saveAs(files.configuration, false);
-        writeFile(files.unitData, unitData(setup, seed));
+        writeUnitFile(files.unitData, setup, seed);
 
         FileWorkerNode* worker = file->worker();
         const QDeadlineTimer deadline(runTimeoutMs);
