@@ -159,9 +159,11 @@ public:
 
     // The offsets of the index in ascending order, for the end of a block's slot: built
     // when a known block is written again, kept up as blocks are appended, and dropped
-    // when the index may have changed otherwise.
+    // when the index may have changed otherwise. Not used while lockIndex() has handed
+    // the index out: its holder may change it between any two writes.
     std::vector<qint64> sortedOffsets;
     bool sortedOffsetsValid = false;
+    int indexHandedOut = 0;
 
     ValueStoreError error(const QString& reason) const { return ValueStoreError(file.fileName(), reason); }
     void reset()
@@ -709,6 +711,14 @@ void ValueStorePrivate::writeKnownBlock(const ValueStore::Block& block, qint64 o
 
 qint64 ValueStorePrivate::slotEnd(qint64 offset)
 {
+    if (indexHandedOut > 0) {
+        qint64 end = endOffset;
+        for (const qint64 other : qAsConst(index)) {
+            if (other > offset && other < end)
+                end = other;
+        }
+        return end;
+    }
     if (!sortedOffsetsValid) {
         sortedOffsets.assign(index.cbegin(), index.cend());
         std::sort(sortedOffsets.begin(), sortedOffsets.end());
@@ -809,12 +819,14 @@ QList<qint64> ValueStore::blockIds() const
 QHash<qint64, qint64>* ValueStore::lockIndex()
 {
     d->mutex.lock();
+    ++d->indexHandedOut;
     return &d->index;
 }
 
 void ValueStore::unlockIndex(bool modified)
 {
     // The caller may have changed any entry.
+    --d->indexHandedOut;
     d->sortedOffsets.clear();
     d->sortedOffsetsValid = false;
     d->modified = d->modified || modified;

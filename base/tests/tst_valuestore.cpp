@@ -931,6 +931,7 @@ private slots:
         QTest::newRow("appended behind a short block: at its length") << "append" << 3 << 50 << true;
         QTest::newRow("block put into the middle of another: at the block size") << "insert" << 1 << 100 << false;
         QTest::newRow("block put into the middle of another: up to it") << "insert" << 1 << 40 << true;
+        QTest::newRow("block put into the middle of another, written under the lock") << "insert held" << 1 << 100 << false;
         QTest::newRow("next block dropped from the index") << "remove" << 1 << 150 << true;
         QTest::newRow("last block dropped from the index") << "remove last" << 2 << 150 << true;
     }
@@ -959,7 +960,7 @@ private slots:
             store.writeBlock(4, blockFor(4, 100));
             area += blockFor(4, 100);
             offsets.insert(4, 250);
-        } else {
+        } else if (change != QLatin1String("insert held")) {
             QHash<qint64, qint64>* index = store.lockIndex();
             if (change == QLatin1String("insert")) {
                 index->insert(10, ValueStore::headerSize + 40);
@@ -972,7 +973,13 @@ private slots:
         }
 
         const QByteArray data = blockFor(100 + id, size);
-        QCOMPARE(refusal([&] { store.writeBlock(id, data); }).isEmpty(), fits);
+        if (change == QLatin1String("insert held")) {
+            store.lockIndex()->insert(10, ValueStore::headerSize + 40);
+            QCOMPARE(refusal([&] { store.writeBlock(id, data); }).isEmpty(), fits);
+            store.unlockIndex(true);
+        } else {
+            QCOMPARE(refusal([&] { store.writeBlock(id, data); }).isEmpty(), fits);
+        }
         if (fits)
             area.replace(int(offsets.value(id)), size, data);
         store.close(true);
