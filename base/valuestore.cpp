@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <new>
 #include <cstring>
@@ -138,12 +139,31 @@ public:
 
     // What the store has done with each page of the map. The first touch of a mapped
     // page costs far more than copying it (on a virtual machine whose host shadows the
-    // page tables, several times what pread takes for it), so a block is read with pread
-    // the first time, and only a block read again has its pages entered in the page tables,
-    // in one call, to be copied from the map from then on.
+    // page tables, several times what pread takes for it), while a page once in the page
+    // tables is copied several times faster than pread gives it. So a block is read with
+    // pread, and blocks read again move into the map one at a time, each move paid for
+    // out of a share of the time the reads with pread take: no pass over the blocks,
+    // however many before it, is much slower than the same reads with pread, and blocks
+    // read again and again end up in the map.
     enum PageState : quint8 { Untouched, ReadOnce, Mapped };
     mutable std::vector<quint8> pageStates;
     mutable bool populateUnavailable = false;
+    // What the moves into the map cost beyond the reads with pread they replaced and that
+    // the reads since have not yet paid off, in nanoseconds; a block moves only when the
+    // debt is paid. Every read pays off a share of what pread takes for it (a read from the
+    // map, of what pread takes on average), so the moves slow a pass down by that share of
+    // the same reads with pread at most.
+    static constexpr qint64 mapDebtShare = 32;
+    mutable qint64 mapDebt = 0;
+    mutable qint64 preadAverage = 0; // nanoseconds per read with pread, a moving average
+
+    // The offsets of the index in ascending order, for the end of a block's slot: built
+    // when a known block is written again, kept up as blocks are appended, and dropped
+    // when the index may have changed otherwise. Not used while lockIndex() has handed
+    // the index out: its holder may change it between any two writes.
+    std::vector<qint64> sortedOffsets;
+    bool sortedOffsetsValid = false;
+    int indexHandedOut = 0;
 
     ValueStoreError error(const QString& reason) const { return ValueStoreError(file.fileName(), reason); }
     void reset()
@@ -156,6 +176,8 @@ public:
         saved = SavedState();
         fileChanged = false;
         headerSynced = false;
+        sortedOffsets.clear();
+        sortedOffsetsValid = false;
     }
     void unmap()
     {
@@ -164,6 +186,8 @@ public:
         mapped = nullptr;
         mappedSize = 0;
         pageStates.clear();
+        mapDebt = 0;
+        preadAverage = 0;
     }
     void closeFile()
     {
@@ -213,6 +237,8 @@ public:
     // written whole; raises ValueStoreError for the first that was not.
     void appendBlocks(const ValueStore::Block* first, int count, int* written);
     void writeKnownBlock(const ValueStore::Block& block, qint64 offset);
+    // Where the slot of the block at offset ends: at the next block, or where new blocks go.
+    qint64 slotEnd(qint64 offset);
     void restoreSavedState();
     // Undoes a failed save: the header, the bytes the trailer went over and the file's
     // size as they were. False when that did not all succeed.
@@ -643,6 +669,12 @@ void ValueStorePrivate::appendBlocks(const ValueStore::Block* first, int count, 
     int k = 0;
     for (; k < count && end + first[k].data.size() <= offset + done; ++k) {
         index.insert(first[k].id, end);
+        if (sortedOffsetsValid) {
+            if (sortedOffsets.empty() || sortedOffsets.back() <= end)
+                sortedOffsets.push_back(end);
+            else
+                sortedOffsetsValid = false;
+        }
         end += first[k].data.size();
         modified = true;
         if (written)
@@ -659,17 +691,13 @@ void ValueStorePrivate::writeKnownBlock(const ValueStore::Block& block, qint64 o
 {
     // A block written again must stay inside its own slot, which ends where the next
     // block (or the block area) begins; blocks may be shorter than the block size.
-    qint64 slotEnd = endOffset;
-    for (const qint64 other : qAsConst(index)) {
-        if (other > offset && other < slotEnd)
-            slotEnd = other;
-    }
+    const qint64 end = slotEnd(offset);
     const qint64 size = block.data.size();
-    if (offset < ValueStore::headerSize || offset + size > slotEnd)
+    if (offset < ValueStore::headerSize || offset + size > end)
         throw error(QCoreApplication::translate("hmi::ValueStore", "block %1 of %2 bytes does not fit its place of %3 bytes")
                         .arg(block.id)
                         .arg(size)
-                        .arg(qMax<qint64>(slotEnd - offset, 0)));
+                        .arg(qMax<qint64>(end - offset, 0)));
     aboutToWrite(offset, offset + size);
     iovec part{const_cast<char*>(block.data.constData()), size_t(size)};
     int failure = 0;
@@ -679,6 +707,25 @@ void ValueStorePrivate::writeKnownBlock(const ValueStore::Block& block, qint64 o
                         .arg(block.id)
                         .arg(QString::fromLocal8Bit(std::strerror(failure))));
     modified = true;
+}
+
+qint64 ValueStorePrivate::slotEnd(qint64 offset)
+{
+    if (indexHandedOut > 0) {
+        qint64 end = endOffset;
+        for (const qint64 other : qAsConst(index)) {
+            if (other > offset && other < end)
+                end = other;
+        }
+        return end;
+    }
+    if (!sortedOffsetsValid) {
+        sortedOffsets.assign(index.cbegin(), index.cend());
+        std::sort(sortedOffsets.begin(), sortedOffsets.end());
+        sortedOffsetsValid = true;
+    }
+    const auto next = std::upper_bound(sortedOffsets.cbegin(), sortedOffsets.cend(), offset);
+    return next == sortedOffsets.cend() ? endOffset : qMin(*next, endOffset);
 }
 
 QByteArray ValueStorePrivate::readFromFile(qint64 offset, qint64 length) const
@@ -719,16 +766,29 @@ QByteArray ValueStorePrivate::readFromMap(qint64 offset, qint64 length) const
     const auto begin = pageStates.begin() + offset / pageSize;
     const auto end = pageStates.begin() + (offset + length - 1) / pageSize + 1;
     const auto isMapped = [](quint8 state) { return state == Mapped; };
-    if (!std::all_of(begin, end, isMapped)) {
-        if (std::find(begin, end, Untouched) != end) {
-            std::replace(begin, end, quint8(Untouched), quint8(ReadOnce));
-            return readFromFile(offset, length);
-        }
-        if (!populate(begin - pageStates.begin(), end - pageStates.begin() - 1))
-            return readFromFile(offset, length);
-        std::fill(begin, end, quint8(Mapped));
+    if (std::all_of(begin, end, isMapped)) {
+        mapDebt = qMax<qint64>(mapDebt - preadAverage / mapDebtShare, 0);
+        return QByteArray(reinterpret_cast<const char*>(mapped + offset), int(length));
     }
-    return QByteArray(reinterpret_cast<const char*>(mapped + offset), int(length));
+
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const auto nanoseconds = [start] {
+        return qint64(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count());
+    };
+    if (mapDebt <= 0 && std::find(begin, end, Untouched) == end
+        && populate(begin - pageStates.begin(), end - pageStates.begin() - 1)) {
+        QByteArray data(reinterpret_cast<const char*>(mapped + offset), int(length));
+        std::fill(begin, end, quint8(Mapped));
+        mapDebt += qMax<qint64>(nanoseconds() - preadAverage, 0);
+        return data;
+    }
+    std::replace(begin, end, quint8(Untouched), quint8(ReadOnce));
+    QByteArray data = readFromFile(offset, length);
+    const qint64 spent = nanoseconds();
+    preadAverage = preadAverage == 0 ? spent : (7 * preadAverage + spent) / 8;
+    mapDebt = qMax<qint64>(mapDebt - spent / mapDebtShare, 0);
+    return data;
 }
 
 QByteArray ValueStore::readBlock(qint64 id) const
@@ -759,11 +819,16 @@ QList<qint64> ValueStore::blockIds() const
 QHash<qint64, qint64>* ValueStore::lockIndex()
 {
     d->mutex.lock();
+    ++d->indexHandedOut;
     return &d->index;
 }
 
 void ValueStore::unlockIndex(bool modified)
 {
+    // The caller may have changed any entry.
+    --d->indexHandedOut;
+    d->sortedOffsets.clear();
+    d->sortedOffsetsValid = false;
     d->modified = d->modified || modified;
     d->mutex.unlock();
 }

@@ -156,6 +156,26 @@ QString storeContents(const QString& file, const QByteArray& bytes)
     return storeContents(file);
 }
 
+// Kilobytes of the file's maps that this process has in its page tables.
+qint64 mappedKilobytes(const QString& file)
+{
+    QFile maps(QStringLiteral("/proc/self/smaps"));
+    if (!maps.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    const QByteArray name = QFile::encodeName(file);
+    qint64 kilobytes = 0;
+    bool inFile = false;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        // A map's first line starts with its address range; the lines after it start with a field name.
+        const int space = line.indexOf(' ');
+        if (space > 0 && line.left(space).contains('-'))
+            inFile = line.endsWith(' ' + name);
+        else if (inFile && line.startsWith("Rss:"))
+            kilobytes += line.mid(4).trimmed().split(' ').value(0).toLongLong();
+    }
+    return kilobytes;
+}
+
 // What happens to a store between its last save and closing without saving.
 enum Change { AppendBlock, AppendOverLimit, SaveOverLimit, NeverSaved };
 
@@ -847,6 +867,127 @@ private slots:
             store->close(true);
             store->open(file, ValueStore::ReadOnly);
         }
+    }
+
+    // A block written again reads back the same whichever way the store reads it: from the
+    // file, from the map, or on its way into the map.
+    void blockWrittenAgainReadsBackEveryWay_data()
+    {
+        QTest::addColumn<int>("readsBefore"); // of the rewritten block since the store was opened
+        QTest::addColumn<bool>("reopened");
+        QTest::newRow("new store: appended since the open") << 0 << false;
+        QTest::newRow("reopened: never read") << 0 << true;
+        QTest::newRow("reopened: read once") << 1 << true;
+        QTest::newRow("reopened: read from the map") << 3 << true;
+    }
+
+    void blockWrittenAgainReadsBackEveryWay()
+    {
+        QFETCH(int, readsBefore);
+        QFETCH(bool, reopened);
+        // Blocks across page boundaries, so that a block shares its pages with its neighbours.
+        constexpr int size = 5000;
+        constexpr int blocks = 4;
+        constexpr int id = 2;
+        const QString file = path("rewriteread.vldata");
+        auto store = std::make_unique<ValueStore>(file, ValueStore::Create);
+        for (int block = 1; block <= blocks; ++block)
+            store->writeBlock(block, blockFor(block, size));
+        if (reopened) {
+            store->close(true);
+            store = std::make_unique<ValueStore>(file, ValueStore::ReadWrite);
+        }
+        for (int read = 0; read < readsBefore; ++read)
+            QCOMPARE(store->readBlock(id), blockFor(id, size));
+
+        const QByteArray data = blockFor(100 + id, size);
+        store->writeBlock(id, data);
+        for (int read = 0; read < 3; ++read) {
+            for (int block = 1; block <= blocks; ++block) {
+                QVERIFY2(store->readBlock(block) == (block == id ? data : blockFor(block, size)),
+                         qPrintable(QStringLiteral("read %1 of block %2").arg(read).arg(block)));
+            }
+        }
+        // Blocks read again and again are read from the map.
+        if (reopened)
+            QVERIFY(mappedKilobytes(file) > 0);
+
+        store->close(true);
+        store->open(file, ValueStore::ReadOnly);
+        for (int read = 0; read < 3; ++read)
+            QCOMPARE(store->readBlock(id), data);
+    }
+
+    // The end of a block's place follows the index as blocks are appended and as the index is
+    // edited under the lock, also after a block was written again.
+    void blockWrittenAgainAfterTheIndexChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("fits");
+        // Blocks 1, 2 and 3 of 100, 100 and 50 bytes.
+        QTest::newRow("appended behind a short block: at the block size") << "append" << 3 << 100 << false;
+        QTest::newRow("appended behind a short block: at its length") << "append" << 3 << 50 << true;
+        QTest::newRow("block put into the middle of another: at the block size") << "insert" << 1 << 100 << false;
+        QTest::newRow("block put into the middle of another: up to it") << "insert" << 1 << 40 << true;
+        QTest::newRow("block put into the middle of another, written under the lock") << "insert held" << 1 << 100 << false;
+        QTest::newRow("next block dropped from the index") << "remove" << 1 << 150 << true;
+        QTest::newRow("last block dropped from the index") << "remove last" << 2 << 150 << true;
+    }
+
+    void blockWrittenAgainAfterTheIndexChanged()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, id);
+        QFETCH(int, size);
+        QFETCH(bool, fits);
+        const QList<int> sizes{100, 100, 50};
+        const QString file = path("rewriteindex.vldata");
+        ValueStore store(file, ValueStore::Create);
+        for (int block = 1; block <= sizes.size(); ++block)
+            store.writeBlock(block, blockFor(block, sizes.at(block - 1)));
+        // Known blocks written again before the change.
+        for (int block = 1; block <= sizes.size(); ++block)
+            store.writeBlock(block, blockFor(block, sizes.at(block - 1)));
+
+        // The bytes of the file from the first block on, as they must be after the change.
+        QByteArray area;
+        for (int block = 1; block <= sizes.size(); ++block)
+            area += blockFor(block, sizes.at(block - 1));
+        QHash<qint64, qint64> offsets{{1, 0}, {2, 100}, {3, 200}};
+        if (change == QLatin1String("append")) {
+            store.writeBlock(4, blockFor(4, 100));
+            area += blockFor(4, 100);
+            offsets.insert(4, 250);
+        } else if (change != QLatin1String("insert held")) {
+            QHash<qint64, qint64>* index = store.lockIndex();
+            if (change == QLatin1String("insert")) {
+                index->insert(10, ValueStore::headerSize + 40);
+            } else {
+                const qint64 dropped = change == QLatin1String("remove") ? 2 : 3;
+                index->remove(dropped);
+                offsets.remove(dropped);
+            }
+            store.unlockIndex(true);
+        }
+
+        const QByteArray data = blockFor(100 + id, size);
+        if (change == QLatin1String("insert held")) {
+            store.lockIndex()->insert(10, ValueStore::headerSize + 40);
+            QCOMPARE(refusal([&] { store.writeBlock(id, data); }).isEmpty(), fits);
+            store.unlockIndex(true);
+        } else {
+            QCOMPARE(refusal([&] { store.writeBlock(id, data); }).isEmpty(), fits);
+        }
+        if (fits)
+            area.replace(int(offsets.value(id)), size, data);
+        store.close(true);
+        const QByteArray bytes = fileBytes(file);
+        QCOMPARE(bytes.mid(ValueStore::headerSize, area.size()), area);
+        ValueStore reopened(file, ValueStore::ReadOnly);
+        for (auto it = offsets.cbegin(); it != offsets.cend(); ++it)
+            QCOMPARE(reopened.readBlock(it.key()), area.mid(int(it.value()), 100));
     }
 
     void everyStoredValueTypeReadsBack_data()
