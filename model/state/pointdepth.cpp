@@ -277,7 +277,13 @@ void ReferenceCoordinateLeaf::selectReferenceSource()
 
 void ReferenceCoordinateLeaf::dependencyChanged(Param* source)
 {
-    selectReferenceSource();
+    // A new value of the coordinate it stands for (a child of the point, like every leaf
+    // it may stand for) leaves the choice of axes 0 and 1 as it was: the inspection's
+    // selector tells of its own changes. Axis 2 also follows the cursor's kind, which
+    // tells nobody.
+    const bool coordinate = source && source->parentParam() == parentParam();
+    if (m_axis == 2 || !coordinate)
+        selectReferenceSource();
     hmi::param::NodeRef<double>::dependencyChanged(source);
 }
 
