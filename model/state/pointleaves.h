@@ -191,6 +191,9 @@ public:
 
 private:
     int m_axis;
+    // Whether the inspection's selector tells the leaf of its changes (not while the
+    // point had no scan when the leaf was made).
+    bool m_followsSelector = false;
 };
 
 // --- indexes and bounds -------------------------------------------------------------------
