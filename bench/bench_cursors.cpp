@@ -1,10 +1,16 @@
 // Cursor points that follow their view: one change of the view's encoder position until
-// every point has read its new position. Prints the microseconds per change for 200 and
-// 800 points (best of a few rounds) and their ratio; the cost should grow linearly, 800
-// points within 4.5 times the cost of 200. The times are the main thread's processor
-// time, so that other work on a loaded machine counts as little as it can.
+// every point has read its new position. Prints, for 200, 800 and 1600 points, the
+// microseconds per change and per point (the median of the rounds), then the 1600-point
+// change against its goal of 10 ms (a 60 Hz frame is 16.7 ms) and the growth of the cost
+// per point from 200 to 1600. The times are the main thread's processor time, so that
+// other work on a loaded machine counts as little as it can.
 //
 // usage: bench_cursors [rounds [points]]   (with points: that count alone, for a profile)
+//        bench_cursors instructions         (under callgrind, when valgrind is installed:
+//                                            instructions per point at 200 and 1600)
+//
+// The instruction counts are those of the changes alone (callgrind --toggle-collect on
+// moveOnce); each size runs 20 changes in one round.
 
 #include "model/config/inspectionnode.h"
 #include "model/config/scankinds.h"
@@ -23,10 +29,14 @@
 #include "base/logger.h"
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 using namespace hmi;
 using namespace hmi::param;
@@ -36,6 +46,11 @@ namespace {
 
 // Cursors of two points each, the usual size of a cursor.
 constexpr int pointsPerCursor = 2;
+// Changes per round.
+constexpr int changesPerRound = 20;
+// The goal for a change of the largest size, in milliseconds.
+constexpr double goalMilliseconds = 10.0;
+constexpr int sizes[] = {200, 800, 1600};
 
 struct Setup
 {
@@ -102,27 +117,64 @@ double threadMicroseconds()
     return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
 }
 
-// Microseconds per change, the best of the rounds.
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+// Microseconds per change, the median of the rounds.
 double measure(int pointCount, int rounds)
 {
     Setup setup = buildSetup(pointCount);
-    double best = 0.0;
-    const int changes = 20;
+    std::vector<double> perChange;
     for (int round = 0; round < rounds; ++round) {
         const double start = threadMicroseconds();
-        for (int i = 0; i < changes; ++i) {
-            if (!moveOnce(setup, 10.0 * (round * changes + i + 1))) {
+        for (int i = 0; i < changesPerRound; ++i) {
+            if (!moveOnce(setup, 10.0 * (round * changesPerRound + i + 1))) {
                 std::fprintf(stderr, "a point did not follow its view\n");
                 std::exit(1);
             }
         }
-        const double perChange = (threadMicroseconds() - start) / changes;
-        if (round == 0 || perChange < best)
-            best = perChange;
+        perChange.push_back((threadMicroseconds() - start) / changesPerRound);
     }
     ParamSysLocker locker(false);
     FilesSection::instance()->removeElement(setup.file);
-    return best;
+    return median(perChange);
+}
+
+// Instructions per point of the changes of one size, counted by callgrind running this
+// program for that size alone; 0 when the count is not found in its report.
+double instructionsPerPoint(const QString& valgrind, int points)
+{
+    QProcess process;
+    process.start(valgrind, {QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=/dev/null"),
+                             QStringLiteral("--toggle-collect=*moveOnce*"), QCoreApplication::applicationFilePath(),
+                             QStringLiteral("1"), QString::number(points)});
+    if (!process.waitForStarted() || !process.waitForFinished(-1))
+        return 0.0;
+    const QString report = QString::fromLocal8Bit(process.readAllStandardError());
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Collected : (\\d+)")).match(report);
+    return match.hasMatch() ? match.captured(1).toDouble() / (double(changesPerRound) * points) : 0.0;
+}
+
+int countInstructions()
+{
+    const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
+    if (valgrind.isEmpty()) {
+        std::printf("valgrind is not installed: no instruction counts\n");
+        return 0;
+    }
+    const double small = instructionsPerPoint(valgrind, sizes[0]);
+    const double large = instructionsPerPoint(valgrind, sizes[2]);
+    if (small <= 0.0 || large <= 0.0) {
+        std::printf("callgrind gave no count\n");
+        return 1;
+    }
+    std::printf("instructions per point: %.0f at %d points, %.0f at %d points\n", small, sizes[0], large, sizes[2]);
+    std::printf("ratio %d/%d: %.3f (goal: within 10%%)\n", sizes[2], sizes[0], large / small);
+    return large / small <= 1.1 && small / large <= 1.1 ? 0 : 2;
 }
 
 } // namespace
@@ -133,23 +185,34 @@ int main(int argc, char** argv)
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setApplicationVersion(QStringLiteral("3.19.4"));
     setLogLevel(LogCritical + 1);
-    const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
+    if (argc > 1 && QByteArray(argv[1]) == "instructions")
+        return countInstructions();
+    const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 7;
     registerParamCore();
     installFilesSection();
     registerModelTypes();
     initParamSys();
     if (argc > 2) {
         const int points = std::max(pointsPerCursor, QByteArray(argv[2]).toInt());
-        std::printf("%d points: %.1f us per change\n", points, measure(points, rounds));
+        const double perChange = measure(points, rounds);
+        std::printf("%d points: %.1f us per change, %.2f us per point\n", points, perChange, perChange / points);
         closeAllFiles();
         deinitParamSys();
         return 0;
     }
-    const double small = measure(200, rounds);
-    const double large = measure(800, rounds);
-    std::printf("200 points: %.1f us per change\n800 points: %.1f us per change\nratio: %.2f (expected at most 4.5)\n",
-                small, large, large / small);
+    double perPoint[std::size(sizes)] = {};
+    double largest = 0.0;
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        const double perChange = measure(sizes[i], rounds);
+        perPoint[i] = perChange / sizes[i];
+        largest = perChange;
+        std::printf("%d points: %.1f us per change, %.2f us per point\n", sizes[i], perChange, perPoint[i]);
+    }
+    const double milliseconds = largest / 1000.0;
+    std::printf("%d points: %.2f ms per change (median of %d rounds); goal %.1f ms; ratio %.2f\n", sizes[2],
+                milliseconds, rounds, goalMilliseconds, milliseconds / goalMilliseconds);
+    std::printf("time per point %d/%d: %.2f\n", sizes[2], sizes[0], perPoint[2] / perPoint[0]);
     closeAllFiles();
     deinitParamSys();
-    return large / small <= 4.5 ? 0 : 2;
+    return milliseconds <= goalMilliseconds ? 0 : 2;
 }

@@ -27,8 +27,8 @@ const QChar labelSeparatorFrom = QLatin1Char('_');
 const QChar labelSeparatorTo = QLatin1Char(' ');
 
 
-std::mutex serialMutex;
-quint64 serialCounter = 0;
+// Every change takes a serial, often dozens per node a user moves: no lock around it.
+std::atomic<quint64> serialCounter{0};
 
 // Every live node by identity, so that identities read back from a state copy are
 // only ever resolved to nodes that still exist.
@@ -49,7 +49,6 @@ quint64 nextIdentity()
 
 quint64 nextSerial()
 {
-    std::lock_guard<std::mutex> locker(serialMutex);
     return ++serialCounter;
 }
 

@@ -218,22 +218,40 @@ void ParamSys::recordJournals(const std::vector<CommittedNode>& committed)
     for (const auto& journal : data.table) {
         if (journal->isPaused())
             continue;
-        // Siblings follow one another in the list: a parent found outside the journal's
-        // tree answers for the next sibling without a walk to the root.
+        // A walk from a committed node's parent towards the root stops at the first node
+        // an earlier walk found outside the journal's tree: the nodes of one change share
+        // most of their ancestors, which are then read once, not once per node. The
+        // parents themselves are not kept (siblings follow one another in the list).
         const Param* root = journal->root();
+        LargeOrderedSet<const Param> outside;
         const Param* parentOutside = nullptr;
+        std::vector<const Param*> walked;
         for (const CommittedNode& entry : committed) {
             if (entry.node == root) {
                 journal->record();
                 break;
             }
             const Param* parent = entry.parent;
-            if (parent && parent == parentOutside)
+            if (!parent || parent == parentOutside)
                 continue;
-            if (parent && parent->isSelfOrAncestor(root)) {
+            bool inside = false;
+            walked.clear();
+            for (const Param* p = parent; p; p = p->parentParam()) {
+                if (p == root) {
+                    inside = true;
+                    break;
+                }
+                if (outside.contains(p))
+                    break;
+                if (p != parent)
+                    walked.push_back(p);
+            }
+            if (inside) {
                 journal->record();
                 break;
             }
+            for (const Param* p : walked)
+                outside.insert(p);
             parentOutside = parent;
         }
     }

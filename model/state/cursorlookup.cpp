@@ -22,9 +22,22 @@ CursorNode* findAncestorOfType(Param* node)
                     WrongTypeError);
 }
 
+CursorNode* findAncestorOfType(CursorMeasurements* point)
+{
+    if (CursorNode* cursor = point->ownerOrNull())
+        return cursor;
+    // Thrown as for any other node.
+    return findAncestorOfType(static_cast<Param*>(point));
+}
+
 ScanNode* cursorScanOf(Param* node)
 {
     return findAncestorOfType(node)->scan();
+}
+
+ScanNode* cursorScanOf(CursorMeasurements* point)
+{
+    return findAncestorOfType(point)->scan();
 }
 
 bool sameScan(Param* a, Param* b)

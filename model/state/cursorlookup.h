@@ -19,8 +19,11 @@ class ScanNode;
 // The node itself or its nearest ancestor that is a cursor node; Exception code 1 when
 // there is none.
 CursorNode* findAncestorOfType(hmi::param::Param* node);
+// The same for a point, which keeps its cursor once found.
+CursorNode* findAncestorOfType(CursorMeasurements* point);
 // The scan of the node's cursor (CursorNode::scan).
 ScanNode* cursorScanOf(hmi::param::Param* node);
+ScanNode* cursorScanOf(CursorMeasurements* point);
 // Whether the scans of both nodes' cursors have equal names.
 bool sameScan(hmi::param::Param* a, hmi::param::Param* b);
 // Takes every linkable value of a point out of its chain (not yIndex and not the frame sets).

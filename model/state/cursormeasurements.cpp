@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace hmi::model {
@@ -411,11 +412,25 @@ CursorMeasurements::~CursorMeasurements()
 
 CursorNode* CursorMeasurements::ownerOrNull() const
 {
-    try {
-        return findAncestorOfType(const_cast<CursorMeasurements*>(this));
-    } catch (const Exception&) {
-        return nullptr;
+    ParamSysLocker locker;
+    // The cursor found before still is the nearest one while the point hangs below the same
+    // parent and that parent is the cursor or lies right below it (a point is a member of
+    // its cursor or an element of the cursor's point list, never a cursor itself).
+    const Param* parent = parentParam();
+    if (CursorNode* owner = m_owner.data()) {
+        if (parent && parent == m_ownerParent && (owner == parent || owner == parent->parentParam()))
+            return owner;
     }
+    CursorNode* found = nullptr;
+    try {
+        found = findAncestorOfType(static_cast<Param*>(const_cast<CursorMeasurements*>(this)));
+    } catch (const Exception&) {
+        found = nullptr;
+    }
+    const bool near = found && parent && (static_cast<const Param*>(found) == parent || found == parent->parentParam());
+    m_owner = near ? found : nullptr;
+    m_ownerParent = near ? parent : nullptr;
+    return found;
 }
 
 ViewNode* CursorMeasurements::viewOrNull() const
@@ -429,6 +444,10 @@ int CursorMeasurements::indexInCursor() const
     try {
         ParamSysLocker locker;
         CursorNode* cursor = findAncestorOfType(const_cast<CursorMeasurements*>(this));
+        // Only a child of the list is listed: the cursor's own points (its auxiliary ones)
+        // are not searched for.
+        if (parentParam() != cursor->points)
+            return -1;
         return cursor->points->children().indexOf(const_cast<CursorMeasurements*>(this));
     } catch (const std::exception&) {
         return -1;
@@ -651,7 +670,7 @@ void CursorMeasurements::dependencyChanged(Param* source)
         return;
     {
         ParamSysLocker locker;
-        ViewNode* view = viewOrNull();
+        ViewNode* view = cursor ? cursor->view() : nullptr;
         if (source == unitScaledValue) {
             if (source->latestSerial(false, false) > serial()) {
                 setSerial(hmi::param::nextSerial());
@@ -844,9 +863,9 @@ void CursorMeasurements::setClampedPosition(double u, double v)
 {
     ParamSysLocker locker;
     CursorNode* cursor = ownerOrNull();
-    std::unique_ptr<CursorUpdateScope> scope;
+    std::optional<CursorUpdateScope> scope;
     if (cursor)
-        scope = std::make_unique<CursorUpdateScope>(*cursor, indexInCursor());
+        scope.emplace(*cursor, indexInCursor());
     if (u < pointX->minimum())
         u = pointX->minimum();
     if (u > pointX->maximum())

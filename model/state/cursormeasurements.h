@@ -178,6 +178,8 @@ public:
     ~CursorMeasurements() override;
 
     const PointPosition& position() const { return *m_position; }
+    // The cursor the point belongs to (its nearest cursor ancestor); null when it has none.
+    CursorNode* ownerOrNull() const;
     // The point's place in its cursor's list; -1 when it is not listed or has no cursor.
     int indexInCursor() const;
     // The owning cursor's id, kind, placed flag (true without a cursor) and repositioning
@@ -236,7 +238,6 @@ public:
 
 private:
     friend class UnitScaledLeaf;
-    CursorNode* ownerOrNull() const;
     ViewNode* viewOrNull() const;
     // The record changed since before: the node and the readers of the changed fields are told.
     void announceChanges(const PointPosition& before);
@@ -249,6 +250,10 @@ private:
     bool m_validFlag = true;
     // The children, which a move of the point reads nearly all of.
     hmi::param::NodeSpan m_children;
+    // The owning cursor as last found, with the parent it was found through: a move asks
+    // for it many times, and an ancestor search tests the class of every node it passes.
+    mutable QPointer<CursorNode> m_owner;
+    mutable const hmi::param::Param* m_ownerParent = nullptr;
 };
 
 extern template class RecordFieldLeaf<LinkableIntLeaf, &PointPosition::index0>;

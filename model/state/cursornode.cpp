@@ -437,11 +437,19 @@ ScanNode* CursorNode::scan() const
 ViewNode* CursorNode::view() const
 {
     ParamSysLocker locker;
+    Param* target = nullptr;
     try {
-        return dynamic_cast<ViewNode*>(viewRef.checkedTarget());
+        target = viewRef.checkedTarget();
     } catch (const Exception&) {
         return nullptr;
     }
+    // The class of the node the reference names is tested once per node: every point
+    // of the cursor asks for the view several times per move.
+    if (target != m_viewTarget.data()) {
+        m_viewTarget = target;
+        m_view = dynamic_cast<ViewNode*>(target);
+    }
+    return m_view;
 }
 
 QString CursorNode::primaryText() const

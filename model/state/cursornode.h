@@ -18,6 +18,8 @@
 #include "model/state/style.h"
 #include "param/derivedleaf.h"
 
+#include <QPointer>
+
 #include <atomic>
 
 namespace hmi::model {
@@ -171,6 +173,12 @@ VORLAN_CURSOR_STATE_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 
 class CursorNode : public ModelNode<CursorNode>
 {
+    // The node viewRef named when view() last asked, and that node as a view (null when
+    // it is none); guarded, so that a node made where a gone one was is tested anew.
+    // Declared before the children: they ask for the view while they are built.
+    mutable QPointer<hmi::param::Param> m_viewTarget;
+    mutable ViewNode* m_view = nullptr;
+
 public:
     static constexpr char storedClassName[] = "model::CursorNode";
     static constexpr int storedVersion = 1;

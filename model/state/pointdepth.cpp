@@ -248,6 +248,7 @@ ReferenceCoordinateLeaf::ReferenceCoordinateLeaf(CursorMeasurements* point, cons
     try {
         // The inspection's reference selector.
         addDependency(cursorScanOf(point)->config()->inspection()->encodedAxisReference());
+        m_followsSelector = true;
         if (axis == 2)
             point->addScanFlagDependency(this);
     } catch (const Exception& e) {
@@ -277,7 +278,13 @@ void ReferenceCoordinateLeaf::selectReferenceSource()
 
 void ReferenceCoordinateLeaf::dependencyChanged(Param* source)
 {
-    selectReferenceSource();
+    // A new value of the coordinate it stands for (a child of the point, like every leaf
+    // it may stand for) leaves the choice of axes 0 and 1 as it was while the inspection's
+    // selector tells of its own changes. Axis 2 also follows the cursor's kind, which
+    // tells nobody.
+    const bool coordinate = source && source->parentParam() == parentParam();
+    if (m_axis == 2 || !m_followsSelector || !coordinate)
+        selectReferenceSource();
     hmi::param::NodeRef<double>::dependencyChanged(source);
 }
 

@@ -7,6 +7,7 @@
 #include "model/state/cursornode.h"
 #include "model/state/partarclength.h"
 #include "model/state/scanvaluesrecord.h"
+#include "model/state/viewnode.h"
 #include "param/paramhandle.h"
 #include "param/paramsys.h"
 #include "param/transformset.h"
@@ -81,17 +82,9 @@ Triple pathPointOf(CursorMeasurements* point, const PathPolyline& path)
 
 } // namespace
 
-bool computeLogged(const Param* leaf, const std::function<bool()>& work)
+void logComputationFailure(const Param* leaf, const QString& text)
 {
-    try {
-        ParamSysLocker locker;
-        return work();
-    } catch (const Exception& e) {
-        logError(QStringLiteral("%1: not computed: %2").arg(leaf->path(), e.message()));
-    } catch (const std::exception& e) {
-        logError(QStringLiteral("%1: not computed: %2").arg(leaf->path(), QString::fromLocal8Bit(e.what())));
-    }
-    return false;
+    logError(QStringLiteral("%1: not computed: %2").arg(leaf->path(), text));
 }
 
 std::optional<qint32> truncatedInt32(double value)
@@ -167,8 +160,11 @@ bool FrameAxisLeaf::followRecordFrame()
     CursorNode* cursor = pointFramesCursorOrNull(framePointOf(this));
     Param* frame = cursor ? cursor->scanRecordFrameOrNull() : nullptr;
     Param* choice = cursor ? cursor->scanProbeReferenceOrNull() : nullptr;
+    ViewNode* view = cursor ? cursor->view() : nullptr;
+    Param* shownScan = view ? &view->scanName : nullptr;
     bool changed = false;
-    for (auto [held, wanted] : {std::pair{&m_recordFrame, frame}, std::pair{&m_frameChoice, choice}}) {
+    for (auto [held, wanted] : {std::pair{&m_recordFrame, frame}, std::pair{&m_frameChoice, choice},
+                                std::pair{&m_viewScan, shownScan}}) {
         if (held->data() == wanted)
             continue;
         if (held->data() && !held->data()->isDestroying())
@@ -238,7 +234,11 @@ bool FrameAxisLeaf::recompute() const
 
 void FrameAxisLeaf::dependencyChanged(Param* source)
 {
-    const bool otherFrame = followRecordFrame();
+    // A move of the point leaves its frame where it is: the frame is looked for again only
+    // when what chooses it (the cursor's view, the scan that view shows, the scan's probe)
+    // or the frame itself changed, or while the point's sources go.
+    const bool moved = source == &stamp() && !source->notificationsBlocked();
+    const bool otherFrame = !moved && followRecordFrame();
     invalidate();
     // The limits are the view's limits seen from the frame: they move with it.
     if ((source && source->notificationsBlocked()) || otherFrame || (source && source == m_recordFrame))

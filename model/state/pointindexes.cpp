@@ -49,7 +49,8 @@ ScanValuesRecord* indexValuesOf(const CursorMeasurements* point)
 
 // The bounds of a coordinate, read under the tree lock; a failed lookup is logged and
 // gives 0 for a bound and 1 for a step.
-CoordinateBounds boundsLogged(const CursorMeasurements* point, const std::function<CoordinateBounds()>& read)
+template <typename Read>
+CoordinateBounds boundsLogged(const CursorMeasurements* point, const Read& read)
 {
     CoordinateBounds bounds;
     computeLogged(point, [&bounds, &read] {
@@ -61,12 +62,21 @@ CoordinateBounds boundsLogged(const CursorMeasurements* point, const std::functi
 
 } // namespace
 
-EncoderSetupNode* encoderSetupOf(CursorMeasurements* point)
+namespace {
+
+EncoderSetupNode* pointindexesEncoderSetup(ConfigNode* config)
 {
-    EncoderSetupNode* setup = pointConfigOf(point)->encoderSetup();
+    EncoderSetupNode* setup = config->encoderSetup();
     if (!setup)
         throw Exception(QStringLiteral("the configuration has no encoder setup"), WrongTypeError);
     return setup;
+}
+
+} // namespace
+
+EncoderSetupNode* encoderSetupOf(CursorMeasurements* point)
+{
+    return pointindexesEncoderSetup(pointConfigOf(point));
 }
 
 // --- bounds -----------------------------------------------------------------------------------
@@ -85,9 +95,11 @@ CoordinateBounds pointXBounds(const CursorMeasurements* point)
 CoordinateBounds pointYBounds(const CursorMeasurements* point)
 {
     return boundsLogged(point, [point] {
-        EncoderSetupNode* setup = encoderSetupOf(const_cast<CursorMeasurements*>(point));
+        // One lookup of the configuration serves both branches.
+        ConfigNode* config = pointConfigOf(point);
+        EncoderSetupNode* setup = pointindexesEncoderSetup(config);
         if (!setup->mode()->isValue1or2()) {
-            const double count = pointConfigOf(point)->inspection()->entryCount()->value();
+            const double count = config->inspection()->entryCount()->value();
             return CoordinateBounds{0.0, count - 1.0, 1.0};
         }
         EncoderAxisNode* axis = setup->scanAxis();

@@ -15,6 +15,7 @@
 #include "model/state/cursormeasurements.h"
 #include "model/state/stateparameters.h"
 #include "param/noderef.h"
+#include "param/paramsys.h"
 
 #include <QMatrix4x4>
 #include <QPointer>
@@ -32,9 +33,23 @@ namespace hmi::model {
 class EncoderAxisNode;
 class EncoderSetupNode;
 
-// Runs a point leaf's computation under the tree lock: an exception is logged (severity
-// 4, with the leaf's path) and counts as a failure.
-bool computeLogged(const hmi::param::Param* leaf, const std::function<bool()>& work);
+// Logs what a point leaf's computation threw (severity 4, with the leaf's path).
+void logComputationFailure(const hmi::param::Param* leaf, const QString& text);
+// Runs a point leaf's computation under the tree lock: an exception is logged and counts
+// as a failure. A template: the bounds of every moving point run through it.
+template <typename Work>
+bool computeLogged(const hmi::param::Param* leaf, const Work& work)
+{
+    try {
+        hmi::param::ParamSysLocker locker;
+        return work();
+    } catch (const Exception& e) {
+        logComputationFailure(leaf, e.message());
+    } catch (const std::exception& e) {
+        logComputationFailure(leaf, QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
 // A value truncated toward zero to a 32-bit int; none for a value that is no number or
 // lies beyond the int range.
 std::optional<qint32> truncatedInt32(double value);
@@ -85,14 +100,15 @@ protected:
 
 private:
     void computeLimits();
-    // Registers the record's current frame and the reference that chooses it in place
-    // of those registered before; true when either changed.
+    // Registers the record's current frame, the reference that chooses it and the scan
+    // name of the cursor's view in place of those registered before; true when any changed.
     bool followRecordFrame();
 
     int m_axis;
     double m_limits[2] = {0.0, 0.0};
     QPointer<hmi::param::Param> m_recordFrame;
     QPointer<hmi::param::Param> m_frameChoice;
+    QPointer<hmi::param::Param> m_viewScan;
 };
 
 // A coordinate of framePoint (set 1) or chainPoint (set 2). On scans whose data follow
@@ -175,6 +191,9 @@ public:
 
 private:
     int m_axis;
+    // Whether the inspection's selector tells the leaf of its changes (not while the
+    // point had no scan when the leaf was made).
+    bool m_followsSelector = false;
 };
 
 // --- indexes and bounds -------------------------------------------------------------------

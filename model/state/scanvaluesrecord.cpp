@@ -83,11 +83,12 @@ double ScanValuesRecord::sampleEnd() const
 
 ScanValuesRecord* ScanValuesRecord::ofOrNull(const ScanNode* scan)
 {
+    // Every cursor point asks for the record several times per move: the name is made once
+    // and looked up once.
+    static const QString name = QLatin1String(nodeName);
     ParamSysLocker locker;
     ScanEntry* entry = scan ? scan->entry() : nullptr;
-    return entry && entry->hasChild(QLatin1String(nodeName))
-               ? dynamic_cast<ScanValuesRecord*>(entry->child(QLatin1String(nodeName)))
-               : nullptr;
+    return entry ? dynamic_cast<ScanValuesRecord*>(entry->tryChild(name)) : nullptr;
 }
 
 ScanValuesRecord* ScanValuesRecord::of(const ScanNode* scan)

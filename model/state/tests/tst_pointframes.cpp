@@ -284,6 +284,52 @@ private slots:
         expectFrame(9.0);
     }
 
+    // A view that shows another scan brings that scan's probe and so another record frame:
+    // frameX and frameY take it at once, their limits with them, while the point stays.
+    void frameFollowsTheViewsScan_data() { frameFollowsTheWedge_data(); }
+    void frameFollowsTheViewsScan()
+    {
+        QFETCH(int, contactShape);
+        QFETCH(int, axis);
+        Scene scene = makeScene();
+        ParamSysLocker locker;
+        scene.file->config()->inspection()->entryCount()->setValue(10);
+        auto probeOfSize = [&](double size) {
+            ProbeNode* probe = scantest::addProbe(scene.file->config(), SingleElementProbe::storedClassName);
+            WedgeNode* wedge = probe->wedge();
+            wedge->contactShape.setValue(contactShape);
+            if (axis == 0)
+                wedge->length.setValue(size);
+            else
+                wedge->width.setValue(size);
+            return probe;
+        };
+        scene.scan->probeRef().setChildName(probeOfSize(24.0)->objectName());
+        ScanNode* other = scantest::addScan(scene.file->config(), 2);
+        other->probeRef().setChildName(probeOfSize(16.0)->objectName());
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        CursorMeasurements* point = cursor->point(0);
+        point->setClampedPosition(0.0, 3.0);
+        auto* leaf = static_cast<FrameAxisLeaf*>(axis == 0 ? point->frameX : point->frameY);
+        auto* view = static_cast<hmi::param::ValueLeaf<double>*>(axis == 0 ? static_cast<Param*>(point->pointX)
+                                                                           : point->pointY);
+        auto expectFrame = [&](double offset) {
+            QCOMPARE(leaf->value(), view->value() - offset);
+            QCOMPARE(leaf->lowerLimit(), view->minimum() - offset);
+            QCOMPARE(leaf->upperLimit(), view->maximum() - offset);
+        };
+        expectFrame(12.0);
+        // The view changes what it shows itself: it lifts its protection for the change.
+        auto show = [&](ScanNode* scan) {
+            ViewItemWriteLock unprotected(scene.view);
+            scene.view->setScan(scan->entry());
+        };
+        show(other);
+        expectFrame(8.0);
+        show(scene.scan);
+        expectFrame(12.0);
+    }
+
     // On a scan that follows sound paths, axis 0 of chainPoint is the whole arc length
     // on the part from the path's first point to the point, and the depth is the point's
     // distance from the part's scanning surface. The path runs 40 along the surface and
