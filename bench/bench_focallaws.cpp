@@ -8,7 +8,8 @@
 //   anchor: the least-time entries of case (1)'s active elements alone (a computation
 //       cannot be cheaper than finding its entry points); case (1) should stay within
 //       ten times it.
-// Each figure is the median of a number of runs, printed with its goal.
+// Each figure is the median of a number of runs of the thread's processor time (and of
+// the wall clock), printed with its goal.
 //
 // usage: bench_focallaws [runs [case]] (case 1 to 3 times that case alone)
 
@@ -17,6 +18,8 @@
 #include "geometry/interfacemodel.h"
 
 #include <QElapsedTimer>
+
+#include <time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -134,18 +137,39 @@ Run lawsAndDelays(const Case& c)
     return run;
 }
 
-template <typename Work>
-double medianMs(int runs, Work work)
+// The thread's processor time, in milliseconds: on a shared machine the wall clock also
+// counts the time others hold the processor.
+double threadMs()
 {
-    std::vector<double> figures;
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+struct Figure
+{
+    double cpuMs = 0;
+    double wallMs = 0;
+};
+
+template <typename Work>
+Figure medianMs(int runs, Work work)
+{
+    std::vector<double> cpu;
+    std::vector<double> wall;
     QElapsedTimer timer;
     for (int i = 0; i < runs; ++i) {
+        const double started = threadMs();
         timer.start();
         work();
-        figures.push_back(double(timer.nsecsElapsed()) / 1e6);
+        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+        cpu.push_back(threadMs() - started);
     }
-    std::nth_element(figures.begin(), figures.begin() + runs / 2, figures.end());
-    return figures[size_t(runs / 2)];
+    const auto median = [runs](std::vector<double>& figures) {
+        std::nth_element(figures.begin(), figures.begin() + runs / 2, figures.end());
+        return figures[size_t(runs / 2)];
+    };
+    return {median(cpu), median(wall)};
 }
 
 // Case (1)'s entries alone: every active element of every law to its focal point, the
@@ -194,7 +218,7 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
     const int only = argc > 2 ? std::atoi(argv[2]) : 0;
     const Case cases[] = {steppingCase(), sweepCase(0), sweepCase(2)};
-    std::printf("median of %d runs\n", runs);
+    std::printf("median of %d runs, processor time of the thread\n", runs);
     double steppingMs = 0;
     bool allMet = true;
     for (const Case& c : cases) {
@@ -202,35 +226,38 @@ int main(int argc, char** argv)
             continue;
         const Run first = lawsAndDelays(c);
         if (first.status.code != focal::Success) {
-            std::printf("%-38s status %d (side %d, value %d): not timed\n", c.name, first.status.code,
+            std::printf("%-36s status %d (side %d, value %d): not timed\n", c.name, first.status.code,
                         first.status.side, first.status.value);
             allMet = false;
             continue;
         }
-        const double ms = medianMs(runs, [&c] { lawsAndDelays(c); });
-        const double lawsMs = medianMs(runs, [&c] {
+        const Figure total = medianMs(runs, [&c] { lawsAndDelays(c); });
+        const Figure laws = medianMs(runs, [&c] {
             focal::LawTable table;
             focal::computeFocalLaws(c.setup, c.probe, c.probe, table, false);
         });
         focal::LawTable computed;
         focal::computeFocalLaws(c.setup, c.probe, c.probe, computed, false);
-        const double delaysMs = medianMs(runs, [&c, &computed] { delaysOf(c, computed); });
+        const Figure delays = medianMs(runs, [&c, &computed] { delaysOf(c, computed); });
         if (&c == &cases[0])
-            steppingMs = ms;
-        allMet = allMet && ms <= c.goalMs;
-        std::printf("%-38s %4d laws %8.3f ms (laws %7.3f, delays %7.3f), goal <= %4.1f ms %s\n", c.name, first.laws,
-                    ms, lawsMs, delaysMs, c.goalMs, ms <= c.goalMs ? "met" : "MISSED");
+            steppingMs = total.cpuMs;
+        allMet = allMet && total.cpuMs <= c.goalMs;
+        std::printf("%-36s %4d laws %7.3f ms (laws %7.3f, delays %6.3f; wall %7.3f), goal <= %4.1f ms %s\n", c.name,
+                    first.laws, total.cpuMs, laws.cpuMs, delays.cpuMs, total.wallMs, c.goalMs,
+                    total.cpuMs <= c.goalMs ? "met" : "MISSED");
     }
 
     if (only > 0)
         return allMet ? 0 : 1;
     const EntryJob job = entriesOf(cases[0]);
-    const double anchorMs = medianMs(runs, [&job, &cases] { planarEntries(job, cases[0].setup.partVelocity); });
-    std::printf("%-38s %5zu entries %8.3f ms\n", "anchor: (1)'s planar entries alone", job.sources.size(), anchorMs);
+    const Figure anchor = medianMs(runs, [&job, &cases] { planarEntries(job, cases[0].setup.partVelocity); });
+    const double anchorMs = anchor.cpuMs;
+    std::printf("%-36s %5zu entries %7.3f ms (wall %7.3f)\n", "anchor: (1)'s planar entries alone", job.sources.size(),
+                anchorMs, anchor.wallMs);
     if (anchorMs > 0 && steppingMs > 0) {
         const double ratio = steppingMs / anchorMs;
         allMet = allMet && ratio <= 10;
-        std::printf("%-38s %8.1f x, goal <= 10 x %s\n", "(1) / anchor", ratio, ratio <= 10 ? "met" : "MISSED");
+        std::printf("%-36s %8.1f x, goal <= 10 x %s\n", "(1) / anchor", ratio, ratio <= 10 ? "met" : "MISSED");
     }
     return allMet ? 0 : 1;
 }
