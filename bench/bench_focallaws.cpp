@@ -1,15 +1,27 @@
-// The cost of the focal-law calculator's inner step: the least-time entry of every
-// element's path through a flat wedge contact, for a sweep of 98 laws over a 64-element
-// aperture (one law set of a typical sectorial scan). This is the anchor the whole
-// computation's figures are set against: a computation cannot be cheaper than finding
-// its entry points. The figure is the best of a few rounds.
+// The cost of a scan's focal laws and their delays, as the path geometry computes them
+// when a scan changes, against the calculator's inner step:
+//   (1) aperture stepping: 64 elements on an angled wedge over a flat part, aperture 16
+//       with half steps (98 laws), laws and delays;
+//   (2) an angle sweep from -45 to 45 degrees by 0.5 (181 laws) with 32 elements on a
+//       flat-faced wedge over a flat part, laws and delays;
+//   (3) the same sweep on a wedge riding a circumferential cylinder;
+//   anchor: the least-time entries of case (1)'s active elements alone (a computation
+//       cannot be cheaper than finding its entry points); case (1) should stay within
+//       ten times it.
+// Each figure is the median of a number of runs of the thread's processor time (and of
+// the wall clock), printed with its goal.
 //
-// usage: bench_focallaws [rounds]
+// usage: bench_focallaws [runs [case]] (case 1 to 3 times that case alone)
 
+#include "geometry/delaylaws.h"
+#include "geometry/focallaws.h"
 #include "geometry/interfacemodel.h"
 
 #include <QElapsedTimer>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,62 +32,232 @@ using namespace hmi::geometry;
 
 namespace {
 
-constexpr int elementCount = 64;
-constexpr int lawCount = 98;
-constexpr double elementPitch = 0.6;
-constexpr double wedgeAngle = 36 * M_PI / 180;
-constexpr double focalDepth = 40;
+constexpr double benchDegree = M_PI / 180.0;
+constexpr double wedgeSpeed = 2330;
+constexpr double shearSpeed = 3240;
+constexpr double longitudinalSpeed = 5920;
 
-struct EntryRun
+// A 1 x n linear array on a wedge; `angle` 0 is a flat-faced wedge.
+focal::ProbeSetup wedgeArray(quint32 count, double angle, int shape, double radius)
 {
-    double seconds = 0;
+    focal::ProbeSetup probe;
+    probe.elementCount = count;
+    probe.elementsPerRow = count;
+    probe.rowCount = 1;
+    probe.elementLengthX = 0.5;
+    probe.elementLengthY = 10;
+    probe.gapX = 0.1;
+    probe.frequency = 5;
+    probe.hasWedge = true;
+    probe.surfaceShape = shape;
+    probe.wedgeLength = 60;
+    probe.wedgeWidth = 30;
+    probe.wedgeHeight2 = 10;
+    probe.wedgeHeight1 = 10 + probe.wedgeLength * std::tan(angle);
+    probe.wedgeAngle = angle;
+    probe.gridOffsetX = 5;
+    probe.gridOffsetY = 15;
+    probe.partRadius = radius;
+    probe.wedgeVelocity = wedgeSpeed;
+    return probe;
+}
+
+focal::LawSetup lawSetup(int kind, int focusMode, double focalValue, double partVelocity, int elements)
+{
+    focal::LawSetup setup;
+    setup.scanKind = kind;
+    setup.focusMode = focusMode;
+    setup.focalValue = focalValue;
+    setup.partVelocity = partVelocity;
+    setup.lastElementA = elements - 1;
+    setup.lastElementB = elements - 1;
+    for (auto& mask : setup.elementMasks)
+        mask.set();
+    return setup;
+}
+
+struct Case
+{
+    const char* name;
+    focal::ProbeSetup probe;
+    focal::LawSetup setup;
+    double goalMs;
+};
+
+Case steppingCase()
+{
+    focal::LawSetup setup = lawSetup(1, 2, 20, shearSpeed, 64);
+    setup.apertureSize = 16;
+    setup.halfStep = true;
+    setup.angleStart = setup.angleEnd = 55 * benchDegree;
+    return {"(1) stepping, 64 el., ap. 16, half", wedgeArray(64, 36 * benchDegree, 0, 0), setup, 10};
+}
+
+Case sweepCase(int shape)
+{
+    focal::LawSetup setup = lawSetup(0, 1, 40, longitudinalSpeed, 32);
+    setup.angleStart = -45 * benchDegree;
+    setup.angleEnd = 45 * benchDegree;
+    setup.angleStep = 0.5 * benchDegree;
+    setup.outerRadius = 150;
+    return {shape == 0 ? "(2) sweep -45..45 by 0.5, flat" : "(3) sweep -45..45 by 0.5, cylinder",
+            wedgeArray(32, 0, shape, 150), setup, shape == 0 ? 10.0 : 25.0};
+}
+
+struct Run
+{
+    focal::LawStatus status;
+    int laws = 0;
     double checksum = 0;
 };
 
-EntryRun planarEntries(const std::vector<Vector3>& elements, const std::vector<Vector3>& focalPoints)
+double delaysOf(const Case& c, const focal::LawTable& table)
 {
-    const InterfaceModelPointer model = makeInterfaceModel(0);
-    const InterfaceMedia media{2.33, 5.92, 0};
-    EntryRun run;
+    DelaySettings settings;
+    settings.wedgeSide0 = settings.wedgeSide1 = c.probe.hasWedge;
+    settings.partVelocity = c.setup.partVelocity;
+    settings.wedgeVelocity0 = settings.wedgeVelocity1 = c.probe.wedgeVelocity;
+    DelayTable delays;
+    DelayLawJob(table, delays, settings).run();
+    double checksum = 0;
+    for (const DelayLawRecord& law : delays)
+        for (const DelayEntry& entry : law.halves[1].elements)
+            checksum += entry.delay;
+    return checksum;
+}
+
+Run lawsAndDelays(const Case& c)
+{
+    focal::LawTable table;
+    Run run;
+    run.status = focal::computeFocalLaws(c.setup, c.probe, c.probe, table, false);
+    run.laws = table.size();
+    if (run.status.code == focal::Success)
+        run.checksum = delaysOf(c, table);
+    return run;
+}
+
+// The thread's processor time, in milliseconds: on a shared machine the wall clock also
+// counts the time others hold the processor.
+double threadMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+struct Figure
+{
+    double cpuMs = 0;
+    double wallMs = 0;
+};
+
+template <typename Work>
+Figure medianMs(int runs, Work work)
+{
+    std::vector<double> cpu;
+    std::vector<double> wall;
     QElapsedTimer timer;
-    timer.start();
-    for (const Vector3& focus : focalPoints) {
-        for (const Vector3& element : elements) {
-            // The calculator turns source and target into one vertical plane first.
-            const Vector3 target(focus.x(), element.y(), focus.z());
-            Vector3 entry = Vector3::Zero();
-            if (model->minimumTimeEntry(element, media, entry, target, Vector3::Zero()) == EntryStatus::Found)
-                run.checksum += entry.x();
+    for (int i = 0; i < runs; ++i) {
+        const double started = threadMs();
+        timer.start();
+        work();
+        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+        cpu.push_back(threadMs() - started);
+    }
+    const auto median = [runs](std::vector<double>& figures) {
+        std::nth_element(figures.begin(), figures.begin() + runs / 2, figures.end());
+        return figures[size_t(runs / 2)];
+    };
+    return {median(cpu), median(wall)};
+}
+
+// Case (1)'s entries alone: every active element of every law to its focal point, the
+// pair put into the element's vertical plane first as the calculator does.
+struct EntryJob
+{
+    std::vector<Vector3> sources;
+    std::vector<Vector3> targets;
+};
+
+EntryJob entriesOf(const Case& c)
+{
+    focal::LawTable table;
+    EntryJob job;
+    if (focal::computeFocalLaws(c.setup, c.probe, c.probe, table, false).code != focal::Success)
+        return job;
+    for (const focal::LawRecord& law : table) {
+        const focal::LawSide& side = law.sides[1];
+        for (const focal::ElementPath& element : side.elements) {
+            if (!element.active)
+                continue;
+            job.sources.push_back(element.elementCentre);
+            job.targets.emplace_back(side.focalPoint.x(), element.elementCentre.y(), side.focalPoint.z());
         }
     }
-    run.seconds = double(timer.nsecsElapsed()) / 1e9;
-    return run;
+    return job;
+}
+
+double planarEntries(const EntryJob& job, double partVelocity)
+{
+    const InterfaceModelPointer model = makeInterfaceModel(0);
+    const InterfaceMedia media{wedgeSpeed, partVelocity, 0};
+    double checksum = 0;
+    for (size_t i = 0; i < job.sources.size(); ++i) {
+        Vector3 entry = Vector3::Zero();
+        if (model->minimumTimeEntry(job.sources[i], media, entry, job.targets[i], Vector3::Zero()) == EntryStatus::Found)
+            checksum += entry.x();
+    }
+    return checksum;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-
-    // Elements along the wedge's slope, focal points of a 25 to 73 degree sweep at one depth.
-    std::vector<Vector3> elements;
-    for (int i = 0; i < elementCount; ++i)
-        elements.emplace_back(i * elementPitch * std::cos(wedgeAngle), 0, -8 - i * elementPitch * std::sin(wedgeAngle));
-    std::vector<Vector3> focalPoints;
-    for (int law = 0; law < lawCount; ++law) {
-        const double angle = (25 + 0.5 * law) * M_PI / 180;
-        focalPoints.emplace_back(20 + focalDepth * std::tan(angle), 0, focalDepth);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
+    const int only = argc > 2 ? std::atoi(argv[2]) : 0;
+    const Case cases[] = {steppingCase(), sweepCase(0), sweepCase(2)};
+    std::printf("median of %d runs, processor time of the thread\n", runs);
+    double steppingMs = 0;
+    bool allMet = true;
+    for (const Case& c : cases) {
+        if (only > 0 && &c != &cases[only - 1])
+            continue;
+        const Run first = lawsAndDelays(c);
+        if (first.status.code != focal::Success) {
+            std::printf("%-36s status %d (side %d, value %d): not timed\n", c.name, first.status.code,
+                        first.status.side, first.status.value);
+            allMet = false;
+            continue;
+        }
+        const Figure total = medianMs(runs, [&c] { lawsAndDelays(c); });
+        const Figure laws = medianMs(runs, [&c] {
+            focal::LawTable table;
+            focal::computeFocalLaws(c.setup, c.probe, c.probe, table, false);
+        });
+        focal::LawTable computed;
+        focal::computeFocalLaws(c.setup, c.probe, c.probe, computed, false);
+        const Figure delays = medianMs(runs, [&c, &computed] { delaysOf(c, computed); });
+        if (&c == &cases[0])
+            steppingMs = total.cpuMs;
+        allMet = allMet && total.cpuMs <= c.goalMs;
+        std::printf("%-36s %4d laws %7.3f ms (laws %7.3f, delays %6.3f; wall %7.3f), goal <= %4.1f ms %s\n", c.name,
+                    first.laws, total.cpuMs, laws.cpuMs, delays.cpuMs, total.wallMs, c.goalMs,
+                    total.cpuMs <= c.goalMs ? "met" : "MISSED");
     }
 
-    EntryRun best;
-    for (int round = 0; round < rounds; ++round) {
-        const EntryRun run = planarEntries(elements, focalPoints);
-        if (round == 0 || run.seconds < best.seconds)
-            best = run;
+    if (only > 0)
+        return allMet ? 0 : 1;
+    const EntryJob job = entriesOf(cases[0]);
+    const Figure anchor = medianMs(runs, [&job, &cases] { planarEntries(job, cases[0].setup.partVelocity); });
+    const double anchorMs = anchor.cpuMs;
+    std::printf("%-36s %5zu entries %7.3f ms (wall %7.3f)\n", "anchor: (1)'s planar entries alone", job.sources.size(),
+                anchorMs, anchor.wallMs);
+    if (anchorMs > 0 && steppingMs > 0) {
+        const double ratio = steppingMs / anchorMs;
+        allMet = allMet && ratio <= 10;
+        std::printf("%-36s %8.1f x, goal <= 10 x %s\n", "(1) / anchor", ratio, ratio <= 10 ? "met" : "MISSED");
     }
-    const int entries = elementCount * lawCount;
-    std::printf("%-34s %8.3f ms %8.1f ns/entry (checksum %.6f)\n", "planar least-time entries", best.seconds * 1e3,
-                best.seconds * 1e9 / entries, best.checksum);
-    return 0;
+    return allMet ? 0 : 1;
 }

@@ -166,18 +166,33 @@ Vector3 interfaceModelCylinderEntry(const InterfaceModel& model, const Vector3& 
     double angleStep = (a1 - a0) / (n - 1);
     double axialStep = (s1 - s0) / (n - 1);
     InterfaceModelTravelTimeGrid time(n, std::vector<double>(n));
+    std::vector<double> columnCosine(static_cast<size_t>(n));
+    std::vector<double> columnSine(static_cast<size_t>(n));
     for (int round = 0; round < interfaceModelSearchRounds
          && (std::abs(angleStep) > model.tolerance || std::abs(axialStep) > model.tolerance);
          ++round) {
-        for (int i = 0; i < n; ++i) {
+        // The surface points of one column share their angle: its sine and cosine are
+        // taken once. Source and target in one section (no axial window) make every row
+        // the same as the first, which alone is timed; ties keep the first row either way.
+        for (int j = 0; j < n; ++j) {
+            const double angle = a0 + j * angleStep;
+            columnCosine[size_t(j)] = std::cos(angle);
+            columnSine[size_t(j)] = std::sin(angle);
+        }
+        const int rows = axialStep == 0.0 ? 1 : n;
+        for (int i = 0; i < rows; ++i) {
+            const double axial = s0 + i * axialStep;
             for (int j = 0; j < n; ++j) {
-                const Vector3 q = surfacePoint(a0 + j * angleStep, s0 + i * axialStep);
+                const double across = radius * columnCosine[size_t(j)];
+                const Vector3 q = axisAlongY
+                    ? Vector3(centre.x() + across, axial, centre.z() + radius * columnSine[size_t(j)])
+                    : Vector3(axial, centre.y() + across, centre.z() + radius * columnSine[size_t(j)]);
                 time[i][j] = (source - q).norm() / media.wedgeVelocity + (target - q).norm() / media.partVelocity;
             }
         }
         int bestRow = 0;
         int bestColumn = 0;
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < rows; ++i) {
             for (int j = 0; j < n; ++j) {
                 if (time[i][j] < time[bestRow][bestColumn]) {
                     bestRow = i;

@@ -4,6 +4,8 @@
 #include "geometry/lawapertures.h"
 #include "geometry/vectorhelpers.h"
 
+#include <Eigen/Geometry>
+
 #include <algorithm>
 #include <cmath>
 

@@ -3,6 +3,8 @@
 #include "model/config/partnode.h"
 #include "model/config/scannodecommon.h"
 #include "model/config/scansetuprecords.h"
+#include "model/config/scanvarianta.h"
+#include "model/config/scanvariantb.h"
 #include "model/config/wedgenode.h"
 #include "model/document/confignode.h"
 
@@ -49,8 +51,11 @@ focal::LawSetup lawSetupOf(const ScanDescriptor& scan)
     setup.lastElementB = scan.elements[3];
     setup.outerRadius = scan.partRadius;
     setup.wallThickness = scan.partExtent;
-    // The sweep and the stepping: the angle range (radians), the aperture with its half
-    // steps, and the focal values of the scan's focusing mode.
+    // Every scan class writes its angles in radians: the sweep's range and step (kind
+    // 0), the stepping's one steering angle (kind 1), the single beam's refracted angle
+    // (kinds 2 and 3). The stepping's aperture and half steps are its count and counted
+    // option. The first value is the focusing mode's distance, depth or offset in
+    // millimetres; the second the common value's copy, which only the tandem pair reads.
     setup.angleStart = scan.convertedValueFirst;
     setup.angleEnd = scan.convertedValueSecond;
     setup.angleStep = scan.convertedStep;
@@ -58,6 +63,23 @@ focal::LawSetup lawSetupOf(const ScanDescriptor& scan)
     setup.halfStep = scan.countedFlag;
     setup.focalValue = scan.first;
     setup.secondFocalValue = scan.second;
+    // The pair of a stepping scan solved together, and its focal points aligned: the
+    // flags the path geometry sets from the stepping scan's two options.
+    setup.tandemMode = scan.firstFlag;
+    setup.alignFocalPoints = scan.firstFlag && scan.secondFlag;
+    // The curved-part mode works in the pipe's cross-section, from the arc block the
+    // range scan fills: target points along the wall and along the arc to the probe,
+    // their arc spacing, the probe's arc position and the wedge's arc, and the offset
+    // as the rays' advance.
+    setup.sectionMode = scan.mode == rangescan::curvedCode;
+    if (setup.sectionMode) {
+        setup.sectionDepthCount = scan.arcCountAlong;
+        setup.sectionArcCount = scan.arcCountToProbe;
+        setup.sectionPitch = scan.arcStepValue;
+        setup.arcOffset = scan.probeArcPosition;
+        setup.arcWidth = scan.wedgeArcLength;
+        setup.sectionStep = scan.offsetValue;
+    }
     for (auto& mask : setup.elementMasks)
         mask.set();
     return setup;
@@ -156,6 +178,7 @@ WedgeContactGeometry::WedgeContactGeometry(Param* parent, const QString& name, S
     ParamSysLocker locker;
     for (int number : {2, 6, 7, 8})
         addSource(scan->child(number));
+    followSetupLeaves(scan);
     if (ConfigNode* config = scan->config()) {
         addSource(config->part()->shape());
         addSource(config->part()->radius());
@@ -165,6 +188,43 @@ WedgeContactGeometry::WedgeContactGeometry(Param* parent, const QString& name, S
 }
 
 WedgeContactGeometry::~WedgeContactGeometry() = default;
+
+void WedgeContactGeometry::followSetupLeaves(ScanNode* scan)
+{
+    // What the scan's set-up record is read from: the sound velocity, the element ranges,
+    // the focusing mode and value, and each scan class's sweep, stepping or arc values; a
+    // change of any of them changes the laws. They are followed, not sources: one that is
+    // invalid must still reach the computation, which answers it with a status, rather
+    // than leave the last status standing.
+    for (int number : {14, 52, 53, 54, 55})
+        if (Param* source = scan->child(number))
+            addDependency(source);
+    if (auto* common = dynamic_cast<ScanNodeCommon*>(scan)) {
+        addDependency(&common->scanMode);
+        addDependency(&common->modeValue);
+    }
+    if (auto* range = dynamic_cast<ScanNodeVariantB*>(scan)) {
+        for (Param* source : std::initializer_list<Param*>{&range->rangeStart, &range->rangeEnd, &range->rangeStep,
+                                                           &range->rangeOffset, &range->arcStep, scan->child(32)})
+            if (source)
+                addDependency(source);
+    }
+    if (auto* stepping = dynamic_cast<ScanNodeVariantA*>(scan)) {
+        for (Param* source : std::initializer_list<Param*>{&stepping->countedValue, &stepping->countSelector(),
+                                                           &stepping->countedOption, &stepping->mirroredCommonValue,
+                                                           &stepping->primaryOption, &stepping->secondaryOption})
+            addDependency(source);
+    }
+}
+
+void WedgeContactGeometry::dependencyChanged(Param* source)
+{
+    // What the geometry follows (not its sources, which reach it through its stamp)
+    // makes it computed again on its next read.
+    if (source != &stamp())
+        stamp().markStale();
+    DerivedParam::dependencyChanged(source);
+}
 
 PathRecord WedgeContactGeometry::record() const
 {
@@ -204,6 +264,12 @@ bool WedgeContactGeometry::recompute()
         if (!filled) {
             m_status = {noInputCode, 0, 0};
             return false;
+        }
+        // The stepping scan's chain clears the two flags; its options say whether its
+        // pair is solved together, and with aligned focal points.
+        if (const auto* stepping = dynamic_cast<const ScanNodeVariantA*>(m_scan)) {
+            scanRecord.firstFlag = stepping->gateApplies() && stepping->primaryOption.value();
+            scanRecord.secondFlag = scanRecord.firstFlag && stepping->secondaryOption.value();
         }
         PartNode* part = config->part();
         scanRecord.partRadius = part->radius()->value();
@@ -266,7 +332,7 @@ int WedgeContactGeometry::checkRange(QString& message) const
     if (message.isNull())
         return 0;
     message = QCoreApplication::translate("hmi::model::WedgeContactGeometry", "The sound paths cannot be computed: %1")
-                  .arg(lawStatusName(m_status.code));
+                  .arg(param::translatedEnumName(focal::LawStatusCode(m_status.code)));
     return 0;
 }
 

@@ -75,6 +75,7 @@ public:
     // The geometry is a computed view of the scan: a computation that fails never refuses
     // a change of the scan, and nothing is computed to validate one.
     bool validate(QString& message) const override;
+    void dependencyChanged(hmi::param::Param* source) override;
     // The calculator the geometry is computed with.
     void setService(Service service);
 
@@ -88,6 +89,7 @@ protected:
 
 private:
     void correctContactPoints();
+    void followSetupLeaves(ScanNode* scan);
 
     ScanNode* m_scan;
     PathRecord m_record;

@@ -10,13 +10,16 @@
 #include "model/config/scanboundvalues.h"
 #include "model/config/scansetuprecords.h"
 #include "model/config/tests/commonscantestsupport.h"
+#include "model/config/tests/scantestsupport.h"
 #include "model/document/tests/documentfixture.h"
 #include "param/xmlcontext.h"
 
 #include <QMatrix4x4>
+#include <QTranslator>
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <type_traits>
 
 using namespace documenttest;
@@ -78,6 +81,57 @@ struct ServiceCall
         };
     }
 };
+
+// The set-up the path geometry hands to the calculator, remembered on the way.
+struct SetupCapture
+{
+    focal::LawSetup setup;
+    int calls = 0;
+
+    WedgeContactGeometry::Service service()
+    {
+        return [this](const ScanDescriptor& scan, const ProbeSetupRecord& first, const ProbeSetupRecord& second,
+                      PathRecord& record, bool mode) {
+            ++calls;
+            setup = lawSetupOf(scan);
+            return pathGeometryService(scan, first, second, record, mode);
+        };
+    }
+};
+
+// Turns one enumeration text into another language.
+class EnumerationTranslator : public QTranslator
+{
+public:
+    EnumerationTranslator(QString source, QString translation)
+        : m_source(std::move(source))
+        , m_translation(std::move(translation))
+    {
+    }
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char* /*disambiguation*/,
+                      int /*n*/) const override
+    {
+        if (QLatin1String(context) == QLatin1String(enumTranslationContext) && QLatin1String(sourceText) == m_source)
+            return m_translation;
+        return {};
+    }
+
+private:
+    QString m_source;
+    QString m_translation;
+};
+
+void setProbeElements(ScanNode* scan, int count, int first, int last)
+{
+    ProbeNode* probe = scan->probeRef().typedTarget();
+    static_cast<IntLeaf*>(probe->definition(ProbeDefinitions::ElementCountSecondary))->setValue(1);
+    static_cast<IntLeaf*>(probe->definition(ProbeDefinitions::ElementCountPrimary))->setValue(count);
+    scan->childAs<IntLeaf>(52)->setValue(first);
+    scan->childAs<IntLeaf>(53)->setValue(last);
+    scan->childAs<IntLeaf>(54)->setValue(first);
+    scan->childAs<IntLeaf>(55)->setValue(last);
+}
 
 } // namespace
 
@@ -474,6 +528,219 @@ private slots:
         QCOMPARE(setup.angleEnd, 0.5);
         QCOMPARE(setup.focalValue, 40.0);
         QCOMPARE(setup.secondFocalValue, 25.0);
+    }
+
+
+    // A scan set up through its own leaves: the sweep's range and step in degrees, the
+    // stepping's steering angle, aperture and half steps reach the calculator in
+    // radians, with the law count and the laws' angles they give.
+    void sweepAndSteppingFromTheScansLeaves_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("end");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<int>("aperture");
+        QTest::addColumn<bool>("halfStep");
+        QTest::addColumn<int>("laws");
+        QTest::newRow("sweep -30 to 30 by 1, sound path") << 0 << 1 << -30.0 << 30.0 << 1.0 << 0 << false << 61;
+        QTest::newRow("sweep 40 to 70 by 0.5, true depth") << 0 << 2 << 40.0 << 70.0 << 0.5 << 0 << false << 61;
+        QTest::newRow("sweep 35 to 36 by 0.25, projection") << 0 << 3 << 35.0 << 36.0 << 0.25 << 0 << false << 5;
+        QTest::newRow("stepping at 45, aperture 4") << 1 << 2 << 45.0 << 45.0 << 0.0 << 4 << false << 5;
+        QTest::newRow("stepping at -20, aperture 2, half steps") << 1 << 2 << -20.0 << -20.0 << 0.0 << 2 << true << 14;
+    }
+    void sweepAndSteppingFromTheScansLeaves()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, mode);
+        QFETCH(double, start);
+        QFETCH(double, end);
+        QFETCH(double, step);
+        QFETCH(int, aperture);
+        QFETCH(bool, halfStep);
+        QFETCH(int, laws);
+        ConfigNode* config = addFile()->config();
+        ScanNodeCommon* scan = addCommonScan(config, kind);
+        QVERIFY(scan);
+        ParamSysLocker locker(false);
+        setProbeElements(scan, 16, 0, 7);
+        scan->scanMode.setValue(ScanModeLeaf::Mode(mode));
+        QCOMPARE(int(scan->scanMode.value()), mode);
+        scan->modeValue.setValue(30.0);
+        if (auto* sweep = dynamic_cast<ScanNodeVariantB*>(scan)) {
+            sweep->rangeStep.setValue(step);
+            sweep->rangeStart.setValue(start);
+            sweep->rangeEnd.setValue(end);
+        } else {
+            auto* stepping = dynamic_cast<ScanNodeVariantA*>(scan);
+            QVERIFY(stepping);
+            stepping->countSelector().setValue(ScanPresetEnum(aperture));
+            stepping->countedValue.setValue(start);
+            stepping->countedOption.setValue(halfStep);
+        }
+        WedgeContactGeometry* geometry = pathGeometryOf(*scan);
+        QVERIFY(geometry);
+        SetupCapture capture;
+        geometry->setService(capture.service());
+        const focal::LawStatus status = geometry->status();
+        QCOMPARE(capture.calls, 1);
+        const focal::LawSetup& setup = capture.setup;
+        QCOMPARE(setup.scanKind, kind);
+        QCOMPARE(setup.focusMode, mode);
+        QCOMPARE(focal::lawCount(setup), laws);
+        QVERIFY(qAbs(setup.angleStart - start * degree) < 1e-12);
+        QVERIFY(qAbs(setup.angleEnd - end * degree) < 1e-12);
+        if (kind == 0)
+            QVERIFY(qAbs(setup.angleStep - step * degree) < 1e-12);
+        else
+            QCOMPARE(setup.apertureSize, aperture);
+        QCOMPARE(setup.halfStep, halfStep);
+        QCOMPARE(setup.focalValue, 30.0);
+        // The scan's probe takes the laws, each at the angle the scan asked for.
+        QCOMPARE(status, (focal::LawStatus{focal::Success, 0, 0}));
+        const focal::LawTable table = geometry->record()->laws;
+        QCOMPARE(table.size(), laws);
+        for (int i = 0; i < table.size(); ++i) {
+            const double expected = (start + (kind == 0 ? i * step : 0.0)) * degree;
+            QVERIFY2(qAbs(table[i].sides[1].steeringAngle - expected) < 1e-9, qPrintable(QString::number(i)));
+        }
+
+        // The geometry follows the scan: a new focal value, a longer sweep or a new
+        // steering angle is computed again.
+        scan->modeValue.setValue(31.0);
+        if (auto* sweep = dynamic_cast<ScanNodeVariantB*>(scan))
+            sweep->rangeEnd.setValue(end + 2 * step);
+        else
+            dynamic_cast<ScanNodeVariantA*>(scan)->countedValue.setValue(start + 5.0);
+        QCOMPARE(geometry->status().code, int(focal::Success));
+        QCOMPARE(capture.calls, 2);
+        QCOMPARE(capture.setup.focalValue, 31.0);
+        QCOMPARE(geometry->record()->laws.size(), kind == 0 ? laws + 2 : laws);
+        if (kind == 1)
+            QVERIFY(qAbs(geometry->record()->laws[0].sides[1].steeringAngle - (start + 5.0) * degree) < 1e-9);
+        ParamSys::discardPending();
+    }
+
+    // The stepping scan's two options make its pair one tandem pair, with aligned focal
+    // points; without the second probe they do not apply.
+    void tandemFromTheSteppingScan()
+    {
+        ConfigNode* config = addFile()->config();
+        auto* stepping = dynamic_cast<ScanNodeVariantA*>(addCommonScan(config, 1));
+        QVERIFY(stepping);
+        // A linear array pairs with a dual-row array.
+        ProbeNode* second = scantest::addProbe(config, DualRowArrayProbe::storedClassName);
+        ParamSysLocker locker(false);
+        stepping->modeFlag().setValue(true);
+        stepping->secondProbeRef().setChildName(second->objectName());
+        QCOMPARE(stepping->secondProbeRef().target(), second);
+        QVERIFY(stepping->gateApplies());
+        WedgeContactGeometry* geometry = pathGeometryOf(*stepping);
+        SetupCapture capture;
+        geometry->setService(capture.service());
+        // (calculator calls, tandem, aligned) after the options are set.
+        const auto setupWith = [&](bool primary, bool secondary) {
+            stepping->primaryOption.setValue(primary);
+            stepping->secondaryOption.setValue(secondary);
+            capture.calls = 0;
+            geometry->setService(capture.service());
+            geometry->status();
+            return std::make_tuple(capture.calls, capture.setup.tandemMode, capture.setup.alignFocalPoints);
+        };
+        QCOMPARE(setupWith(false, false), std::make_tuple(1, false, false));
+        QCOMPARE(setupWith(true, false), std::make_tuple(1, true, false));
+        QCOMPARE(setupWith(true, true), std::make_tuple(1, true, true));
+        // Without the second probe the options do not apply.
+        stepping->modeFlag().setValue(false);
+        QVERIFY(!stepping->gateApplies());
+        QCOMPARE(setupWith(true, true), std::make_tuple(1, false, false));
+        ParamSys::discardPending();
+    }
+
+    // The curved-part mode of a range scan that follows its table: the calculator works
+    // in the pipe's cross-section, on the arc block the scan fills; any other mode does
+    // not.
+    void sectionModeFromTheCurvedRangeScan_data()
+    {
+        QTest::addColumn<double>("arcStep");
+        QTest::addColumn<int>("wallPoints");
+        QTest::newRow("arc step 1 on a wall of 10") << 1.0 << 11;
+        QTest::newRow("arc step 2.5 on a wall of 10") << 2.5 << 5;
+    }
+    void sectionModeFromTheCurvedRangeScan()
+    {
+        QFETCH(double, arcStep);
+        QFETCH(int, wallPoints);
+        ConfigNode* config = addFile()->config();
+        TestScan<0>* scan = addTestScan<0>(config, 3, true);
+        ParamSysLocker locker(false);
+        PartNode* part = config->part();
+        part->shape()->setValue(PartEnum(1));
+        part->thickness()->setValue(10.0);
+        QVERIFY(scan->partValueIs1or2());
+        scan->childAs<BoolValueLeaf>(32)->setValue(true);
+        QVERIFY(scan->isTableDriven());
+        scan->scanMode.setValue(ScanModeLeaf::Mode(rangescan::curvedCode));
+        QCOMPARE(scan->commonCode(), rangescan::curvedCode);
+        scan->arcStep.setValue(arcStep);
+        scan->rangeOffset.setValue(0.5);
+        WedgeContactGeometry* geometry = ensurePathGeometry(*scan);
+        QVERIFY(geometry);
+        SetupCapture capture;
+        geometry->setService(capture.service());
+        geometry->status();
+        QCOMPARE(capture.calls, 1);
+        const focal::LawSetup& setup = capture.setup;
+        QVERIFY(setup.sectionMode);
+        QCOMPARE(setup.outerRadius, part->radius()->value());
+        QCOMPARE(setup.wallThickness, 10.0);
+        QCOMPARE(setup.sectionDepthCount, wallPoints);
+        QVERIFY(setup.sectionArcCount > 0);
+        QCOMPARE(setup.sectionPitch, arcStep);
+        QVERIFY(setup.arcOffset > 0 && setup.arcWidth > 0);
+        QCOMPARE(setup.sectionStep, 0.5);
+        QCOMPARE(focal::lawCount(setup), 2 * (wallPoints + setup.sectionArcCount));
+
+        // Another mode of the same scan is no section.
+        scan->scanMode.setValue(ScanModeLeaf::Mode(1));
+        geometry->setService(capture.service());
+        geometry->status();
+        QCOMPARE(capture.calls, 2);
+        QVERIFY(!capture.setup.sectionMode);
+        QCOMPARE(capture.setup.sectionDepthCount, 0);
+        ParamSys::discardPending();
+    }
+
+    // A projection sweep through 0 degrees: the node's check refuses it with the status's
+    // enumeration text, translated.
+    void projectionSweepThroughZero()
+    {
+        ConfigNode* config = addFile()->config();
+        auto* scan = dynamic_cast<ScanNodeVariantB*>(addCommonScan(config, 0));
+        QVERIFY(scan);
+        ParamSysLocker locker(false);
+        scan->scanMode.setValue(ScanModeLeaf::Mode(3));
+        scan->rangeStep.setValue(1.0);
+        scan->rangeStart.setValue(-10.0);
+        scan->rangeEnd.setValue(10.0);
+        WedgeContactGeometry* geometry = pathGeometryOf(*scan);
+        QVERIFY(geometry);
+        geometry->setService(pathGeometryService);
+        QCOMPARE(geometry->status(), (focal::LawStatus{focal::ProjectionAcrossZero, 0, 0}));
+        QString message = QStringLiteral("");
+        QCOMPARE(geometry->checkRange(message), 0);
+        QVERIFY2(message.contains(QLatin1String("ProjectionAcrossZero")), qPrintable(message));
+
+        EnumerationTranslator translator(QStringLiteral("ProjectionAcrossZero"),
+                                         QStringLiteral("projection sweep crosses 0 degrees"));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        message = QStringLiteral("");
+        const int answer = geometry->checkRange(message);
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(answer, 0);
+        QVERIFY2(message.contains(QLatin1String("projection sweep crosses 0 degrees")), qPrintable(message));
+        ParamSys::discardPending();
     }
 
     // The check names the status; past the last name, the generic out-of-range text.
