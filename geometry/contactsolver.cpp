@@ -32,7 +32,7 @@ void ContactSolver::solve()
         focal::LawSide& side = laws[law].sides[referenceSide];
         const Vector3 aperture = side.apertureCentre;
         double angle = 0;
-        Vector3 offset;
+        Vector3 offset = Vector3::Zero();
         switch (m_kind.focusing) {
         case Focusing::Projection:
             angle = s.angleStart + law * step;
