@@ -45,7 +45,7 @@ QHash<quint64, Param*>& liveNodes()
 }
 
 // The innermost deletion watch of this thread; each watch links to the one it encloses.
-// Every node's destruction reads it: of the model that costs least.
+// Every node's destruction reads it, so it takes the cheapest access there is.
 thread_local NodeDeletionWatch* paramInnermostWatch __attribute__((tls_model("initial-exec"))) = nullptr;
 
 } // namespace
@@ -115,12 +115,13 @@ Param::~Param()
     detachFromParent();
 }
 
-Param::Record::~Record()
+Param::LazyPrivate::~LazyPrivate()
 {
-    delete m_record.load(std::memory_order_acquire);
+    // What still reads the node after its members are gone finds the empty record.
+    delete m_record.exchange(nullptr, std::memory_order_acq_rel);
 }
 
-ParamPrivate* Param::Record::make() const
+ParamPrivate* Param::LazyPrivate::make() const
 {
     if (ParamPrivate* record = m_record.load(std::memory_order_acquire))
         return record;
@@ -132,7 +133,7 @@ ParamPrivate* Param::Record::make() const
     return expected;
 }
 
-const ParamPrivate* Param::Record::empty()
+const ParamPrivate* Param::LazyPrivate::empty()
 {
     // Never destroyed: nodes of static lifetime may be deleted after every other static.
     static const ParamPrivate* const record = new ParamPrivate;

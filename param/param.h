@@ -349,13 +349,13 @@ private:
     // links or children of their own) never need one, and a read of a node without one
     // finds an empty record that all of them share. A write through a const node does not
     // compile; a const member that fills one of the record's caches asks for it with make().
-    class Record
+    class LazyPrivate
     {
     public:
-        Record() = default;
-        ~Record();
-        Record(const Record&) = delete;
-        Record& operator=(const Record&) = delete;
+        LazyPrivate() = default;
+        ~LazyPrivate();
+        LazyPrivate(const LazyPrivate&) = delete;
+        LazyPrivate& operator=(const LazyPrivate&) = delete;
 
         const ParamPrivate* operator->() const
         {
@@ -381,7 +381,7 @@ private:
     quint64 registerIdentity() const;
 
     Hot h;
-    Record d;
+    LazyPrivate d;
 
     friend class PendingChanges;
 };

@@ -84,8 +84,8 @@ private:
     QHash<QString, std::list<Entry>::iterator> m_index;
 };
 
-// What a node keeps beyond its object, made on the first write (Param::Record). The
-// caches are not mutable: a const member fills them through Record::make(), never
+// What a node keeps beyond its object, made on the first write (Param::LazyPrivate). The
+// caches are not mutable: a const member fills them through LazyPrivate::make(), never
 // through the empty record that nodes without one share.
 class ParamPrivate
 {
