@@ -3,16 +3,21 @@
 // The cost of list operations: N appends in one transaction, and reading a list of
 // N elements from its XML into an empty list (N = 10000, 20000, 40000: linear when the
 // time per element stays the same).
+// The memory of a node: bytes per Param, per double leaf and per QObject with a name (the
+// reference), from the allocator's own count of the bytes in use over 100,000 nodes.
 
 #include "param/listparam.h"
+#include "param/nodearena_p.h"
 #include "param/param.h"
 #include "param/paramsys.h"
+#include "param/valueleaf.h"
 #include "param/xmlcontext.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -42,6 +47,40 @@ private:
     int m_value = 0;
     int m_committed = 0;
 };
+
+// The bytes the general heap has handed out and not taken back, mapped blocks included.
+std::size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Bytes per node of 100,000 nodes made by make(name), each with a name of its own (a
+// string of its own, as a node read from a file has). The nodes have no parent: a parent
+// adds one pointer per child to a QObject and to a node alike. A first round made and
+// deleted beforehand leaves the node arena with a freed block for every node, so that the
+// measured round takes no new chunk from the heap; the arena's share is then its block
+// per node (arenaObjectSize rounded up to its granule).
+template <typename Make>
+double bytesPerNode(std::size_t arenaObjectSize, Make make)
+{
+    constexpr int count = 100'000;
+    std::vector<QObject*> nodes(count);
+    double perNode = 0;
+    for (int round = 0; round < 2; ++round) {
+        const std::size_t before = heapInUse();
+        for (int i = 0; i < count; ++i)
+            nodes[size_t(i)] = make(QStringLiteral("n%1").arg(i));
+        const std::size_t after = heapInUse();
+        for (QObject* node : nodes)
+            delete node;
+        perNode = (double(after) - double(before)) / count;
+    }
+    const std::size_t granule = NodeArena::granule;
+    const std::size_t arenaBlock =
+        NodeArena::nodesUseChunks() ? (arenaObjectSize + granule - 1) / granule * granule : 0;
+    return perNode + double(arenaBlock);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -93,6 +132,20 @@ int main(int argc, char** argv)
         stored.restore(&read);
         std::printf("reading a list of %5d elements from XML: %.1f ms\n", read.elementCount(),
                     double(timer.nsecsElapsed()) / 1e6);
+    }
+
+    {
+        const double object = bytesPerNode(0, [](const QString& name) {
+            auto* node = new QObject;
+            node->setObjectName(name);
+            return node;
+        });
+        const double param = bytesPerNode(sizeof(Param), [](const QString& name) { return new Param(nullptr, name); });
+        const double leaf =
+            bytesPerNode(sizeof(DoubleLeaf), [](const QString& name) { return new DoubleLeaf(nullptr, name, 1.5); });
+        std::printf("bytes per named QObject (reference): %.0f\n", object);
+        std::printf("bytes per Param: %.0f (%.2fx the reference)\n", param, param / object);
+        std::printf("bytes per double leaf: %.0f (%.2fx the reference)\n", leaf, leaf / object);
     }
     return 0;
 }

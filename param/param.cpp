@@ -17,6 +17,8 @@
 #include <QRegExp>
 #include <QVarLengthArray>
 
+#include <utility>
+
 namespace hmi::param {
 
 namespace {
@@ -30,8 +32,10 @@ const QChar labelSeparatorTo = QLatin1Char(' ');
 // Every change takes a serial, often dozens per node a user moves: no lock around it.
 std::atomic<quint64> serialCounter{0};
 
-// Every live node by identity, so that identities read back from a state copy are
-// only ever resolved to nodes that still exist.
+// The live nodes that were asked for their identity, by identity, so that identities
+// read back from a state copy are only ever resolved to nodes that still exist. A node
+// enters when it gets its identity and leaves as its destruction begins; the many nodes
+// whose identity nobody asks for cost the table nothing.
 std::atomic<quint64> identityCounter{0};
 std::mutex liveNodesMutex;
 QHash<quint64, Param*>& liveNodes()
@@ -39,6 +43,10 @@ QHash<quint64, Param*>& liveNodes()
     static QHash<quint64, Param*> nodes;
     return nodes;
 }
+
+// The innermost deletion watch of this thread; each watch links to the one it encloses.
+// Every node's destruction reads it, so it takes the cheapest access there is.
+thread_local NodeDeletionWatch* paramInnermostWatch __attribute__((tls_model("initial-exec"))) = nullptr;
 
 } // namespace
 
@@ -87,28 +95,67 @@ ParamCastException::ParamCastException(const Param* node, const QString& text, c
 
 Param::Param(Param* parent, const QString& name)
     : QObject(nullptr)
-    , d(new ParamPrivate)
 {
     h.serial = nextSerial();
-    h.identity = nextIdentity();
     setObjectName(name.isNull() ? QString::fromLatin1(defaultObjectName) : name);
-    {
-        std::lock_guard<std::mutex> locker(liveNodesMutex);
-        liveNodes().insert(h.identity, this);
-    }
     setParent(parent);
 }
 
 Param::~Param()
 {
-    {
+    if (const quint64 identity = h.identity.load(std::memory_order_acquire)) {
         std::lock_guard<std::mutex> locker(liveNodesMutex);
-        liveNodes().remove(h.identity);
+        liveNodes().remove(identity);
     }
+    NodeDeletionWatch::nodeDestroyed(this);
     detachDependencies();
-    while (!d->children.isEmpty())
-        delete d->children.last();
+    while (!children().isEmpty())
+        delete children().last();
     detachFromParent();
+}
+
+Param::LazyPrivate::~LazyPrivate()
+{
+    // What still reads the node after its members are gone finds the empty record.
+    delete m_record.exchange(nullptr, std::memory_order_acq_rel);
+}
+
+ParamPrivate* Param::LazyPrivate::make() const
+{
+    if (ParamPrivate* record = m_record.load(std::memory_order_acquire))
+        return record;
+    auto* made = new ParamPrivate;
+    ParamPrivate* expected = nullptr;
+    if (m_record.compare_exchange_strong(expected, made, std::memory_order_acq_rel))
+        return made;
+    delete made;
+    return expected;
+}
+
+const ParamPrivate* Param::LazyPrivate::empty()
+{
+    // Never destroyed: nodes of static lifetime may be deleted after every other static.
+    static const ParamPrivate* const record = new ParamPrivate;
+    return record;
+}
+
+NodeDeletionWatch::NodeDeletionWatch(const Param* node)
+    : m_node(node)
+    , m_outer(paramInnermostWatch)
+{
+    paramInnermostWatch = this;
+}
+
+NodeDeletionWatch::~NodeDeletionWatch()
+{
+    paramInnermostWatch = m_outer;
+}
+
+void NodeDeletionWatch::nodeDestroyed(const Param* node)
+{
+    for (NodeDeletionWatch* watch = paramInnermostWatch; watch; watch = watch->m_outer)
+        if (watch->m_node == node)
+            watch->m_node = nullptr;
 }
 
 void* Param::operator new(std::size_t size)
@@ -123,7 +170,22 @@ void Param::operator delete(void* object, std::size_t size) noexcept
 
 quint64 Param::identity() const
 {
-    return h.identity;
+    if (const quint64 identity = h.identity.load(std::memory_order_acquire))
+        return identity;
+    return registerIdentity();
+}
+
+quint64 Param::registerIdentity() const
+{
+    std::lock_guard<std::mutex> locker(liveNodesMutex);
+    // Another thread may have asked first.
+    quint64 identity = h.identity.load(std::memory_order_acquire);
+    if (identity == 0) {
+        identity = nextIdentity();
+        liveNodes().insert(identity, const_cast<Param*>(this));
+        h.identity.store(identity, std::memory_order_release);
+    }
+    return identity;
 }
 
 void Param::prefetch() const
@@ -223,6 +285,8 @@ void Param::moveChildToEnd(Param* child)
 
 void Param::dropCachedChild(const QString& name)
 {
+    if (!d.exists()) // nothing was ever looked up
+        return;
     if (name.isNull() || h.destroying)
         d->childCache.clear();
     else
@@ -240,10 +304,11 @@ Param* Param::child(const QString& name) const
 
 Param* Param::tryChild(const QString& name) const
 {
-    if (Param* const* cell = d->childCache.find(name))
+    ParamPrivate* record = d.make();
+    if (Param* const* cell = record->childCache.find(name))
         return *cell;
     Param* found = findChild(name, 0);
-    d->childCache.insert(name, found);
+    record->childCache.insert(name, found);
     return found;
 }
 
@@ -337,6 +402,8 @@ const char* Param::translationContext()
 void Param::setTextKey(const QString& key)
 {
     if (key.isEmpty()) {
+        if (!d.exists()) // the texts are null already
+            return;
         d->textKey = QString();
         d->labelText = QByteArray();
         d->longText = QByteArray();
@@ -368,7 +435,7 @@ QString Param::untranslatedLabel() const
         if (name.startsWith(QLatin1Char('_')))
             name.remove(0, 1);
         name.replace(labelSeparatorFrom, labelSeparatorTo);
-        d->derivedLabel = name;
+        d.make()->derivedLabel = name;
     }
     return d->derivedLabel;
 }
@@ -411,6 +478,8 @@ Param::Flags Param::flags() const
 
 void Param::setFlags(Flags flags)
 {
+    if (!d.exists() && flags == NoFlags)
+        return;
     d->flags = flags;
 }
 
@@ -525,7 +594,7 @@ void Param::addDependency(Param* source)
 
 void Param::addDependencyOnce(Param* source)
 {
-    if (d->dependencies.contains(source))
+    if (std::as_const(d)->dependencies.contains(source))
         return;
     addDependency(source);
 }
@@ -533,7 +602,7 @@ void Param::addDependencyOnce(Param* source)
 void Param::removeDependency(Param* source)
 {
     ParamSysLocker locker;
-    const bool linked = d->dependencies.remove(source);
+    const bool linked = d.exists() && d->dependencies.remove(source);
     source->h.observers.remove(this);
     if (linked)
         sourceUnlinked(source);
@@ -544,7 +613,7 @@ void Param::sourceUnlinked(Param* /*source*/) {}
 void Param::clearDependencies()
 {
     ParamSysLocker locker;
-    while (Param* source = d->dependencies.first())
+    while (Param* source = std::as_const(d)->dependencies.first())
         removeDependency(source);
 }
 
@@ -705,7 +774,7 @@ void Param::prepareRemoval()
     h.notificationsBlocked = true;
     if (h.changed)
         ParamSys::dropPending(this);
-    for (Param* c : d->children)
+    for (Param* c : std::as_const(d)->children)
         c->prepareRemoval();
     if (ParamSys::state() != ParamSys::ReplacingFileEntry)
         for (Param* observer : h.observers.items())
@@ -718,7 +787,7 @@ void Param::unblockSubtree()
     h.notificationsBlocked = false;
     if (h.changed)
         ParamSys::queueChange(this);
-    for (Param* c : d->children)
+    for (Param* c : std::as_const(d)->children)
         c->unblockSubtree();
 }
 
@@ -727,7 +796,7 @@ void Param::detachDependencies()
     if (h.destroying)
         return;
     h.destroying = true;
-    const QList<Param*> children = d->children;
+    const QList<Param*> children = std::as_const(d)->children;
     for (Param* c : children)
         c->detachDependencies();
     if (h.changed) {
@@ -747,7 +816,8 @@ void Param::detachDependencies()
 void Param::setProtectionMode(int mode)
 {
     h.protectionMode = qint8(mode);
-    d->protectionStamp = 0;
+    if (d.exists())
+        d->protectionStamp = 0;
 }
 
 int Param::protectionMode() const

@@ -176,7 +176,8 @@ public:
     static void setXmlVersionAttribute(QDomElement& element, int version);
 
     // --- identity ---------------------------------------------------------------------
-    // A process-unique number, written into state copies instead of an address.
+    // A process-unique number, written into state copies instead of an address. A node
+    // gets its number when it is first asked for it.
     quint64 identity() const;
     // The live node of that identity, or null.
     static Param* liveNode(quint64 identity);
@@ -326,7 +327,8 @@ private:
         quint64 serial = 0;
         quint64 selfStamp = 0;
         quint64 subtreeStamp = 0;
-        quint64 identity = 0;
+        // 0 until identity() is first asked.
+        mutable std::atomic<quint64> identity{0};
         qint8 validationMode = InheritValidation;
         qint8 protectionMode = InheritProtection;
         bool changed = false;
@@ -343,8 +345,43 @@ private:
         OrderedSet<Param> observers;
     };
 
+    // The private record, made on the first write to it: most nodes (leaves without texts,
+    // links or children of their own) never need one, and a read of a node without one
+    // finds an empty record that all of them share. A write through a const node does not
+    // compile; a const member that fills one of the record's caches asks for it with make().
+    class LazyPrivate
+    {
+    public:
+        LazyPrivate() = default;
+        ~LazyPrivate();
+        LazyPrivate(const LazyPrivate&) = delete;
+        LazyPrivate& operator=(const LazyPrivate&) = delete;
+
+        const ParamPrivate* operator->() const
+        {
+            const ParamPrivate* record = m_record.load(std::memory_order_acquire);
+            return record ? record : empty();
+        }
+        ParamPrivate* operator->()
+        {
+            ParamPrivate* record = m_record.load(std::memory_order_acquire);
+            return record ? record : make();
+        }
+        // The record, made if the node has none yet; two threads that make it at once get
+        // the same one.
+        ParamPrivate* make() const;
+        bool exists() const { return m_record.load(std::memory_order_acquire) != nullptr; }
+
+    private:
+        static const ParamPrivate* empty();
+
+        mutable std::atomic<ParamPrivate*> m_record{nullptr};
+    };
+
+    quint64 registerIdentity() const;
+
     Hot h;
-    std::unique_ptr<ParamPrivate> d;
+    LazyPrivate d;
 
     friend class PendingChanges;
 };

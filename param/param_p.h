@@ -84,6 +84,9 @@ private:
     QHash<QString, std::list<Entry>::iterator> m_index;
 };
 
+// What a node keeps beyond its object, made on the first write (Param::LazyPrivate). The
+// caches are not mutable: a const member fills them through LazyPrivate::make(), never
+// through the empty record that nodes without one share.
 class ParamPrivate
 {
 public:
@@ -93,10 +96,32 @@ public:
     QByteArray longText;
     QByteArray mediumText;
     QByteArray labelText;
-    mutable QString derivedLabel;
+    QString derivedLabel;
     Param::Flags flags;
-    mutable ChildCache childCache;
+    ChildCache childCache;
     quint64 protectionStamp = 0;
+};
+
+// Tells whether a node was deleted while the watch lived: a hook that may delete its own
+// node runs under one, so that what follows never touches a node that is gone, nor
+// another node that took its address. It sees the deletions on its own thread; a node a
+// transaction holds is deleted only by the owner of the tree lock, who runs the hooks.
+class NodeDeletionWatch
+{
+public:
+    explicit NodeDeletionWatch(const Param* node);
+    ~NodeDeletionWatch();
+    NodeDeletionWatch(const NodeDeletionWatch&) = delete;
+    NodeDeletionWatch& operator=(const NodeDeletionWatch&) = delete;
+
+    bool nodeDeleted() const { return m_node == nullptr; }
+
+    // Called by every node as its destruction begins.
+    static void nodeDestroyed(const Param* node);
+
+private:
+    const Param* m_node;
+    NodeDeletionWatch* m_outer;
 };
 
 } // namespace hmi::param

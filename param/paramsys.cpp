@@ -6,6 +6,7 @@
 #include "param/leaf.h"
 #include "param/listparam.h"
 #include "param/param.h"
+#include "param/param_p.h"
 
 #include <mutex>
 #include <QThread>
@@ -228,12 +229,12 @@ QString currentExceptionText()
 template <typename Hook>
 void runHook(const char* name, Param* node, Hook hook)
 {
-    const quint64 identity = node->identity();
+    const NodeDeletionWatch watch(node);
     try {
         hook();
     } catch (...) {
         const QString what = currentExceptionText();
-        if (Param::liveNode(identity) == node) {
+        if (!watch.nodeDeleted()) {
             logHookFailure(name, node, what);
             node->clearChanged();
         } else {

@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <utility>
 
 namespace hmi::param {
 
@@ -128,7 +129,7 @@ void Param::fromXml(const QDomElement& element)
 {
     ParamSysLocker locker;
     readXmlAttributes(element);
-    for (Param* c : d->children) {
+    for (Param* c : std::as_const(d)->children) {
         const QDomElement childElement = element.firstChildElement(c->objectName());
         if (childElement.isNull())
             continue;
@@ -164,7 +165,7 @@ void Param::readXmlAttributes(const QDomElement& element)
     const QString flags = element.attribute(QLatin1String(xml::flagsAttribute));
     bool known = false;
     const int bits = flags.isEmpty() ? 0 : QMetaEnum::fromType<Flags>().keysToValue(flags.toLatin1().constData(), &known);
-    d->flags = known ? Flags(bits) : NoFlags;
+    setFlags(known ? Flags(bits) : NoFlags);
     if (!flags.isEmpty() && !known)
         logError(QStringLiteral("%1: unknown flags \"%2\" were ignored").arg(path(), flags));
     h.enabled = element.attribute(QLatin1String(xml::enabledAttribute)) != QLatin1String(xml::disabledMarker);

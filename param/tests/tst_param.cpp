@@ -3,7 +3,12 @@
 
 #include <QtTest>
 
+#include <functional>
+
 using namespace hmi::param;
+
+using NodeOperation = std::function<void(Param& node, Param& source)>;
+Q_DECLARE_METATYPE(NodeOperation)
 
 namespace {
 // Records the structure hooks it receives.
@@ -256,6 +261,76 @@ private slots:
         QVERIFY(!node.isActive());
         node.setFlags(Param::ModeOne | Param::EditableAction);
         QCOMPARE(int(node.flags()), 0x104);
+    }
+
+    // Nodes that never stored anything share what they read: what one node stores, caches
+    // or links stays its own, and a node made before or after reads its own defaults.
+    void storedStateStaysWithItsNode_data()
+    {
+        QTest::addColumn<NodeOperation>("operation");
+        QTest::newRow("text key") << NodeOperation([](Param& node, Param&) {
+            node.setTextKey(QStringLiteral("thickness"));
+        });
+        QTest::newRow("label") << NodeOperation([](Param& node, Param&) {
+            node.setEncodedText(QStringLiteral("Shown"));
+        });
+        QTest::newRow("derived label") << NodeOperation([](Param& node, Param&) { QVERIFY(!node.label().isEmpty()); });
+        QTest::newRow("flags") << NodeOperation([](Param& node, Param&) { node.setFlags(Param::Advanced); });
+        QTest::newRow("cached miss") << NodeOperation([](Param& node, Param&) {
+            QVERIFY(!node.tryChild(QStringLiteral("ghost")));
+        });
+        QTest::newRow("child") << NodeOperation([](Param& node, Param&) {
+            new Param(&node, QStringLiteral("ghost"));
+        });
+        QTest::newRow("dependency") << NodeOperation([](Param& node, Param& source) { node.addDependency(&source); });
+        QTest::newRow("protection") << NodeOperation([](Param& node, Param&) {
+            node.setProtectionMode(Param::Protected);
+            node.unprotectForTransaction();
+        });
+    }
+    void storedStateStaysWithItsNode()
+    {
+        QFETCH(NodeOperation, operation);
+        ParamSysLocker locker;
+        Param source(nullptr, QStringLiteral("source"));
+        Param before(nullptr, QStringLiteral("made_before"));
+        Param node(nullptr, QStringLiteral("first_node"));
+        operation(node, source);
+        Param after(nullptr, QStringLiteral("made_after"));
+        for (Param* other : {&before, &after}) {
+            QCOMPARE(other->label(), other->objectName().replace(QLatin1Char('_'), QLatin1Char(' ')));
+            QVERIFY(other->textKey().isNull());
+            QVERIFY(other->infoText().isEmpty());
+            QCOMPARE(other->flags(), Param::Flags(Param::NoFlags));
+            QVERIFY(other->children().isEmpty());
+            QVERIFY(!other->tryChild(QStringLiteral("ghost")));
+            QVERIFY(other->dependencies().isEmpty());
+            other->setProtectionMode(Param::Protected);
+            QVERIFY(other->isWriteProtected());
+        }
+        ParamSys::discardPending();
+    }
+
+    // Identities are unique and resolve to their node only while it lives, also when a
+    // new node takes the place of one that was deleted.
+    void identitiesResolveOnlyLiveNodes()
+    {
+        ParamSysLocker locker;
+        auto* first = new Param(nullptr, QStringLiteral("first"));
+        Param second(nullptr, QStringLiteral("second"));
+        const quint64 firstIdentity = first->identity();
+        const quint64 secondIdentity = second.identity();
+        QVERIFY(firstIdentity != 0 && secondIdentity != 0 && firstIdentity != secondIdentity);
+        QCOMPARE(first->identity(), firstIdentity);
+        QCOMPARE(Param::liveNode(firstIdentity), first);
+        QCOMPARE(Param::liveNode(secondIdentity), &second);
+        delete first;
+        QCOMPARE(Param::liveNode(firstIdentity), nullptr);
+        Param third(nullptr, QStringLiteral("third"));
+        QVERIFY(third.identity() != firstIdentity);
+        QCOMPARE(Param::liveNode(firstIdentity), nullptr);
+        QCOMPARE(Param::liveNode(third.identity()), &third);
+        QCOMPARE(Param::liveNode(0), nullptr);
     }
 };
 

@@ -137,6 +137,45 @@ private slots:
         }
     }
 
+    // A hook that deletes its own node and then throws: what follows never touches the
+    // node again, and the other nodes are delivered.
+    void hookDeletingItsOwnNodeThenThrowing_data()
+    {
+        QTest::addColumn<Hook>("hook");
+        QTest::newRow("commit hook") << Hook::Commit;
+        QTest::newRow("revert hook") << Hook::Revert;
+    }
+    void hookDeletingItsOwnNodeThenThrowing()
+    {
+        QFETCH(Hook, hook);
+        Param root(nullptr, QStringLiteral("root"));
+        auto* doomed = new ScriptedNode(&root, QStringLiteral("doomed"));
+        IntNode good(&root, QStringLiteral("good"));
+        IntNode refusing(&root, QStringLiteral("refusing"));
+        const Thrower deleteAndThrow = [&doomed] {
+            delete std::exchange(doomed, nullptr);
+            throw 42;
+        };
+        (hook == Hook::Commit ? doomed->onCommit : doomed->onRevert) = deleteAndThrow;
+        {
+            ParamSysLocker locker;
+            doomed->setValue(1);
+            good.setValue(1);
+            if (hook == Hook::Revert)
+                refusing.setValue(-1); // so that the transaction is rolled back
+        }
+        QVERIFY(!doomed);
+        QCOMPARE(root.childCount(), 2);
+        QCOMPARE(good.committed(), hook == Hook::Commit ? 1 : 0);
+        QCOMPARE(good.value(), good.committed());
+        QVERIFY(!good.isChanged() && !refusing.isChanged());
+        {
+            ParamSysLocker locker;
+            good.setValue(2);
+        }
+        QCOMPARE(good.committed(), 2);
+    }
+
     // A commit hook that changes what is being delivered: a node committed before it
     // changes again, a node is deleted and another made and changed in its place, or
     // the hook delivers the changes itself. Every other node is committed once, the
