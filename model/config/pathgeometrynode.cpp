@@ -35,6 +35,26 @@ Vector3 contactVectorOf(const Point3& p)
     return {p.x, p.y, p.z};
 }
 
+// What the laws are computed from below each probe the scan references: the probe's
+// elements and placement, its wedge list and what the wedge describes of itself.
+const QList<QStringList>& pathGeometryProbePaths()
+{
+    static const QList<QStringList> paths = [] {
+        QList<QStringList> list;
+        for (const char* name : {"elementCountTotal", "elementCountPrimary", "elementCountSecondary", "pitchPrimary",
+                                 "pitchSecondary", "elementSizePrimary", "elementSizeSecondary", "edgeMarginPrimary",
+                                 "edgeMarginSecondary", "frequency", "probeType", "beam"})
+            list << QStringList{QString::fromLatin1(name)};
+        list << wedgeListPath();
+        for (const char* name : {"wedgeMode", "velocity", "contactShape", "wedgeAngle", "contactRadius", "width",
+                                 "length", "height", "elementHeight", "roofAngle", "primaryOffset", "secondaryOffset",
+                                 "normalOffset", "referencePoint"})
+            list << wedgeChildPath(name);
+        return list;
+    }();
+    return paths;
+}
+
 } // namespace
 
 focal::LawSetup lawSetupOf(const ScanDescriptor& scan)
@@ -156,6 +176,11 @@ WedgeContactGeometry::WedgeContactGeometry(Param* parent, const QString& name, S
     ParamSysLocker locker;
     for (int number : {2, 6, 7, 8})
         addSource(scan->child(number));
+    // The velocity in the part, and the probes and wedges the references designate: not
+    // sources, so that the computation still runs, and tells why it cannot, while one of
+    // them is invalid.
+    addDependency(&scan->velocity());
+    scan->bindProbeReferences(this, pathGeometryProbePaths());
     if (ConfigNode* config = scan->config()) {
         addSource(config->part()->shape());
         addSource(config->part()->radius());
@@ -164,7 +189,10 @@ WedgeContactGeometry::WedgeContactGeometry(Param* parent, const QString& name, S
     }
 }
 
-WedgeContactGeometry::~WedgeContactGeometry() = default;
+WedgeContactGeometry::~WedgeContactGeometry()
+{
+    m_scan->unbindProbeReferences(this);
+}
 
 PathRecord WedgeContactGeometry::record() const
 {
@@ -178,6 +206,14 @@ focal::LawStatus WedgeContactGeometry::status() const
     ParamSysLocker locker;
     const_cast<WedgeContactGeometry*>(this)->refresh();
     return m_status;
+}
+
+void WedgeContactGeometry::dependencyChanged(Param* source)
+{
+    // A change the sources' stamps do not show: computed again all the same.
+    if (source != &stamp())
+        stamp().markStale();
+    DerivedParam::dependencyChanged(source);
 }
 
 void WedgeContactGeometry::setService(Service service)
@@ -225,6 +261,8 @@ bool WedgeContactGeometry::recompute()
         }
         if (correct)
             correctContactPoints();
+        if (m_status.code == focal::Success)
+            updateDelayLaws();
         return true;
     } catch (const std::logic_error&) {
         m_status = {valueErrorCode, 0, 0};
@@ -235,6 +273,16 @@ bool WedgeContactGeometry::recompute()
         m_status = {failedCode, 0, 0};
     }
     return false;
+}
+
+void WedgeContactGeometry::updateDelayLaws()
+{
+    hmi::geometry::DelaySettings settings;
+    if (!m_scan->delaySettings(settings))
+        return;
+    PathRecordData& record = *m_record;
+    hmi::geometry::DelayLawJob job(record.laws, record.delays, settings);
+    job.run();
 }
 
 void WedgeContactGeometry::correctContactPoints()

@@ -39,9 +39,10 @@ constexpr double tableTolerance = 1.0e-6;
 constexpr double extentThreshold = 0.5;
 // The settings' comparison tolerance.
 constexpr double settingTolerance = 1.0e-9;
-// The unit conversion of the record's values (millimetres to micrometres).
-constexpr double recordFactorNumerator = 1000.0;
-constexpr double recordFactorDenominator = 1.0;
+// The unit conversion of the record's values: the range is the sweep's angles in
+// degrees, and the record holds angles in radians (what the focal-law set-up reads).
+constexpr double recordFactorNumerator = 3.14159265358979323846;
+constexpr double recordFactorDenominator = 180.0;
 // The common scan's code of the curved-part case, and the codes that restore the step's
 // default.
 constexpr int curvedCode = 4;
