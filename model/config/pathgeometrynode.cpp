@@ -36,7 +36,8 @@ Vector3 contactVectorOf(const Point3& p)
 }
 
 // What the laws are computed from below each probe the scan references: the probe's
-// elements and placement, its wedge list and what the wedge describes of itself.
+// elements and placement, its wedge list (a new wedge mode brings a wedge of its class)
+// and what the wedge describes of itself.
 const QList<QStringList>& pathGeometryProbePaths()
 {
     static const QList<QStringList> paths = [] {
@@ -46,7 +47,7 @@ const QList<QStringList>& pathGeometryProbePaths()
                                  "edgeMarginSecondary", "frequency", "probeType", "beam"})
             list << QStringList{QString::fromLatin1(name)};
         list << wedgeListPath();
-        for (const char* name : {"wedgeMode", "velocity", "contactShape", "wedgeAngle", "contactRadius", "width",
+        for (const char* name : {"velocity", "contactShape", "wedgeAngle", "contactRadius", "width",
                                  "length", "height", "elementHeight", "roofAngle", "primaryOffset", "secondaryOffset",
                                  "normalOffset", "referencePoint"})
             list << wedgeChildPath(name);

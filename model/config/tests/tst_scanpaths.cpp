@@ -674,9 +674,19 @@ private slots:
         compareDelays(record->laws, record->delays, partVelocity, wedgeVelocity);
     }
 
-    // A new wedge velocity gives new laws and their delays.
-    void delaysFollowTheWedgeVelocity()
+    // A new wedge velocity, or a wedge without a mode (the probe in contact), gives new
+    // laws and their delays.
+    void delaysFollowTheWedge_data()
     {
+        QTest::addColumn<int>("wedgeMode");
+        QTest::addColumn<double>("wedgeVelocity");
+        QTest::newRow("wedge of 2700 m/s") << 1 << 2700.0;
+        QTest::newRow("wedge without a mode") << 0 << 0.0;
+    }
+    void delaysFollowTheWedge()
+    {
+        QFETCH(int, wedgeMode);
+        QFETCH(double, wedgeVelocity);
         ConfigNode* config = addFile()->config();
         ScanNodeVariantB* scan = addPlateScan(config, {true, 40.0, 70.0, 5.0, 1, 30.0});
         QVERIFY(scan);
@@ -684,14 +694,56 @@ private slots:
         WedgeContactGeometry* geometry = pathGeometryOf(*scan);
         const PathRecord before = geometry->record();
         QVERIFY(!before->delays.isEmpty());
-        constexpr double faster = 2700.0;
-        scan->probeRef().typedTarget()->wedge()->velocity.setFromVariant(faster);
+        ProbeNode* probe = scan->probeRef().typedTarget();
+        if (wedgeMode == 1) {
+            probe->wedge()->velocity.setFromVariant(wedgeVelocity);
+        } else {
+            WedgeList* wedges = probe->wedgeList();
+            wedges->changeElementType(wedges->first(), ProbeSizedWedge::staticClassName());
+            QCOMPARE(int(probe->wedge()->wedgeMode.value()), wedgeMode);
+        }
         ParamSys::commitPending();
         const focal::LawStatus status = geometry->status();
         QVERIFY2(status == (focal::LawStatus{0, 0, 0}), qPrintable(statusText(status)));
         const PathRecord after = geometry->record();
         QVERIFY(after->delays[0].halves[1].elements[0].delay != before->delays[0].halves[1].elements[0].delay);
-        compareDelays(after->laws, after->delays, plateShearVelocity, faster);
+        compareDelays(after->laws, after->delays, plateShearVelocity, wedgeVelocity);
+    }
+
+    // The scan's delay settings come from its velocity and its probes' wedges; a scan
+    // whose probe is gone gives none.
+    void delaySettingsOfTheScan_data()
+    {
+        QTest::addColumn<bool>("onWedge");
+        QTest::addColumn<double>("partVelocity");
+        QTest::addColumn<double>("wedgeVelocity");
+        QTest::newRow("wedge") << true << plateShearVelocity << plateWedgeVelocity;
+        QTest::newRow("contact") << false << plateLongitudinalVelocity << 0.0;
+    }
+    void delaySettingsOfTheScan()
+    {
+        QFETCH(bool, onWedge);
+        QFETCH(double, partVelocity);
+        QFETCH(double, wedgeVelocity);
+        ConfigNode* config = addFile()->config();
+        PlateSweep sweep;
+        sweep.onWedge = onWedge;
+        ScanNodeVariantB* scan = addPlateScan(config, sweep);
+        QVERIFY(scan);
+        ParamSysLocker locker(false);
+        hmi::geometry::DelaySettings settings;
+        QVERIFY(scan->delaySettings(settings));
+        QCOMPARE(settings.partVelocity, partVelocity);
+        QCOMPARE(settings.wedgeSide0, onWedge);
+        QCOMPARE(settings.wedgeSide1, onWedge);
+        QCOMPARE(settings.wedgeVelocity0, wedgeVelocity);
+        QCOMPARE(settings.wedgeVelocity1, wedgeVelocity);
+        QVERIFY(settings.lawTimeOffsets.isEmpty());
+        config->probes()->removeElement(scan->probeRef().typedTarget());
+        ParamSys::commitPending();
+        hmi::geometry::DelaySettings none;
+        QVERIFY(!scan->delaySettings(none));
+        QCOMPARE(none.partVelocity, 0.0);
     }
 
     // A computation that ends with another status keeps no delays, even where the laws
