@@ -37,6 +37,27 @@ Vector3 contactVectorOf(const Point3& p)
     return {p.x, p.y, p.z};
 }
 
+// What the laws are computed from below each probe the scan references: the probe's
+// elements and placement, its wedge list (a new wedge mode brings a wedge of its class)
+// and what the wedge describes of itself.
+const QList<QStringList>& pathGeometryProbePaths()
+{
+    static const QList<QStringList> paths = [] {
+        QList<QStringList> list;
+        for (const char* name : {"elementCountTotal", "elementCountPrimary", "elementCountSecondary", "pitchPrimary",
+                                 "pitchSecondary", "elementSizePrimary", "elementSizeSecondary", "edgeMarginPrimary",
+                                 "edgeMarginSecondary", "frequency", "probeType", "beam"})
+            list << QStringList{QString::fromLatin1(name)};
+        list << wedgeListPath();
+        for (const char* name : {"velocity", "contactShape", "wedgeAngle", "contactRadius", "width",
+                                 "length", "height", "elementHeight", "roofAngle", "primaryOffset", "secondaryOffset",
+                                 "normalOffset", "referencePoint"})
+            list << wedgeChildPath(name);
+        return list;
+    }();
+    return paths;
+}
+
 } // namespace
 
 focal::LawSetup lawSetupOf(const ScanDescriptor& scan)
@@ -179,6 +200,9 @@ WedgeContactGeometry::WedgeContactGeometry(Param* parent, const QString& name, S
     for (int number : {2, 6, 7, 8})
         addSource(scan->child(number));
     followSetupLeaves(scan);
+    // The probes and wedges the references designate: followed like the scan's own
+    // leaves.
+    scan->bindProbeReferences(this, pathGeometryProbePaths());
     if (ConfigNode* config = scan->config()) {
         addSource(config->part()->shape());
         addSource(config->part()->radius());
@@ -187,7 +211,10 @@ WedgeContactGeometry::WedgeContactGeometry(Param* parent, const QString& name, S
     }
 }
 
-WedgeContactGeometry::~WedgeContactGeometry() = default;
+WedgeContactGeometry::~WedgeContactGeometry()
+{
+    m_scan->unbindProbeReferences(this);
+}
 
 void WedgeContactGeometry::followSetupLeaves(ScanNode* scan)
 {
@@ -291,6 +318,8 @@ bool WedgeContactGeometry::recompute()
         }
         if (correct)
             correctContactPoints();
+        if (m_status.code == focal::Success)
+            updateDelayLaws();
         return true;
     } catch (const std::logic_error&) {
         m_status = {valueErrorCode, 0, 0};
@@ -301,6 +330,16 @@ bool WedgeContactGeometry::recompute()
         m_status = {failedCode, 0, 0};
     }
     return false;
+}
+
+void WedgeContactGeometry::updateDelayLaws()
+{
+    hmi::geometry::DelaySettings settings;
+    if (!m_scan->delaySettings(settings))
+        return;
+    PathRecordData& record = *m_record;
+    hmi::geometry::DelayLawJob job(record.laws, record.delays, settings);
+    job.run();
 }
 
 void WedgeContactGeometry::correctContactPoints()

@@ -6,6 +6,7 @@
 // the second wedge, from the triangle of the two wedges' reference points.
 
 #include "base/numeric.h"
+#include "geometry/delaylaws.h"
 #include "model/config/focallawtypes.h"
 #include "param/derivednodes.h"
 
@@ -32,6 +33,9 @@ struct PathRecordData : QSharedData
 {
     focal::LawTable laws;
     ContactPoints contact;
+    // The delays of the laws, one record per law; empty unless the laws were computed and
+    // the scan gave what the delays are computed with.
+    hmi::geometry::DelayTable delays;
 };
 
 // Shared with readers; a write detaches a shared copy first.
@@ -90,6 +94,9 @@ protected:
 private:
     void correctContactPoints();
     void followSetupLeaves(ScanNode* scan);
+    // The delays of a computed law table, from the scan's delay settings; none when the
+    // scan cannot give them.
+    void updateDelayLaws();
 
     ScanNode* m_scan;
     PathRecord m_record;

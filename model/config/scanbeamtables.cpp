@@ -1,5 +1,6 @@
 #include "model/config/scanbeamtables.h"
 
+#include "geometry/delaylaws.h"
 #include "model/config/encodersetupnode.h"
 #include "model/config/partnode.h"
 #include "model/config/placementconstants.h"
@@ -314,6 +315,44 @@ bool ScanNode::exportWedgeModes(WedgeSetupRecord& wedges) const
     if (wedges.secondModeSet)
         wedges.secondWedgeValue = second->height.value();
     wedges.partValue = velocity().value();
+    return true;
+}
+
+bool ScanNode::delaySettings(hmi::geometry::DelaySettings& settings) const
+{
+    ParamSysLocker locker;
+    const auto positive = [](double value) { return std::isfinite(value) && value > 0.0; };
+    if (!velocity().isValid() || !positive(velocity().value()))
+        return false;
+    // Whether the probe stands on a wedge, and the wedge's velocity where it does.
+    const auto readWedge = [&positive](const ProbeRef& reference, bool& onWedge, double& wedgeVelocity) {
+        ProbeNode* probe = nullptr;
+        WedgeNode* wedge = nullptr;
+        try {
+            probe = reference.typedTarget();
+            wedge = probe ? probe->wedge() : nullptr;
+        } catch (const hmi::Exception&) {
+            // A reference without its probe, or a probe without its wedge: nothing to read.
+            return false;
+        }
+        if (!wedge || !wedge->wedgeMode.isValid())
+            return false;
+        onWedge = int(wedge->wedgeMode.value()) != 0;
+        if (!onWedge) {
+            wedgeVelocity = 0.0;
+            return true;
+        }
+        if (!wedge->velocity.isValid() || !positive(wedge->velocity.value()))
+            return false;
+        wedgeVelocity = wedge->velocity.value();
+        return true;
+    };
+    hmi::geometry::DelaySettings read;
+    read.partVelocity = velocity().value();
+    if (!readWedge(probeRef(), read.wedgeSide0, read.wedgeVelocity0)
+        || !readWedge(secondProbeRef(), read.wedgeSide1, read.wedgeVelocity1))
+        return false;
+    settings = read;
     return true;
 }
 

@@ -25,6 +25,10 @@ namespace hmi::param {
 extern template class DerivedLeaf<ScanKind>;
 }
 
+namespace hmi::geometry {
+struct DelaySettings;
+}
+
 namespace hmi::model {
 
 // The attribute of a leaf and the name of its value type T, a fundamental type, as one
@@ -611,6 +615,12 @@ public:
     // What the scan area is drawn with: false, writing nothing, while the velocity (child
     // 14) is invalid. A wedge's value is written only where its mode is set.
     virtual bool exportWedgeModes(WedgeSetupRecord& wedges) const;
+    // What the delay laws are computed with: the scan's velocity in the part and, side 0
+    // for the first probe and side 1 for the second, whether the probe stands on a wedge
+    // (its mode is set) and the wedge's velocity. False while the velocity, a wedge's mode
+    // or a used wedge velocity is invalid or not a positive number, or a reference
+    // designates no probe or wedge. The base knows no per-law time offsets.
+    virtual bool delaySettings(hmi::geometry::DelaySettings& settings) const;
     // The probes' placements: the skew as the third angle, the position mirrored in x
     // and y. Throws when a reference designates no probe.
     void exportProbePlacements(ProbeSetupRecord& first, ProbeSetupRecord& second) const;

@@ -6,9 +6,11 @@
 #include "model/config/partnode.h"
 #include "model/config/pathgeometrynode.h"
 #include "model/config/probeplacementnode.h"
+#include "model/config/probetypes.h"
 #include "model/config/scanbeamtables.h"
 #include "model/config/scanboundvalues.h"
 #include "model/config/scansetuprecords.h"
+#include "model/config/scanvariantb.h"
 #include "model/config/tests/commonscantestsupport.h"
 #include "model/config/tests/scantestsupport.h"
 #include "model/document/tests/documentfixture.h"
@@ -17,6 +19,7 @@
 #include <QMatrix4x4>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -131,6 +134,124 @@ void setProbeElements(ScanNode* scan, int count, int first, int last)
     scan->childAs<IntLeaf>(53)->setValue(last);
     scan->childAs<IntLeaf>(54)->setValue(first);
     scan->childAs<IntLeaf>(55)->setValue(last);
+}
+
+// The sample plate's set-up, made through the model's own setters: a 25 mm steel plate,
+// one 16-element probe of 0.6 mm pitch at 5 MHz and a sweep of all its elements, in
+// shear waves through a 36 degree wedge of 2330 m/s with the array's middle 8 mm above
+// the part, or in longitudinal waves in contact. A focusing mode of 0 leaves the scan's
+// focusing as a new scan has it.
+struct PlateSweep
+{
+    bool onWedge = true;
+    double firstAngle = 40.0;
+    double lastAngle = 70.0;
+    double angleStep = 1.0;
+    int focusMode = 0;
+    double focalValue = 0.0;
+};
+
+constexpr double plateShearVelocity = 3240.0;
+constexpr double plateLongitudinalVelocity = 5920.0;
+constexpr double plateWedgeVelocity = 2330.0;
+// The slope rises towards the back of the wedge, where the beam goes: 4.62 mm under the
+// first element puts the middle of the array (5.75 mm up the slope) 8 mm above the part,
+// and every element's path enters the part under the wedge.
+constexpr double plateWedgeLength = 24.0;
+constexpr double plateWedgeHeight = 14.0;
+constexpr double plateElementHeight = 4.62;
+constexpr double plateArrayHeight = 8.0;
+
+ScanNodeVariantB* addPlateScan(ConfigNode* config, const PlateSweep& sweep)
+{
+    ParamSysLocker locker(false);
+    PartNode* part = config->part();
+    part->thickness()->setFromVariant(25.0);
+    part->definition(PartDefinitions::LongitudinalVelocity)->setFromVariant(plateLongitudinalVelocity);
+    part->definition(PartDefinitions::ShearVelocity)->setFromVariant(plateShearVelocity);
+    for (Param* scan : config->scans()->children())
+        config->scans()->removeElement(scan);
+    for (Param* probe : config->probes()->children())
+        config->probes()->removeElement(probe);
+    auto* probe =
+        dynamic_cast<ProbeNode*>(config->probes()->appendElement(QLatin1String(LinearArrayProbe::storedClassName)));
+    if (!probe)
+        return nullptr;
+    probe->definition(ProbeDefinitions::Frequency)->setFromVariant(5.0e6);
+    probe->definition(ProbeDefinitions::ElementCountPrimary)->setFromVariant(16);
+    probe->definition(ProbeDefinitions::PitchPrimary)->setFromVariant(0.6);
+    if (sweep.onWedge) {
+        WedgeList* wedges = probe->wedgeList();
+        wedges->changeElementType(wedges->first(), RotatedWedge::staticClassName());
+        WedgeNode* wedge = probe->wedge();
+        wedge->velocity.setFromVariant(plateWedgeVelocity);
+        wedge->waveMode.setFromVariant(1);
+        wedge->wedgeAngle.setFromVariant(36.0);
+        wedge->length.setFromVariant(plateWedgeLength);
+        wedge->height.setFromVariant(plateWedgeHeight);
+        wedge->elementHeight.setFromVariant(plateElementHeight);
+    }
+    auto* scan = dynamic_cast<ScanNodeVariantB*>(addCommonScan(config, 0));
+    if (!scan)
+        return nullptr;
+    scan->probeRef().setChildName(probe->objectName());
+    scan->ScanNode::child(13)->setFromVariant(sweep.onWedge ? 1 : 0);
+    scan->rangeStep.setValue(sweep.angleStep);
+    scan->rangeEnd.setValue(sweep.lastAngle);
+    scan->rangeStart.setValue(sweep.firstAngle);
+    scan->ScanNode::child(52)->setFromVariant(0);
+    scan->ScanNode::child(53)->setFromVariant(15);
+    if (sweep.focusMode != 0) {
+        scan->scanMode.setFromVariant(sweep.focusMode);
+        scan->modeValue.setFromVariant(sweep.focalValue);
+    }
+    ParamSys::commitPending();
+    return scan;
+}
+
+QString statusText(const focal::LawStatus& status)
+{
+    return QStringLiteral("status %1, side %2, value %3").arg(status.code).arg(status.side).arg(status.value);
+}
+
+// Each active element's delay against its own time to the focal point, from the law
+// table's points (element centre, entry point, focal point) and the given velocities:
+// the latest element fires first (delay 0), the others (latest - own) later, in
+// nanoseconds for millimetres and metres per second.
+void compareDelays(const focal::LawTable& laws, const hmi::geometry::DelayTable& delays, double partVelocity,
+                   double wedgeVelocity)
+{
+    constexpr double nanoseconds = 1.0e6;
+    QCOMPARE(delays.size(), laws.size());
+    for (int i = 0; i < laws.size(); ++i) {
+        for (int s = 0; s < 2; ++s) {
+            const focal::LawSide& side = laws[i].sides[size_t(s)];
+            const hmi::geometry::DelayHalf& half = delays[i].halves[size_t(s)];
+            QCOMPARE(half.elements.size(), side.elements.size());
+            QVector<double> times;
+            for (const focal::ElementPath& path : side.elements) {
+                QVERIFY(path.active);
+                double time = (path.interfacePoint - side.focalPoint).norm() / partVelocity;
+                if (wedgeVelocity > 0.0)
+                    time += (path.elementCentre - path.interfacePoint).norm() / wedgeVelocity;
+                times.append(time * nanoseconds);
+            }
+            const double latest = *std::max_element(times.cbegin(), times.cend());
+            for (int e = 0; e < times.size(); ++e) {
+                QVERIFY(half.elements[e].active);
+                const double expected = std::round(latest - times[e]);
+                QVERIFY2(qAbs(half.elements[e].delay - expected) <= 1.0,
+                         qPrintable(QStringLiteral("law %1, side %2, element %3: %4 against %5")
+                                        .arg(i)
+                                        .arg(s)
+                                        .arg(e)
+                                        .arg(half.elements[e].delay)
+                                        .arg(expected)));
+            }
+            const int latestElement = int(std::max_element(times.cbegin(), times.cend()) - times.cbegin());
+            QCOMPARE(half.elements[latestElement].delay, 0);
+        }
+    }
 }
 
 } // namespace
@@ -741,6 +862,174 @@ private slots:
         QCOMPARE(answer, 0);
         QVERIFY2(message.contains(QLatin1String("projection sweep crosses 0 degrees")), qPrintable(message));
         ParamSys::discardPending();
+    }
+
+    // The sample plate's sweep is computed: 31 laws from 40 to 70 degrees, each with the
+    // delays of its 16 elements, as a new scan focuses it and focused at a 30 mm sound path.
+    void samplePlateSweep_data()
+    {
+        QTest::addColumn<int>("focusMode");
+        QTest::addColumn<double>("focalValue");
+        QTest::newRow("focusing of a new scan") << 0 << 0.0;
+        QTest::newRow("sound path 30 mm") << 1 << 30.0;
+    }
+    void samplePlateSweep()
+    {
+        QFETCH(int, focusMode);
+        QFETCH(double, focalValue);
+        ConfigNode* config = addFile()->config();
+        PlateSweep sweep;
+        sweep.focusMode = focusMode;
+        sweep.focalValue = focalValue;
+        ScanNodeVariantB* scan = addPlateScan(config, sweep);
+        QVERIFY(scan);
+        ParamSysLocker locker(false);
+        WedgeContactGeometry* geometry = pathGeometryOf(*scan);
+        QVERIFY(geometry);
+        const focal::LawStatus status = geometry->status();
+        QVERIFY2(status == (focal::LawStatus{0, 0, 0}), qPrintable(statusText(status)));
+        const PathRecord record = geometry->record();
+        QCOMPARE(record->laws.size(), 31);
+        QCOMPARE(record->delays.size(), 31);
+        // The whole array fires: its middle is every law's aperture centre.
+        QVERIFY(qAbs(-record->laws[0].sides[1].apertureCentre.z() - plateArrayHeight) < 0.01);
+        for (int i = 0; i < record->laws.size(); ++i) {
+            if (focusMode != 0)
+                QVERIFY2(qAbs(record->laws[i].sides[1].refractedAngleDeg - (40.0 + i)) < 1e-6, qPrintable(QString::number(i)));
+            for (const hmi::geometry::DelayHalf& half : record->delays[i].halves) {
+                QVERIFY(std::isfinite(half.wedgeTime) && std::isfinite(half.partTime));
+                QCOMPARE(half.elements.size(), 16);
+                int earliest = std::numeric_limits<int>::max();
+                for (const hmi::geometry::DelayEntry& entry : half.elements) {
+                    QVERIFY(entry.active);
+                    QVERIFY(entry.delay >= 0);
+                    earliest = qMin(earliest, int(entry.delay));
+                }
+                QCOMPARE(earliest, 0);
+            }
+        }
+    }
+
+    // The delays are the laws' own: from each element's path to the focal point, through
+    // the wedge at its velocity and in the part at the scan's.
+    void delaysFollowTheLaws_data()
+    {
+        QTest::addColumn<bool>("onWedge");
+        QTest::addColumn<double>("firstAngle");
+        QTest::addColumn<double>("lastAngle");
+        QTest::addColumn<double>("partVelocity");
+        QTest::addColumn<double>("wedgeVelocity");
+        QTest::newRow("wedge, shear 40..70") << true << 40.0 << 70.0 << plateShearVelocity << plateWedgeVelocity;
+        QTest::newRow("contact, longitudinal -30..30") << false << -30.0 << 30.0 << plateLongitudinalVelocity << 0.0;
+    }
+    void delaysFollowTheLaws()
+    {
+        QFETCH(bool, onWedge);
+        QFETCH(double, firstAngle);
+        QFETCH(double, lastAngle);
+        QFETCH(double, partVelocity);
+        QFETCH(double, wedgeVelocity);
+        ConfigNode* config = addFile()->config();
+        ScanNodeVariantB* scan = addPlateScan(config, {onWedge, firstAngle, lastAngle, 5.0, 1, 30.0});
+        QVERIFY(scan);
+        ParamSysLocker locker(false);
+        WedgeContactGeometry* geometry = pathGeometryOf(*scan);
+        const focal::LawStatus status = geometry->status();
+        QVERIFY2(status == (focal::LawStatus{0, 0, 0}), qPrintable(statusText(status)));
+        const PathRecord record = geometry->record();
+        QVERIFY(!record->laws.isEmpty());
+        compareDelays(record->laws, record->delays, partVelocity, wedgeVelocity);
+    }
+
+    // A new wedge velocity, or a wedge without a mode (the probe in contact), gives new
+    // laws and their delays.
+    void delaysFollowTheWedge_data()
+    {
+        QTest::addColumn<int>("wedgeMode");
+        QTest::addColumn<double>("wedgeVelocity");
+        QTest::newRow("wedge of 2700 m/s") << 1 << 2700.0;
+        QTest::newRow("wedge without a mode") << 0 << 0.0;
+    }
+    void delaysFollowTheWedge()
+    {
+        QFETCH(int, wedgeMode);
+        QFETCH(double, wedgeVelocity);
+        ConfigNode* config = addFile()->config();
+        ScanNodeVariantB* scan = addPlateScan(config, {true, 40.0, 70.0, 5.0, 1, 30.0});
+        QVERIFY(scan);
+        ParamSysLocker locker(false);
+        WedgeContactGeometry* geometry = pathGeometryOf(*scan);
+        const PathRecord before = geometry->record();
+        QVERIFY(!before->delays.isEmpty());
+        ProbeNode* probe = scan->probeRef().typedTarget();
+        if (wedgeMode == 1) {
+            probe->wedge()->velocity.setFromVariant(wedgeVelocity);
+        } else {
+            WedgeList* wedges = probe->wedgeList();
+            wedges->changeElementType(wedges->first(), ProbeSizedWedge::staticClassName());
+            QCOMPARE(int(probe->wedge()->wedgeMode.value()), wedgeMode);
+        }
+        ParamSys::commitPending();
+        const focal::LawStatus status = geometry->status();
+        QVERIFY2(status == (focal::LawStatus{0, 0, 0}), qPrintable(statusText(status)));
+        const PathRecord after = geometry->record();
+        QVERIFY(after->delays[0].halves[1].elements[0].delay != before->delays[0].halves[1].elements[0].delay);
+        compareDelays(after->laws, after->delays, plateShearVelocity, wedgeVelocity);
+    }
+
+    // The scan's delay settings come from its velocity and its probes' wedges; a scan
+    // whose probe is gone gives none.
+    void delaySettingsOfTheScan_data()
+    {
+        QTest::addColumn<bool>("onWedge");
+        QTest::addColumn<double>("partVelocity");
+        QTest::addColumn<double>("wedgeVelocity");
+        QTest::newRow("wedge") << true << plateShearVelocity << plateWedgeVelocity;
+        QTest::newRow("contact") << false << plateLongitudinalVelocity << 0.0;
+    }
+    void delaySettingsOfTheScan()
+    {
+        QFETCH(bool, onWedge);
+        QFETCH(double, partVelocity);
+        QFETCH(double, wedgeVelocity);
+        ConfigNode* config = addFile()->config();
+        PlateSweep sweep;
+        sweep.onWedge = onWedge;
+        ScanNodeVariantB* scan = addPlateScan(config, sweep);
+        QVERIFY(scan);
+        ParamSysLocker locker(false);
+        hmi::geometry::DelaySettings settings;
+        QVERIFY(scan->delaySettings(settings));
+        QCOMPARE(settings.partVelocity, partVelocity);
+        QCOMPARE(settings.wedgeSide0, onWedge);
+        QCOMPARE(settings.wedgeSide1, onWedge);
+        QCOMPARE(settings.wedgeVelocity0, wedgeVelocity);
+        QCOMPARE(settings.wedgeVelocity1, wedgeVelocity);
+        QVERIFY(settings.lawTimeOffsets.isEmpty());
+        config->probes()->removeElement(scan->probeRef().typedTarget());
+        ParamSys::commitPending();
+        hmi::geometry::DelaySettings none;
+        QVERIFY(!scan->delaySettings(none));
+        QCOMPARE(none.partVelocity, 0.0);
+    }
+
+    // A computation that ends with another status keeps no delays, even where the laws
+    // before the failing one were placed.
+    void failedComputationHasNoDelays()
+    {
+        ConfigNode* config = addFile()->config();
+        ScanNodeVariantB* scan = addPlateScan(config, {true, 40.0, 70.0, 5.0, 1, 30.0});
+        QVERIFY(scan);
+        ParamSysLocker locker(false);
+        WedgeContactGeometry* geometry = pathGeometryOf(*scan);
+        QVERIFY(!geometry->record()->delays.isEmpty());
+        // The steeper beams leave the wedge past its back.
+        scan->probeRef().typedTarget()->wedge()->length.setFromVariant(10.0);
+        ParamSys::commitPending();
+        const focal::LawStatus status = geometry->status();
+        QCOMPARE(status.code, qint32(focal::ExitOutsideWedge));
+        QVERIFY(!geometry->record()->laws.isEmpty());
+        QVERIFY(geometry->record()->delays.isEmpty());
     }
 
     // The check names the status; past the last name, the generic out-of-range text.
