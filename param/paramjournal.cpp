@@ -362,6 +362,26 @@ std::vector<QByteArray> paramjournalPathOf(const Param* node, const Param* root)
     return path;
 }
 
+// The same for a node of the subtree, in a context the caller keeps for the nodes of a
+// commit. An element the parent's writer leaves out (nothing but a version, unless a list
+// is involved) is not written: leftOut says so.
+void paramjournalWriteChild(XmlContext& context, const Param* node, ParamJournalText* out, bool* leftOut)
+{
+    const QDomElement element = node->toXml(context);
+    const bool plainParent = node->parentParam()->kind() != Param::ListKind && node->kind() != Param::ListKind;
+    const int ownAttributes = node->version() != 1 ? 1 : 0;
+    *leftOut = element.isNull()
+               || (plainParent && !element.hasChildNodes() && element.attributes().count() <= ownAttributes);
+    if (*leftOut)
+        return;
+    QDomDocument document = context.document();
+    while (!document.firstChild().isNull())
+        document.removeChild(document.firstChild());
+    document.appendChild(element);
+    out->setWhole(context.text());
+    *leftOut = out->isEmpty();
+}
+
 Param* paramjournalResolve(Param* root, const std::vector<QByteArray>& path)
 {
     Param* node = root;
@@ -575,15 +595,19 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
 
     std::vector<ParamJournalChange> changes;
     std::vector<ParamJournalText> written;
+    XmlContext context;
+    context.reset(nullptr, XmlContext::Persistent);
     for (const Param* node : topmost) {
         std::vector<QByteArray> path = paramjournalPathOf(node, m_root);
         const int at = h.newest.find(path);
         ParamJournalText after;
-        const bool plainParent = node->parentParam()->kind() != Param::ListKind && node->kind() != Param::ListKind;
-        // An element that was left out, or would be now, or that is not where its node's
-        // name says: the whole subtree is compared instead.
-        if (at < 0 || !paramjournalWrite(node, &after) || after.isEscaped() || after.tag(0) != path.back()
-            || (plainParent && !after.carriesSomething(0))) {
+        bool leftOut = false;
+        paramjournalWriteChild(context, node, &after, &leftOut);
+        if (at < 0 && leftOut)
+            continue;
+        // An element that was left out and is not now, or the other way round, or that is
+        // not where its node's name says: the whole subtree is compared instead.
+        if (at < 0 || leftOut || after.isEscaped() || after.tag(0) != path.back()) {
             m_serial = 0;
             record();
             return;

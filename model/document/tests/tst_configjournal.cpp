@@ -146,29 +146,29 @@ private slots:
         QRandomGenerator random(4021);
         QList<QByteArray> states{textOf(config)}; // oldest first
         QList<Edit> edits;                         // the edit that made each state after the first
-        const auto check = [&](const char* when) {
+        // The state the configuration is in, now: the journal names it.
+        const auto check = [&](const char* when, const QByteArray& now) {
             QCOMPARE(ParamSys::journalSize(config), int(states.size()));
-            const QByteArray now = textOf(config);
             if (now != states.last())
                 QFAIL(qPrintable(QStringLiteral("%1: the configuration is not the state the journal names").arg(QLatin1String(when))));
         };
         const auto made = [&](const Edit& edit) {
             const QByteArray text = textOf(config);
             if (text == states.last())
-                return;
+                return text;
             states << text;
             edits << edit;
             if (states.size() > ParamJournal::maximumEntries) {
                 states.removeFirst();
                 edits.removeFirst();
             }
+            return text;
         };
 
         for (int serial = 0; serial < 100; ++serial) {
             const Edit edit = randomEdit(config, random, serial);
             apply(config, edit);
-            made(edit);
-            check("after an edit");
+            check("after an edit", made(edit));
             if (random.bounded(4) != 0 || states.size() < 2)
                 continue;
             QList<QByteArray> undoneStates;
@@ -177,14 +177,13 @@ private slots:
                 QVERIFY(ParamSys::undo(config));
                 undoneStates.prepend(states.takeLast());
                 undoneEdits.prepend(edits.takeLast());
-                check("after an undo");
+                check("after an undo", textOf(config));
             }
             if (random.bounded(2) == 0)
                 continue; // the next edits go on from here
             for (int i = 0; i < undoneEdits.size(); ++i) {
                 apply(config, undoneEdits.at(i));
-                made(undoneEdits.at(i));
-                check("after an edit made again");
+                check("after an edit made again", made(undoneEdits.at(i)));
                 QCOMPARE(states.last(), undoneStates.at(i));
             }
         }
@@ -192,7 +191,7 @@ private slots:
         while (states.size() > 1) {
             QVERIFY(ParamSys::undo(config));
             states.removeLast();
-            check("after an undo to the oldest state");
+            check("after an undo to the oldest state", textOf(config));
         }
         QVERIFY(!ParamSys::undo(config));
     }
