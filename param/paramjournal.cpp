@@ -603,10 +603,9 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
         ParamJournalText after;
         bool leftOut = false;
         paramjournalWriteChild(context, node, &after, &leftOut);
-        if (at < 0 && leftOut)
-            continue;
-        // An element that was left out and is not now, or the other way round, or that is
-        // not where its node's name says: the whole subtree is compared instead.
+        // An element that the newest state does not hold (left out, or not where its node's
+        // name says), or that is left out now: the whole subtree is compared instead. A
+        // node that is left out before and after may still change what its ancestors write.
         if (at < 0 || leftOut || after.isEscaped() || after.tag(0) != path.back()) {
             m_serial = 0;
             record();
