@@ -1,9 +1,15 @@
 #include "param/paramjournal.h"
 
 #include "base/exception.h"
+#include "base/logger.h"
 #include "param/param.h"
-#include "param/paramsys.h"
+#include "param/xmlcontext.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -43,62 +49,651 @@ ParamJournal* require(const Param* root, const char* operation)
                     InternalError);
 }
 
+const char paramjournalEscapedMark[] = " escapedTexts=\"1\"";
+
 } // namespace
+
+// The journal's own forms, named outside the anonymous namespace because the history
+// holds them.
+namespace journalforms {
+
+// A text the journal wrote, with the place of every element in it. The text is what the
+// document writer makes of the nodes' elements; elements are listed in document order,
+// each with the index that follows its subtree, so that a subtree is one run of the list.
+class ParamJournalText
+{
+public:
+    struct Element
+    {
+        int start;  // the '<' of the start tag
+        int end;    // past the end tag (or the start tag that closes itself)
+        int next;   // the index after the element's subtree
+        int parent; // -1 for the top element
+    };
+
+    // Indexes bytes; false when they are not the one element this writer makes.
+    bool assign(QByteArray bytes)
+    {
+        std::vector<Element> elements;
+        if (!scan(bytes, elements) || elements.empty() || elements.front().next != int(elements.size()))
+            return false;
+        const Element top = elements.front();
+        if (top.start != 0 || top.end != bytes.size()) {
+            bytes = bytes.mid(top.start, top.end - top.start);
+            for (Element& e : elements) {
+                e.start -= top.start;
+                e.end -= top.start;
+            }
+        }
+        m_text = std::move(bytes);
+        m_elements = std::move(elements);
+        return true;
+    }
+
+    // The text as it stands when it cannot be indexed: it is then only ever taken whole.
+    void setWhole(const QByteArray& bytes)
+    {
+        if (assign(bytes))
+            return;
+        m_text = bytes;
+        m_elements.clear();
+    }
+
+    const QByteArray& text() const { return m_text; }
+    bool isEmpty() const { return m_elements.empty(); }
+    QByteArray elementText(int index) const
+    {
+        const Element& e = m_elements[size_t(index)];
+        return m_text.mid(e.start, e.end - e.start);
+    }
+    // Whether the texts of the element's document are escaped (a mark on the top element).
+    bool isEscaped() const { return !m_elements.empty() && startTag(0).contains(paramjournalEscapedMark); }
+
+    // The element at the path of tags below the top one, or -1.
+    int find(const std::vector<QByteArray>& path) const
+    {
+        if (m_elements.empty())
+            return -1;
+        int at = 0;
+        for (const QByteArray& name : path) {
+            int found = -1;
+            for (int c = at + 1; c < m_elements[size_t(at)].next; c = m_elements[size_t(c)].next) {
+                if (tagIs(c, name)) {
+                    found = c;
+                    break;
+                }
+            }
+            if (found < 0)
+                return -1;
+            at = found;
+        }
+        return at;
+    }
+
+    // The element's children, in order.
+    std::vector<int> children(int index) const
+    {
+        std::vector<int> result;
+        for (int c = index + 1; c < m_elements[size_t(index)].next; c = m_elements[size_t(c)].next)
+            result.push_back(c);
+        return result;
+    }
+
+    QByteArray tag(int index) const
+    {
+        const Element& e = m_elements[size_t(index)];
+        int i = e.start + 1;
+        while (i < e.end && !isTagEnd(m_text.at(i)))
+            ++i;
+        return m_text.mid(e.start + 1, i - e.start - 1);
+    }
+
+    QByteArray startTag(int index) const
+    {
+        const Element& e = m_elements[size_t(index)];
+        return m_text.mid(e.start, tagEnd(m_text, e.start) - e.start);
+    }
+
+    // Whether the element carries anything beyond its version: its parent's writer leaves
+    // such an element out, unless one of them is a list.
+    bool carriesSomething(int index) const
+    {
+        const Element& e = m_elements[size_t(index)];
+        const int close = tagEnd(m_text, e.start);
+        if (close != e.end)
+            return true; // content
+        const QByteArray tagText = m_text.mid(e.start, close - e.start);
+        int attributes = 0;
+        char quote = 0;
+        for (char c : tagText) {
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '=') {
+                ++attributes;
+            }
+        }
+        if (tagText.contains(" version="))
+            --attributes;
+        return attributes > 0;
+    }
+
+    // Puts the one element of fragment in the place of the element at index.
+    bool replace(int index, const ParamJournalText& fragment)
+    {
+        if (fragment.m_elements.empty())
+            return false;
+        const Element old = m_elements[size_t(index)];
+        const int delta = int(fragment.m_text.size()) - (old.end - old.start);
+        const int countDelta = int(fragment.m_elements.size()) - (old.next - index);
+        m_text.replace(old.start, old.end - old.start, fragment.m_text);
+        if (countDelta == 0) {
+            // The usual case, a value: the same elements, shifted.
+            for (int i = 0; i < index; ++i) {
+                Element& e = m_elements[size_t(i)];
+                if (e.next > index)
+                    e.end += delta;
+            }
+            for (size_t k = 0; k < fragment.m_elements.size(); ++k) {
+                const Element& f = fragment.m_elements[k];
+                m_elements[size_t(index) + k] = {f.start + old.start, f.end + old.start, f.next + index,
+                                                 f.parent < 0 ? old.parent : f.parent + index};
+            }
+            if (delta != 0) {
+                for (size_t i = size_t(old.next); i < m_elements.size(); ++i) {
+                    m_elements[i].start += delta;
+                    m_elements[i].end += delta;
+                }
+            }
+            return true;
+        }
+        std::vector<Element> elements;
+        elements.reserve(size_t(int(m_elements.size()) + countDelta));
+        for (int i = 0; i < index; ++i) {
+            Element e = m_elements[size_t(i)];
+            if (e.next > index) { // an ancestor
+                e.end += delta;
+                e.next += countDelta;
+            }
+            elements.push_back(e);
+        }
+        for (const Element& f : fragment.m_elements)
+            elements.push_back({f.start + old.start, f.end + old.start, f.next + index,
+                                f.parent < 0 ? old.parent : f.parent + index});
+        for (size_t i = size_t(old.next); i < m_elements.size(); ++i) {
+            Element e = m_elements[i];
+            e.start += delta;
+            e.end += delta;
+            e.next += countDelta;
+            if (e.parent >= old.next)
+                e.parent += countDelta;
+            elements.push_back(e);
+        }
+        m_elements = std::move(elements);
+        return true;
+    }
+
+private:
+    static bool isTagEnd(char c) { return c == ' ' || c == '/' || c == '>' || c == '\t' || c == '\n' || c == '\r'; }
+
+    bool tagIs(int index, const QByteArray& name) const
+    {
+        const int start = m_elements[size_t(index)].start + 1;
+        const int after = start + int(name.size());
+        return after < m_text.size() && std::memcmp(m_text.constData() + start, name.constData(), size_t(name.size())) == 0
+               && isTagEnd(m_text.at(after));
+    }
+
+    // Past the '>' of the tag that starts at start (quoted values may hold anything).
+    static int tagEnd(const QByteArray& text, int start)
+    {
+        char quote = 0;
+        for (int i = start + 1; i < text.size(); ++i) {
+            const char c = text.at(i);
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                return i + 1;
+            }
+        }
+        return -1;
+    }
+
+    static int skipPast(const QByteArray& text, int from, const char* marker)
+    {
+        const int at = text.indexOf(marker, from);
+        return at < 0 ? -1 : at + int(std::strlen(marker));
+    }
+
+    static bool scan(const QByteArray& text, std::vector<Element>& elements)
+    {
+        std::vector<int> open;
+        int i = 0;
+        while (true) {
+            i = text.indexOf('<', i);
+            if (i < 0)
+                break;
+            if (i + 1 >= text.size())
+                return false;
+            const char c = text.at(i + 1);
+            if (c == '?') {
+                i = skipPast(text, i, "?>");
+            } else if (text.mid(i, 4) == "<!--") {
+                i = skipPast(text, i, "-->");
+            } else if (text.mid(i, 9) == "<![CDATA[") {
+                i = skipPast(text, i, "]]>");
+            } else if (c == '!') {
+                i = tagEnd(text, i);
+            } else if (c == '/') {
+                const int end = tagEnd(text, i);
+                if (end < 0 || open.empty())
+                    return false;
+                Element& e = elements[size_t(open.back())];
+                e.end = end;
+                e.next = int(elements.size());
+                open.pop_back();
+                i = end;
+            } else {
+                const int end = tagEnd(text, i);
+                if (end < 0)
+                    return false;
+                elements.push_back({i, -1, -1, open.empty() ? -1 : open.back()});
+                if (open.empty() && elements.size() > 1)
+                    return false; // a second top element
+                if (text.at(end - 2) == '/') {
+                    elements.back().end = end;
+                    elements.back().next = int(elements.size());
+                } else {
+                    open.push_back(int(elements.size()) - 1);
+                }
+                i = end;
+            }
+            if (i < 0)
+                return false;
+        }
+        return open.empty();
+    }
+
+    QByteArray m_text;
+    std::vector<Element> m_elements;
+};
+
+// One node's element before and after a step, found again by the names from below the
+// journal's root (an empty path is the root's whole element).
+struct ParamJournalChange
+{
+    std::vector<QByteArray> path;
+    QByteArray before;
+    QByteArray after;
+    bool escaped; // the texts are escaped, as in a document marked so
+};
+
+} // namespace journalforms
+
+namespace {
+
+using journalforms::ParamJournalChange;
+using journalforms::ParamJournalText;
+
+// The element of node and its subtree at the persistent level, as the journal keeps it:
+// without the marks a document's top element gets.
+bool paramjournalWrite(const Param* node, ParamJournalText* out)
+{
+    XmlContext context;
+    context.reset(nullptr, XmlContext::Persistent);
+    QDomDocument document = context.document();
+    document.appendChild(node->toXml(context));
+    out->setWhole(context.text());
+    return !out->isEmpty();
+}
+
+// The names of the nodes from below root down to node.
+std::vector<QByteArray> paramjournalPathOf(const Param* node, const Param* root)
+{
+    std::vector<QByteArray> path;
+    for (const Param* p = node; p && p != root; p = p->parentParam())
+        path.push_back(p->objectName().toUtf8());
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+// The same for a node of the subtree, in a context the caller keeps for the nodes of a
+// commit. An element the parent's writer leaves out (nothing but a version, unless a list
+// is involved) is not written: leftOut says so.
+void paramjournalWriteChild(XmlContext& context, const Param* node, ParamJournalText* out, bool* leftOut)
+{
+    const QDomElement element = node->toXml(context);
+    const bool plainParent = node->parentParam()->kind() != Param::ListKind && node->kind() != Param::ListKind;
+    const int ownAttributes = node->version() != 1 ? 1 : 0;
+    *leftOut = element.isNull()
+               || (plainParent && !element.hasChildNodes() && element.attributes().count() <= ownAttributes);
+    if (*leftOut)
+        return;
+    QDomDocument document = context.document();
+    while (!document.firstChild().isNull())
+        document.removeChild(document.firstChild());
+    document.appendChild(element);
+    out->setWhole(context.text());
+    *leftOut = out->isEmpty();
+}
+
+Param* paramjournalResolve(Param* root, const std::vector<QByteArray>& path)
+{
+    Param* node = root;
+    for (const QByteArray& name : path) {
+        node = node->tryChild(QString::fromUtf8(name));
+        if (!node)
+            return nullptr;
+    }
+    return node;
+}
+
+} // namespace
+
+// --- the history -----------------------------------------------------------------
+
+namespace {
+
+// The elements in which two texts of the subtree differ, as deep as nodes answer for them:
+// where the start tags, the children's tags or a part that is no node differ, the element
+// itself is the change.
+void paramjournalDiff(const ParamJournalText& a, int ia, const ParamJournalText& b, int ib, Param* node,
+                      std::vector<QByteArray>& path, bool escaped, std::vector<ParamJournalChange>& out)
+{
+    const QByteArray before = a.elementText(ia);
+    const QByteArray after = b.elementText(ib);
+    if (before == after)
+        return;
+    const auto here = [&] { out.push_back({path, before, after, escaped}); };
+    const std::vector<int> ca = a.children(ia);
+    const std::vector<int> cb = b.children(ib);
+    if (!node || a.startTag(ia) != b.startTag(ib) || ca.size() != cb.size()) {
+        here();
+        return;
+    }
+    std::vector<QByteArray> tags;
+    for (size_t k = 0; k < ca.size(); ++k) {
+        tags.push_back(a.tag(ca[k]));
+        if (tags.back() != b.tag(cb[k])) {
+            here();
+            return;
+        }
+    }
+    std::vector<ParamJournalChange> inner;
+    for (size_t k = 0; k < ca.size(); ++k) {
+        if (a.elementText(ca[k]) == b.elementText(cb[k]))
+            continue;
+        Param* child = node->tryChild(QString::fromUtf8(tags[k]));
+        if (!child || std::count(tags.begin(), tags.end(), tags[k]) > 1) {
+            here();
+            return;
+        }
+        path.push_back(tags[k]);
+        paramjournalDiff(a, ca[k], b, cb[k], child, path, escaped, inner);
+        path.pop_back();
+    }
+    if (inner.empty()) {
+        here(); // outside the children
+        return;
+    }
+    out.insert(out.end(), inner.begin(), inner.end());
+}
+
+// Reads a journal text of one element back into node.
+void paramjournalApply(Param* node, const QByteArray& element, bool escaped)
+{
+    QByteArray bytes = "<journal " + QByteArray(xml::levelAttribute) + "=\""
+                       + XmlContext::levelName(XmlContext::Persistent).toLatin1() + '"';
+    if (escaped || element.left(element.indexOf('>')).contains(paramjournalEscapedMark))
+        bytes += paramjournalEscapedMark;
+    bytes += '>' + element + "</journal>";
+    XmlContext context;
+    context.setContent(bytes);
+    // Lists then read their elements by name: an undo re-creates a removed element as
+    // what it was, under its name, with its values.
+    context.markAsMadeHere();
+    ParamSysLocker locker;
+    node->fromXml(context.document().documentElement().firstChildElement());
+}
+
+} // namespace
+
+struct ParamJournal::History
+{
+    using ParamJournalChange = journalforms::ParamJournalChange;
+    using ParamJournalText = journalforms::ParamJournalText;
+    struct Step
+    {
+        std::vector<ParamJournalChange> changes;
+    };
+    ParamJournalText newest;
+    QByteArray saved;
+    std::vector<Step> steps; // oldest first
+
+    // The oldest step falls out when the journal is full.
+    void push(std::vector<ParamJournalChange> changes)
+    {
+        if (int(steps.size()) + 1 >= maximumEntries)
+            steps.erase(steps.begin());
+        steps.push_back({std::move(changes)});
+    }
+};
 
 ParamJournal::ParamJournal(Param* root)
     : m_serial(nextSerial())
     , m_root(root)
+    , m_history(std::make_unique<History>())
 {
-    m_entries.prepend(snapshot(m_serial));
-    m_newestText = m_savedText = m_entries.first().text();
+    paramjournalWrite(m_root, &m_history->newest);
+    m_history->saved = m_history->newest.text();
 }
 
-XmlContext ParamJournal::snapshot(quint64 serial) const
+ParamJournal::~ParamJournal() = default;
+
+int ParamJournal::size() const
 {
-    // The persistent level records the class of every list element, and the mark
-    // lets lists read their elements by name: an undo re-creates a removed element
-    // as what it was, under its name, with its values.
-    XmlContext entry(m_root, XmlContext::Persistent, serial);
-    entry.markAsMadeHere();
-    return entry;
+    return int(m_history->steps.size()) + 1;
 }
 
 void ParamJournal::record()
 {
     const quint64 latest = m_root->latestSerial(true, true);
-    if (latest <= m_serial)
+    if (latest <= m_serial) {
+        // Nothing that counts changed since the newest state was taken.
+        m_unrecorded = false;
         return;
+    }
     m_serial = latest;
-    XmlContext entry = snapshot(latest);
-    QByteArray text = entry.text();
-    if (!m_entries.isEmpty() && text == m_newestText)
+    History& h = *m_history;
+    ParamJournalText fresh;
+    paramjournalWrite(m_root, &fresh);
+    m_unrecorded = false;
+    if (fresh.text() == h.newest.text())
         return;
-    if (m_entries.size() >= maximumEntries)
-        m_entries.removeLast();
-    m_entries.prepend(entry);
-    m_newestText = std::move(text);
+    std::vector<ParamJournalChange> changes;
+    if (h.newest.isEmpty() || fresh.isEmpty() || h.newest.isEscaped() != fresh.isEscaped()
+        || h.newest.tag(0) != fresh.tag(0)) {
+        changes.push_back({{}, h.newest.text(), fresh.text(), false});
+    } else {
+        std::vector<QByteArray> path;
+        paramjournalDiff(h.newest, 0, fresh, 0, m_root, path, h.newest.isEscaped(), changes);
+    }
+    h.newest = std::move(fresh);
+    h.push(std::move(changes));
+    emit entriesAdded(m_root);
+}
+
+void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& committed)
+{
+    History& h = *m_history;
+    // The committed nodes inside the subtree, found by their parents as they were at
+    // their commit: a node that a later hook deleted is never read.
+    std::vector<const ParamSys::CommittedNode*> inside;
+    const Param* parentOutside = nullptr;
+    const Param* parentInside = nullptr;
+    LargeOrderedSet<const Param> outside;
+    std::vector<const Param*> walked;
+    bool rootCommitted = false;
+    for (const ParamSys::CommittedNode& entry : committed) {
+        if (entry.node == m_root) {
+            rootCommitted = true;
+            continue;
+        }
+        const Param* parent = entry.parent;
+        if (!parent || parent == parentOutside)
+            continue;
+        if (parent != parentInside) {
+            // A walk towards the root stops at the first node an earlier walk found
+            // outside the subtree: the nodes of one change share most of their ancestors,
+            // which are then read once, not once per node.
+            bool isInside = false;
+            walked.clear();
+            for (const Param* p = parent; p; p = p->parentParam()) {
+                if (p == m_root) {
+                    isInside = true;
+                    break;
+                }
+                if (outside.contains(p))
+                    break;
+                walked.push_back(p);
+            }
+            if (!isInside) {
+                for (const Param* p : walked)
+                    outside.insert(p);
+                parentOutside = parent;
+                continue;
+            }
+            parentInside = parent;
+        }
+        inside.push_back(&entry);
+    }
+    if (inside.empty() && !rootCommitted)
+        return;
+    if (rootCommitted || m_unrecorded || h.newest.isEmpty() || h.newest.isEscaped()) {
+        record();
+        return;
+    }
+
+    // Those still in their parents whose content counts (values and lists; a plain node's
+    // element is only the sum of its children's).
+    QHash<const Param*, QSet<const Param*>> wideParents;
+    QSet<const Param*> counted;
+    std::vector<const ParamSys::CommittedNode*> candidates;
+    for (const ParamSys::CommittedNode* entry : inside) {
+        const QList<Param*>& siblings = entry->parent->children();
+        bool alive = false;
+        if (siblings.size() <= 32) {
+            alive = siblings.contains(const_cast<Param*>(entry->node));
+        } else {
+            auto it = wideParents.find(entry->parent);
+            if (it == wideParents.end())
+                it = wideParents.insert(entry->parent, QSet<const Param*>(siblings.begin(), siblings.end()));
+            alive = it->contains(entry->node);
+        }
+        if (!alive || !entry->node->isSerialCounted() || counted.contains(entry->node))
+            continue;
+        counted.insert(entry->node);
+        candidates.push_back(entry);
+    }
+    // Only the topmost: an element holds its descendants'.
+    std::vector<const Param*> topmost;
+    for (const ParamSys::CommittedNode* entry : candidates) {
+        bool below = false;
+        for (const Param* p = entry->parent; p && p != m_root && !below; p = p->parentParam())
+            below = counted.contains(p);
+        if (!below)
+            topmost.push_back(entry->node);
+        m_serial = std::max(m_serial, entry->node->serial());
+    }
+
+    std::vector<ParamJournalChange> changes;
+    std::vector<ParamJournalText> written;
+    XmlContext context;
+    context.reset(nullptr, XmlContext::Persistent);
+    for (const Param* node : topmost) {
+        std::vector<QByteArray> path = paramjournalPathOf(node, m_root);
+        const int at = h.newest.find(path);
+        ParamJournalText after;
+        bool leftOut = false;
+        paramjournalWriteChild(context, node, &after, &leftOut);
+        // An element that the newest state does not hold (left out, or not where its node's
+        // name says), or that is left out now: the whole subtree is compared instead. A
+        // node that is left out before and after may still change what its ancestors write.
+        if (at < 0 || leftOut || after.isEscaped() || after.tag(0) != path.back()) {
+            m_serial = 0;
+            record();
+            return;
+        }
+        QByteArray before = h.newest.elementText(at);
+        if (before == after.text())
+            continue;
+        changes.push_back({std::move(path), std::move(before), after.text(), false});
+        written.push_back(std::move(after));
+    }
+    if (changes.empty())
+        return;
+    for (size_t i = 0; i < changes.size(); ++i)
+        h.newest.replace(h.newest.find(changes[i].path), written[i]);
+    h.push(std::move(changes));
     emit entriesAdded(m_root);
 }
 
 void ParamJournal::reset()
 {
-    m_entries.clear();
+    m_history->steps.clear();
     m_serial = nextSerial();
-    m_entries.prepend(snapshot(m_serial));
-    m_newestText = m_savedText = m_entries.first().text();
+    m_unrecorded = false;
+    paramjournalWrite(m_root, &m_history->newest);
+    m_history->saved = m_history->newest.text();
 }
 
 bool ParamJournal::isModified() const
 {
-    return !m_entries.isEmpty() && m_newestText != m_savedText;
+    return m_history->newest.text() != m_history->saved;
 }
 
 bool ParamJournal::undo()
 {
-    if (m_entries.size() <= 1)
+    History& h = *m_history;
+    if (h.steps.empty())
         return false;
+    const History::Step& step = h.steps.back();
+    // The state before the step: the newest with the step's elements put back as they were.
+    ParamJournalText previous = h.newest;
+    for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it) {
+        if (it->path.empty()) {
+            previous.setWhole(it->before);
+            continue;
+        }
+        ParamJournalText before;
+        const int at = previous.find(it->path);
+        if (at < 0 || !before.assign(it->before) || !previous.replace(at, before)) {
+            logError(QStringLiteral("%1: the undo journal does not hold the state before its last step")
+                         .arg(m_root->path()));
+            return false;
+        }
+    }
+    // Only the step's nodes are read back, unless the subtree changed unrecorded or a
+    // node of the step is not there to read into.
+    std::vector<Param*> targets;
+    bool whole = m_unrecorded;
+    for (const ParamJournalChange& change : step.changes) {
+        Param* node = change.path.empty() ? nullptr : paramjournalResolve(m_root, change.path);
+        whole = whole || !node;
+        targets.push_back(node);
+    }
     try {
-        m_entries.at(1).restore(m_root);
+        if (whole) {
+            paramjournalApply(m_root, previous.text(), false);
+        } else {
+            for (size_t i = 0; i < targets.size(); ++i)
+                paramjournalApply(targets[i], step.changes[i].before, step.changes[i].escaped);
+        }
     } catch (...) {
         // A half-restored state is neither kept nor recorded: the transaction's
         // changes are rolled back and the history stays as it was.
@@ -116,9 +711,10 @@ bool ParamJournal::undo()
     }
     journals().restoring = false;
     if (accepted) {
-        m_entries.removeFirst();
-        m_newestText = m_entries.first().text();
-        // The newest snapshot is another one now: whoever compares it with the saved
+        h.newest = std::move(previous);
+        h.steps.pop_back();
+        m_unrecorded = false;
+        // The newest state is another one now: whoever compares it with the saved
         // state (a file's "needs saving") looks again.
         emit entriesAdded(m_root);
     }
@@ -213,47 +809,14 @@ void ParamSys::setJournalsSuspended(bool suspended)
 void ParamSys::recordJournals(const std::vector<CommittedNode>& committed)
 {
     Journals& data = journals();
-    if (data.suspended || data.restoring)
+    if (data.restoring)
         return;
     for (const auto& journal : data.table) {
-        if (journal->isPaused())
-            continue;
-        // A walk from a committed node's parent towards the root stops at the first node
-        // an earlier walk found outside the journal's tree: the nodes of one change share
-        // most of their ancestors, which are then read once, not once per node. The
-        // parents themselves are not kept (siblings follow one another in the list).
-        const Param* root = journal->root();
-        LargeOrderedSet<const Param> outside;
-        const Param* parentOutside = nullptr;
-        std::vector<const Param*> walked;
-        for (const CommittedNode& entry : committed) {
-            if (entry.node == root) {
-                journal->record();
-                break;
-            }
-            const Param* parent = entry.parent;
-            if (!parent || parent == parentOutside)
-                continue;
-            bool inside = false;
-            walked.clear();
-            for (const Param* p = parent; p; p = p->parentParam()) {
-                if (p == root) {
-                    inside = true;
-                    break;
-                }
-                if (outside.contains(p))
-                    break;
-                if (p != parent)
-                    walked.push_back(p);
-            }
-            if (inside) {
-                journal->record();
-                break;
-            }
-            for (const Param* p : walked)
-                outside.insert(p);
-            parentOutside = parent;
-        }
+        // What happens meanwhile is caught up by one comparison of the whole subtree.
+        if (data.suspended || journal->isPaused())
+            journal->noteUnrecorded();
+        else
+            journal->recordCommitted(committed);
     }
 }
 

@@ -1,13 +1,20 @@
 #pragma once
-// The undo history of one subtree (a file's configuration): up to 25 XML snapshots,
-// newest first, one more per committed transaction that changed the subtree's text.
+// The undo history of one subtree (a file's configuration): up to 25 states, newest
+// first, one more per committed transaction that changed the subtree's text.
 // ParamSys keeps the journals and offers the operations on them.
+//
+// The states are not whole copies. The journal keeps the text of the newest state and,
+// per step, the elements of the nodes that the step changed as they were before and
+// after it; a commit writes only the elements of the nodes it committed, and an undo
+// reads back only the elements of its step.
 
+#include "param/paramsys.h"
 #include "param/xmlcontext.h"
 
-#include <QByteArray>
-#include <QList>
 #include <QObject>
+
+#include <memory>
+#include <vector>
 
 namespace hmi::param {
 
@@ -20,36 +27,42 @@ public:
     static constexpr int maximumEntries = 25;
 
     explicit ParamJournal(Param* root);
+    ~ParamJournal() override;
 
     Param* root() const { return m_root; }
-    int size() const { return m_entries.size(); }
+    int size() const;
     bool isPaused() const { return m_paused; }
     void setPaused(bool paused) { m_paused = paused; }
 
-    // Takes a snapshot when the subtree's serial moved on and its text changed.
+    // Takes a step when the subtree's serial moved on and its text changed: writes the
+    // whole subtree and compares it with the newest state.
     void record();
-    // Drops every snapshot and starts again from the current state, which counts as saved.
+    // Takes a step for a commit of these nodes, writing only the elements of those
+    // inside the subtree; falls back on record() where that cannot tell.
+    void recordCommitted(const std::vector<ParamSys::CommittedNode>& committed);
+    // Notes that the subtree changed while nothing was recorded, so that the next
+    // record() or undo() does not take the newest state for the subtree's.
+    void noteUnrecorded() { m_unrecorded = true; }
+    // Drops every step and starts again from the current state, which counts as saved.
     void reset();
-    // Whether the newest snapshot differs from the state last marked as saved.
+    // Whether the newest state differs from the state last marked as saved.
     bool isModified() const;
-    // Applies the snapshot before the newest and delivers it; the newest is dropped
+    // Applies the state before the newest and delivers it; the newest is dropped
     // only when the delivery was accepted.
     bool undo();
 
 signals:
-    // A snapshot was recorded, or an undo dropped the newest one.
+    // A step was recorded, or an undo dropped the newest one.
     void entriesAdded(hmi::param::Param* root);
 
 private:
-    XmlContext snapshot(quint64 serial) const;
+    struct History;
 
     bool m_paused = false;
+    bool m_unrecorded = false;
     quint64 m_serial = 0;
     Param* m_root;
-    QList<XmlContext> m_entries;
-    // The newest snapshot's text, kept so that a commit writes only its own snapshot's.
-    QByteArray m_newestText;
-    QByteArray m_savedText;
+    std::unique_ptr<History> m_history;
 };
 
 } // namespace hmi::param
