@@ -9,7 +9,12 @@
 // more with the journals suspended, which leaves the scans' own cost. With "nojournal"
 // the journals are suspended throughout.
 //
-// usage: bench_configuration [rounds] [nojournal]
+// Then a configuration file with 1, 16 and 64 scans saved and loaded, each against its
+// reference in the same run: the save against writing the file's bytes to a new file,
+// the load against opening the file and reading its bytes with a stream parse of the
+// configuration's XML. With "files" only this part runs.
+//
+// usage: bench_configuration [rounds] [nojournal | files]
 
 #include "model/config/probetypes.h"
 #include "model/config/scankinds.h"
@@ -23,10 +28,14 @@
 #include "param/xmlcontext.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 
@@ -106,6 +115,62 @@ void kindZeroSequence(double (&steps)[sequenceSteps], double& firstFour)
     removeFile(sameKind);
 }
 
+// Saves and loads a configuration file of each size; best of the rounds, each figure
+// measured right after its reference.
+void filesAgainstTheirBytes(int rounds)
+{
+    QTemporaryDir directory;
+    for (int scans : {1, 16, 64}) {
+        FileNode* file = emptiedFile();
+        {
+            ParamSysLocker locker(false);
+            for (int i = 0; i < scans; ++i)
+                file->config()->scans()->appendElement(scanClassNameForKind(ScanKind(i % 4)));
+        }
+        const QString path = directory.filePath(QStringLiteral("scans%1.%2").arg(scans).arg(QLatin1String(FileNode::configSuffix)));
+        file->saveAs(path, true);
+        QByteArray configuration;
+        {
+            ParamSysLocker locker;
+            configuration = XmlContext(file->config(), XmlContext::Persistent).bytes(2);
+        }
+        FileNode* reader = addFile();
+        double save = 1e300, write = 1e300, load = 1e300, parse = 1e300;
+        qint64 size = 0;
+        for (int round = 0; round < rounds; ++round) {
+            QFile saved(path);
+            saved.open(QIODevice::ReadOnly);
+            const QByteArray bytes = saved.readAll();
+            saved.close();
+            size = bytes.size();
+            const QString copy = directory.filePath(QStringLiteral("copy"));
+            write = std::min(write, elapsed([&] {
+                QFile written(copy);
+                written.open(QIODevice::WriteOnly | QIODevice::Truncate);
+                written.write(bytes);
+                written.close();
+            }));
+            save = std::min(save, elapsed([&] { file->save(); }));
+            parse = std::min(parse, elapsed([&] {
+                QFile read(path);
+                read.open(QIODevice::ReadOnly);
+                const QByteArray all = read.readAll();
+                QXmlStreamReader stream(configuration);
+                while (!stream.atEnd())
+                    stream.readNext();
+                if (all.isEmpty() || stream.hasError())
+                    std::printf("note: the reference read nothing\n");
+            }));
+            load = std::min(load, elapsed([&] { reader->load(path, false); }));
+        }
+        std::printf("%2d scans, a file of %lld bytes (%d of XML): save %8.2f ms, writing its bytes %6.2f ms, %6.1f x; "
+                    "load %8.2f ms, open and stream parse %6.2f ms, %6.1f x\n",
+                    scans, size, int(configuration.size()), save, write, save / write, load, parse, load / parse);
+        // The files stay open: closing one with many scans takes far longer than this
+        // measures (each removed scan's probe references tell one another in a chain).
+    }
+}
+
 void printSteps(const char* title, const double (&steps)[sequenceSteps])
 {
     std::printf("%s, ms:", title);
@@ -126,6 +191,11 @@ int main(int argc, char** argv)
     initParamSys();
     registerModelTypes();
     const bool withoutJournals = argc > 2 && qstrcmp(argv[2], "nojournal") == 0;
+    if (argc > 2 && qstrcmp(argv[2], "files") == 0) {
+        filesAgainstTheirBytes(rounds);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     if (withoutJournals)
         ParamSys::setJournalsSuspended(true);
 
@@ -197,7 +267,8 @@ int main(int argc, char** argv)
                     unjournalledFour / unjournalledSteps[0]);
         printSteps("eight scans of kind 0 one after another, without the undo journals", unjournalledSteps);
     }
-    closeAllFiles();
-    deinitParamSys();
-    return 0;
+    filesAgainstTheirBytes(rounds);
+    // Without closing the files, for the reason given there.
+    std::fflush(stdout);
+    std::_Exit(0);
 }

@@ -5,6 +5,13 @@
 // time per element stays the same).
 // The memory of a node: bytes per Param, per double leaf and per QObject with a name (the
 // reference), from the allocator's own count of the bytes in use over 100,000 nodes.
+// The cost of reading a node's XML: a node with N value children (N = 300, 10000) read
+// from its text, against a stream parse of the same text in the same run; linear when
+// the time per child stays the same.
+// The cost of removals and of transactions of one list operation each: every element of
+// a list of N removed in one transaction, then N transactions that each append one
+// element and N that each remove one (N = 10000, 100000): linear when the time per
+// element stays the same.
 
 #include "param/listparam.h"
 #include "param/nodearena_p.h"
@@ -15,9 +22,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cstdio>
 #include <malloc.h>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -81,11 +92,129 @@ double bytesPerNode(std::size_t arenaObjectSize, Make make)
         NodeArena::nodesUseChunks() ? (arenaObjectSize + granule - 1) / granule * granule : 0;
     return perNode + double(arenaBlock);
 }
+
+// Processor time of this thread in nanoseconds: on a shared machine the wall clock
+// mostly measures the other processes.
+double threadNanoseconds(const std::function<void()>& step)
+{
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+    };
+    const double start = now();
+    step();
+    return now() - start;
+}
+
+struct ValueNode
+{
+    std::unique_ptr<Param> root;
+    explicit ValueNode(int children)
+        : root(new Param(nullptr, QStringLiteral("node")))
+    {
+        ParamSysLocker locker;
+        for (int i = 0; i < children; ++i)
+            new DoubleLeaf(root.get(), QStringLiteral("value%1").arg(i), 0.0);
+    }
+};
+
+// Best of the rounds, each figure measured right after its reference.
+void nodeXmlLoad()
+{
+    double perChild[2] = {};
+    int index = 0;
+    for (int count : {300, 10000}) {
+        ValueNode written(count);
+        {
+            ParamSysLocker locker;
+            int i = 0;
+            for (Param* child : written.root->children())
+                static_cast<DoubleLeaf*>(child)->setValue(0.25 * ++i);
+        }
+        const QByteArray text = XmlContext(written.root.get(), XmlContext::Persistent).text();
+        const int rounds = count < 1000 ? 200 : 10;
+        double load = 1e300;
+        double parse = 1e300;
+        double domOnly = 1e300;
+        for (int round = 0; round < rounds; ++round) {
+            parse = std::min(parse, threadNanoseconds([&] {
+                QXmlStreamReader reader(text);
+                while (!reader.atEnd())
+                    reader.readNext();
+            }));
+            domOnly = std::min(domOnly, threadNanoseconds([&] { XmlContext().setContent(text); }));
+            ValueNode read(count);
+            load = std::min(load, threadNanoseconds([&] {
+                XmlContext context;
+                context.setContent(text);
+                context.restore(read.root.get());
+            }));
+        }
+        std::printf("  of which the text to a document: %.2f us per child\n", domOnly / count / 1e3);
+        perChild[index++] = load / count;
+        std::printf("node XML load, %5d children: %.2f us per child; stream parse %.2f us per child; %.2f x\n", count,
+                    load / count / 1e3, parse / count / 1e3, load / parse);
+    }
+    std::printf("node XML load per child, 10000 against 300 children: %.2f x\n", perChild[1] / perChild[0]);
+}
+
+void listOperations()
+{
+    double perElement[3][2] = {};
+    const char* const names[3] = {"removals in one transaction", "one-append transactions",
+                                  "one-removal transactions"};
+    int index = 0;
+    for (int count : {10000, 100000}) {
+        double best[3] = {1e300, 1e300, 1e300};
+        for (int round = 0; round < 3; ++round) {
+            ListParam list(nullptr, QStringLiteral("list"));
+            {
+                ParamSysLocker transaction;
+                for (int i = 0; i < count; ++i)
+                    list.appendElement();
+            }
+            best[0] = std::min(best[0], threadNanoseconds([&] {
+                ParamSysLocker transaction;
+                list.clearElements();
+            }));
+            best[1] = std::min(best[1], threadNanoseconds([&] {
+                for (int i = 0; i < count; ++i) {
+                    ParamSysLocker transaction;
+                    list.appendElement();
+                }
+            }));
+            best[2] = std::min(best[2], threadNanoseconds([&] {
+                for (int i = 0; i < count; ++i) {
+                    ParamSysLocker transaction;
+                    list.removeElement(nullptr);
+                }
+            }));
+        }
+        for (int kind = 0; kind < 3; ++kind) {
+            perElement[kind][index] = best[kind] / count;
+            std::printf("%6d %s: %.0f ns per element\n", count, names[kind], best[kind] / count);
+        }
+        ++index;
+    }
+    for (int kind = 0; kind < 3; ++kind)
+        std::printf("%s per element, 100000 against 10000: %.2f x\n", names[kind],
+                    perElement[kind][1] / perElement[kind][0]);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // One part alone when named: xml, lists or lock.
+    const QByteArray only = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (only.isEmpty() || only == "xml")
+        nodeXmlLoad();
+    if (only.isEmpty() || only == "lists")
+        listOperations();
+    if (!only.isEmpty() && only != "lock")
+        return 0;
 
     {
         constexpr int iterations = 50'000'000;

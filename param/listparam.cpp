@@ -2,6 +2,7 @@
 
 #include "base/logger.h"
 #include "base/versioncheck.h"
+#include "param/param_p.h"
 #include "param/paramsys.h"
 #include "param/storednames.h"
 #include "param/typeregistry.h"
@@ -45,6 +46,18 @@ QDomElement firstElementOf(const QDomElement& list)
 QDomElement nextElementOf(const QDomElement& element)
 {
     return skipRemovedElements(element.nextSiblingElement());
+}
+
+// Searched from both ends: removals are mostly of the last or the first element.
+int listparamPositionOf(const QList<Param*>& elements, const Param* element)
+{
+    for (int front = 0, back = elements.size() - 1; front <= back; ++front, --back) {
+        if (elements.at(back) == element)
+            return back;
+        if (elements.at(front) == element)
+            return front;
+    }
+    return -1;
 }
 
 QString translate(const char* text)
@@ -139,6 +152,9 @@ bool ListParam::checkCount(bool checkAccess, QString* message) const
 
 void ListParam::snapshotElements()
 {
+    // The caller may change the elements in any way before commitElements.
+    m_wholeListChanged = true;
+    m_changes.clear();
     // One copy per transaction: a copy per change would make n changes cost n² steps.
     const quint64 transaction = ParamSys::transactionId();
     if (transaction != 0 && transaction == m_snapshotTransaction)
@@ -184,8 +200,61 @@ Param* ListParam::elementNamed(const QString& name) const
     return nullptr;
 }
 
+void ListParam::noteChange(Param* element, int position, bool added)
+{
+    if (m_wholeListChanged)
+        return;
+    // Past the length of the list before and after, a copy of the whole list is cheaper
+    // than the record.
+    if (m_changes.size() > m_committed.size() + elementCount() + 64) {
+        m_wholeListChanged = true;
+        m_changes.clear();
+        return;
+    }
+    m_changes.append(ElementChange{element, position, added});
+}
+
+void ListParam::forgetChanges()
+{
+    m_changes.clear();
+    m_added.clear();
+    m_removedCommitted.clear();
+    m_wholeListChanged = false;
+}
+
+// Applies the recorded appends and removals to the committed elements; false when they
+// do not lead to the current elements.
+bool ListParam::replayChanges()
+{
+    for (const ElementChange& change : qAsConst(m_changes)) {
+        if (change.added) {
+            if (change.position != m_committed.size())
+                return false;
+            m_committed.append(change.element);
+        } else {
+            if (m_committed.value(change.position) != change.element)
+                return false;
+            m_committed.removeAt(change.position);
+        }
+    }
+    return m_committed.size() == elementCount()
+           && (m_committed.isEmpty() || m_committed.constLast() == children().constLast());
+}
+
+void ListParam::deleteRemoved(Param* element)
+{
+    element->detachDependencies();
+    Param* const outer = m_ownRemoval;
+    m_ownRemoval = element;
+    deleteChildOutsideList(element);
+    m_ownRemoval = outer;
+}
+
 void ListParam::childAdded(Param* child)
 {
+    m_added.insert(child);
+    // A new child always comes last.
+    noteChange(child, elementCount() - 1, true);
     if (m_nameIndexValid)
         m_nameIndex.insert(child->objectName(), child);
     // A renamed element is found under its new name only after the index is rebuilt.
@@ -196,17 +265,20 @@ void ListParam::childAdded(Param* child)
 
 void ListParam::childRemoved(Param* child)
 {
+    if (child != m_ownRemoval && !m_destroying) {
+        m_wholeListChanged = true;
+        m_changes.clear();
+    }
+    m_added.remove(child);
     m_nameIndex.remove(child->objectName(), child);
     Param::childRemoved(child);
 }
 
 bool ListParam::isCommitted(Param* element) const
 {
-    if (!m_committedSetValid) {
-        m_committedSet = QSet<Param*>(m_committed.begin(), m_committed.end());
-        m_committedSetValid = true;
-    }
-    return m_committedSet.contains(element);
+    // Every element comes in through childAdded, and the record starts anew at each
+    // commit and rollback.
+    return !m_added.contains(element);
 }
 
 QString ListParam::storedType(const QDomElement& element, const QString& fallback)
@@ -231,16 +303,13 @@ Param* ListParam::addElement(const QString& name, const QString& typeName)
                      .arg(path(), QStringLiteral("an element without a name cannot be added"), name));
         return nullptr;
     }
-    snapshotElements();
     const QString type = typeName.isNull() ? newElementTypeName() : typeName;
-    Param* element = nullptr;
-    try {
-        element = registry->create(this, name, type);
-    } catch (...) {
-        m_snapshotTransaction = 0;
-        throw;
-    }
-    commitElements();
+    Param* const element = registry->create(this, name, type);
+    // A new element always changes the list.
+    if (element)
+        setSerial(nextSerial());
+    if (!m_quiet)
+        notifyObservers();
     if (!element)
         throw Exception(path() + translate(": the element ") + name + translate(" could not be created"), InternalError);
     return element;
@@ -281,23 +350,26 @@ void ListParam::removeElement(Param* element)
         throw Exception(path() + translate(": an element was removed from an empty list"), InternalError);
     if (!element)
         element = children().last();
-    // Searched from the end: removing the last element is the common case.
-    int at = children().lastIndexOf(element);
+    int at = listparamPositionOf(children(), element);
     if (at < 0)
         throw notAnElement(this, element);
     element->prepareRemoval();
     // The observers told by prepareRemoval may have changed the list meanwhile.
     if (children().value(at) != element)
-        at = children().lastIndexOf(element);
+        at = listparamPositionOf(children(), element);
     if (at < 0)
         throw notAnElement(this, element);
     dropCachedChild(element->objectName());
     childList().removeAt(at);
     m_nameIndex.remove(element->objectName(), element);
     setSerial(nextSerial());
-    if (!isCommitted(element)) {
-        element->detachDependencies();
-        delete element;
+    noteChange(element, at, false);
+    if (isCommitted(element)) {
+        // Lives until the commit; a rollback puts it back.
+        m_removedCommitted.append(element);
+    } else {
+        m_added.remove(element);
+        deleteRemoved(element);
     }
     if (!m_quiet)
         notifyObservers();
@@ -348,6 +420,7 @@ Param* ListParam::changeElementType(Param* element, const QString& typeName)
     Param* replacement = addElement(element->objectName(), typeName);
     if (!replacement)
         return element;
+    m_wholeListChanged = true;
     childList().swapItemsAt(index, children().size() - 1);
     try {
         const XmlContext state(element, XmlContext::StateCopy, 0);
@@ -375,9 +448,10 @@ void ListParam::adoptElement(Param* node)
                             + translate(" as an element"),
                         InternalError);
     ParamSysLocker locker;
-    snapshotElements();
     node->setParent(this);
-    commitElements();
+    setSerial(nextSerial());
+    if (!m_quiet)
+        notifyObservers();
 }
 
 Param* ListParam::readElementAs(const QDomElement& holder, Param* element)
@@ -390,22 +464,38 @@ Param* ListParam::readElementAs(const QDomElement& holder, Param* element)
 void ListParam::fromXml(const QDomElement& element)
 {
     ParamSysLocker locker;
-    // The caller's document is never modified.
-    const QDomElement copy = element.cloneNode(true).toElement();
     // In a document of this process the tags are the names of its elements: each
     // element is read into the element of its name or re-created under it. Elsewhere
-    // names mean nothing, and elements are matched by position.
-    if (!XmlContext::isFromThisProcess(element)) {
-        QDomElement child = firstElementOf(copy);
-        for (int i = 0; !child.isNull() && i < elementCount(); ++i, child = nextElementOf(child))
-            child.setTagName(children().at(i)->objectName());
-        for (; !child.isNull(); child = nextElementOf(child)) {
-            Param* added = appendElement(storedType(child, elementTypeName()));
-            if (added)
-                child.setTagName(added->objectName());
-        }
+    // names mean nothing, and elements are matched by position: their tags are
+    // renamed for the read and given back after it, however it ends, so the caller's
+    // document is left as it was without a copy of it.
+    if (XmlContext::isFromThisProcess(element)) {
+        readElements(element);
+        return;
     }
-    readElements(copy);
+    struct StoredTags
+    {
+        QVector<QPair<QDomElement, QString>> renamed;
+        ~StoredTags()
+        {
+            for (auto& entry : renamed)
+                entry.first.setTagName(entry.second);
+        }
+        void rename(QDomElement& child, const QString& name)
+        {
+            renamed.append(qMakePair(child, child.tagName()));
+            child.setTagName(name);
+        }
+    } stored;
+    QDomElement child = firstElementOf(element);
+    for (int i = 0; !child.isNull() && i < elementCount(); ++i, child = nextElementOf(child))
+        stored.rename(child, children().at(i)->objectName());
+    for (; !child.isNull(); child = nextElementOf(child)) {
+        Param* added = appendElement(storedType(child, elementTypeName()));
+        if (added)
+            stored.rename(child, added->objectName());
+    }
+    readElements(element);
 }
 
 void ListParam::readElements(const QDomElement& element)
@@ -425,6 +515,7 @@ void ListParam::readElements(const QDomElement& element)
             if (children().value(i) != result) {
                 const int at = children().indexOf(result);
                 if (at >= 0 && i < elementCount()) {
+                    m_wholeListChanged = true;
                     childList().swapItemsAt(at, i);
                     changed = true;
                 }
@@ -475,9 +566,13 @@ Param* ListParam::readElement(const QDomElement& element, Param* existing)
     }
     if (!result) {
         result = addElement(element.tagName(), type);
-        const int at = children().indexOf(result);
-        if (oldPosition >= 0 && at >= 0 && at != oldPosition)
-            childList().move(at, oldPosition);
+        if (oldPosition >= 0) {
+            const int at = children().lastIndexOf(result);
+            if (at >= 0 && at != oldPosition) {
+                m_wholeListChanged = true;
+                childList().move(at, oldPosition);
+            }
+        }
     }
     checkVersion(result->path(), uint(storedVersion), uint(result->version()), 0);
     result->fromXml(element);
@@ -509,17 +604,30 @@ void ListParam::sortElements()
 
 void ListParam::commit()
 {
-    if (m_committed != children()) {
+    if (!m_wholeListChanged && replayChanges()) {
+        for (Param* old : qAsConst(m_removedCommitted))
+            deleteRemoved(old);
+    } else {
+        // The committed elements as they were, unless the replay got part of the way;
+        // those that are no elements any more go, in their committed order.
+        const QList<Param*> before = m_wholeListChanged ? m_committed : QList<Param*>();
         const QSet<Param*> current(children().begin(), children().end());
-        for (Param* old : m_committed) {
-            if (!current.contains(old)) {
-                old->detachDependencies();
-                delete old;
-            }
-        }
+        QSet<Param*> gone;
+        for (Param* old : before)
+            if (!current.contains(old))
+                gone.insert(old);
+        for (Param* old : qAsConst(m_removedCommitted))
+            if (!current.contains(old))
+                gone.insert(old);
+        for (Param* old : before)
+            if (gone.remove(old))
+                deleteRemoved(old);
+        for (Param* old : qAsConst(m_removedCommitted))
+            if (gone.remove(old))
+                deleteRemoved(old);
+        m_committed = children();
     }
-    m_committed = children();
-    m_committedSetValid = false;
+    forgetChanges();
     forgetSnapshot();
     touchTransaction();
 }
@@ -535,6 +643,7 @@ void ListParam::revert()
         }
     }
     childList() = m_committed;
+    forgetChanges();
     invalidateNameIndex();
     forgetSnapshot();
     dropCachedChild(QString());

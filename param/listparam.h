@@ -9,6 +9,7 @@
 
 #include <QMultiHash>
 #include <QSet>
+#include <QVector>
 
 namespace hmi::param {
 
@@ -104,8 +105,28 @@ private:
     // operation costs at most one pass over the elements; rebuilt when out of step.
     mutable QMultiHash<QString, Param*> m_nameIndex;
     mutable bool m_nameIndexValid = false;
-    mutable QSet<Param*> m_committedSet;
-    mutable bool m_committedSetValid = false;
+
+    // What the open transaction did to the elements, so that its commit costs what it
+    // changed rather than the length of the list: the elements added since the last
+    // commit, the committed ones removed, and the appends and removals in their order.
+    // Any other change (a reorder, a snapshot taken for changes made elsewhere, a child
+    // deleted by someone else) has the commit compare and copy the whole list instead.
+    struct ElementChange
+    {
+        Param* element;
+        int position;
+        bool added;
+    };
+    void noteChange(Param* element, int position, bool added);
+    void forgetChanges();
+    bool replayChanges();
+    void deleteRemoved(Param* element);
+
+    QVector<ElementChange> m_changes;
+    QSet<Param*> m_added;
+    QVector<Param*> m_removedCommitted;
+    bool m_wholeListChanged = false;
+    Param* m_ownRemoval = nullptr;
 };
 
 } // namespace hmi::param

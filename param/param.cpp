@@ -243,6 +243,11 @@ void Param::setParent(Param* newParent)
     newParent->childAdded(this);
 }
 
+namespace {
+// The node being deleted by deleteChildOutsideList, on this thread.
+thread_local const Param* paramChildOutsideList = nullptr;
+} // namespace
+
 void Param::detachFromParent()
 {
     Param* oldParent = h.parent;
@@ -252,9 +257,26 @@ void Param::detachFromParent()
     // Also the names it was found under before a rename: they must not answer it any more.
     if (!oldParent->h.destroying)
         oldParent->d->childCache.removeNode(this);
-    oldParent->d->children.removeAll(this);
+    if (paramChildOutsideList == this) {
+        paramChildOutsideList = nullptr;
+    } else {
+        // Searched from the end: a parent deletes its children last first.
+        QList<Param*>& siblings = oldParent->d->children;
+        const int at = siblings.lastIndexOf(this);
+        if (at >= 0)
+            siblings.removeAt(at);
+    }
     h.parent = nullptr;
     oldParent->childRemoved(this);
+}
+
+void deleteChildOutsideList(Param* child)
+{
+    // Only the deletion of this node skips the search; whatever it deletes meanwhile
+    // searches as usual, and a node deleted later at the same address searches again.
+    paramChildOutsideList = child;
+    delete child;
+    paramChildOutsideList = nullptr;
 }
 
 Param* Param::parentParam() const

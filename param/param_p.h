@@ -12,6 +12,10 @@ namespace hmi::param {
 
 quint64 nextIdentity();
 
+// Deletes a node that its parent has already taken out of its children (a list
+// element removed in a transaction), so that the deletion does not search for it.
+void deleteChildOutsideList(Param* child);
+
 // The results of a node's child lookups by name, misses (null) included: a
 // least-recently-used cache of at most 100 names. Unlike QCache it can drop every
 // entry of one node without reordering the others, so a node that leaves its parent

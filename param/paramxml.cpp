@@ -7,6 +7,7 @@
 #include "param/paramsys.h"
 #include "param/xmlcontext.h"
 
+#include <QHash>
 #include <QMetaEnum>
 #include <QVariant>
 
@@ -16,6 +17,9 @@
 namespace hmi::param {
 
 namespace {
+
+// Up to this many children, a node looks each child's element up in the element itself.
+constexpr int paramxmlDirectLookupLimit = 16;
 
 QString hexIdentities(const QVector<const Param*>& nodes)
 {
@@ -129,13 +133,29 @@ void Param::fromXml(const QDomElement& element)
 {
     ParamSysLocker locker;
     readXmlAttributes(element);
-    for (Param* c : std::as_const(d)->children) {
-        const QDomElement childElement = element.firstChildElement(c->objectName());
+    const auto readChild = [](Param* c, const QDomElement& childElement) {
         if (childElement.isNull())
-            continue;
+            return;
         checkVersion(c->path(), uint(readXmlVersion(childElement)), uint(c->version()), 0);
         c->fromXml(childElement);
+    };
+    const QList<Param*>& children = std::as_const(d)->children;
+    if (children.size() <= paramxmlDirectLookupLimit) {
+        for (Param* c : children)
+            readChild(c, element.firstChildElement(c->objectName()));
+        return;
     }
+    // A search per child would cost the node's fan-out squared. Each child still reads
+    // the first element of its name: a later one of the same name is passed over.
+    QHash<QString, QDomElement> firstOfName;
+    firstOfName.reserve(children.size());
+    for (QDomElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        const QString tag = e.tagName();
+        if (!firstOfName.contains(tag))
+            firstOfName.insert(tag, e);
+    }
+    for (Param* c : children)
+        readChild(c, firstOfName.value(c->objectName()));
 }
 
 void Param::readXmlAttributes(const QDomElement& element)

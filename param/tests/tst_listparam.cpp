@@ -160,6 +160,117 @@ private slots:
         QCOMPARE(list.elementCount(), 2);
     }
 
+    // A script of transactions separated by '|'; one that starts with '!' is rolled
+    // back. Operations: a appends, f removes the first element, m the middle one, l the
+    // last one. The list starts with five committed elements.
+    void transactionsKeepOrderAndLifetimes_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::newRow("one removal each, from the end") << QStringLiteral("l|l|l");
+        QTest::newRow("one removal each, from the front") << QStringLiteral("f|f|f");
+        QTest::newRow("one removal each, from the middle") << QStringLiteral("m|m|m");
+        QTest::newRow("one operation each, mixed") << QStringLiteral("a|f|a|m|l|a");
+        QTest::newRow("several in one") << QStringLiteral("afm|la");
+        QTest::newRow("an append removed at once") << QStringLiteral("aal|l");
+        QTest::newRow("rollback after single operations") << QStringLiteral("f|a|!fma");
+        QTest::newRow("rollback of a clear from the front") << QStringLiteral("!fffff");
+        QTest::newRow("rollback of a clear from the end") << QStringLiteral("a|!llllll");
+        QTest::newRow("commits after a rollback") << QStringLiteral("!fa|m|a|f");
+        QTest::newRow("emptied, then filled") << QStringLiteral("lllll|a|a|f");
+        QTest::newRow("long transaction") << QStringLiteral("aaaaaaaaaaffffffffmmmmlaaa|fl");
+    }
+
+    void transactionsKeepOrderAndLifetimes()
+    {
+        QFETCH(QString, script);
+        ProbeList list(nullptr, QStringLiteral("probes"));
+        {
+            ParamSysLocker locker;
+            for (int i = 0; i < 5; ++i)
+                list.appendElement();
+        }
+        QList<Param*> committed = list.children();
+        for (QString transaction : script.split(QLatin1Char('|'))) {
+            const bool rollback = transaction.startsWith(QLatin1Char('!'));
+            if (rollback)
+                transaction.remove(0, 1);
+            QList<Param*> expected = committed;
+            QList<QPointer<QObject>> removedCommitted;
+            {
+                ParamSysLocker locker;
+                for (QChar operation : transaction) {
+                    if (operation == QLatin1Char('a')) {
+                        expected << list.appendElement();
+                        continue;
+                    }
+                    const int at = operation == QLatin1Char('f')   ? 0
+                                   : operation == QLatin1Char('m') ? expected.size() / 2
+                                                                   : expected.size() - 1;
+                    Param* element = expected.takeAt(at);
+                    const bool wasCommitted = committed.contains(element);
+                    QPointer<QObject> watched(element);
+                    list.removeElement(operation == QLatin1Char('l') ? nullptr : element);
+                    // A committed element lives until the transaction ends; a new one goes at once.
+                    QCOMPARE(bool(watched), wasCommitted);
+                    if (wasCommitted)
+                        removedCommitted << watched;
+                    QCOMPARE(list.children(), expected);
+                }
+                if (rollback)
+                    ParamSys::discardPending();
+            }
+            if (rollback) {
+                QCOMPARE(list.children(), committed);
+                for (const QPointer<QObject>& element : removedCommitted)
+                    QVERIFY(element);
+            } else {
+                QCOMPARE(list.children(), expected);
+                for (const QPointer<QObject>& element : removedCommitted)
+                    QVERIFY(!element);
+                committed = expected;
+            }
+            QCOMPARE(list.committedElements(), committed);
+            for (Param* element : committed)
+                QCOMPARE(list.elementNamed(element->objectName()), element);
+        }
+    }
+
+    // A document from elsewhere is read by position, its tags standing for the elements'
+    // names only while it is read: afterwards, and after a failed read, it is unchanged.
+    void readingLeavesTheDocumentAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("read") << QByteArray("<probes xmlLevel=\"Persistent\"><x type=\"Probe\"><frequency value=\"2\"/>"
+                                            "</x><y type=\"PhasedProbe\"/><z/></probes>")
+                              << false;
+        QTest::newRow("failed") << QByteArray("<probes xmlLevel=\"Persistent\"><x type=\"Probe\"/><y type=\"Broken\"/>"
+                                              "</probes>")
+                                << true;
+    }
+
+    void readingLeavesTheDocumentAsItWas()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, fails);
+        ParamSysLocker locker;
+        ProbeList list(nullptr, QStringLiteral("probes"));
+        list.appendElement();
+        XmlContext context;
+        context.setContent(text);
+        const QByteArray before = context.text();
+        if (fails) {
+            QVERIFY_EXCEPTION_THROWN(context.restore(&list), std::runtime_error);
+        } else {
+            context.restore(&list);
+            QCOMPARE(typesOf(list), (QStringList{QStringLiteral("Probe"), QStringLiteral("PhasedProbe"),
+                                                 QStringLiteral("Probe")}));
+            QCOMPARE(static_cast<Probe*>(list.children().at(0))->frequency.value(), 2.0);
+        }
+        QCOMPARE(context.text(), before);
+        ParamSys::discardPending();
+    }
+
     void serialRenewsOnlyOnRealChange()
     {
         ParamSysLocker locker;

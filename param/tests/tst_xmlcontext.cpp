@@ -7,6 +7,9 @@
 
 #include <QtTest>
 
+#include <memory>
+#include <vector>
+
 using namespace hmi::param;
 
 namespace {
@@ -136,6 +139,62 @@ private slots:
         context.restore(&node);
         QCOMPARE(a.value(), 1);
         QCOMPARE(b.value(), 20);
+    }
+
+    // Each child reads the first element of its name, wherever it stands; elements of
+    // no child are passed over, and a child without an element keeps its value. Small
+    // and wide nodes alike.
+    void childElementsAreFoundByName_data()
+    {
+        QTest::addColumn<int>("children");
+        QTest::addColumn<QString>("elements"); // tag=value, space separated
+        for (int children : {3, 40}) {
+            QStringList inOrder, reversed, duplicated, everyOther, amongStrangers;
+            for (int i = 0; i < children; ++i) {
+                inOrder << QStringLiteral("c%1=%1").arg(i);
+                reversed.prepend(QStringLiteral("c%1=%1").arg(i));
+                duplicated << QStringLiteral("c%1=%1").arg(i) << QStringLiteral("c%1=%2").arg(i).arg(1000 + i);
+                if (i % 2 == 0)
+                    everyOther << QStringLiteral("c%1=%1").arg(i);
+                amongStrangers << QStringLiteral("x%1=7").arg(i) << QStringLiteral("c%1=%1").arg(i);
+            }
+            QStringList laterDuplicates = inOrder;
+            for (int i = children - 1; i >= 0; --i)
+                laterDuplicates.prepend(QStringLiteral("c%1=%2").arg(i).arg(2000 + i));
+            QTest::addRow("%d in order", children) << children << inOrder.join(QLatin1Char(' '));
+            QTest::addRow("%d reversed", children) << children << reversed.join(QLatin1Char(' '));
+            QTest::addRow("%d each twice", children) << children << duplicated.join(QLatin1Char(' '));
+            QTest::addRow("%d duplicates first", children) << children << laterDuplicates.join(QLatin1Char(' '));
+            QTest::addRow("%d every other", children) << children << everyOther.join(QLatin1Char(' '));
+            QTest::addRow("%d among strangers", children) << children << amongStrangers.join(QLatin1Char(' '));
+            QTest::addRow("%d none", children) << children << QString();
+        }
+    }
+
+    void childElementsAreFoundByName()
+    {
+        QFETCH(int, children);
+        QFETCH(QString, elements);
+        ParamSysLocker locker;
+        Param node(nullptr, QStringLiteral("node"));
+        std::vector<std::unique_ptr<IntLeaf>> leaves;
+        for (int i = 0; i < children; ++i)
+            leaves.emplace_back(new IntLeaf(&node, QStringLiteral("c%1").arg(i), -1));
+        QByteArray text = "<node>";
+        QHash<QString, int> expected; // the first element of each name
+        for (const QString& pair : elements.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QStringList parts = pair.split(QLatin1Char('='));
+            text += "<" + parts.at(0).toLatin1() + " value=\"" + parts.at(1).toLatin1() + "\"/>";
+            if (!expected.contains(parts.at(0)))
+                expected.insert(parts.at(0), parts.at(1).toInt());
+        }
+        text += "</node>";
+        XmlContext context;
+        context.setContent(text);
+        context.restore(&node);
+        for (const auto& leaf : leaves)
+            QCOMPARE(leaf->value(), expected.value(leaf->objectName(), -1));
+        ParamSys::deliverNotifications();
     }
 
     void versionsAreChecked()
