@@ -793,14 +793,28 @@ void Param::touchTransaction()
 
 void Param::prepareRemoval()
 {
-    h.notificationsBlocked = true;
-    if (h.changed)
-        ParamSys::dropPending(this);
+    // The whole subtree stops taking notifications before any observer hears of the
+    // removal. Blocked one node after another, a node not yet blocked would react to its
+    // removed neighbours (references to the removed probes of its own file, say) and
+    // tell its own observers, which were removed as well: a chain through the whole
+    // subtree for every node in it. A node found blocked was blocked with its subtree by
+    // the removal of an ancestor.
+    if (!h.notificationsBlocked) {
+        const auto block = [](Param* top, const auto& blockBelow) -> void {
+            top->h.notificationsBlocked = true;
+            if (top->h.changed)
+                ParamSys::dropPending(top);
+            for (Param* c : std::as_const(top->d)->children)
+                blockBelow(c, blockBelow);
+        };
+        block(this, block);
+    }
     for (Param* c : std::as_const(d)->children)
         c->prepareRemoval();
+    // Only the observers that stay hear of it: the removed ones are on their way out.
     if (ParamSys::state() != ParamSys::ReplacingFileEntry)
         for (Param* observer : h.observers.items())
-            if (h.observers.contains(observer))
+            if (h.observers.contains(observer) && !observer->h.notificationsBlocked)
                 observer->dependencyChanged(this);
 }
 

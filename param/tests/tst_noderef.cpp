@@ -207,6 +207,33 @@ private slots:
         QVERIFY(!proxy->source());
     }
 
+    // A proxy removed together with its source, the source written first: the removal of
+    // their common ancestor leaves the proxy where it is, so that taking the removal back
+    // gives the subtree back whole.
+    void removalTakenBackKeepsProxiesOfRemovedSources()
+    {
+        ParamSysLocker locker;
+        ListParam groups(nullptr, QStringLiteral("groups"));
+        auto* group = new Param(nullptr, QStringLiteral("group"));
+        auto* source = new IntLeaf(group, QStringLiteral("gain"), 7);
+        auto* published = new ListParam(group, QStringLiteral("published"));
+        auto* proxy = new IntRef(nullptr, QStringLiteral("proxy"), source, QString(), false, true);
+        published->adoptElement(proxy);
+        groups.adoptElement(group);
+        QVERIFY(ParamSys::deliverNotifications());
+
+        groups.removeElement(group);
+        QCOMPARE(published->elementCount(), 1); // the removed subtree is left as it was
+        ParamSys::discardPending();
+        QCOMPARE(groups.elementCount(), 1);
+        QCOMPARE(published->elementCount(), 1);
+        QCOMPARE(published->children().first(), proxy);
+        QCOMPARE(proxy->source(), source);
+        source->setValue(8);
+        QVERIFY(ParamSys::deliverNotifications());
+        QCOMPARE(proxy->value(), 8);
+    }
+
     // A proxy without a source answers like one whose source is gone, and takes a
     // source again.
     void proxiesWithoutASource()
