@@ -646,9 +646,15 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
 void ParamJournal::reset()
 {
     m_history->steps.clear();
+    // A save resets the journal right after the commits that recorded its state: a newest
+    // state that record() would keep as it stands is not written again. Writing the
+    // subtree costs as much as the save's own writing.
+    const bool current = !m_unrecorded && !m_history->newest.isEmpty()
+                         && m_root->latestSerial(true, true) <= m_serial;
     m_serial = nextSerial();
     m_unrecorded = false;
-    paramjournalWrite(m_root, &m_history->newest);
+    if (!current)
+        paramjournalWrite(m_root, &m_history->newest);
     m_history->saved = m_history->newest.text();
 }
 
