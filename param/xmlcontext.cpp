@@ -299,6 +299,116 @@ bool xmlcontextDocumentNeedsEscapes(const QDomDocument& document)
     return found;
 }
 
+// The document as the DOM's own writer gives it, written straight into one text for the
+// documents the program makes: a document type with a bare name, then elements with
+// plain attributes whose values hold only characters that writer passes through or
+// turns into the three named entities. Anything else (text or other nodes, namespaces,
+// control characters, '>', surrogates, private-use characters) returns false, and the
+// DOM's writer, which encodes them its own way, writes the document. That writer
+// streams every character through a text codec and is most of a save's cost.
+bool xmlcontextPlainValue(const QString& value, QString* out)
+{
+    const QChar* text = value.constData();
+    const int size = value.size();
+    int from = 0;
+    for (int i = 0; i < size; ++i) {
+        const ushort c = text[i].unicode();
+        if (c >= 0x20 && c < 0x7F && c != '<' && c != '&' && c != '"' && c != '>')
+            continue;
+        if (c < 0x20 || c == 0x7F || c == '>' || (c >= 0xD800 && c < 0xF900) || c > 0xFFFD)
+            return false;
+        if (c >= 0x80)
+            continue;
+        out->append(text + from, i - from);
+        from = i + 1;
+        if (c == '<')
+            out->append(QLatin1String("&lt;"));
+        else if (c == '&')
+            out->append(QLatin1String("&amp;"));
+        else
+            out->append(QLatin1String("&quot;"));
+    }
+    out->append(text + from, size - from);
+    return true;
+}
+
+bool xmlcontextWritePlain(const QDomDocument& document, int indent, QString* out)
+{
+    const auto newLine = [indent, out] {
+        if (indent != -1)
+            out->append(QLatin1Char('\n'));
+    };
+    const auto margin = [indent, out](int depth) {
+        if (indent > 0)
+            out->append(QString(depth * indent, QLatin1Char(' ')));
+    };
+    // Elements without recursion, for the same reason as xmlcontextVisitTexts.
+    const auto writeTree = [&](const QDomElement& top) {
+        QDomNode node = top;
+        int depth = 0;
+        while (true) {
+            if (!node.isElement() || !node.namespaceURI().isNull())
+                return false;
+            const QDomElement element = node.toElement();
+            margin(depth);
+            out->append(QLatin1Char('<'));
+            out->append(element.tagName());
+            const QDomNamedNodeMap attributes = element.attributes();
+            for (int i = 0, count = attributes.count(); i < count; ++i) {
+                const QDomAttr attribute = attributes.item(i).toAttr();
+                if (!attribute.namespaceURI().isNull())
+                    return false;
+                out->append(QLatin1Char(' '));
+                out->append(attribute.name());
+                out->append(QLatin1String("=\""));
+                if (!xmlcontextPlainValue(attribute.value(), out))
+                    return false;
+                out->append(QLatin1Char('"'));
+            }
+            if (node.hasChildNodes()) {
+                out->append(QLatin1Char('>'));
+                newLine();
+                node = node.firstChild();
+                ++depth;
+                continue;
+            }
+            out->append(QLatin1String("/>"));
+            newLine();
+            // Closes the elements whose last child this was.
+            while (node != top && node.nextSibling().isNull()) {
+                node = node.parentNode();
+                --depth;
+                margin(depth);
+                out->append(QLatin1String("</"));
+                out->append(node.toElement().tagName());
+                out->append(QLatin1Char('>'));
+                newLine();
+            }
+            if (node == top)
+                return true;
+            node = node.nextSibling();
+        }
+    };
+    const QDomDocumentType type = document.doctype();
+    if (!type.isNull()) {
+        if (!type.publicId().isNull() || !type.systemId().isNull() || type.entities().count() > 0
+            || type.notations().count() > 0)
+            return false;
+        if (!type.name().isEmpty()) {
+            out->append(QLatin1String("<!DOCTYPE "));
+            out->append(type.name());
+            out->append(QLatin1String(">\n"));
+        }
+    }
+    for (QDomNode node = document.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (node.isDocumentType())
+            continue;
+        if (!node.isElement() || !writeTree(node.toElement()))
+            return false;
+    }
+    return true;
+}
+
 void xmlcontextUnescapeDocument(QDomDocument& document)
 {
     QDomElement root = document.documentElement();
@@ -442,6 +552,9 @@ void XmlContext::saveTo(FileStore& store, const QString& path) const
 
 QByteArray XmlContext::bytes(int indent) const
 {
+    QString plain;
+    if (xmlcontextWritePlain(m_document, indent, &plain))
+        return plain.toUtf8();
     if (!xmlcontextDocumentNeedsEscapes(m_document))
         return m_document.toByteArray(indent);
     QDomDocument copy = m_document.cloneNode(true).toDocument();

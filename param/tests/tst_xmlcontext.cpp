@@ -278,6 +278,46 @@ private slots:
         }
     }
 
+    // Texts that need no escapes: the document's text is, byte for byte, what the DOM's
+    // own writer makes of it, at every indentation, whether the text is one the document
+    // writes itself or one it leaves to the DOM's writer.
+    void textsWithoutEscapesAreWrittenAsTheDomWrites_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("withTextNode");
+        QTest::newRow("plain") << QStringLiteral("Probe 1 (left)") << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("markup") << QStringLiteral("a<b & c \"d\" 'e'") << false;
+        QTest::newRow("closing bracket") << QStringLiteral("x > y ]]> z") << false;
+        QTest::newRow("tab and line ends") << QStringLiteral("a\tb\r\nc") << false;
+        QTest::newRow("delete") << QStringLiteral("a\x7f") << false;
+        QTest::newRow("latin and greek") << QString::fromUtf8("\xC2\xB5s, 45\xC2\xB0, \xC3\xA9, \xCE\xB1") << false;
+        QTest::newRow("C1 control") << (QStringLiteral("a") + QChar(0x85)) << false;
+        QTest::newRow("surrogate pair") << QString::fromUtf8("\xF0\x9F\x98\x80") << false;
+        QTest::newRow("escape mark alone") << (QChar(0xE000) + QStringLiteral("0041")) << false;
+        QTest::newRow("last of the plane") << QString(QChar(0xFFFD)) << false;
+        QTest::newRow("a text node") << QStringLiteral("plain") << true;
+    }
+    void textsWithoutEscapesAreWrittenAsTheDomWrites()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, withTextNode);
+        ParamSysLocker locker;
+        Sample sample;
+        TextLeaf name(&sample.probe, QStringLiteral("name"), text);
+        TextListLeaf lines(&sample.root, QStringLiteral("lines"), QStringList{text, QStringLiteral("b")});
+        sample.probe.setTextKey(text);
+        for (int level : {int(XmlContext::Plain), int(XmlContext::Persistent)}) {
+            const XmlContext context(&sample.root, level);
+            if (withTextNode) {
+                QDomDocument document = context.document();
+                document.documentElement().firstChildElement().appendChild(document.createTextNode(text));
+            }
+            for (int indent : {-1, 0, 1, 2, 4})
+                QCOMPARE(context.bytes(indent), context.document().toByteArray(indent));
+        }
+    }
+
     void malformedXmlIsAFileError()
     {
         XmlContext context;

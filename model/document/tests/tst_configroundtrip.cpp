@@ -202,6 +202,35 @@ private slots:
             QVERIFY2(withValue > 5, qPrintable(group));
         }
         QVERIFY(!saved.value(QStringLiteral("part/thickness")).endsWith('='));
+
+        // The stored text is, byte for byte, what the DOM's own writer makes of it.
+        const XmlContext written(config, XmlContext::Persistent);
+        QCOMPARE(written.bytes(2), written.document().toByteArray(2));
+    }
+
+    // The same for configurations of many scans, the kinds in turn.
+    void manyScansAreWrittenAsTheDomWrites_data()
+    {
+        QTest::addColumn<int>("scans");
+        QTest::newRow("1") << 1;
+        QTest::newRow("16") << 16;
+        QTest::newRow("64") << 64;
+    }
+    void manyScansAreWrittenAsTheDomWrites()
+    {
+        QFETCH(int, scans);
+        FileNode* file = addFile();
+        ConfigNode* config = file->config();
+        {
+            ParamSysLocker locker(false);
+            for (int i = 1; i < scans; ++i)
+                QVERIFY(config->scans()->appendElement(scanClassNameForKind(ScanKind(i % 4))));
+        }
+        ParamSysLocker locker;
+        QCOMPARE(config->scans()->elementCount(), scans);
+        const XmlContext written(config, XmlContext::Persistent);
+        QCOMPARE(written.bytes(2), written.document().toByteArray(2));
+        QCOMPARE(written.text(), written.document().toByteArray(-1));
     }
 };
 
