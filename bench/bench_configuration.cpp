@@ -12,7 +12,8 @@
 // Then a configuration file with 1, 16 and 64 scans saved and loaded, each against its
 // reference in the same run: the save against writing the file's bytes to a new file,
 // the load against opening the file and reading its bytes with a stream parse of the
-// configuration's XML. With "files" only this part runs.
+// configuration's XML; and the same files loaded into a new file node and closed again,
+// the close against the load. With "files" only this part runs.
 //
 // usage: bench_configuration [rounds] [nojournal | files]
 
@@ -166,8 +167,31 @@ void filesAgainstTheirBytes(int rounds)
         std::printf("%2d scans, a file of %lld bytes (%d of XML): save %8.2f ms, writing its bytes %6.2f ms, %6.1f x; "
                     "load %8.2f ms, open and stream parse %6.2f ms, %6.1f x\n",
                     scans, size, int(configuration.size()), save, write, save / write, load, parse, load / parse);
-        // The files stay open: closing one with many scans takes far longer than this
-        // measures (each removed scan's probe references tell one another in a chain).
+    }
+}
+
+// Closes a configuration file of each size right after loading it into a new file node;
+// best of the rounds, the close against the load that came before it. The files written
+// to be loaded stay open: closing them is what is measured.
+void closingAgainstLoading(int rounds)
+{
+    QTemporaryDir directory;
+    for (int scans : {1, 16, 64}) {
+        FileNode* file = emptiedFile();
+        {
+            ParamSysLocker locker(false);
+            for (int i = 0; i < scans; ++i)
+                file->config()->scans()->appendElement(scanClassNameForKind(ScanKind(i % 4)));
+        }
+        const QString path = directory.filePath(QStringLiteral("closed%1.%2").arg(scans).arg(QLatin1String(FileNode::configSuffix)));
+        file->saveAs(path, true);
+        double load = 1e300, close = 1e300;
+        for (int round = 0; round < rounds; ++round) {
+            FileNode* reader = addFile();
+            load = std::min(load, elapsed([&] { reader->load(path, false); }));
+            close = std::min(close, elapsed([&] { removeFile(reader); }));
+        }
+        std::printf("%2d scans: close %8.2f ms, its load %8.2f ms, %6.2f x\n", scans, close, load, close / load);
     }
 }
 
@@ -193,6 +217,7 @@ int main(int argc, char** argv)
     const bool withoutJournals = argc > 2 && qstrcmp(argv[2], "nojournal") == 0;
     if (argc > 2 && qstrcmp(argv[2], "files") == 0) {
         filesAgainstTheirBytes(rounds);
+        closingAgainstLoading(rounds);
         std::fflush(stdout);
         std::_Exit(0);
     }
@@ -268,7 +293,8 @@ int main(int argc, char** argv)
         printSteps("eight scans of kind 0 one after another, without the undo journals", unjournalledSteps);
     }
     filesAgainstTheirBytes(rounds);
-    // Without closing the files, for the reason given there.
+    closingAgainstLoading(rounds);
+    // The files written are left open: closing them is measured above.
     std::fflush(stdout);
     std::_Exit(0);
 }

@@ -301,19 +301,19 @@ bool xmlcontextDocumentNeedsEscapes(const QDomDocument& document)
 
 // The document as the DOM's own writer gives it, written straight into one text for the
 // documents the program makes: a document type with a bare name, then elements with
-// plain attributes whose values hold only characters that writer passes through or
-// turns into the three named entities. Anything else (text or other nodes, namespaces,
-// control characters, '>', surrogates, private-use characters) returns false, and the
-// DOM's writer, which encodes them its own way, writes the document. That writer
-// streams every character through a text codec and is most of a save's cost.
-bool xmlcontextPlainValue(const QString& value, QString* out)
+// plain attributes and texts, holding only characters that writer passes through or
+// turns into named entities. Anything else (other nodes, namespaces, control
+// characters, '>', surrogates, private-use characters) returns false, and the DOM's
+// writer, which encodes them its own way, writes the document. That writer streams
+// every character through a text codec and is most of a save's cost.
+bool xmlcontextPlainText(const QString& value, bool inAttribute, QString* out)
 {
     const QChar* text = value.constData();
     const int size = value.size();
     int from = 0;
     for (int i = 0; i < size; ++i) {
         const ushort c = text[i].unicode();
-        if (c >= 0x20 && c < 0x7F && c != '<' && c != '&' && c != '"' && c != '>')
+        if (c >= 0x20 && c < 0x7F && c != '<' && c != '&' && c != '>' && (c != '"' || !inAttribute))
             continue;
         if (c < 0x20 || c == 0x7F || c == '>' || (c >= 0xD800 && c < 0xF900) || c > 0xFFFD)
             return false;
@@ -342,47 +342,60 @@ bool xmlcontextWritePlain(const QDomDocument& document, int indent, QString* out
         if (indent > 0)
             out->append(QString(depth * indent, QLatin1Char(' ')));
     };
-    // Elements without recursion, for the same reason as xmlcontextVisitTexts.
+    // Without recursion, for the same reason as xmlcontextVisitTexts. A text beside an
+    // element takes the place of its margin or its line end.
     const auto writeTree = [&](const QDomElement& top) {
         QDomNode node = top;
         int depth = 0;
         while (true) {
-            if (!node.isElement() || !node.namespaceURI().isNull())
+            if (node.isCDATASection()) {
                 return false;
-            const QDomElement element = node.toElement();
-            margin(depth);
-            out->append(QLatin1Char('<'));
-            out->append(element.tagName());
-            const QDomNamedNodeMap attributes = element.attributes();
-            for (int i = 0, count = attributes.count(); i < count; ++i) {
-                const QDomAttr attribute = attributes.item(i).toAttr();
-                if (!attribute.namespaceURI().isNull())
+            } else if (node.isText()) {
+                if (!xmlcontextPlainText(node.nodeValue(), false, out))
                     return false;
-                out->append(QLatin1Char(' '));
-                out->append(attribute.name());
-                out->append(QLatin1String("=\""));
-                if (!xmlcontextPlainValue(attribute.value(), out))
-                    return false;
-                out->append(QLatin1Char('"'));
+            } else if (node.isElement() && node.namespaceURI().isNull()) {
+                const QDomElement element = node.toElement();
+                if (!node.previousSibling().isText())
+                    margin(depth);
+                out->append(QLatin1Char('<'));
+                out->append(element.tagName());
+                const QDomNamedNodeMap attributes = element.attributes();
+                for (int i = 0, count = attributes.count(); i < count; ++i) {
+                    const QDomAttr attribute = attributes.item(i).toAttr();
+                    if (!attribute.namespaceURI().isNull())
+                        return false;
+                    out->append(QLatin1Char(' '));
+                    out->append(attribute.name());
+                    out->append(QLatin1String("=\""));
+                    if (!xmlcontextPlainText(attribute.value(), true, out))
+                        return false;
+                    out->append(QLatin1Char('"'));
+                }
+                if (node.hasChildNodes()) {
+                    out->append(QLatin1Char('>'));
+                    if (!node.firstChild().isText())
+                        newLine();
+                    node = node.firstChild();
+                    ++depth;
+                    continue;
+                }
+                out->append(QLatin1String("/>"));
+                if (!node.nextSibling().isText())
+                    newLine();
+            } else {
+                return false;
             }
-            if (node.hasChildNodes()) {
-                out->append(QLatin1Char('>'));
-                newLine();
-                node = node.firstChild();
-                ++depth;
-                continue;
-            }
-            out->append(QLatin1String("/>"));
-            newLine();
             // Closes the elements whose last child this was.
             while (node != top && node.nextSibling().isNull()) {
                 node = node.parentNode();
                 --depth;
-                margin(depth);
+                if (!node.lastChild().isText())
+                    margin(depth);
                 out->append(QLatin1String("</"));
                 out->append(node.toElement().tagName());
                 out->append(QLatin1Char('>'));
-                newLine();
+                if (!node.nextSibling().isText())
+                    newLine();
             }
             if (node == top)
                 return true;

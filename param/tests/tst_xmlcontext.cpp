@@ -284,24 +284,30 @@ private slots:
     void textsWithoutEscapesAreWrittenAsTheDomWrites_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("withTextNode");
-        QTest::newRow("plain") << QStringLiteral("Probe 1 (left)") << false;
-        QTest::newRow("empty") << QString() << false;
-        QTest::newRow("markup") << QStringLiteral("a<b & c \"d\" 'e'") << false;
-        QTest::newRow("closing bracket") << QStringLiteral("x > y ]]> z") << false;
-        QTest::newRow("tab and line ends") << QStringLiteral("a\tb\r\nc") << false;
-        QTest::newRow("delete") << QStringLiteral("a\x7f") << false;
-        QTest::newRow("latin and greek") << QString::fromUtf8("\xC2\xB5s, 45\xC2\xB0, \xC3\xA9, \xCE\xB1") << false;
-        QTest::newRow("C1 control") << (QStringLiteral("a") + QChar(0x85)) << false;
-        QTest::newRow("surrogate pair") << QString::fromUtf8("\xF0\x9F\x98\x80") << false;
-        QTest::newRow("escape mark alone") << (QChar(0xE000) + QStringLiteral("0041")) << false;
-        QTest::newRow("last of the plane") << QString(QChar(0xFFFD)) << false;
-        QTest::newRow("a text node") << QStringLiteral("plain") << true;
+        QTest::addColumn<int>("textNodes"); // 0: none; 1: beside elements; 2: alone in an element; 3: both
+        QTest::newRow("plain") << QStringLiteral("Probe 1 (left)") << 0;
+        QTest::newRow("empty") << QString() << 0;
+        QTest::newRow("markup") << QStringLiteral("a<b & c \"d\" 'e'") << 0;
+        QTest::newRow("closing bracket") << QStringLiteral("x > y ]]> z") << 0;
+        QTest::newRow("tab and line ends") << QStringLiteral("a\tb\r\nc") << 0;
+        QTest::newRow("delete") << QStringLiteral("a\x7f") << 0;
+        QTest::newRow("latin and greek") << QString::fromUtf8("\xC2\xB5s, 45\xC2\xB0, \xC3\xA9, \xCE\xB1") << 0;
+        QTest::newRow("C1 control") << (QStringLiteral("a") + QChar(0x85)) << 0;
+        QTest::newRow("surrogate pair") << QString::fromUtf8("\xF0\x9F\x98\x80") << 0;
+        QTest::newRow("escape mark alone") << (QChar(0xE000) + QStringLiteral("0041")) << 0;
+        QTest::newRow("last of the plane") << QString(QChar(0xFFFD)) << 0;
+        QTest::newRow("text beside elements") << QStringLiteral("1101") << 1;
+        QTest::newRow("text alone") << QStringLiteral("1101") << 2;
+        QTest::newRow("texts beside and alone") << QStringLiteral("1101") << 3;
+        QTest::newRow("markup in texts") << QStringLiteral("a<b & c \"d\" 'e'") << 3;
+        QTest::newRow("closing bracket in texts") << QStringLiteral("x ]]> z") << 3;
+        QTest::newRow("line ends in texts") << QStringLiteral("a\r\nb") << 3;
+        QTest::newRow("empty texts") << QString() << 3;
     }
     void textsWithoutEscapesAreWrittenAsTheDomWrites()
     {
         QFETCH(QString, text);
-        QFETCH(bool, withTextNode);
+        QFETCH(int, textNodes);
         ParamSysLocker locker;
         Sample sample;
         TextLeaf name(&sample.probe, QStringLiteral("name"), text);
@@ -309,10 +315,15 @@ private slots:
         sample.probe.setTextKey(text);
         for (int level : {int(XmlContext::Plain), int(XmlContext::Persistent)}) {
             const XmlContext context(&sample.root, level);
-            if (withTextNode) {
-                QDomDocument document = context.document();
-                document.documentElement().firstChildElement().appendChild(document.createTextNode(text));
+            QDomDocument document = context.document();
+            QDomElement probe = document.documentElement().firstChildElement(QStringLiteral("probe"));
+            QVERIFY(!probe.firstChildElement().isNull());
+            if (textNodes & 1) {
+                probe.insertBefore(document.createTextNode(text), probe.firstChild());
+                probe.appendChild(document.createTextNode(text));
             }
+            if (textNodes & 2)
+                probe.firstChildElement().appendChild(document.createTextNode(text));
             for (int indent : {-1, 0, 1, 2, 4})
                 QCOMPARE(context.bytes(indent), context.document().toByteArray(indent));
         }
