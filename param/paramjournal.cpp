@@ -579,6 +579,10 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
         return;
     }
 
+    // A node whose last change is no later than the newest state already stands in it
+    // as it is (a reset inside the transaction that changed it, as a file load does):
+    // writing it again would only find it equal.
+    const quint64 newestSerial = m_serial;
     // Those still in their parents whose content counts (values and lists; a plain node's
     // element is only the sum of its children's).
     QHash<const Param*, QSet<const Param*>> wideParents;
@@ -595,7 +599,8 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
                 it = wideParents.insert(entry->parent, QSet<const Param*>(siblings.begin(), siblings.end()));
             alive = it->contains(entry->node);
         }
-        if (!alive || !entry->node->isSerialCounted() || counted.contains(entry->node))
+        if (!alive || !entry->node->isSerialCounted() || counted.contains(entry->node)
+            || entry->node->serial() <= newestSerial)
             continue;
         counted.insert(entry->node);
         candidates.push_back(entry);

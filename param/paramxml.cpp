@@ -136,7 +136,10 @@ void Param::fromXml(const QDomElement& element)
     const auto readChild = [](Param* c, const QDomElement& childElement) {
         if (childElement.isNull())
             return;
-        checkVersion(c->path(), uint(readXmlVersion(childElement)), uint(c->version()), 0);
+        // The path is spelled out only for a version that may be refused.
+        const int stored = readXmlVersion(childElement);
+        if (stored != c->version())
+            checkVersion(c->path(), uint(stored), uint(c->version()), 0);
         c->fromXml(childElement);
     };
     const QList<Param*>& children = std::as_const(d)->children;

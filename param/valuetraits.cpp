@@ -21,9 +21,72 @@ const char pointSeparator[] = ";";
 namespace {
 // Formatted extraction in the C locale, whatever the process locale: leading blanks
 // skipped, reading stops at the first character that cannot continue the number.
+//
+// A text that is a plain decimal number and nothing else, the form the writer gives,
+// reads the same through QString's own conversion (C locale, correctly rounded like the
+// stream's) without building a stream and its locale for every value; any other text,
+// and a number out of range, goes the stream's way.
+bool valuetraitsIsPlainNumber(const QString& text, bool sign, bool fraction)
+{
+    const QChar* c = text.constData();
+    const QChar* const end = c + text.size();
+    const auto digits = [&c, end] {
+        const QChar* const start = c;
+        while (c != end && c->unicode() >= '0' && c->unicode() <= '9')
+            ++c;
+        return c != start;
+    };
+    if (sign && c != end && (c->unicode() == '+' || c->unicode() == '-'))
+        ++c;
+    if (!digits())
+        return false;
+    if (fraction && c != end && c->unicode() == '.') {
+        ++c;
+        if (!digits())
+            return false;
+    }
+    if (fraction && c != end && (c->unicode() == 'e' || c->unicode() == 'E')) {
+        ++c;
+        if (c != end && (c->unicode() == '+' || c->unicode() == '-'))
+            ++c;
+        if (!digits())
+            return false;
+    }
+    return c == end;
+}
+
+bool valuetraitsPlainNumber(const QString& text, qint32& value)
+{
+    bool ok = false;
+    const qint32 read = valuetraitsIsPlainNumber(text, true, false) ? text.toInt(&ok, 10) : 0;
+    if (ok)
+        value = read;
+    return ok;
+}
+
+bool valuetraitsPlainNumber(const QString& text, quint32& value)
+{
+    bool ok = false;
+    const quint32 read = valuetraitsIsPlainNumber(text, false, false) ? text.toUInt(&ok, 10) : 0;
+    if (ok)
+        value = read;
+    return ok;
+}
+
+bool valuetraitsPlainNumber(const QString& text, double& value)
+{
+    bool ok = false;
+    const double read = valuetraitsIsPlainNumber(text, true, true) ? text.toDouble(&ok) : 0.0;
+    if (ok && std::isfinite(read))
+        value = read;
+    return ok && std::isfinite(read);
+}
+
 template <typename Number>
 bool extract(const QString& text, Number& value)
 {
+    if (valuetraitsPlainNumber(text, value))
+        return true;
     std::istringstream stream(text.toStdString());
     stream.imbue(std::locale::classic());
     value = Number();

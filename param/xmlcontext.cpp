@@ -134,47 +134,6 @@ bool crowded(const QByteArray& bytes, ParseError* error)
     return true;
 }
 
-// Refuses a document too deep, too large or too crowded before the DOM is built:
-// the DOM's parser recurses once per level, and a file nested deep enough would
-// overflow the stack.
-bool withinLimits(const QByteArray& bytes, ParseError* error)
-{
-    if (crowded(bytes, error))
-        return false;
-    QXmlStreamReader reader(bytes);
-    int depth = 0;
-    qint64 elements = 0;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            --depth;
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        if (++depth > maximumDepth)
-            error->message = XmlContext::tr("the elements are nested deeper than %1 levels").arg(maximumDepth);
-        else if (++elements > maximumElements)
-            error->message = XmlContext::tr("the document holds more than %1 elements").arg(maximumElements);
-        else if (reader.attributes().size() > maximumAttributes)
-            error->message = XmlContext::tr("an element has more than %1 attributes").arg(maximumAttributes);
-        else
-            continue;
-        error->line = int(reader.lineNumber());
-        error->column = int(reader.columnNumber());
-        return false;
-    }
-    // The DOM is built only from text that this reader took whole: where the two
-    // parsers differ, nothing unchecked gets through.
-    if (reader.hasError()) {
-        error->message = reader.errorString();
-        error->line = int(reader.lineNumber());
-        error->column = int(reader.columnNumber());
-        return false;
-    }
-    return true;
-}
-
 // XML 1.0 has no form, not even a character reference, for the control characters
 // other than tab, line feed and carriage return, for U+FFFE and U+FFFF, or for an
 // unpaired surrogate; yet a text leaf may hold any of them. A document that holds one
@@ -422,26 +381,116 @@ bool xmlcontextWritePlain(const QDomDocument& document, int indent, QString* out
     return true;
 }
 
-void xmlcontextUnescapeDocument(QDomDocument& document)
-{
-    QDomElement root = document.documentElement();
-    if (root.isNull() || !root.hasAttribute(QLatin1String(xml::escapedTextsAttribute)))
-        return;
-    root.removeAttribute(QLatin1String(xml::escapedTextsAttribute));
-    xmlcontextVisitTexts(document, [](QDomNode node) {
-        node.setNodeValue(xmlcontextUnescapedText(node.nodeValue()));
-        return true;
-    });
-}
-
+// Builds the document from one pass of the stream reader, which also refuses a document
+// too deep or too large as soon as it gets there: the DOM recurses once per level when
+// it is copied or freed, and a file nested deep enough would overflow the stack. The
+// tree comes out as the DOM's own parser leaves it: text of white space alone between
+// elements is dropped, comments and processing instructions stay, and the texts of a
+// document that marks its escapes read back unescaped.
 QDomDocument parse(const QByteArray& bytes, ParseError* error)
 {
-    if (!withinLimits(bytes, error))
+    if (crowded(bytes, error))
         return QDomDocument();
-    QDomDocument document(QString::fromLatin1(documentName));
-    if (!document.setContent(bytes, false, &error->message, &error->line, &error->column))
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    // Made at the first node, so that a document type read before it can be its own.
+    QDomDocument document;
+    QString declaration;
+    const auto ensureDocument = [&](const QDomDocumentType& type = QDomDocumentType()) {
+        if (!document.isNull())
+            return;
+        document = type.isNull() ? QDomDocument(QString()) : QDomDocument(type);
+        if (!declaration.isNull())
+            document.appendChild(document.createProcessingInstruction(QStringLiteral("xml"), declaration));
+    };
+    // The open elements, innermost last; the document itself when none is open.
+    QVector<QDomNode> open;
+    const auto appendHere = [&](const QDomNode& node) {
+        if (open.isEmpty())
+            document.appendChild(node);
+        else
+            open.last().appendChild(node);
+    };
+    bool escaped = false;
+    const auto textOf = [&escaped](const QStringRef& text) {
+        return escaped ? xmlcontextUnescapedText(text.toString()) : text.toString();
+    };
+    const QLatin1String escapedTexts(xml::escapedTextsAttribute);
+    qint64 elements = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            if (open.size() >= maximumDepth)
+                error->message = XmlContext::tr("the elements are nested deeper than %1 levels").arg(maximumDepth);
+            else if (++elements > maximumElements)
+                error->message = XmlContext::tr("the document holds more than %1 elements").arg(maximumElements);
+            else if (reader.attributes().size() > maximumAttributes)
+                error->message = XmlContext::tr("an element has more than %1 attributes").arg(maximumAttributes);
+            if (!error->message.isEmpty()) {
+                error->line = int(reader.lineNumber());
+                error->column = int(reader.columnNumber());
+                return QDomDocument();
+            }
+            ensureDocument();
+            const QXmlStreamAttributes attributes = reader.attributes();
+            const bool isRoot = open.isEmpty();
+            if (isRoot)
+                escaped = attributes.hasAttribute(escapedTexts);
+            QDomElement element = document.createElement(reader.qualifiedName().toString());
+            for (const QXmlStreamAttribute& attribute : attributes) {
+                if (isRoot && escaped && attribute.qualifiedName() == escapedTexts)
+                    continue;
+                element.setAttribute(attribute.qualifiedName().toString(), textOf(attribute.value()));
+            }
+            appendHere(element);
+            open.append(element);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            open.removeLast();
+            break;
+        case QXmlStreamReader::Characters:
+            if (reader.isCDATA())
+                appendHere(document.createCDATASection(textOf(reader.text())));
+            else if (!reader.isWhitespace() && !open.isEmpty())
+                appendHere(document.createTextNode(textOf(reader.text())));
+            break;
+        case QXmlStreamReader::Comment:
+            ensureDocument();
+            appendHere(document.createComment(reader.text().toString()));
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            ensureDocument();
+            appendHere(document.createProcessingInstruction(reader.processingInstructionTarget().toString(),
+                                                            reader.processingInstructionData().toString()));
+            break;
+        case QXmlStreamReader::EntityReference:
+            appendHere(document.createEntityReference(reader.name().toString()));
+            break;
+        case QXmlStreamReader::DTD:
+            ensureDocument(QDomImplementation().createDocumentType(
+                reader.dtdName().toString(), reader.dtdPublicId().toString(), reader.dtdSystemId().toString()));
+            break;
+        case QXmlStreamReader::StartDocument:
+            // In the words the DOM's own parser keeps.
+            if (!reader.documentVersion().isEmpty()) {
+                declaration = QStringLiteral("version='%1'").arg(reader.documentVersion());
+                if (!reader.documentEncoding().isEmpty())
+                    declaration += QStringLiteral(" encoding='%1'").arg(reader.documentEncoding());
+                if (reader.isStandaloneDocument())
+                    declaration += QStringLiteral(" standalone='yes'");
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError()) {
+        error->message = reader.errorString();
+        error->line = int(reader.lineNumber());
+        error->column = int(reader.columnNumber());
         return QDomDocument();
-    xmlcontextUnescapeDocument(document);
+    }
     return document;
 }
 

@@ -135,6 +135,33 @@ private slots:
         QVERIFY(!ParamSys::isJournalModified(&c.config));
     }
 
+    // A file load resets the journal inside the transaction that read the file: what
+    // changed before the reset is the saved state, what changes after it is a step.
+    void aResetInsideATransactionKeepsLaterChanges_data()
+    {
+        QTest::addColumn<bool>("changeAfterReset");
+        QTest::newRow("nothing after the reset") << false;
+        QTest::newRow("a change after the reset") << true;
+    }
+
+    void aResetInsideATransactionKeepsLaterChanges()
+    {
+        QFETCH(bool, changeAfterReset);
+        Config c;
+        {
+            ParamSysLocker locker;
+            c.gain.setValue(3);
+            ParamSys::resetJournal(&c.config);
+            if (changeAfterReset)
+                c.gain.setValue(4);
+        }
+        QCOMPARE(ParamSys::journalSize(&c.config), changeAfterReset ? 2 : 1);
+        QCOMPARE(ParamSys::isJournalModified(&c.config), changeAfterReset);
+        QCOMPARE(ParamSys::undo(&c.config), changeAfterReset);
+        QCOMPARE(c.gain.value(), 3);
+        QVERIFY(!ParamSys::isJournalModified(&c.config));
+    }
+
     void pausedJournalsCatchUpOnce()
     {
         Config c;
