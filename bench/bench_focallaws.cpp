@@ -16,6 +16,7 @@
 #include "geometry/delaylaws.h"
 #include "geometry/focallaws.h"
 #include "geometry/interfacemodel.h"
+#include "geometry/tests/focalfixtures.h"
 
 #include <QElapsedTimer>
 
@@ -40,40 +41,15 @@ constexpr double longitudinalSpeed = 5920;
 // A 1 x n linear array on a wedge; `angle` 0 is a flat-faced wedge.
 focal::ProbeSetup wedgeArray(quint32 count, double angle, int shape, double radius)
 {
-    focal::ProbeSetup probe;
-    probe.elementCount = count;
-    probe.elementsPerRow = count;
-    probe.rowCount = 1;
-    probe.elementLengthX = 0.5;
-    probe.elementLengthY = 10;
-    probe.gapX = 0.1;
+    focal::ProbeSetup probe = focalfixture::onWedge(focalfixture::linearArray(count), 10 + 60 * std::tan(angle), 10,
+                                                    angle, 60, 30);
     probe.frequency = 5;
-    probe.hasWedge = true;
     probe.surfaceShape = shape;
-    probe.wedgeLength = 60;
-    probe.wedgeWidth = 30;
-    probe.wedgeHeight2 = 10;
-    probe.wedgeHeight1 = 10 + probe.wedgeLength * std::tan(angle);
-    probe.wedgeAngle = angle;
     probe.gridOffsetX = 5;
     probe.gridOffsetY = 15;
     probe.partRadius = radius;
     probe.wedgeVelocity = wedgeSpeed;
     return probe;
-}
-
-focal::LawSetup lawSetup(int kind, int focusMode, double focalValue, double partVelocity, int elements)
-{
-    focal::LawSetup setup;
-    setup.scanKind = kind;
-    setup.focusMode = focusMode;
-    setup.focalValue = focalValue;
-    setup.partVelocity = partVelocity;
-    setup.lastElementA = elements - 1;
-    setup.lastElementB = elements - 1;
-    for (auto& mask : setup.elementMasks)
-        mask.set();
-    return setup;
 }
 
 struct Case
@@ -86,7 +62,7 @@ struct Case
 
 Case steppingCase()
 {
-    focal::LawSetup setup = lawSetup(1, 2, 20, shearSpeed, 64);
+    focal::LawSetup setup = focalfixture::allElements(1, 2, 20, shearSpeed, 63);
     setup.apertureSize = 16;
     setup.halfStep = true;
     setup.angleStart = setup.angleEnd = 55 * benchDegree;
@@ -95,7 +71,7 @@ Case steppingCase()
 
 Case sweepCase(int shape)
 {
-    focal::LawSetup setup = lawSetup(0, 1, 40, longitudinalSpeed, 32);
+    focal::LawSetup setup = focalfixture::allElements(0, 1, 40, longitudinalSpeed, 31);
     setup.angleStart = -45 * benchDegree;
     setup.angleEnd = 45 * benchDegree;
     setup.angleStep = 0.5 * benchDegree;

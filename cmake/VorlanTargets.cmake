@@ -26,15 +26,47 @@ file(CHMOD ${VORLAN_TEST_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRI
 set(VORLAN_TEST_HOME ${PROJECT_BINARY_DIR}/test-home)
 file(MAKE_DIRECTORY ${VORLAN_TEST_HOME})
 
+# A shared fixture header with Q_OBJECT: its moc source is compiled once, into an object
+# library of its own, and every test listing the header links those objects. Compiled per
+# test, that source (which includes the fixture and so much of the model) cost a compile
+# step in each of a hundred tests. The library takes the usage requirements of the first
+# test's libraries, which include everything the fixture needs; the tests link their own
+# libraries anyway. The objects go in as sources, not as a linked target, so that the
+# tests' precompiled-header groups, which follow the linked targets, stay as they are.
+function(_vorlan_test_fixture_moc name header)
+    get_property(fixtures GLOBAL PROPERTY VORLAN_TEST_FIXTURE_MOCS)
+    list(FIND fixtures "${header}" index)
+    if(index EQUAL -1)
+        get_filename_component(base ${header} NAME_WE)
+        set(library vorlan_fixture_moc_${base})
+        if(TARGET ${library})
+            message(FATAL_ERROR "Two shared test fixtures named ${base}.h: ${header} and another; rename one")
+        endif()
+        set(moc_source ${CMAKE_CURRENT_BINARY_DIR}/${library}/moc_${base}.cpp)
+        add_library(${library} OBJECT ${moc_source})
+        set_target_properties(${library} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+        target_link_libraries(${library} PRIVATE vorlan_compile_options Qt5::Test ${ARGN})
+        qt5_generate_moc(${header} ${moc_source} TARGET ${library})
+        set_property(GLOBAL APPEND PROPERTY VORLAN_TEST_FIXTURE_MOCS "${header}")
+        set_property(GLOBAL PROPERTY VORLAN_TEST_FIXTURE_MOC_${base} ${library})
+    else()
+        get_filename_component(base ${header} NAME_WE)
+        get_property(library GLOBAL PROPERTY VORLAN_TEST_FIXTURE_MOC_${base})
+    endif()
+    target_sources(${name} PRIVATE $<TARGET_OBJECTS:${library}>)
+    add_dependencies(${name} ${library})
+endfunction()
+
 # A test's moc runs as a plain custom command instead of AUTOMOC: the automatic tools' scan,
 # predefinition and collection steps cost about four times what moc itself costs, on every
 # test (tests have no forms or resources, so all three are off).
 # A test source that includes "<name>.moc" gets that file; a listed header with Q_OBJECT
-# (a shared fixture) gets its moc source compiled into the test.
+# (a shared fixture) brings the objects of its moc source, compiled once for all tests.
 function(_vorlan_moc_test_sources name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
     set(moc_dir ${CMAKE_CURRENT_BINARY_DIR}/${name}_moc)
-    foreach(source IN LISTS ARGN)
+    foreach(source IN LISTS ARG_SOURCES)
         get_filename_component(path ${source} ABSOLUTE)
         get_filename_component(base ${source} NAME_WE)
         get_filename_component(extension ${source} LAST_EXT)
@@ -48,8 +80,7 @@ function(_vorlan_moc_test_sources name)
         elseif(extension STREQUAL ".h")
             file(STRINGS ${path} declared REGEX "Q_OBJECT")
             if(declared)
-                qt5_generate_moc(${path} ${moc_dir}/moc_${base}.cpp TARGET ${name})
-                target_sources(${name} PRIVATE ${moc_dir}/moc_${base}.cpp)
+                _vorlan_test_fixture_moc(${name} ${path} ${ARG_LIBS})
             endif()
         endif()
     endforeach()
@@ -66,7 +97,7 @@ function(vorlan_add_test name)
     cmake_parse_arguments(ARG "XVFB;FAST_UNWIND" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE vorlan_compile_options Qt5::Test ${ARG_LIBS})
-    _vorlan_moc_test_sources(${name} ${ARG_SOURCES})
+    _vorlan_moc_test_sources(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
     _vorlan_use_pch(${name} test)
     if(ARG_XVFB)
         add_test(NAME ${name}

@@ -6,6 +6,7 @@
 
 #include "base/pathnumerics.h"
 #include "geometry/lawapertures.h"
+#include "geometry/tests/focalfixtures.h"
 
 #include <QtTest>
 
@@ -30,18 +31,7 @@ ProbeSetup rowsOf(ProbeSetup probe)
 
 ProbeSetup wedgeProbe()
 {
-    ProbeSetup probe;
-    probe.elementCount = 32;
-    probe.elementsPerRow = 32;
-    probe.rowCount = 1;
-    probe.elementLengthX = 0.5;
-    probe.gapX = 0.1;
-    probe.hasWedge = true;
-    probe.wedgeHeight1 = 35;
-    probe.wedgeHeight2 = 20;
-    probe.wedgeAngle = 0.6;
-    probe.wedgeWidth = 30;
-    probe.wedgeLength = 40;
+    ProbeSetup probe = focalfixture::onWedge(focalfixture::linearArray(32, 0), 35, 20, 0.6);
     probe.partRadius = 100;
     probe.wedgeVelocity = 2330;
     return probe;
@@ -49,34 +39,11 @@ ProbeSetup wedgeProbe()
 
 LawSetup sweep(double from, double to, int focusMode = 1)
 {
-    LawSetup setup;
-    setup.scanKind = 0;
-    setup.focusMode = focusMode;
+    LawSetup setup = focalfixture::allElements(0, focusMode, 30, 5900, 15);
     setup.angleStart = from;
     setup.angleEnd = to;
     setup.angleStep = 0.01;
-    setup.firstElementA = 0;
-    setup.lastElementA = 15;
-    setup.firstElementB = 0;
-    setup.lastElementB = 15;
-    setup.partVelocity = 5900;
-    setup.focalValue = 30;
-    for (auto& mask : setup.elementMasks)
-        mask.set();
     return setup;
-}
-
-// A 1 x n linear array in contact, elements 0.5 wide at a pitch of 0.6.
-ProbeSetup contactProbe(quint32 count)
-{
-    ProbeSetup probe;
-    probe.elementCount = count;
-    probe.elementsPerRow = count;
-    probe.rowCount = 1;
-    probe.elementLengthX = 0.5;
-    probe.elementLengthY = 10;
-    probe.gapX = 0.1;
-    return probe;
 }
 
 LawSetup stepping(int first, int last, int aperture)
@@ -141,10 +108,10 @@ private slots:
         QTest::newRow("projection across 0") << sweep(-0.3, 0.3, 3) << probe << probe << false << 8 << 0;
         QTest::newRow("projection touching 0") << sweep(0.0, 0.3, 3) << probe << probe << false << 8 << 0;
         QTest::newRow("projection below 0") << sweep(-0.3, -0.1, 3) << probe << probe << false << 21 << 0;
-        const ProbeSetup long128 = contactProbe(128);
+        const ProbeSetup long128 = focalfixture::linearArray(128);
         QTest::newRow("stepping 0..127 by 16") << stepping(0, 127, 16) << long128 << long128 << false << 0 << 0;
         QTest::newRow("stepping past the probe's elements") << stepping(0, 47, 16) << probe << probe << false << 7 << 0;
-        const ProbeSetup long200 = contactProbe(200);
+        const ProbeSetup long200 = focalfixture::linearArray(200);
         QTest::newRow("stepping past element 127") << stepping(100, 139, 16) << long200 << long200 << false << 7 << 0;
         LawSetup pastB = sweep(0.1, 0.2);
         pastB.firstElementB = 20;
@@ -303,8 +270,8 @@ private slots:
         shortSlope.wedgeHeight1 = 25;
         QTest::newRow("array past the slope") << sweep(0.5, 0.9) << shortSlope << shortSlope << 11 << 0 << 0;
         QTest::newRow("second probe past its slope") << sweep(0.5, 0.9) << probe << shortSlope << 11 << 1 << 0;
-        QTest::newRow("in contact, no wedge to leave") << sweep(0.1, 0.2) << contactProbe(32) << contactProbe(32) << 0
-                                                       << 0 << 0;
+        const ProbeSetup contact = focalfixture::linearArray(32);
+        QTest::newRow("in contact, no wedge to leave") << sweep(0.1, 0.2) << contact << contact << 0 << 0 << 0;
         ProbeSetup curved = probe;
         curved.surfaceShape = 4;
         curved.partRadius = 35;
@@ -356,8 +323,8 @@ private slots:
     {
         LawSetup setup = stepping(0, 15, 4);
         setup.unfocused = true;
-        const ProbeSetup a = contactProbe(32);
-        const ProbeSetup b = contactProbe(16);
+        const ProbeSetup a = focalfixture::linearArray(32);
+        const ProbeSetup b = focalfixture::linearArray(16);
         LawTable table;
         QCOMPARE(computeFocalLaws(setup, a, b, table, false).code, int(Success));
         QCOMPARE(table.size(), 13);
@@ -385,7 +352,7 @@ private slots:
         QFETCH(double, refracted);
         QFETCH(double, inWedge);
         const LawSetup setup = stepping(0, 31, 16);
-        ProbeSetup probe = contactProbe(32);
+        ProbeSetup probe = focalfixture::linearArray(32);
         probe.frequency = 5;
         probe.wedgeVelocity = 2330;
         LawSide side;
@@ -466,8 +433,8 @@ private slots:
         QFETCH(int, law);
         QFETCH(QVector<int>, activeA);
         QFETCH(QVector<int>, activeB);
-        const ProbeSetup a = contactProbe(64);
-        const ProbeSetup b = contactProbe(64);
+        const ProbeSetup a = focalfixture::linearArray(64);
+        const ProbeSetup b = focalfixture::linearArray(64);
         LawTable table;
         const LawStatus status = computeFocalLaws(setup, a, twoProbes ? b : a, table, false);
         // A single law of kind 2 needs focusing mode 0.

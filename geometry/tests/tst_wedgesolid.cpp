@@ -3,6 +3,8 @@
 
 #include "geometry/wedgesolid.h"
 
+#include "geometry/tests/focalfixtures.h"
+
 #include <QtTest>
 
 #include <cmath>
@@ -16,19 +18,7 @@ namespace {
 
 focal::ProbeSetup block(double h1, double h2, double angle, double roof)
 {
-    focal::ProbeSetup probe;
-    probe.hasWedge = true;
-    probe.rowCount = 1;
-    probe.elementsPerRow = 8;
-    probe.elementCount = 8;
-    probe.elementLengthX = 0.5;
-    probe.elementLengthY = 10.0;
-    probe.gapX = 0.1;
-    probe.wedgeHeight1 = h1;
-    probe.wedgeHeight2 = h2;
-    probe.wedgeLength = 40;
-    probe.wedgeWidth = 30;
-    probe.wedgeAngle = angle;
+    focal::ProbeSetup probe = focalfixture::onWedge(focalfixture::linearArray(8), h1, h2, angle);
     probe.roofAngle = roof;
     return probe;
 }
