@@ -4,11 +4,13 @@
 #include "base/logger.h"
 #include "param/param.h"
 #include "param/xmlcontext.h"
+#include "param/xmlstarttag_p.h"
 
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -163,18 +165,8 @@ public:
         if (close != e.end)
             return true; // content
         const QByteArray tagText = m_text.mid(e.start, close - e.start);
-        int attributes = 0;
-        char quote = 0;
-        for (char c : tagText) {
-            if (quote) {
-                if (c == quote)
-                    quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '=') {
-                ++attributes;
-            }
-        }
+        int stop = 0;
+        int attributes = xmlstarttag::countAttributes(tagText.constData(), int(tagText.size()), 0, INT_MAX, &stop);
         if (tagText.contains(" version="))
             --attributes;
         return attributes > 0;
