@@ -182,12 +182,10 @@ public:
         const int countDelta = int(fragment.m_elements.size()) - (old.next - index);
         m_text.replace(old.start, old.end - old.start, fragment.m_text);
         if (countDelta == 0) {
-            // The usual case, a value: the same elements, shifted.
-            for (int i = 0; i < index; ++i) {
-                Element& e = m_elements[size_t(i)];
-                if (e.next > index)
-                    e.end += delta;
-            }
+            // The usual case, a value: the same elements, shifted. Only the element's
+            // ancestors end later; they are its chain of parents.
+            for (int a = old.parent; a >= 0; a = m_elements[size_t(a)].parent)
+                m_elements[size_t(a)].end += delta;
             for (size_t k = 0; k < fragment.m_elements.size(); ++k) {
                 const Element& f = fragment.m_elements[k];
                 m_elements[size_t(index) + k] = {f.start + old.start, f.end + old.start, f.next + index,
@@ -615,7 +613,8 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
         paramjournalWriteChild(context, node, &after, &leftOut);
         // An element that the newest state does not hold (left out, or not where its node's
         // name says), or that is left out now: the whole subtree is compared instead. A
-        // node that is left out before and after may still change what its ancestors write.
+        // node that is left out before and after may still change what its ancestors write
+        // (an element mask writes the text of its flags, which are left out).
         if (at < 0 || leftOut || after.isEscaped() || after.tag(0) != path.back()) {
             m_serial = 0;
             record();
