@@ -4,11 +4,13 @@
 #include "base/logger.h"
 #include "param/param.h"
 #include "param/xmlcontext.h"
+#include "param/xmlstarttag_p.h"
 
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -163,18 +165,8 @@ public:
         if (close != e.end)
             return true; // content
         const QByteArray tagText = m_text.mid(e.start, close - e.start);
-        int attributes = 0;
-        char quote = 0;
-        for (char c : tagText) {
-            if (quote) {
-                if (c == quote)
-                    quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '=') {
-                ++attributes;
-            }
-        }
+        int stop = 0;
+        int attributes = xmlstarttag::countAttributes(tagText.constData(), int(tagText.size()), 0, INT_MAX, &stop);
         if (tagText.contains(" version="))
             --attributes;
         return attributes > 0;
@@ -190,12 +182,10 @@ public:
         const int countDelta = int(fragment.m_elements.size()) - (old.next - index);
         m_text.replace(old.start, old.end - old.start, fragment.m_text);
         if (countDelta == 0) {
-            // The usual case, a value: the same elements, shifted.
-            for (int i = 0; i < index; ++i) {
-                Element& e = m_elements[size_t(i)];
-                if (e.next > index)
-                    e.end += delta;
-            }
+            // The usual case, a value: the same elements, shifted. Only the element's
+            // ancestors end later; they are its chain of parents.
+            for (int a = old.parent; a >= 0; a = m_elements[size_t(a)].parent)
+                m_elements[size_t(a)].end += delta;
             for (size_t k = 0; k < fragment.m_elements.size(); ++k) {
                 const Element& f = fragment.m_elements[k];
                 m_elements[size_t(index) + k] = {f.start + old.start, f.end + old.start, f.next + index,
@@ -628,7 +618,8 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
         paramjournalWriteChild(context, node, &after, &leftOut);
         // An element that the newest state does not hold (left out, or not where its node's
         // name says), or that is left out now: the whole subtree is compared instead. A
-        // node that is left out before and after may still change what its ancestors write.
+        // node that is left out before and after may still change what its ancestors write
+        // (an element mask writes the text of its flags, which are left out).
         if (at < 0 || leftOut || after.isEscaped() || after.tag(0) != path.back()) {
             m_serial = 0;
             record();

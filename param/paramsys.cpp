@@ -556,6 +556,11 @@ void ParamSys::commitPending()
         node->clearChanged();
         pending.remove(node);
     }
+    // What the hooks changed is not delivered, yet it is in the tree now: the journals
+    // take it with the nodes that were.
+    for (size_t i = 0; i < pending.end(); ++i)
+        if (Param* node = pending.at(i))
+            committed.list.push_back({node, node->parentParam()});
     try {
         recordJournals(committed.list);
     } catch (...) {

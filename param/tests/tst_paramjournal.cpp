@@ -323,6 +323,36 @@ private slots:
         QCOMPARE(ParamSys::journalSize(&c.config), 2);
     }
 
+    // A receiver of a node's change, called inside the commit, sets another stored node:
+    // that change is in the tree though not delivered, and the states the journal names
+    // must hold it.
+    void changesMadeByCommitHooksAreInTheStates()
+    {
+        Config c;
+        IntLeaf follower(&c.probe, QStringLiteral("follower"));
+        QObject::connect(&c.gain, &Param::signalChanged, &follower, [&] {
+            ParamSysLocker locker;
+            follower.setValue(c.gain.value() * 2);
+        });
+        const auto text = [&] { return XmlContext(&c.config, XmlContext::Persistent).text(); };
+        QList<QByteArray> states{text()};
+        c.setGain(3);
+        QCOMPARE(follower.value(), 6);
+        states << text();
+        {
+            ParamSysLocker locker;
+            follower.setValue(7);
+        }
+        states << text();
+        QCOMPARE(ParamSys::journalSize(&c.config), 3);
+        while (states.size() > 1) {
+            QVERIFY(ParamSys::undo(&c.config));
+            states.removeLast();
+            QCOMPARE(text(), states.last());
+        }
+        QVERIFY(!ParamSys::isJournalModified(&c.config));
+    }
+
     void connectionsAndMissingJournals()
     {
         Config c;
