@@ -4,7 +4,6 @@
 #include "base/logger.h"
 #include "param/param.h"
 #include "param/xmlcontext.h"
-#include "param/xmlstarttag_p.h"
 
 #include <QHash>
 #include <QSet>
@@ -154,22 +153,6 @@ public:
     {
         const Element& e = m_elements[size_t(index)];
         return m_text.mid(e.start, tagEnd(m_text, e.start) - e.start);
-    }
-
-    // Whether the element carries anything beyond its version: its parent's writer leaves
-    // such an element out, unless one of them is a list.
-    bool carriesSomething(int index) const
-    {
-        const Element& e = m_elements[size_t(index)];
-        const int close = tagEnd(m_text, e.start);
-        if (close != e.end)
-            return true; // content
-        const QByteArray tagText = m_text.mid(e.start, close - e.start);
-        int stop = 0;
-        int attributes = xmlstarttag::countAttributes(tagText.constData(), int(tagText.size()), 0, INT_MAX, &stop);
-        if (tagText.contains(" version="))
-            --attributes;
-        return attributes > 0;
     }
 
     // Puts the one element of fragment in the place of the element at index.
