@@ -9,7 +9,8 @@
 #include <QSet>
 
 #include <algorithm>
-#include <climits>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -51,6 +52,29 @@ ParamJournal* require(const Param* root, const char* operation)
 }
 
 const char paramjournalEscapedMark[] = " escapedTexts=\"1\"";
+
+// Nodes a commit's walks found outside a journal's subtree, so that the next walks stop
+// there. It may forget a node (a later one of the same slot takes its place): a walk then
+// only goes further up. A change of many nodes (points following their view) queues tens
+// of thousands of them, each leaf and stamp with a parent of its own: a slot per address
+// costs a fraction of a growing table of every parent met.
+class ParamjournalOutsideMemo
+{
+public:
+    bool contains(const Param* node) const { return m_slots[slotOf(node)] == node; }
+    void insert(const Param* node) { m_slots[slotOf(node)] = node; }
+
+private:
+    static constexpr int slotBits = 8;
+    static size_t slotOf(const Param* node)
+    {
+        // Fibonacci hashing of the address; the low bits of aligned pointers carry nothing.
+        const auto key = std::uint64_t(reinterpret_cast<std::uintptr_t>(node));
+        return size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - slotBits));
+    }
+
+    std::array<const Param*, size_t(1) << slotBits> m_slots{};
+};
 
 } // namespace
 
@@ -509,7 +533,7 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
     std::vector<const ParamSys::CommittedNode*> inside;
     const Param* parentOutside = nullptr;
     const Param* parentInside = nullptr;
-    LargeOrderedSet<const Param> outside;
+    ParamjournalOutsideMemo outside;
     std::vector<const Param*> walked;
     bool rootCommitted = false;
     for (const ParamSys::CommittedNode& entry : committed) {

@@ -107,6 +107,8 @@ namespace {
 // while holding the mutex. Only the owner writes the depth.
 std::atomic<const void*> ownerToken{nullptr};
 std::atomic<int> lockDepth{0};
+// The number of the running transaction, read by every commit of every node (twice).
+std::atomic<quint64> transactionCounter{0};
 // Its address identifies the calling thread, faster than QThread::currentThread().
 thread_local char threadToken __attribute__((tls_model("initial-exec")));
 
@@ -142,7 +144,6 @@ private:
 struct LockData
 {
     std::mutex mutex; // visible to the thread sanitizer, unlike QMutex
-    std::atomic<quint64> transaction{0};
     std::atomic<int> state{ParamSys::Unlocked};
     bool lockerFlag = false;
     PendingChanges pending;
@@ -188,7 +189,7 @@ void takeMutex(bool flag)
 {
     LockData& s = lockData();
     s.mutex.lock();
-    s.transaction.fetch_add(1, std::memory_order_relaxed);
+    transactionCounter.fetch_add(1, std::memory_order_relaxed);
     s.state.store(ParamSys::Locked, std::memory_order_relaxed);
     s.lockerFlag = flag;
     ownerToken.store(&threadToken, std::memory_order_relaxed);
@@ -406,7 +407,7 @@ int ParamSys::depth()
 
 quint64 ParamSys::transactionId()
 {
-    return currentDepth() != 0 ? lockData().transaction.load(std::memory_order_relaxed) : 0;
+    return currentDepth() != 0 ? transactionCounter.load(std::memory_order_relaxed) : 0;
 }
 
 bool ParamSys::lockerFlag()

@@ -866,14 +866,18 @@ void CursorMeasurements::setClampedPosition(double u, double v)
     std::optional<CursorUpdateScope> scope;
     if (cursor)
         scope.emplace(*cursor, indexInCursor());
-    if (u < pointX->minimum())
-        u = pointX->minimum();
-    if (u > pointX->maximum())
-        u = pointX->maximum();
-    if (v < pointY->minimum())
-        v = pointY->minimum();
-    if (v > pointY->maximum())
-        v = pointY->maximum();
+    // The limits of both axes, each read once: every point that follows its view comes
+    // here on each move of the view, and each read looks up the configuration anew.
+    const CoordinateBounds xBounds = pointXBounds(this);
+    const CoordinateBounds yBounds = pointYBounds(this);
+    if (u < xBounds.lower)
+        u = xBounds.lower;
+    if (u > xBounds.upper)
+        u = xBounds.upper;
+    if (v < yBounds.lower)
+        v = yBounds.lower;
+    if (v > yBounds.upper)
+        v = yBounds.upper;
     const PointPosition before = *m_position;
     // No number leaves that axis where it is.
     if (std::isnan(u))

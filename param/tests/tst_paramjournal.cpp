@@ -162,6 +162,42 @@ private slots:
         QVERIFY(!ParamSys::isJournalModified(&c.config));
     }
 
+    // One transaction of many nodes outside the journal's subtree, each below a parent of
+    // its own, with one edit inside it placed among them: the edit is recorded alone.
+    void editAmongManyOutsideChangesIsRecorded_data()
+    {
+        QTest::addColumn<int>("insideAt");
+        QTest::newRow("first") << 0;
+        QTest::newRow("among them") << 1000;
+        QTest::newRow("last") << 2000;
+    }
+
+    void editAmongManyOutsideChangesIsRecorded()
+    {
+        QFETCH(int, insideAt);
+        Config c;
+        // Owned by the file, as the journal's root is.
+        std::vector<IntLeaf*> leaves;
+        for (int i = 0; i < 2000; ++i) {
+            auto* group = new Param(&c.file, QStringLiteral("group%1").arg(i));
+            auto* holder = new Param(group, QStringLiteral("holder"));
+            leaves.push_back(new IntLeaf(holder, QStringLiteral("value")));
+        }
+        {
+            ParamSysLocker locker;
+            for (int i = 0; i <= int(leaves.size()); ++i) {
+                if (i == insideAt)
+                    c.gain.setValue(7);
+                if (i < int(leaves.size()))
+                    leaves[size_t(i)]->setValue(i + 1);
+            }
+        }
+        QCOMPARE(ParamSys::journalSize(&c.config), 2);
+        QVERIFY(ParamSys::undo(&c.config));
+        QCOMPARE(c.gain.value(), 0);
+        QCOMPARE(leaves.back()->value(), 2000);
+    }
+
     void pausedJournalsCatchUpOnce()
     {
         Config c;
