@@ -234,7 +234,10 @@ public:
     static constexpr char legacyAutomaticWord[] = "Auto";
 };
 
-// The law computation node (child 59): one record per beam.
+// The law computation node (child 59): one record per beam, the laws the scan's path
+// geometry computes. It follows the scan's kind, probes, element ranges and flag node and
+// the configuration's inspection flag; a computation that ends with another status than
+// success leaves it without records (the path geometry's status says why).
 class LawTableNode : public DerivedArrayParam<LawRecord>
 {
     Q_OBJECT
@@ -259,6 +262,8 @@ private:
     int m_selection[3] = {0, 0, 0};
     bool m_curvedBound = false;
     bool m_secondBound = false;
+    // The computation validates the scan, whose checks read the laws again.
+    bool m_computing = false;
     ScanNode* m_scan;
 };
 
@@ -523,7 +528,8 @@ public:
     virtual bool flagSource() const { return false; }
     // Whether the scan's content locks the part's computations.
     virtual bool scanTest() const { return false; }
-    // Fills the law table; scan classes compute their beams.
+    // Fills the law table from the laws of the scan's path geometry; false, leaving the
+    // table without records, while they are not computed.
     virtual bool computeLawRecords(QVector<LawRecord>& records) const;
     // The values of the children whose computation belongs to the scan classes (44, 70
     // to 75, 79, 95, 98); false while the class gives none.
