@@ -93,8 +93,8 @@ std::optional<double> arrayCentreHeight(const ScanNode& scan)
 void placeArrayCentre(const ScanNode& scan, WedgeNode& wedge, const PlateSetup& setup)
 {
     const double height = setup.wedgeHeight;
-    // First as if the array started at the slope's foot: that keeps the elements inside
-    // the block, where the model computes laws.
+    // First as if the middle lay half the array's length up the slope: near enough to keep
+    // every element inside the block, where the model computes laws.
     const double halfArray = 0.5 * setup.elements * setup.pitch;
     setValue(&wedge.elementHeight, height - halfArray * std::sin(setup.wedgeAngle * 3.14159265358979323846 / 180.0),
              "wedge element height");
