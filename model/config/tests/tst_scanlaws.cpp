@@ -185,7 +185,9 @@ private slots:
             return int(std::count_if(record.firstElements.cbegin(), record.firstElements.cend(),
                                      [](double element) { return element != 0.0; }));
         };
-        QCOMPARE(firingOf(scan->lawTable().records().first()), 8);
+        const QVector<LawRecord> before = scan->lawTable().records();
+        QCOMPARE(before.size(), 31);
+        QCOMPARE(firingOf(before.first()), 8);
         scan->childAs<IntLeaf>(child)->setValue(value);
         ParamSys::commitPending();
         const QVector<LawRecord> records = scan->lawTable().records();
