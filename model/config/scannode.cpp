@@ -661,10 +661,10 @@ bool LawTableNode::recompute()
         throw;
     }
     m_computing = false;
-    // A computation that fails leaves no laws: the records of another set-up would stand
-    // for this one.
-    m_first = done ? computed : QVector<LawRecord>();
-    return done;
+    if (!done)
+        return false;
+    m_first = computed;
+    return true;
 }
 
 void LawTableNode::updateSources()
@@ -1464,9 +1464,11 @@ bool ScanNode::computeLawRecords(QVector<LawRecord>& records) const
 {
     WedgeContactGeometry* geometry = pathGeometryOf(*this);
     // Asked while the geometry computes, the laws are not there yet.
-    if (!geometry || geometry->isComputing() || geometry->status().code != focal::Success)
+    if (!geometry || geometry->isComputing())
         return false;
-    records = scanLawRecords(*geometry->record());
+    // A set-up the calculator refuses has no laws; its status says why.
+    if (geometry->status().code == focal::Success)
+        records = scanLawRecords(*geometry->record());
     return true;
 }
 

@@ -237,7 +237,8 @@ public:
 // The law computation node (child 59): one record per beam, the laws the scan's path
 // geometry computes. It follows the scan's kind, probes, element ranges and flag node and
 // the configuration's inspection flag; a computation that ends with another status than
-// success leaves it without records (the path geometry's status says why).
+// success leaves it without records (the path geometry's status says why) but computed:
+// a set-up without laws refuses no change of the scan.
 class LawTableNode : public DerivedArrayParam<LawRecord>
 {
     Q_OBJECT
@@ -528,8 +529,9 @@ public:
     virtual bool flagSource() const { return false; }
     // Whether the scan's content locks the part's computations.
     virtual bool scanTest() const { return false; }
-    // Fills the law table from the laws of the scan's path geometry; false, leaving the
-    // table without records, while they are not computed.
+    // Fills the law table from the laws of the scan's path geometry: none when its status
+    // is not success. False, writing nothing, while the geometry is not there or is being
+    // computed.
     virtual bool computeLawRecords(QVector<LawRecord>& records) const;
     // The values of the children whose computation belongs to the scan classes (44, 70
     // to 75, 79, 95, 98); false while the class gives none.
