@@ -4,6 +4,11 @@
 
 #include "base/exception.h"
 #include "base/logger.h"
+#include "model/config/scanentry.h"
+#include "model/config/scanlistnode.h"
+#include "model/config/scanvarianta.h"
+#include "model/config/scanvariantb.h"
+#include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "param/leaf.h"
 #include "param/paramsys.h"
@@ -17,7 +22,9 @@ namespace hmi::app {
 
 namespace {
 
-// The value children of the file's configuration, as paths from the file node.
+// The value children of the file's configuration, then the angles of each of its scans
+// (a sweep's first and last angle and step, a stepping's steering angle), as paths from
+// the file node.
 QStringList configurationValuePaths(const QString& fileId)
 {
     hmi::param::ParamSysLocker locker;
@@ -28,6 +35,16 @@ QStringList configurationValuePaths(const QString& fileId)
     for (const hmi::param::Param* child : file->config()->children()) {
         if (qobject_cast<const hmi::param::Leaf*>(child))
             paths << QLatin1String(hmi::model::FileNode::Names::config) + QLatin1Char('/') + child->objectName();
+    }
+    for (hmi::param::Param* element : file->config()->scans()->children()) {
+        QList<const hmi::param::Param*> angles;
+        const hmi::model::ScanNode* scan = hmi::model::scanOf(element);
+        if (const auto* sweep = dynamic_cast<const hmi::model::ScanNodeVariantB*>(scan))
+            angles = {&sweep->rangeStart, &sweep->rangeEnd, &sweep->rangeStep};
+        else if (const auto* stepping = dynamic_cast<const hmi::model::ScanNodeVariantA*>(scan))
+            angles = {&stepping->countedValue};
+        for (const hmi::param::Param* angle : angles)
+            paths << hmi::param::relativePathTo(angle, file);
     }
     return paths;
 }

@@ -68,6 +68,28 @@ WedgeNode* DualProbeScan::secondWedge() const
     return referencedWedge(secondProbeRef());
 }
 
+bool DualProbeScan::refractedBeam(ScanBeamArgument& beam) const
+{
+    ParamSysLocker locker;
+    try {
+        WedgeNode* wedge = secondWedge();
+        if (!velocity().isValid() || !wedge->wedgeAngle.isValid() || !wedge->velocity.isValid())
+            return false;
+        const double partVelocity = velocity().value();
+        double angle = 0;
+        if (!realArcSine(std::sin(qDegreesToRadians(wedge->wedgeAngle.value())) * partVelocity /
+                             wedge->velocity.value(),
+                         angle))
+            return false;
+        beam.angle = angle;
+        beam.velocity = partVelocity;
+        return true;
+    } catch (const hmi::Exception&) {
+        // No probe or no wedge: no beam.
+        return false;
+    }
+}
+
 bool DualProbeScan::isChildSetValid(ScanDescriptor& record, ProbeSetupRecord& firstProbe,
                                     ProbeSetupRecord& secondProbe, const ScanBeamArgument& beam) const
 {

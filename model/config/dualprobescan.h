@@ -38,6 +38,11 @@ public:
     // has no parent throws (code 3) before anything is bound.
     void wireScan();
 
+    // The beam the scan sends into the part: the second wedge's angle refracted at the
+    // scan's sound velocity (radians), with that velocity. False, leaving beam alone, when
+    // a value it needs is invalid, a reference designates no probe or wedge, or the
+    // refraction has no real angle.
+    bool refractedBeam(ScanBeamArgument& beam) const;
     // The scan's sound velocity.
     double soundVelocity() const;
     // The wedges of the probes the two references designate; the lookups' exceptions

@@ -1,6 +1,8 @@
 #include "model/config/pathgeometrynode.h"
 
+#include "model/config/dualprobescan.h"
 #include "model/config/partnode.h"
+#include "model/config/scanarrays.h"
 #include "model/config/scannodecommon.h"
 #include "model/config/scansetuprecords.h"
 #include "model/config/scanvarianta.h"
@@ -21,6 +23,7 @@ namespace {
 
 constexpr double contactHalfTurn = 180.0;
 constexpr double contactRadiansPerDegree = 3.14159265358979323846 / 180.0;
+constexpr double pathgeometrynodeRadiansPerDegree = contactRadiansPerDegree;
 
 bool isFinitePoint(const Vector3& v)
 {
@@ -161,6 +164,43 @@ focal::LawStatus pathGeometryService(const ScanDescriptor& scan, const ProbeSetu
     return status;
 }
 
+QVector<LawRecord> scanLawRecords(const PathRecordData& record)
+{
+    const auto copyPoint = [](const Vector3& from, double (&to)[3]) {
+        for (int k = 0; k < 3; ++k)
+            to[k] = from[k];
+    };
+    const auto firing = [](const focal::LawSide& side) {
+        QVector<double> elements;
+        elements.reserve(side.elements.size());
+        for (const focal::ElementPath& path : side.elements)
+            elements << (path.active ? 1.0 : 0.0);
+        return elements;
+    };
+    QVector<LawRecord> records;
+    records.reserve(record.laws.size());
+    for (const focal::LawRecord& law : record.laws) {
+        const focal::LawSide& first = law.sides[0];
+        const focal::LawSide& second = law.sides[1];
+        LawRecord out;
+        copyPoint(first.exitPoint, out.exitPoint);
+        copyPoint(second.exitPoint, out.secondPoint);
+        copyPoint(first.focalPoint, out.endPoint);
+        copyPoint(second.focalPoint, out.alternativeEndPoint);
+        out.beamAngle = first.refractedAngleDeg;
+        out.position[0] = first.exitPoint.x();
+        out.position[1] = first.steeringAngle / pathgeometrynodeRadiansPerDegree;
+        out.firstElements = firing(first);
+        out.secondElements = firing(second);
+        records << out;
+    }
+    if (records.size() == 1) {
+        copyPoint(record.contact.exit1, records[0].exitPoint);
+        copyPoint(record.contact.exit2, records[0].secondPoint);
+    }
+    return records;
+}
+
 Vector3f moveTowards(const Vector3f& a, const Vector3f& b, float length)
 {
     return a + (b - a) * (length / (b - a).norm());
@@ -209,6 +249,8 @@ WedgeContactGeometry::WedgeContactGeometry(Param* parent, const QString& name, S
         addSource(config->part()->thickness());
         addSource(config->inspectionFlag());
     }
+    // The scan's laws are these.
+    scan->lawTable().addSource(this);
 }
 
 WedgeContactGeometry::~WedgeContactGeometry()
@@ -257,6 +299,12 @@ PathRecord WedgeContactGeometry::record() const
 {
     ParamSysLocker locker;
     const_cast<WedgeContactGeometry*>(this)->refresh();
+    // With a source that is not valid nothing was computed: what the record holds
+    // belongs to another set-up.
+    if (!sourcesValid()) {
+        static const PathRecord none(new PathRecordData);
+        return none;
+    }
     return m_record;
 }
 
@@ -264,6 +312,10 @@ focal::LawStatus WedgeContactGeometry::status() const
 {
     ParamSysLocker locker;
     const_cast<WedgeContactGeometry*>(this)->refresh();
+    // A source that is not valid (a probe reference the scan refuses, say) gives the
+    // scan no set-up to compute from.
+    if (!sourcesValid())
+        return {noInputCode, 0, 0};
     return m_status;
 }
 
@@ -278,6 +330,16 @@ void WedgeContactGeometry::setService(Service service)
 bool WedgeContactGeometry::recompute()
 {
     ParamSysLocker locker;
+    // Asked again while computing (a check of the scan reads its laws): the last result
+    // answers, and the computation under way decides.
+    if (m_computing)
+        return false;
+    struct Computing
+    {
+        bool& flag;
+        explicit Computing(bool& f) : flag(f) { flag = true; }
+        ~Computing() { flag = false; }
+    } computing(m_computing);
     try {
         ScanDescriptor scanRecord;
         ProbeSetupRecord first;
@@ -287,7 +349,12 @@ bool WedgeContactGeometry::recompute()
             throw ParamNotFoundException(tr("The scan belongs to no configuration."));
         static const PathRecord emptyRecord(new PathRecordData);
         m_record = emptyRecord;
-        const bool filled = m_scan->isChildSetValid(scanRecord, first, second, {});
+        // A pitch-catch scan measures between its wedges along the beam it refracts into
+        // the part; the other scans do not read the beam.
+        ScanBeamArgument beam;
+        if (const auto* pair = dynamic_cast<const DualProbeScan*>(m_scan))
+            pair->refractedBeam(beam);
+        const bool filled = m_scan->isChildSetValid(scanRecord, first, second, beam);
         if (!filled) {
             m_status = {noInputCode, 0, 0};
             return false;

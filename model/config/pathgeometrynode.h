@@ -17,6 +17,7 @@
 namespace hmi::model {
 
 class ScanNode;
+struct LawRecord;
 struct ProbeSetupRecord;
 struct ScanDescriptor;
 
@@ -58,6 +59,14 @@ inline constexpr double contactChordShare = 0.5;
 bool updateContactPoints(const Vector3& p1, const Vector3& p2, double r, double angle1, double angle2,
                          ContactPoints& points);
 
+// The law table's records of computed laws: each law's exit points and focal points (the
+// first probe's side, then the second's), its refracted angle (degrees) as the beam angle
+// and its position columns (the exit point along the index axis, the steering angle the
+// scan asked for, in degrees), and
+// which elements of each probe fire. A single law takes the exit points of `contact`,
+// which the pitch-catch correction may have moved.
+QVector<LawRecord> scanLawRecords(const PathRecordData& record);
+
 // a + (b - a) · length / |b - a|, in single precision.
 Vector3f moveTowards(const Vector3f& a, const Vector3f& b, float length);
 
@@ -82,6 +91,8 @@ public:
     void dependencyChanged(hmi::param::Param* source) override;
     // The calculator the geometry is computed with.
     void setService(Service service);
+    // Whether a computation is under way (the scan's checks it runs may ask for the laws).
+    bool isComputing() const { return m_computing; }
 
     // The status codes of a scan without its set-up and of a failed computation.
     static constexpr int noInputCode = 26;
@@ -99,6 +110,8 @@ private:
     void updateDelayLaws();
 
     ScanNode* m_scan;
+    // The computation validates the scan, whose checks may read the laws again.
+    bool m_computing = false;
     PathRecord m_record;
     focal::LawStatus m_status;
     Service m_service;

@@ -3,6 +3,7 @@
 #include "geometry/delaylaws.h"
 #include "model/config/encodersetupnode.h"
 #include "model/config/partnode.h"
+#include "model/config/pathgeometrynode.h"
 #include "model/config/placementconstants.h"
 #include "model/config/probeplacementnode.h"
 #include "model/config/scanentry.h"
@@ -244,13 +245,29 @@ bool ScanAreaTable::recompute()
     m_first.clear();
     m_second.clear();
     m_wedges = WedgeSetupRecord();
+    m_built = false;
     m_exported = m_scan->exportWedgeModes(m_wedges);
     if (!m_exported)
         return false;
-    m_scan->lawTable().refresh();
-    // The area's builder belongs to the 3D scene: until the model has one, the arrays
-    // stay empty, nothing was built and the area is not computed.
-    return m_built;
+    const int laws = m_scan->lawTable().recordCount();
+    if (laws == 0)
+        return false;
+    const WedgeContactGeometry* geometry = pathGeometryOf(*m_scan);
+    const hmi::geometry::DelayTable delays = geometry ? geometry->record()->delays : hmi::geometry::DelayTable();
+    m_first.resize(laws);
+    for (int i = 0; i < laws; ++i) {
+        ScanAreaRecord& record = m_first[i];
+        if (i >= delays.size())
+            continue;
+        const hmi::geometry::DelayHalf& first = delays[i].halves[0];
+        const hmi::geometry::DelayHalf& second = delays[i].halves[1];
+        record.firstInt = first.referenceDelay;
+        record.firstDouble = m_wedges.firstModeSet ? first.wedgeTime : 0.0;
+        record.secondInt = second.referenceDelay;
+        record.secondDouble = m_wedges.secondModeSet ? second.wedgeTime : 0.0;
+    }
+    m_built = true;
+    return true;
 }
 
 WedgeSetupRecord ScanAreaTable::wedgeRecord() const

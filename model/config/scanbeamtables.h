@@ -18,7 +18,9 @@ class TransformSet;
 
 namespace hmi::model {
 
-// One record of the scan area: what the scan-bound values read of it.
+// One record of the scan area, one per law: what the scan-bound values read of it. Per
+// probe (the first, then the second), the law's reference delay and the time of its
+// central ray in the wedge, in nanoseconds; a probe without a wedge spends none there.
 struct ScanAreaRecord
 {
     qint32 firstInt = 0;
@@ -48,9 +50,10 @@ QVector<double> beamPath(const double from[3], const double to[3], double thickn
 // The scan area's check: one record per law; a message added unless it is null.
 bool scanAreaCountMatches(int areaRecords, int lawRecords, QString& message);
 
-// Child 60. Its computation asks the scan for its wedge record; the arrays are the 3D
-// scene's builder's to fill, so without one nothing is computed and the answer is false.
-// While the scan gives its record, an area left unbuilt says nothing against the scan.
+// Child 60. Its computation asks the scan for its wedge record, then fills one record per
+// law from the law table and the delays of the scan's path geometry. Without laws (or
+// without the wedge record) nothing is computed and the answer is false; an area left
+// unbuilt says nothing against the scan while the scan gives its record.
 class ScanAreaTable : public DerivedArrayParam<ScanAreaRecord>
 {
 public:
@@ -68,7 +71,7 @@ private:
     WedgeSetupRecord m_wedges;
     // The scan gave its wedge record at the last computation.
     bool m_exported = false;
-    // No builder has filled the arrays.
+    // The arrays hold the records of the laws.
     bool m_built = false;
 };
 

@@ -610,9 +610,17 @@ LawTableNode::LawTableNode(Param* parent, const QString& name, ScanNode* scan)
     addSource(&scan->secondProbeRef());
     addSource(&scan->flagLeaf());
     addDependency(&scan->modeFlag());
+    // The element ranges and the element span are followed, not sources: the scan's
+    // checks of them read the laws, and an invalid range still reaches the computation,
+    // which answers it with its status.
+    for (int number : {52, 53, 54, 55, 58})
+        if (Param* source = scan->child(number))
+            addDependency(source);
     scan->bindProbeReferences(&stamp(), lawProbePaths());
     scan->bindProbeReferences(this, lawWedgePaths());
     updateSources();
+    if (ConfigNode* config = scan->config())
+        addDependency(config->inspectionFlag());
 }
 
 LawTableNode::~LawTableNode()
@@ -637,9 +645,23 @@ QVector<LawRecord> LawTableNode::records()
 
 bool LawTableNode::recompute()
 {
+    ParamSysLocker locker;
+    // Asked again while computing (a check of the scan reads its laws): what the table
+    // holds answers, and the computation under way decides.
+    if (m_computing)
+        return false;
+    m_computing = true;
     QVector<LawRecord> computed;
     computed.reserve(1024);
-    if (!m_scan->computeLawRecords(computed))
+    bool done = false;
+    try {
+        done = m_scan->computeLawRecords(computed);
+    } catch (...) {
+        m_computing = false;
+        throw;
+    }
+    m_computing = false;
+    if (!done)
         return false;
     m_first = computed;
     return true;
@@ -687,6 +709,10 @@ void LawTableNode::dependencyChanged(Param* source)
         m_scan->secondProbeRef().bind(this, secondPaths);
     }
     updateSources();
+    // What the table follows (not its sources, which reach it through its stamp) makes it
+    // computed again on its next read.
+    if (source != &stamp())
+        stamp().markStale();
     DerivedArrayParam::dependencyChanged(source);
 }
 
@@ -1434,8 +1460,15 @@ int ScanNode::kindValue() const
     return int(kind().value());
 }
 
-bool ScanNode::computeLawRecords(QVector<LawRecord>& /*records*/) const
+bool ScanNode::computeLawRecords(QVector<LawRecord>& records) const
 {
+    WedgeContactGeometry* geometry = pathGeometryOf(*this);
+    // Asked while the geometry computes, the laws are not there yet.
+    if (!geometry || geometry->isComputing())
+        return false;
+    // A set-up the calculator refuses has no laws; its status says why.
+    if (geometry->status().code == focal::Success)
+        records = scanLawRecords(*geometry->record());
     return true;
 }
 

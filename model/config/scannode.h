@@ -234,7 +234,11 @@ public:
     static constexpr char legacyAutomaticWord[] = "Auto";
 };
 
-// The law computation node (child 59): one record per beam.
+// The law computation node (child 59): one record per beam, the laws the scan's path
+// geometry computes. It follows the scan's kind, probes, element ranges and flag node and
+// the configuration's inspection flag; a computation that ends with another status than
+// success leaves it without records (the path geometry's status says why) but computed:
+// a set-up without laws refuses no change of the scan.
 class LawTableNode : public DerivedArrayParam<LawRecord>
 {
     Q_OBJECT
@@ -259,6 +263,8 @@ private:
     int m_selection[3] = {0, 0, 0};
     bool m_curvedBound = false;
     bool m_secondBound = false;
+    // The computation validates the scan, whose checks read the laws again.
+    bool m_computing = false;
     ScanNode* m_scan;
 };
 
@@ -523,7 +529,9 @@ public:
     virtual bool flagSource() const { return false; }
     // Whether the scan's content locks the part's computations.
     virtual bool scanTest() const { return false; }
-    // Fills the law table; scan classes compute their beams.
+    // Fills the law table from the laws of the scan's path geometry: none when its status
+    // is not success. False, writing nothing, while the geometry is not there or is being
+    // computed.
     virtual bool computeLawRecords(QVector<LawRecord>& records) const;
     // The values of the children whose computation belongs to the scan classes (44, 70
     // to 75, 79, 95, 98); false while the class gives none.

@@ -1,5 +1,6 @@
 // vorlan-sampledata: writes the sample plate's recording (see README.md beside it).
 
+#include "tools/sampledata/lawlisting.h"
 #include "tools/sampledata/samplerecorder.h"
 
 #include <QCommandLineParser>
@@ -34,8 +35,27 @@ int main(int argc, char* argv[])
                                         QStringLiteral("name"), QStringLiteral("plate-sdh"));
     const QCommandLineOption keepOption(QStringLiteral("keep-unit-data"),
                                         QStringLiteral("Keep the unit data file the recording replayed (NAME.kdu)."));
-    parser.addOptions({seedOption, scanOption, smallOption, outOption, nameOption, keepOption});
+    const QCommandLineOption lawsOption(QStringLiteral("laws"),
+                                        QStringLiteral("List the laws of the first scan of a .vldata or .vlcfg file "
+                                                       "as the program computes them, and record nothing."),
+                                        QStringLiteral("file"));
+    parser.addOptions({seedOption, scanOption, smallOption, outOption, nameOption, keepOption, lawsOption});
     parser.process(application);
+
+    if (parser.isSet(lawsOption)) {
+        if (!parser.positionalArguments().isEmpty()) {
+            std::fprintf(stderr, "vorlan-sampledata: bad arguments\n%s", qPrintable(parser.helpText()));
+            return 2;
+        }
+        try {
+            const sampledata::LawListing listing = sampledata::listLawsOfFile(parser.value(lawsOption));
+            std::fputs(qPrintable(sampledata::lawListingText(listing)), stdout);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "vorlan-sampledata: %s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
 
     bool seedRead = false;
     const qulonglong seed = parser.value(seedOption).toULongLong(&seedRead);

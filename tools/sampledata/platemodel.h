@@ -44,6 +44,10 @@ struct PlateSetup
     double wedgeAngle = 36.0;
     double wedgeVelocity = 2.330;
     double wedgeHeight = 8.0;
+    // The wedge block: its length along the beam and its height at the back. The block
+    // holds the whole array and every law's exit point lies under it.
+    double wedgeLength = 24.0;
+    double wedgeBlockHeight = 14.0;
 
     // The laws: sectorial from firstAngle to lastAngle (shear, through the wedge); linear
     // an aperture of apertureElements stepped by one element at 0° (longitudinal).

@@ -6,6 +6,7 @@
 #include "model/config/encodersetupnode.h"
 #include "model/config/inspectionnode.h"
 #include "model/config/partnode.h"
+#include "model/config/pathgeometrynode.h"
 #include "model/config/probelist.h"
 #include "model/config/probetypes.h"
 #include "model/config/scankinds.h"
@@ -36,6 +37,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace sampledata {
@@ -56,50 +58,6 @@ const int runTimeoutMs = 300000;
     throw std::runtime_error(message.toStdString());
 }
 
-// The sectorial and linear laws as the scan's law table. The model computes no laws of its
-// own yet, so the scan takes them from the plate's parameter table; it is stored under the
-// kind-0 scan's class name like any other.
-class PlateScan : public ScanKindEntry<0>
-{
-public:
-    PlateScan(Param* parent, const QString& name, const QVector<LawRecord>& laws)
-        : ScanKindEntry<0>(parent, name)
-        , m_laws(laws)
-    {
-        completeConstruction();
-    }
-    bool computeLawRecords(QVector<LawRecord>& records) const override
-    {
-        records = m_laws;
-        return true;
-    }
-
-private:
-    QVector<LawRecord> m_laws;
-};
-
-QVector<LawRecord> lawRecords(const PlateSetup& setup)
-{
-    QVector<LawRecord> records;
-    for (const FocalLaw& law : focalLaws(setup)) {
-        const LawRay ray = lawRay(setup, law);
-        const double angle = law.angle * 3.14159265358979323846 / 180.0;
-        LawRecord record;
-        record.exitPoint[0] = ray.entryX;
-        record.endPoint[0] = ray.entryX + setup.thickness * std::tan(angle);
-        record.endPoint[2] = setup.thickness;
-        record.beamAngle = law.angle;
-        record.mode = setup.inContact() ? 0 : 1;
-        record.position[0] = law.angle;
-        record.position[1] = law.angle;
-        record.firstElements = QVector<double>(setup.elements, 0.0);
-        for (int element = law.firstElement; element < law.firstElement + law.elementCount; ++element)
-            record.firstElements[element] = 1.0;
-        records.append(record);
-    }
-    return records;
-}
-
 // Sets a value through the node's own setter; a refusal, or a value that reads back
 // otherwise, is a failure.
 void setValue(Param* node, const QVariant& value, const char* what)
@@ -114,6 +72,42 @@ void setValue(Param* node, const QVariant& value, const char* what)
     if (!same)
         fail(QStringLiteral("The configuration refused %1 = %2 (it holds %3)")
                  .arg(QLatin1String(what), value.toString(), stored.toString()));
+}
+
+// The array's middle above the part, from the model's own laws: every sectorial law fires
+// the whole array, so its aperture centre is the array's middle. Nothing while the laws
+// cannot be computed.
+std::optional<double> arrayCentreHeight(const ScanNode& scan)
+{
+    hmi::param::ParamSys::commitPending();
+    const WedgeContactGeometry* geometry = pathGeometryOf(scan);
+    if (!geometry || geometry->status().code != hmi::geometry::focal::Success || geometry->record()->laws.isEmpty())
+        return std::nullopt;
+    return -geometry->record()->laws.first().sides[1].apertureCentre.z();
+}
+
+// Sets the wedge's element height (the slope's height under the array's start) so that
+// the array's middle lies `height` above the part. How far up the slope the middle lies
+// follows the probe's elements and the wedge's offsets, as the model places them; the
+// model's own laws give it.
+void placeArrayCentre(const ScanNode& scan, WedgeNode& wedge, const PlateSetup& setup)
+{
+    const double height = setup.wedgeHeight;
+    // First as if the middle lay half the array's length up the slope: near enough to keep
+    // every element inside the block, where the model computes laws.
+    const double halfArray = 0.5 * setup.elements * setup.pitch;
+    setValue(&wedge.elementHeight, height - halfArray * std::sin(setup.wedgeAngle * 3.14159265358979323846 / 180.0),
+             "wedge element height");
+    const std::optional<double> first = arrayCentreHeight(scan);
+    if (!first)
+        fail(QStringLiteral("The model computes no laws for the scan"));
+    const double rise = *first - wedge.elementHeight.value();
+    setValue(&wedge.elementHeight, height - rise, "wedge element height");
+    const std::optional<double> placed = arrayCentreHeight(scan);
+    if (!placed || std::fabs(*placed - height) > 1e-6)
+        fail(QStringLiteral("The array's middle lies %1 mm above the part, not %2 mm")
+                 .arg(placed ? *placed : qQNaN())
+                 .arg(height));
 }
 
 void buildConfiguration(ConfigNode* config, const PlateSetup& setup, const QString& unitName)
@@ -145,33 +139,55 @@ void buildConfiguration(ConfigNode* config, const PlateSetup& setup, const QStri
     WedgeNode* wedge = probe->wedge();
     if (!setup.inContact() && !dynamic_cast<RotatedWedge*>(wedge))
         fail(QStringLiteral("The probe does not take an angled wedge"));
-    setValue(&wedge->velocity, setup.wedgeVelocity * 1000.0, "wedge velocity");
     if (!setup.inContact()) {
+        setValue(&wedge->velocity, setup.wedgeVelocity * 1000.0, "wedge velocity");
         setValue(&wedge->waveMode, 1, "wedge wave mode");
         setValue(&wedge->wedgeAngle, setup.wedgeAngle, "wedge angle");
+        setValue(&wedge->length, setup.wedgeLength, "wedge length");
+        setValue(&wedge->height, setup.wedgeBlockHeight, "wedge height");
     }
 
-    auto* scan = new PlateScan(config->scans(), QStringLiteral("scan%1").arg(config->scans()->childCount()),
-                               lawRecords(setup));
+    // The sectorial laws sweep the angles with the whole array; the linear laws step an
+    // aperture along it at one angle.
+    const int kind = setup.inContact() ? ScanNodeVariantA::kindCode : 0;
+    auto* scan = dynamic_cast<ScanNodeCommon*>(
+        scanOf(config->scans()->appendElement(scanClassNameForKind(hmi::param::ScanKind(kind)))));
+    if (!scan)
+        fail(QStringLiteral("The configuration cannot take a scan of kind %1").arg(kind));
     if (!scan->probeRef().setChildName(probe->objectName()) && scan->probeRef().target() != probe)
         fail(QStringLiteral("The scan does not take the probe %1").arg(probe->objectName()));
-    setValue(static_cast<ScanNode*>(scan)->child(13), setup.inContact() ? 0 : 1, "scan wave mode");
+    setValue(scan->ScanNode::child(13), setup.inContact() ? 0 : 1, "scan wave mode");
+    for (int child : {52, 54})
+        setValue(scan->ScanNode::child(child), 0, "first element");
+    for (int child : {53, 55})
+        setValue(scan->ScanNode::child(child), setup.elements - 1, "last element");
+    // The echo model follows each law's ray alone; the laws are focused at the back
+    // wall's depth, beyond every hole, where no law's focal point lies in the wedge.
+    setValue(&scan->scanMode, QVariant::fromValue(ScanModeLeaf::Mode(2)), "focusing");
+    setValue(&scan->modeValue, setup.thickness, "focal depth");
+    if (auto* sweep = dynamic_cast<ScanNodeVariantB*>(scan)) {
+        setValue(&sweep->rangeStep, setup.angleStep, "angle step");
+        setValue(&sweep->rangeEnd, setup.lastAngle, "last angle");
+        setValue(&sweep->rangeStart, setup.firstAngle, "first angle");
+    } else if (auto* stepping = dynamic_cast<ScanNodeVariantA*>(scan)) {
+        setValue(&stepping->countSelector(), QVariant::fromValue(hmi::param::ScanPresetEnum(setup.apertureElements)),
+                 "aperture");
+        setValue(&stepping->countedValue, 0.0, "steering angle");
+        setValue(&stepping->countedOption, false, "half steps");
+    }
     const int rateIndex = int(std::find(std::begin(samplingRates), std::end(samplingRates), setup.samplingRate)
                               - std::begin(samplingRates));
-    setValue(static_cast<ScanNode*>(scan)->child(11), rateIndex, "sampling rate");
+    setValue(scan->ScanNode::child(11), rateIndex, "sampling rate");
     // The point count is (2·range / velocity) in microseconds times the rate, one more, and
     // rounded up to four: a range of samples − 1 gives the samples asked for.
     const double velocity = setup.partVelocity() * 1000.0;
     const double range = double(setup.samples - 1) * velocity * double(ScanNode::timeScale) / (2.0 * setup.samplingRate);
-    setValue(static_cast<ScanNode*>(scan)->child(34), range, "scan range");
+    setValue(scan->ScanNode::child(34), range, "scan range");
     // The window's start as the scan keeps it: a sound path at the same velocity.
     const double start = setup.windowStart * setup.partVelocity() / 2.0;
-    setValue(static_cast<ScanNode*>(scan)->child(33), start, "scan start");
-    if (!setup.inContact()) {
-        setValue(&scan->rangeStep, setup.angleStep, "angle step");
-        setValue(&scan->rangeEnd, setup.lastAngle, "last angle");
-        setValue(&scan->rangeStart, setup.firstAngle, "first angle");
-    }
+    setValue(scan->ScanNode::child(33), start, "scan start");
+    if (!setup.inContact())
+        placeArrayCentre(*scan, *wedge, setup);
 
     EncoderSetupNode* encoder = config->encoderSetup();
     // An encoded run: the unit record then carries the restart flag modes 3 and 4 need.
@@ -244,28 +260,22 @@ void checkRecording(const QString& path, int positions)
     }
 }
 
-// The parameter system and the model, up for the length of one recording.
-class ModelSession
-{
-public:
-    ModelSession()
-    {
-        hmi::param::registerParamCore();
-        installFilesSection();
-        installRootSection();
-        hmi::param::initParamSys();
-        registerModelTypes();
-    }
-    ~ModelSession()
-    {
-        closeAllFiles();
-        hmi::param::deinitParamSys();
-    }
-    ModelSession(const ModelSession&) = delete;
-    ModelSession& operator=(const ModelSession&) = delete;
-};
-
 } // namespace
+
+ModelSession::ModelSession()
+{
+    hmi::param::registerParamCore();
+    installFilesSection();
+    installRootSection();
+    hmi::param::initParamSys();
+    registerModelTypes();
+}
+
+ModelSession::~ModelSession()
+{
+    closeAllFiles();
+    hmi::param::deinitParamSys();
+}
 
 SampleFiles SampleFiles::in(const QString& folder, const QString& name)
 {

@@ -24,6 +24,18 @@ struct SampleFiles
     static SampleFiles in(const QString& folder, const QString& name);
 };
 
+// The parameter system and the model, up for the length of one use of the model: a
+// recording or a listing. Once per process (the model's types register once); a unit is
+// registered before it and goes after it.
+class ModelSession
+{
+public:
+    ModelSession();
+    ~ModelSession();
+    ModelSession(const ModelSession&) = delete;
+    ModelSession& operator=(const ModelSession&) = delete;
+};
+
 // Writes the three files. Throws std::runtime_error with a message for the user on
 // any failure. Needs a QCoreApplication and runs once per process (the model's types
 // register once).

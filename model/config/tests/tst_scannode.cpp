@@ -537,8 +537,12 @@ private slots:
         QCOMPARE(scan->childAs<IntLeaf>(49)->value(), sampled);
         QCOMPARE(scan->childAs<IntLeaf>(50)->value(), sampled * 4);
         QCOMPARE(scan->childAs<DoubleLeaf>(51)->value(), sampled / 50.0);
-        // Kind 0 without beams: the frame holds only its fixed part.
-        QCOMPARE(scan->childAs<DoubleLeaf>(62)->value(), frameSize(0, sampled, 0));
+        // Kind 0: the frame holds its fixed part and the points of every law of the new
+        // scan's sweep.
+        const int laws = scan->lawTable().recordCount();
+        QVERIFY(laws > 0);
+        QCOMPARE(scan->childAs<DerivedLeaf<qint32>>(61)->value(), laws);
+        QCOMPARE(scan->childAs<DoubleLeaf>(62)->value(), frameSize(laws, sampled, 0));
         // A zero velocity gives no points.
         longitudinal->setValue(0.0);
         QCOMPARE(scan->childAs<IntLeaf>(49)->value(), 0);

@@ -419,8 +419,7 @@ private slots:
         ParamSys::discardPending();
     }
 
-    // The scan area asks the scan for its wedge record and, without a builder, holds no
-    // records; the sample-aligned values see none.
+    // The scan area asks the scan for its wedge record and holds one record per law.
     void scanAreaAndAlignedValues()
     {
         ConfigNode* config = addFile()->config();
@@ -435,18 +434,14 @@ private slots:
         QCOMPARE(int(wedge->wedgeMode.value()), 1);
         auto* area = scan->childAs<ScanAreaTable>(60);
         area->refresh();
-        // Nothing built: the area is not computed, and holds nothing.
-        QVERIFY(area->isDirty());
-        QVERIFY(area->first().isEmpty());
+        QVERIFY(!area->isDirty());
+        QCOMPARE(area->first().size(), 2);
         const WedgeSetupRecord record = area->wedgeRecord();
         QCOMPARE(record.partValue, scan->velocity().value());
         QVERIFY(record.firstModeSet);
         QCOMPARE(record.firstWedgeValue, wedge->height.value());
-        // Nothing built, nothing to hold against the laws.
         QString message = QStringLiteral("");
         QVERIFY(area->validate(message));
-        QCOMPARE(scan->childAs<DerivedLeaf<double>>(70)->value(), 0.0);
-        QCOMPARE(scan->childAs<DerivedLeaf<double>>(71)->value(), 0.0);
     }
 
     // The values computed from the scan's children, against their closed forms.

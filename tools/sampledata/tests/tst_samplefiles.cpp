@@ -1,14 +1,18 @@
 // The generator's output, written once by the ctest fixture (small runs): the same seed
 // gives the same bytes, another seed only other noise; the recording loads with a block
-// per position and the configuration it was made with; and the echoes are where the
-// closed forms put them: per hole and law at the time of the law's own ray, the back wall
-// of the 0° law at 2T/cL, a position far from the holes with nothing but the interface,
-// the back wall and noise of the set spread.
+// per position and the configuration it was made with; the laws the program computes
+// from that configuration are the generator's own, and `--laws` lists them; and the
+// echoes are where the closed forms put them: per hole and law at the time of the law's
+// own ray, the back wall of the 0° law at 2T/cL, a position far from the holes with
+// nothing but the interface, the back wall and noise of the set spread.
 
+#include "tools/sampledata/lawlisting.h"
 #include "tools/sampledata/platemodel.h"
 
+#include "model/config/scanlistnode.h"
 #include "model/document/tests/documentfixture.h"
 
+#include <QProcess>
 #include <QtEndian>
 
 #include <cmath>
@@ -253,6 +257,108 @@ private slots:
                                    .toString();
         QVERIFY(!config.isEmpty());
         QCOMPARE(ValueStore(path, ValueStore::ReadOnly).value(QLatin1String(FileNode::Keys::config)).toString(), config);
+    }
+
+    // The configuration describes the recording: the laws the program computes from it
+    // are the generator's, per law the refracted angle, the exit point (from the array's
+    // middle, where the generator puts the probe's position) and the one-way time in the
+    // wedge, to within a sample period.
+    void computedLawsAreTheGenerators_data()
+    {
+        runs();
+    }
+    void computedLawsAreTheGenerators()
+    {
+        QFETCH(QString, run);
+        const QByteArray name = run.toLatin1();
+        const PlateSetup setup = setupOf(name.constData());
+        FileNode* file = addFile();
+        file->load(fileOf(name.constData(), "vldata"), true);
+        LawListing listing;
+        try {
+            listing = listLaws(*file->config());
+        } catch (const std::runtime_error& e) {
+            QFAIL(e.what());
+        }
+        const std::vector<FocalLaw> laws = focalLaws(setup);
+        QCOMPARE(int(listing.laws.size()), int(laws.size()));
+        for (size_t l = 0; l < laws.size(); ++l) {
+            const ListedLaw& computed = listing.laws[l];
+            const LawRay ray = lawRay(setup, laws[l]);
+            const QString where = QStringLiteral("law %1: angle %2, exit %3, wedge time %4")
+                                      .arg(l)
+                                      .arg(computed.angle, 0, 'f', 9)
+                                      .arg(computed.exit - listing.arrayMiddle, 0, 'f', 4)
+                                      .arg(computed.wedgeTime, 0, 'f', 5);
+            QCOMPARE(computed.index, int(l));
+            QVERIFY2(std::fabs(computed.angle - laws[l].angle) <= 1e-6, qPrintable(where));
+            QVERIFY2(std::fabs(computed.exit - listing.arrayMiddle - ray.entryX) <= 0.05, qPrintable(where));
+            QVERIFY2(std::fabs(computed.wedgeTime - ray.wedgeTime) <= setup.samplePeriod(), qPrintable(where));
+        }
+    }
+
+    // `--laws` prints the program's law table of any sample file; a file it cannot list
+    // ends it with a message and a non-zero status, and nothing on its output.
+    void lawsOption_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("sectorial recording") << "sectorial/plate-sdh.vldata" << true << "";
+        QTest::newRow("linear configuration") << "linear/plate-sdh.vlcfg" << true << "";
+        QTest::newRow("missing file") << "sectorial/none.vldata" << false << "Cannot read";
+        QTest::newRow("not a configuration") << "<garbage>" << false << "Cannot load";
+        QTest::newRow("configuration without a scan") << "<no scan>" << false << "no scan";
+    }
+    void lawsOption()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, listed);
+        QFETCH(QString, message);
+        QString path = runFolder("") + file;
+        if (file == QLatin1String("<garbage>")) {
+            path = pathOf(QStringLiteral("garbage.vlcfg"));
+            QFile garbage(path);
+            QVERIFY(garbage.open(QIODevice::WriteOnly));
+            QVERIFY(garbage.write("not a configuration\n") > 0);
+        } else if (file == QLatin1String("<no scan>")) {
+            path = pathOf(QStringLiteral("noscan.vlcfg"));
+            FileNode* source = addFile();
+            source->load(fileOf("sectorial", "vlcfg"), false);
+            {
+                ParamSysLocker locker(false);
+                for (Param* scan : source->config()->scans()->children())
+                    source->config()->scans()->removeElement(scan);
+            }
+            source->saveAs(path, false);
+        }
+
+        QProcess tool;
+        tool.start(QStringLiteral(SAMPLE_DATA_TOOL), {QStringLiteral("--laws"), path});
+        QVERIFY(tool.waitForFinished(60000));
+        const QString output = QString::fromUtf8(tool.readAllStandardOutput());
+        const QString errors = QString::fromUtf8(tool.readAllStandardError());
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        if (!listed) {
+            QVERIFY(tool.exitCode() != 0);
+            QVERIFY(output.isEmpty());
+            QVERIFY2(errors.contains(message), qPrintable(errors));
+            return;
+        }
+        QVERIFY2(tool.exitCode() == 0, qPrintable(errors));
+        FileNode* loaded = addFile();
+        loaded->load(path, true);
+        const LawListing expected = listLaws(*loaded->config());
+        QVERIFY(!expected.laws.empty());
+        QCOMPARE(output, lawListingText(expected));
+        // A header, then one line of four numbers per law.
+        const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), int(expected.laws.size()) + 1);
+        for (int l = 1; l < lines.size(); ++l) {
+            const QStringList fields = lines[l].split(QLatin1Char(' '));
+            QCOMPARE(fields.size(), 4);
+            QCOMPARE(fields[0].toInt(), l - 1);
+        }
     }
 
     // Per hole and law, at the position where the law's own ray crosses the hole's centre

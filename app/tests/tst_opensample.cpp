@@ -1,0 +1,89 @@
+// The sample generator's recordings open in a main window as the start command opens its
+// sample: no message box, the configuration checked (validation mode 1), and the
+// configuration panel shows the scan's angles as the recording was made with them.
+
+#include "windowtesting.h"
+
+#include "tools/sampledata/platemodel.h"
+
+#include "app/hinstrumenttoolbar.h"
+#include "model/config/scanentry.h"
+#include "model/config/scanlistnode.h"
+#include "model/config/scanvarianta.h"
+#include "model/config/scanvariantb.h"
+#include "model/document/fileconfigitemmodel.h"
+#include "widgets/chosenrowsproxy.h"
+#include "widgets/paramtreeview.h"
+#include "widgets/propertypaths.h"
+
+#include <QRegularExpression>
+
+using namespace windowtest;
+using namespace hmi::app;
+using namespace hmi::model;
+
+class TestOpenSample : public WindowFixture
+{
+    Q_OBJECT
+
+private slots:
+    void opensCheckedWithItsAngles_data()
+    {
+        QTest::addColumn<QString>("run");
+        QTest::newRow("sectorial") << "sectorial";
+        QTest::newRow("linear") << "linear";
+    }
+    void opensCheckedWithItsAngles()
+    {
+        QFETCH(QString, run);
+        const bool linear = run == QLatin1String("linear");
+        const sampledata::PlateSetup setup =
+            sampledata::PlateSetup::defaults(linear ? sampledata::ScanType::Linear : sampledata::ScanType::Sectorial, true);
+        const QString path = QStringLiteral(SAMPLE_DATA_DIR "/%1/plate-sdh.vldata").arg(run);
+        VorlanMainWindow* window = newWindow();
+        QVERIFY(window->openFile(path));
+        QCOMPARE(shownBoxes(), QStringList());
+
+        // The scan's angle leaves and the values they hold: the recording's.
+        QVector<std::pair<const Param*, double>> angles;
+        {
+            ParamSysLocker locker;
+            auto* file = qobject_cast<FileNode*>(hmi::widgets::openFileNode(window->currentFileId()));
+            QVERIFY(file);
+            QCOMPARE(int(file->config()->validationMode()->value()), 1);
+            QCOMPARE(file->config()->scans()->childCount(), 1);
+            const ScanNode* scan = scanOf(file->config()->scans()->children().first());
+            if (const auto* sweep = dynamic_cast<const ScanNodeVariantB*>(scan)) {
+                angles = {{&sweep->rangeStart, setup.firstAngle},
+                          {&sweep->rangeEnd, setup.lastAngle},
+                          {&sweep->rangeStep, setup.angleStep}};
+            } else if (const auto* stepping = dynamic_cast<const ScanNodeVariantA*>(scan)) {
+                angles = {{&stepping->countedValue, 0.0}};
+            }
+            QCOMPARE(angles.size(), linear ? 1 : 3);
+        }
+
+        // Each has a row in the configuration panel showing its value.
+        hmi::widgets::ParamTreeView* tree = window->instrumentToolbar()->tree();
+        hmi::widgets::ChosenRowsProxy* rows = tree->rowsModel();
+        static const QRegularExpression number(QStringLiteral("^\\s*(-?[0-9]+(\\.[0-9]*)?)"));
+        for (const auto& [leaf, value] : angles) {
+            QString shown;
+            bool found = false;
+            for (int row = 0; row < rows->rowCount() && !found; ++row) {
+                ParamSysLocker locker;
+                if (tree->treeModel()->nodeForIndex(rows->mapToSource(rows->index(row, 0))) == leaf) {
+                    found = true;
+                    shown = rows->index(row, 1).data().toString();
+                }
+            }
+            QVERIFY2(found, qPrintable(leaf->objectName()));
+            const QRegularExpressionMatch match = number.match(shown);
+            QVERIFY2(match.hasMatch(), qPrintable(leaf->objectName() + QStringLiteral(": ") + shown));
+            QCOMPARE(match.captured(1).toDouble(), value);
+        }
+    }
+};
+
+QTEST_MAIN(TestOpenSample)
+#include "tst_opensample.moc"
