@@ -1,7 +1,6 @@
 #include "model/state/scanvaluesrecord.h"
 
 #include "model/config/scanattachments.h"
-#include "model/config/scanbeamtables.h"
 #include "model/config/scannode.h"
 #include "model/config/scanentry.h"
 #include "param/paramsys.h"
@@ -9,8 +8,6 @@
 #include "base/exception.h"
 
 #include <QCoreApplication>
-
-#include <cmath>
 
 namespace hmi::model {
 
@@ -32,28 +29,7 @@ static_assert(std::size(valuesDoubleNames) == ScanValuesRecord::DoubleMemberCoun
 // Every scan carries its record from the moment it is built: the cursors read it.
 void scanvaluesrecordMake(ScanNode& scan, const QString& name)
 {
-    (new ScanValuesRecord(scan.entry(), name))->followScan(&scan);
-}
-
-// A traced beam path (x, y, z per point, the part's axes) as the cursors read it: in the
-// path's axes, each point with the length travelled to it.
-PathPolyline scanvaluesrecordPath(const QVector<double>& points)
-{
-    QVector<PathEntry> entries;
-    entries.reserve(points.size() / 3);
-    double length = 0.0;
-    std::array<double, 3> previous{};
-    for (int i = 0; i + 2 < points.size(); i += 3) {
-        const std::array<double, 3> point{points[i], points[i + 1], points[i + 2]};
-        if (!entries.isEmpty())
-            length += std::sqrt((point[0] - previous[0]) * (point[0] - previous[0]) +
-                                (point[1] - previous[1]) * (point[1] - previous[1]) +
-                                (point[2] - previous[2]) * (point[2] - previous[2]));
-        const std::array<double, 3> swapped = swapAxes(point);
-        entries.append(PathEntry{length, {float(swapped[0]), float(swapped[1]), float(swapped[2])}});
-        previous = point;
-    }
-    return PathPolyline(entries);
+    new ScanValuesRecord(scan.entry(), name);
 }
 
 [[maybe_unused]] const bool scanvaluesrecordAttached =
@@ -66,14 +42,6 @@ void RecordTableParam<Record>::setRecords(const QVector<Record>& records)
 {
     ParamSysLocker locker;
     m_records = records;
-    setSerial(hmi::param::nextSerial());
-    notifyObservers(false);
-}
-
-template <typename Record>
-void RecordTableParam<Record>::markDue()
-{
-    ParamSysLocker locker;
     setSerial(hmi::param::nextSerial());
     notifyObservers(false);
 }
@@ -138,60 +106,7 @@ ScanValuesRecord* ScanValuesRecord::attach(ScanNode* scan)
     ScanEntry* entry = scan->entry();
     if (entry->hasChild(QLatin1String(nodeName)))
         return of(scan);
-    auto* record = new ScanValuesRecord(entry, QLatin1String(nodeName));
-    record->followScan(scan);
-    return record;
-}
-
-void ScanValuesRecord::followScan(ScanNode* scan)
-{
-    ParamSysLocker locker;
-    if (m_scan || !scan)
-        return;
-    m_scan = scan;
-    // The outlines and the paths follow the laws (and the ranges they are drawn over).
-    addDependency(&scan->beamTable());
-    addDependency(scan->child(64));
-    m_indexGeometry->setRefresher([this] { computeFromScan(); });
-    m_pathList->setRefresher([this] { computeFromScan(); });
-    m_due = true;
-}
-
-void ScanValuesRecord::dependencyChanged(Param* source)
-{
-    if (m_scan && (source == &m_scan->beamTable() || source == m_scan->child(64))) {
-        m_due = true;
-        m_indexGeometry->markDue();
-        m_pathList->markDue();
-    }
-    Param::dependencyChanged(source);
-}
-
-void ScanValuesRecord::computeFromScan()
-{
-    ParamSysLocker locker;
-    if (!m_due || !m_scan)
-        return;
-    m_due = false;
-    BeamOutlineTable& outlines = m_scan->beamTable();
-    outlines.refresh();
-    QVector<IndexGeometryRecord> geometry;
-    const QVector<BeamOutlineRecord> outlineRecords = outlines.first();
-    geometry.reserve(outlineRecords.size());
-    for (const BeamOutlineRecord& outline : outlineRecords) {
-        IndexGeometryRecord record;
-        static_assert(std::tuple_size<decltype(record.v)>::value == BeamOutlineRecord::FieldCount);
-        std::copy(std::begin(outline.values), std::end(outline.values), record.v.begin());
-        geometry << record;
-    }
-    auto* pathTable = m_scan->childAs<BeamPathTable>(64);
-    pathTable->refresh();
-    QVector<PathPolyline> paths;
-    for (const QVector<double>& points : pathTable->first())
-        paths << scanvaluesrecordPath(points);
-    m_indexGeometry->storeComputed(geometry);
-    m_pathList->storeComputed(paths);
-    intMember(RecordCount).setValue(geometry.size());
+    return new ScanValuesRecord(entry, QLatin1String(nodeName));
 }
 
 Param* ScanValuesRecord::referencedNode() const

@@ -1,11 +1,9 @@
 #pragma once
 // What the cursor model reads of a scan: its values record. The record lives below the
 // scan's list element under a fixed name, made as soon as the scan is built (it is
-// working state: not stored with the configuration). The index geometry (one
-// IndexGeometryRecord per law: the law's outline) and the sound paths (one per law) are
-// computed from the scan's laws when a reader refreshes them after the laws changed;
-// the other members are plain values their owner sets. The index geometry is one
-// IndexGeometryRecord per index of the scan:
+// working state: not stored with the configuration); the scan classes fill its members (until they
+// compute them, the members are plain values their owner sets). The index geometry is
+// one IndexGeometryRecord per index of the scan:
 //
 //     ScanValuesRecord* values = ScanValuesRecord::of(scan);   // code 1 when there is none
 //     values->indexGeometry().setRecords(records);             // stamped, observers told
@@ -19,7 +17,6 @@
 #include <QVector>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 namespace hmi::model {
@@ -42,26 +39,15 @@ class RecordTableParam : public hmi::param::Param
 public:
     using hmi::param::Param::Param;
 
-    // Brings the table up to date: the owner's computation runs when it has one.
-    void refresh()
-    {
-        if (m_refresher)
-            m_refresher();
-    }
+    // Brings the table up to date; the scan's computation runs here once it has one.
+    void refresh() {}
     const QVector<Record>& records() const { return m_records; }
     int count() const { return m_records.size(); }
     // Replaces the table: a new serial, observers told.
     void setRecords(const QVector<Record>& records);
-    // The computation refresh runs.
-    void setRefresher(std::function<void()> refresher) { m_refresher = std::move(refresher); }
-    // What the owner computes on a read: its observers were told when it became due.
-    void storeComputed(const QVector<Record>& records) { m_records = records; }
-    // The content is due again: a new serial, observers told.
-    void markDue();
 
 private:
     QVector<Record> m_records;
-    std::function<void()> m_refresher;
 };
 
 class ScanValuesRecord : public hmi::param::Param
@@ -116,9 +102,6 @@ public:
     static ScanValuesRecord* ofOrNull(const ScanNode* scan);
     // The record of a scan, made when it has none (a scan that was never completed).
     static ScanValuesRecord* attach(ScanNode* scan);
-    // Computes the index geometry and the sound paths from the scan's laws from now on.
-    void followScan(ScanNode* scan);
-    void dependencyChanged(hmi::param::Param* source) override;
     // The node that holds the scan's frame: the target of the scan's probe reference.
     // Throws what the reference throws when it names nothing; code 1 outside a scan.
     hmi::param::Param* referencedNode() const;
@@ -137,11 +120,6 @@ public:
     double sampleEnd() const;
 
 private:
-    // The outlines and the paths of the scan's laws, when they changed since last time.
-    void computeFromScan();
-
-    ScanNode* m_scan = nullptr;
-    bool m_due = false;
     std::array<std::unique_ptr<hmi::param::IntLeaf>, IntMemberCount> m_ints;
     std::array<std::unique_ptr<hmi::param::DoubleLeaf>, DoubleMemberCount> m_doubles;
     std::unique_ptr<RecordTableParam<IndexGeometryRecord>> m_indexGeometry;

@@ -7,7 +7,6 @@
 #include "model/config/probenode.h"
 #include "model/config/probetypes.h"
 #include "model/config/dualprobescan.h"
-#include "model/state/scanvaluesrecord.h"
 #include "model/config/scanbeamtables.h"
 #include "model/config/scansetuprecords.h"
 #include "model/config/scanvarianta.h"
@@ -250,52 +249,6 @@ private slots:
         const double distance = pointDistance(second->referencePoint.value(), first->referencePoint.value());
         QVERIFY(qAbs(firstValue - distance * DualProbeScan::distanceFactor / sine) < 1e-9);
         QCOMPARE(scan->lawTable().recordCount(), 1);
-    }
-
-    // What the cursors read of a scan follows its laws: one index geometry record (the
-    // law's outline) and one sound path per law, and the record count.
-    void valuesRecordFollowsTheLaws_data()
-    {
-        QTest::addColumn<SetUp>("setUp");
-        QTest::addColumn<int>("laws");
-        QTest::newRow("kind 0") << SetUp::Sweep << 31;
-        QTest::newRow("kind 1") << SetUp::Stepping << 5;
-        QTest::newRow("kind 2") << SetUp::Pair << 1;
-        QTest::newRow("kind 3, no laws") << SetUp::PitchCatch << 0;
-    }
-    void valuesRecordFollowsTheLaws()
-    {
-        QFETCH(SetUp, setUp);
-        QFETCH(int, laws);
-        ConfigNode* config = addFile()->config();
-        ScanNode* scan = makeScan(config, setUp);
-        ParamSysLocker locker(false);
-        ScanValuesRecord* values = ScanValuesRecord::of(scan);
-        values->indexGeometry().refresh();
-        values->pathList().refresh();
-        QCOMPARE(values->indexGeometry().count(), laws);
-        QCOMPARE(values->pathList().count(), laws);
-        QCOMPARE(values->intMember(ScanValuesRecord::RecordCount).value(), laws);
-        const QVector<BeamOutlineRecord> outlines = scan->beamTable().first();
-        QCOMPARE(outlines.size(), laws);
-        for (int i = 0; i < laws; ++i) {
-            for (int k = 0; k < BeamOutlineRecord::FieldCount; ++k)
-                QCOMPARE(values->indexGeometry().records()[i].v[size_t(k)], outlines[i].values[k]);
-            // Every path starts where its law leaves the probe.
-            const PolylinePoint start = values->pathList().records()[i].firstPoint();
-            const std::array<double, 3> exit = swapAxes(start);
-            QVERIFY(qAbs(exit[0] - scan->lawTable().records()[i].exitPoint[0]) < 1e-3);
-        }
-        if (setUp != SetUp::Sweep)
-            return;
-        // A shorter sweep: fewer laws, and the record follows.
-        auto* sweep = dynamic_cast<ScanNodeVariantB*>(scan);
-        sweep->rangeEnd.setValue(60.0);
-        ParamSys::commitPending();
-        values->indexGeometry().refresh();
-        QCOMPARE(values->indexGeometry().count(), 21);
-        QCOMPARE(values->pathList().count(), 21);
-        QCOMPARE(values->intMember(ScanValuesRecord::RecordCount).value(), 21);
     }
 
     // The scan area holds one record per law, and is not computed without laws.
