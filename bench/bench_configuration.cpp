@@ -116,20 +116,27 @@ void kindZeroSequence(double (&steps)[sequenceSteps], double& firstFour)
     removeFile(sameKind);
 }
 
+// A file of the given number of scans, every kind in turn, saved at path.
+FileNode* savedFileOfScans(int scans, const QString& path)
+{
+    FileNode* file = emptiedFile();
+    {
+        ParamSysLocker locker(false);
+        for (int i = 0; i < scans; ++i)
+            file->config()->scans()->appendElement(scanClassNameForKind(ScanKind(i % 4)));
+    }
+    file->saveAs(path, true);
+    return file;
+}
+
 // Saves and loads a configuration file of each size; best of the rounds, each figure
 // measured right after its reference.
 void filesAgainstTheirBytes(int rounds)
 {
     QTemporaryDir directory;
     for (int scans : {1, 16, 64}) {
-        FileNode* file = emptiedFile();
-        {
-            ParamSysLocker locker(false);
-            for (int i = 0; i < scans; ++i)
-                file->config()->scans()->appendElement(scanClassNameForKind(ScanKind(i % 4)));
-        }
         const QString path = directory.filePath(QStringLiteral("scans%1.%2").arg(scans).arg(QLatin1String(FileNode::configSuffix)));
-        file->saveAs(path, true);
+        FileNode* file = savedFileOfScans(scans, path);
         QByteArray configuration;
         {
             ParamSysLocker locker;
@@ -177,14 +184,8 @@ void closingAgainstLoading(int rounds)
 {
     QTemporaryDir directory;
     for (int scans : {1, 16, 64}) {
-        FileNode* file = emptiedFile();
-        {
-            ParamSysLocker locker(false);
-            for (int i = 0; i < scans; ++i)
-                file->config()->scans()->appendElement(scanClassNameForKind(ScanKind(i % 4)));
-        }
         const QString path = directory.filePath(QStringLiteral("closed%1.%2").arg(scans).arg(QLatin1String(FileNode::configSuffix)));
-        file->saveAs(path, true);
+        savedFileOfScans(scans, path);
         double load = 1e300, close = 1e300;
         for (int round = 0; round < rounds; ++round) {
             FileNode* reader = addFile();
