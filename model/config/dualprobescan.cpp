@@ -117,18 +117,13 @@ bool DualProbeScan::isChildSetValid(ScanDescriptor& record, ProbeSetupRecord& fi
             }
         }
     }
-    WedgeNode* wedge = secondWedge();
-    if (!wedge->wedgeAngle.isValid())
+    // A scan without its second wedge is refused as before, by the lookup's exception.
+    secondWedge();
+    ScanBeamArgument own;
+    if (!refractedBeam(own))
         return false;
-    if (!scaleValid || !wedge->velocity.isValid())
-        return false;
-    double angle = 0;
-    if (!realArcSine(std::sin(qDegreesToRadians(wedge->wedgeAngle.value())) * velocity().value() /
-                         wedge->velocity.value(),
-                     angle))
-        return false;
-    record.convertedValueFirst = angle;
-    record.convertedValueSecond = angle;
+    record.convertedValueFirst = own.angle;
+    record.convertedValueSecond = own.angle;
     return true;
 }
 
