@@ -4,7 +4,6 @@
 #include "base/filestore.h"
 #include "param/param.h"
 #include "param/paramsys.h"
-#include "param/xmlstarttag_p.h"
 
 #include <QMetaEnum>
 #include <QRandomGenerator>
@@ -43,7 +42,15 @@ constexpr int maximumDepth = 1000;
 constexpr qint64 maximumElements = 4000000;
 constexpr int maximumAttributes = 256;
 
-using xmlstarttag::codeOf;
+ushort codeOf(char unit)
+{
+    return uchar(unit);
+}
+
+ushort codeOf(QChar unit)
+{
+    return unit.unicode();
+}
 
 // The position of the first start tag with more attributes than the limit, or -1.
 // Checked on the text before any parser sees it, because QXmlStreamReader looks for
@@ -63,8 +70,22 @@ int crowdedStartTag(const Unit* text, int size)
             continue;
         }
         const int start = i;
-        if (xmlstarttag::countAttributes(text, size, start, maximumAttributes, &i) > maximumAttributes)
-            return start;
+        int attributes = 0;
+        ushort quote = 0;
+        for (++i; i < size && codeOf(text[i]) != '<'; ++i) {
+            const ushort c = codeOf(text[i]);
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '=') {
+                if (++attributes > maximumAttributes)
+                    return start;
+            } else if (c == '>') {
+                break;
+            }
+        }
     }
     return -1;
 }
