@@ -37,6 +37,14 @@ void ChosenRowsProxy::setPaths(const QStringList& paths)
     resolve();
 }
 
+void ChosenRowsProxy::addPaths(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    m_paths += paths;
+    resolve();
+}
+
 void ChosenRowsProxy::resolve()
 {
     // Finding a path fetches rows of the source, which reports them while we look.

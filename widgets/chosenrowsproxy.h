@@ -26,6 +26,8 @@ public:
     hmi::param::ParamTreeModel* treeModel() const { return m_model; }
     // Paths relative to the source's root node.
     void setPaths(const QStringList& paths);
+    // Appends rows for these paths after the present ones.
+    void addPaths(const QStringList& paths);
     QStringList paths() const { return m_paths; }
 
     QModelIndex mapToSource(const QModelIndex& proxyIndex) const override;
