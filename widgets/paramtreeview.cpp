@@ -12,6 +12,7 @@
 #include "widgets/paramvaluedelegate.h"
 #include "widgets/propertypaths.h"
 
+#include <QHeaderView>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -92,6 +93,8 @@ ParamTreeView::ParamTreeView(QWidget* parent, const QString& name)
     }
     setModel(m_rows);
     setRootIsDecorated(false);
+    // The columns share the width themselves (resizeEvent).
+    header()->setStretchLastSection(false);
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
 }
@@ -195,23 +198,32 @@ Param* ParamTreeView::rootParam() const
     return m_model->rootNode();
 }
 
-void ParamTreeView::onItemClicked(const QModelIndex& index)
+bool ParamTreeView::isGroupRow(const QModelIndex& index) const
 {
     try {
-        bool group = false;
-        {
-            ParamSysLocker locker;
-            const Param* node = nodeFromVariant(index.data(ParamTreeModel::NodeRole));
-            group = node && (node->flags() & Param::EditablePreference);
-        }
-        const QModelIndex row = index.sibling(index.row(), 0);
-        if (group)
-            setExpanded(row, !isExpanded(row));
-        else if (model()->flags(index) & Qt::ItemIsEditable)
-            edit(index);
+        ParamSysLocker locker;
+        const Param* node = nodeFromVariant(index.data(ParamTreeModel::NodeRole));
+        return node && (node->flags() & Param::EditablePreference);
     } catch (const std::exception& e) {
-        treeViewLog(this, "onItemClicked", e);
+        treeViewLog(this, "isGroupRow", e);
+        return false;
     }
+}
+
+bool ParamTreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (index.isValid() && isGroupRow(index))
+        return false;
+    return QTreeView::edit(index, trigger, event);
+}
+
+void ParamTreeView::onItemClicked(const QModelIndex& index)
+{
+    const QModelIndex row = index.sibling(index.row(), 0);
+    if (isGroupRow(index))
+        setExpanded(row, !isExpanded(row));
+    else if (model()->flags(index) & Qt::ItemIsEditable)
+        edit(index);
 }
 
 void ParamTreeView::storeExpansion(const QModelIndex& index, bool expanded)

@@ -41,6 +41,8 @@ public:
     ParamTreeView(QWidget* parent, const QString& name);
     ~ParamTreeView() override;
 
+    using QTreeView::edit;
+
     // Binds the view to node; with selectOwningFile the rows follow the configuration of
     // the node's file. The chosen paths are found again below the new node.
     void setParam(hmi::param::Param* node, bool selectOwningFile);
@@ -98,6 +100,8 @@ protected slots:
 
 protected:
     virtual void announceItem(const QModelIndex& index);
+    // Group rows open no editor: a click folds them (onItemClicked).
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -109,6 +113,7 @@ private:
     // Stores the folded state of a row that keeps it.
     void storeExpansion(const QModelIndex& index, bool expanded);
     QModelIndex firstInvalidRow() const;
+    bool isGroupRow(const QModelIndex& index) const;
 
     hmi::model::FileConfigItemModel* m_model = nullptr;
     ChosenRowsProxy* m_rows = nullptr;

@@ -43,6 +43,14 @@ QString paramvaluedelegateTranslatedName(const QString& name)
     return QCoreApplication::translate(paramvaluedelegateNameContext, name.toUtf8().constData());
 }
 
+// The value as a row shows it: rounded to the leaf's decimals, with its unit. (A leaf's
+// displayText() is its name.)
+QString paramvaluedelegateValueText(const Leaf* leaf)
+{
+    const QString text = leaf->roundedText();
+    return leaf->unit() != 0 ? text + labelTableText(leaf->unit(), true) : text;
+}
+
 Leaf* paramvaluedelegateLeaf(const QModelIndex& index)
 {
     return leafFromVariant(index.data(ParamTreeModel::NodeRole));
@@ -198,7 +206,7 @@ void ParamValueDelegate::setEditorData(QWidget* editor, const QModelIndex& index
                     box->addItem(paramvaluedelegatePlaceholder(), value);
                     box->showPopup();
                 } else {
-                    box->setEditText(leaf->displayText());
+                    box->setEditText(paramvaluedelegateValueText(leaf));
                 }
             }
             startLiveEdit(box, QOverload<int>::of(&QComboBox::currentIndexChanged), leaf, value, index);
@@ -444,7 +452,7 @@ void ParamValueDelegate::initStyleOption(QStyleOptionViewItem* option, const QMo
             const QString text = hmi::param::labelText(leaf->values(true), leaf->toVariant());
             option->text = text.isNull() ? paramvaluedelegatePlaceholder() : text;
         } else {
-            option->text = leaf->displayText();
+            option->text = paramvaluedelegateValueText(leaf);
         }
         bool marked = !index.data(ParamTreeModel::ValidRole).toBool();
         if (!marked && (leaf->flags() & Param::EditablePreference)) {

@@ -3,6 +3,7 @@
 // the property tabs choose for a view and a cursor of a file.
 
 #include "propertyscene.h"
+#include "smallparamtree.h"
 
 #include "model/document/fileconfigitemmodel.h"
 #include "model/document/rootsection.h"
@@ -10,6 +11,8 @@
 #include "widgets/paramtreeview.h"
 #include "widgets/propertypaths.h"
 
+#include <QDir>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 using namespace documenttest;
@@ -28,6 +31,56 @@ QStringList rowNames(const ParamTreeView& view)
         names << (node ? node->objectName() : QStringLiteral("(gone)"));
     }
     return names;
+}
+
+// The whole small tree as a tree, shown.
+std::unique_ptr<ParamTreeView> shownTree(const smalltree::Tree& tree)
+{
+    auto view = std::make_unique<ParamTreeView>(nullptr, QStringLiteral("smallTree"));
+    view->useSelection(false);
+    view->setParam(tree.root, false);
+    view->resize(400, 300);
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view.get()))
+        return nullptr;
+    return view;
+}
+
+QModelIndex rowOf(ParamTreeView& view, const QString& path, int column = 0)
+{
+    const QModelIndex row = view.treeModel()->indexForPath(path);
+    return row.sibling(row.row(), column);
+}
+
+// A click, and the time a person takes before the next one: the view takes no clicks
+// while a row folds or unfolds (animated).
+void click(ParamTreeView& view, const QModelIndex& index)
+{
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(index).center());
+    QTest::qWait(300);
+}
+
+// The viewport as drawn, kept beside the test's output.
+QImage keptGrab(ParamTreeView& view, const QString& name)
+{
+    const QImage image = view.viewport()->grab().toImage();
+    QDir().mkpath(QStringLiteral("tst_paramtreeview_grabs"));
+    image.save(QStringLiteral("tst_paramtreeview_grabs/%1.png").arg(name));
+    return image;
+}
+
+// The box of the pixels that differ from the corner pixel (the background).
+QRect drawnBox(const QImage& image, int fromY = 0)
+{
+    const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+    QRect box;
+    for (int y = fromY; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != background)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
 }
 
 Param* prefsSection()
@@ -208,6 +261,182 @@ private slots:
         }
         QCoreApplication::processEvents();
         QCOMPARE(rowNames(view), (QStringList{"language", "dateFormat"}));
+    }
+
+
+    // One click folds or unfolds a group row and opens no editor; a Yes/No group keeps
+    // its state in its leaf, so a rebuilt model shows it as it was left.
+    void groupRowsFoldOnOneClick_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("keepsState");
+        QTest::newRow("plain group") << "group" << false;
+        QTest::newRow("Yes/No group") << "folded" << true;
+    }
+    void groupRowsFoldOnOneClick()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, keepsState);
+        const smalltree::Tree tree = smalltree::makeTree();
+        auto view = shownTree(tree);
+        QVERIFY(view);
+        auto stored = [&] {
+            ParamSysLocker locker;
+            return tree.folded->value();
+        };
+        for (int column : {0, 1}) {
+            QModelIndex row = rowOf(*view, path);
+            QVERIFY(!view->isExpanded(row));
+            click(*view, rowOf(*view, path, column));
+            QVERIFY(view->isExpanded(row));
+            QVERIFY(!view->indexWidget(rowOf(*view, path, 1)));
+            QCOMPARE(stored(), keepsState);
+            click(*view, rowOf(*view, path, column));
+            QVERIFY(!view->isExpanded(row));
+            QCOMPARE(stored(), false);
+        }
+        click(*view, rowOf(*view, path));
+        view->treeModel()->setRoot(nullptr);
+        view->treeModel()->setRoot(tree.root);
+        QCoreApplication::processEvents();
+        QCOMPARE(view->isExpanded(rowOf(*view, path)), keepsState);
+        QCOMPARE(stored(), keepsState);
+    }
+
+    void clickOnAValueOpensItsEditor()
+    {
+        const smalltree::Tree tree = smalltree::makeTree();
+        auto view = shownTree(tree);
+        QVERIFY(view);
+        const QModelIndex value = rowOf(*view, QStringLiteral("number"), 1);
+        QVERIFY(!view->indexWidget(value));
+        click(*view, value);
+        QVERIFY(view->indexWidget(value));
+    }
+
+    // The scroll bar's room is kept; an odd width gives column 0 the smaller half.
+    void columnsShareTheWidth_data()
+    {
+        QTest::addColumn<int>("extra");
+        QTest::newRow("even") << 0;
+        QTest::newRow("odd") << 1;
+    }
+    void columnsShareTheWidth()
+    {
+        QFETCH(int, extra);
+        const smalltree::Tree tree = smalltree::makeTree();
+        auto view = shownTree(tree);
+        QVERIFY(view);
+        const int frame = view->width() - view->contentsRect().width();
+        const int scrollBar = view->verticalScrollBar()->sizeHint().width();
+        view->resize(frame + scrollBar + 300 + extra, 300);
+        QCoreApplication::processEvents();
+        QCOMPARE(view->columnWidth(0), 150);
+        QCOMPARE(view->columnWidth(1), 150 + extra);
+    }
+
+    // An empty view shows its placeholder in the middle; rows replace it.
+    void emptyViewShowsThePlaceholder()
+    {
+        ParamTreeView view(nullptr, QStringLiteral("empty"));
+        view.setParam(prefsSection(), false);
+        view.resize(300, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QImage empty = keptGrab(view, QStringLiteral("empty"));
+        const QRect text = drawnBox(empty);
+        QVERIFY(text.isValid());
+        QVERIFY(text.height() < 40);
+        QVERIFY(qAbs(text.center().x() - empty.width() / 2) <= 2);
+        QVERIFY(qAbs(text.center().y() - empty.height() / 2) <= 2);
+
+        view.selectParam({QStringLiteral("language/@"), QStringLiteral("dateFormat/@")});
+        const QImage rows = keptGrab(view, QStringLiteral("rows"));
+        QVERIFY(drawnBox(rows).top() < 5);
+        QVERIFY(!drawnBox(rows, 2 * ParamTreeView::rowHeight + 1).isValid());
+    }
+
+    // An invalid row: named by the view, drawn with the marker.
+    void invalidRowsAreFoundAndMarked()
+    {
+        const smalltree::Tree tree = smalltree::makeTree();
+        auto view = shownTree(tree);
+        QVERIFY(view);
+        QVERIFY(view->allItemsValid());
+        QVERIFY(view->firstInvalidMessage().isEmpty());
+        const QImage valid = keptGrab(*view, QStringLiteral("valid"));
+        {
+            ParamSysLocker locker;
+            tree.number->setValidationMode(Param::ValidationOff);
+            tree.number->setValue(300.0);
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(!view->allItemsValid());
+        QVERIFY(!view->firstInvalidMessage().isEmpty());
+        const QImage marked = keptGrab(*view, QStringLiteral("markers"));
+        // The marker's red at the start of the value cell.
+        const QRect cell = view->visualRect(rowOf(*view, QStringLiteral("number"), 1));
+        auto reddish = [&](const QImage& image) {
+            for (int x = cell.left(); x < cell.left() + 24; ++x) {
+                const QColor color = image.pixelColor(x, cell.center().y());
+                if (color.red() > 150 && color.green() < 80)
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(!reddish(valid));
+        QVERIFY(reddish(marked));
+    }
+
+    // Focus-in selects the pending row once and announces the current row.
+    void focusInSelectsThePendingRowOnce()
+    {
+        const smalltree::Tree tree = smalltree::makeTree();
+        auto view = shownTree(tree);
+        QVERIFY(view);
+        QString numberLabel;
+        {
+            ParamSysLocker locker;
+            numberLabel = tree.number->label();
+        }
+        QSignalSpy help(view.get(), &ParamTreeView::signalHelpWanted);
+        view->setPendingText(numberLabel);
+        QCOMPARE(view->currentText(), numberLabel);
+        QFocusEvent focusIn(QEvent::FocusIn, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(view.get(), &focusIn);
+        QCOMPARE(view->currentIndex().sibling(view->currentIndex().row(), 0), rowOf(*view, QStringLiteral("number")));
+        QVERIFY(help.count() >= 1);
+        const QModelIndex other = rowOf(*view, QStringLiteral("text"));
+        view->setCurrentIndex(other);
+        const int announced = help.count();
+        QCoreApplication::sendEvent(view.get(), &focusIn);
+        QCOMPARE(view->currentIndex(), other);
+        QCOMPARE(help.count(), announced + 1);
+    }
+
+    // Rows appended to the chosen ones; the current row stays.
+    void addParamsAppendsRows()
+    {
+        ParamTreeView view(nullptr, QStringLiteral("tree"));
+        view.setParam(prefsSection(), false);
+        view.selectParam({QStringLiteral("language/@")});
+        view.addParams({QStringLiteral("dateFormat/@"), QStringLiteral("noSuchLeaf")});
+        QCOMPARE(rowNames(view), (QStringList{"language", "dateFormat"}));
+        QCOMPARE(view.currentIndex().row(), 0);
+        QVERIFY(view.selectNext());
+        QCOMPARE(view.currentIndex().row(), 1);
+    }
+
+    void unknownFileUnbinds()
+    {
+        ParamTreeView view(nullptr, QStringLiteral("tree"));
+        {
+            ParamSysLocker locker;
+            view.setParam(locker.root(), false);
+        }
+        view.setParamPath(QStringLiteral("noSuchFile"));
+        QVERIFY(!view.rootParam());
+        QVERIFY(!view.hasRows());
     }
 };
 

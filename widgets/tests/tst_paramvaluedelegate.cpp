@@ -136,6 +136,32 @@ private slots:
         }
     }
 
+    // What a row shows in its value cell.
+    void rowTexts_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("checkState");
+        QTest::newRow("number with its unit") << "number" << "12.5%" << -1;
+        QTest::newRow("text") << "text" << "abc" << -1;
+        QTest::newRow("closed choice: the value's name") << "choice" << "Attenuation" << -1;
+        QTest::newRow("Yes/No: a check box") << "flag" << "" << int(Qt::Unchecked);
+        QTest::newRow("group leaf: nothing") << "folded" << "" << -1;
+    }
+    void rowTexts()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, text);
+        QFETCH(int, checkState);
+        ShownTree shown(false);
+        QStyleOptionViewItem option;
+        shown.view->valueDelegate()->initStyleOption(&option, shown.valueOf(path));
+        QCOMPARE(option.text, text);
+        QCOMPARE(bool(option.features & QStyleOptionViewItem::HasCheckIndicator), checkState >= 0);
+        if (checkState >= 0)
+            QCOMPARE(int(option.checkState), checkState);
+    }
+
     // A row whose model gives no traits gets the styled delegate's editor: closing it
     // writes the value it showed, not a limit of an empty range.
     void rowWithoutTraitsKeepsItsValue_data()
