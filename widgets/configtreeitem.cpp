@@ -12,6 +12,7 @@
 #include "model/document/filenode.h"
 #include "param/paramsys.h"
 #include "ui/branding.h"
+#include "widgets/panelconstants.h"
 #include "widgets/propertypaths.h"
 
 #include <QCoreApplication>
@@ -132,11 +133,33 @@ FileNode* ConfigTreeItem::file() const
     return qobject_cast<FileNode*>(openFileNode(m_fileId));
 }
 
+namespace {
+
+// The icon of each kind of entry; groups, headers, views and layouts have none.
+struct ConfigTreeIconRow
+{
+    int type;
+    const char* icon;
+};
+constexpr ConfigTreeIconRow configtreeitemIcons[] = {
+    {SummaryItem, panel::summaryIcon},     {MeasurementItem, panel::measurementIcon},
+    {OverallItem, panel::overallIcon},     {PartItem, panel::partIcon},
+    {PlanItem, panel::planIcon},           {GeometryItem, panel::geometryIcon},
+    {AcquisitionLayoutItem, panel::acquisitionLayoutIcon},
+    {ProbeItem, panel::probeIcon},         {WedgeItem, panel::wedgeIcon},
+    {ScanItem, panel::scanIcon}};
+
+} // namespace
+
 QTreeWidgetItem* ConfigTreeItem::newEntry(QTreeWidgetItem* parent, int type, const QString& label,
                                           const QString& nodeId)
 {
     auto* item = new QTreeWidgetItem(parent, type);
     item->setText(LabelColumn, label);
+    for (const ConfigTreeIconRow& row : configtreeitemIcons) {
+        if (row.type == type)
+            item->setIcon(LabelColumn, QIcon(QString::fromLatin1(row.icon)));
+    }
     item->setText(FileIdColumn, m_fileId);
     if (!nodeId.isNull())
         item->setText(NodeIdColumn, nodeId);

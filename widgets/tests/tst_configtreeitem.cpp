@@ -64,6 +64,21 @@ private slots:
             if ((*it)->type() != GroupItem)
                 QCOMPARE((*it)->text(FileIdColumn), file->objectName());
         }
+        // The model entries carry their icons (resources of the library); groups none.
+        const QHash<int, QString> icons{{SummaryItem, "code"}, {MeasurementItem, "measurement"},
+                                        {OverallItem, "3dcubes"}, {PartItem, "part"},
+                                        {PlanItem, "encode"}, {GeometryItem, "geometry"},
+                                        {AcquisitionLayoutItem, "device"}, {ProbeItem, "probe"},
+                                        {WedgeItem, "wedge"}, {ScanItem, "scan"}};
+        for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+            const QIcon icon = (*it)->icon(LabelColumn);
+            QCOMPARE(!icon.isNull(), icons.contains((*it)->type()));
+            if (icons.contains((*it)->type())) {
+                const QImage shown = icon.pixmap(16, 16).toImage();
+                QCOMPARE(shown, QImage(QStringLiteral(":/icons/tabs/%1.png").arg(icons.value((*it)->type())))
+                                    .convertToFormat(shown.format()));
+            }
+        }
 
         // The file's entry takes the file's name once it has one.
         {
