@@ -185,19 +185,20 @@ void ParamValueDelegate::setEditorData(QWidget* editor, const QModelIndex& index
             box->setEditable(true);
             box->lineEdit()->setReadOnly(closed);
             const hmi::param::NamedValueList names = leaf->values(true);
+            // The current value's item is marked, so that it is found again after sorting.
+            constexpr int currentMarkRole = Qt::UserRole + 1;
             int current = -1;
-            QVariant currentData;
             for (int row = 0; row < names.size(); ++row) {
                 box->addItem(QIcon(), paramvaluedelegateTranslatedName(names.at(row).first), names.at(row).second);
-                if (leaf->equals(names.at(row).second)) {
+                if (leaf->equals(names.at(row).second))
                     current = row;
-                    currentData = names.at(row).second;
-                }
             }
+            if (current >= 0)
+                box->setItemData(current, true, currentMarkRole);
             if (!closed)
                 box->model()->sort(0, Qt::AscendingOrder);
             if (!names.isEmpty() && current >= 0) {
-                box->setCurrentIndex(box->findData(currentData));
+                box->setCurrentIndex(box->findData(true, currentMarkRole));
                 if (closed)
                     box->showPopup();
             } else {

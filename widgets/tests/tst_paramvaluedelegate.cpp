@@ -105,6 +105,10 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, editorClass);
         ShownTree shown;
+        {
+            hmi::param::ParamSysLocker locker;
+            shown.tree.choice->setValue(hmi::param::AmplitudeDetectionModeEnum(1));
+        }
         const QModelIndex index = shown.valueOf(path);
         QVERIFY(index.isValid());
         ParamValueDelegate* delegate = shown.view->valueDelegate();
@@ -130,7 +134,8 @@ private slots:
         }
         if (auto* box = qobject_cast<QComboBox*>(editor.get())) {
             QCOMPARE(box->count(), 2);
-            QCOMPARE(box->currentIndex(), 0);
+            QCOMPARE(box->currentIndex(), 1);
+            QCOMPARE(box->currentText(), QStringLiteral("Amplitude"));
             QVERIFY(box->lineEdit()->isReadOnly());
             box->hidePopup();
         }
@@ -242,6 +247,30 @@ private slots:
         QCOMPARE(shown.tree.live->writes, writes);
         hmi::param::ParamSysLocker locker;
         QCOMPARE(shown.tree.live->value(), 10.0);
+    }
+
+    // Digits typed into a live-edited spin box wait for the end of the typing; a minus
+    // sign lets the value it gives be written.
+    void typedDigitsWaitMinusWrites()
+    {
+        ShownTree shown;
+        const QModelIndex index = shown.valueOf(QStringLiteral("live"));
+        shown.view->setCurrentIndex(index);
+        shown.view->edit(index);
+        auto* spin = qobject_cast<QDoubleSpinBox*>(shown.view->indexWidget(index));
+        QVERIFY(spin);
+        spin->selectAll();
+        QTest::keyClick(spin, Qt::Key_5);
+        settle();
+        QCOMPARE(spin->value(), 5.0);
+        QCOMPARE(shown.tree.live->writes, 0);
+        QTest::keyClick(spin, Qt::Key_Home);
+        QTest::keyClick(spin, Qt::Key_Minus);
+        settle();
+        QCOMPARE(spin->value(), -5.0);
+        QCOMPARE(shown.tree.live->writes, 1);
+        hmi::param::ParamSysLocker locker;
+        QCOMPARE(shown.tree.live->value(), -5.0);
     }
 
     // A live edit is one journal step however it ends; Escape goes back to the start value.
