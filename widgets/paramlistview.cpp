@@ -1,9 +1,8 @@
 #include "widgets/paramlistview.h"
 
-#include "base/exception.h"
-#include "base/logger.h"
 #include "param/param.h"
 #include "param/paramsys.h"
+#include "widgets/logcaught.h"
 #include "widgets/paramtreeview.h"
 #include "widgets/propertypaths.h"
 
@@ -26,11 +25,8 @@ void paramlistviewGuarded(const ParamListView* view, const char* where, Work wor
 {
     try {
         work();
-    } catch (const Exception& e) {
-        logError(QStringLiteral("%1: %2: %3").arg(view->objectName(), QLatin1String(where), e.message()));
     } catch (const std::exception& e) {
-        logError(QStringLiteral("%1: %2: %3")
-                     .arg(view->objectName(), QLatin1String(where), QString::fromLocal8Bit(e.what())));
+        logCaught(view->objectName(), where, e);
     }
 }
 

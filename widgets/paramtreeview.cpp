@@ -9,6 +9,7 @@
 #include "param/valueleaf.h"
 #include "widgets/chosenrowsproxy.h"
 #include "widgets/itemdata.h"
+#include "widgets/logcaught.h"
 #include "widgets/paramvaluedelegate.h"
 #include "widgets/propertypaths.h"
 
@@ -33,14 +34,6 @@ Param* treeViewNodeAtPath(Param* node, const QString& path)
             return nullptr;
     }
     return node;
-}
-
-void treeViewLog(const QObject* view, const char* where, const std::exception& e)
-{
-    const auto* own = dynamic_cast<const Exception*>(&e);
-    logError(QStringLiteral("%1: %2: %3")
-                 .arg(view->objectName(), QLatin1String(where),
-                      own ? own->message() : QString::fromLocal8Bit(e.what())));
 }
 
 // The Yes/No leaf that keeps the folded state of a group row; null for other rows.
@@ -205,7 +198,7 @@ bool ParamTreeView::isGroupRow(const QModelIndex& index) const
         const Param* node = nodeFromVariant(index.data(ParamTreeModel::NodeRole));
         return node && (node->flags() & Param::EditablePreference);
     } catch (const std::exception& e) {
-        treeViewLog(this, "isGroupRow", e);
+        logCaught(objectName(), "isGroupRow", e);
         return false;
     }
 }
@@ -233,7 +226,7 @@ void ParamTreeView::storeExpansion(const QModelIndex& index, bool expanded)
         if (hmi::param::BoolValueLeaf* leaf = treeViewExpansionLeaf(index))
             leaf->setValue(expanded);
     } catch (const std::exception& e) {
-        treeViewLog(this, "storeExpansion", e);
+        logCaught(objectName(), "storeExpansion", e);
     }
 }
 
@@ -265,7 +258,7 @@ void ParamTreeView::restoreExpansion(const QModelIndex& parent, int first, int l
                 continue;
             expanded = leaf->value();
         } catch (const std::exception& e) {
-            treeViewLog(this, "restoreExpansion", e);
+            logCaught(objectName(), "restoreExpansion", e);
             continue;
         }
         if (isExpanded(index) != expanded)
@@ -305,7 +298,7 @@ void ParamTreeView::announceItem(const QModelIndex& index)
             if (const Param* node = nodeFromVariant(index.data(ParamTreeModel::NodeRole)))
                 text = node->infoText();
         } catch (const std::exception& e) {
-            treeViewLog(this, "announceItem", e);
+            logCaught(objectName(), "announceItem", e);
         }
     }
     emit signalHelpWanted(text);

@@ -1,13 +1,12 @@
 #include "widgets/paramvaluedelegate.h"
 
-#include "base/exception.h"
-#include "base/logger.h"
 #include "base/numeric.h"
 #include "base/unitlabels.h"
 #include "param/leaf.h"
 #include "param/paramsys.h"
 #include "param/paramtreemodel.h"
 #include "widgets/itemdata.h"
+#include "widgets/logcaught.h"
 #include "widgets/panelconstants.h"
 
 #include <QComboBox>
@@ -63,9 +62,7 @@ bool paramvaluedelegateEditable(const QModelIndex& index)
 
 void paramvaluedelegateLog(const char* where, const std::exception& e)
 {
-    const auto* own = dynamic_cast<const Exception*>(&e);
-    logError(QStringLiteral("ParamValueDelegate::%1: %2")
-                 .arg(QLatin1String(where), own ? own->message() : QString::fromLocal8Bit(e.what())));
+    logCaught(QStringLiteral("ParamValueDelegate"), where, e);
 }
 
 } // namespace

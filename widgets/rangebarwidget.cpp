@@ -1,11 +1,11 @@
 #include "widgets/rangebarwidget.h"
 
-#include "base/exception.h"
 #include "base/logger.h"
 #include "model/document/filenode.h"
 #include "model/document/fileworkernode.h"
 #include "model/state/viewnode.h"
 #include "param/paramsys.h"
+#include "widgets/logcaught.h"
 #include "widgets/propertypaths.h"
 
 #include <cmath>
@@ -22,13 +22,6 @@ namespace {
 constexpr double rangebarZoomTolerance = 1e-9;
 // What a refused range reports.
 constexpr char rangebarValidationContext[] = "range bar";
-
-void rangebarLog(const char* where, const std::exception& e)
-{
-    const auto* own = dynamic_cast<const Exception*>(&e);
-    logError(QStringLiteral("RangeBarWidget::%1: %2")
-                 .arg(QLatin1String(where), own ? own->message() : QString::fromLocal8Bit(e.what())));
-}
 
 } // namespace
 
@@ -59,7 +52,7 @@ void RangeBarWidget::bind(const QString& fileId, const QString& viewId)
             view->settings.rangeInputIndex.connectChanged(this, SLOT(refresh()));
         }
     } catch (const std::exception& e) {
-        rangebarLog("bind", e);
+        logCaught(QStringLiteral("RangeBarWidget"), "bind", e);
     }
     refresh();
 }
@@ -78,7 +71,7 @@ void RangeBarWidget::refresh()
         length = view->settings.rangeInputIndex.value();
         count = view->settings.rangeInputIndex.remainingRefCount() + start;
     } catch (const std::exception& e) {
-        rangebarLog("refresh", e);
+        logCaught(QStringLiteral("RangeBarWidget"), "refresh", e);
         return;
     }
     setCount(count);
@@ -123,7 +116,7 @@ void RangeBarWidget::applyRange(int low, int high)
             }
         }
     } catch (const std::exception& e) {
-        rangebarLog("applyRange", e);
+        logCaught(QStringLiteral("RangeBarWidget"), "applyRange", e);
     }
     refresh();
 }
