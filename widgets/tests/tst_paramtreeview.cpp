@@ -60,12 +60,13 @@ void click(ParamTreeView& view, const QModelIndex& index)
     QTest::qWait(300);
 }
 
-// The viewport as drawn, kept beside the test's output.
+// The viewport as drawn, kept beside the test binary (tst_paramtreeview_grabs/).
 QImage keptGrab(ParamTreeView& view, const QString& name)
 {
     const QImage image = view.viewport()->grab().toImage();
-    QDir().mkpath(QStringLiteral("tst_paramtreeview_grabs"));
-    image.save(QStringLiteral("tst_paramtreeview_grabs/%1.png").arg(name));
+    const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/tst_paramtreeview_grabs"));
+    folder.mkpath(QStringLiteral("."));
+    image.save(folder.filePath(name + QStringLiteral(".png")));
     return image;
 }
 
