@@ -167,6 +167,33 @@ private slots:
             QCOMPARE(int(option.checkState), checkState);
     }
 
+    // A value that is none of the named ones (as a file may hold): a placeholder item
+    // holding it, in the list and in the cell.
+    void valueOutsideTheListShowsThePlaceholder()
+    {
+        ShownTree shown;
+        {
+            hmi::param::ParamSysLocker locker;
+            shown.tree.choice->setValidationMode(hmi::param::Param::ValidationOff);
+            shown.tree.choice->setValue(hmi::param::AmplitudeDetectionModeEnum(5));
+        }
+        QCoreApplication::processEvents();
+        const QModelIndex index = shown.valueOf(QStringLiteral("choice"));
+        ParamValueDelegate* delegate = shown.view->valueDelegate();
+        std::unique_ptr<QWidget> editor(delegate->createEditor(shown.view->viewport(), QStyleOptionViewItem(), index));
+        auto* box = qobject_cast<QComboBox*>(editor.get());
+        QVERIFY(box);
+        delegate->setEditorData(box, index);
+        QCOMPARE(box->count(), 3);
+        QCOMPARE(box->currentIndex(), -1);
+        QCOMPARE(box->itemData(2).toInt(), 5);
+        box->hidePopup();
+        QStyleOptionViewItem option;
+        delegate->initStyleOption(&option, index);
+        QCOMPARE(option.text, box->itemText(2));
+        QVERIFY(!option.text.isEmpty());
+    }
+
     // A row whose model gives no traits gets the styled delegate's editor: closing it
     // writes the value it showed, not a limit of an empty range.
     void rowWithoutTraitsKeepsItsValue_data()
