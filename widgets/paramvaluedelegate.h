@@ -54,6 +54,8 @@ public:
 
     // Whether a live edit is running (its journal paused).
     bool isLiveEditing() const { return m_savedValue.isValid(); }
+    // Whether changes wait for the throttle (after a slow write).
+    bool isThrottling() const { return m_commitTimer != nullptr; }
     QIcon markerIcon() const { return m_markerIcon; }
 
     virtual bool isToggleLeaf(const hmi::param::Leaf* leaf) const;

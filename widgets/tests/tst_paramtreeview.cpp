@@ -52,12 +52,10 @@ QModelIndex rowOf(ParamTreeView& view, const QString& path, int column = 0)
     return row.sibling(row.row(), column);
 }
 
-// A click, and the time a person takes before the next one: the view takes no clicks
-// while a row folds or unfolds (animated).
 void click(ParamTreeView& view, const QModelIndex& index)
 {
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(index).center());
-    QTest::qWait(300);
+    QCoreApplication::processEvents();
 }
 
 // The viewport as drawn, kept beside the test binary (tst_paramtreeview_grabs/).
@@ -281,6 +279,9 @@ private slots:
         const smalltree::Tree tree = smalltree::makeTree();
         auto view = shownTree(tree);
         QVERIFY(view);
+        // The view takes no clicks while a row folds or unfolds in its animation; the
+        // clicks here follow one another at once.
+        view->setAnimated(false);
         auto stored = [&] {
             ParamSysLocker locker;
             return tree.folded->value();
