@@ -86,7 +86,7 @@ inline hmi::geometry::focal::LawSetup pipeSection(int focusMode, double angleSta
     setup.sectionArcCount = arcCount;
     setup.sectionDepthCount = depthCount;
     setup.sectionPitch = 5;
-    setup.arcOffset = 40;
+    setup.arcOffset = 70;
     setup.arcWidth = 40;
     return setup;
 }
