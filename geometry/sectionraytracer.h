@@ -41,6 +41,10 @@ public:
 
     // Every usable ray, sorted by its ray angle.
     SectionRays sortedRays();
+    // Gives the rays inside the angle range, in order, to consecutive laws whose element
+    // paths they can be traced for, and cuts the table to the laws given; stops when the
+    // table is full.
+    void assignLaws(const SectionRays& rays);
 
 protected:
     SectionRays generateRays() override { return sortedRays(); }
@@ -57,7 +61,6 @@ private:
     SectionRays collectRays() const;
     void collectDirectRays(SectionRays& rays, const RayEnds& ends) const;
     void collectSkipRays(SectionRays& rays, const RayEnds& ends, double limit) const;
-    void assignLaws(const SectionRays& rays);
     bool traceElements(focal::LawSide& side, SurfaceRayFunction& function, const SectionRay& ray, double lower,
                        double upper, bool requireSight) const;
     double directLowerBound(const Vector2& point) const;
