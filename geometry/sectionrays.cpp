@@ -13,6 +13,8 @@ namespace hmi::geometry {
 
 namespace {
 
+thread_local quint64 sectionraysEvaluations = 0;
+
 [[noreturn]] void sectionraysNoRefraction()
 {
     throw focal::LawStatus{focal::NoSectionRay, 0, 0};
@@ -37,6 +39,22 @@ SurfaceRayFunction::SurfaceRayFunction(double outerRadius, const Vector2& start,
     , m_partVelocity(partVelocity)
     , m_wedgeVelocity(wedgeVelocity)
 {
+}
+
+double SurfaceRayFunction::operator()(double theta) const
+{
+    ++sectionraysEvaluations;
+    return evaluate(theta);
+}
+
+quint64 rayEvaluationCount()
+{
+    return sectionraysEvaluations;
+}
+
+void resetRayEvaluationCount()
+{
+    sectionraysEvaluations = 0;
 }
 
 int crossSign(const Vector2& a, const Vector2& b)

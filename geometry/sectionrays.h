@@ -13,6 +13,8 @@
 
 #include "base/numeric.h"
 
+#include <QtGlobal>
+
 namespace hmi::geometry {
 
 // One traced path, in the order the solvers read it.
@@ -40,7 +42,8 @@ public:
     SurfaceRayFunction(double outerRadius, const Vector2& start, const Vector2& wedgePoint, double velocityRatio,
                        double partVelocity, double wedgeVelocity);
 
-    double operator()(double theta) const override { return evaluate(theta); }
+    // What the root finder calls: evaluate, counted for the calling thread.
+    double operator()(double theta) const override;
     virtual double evaluate(double theta) const = 0;
     virtual RayEvaluation result(double theta) const = 0;
 
@@ -90,6 +93,11 @@ private:
 
     double m_innerRadius;
 };
+
+// The ray functions evaluated by root searches on the calling thread since its last
+// reset: the measure of a section solve's work that the benchmark reports.
+quint64 rayEvaluationCount();
+void resetRayEvaluationCount();
 
 // -1, 0 or +1: the sign of the 2D cross product a x b.
 int crossSign(const Vector2& a, const Vector2& b);
