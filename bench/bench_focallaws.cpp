@@ -293,8 +293,9 @@ int main(int argc, char** argv)
             const quint64 evaluations = rayEvaluationCount();
             const quint64 bound = evaluationBound(c, table);
             allMet = allMet && evaluations <= bound;
-            std::printf("%-36s %10llu ray evaluations, bound %llu %s\n", "", static_cast<unsigned long long>(evaluations),
-                        static_cast<unsigned long long>(bound), evaluations <= bound ? "met" : "MISSED");
+            std::printf("%-36s %10llu ray evaluations, bound %llu %s\n", "",
+                        static_cast<unsigned long long>(evaluations), static_cast<unsigned long long>(bound),
+                        evaluations <= bound ? "met" : "MISSED");
         }
     }
 

@@ -7,7 +7,6 @@
 
 namespace hmi::geometry {
 
-namespace pc = pathconstants;
 
 PipeWallPath::PipeWallPath(double wallThickness, double outerRadius, double theta, double extra1, double extra2,
                            const Vector2& p1, const Vector2& p2)
@@ -44,7 +43,7 @@ QVector<double> PipeWallPath::depthsToPaths(const QVector<double>& depths) const
         return depths;
     QVector<double> paths;
     paths.reserve(depths.size());
-    const bool normalBeam = fuzzyIsZero(m_theta, pc::pipeAngleTolerance);
+    const bool normalBeam = fuzzyIsZero(m_theta, pathconstants::pipeAngleTolerance);
     const double sine = std::sin(m_theta);
     for (const double depth : depths) {
         if (normalBeam) {
@@ -67,7 +66,7 @@ void PipeWallPath::unfold(QVector<double>& paths) const
     int legPair = 1;
     for (int i = 1; i < paths.size(); ++i) {
         const double value = original[i];
-        const bool atSurface = fuzzyIsZero(value, pc::pipePathTolerance);
+        const bool atSurface = fuzzyIsZero(value, pathconstants::pipePathTolerance);
         if (value > original[i - 1]) {
             paths[i] = (2 * legPair - 2) * leg + value;
         } else if (paths[i] <= paths[i - 1] && !atSurface) {

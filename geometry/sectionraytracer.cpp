@@ -9,19 +9,20 @@
 
 namespace hmi::geometry {
 
-namespace pc = pathconstants;
 
 SectionRayTracer::SectionRayTracer(const SolverContext& context) : SectionSolverBase(context) {}
 
 double SectionRayTracer::arcOrigin() const
 {
     const focal::LawSetup& s = setup();
-    return pc::topPolarAngle - (std::fabs(s.arcOffset) - pc::halfArcFraction * s.arcWidth) / m_outerRadius;
+    const double fromFrontEdge = std::fabs(s.arcOffset) - pathconstants::halfArcFraction * s.arcWidth;
+    return pathconstants::topPolarAngle - fromFrontEdge / m_outerRadius;
 }
 
 bool SectionRayTracer::isBeyondArc(double angle) const
 {
-    return (angle - pc::topPolarAngle) * m_outerRadius + pc::halfArcFraction * setup().arcWidth < 0;
+    const double halfArc = pathconstants::halfArcFraction * setup().arcWidth;
+    return (angle - pathconstants::topPolarAngle) * m_outerRadius + halfArc < 0;
 }
 
 void SectionRayTracer::rebuildTargets()
@@ -48,8 +49,8 @@ bool SectionRayTracer::lineOfSight(double theta, const Vector2& point) const
 {
     const Vector2 surface = fromPolar(theta, m_outerRadius);
     for (const Vector2& crossing : segmentCircleIntersections(Vector2::Zero(), m_innerRadius, surface, point)) {
-        if ((crossing - surface).squaredNorm() > pc::lineOfSightDistanceSquared
-            && (crossing - point).squaredNorm() > pc::lineOfSightDistanceSquared)
+        if ((crossing - surface).squaredNorm() > pathconstants::lineOfSightDistanceSquared
+            && (crossing - point).squaredNorm() > pathconstants::lineOfSightDistanceSquared)
             return false;
     }
     return true;
@@ -69,8 +70,8 @@ bool SectionRayTracer::reachesDirectly(const Vector2& wedgePoint, const Vector2&
 
 std::pair<double, double> SectionRayTracer::innerTangentBracket(const Vector2& point) const
 {
-    const double lower = std::atan2(point.y(), point.x()) + pc::innerBracketMargin;
-    return {lower, pc::topPolarAngle - std::asin(m_innerRadius / point.norm()) + lower};
+    const double lower = std::atan2(point.y(), point.x()) + pathconstants::innerBracketMargin;
+    return {lower, pathconstants::topPolarAngle - std::asin(m_innerRadius / point.norm()) + lower};
 }
 
 bool SectionRayTracer::reachesViaInnerWall(const Vector2& wedgePoint, const Vector2& point) const
@@ -135,7 +136,7 @@ SectionRays SectionRayTracer::collectRays() const
     const RayEnds ends = rayEnds();
     SectionRays rays;
     collectDirectRays(rays, ends);
-    double limit = pc::skipAngleLimitWithoutDirectRay;
+    double limit = pathconstants::skipAngleLimitWithoutDirectRay;
     if (!rays.empty()) {
         limit = std::min_element(rays.begin(), rays.end(), [](const SectionRay& a, const SectionRay& b) {
                     return a.evaluation.rayAngle < b.evaluation.rayAngle;

@@ -9,7 +9,6 @@
 
 namespace hmi::geometry {
 
-namespace pc = pathconstants;
 
 void TandemSolver::resetPasses()
 {
@@ -22,9 +21,10 @@ bool TandemSolver::needsAnotherPass(double angle)
     ++m_passes;
     const double previous = m_previousAngle;
     m_previousAngle = angle;
-    if (m_passes >= pc::tandemPassLimit)
+    if (m_passes >= pathconstants::tandemPassLimit)
         return false;
-    return std::trunc(previous * pc::tandemAngleScale) != std::trunc(angle * pc::tandemAngleScale);
+    const double scale = pathconstants::tandemAngleScale;
+    return std::trunc(previous * scale) != std::trunc(angle * scale);
 }
 
 double TandemSolver::alignmentAngle(double a, double b, double c, double d)
@@ -36,7 +36,7 @@ double TandemSolver::alignmentAngle(double a, double b, double c, double d)
 
 double TandemSolver::xAtDepthAlongAngle(const Vector3& p, double depth, double angle)
 {
-    if (!(std::fabs(angle) < pc::tandemAngleLimit))
+    if (!(std::fabs(angle) < pathconstants::tandemAngleLimit))
         throw focal::LawStatus{focal::SolverLimit, 0, 0};
     return p.x() + (depth - p.z()) * std::tan(angle);
 }

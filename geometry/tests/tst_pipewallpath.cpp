@@ -104,9 +104,11 @@ void tst_PipeWallPath::depthsAgreeWithTheCircleCrossing()
     for (int i = 0; i < 10; ++i)
         depths << uniform(0, path.maximumDepth());
     const QVector<double> paths = path.depthsToPaths(depths);
-    for (int i = 0; i < depths.size(); ++i)
-        QVERIFY2(std::fabs(paths[i] - quadraticPath(radius, theta, depths[i])) <= 1e-9,
-                 qPrintable(QStringLiteral("%1 against %2").arg(paths[i]).arg(quadraticPath(radius, theta, depths[i]))));
+    for (int i = 0; i < depths.size(); ++i) {
+        const double expected = quadraticPath(radius, theta, depths[i]);
+        QVERIFY2(std::fabs(paths[i] - expected) <= 1e-9,
+                 qPrintable(QStringLiteral("%1 against %2").arg(paths[i]).arg(expected)));
+    }
     if (path.reachesInnerWall())
         QVERIFY(std::fabs(path.legLength() - quadraticPath(radius, theta, wall)) <= 1e-9);
 }
