@@ -71,6 +71,7 @@ private slots:
     void passesStopWhenTheAngleSettles_data();
     void passesStopWhenTheAngleSettles();
     void steepAngleIsStatus1();
+    void beamPastTheCriticalAngleIs27();
 };
 
 void tst_TandemSolver::alignedFocalPointsShareAVerticalLine()
@@ -199,6 +200,27 @@ void tst_TandemSolver::steepAngleIsStatus1()
         QCOMPARE(status.code, int(focal::SolverLimit));
     }
     QVERIFY(std::isfinite(TandemSolver::xAtDepthAlongAngle(Vector3(0, 0, 0), 10, -pc::tandemAngleLimit + 1e-6)));
+}
+
+void tst_TandemSolver::beamPastTheCriticalAngleIs27()
+{
+    // Wedges faster than the part: 0.8 rad in the part has no ray in the wedge.
+    TandemRig rig(60, false, 20, 45);
+    rig.a.wedgeVelocity = 5000;
+    rig.b.wedgeVelocity = 5000;
+    rig.setup.angleStart = 0.8;
+    TandemSolver solver(rig.context());
+    try {
+        solver.solve();
+        QFAIL("no status thrown");
+    } catch (const focal::LawStatus& status) {
+        QCOMPARE(status.code, int(focal::NoRefractedAngle));
+        QCOMPARE(status.side, 1);
+    }
+    for (const focal::LawRecord& law : rig.table) {
+        for (const focal::LawSide& side : law.sides)
+            QVERIFY(side.focalPoint.allFinite() && side.exitPoint.allFinite());
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_TandemSolver)
