@@ -113,9 +113,13 @@ void tst_SectionSolver::pipeOpensWithFilledLaws_data()
     QTest::addColumn<int>("focusMode");
     QTest::addColumn<double>("angleStart");
     QTest::addColumn<double>("angleEnd");
-    QTest::newRow("sound path") << 1 << 0.6 << 1.0;
-    QTest::newRow("true depth") << 2 << 0.6 << 1.0;
-    QTest::newRow("traced targets") << 4 << 0.1 << 1.5;
+    QTest::addColumn<double>("arcOffset");
+    QTest::newRow("sound path") << 1 << 0.6 << 1.0 << 70.0;
+    QTest::newRow("true depth") << 2 << 0.6 << 1.0 << 70.0;
+    QTest::newRow("traced targets") << 4 << 0.1 << 1.5 << 70.0;
+    // Arc targets on the surface under the wedge: the searches pass close by the target
+    // itself, where the leg to the surface is too short to have a direction of its own.
+    QTest::newRow("traced targets under the wedge") << 4 << 0.1 << 1.5 << 40.0;
 }
 
 void tst_SectionSolver::pipeOpensWithFilledLaws()
@@ -123,7 +127,10 @@ void tst_SectionSolver::pipeOpensWithFilledLaws()
     QFETCH(int, focusMode);
     QFETCH(double, angleStart);
     QFETCH(double, angleEnd);
-    SectionRig rig(focalfixture::pipeSection(focusMode, angleStart, angleEnd, 0.05));
+    QFETCH(double, arcOffset);
+    focal::LawSetup setup = focalfixture::pipeSection(focusMode, angleStart, angleEnd, 0.05);
+    setup.arcOffset = arcOffset;
+    SectionRig rig(setup);
     const focal::LawStatus status = focal::computeFocalLaws(rig.setup, rig.probe, rig.probe, rig.table, false);
     QCOMPARE(status.code, int(focal::Success));
     QVERIFY(!rig.table.isEmpty());
