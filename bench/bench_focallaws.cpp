@@ -7,15 +7,22 @@
 //   (3) the same sweep on a wedge riding a circumferential cylinder;
 //   anchor: the least-time entries of case (1)'s active elements alone (a computation
 //       cannot be cheaper than finding its entry points); case (1) should stay within
-//       ten times it.
+//       ten times it;
+//   (4) the pipe section's ray tracer: 40 arc and 20 depth targets, 32 elements;
+//   (5) a pipe section sweep at a sound path, 181 laws, 32 elements;
+//   each of (4) and (5) within 10 ms (it runs under the tree lock), and its count of
+//       ray-function evaluations within its root searches' bound: three searches per
+//       target and one per active element and law for (4), two per law and one per
+//       active element and law for (5), each at most 100 iterations and its two ends.
 // Each figure is the median of a number of runs of the thread's processor time (and of
 // the wall clock), printed with its goal.
 //
-// usage: bench_focallaws [runs [case]] (case 1 to 3 times that case alone)
+// usage: bench_focallaws [runs [case]] (case 1 to 5 times that case alone)
 
 #include "geometry/delaylaws.h"
 #include "geometry/focallaws.h"
 #include "geometry/interfacemodel.h"
+#include "geometry/sectionrays.h"
 #include "geometry/tests/focalfixtures.h"
 
 #include <QElapsedTimer>
@@ -78,6 +85,64 @@ Case sweepCase(int shape)
     setup.outerRadius = 150;
     return {shape == 0 ? "(2) sweep -45..45 by 0.5, flat" : "(3) sweep -45..45 by 0.5, cylinder",
             wedgeArray(32, 0, shape, 150), setup, shape == 0 ? 10.0 : 25.0};
+}
+
+// A 1 x 32 array on a 40 mm wedge over a pipe of outer radius 100 mm and wall 20 mm.
+focal::ProbeSetup pipeArray()
+{
+    focal::ProbeSetup probe = focalfixture::onWedge(focalfixture::linearArray(32), 25, 8, 0.6, 40, 30);
+    probe.wedgeVelocity = wedgeSpeed;
+    probe.partRadius = 100;
+    probe.frequency = 5;
+    return probe;
+}
+
+focal::LawSetup pipeSetup(int focusMode)
+{
+    focal::LawSetup setup = focalfixture::allElements(0, focusMode, 15, shearSpeed, 31);
+    setup.sectionMode = true;
+    setup.outerRadius = 100;
+    setup.wallThickness = 20;
+    return setup;
+}
+
+Case tracerCase()
+{
+    focal::LawSetup setup = pipeSetup(4);
+    setup.angleStart = 0.01;
+    setup.angleEnd = 1.56;
+    setup.sectionArcCount = 40;
+    setup.sectionDepthCount = 20;
+    setup.sectionPitch = 1;
+    setup.arcOffset = 80;
+    setup.arcWidth = 40;
+    return {"(4) pipe ray tracer, 40 arc, 20 depth", pipeArray(), setup, 10};
+}
+
+Case pipeSweepCase()
+{
+    focal::LawSetup setup = pipeSetup(1);
+    setup.angleStart = 30 * benchDegree;
+    setup.angleEnd = 75 * benchDegree;
+    setup.angleStep = 0.25 * benchDegree;
+    return {"(5) pipe sweep 30..75 by 0.25", pipeArray(), setup, 10};
+}
+
+// The most ray-function evaluations a section solve of the case may make: each root
+// search evaluates its two ends and one point per iteration, at most 100.
+quint64 evaluationBound(const Case& c, const focal::LawTable& table)
+{
+    const quint64 perSearch = 102;
+    quint64 activeElements = 0;
+    for (const focal::LawRecord& law : table)
+        for (const focal::ElementPath& element : law.sides[1].elements)
+            activeElements += element.active ? 1 : 0;
+    if (c.setup.focusMode == 4) {
+        const quint64 depthPoints = quint64(qMax(0, c.setup.sectionDepthCount - 2));
+        const quint64 targets = 2 * (quint64(c.setup.sectionArcCount) + depthPoints) + 1;
+        return perSearch * (3 * targets + activeElements);
+    }
+    return perSearch * (2 * quint64(focal::lawCount(c.setup)) + activeElements);
 }
 
 struct Run
@@ -193,7 +258,7 @@ int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
     const int only = argc > 2 ? std::atoi(argv[2]) : 0;
-    const Case cases[] = {steppingCase(), sweepCase(0), sweepCase(2)};
+    const Case cases[] = {steppingCase(), sweepCase(0), sweepCase(2), tracerCase(), pipeSweepCase()};
     std::printf("median of %d runs, processor time of the thread\n", runs);
     double steppingMs = 0;
     bool allMet = true;
@@ -221,6 +286,17 @@ int main(int argc, char** argv)
         std::printf("%-36s %4d laws %7.3f ms (laws %7.3f, delays %6.3f; wall %7.3f), goal <= %4.1f ms %s\n", c.name,
                     first.laws, total.cpuMs, laws.cpuMs, delays.cpuMs, total.wallMs, c.goalMs,
                     total.cpuMs <= c.goalMs ? "met" : "MISSED");
+        if (c.setup.sectionMode) {
+            resetRayEvaluationCount();
+            focal::LawTable table;
+            focal::computeFocalLaws(c.setup, c.probe, c.probe, table, false);
+            const quint64 evaluations = rayEvaluationCount();
+            const quint64 bound = evaluationBound(c, table);
+            allMet = allMet && evaluations <= bound;
+            std::printf("%-36s %10llu ray evaluations, bound %llu %s\n", "",
+                        static_cast<unsigned long long>(evaluations), static_cast<unsigned long long>(bound),
+                        evaluations <= bound ? "met" : "MISSED");
+        }
     }
 
     if (only > 0)

@@ -5,10 +5,9 @@
 //
 // computeFocalLaws builds each probe's geometry (the second probe of a pair in the
 // first one's frame), checks that the combination can be computed, marks the active
-// elements of every law with their aperture centres and chooses the focal-point solver
-// of the scan kind and focusing mode. No solver is built yet: a combination that passes
-// the checks and names a solver answers "mode not supported" (22), with the law table
-// holding its apertures but no paths.
+// elements of every law with their aperture centres, runs the focal-point solver of the
+// scan kind and focusing mode and evaluates every law's paths. The section solvers of a
+// pipe may keep fewer laws than lawCount gives: readers of a table take its own size.
 
 #include <Eigen/Core>
 

@@ -21,12 +21,15 @@ struct SolverProbe
 {
     const focal::ProbeSetup* setup = nullptr;
     Vector3 curvatureCentre = Vector3::Zero();
+    // The probe's computed geometry, for the solvers that work from its wedge outline and
+    // element centres (the pipe cross-section); null where a caller has none.
+    const GeometryRecord* geometry = nullptr;
 };
 
 // A probe's set-up with the curvature centre of its computed geometry.
 inline SolverProbe solverProbe(const focal::ProbeSetup& setup, const GeometryRecord& geometry)
 {
-    return SolverProbe{&setup, geometry.curvatureCentre};
+    return SolverProbe{&setup, geometry.curvatureCentre, &geometry};
 }
 
 // The calculator's state a solver works on; none of it is owned. probes[0] is probe A,
@@ -50,6 +53,7 @@ protected:
     const focal::LawSetup& setup() const { return *m_context.setup; }
     focal::LawTable& table() const { return *m_context.table; }
     const SolverProbe& referenceProbe() const { return m_context.probes[referenceSide]; }
+    const SolverProbe& probe(int side) const { return m_context.probes[size_t(side)]; }
 
     static constexpr int referenceSide = 1;
 

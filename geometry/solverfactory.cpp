@@ -2,6 +2,9 @@
 
 #include "geometry/contactsolver.h"
 #include "geometry/onesidesolver.h"
+#include "geometry/sectionraytracer.h"
+#include "geometry/sectionsolver.h"
+#include "geometry/tandemsolver.h"
 
 #include <limits>
 
@@ -137,10 +140,13 @@ FocalPointSolverPointer makeSolver(const SolverContext& context)
     case SolverId::ContactLinearSoundPath:
         return contact(k::contactLinearSoundPath);
     case SolverId::Tandem:
+        return FocalPointSolverPointer(new TandemSolver(context));
     case SolverId::SectionSoundPath:
+        return FocalPointSolverPointer(new SectionSolver(context, SectionTarget::SoundPath));
     case SolverId::SectionTrueDepth:
+        return FocalPointSolverPointer(new SectionSolver(context, SectionTarget::TrueDepth));
     case SolverId::SectionRayTracer:
-        throw focal::LawStatus{focal::ModeNotSupported, 0, 0};
+        return FocalPointSolverPointer(new SectionRayTracer(context));
     case SolverId::None:
         break;
     }

@@ -40,8 +40,7 @@ struct SolverChoice
 SolverChoice chooseSolver(const focal::LawSetup& setup, bool onWedge);
 
 // The chosen solver on the context; throws the status of a combination without one as a
-// focal::LawStatus of side 0, and 22 for the tandem and section solvers, which this
-// library does not have yet.
+// focal::LawStatus of side 0.
 FocalPointSolverPointer makeSolver(const SolverContext& context);
 
 } // namespace hmi::geometry

@@ -57,3 +57,38 @@ inline hmi::geometry::focal::LawSetup allElements(int kind, int focusMode, doubl
 }
 
 } // namespace focalfixture
+
+namespace focalfixture {
+
+// A 16-element array on a 40 mm wedge (20 mm high at the back, 8 at the front, top face
+// at 0.6 rad), wedge velocity 2330 m/s, for a pipe of outer radius 100 mm.
+inline hmi::geometry::focal::ProbeSetup pipeProbe()
+{
+    hmi::geometry::focal::ProbeSetup probe = onWedge(linearArray(16), 20, 8, 0.6, 40, 30);
+    probe.wedgeVelocity = 2330;
+    probe.partRadius = 100;
+    return probe;
+}
+
+// A section-mode sweep over every element of that probe on a pipe of radius 100 mm with
+// a 20 mm wall, part velocity 3240 m/s: sound path (1), true depth (2) or the traced
+// targets (4: arcCount points along the arc, depthCount down the wall).
+inline hmi::geometry::focal::LawSetup pipeSection(int focusMode, double angleStart, double angleEnd,
+                                                  double angleStep, int arcCount = 6, int depthCount = 5)
+{
+    hmi::geometry::focal::LawSetup setup = allElements(0, focusMode, 15, 3240, 15);
+    setup.sectionMode = true;
+    setup.outerRadius = 100;
+    setup.wallThickness = 20;
+    setup.angleStart = angleStart;
+    setup.angleEnd = angleEnd;
+    setup.angleStep = angleStep;
+    setup.sectionArcCount = arcCount;
+    setup.sectionDepthCount = depthCount;
+    setup.sectionPitch = 5;
+    setup.arcOffset = 70;
+    setup.arcWidth = 40;
+    return setup;
+}
+
+} // namespace focalfixture

@@ -2,6 +2,9 @@
 
 #include "geometry/contactsolver.h"
 #include "geometry/onesidesolver.h"
+#include "geometry/sectionraytracer.h"
+#include "geometry/sectionsolver.h"
+#include "geometry/tandemsolver.h"
 
 #include <QtTest>
 
@@ -25,6 +28,13 @@ QString solverOutcome(const focal::LawSetup& setup, bool onWedge)
             return QString::fromLatin1(oneSide->kind().name);
         if (const auto contact = solver.dynamicCast<ContactSolver>())
             return QString::fromLatin1(contact->kind().name);
+        if (solver.dynamicCast<SectionRayTracer>())
+            return QStringLiteral("SectionRayTracer");
+        if (const auto section = solver.dynamicCast<SectionSolver>())
+            return section->target() == SectionTarget::SoundPath ? QStringLiteral("SectionSoundPathSolver")
+                                                                  : QStringLiteral("SectionTrueDepthSolver");
+        if (solver.dynamicCast<TandemSolver>())
+            return QStringLiteral("TandemSolver");
         return QStringLiteral("unknown solver");
     } catch (const focal::LawStatus& status) {
         return QStringLiteral("status %1 side %2").arg(status.code).arg(status.side);
@@ -59,9 +69,9 @@ void tst_SolverFactory::rows_data()
     const QString modeNotSupported = "status 22 side 0";
     const QString kindNotSupported = "status 24 side 0";
 
-    QTest::newRow("tandem, true depth") << 1 << 2 << true << false << id(SolverId::Tandem) << none << modeNotSupported
+    QTest::newRow("tandem, true depth") << 1 << 2 << true << false << id(SolverId::Tandem) << none << "TandemSolver"
                                         << modeNotSupported;
-    QTest::newRow("tandem, mode 5") << 1 << 5 << true << true << id(SolverId::Tandem) << none << modeNotSupported
+    QTest::newRow("tandem, mode 5") << 1 << 5 << true << true << id(SolverId::Tandem) << none << "TandemSolver"
                                     << modeNotSupported;
     QTest::newRow("tandem, sound path") << 1 << 1 << true << false << none << none << modeNotSupported
                                         << modeNotSupported;
@@ -85,14 +95,14 @@ void tst_SolverFactory::rows_data()
     QTest::newRow("stepping, mode 4") << 1 << 4 << false << true << none << none << modeNotSupported
                                       << modeNotSupported;
     QTest::newRow("sweep, sound path, section") << 0 << 1 << false << true << id(SolverId::SectionSoundPath)
-                                                << id(SolverId::SectionSoundPath) << modeNotSupported
-                                                << modeNotSupported;
+                                                << id(SolverId::SectionSoundPath) << "SectionSoundPathSolver"
+                                                << "SectionSoundPathSolver";
     QTest::newRow("sweep, sound path") << 0 << 1 << false << false << id(SolverId::SectorialSoundPath)
                                        << id(SolverId::ContactSectorialSoundPath) << "SectorialSoundPathSolver"
                                        << "ContactSectorialSoundPathSolver";
     QTest::newRow("sweep, true depth, section") << 0 << 2 << false << true << id(SolverId::SectionTrueDepth)
-                                                << id(SolverId::SectionTrueDepth) << modeNotSupported
-                                                << modeNotSupported;
+                                                << id(SolverId::SectionTrueDepth) << "SectionTrueDepthSolver"
+                                                << "SectionTrueDepthSolver";
     QTest::newRow("sweep, true depth") << 0 << 2 << false << false << id(SolverId::SectorialTrueDepth)
                                        << id(SolverId::ContactSectorialTrueDepth) << "SectorialTrueDepthSolver"
                                        << "ContactSectorialTrueDepthSolver";
@@ -103,8 +113,8 @@ void tst_SolverFactory::rows_data()
                                                 << id(SolverId::ContactSectorialProjection)
                                                 << "SectorialProjectionSolver" << "ContactSectorialProjectionSolver";
     QTest::newRow("sweep, ray tracing, section") << 0 << 4 << false << true << id(SolverId::SectionRayTracer)
-                                                 << id(SolverId::SectionRayTracer) << modeNotSupported
-                                                 << modeNotSupported;
+                                                 << id(SolverId::SectionRayTracer) << "SectionRayTracer"
+                                                 << "SectionRayTracer";
     QTest::newRow("sweep, ray tracing") << 0 << 4 << false << false << none << none << modeNotSupported
                                         << modeNotSupported;
     QTest::newRow("sweep, mode 0") << 0 << 0 << false << false << none << none << modeNotSupported

@@ -1,11 +1,14 @@
 #include "model/document/valuerecord.h"
 
+#include "model/config/pathgeometrynode.h"
+#include "model/config/partnode.h"
 #include "model/config/scanentry.h"
 #include "model/config/scanlistnode.h"
 #include "model/config/tofddepthsource.h"
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "model/document/filessection.h"
+#include "model/document/partvaluesource.h"
 #include "model/state/scanvaluesrecord.h"
 #include "param/paramsys.h"
 
@@ -102,6 +105,64 @@ void ValueRecord::setScanSource(const QString& fileId, const QString& scanId, bo
         member(ScanValuesRecord::Separation), member(ScanValuesRecord::Velocity), flag));
     setSource(source);
     m_kind = ScanKind;
+}
+
+void ValueRecord::setPartSource(double valueA, double valueB, const QString& fileId, const QString& scanId, int index)
+{
+    ParamSysLocker locker;
+    ScanNode* scan = recordScanOf(fileId, scanId);
+    const auto* file = static_cast<FileNode*>(FilesSection::instance()->child(fileId));
+    PartNode* part = file->config()->part();
+    WedgeContactGeometry* geometry = pathGeometryOf(*scan);
+    const PathRecord laws = geometry ? geometry->record() : PathRecord();
+    if (!part || !laws || index < 0 || index >= laws->laws.size())
+        throw Exception(QCoreApplication::translate("hmi::model::ValueRecord", "%1 of %2 has no beam %3")
+                            .arg(scanId, fileId)
+                            .arg(index),
+                        NotFoundError);
+    const double beamAngle = laws->laws[index].sides[1].refractedAngle;
+    ScanValuesRecord* values = ScanValuesRecord::of(scan);
+    const double first = values->doubleMember(ScanValuesRecord::PathOrigin).value();
+    double last = values->doubleMember(ScanValuesRecord::PathStep).value();
+    // The axis's last sample starts one sample short of its width; without samples the
+    // width stands.
+    const int samples = values->intMember(ScanValuesRecord::StepCount).value();
+    if (samples > 0)
+        last = (samples - 1) * last / samples;
+    // Built before the old source goes: a source that cannot be built leaves the record as it was.
+    QSharedPointer<ValueSource> source(new PartValueSource(part->thickness()->value(), part->radius()->value(),
+                                                           beamAngle, first, last, valueA, valueB));
+    setSource(source);
+    m_kind = PartKind;
+}
+
+const PartValueSource* ValueRecord::partSource() const
+{
+    return isPart() ? dynamic_cast<const PartValueSource*>(m_source.data()) : nullptr;
+}
+
+double ValueRecord::partSourceValue1() const
+{
+    const PartValueSource* part = partSource();
+    return part ? part->wallThickness() : 0.0;
+}
+
+double ValueRecord::partSourceValue2() const
+{
+    const PartValueSource* part = partSource();
+    return part ? part->outerRadius() : 0.0;
+}
+
+double ValueRecord::partSourceValue3() const
+{
+    const PartValueSource* part = partSource();
+    return part ? part->beamAngle() : 0.0;
+}
+
+QVector<double> ValueRecord::sourceList(const QVector<double>& depths) const
+{
+    const PartValueSource* part = partSource();
+    return part ? part->list(depths) : depths;
 }
 
 ValueRecordPtr makeValueRecord()

@@ -16,8 +16,11 @@
 
 #include <QSharedPointer>
 #include <QString>
+#include <QVector>
 
 namespace hmi::model {
+
+class PartValueSource;
 
 // A segment as a value source: y over x, x over y, the slope.
 class SegmentValueSource : public ValueSource
@@ -74,8 +77,25 @@ public:
     // values of the scan's values record. ParamNotFoundException when either is missing
     // (the record keeps its source); Exception code 1 for a node that is no scan.
     void setScanSource(const QString& fileId, const QString& scanId, bool flag);
+    // The part source of beam `index` of the scan scanId in the open file fileId: the
+    // file's part (wall thickness, outer radius), the beam's refracted angle in the scan's
+    // computed laws, the scan's sample axis (start, and its width less one sample) and
+    // the two values given. ParamSysLocker held; the lookups' exceptions as for
+    // setScanSource, Exception code 2 for a beam the scan has not computed, and the
+    // record keeps its source in every case.
+    void setPartSource(double valueA, double valueB, const QString& fileId, const QString& scanId, int index);
+    // The part source's wall thickness, outer radius and beam angle; 0.0 without a part
+    // source.
+    double partSourceValue1() const;
+    double partSourceValue2() const;
+    double partSourceValue3() const;
+    // The part source's unfolded sound paths of the depths; the depths as given without
+    // a part source.
+    QVector<double> sourceList(const QVector<double>& depths) const;
 
 private:
+    const PartValueSource* partSource() const;
+
     double m_value = 0.0;
     bool m_flag = false;
     int m_kind = NoSource;

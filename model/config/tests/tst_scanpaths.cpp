@@ -13,7 +13,10 @@
 #include "model/config/scanvariantb.h"
 #include "model/config/tests/commonscantestsupport.h"
 #include "model/config/tests/scantestsupport.h"
+#include "model/document/partvaluesource.h"
 #include "model/document/tests/documentfixture.h"
+#include "model/document/valuerecord.h"
+#include "model/state/scanvaluesrecord.h"
 #include "param/xmlcontext.h"
 
 #include <QMatrix4x4>
@@ -903,6 +906,57 @@ private slots:
                 QCOMPARE(earliest, 0);
             }
         }
+    }
+
+    // The depth readouts of a beam in a curved wall: the part source of beam 1 of the
+    // sample plate's sweep, on a part of 200 mm diameter with a 20 mm wall, converts
+    // depths along that beam's refracted angle into sound paths in the wall.
+    void partSourceOfABeam()
+    {
+        FileNode* file = addFile();
+        ConfigNode* config = file->config();
+        ScanNodeVariantB* scan = addPlateScan(config, {true, 40.0, 70.0, 1.0, 1, 30.0});
+        QVERIFY(scan);
+        ParamSysLocker locker(false);
+        PartNode* part = config->part();
+        part->definition(PartDefinitions::Diameter)->setFromVariant(200.0);
+        part->thickness()->setValue(20.0);
+        ParamSys::commitPending();
+        WedgeContactGeometry* geometry = pathGeometryOf(*scan);
+        QVERIFY(geometry);
+        const focal::LawStatus status = geometry->status();
+        QVERIFY2(status == (focal::LawStatus{0, 0, 0}), qPrintable(statusText(status)));
+        const PathRecord record = geometry->record();
+        QVERIFY(record->laws.size() > 1);
+
+        ScanValuesRecord* values = ScanValuesRecord::attach(scan);
+        values->doubleMember(ScanValuesRecord::PathOrigin).setValue(0.0);
+        values->doubleMember(ScanValuesRecord::PathStep).setValue(50.0);
+        values->intMember(ScanValuesRecord::StepCount).setValue(100);
+        const QString fileId = file->objectName();
+        const QString scanId = scan->entry()->objectName();
+        ValueRecordPtr readout = makeValueRecord();
+        readout->setPartSource(1.5, 2.5, fileId, scanId, 1);
+        QVERIFY(readout->isPart());
+        QCOMPARE(readout->partSourceValue1(), 20.0);
+        QCOMPARE(readout->partSourceValue2(), 100.0);
+        const double angle = record->laws[1].sides[1].refractedAngle;
+        QVERIFY(qAbs(angle * 180.0 / M_PI - 41.0) < 1e-6);
+        QCOMPARE(readout->partSourceValue3(), angle);
+        QCOMPARE(readout->valueAt(3.0), 0.0);
+        // The sample axis from 0 to its last sample at 49.5.
+        QCOMPARE(readout->valueAt2(49.5), 1.0);
+        const hmi::geometry::PipeWallPath wall(20.0, 100.0, angle, 1.5, 2.5, Vector2(0, 0), Vector2(1, 49.5));
+        QVector<double> expected = wall.depthsToPaths({0.0, 5.0, 10.0, 5.0});
+        wall.unfold(expected);
+        QCOMPARE(readout->sourceList({0.0, 5.0, 10.0, 5.0}), expected);
+        // Down to 10 mm and back up to 5 mm: the path keeps growing.
+        QVERIFY(expected[1] > 5.0 && expected[2] > expected[1] && expected[3] > expected[2]);
+
+        // A beam the scan has not computed leaves the record's source alone.
+        const QSharedPointer<ValueSource> kept = readout->source();
+        QVERIFY_EXCEPTION_THROWN(readout->setPartSource(0, 0, fileId, scanId, record->laws.size()), Exception);
+        QCOMPARE(readout->source(), kept);
     }
 
     // The delays are the laws' own: from each element's path to the focal point, through

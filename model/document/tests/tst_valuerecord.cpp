@@ -3,6 +3,7 @@
 
 #include "model/config/tests/scantestsupport.h"
 #include "model/config/tofddepthsource.h"
+#include "model/document/partvaluesource.h"
 #include "model/document/valuerecord.h"
 #include "model/state/scanvaluesrecord.h"
 
@@ -117,6 +118,37 @@ private slots:
         QVERIFY_EXCEPTION_THROWN(makeFileValueSource2(record, fileId, QStringLiteral("noScan"), false), Exception);
         QVERIFY_EXCEPTION_THROWN(record->setScanSource(QStringLiteral("noFile"), scanId, false), Exception);
         QCOMPARE(record->source(), kept);
+    }
+
+    // A pipe wall of 20 mm on a radius of 100 mm and a beam at 30 degrees: the depths of a
+    // beam going down to the inner wall and back up come out as the path run along it.
+    void partSourceUnfoldsDepths()
+    {
+        const double angle = 30.0 * M_PI / 180.0;
+        const PartValueSource source(20, 100, angle, 0, 50, 1.5, 2.5);
+        QCOMPARE(source.valueAt(12.0), 0.0);
+        QCOMPARE(source.valueAt2(25.0), 0.5);
+        QCOMPARE(source.valueAt3(0.0), 50.0);
+        const double leg = 24.1526;
+        const QVector<double> paths = source.list({0, 10, 20, 10, 0});
+        const QVector<double> expected{0, 11.7694, leg, 2 * leg - 11.7694, 2 * leg};
+        QCOMPARE(paths.size(), expected.size());
+        for (int i = 0; i < paths.size(); ++i)
+            QVERIFY2(qAbs(paths[i] - expected[i]) < 1e-4, qPrintable(QString::number(paths[i])));
+        // Deeper than the wall: the depths stand.
+        QCOMPARE(source.list({0, 25}), (QVector<double>{0, 25}));
+
+        QVERIFY(source.equals(&source));
+        const PartValueSource otherValue(20, 100, angle, 0, 50, 1.5, 3.5);
+        QVERIFY(!source.equals(&otherValue));
+        const SegmentValueSource segment(Vector2(0, 0), Vector2(1, 50));
+        QVERIFY(!source.equals(&segment));
+
+        // A record without a part source answers zeros and its depths.
+        ValueRecord record;
+        record.setSegment(Vector2(0, 0), Vector2(1, 50));
+        QCOMPARE(record.partSourceValue1(), 0.0);
+        QCOMPARE(record.sourceList({1, 2}), (QVector<double>{1, 2}));
     }
 };
 
