@@ -74,10 +74,12 @@ QVector<int> blockchainPerBeam(const DecoderSettings& settings, const BlockChain
                                const model::FrameBlock& block, const QVector<int>& offsets, Search search)
 {
     const quint32 beams = handledBeams(settings, block);
+    const quint32 points = block.header.points();
+    const qint16* samples = blockSamples(chain, block);
     QVector<int> positions(int(beams), -1);
     for (quint32 beam = 0; beam < beams; ++beam) {
         const int offset = int(beam) < offsets.size() ? offsets[int(beam)] : 0;
-        positions[int(beam)] = search(beamBuffer(chain, block, beam), offset);
+        positions[int(beam)] = search(samples + qint64(points) * beam, points, offset);
     }
     return positions;
 }
@@ -87,16 +89,16 @@ QVector<int> blockchainPerBeam(const DecoderSettings& settings, const BlockChain
 QVector<int> beamPeaks(const DecoderSettings& settings, const BlockChain& chain, const model::FrameBlock& block,
                        int first, int last, int threshold, bool absolute, const QVector<int>& offsets)
 {
-    return blockchainPerBeam(settings, chain, block, offsets, [&](const SampleBuffer& beam, int offset) {
-        return findPeak(beam, first, last, threshold, offset, absolute);
+    return blockchainPerBeam(settings, chain, block, offsets, [&](const qint16* beam, quint32 points, int offset) {
+        return findPeak(beam, points, first, last, threshold, offset, absolute);
     });
 }
 
 QVector<int> beamCrossings(const DecoderSettings& settings, const BlockChain& chain, const model::FrameBlock& block,
                            int first, int last, int threshold, bool absolute, const QVector<int>& offsets)
 {
-    return blockchainPerBeam(settings, chain, block, offsets, [&](const SampleBuffer& beam, int offset) {
-        return findCrossing(beam, first, last, threshold, offset, absolute);
+    return blockchainPerBeam(settings, chain, block, offsets, [&](const qint16* beam, quint32 points, int offset) {
+        return findCrossing(beam, points, first, last, threshold, offset, absolute);
     });
 }
 

@@ -197,12 +197,10 @@ namespace {
 
 // The window [first + offset, last + offset] clipped to the samples, as [from, to];
 // false when the call is refused.
-bool samplebufferWindow(const SampleBuffer& buffer, int first, int last, int offset, bool acceptsCount,
-                        qint64* from, qint64* to)
+bool samplebufferWindow(qint64 count, int first, int last, int offset, bool acceptsCount, qint64* from, qint64* to)
 {
     if (first > last)
         return false;
-    const qint64 count = buffer.count();
     if (acceptsCount ? qint64(last) > count : (count == 0 || qint64(last) >= count))
         return false;
     *from = std::max<qint64>(0, qint64(first) + offset);
@@ -214,11 +212,22 @@ bool samplebufferWindow(const SampleBuffer& buffer, int first, int last, int off
 
 int findPeak(const SampleBuffer& buffer, int first, int last, int threshold, int offset, bool absolute)
 {
+    return findPeak(buffer.constData(), buffer.count(), first, last, threshold, offset, absolute);
+}
+
+int findCrossing(const SampleBuffer& buffer, int first, int last, int threshold, int offset, bool absolute)
+{
+    return findCrossing(buffer.constData(), buffer.count(), first, last, threshold, offset, absolute);
+}
+
+int findPeak(const qint16* samples, quint32 count, int first, int last, int threshold, int offset, bool absolute)
+{
     qint64 from = 0;
     qint64 to = -1;
-    const qint16* samples = buffer.constData();
+    if (!samples)
+        count = 0;
     if (!absolute && threshold >= 0) {
-        if (!samplebufferWindow(buffer, first, last, offset, false, &from, &to))
+        if (!samplebufferWindow(count, first, last, offset, false, &from, &to))
             return -1;
         int best = -32752;
         qint64 at = -1;
@@ -230,7 +239,7 @@ int findPeak(const SampleBuffer& buffer, int first, int last, int threshold, int
         }
         return best < threshold ? -1 : int(at - offset);
     }
-    if (!samplebufferWindow(buffer, first, last, offset, true, &from, &to))
+    if (!samplebufferWindow(count, first, last, offset, true, &from, &to))
         return -1;
     if (!absolute) {
         int best = 32752;
@@ -255,14 +264,16 @@ int findPeak(const SampleBuffer& buffer, int first, int last, int threshold, int
     return best < std::abs(threshold) ? -1 : int(at - offset);
 }
 
-int findCrossing(const SampleBuffer& buffer, int first, int last, int threshold, int offset, bool absolute)
+int findCrossing(const qint16* samples, quint32 count, int first, int last, int threshold, int offset,
+                 bool absolute)
 {
     qint64 from = 0;
     qint64 to = -1;
+    if (!samples)
+        count = 0;
     const bool atLeast = !absolute && threshold >= 0;
-    if (!samplebufferWindow(buffer, first, last, offset, !atLeast, &from, &to))
+    if (!samplebufferWindow(count, first, last, offset, !atLeast, &from, &to))
         return -1;
-    const qint16* samples = buffer.constData();
     const int level = std::abs(threshold);
     for (qint64 i = from; i <= to; ++i) {
         const int value = samples[i];

@@ -75,6 +75,10 @@ private:
 // are answered relative to offset, -1 when nothing passes the threshold.
 int findPeak(const SampleBuffer& buffer, int first, int last, int threshold, int offset, bool absolute);
 int findCrossing(const SampleBuffer& buffer, int first, int last, int threshold, int offset, bool absolute);
+// The same over samples in place (a beam of a frame), without a buffer.
+int findPeak(const qint16* samples, quint32 count, int first, int last, int threshold, int offset, bool absolute);
+int findCrossing(const qint16* samples, quint32 count, int first, int last, int threshold, int offset,
+                 bool absolute);
 // The last sample of an acquired value; -1 when there is none, 0 for an empty buffer.
 int lastValidSample(const SampleBuffer& buffer);
 // Owned copies that keep the samples at or above (at or below) the threshold and hold 0
