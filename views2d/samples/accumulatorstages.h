@@ -51,7 +51,8 @@ public:
 
     bool isEmpty() const { return m_history.isEmpty(); }
     const QList<SampleBuffer>& history() const { return m_history; }
-    // Hands the history on again when there is one.
+    // Hands the history on (again) when there is one: the list, or its first buffer for a
+    // stage whose output is one buffer.
     void reemit();
 
 protected:

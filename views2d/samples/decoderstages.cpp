@@ -70,6 +70,22 @@ struct DecoderstagesPeak
     int magnitude = 0;
 };
 
+// A gate table's sample index of the whole block, moved by its beam's window echo when
+// there are window positions; -1 when it lies outside the block or would leave its beam.
+qint64 decoderstagesTableIndex(int index, qint64 count, quint32 points, const QVector<int>& windowPositions)
+{
+    qint64 at = index;
+    if (at < 0 || at >= count)
+        return -1;
+    if (windowPositions.isEmpty() || points == 0)
+        return at;
+    const qint64 beam = at / points;
+    if (beam >= windowPositions.size())
+        return -1;
+    at += windowPositions[int(beam)];
+    return at < beam * points || at >= (beam + 1) * points ? -1 : at;
+}
+
 // The strongest sample of a block at a table's indices (sample indices of the whole
 // block); with window positions each index moves by its beam's echo, and an index that
 // would leave its beam, or the block, is passed over.
@@ -80,17 +96,9 @@ DecoderstagesPeak decoderstagesTablePeak(const SampleBuffer& frame, quint32 poin
     const qint64 count = frame.count();
     const qint16* samples = frame.constData();
     for (int index : table) {
-        qint64 at = index;
-        if (at < 0 || at >= count)
+        const qint64 at = decoderstagesTableIndex(index, count, points, windowPositions);
+        if (at < 0)
             continue;
-        if (!windowPositions.isEmpty() && points > 0) {
-            const qint64 beam = at / points;
-            if (beam >= windowPositions.size())
-                continue;
-            at += windowPositions[int(beam)];
-            if (at < beam * points || at >= (beam + 1) * points)
-                continue;
-        }
         const int magnitude = sampleMagnitude(samples[at]);
         if (magnitude > peak.magnitude) {
             peak.magnitude = magnitude;
@@ -500,17 +508,9 @@ void EnvelopeDecoder::takeBlocks(const BlockChain& chain)
         SampleBuffer& envelope = m_envelopes[t];
         const QVector<int>& table = s.gateTables[t];
         for (int j = 0; j < table.size() && quint32(j) < envelope.count(); ++j) {
-            qint64 at = table[j];
-            if (at < 0 || at >= count)
+            const qint64 at = decoderstagesTableIndex(table[j], count, points, windows);
+            if (at < 0)
                 continue;
-            if (!windows.isEmpty() && points > 0) {
-                const qint64 beam = at / points;
-                if (beam >= windows.size())
-                    continue;
-                at += windows[int(beam)];
-                if (at < beam * points || at >= (beam + 1) * points)
-                    continue;
-            }
             const qint16 sample = frame.at(quint32(at));
             if (envelope.at(quint32(j)) < sample) {
                 envelope.set(quint32(j), sample);

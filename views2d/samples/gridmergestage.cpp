@@ -74,11 +74,11 @@ void GridMergeStage::takeBuffer(const SampleBuffer& buffer)
     merge(buffer);
     ++m_inputs;
     if (m_limit != 0 && m_inputs >= m_limit) {
-        handOn();
+        reemit();
     } else if (m_inputs % m_settings.lineCountMinusOne == 0) {
         emit valueReady(m_inputs);
         if (m_settings.handOnWithValue)
-            handOn();
+            reemit();
     }
 }
 
@@ -150,16 +150,6 @@ void GridMergeStage::merge(const SampleBuffer& input)
             fourth[int(g)] = i < inputFourth.size() ? inputFourth[i] : 0;
         }
     }
-}
-
-void GridMergeStage::handOn()
-{
-    if (m_history.isEmpty())
-        return;
-    if (outputKind() == 2)
-        emit buffersReady(m_history);
-    else
-        emit bufferReady(m_history.first());
 }
 
 } // namespace hmi::views2d

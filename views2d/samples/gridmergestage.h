@@ -36,7 +36,6 @@ public:
 private:
     void buildGrid();
     void merge(const SampleBuffer& input);
-    void handOn();
 
     bool m_on = false;
     int m_lineLength = 0;

@@ -1,9 +1,12 @@
 #pragma once
-// Builds acquisition block chains for the sample-path tests: blocks of a given beam and
+// Builds acquisition block chains for the sample-path tests, with two helpers for buffers: blocks of a given beam and
 // point count, decimation and block index, with samples from a function of (block, beam,
 // point). The bytes are little-endian as a unit writes them.
 
+#include "views2d/samples/samplebuffer.h"
+
 #include <QByteArray>
+#include <QVector>
 #include <QtEndian>
 
 #include <functional>
@@ -23,6 +26,23 @@ struct ChainSpec
         return qint16(100 * beam + point);
     };
 };
+
+// An owned buffer holding the given samples, and the samples of a buffer.
+inline hmi::views2d::SampleBuffer bufferOf(const QVector<int>& values)
+{
+    hmi::views2d::SampleBuffer buffer = hmi::views2d::SampleBuffer::zeros(quint32(values.size()));
+    for (int i = 0; i < values.size(); ++i)
+        buffer.set(quint32(i), qint16(values[i]));
+    return buffer;
+}
+
+inline QVector<int> valuesOf(const hmi::views2d::SampleBuffer& buffer)
+{
+    QVector<int> values;
+    for (quint32 i = 0; i < buffer.count(); ++i)
+        values.append(buffer.at(i));
+    return values;
+}
 
 inline void writeHeader(uchar* header, quint32 blockCount, quint32 attributeA, quint32 attributeB, quint32 beams,
                         quint32 blockIndex, quint32 decimation, quint32 rawPoints)

@@ -14,14 +14,6 @@ using namespace chaintest;
 
 namespace {
 
-QVector<int> valuesOf(const SampleBuffer& buffer)
-{
-    QVector<int> values;
-    for (quint32 i = 0; i < buffer.count(); ++i)
-        values.append(buffer.at(i));
-    return values;
-}
-
 // The one result of feeding a chain to a decoder.
 SampleBuffer decode(DecoderStage& decoder, const QByteArray& bytes)
 {

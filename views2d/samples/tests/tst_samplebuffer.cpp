@@ -1,33 +1,15 @@
 // Sample buffers: the gate searches, the masks, sharing and copying on write, side
 // tables; and the decoder settings record they are steered by.
 
+#include "chainbuilder.h"
+
 #include "views2d/samples/decodersettings.h"
 #include "views2d/samples/samplebuffer.h"
 
 #include <QtTest>
 
 using namespace hmi::views2d;
-
-namespace {
-
-// An owned buffer holding the given samples.
-SampleBuffer bufferOf(const QVector<int>& values)
-{
-    SampleBuffer buffer = SampleBuffer::zeros(quint32(values.size()));
-    for (int i = 0; i < values.size(); ++i)
-        buffer.set(quint32(i), qint16(values[i]));
-    return buffer;
-}
-
-QVector<int> valuesOf(const SampleBuffer& buffer)
-{
-    QVector<int> values;
-    for (quint32 i = 0; i < buffer.count(); ++i)
-        values.append(buffer.at(i));
-    return values;
-}
-
-} // namespace
+using namespace chaintest;
 
 class TestSampleBuffer : public QObject
 {

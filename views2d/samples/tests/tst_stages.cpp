@@ -22,22 +22,6 @@ using namespace chaintest;
 
 namespace {
 
-SampleBuffer bufferOf(const QVector<int>& values)
-{
-    SampleBuffer buffer = SampleBuffer::zeros(quint32(values.size()));
-    for (int i = 0; i < values.size(); ++i)
-        buffer.set(quint32(i), qint16(values[i]));
-    return buffer;
-}
-
-QVector<int> valuesOf(const SampleBuffer& buffer)
-{
-    QVector<int> values;
-    for (quint32 i = 0; i < buffer.count(); ++i)
-        values.append(buffer.at(i));
-    return values;
-}
-
 QVector<int> firstSamples(const QList<SampleBuffer>& buffers)
 {
     QVector<int> values;
