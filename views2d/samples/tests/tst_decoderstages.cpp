@@ -122,6 +122,13 @@ private slots:
         const SampleBuffer ascan = decode(decoder, bytes);
         QCOMPARE(valuesOf(ascan), (QVector<int>{0, 0, 7, 0, 0, 0}));
         QCOMPARE(ascan.attributeA(), 5u);
+        settings.makeOwned = true;
+        decoder.setParameters(settings);
+        bool owned = false;
+        connect(&decoder, &BufferStage::bufferReady, this, [&owned](const SampleBuffer& buffer) { owned = buffer.isOwned(); });
+        decoder.takeBlocks(BlockChain{bytes.constData(), bytes.size()});
+        QVERIFY(owned);
+        settings.makeOwned = false;
         settings.selectedBeam = 2; // the block has two beams
         decoder.setParameters(settings);
         QVERIFY(decode(decoder, bytes).isNull());

@@ -141,6 +141,39 @@ private slots:
         QCOMPARE(valuesOf(source), input);
     }
 
+    void batchAverage_data()
+    {
+        QTest::addColumn<double>("threshold");
+        QTest::addColumn<QVector<int>>("first");
+        QTest::addColumn<QVector<int>>("second");
+        // Samples at positions 1 and 2 lie in the window [1, 3); the others keep their value.
+        QTest::newRow("both selected") << 0.0 << QVector<int>{10, -5, 5, 10} << QVector<int>{30, 5, -5, 10};
+        QTest::newRow("only the strongest selected") << 100.0 << QVector<int>{10, -10, 10, 10}
+                                                     << QVector<int>{30, 0, 0, 10};
+    }
+
+    void batchAverage()
+    {
+        QFETCH(double, threshold);
+        QFETCH(QVector<int>, first);
+        QFETCH(QVector<int>, second);
+        AmplitudeSettings settings;
+        settings.batch = true;
+        settings.batchSize = 2;
+        settings.threshold = threshold;
+        settings.span = 4.0;
+        settings.windowStart = 1.0;
+        settings.windowWidth = 2.0;
+        BatchAverageStage stage(nullptr, settings);
+        QList<QVector<int>> emitted;
+        connect(&stage, &BufferStage::bufferReady, this,
+                [&emitted](const SampleBuffer& buffer) { emitted.append(valuesOf(buffer)); });
+        stage.takeBuffer(bufferOf({10, 10, 10, 10}));
+        QVERIFY(emitted.isEmpty());
+        stage.takeBuffer(bufferOf({30, 20, 0, 10}));
+        QCOMPARE(emitted, (QList<QVector<int>>{first, second}));
+    }
+
     void sourceReadsTheStore()
     {
         QTemporaryDir folder;
