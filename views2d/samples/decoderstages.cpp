@@ -265,6 +265,10 @@ void BeamLineDecoder::takeBlocks(const BlockChain& chain)
         return;
     }
     const quint32 length = s.resampledLength;
+    if (length > maxResampledLength) {
+        emit bufferReady(SampleBuffer());
+        return;
+    }
     SampleBuffer line = SampleBuffer::zeros(length, head.attributeA, head.attributeB);
     qint16* target = line.data();
     if (beams == 0) {

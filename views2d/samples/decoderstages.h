@@ -37,11 +37,14 @@ public:
     void takeBlocks(const BlockChain& chain) override;
 };
 
-// One value per beam: the sample at the second gate's echo.
+// One value per beam: the sample at the second gate's echo. A resampled line longer than
+// maxResampledLength positions is refused (an empty buffer) before anything is allocated.
 class BeamLineDecoder : public DecoderStage
 {
     Q_OBJECT
 public:
+    static const quint32 maxResampledLength = 1u << 20;
+
     using DecoderStage::DecoderStage;
     void takeBlocks(const BlockChain& chain) override;
 };

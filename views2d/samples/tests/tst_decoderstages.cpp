@@ -206,6 +206,9 @@ private slots:
         settings.lawOrder = true;
         decoder.setParameters(settings);
         QCOMPARE(decode(decoder, bytes).side(SampleBuffer::FirstSide), (QVector<int>{2, 2, 1, 1, 1, 1, 0, 0}));
+        settings.resampledLength = 0xFFFFFFFFu; // refused, not allocated
+        decoder.setParameters(settings);
+        QVERIFY(decode(decoder, bytes).isNull());
     }
 
     void gateDistance()
