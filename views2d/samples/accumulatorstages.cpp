@@ -30,7 +30,7 @@ void AccumulatorStage::reemit()
         emit bufferReady(m_history.first());
 }
 
-void LatestAccumulator::takeBuffer(const SampleBuffer& buffer)
+void LatestAccumulator::onBuffer(const SampleBuffer& buffer)
 {
     SampleBuffer kept = buffer;
     kept.makeOwned();
@@ -52,7 +52,7 @@ CollectAccumulator::CollectAccumulator(QObject* parent, const AccumulatorSetting
 {
 }
 
-void CollectAccumulator::takeBuffer(const SampleBuffer& buffer)
+void CollectAccumulator::onBuffer(const SampleBuffer& buffer)
 {
     if (m_skipFirst) {
         // Counted up to the skip count only, so a long run cannot overflow the count.
@@ -72,7 +72,7 @@ void CollectAccumulator::takeBuffer(const SampleBuffer& buffer)
         emit buffersReady(m_history);
 }
 
-void RollingAccumulator::takeBuffer(const SampleBuffer& buffer)
+void RollingAccumulator::onBuffer(const SampleBuffer& buffer)
 {
     SampleBuffer kept = buffer;
     kept.makeOwned();

@@ -69,7 +69,7 @@ class LatestAccumulator : public AccumulatorStage
 public:
     using AccumulatorStage::AccumulatorStage;
     Port outputPort() const override { return BufferPort; }
-    void takeBuffer(const SampleBuffer& buffer) override;
+    void onBuffer(const SampleBuffer& buffer) override;
 };
 
 // Collects inputs up to the limit (after skipping the skip count when asked to) and hands
@@ -80,7 +80,7 @@ class CollectAccumulator : public AccumulatorStage
 public:
     CollectAccumulator(QObject* parent, const AccumulatorSettings& settings, bool skipFirst = false);
     explicit CollectAccumulator(QObject* parent = nullptr);
-    void takeBuffer(const SampleBuffer& buffer) override;
+    void onBuffer(const SampleBuffer& buffer) override;
 
 private:
     bool m_skipFirst = false;
@@ -93,7 +93,7 @@ class RollingAccumulator : public AccumulatorStage
     Q_OBJECT
 public:
     using AccumulatorStage::AccumulatorStage;
-    void takeBuffer(const SampleBuffer& buffer) override;
+    void onBuffer(const SampleBuffer& buffer) override;
 };
 
 } // namespace hmi::views2d

@@ -18,7 +18,7 @@ AmplitudeStage::AmplitudeStage(QObject* parent, const AmplitudeSettings& setting
 {
 }
 
-void RectifierStage::takeBuffer(const SampleBuffer& buffer)
+void RectifierStage::onBuffer(const SampleBuffer& buffer)
 {
     SampleBuffer result = buffer;
     if (result.count() > 0) {
@@ -46,7 +46,7 @@ void GainStage::setParameters(const AmplitudeSettings& settings)
     m_factor = gainFactor(settings.gain);
 }
 
-void GainStage::takeBuffer(const SampleBuffer& buffer)
+void GainStage::onBuffer(const SampleBuffer& buffer)
 {
     const AmplitudeSettings& s = settings();
     if (s.gain == 0.0 || buffer.count() == 0 || !std::isfinite(m_factor) || s.lowerLimit > s.upperLimit) {
@@ -65,7 +65,7 @@ void GainStage::takeBuffer(const SampleBuffer& buffer)
     emit bufferReady(result);
 }
 
-void BatchAverageStage::takeBuffer(const SampleBuffer& buffer)
+void BatchAverageStage::onBuffer(const SampleBuffer& buffer)
 {
     if (!settings().batch) {
         emit bufferReady(buffer);

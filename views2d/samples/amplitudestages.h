@@ -46,7 +46,7 @@ class RectifierStage : public AmplitudeStage
     Q_OBJECT
 public:
     using AmplitudeStage::AmplitudeStage;
-    void takeBuffer(const SampleBuffer& buffer) override;
+    void onBuffer(const SampleBuffer& buffer) override;
 };
 
 class GainStage : public AmplitudeStage
@@ -56,7 +56,7 @@ public:
     explicit GainStage(QObject* parent = nullptr);
     GainStage(QObject* parent, const AmplitudeSettings& settings);
     void setParameters(const AmplitudeSettings& settings) override;
-    void takeBuffer(const SampleBuffer& buffer) override;
+    void onBuffer(const SampleBuffer& buffer) override;
 
 private:
     double m_factor = 1.0;
@@ -72,7 +72,7 @@ public:
     static constexpr double thresholdScale = 100.0;
 
     using AmplitudeStage::AmplitudeStage;
-    void takeBuffer(const SampleBuffer& buffer) override;
+    void onBuffer(const SampleBuffer& buffer) override;
     void process() override { m_batch.clear(); }
 
 private:

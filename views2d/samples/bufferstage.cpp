@@ -1,5 +1,9 @@
 #include "views2d/samples/bufferstage.h"
 
+#include <QtDebug>
+
+#include <exception>
+
 namespace hmi::views2d {
 
 namespace {
@@ -83,6 +87,35 @@ bool BufferStage::connectOutputTo(QObject* receiver, const char* slot)
     if (!receiver || !slot || signal.isEmpty())
         return false;
     return bool(QObject::connect(this, signal.constData(), receiver, slot, Qt::DirectConnection));
+}
+
+template <typename Job>
+void BufferStage::runGuarded(Job job)
+{
+    try {
+        job();
+    } catch (const std::exception& error) {
+        qWarning("%s dropped an input: %s", metaObject()->className(), error.what());
+        if (outputPort() == BufferPort)
+            emit bufferReady(SampleBuffer());
+        else if (outputPort() == BlocksPort)
+            emit blocksReady(BlockChain());
+    }
+}
+
+void BufferStage::takeRequest()
+{
+    runGuarded([this]() { onRequest(); });
+}
+
+void BufferStage::takeBlocks(const BlockChain& chain)
+{
+    runGuarded([this, &chain]() { onBlocks(chain); });
+}
+
+void BufferStage::takeBuffer(const SampleBuffer& buffer)
+{
+    runGuarded([this, &buffer]() { onBuffer(buffer); });
 }
 
 bool BufferStage::connectToNext(BufferStage* next)

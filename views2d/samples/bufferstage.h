@@ -51,9 +51,21 @@ signals:
     void valueReady(int value);
 
 public slots:
-    virtual void takeRequest() {}
-    virtual void takeBlocks(const hmi::views2d::BlockChain& chain) { Q_UNUSED(chain) }
-    virtual void takeBuffer(const hmi::views2d::SampleBuffer& buffer) { Q_UNUSED(buffer) }
+    // The input slots run the stage's job. They are where the event loop of the feeding
+    // thread meets the stage: an exception of the job (an allocation that fails) ends
+    // here, is logged, and the stage hands on its empty result instead.
+    void takeRequest();
+    void takeBlocks(const hmi::views2d::BlockChain& chain);
+    void takeBuffer(const hmi::views2d::SampleBuffer& buffer);
+
+protected:
+    virtual void onRequest() {}
+    virtual void onBlocks(const BlockChain& chain) { Q_UNUSED(chain) }
+    virtual void onBuffer(const SampleBuffer& buffer) { Q_UNUSED(buffer) }
+
+private:
+    template <typename Job>
+    void runGuarded(Job job);
 };
 
 } // namespace hmi::views2d

@@ -165,7 +165,7 @@ void DecoderStage::setParameters(const DecoderSettings& settings)
     m_settings = settings;
 }
 
-void AscanDecoder::takeBlocks(const BlockChain& chain)
+void AscanDecoder::onBlocks(const BlockChain& chain)
 {
     const DecoderSettings& s = settings();
     const model::FrameBlock block = decoderstagesAvailable(s, chain);
@@ -189,7 +189,7 @@ void AscanDecoder::takeBlocks(const BlockChain& chain)
     emit bufferReady(result);
 }
 
-void FrameDecoder::takeBlocks(const BlockChain& chain)
+void FrameDecoder::onBlocks(const BlockChain& chain)
 {
     const DecoderSettings& s = settings();
     if (!chain.hasValidHead() || s.requestedBlock >= chain.head().blockCount) {
@@ -222,7 +222,7 @@ void FrameDecoder::takeBlocks(const BlockChain& chain)
     emit bufferReady(whole);
 }
 
-void BeamLineDecoder::takeBlocks(const BlockChain& chain)
+void BeamLineDecoder::onBlocks(const BlockChain& chain)
 {
     const DecoderSettings& s = settings();
     const model::FrameBlock block = chain.hasValidHead() ? selectBlock(chain, s) : model::FrameBlock();
@@ -294,7 +294,7 @@ void BeamLineDecoder::takeBlocks(const BlockChain& chain)
     emit bufferReady(line);
 }
 
-void GateDistanceDecoder::takeBlocks(const BlockChain& chain)
+void GateDistanceDecoder::onBlocks(const BlockChain& chain)
 {
     const DecoderSettings& s = settings();
     const model::FrameBlock block = decoderstagesAvailable(s, chain);
@@ -411,7 +411,7 @@ void GatePeakDecoder::setParameters(const DecoderSettings& settings)
     m_result = SampleBuffer::zeros(quint32(settings.gateTables.size()));
 }
 
-void GatePeakDecoder::takeBlocks(const BlockChain& chain)
+void GatePeakDecoder::onBlocks(const BlockChain& chain)
 {
     const DecoderSettings& s = settings();
     const model::FrameBlock block = chain.hasValidHead() ? selectBlock(chain, s) : model::FrameBlock();
@@ -437,7 +437,7 @@ void GatePeakDecoder::takeBlocks(const BlockChain& chain)
     emit bufferReady(m_result);
 }
 
-void ParallelPeakDecoder::takeBlocks(const BlockChain& chain)
+void ParallelPeakDecoder::onBlocks(const BlockChain& chain)
 {
     const DecoderSettings& s = settings();
     const model::FrameBlock block = chain.hasValidHead() ? selectBlock(chain, s) : model::FrameBlock();
@@ -496,7 +496,7 @@ void EnvelopeDecoder::setParameters(const DecoderSettings& settings)
         m_envelopes.append(SampleBuffer::zeros(quint32(table.size())));
 }
 
-void EnvelopeDecoder::takeBlocks(const BlockChain& chain)
+void EnvelopeDecoder::onBlocks(const BlockChain& chain)
 {
     const DecoderSettings& s = settings();
     const model::FrameBlock block = chain.hasValidHead() ? selectBlock(chain, s) : model::FrameBlock();

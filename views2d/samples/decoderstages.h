@@ -34,7 +34,7 @@ class AscanDecoder : public DecoderStage
     Q_OBJECT
 public:
     using DecoderStage::DecoderStage;
-    void takeBlocks(const BlockChain& chain) override;
+    void onBlocks(const BlockChain& chain) override;
 };
 
 // One value per beam: the sample at the second gate's echo. A resampled line longer than
@@ -46,7 +46,7 @@ public:
     static const quint32 maxResampledLength = 1u << 20;
 
     using DecoderStage::DecoderStage;
-    void takeBlocks(const BlockChain& chain) override;
+    void onBlocks(const BlockChain& chain) override;
 };
 
 // Per gate table, the running maximum over frames at the table's points.
@@ -57,7 +57,7 @@ public:
     explicit EnvelopeDecoder(QObject* parent = nullptr);
     EnvelopeDecoder(QObject* parent, const DecoderSettings& settings);
     void setParameters(const DecoderSettings& settings) override;
-    void takeBlocks(const BlockChain& chain) override;
+    void onBlocks(const BlockChain& chain) override;
     const QList<SampleBuffer>& envelopes() const { return m_envelopes; }
 
 private:
@@ -70,7 +70,7 @@ class FrameDecoder : public DecoderStage
     Q_OBJECT
 public:
     using DecoderStage::DecoderStage;
-    void takeBlocks(const BlockChain& chain) override;
+    void onBlocks(const BlockChain& chain) override;
 };
 
 // The distance between the echoes of the two gates in the selected beam and over all
@@ -80,7 +80,7 @@ class GateDistanceDecoder : public DecoderStage
     Q_OBJECT
 public:
     using DecoderStage::DecoderStage;
-    void takeBlocks(const BlockChain& chain) override;
+    void onBlocks(const BlockChain& chain) override;
 };
 
 // Per gate table, the strongest sample at its points; with a level of 0 the best over all frames.
@@ -91,7 +91,7 @@ public:
     explicit GatePeakDecoder(QObject* parent = nullptr);
     GatePeakDecoder(QObject* parent, const DecoderSettings& settings);
     void setParameters(const DecoderSettings& settings) override;
-    void takeBlocks(const BlockChain& chain) override;
+    void onBlocks(const BlockChain& chain) override;
 
 private:
     SampleBuffer m_result;
@@ -103,7 +103,7 @@ class ParallelPeakDecoder : public DecoderStage
     Q_OBJECT
 public:
     using DecoderStage::DecoderStage;
-    void takeBlocks(const BlockChain& chain) override;
+    void onBlocks(const BlockChain& chain) override;
 };
 
 // Shared by the decoders and their tests.

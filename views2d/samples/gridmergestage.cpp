@@ -65,7 +65,7 @@ void GridMergeStage::buildGrid()
     m_limit = m_settings.limit;
 }
 
-void GridMergeStage::takeBuffer(const SampleBuffer& buffer)
+void GridMergeStage::onBuffer(const SampleBuffer& buffer)
 {
     if (!m_on || m_lineLength == 0)
         return;

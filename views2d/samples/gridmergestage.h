@@ -31,7 +31,7 @@ public:
     bool isOn() const { return m_on; }
     int inputCount() const { return m_inputs; }
 
-    void takeBuffer(const SampleBuffer& buffer) override;
+    void onBuffer(const SampleBuffer& buffer) override;
 
 private:
     void buildGrid();

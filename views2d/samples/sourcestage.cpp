@@ -15,7 +15,7 @@ SourceStage::SourceStage(QObject* parent, const SourceSettings& settings)
 {
 }
 
-void SourceStage::takeRequest()
+void SourceStage::onRequest()
 {
     const SourceSettings& s = settings();
     if (s.keys.isEmpty() || !s.store || !s.store->isOpen())

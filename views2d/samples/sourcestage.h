@@ -36,7 +36,7 @@ public:
     virtual const SourceSettings& settings() const { return m_settings; }
     virtual void setParameters(const SourceSettings& settings) { m_settings = settings; }
 
-    void takeRequest() override;
+    void onRequest() override;
 
 private:
     SourceSettings m_settings;
