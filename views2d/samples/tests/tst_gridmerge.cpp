@@ -69,13 +69,15 @@ private slots:
         QTest::addColumn<double>("second");
         QTest::addColumn<int>("line");
         QTest::addColumn<QVector<int>>("row");
-        QTest::newRow("line 1, from cell 2") << 1.0 << 2.0 << 1 << QVector<int>{none, none, 1, 2, 3, none, none, none, none, none};
-        QTest::newRow("column 0 lands on the last line") << -0.5 << 0.0 << 2 << QVector<int>{1, 2, 3, none, none, none, none, none, none, none};
-        QTest::newRow("column beyond the grid lands on the last line") << 9.0 << 0.0 << 2 << QVector<int>{1, 2, 3, none, none, none, none, none, none, none};
-        QTest::newRow("cut at the line's end") << 0.0 << 8.0 << 0 << QVector<int>{none, none, none, none, none, none, none, none, 1, 2};
-        QTest::newRow("starting before the line: only what falls inside") << 0.0 << -1.0 << 0 << QVector<int>{2, 3, none, none, none, none, none, none, none, none};
-        QTest::newRow("far before the line: nothing") << 0.0 << -50.0 << 0 << QVector<int>(10, none);
-        QTest::newRow("far beyond the line: nothing") << 0.0 << 1e6 << 0 << QVector<int>(10, none);
+        QTest::addColumn<double>("wrapPeriod"); // 0: no wrap
+        QTest::newRow("line 1, from cell 2") << 1.0 << 2.0 << 1 << QVector<int>{none, none, 1, 2, 3, none, none, none, none, none} << 0.0;
+        QTest::newRow("column 0 lands on the last line") << -0.5 << 0.0 << 2 << QVector<int>{1, 2, 3, none, none, none, none, none, none, none} << 0.0;
+        QTest::newRow("column beyond the grid lands on the last line") << 9.0 << 0.0 << 2 << QVector<int>{1, 2, 3, none, none, none, none, none, none, none} << 0.0;
+        QTest::newRow("cut at the line's end") << 0.0 << 8.0 << 0 << QVector<int>{none, none, none, none, none, none, none, none, 1, 2} << 0.0;
+        QTest::newRow("starting before the line: only what falls inside") << 0.0 << -1.0 << 0 << QVector<int>{2, 3, none, none, none, none, none, none, none, none} << 0.0;
+        QTest::newRow("far before the line: nothing") << 0.0 << -50.0 << 0 << QVector<int>(10, none) << 0.0;
+        QTest::newRow("far beyond the line: nothing") << 0.0 << 1e6 << 0 << QVector<int>(10, none) << 0.0;
+        QTest::newRow("first position wrapped") << 4.0 << 0.0 << 1 << QVector<int>{1, 2, 3, none, none, none, none, none, none, none} << 3.0;
     }
 
     void placement()
@@ -84,20 +86,33 @@ private slots:
         QFETCH(double, second);
         QFETCH(int, line);
         QFETCH(QVector<int>, row);
-        GridMergeStage stage(nullptr, gridSettings());
+        QFETCH(double, wrapPeriod);
+        AccumulatorSettings settings = gridSettings();
+        settings.wrap = wrapPeriod != 0.0;
+        settings.wrapPeriod = wrapPeriod;
+        GridMergeStage stage(nullptr, settings);
         stage.takeBuffer(lineAt(first, second, {1, 2, 3}));
         QCOMPARE(stage.history().size(), 3);
         QCOMPARE(cells(stage, line), row);
         QCOMPARE(stage.inputCount(), 1);
     }
 
+    // Equal magnitudes keep the cell; a taken sample brings its side values along.
     void strongerSampleWins()
     {
         GridMergeStage stage(nullptr, gridSettings());
-        stage.takeBuffer(lineAt(0.0, 0.0, {30, 30, 5}));
-        stage.takeBuffer(lineAt(0.0, 0.0, {-40, 32760, 5}));
-        QCOMPARE(cells(stage, 0).mid(0, 3), (QVector<int>{-40, 30, 5}));
-        QCOMPARE(stage.history().value(0).side(SampleBuffer::FifthSide).value(0), 0);
+        stage.takeBuffer(lineAt(0.0, 2.0, {30, 30, 5}));
+        SampleBuffer stronger = lineAt(0.0, 2.0, {-40, 32760, -5});
+        setSideValue(stronger, 7, 0);
+        setSidePair(stronger, 8, 9, 0);
+        stage.takeBuffer(stronger);
+        QCOMPARE(cells(stage, 0).mid(2, 3), (QVector<int>{-40, 30, 5}));
+        const SampleBuffer& line = stage.history().value(0);
+        QCOMPARE(line.side(SampleBuffer::FirstSide).mid(2, 2), (QVector<int>{7, 0}));
+        QCOMPARE(line.sidePairs().value(2), qMakePair(8, 9));
+        QCOMPARE(line.side(SampleBuffer::FifthSide).mid(2, 3), (QVector<int>{2, 2, 2}));
+        // The other lines share nothing with the written one.
+        QCOMPARE(cells(stage, 1), QVector<int>(10, none));
     }
 
     void smallerSideValueWins()
