@@ -86,6 +86,61 @@ private slots:
         QFETCH(qint64, length);
         QCOMPARE(recordedFrameLength(frame.constData(), available), length);
     }
+
+    // Every field at its place: neighbours set to all ones must not leak into a field.
+    void headerFields()
+    {
+        QByteArray bytes(256, '\xFF');
+        auto* header = reinterpret_cast<uchar*>(bytes.data());
+        qToLittleEndian<quint32>(3, header + 4);
+        qToLittleEndian<quint32>(0x80000001u, header + 8);
+        qToLittleEndian<quint32>(7, header + 12);
+        qToLittleEndian<quint32>(0xF8000000u | (0x1234u << 11) | 0x155u, header + 16);
+        header[20] = uchar(0x7F | ((5 & 1) << 7)); // decimation minus one: 5
+        header[21] = uchar(0x80 | (5 >> 1));
+        qToLittleEndian<quint32>(0xFFE00000u | 600u, header + 28);
+        const FrameBlockHeader fields = readBlockHeader(header);
+        QCOMPARE(fields.blockCount, 3u);
+        QCOMPARE(fields.attributeA, 0x80000001u);
+        QCOMPARE(fields.attributeB, 7u);
+        QCOMPARE(fields.channelCount, 0x155u);
+        QCOMPARE(fields.blockIndex, 0x1234u);
+        QCOMPARE(fields.decimation, 6u);
+        QCOMPARE(fields.rawPointCount, 600u);
+        QCOMPARE(fields.points(), 100u);
+        QCOMPARE(fields.length(), 256 + qint64(0x155) * (16 + 200));
+    }
+
+    void blockWalk_data()
+    {
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<qint64>("available");
+        QTest::addColumn<quint32>("requested");
+        QTest::addColumn<qint64>("offset");
+
+        const BlockSpec first{2, 0, 4, 0};
+        const BlockSpec second{3, 1, 6, 0};
+        const QByteArray two = frameOf(2, {first, second});
+        QTest::newRow("first block") << two << qint64(two.size()) << 0u << qint64(0);
+        QTest::newRow("second block") << two << qint64(two.size()) << 1u << expectedBlockLength(first);
+        QTest::newRow("beyond the chain") << two << qint64(two.size()) << 2u << qint64(-1);
+        QTest::newRow("second block cut short") << two << qint64(two.size() - 1) << 1u << qint64(-1);
+        QTest::newRow("first block cut short, first asked") << two << expectedBlockLength(first) - 1 << 0u << qint64(-1);
+        QTest::newRow("block count 0") << frameOf(0, {first}) << qint64(1000) << 0u << qint64(-1);
+        QTest::newRow("block count 9") << frameOf(9, {first}) << qint64(1000) << 0u << qint64(-1);
+    }
+
+    void blockWalk()
+    {
+        QFETCH(QByteArray, frame);
+        QFETCH(qint64, available);
+        QFETCH(quint32, requested);
+        QFETCH(qint64, offset);
+        const FrameBlock block = findFrameBlock(frame.constData(), available, requested);
+        QCOMPARE(block.offset, offset);
+        if (block.isValid())
+            QCOMPARE(block.header.blockIndex, requested);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFrameLayout)

@@ -10,6 +10,7 @@
 #include "tools/sampledata/platemodel.h"
 
 #include "model/config/scanlistnode.h"
+#include "model/worker/framelayout.h"
 #include "model/document/tests/documentfixture.h"
 
 #include <QProcess>
@@ -47,8 +48,12 @@ struct Block
     static const int headerSize = 256;
     QByteArray bytes;
 
-    int laws() const { return int(qFromLittleEndian<quint32>(bytes.constData() + 16) & 0x7FF); }
-    int samples() const { return int(qFromLittleEndian<quint32>(bytes.constData() + 28) & 0x1FFFFF); }
+    hmi::model::FrameBlockHeader header() const
+    {
+        return hmi::model::readBlockHeader(reinterpret_cast<const uchar*>(bytes.constData()));
+    }
+    int laws() const { return int(header().channelCount); }
+    int samples() const { return int(header().points()); }
     qint32 scanCounts() const { return qFromLittleEndian<qint32>(bytes.constData() + 8); }
     int sampleStart() const { return headerSize + 16 * laws(); }
     std::vector<double> ascan(int law) const

@@ -1,0 +1,530 @@
+#include "views2d/samples/decoderstages.h"
+
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace hmi::views2d {
+
+namespace {
+
+// The peak of a gate table when no point gives a magnitude above 0.
+const qint16 decoderstagesNoPeakValue = 0;
+// The bar of the gate distance fills this height for a distance as long as the A-scan.
+const double decoderstagesBarScale = 32752.0;
+
+// Where the frame selection ends for a job that needs one beam: no block, or a block
+// without the selected beam, is a rejected frame.
+model::FrameBlock decoderstagesAvailable(const DecoderSettings& settings, const BlockChain& chain)
+{
+    if (!chain.hasValidHead() || settings.requestedBlock >= chain.head().blockCount)
+        return model::FrameBlock();
+    const model::FrameBlock block = selectBlock(chain, settings);
+    if (!block.isValid() || settings.selectedBeam >= block.header.channelCount)
+        return model::FrameBlock();
+    return block;
+}
+
+// The window echo of each handled beam, its end where nothing is found; empty when the
+// window is absent or does not detect.
+QVector<int> decoderstagesWindowPositions(const DecoderSettings& settings, const BlockChain& chain,
+                                          const model::FrameBlock& block)
+{
+    const GateSlot& window = settings.window;
+    if (!window.present || !window.detects())
+        return QVector<int>();
+    const int threshold = slotThreshold(window, settings.gain);
+    QVector<int> positions = window.mode == GateSlot::Peak
+        ? beamPeaks(settings, chain, block, window.start, window.end, threshold, window.absolute, QVector<int>())
+        : beamCrossings(settings, chain, block, window.start, window.end, threshold, window.absolute, QVector<int>());
+    for (int& position : positions) {
+        if (position < 0)
+            position = window.end;
+    }
+    return positions;
+}
+
+// A gate's echo in each handled beam, moved with the beam's window echo; zeros when the
+// gate is absent, -1 where it finds nothing.
+QVector<int> decoderstagesGatePositions(const DecoderSettings& settings, const GateSlot& gate, const BlockChain& chain,
+                                        const model::FrameBlock& block, const QVector<int>& windowPositions)
+{
+    const int beams = int(handledBeams(settings, block));
+    if (!gate.present)
+        return QVector<int>(beams, 0);
+    if (!gate.detects())
+        return QVector<int>(beams, -1);
+    const int threshold = slotThreshold(gate, settings.gain);
+    return gate.mode == GateSlot::Peak
+        ? beamPeaks(settings, chain, block, gate.start, gate.end, threshold, gate.absolute, windowPositions)
+        : beamCrossings(settings, chain, block, gate.start, gate.end, threshold, gate.absolute, windowPositions);
+}
+
+struct DecoderstagesPeak
+{
+    qint16 value = decoderstagesNoPeakValue;
+    int index = 0;
+    int magnitude = 0;
+};
+
+// A gate table's sample index of the whole block, moved by its beam's window echo when
+// there are window positions; -1 when it lies outside the block or would leave its beam.
+qint64 decoderstagesTableIndex(int index, qint64 count, quint32 points, const QVector<int>& windowPositions)
+{
+    qint64 at = index;
+    if (at < 0 || at >= count)
+        return -1;
+    if (windowPositions.isEmpty() || points == 0)
+        return at;
+    const qint64 beam = at / points;
+    if (beam >= windowPositions.size())
+        return -1;
+    at += windowPositions[int(beam)];
+    return at < beam * points || at >= (beam + 1) * points ? -1 : at;
+}
+
+// The strongest sample of a block at a table's indices (sample indices of the whole
+// block); with window positions each index moves by its beam's echo, and an index that
+// would leave its beam, or the block, is passed over.
+DecoderstagesPeak decoderstagesTablePeak(const SampleBuffer& frame, quint32 points, const QVector<int>& table,
+                                         const QVector<int>& windowPositions)
+{
+    DecoderstagesPeak peak;
+    const qint64 count = frame.count();
+    const qint16* samples = frame.constData();
+    for (int index : table) {
+        const qint64 at = decoderstagesTableIndex(index, count, points, windowPositions);
+        if (at < 0)
+            continue;
+        const int magnitude = sampleMagnitude(samples[at]);
+        if (magnitude > peak.magnitude) {
+            peak.magnitude = magnitude;
+            peak.value = samples[at];
+            peak.index = int(at);
+            if (magnitude > 32751)
+                break;
+        }
+    }
+    return peak;
+}
+
+} // namespace
+
+int detectSlot(const GateSlot& slot, double gainDb, const SampleBuffer& buffer, int offset, bool absolute)
+{
+    const int threshold = slotThreshold(slot, gainDb);
+    if (slot.mode == GateSlot::Crossing)
+        return findCrossing(buffer, slot.start, slot.end, threshold, offset, absolute);
+    if (slot.mode == GateSlot::Peak)
+        return findPeak(buffer, slot.start, slot.end, threshold, offset, absolute);
+    return -1;
+}
+
+void alignToWindow(const DecoderSettings& settings, const SampleBuffer& beam, qint16* result, quint32 position)
+{
+    const GateSlot& window = settings.window;
+    const qint64 n = beam.count();
+    qint64 echo = 0;
+    if (window.detects()) {
+        echo = detectSlot(window, settings.gain, beam, 0, false);
+        if (echo < 0)
+            echo = window.end;
+    }
+    const qint64 shift = qint64(window.centre) - echo;
+    qint16* target = result + qint64(position) * n;
+    const qint16* source = beam.constData();
+    if (shift >= 0) {
+        const qint64 filled = std::min(shift, n);
+        std::fill(target, target + filled, shiftedOutSample);
+        if (filled < n)
+            std::memcpy(target + filled, source, size_t(n - filled) * sizeof(qint16));
+    } else {
+        const qint64 dropped = std::min(-shift, n);
+        if (dropped < n)
+            std::memcpy(target, source + dropped, size_t(n - dropped) * sizeof(qint16));
+        std::fill(target + (n - dropped), target + n, shiftedOutSample);
+    }
+}
+
+DecoderStage::DecoderStage(QObject* parent)
+    : BufferStage(parent)
+{
+}
+
+DecoderStage::DecoderStage(QObject* parent, const DecoderSettings& settings)
+    : BufferStage(parent),
+      m_settings(settings)
+{
+}
+
+void DecoderStage::setParameters(const DecoderSettings& settings)
+{
+    m_settings = settings;
+}
+
+void AscanDecoder::onBlocks(const BlockChain& chain)
+{
+    const DecoderSettings& s = settings();
+    const model::FrameBlock block = decoderstagesAvailable(s, chain);
+    if (!block.isValid()) {
+        emit bufferReady(SampleBuffer());
+        return;
+    }
+    SampleBuffer beam = beamBuffer(chain, block, s.selectedBeam);
+    if (!s.window.present) {
+        if (s.makeOwned)
+            beam.makeOwned();
+        emit bufferReady(beam);
+        return;
+    }
+    if (qint64(beam.count()) < qint64(s.window.end)) {
+        emit bufferReady(SampleBuffer());
+        return;
+    }
+    SampleBuffer result = SampleBuffer::zeros(beam.count(), beam.attributeA(), beam.attributeB());
+    alignToWindow(s, beam, result.data(), 0);
+    emit bufferReady(result);
+}
+
+void FrameDecoder::onBlocks(const BlockChain& chain)
+{
+    const DecoderSettings& s = settings();
+    if (!chain.hasValidHead() || s.requestedBlock >= chain.head().blockCount) {
+        emit bufferReady(SampleBuffer());
+        return;
+    }
+    if (!s.window.present) {
+        SampleBuffer frame = frameBuffer(s, chain);
+        if (s.makeOwned)
+            frame.makeOwned();
+        emit bufferReady(frame);
+        return;
+    }
+    const model::FrameBlock block = selectBlock(chain, s);
+    if (!block.isValid() || block.header.sampleCount() < qint64(s.expectedSamples)) {
+        emit bufferReady(SampleBuffer());
+        return;
+    }
+    const model::FrameBlockHeader head = chain.head();
+    SampleBuffer whole = SampleBuffer::zeros(quint32(block.header.sampleCount()), head.attributeA, head.attributeB);
+    qint16* target = whole.data();
+    const quint32 beams = handledBeams(s, block);
+    for (quint32 beam = 0; beam < beams; ++beam)
+        alignToWindow(s, beamBuffer(chain, block, beam), target, beam);
+    if (whole.count() > s.expectedSamples) {
+        // Only the expected samples go on; the rest stays here until the emission returns.
+        emit bufferReady(SampleBuffer::view(whole.constData(), s.expectedSamples, head.attributeA, head.attributeB));
+        return;
+    }
+    emit bufferReady(whole);
+}
+
+void BeamLineDecoder::onBlocks(const BlockChain& chain)
+{
+    const DecoderSettings& s = settings();
+    const model::FrameBlock block = chain.hasValidHead() ? selectBlock(chain, s) : model::FrameBlock();
+    if (!block.isValid()) {
+        emit bufferReady(SampleBuffer());
+        return;
+    }
+    const int beams = int(handledBeams(s, block));
+    const QVector<int> windows = decoderstagesWindowPositions(s, chain, block);
+    QVector<int> first = decoderstagesGatePositions(s, s.firstGate, chain, block, windows);
+    QVector<int> second = decoderstagesGatePositions(s, s.secondGate, chain, block, windows);
+    const quint32 points = block.header.points();
+    const qint16* samples = blockSamples(chain, block);
+    auto valueOf = [&](int beam) -> qint16 {
+        if (first[beam] < 0 || second[beam] < 0)
+            return noResultSample;
+        const qint64 at = qint64(second[beam]) + (windows.isEmpty() ? 0 : windows[beam]);
+        if (at < 0 || at >= qint64(points))
+            return noResultSample;
+        return samples[qint64(beam) * points + at];
+    };
+    const model::FrameBlockHeader head = chain.head();
+    if (!s.resampledLine) {
+        SampleBuffer line = SampleBuffer::zeros(quint32(beams), head.attributeA, head.attributeB);
+        qint16* target = line.data();
+        QVector<int>& beamOf = line.sideForWrite(SampleBuffer::FirstSide);
+        beamOf.resize(beams);
+        for (int i = 0; i < beams; ++i) {
+            const int beam = s.lawOrder ? beams - 1 - i : i;
+            target[i] = valueOf(beam);
+            beamOf[i] = beam;
+        }
+        if (s.lawOrder && (first.size() >= 2 || second.size() >= 2)) {
+            std::reverse(first.begin(), first.end());
+            std::reverse(second.begin(), second.end());
+        }
+        line.sideForWrite(SampleBuffer::ThirdSide) = first;
+        line.sideForWrite(SampleBuffer::FourthSide) = second;
+        emit bufferReady(line);
+        return;
+    }
+    const quint32 length = s.resampledLength;
+    if (length > maxResampledLength) {
+        emit bufferReady(SampleBuffer());
+        return;
+    }
+    SampleBuffer line = SampleBuffer::zeros(length, head.attributeA, head.attributeB);
+    qint16* target = line.data();
+    if (beams == 0) {
+        std::fill(target, target + length, noResultSample);
+        emit bufferReady(line);
+        return;
+    }
+    const int positions = int(length);
+    QVector<int> beamOf(positions);
+    QVector<int> firstOf(positions);
+    QVector<int> secondOf(positions);
+    for (quint32 i = 0; i < length; ++i) {
+        const double x = s.lawOrder ? double(length - 1 - i) : double(i);
+        const int beam = int(std::min<double>(std::round(x / length * (beams - 1)), beams - 1));
+        target[i] = valueOf(beam);
+        beamOf[int(i)] = beam;
+        firstOf[int(i)] = first[beam];
+        secondOf[int(i)] = second[beam];
+    }
+    line.sideForWrite(SampleBuffer::FirstSide) = beamOf;
+    line.sideForWrite(SampleBuffer::ThirdSide) = firstOf;
+    line.sideForWrite(SampleBuffer::FourthSide) = secondOf;
+    emit bufferReady(line);
+}
+
+void GateDistanceDecoder::onBlocks(const BlockChain& chain)
+{
+    const DecoderSettings& s = settings();
+    const model::FrameBlock block = decoderstagesAvailable(s, chain);
+    if (!block.isValid()) {
+        emit bufferReady(SampleBuffer());
+        return;
+    }
+    SampleBuffer ascan = beamBuffer(chain, block, s.selectedBeam);
+    const qint64 count = ascan.count();
+    // Gate windows are relative to the window echo, as in the line across the beams.
+    auto windowEcho = [&](const SampleBuffer& beam) {
+        if (!s.window.present)
+            return 0;
+        const int echo = s.window.detects() ? detectSlot(s.window, s.gain, beam, 0, s.window.absolute) : -1;
+        return echo < 0 ? s.window.end : echo;
+    };
+    if (s.window.present && count < qint64(s.window.end)) {
+        emit bufferReady(SampleBuffer());
+        return;
+    }
+    const int w = windowEcho(ascan);
+    bool failed = false;
+    int p1 = 0;
+    if (s.firstGate.present) {
+        if (count < qint64(s.firstGate.end)) {
+            emit bufferReady(SampleBuffer());
+            return;
+        }
+        p1 = detectSlot(s.firstGate, s.gain, ascan, w, s.firstGate.absolute);
+        if (p1 < 0) {
+            failed = true;
+            p1 = 0;
+        }
+    }
+    if (qint64(p1) > count) {
+        emit bufferReady(SampleBuffer());
+        return;
+    }
+    if (s.secondGate.end == 0) {
+        if (s.makeOwned)
+            ascan.makeOwned();
+        emit bufferReady(ascan);
+        return;
+    }
+    int p2 = detectSlot(s.secondGate, s.gain, ascan, w, s.secondGate.absolute);
+    if (p2 < 0 || failed) {
+        failed = true;
+        p1 = p2 = 0;
+    }
+
+    qint64 sum = 0;
+    int contributed = 0;
+    qint64 smallest = 0;
+    qint64 largest = 0;
+    const quint32 beams = handledBeams(s, block);
+    for (quint32 b = 0; b < beams; ++b) {
+        const SampleBuffer beam = beamBuffer(chain, block, b);
+        const int wb = windowEcho(beam);
+        const int q2 = detectSlot(s.secondGate, s.gain, beam, wb, s.secondGate.absolute);
+        const int q1 = s.firstGate.present ? detectSlot(s.firstGate, s.gain, beam, wb, s.firstGate.absolute) : 0;
+        if (q1 < 0 || q2 < 0)
+            continue;
+        // A second echo before the first is no distance.
+        const qint64 distance = qint64(q2) - qint64(q1);
+        if (distance < 0)
+            continue;
+        sum += distance;
+        smallest = contributed == 0 ? distance : std::min(smallest, distance);
+        largest = std::max(largest, distance);
+        ++contributed;
+    }
+    if (p1 > p2 || qint64(p2) > count) {
+        emit bufferReady(SampleBuffer());
+        return;
+    }
+    SampleBuffer result = SampleBuffer::zeros(quint32(count), ascan.attributeA(), ascan.attributeB());
+    qint16* target = result.data();
+    const qint64 length = failed ? 0 : qint64(p2) - p1;
+    std::fill(target, target + count, noResultSample);
+    if (s.bar) {
+        const qint16 height = count > 0 ? qint16(double(length) / double(count) * decoderstagesBarScale) : qint16(0);
+        std::fill(target, target + length, height);
+    } else {
+        const qint64 x = qint64(p1) + w;
+        for (qint64 i = 0; i < length && x + i < count; ++i) {
+            if (x + i >= 0)
+                target[i] = ascan.at(quint32(x + i));
+        }
+    }
+    result.setResult(0, int(smallest));
+    result.setResult(1, int(largest));
+    result.setResult(2, contributed > 0 ? int(sum / contributed) : 0);
+    result.setResult(3, int(length));
+    result.setResult(4, p1);
+    result.setResult(5, int(count));
+    result.setUnmeasured(failed);
+    emit bufferReady(result);
+}
+
+GatePeakDecoder::GatePeakDecoder(QObject* parent)
+    : DecoderStage(parent)
+{
+}
+
+GatePeakDecoder::GatePeakDecoder(QObject* parent, const DecoderSettings& settings)
+    : DecoderStage(parent, settings)
+{
+    setParameters(settings);
+}
+
+void GatePeakDecoder::setParameters(const DecoderSettings& settings)
+{
+    DecoderStage::setParameters(settings);
+    m_result = SampleBuffer::zeros(quint32(settings.gateTables.size()));
+}
+
+void GatePeakDecoder::onBlocks(const BlockChain& chain)
+{
+    const DecoderSettings& s = settings();
+    const model::FrameBlock block = chain.hasValidHead() ? selectBlock(chain, s) : model::FrameBlock();
+    if (!block.isValid()) {
+        emit bufferReady(SampleBuffer());
+        return;
+    }
+    const SampleBuffer frame = blockBuffer(chain, block);
+    const int threshold = std::abs(int(slotThreshold(s.secondGate, s.gain)));
+    const QVector<int> windows = decoderstagesWindowPositions(s, chain, block);
+    const int tables = std::min(int(m_result.count()), s.gateTables.size());
+    qint16* result = m_result.data();
+    if (s.secondGate.level != 0)
+        std::fill(result, result + m_result.count(), noResultSample);
+    for (int c = 0; c < tables; ++c) {
+        const DecoderstagesPeak peak = decoderstagesTablePeak(frame, block.header.points(), s.gateTables[c], windows);
+        if (peak.magnitude >= threshold && (result[c] == noResultSample || result[c] < peak.value)) {
+            result[c] = peak.value;
+            setSideValue(m_result, peak.index, c);
+            setSidePair(m_result, int(frame.attributeA()), int(frame.attributeB()), c);
+        }
+    }
+    emit bufferReady(m_result);
+}
+
+void ParallelPeakDecoder::onBlocks(const BlockChain& chain)
+{
+    const DecoderSettings& s = settings();
+    const model::FrameBlock block = chain.hasValidHead() ? selectBlock(chain, s) : model::FrameBlock();
+    if (!block.isValid() || s.gateTables.isEmpty()) {
+        emit bufferReady(SampleBuffer());
+        return;
+    }
+    const SampleBuffer frame = blockBuffer(chain, block);
+    const QVector<int> windows = decoderstagesWindowPositions(s, chain, block);
+    const int tables = s.gateTables.size();
+    SampleBuffer result = SampleBuffer::zeros(quint32(tables), frame.attributeA(), frame.attributeB());
+    QVector<int>& indices = result.sideForWrite(SampleBuffer::FirstSide);
+    indices.fill(0, tables);
+    qint16* values = result.data();
+    int* indexOut = indices.data();
+    const quint32 points = block.header.points();
+    const QVector<QVector<int>> gateTables = s.gateTables;
+    auto run = [frame, points, gateTables, windows, values, indexOut](int from, int to) {
+        for (int c = from; c < to; ++c) {
+            const DecoderstagesPeak peak = decoderstagesTablePeak(frame, points, gateTables[c], windows);
+            values[c] = peak.value;
+            indexOut[c] = peak.index;
+        }
+    };
+    const int half = tables / 2;
+    QSemaphore done;
+    // The task writes the first half of the result, this thread the second.
+    const bool started = half > 0 && QThreadPool::globalInstance()->tryStart([run, half, &done]() {
+        run(0, half);
+        done.release();
+    });
+    if (!started)
+        run(0, half);
+    run(half, tables);
+    if (started)
+        done.acquire(); // the task holds pointers into result: wait for it before result goes on
+    emit bufferReady(result);
+}
+
+EnvelopeDecoder::EnvelopeDecoder(QObject* parent)
+    : DecoderStage(parent)
+{
+}
+
+EnvelopeDecoder::EnvelopeDecoder(QObject* parent, const DecoderSettings& settings)
+    : DecoderStage(parent, settings)
+{
+    setParameters(settings);
+}
+
+void EnvelopeDecoder::setParameters(const DecoderSettings& settings)
+{
+    DecoderStage::setParameters(settings);
+    m_envelopes.clear();
+    for (const QVector<int>& table : settings.gateTables)
+        m_envelopes.append(SampleBuffer::zeros(quint32(table.size())));
+}
+
+void EnvelopeDecoder::onBlocks(const BlockChain& chain)
+{
+    const DecoderSettings& s = settings();
+    const model::FrameBlock block = chain.hasValidHead() ? selectBlock(chain, s) : model::FrameBlock();
+    if (!block.isValid()) {
+        emit bufferReady(SampleBuffer());
+        return;
+    }
+    const SampleBuffer frame = blockBuffer(chain, block);
+    const QVector<int> windows = decoderstagesWindowPositions(s, chain, block);
+    const quint32 points = block.header.points();
+    const qint64 count = frame.count();
+    for (int t = 0; t < m_envelopes.size() && t < s.gateTables.size(); ++t) {
+        SampleBuffer& envelope = m_envelopes[t];
+        const QVector<int>& table = s.gateTables[t];
+        for (int j = 0; j < table.size() && quint32(j) < envelope.count(); ++j) {
+            const qint64 at = decoderstagesTableIndex(table[j], count, points, windows);
+            if (at < 0)
+                continue;
+            const qint16 sample = frame.at(quint32(at));
+            if (envelope.at(quint32(j)) < sample) {
+                envelope.set(quint32(j), sample);
+                setSidePair(envelope, int(frame.attributeA()), int(frame.attributeB()), j);
+            }
+        }
+    }
+    // One result per gate table, in table order.
+    for (const SampleBuffer& envelope : qAsConst(m_envelopes))
+        emit bufferReady(envelope);
+}
+
+} // namespace hmi::views2d

@@ -1,0 +1,34 @@
+#include "views2d/samples/sourcestage.h"
+
+#include "base/valuestore.h"
+
+namespace hmi::views2d {
+
+SourceStage::SourceStage(QObject* parent)
+    : BufferStage(parent)
+{
+}
+
+SourceStage::SourceStage(QObject* parent, const SourceSettings& settings)
+    : BufferStage(parent),
+      m_settings(settings)
+{
+}
+
+void SourceStage::onRequest()
+{
+    const SourceSettings& s = settings();
+    if (s.keys.isEmpty() || !s.store || !s.store->isOpen())
+        return;
+    for (qint64 key : s.keys) {
+        try {
+            const QByteArray bytes = s.store ? s.store->readBlock(key) : QByteArray();
+            const BlockChain chain{bytes.constData(), bytes.size()};
+            emit blocksReady(!bytes.isEmpty() && chain.hasValidHead() ? chain : BlockChain());
+        } catch (const Exception&) {
+            emit blocksReady(BlockChain());
+        }
+    }
+}
+
+} // namespace hmi::views2d
