@@ -40,10 +40,10 @@ void PointItem::refresh()
                    m_points.end());
 }
 
-ItemFactory::~ItemFactory() = default;
+PointItemFactoryBase::~PointItemFactoryBase() = default;
 
-ItemMapParam::ItemMapParam(Param* parent, const QString& name, Param* selector, QSharedPointer<ItemFactory> factory,
-                           QSharedPointer<AxisMapping> source)
+ItemMapParam::ItemMapParam(Param* parent, const QString& name, Param* selector,
+                           QSharedPointer<PointItemFactoryBase> factory, QSharedPointer<AxisMapping> source)
     : Param(parent, name)
     , m_selector(selector)
     , m_factory(std::move(factory))

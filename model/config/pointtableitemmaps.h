@@ -65,7 +65,7 @@ public:
 BeamSetupNode& beamSetupOf(hmi::param::Param* holder);
 
 // Makes the configuration's point items.
-class PointItemFactory : public ItemFactory
+class PointItemFactory : public PointItemFactoryBase
 {
 public:
     QSharedPointer<PointItem> create(int id, const QSharedPointer<AxisMapping>& source, int argument) const override;
