@@ -63,16 +63,16 @@ public:
     virtual QSharedPointer<PointItem> create(int id, const QSharedPointer<AxisMapping>& source, int argument) const = 0;
 };
 
-class ItemMapParam : public hmi::param::Param
+class PointItemMapParam : public hmi::param::Param
 {
 public:
     using ItemMap = QMap<int, QSharedPointer<PointItem>>;
 
     // selector: the leaf that selects the id set (not owned); the node depends on it.
     // Throws (code 3) without a parent.
-    ItemMapParam(hmi::param::Param* parent, const QString& name, hmi::param::Param* selector,
+    PointItemMapParam(hmi::param::Param* parent, const QString& name, hmi::param::Param* selector,
                  QSharedPointer<PointItemFactoryBase> factory, QSharedPointer<AxisMapping> source);
-    ~ItemMapParam() override;
+    ~PointItemMapParam() override;
 
     // Each read refreshes the items first when a source changed since the last one.
     ItemMap items();

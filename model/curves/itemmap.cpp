@@ -168,7 +168,10 @@ int ItemMap::runEnd(int id, int step) const
 
 void ItemMap::reanchorAround(int id)
 {
+    // Only a key item anchors: a curve blended from others would blend them twice.
     const MapItemHandle centre = m_items.value(id);
+    if (!centre || centre->isInterpolated())
+        return;
     const int first = runEnd(id, -1);
     const int last = runEnd(id, +1);
     for (int other = first; other <= last; ++other) {
