@@ -1,7 +1,6 @@
 // The sampled axis of a file's scan: conversions read afresh after every change of the
 // scan, the answers of an axis without points or extent, and the gain limits with a
 // registered device worker (headroom, per-beam offsets of a phased-array scan, no worker).
-#include "base/registeredobject.h"
 #include "model/config/inspectionnode.h"
 #include "model/config/lawrecords.h"
 #include "model/config/scanentry.h"
@@ -10,37 +9,14 @@
 #include "model/config/scannodecommon.h"
 #include "model/config/tests/commonscantestsupport.h"
 #include "model/curves/axismapping.h"
+#include "model/curves/tests/curvetestsupport.h"
 #include "model/document/tests/documentfixture.h"
 #include "param/paramref.h"
 
 using namespace documenttest;
+using curvetest::LimitWorker;
 
 namespace {
-
-// The device worker of a file: answers fixed limits and keeps the gain it was asked with.
-class LimitWorker : public RegisteredObject
-{
-public:
-    LimitWorker(const QString& name, int lower, int upper)
-        : RegisteredObject(name, QStringLiteral("limits.kdu"))
-        , m_lower(lower)
-        , m_upper(upper)
-    {
-    }
-    void gainLimits(bool multiBeam, int gain, int& lower, int& upper) const override
-    {
-        askedMultiBeam = multiBeam;
-        askedGain = gain;
-        lower = m_lower;
-        upper = m_upper;
-    }
-    mutable bool askedMultiBeam = false;
-    mutable int askedGain = 0;
-
-private:
-    int m_lower;
-    int m_upper;
-};
 
 struct AxisScan
 {

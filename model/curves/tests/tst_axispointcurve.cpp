@@ -2,16 +2,17 @@
 // rules and counts what it is told: values between and beyond the points, equal indices,
 // appends (full curve, a point on the last one's index), clipping to the limits of the
 // device's registered worker, removals and the flat start.
-#include "base/registeredobject.h"
 #include "model/config/inspectionnode.h"
 #include "model/config/scanlistnode.h"
 #include "model/config/scannode.h"
 #include "model/curves/axismapping.h"
 #include "model/curves/axispointcurve.h"
+#include "model/curves/tests/curvetestsupport.h"
 #include "model/document/tests/documentfixture.h"
 #include "param/paramref.h"
 
 using namespace documenttest;
+using curvetest::indicesOf;
 
 namespace {
 
@@ -43,21 +44,6 @@ public:
     int spacing = 2;
 };
 
-// The device worker: limits 2 and 8 in the gain unit.
-class LimitWorker : public RegisteredObject
-{
-public:
-    explicit LimitWorker(const QString& name)
-        : RegisteredObject(name, QStringLiteral("limits.kdu"))
-    {
-    }
-    void gainLimits(bool, int, int& lower, int& upper) const override
-    {
-        lower = 20;
-        upper = 80;
-    }
-};
-
 struct CurveScan
 {
     explicit CurveScan(FileNode* file)
@@ -72,14 +58,6 @@ struct CurveScan
     QSharedPointer<AxisMapping> axis;
     QString deviceName;
 };
-
-QList<int> indicesOf(const AxisPointList& points)
-{
-    QList<int> indices;
-    for (const AxisPoint& point : points)
-        indices.append(point.index);
-    return indices;
-}
 
 } // namespace
 
@@ -166,7 +144,7 @@ private slots:
         QFETCH(AxisPointList, points);
         QFETCH(QList<double>, values);
         CurveScan s(addFile());
-        LimitWorker worker(s.deviceName);
+        curvetest::LimitWorker worker(s.deviceName, 20, 80);
         TestHost host;
         AxisPointCurve curve(0, s.axis, &host);
         curve.setPoints(points);
@@ -191,7 +169,7 @@ private slots:
     void clippedListsAreShort()
     {
         CurveScan s(addFile());
-        LimitWorker worker(s.deviceName);
+        curvetest::LimitWorker worker(s.deviceName, 20, 80);
         TestHost host;
         AxisPointCurve curve(0, s.axis, &host);
         AxisPointList zigzag;
@@ -227,7 +205,7 @@ private slots:
     void insertionsKeepTheSpacing()
     {
         CurveScan s(addFile());
-        LimitWorker worker(s.deviceName);
+        curvetest::LimitWorker worker(s.deviceName, 20, 80);
         TestHost host;
         host.spacing = 5;
         AxisPointCurve curve(0, s.axis, &host);

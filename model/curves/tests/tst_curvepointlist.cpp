@@ -5,9 +5,11 @@
 #include "model/config/scannode.h"
 #include "model/curves/axismapping.h"
 #include "model/curves/curvepointlist.h"
+#include "model/curves/tests/curvetestsupport.h"
 #include "model/document/tests/documentfixture.h"
 
 using namespace documenttest;
+using curvetest::indicesOf;
 
 namespace {
 
@@ -23,14 +25,6 @@ AxisPointList pointsAt(const QList<int>& indices)
     for (int index : indices)
         points.append({double(index) / 2, index, double(index) * 10});
     return points;
-}
-
-QList<int> indicesOf(const AxisPointList& points)
-{
-    QList<int> indices;
-    for (const AxisPoint& point : points)
-        indices.append(point.index);
-    return indices;
 }
 
 } // namespace

@@ -108,6 +108,10 @@ private slots:
         s.addKey(2);
         s.addKey(6);
         s.map->setInterpolation(true);
+        // An interpolated item anchors nobody: its neighbours keep the key items.
+        s.map->reanchorAround(4);
+        QCOMPARE(anchorId(s.map->itemRef(3), 1), 6);
+        QCOMPARE(anchorId(s.map->itemRef(5), 0), 2);
         s.map->addItem(4);
         QVERIFY(!s.map->itemRef(4)->isInterpolated());
         // Reanchoring asks the axis, which interpolates nothing: the run keeps its anchors.
