@@ -91,6 +91,12 @@ QString RegisteredObject::stateText() const
     return QStringLiteral("none");
 }
 
+void RegisteredObject::gainLimits(bool /*multiBeam*/, int /*gain*/, int& lower, int& upper) const
+{
+    lower = 0;
+    upper = 0;
+}
+
 QHash<QString, RegisteredObject*>* threadedObjectRegistry()
 {
     return &registry;

@@ -72,6 +72,10 @@ public:
     virtual int sampleBits() const { return 16; }
     // A short text that tells what kind of worker this is, shown with the units.
     virtual QString stateText() const;
+    // The gain range the instrument allows one beam, in its gain units, for a scan of
+    // many beams or of one, at its current gain. A worker that knows no range allows no
+    // change: both limits 0.
+    virtual void gainLimits(bool multiBeam, int gain, int& lower, int& upper) const;
 
 signals:
     void statusChanged(int status);

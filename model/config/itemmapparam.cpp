@@ -40,10 +40,10 @@ void PointItem::refresh()
                    m_points.end());
 }
 
-ItemFactory::~ItemFactory() = default;
+PointItemFactoryBase::~PointItemFactoryBase() = default;
 
-ItemMapParam::ItemMapParam(Param* parent, const QString& name, Param* selector, QSharedPointer<ItemFactory> factory,
-                           QSharedPointer<AxisMapping> source)
+PointItemMapParam::PointItemMapParam(Param* parent, const QString& name, Param* selector,
+                           QSharedPointer<PointItemFactoryBase> factory, QSharedPointer<AxisMapping> source)
     : Param(parent, name)
     , m_selector(selector)
     , m_factory(std::move(factory))
@@ -56,9 +56,9 @@ ItemMapParam::ItemMapParam(Param* parent, const QString& name, Param* selector, 
         addDependency(m_selector);
 }
 
-ItemMapParam::~ItemMapParam() = default;
+PointItemMapParam::~PointItemMapParam() = default;
 
-void ItemMapParam::refreshIfNeeded()
+void PointItemMapParam::refreshIfNeeded()
 {
     if (!m_dirty || m_refreshing)
         return;
@@ -74,25 +74,25 @@ void ItemMapParam::refreshIfNeeded()
     m_refreshing = false;
 }
 
-ItemMapParam::ItemMap ItemMapParam::items()
+PointItemMapParam::ItemMap PointItemMapParam::items()
 {
     refreshIfNeeded();
     return m_items;
 }
 
-QSharedPointer<PointItem> ItemMapParam::item(int id)
+QSharedPointer<PointItem> PointItemMapParam::item(int id)
 {
     refreshIfNeeded();
     return m_items.value(id);
 }
 
-bool ItemMapParam::contains(int id)
+bool PointItemMapParam::contains(int id)
 {
     refreshIfNeeded();
     return m_items.contains(id);
 }
 
-QSharedPointer<PointItem> ItemMapParam::addItem(int id)
+QSharedPointer<PointItem> PointItemMapParam::addItem(int id)
 {
     ParamSysLocker locker;
     auto found = m_items.constFind(id);
@@ -105,7 +105,7 @@ QSharedPointer<PointItem> ItemMapParam::addItem(int id)
     return item;
 }
 
-bool ItemMapParam::removeItem(int id)
+bool PointItemMapParam::removeItem(int id)
 {
     ParamSysLocker locker;
     if (m_items.remove(id) == 0)
@@ -115,7 +115,7 @@ bool ItemMapParam::removeItem(int id)
     return true;
 }
 
-void ItemMapParam::dependencyChanged(Param* /*source*/)
+void PointItemMapParam::dependencyChanged(Param* /*source*/)
 {
     if (m_refreshing)
         return;

@@ -8,7 +8,7 @@
 //     item->forwardIndex(12, 3.5);
 //     for (const auto& entry : map->items()) ...
 
-#include "model/config/axismapping.h"
+#include "model/curves/axismapping.h"
 
 #include <QMap>
 #include <QSharedPointer>
@@ -56,23 +56,23 @@ private:
     bool m_selected = false;
 };
 
-class ItemFactory
+class PointItemFactoryBase
 {
 public:
-    virtual ~ItemFactory();
+    virtual ~PointItemFactoryBase();
     virtual QSharedPointer<PointItem> create(int id, const QSharedPointer<AxisMapping>& source, int argument) const = 0;
 };
 
-class ItemMapParam : public hmi::param::Param
+class PointItemMapParam : public hmi::param::Param
 {
 public:
     using ItemMap = QMap<int, QSharedPointer<PointItem>>;
 
     // selector: the leaf that selects the id set (not owned); the node depends on it.
     // Throws (code 3) without a parent.
-    ItemMapParam(hmi::param::Param* parent, const QString& name, hmi::param::Param* selector,
-                 QSharedPointer<ItemFactory> factory, QSharedPointer<AxisMapping> source);
-    ~ItemMapParam() override;
+    PointItemMapParam(hmi::param::Param* parent, const QString& name, hmi::param::Param* selector,
+                 QSharedPointer<PointItemFactoryBase> factory, QSharedPointer<AxisMapping> source);
+    ~PointItemMapParam() override;
 
     // Each read refreshes the items first when a source changed since the last one.
     ItemMap items();
@@ -88,7 +88,7 @@ public:
 
     hmi::param::Param* selector() const { return m_selector; }
     const QSharedPointer<AxisMapping>& source() const { return m_source; }
-    const QSharedPointer<ItemFactory>& factory() const { return m_factory; }
+    const QSharedPointer<PointItemFactoryBase>& factory() const { return m_factory; }
 
 protected:
     // Brings the items up to date; runs under the caller's tree lock. Changes the hook
@@ -101,7 +101,7 @@ protected:
 
 private:
     hmi::param::Param* m_selector;
-    QSharedPointer<ItemFactory> m_factory;
+    QSharedPointer<PointItemFactoryBase> m_factory;
     QSharedPointer<AxisMapping> m_source;
     ItemMap m_items;
     bool m_dirty = true;

@@ -141,7 +141,7 @@ bool ScanItemCondition::isModeTwo() const
 // --- the scan's sampled map ------------------------------------------------------------------
 
 ScanPointTableParam::ScanPointTableParam(Param* parent, const QString& name)
-    : ItemMapParam(parent, name, parent ? &beamSetupOf(parent).idSet : nullptr,
+    : PointItemMapParam(parent, name, parent ? &beamSetupOf(parent).idSet : nullptr,
                    QSharedPointer<PointItemFactory>::create(), QSharedPointer<ScanItemCondition>::create(parent))
     , m_condition(qSharedPointerCast<ScanItemCondition>(source()))
 {
@@ -275,7 +275,7 @@ PathGeometryNodeEx::PathGeometryNodeEx(Param* parent, const QString& name, QShar
     : PathGeometryNode(parent, name, parent ? &beamSetupOf(parent).idSet : nullptr,
                        QSharedPointer<PointItemFactory>::create(), QSharedPointer<PathItemCondition>::create(parent))
     , m_itemSource(std::move(source))
-    , m_condition(qSharedPointerCast<PathItemCondition>(ItemMapParam::source()))
+    , m_condition(qSharedPointerCast<PathItemCondition>(PointItemMapParam::source()))
     , m_handle(m_itemSource ? m_itemSource->handle() : 0)
 {
     ParamSysLocker locker;

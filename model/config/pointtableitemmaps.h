@@ -65,7 +65,7 @@ public:
 BeamSetupNode& beamSetupOf(hmi::param::Param* holder);
 
 // Makes the configuration's point items.
-class PointItemFactory : public ItemFactory
+class PointItemFactory : public PointItemFactoryBase
 {
 public:
     QSharedPointer<PointItem> create(int id, const QSharedPointer<AxisMapping>& source, int argument) const override;
@@ -89,7 +89,7 @@ public:
     bool isAvailable() const { return isConditionSet(); }
 };
 
-class ScanPointTableParam : public ItemMapParam
+class ScanPointTableParam : public PointItemMapParam
 {
 public:
     // Throws (code 3) without a parent or when the parent has no scan or beam set-up.
@@ -143,7 +143,7 @@ public:
 };
 
 // The path geometry's map as stored: its name and format version.
-class PathGeometryNode : public ModelNode<PathGeometryNode, ItemMapParam>
+class PathGeometryNode : public ModelNode<PathGeometryNode, PointItemMapParam>
 {
 public:
     static constexpr char storedClassName[] = "model::PathGeometryNode";

@@ -53,7 +53,7 @@ bool beamLookupOf(const AnnotationMeasurements& point, const LevelLeaf&, double&
     ScanEntry* entry = cursorScanOf(self)->entry();
     const int beam = point.pathIndex->value();
     for (Param* child : entry->children()) {
-        auto* map = dynamic_cast<ItemMapParam*>(child);
+        auto* map = dynamic_cast<PointItemMapParam*>(child);
         if (!map || !map->contains(beam))
             continue;
         const QSharedPointer<PointItem> item = map->item(beam);

@@ -3,7 +3,7 @@
 // sources of the test's own.
 
 #include "base/exception.h"
-#include "model/config/axismapping.h"
+#include "model/curves/axismapping.h"
 #include "model/config/descriptionbuilder.h"
 #include "model/config/pointtableitemmaps.h"
 #include "model/config/slopewindow.h"

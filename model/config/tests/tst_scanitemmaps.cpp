@@ -99,7 +99,7 @@ private slots:
         sampled.setup->scale.setValue(3.0);
         sampled.setup->mode.setValue(2);
         QVERIFY(sampled.map->isDirty());
-        const ItemMapParam::ItemMap items = sampled.map->items();
+        const PointItemMapParam::ItemMap items = sampled.map->items();
         QCOMPARE(items.keys(), QList<int>({0}));
         // Eleven positions over the range 2 .. 12, each at its axis index with 3·p.
         QMap<int, double> expected;
@@ -352,7 +352,7 @@ private slots:
             setup.scale.setValue(2.0);
             setup.mode.setValue(2);
             QVERIFY(map->isDirty());
-            const ItemMapParam::ItemMap items = map->items();
+            const PointItemMapParam::ItemMap items = map->items();
             QCOMPARE(items.keys(), QList<int>({0}));
             QVERIFY(!items.value(0)->points().isEmpty());
             QCOMPARE(setup.mode.value(), 1);

@@ -3,8 +3,8 @@
 // lines in a list), points the axis cannot place, a list of another name.
 #include "base/logger.h"
 #include "base/tests/capturestream.h"
-#include "model/config/axismapping.h"
-#include "model/config/axispoints.h"
+#include "model/curves/axismapping.h"
+#include "model/curves/axispoints.h"
 #include "model/config/scanentry.h"
 #include "model/config/scanlistnode.h"
 #include "model/config/scannode.h"

@@ -10,6 +10,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QList>
+#include <QSharedPointer>
 
 #include <memory>
 
@@ -22,6 +23,11 @@ struct AxisPoint
     double position = 0.0;
     qint32 index = 0;
     double value = 0.0;
+    bool operator==(const AxisPoint& other) const
+    {
+        return position == other.position && index == other.index && value == other.value;
+    }
+    bool operator!=(const AxisPoint& other) const { return !(*this == other); }
 };
 
 // The geometry keeps its point lists behind shared handles.
@@ -45,5 +51,19 @@ AxisPoint axisPointFromXml(const AxisMapping& axis, const QDomElement& element);
 // Never lets a malformed point out: a bad point logs two error lines (its line, the
 // reason) and empties the whole list; an element of another name logs one line.
 QList<AxisPoint> axisPointsFromXml(const AxisMapping& axis, const QDomElement& element);
+
+// The point lists of the item maps: written as axisPointsToXml writes them; read through
+// axisPointsFromXml from a point-list element, nothing (and no log line) from a null
+// element or one of another name.
+class CurvePointCodec
+{
+public:
+    explicit CurvePointCodec(QSharedPointer<AxisMapping> axis);
+    QList<AxisPoint> read(const QDomElement& element) const;
+    QDomElement write(QDomDocument& document, const QList<AxisPoint>& points) const;
+
+private:
+    QSharedPointer<AxisMapping> m_axis;
+};
 
 } // namespace hmi::model

@@ -1,8 +1,8 @@
-#include "model/config/axispoints.h"
+#include "model/curves/axispoints.h"
 
 #include "base/exception.h"
 #include "base/logger.h"
-#include "model/config/axismapping.h"
+#include "model/curves/axismapping.h"
 #include "param/paramsys.h"
 
 #include <QCoreApplication>
@@ -161,6 +161,23 @@ QList<AxisPoint> axisPointsFromXml(const AxisMapping& axis, const QDomElement& e
         }
     }
     return points;
+}
+
+CurvePointCodec::CurvePointCodec(QSharedPointer<AxisMapping> axis)
+    : m_axis(std::move(axis))
+{
+}
+
+QList<AxisPoint> CurvePointCodec::read(const QDomElement& element) const
+{
+    if (element.isNull() || element.tagName() != AxisPointTags::list())
+        return {};
+    return axisPointsFromXml(*m_axis, element);
+}
+
+QDomElement CurvePointCodec::write(QDomDocument& document, const QList<AxisPoint>& points) const
+{
+    return axisPointsToXml(document, points);
 }
 
 } // namespace hmi::model

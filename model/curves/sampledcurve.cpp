@@ -1,0 +1,282 @@
+#include "model/curves/sampledcurve.h"
+
+#include "model/curves/axismapping.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hmi::model {
+
+namespace {
+
+// The further samples of a curve that was never built.
+const QVector<double>& sampledCurveUnbuilt()
+{
+    static const QVector<double> unbuilt(SampledCurve::sampleCount, -1.0);
+    return unbuilt;
+}
+
+// Whether the points can be joined by parabolas of the logarithm: positive amplitudes
+// (a logarithm) and ascending distinct indices (a parabola through them).
+bool sampledCurveHasLogarithm(const AxisPointList& points)
+{
+    for (int i = 0; i < points.size(); ++i) {
+        if (!(points.at(i).value > 0.0) || !std::isfinite(points.at(i).value))
+            return false;
+        if (i > 0 && points.at(i).index <= points.at(i - 1).index)
+            return false;
+    }
+    return true;
+}
+
+Quadratic sampledCurveParabola(const AxisPointList& points, int first)
+{
+    const AxisPoint& p = points.at(first);
+    const AxisPoint& q = points.at(first + 1);
+    const AxisPoint& r = points.at(first + 2);
+    return quadraticThrough(p.index, std::log(p.value), q.index, std::log(q.value), r.index, std::log(r.value));
+}
+
+} // namespace
+
+Quadratic quadraticThrough(double x1, double y1, double x2, double y2, double x3, double y3)
+{
+    const double d = (x2 - x3) * x1 * x1 + (x3 - x1) * x2 * x2 + (x1 - x2) * x3 * x3;
+    Quadratic q;
+    q.a = ((x3 - x1) * y2 + (x2 - x3) * y1 + (x1 - x2) * y3) / d;
+    q.b = -((x2 - x3) * (x2 + x3) * y1 + (x3 - x1) * (x1 + x3) * y2 + (x1 - x2) * (x1 + x2) * y3) / d;
+    q.c = ((x2 * y3 - x3 * y2) * x1 * x1 - (x1 * y3 - x3 * y1) * x2 * x2 + (x1 * y2 - x2 * y1) * x3 * x3) / d;
+    return q;
+}
+
+SampledCurve::SampledCurve(int id, QSharedPointer<AxisMapping> axis, ItemOwner* listener)
+    : OwnedItemList(id, axis, listener)
+    , m_settings(std::move(axis))
+    , m_samples(sampleCount, -1.0)
+{
+    m_curveCount = std::min<quint8>(m_settings->curveCount(), furtherCurveLimit);
+}
+
+SampledCurve::~SampledCurve() = default;
+
+QVector<double> SampledCurve::furtherSamples(quint8 curve) const
+{
+    if (curve >= furtherCurveLimit || m_furtherSamples[curve].isEmpty())
+        return sampledCurveUnbuilt();
+    return m_furtherSamples[curve];
+}
+
+AxisPointList SampledCurve::furtherPoints(quint8 curve) const
+{
+    return curve < furtherCurveLimit ? m_furtherPoints[curve] : AxisPointList();
+}
+
+double SampledCurve::curveFactor(quint8 curve) const
+{
+    return m_settings->curveFactor(curve);
+}
+
+void SampledCurve::setCurveCount(quint8 count)
+{
+    const quint8 kept = std::min<quint8>(count, furtherCurveLimit);
+    for (int curve = kept; curve < m_curveCount; ++curve)
+        m_furtherPoints[curve].clear();
+    m_curveCount = kept;
+    for (quint8 curve = 0; curve < m_curveCount; ++curve)
+        rebuildFurtherCurve(curve);
+}
+
+void SampledCurve::resetSamples()
+{
+    m_samples.fill(-1.0);
+    for (QVector<double>& further : m_furtherSamples) {
+        if (!further.isEmpty())
+            further.fill(-1.0);
+    }
+}
+
+int SampledCurve::writableCount() const
+{
+    return std::clamp(axis()->count(), 0, sampleCount);
+}
+
+void SampledCurve::rebuild()
+{
+    resetSamples();
+    const int n = size();
+    if (n >= 2) {
+        const int writable = writableCount();
+        if (n == 2 || m_settings->linearInterpolation() || !sampledCurveHasLogarithm(points()))
+            sampleLinear(writable);
+        else if (n == 3)
+            sampleParabola(writable);
+        else
+            sampleBlended(writable);
+    }
+    computeSteps();
+}
+
+void SampledCurve::sampleLinear(int writable)
+{
+    const AxisPointList& list = points();
+    double* samples = m_samples.data();
+    for (int i = 1; i < list.size(); ++i) {
+        const AxisPoint& p = list.at(i - 1);
+        const AxisPoint& q = list.at(i);
+        const qint64 from = std::max<qint64>(p.index, 0);
+        const qint64 to = std::min<qint64>(q.index, writable - 1);
+        if (q.index == p.index) {
+            // Two points on one sample: no slope; the later one counts.
+            if (from <= to)
+                samples[from] = q.value;
+            continue;
+        }
+        const double slope = (q.value - p.value) / (double(q.index) - double(p.index));
+        for (qint64 k = from; k <= to; ++k)
+            samples[k] = p.value + double(k - p.index) * slope;
+    }
+}
+
+void SampledCurve::sampleParabola(int writable)
+{
+    const AxisPointList& list = points();
+    const Quadratic parabola = sampledCurveParabola(list, 0);
+    double* samples = m_samples.data();
+    const qint64 to = std::min<qint64>(list.at(2).index, writable - 1);
+    for (qint64 k = std::max(list.at(0).index, 0); k <= to; ++k)
+        samples[k] = std::exp(parabola(double(k)));
+}
+
+void SampledCurve::sampleBlended(int writable)
+{
+    const AxisPointList& list = points();
+    const int n = list.size();
+    double* samples = m_samples.data();
+    Quadratic previous = sampledCurveParabola(list, 0);
+    {
+        const qint64 to = std::min<qint64>(list.at(1).index, writable - 1);
+        for (qint64 k = std::max(list.at(0).index, 0); k <= to; ++k)
+            samples[k] = std::exp(previous(double(k)));
+    }
+    for (int j = 1; j <= n - 3; ++j) {
+        const Quadratic current = sampledCurveParabola(list, j);
+        const double x0 = list.at(j).index;
+        const double x1 = list.at(j + 1).index;
+        const qint64 to = std::min<qint64>(list.at(j + 1).index, writable - 1);
+        for (qint64 k = std::max<qint64>(qint64(list.at(j).index) + 1, 0); k <= to; ++k) {
+            const double x = double(k);
+            samples[k] = ((x1 - x) * std::exp(previous(x)) + (x - x0) * std::exp(current(x))) / (x1 - x0);
+        }
+        previous = current;
+    }
+    const qint64 to = std::min<qint64>(list.at(n - 1).index, writable - 1);
+    for (qint64 k = std::max(list.at(n - 2).index, 0); k <= to; ++k)
+        samples[k] = std::exp(previous(double(k)));
+}
+
+void SampledCurve::rebuildFurtherCurve(quint8 curve)
+{
+    if (curve >= furtherCurveLimit)
+        return;
+    AxisPointList& further = m_furtherPoints[curve];
+    further.clear();
+    further.reserve(size());
+    const double factor = m_settings->curveFactor(curve) * furtherScale;
+    for (AxisPoint point : points()) {
+        point.value *= factor;
+        further.append(point);
+    }
+    QVector<double>& samples = m_furtherSamples[curve];
+    if (samples.isEmpty())
+        samples = sampledCurveUnbuilt();
+    if (isEmpty())
+        return;
+    double* out = samples.data();
+    const qint64 to = std::min<qint64>(points().last().index, samples.size() - 1);
+    for (qint64 k = std::max(points().first().index, 0); k <= to; ++k) {
+        if (m_samples.at(int(k)) >= 0.0)
+            out[k] = m_samples.at(int(k)) * factor;
+    }
+}
+
+void SampledCurve::rebuildFurtherCurves()
+{
+    for (quint8 curve = 0; curve < m_curveCount; ++curve)
+        rebuildFurtherCurve(curve);
+}
+
+void SampledCurve::rebuildAll()
+{
+    rebuild();
+    rebuildFurtherCurves();
+}
+
+void SampledCurve::removePoint(int position)
+{
+    removeAt(position);
+    rebuildAll();
+    if (listener())
+        listener()->pointsRemoved(id());
+}
+
+void SampledCurve::clearPoints()
+{
+    clear();
+    rebuildAll();
+    if (listener())
+        listener()->pointsRemoved(id());
+}
+
+void SampledCurve::setPoints(const AxisPointList& points)
+{
+    OwnedItemList::setPoints(points);
+    rebuildAll();
+}
+
+void SampledCurve::applyGain(double gain)
+{
+    const double factor = std::pow(double(gainBase), gain / double(threshold));
+    for (AxisPoint& point : mutablePoints())
+        point.value *= factor;
+    pointsChanged();
+}
+
+double SampledCurve::stepFactorAt(int k) const
+{
+    double factor = 1.0;
+    for (int step : m_steps) {
+        if (step > k)
+            break;
+        factor *= stepFactor;
+    }
+    return factor;
+}
+
+void SampledCurve::computeSteps()
+{
+    m_steps.clear();
+    if (!m_settings->stepsEnabled())
+        return;
+    double lower = 0.0;
+    double upper = 0.0;
+    m_settings->gainLimits(id(), &lower, &upper);
+    if (double(gainStep) > upper)
+        return;
+    double total = 0.0;
+    double factor = 1.0;
+    const int writable = writableCount();
+    for (int k = 0; k < writable; ++k) {
+        const double sample = m_samples.at(k);
+        if (sample == -1.0)
+            continue;
+        if (factor * sample < double(threshold)) {
+            m_steps.append(k);
+            factor *= stepFactor;
+            total += double(gainStep);
+            if (total + double(gainStep) > upper)
+                break;
+        }
+    }
+}
+
+} // namespace hmi::model
