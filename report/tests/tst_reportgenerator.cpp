@@ -159,6 +159,26 @@ private slots:
         }
     }
 
+    // A logo is always a file of the logo folder: the preference gives its name only.
+    void logoPathFor_data()
+    {
+        QTest::addColumn<QString>("preference");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain name") << QStringLiteral("plant.png") << QStringLiteral("plant.png");
+        QTest::newRow("parent folders") << QStringLiteral("../../outside/plant.png") << QStringLiteral("plant.png");
+        QTest::newRow("absolute") << QStringLiteral("/etc/plant.png") << QStringLiteral("plant.png");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("folder only") << QStringLiteral("../") << QString();
+    }
+    void logoPathFor()
+    {
+        QFETCH(QString, preference);
+        QFETCH(QString, name);
+        const QString path = hmi::report::reportLogoPathFor(preference);
+        QCOMPARE(path, name.isEmpty() ? QString() : hmi::report::reportLogoFolder() + name);
+        QVERIFY(hmi::report::reportLogoFolder().endsWith(QStringLiteral("/logofile/")));
+    }
+
     // A table taller than the rest of the page goes on over the next pages, each part under
     // its own heading row and above the bottom margin, with every row drawn once.
     void longTableContinuesOnNextPages_data()
