@@ -3,6 +3,11 @@
 #include "base/exception.h"
 #include "base/productcatalogue.h"
 #include "base/unitlabels.h"
+#include "model/config/encodersetupnode.h"
+#include "model/config/probelist.h"
+#include "model/config/scanentry.h"
+#include "model/config/scanlistnode.h"
+#include "model/config/scannode.h"
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "model/document/filessection.h"
@@ -80,6 +85,26 @@ hmi::model::FileNode* reportGeneratorFile(const QString& fileId)
     if (!file)
         throw hmi::param::ParamNotFoundException(files, fileId);
     return file;
+}
+
+// Takes the names out of names in the order of their nodes' places in list; a name
+// whose node is not in the list throws.
+QStringList reportGeneratorInListOrder(QStringList names, const Param* list)
+{
+    QStringList ordered;
+    while (!names.isEmpty()) {
+        int best = 0;
+        uint bestIndex = 0;
+        for (int candidate = 0; candidate < names.size(); ++candidate) {
+            const uint index = uint(list->children().indexOf(list->child(names.at(candidate))));
+            if (candidate == 0 || index < bestIndex) {
+                best = candidate;
+                bestIndex = index;
+            }
+        }
+        ordered.append(names.takeAt(best));
+    }
+    return ordered;
 }
 
 } // namespace
@@ -180,6 +205,54 @@ bool ReportGenerator::endOutput()
     return !m_painter->isActive() || m_painter->end();
 }
 
+bool ReportGenerator::prepareScope()
+{
+    ParamSysLocker locker;
+    QStringList scans;
+    QStringList probes;
+    // A scan of one probe may leave its second reference empty: it names no probe.
+    const auto addProbes = [&probes](hmi::model::ScanNode* scan) {
+        for (const QString& name : {scan->probeRef().value(), scan->secondProbeRef().value()})
+            if (!name.isEmpty())
+                probes.append(name);
+    };
+    try {
+        hmi::model::ConfigNode* config = reportGeneratorFile(m_fileId)->config();
+        if (!config)
+            throw hmi::param::ParamNotFoundException(m_fileId);
+        hmi::model::ScanListNode* list = config->scans();
+        if (m_scanName.isEmpty()) {
+            for (Param* element : list->children()) {
+                hmi::model::ScanNode* scan = hmi::model::scanOf(element);
+                if (!scan)
+                    continue;
+                if (scan->isKind0or1())
+                    m_hasKind0or1Scan = true;
+                else if (scan->isKind2or3())
+                    m_hasKind2or3Scan = true;
+                scans.append(element->objectName());
+                addProbes(scan);
+            }
+        } else {
+            scans.append(m_scanName);
+            hmi::model::ScanNode* scan = hmi::model::scanOf(list->child(m_scanName));
+            if (!scan)
+                throw hmi::param::ParamNotFoundException(list, m_scanName);
+            addProbes(scan);
+        }
+        scans.removeDuplicates();
+        probes.removeDuplicates();
+        m_probeNames = reportGeneratorInListOrder(probes, config->probes());
+        m_scanNames = reportGeneratorInListOrder(scans, list);
+        m_encoderMode1or2 = config->encoderSetup()->mode()->isValue1or2();
+        m_configKind = int(config->configurationKind()->value());
+        return true;
+    } catch (const hmi::Exception& error) {
+        qWarning("Report scope: %s", qPrintable(error.message()));
+        return false;
+    }
+}
+
 bool ReportGenerator::generate(const QString& fileName)
 {
     ParamSysLocker locker;
@@ -221,6 +294,7 @@ bool ReportGenerator::drawPages(const QString& fileName)
     m_reportPath = fileName;
     if (!beginOutput(temporary))
         return false;
+    prepareScope();
     drawPageHeader();
     if (!m_sheetPixmap.isNull())
         m_sheetPixmap.save(fileName + QLatin1String(reportGeneratorPictureSuffix), reportGeneratorPictureFormat, 100);

@@ -90,6 +90,17 @@ public:
     // nothing is left under that name. A null name writes nothing and succeeds.
     bool generate(const QString& fileName);
 
+    // Settles which scans and probes the report covers: the scans in scan order, the probes
+    // they use in probe order, each once. False when the walk failed; the lists then hold
+    // what was collected before.
+    bool prepareScope();
+    const QStringList& scanNames() const { return m_scanNames; }
+    const QStringList& probeNames() const { return m_probeNames; }
+    bool hasKind0or1Scan() const { return m_hasKind0or1Scan; }
+    bool hasKind2or3Scan() const { return m_hasKind2or3Scan; }
+    int configKind() const { return m_configKind; }
+    bool encoderMode1or2() const { return m_encoderMode1or2; }
+
     // Opens a page output on path at report resolution, with the page font; false when the
     // painter cannot begin. generate() uses it; so do tests of the single blocks.
     bool beginOutput(const QString& path);
@@ -143,6 +154,12 @@ private:
     QFont m_font;
     QString m_fileId;
     QString m_scanName;
+    QStringList m_scanNames;
+    QStringList m_probeNames;
+    bool m_hasKind0or1Scan = false;
+    bool m_hasKind2or3Scan = false;
+    int m_configKind = 0;
+    bool m_encoderMode1or2 = false;
     QPixmap m_layoutPixmap;
     QPixmap m_sheetPixmap;
     QPixmap m_view3dPixmap1;

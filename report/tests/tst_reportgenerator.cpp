@@ -5,6 +5,9 @@
 #include "report/reportgenerator.h"
 #include "report/reporttable.h"
 
+#include "model/config/scanlistnode.h"
+#include "model/config/scannode.h"
+#include "model/document/tests/documentfixture.h"
 #include "param/paramsys.h"
 #include "param/valueleaf.h"
 
@@ -72,6 +75,7 @@ private slots:
         QVERIFY(m_folder.isValid());
         m_folder.setAutoRemove(false);
         qInfo("report output in %s", qPrintable(m_folder.path()));
+        documenttest::startModel();
     }
 
     void headingWidths_data()
@@ -327,6 +331,64 @@ private slots:
         QCOMPARE(value, QStringLiteral("-"));
     }
 
+    // The scope of a new file: its scans in order, the probes they use once each and no
+    // empty name, also when a scan's second reference names no probe.
+    void scopeOfANewFile_data()
+    {
+        QTest::addColumn<QString>("scanName");
+        QTest::addColumn<bool>("emptySecondProbe");
+        QTest::addColumn<bool>("result");
+        QTest::newRow("all scans") << QString() << false << true;
+        QTest::newRow("second probe empty") << QString() << true << true;
+        QTest::newRow("one scan") << QStringLiteral("first") << false << true;
+        QTest::newRow("unknown scan") << QStringLiteral("no such scan") << false << false;
+    }
+    void scopeOfANewFile()
+    {
+        QFETCH(QString, scanName);
+        QFETCH(bool, emptySecondProbe);
+        QFETCH(bool, result);
+        documenttest::initParamSys();
+        struct Tree {
+            ~Tree()
+            {
+                documenttest::closeAllFiles();
+                documenttest::deinitParamSys();
+            }
+        } tree;
+        hmi::model::FileNode* file = documenttest::addFile();
+        QVERIFY(file);
+        ParamSysLocker locker;
+        hmi::model::ScanListNode* scans = file->config()->scans();
+        QVERIFY(!scans->children().isEmpty());
+        const QString firstScan = scans->children().first()->objectName();
+        hmi::model::ScanNode* scan = hmi::model::scanOf(scans->children().first());
+        if (emptySecondProbe) {
+            scan->secondProbeRef().setValue(QString());
+            QVERIFY(scan->secondProbeRef().value().isEmpty());
+        }
+        if (!result)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Report scope: ")));
+        ReportGenerator generator(file->objectName(), scanName == QLatin1String("first") ? firstScan : scanName);
+        QCOMPARE(generator.prepareScope(), result);
+        if (!result)
+            return;
+        QVERIFY(!generator.probeNames().isEmpty());
+        QVERIFY(!generator.probeNames().contains(QString()));
+        QStringList probes = generator.probeNames();
+        QCOMPARE(probes.removeDuplicates(), 0);
+        if (scanName.isEmpty()) {
+            QStringList expected;
+            for (hmi::param::Param* element : scans->children())
+                expected.append(element->objectName());
+            QCOMPARE(generator.scanNames(), expected);
+            QVERIFY(generator.hasKind0or1Scan() || generator.hasKind2or3Scan());
+        } else {
+            QCOMPARE(generator.scanNames(), QStringList{firstScan});
+            QVERIFY(!generator.hasKind0or1Scan() && !generator.hasKind2or3Scan());
+        }
+    }
+
     // The report appears under the chosen name only when it was written whole.
     void generateWritesUnderTheChosenName()
     {
@@ -334,6 +396,7 @@ private slots:
         sheet.fill(Qt::darkCyan);
         const QString pdf = outputPath(QStringLiteral("report.pdf"));
         {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Report scope: ")));
             ReportGenerator generator(QStringLiteral("nofile"), QString());
             generator.setPixmaps(QPixmap(), sheet, QPixmap(), QPixmap());
             QVERIFY(generator.generate(pdf));
