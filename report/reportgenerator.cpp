@@ -14,6 +14,7 @@
 #include "model/document/rootsection.h"
 #include "param/leaf.h"
 #include "param/paramsys.h"
+#include "param/prefsleaves.h"
 #include "param/valueleaf.h"
 #include "ui/branding.h"
 
@@ -154,10 +155,10 @@ void ReportGenerator::readOptions(uint& flags)
     flags |= mask;
     // The details flag also follows flags the word held on entry, unless only the summary
     // is asked for.
-    auto* mode = dynamic_cast<hmi::param::Leaf*>(prefs->childNamed(QLatin1String(reportGeneratorModeName)));
+    auto* mode = prefs->childAs<hmi::param::MigratedChoiceLeaf>(reportGeneratorModeName);
     const int summaryOnly = 1;
     if (((entry | mask) & ~(reportflags::details | reportflags::summary)) != 0 && mode
-        && mode->toVariant().toInt() != summaryOnly)
+        && int(mode->value()) != summaryOnly)
         flags |= reportflags::details;
 }
 

@@ -7,8 +7,10 @@
 
 #include "model/config/scanlistnode.h"
 #include "model/config/scannode.h"
+#include "model/document/rootsection.h"
 #include "model/document/tests/documentfixture.h"
 #include "param/paramsys.h"
+#include "param/prefsleaves.h"
 #include "param/valueleaf.h"
 
 #include <QFontMetrics>
@@ -76,6 +78,48 @@ private slots:
         m_folder.setAutoRemove(false);
         qInfo("report output in %s", qPrintable(m_folder.path()));
         documenttest::startModel();
+        hmi::model::installRootSection();
+    }
+
+    // The details flag follows the options of the preferences and the flags the word held
+    // on entry, unless only the summary is asked for.
+    void readOptions_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("optionsOn");
+        QTest::addColumn<uint>("entry");
+        QTest::addColumn<uint>("expected");
+        QTest::newRow("no option") << 0 << false << 0u << 0x20000u;
+        QTest::newRow("no option, entry flag") << 0 << false << 0x10000u << 0x30001u;
+        QTest::newRow("summary only, entry flag") << 1 << false << 0x10000u << 0x30000u;
+        QTest::newRow("all options") << 0 << true << 0u << 0x2d73fu;
+        QTest::newRow("all options, summary only") << 1 << true << 0u << 0x2d73eu;
+    }
+    void readOptions()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, optionsOn);
+        QFETCH(uint, entry);
+        QFETCH(uint, expected);
+        documenttest::initParamSys();
+        struct Tree {
+            ~Tree() { documenttest::deinitParamSys(); }
+        } tree;
+        {
+            ParamSysLocker locker;
+            hmi::model::RootSection* prefs = hmi::model::rootSectionNode();
+            QVERIFY(prefs);
+            auto* modeLeaf = prefs->childAs<hmi::param::MigratedChoiceLeaf>("reportMode");
+            QVERIFY(modeLeaf);
+            modeLeaf->setValue(hmi::param::PrefsMigratedEnum(0));
+            for (int number = 1; number <= 10; ++number)
+                prefs->reportSection(number)->setValue(optionsOn);
+            modeLeaf->setValue(hmi::param::PrefsMigratedEnum(mode));
+            QCOMPARE(int(modeLeaf->value()), mode);
+        }
+        uint flags = entry;
+        ReportGenerator::readOptions(flags);
+        QCOMPARE(flags, expected);
     }
 
     void headingWidths_data()
