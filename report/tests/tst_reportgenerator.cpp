@@ -39,6 +39,14 @@ QString pageText(const QString& pdf, int page)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+QString toolOutput(const QString& tool, const QString& pdf)
+{
+    QProcess process;
+    process.start(tool, {pdf});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 int pageCount(const QString& pdf)
 {
     QProcess process;
@@ -449,7 +457,17 @@ private slots:
         QVERIFY(QFileInfo::exists(pdf + QStringLiteral(".png")));
         QCOMPARE(QDir(m_folder.path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden).size(), 0);
         QCOMPARE(pageCount(pdf), 1);
-        QVERIFY(pageText(pdf, 1).contains(QStringLiteral("report.pdf")));
+        QVERIFY(toolOutput(QStringLiteral("pdfinfo"), pdf).contains(QStringLiteral("(letter)")));
+        // Every font is embedded: the last-but-fourth column of the listing says "yes".
+        const QStringList fonts = toolOutput(QStringLiteral("pdffonts"), pdf).split('\n', Qt::SkipEmptyParts).mid(2);
+        QVERIFY(!fonts.isEmpty());
+        for (const QString& font : fonts)
+            QCOMPARE(font.split(' ', Qt::SkipEmptyParts).value(font.split(' ', Qt::SkipEmptyParts).size() - 5), QStringLiteral("yes"));
+        const QString text = pageText(pdf, 1);
+        // The footer names the report as chosen, not the file it was written to first.
+        QVERIFY(text.contains(QStringLiteral("report.pdf")));
+        QVERIFY(!text.contains(QStringLiteral(".part")));
+        QVERIFY(text.contains(QStringLiteral("Page 1 - Last")));
 
         ReportGenerator unwritable(QStringLiteral("nofile"), QString());
         const QString missing = outputPath(QStringLiteral("no/such/folder/report.pdf"));
