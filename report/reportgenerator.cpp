@@ -108,6 +108,13 @@ QStringList reportGeneratorInListOrder(QStringList names, const Param* list)
     return ordered;
 }
 
+// A hidden file beside path, in the same folder so that a rename replaces path at once.
+QString reportGeneratorSidePath(const QString& path, const QString& suffix)
+{
+    const QFileInfo target(path);
+    return target.absolutePath() + QStringLiteral("/.") + target.fileName() + suffix;
+}
+
 } // namespace
 
 QString reportLogoFolder()
@@ -260,14 +267,12 @@ bool ReportGenerator::generate(const QString& fileName)
     m_y = 0;
     if (fileName.isNull())
         return true;
-    const QFileInfo target(fileName);
     // The pages go to a file beside the target and take its name only when they are whole,
     // so that a failed run neither leaves a part of a report nor replaces an older one.
-    const QString temporary =
-        target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
+    const QString temporary = reportGeneratorSidePath(fileName, QStringLiteral(".part"));
     bool written = false;
     try {
-        written = drawPages(fileName);
+        written = drawPages(fileName, temporary);
     } catch (const hmi::Exception& error) {
         qWarning("Report not written: %s", qPrintable(error.message()));
     } catch (const std::bad_cast&) {
@@ -278,22 +283,24 @@ bool ReportGenerator::generate(const QString& fileName)
     if (!endOutput())
         written = false;
     if (written) {
-        QFile::remove(fileName);
+        // An older report of that name is kept aside until the new one has its place.
+        const QString older = reportGeneratorSidePath(fileName, QStringLiteral(".old"));
+        QFile::remove(older);
+        const bool hadOlder = QFile::exists(fileName) && QFile::rename(fileName, older);
         written = QFile::rename(temporary, fileName);
+        if (hadOlder)
+            written ? QFile::remove(older) : QFile::rename(older, fileName);
     }
     if (!written)
         QFile::remove(temporary);
     return written;
 }
 
-bool ReportGenerator::drawPages(const QString& fileName)
+bool ReportGenerator::drawPages(const QString& fileName, const QString& outputPath)
 {
-    const QFileInfo target(fileName);
-    const QString temporary =
-        target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
     // The footer and the saved picture name the report as the user chose it.
     m_reportPath = fileName;
-    if (!beginOutput(temporary))
+    if (!beginOutput(outputPath))
         return false;
     prepareScope();
     drawPageHeader();

@@ -142,7 +142,7 @@ public:
     uint options() const { return m_options; }
 
 private:
-    bool drawPages(const QString& fileName);
+    bool drawPages(const QString& fileName, const QString& outputPath);
     void drawTableRow(const ReportColumns& columns, int row, const QVector<int>& widths,
                       const QVector<int>& headings, int x, int top, int lineHeight, bool centred, bool shadedHeading);
 

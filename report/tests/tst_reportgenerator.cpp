@@ -469,6 +469,15 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral(".part")));
         QVERIFY(text.contains(QStringLiteral("Page 1 - Last")));
 
+        // A second run replaces the first report and leaves no side file behind.
+        {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Report scope: ")));
+            ReportGenerator again(QStringLiteral("nofile"), QString());
+            QVERIFY(again.generate(pdf));
+        }
+        QCOMPARE(QDir(m_folder.path()).entryList({QStringLiteral(".report.pdf*")}, QDir::Files | QDir::Hidden).size(), 0);
+        QCOMPARE(pageCount(pdf), 1);
+
         ReportGenerator unwritable(QStringLiteral("nofile"), QString());
         const QString missing = outputPath(QStringLiteral("no/such/folder/report.pdf"));
         QVERIFY(!unwritable.generate(missing));
