@@ -5,6 +5,7 @@
 #include "base/messagebox.h"
 #include "param/param.h"
 #include "param/paramsys.h"
+#include "report/reportgenerator.h"
 #include "ui/filedialogs.h"
 #include "ui/usererrortext.h"
 #include "widgets/paramtreeview.h"
@@ -98,16 +99,15 @@ ReportDialog::~ReportDialog() = default;
 
 QString ReportDialog::logoFolder()
 {
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/logofile/");
+    const QString folder = hmi::report::reportLogoFolder();
     QDir().mkpath(folder);
     return folder;
 }
 
 QString ReportDialog::logoPathFor(const QString& preferenceValue)
 {
-    const QString name = QFileInfo(preferenceValue).fileName();
-    return name.isEmpty() ? QString() : logoFolder() + name;
+    logoFolder(); // the dialog copies into the folder: it must exist
+    return hmi::report::reportLogoPathFor(preferenceValue);
 }
 
 QString ReportDialog::logoName() const

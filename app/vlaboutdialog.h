@@ -2,6 +2,8 @@
 // The "About" dialog: the vendor logo and the copyright notice from the branding
 // resources, the application's name and version from the application object.
 
+#include "ui/branding.h"
+
 #include <QDialog>
 #include <QPixmap>
 
@@ -15,7 +17,7 @@ class VlAboutDialog : public QDialog
 {
     Q_OBJECT
 public:
-    static constexpr char logoPath[] = "productBranding:/images/vendor_logo.png";
+    static constexpr const char* logoPath = hmi::ui::vendorLogoPath;
     static constexpr char noticePath[] = "productBranding:/copyrightnotice.html";
 
     explicit VlAboutDialog(QWidget* parent);

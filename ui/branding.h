@@ -29,6 +29,8 @@ bool showVendorLogo();
 
 // The file-name prefix of the branding resources, without the colon.
 inline constexpr char brandingPrefix[] = "productBranding";
+// The vendor logo of the About dialog and of the report pages.
+inline constexpr char vendorLogoPath[] = "productBranding:/images/vendor_logo.png";
 // The application property that holds the user's files folder.
 inline constexpr char myFilesPathProperty[] = "MyFilesPath";
 

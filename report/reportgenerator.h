@@ -1,0 +1,172 @@
+#pragma once
+// The PDF report of one open file. The caller creates a generator for the file, reads the
+// option flags of the preferences, hands over the pictures and the view lists, and calls
+// generate() once; the generator owns the printer and the painter of that run.
+//
+//     ReportGenerator generator(fileId, QString());
+//     uint flags = 0;
+//     ReportGenerator::readOptions(flags);
+//     generator.setPixmaps(layout, sheet, QPixmap(), QPixmap());
+//     generator.setContent({}, &annotationIds, flags);
+//     if (!generator.generate(fileName)) ...
+
+#include "report/reporttable.h"
+
+#include <QBrush>
+#include <QFont>
+#include <QList>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QFontMetrics;
+class QPainter;
+class QPrinter;
+class QRect;
+
+namespace hmi::report {
+
+// One view of the sheet that belongs to the report's file.
+struct ViewEntry
+{
+    QString viewName;
+    int kind = 0;
+};
+
+// The cells of a table, column by column; the first cell of a column is its heading.
+using ReportColumns = QList<QStringList>;
+
+namespace reportflags {
+inline constexpr uint details = 0x1;
+inline constexpr uint views = 0x100;
+inline constexpr uint firstPicture3d = 0x400;
+inline constexpr uint secondPicture3d = 0x1000;
+inline constexpr uint annotations = 0x10000;
+inline constexpr uint summary = 0x20000;
+} // namespace reportflags
+
+// The page layout in report pixels (1/96 inch).
+namespace reportlayout {
+inline constexpr int resolution = 96;
+inline constexpr int headerHeight = 76;
+inline constexpr int logoSize = 64;
+inline constexpr int bottomMargin = 30;
+inline constexpr int titlePointSize = 18;
+inline constexpr int titleWeight = 75;
+inline constexpr int identificationPointSize = 9;
+inline constexpr int pagePointSize = 7;
+inline constexpr float titleX = 80.0f;
+inline constexpr float identificationY = 70.0f;
+inline constexpr int centeredPictureWidth = 400;
+inline constexpr double rightColumnFactor = 0.35;
+inline constexpr double leftColumnFactor = 0.6;
+inline constexpr int rightColumnOffset = 22;
+inline constexpr int pictureLimitSummary = 300;
+inline constexpr int pictureLimitDetails = 500;
+inline constexpr float pictureCentring = 0.5f;
+} // namespace reportlayout
+
+// The folder of the custom report logos and the logo path of a preference value: its
+// file-name part only, so that no value leads out of the folder; empty for no logo.
+QString reportLogoFolder();
+QString reportLogoPathFor(const QString& preferenceValue);
+
+class ReportGenerator
+{
+public:
+    ReportGenerator(const QString& fileId, const QString& scanName);
+    ~ReportGenerator();
+    ReportGenerator(const ReportGenerator&) = delete;
+    ReportGenerator& operator=(const ReportGenerator&) = delete;
+
+    // ORs the option flags of the preferences into flags.
+    static void readOptions(uint& flags);
+    void setPixmaps(const QPixmap& layout, const QPixmap& sheet, const QPixmap& first3d, const QPixmap& second3d);
+    void setContent(const QList<ViewEntry>& views, const QStringList* annotations, uint flags);
+
+    // Writes the report to fileName; false when it could not be written whole, and then
+    // nothing is left under that name. A null name writes nothing and succeeds.
+    bool generate(const QString& fileName);
+
+    // Settles which scans and probes the report covers: the scans in scan order, the probes
+    // they use in probe order, each once. False when the walk failed; the lists then hold
+    // what was collected before.
+    bool prepareScope();
+    const QStringList& scanNames() const { return m_scanNames; }
+    const QStringList& probeNames() const { return m_probeNames; }
+    bool hasKind0or1Scan() const { return m_hasKind0or1Scan; }
+    bool hasKind2or3Scan() const { return m_hasKind2or3Scan; }
+    int configKind() const { return m_configKind; }
+    bool encoderMode1or2() const { return m_encoderMode1or2; }
+
+    // Opens a page output on path at report resolution, with the page font; false when the
+    // painter cannot begin. generate() uses it; so do tests of the single blocks.
+    bool beginOutput(const QString& path);
+    // Closes the output; false when the painter could not end (the file is incomplete).
+    bool endOutput();
+
+    // The page blocks; y() is where the next block starts on the current page.
+    void newPage();
+    void drawPageHeader();
+    void drawFooter(bool lastPage);
+    void drawFullWidthPixmap(const QPixmap& picture);
+    void drawPixmapPair(const QPixmap& first, const QPixmap& second);
+    void drawCenteredPixmap(const QPixmap& picture);
+    void drawFittedPixmap(const QPixmap& picture, const QRect& box);
+
+    // Draws the columns as a table; a table that does not fit under y starts on the next
+    // page, and one taller than a page goes on over the following pages, its heading row
+    // repeated. y is left at the top of the table's last part, height is that part's height.
+    bool drawTable(ReportColumns& columns, int width, int& height, int x, int& y, bool centred, bool shadedHeading);
+    // Lays a long two-column table out as blocks side by side under a title row held by
+    // headingsA and headingsB; a table without rows draws nothing.
+    bool drawBlockTable(int width, int& height, int x, int& y, int blocks, int rowsPerBlock, int gap,
+                        const ReportTable& table, QStringList& headingsA, QStringList& headingsB);
+    static bool elideToWidth(QString& text, const QRect& box, const QFontMetrics& metrics);
+    static bool rowTexts(const ReportRow& row, QString& value, QString& label);
+
+    // The column widths drawTable uses: natural ones, or scaled to fill width when it is
+    // not 0; and the width of each heading cell, spanning the empty headings to its right
+    // (0 for an empty heading).
+    static QVector<int> columnWidths(const ReportColumns& columns, const QFontMetrics& metrics, int width);
+    static QVector<int> headingWidths(const ReportColumns& columns, const QVector<int>& widths);
+
+    int y() const { return m_y; }
+    int pageNumber() const { return m_pageNumber; }
+    int pageWidth() const;
+    int pageHeight() const;
+    QPainter* painter() const { return m_painter.get(); }
+    const QFont& font() const { return m_font; }
+    uint options() const { return m_options; }
+
+private:
+    bool drawPages(const QString& fileName, const QString& outputPath);
+    void drawTableRow(const ReportColumns& columns, int row, const QVector<int>& widths,
+                      const QVector<int>& headings, int x, int top, int lineHeight, bool centred, bool shadedHeading);
+
+    int m_pageNumber = 1;
+    int m_y = 0;
+    std::unique_ptr<QPainter> m_painter;
+    std::unique_ptr<QPrinter> m_printer;
+    QString m_reportPath;
+    QFont m_font;
+    QString m_fileId;
+    QString m_scanName;
+    QStringList m_scanNames;
+    QStringList m_probeNames;
+    bool m_hasKind0or1Scan = false;
+    bool m_hasKind2or3Scan = false;
+    int m_configKind = 0;
+    bool m_encoderMode1or2 = false;
+    QPixmap m_layoutPixmap;
+    QPixmap m_sheetPixmap;
+    QPixmap m_view3dPixmap1;
+    QPixmap m_view3dPixmap2;
+    QList<ViewEntry> m_views;
+    QStringList m_annotations;
+    uint m_options = 0;
+};
+
+} // namespace hmi::report
