@@ -41,7 +41,6 @@ private slots:
         QTest::addColumn<bool>("restricted");
         QTest::addColumn<bool>("hasData");
         QTest::addColumn<int>("mode");
-        QTest::addColumn<bool>("inFile");
         QTest::addColumn<bool>("available");
         // Every state of the configuration for the parameter flagged 0x02 alone: offered
         // only in mode 0 with neither restriction nor data.
@@ -49,23 +48,23 @@ private slots:
             for (bool hasData : {false, true}) {
                 for (int mode = 0; mode <= 3; ++mode) {
                     QTest::addRow("0x02, restricted %d, data %d, mode %d", restricted, hasData, mode)
-                        << 0x02 << restricted << hasData << mode << true << (!restricted && !hasData && mode == 0);
+                        << 0x02 << restricted << hasData << mode << (!restricted && !hasData && mode == 0);
                 }
             }
         }
         // The common flags 0x57: every restriction allowed but mode 3's.
         for (int mode = 0; mode <= 3; ++mode)
-            QTest::addRow("0x57, restricted, data, mode %d", mode) << 0x57 << true << true << mode << true << (mode != 3);
-        QTest::newRow("0x5F, mode 3") << 0x5F << false << false << 3 << true << true;
-        QTest::newRow("0x76, restricted") << 0x76 << true << false << 0 << true << false;
-        QTest::newRow("0x7F, restricted, data, mode 3") << 0x7F << true << true << 3 << true << true;
-        // Bit 7 refuses mode 0 only in a file that is ready; other modes do not read it.
-        QTest::newRow("0x80, mode 0, in a file") << 0x80 << false << false << 0 << true << false;
-        QTest::newRow("0x80, mode 0, in no file") << 0x80 << false << false << 0 << false << true;
-        QTest::newRow("0x84, mode 1, in a file") << 0x84 << false << false << 1 << true << true;
-        QTest::newRow("0x00, mode 0, in a file") << 0x00 << false << false << 0 << true << true;
+            QTest::addRow("0x57, restricted, data, mode %d", mode) << 0x57 << true << true << mode << (mode != 3);
+        QTest::newRow("0x5F, mode 3") << 0x5F << false << false << 3 << true;
+        QTest::newRow("0x76, restricted") << 0x76 << true << false << 0 << false;
+        QTest::newRow("0x7F, restricted, data, mode 3") << 0x7F << true << true << 3 << true;
+        // Bit 7 refuses mode 0 in a file that is ready (every open file); other modes do
+        // not read it.
+        QTest::newRow("0x80, mode 0") << 0x80 << false << false << 0 << false;
+        QTest::newRow("0x84, mode 1") << 0x84 << false << false << 1 << true;
+        QTest::newRow("0x00, mode 0") << 0x00 << false << false << 0 << true;
         // A mode outside 0 to 3: the parameter's own answer decides.
-        QTest::newRow("0x02, mode 4") << 0x02 << false << false << 4 << true << true;
+        QTest::newRow("0x02, mode 4") << 0x02 << false << false << 4 << true;
     }
     void flagsAgainstTheConfiguration()
     {
@@ -73,17 +72,15 @@ private slots:
         QFETCH(bool, restricted);
         QFETCH(bool, hasData);
         QFETCH(int, mode);
-        QFETCH(bool, inFile);
         QFETCH(bool, available);
         FileNode* file = addFile();
         ParamSysLocker locker(false);
-        Param loose(nullptr, QStringLiteral("loose"));
-        ConfigNode* config = inFile ? file->config() : new ConfigNode(&loose, QStringLiteral("config"), QString());
-        const Setting setting = settingIn(config, flags, restricted, hasData, mode);
-        QCOMPARE(isParamAvailable(setting.leaf, config), available);
-        // Asked by itself, a parameter reads its own file's configuration.
-        if (inFile)
-            QCOMPARE(isParamAvailable(setting.leaf), available);
+        const Setting setting = settingIn(file->config(), flags, restricted, hasData, mode);
+        QCOMPARE(isParamAvailable(setting.leaf, file->config()), available);
+        // Asked by itself, a parameter reads its own file's configuration; without a
+        // configuration only its own answer counts.
+        QCOMPARE(isParamAvailable(setting.leaf), available);
+        QVERIFY(isParamAvailable(setting.leaf, nullptr));
         ParamSys::discardPending();
     }
 

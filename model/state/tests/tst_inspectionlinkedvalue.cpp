@@ -89,11 +89,11 @@ private slots:
             linked = new InspectionLinkedValue(&outside, QStringLiteral("linked"), inspection, true);
             last = linked->value();
             QVERIFY(last > 0.0);
-            linked->invalidate();
         }
         closeAllFiles();
         ParamSysLocker locker(false);
         QVERIFY(!linked->source());
+        linked->invalidate();
         QCOMPARE(linked->value(), last);
         QVERIFY(linked->isDirty());
         QCOMPARE(linked->minimum(), -std::numeric_limits<double>::max());

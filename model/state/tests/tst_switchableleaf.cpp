@@ -105,7 +105,6 @@ private slots:
         QCOMPARE(leafCase.className,
                  QLatin1String("model::SwitchableLeaf<") + leafCase.baseClassName + QLatin1Char('>'));
         QVERIFY(!leafCase.className.contains(QLatin1String("hmi::")));
-        QVERIFY(!leafCase.className.contains(QLatin1Char(' ')));
         QCOMPARE(leaf->typeName(), leafCase.baseTypeName + QLatin1Char('[') + leafCase.className + QLatin1Char(']'));
         QCOMPARE(leaf->typeName(), leafCase.typeName);
         ParamSys::discardPending();

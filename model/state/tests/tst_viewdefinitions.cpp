@@ -67,7 +67,9 @@ private slots:
         QVERIFY(!top.isNull());
         const QDomElement element = top.firstChildElement(QStringLiteral("group"));
         QCOMPARE(!element.isNull(), written);
-        QCOMPARE(top.childNodes().count(), written ? 1 : 0);
+        // A list's diagnostic form also lists its removed elements.
+        const int listed = level == XmlContext::Diagnostic && inList ? 1 : 0;
+        QCOMPARE(top.childNodes().count(), (written ? 1 : 0) + listed);
         if (written)
             QVERIFY(!element.firstChildElement(QStringLiteral("scaleValue")).isNull());
         QVERIFY(group->toXml(context).isNull() != written);
@@ -132,11 +134,14 @@ private slots:
         QCOMPARE(settings.group->setting21->flags(), Param::Flags(0x7F));
         QCOMPARE(settings.setting05->flags(), Param::Flags(0x5F));
 
-        // The two computed texts answer only their unit: their names are their nodes'.
+        // The two computed texts answer only their unit: their texts are the plain leaf's.
         for (auto* text : {static_cast<Leaf*>(settings.group->setting10), static_cast<Leaf*>(settings.group->setting14)}) {
-            QCOMPARE(text->label(), text->objectName());
-            QCOMPARE(text->infoText(), text->objectName());
+            PanelDerivedTextLeaf plain(&owner, text->objectName());
+            QCOMPARE(text->label(), plain.label());
+            QCOMPARE(text->shortLabel(), plain.shortLabel());
+            QCOMPARE(text->infoText(), plain.infoText());
             QVERIFY(!parameterUnitText(text).isEmpty());
+            QVERIFY(parameterUnitText(&plain).isEmpty());
         }
         ParamSys::discardPending();
     }

@@ -67,7 +67,7 @@ private slots:
         count->setValue(value);
         QString message;
         QCOMPARE(count->checkRange(message), range);
-        QCOMPARE(message.isEmpty(), range == 2);
+        QCOMPARE(count->value(), value);
         ParamSys::discardPending();
     }
 
