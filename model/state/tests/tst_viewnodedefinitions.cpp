@@ -2,6 +2,7 @@
 // check, the computed scale name, the flag that answers only its names, the text shown
 // untranslated, and the choices that share their texts.
 
+#include "model/state/axisvariantleaf.h"
 #include "model/state/viewnodedefinitions.h"
 #include "param/startup.h"
 #include "param/tests/prefstree.h"
@@ -85,6 +86,27 @@ private slots:
         QCOMPARE(scale.maximum(), 1.0);
         QCOMPARE(scale.decimals(), 2);
         QCOMPARE(scale.flags(), Param::Flags(0x76));
+        ParamSys::discardPending();
+    }
+
+    // The texts name the chosen axis, each in its own format; the value, limits and unit
+    // stay.
+    void axisWordFollowsTheChoice()
+    {
+        ParamSysLocker locker;
+        Param owner(&m_tree->root, QStringLiteral("owner"));
+        AxisVariantLeaf offset(&owner, QStringLiteral("axisOffset"), 2.5);
+        QCOMPARE(offset.label(), QStringLiteral("Offset along the scan axis"));
+        QCOMPARE(offset.infoText(), QStringLiteral("How far the view is moved along its scan axis."));
+        QCOMPARE(offset.noteText(), QStringLiteral("Counted from the start of the axis."));
+        offset.setFirstAxis(false);
+        QCOMPARE(offset.label(), QStringLiteral("Offset along the index axis"));
+        QCOMPARE(offset.infoText(), QStringLiteral("How far the view is moved along its index axis."));
+        QCOMPARE(offset.noteText(), QStringLiteral("Counted from the centre of the axis."));
+        QCOMPARE(offset.value(), 2.5);
+        QCOMPARE(offset.maximum(), AxisVariantLeaf::highest);
+        QCOMPARE(parameterUnitText(&offset), QStringLiteral("mm"));
+        QCOMPARE(offset.typeName(), ParameterLeaf<RealLeaf>::staticTypeName() + QStringLiteral("[model::AxisVariantLeaf]"));
         ParamSys::discardPending();
     }
 
