@@ -2,7 +2,8 @@
 // Activity answers that definitions share, as wrappers over a definition class: the
 // definition is active by the size of its family, only while its configuration is in
 // validation mode 1, or only while a switch leaf is on; in the last two cases the
-// definition's own answer then decides. The wrapped class keeps every other answer.
+// definition's own answer then decides. Editing follows the activity; the wrapped class
+// keeps every other answer.
 //
 //     using GateWidth = ModeOneActive<viewnode::ModelValue>;   // any definition class
 //     new GateWidth(owner, QStringLiteral("gateWidth"), file->config());
@@ -33,6 +34,8 @@ public:
         const hmi::param::Param* family = owner ? owner->parentParam() : nullptr;
         return family && family->childCount() > 2;
     }
+    // Editable only while active, whatever the definition's own editing answer reads.
+    bool isEditable() const override { return isChildActive(nullptr) && Definition::isEditable(); }
 };
 
 // Active only while the configuration is in validation mode 1, and then as the definition
@@ -61,6 +64,7 @@ public:
         }
         return Definition::isChildActive(nullptr);
     }
+    bool isEditable() const override { return isChildActive(nullptr) && Definition::isEditable(); }
 
 private:
     QPointer<ConfigNode> m_config;
@@ -89,6 +93,7 @@ public:
             return false;
         return Definition::isChildActive(nullptr);
     }
+    bool isEditable() const override { return isChildActive(nullptr) && Definition::isEditable(); }
 
 private:
     QPointer<hmi::param::BoolValueLeaf> m_switch;

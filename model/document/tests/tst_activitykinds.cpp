@@ -4,6 +4,7 @@
 
 #include "documentfixture.h"
 #include "model/document/activitykinds.h"
+#include "model/document/paramavailability.h"
 #include "model/state/viewnodedefinitions.h"
 
 using namespace documenttest;
@@ -53,6 +54,7 @@ private slots:
         node.setSwitchedOn(switchedOn);
         QCOMPARE(node.isChildActive(nullptr), active);
         QCOMPARE(node.isEditable(), active);
+        QCOMPARE(isParamAvailable(&node), active);
         ParamSys::discardPending();
     }
 
