@@ -9,9 +9,12 @@
 // display limits, step and default the definition overrides; every other member is
 // the base's. Texts are translated on every call, in the class name's context (shared
 // texts in the owner's). A definition with computed members is a small subclass of its
-// alias that overrides only those.
+// alias that overrides only those. Every definition also answers its display kind, its
+// qualified label and its unit's text (ParameterTraits).
 
+#include "base/unitlabels.h"
 #include "model/definitions/definitionrow.h"
+#include "model/definitions/parametertraits.h"
 #include "param/enumleaf.h"
 #include "param/leaf.h"
 #include "param/paramsys.h"
@@ -105,8 +108,18 @@ private:
 template <typename Base, typename Table, int Index>
 using DefinedBase = std::conditional_t<HoldsValue<Base>::value, DefinedValue<Base, Table, Index>, Base>;
 
+// A definition over another definition answers the traits through the inner one's base
+// (an empty base of its own per row, so that nested definitions never share one).
+template <typename Table, int Index>
+struct InheritedParameterTraits
+{
+};
 template <typename Base, typename Table, int Index>
-class Defined : public DefinedBase<Base, Table, Index>
+using ParameterTraitsBase = std::conditional_t<std::is_base_of_v<ParameterTraits, Base>,
+                                               InheritedParameterTraits<Table, Index>, ParameterTraits>;
+
+template <typename Base, typename Table, int Index>
+class Defined : public DefinedBase<Base, Table, Index>, public ParameterTraitsBase<Base, Table, Index>
 {
     using Direct = DefinedBase<Base, Table, Index>;
 
@@ -144,6 +157,22 @@ public:
     }
     QString typeName() const override { return staticTypeName(); }
     QString className() const override { return staticClassName(); }
+
+    int displayKind() const override { return row().overrides(DisplayKindMember) ? row().displayKindCode : 0; }
+    QString qualifiedLabel() const override
+    {
+        return row().qualifiedText ? translated(row().qualifiedText) : this->label();
+    }
+    // The text of the unit code the leaf answers (the row's, else its class's).
+    QString unitText() const override
+    {
+        if constexpr (std::is_base_of_v<hmi::param::Leaf, Base>) {
+            const int code = this->unit();
+            return code > 0 ? labelTableText(code, false) : QString();
+        } else {
+            return QString();
+        }
+    }
 
     static const QString& staticClassName()
     {

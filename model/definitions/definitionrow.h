@@ -32,6 +32,7 @@ enum DefinitionMember : quint32 {
     StepMember = 1u << 10,
     DefaultMember = 1u << 11,
     AttributeMember = 1u << 12,
+    DisplayKindMember = 1u << 13,
 };
 
 struct DefinitionRow
@@ -46,6 +47,8 @@ struct DefinitionRow
     const char* altText = nullptr;
     const char* info = nullptr;
     const char* note = nullptr;
+    // The label shown next to the owner; null shows the caption.
+    const char* qualifiedText = nullptr;
     // Untranslated default of a text value.
     const char* defaultString = nullptr;
     // The texts are shown as they are, never translated.
@@ -58,6 +61,7 @@ struct DefinitionRow
     int unitCode = 0;
     int decimalPlaces = 0;
     int attributeCode = 0;
+    int displayKindCode = 0;
     double lowest = 0.0;
     double highest = 0.0;
     double rangeLowest = 0.0;
@@ -78,6 +82,7 @@ struct DefinitionRow
     constexpr DefinitionRow altLabel(const char* text) const { return with(&DefinitionRow::altText, text); }
     constexpr DefinitionRow infoText(const char* text) const { return with(&DefinitionRow::info, text); }
     constexpr DefinitionRow noteText(const char* text) const { return with(&DefinitionRow::note, text); }
+    constexpr DefinitionRow qualifiedLabel(const char* text) const { return with(&DefinitionRow::qualifiedText, text); }
     // The texts are translated in this context instead of the class name's.
     constexpr DefinitionRow translatedIn(const char* name) const { return with(&DefinitionRow::context, name); }
 
@@ -90,6 +95,10 @@ struct DefinitionRow
     constexpr DefinitionRow unit(int code) const { return with(&DefinitionRow::unitCode, code, UnitMember); }
     constexpr DefinitionRow decimals(int places) const { return with(&DefinitionRow::decimalPlaces, places, DecimalsMember); }
     constexpr DefinitionRow attribute(int code) const { return with(&DefinitionRow::attributeCode, code, AttributeMember); }
+    constexpr DefinitionRow displayKind(int code) const
+    {
+        return with(&DefinitionRow::displayKindCode, code, DisplayKindMember);
+    }
     constexpr DefinitionRow minimum(double value) const { return with(&DefinitionRow::lowest, value, MinimumMember); }
     constexpr DefinitionRow maximum(double value) const { return with(&DefinitionRow::highest, value, MaximumMember); }
     constexpr DefinitionRow limits(double low, double high) const { return minimum(low).maximum(high); }

@@ -24,6 +24,9 @@
 #include "model/definitions/scansettingsdefinitions.h"
 #include "model/state/stateparameters.h"
 #include "model/definitions/quaddefinitions.h"
+#include "model/state/viewcontainersettingsnode.h"
+#include "model/state/viewmodeldefinitions.h"
+#include "model/state/viewnodedefinitions.h"
 #include "model/state/viewsettingsnode.h"
 #include "param/paramsys.h"
 
@@ -75,6 +78,9 @@ const QVector<const DefinitionTable*>& definitionTables()
         &SubSettingsDefinitions::table,
         &LineFitDefinitions::table,
         &ViewSettingsDefinitions::table,
+        &ViewModelDefinitions::table,
+        &ViewContainerDefinitions::table,
+        &ViewNodeDefinitions::table,
         &ConfigValueDefinitions::table,
         &ModelNodeDefinitions::table,
     };

@@ -3,6 +3,7 @@
 #include "base/logger.h"
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
+#include "model/document/paramavailability.h"
 #include "param/paramsys.h"
 
 #include <QPointer>
@@ -111,20 +112,7 @@ Qt::ItemFlags FileConfigItemModel::flags(const QModelIndex& index) const
     ConfigNode* config = m_followed->config.data();
     if (!config)
         return result;
-    const Param::Flags edit = node->flags();
-    bool editable = true;
-    switch (int(config->validationMode()->value())) {
-    case 0: editable = !(edit & Param::NotModeZero); break;
-    case 1: editable = bool(edit & Param::ModeOne); break;
-    case 2: editable = bool(edit & Param::ModeTwo); break;
-    case 3: editable = bool(edit & Param::ModeThree); break;
-    default: break;
-    }
-    if (!(edit & Param::InspectionOption) && config->inspection()->annotationFlagA()->value())
-        editable = false;
-    if (!(edit & Param::WithData) && config->hasData()->value())
-        editable = false;
-    if (!editable)
+    if (!isParamAvailable(node, config))
         result &= ~Qt::ItemIsEditable;
     return result;
 }

@@ -54,10 +54,13 @@ bool SnappedPositionLeaf::recompute() const
     const double position = m_source->value();
     try {
         store(encoderAxisOf(this, m_axisIndex)->positionOf(position));
+        return true;
     } catch (const Exception& error) {
+        // Not computed: the value stays and the next read tries again, so a leaf read
+        // before its node reaches a file is not left with a value of no axis.
         logWithoutAxis(this, error);
+        return false;
     }
-    return true;
 }
 
 PositionTransform::PositionTransform(Param* parent, const QString& name, EncoderPositionNode* owner)

@@ -28,36 +28,83 @@ constexpr Row viewSettingsRows[] = {
     Row("ViewSettings::SelectorAFlag3"),
     Row("ViewSettings::SelectorAFlag4"),
     Row("ViewSettings::SelectorA").limits(0, 11),
-    Row("ViewSettings::Option1"),
+    Row("ViewSettings::Option1")
+        .label(QT_TRANSLATE_NOOP("ViewSettings::Option1", "Display option 1"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettings::Option1", "Switches the first display option of the view."))
+        .flags(0x57),
     Row("ViewSettings::SelectorBFlag2"),
     Row("ViewSettings::SelectorBFlag1"),
     Row("ViewSettings::SelectorBFlag3"),
     Row("ViewSettings::SelectorB").limits(0, 4),
-    Row("ViewSettings::Option2"),
+    Row("ViewSettings::Option2")
+        .label(QT_TRANSLATE_NOOP("ViewSettings::Option2", "Display option 2"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettings::Option2", "Switches the second display option of the view."))
+        .flags(0x57),
     Row("ViewSettings::ReferenceName"),
     Row("ViewSettings::CountSetting"),
     Row("ViewSettings::CountFlag"),
-    Row("ViewSettings::Option3"),
-    Row("ViewSettings::Option4"),
+    Row("ViewSettings::Option3")
+        .label(QT_TRANSLATE_NOOP("ViewSettings::Option3", "Display option 3"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettings::Option3", "Switches the third display option of the view."))
+        .flags(0x57),
+    Row("ViewSettings::Option4")
+        .label(QT_TRANSLATE_NOOP("ViewSettings::Option4", "Display option 4"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettings::Option4", "Switches the fourth display option of the view."))
+        .flags(0x57),
     Row("ViewSettings::PaletteName"),
-    Row("ViewSettings::Option5").defaultValue(1),
-    Row("ViewSettings::Option6").defaultValue(1),
-    Row("ViewSettings::Option7").defaultValue(1),
-    Row("ViewSettings::Option8"),
+    Row("ViewSettings::Option5")
+        .defaultValue(1)
+        .longLabel(QT_TRANSLATE_NOOP("ViewSettings::Option5", "Show display option 5"))
+        .shortLabel(QT_TRANSLATE_NOOP("ViewSettings::Option5", "Option 5"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettings::Option5", "Shows the fifth display element of the view; on for a new view."))
+        .flags(0x5F),
+    Row("ViewSettings::Option6")
+        .defaultValue(1)
+        .longLabel(QT_TRANSLATE_NOOP("ViewSettings::Option6", "Show display option 6"))
+        .shortLabel(QT_TRANSLATE_NOOP("ViewSettings::Option6", "Option 6"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettings::Option6", "Shows the sixth display element of the view; on for a new view."))
+        .flags(0x5F),
+    Row("ViewSettings::Option7")
+        .defaultValue(1)
+        .longLabel(QT_TRANSLATE_NOOP("ViewSettings::Option7", "Show display option 7"))
+        .shortLabel(QT_TRANSLATE_NOOP("ViewSettings::Option7", "Option 7"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettings::Option7", "Shows the seventh display element of the view; on for a new view."))
+        .flags(0x5F),
+    Row("ViewSettings::Option8")
+        .label(QT_TRANSLATE_NOOP("ViewSettings::Option8", "Display option 8"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettings::Option8", "Switches the eighth display option; fixed once the file holds data."))
+        .flags(0x02),
     Row("ViewSettings::ScaleMode").limits(0, 1),
     Row("ViewSettings::ScaleGroup"),
-    Row("ViewSettings::Option9").defaultValue(1),
+    Row("ViewSettings::Option9")
+        .defaultValue(1)
+        .longLabel(QT_TRANSLATE_NOOP("ViewSettings::Option9", "Show display option 9"))
+        .shortLabel(QT_TRANSLATE_NOOP("ViewSettings::Option9", "Option 9"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettings::Option9", "Shows the ninth display element of the view; on for a new view."))
+        .flags(0x57),
     Row("ViewSettings::Mode1").limits(0, 3),
     Row("ViewSettings::Mode2").limits(0, 3),
     Row("ViewSettings::ViewKindFlag").limits(0, 1),
     Row("ViewSettings::Mode3").limits(0, 3).defaultValue(3),
-    Row("ViewSettings::Option10"),
+    Row("ViewSettings::Option10")
+        .label(QT_TRANSLATE_NOOP("ViewSettings::Option10", "Display option 10"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettings::Option10", "Switches the tenth display option of the view."))
+        .flags(0x57),
     Row("ViewSettings::Mode4").limits(0, 3),
     Row("ViewSettings::ScaleFactor1").defaultValue(1.0),
     Row("ViewSettings::ScaleFactor2").defaultValue(1.0),
-    Row("ViewSettings::Offset"),
+    Row("ViewSettings::Offset")
+        .label(QT_TRANSLATE_NOOP("ViewSettings::Offset", "Offset"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettings::Offset", "The offset added to the view's positions."))
+        .unit(2)
+        .flags(0x76),
     Row("ViewSettings::PairValue"),
-    Row("ViewSettings::Option11").defaultValue(1),
+    Row("ViewSettings::Option11")
+        .defaultValue(1)
+        .longLabel(QT_TRANSLATE_NOOP("ViewSettings::Option11", "Show display option 11"))
+        .shortLabel(QT_TRANSLATE_NOOP("ViewSettings::Option11", "Option 11"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettings::Option11", "Shows the eleventh display element of the view; on for a new view."))
+        .flags(0x57),
     Row("ViewSettings::Label1").defaultText("%1"),
     Row("ViewSettings::Label2").defaultText("%2"),
     Row("ViewSettings::Label3").defaultText("%1"),

@@ -13,6 +13,7 @@
 #include "model/config/modelnode.h"
 #include "model/definitions/defined.h"
 #include "model/state/stateparameters.h"
+#include "model/state/switchableleaf.h"
 #include "model/state/viewrange.h"
 #include "param/derivedleaf.h"
 #include "param/paramsys.h"
@@ -26,38 +27,11 @@ class SettingsGroupNode;
 class ViewNode;
 class ViewSettingsNode;
 
-// A leaf with an activity switch of its own, on from the start: the leaf is active
-// exactly while it is on.
-template <typename Base>
-class SwitchableLeaf : public Base
-{
-public:
-    using Base::Base;
-
-    bool isChildActive(const hmi::param::Param* child) const override
-    {
-        return child ? Base::isChildActive(child) : m_active;
-    }
-    bool isSwitchedOn() const { return m_active; }
-    void setSwitchedOn(bool on) { m_active = on; }
-    // Back to the leaf's default through its setter; false when it already holds it (or
-    // the setter refuses).
-    bool resetToDefault()
-    {
-        hmi::param::ParamSysLocker locker;
-        const auto fallback = this->defaultValue();
-        return this->value() != fallback && this->setValue(fallback);
-    }
-
-private:
-    bool m_active = true;
-};
-
-using SwitchableBool = SwitchableLeaf<hmi::param::BoolValueLeaf>;
-using SwitchableInt = SwitchableLeaf<hmi::param::IntLeaf>;
-using SwitchableDerivedInt = SwitchableLeaf<hmi::param::DerivedLeaf<qint32>>;
-using SwitchableDouble = SwitchableLeaf<hmi::param::DoubleLeaf>;
-using SwitchablePair = SwitchableLeaf<hmi::param::Point2Leaf>;
+using SwitchableBool = SwitchableBoolLeaf;
+using SwitchableInt = SwitchableIntLeaf;
+using SwitchableDerivedInt = SwitchableDerivedIntLeaf;
+using SwitchableDouble = SwitchableDoubleLeaf;
+using SwitchablePair = SwitchablePairLeaf;
 
 // X(Name, Base): one row and one class per child, in construction order, then the
 // node classes.

@@ -12,6 +12,10 @@
 #include "model/definitions/quaddefinitions.h"
 #include "model/definitions/scancommondefinitions.h"
 #include "model/state/encoderpositionnode.h"
+#include "model/state/viewcontainersettingsnode.h"
+#include "model/state/viewmodeldefinitions.h"
+#include "model/state/viewnodedefinitions.h"
+#include "model/state/viewsettingsnode.h"
 #include "param/startup.h"
 #include "param/tests/prefstree.h"
 
@@ -94,6 +98,15 @@ const QHash<QString, Maker>& makers()
 #define VORLAN_PARAMETER_CLASS_MAKER(Name, Base) VORLAN_MAKER(ParameterClassDefinitions, parameterclass, Name)
         VORLAN_PARAMETER_CLASS_DEFINITIONS(VORLAN_PARAMETER_CLASS_MAKER)
 #undef VORLAN_PARAMETER_CLASS_MAKER
+#define VORLAN_VIEW_MODEL_MAKER(Name, Base) VORLAN_MAKER(ViewModelDefinitions, viewmodel, Name)
+        VORLAN_VIEW_MODEL_DEFINITIONS(VORLAN_VIEW_MODEL_MAKER)
+#undef VORLAN_VIEW_MODEL_MAKER
+#define VORLAN_VIEW_CONTAINER_MAKER(Name, Base) VORLAN_MAKER(ViewContainerDefinitions, viewcontainer, Name##Row)
+        VORLAN_VIEW_CONTAINER_DEFINITIONS(VORLAN_VIEW_CONTAINER_MAKER)
+#undef VORLAN_VIEW_CONTAINER_MAKER
+#define VORLAN_VIEW_NODE_MAKER(Name, Base) VORLAN_MAKER(ViewNodeDefinitions, viewnode, Name)
+        VORLAN_VIEW_NODE_DEFINITIONS(VORLAN_VIEW_NODE_MAKER)
+#undef VORLAN_VIEW_NODE_MAKER
 #define VORLAN_QUAD_MAKER(Name, Base) VORLAN_MAKER(QuadDefinitions, quaddef, Name)
         VORLAN_QUAD_DEFINITIONS(VORLAN_QUAD_MAKER)
 #undef VORLAN_QUAD_MAKER
@@ -195,6 +208,84 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
         }
+    }
+
+    // The rows of the view model, the view settings and the view containers: one of the
+    // flag sets views use, a caption and a description (or, for a computed text, only a
+    // unit) wherever the row carries flags, and the type path of the row's base with
+    // the class name in brackets.
+    void viewRows_data()
+    {
+        QTest::addColumn<const DefinitionTable*>("table");
+        QTest::addColumn<int>("index");
+        for (const DefinitionTable* table :
+             {&ViewSettingsDefinitions::table, &ViewModelDefinitions::table, &ViewContainerDefinitions::table,
+              &ViewNodeDefinitions::table})
+            for (int i = 0; i < table->rowCount; ++i)
+                QTest::addRow("%s", table->row(i).className) << table << i;
+    }
+    void viewRows()
+    {
+        QFETCH(const DefinitionTable*, table);
+        QFETCH(int, index);
+        const DefinitionRow& row = table->row(index);
+        const QVector<int> viewFlagSets = {0, 0x02, 0x42, 0x55, 0x57, 0x5F, 0x76, 0x77, 0x7F};
+        QVERIFY2(viewFlagSets.contains(row.flagWord), qPrintable(QString::number(row.flagWord, 16)));
+        // The scale value computes its name.
+        const bool computedName = QLatin1String(row.className) == QLatin1String("ViewModelNode::ModelScaleValue");
+        if (row.overrides(FlagsMember) && row.flagWord != 0 && !computedName) {
+            const bool texts = row.longText && row.info;
+            const bool unitOnly = !row.longText && !row.info && row.overrides(UnitMember);
+            QVERIFY(texts || unitOnly);
+        }
+        QVERIFY(!row.overrides(DisplayKindMember) || (row.displayKindCode >= 0 && row.displayKindCode <= 8));
+    }
+
+    void viewTypePaths()
+    {
+        const auto bracketed = [](const QString& base, const QString& name) {
+            return base + QLatin1Char('[') + name + QLatin1Char(']');
+        };
+        QSet<QString> names;
+#define VORLAN_TYPE_PATH(Class, Base)                                                                                  \
+    QCOMPARE(Class::staticTypeName(), bracketed(Base::staticTypeName(), Class::staticClassName()));                    \
+    QCOMPARE(Class::staticClassName(), QString::fromLatin1(Class::row().className));                                   \
+    names.insert(Class::staticClassName());
+#define VORLAN_SETTINGS_PATH(Name, Base) VORLAN_TYPE_PATH(viewsettings::Name##Row, Base)
+#define VORLAN_MODEL_PATH(Name, Base) VORLAN_TYPE_PATH(viewmodel::Name, Base)
+#define VORLAN_CONTAINER_PATH(Name, Base) VORLAN_TYPE_PATH(viewcontainer::Name##Row, Base)
+#define VORLAN_NODE_PATH(Name, Base) VORLAN_TYPE_PATH(viewnode::Name, Base)
+        VORLAN_VIEW_NODE_DEFINITIONS(VORLAN_NODE_PATH)
+#undef VORLAN_NODE_PATH
+        VORLAN_VIEW_SETTINGS_DEFINITIONS(VORLAN_SETTINGS_PATH)
+        VORLAN_VIEW_MODEL_DEFINITIONS(VORLAN_MODEL_PATH)
+        VORLAN_VIEW_CONTAINER_DEFINITIONS(VORLAN_CONTAINER_PATH)
+#undef VORLAN_CONTAINER_PATH
+#undef VORLAN_MODEL_PATH
+#undef VORLAN_SETTINGS_PATH
+#undef VORLAN_TYPE_PATH
+        QCOMPARE(names.size(), ViewSettingsDefinitions::RowCount + ViewModelDefinitions::RowCount
+                                   + ViewContainerDefinitions::RowCount + ViewNodeDefinitions::RowCount);
+        QCOMPARE(viewcontainer::ViewContainerParam13Row::staticTypeName(),
+                 QStringLiteral("Param[param::Leaf][param::ValueLeaf<unsigned int>][model::SwitchableLeaf<param::ValueLeaf<"
+                                "unsigned int>>][ViewContainerSettingsGroup::ViewContainerParam13]"));
+    }
+
+    // The frame's three further answers: the display kind, the qualified label (the
+    // caption unless the row gives one) and the unit's text.
+    void furtherTraits()
+    {
+        ParamSysLocker locker;
+        Param owner(&m_tree->root, QStringLiteral("owner"));
+        auto* offset = new viewsettings::OffsetRow(&owner, QStringLiteral("offset"));
+        auto* option = new viewsettings::Option1Row(&owner, QStringLiteral("option1"));
+        QCOMPARE(parameterDisplayKind(offset), 0);
+        QCOMPARE(parameterQualifiedLabel(offset), offset->label());
+        QCOMPARE(offset->unitText(), QStringLiteral("mm"));
+        QCOMPARE(parameterUnitText(offset), QStringLiteral("mm"));
+        QCOMPARE(parameterUnitText(option), QString());
+        QCOMPARE(parameterUnitText(nullptr), QString());
+        ParamSys::deliverNotifications();
     }
 
     void classNamesAreUnique()

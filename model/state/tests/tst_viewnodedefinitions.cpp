@@ -1,0 +1,172 @@
+// The view-model node definitions: limits and defaults through the framework's range
+// check, the computed scale name, the flag that answers only its names, the text shown
+// untranslated, and the choices that share their texts.
+
+#include "model/state/axisvariantleaf.h"
+#include "model/state/viewnodedefinitions.h"
+#include "param/startup.h"
+#include "param/tests/prefstree.h"
+
+#include "base/logger.h"
+
+#include <QTranslator>
+#include <QtTest>
+
+#include <memory>
+
+using namespace hmi;
+using namespace hmi::model;
+using namespace hmi::param;
+
+namespace {
+
+// Translates every text it is asked for, so that an untranslated text shows.
+class EveryTextTranslator : public QTranslator
+{
+public:
+    QString translate(const char* /*context*/, const char* sourceText, const char* /*disambiguation*/,
+                      int /*n*/) const override
+    {
+        return QStringLiteral("<") + QString::fromUtf8(sourceText) + QStringLiteral(">");
+    }
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
+class TestViewNodeDefinitions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        setLogLevel(LogCritical);
+        registerParamCore();
+        m_tree = std::make_unique<test::PrefsTree>();
+    }
+    void cleanupTestCase() { m_tree.reset(); }
+
+    void countRange_data()
+    {
+        QTest::addColumn<uint>("value");
+        QTest::addColumn<int>("range");
+        QTest::newRow("0") << 0u << 0;
+        QTest::newRow("1") << 1u << 2;
+        QTest::newRow("50") << 50u << 2;
+        QTest::newRow("51") << 51u << 0;
+    }
+    void countRange()
+    {
+        QFETCH(uint, value);
+        QFETCH(int, range);
+        ParamSysLocker locker;
+        Param owner(&m_tree->root, QStringLiteral("owner"));
+        auto* count = static_cast<viewnode::ModelCount*>(
+            createDefinition<viewnode::ModelCount>(&owner, QStringLiteral("lineCount")));
+        QCOMPARE(count->value(), 3u);
+        count->setValue(value);
+        QString message;
+        QCOMPARE(count->checkRange(message), range);
+        QCOMPARE(count->value(), value);
+        ParamSys::discardPending();
+    }
+
+    // Only the name follows the scale; value, limits and flags stay.
+    void scaleNameFollowsTheScale()
+    {
+        ParamSysLocker locker;
+        Param owner(&m_tree->root, QStringLiteral("owner"));
+        ViewModelScaleValue scale(&owner, QStringLiteral("scale"), 0.5);
+        QCOMPARE(scale.label(), QStringLiteral("Scale value (first scale)"));
+        scale.setFirstScale(false);
+        QCOMPARE(scale.label(), QStringLiteral("Scale value (second scale)"));
+        QCOMPARE(scale.shortLabel(), scale.label());
+        QCOMPARE(scale.value(), 0.5);
+        QCOMPARE(scale.maximum(), 1.0);
+        QCOMPARE(scale.decimals(), 2);
+        QCOMPARE(scale.flags(), Param::Flags(0x76));
+        ParamSys::discardPending();
+    }
+
+    // The texts name the chosen axis, each in its own format; the value, limits and unit
+    // stay.
+    void axisWordFollowsTheChoice()
+    {
+        ParamSysLocker locker;
+        Param owner(&m_tree->root, QStringLiteral("owner"));
+        AxisVariantLeaf offset(&owner, QStringLiteral("axisOffset"), 2.5);
+        QCOMPARE(offset.label(), QStringLiteral("Offset along the scan axis"));
+        QCOMPARE(offset.infoText(), QStringLiteral("How far the view is moved along its scan axis."));
+        QCOMPARE(offset.noteText(), QStringLiteral("Counted from the start of the axis."));
+        offset.setFirstAxis(false);
+        QCOMPARE(offset.label(), QStringLiteral("Offset along the index axis"));
+        QCOMPARE(offset.infoText(), QStringLiteral("How far the view is moved along its index axis."));
+        QCOMPARE(offset.noteText(), QStringLiteral("Counted from the centre of the axis."));
+        QCOMPARE(offset.value(), 2.5);
+        QCOMPARE(offset.maximum(), AxisVariantLeaf::highest);
+        QCOMPARE(parameterUnitText(&offset), QStringLiteral("mm"));
+        QCOMPARE(offset.typeName(), ParameterLeaf<RealLeaf>::staticTypeName() + QStringLiteral("[model::AxisVariantLeaf]"));
+        ParamSys::discardPending();
+    }
+
+    // The flag answers every text, flag and limit as the plain flag leaf does.
+    void flagAnswersItsBase()
+    {
+        ParamSysLocker locker;
+        Param owner(&m_tree->root, QStringLiteral("owner"));
+        viewnode::ModelFlag flag(&owner, QStringLiteral("flag"));
+        FlagLeaf plain(&owner, QStringLiteral("flag"));
+        QCOMPARE(flag.label(), plain.label());
+        QCOMPARE(flag.shortLabel(), plain.shortLabel());
+        QCOMPARE(flag.altLabel(), plain.altLabel());
+        QCOMPARE(flag.infoText(), plain.infoText());
+        QCOMPARE(flag.noteText(), plain.noteText());
+        QCOMPARE(flag.flags(), plain.flags());
+        QCOMPARE(flag.unitText(), QString());
+        QCOMPARE(flag.className(), QStringLiteral("ViewModelNode::ModelFlag"));
+        ParamSys::discardPending();
+    }
+
+    // The untranslated texts stay as they are under any translator; the others change.
+    void textShownAsItIs()
+    {
+        ParamSysLocker locker;
+        Param owner(&m_tree->root, QStringLiteral("owner"));
+        viewnode::ModelText text(&owner, QStringLiteral("text"));
+        viewnode::ModelLevel level(&owner, QStringLiteral("level"));
+        EveryTextTranslator translator;
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        const QString label = text.label();
+        const QString info = text.infoText();
+        const QString levelLabel = level.label();
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(label, QStringLiteral("Model text"));
+        QCOMPARE(info, QStringLiteral("A text kept with the view model, shown as it is."));
+        QCOMPARE(levelLabel, QStringLiteral("<Level>"));
+        ParamSys::discardPending();
+    }
+
+    // Two choices with the same texts in their own contexts; two sharing one context.
+    void sharedTexts()
+    {
+        ParamSysLocker locker;
+        Param owner(&m_tree->root, QStringLiteral("owner"));
+        viewnode::ModelChoice2 second(&owner, QStringLiteral("second"));
+        viewnode::ModelChoice5 fifth(&owner, QStringLiteral("fifth"));
+        QCOMPARE(second.label(), fifth.label());
+        QCOMPARE(second.infoText(), fifth.infoText());
+        QCOMPARE(QString::fromLatin1(viewnode::ModelChoice3::row().translationContext()),
+                 QString::fromLatin1(viewnode::ModelChoice4::row().translationContext()));
+        viewnode::ModelChoice3 third(&owner, QStringLiteral("third"));
+        QCOMPARE(third.longLabel(), QStringLiteral("Third choice of the view model"));
+        QCOMPARE(third.shortLabel(), QStringLiteral("Third choice"));
+        ParamSys::discardPending();
+    }
+
+private:
+    std::unique_ptr<test::PrefsTree> m_tree;
+};
+
+QTEST_GUILESS_MAIN(TestViewNodeDefinitions)
+#include "tst_viewnodedefinitions.moc"
