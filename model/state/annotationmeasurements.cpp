@@ -1,5 +1,6 @@
 #include "model/state/annotationmeasurements.h"
 
+#include "base/basicvalues.h"
 #include "model/config/itemmapparam.h"
 #include "model/config/scannode.h"
 #include "model/config/scanentry.h"

@@ -1,5 +1,6 @@
 #include "model/state/cursornode.h"
 
+#include "base/basicvalues.h"
 #include "model/config/probenode.h"
 #include "model/config/scanentry.h"
 #include "model/config/scannode.h"
