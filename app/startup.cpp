@@ -12,13 +12,13 @@
 #include "model/document/modeltypes.h"
 #include "model/document/rootsection.h"
 #include "model/palettes/palettestore.h"
+#include "model/state/displaypreferences.h"
 #include "model/state/palettemanager.h"
 #include "model/state/statemodeltypes.h"
 #include "param/paramsys.h"
 #include "param/prefssection.h"
 #include "param/startup.h"
 #include "ui/branding.h"
-#include "model/state/displaypreferences.h"
 
 #include <QApplication>
 #include <QDir>

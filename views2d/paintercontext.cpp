@@ -104,33 +104,33 @@ void PainterContext::clear()
     m_back->fill(opaque);
 }
 
-void PainterContext::drawLine(int x1, int y1, int x2, int y2)
+void PainterContext::paintFront(const char* operation, const std::function<void(QPainter&)>& draw)
 {
-    if (!tryEnter("drawLine"))
+    if (!tryEnter(operation))
         return;
     PaintercontextEntry entry(m_mutex);
     if (m_front->isNull())
         return;
     QPainter painter(m_front.get());
     painter.setPen(m_pen);
-    painter.drawLine(x1, y1, x2, y2);
+    draw(painter);
+}
+
+void PainterContext::drawLine(int x1, int y1, int x2, int y2)
+{
+    paintFront("drawLine", [&](QPainter& painter) { painter.drawLine(x1, y1, x2, y2); });
 }
 
 void PainterContext::fillPolygons(const QList<QPolygonF>& polygons, const QList<QColor>& colours)
 {
-    if (!tryEnter("fillPolygons"))
-        return;
-    PaintercontextEntry entry(m_mutex);
-    if (m_front->isNull())
-        return;
-    QPainter painter(m_front.get());
-    painter.setPen(m_pen);
-    const int count = std::min(polygons.size(), colours.size());
-    for (int i = 0; i < count; ++i) {
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.setBrush(QBrush(colours.at(i)));
-        painter.drawPolygon(polygons.at(i), Qt::OddEvenFill);
-    }
+    paintFront("fillPolygons", [&](QPainter& painter) {
+        const int count = std::min(polygons.size(), colours.size());
+        for (int i = 0; i < count; ++i) {
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            painter.setBrush(QBrush(colours.at(i)));
+            painter.drawPolygon(polygons.at(i), Qt::OddEvenFill);
+        }
+    });
 }
 
 void PainterContext::setPen(QRgb colour, quint8 width, bool dashed)
@@ -164,19 +164,13 @@ void PainterContext::setFont(const QFont& font)
 
 void PainterContext::drawText(int x, int y, const QString& text)
 {
-    if (!tryEnter("drawText"))
-        return;
-    PaintercontextEntry entry(m_mutex);
-    if (m_front->isNull())
-        return;
-    QPainter painter(m_front.get());
-    painter.setPen(m_pen);
-    painter.setFont(m_font);
-    if (!m_mirrorX) {
-        painter.drawText(x, y, text);
-        return;
-    }
-    painter.drawImage(x, y - painter.fontMetrics().ascent(), paintercontextMirroredText(text, m_pen, m_font));
+    paintFront("drawText", [&](QPainter& painter) {
+        painter.setFont(m_font);
+        if (m_mirrorX)
+            painter.drawImage(x, y - painter.fontMetrics().ascent(), paintercontextMirroredText(text, m_pen, m_font));
+        else
+            painter.drawText(x, y, text);
+    });
 }
 
 void PainterContext::drawText(int x, int y, const char* text)

@@ -26,6 +26,7 @@
 #include <QPen>
 #include <QPolygonF>
 
+#include <functional>
 #include <memory>
 
 class QObject;
@@ -99,6 +100,8 @@ public:
 private:
     // True when the mutex was free and is now held by the caller; logs otherwise.
     bool tryEnter(const char* operation);
+    // A painter on the front image with the current pen for draw, under the mutex.
+    void paintFront(const char* operation, const std::function<void(QPainter&)>& draw);
     // Logs when the caller does not hold the mutex.
     void checkHeld(const char* operation);
 
