@@ -12,13 +12,13 @@
 #include "model/document/modeltypes.h"
 #include "model/document/rootsection.h"
 #include "model/palettes/palettestore.h"
+#include "model/state/displaypreferences.h"
 #include "model/state/palettemanager.h"
 #include "model/state/statemodeltypes.h"
 #include "param/paramsys.h"
 #include "param/prefssection.h"
 #include "param/startup.h"
 #include "ui/branding.h"
-#include "ui/displaypreferences.h"
 
 #include <QApplication>
 #include <QDir>
@@ -146,7 +146,7 @@ QStringList absoluteArguments(const QStringList& arguments, const QString& start
 bool loadViewAppearance(const QString& path)
 {
     try {
-        hmi::ui::DisplayPreferences::instance().loadDisplayPreferences(path);
+        hmi::model::DisplayPreferences::instance().loadDisplayPreferences(path);
         return true;
     } catch (const Exception& e) {
         showMessageBox(MessageCritical, QStringLiteral("Error loading view apperance file. : %1").arg(e.message()),
@@ -242,7 +242,7 @@ int runVorlan(int argc, char** argv)
         if (auto* preferences = dynamic_cast<param::PrefsSectionBase*>(locker.root()->child(QStringLiteral("prefs"))))
             preferences->loadPreferences(preferencesStore);
     }
-    loadViewAppearance(QLatin1String(hmi::ui::viewAppearanceResource));
+    loadViewAppearance(QLatin1String(hmi::model::viewAppearanceResource));
 
     VorlanMainWindowContainer* container = VorlanMainWindowContainer::instance();
     setMainWindowHost(container);

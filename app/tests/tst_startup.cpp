@@ -9,7 +9,7 @@
 #include "base/messagebox.h"
 #include "model/palettes/palettefile.h"
 #include "model/palettes/palettestore.h"
-#include "ui/displaypreferences.h"
+#include "model/state/displaypreferences.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,9 +62,9 @@ private slots:
             boxes << box.text();
             return int(QMessageBox::Ok);
         });
-        QVERIFY(hmi::app::loadViewAppearance(QLatin1String(hmi::ui::viewAppearanceResource)));
-        QCOMPARE(hmi::ui::DisplayPreferences::instance().envelopeLineColor, 0xFF0000);
-        QCOMPARE(hmi::ui::DisplayPreferences::instance().gridColor, 0x938888);
+        QVERIFY(hmi::app::loadViewAppearance(QLatin1String(hmi::model::viewAppearanceResource)));
+        QCOMPARE(hmi::model::DisplayPreferences::instance().envelopeLineColor, 0xFF0000);
+        QCOMPARE(hmi::model::DisplayPreferences::instance().gridColor, 0x938888);
 
         QTemporaryDir folder;
         const QString broken = folder.filePath(QStringLiteral("broken.ini"));

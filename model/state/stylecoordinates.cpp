@@ -4,6 +4,7 @@
 #include "model/state/cursorlookup.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
+#include "model/state/displaypreferences.h"
 #include "model/state/pointleaves.h"
 #include "model/state/scanvaluesrecord.h"
 #include "model/state/viewnode.h"
@@ -190,6 +191,11 @@ std::unique_ptr<Style> createCoordinateStyle(int styleKind, quint32 color, int p
     if (styleKind < 0 || styleKind >= coordinateSetCount)
         return std::make_unique<Style>(styleKind, color, penWidth, stepSize);
     return std::make_unique<CoordinateStyle>(CoordinateSet(styleKind), styleKind, color, penWidth, stepSize);
+}
+
+std::unique_ptr<Style> createCoordinateStyle(int styleKind, int penWidth, double stepSize)
+{
+    return createCoordinateStyle(styleKind, axisBackgroundColor(styleKind), penWidth, stepSize);
 }
 
 } // namespace hmi::model

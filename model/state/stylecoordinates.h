@@ -39,5 +39,7 @@ private:
 
 // The style of a kind 0 to 7 (kind k binds set k); a base style for any other kind.
 std::unique_ptr<Style> createCoordinateStyle(int styleKind, quint32 color, int penWidth, double stepSize);
+// The same in the axis background colour of the kind from the display preferences.
+std::unique_ptr<Style> createCoordinateStyle(int styleKind, int penWidth, double stepSize);
 
 } // namespace hmi::model

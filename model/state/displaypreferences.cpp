@@ -1,11 +1,11 @@
-#include "ui/displaypreferences.h"
+#include "model/state/displaypreferences.h"
 
 #include "base/exception.h"
 
 #include <QCoreApplication>
 #include <QSettings>
 
-namespace hmi::ui {
+namespace hmi::model {
 
 namespace {
 
@@ -53,8 +53,25 @@ void DisplayPreferences::loadDisplayPreferences(const QString& path)
     focalLawAxisBackgroundColor = displayPreferencesColor(store, "focalLawAxisBackgroundColor", 0xE2D431u);
     gridColor = displayPreferencesColor(store, "gridColor", 0x938888u);
     if (store.status() != QSettings::NoError)
-        throw Exception(QCoreApplication::translate("hmi::ui::DisplayPreferences", "%1 cannot be read").arg(path),
+        throw Exception(QCoreApplication::translate("hmi::model::DisplayPreferences", "%1 cannot be read").arg(path),
                         FileError);
 }
 
-} // namespace hmi::ui
+quint32 axisBackgroundColor(int styleKind)
+{
+    const DisplayPreferences& preferences = DisplayPreferences::instance();
+    int rgb = 0;
+    switch (styleKind) {
+    case 0:
+    case 7: rgb = preferences.xAxisBackgroundColor; break;
+    case 2: rgb = preferences.zAxisBackgroundColor; break;
+    case 3: rgb = preferences.focalLawAxisBackgroundColor; break;
+    case 4: rgb = preferences.metalPathAxisBackgroundColor; break;
+    case 5: rgb = preferences.amplitudeAxisBackgroundColor; break;
+    case 6: rgb = preferences.yAxisBackgroundColor; break;
+    default: break;
+    }
+    return 0xff000000u | (quint32(rgb) & 0x00ffffffu);
+}
+
+} // namespace hmi::model

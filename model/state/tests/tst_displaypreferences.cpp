@@ -1,15 +1,16 @@
 // The views' display preferences as start-up reads them: the compiled-in file, files that
 // lack keys or hold values that are no numbers, and a file the store cannot read.
 
-#include "ui/displaypreferences.h"
+#include "model/state/displaypreferences.h"
 
 #include "base/exception.h"
+#include "model/state/stylecoordinates.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-using hmi::ui::DisplayPreferences;
+using hmi::model::DisplayPreferences;
 
 namespace {
 
@@ -43,7 +44,7 @@ private slots:
         QTest::addColumn<QList<qint64>>("fields");
         QList<qint64> compiledIn = defaultFields();
         compiledIn[8] = 0xFF0000;
-        QTest::newRow("compiled-in file") << QString::fromLatin1(hmi::ui::viewAppearanceResource) << QByteArray()
+        QTest::newRow("compiled-in file") << QString::fromLatin1(hmi::model::viewAppearanceResource) << QByteArray()
                                           << compiledIn;
         QTest::newRow("no keys") << QString() << QByteArray("[other]\nkey=1\n") << defaultFields();
         QTest::newRow("missing file") << QStringLiteral("missing.ini") << QByteArray() << defaultFields();
@@ -87,6 +88,24 @@ private slots:
         file.close();
         DisplayPreferences preferences;
         QVERIFY_EXCEPTION_THROWN(preferences.loadDisplayPreferences(path), hmi::Exception);
+    }
+
+    // Styles made after start-up take the axis colour of their kind from the record; one
+    // made before it shows magenta.
+    void stylesTakeAxisColours()
+    {
+        DisplayPreferences& record = DisplayPreferences::instance();
+        const DisplayPreferences saved = record;
+        record = DisplayPreferences();
+        QCOMPARE(hmi::model::createCoordinateStyle(0, 1, 0.0)->color, 0xffff00ffu);
+        record.loadDisplayPreferences(QString::fromLatin1(hmi::model::viewAppearanceResource));
+        const QList<quint32> expected{0xffc452d3u, 0xff000000u, 0xff1a2addu, 0xffe2d431u, 0xff4fb520u,
+                                      0xff525dd3u, 0xffdd6b1au, 0xffc452d3u, 0xff000000u};
+        QList<quint32> colours;
+        for (int kind = 0; kind < expected.size(); ++kind)
+            colours << hmi::model::createCoordinateStyle(kind, 1, 0.0)->color;
+        record = saved;
+        QCOMPARE(colours, expected);
     }
 };
 
