@@ -90,7 +90,8 @@ long long tracePass(Case& c, SoundPath& path, double& checksum)
         const double angle = (-45.0 + 0.5 * law) * benchDegree;
         for (int k = 0; k < elements; ++k) {
             const Vector3f s = c.start(k);
-            c.tracer.setRay(s, s + 10.0f * c.direction(k, angle), budget);
+            // The aim ends the first leg: at the budget, so that the walls end it.
+            c.tracer.setRay(s, s + budget * c.direction(k, angle), budget);
             int count = pointLimit;
             c.tracer.trace(count, path);
             tests += (long long)count * c.tracer.surfaceCount();
