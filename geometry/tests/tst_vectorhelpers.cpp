@@ -14,18 +14,26 @@ class tst_VectorHelpers : public QObject
     Q_OBJECT
 private slots:
     void distancesAndAngles();
-    void pointTowardsAlongTheSegment();
+    void pointAtDistanceAlongTheSegment_data();
+    void pointAtDistanceAlongTheSegment();
+    void closestPointOnTheSegment_data();
+    void closestPointOnTheSegment();
+    void projectionOntoALine();
     void distinctPointsOnly();
     void viewAxes();
     void rotations_data();
     void rotations();
-    void signedAngle();
+    void rotationsOfAKnownPoint_data();
+    void rotationsOfAKnownPoint();
+    void quarterTurns();
+    void signedAngles_data();
+    void signedAngles();
 };
 
 void tst_VectorHelpers::distancesAndAngles()
 {
     QCOMPARE(distance3d(Vector3(0, 0, 0), Vector3(3, 4, 12)), 13.0);
-    QCOMPARE(pointDistance(Vector3f(0, 0, 0), Vector3f(3, 4, 12)), 13.0);
+    QCOMPARE(pointDistance(Vector3f(0, 0, 0), Vector3f(3, 4, 12)), 13.0f);
     QCOMPARE(distance2d(Vector2(1, 1), Vector2(4, 5)), 5.0);
     QCOMPARE(angleBetween(Vector3(1, 0, 0), Vector3(0, 0, 2)), M_PI / 2);
     QCOMPARE(angleBetween(Vector3(1, 0, 0), Vector3(-3, 0, 0)), M_PI);
@@ -35,12 +43,55 @@ void tst_VectorHelpers::distancesAndAngles()
     QVERIFY(std::isnan(angleBetween2d(Vector2::Zero(), Vector2(1, 0))));
 }
 
-void tst_VectorHelpers::pointTowardsAlongTheSegment()
+void tst_VectorHelpers::pointAtDistanceAlongTheSegment_data()
 {
-    QCOMPARE(pointTowards(Vector3f(0, 0, 0), Vector3f(0, 0, 10), 2.5), Vector3f(0, 0, 2.5f));
-    QCOMPARE(pointTowards(Vector3f(1, 1, 1), Vector3f(4, 5, 1), 10.0), Vector3f(7, 9, 1));
-    const Vector3f same = pointTowards(Vector3f(1, 2, 3), Vector3f(1, 2, 3), 1.0);
-    QVERIFY(std::isnan(same.x()) && std::isnan(same.y()) && std::isnan(same.z()));
+    QTest::addColumn<Vector3f>("a");
+    QTest::addColumn<Vector3f>("b");
+    QTest::addColumn<double>("s");
+    QTest::addColumn<Vector3f>("expected");
+    const Vector3f a(1, 1, 1);
+    const Vector3f b(4, 5, 1);
+    QTest::newRow("no distance") << a << b << 0.0 << a;
+    QTest::newRow("the whole segment") << a << b << 5.0 << b;
+    QTest::newRow("inside") << a << b << 2.5 << Vector3f(2.5f, 3, 1);
+    QTest::newRow("beyond the end") << a << b << 10.0 << Vector3f(7, 9, 1);
+    QTest::newRow("backwards") << a << b << -5.0 << Vector3f(-2, -3, 1);
+}
+
+void tst_VectorHelpers::pointAtDistanceAlongTheSegment()
+{
+    QFETCH(Vector3f, a);
+    QFETCH(Vector3f, b);
+    QFETCH(double, s);
+    QFETCH(Vector3f, expected);
+    QVERIFY((pointAtDistance(a, b, s) - expected).norm() < 1e-5f);
+    QVERIFY((pointAtDistanceF(a, b, float(s)) - expected).norm() < 1e-5f);
+    // Unguarded: callers pass distinct points.
+    const Vector3f same = pointAtDistance(a, a, 1.0);
+    QVERIFY(!std::isfinite(same.x()));
+}
+
+void tst_VectorHelpers::closestPointOnTheSegment_data()
+{
+    QTest::addColumn<Vector3f>("p");
+    QTest::addColumn<Vector3f>("expected");
+    QTest::newRow("beside the segment") << Vector3f(1, 1, 0) << Vector3f(1, 0, 0);
+    QTest::newRow("before its start") << Vector3f(-3, 2, 0) << Vector3f(0, 0, 0);
+    QTest::newRow("beyond its end") << Vector3f(9, -1, 1) << Vector3f(5, 0, 0);
+}
+
+void tst_VectorHelpers::closestPointOnTheSegment()
+{
+    QFETCH(Vector3f, p);
+    QFETCH(Vector3f, expected);
+    QCOMPARE(closestPointOnSegment(p, Vector3f(0, 0, 0), Vector3f(5, 0, 0)), expected);
+    QVERIFY(!std::isfinite(closestPointOnSegment(p, Vector3f(1, 1, 1), Vector3f(1, 1, 1)).x()));
+}
+
+void tst_VectorHelpers::projectionOntoALine()
+{
+    const Vector2 foot = project(Vector2(3, 4), Vector2(1, 1), Vector2(0.6, 0.8));
+    QVERIFY((foot - Vector2(3.16, 3.88)).norm() < 1e-12);
 }
 
 void tst_VectorHelpers::distinctPointsOnly()
@@ -93,16 +144,75 @@ void tst_VectorHelpers::rotations()
     QVERIFY((depth - Vector3(4 * std::sin(0.5), 0, 4 * std::cos(0.5))).norm() < 1e-12);
 }
 
-void tst_VectorHelpers::signedAngle()
+void tst_VectorHelpers::rotationsOfAKnownPoint_data()
 {
-    const Vector3 u(1, 0, 0);
-    const Vector3 v(0, 1, 0);
-    QCOMPARE(signedAngleAbout(u, v, Vector3::UnitZ()), M_PI / 2);
-    QCOMPARE(signedAngleAbout(u, v, -Vector3::UnitZ()), -M_PI / 2);
-    QCOMPARE(cross2d(Vector2(1, 0), Vector2(0, 1)), 1.0);
+    QTest::addColumn<int>("axis");
+    QTest::addColumn<Vector3>("expected");
+    QTest::newRow("about x") << 0 << Vector3(1, 1.02411, 3.45705);
+    QTest::newRow("about y") << 1 << Vector3(1.84190, 2, 2.57049);
+    QTest::newRow("about z") << 2 << Vector3(0.36430, 2.20619, 3);
+}
+
+// (1, 2, 3) turned by 0.3 rad, in double and, about x and y, in single precision.
+void tst_VectorHelpers::rotationsOfAKnownPoint()
+{
+    QFETCH(int, axis);
+    QFETCH(Vector3, expected);
+    Vector3 v(1, 2, 3);
+    Vector3f f(1, 2, 3);
+    if (axis == 0) {
+        rotateAboutX(v, 0.3);
+        rotateAboutXf(f, 0.3);
+    } else if (axis == 1) {
+        rotateAboutY(v, 0.3);
+        rotateAboutYf(f, 0.3);
+    } else {
+        rotateAboutZ(v, 0.3);
+        f = toFloat3(v);
+    }
+    QVERIFY2((v - expected).norm() < 1e-5, qPrintable(QString::number((v - expected).norm())));
+    QVERIFY2((toDouble3(f) - expected).norm() < 1e-5, qPrintable(QString::number((toDouble3(f) - expected).norm())));
+}
+
+void tst_VectorHelpers::quarterTurns()
+{
+    const Vector3f start(1, 2, 3);
+    Vector3f v = start;
+    quarterTurnY(v);
+    QCOMPARE(v, Vector3f(3, 2, -1));
+    Vector3f turned = start;
+    rotateAboutYf(turned, M_PI / 2);
+    QVERIFY((turned - v).norm() < 1e-5f);
+    quarterTurnYBack(v);
+    QCOMPARE(v, start);
+    for (int i = 0; i < 4; ++i)
+        quarterTurnY(v);
+    QCOMPARE(v, start);
+    QCOMPARE(cross2d(Vector2(1, 2), Vector2(3, 5)), -1.0);
+}
+
+void tst_VectorHelpers::signedAngles_data()
+{
+    QTest::addColumn<Vector3>("b");
+    QTest::addColumn<Vector3>("n");
+    QTest::addColumn<double>("angle");
+    QTest::newRow("a quarter about +z") << Vector3(0, 1, 0) << Vector3(0, 0, 1) << M_PI / 2;
+    QTest::newRow("a quarter about -z") << Vector3(0, 1, 0) << Vector3(0, 0, -1) << -M_PI / 2;
+    QTest::newRow("opposite") << Vector3(-1, 0, 0) << Vector3(0, 0, 1) << M_PI;
+    QTest::newRow("parallel, longer") << Vector3(3, 0, 0) << Vector3(0, 0, 1) << 0.0;
+}
+
+void tst_VectorHelpers::signedAngles()
+{
+    QFETCH(Vector3, b);
+    QFETCH(Vector3, n);
+    QFETCH(double, angle);
+    QVERIFY(std::abs(signedAngle(Vector3(1, 0, 0), b, n) - angle) < 1e-12);
+    QVERIFY(std::isnan(signedAngle(Vector3::Zero(), b, n)));
 }
 
 Q_DECLARE_METATYPE(hmi::Vector3)
+Q_DECLARE_METATYPE(hmi::Vector3f)
 
 QTEST_APPLESS_MAIN(tst_VectorHelpers)
 #include "tst_vectorhelpers.moc"

@@ -242,13 +242,13 @@ double ThicknessLeaf::maximum() const
 
 PartGeometryNode::PartGeometryNode(Param* parent, const QString& name)
     : part::Geometry(parent, name)
-    , m_mesh(std::make_unique<PartMesh>())
+    , m_tracer(std::make_unique<hmi::geometry::tracing::RayTracer>())
 {
 }
 
 PartGeometryNode::~PartGeometryNode() = default;
 
-const PartMesh& PartGeometryNode::mesh()
+const hmi::geometry::tracing::RayTracer& PartGeometryNode::tracer()
 {
     ParamSysLocker locker;
     refresh();
@@ -256,7 +256,7 @@ const PartMesh& PartGeometryNode::mesh()
     // what the part holds: a solid bar, not the walls of an earlier state.
     if (isDirty() && recompute())
         refresh();
-    return *m_mesh;
+    return *m_tracer;
 }
 
 bool PartGeometryNode::recompute()
@@ -265,11 +265,12 @@ bool PartGeometryNode::recompute()
     const auto* part = parentAs<PartNode>();
     const double thickness = part->thickness()->value();
     const float t = float(thickness);
-    WallSurfaces surfaces;
+    namespace tracing = hmi::geometry::tracing;
+    tracing::Surfaces surfaces;
     if (!part->shape()->isValue1or2()) {
         // The scanning surface is the plane y = 0; depth runs along negative y.
-        surfaces.push_back(std::make_unique<PlaneSurface>(MeshPoint{0.0f, 0.0f, 0.0f}, MeshPoint{0.0f, -1.0f, 0.0f}));
-        surfaces.push_back(std::make_unique<PlaneSurface>(MeshPoint{0.0f, -t, 0.0f}, MeshPoint{0.0f, 1.0f, 0.0f}));
+        surfaces.push_back(std::make_unique<tracing::PlaneSurface>(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, -1.0f, 0.0f)));
+        surfaces.push_back(std::make_unique<tracing::PlaneSurface>(Vector3f(0.0f, -t, 0.0f), Vector3f(0.0f, 1.0f, 0.0f)));
     } else {
         const float radius = float(part->radius()->value());
         const bool inside = part->shape()->isValue2();
@@ -277,19 +278,20 @@ bool PartGeometryNode::recompute()
         const float cy = inside ? radius - t : -radius;
         const PartFeature* feature = part->currentItem();
         const bool alongX = feature && feature->side.value() == 2;
-        const MeshPoint first{0.0f, cy, 0.0f};
-        const MeshPoint second = alongX ? MeshPoint{axisOffset, cy, 0.0f} : MeshPoint{0.0f, cy, axisOffset};
-        auto outer = std::make_unique<CylinderSurface>(true, first, second, radius);
+        const Vector3f first(0.0f, cy, 0.0f);
+        const Vector3f second = alongX ? Vector3f(axisOffset, cy, 0.0f) : Vector3f(0.0f, cy, axisOffset);
+        // The outer wall is met from inside the part: its far crossing.
+        auto outer = std::make_unique<tracing::CylinderSurface>(first, second, radius, true);
         if (radius - t <= 0.0f) {
             // A solid bar has no inner wall.
             surfaces.push_back(std::move(outer));
         } else {
-            auto inner = std::make_unique<CylinderSurface>(false, first, second, radius - t);
+            auto inner = std::make_unique<tracing::CylinderSurface>(first, second, radius - t);
             surfaces.push_back(inside ? std::move(inner) : std::move(outer));
             surfaces.push_back(inside ? std::move(outer) : std::move(inner));
         }
     }
-    m_mesh->build(std::move(surfaces), thickness);
+    m_tracer->setSurfaces(std::move(surfaces), thickness);
     return true;
 }
 
@@ -311,9 +313,9 @@ bool PartDisplayNode::recompute()
     if (const auto* preference = dynamic_cast<const IntLeaf*>(m_preference))
         setting = preference->value();
     m_geometry->refresh();
-    PartMesh& mesh = m_geometry->meshForDisplay();
-    if (mesh.displaySetting() != setting)
-        mesh.setDisplaySetting(setting);
+    hmi::geometry::tracing::RayTracer& tracer = m_geometry->tracerForDisplay();
+    if (tracer.mode != setting)
+        tracer.mode = setting;
     return true;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // The inspected part of a configuration: material and the two sound velocities that
 // follow it, free texts and numbers, the shape (flat, or curved and scanned from
-// outside or inside), diameter, radius and wall thickness, the wall surfaces of the
-// part's mesh, and the one-element list of the current part feature.
+// outside or inside), diameter, radius and wall thickness, the part's walls (held by a
+// ray tracer), and the one-element list of the current part feature.
 
+#include "geometry/raytracer.h"
 #include "model/config/modelnode.h"
-#include "model/config/partmesh.h"
 #include "model/definitions/partdefinitions.h"
 
 namespace hmi::model {
@@ -115,15 +115,17 @@ class PartGeometryNode : public part::Geometry
 public:
     PartGeometryNode(hmi::param::Param* parent, const QString& name);
     ~PartGeometryNode() override;
-    // Refreshed first.
-    const PartMesh& mesh();
-    PartMesh& meshForDisplay() { return *m_mesh; }
+    // The part's walls (flat: the scanning surface, then the back wall; curved: the
+    // scanning wall first, the outer wall seen from its far side) with the thickness as
+    // the tracer's parameter and the display setting as its mode. Refreshed first.
+    const hmi::geometry::tracing::RayTracer& tracer();
+    hmi::geometry::tracing::RayTracer& tracerForDisplay() { return *m_tracer; }
 
 protected:
     bool recompute() override;
 
 private:
-    std::unique_ptr<PartMesh> m_mesh;
+    std::unique_ptr<hmi::geometry::tracing::RayTracer> m_tracer;
 };
 
 class PartDisplayNode : public part::Display

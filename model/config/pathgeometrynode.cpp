@@ -1,5 +1,6 @@
 #include "model/config/pathgeometrynode.h"
 
+#include "geometry/vectorhelpers.h"
 #include "model/config/dualprobescan.h"
 #include "model/config/partnode.h"
 #include "model/config/scanarrays.h"
@@ -32,7 +33,7 @@ bool isFinitePoint(const Vector3& v)
 
 Vector3 movedFromAnchor(const Vector3& anchor, const Vector3& point, double length)
 {
-    return toDouble3(moveTowards(toFloat3(anchor), toFloat3(point), float(length)));
+    return toDouble3(hmi::geometry::pointAtDistanceF(toFloat3(anchor), toFloat3(point), float(length)));
 }
 
 Vector3 contactVectorOf(const Point3& p)
@@ -199,11 +200,6 @@ QVector<LawRecord> scanLawRecords(const PathRecordData& record)
         copyPoint(record.contact.exit2, records[0].secondPoint);
     }
     return records;
-}
-
-Vector3f moveTowards(const Vector3f& a, const Vector3f& b, float length)
-{
-    return a + (b - a) * (length / (b - a).norm());
 }
 
 bool updateContactPoints(const Vector3& p1, const Vector3& p2, double r, double angle1, double angle2,

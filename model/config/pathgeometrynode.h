@@ -67,9 +67,6 @@ bool updateContactPoints(const Vector3& p1, const Vector3& p2, double r, double 
 // which the pitch-catch correction may have moved.
 QVector<LawRecord> scanLawRecords(const PathRecordData& record);
 
-// a + (b - a) · length / |b - a|, in single precision.
-Vector3f moveTowards(const Vector3f& a, const Vector3f& b, float length);
-
 class WedgeContactGeometry : public hmi::param::DerivedParam
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "model/config/scanbeamtables.h"
 
 #include "geometry/delaylaws.h"
+#include "geometry/raytracer.h"
 #include "model/config/encodersetupnode.h"
 #include "model/config/partnode.h"
 #include "model/config/pathgeometrynode.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace hmi::model {
 
@@ -106,8 +108,7 @@ Vector3 fromSceneAxes(const Vector3f& point)
 QVector<double> beamPath(const double from[3], const double to[3], double thickness, double budget,
                          const QMatrix4x4& toPart)
 {
-    using tracing::PathVector;
-    using tracing::RayTracer;
+    namespace tracing = hmi::geometry::tracing;
     // No length to go, or a negative one, is no path: a traced point would lie off the beam.
     if (!(budget >= 0.0))
         return {};
@@ -117,12 +118,13 @@ QVector<double> beamPath(const double from[3], const double to[3], double thickn
     };
     // The scene's depth runs along -y: the plate's front wall is y = 0, its back wall
     // y = -thickness, both facing into the plate.
-    QVector<tracing::Surface*> walls;
-    if (thickness > 0.0)
-        walls = {new tracing::PlaneSurface(PathVector(0, 0, 0), PathVector(0, -1, 0)),
-                 new tracing::PlaneSurface(PathVector(0, -float(thickness), 0), PathVector(0, 1, 0))};
-    RayTracer tracer(walls, thickness);
-    tracer.ray = RayTracer::makeRay(intoScene(from), intoScene(to), float(budget));
+    tracing::Surfaces walls;
+    if (thickness > 0.0) {
+        walls.push_back(std::make_unique<tracing::PlaneSurface>(Vector3f(0, 0, 0), Vector3f(0, -1, 0)));
+        walls.push_back(std::make_unique<tracing::PlaneSurface>(Vector3f(0, -float(thickness), 0), Vector3f(0, 1, 0)));
+    }
+    tracing::RayTracer tracer(std::move(walls), thickness);
+    tracer.setRay(intoScene(from), intoScene(to), float(budget));
     int count = beamPathPoints;
     tracing::SoundPath path;
     tracer.trace(count, path);

@@ -6,7 +6,6 @@
 // The scan area is filled by the 3D scene's builder, which the model does not have: the
 // area asks the scan for its wedge record and its arrays stay empty.
 
-#include "model/config/raytracer.h"
 #include "model/config/scannode.h"
 #include "model/config/scansetuprecords.h"
 

@@ -152,21 +152,6 @@ BeamOutlineRecord::BeamOutlineRecord()
 
 // --- leaf classes -------------------------------------------------------------------------
 
-template <typename T>
-bool ScanSettingLeaf<T>::setValue(const T& value)
-{
-    ParamSysLocker locker;
-    // A value the leaf cannot hold changes nothing, not even the file.
-    if constexpr (std::is_same_v<T, double>) {
-        if (!this->isStorable(value))
-            return false;
-    }
-    if (this->equalRounded(this->storedValue(), this->fitted(value)))
-        return false;
-    touchOwningFile(this);
-    return ValueLeaf<T>::setValue(value);
-}
-
 template class ScanSettingLeaf<qint32>;
 template class ScanSettingLeaf<bool>;
 template class ScanSettingLeaf<double>;

@@ -5,6 +5,7 @@
 // scans are told apart from TOFD and pitch-catch scans by it) is fixed by the concrete
 // class; views and panels test it through the predicates below.
 
+#include "model/config/leafpolicies.h"
 #include "model/config/probelist.h"
 #include "model/config/scanarrays.h"
 #include "model/definitions/scandefinitions.h"
@@ -54,16 +55,15 @@ struct ScanDescriptor;
 
 // A settable leaf of the scan: touches the owning file before it stores a different value.
 template <typename T>
-class ScanSettingLeaf : public hmi::param::ValueLeaf<T>
+class ScanSettingLeaf : public FileTouchingLeaf<T>
 {
 public:
     ScanSettingLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan, const T& initial)
-        : hmi::param::ValueLeaf<T>(parent, name, initial)
+        : FileTouchingLeaf<T>(parent, name, initial)
         , m_scan(scan)
         , m_default(initial)
     {
     }
-    bool setValue(const T& value) override;
     T defaultValue() const override { return m_default; }
     ScanNode* scan() const { return m_scan; }
 

@@ -1,7 +1,6 @@
 #include "model/config/scanvariantc.h"
 
 #include "base/numeric.h"
-#include "model/config/partmesh.h"
 #include "model/config/partnode.h"
 #include "model/config/probenode.h"
 #include "model/config/scanentry.h"
@@ -118,22 +117,24 @@ bool separationRule(const ScanNodeVariantC& scan, double& value)
 }
 
 // The point of the part's first wall nearest to p.
-Vector3f nearestWallPoint(const PartMesh& mesh, const Vector3f& p)
+Vector3f nearestWallPoint(const hmi::geometry::tracing::RayTracer& walls, const Vector3f& p)
 {
-    if (mesh.surfaces().empty())
+    using hmi::geometry::tracing::CylinderSurface;
+    using hmi::geometry::tracing::PlaneSurface;
+    if (walls.surfaces().empty())
         return p;
-    const WallSurface* surface = mesh.surfaces().front().get();
+    const hmi::geometry::tracing::Surface* surface = walls.surfaces().front().get();
     if (const auto* plane = dynamic_cast<const PlaneSurface*>(surface)) {
-        const Vector3f point(plane->point[0], plane->point[1], plane->point[2]);
-        Vector3f normal(plane->normal[0], plane->normal[1], plane->normal[2]);
+        const Vector3f point = plane->point;
+        Vector3f normal = plane->normal;
         if (normal.norm() == 0.0f)
             return p;
         normal.normalize();
         return p - normal * normal.dot(p - point);
     }
     if (const auto* cylinder = dynamic_cast<const CylinderSurface*>(surface)) {
-        const Vector3f a(cylinder->axisPoint1[0], cylinder->axisPoint1[1], cylinder->axisPoint1[2]);
-        Vector3f axis = Vector3f(cylinder->axisPoint2[0], cylinder->axisPoint2[1], cylinder->axisPoint2[2]) - a;
+        const Vector3f a = cylinder->axisPoint1;
+        Vector3f axis = cylinder->axisPoint2 - a;
         if (axis.norm() == 0.0f)
             return p;
         axis.normalize();
@@ -162,7 +163,7 @@ bool firstBeamDistanceRule(const ScanNodeVariantC& scan, double& value)
             value = 0.0;
             return true;
         }
-        const Vector3f q = nearestWallPoint(part->geometry()->mesh(), p);
+        const Vector3f q = nearestWallPoint(part->geometry()->tracer(), p);
         value = double((p - q).norm());
     } catch (const std::exception&) {
         value = 0.0;

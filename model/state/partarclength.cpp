@@ -1,12 +1,12 @@
 #include "model/state/partarclength.h"
 
-#include "model/config/partmesh.h"
 #include "model/config/partnode.h"
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "param/paramsys.h"
 
 #include "base/exception.h"
+#include "geometry/raytracer.h"
 #include "base/planegeometry.h"
 
 #include <QCoreApplication>
@@ -20,9 +20,12 @@ Vector3 toDoubles(const QVector3D& v)
     return {double(v.x()), double(v.y()), double(v.z())};
 }
 
-Vector3 meshVector(const MeshPoint& point)
+using hmi::geometry::tracing::CylinderSurface;
+using hmi::geometry::tracing::PlaneSurface;
+
+Vector3 meshVector(const Vector3f& point)
 {
-    return {double(point[0]), double(point[1]), double(point[2])};
+    return toDouble3(point);
 }
 
 // The point of the cylinder's axis nearest to p: the centre of the surface's curvature there.
@@ -79,7 +82,7 @@ const WallSurface& scanningSurface(const hmi::param::Param* node)
         throw Exception(QCoreApplication::translate("hmi::model::PartArcLength", "%1 lies in no file with a part")
                             .arg(node ? node->path() : QString()),
                         WrongTypeError);
-    const WallSurfaces& walls = part->geometry()->mesh().surfaces();
+    const hmi::geometry::tracing::Surfaces& walls = part->geometry()->tracer().surfaces();
     if (walls.empty() || !walls.front())
         throw Exception(QCoreApplication::translate("hmi::model::PartArcLength", "The part of %1 has no surface")
                             .arg(file->objectName()),

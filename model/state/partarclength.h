@@ -16,9 +16,13 @@ namespace hmi::param {
 class Param;
 }
 
+namespace hmi::geometry::tracing {
+class Surface;
+}
+
 namespace hmi::model {
 
-class WallSurface;
+using WallSurface = hmi::geometry::tracing::Surface;
 
 // signedArcLength (centre for q, surface position of q, p).
 double partArcLength(const hmi::param::Param* node, const QVector3D& p, const QVector3D& q);

@@ -217,11 +217,17 @@ bool LegTextLeaf::recompute() const
             const int i = point->pathIndex->value();
             if (i < 0 || i >= paths.count())
                 return false;
-            // Legs count from 1 as on a folded depth: the first segment of a path is its
-            // first leg in the part.
-            const int segment = paths.records()[i].segmentAt(point->pathDistance->value());
-            if (segment >= 0)
-                leg = segment + 1;
+            // Legs count from 1 as on a folded depth: the first segment of a path (its
+            // index 1) is its first leg in the part. A distance off the path, or a path
+            // without a segment, has no leg.
+            try {
+                const int segment = segmentIndexAt(paths.records()[i], point->pathDistance->value());
+                if (segment >= 1)
+                    leg = segment;
+            } catch (const Exception& e) {
+                if (e.code() != InternalError)
+                    throw;
+            }
         } else {
             const double z = static_cast<hmi::param::ValueLeaf<double>*>(point->scanPoint->source(2))->value();
             leg = legNumber(z, wallPartOf(point)->thickness()->value());

@@ -74,10 +74,20 @@ const PathPolyline* pathOf(CursorMeasurements* point)
     return &paths.records()[i];
 }
 
-// The point's place on its path, in the part's axes.
-Triple pathPointOf(CursorMeasurements* point, const PathPolyline& path)
+// The point's place on its path, in the part's axes: before the path (or at a distance
+// that is not a number) its first point, beyond it its last; none on an empty path.
+std::optional<Triple> pathPointOf(CursorMeasurements* point, const PathPolyline& path)
 {
-    return swapAxes(path.pointAt(point->pathDistance->value()));
+    if (path.isEmpty())
+        return std::nullopt;
+    const double distance = point->pathDistance->value();
+    try {
+        return swapAxes(pointAt(path, distance));
+    } catch (const Exception& e) {
+        if (e.code() != InternalError)
+            throw;
+    }
+    return swapAxes(distance > 0.0 ? path.last().point : path.first().point);
 }
 
 } // namespace
@@ -301,9 +311,12 @@ std::optional<double> partArcLengthOf(CursorMeasurements* point, const Triple& p
 // depth would count as a distance along the surface.
 std::optional<double> chainArcLength(CursorMeasurements* point, const PathPolyline& path)
 {
+    const std::optional<Triple> onPath = pathPointOf(point, path);
+    if (!onPath)
+        return std::nullopt;
     const ParamHandle k = pointTransformHandle(point, nullptr);
-    const Triple a = mapPoint(k, swapAxes(path.firstPoint()));
-    const Triple b = mapPoint(k, pathPointOf(point, path));
+    const Triple a = mapPoint(k, swapAxes(path.first().point));
+    const Triple b = mapPoint(k, *onPath);
     const std::optional<double> length = partArcLengthOf(point, a, b, false);
     if (!length || !std::isfinite(*length))
         return std::nullopt;
@@ -335,7 +348,10 @@ std::optional<double> pathDepthOf(CursorMeasurements* point)
     const PathPolyline* path = pathOf(point);
     if (!path)
         return std::nullopt;
-    const Triple p = pathPointOf(point, *path);
+    const std::optional<Triple> onPath = pathPointOf(point, *path);
+    if (!onPath)
+        return std::nullopt;
+    const Triple p = *onPath;
     const ParamHandle h = pointTransformHandle(point, point->pointFrame);
     // The part's walls lie in the axes the frames map to, so the swap into the path's
     // axes and back around the projection cancels: A is projected as it is.
@@ -367,9 +383,12 @@ bool FrameCoordinateLeaf::recompute() const
         if (!path)
             return false;
         std::optional<double> length;
-        if (m_set == 1)
-            length = partArcLengthOf(point, Triple{0, 0, 0}, mapPoint(h, pathPointOf(point, *path)), false);
-        else
+        if (m_set == 1) {
+            const std::optional<Triple> onPath = pathPointOf(point, *path);
+            if (!onPath)
+                return false;
+            length = partArcLengthOf(point, Triple{0, 0, 0}, mapPoint(h, *onPath), false);
+        } else
             length = chainArcLength(point, *path);
         if (!length)
             return false;

@@ -17,12 +17,18 @@ using namespace hmi::param;
 
 namespace {
 
-// A surface that counts its deletions, to show who owns it.
-class CountedSurface : public WallSurface
+using hmi::Vector3f;
+using hmi::geometry::tracing::CylinderSurface;
+using hmi::geometry::tracing::PlaneSurface;
+using hmi::geometry::tracing::RayTracer;
+using hmi::geometry::tracing::Surfaces;
+
+// A wall that counts its deletions, to show who owns it.
+class CountedSurface : public PlaneSurface
 {
 public:
     explicit CountedSurface(int& deleted)
-        : WallSurface(false)
+        : PlaneSurface(Vector3f(0, 0, 0), Vector3f(0, 0, 1))
         , deleted(deleted)
     {
     }
@@ -30,9 +36,9 @@ public:
     int& deleted;
 };
 
-const CylinderSurface* cylinder(const PartMesh& mesh, size_t slot)
+const CylinderSurface* cylinder(const RayTracer& walls, size_t slot)
 {
-    return dynamic_cast<const CylinderSurface*>(mesh.surfaces().at(slot).get());
+    return dynamic_cast<const CylinderSurface*>(walls.surfaces().at(slot).get());
 }
 
 } // namespace
@@ -275,31 +281,30 @@ private slots:
         static_cast<DoubleLeaf*>(part->definition(PartDefinitions::Diameter))->setValue(diameter);
         part->shape()->setValue(PartEnum(shape));
         part->currentItem()->side.setValue(side);
-        const PartMesh& mesh = part->geometry()->mesh();
+        const RayTracer& mesh = part->geometry()->tracer();
         QCOMPARE(int(mesh.surfaces().size()), slotCount);
-        QCOMPARE(mesh.thickness(), thickness);
+        QCOMPARE(mesh.parameter(), thickness);
         if (shape == 0) {
             const auto* front = dynamic_cast<const PlaneSurface*>(mesh.surfaces().at(0).get());
             const auto* back = dynamic_cast<const PlaneSurface*>(mesh.surfaces().at(1).get());
             QVERIFY(front && back);
-            QCOMPARE(front->point, (MeshPoint{0.0f, 0.0f, 0.0f}));
-            QCOMPARE(front->normal, (MeshPoint{0.0f, -1.0f, 0.0f}));
-            QCOMPARE(back->point, (MeshPoint{0.0f, -float(thickness), 0.0f}));
-            QCOMPARE(back->normal, (MeshPoint{0.0f, 1.0f, 0.0f}));
+            QCOMPARE(front->point, Vector3f(0.0f, 0.0f, 0.0f));
+            QCOMPARE(front->normal, Vector3f(0.0f, -1.0f, 0.0f));
+            QCOMPARE(back->point, Vector3f(0.0f, -float(thickness), 0.0f));
+            QCOMPARE(back->normal, Vector3f(0.0f, 1.0f, 0.0f));
             return;
         }
         const CylinderSurface* front = cylinder(mesh, 0);
         QVERIFY(front);
         QCOMPARE(double(front->radius), frontRadius);
-        QCOMPARE(front->outer, frontOuter);
-        QCOMPARE(front->axisPoint1, (MeshPoint{0.0f, float(cy), 0.0f}));
-        const MeshPoint direction{front->axisPoint2[0] - front->axisPoint1[0], front->axisPoint2[1] - front->axisPoint1[1],
-                                  front->axisPoint2[2] - front->axisPoint1[2]};
-        QCOMPARE(direction, (axis == "x" ? MeshPoint{1.0f, 0.0f, 0.0f} : MeshPoint{0.0f, 0.0f, 1.0f}));
+        QCOMPARE(front->farSide, frontOuter);
+        QCOMPARE(front->axisPoint1, Vector3f(0.0f, float(cy), 0.0f));
+        const Vector3f direction = front->axisPoint2 - front->axisPoint1;
+        QCOMPARE(direction, (axis == "x" ? Vector3f(1.0f, 0.0f, 0.0f) : Vector3f(0.0f, 0.0f, 1.0f)));
         if (slotCount == 2) {
             const CylinderSurface* back = cylinder(mesh, 1);
             QVERIFY(back);
-            QCOMPARE(back->outer, !frontOuter);
+            QCOMPARE(back->farSide, !frontOuter);
             QCOMPARE(double(back->radius), frontOuter ? frontRadius - thickness : frontRadius + thickness);
             QCOMPARE(back->axisPoint1, front->axisPoint1);
         }
@@ -553,9 +558,9 @@ private slots:
         QCOMPARE(familyB->quadrants[QuadFeatureBase::BottomLeft]->offset->value(), 7.0);
         // The side of the new feature still drives the geometry.
         part->shape()->setValue(PartEnum(1));
-        QCOMPARE(cylinder(part->geometry()->mesh(), 0)->axisPoint2[0], 1.0f);
+        QCOMPARE(cylinder(part->geometry()->tracer(), 0)->axisPoint2.x(), 1.0f);
         familyB->side.setValue(1);
-        QCOMPARE(cylinder(part->geometry()->mesh(), 0)->axisPoint2[0], 0.0f);
+        QCOMPARE(cylinder(part->geometry()->tracer(), 0)->axisPoint2.x(), 0.0f);
     }
 
     // Family A's height: the angle must lie within (0, 90] degrees; the steepest faces
@@ -795,20 +800,20 @@ private slots:
         QCOMPARE(right->value(), quad::defaultOffset);
     }
 
-    // The mesh is the one owner of its surfaces: each is deleted once, when replaced or
-    // with the mesh.
+    // The part's tracer is the one owner of its walls: each is deleted once, when
+    // replaced or with the tracer.
     void meshOwnsItsSurfaces()
     {
         int deleted = 0;
         {
-            PartMesh mesh;
-            WallSurfaces first;
+            RayTracer mesh;
+            Surfaces first;
             first.push_back(std::make_unique<CountedSurface>(deleted));
             first.push_back(std::make_unique<CountedSurface>(deleted));
-            mesh.build(std::move(first), 1.0);
-            WallSurfaces second;
+            mesh.setSurfaces(std::move(first), 1.0);
+            Surfaces second;
             second.push_back(std::make_unique<CountedSurface>(deleted));
-            mesh.build(std::move(second), 2.0);
+            mesh.setSurfaces(std::move(second), 2.0);
             QCOMPARE(deleted, 2);
         }
         QCOMPARE(deleted, 3);
@@ -816,11 +821,11 @@ private slots:
         auto part = makePart();
         {
             ParamSysLocker locker;
-            part->geometry()->mesh();
+            part->geometry()->tracer();
             part->shape()->setValue(PartEnum(1));
-            QCOMPARE(part->geometry()->mesh().surfaces().size(), size_t(2));
+            QCOMPARE(part->geometry()->tracer().surfaces().size(), size_t(2));
             part->display()->refresh();
-            QCOMPARE(part->geometry()->mesh().displaySetting(), PartDisplayNode::defaultSetting);
+            QCOMPARE(part->geometry()->tracer().mode, PartDisplayNode::defaultSetting);
         }
         part.reset();
     }

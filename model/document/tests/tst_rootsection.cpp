@@ -276,7 +276,7 @@ private slots:
             section.set(QStringLiteral("partMeshDisplay"), setting);
             ParamSysLocker locker;
             part.display()->refresh();
-            QCOMPARE(part.geometry()->mesh().displaySetting(), setting);
+            QCOMPARE(part.geometry()->tracer().mode, setting);
         }
     }
 

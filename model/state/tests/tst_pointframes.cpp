@@ -17,14 +17,25 @@
 #include <limits>
 
 using namespace cursortest;
+using hmi::Vector3f;
 
 namespace {
 
 const double notANumber = std::numeric_limits<double>::quiet_NaN();
 
+// A path through the points, its lengths measured along them.
+PathPolyline pathThrough(const QVector<Vector3f>& points)
+{
+    PathPolyline path;
+    for (const Vector3f& p : points)
+        path.append(hmi::geometry::tracing::PathPoint{p, 0.0, 0.0});
+    hmi::geometry::tracing::updatePathLengths(path);
+    return path;
+}
+
 PathPolyline twoLegs()
 {
-    return PathPolyline(QVector<PathEntry>{{0.0, {0, 0, 0}}, {10.0, {10, 0, 0}}, {20.0, {10, 0, 10}}});
+    return pathThrough({Vector3f(0, 0, 0), Vector3f(10, 0, 0), Vector3f(10, 0, 10)});
 }
 
 // A sound path refracted at the angle (degrees from the normal) that bounces between
@@ -33,10 +44,13 @@ PathPolyline refractedPath(double angle, double t, int legs)
 {
     const double radians = angle * M_PI / 180.0;
     const double leg = t / std::cos(radians);
-    QVector<PathEntry> entries;
+    QVector<Vector3f> points;
     for (int k = 0; k <= legs; ++k)
-        entries.append(PathEntry{k * leg, {float(k * t * std::tan(radians)), 0.0f, float(k % 2 == 1 ? t : 0.0)}});
-    return PathPolyline(entries);
+        points.append(Vector3f(float(k * t * std::tan(radians)), 0.0f, float(k % 2 == 1 ? t : 0.0)));
+    PathPolyline path = pathThrough(points);
+    for (int k = 0; k <= legs; ++k)
+        path[k].cumulativeLength = k * leg;
+    return path;
 }
 
 QSet<Param*> sourcesOf(DerivedLeaf<double>* leaf)
@@ -63,31 +77,40 @@ private slots:
         documenttest::startModel();
     }
 
+    // The path's queries as the point leaves read them: a distance off the path has no
+    // segment (code 5), a path of one point has its point and no segment.
     void pathLookups_data()
     {
         QTest::addColumn<double>("length");
         QTest::addColumn<int>("segment");
         QTest::addColumn<QVector<float>>("point");
-        QTest::newRow("before the path") << -5.0 << 0 << QVector<float>{0, 0, 0};
-        QTest::newRow("first entry") << 0.0 << 0 << QVector<float>{0, 0, 0};
-        QTest::newRow("first leg") << 5.0 << 0 << QVector<float>{5, 0, 0};
+        QTest::newRow("before the path") << -5.0 << -1 << QVector<float>{};
+        QTest::newRow("first entry") << 0.0 << 1 << QVector<float>{0, 0, 0};
+        QTest::newRow("first leg") << 5.0 << 1 << QVector<float>{5, 0, 0};
         QTest::newRow("second entry") << 10.0 << 1 << QVector<float>{10, 0, 0};
-        QTest::newRow("second leg") << 15.0 << 1 << QVector<float>{10, 0, 5};
-        QTest::newRow("beyond the path") << 25.0 << 1 << QVector<float>{10, 0, 10};
-        QTest::newRow("not a number") << notANumber << -1 << QVector<float>{0, 0, 0};
+        QTest::newRow("second leg") << 15.0 << 2 << QVector<float>{10, 0, 5};
+        QTest::newRow("beyond the path") << 25.0 << -1 << QVector<float>{};
+        QTest::newRow("not a number") << notANumber << -1 << QVector<float>{};
     }
     void pathLookups()
     {
         QFETCH(double, length);
+        QFETCH(int, segment);
         QFETCH(QVector<float>, point);
         const PathPolyline path = twoLegs();
-        QTEST(path.segmentAt(length), "segment");
-        const PolylinePoint p = path.pointAt(length);
-        QCOMPARE((QVector<float>{p[0], p[1], p[2]}), point);
-        const PathPolyline single(QVector<PathEntry>{{3.0, {1, 2, 3}}});
-        QCOMPARE(single.segmentAt(length), -1);
-        QCOMPARE(single.pointAt(length), (PolylinePoint{1, 2, 3}));
+        if (segment < 0) {
+            QVERIFY_EXCEPTION_THROWN(segmentIndexAt(path, length), hmi::Exception);
+            QVERIFY_EXCEPTION_THROWN(pointAt(path, length), hmi::Exception);
+        } else {
+            QCOMPARE(segmentIndexAt(path, length), segment);
+            const Vector3f p = pointAt(path, length);
+            QCOMPARE((QVector<float>{p.x(), p.y(), p.z()}), point);
+        }
+        const PathPolyline single = pathThrough({Vector3f(1, 2, 3)});
+        QCOMPARE(segmentIndexAt(single, 0.0), 0);
+        QCOMPARE(pointAt(single, 0.0), Vector3f(1, 2, 3));
         QCOMPARE(swapAxes(std::array<double, 3>{1, 2, 3}), (std::array<double, 3>{1, -3, -2}));
+        QCOMPARE(swapAxes(Vector3f(1, 2, 3)), (std::array<double, 3>{1, -3, -2}));
         QCOMPARE(swapAxes(swapAxes(std::array<double, 3>{1, 2, 3})), (std::array<double, 3>{1, 2, 3}));
     }
 
@@ -362,7 +385,7 @@ private slots:
         scene.values->doubleMember(ScanValuesRecord::PathStep).setValue(50.0);
         scene.values->intMember(ScanValuesRecord::ScanFlag).setValue(1);
         scene.values->pathList().setRecords(
-            {PathPolyline(QVector<PathEntry>{{0.0, {0, 0, 0}}, {40.0, {40, 0, 0}}, {50.0, {40, 0, 10}}})});
+            {pathThrough({Vector3f(0, 0, 0), Vector3f(40, 0, 0), Vector3f(40, 0, 10)})});
         CursorNode* cursor = addCursor(scene, 1, 1);
         CursorMeasurements* point = cursor->point(0);
         point->setPositionFromView(step, 0);

@@ -701,6 +701,36 @@ private slots:
         removeFile(s.file);
     }
 
+    // A file-touching leaf restarts the running unit when it takes a new value; the
+    // value it holds already touches nothing.
+    void fileTouchingLeafRestartsTheUnit()
+    {
+        const ScriptedFile s = scriptedFile();
+        QVERIFY(s.port);
+        FileTouchingLeaf<qint32>* leaf = nullptr;
+        {
+            ParamSysLocker locker(false);
+            leaf = new FileTouchingLeaf<qint32>(s.file->config(), QStringLiteral("touching"), 1);
+        }
+        setRunState(s.worker, FileWorkerNode::Running);
+        QTRY_COMPARE_WITH_TIMEOUT(s.port->unitState, 1, timeoutMs);
+        QCOMPARE(callCount(s.port, "start"), 1);
+        {
+            ParamSysLocker locker(false);
+            QVERIFY(!leaf->setValue(1));
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(callCount(s.port, "stop"), 0);
+        {
+            ParamSysLocker locker(false);
+            QVERIFY(leaf->setValue(2));
+        }
+        QCOMPARE(callCount(s.port, "stop"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(callCount(s.port, "start"), 2, timeoutMs);
+        s.worker->stop(false);
+        removeFile(s.file);
+    }
+
     // A change of the settings while recording restarts the unit: what was recorded
     // before the change stays in a file of its own, described as it was recorded, the
     // user learns where, and the recording goes on in a new file.
