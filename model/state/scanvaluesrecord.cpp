@@ -121,12 +121,22 @@ public:
     bool setValue(const qint32& value) override
     {
         ParamSysLocker locker;
+        if (isWriteProtected())
+            return false;
+        const qint32 answered = this->value();
         m_ownerSet = true;
-        return IntLeaf::setValue(value);
+        if (IntLeaf::setValue(value))
+            return true;
+        // The stored value was the owner's already, but the answer was the geometry's.
+        if (answered == value)
+            return false;
+        setSerial(hmi::param::nextSerial());
+        notifyObservers(false);
+        return true;
     }
     void dependencyChanged(Param* source) override
     {
-        if (source == m_geometry && !m_ownerSet) {
+        if (source == m_geometry.data() && !m_ownerSet) {
             setSerial(hmi::param::nextSerial());
             notifyObservers(false);
             return;
@@ -135,7 +145,8 @@ public:
     }
 
 private:
-    RecordTableParam<IndexGeometryRecord>* m_geometry = nullptr;
+    // Guarded: the record deletes its tables before its leaves.
+    QPointer<RecordTableParam<IndexGeometryRecord>> m_geometry;
     bool m_ownerSet = false;
 };
 

@@ -329,15 +329,19 @@ private slots:
         own.v[18] = 0.25;
         values->indexGeometry().setRecords({own, own});
         values->pathList().setRecords({});
-        QCOMPARE(values->intMember(ScanValuesRecord::RecordCount).value(), 2);
-        values->intMember(ScanValuesRecord::RecordCount).setValue(7);
+        IntLeaf& count = values->intMember(ScanValuesRecord::RecordCount);
+        QCOMPARE(count.value(), 2);
+        // A count equal to the one stored before is a change all the same: it was not answered.
+        QVERIFY(count.setValue(0));
+        QCOMPARE(count.value(), 0);
+        QVERIFY(count.setValue(7));
         sweep->rangeEnd.setValue(60.0);
         ParamSys::commitPending();
         QCOMPARE(sweep->lawTable().recordCount(), 21);
         QCOMPARE(values->indexGeometry().count(), 2);
         QCOMPARE(values->indexGeometry().records()[1].v[18], 0.25);
         QCOMPARE(values->pathList().count(), 0);
-        QCOMPARE(values->intMember(ScanValuesRecord::RecordCount).value(), 7);
+        QCOMPARE(count.value(), 7);
     }
 
     // The scan area holds one record per law, and is not computed without laws.
