@@ -201,6 +201,9 @@ template <typename Record>
 void RecordTableParam<Record>::dependencyChanged(Param* source)
 {
     if (m_compute && source == m_source) {
+        // Told once until the next read: a load changes the laws' sources one by one.
+        if (m_due)
+            return;
         m_due = true;
         setSerial(hmi::param::nextSerial());
     }
