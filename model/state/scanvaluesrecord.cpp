@@ -1,6 +1,7 @@
 #include "model/state/scanvaluesrecord.h"
 
 #include "model/config/scanattachments.h"
+#include "model/config/scanbeamtables.h"
 #include "model/config/scannode.h"
 #include "model/config/scanentry.h"
 #include "param/paramsys.h"
@@ -8,6 +9,8 @@
 #include "base/exception.h"
 
 #include <QCoreApplication>
+
+#include <cmath>
 
 namespace hmi::model {
 
@@ -26,24 +29,193 @@ constexpr const char* valuesDoubleNames[] = {"scanValue",  "widthBound", "lineSt
 static_assert(std::size(valuesIntNames) == ScanValuesRecord::IntMemberCount);
 static_assert(std::size(valuesDoubleNames) == ScanValuesRecord::DoubleMemberCount);
 
+// The beam paths the first probe's laws trace (the scan's child of that number).
+constexpr int scanvaluesrecordFirstPathsChild = 64;
+constexpr double scanvaluesrecordRadiansPerDegree = M_PI / 180.0;
+
 // Every scan carries its record from the moment it is built: the cursors read it.
 void scanvaluesrecordMake(ScanNode& scan, const QString& name)
 {
-    new ScanValuesRecord(scan.entry(), name);
+    (new ScanValuesRecord(scan.entry(), name))->followScan(&scan);
 }
 
 [[maybe_unused]] const bool scanvaluesrecordAttached =
     (addScanAttachment(ScanValuesRecord::nodeName, &scanvaluesrecordMake), true);
 
+// One record per law: the law's outline, its angles in radians. The angle value is the
+// law's steering angle, the value the scan maps back to a law, so that a point keeps its
+// law when it goes from law to angle and back; a table without it keeps the outline's.
+QVector<IndexGeometryRecord> scanvaluesrecordGeometry(ScanNode& scan)
+{
+    BeamOutlineTable& outlines = scan.beamTable();
+    outlines.refresh();
+    const QVector<BeamOutlineRecord> outlineRecords = outlines.first();
+    const QVector<LawRecord> laws = scan.lawTable().records();
+    const bool steered = laws.size() == outlineRecords.size();
+    QVector<IndexGeometryRecord> geometry;
+    geometry.reserve(outlineRecords.size());
+    static_assert(std::tuple_size<decltype(IndexGeometryRecord::v)>::value == BeamOutlineRecord::FieldCount);
+    for (int i = 0; i < outlineRecords.size(); ++i) {
+        IndexGeometryRecord record;
+        std::copy(std::begin(outlineRecords[i].values), std::end(outlineRecords[i].values), record.v.begin());
+        for (const int angle : {3, 9})
+            record.v[size_t(angle)] *= scanvaluesrecordRadiansPerDegree;
+        record.v[18] = (steered ? laws[i].position[1] : record.v[18]) * scanvaluesrecordRadiansPerDegree;
+        geometry << record;
+    }
+    return geometry;
+}
+
+// A traced beam path (x, y, z per point, the part's axes) as the cursors read it: in the
+// path's axes, each point with the length travelled to it.
+PathPolyline scanvaluesrecordPath(const QVector<double>& points)
+{
+    QVector<PathEntry> entries;
+    entries.reserve(points.size() / 3);
+    double length = 0.0;
+    std::array<double, 3> previous{};
+    for (int i = 0; i + 2 < points.size(); i += 3) {
+        const std::array<double, 3> point{points[i], points[i + 1], points[i + 2]};
+        if (!entries.isEmpty())
+            length += std::hypot(point[0] - previous[0], point[1] - previous[1], point[2] - previous[2]);
+        const std::array<double, 3> swapped = swapAxes(point);
+        entries.append(PathEntry{length, {float(swapped[0]), float(swapped[1]), float(swapped[2])}});
+        previous = point;
+    }
+    return PathPolyline(entries);
+}
+
+QVector<PathPolyline> scanvaluesrecordPaths(ScanNode& scan)
+{
+    auto* table = scan.childAs<BeamPathTable>(scanvaluesrecordFirstPathsChild);
+    table->refresh();
+    QVector<PathPolyline> paths;
+    for (const QVector<double>& points : table->first())
+        paths << scanvaluesrecordPath(points);
+    return paths;
+}
+
+// The record count: the index geometry's, until an owner sets a count of its own. It
+// tells its observers when the geometry becomes due, and computes nothing itself.
+class ScanValuesRecordCountLeaf : public hmi::param::IntLeaf
+{
+    using IntLeaf = hmi::param::IntLeaf;
+
+public:
+    ScanValuesRecordCountLeaf(Param* parent, const QString& name)
+        : IntLeaf(parent, name, 0)
+    {
+    }
+    void followGeometry(RecordTableParam<IndexGeometryRecord>* geometry)
+    {
+        m_geometry = geometry;
+        addDependency(geometry);
+    }
+    qint32 value() const override
+    {
+        ParamSysLocker locker;
+        if (m_ownerSet || !m_geometry)
+            return IntLeaf::value();
+        return m_geometry->count();
+    }
+    bool setValue(const qint32& value) override
+    {
+        ParamSysLocker locker;
+        if (isWriteProtected())
+            return false;
+        const qint32 answered = this->value();
+        m_ownerSet = true;
+        if (IntLeaf::setValue(value))
+            return true;
+        // The stored value was the owner's already, but the answer was the geometry's.
+        if (answered == value)
+            return false;
+        setSerial(hmi::param::nextSerial());
+        notifyObservers(false);
+        return true;
+    }
+    void dependencyChanged(Param* source) override
+    {
+        if (source == m_geometry.data() && !m_ownerSet) {
+            setSerial(hmi::param::nextSerial());
+            notifyObservers(false);
+            return;
+        }
+        IntLeaf::dependencyChanged(source);
+    }
+
+private:
+    // Guarded: the record deletes its tables before its leaves.
+    QPointer<RecordTableParam<IndexGeometryRecord>> m_geometry;
+    bool m_ownerSet = false;
+};
+
 } // namespace
+
+template <typename Record>
+void RecordTableParam<Record>::follow(Param* source, Compute compute)
+{
+    ParamSysLocker locker;
+    if (m_source)
+        removeDependency(m_source);
+    m_source = source;
+    m_compute = std::move(compute);
+    m_due = true;
+    if (source)
+        addDependency(source);
+}
+
+template <typename Record>
+void RecordTableParam<Record>::refresh()
+{
+    ParamSysLocker locker;
+    if (!m_due || !m_compute)
+        return;
+    // A source that is gone leaves nothing to compute from.
+    m_records = m_source ? m_compute() : QVector<Record>();
+    m_due = false;
+}
+
+template <typename Record>
+const QVector<Record>& RecordTableParam<Record>::records() const
+{
+    const_cast<RecordTableParam*>(this)->refresh();
+    return m_records;
+}
 
 template <typename Record>
 void RecordTableParam<Record>::setRecords(const QVector<Record>& records)
 {
     ParamSysLocker locker;
+    if (m_source)
+        removeDependency(m_source);
+    m_source = nullptr;
+    m_compute = nullptr;
+    m_due = false;
     m_records = records;
     setSerial(hmi::param::nextSerial());
     notifyObservers(false);
+}
+
+template <typename Record>
+void RecordTableParam<Record>::dependencyChanged(Param* source)
+{
+    if (m_compute && source == m_source) {
+        // Told once until the next read: a load changes the laws' sources one by one.
+        if (m_due)
+            return;
+        m_due = true;
+        setSerial(hmi::param::nextSerial());
+    }
+    Param::dependencyChanged(source);
+}
+
+template <typename Record>
+void RecordTableParam<Record>::revert()
+{
+    if (m_compute && isChanged())
+        m_due = true;
+    Param::revert();
 }
 
 template class RecordTableParam<IndexGeometryRecord>;
@@ -54,13 +226,18 @@ ScanValuesRecord::ScanValuesRecord(Param* parent, const QString& name)
     : Param(parent, name)
 {
     ParamSysLocker locker;
-    for (size_t i = 0; i < m_ints.size(); ++i)
-        m_ints[i] = std::make_unique<hmi::param::IntLeaf>(this, QLatin1String(valuesIntNames[i]), 0);
+    for (size_t i = 0; i < m_ints.size(); ++i) {
+        if (i == RecordCount)
+            m_ints[i] = std::make_unique<ScanValuesRecordCountLeaf>(this, QLatin1String(valuesIntNames[i]));
+        else
+            m_ints[i] = std::make_unique<hmi::param::IntLeaf>(this, QLatin1String(valuesIntNames[i]), 0);
+    }
     for (size_t i = 0; i < m_doubles.size(); ++i)
         m_doubles[i] = std::make_unique<hmi::param::DoubleLeaf>(this, QLatin1String(valuesDoubleNames[i]), 0.0);
     m_indexGeometry = std::make_unique<RecordTableParam<IndexGeometryRecord>>(this, QStringLiteral("indexGeometry"));
     m_secondTable = std::make_unique<RecordTableParam<double>>(this, QStringLiteral("secondTable"));
     m_pathList = std::make_unique<RecordTableParam<PathPolyline>>(this, QStringLiteral("pathList"));
+    static_cast<ScanValuesRecordCountLeaf*>(m_ints[RecordCount].get())->followGeometry(m_indexGeometry.get());
 }
 
 ScanValuesRecord::~ScanValuesRecord()
@@ -106,7 +283,17 @@ ScanValuesRecord* ScanValuesRecord::attach(ScanNode* scan)
     ScanEntry* entry = scan->entry();
     if (entry->hasChild(QLatin1String(nodeName)))
         return of(scan);
-    return new ScanValuesRecord(entry, QLatin1String(nodeName));
+    auto* record = new ScanValuesRecord(entry, QLatin1String(nodeName));
+    record->followScan(scan);
+    return record;
+}
+
+void ScanValuesRecord::followScan(ScanNode* scan)
+{
+    ParamSysLocker locker;
+    m_indexGeometry->follow(&scan->beamTable(), [scan] { return scanvaluesrecordGeometry(*scan); });
+    m_pathList->follow(scan->child(scanvaluesrecordFirstPathsChild),
+                       [scan] { return scanvaluesrecordPaths(*scan); });
 }
 
 Param* ScanValuesRecord::referencedNode() const

@@ -1,12 +1,15 @@
 #pragma once
 // What the cursor model reads of a scan: its values record. The record lives below the
 // scan's list element under a fixed name, made as soon as the scan is built (it is
-// working state: not stored with the configuration); the scan classes fill its members (until they
-// compute them, the members are plain values their owner sets). The index geometry is
-// one IndexGeometryRecord per index of the scan:
+// working state: not stored with the configuration). The index geometry (one record per
+// law: the law's outline) and the sound paths (one per law) follow the scan's laws: they
+// are computed on the first read after the laws changed, and the record count follows
+// the geometry. An owner that sets a table or the count itself keeps what it set; the
+// other members are plain values their owner sets.
 //
 //     ScanValuesRecord* values = ScanValuesRecord::of(scan);   // code 1 when there is none
-//     values->indexGeometry().setRecords(records);             // stamped, observers told
+//     values->indexGeometry().refresh();                       // computed when due
+//     const int records = values->intMember(ScanValuesRecord::RecordCount).value();
 //     const int steps = values->intMember(ScanValuesRecord::StepCount).value();
 
 #include "model/state/pathpolyline.h"
@@ -17,6 +20,7 @@
 #include <QVector>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace hmi::model {
@@ -25,29 +29,44 @@ class ScanNode;
 
 // The footprint of one index of a scan, 21 doubles: the first edge line (anchor 0, 2;
 // direction 5, 4), the second edge line (anchor 6, 8; direction 11, 10), the start line's
-// anchor (12, 14), the end line's anchor (15, 17), the angle value (18), the direction of
-// the start and end lines (-19, 20). Double 12 also orders the records.
+// anchor (12, 14), the end line's anchor (15, 17), the angle value (18, radians), the
+// direction of the start and end lines (-19, 20). Double 12 also orders the records.
 struct IndexGeometryRecord
 {
     std::array<double, 21> v{};
 };
 
-// A table the scan computes: an array of records that readers refresh before they read it.
+// A table the scan computes: an array of records, brought up to date on every read.
+// While it follows a source, a change of the source makes it due (a new serial, observers
+// told) and the next read computes it; the read itself tells nobody. Records set by the
+// owner end the following: the table keeps them.
 template <typename Record>
 class RecordTableParam : public hmi::param::Param
 {
 public:
+    using Compute = std::function<QVector<Record>()>;
     using hmi::param::Param::Param;
 
-    // Brings the table up to date; the scan's computation runs here once it has one.
-    void refresh() {}
-    const QVector<Record>& records() const { return m_records; }
-    int count() const { return m_records.size(); }
-    // Replaces the table: a new serial, observers told.
+    // Computes the table from the source's state from now on; due at once.
+    void follow(hmi::param::Param* source, Compute compute);
+    bool followsSource() const { return bool(m_compute); }
+    // Computes the table when it is due; a computation that throws leaves it due.
+    void refresh();
+    const QVector<Record>& records() const;
+    int count() const { return records().size(); }
+    // Replaces the table with the owner's records and ends the following: a new serial,
+    // observers told.
     void setRecords(const QVector<Record>& records);
+
+    void dependencyChanged(hmi::param::Param* source) override;
+    // A computation made inside a rolled-back transaction is made again.
+    void revert() override;
 
 private:
     QVector<Record> m_records;
+    QPointer<hmi::param::Param> m_source;
+    Compute m_compute;
+    bool m_due = false;
 };
 
 class ScanValuesRecord : public hmi::param::Param
@@ -59,7 +78,7 @@ public:
         Kind,        // the kind of the record, 0 to 3 (3: a line scan)
         ScanInt,     // copied by a cursor's scanIntValue
         UnitBound,   // while not 0 a cursor's scan flag is not accessible
-        RecordCount, // the records a point may fall into
+        RecordCount, // the records a point may fall into: the index geometry's, unless set
         StepCount,   // the steps along a record
         LevelSwitch, // the scan's level settings are on
         ScanFlag,    // not 0: the scan's data follow sound paths (its path list)
@@ -102,6 +121,8 @@ public:
     static ScanValuesRecord* ofOrNull(const ScanNode* scan);
     // The record of a scan, made when it has none (a scan that was never completed).
     static ScanValuesRecord* attach(ScanNode* scan);
+    // Computes the index geometry and the sound paths from the scan's laws from now on.
+    void followScan(ScanNode* scan);
     // The node that holds the scan's frame: the target of the scan's probe reference.
     // Throws what the reference throws when it names nothing; code 1 outside a scan.
     hmi::param::Param* referencedNode() const;

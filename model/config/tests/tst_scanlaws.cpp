@@ -12,6 +12,8 @@
 #include "model/config/scanvarianta.h"
 #include "model/config/scanvariantb.h"
 #include "model/config/wedgenode.h"
+#include "model/state/indexgeometry.h"
+#include "model/state/scanvaluesrecord.h"
 #include "model/config/tests/commonscantestsupport.h"
 #include "model/config/tests/scantestsupport.h"
 #include "model/document/tests/documentfixture.h"
@@ -249,6 +251,97 @@ private slots:
         const double distance = pointDistance(second->referencePoint.value(), first->referencePoint.value());
         QVERIFY(qAbs(firstValue - distance * DualProbeScan::distanceFactor / sine) < 1e-9);
         QCOMPARE(scan->lawTable().recordCount(), 1);
+    }
+
+    // What the cursors read of a scan follows its laws: one index record per law (a point
+    // on a law's beam falls into that law's record, whose angle is the law's steering
+    // angle) and one sound path per law, leaving where the law leaves the probe; the
+    // record count is theirs.
+    void valuesRecordFollowsTheLaws_data()
+    {
+        QTest::addColumn<SetUp>("setUp");
+        QTest::addColumn<int>("laws");
+        QTest::newRow("kind 0") << SetUp::Sweep << 31;
+        QTest::newRow("kind 1") << SetUp::Stepping << 5;
+        QTest::newRow("kind 2") << SetUp::Pair << 1;
+        QTest::newRow("kind 3, no laws") << SetUp::PitchCatch << 0;
+    }
+    void valuesRecordFollowsTheLaws()
+    {
+        QFETCH(SetUp, setUp);
+        QFETCH(int, laws);
+        ConfigNode* config = addFile()->config();
+        ScanNode* scan = makeScan(config, setUp);
+        ParamSysLocker locker(false);
+        ScanValuesRecord* values = ScanValuesRecord::of(scan);
+        const QVector<LawRecord> records = scan->lawTable().records();
+        QCOMPARE(records.size(), laws);
+        QCOMPARE(values->indexGeometry().count(), laws);
+        QCOMPARE(values->pathList().count(), laws);
+        QCOMPARE(values->intMember(ScanValuesRecord::RecordCount).value(), laws);
+        for (int i = 0; i < laws; ++i) {
+            const IndexGeometryRecord& record = values->indexGeometry().records()[i];
+            QVERIFY(qAbs(record.v[18] - qDegreesToRadians(records[i].position[1])) < 1e-12);
+            const double onBeam[2] = {0.5 * (record.v[12] + record.v[15]), 0.5 * (record.v[14] + record.v[17])};
+            QCOMPARE(recordIndexAtPoint(onBeam, *values), i);
+            const std::array<double, 3> exit = swapAxes(values->pathList().records()[i].firstPoint());
+            for (int k = 0; k < 3; ++k)
+                QVERIFY2(qAbs(exit[size_t(k)] - records[i].exitPoint[k]) < 1e-3, qPrintable(QString::number(i)));
+        }
+    }
+
+    // A change of the laws makes the record due and tells its observers; the read that
+    // computes it changes nothing in the tree.
+    void valuesRecordComputedOnReadAfterAChange()
+    {
+        ConfigNode* config = addFile()->config();
+        auto* sweep = dynamic_cast<ScanNodeVariantB*>(makeScan(config, SetUp::Sweep));
+        QVERIFY(sweep);
+        ParamSysLocker locker(false);
+        ScanValuesRecord* values = ScanValuesRecord::of(sweep);
+        QCOMPARE(values->indexGeometry().count(), 31);
+        Param* geometry = &values->indexGeometry();
+        Param* count = &values->intMember(ScanValuesRecord::RecordCount);
+        const quint64 geometryBefore = geometry->serial();
+        const quint64 countBefore = count->serial();
+        sweep->rangeEnd.setValue(60.0);
+        ParamSys::commitPending();
+        QVERIFY(geometry->serial() > geometryBefore);
+        QVERIFY(count->serial() > countBefore);
+        const quint64 geometryDue = geometry->serial();
+        const quint64 countDue = count->serial();
+        QCOMPARE(values->intMember(ScanValuesRecord::RecordCount).value(), 21);
+        QCOMPARE(values->indexGeometry().count(), 21);
+        QCOMPARE(values->pathList().count(), 21);
+        QCOMPARE(geometry->serial(), geometryDue);
+        QCOMPARE(count->serial(), countDue);
+    }
+
+    // What an owner sets itself stays: the tables and the count no longer follow the laws.
+    void valuesRecordKeepsWhatItsOwnerSets()
+    {
+        ConfigNode* config = addFile()->config();
+        auto* sweep = dynamic_cast<ScanNodeVariantB*>(makeScan(config, SetUp::Sweep));
+        QVERIFY(sweep);
+        ParamSysLocker locker(false);
+        ScanValuesRecord* values = ScanValuesRecord::of(sweep);
+        IndexGeometryRecord own;
+        own.v[18] = 0.25;
+        values->indexGeometry().setRecords({own, own});
+        values->pathList().setRecords({});
+        IntLeaf& count = values->intMember(ScanValuesRecord::RecordCount);
+        QCOMPARE(count.value(), 2);
+        // A count equal to the one stored before is a change all the same: it was not answered.
+        QVERIFY(count.setValue(0));
+        QCOMPARE(count.value(), 0);
+        QVERIFY(count.setValue(7));
+        sweep->rangeEnd.setValue(60.0);
+        ParamSys::commitPending();
+        QCOMPARE(sweep->lawTable().recordCount(), 21);
+        QCOMPARE(values->indexGeometry().count(), 2);
+        QCOMPARE(values->indexGeometry().records()[1].v[18], 0.25);
+        QCOMPARE(values->pathList().count(), 0);
+        QCOMPARE(count.value(), 7);
     }
 
     // The scan area holds one record per law, and is not computed without laws.

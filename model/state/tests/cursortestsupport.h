@@ -1,6 +1,7 @@
 #pragma once
 // What the cursor tests share: a file with one scan whose values record (made by the scan
-// itself) carries a small hand-made index geometry, one view of that scan, and cursors in the file's cursor list.
+// itself) carries a small hand-made index geometry, or, on a beam range scan, the one its
+// laws give; one view of that scan, and cursors in the file's cursor list.
 
 #include "model/config/tests/scantestsupport.h"
 #include "model/document/fileworkernode.h"
@@ -65,8 +66,9 @@ inline void setGeometry(Scene& scene, const QVector<double>& edges, bool descend
     scene.values->indexGeometry().setRecords(geometryOver(edges, descending));
 }
 
-// One file, one scan (of kind 2 unless told) with three records of width 1 and ten steps (path distance
-// 10 per step), one view of it named "view1".
+// One file, one scan (of kind 2 unless told) with ten steps (path distance 10 per step),
+// one view of it named "view1". The scan has three records of width 1, unless it is a beam
+// range scan (kind 0): that one keeps the records of its laws (0 to 10 degrees by 0.5).
 inline Scene makeScene(bool withScan = true, int scanKind = 2)
 {
     Scene scene;
@@ -81,7 +83,8 @@ inline Scene makeScene(bool withScan = true, int scanKind = 2)
         scene.values->intMember(ScanValuesRecord::StepCount).setValue(10);
         scene.values->doubleMember(ScanValuesRecord::PathStep).setValue(100.0);
         scene.values->doubleMember(ScanValuesRecord::WidthBound).setValue(80.0);
-        setGeometry(scene, {0.0, 1.0, 2.0, 3.0}, false);
+        if (scanKind != 0)
+            setGeometry(scene, {0.0, 1.0, 2.0, 3.0}, false);
     }
     scene.view = new ViewNode(scene.worker->itemsC, QStringLiteral("view1"));
     if (scene.scan)

@@ -164,16 +164,15 @@ private slots:
         point->setPositionFromView(3, 2);
         QCOMPARE(point->pathIndex->value(), 2);
         QVERIFY(point->scanModeValue->setValue(1.5));
-        QEXPECT_FAIL("", "the point's paths come from the scan's values record, which does not follow the computed laws yet", Continue);
         QCOMPARE(point->pathIndex->value(), 3);
 
         // A range that holds the point's angle; a change within one beam step is no move.
         auto* ranged = dynamic_cast<ScanNodeVariantB*>(scene.scan);
         QVERIFY(ranged);
         ranged->rangeEnd.setValue(40.0);
-        point->setPositionFromView(3, 2);
         scene.values->intMember(ScanValuesRecord::ScanFlag).setValue(1);
         QVERIFY(point->scanFlag());
+        point->setPositionFromView(3, 2);
         const double current = point->position().value7;
         QVERIFY(current > ranged->effectiveFirst.value() && current < ranged->effectiveLast.value());
         QVERIFY(ranged->rangeStep.value() > 1e-3);

@@ -282,7 +282,6 @@ private slots:
         if (auto* ranged = dynamic_cast<ScanNodeVariantB*>(scene.scan))
             QVERIFY(ranged->rangeStart.setValue(0.5));
         scene.values->intMember(ScanValuesRecord::StepCount).setValue(20);
-        QEXPECT_FAIL("beam range", "the point's angle comes from the scan's values record, which does not follow the computed laws yet", Continue);
         QTEST(point->pathIndex->value(), "record");
         QCOMPARE(point->stepIndex->value(), 3);
     }
