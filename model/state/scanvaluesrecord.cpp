@@ -70,19 +70,26 @@ QVector<IndexGeometryRecord> scanvaluesrecordGeometry(ScanNode& scan)
 // path's axes, each point with the length travelled to it.
 PathPolyline scanvaluesrecordPath(const QVector<double>& points)
 {
-    QVector<PathEntry> entries;
-    entries.reserve(points.size() / 3);
+    PathPolyline path;
+    path.reserve(points.size() / 3);
     double length = 0.0;
     std::array<double, 3> previous{};
     for (int i = 0; i + 2 < points.size(); i += 3) {
         const std::array<double, 3> point{points[i], points[i + 1], points[i + 2]};
-        if (!entries.isEmpty())
-            length += std::hypot(point[0] - previous[0], point[1] - previous[1], point[2] - previous[2]);
+        // The lengths come from the part's points in double, not from the float copies.
+        const double segment = path.isEmpty()
+            ? 0.0
+            : std::hypot(point[0] - previous[0], point[1] - previous[1], point[2] - previous[2]);
+        length += segment;
         const std::array<double, 3> swapped = swapAxes(point);
-        entries.append(PathEntry{length, {float(swapped[0]), float(swapped[1]), float(swapped[2])}});
+        hmi::geometry::tracing::PathPoint entry;
+        entry.point = Vector3f(float(swapped[0]), float(swapped[1]), float(swapped[2]));
+        entry.cumulativeLength = length;
+        entry.segmentLength = segment;
+        path.append(entry);
         previous = point;
     }
-    return PathPolyline(entries);
+    return path;
 }
 
 QVector<PathPolyline> scanvaluesrecordPaths(ScanNode& scan)

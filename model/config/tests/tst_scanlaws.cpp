@@ -284,7 +284,7 @@ private slots:
             QVERIFY(qAbs(record.v[18] - qDegreesToRadians(records[i].position[1])) < 1e-12);
             const double onBeam[2] = {0.5 * (record.v[12] + record.v[15]), 0.5 * (record.v[14] + record.v[17])};
             QCOMPARE(recordIndexAtPoint(onBeam, *values), i);
-            const std::array<double, 3> exit = swapAxes(values->pathList().records()[i].firstPoint());
+            const std::array<double, 3> exit = swapAxes(values->pathList().records()[i].first().point);
             for (int k = 0; k < 3; ++k)
                 QVERIFY2(qAbs(exit[size_t(k)] - records[i].exitPoint[k]) < 1e-3, qPrintable(QString::number(i)));
         }
