@@ -62,4 +62,20 @@ void imageExtentRange(const DataGrid& grid, const ViewImage& image, float& lower
 // views); also sets the line-grid layout's first line.
 void followingWindowRange(const DataGrid& grid, const ViewImage& image, float& lower, float& upper);
 
+// The members below read the parameter tree under its lock, through the grid's file, scan
+// and view ids; where the tree does not give a range they write nothing.
+// The value source of the grid's file and scan at 0 and at 1; an error logged when there
+// is none.
+void valueSourceRange(const DataGrid& grid, const ViewImage& image, float& lower, float& upper);
+// Sectorial views: the horizontal extent at the sample axis's start, from the angles of
+// line 0 and of the image's last line (held to the lines there are) and the exit points
+// of the first and last sound paths. An error logged when the scan's paths are not one
+// per line.
+void sectorRange(const DataGrid& grid, const ViewImage& image, float& lower, float& upper);
+// The box of the cursor the grid's view follows: x from its points 0 and 2, y from its
+// points 0 and 1 (the points in the scan's frame). Without that cursor or point the X
+// range stays silent and the Y range logs an error.
+void cursorPointRangeX(const DataGrid& grid, const ViewImage& image, float& lower, float& upper);
+void cursorPointRangeY(const DataGrid& grid, const ViewImage& image, float& lower, float& upper);
+
 } // namespace hmi::views2d

@@ -22,6 +22,7 @@ struct DataGrid
     double axisPosition(int axis) const { return axis ? position1 : position0; }
     unsigned axisCount(int axis) const { return unsigned(axis ? count1 : count0); }
 
+    // Radians.
     QVector<float> lineAngles;
     QVector<float> lineValues;
     float sampleStart = 0.0f;

@@ -1,7 +1,8 @@
 #pragma once
 // The pixel of a data point, for cursors, overlays and curves: an A-scan point (sample,
 // amplitude), a grid point (line, sample) in its three layouts, and a line position. The
-// routines read the maps and scales the index-map builders computed. Each writes a pixel
+// routines read the maps and scales the index-map builders computed; only beamPointToPixel
+// reads the parameter tree. Each writes a pixel
 // (x, y) through its first argument, unless it returns a single coordinate.
 //
 //     QPoint pixel;
@@ -40,5 +41,13 @@ void gridPointToPixelShifted(QPoint& out, const ViewImage& image, int line, int 
 // 2 and 3, the other coordinate -1; (-1, -1) for other orientations and for a visible
 // range that gives no divisor.
 void linePositionToPixel(QPoint& out, const ViewImage& image, double line);
+
+// The pixel of a sample along a line's sound path, for sectorial and other path views: the
+// path of that line in the grid's scan (read under the tree lock), its points at the start
+// and at the end of the scan's sample axis (held to the path's ends), and the sample's
+// share of the way between them, over the image's scales and offsets. (0, 0) for a line
+// outside the grid, and, with an error logged, when the scan's paths are not one per line.
+// The lookups of the file and the scan throw what they throw (hmi::Exception).
+void beamPointToPixel(QPoint& out, const DataGrid& grid, const ViewImage& image, int line, int sample);
 
 } // namespace hmi::views2d

@@ -1,0 +1,255 @@
+// The conversions and ranges that read the parameter tree rather than the view's cached
+// records: the sound paths of the grid's scan, the value source of its file and scan,
+// and the points of the cursor the grid's view follows. Each takes the tree lock itself
+// and releases it on every path.
+
+#include "views2d/axisranges.h"
+#include "views2d/pixelconversions.h"
+#include "views2d/pixelmath_p.h"
+
+#include "base/exception.h"
+#include "base/logger.h"
+#include "model/config/scanentry.h"
+#include "model/config/scanlistnode.h"
+#include "model/document/confignode.h"
+#include "model/document/filenode.h"
+#include "model/document/filessection.h"
+#include "model/document/fileworkernode.h"
+#include "model/document/valuerecord.h"
+#include "model/state/cursormeasurements.h"
+#include "model/state/cursornode.h"
+#include "model/state/scanvaluesrecord.h"
+#include "model/state/viewnode.h"
+#include "param/paramsys.h"
+#include "param/valueleaf.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+
+namespace hmi::views2d {
+
+using pixelmath::finite;
+using pixelmath::truncated;
+
+namespace {
+
+QString scanreadsText(const char* text)
+{
+    return QCoreApplication::translate("hmi::views2d::ScanReads", text);
+}
+
+// The open file the grid names; NotFoundError when there is none.
+model::FileNode* scanreadsFile(const DataGrid& grid)
+{
+    model::FilesSection* files = model::FilesSection::instance();
+    auto* file = files ? dynamic_cast<model::FileNode*>(files->tryChild(grid.fileId)) : nullptr;
+    if (!file)
+        throw Exception(scanreadsText("%1 is no open file").arg(grid.fileId), NotFoundError);
+    return file;
+}
+
+// The values record of the grid's scan, its sound paths brought up to date; the tree
+// lock is held by the caller.
+model::ScanValuesRecord* scanreadsValues(const DataGrid& grid)
+{
+    model::FileNode* file = scanreadsFile(grid);
+    model::ScanListNode* scans = file->config() ? file->config()->scans() : nullptr;
+    model::ScanNode* scan = scans ? model::scanOf(scans->tryChild(grid.scanId)) : nullptr;
+    if (!scan)
+        throw Exception(scanreadsText("%1 of %2 is no scan").arg(grid.scanId, grid.fileId), NotFoundError);
+    model::ScanValuesRecord* values = model::ScanValuesRecord::of(scan);
+    values->pathList().refresh();
+    return values;
+}
+
+// The scan's sound paths when there is one per line of the grid; null, and the error
+// logged, otherwise.
+const QVector<model::PathPolyline>* scanreadsPathsPerLine(const DataGrid& grid, model::ScanValuesRecord* values)
+{
+    const QVector<model::PathPolyline>& paths = values->pathList().records();
+    if (paths.isEmpty() || paths.size() != grid.lineCount) {
+        logError(scanreadsText("The sound paths of scan %1 of %2 (%3) do not match the view's %4 lines")
+                     .arg(grid.scanId, grid.fileId)
+                     .arg(paths.size())
+                     .arg(grid.lineCount));
+        return nullptr;
+    }
+    return &paths;
+}
+
+// A point of a path in the plane the views draw: the horizontal position and the depth.
+struct ScanreadsPlanePoint
+{
+    double x = 0.0;
+    double depth = 0.0;
+};
+
+// The point at distance s along the path; a distance before its start or beyond its end
+// is held to that end. False for an empty path or a distance that is no number.
+bool scanreadsPointAt(const model::PathPolyline& path, double s, ScanreadsPlanePoint& out)
+{
+    if (path.isEmpty() || !finite(s))
+        return false;
+    s = std::clamp(s, path.first().cumulativeLength, path.last().cumulativeLength);
+    const Vector3f p = model::pointAt(path, s);
+    out.x = p[0];
+    out.depth = p[2];
+    return true;
+}
+
+// The point of a cursor's coordinate in the scan's frame, recomputed when it is due.
+double scanreadsCursorCoordinate(model::CursorNode* cursor, int point, int axis)
+{
+    if (point >= cursor->points->children().size())
+        throw Exception(scanreadsText("The cursor %1 has no point %2").arg(cursor->objectName()).arg(point),
+                        NotFoundError);
+    model::MeasurementPoint* set = cursor->point(point)->scanPoint;
+    auto* leaf = set ? dynamic_cast<hmi::param::ValueLeaf<double>*>(set->source(axis)) : nullptr;
+    if (!leaf)
+        throw Exception(scanreadsText("The cursor %1 has no coordinate %2").arg(cursor->objectName()).arg(axis),
+                        NotFoundError);
+    return leaf->value();
+}
+
+// Lower from point 0 and upper from point upperPoint, both along the axis; both
+// outputs or neither.
+void scanreadsCursorRange(const DataGrid& grid, float& lower, float& upper, int upperPoint, int axis)
+{
+    hmi::param::ParamSysLocker locker;
+    model::FileNode* file = scanreadsFile(grid);
+    model::FileWorkerNode* worker = file->worker();
+    auto* view = worker && worker->itemsC ? dynamic_cast<model::ViewNode*>(worker->itemsC->tryChild(grid.viewId))
+                                          : nullptr;
+    if (!view)
+        throw Exception(scanreadsText("%1 of %2 is no view").arg(grid.viewId, grid.fileId), NotFoundError);
+    auto* cursor = dynamic_cast<model::CursorNode*>(view->followedCursor.targetIfSet());
+    if (!cursor)
+        throw Exception(scanreadsText("The view %1 follows no cursor").arg(grid.viewId), NotFoundError);
+    const float low = float(scanreadsCursorCoordinate(cursor, 0, axis));
+    const float high = float(scanreadsCursorCoordinate(cursor, upperPoint, axis));
+    if (finite(low) && finite(high)) {
+        lower = low;
+        upper = high;
+    }
+}
+
+} // namespace
+
+void beamPointToPixel(QPoint& out, const DataGrid& grid, const ViewImage& image, int line, int sample)
+{
+    out = QPoint(0, 0);
+    if (line < 0 || line >= grid.lineCount)
+        return;
+    hmi::param::ParamSysLocker locker;
+    model::ScanValuesRecord* values = scanreadsValues(grid);
+    const QVector<model::PathPolyline>* paths = scanreadsPathsPerLine(grid, values);
+    if (!paths)
+        return;
+    // Sample 0 lies at the start of the scan's sample axis along the path, sample S at its end.
+    const model::PathPolyline& path = paths->at(line);
+    ScanreadsPlanePoint first;
+    ScanreadsPlanePoint last;
+    if (!scanreadsPointAt(path, values->doubleMember(model::ScanValuesRecord::PathOrigin).value(), first)
+        || !scanreadsPointAt(path, values->sampleEnd(), last)) {
+        logError(scanreadsText("Line %1 of scan %2 has no sound path to place sample %3 on")
+                     .arg(line)
+                     .arg(grid.scanId)
+                     .arg(sample));
+        return;
+    }
+    const double f = double(sample) / grid.samplesPerLine;
+    const double x = (first.x + (last.x - first.x) * f) / image.horizontalScale - image.offsetX + pixelCentre;
+    const double y = (first.depth + (last.depth - first.depth) * f) / image.verticalScale - image.offsetY + pixelCentre;
+    int px = 0;
+    int py = 0;
+    if (truncated(x, px) && truncated(y, py))
+        out = QPoint(px, py);
+}
+
+void sectorRange(const DataGrid& grid, const ViewImage& image, float& lower, float& upper)
+{
+    try {
+        hmi::param::ParamSysLocker locker;
+        model::ScanValuesRecord* values = scanreadsValues(grid);
+        const QVector<model::PathPolyline>* paths = scanreadsPathsPerLine(grid, values);
+        if (!paths)
+            return;
+        // The visible range held to the lines there are; its last line gives the upper angle.
+        const int lastLine = std::clamp(image.lastLine, 0, int(paths->size()) - 1);
+        if (grid.lineAngles.size() <= lastLine) {
+            logError(scanreadsText("The view of scan %1 of %2 has no angle for line %3")
+                         .arg(grid.scanId, grid.fileId)
+                         .arg(lastLine));
+            return;
+        }
+        // The beams' exit points: where the first and the last beam enter the part.
+        const model::PathPolyline* ends[2] = {&paths->first(), &paths->last()};
+        double xmin = 0.0;
+        double xmax = 0.0;
+        bool any = false;
+        for (const model::PathPolyline* path : ends) {
+            if (path->isEmpty())
+                continue;
+            const double x = path->first().point[0];
+            xmin = any ? std::min(xmin, x) : x;
+            xmax = any ? std::max(xmax, x) : x;
+            any = true;
+        }
+        if (!any) {
+            logError(scanreadsText("The sound paths of scan %1 of %2 are empty").arg(grid.scanId, grid.fileId));
+            return;
+        }
+        const double start = grid.sampleStart;
+        const float low = float(std::sin(double(grid.lineAngles.first())) * start + xmin);
+        const float high = float(std::sin(double(grid.lineAngles.at(lastLine))) * start + xmax);
+        if (finite(low) && finite(high)) {
+            lower = low;
+            upper = high;
+        }
+    } catch (const Exception& e) {
+        logError(scanreadsText("No sector range for scan %1 of %2: %3").arg(grid.scanId, grid.fileId, e.message()));
+    }
+}
+
+void cursorPointRangeX(const DataGrid& grid, const ViewImage& /*image*/, float& lower, float& upper)
+{
+    try {
+        scanreadsCursorRange(grid, lower, upper, 2, 0);
+    } catch (const Exception&) {
+        // A view without its cursor shows no box: nothing to tell.
+    }
+}
+
+void cursorPointRangeY(const DataGrid& grid, const ViewImage& /*image*/, float& lower, float& upper)
+{
+    try {
+        scanreadsCursorRange(grid, lower, upper, 1, 1);
+    } catch (const Exception& e) {
+        logError(scanreadsText("No cursor range for view %1 of %2: %3").arg(grid.viewId, grid.fileId, e.message()));
+    }
+}
+
+void valueSourceRange(const DataGrid& grid, const ViewImage& /*image*/, float& lower, float& upper)
+{
+    model::ValueRecordPtr record = model::makeValueRecord();
+    try {
+        hmi::param::ParamSysLocker locker;
+        scanreadsFile(grid);
+        model::makeFileValueSource2(record, grid.fileId, grid.scanId, false);
+    } catch (const Exception& e) {
+        logError(scanreadsText("No value source for scan %1 of %2: %3").arg(grid.scanId, grid.fileId, e.message()));
+        model::releaseValueSourcePtr(record);
+        return;
+    }
+    const float low = float(record->valueAt(0.0));
+    const float high = float(record->valueAt(1.0));
+    model::releaseValueSourcePtr(record);
+    if (finite(low) && finite(high)) {
+        lower = low;
+        upper = high;
+    }
+}
+
+} // namespace hmi::views2d
