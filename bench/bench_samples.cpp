@@ -4,7 +4,8 @@
 // (about 258 KB); the run covers at least the given megabytes of frames, built once and
 // reused by every round. Each figure is the best of its rounds, and the ratios compare
 // figures of the same run: the plain loop's time over the decoder's, and the copy's
-// time over the decoder's.
+// time over the decoder's. Outside a sanitizer build the allocations the decoder makes
+// per frame are counted too (every malloc, calloc and realloc of the process).
 //
 // usage: bench_samples [megabytes (default 1024)] [rounds (default 3)]
 
@@ -15,11 +16,46 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 using namespace hmi::views2d;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define BENCH_SAMPLES_COUNTS_ALLOCATIONS 0
+#else
+#define BENCH_SAMPLES_COUNTS_ALLOCATIONS 1
+#endif
+
+namespace {
+std::atomic<long long> benchSamplesAllocations{0};
+} // namespace
+
+#if BENCH_SAMPLES_COUNTS_ALLOCATIONS
+// glibc's own allocator behind counting forms of its entry points.
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* pointer, size_t size);
+void* malloc(size_t size)
+{
+    benchSamplesAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+void* calloc(size_t count, size_t size)
+{
+    benchSamplesAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
+}
+void* realloc(void* pointer, size_t size)
+{
+    benchSamplesAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(pointer, size);
+}
+}
+#endif
 
 namespace {
 
@@ -85,6 +121,7 @@ int main(int argc, char** argv)
     double bestLoop = 1e30;
     double bestDecoder = 1e30;
     qint64 loopChecksum = 0;
+    long long decoderAllocations = 0;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
         timer.start();
@@ -109,10 +146,12 @@ int main(int argc, char** argv)
         }
         bestLoop = std::min(bestLoop, seconds(timer));
 
+        const long long allocationsBefore = benchSamplesAllocations.load();
         timer.start();
         for (const QByteArray& frame : frames)
             decoder.takeBlocks(BlockChain{frame.constData(), frame.size()});
         bestDecoder = std::min(bestDecoder, seconds(timer));
+        decoderAllocations = benchSamplesAllocations.load() - allocationsBefore;
     }
     const double gigabytes = double(total) / 1e9;
     std::printf("memcpy        %.3f s  %.2f GB/s\n", bestCopy, gigabytes / bestCopy);
@@ -120,6 +159,11 @@ int main(int argc, char** argv)
     std::printf("line decoder  %.3f s  %.2f GB/s\n", bestDecoder, gigabytes / bestDecoder);
     std::printf("decoder against the plain loop: %.2f (loop time / decoder time)\n", bestLoop / bestDecoder);
     std::printf("decoder against memcpy: %.2f (copy time / decoder time)\n", bestCopy / bestDecoder);
+    if (BENCH_SAMPLES_COUNTS_ALLOCATIONS)
+        std::printf("decoder allocations per frame: %.2f (the line's block and samples are 2)\n",
+                    double(decoderAllocations) / double(frames.size()));
     std::printf("(checksums %lld %lld)\n", static_cast<long long>(checksum), static_cast<long long>(loopChecksum));
     return 0;
 }
+
+#undef BENCH_SAMPLES_COUNTS_ALLOCATIONS

@@ -70,36 +70,53 @@ quint32 handledBeams(const DecoderSettings& settings, const model::FrameBlock& b
 namespace {
 
 template <typename Search>
-QVector<int> blockchainPerBeam(const DecoderSettings& settings, const BlockChain& chain,
-                               const model::FrameBlock& block, const QVector<int>& offsets, Search search)
+void blockchainPerBeam(const DecoderSettings& settings, const BlockChain& chain, const model::FrameBlock& block,
+                       const QVector<int>& offsets, QVector<int>& positions, Search search)
 {
     const quint32 beams = handledBeams(settings, block);
     const quint32 points = block.header.points();
     const qint16* samples = blockSamples(chain, block);
-    QVector<int> positions(int(beams), -1);
+    positions.resize(int(beams));
+    int* out = positions.data();
+    const int offsetCount = offsets.size();
     for (quint32 beam = 0; beam < beams; ++beam) {
-        const int offset = int(beam) < offsets.size() ? offsets[int(beam)] : 0;
-        positions[int(beam)] = search(samples + qint64(points) * beam, points, offset);
+        const int offset = int(beam) < offsetCount ? offsets[int(beam)] : 0;
+        out[beam] = search(samples + qint64(points) * beam, points, offset);
     }
-    return positions;
 }
 
 } // namespace
 
+void beamPeaks(const DecoderSettings& settings, const BlockChain& chain, const model::FrameBlock& block, int first,
+               int last, int threshold, bool absolute, const QVector<int>& offsets, QVector<int>& positions)
+{
+    blockchainPerBeam(settings, chain, block, offsets, positions, [&](const qint16* beam, quint32 points, int offset) {
+        return findPeak(beam, points, first, last, threshold, offset, absolute);
+    });
+}
+
+void beamCrossings(const DecoderSettings& settings, const BlockChain& chain, const model::FrameBlock& block, int first,
+                   int last, int threshold, bool absolute, const QVector<int>& offsets, QVector<int>& positions)
+{
+    blockchainPerBeam(settings, chain, block, offsets, positions, [&](const qint16* beam, quint32 points, int offset) {
+        return findCrossing(beam, points, first, last, threshold, offset, absolute);
+    });
+}
+
 QVector<int> beamPeaks(const DecoderSettings& settings, const BlockChain& chain, const model::FrameBlock& block,
                        int first, int last, int threshold, bool absolute, const QVector<int>& offsets)
 {
-    return blockchainPerBeam(settings, chain, block, offsets, [&](const qint16* beam, quint32 points, int offset) {
-        return findPeak(beam, points, first, last, threshold, offset, absolute);
-    });
+    QVector<int> positions;
+    beamPeaks(settings, chain, block, first, last, threshold, absolute, offsets, positions);
+    return positions;
 }
 
 QVector<int> beamCrossings(const DecoderSettings& settings, const BlockChain& chain, const model::FrameBlock& block,
                            int first, int last, int threshold, bool absolute, const QVector<int>& offsets)
 {
-    return blockchainPerBeam(settings, chain, block, offsets, [&](const qint16* beam, quint32 points, int offset) {
-        return findCrossing(beam, points, first, last, threshold, offset, absolute);
-    });
+    QVector<int> positions;
+    beamCrossings(settings, chain, block, first, last, threshold, absolute, offsets, positions);
+    return positions;
 }
 
 namespace {

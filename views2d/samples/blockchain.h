@@ -45,6 +45,11 @@ QVector<int> beamPeaks(const DecoderSettings& settings, const BlockChain& chain,
                        int first, int last, int threshold, bool absolute, const QVector<int>& offsets);
 QVector<int> beamCrossings(const DecoderSettings& settings, const BlockChain& chain, const model::FrameBlock& block,
                            int first, int last, int threshold, bool absolute, const QVector<int>& offsets);
+// The same into positions, which keeps its allocation when that is its own and large enough.
+void beamPeaks(const DecoderSettings& settings, const BlockChain& chain, const model::FrameBlock& block, int first,
+               int last, int threshold, bool absolute, const QVector<int>& offsets, QVector<int>& positions);
+void beamCrossings(const DecoderSettings& settings, const BlockChain& chain, const model::FrameBlock& block, int first,
+                   int last, int threshold, bool absolute, const QVector<int>& offsets, QVector<int>& positions);
 // The beams a job handles in a reached block: its beam count, at most the settings' maximum.
 quint32 handledBeams(const DecoderSettings& settings, const model::FrameBlock& block);
 

@@ -28,39 +28,54 @@ model::FrameBlock decoderstagesAvailable(const DecoderSettings& settings, const 
     return block;
 }
 
-// The window echo of each handled beam, its end where nothing is found; empty when the
-// window is absent or does not detect.
-QVector<int> decoderstagesWindowPositions(const DecoderSettings& settings, const BlockChain& chain,
-                                          const model::FrameBlock& block)
+// The window echo of each handled beam into positions, its end where nothing is found;
+// empty when the window is absent or does not detect.
+void decoderstagesWindowPositions(const DecoderSettings& settings, const BlockChain& chain,
+                                  const model::FrameBlock& block, QVector<int>& positions)
 {
     const GateSlot& window = settings.window;
-    if (!window.present || !window.detects())
-        return QVector<int>();
+    if (!window.present || !window.detects()) {
+        positions.clear();
+        return;
+    }
     const int threshold = slotThreshold(window, settings.gain);
-    QVector<int> positions = window.mode == GateSlot::Peak
-        ? beamPeaks(settings, chain, block, window.start, window.end, threshold, window.absolute, QVector<int>())
-        : beamCrossings(settings, chain, block, window.start, window.end, threshold, window.absolute, QVector<int>());
+    const QVector<int> none;
+    if (window.mode == GateSlot::Peak)
+        beamPeaks(settings, chain, block, window.start, window.end, threshold, window.absolute, none, positions);
+    else
+        beamCrossings(settings, chain, block, window.start, window.end, threshold, window.absolute, none, positions);
     for (int& position : positions) {
         if (position < 0)
             position = window.end;
     }
+}
+
+QVector<int> decoderstagesWindowPositions(const DecoderSettings& settings, const BlockChain& chain,
+                                          const model::FrameBlock& block)
+{
+    QVector<int> positions;
+    decoderstagesWindowPositions(settings, chain, block, positions);
     return positions;
 }
 
-// A gate's echo in each handled beam, moved with the beam's window echo; zeros when the
-// gate is absent, -1 where it finds nothing.
-QVector<int> decoderstagesGatePositions(const DecoderSettings& settings, const GateSlot& gate, const BlockChain& chain,
-                                        const model::FrameBlock& block, const QVector<int>& windowPositions)
+// A gate's echo in each handled beam into positions, moved with the beam's window echo;
+// zeros when the gate is absent, -1 where it finds nothing.
+void decoderstagesGatePositions(const DecoderSettings& settings, const GateSlot& gate, const BlockChain& chain,
+                                const model::FrameBlock& block, const QVector<int>& windowPositions,
+                                QVector<int>& positions)
 {
     const int beams = int(handledBeams(settings, block));
-    if (!gate.present)
-        return QVector<int>(beams, 0);
-    if (!gate.detects())
-        return QVector<int>(beams, -1);
+    if (!gate.present || !gate.detects()) {
+        positions.resize(beams);
+        positions.fill(gate.present ? -1 : 0);
+        return;
+    }
     const int threshold = slotThreshold(gate, settings.gain);
-    return gate.mode == GateSlot::Peak
-        ? beamPeaks(settings, chain, block, gate.start, gate.end, threshold, gate.absolute, windowPositions)
-        : beamCrossings(settings, chain, block, gate.start, gate.end, threshold, gate.absolute, windowPositions);
+    if (gate.mode == GateSlot::Peak)
+        beamPeaks(settings, chain, block, gate.start, gate.end, threshold, gate.absolute, windowPositions, positions);
+    else
+        beamCrossings(settings, chain, block, gate.start, gate.end, threshold, gate.absolute, windowPositions,
+                      positions);
 }
 
 struct DecoderstagesPeak
@@ -230,16 +245,26 @@ void BeamLineDecoder::onBlocks(const BlockChain& chain)
         emit bufferReady(SampleBuffer());
         return;
     }
+    if (s.resampledLine && s.resampledLength > maxResampledLength) {
+        emit bufferReady(SampleBuffer());
+        return;
+    }
+    // The position vectors are this decoder's own from frame to frame and go into the
+    // line as its side vectors, shared: a frame allocates them again only while a receiver
+    // still holds the previous line.
     const int beams = int(handledBeams(s, block));
-    const QVector<int> windows = decoderstagesWindowPositions(s, chain, block);
-    QVector<int> first = decoderstagesGatePositions(s, s.firstGate, chain, block, windows);
-    QVector<int> second = decoderstagesGatePositions(s, s.secondGate, chain, block, windows);
+    decoderstagesWindowPositions(s, chain, block, m_windows);
+    decoderstagesGatePositions(s, s.firstGate, chain, block, m_windows, m_first);
+    decoderstagesGatePositions(s, s.secondGate, chain, block, m_windows, m_second);
     const quint32 points = block.header.points();
     const qint16* samples = blockSamples(chain, block);
+    const int* first = m_first.constData();
+    const int* second = m_second.constData();
+    const int* windows = m_windows.isEmpty() ? nullptr : m_windows.constData();
     auto valueOf = [&](int beam) -> qint16 {
         if (first[beam] < 0 || second[beam] < 0)
             return noResultSample;
-        const qint64 at = qint64(second[beam]) + (windows.isEmpty() ? 0 : windows[beam]);
+        const qint64 at = qint64(second[beam]) + (windows ? windows[beam] : 0);
         if (at < 0 || at >= qint64(points))
             return noResultSample;
         return samples[qint64(beam) * points + at];
@@ -248,27 +273,24 @@ void BeamLineDecoder::onBlocks(const BlockChain& chain)
     if (!s.resampledLine) {
         SampleBuffer line = SampleBuffer::zeros(quint32(beams), head.attributeA, head.attributeB);
         qint16* target = line.data();
-        QVector<int>& beamOf = line.sideForWrite(SampleBuffer::FirstSide);
-        beamOf.resize(beams);
+        m_beamOf.resize(beams);
+        int* beamOf = m_beamOf.data();
         for (int i = 0; i < beams; ++i) {
             const int beam = s.lawOrder ? beams - 1 - i : i;
             target[i] = valueOf(beam);
             beamOf[i] = beam;
         }
-        if (s.lawOrder && (first.size() >= 2 || second.size() >= 2)) {
-            std::reverse(first.begin(), first.end());
-            std::reverse(second.begin(), second.end());
+        if (s.lawOrder && (m_first.size() >= 2 || m_second.size() >= 2)) {
+            std::reverse(m_first.begin(), m_first.end());
+            std::reverse(m_second.begin(), m_second.end());
         }
-        line.sideForWrite(SampleBuffer::ThirdSide) = first;
-        line.sideForWrite(SampleBuffer::FourthSide) = second;
+        line.sideForWrite(SampleBuffer::FirstSide) = m_beamOf;
+        line.sideForWrite(SampleBuffer::ThirdSide) = m_first;
+        line.sideForWrite(SampleBuffer::FourthSide) = m_second;
         emit bufferReady(line);
         return;
     }
     const quint32 length = s.resampledLength;
-    if (length > maxResampledLength) {
-        emit bufferReady(SampleBuffer());
-        return;
-    }
     SampleBuffer line = SampleBuffer::zeros(length, head.attributeA, head.attributeB);
     qint16* target = line.data();
     if (beams == 0) {
@@ -277,20 +299,23 @@ void BeamLineDecoder::onBlocks(const BlockChain& chain)
         return;
     }
     const int positions = int(length);
-    QVector<int> beamOf(positions);
-    QVector<int> firstOf(positions);
-    QVector<int> secondOf(positions);
+    m_beamOf.resize(positions);
+    m_firstOf.resize(positions);
+    m_secondOf.resize(positions);
+    int* beamOf = m_beamOf.data();
+    int* firstOf = m_firstOf.data();
+    int* secondOf = m_secondOf.data();
     for (quint32 i = 0; i < length; ++i) {
         const double x = s.lawOrder ? double(length - 1 - i) : double(i);
         const int beam = int(std::min<double>(std::round(x / length * (beams - 1)), beams - 1));
         target[i] = valueOf(beam);
-        beamOf[int(i)] = beam;
-        firstOf[int(i)] = first[beam];
-        secondOf[int(i)] = second[beam];
+        beamOf[i] = beam;
+        firstOf[i] = first[beam];
+        secondOf[i] = second[beam];
     }
-    line.sideForWrite(SampleBuffer::FirstSide) = beamOf;
-    line.sideForWrite(SampleBuffer::ThirdSide) = firstOf;
-    line.sideForWrite(SampleBuffer::FourthSide) = secondOf;
+    line.sideForWrite(SampleBuffer::FirstSide) = m_beamOf;
+    line.sideForWrite(SampleBuffer::ThirdSide) = m_firstOf;
+    line.sideForWrite(SampleBuffer::FourthSide) = m_secondOf;
     emit bufferReady(line);
 }
 

@@ -47,6 +47,15 @@ public:
 
     using DecoderStage::DecoderStage;
     void onBlocks(const BlockChain& chain) override;
+
+private:
+    // Per frame: the window and gate positions per beam, and the side vectors of the line.
+    QVector<int> m_windows;
+    QVector<int> m_first;
+    QVector<int> m_second;
+    QVector<int> m_beamOf;
+    QVector<int> m_firstOf;
+    QVector<int> m_secondOf;
 };
 
 // Per gate table, the running maximum over frames at the table's points.

@@ -220,48 +220,101 @@ int findCrossing(const SampleBuffer& buffer, int first, int last, int threshold,
     return findCrossing(buffer.constData(), buffer.count(), first, last, threshold, offset, absolute);
 }
 
+namespace {
+
+// The searches below run over every sample of a gate window of every beam of every frame:
+// each is a reduction the compiler turns into vector instructions, then a search for the
+// first sample that matches, a block of samples at a time, without a branch per sample.
+
+// How many samples the search tests before it asks whether one matched.
+constexpr qint64 samplebufferSearchBlock = 32;
+
+// The first place in [from, to] whose sample matches; -1 when none does.
+template <typename Match>
+qint64 samplebufferFirstMatch(const qint16* samples, qint64 from, qint64 to, Match match)
+{
+    qint64 i = from;
+    for (; i + samplebufferSearchBlock - 1 <= to; i += samplebufferSearchBlock) {
+        bool any = false;
+        for (qint64 k = 0; k < samplebufferSearchBlock; ++k)
+            any |= match(samples[i + k]);
+        if (any)
+            break;
+    }
+    for (; i <= to; ++i) {
+        if (match(samples[i]))
+            return i;
+    }
+    return -1;
+}
+
+qint16 samplebufferLargest(const qint16* samples, qint64 from, qint64 to, qint16 floor)
+{
+    qint16 best = floor;
+    for (qint64 i = from; i <= to; ++i)
+        best = samples[i] > best ? samples[i] : best;
+    return best;
+}
+
+qint16 samplebufferSmallest(const qint16* samples, qint64 from, qint64 to, qint16 ceiling)
+{
+    qint16 best = ceiling;
+    for (qint64 i = from; i <= to; ++i)
+        best = samples[i] < best ? samples[i] : best;
+    return best;
+}
+
+// The magnitude of an acquired sample, 0 for a value that is none (-32768 among them).
+inline int samplebufferValidMagnitude(qint16 value)
+{
+    const int magnitude = value < 0 ? -int(value) : int(value);
+    return magnitude < invalidSampleMagnitude ? magnitude : 0;
+}
+
+int samplebufferLargestMagnitude(const qint16* samples, qint64 from, qint64 to)
+{
+    int best = 0;
+    for (qint64 i = from; i <= to; ++i)
+        best = std::max(best, samplebufferValidMagnitude(samples[i]));
+    return best;
+}
+
+} // namespace
+
 int findPeak(const qint16* samples, quint32 count, int first, int last, int threshold, int offset, bool absolute)
 {
     qint64 from = 0;
     qint64 to = -1;
     if (!samples)
         count = 0;
+    // Each search answers the first of the best samples.
     if (!absolute && threshold >= 0) {
         if (!samplebufferWindow(count, first, last, offset, false, &from, &to))
             return -1;
-        int best = -32752;
-        qint64 at = -1;
-        for (qint64 i = from; i <= to; ++i) {
-            if (samples[i] > best) {
-                best = samples[i];
-                at = i;
-            }
-        }
-        return best < threshold ? -1 : int(at - offset);
+        // A window whose samples are all at or below -32752 finds nothing: the threshold is above.
+        const qint16 best = samplebufferLargest(samples, from, to, -32752);
+        if (best < threshold)
+            return -1;
+        return int(samplebufferFirstMatch(samples, from, to, [best](qint16 v) { return v == best; }) - offset);
     }
     if (!samplebufferWindow(count, first, last, offset, true, &from, &to))
         return -1;
     if (!absolute) {
-        int best = 32752;
-        qint64 at = -1;
-        for (qint64 i = from; i <= to; ++i) {
-            if (samples[i] < best) {
-                best = samples[i];
-                at = i;
-            }
-        }
-        return best > threshold || at < 0 ? -1 : int(at - offset);
+        const qint16 best = samplebufferSmallest(samples, from, to, 32752);
+        if (best > threshold || best == 32752)
+            return -1;
+        return int(samplebufferFirstMatch(samples, from, to, [best](qint16 v) { return v == best; }) - offset);
     }
-    int best = 0;
-    qint64 at = from;
-    for (qint64 i = from; i <= to; ++i) {
-        const int magnitude = sampleMagnitude(samples[i]);
-        if (magnitude < invalidSampleMagnitude && magnitude > best) {
-            best = magnitude;
-            at = i;
-        }
-    }
-    return best < std::abs(threshold) ? -1 : int(at - offset);
+    const int best = samplebufferLargestMagnitude(samples, from, to);
+    if (best < std::abs(threshold))
+        return -1;
+    // Without an acquired magnitude above 0 the window's start is the peak.
+    if (best == 0)
+        return int(from - offset);
+    const qint16 high = qint16(best);
+    const qint16 low = qint16(-best);
+    return int(samplebufferFirstMatch(samples, from, to, [high, low](qint16 v) { return (v == high) | (v == low); })
+               - offset);
 }
 
 int findCrossing(const qint16* samples, quint32 count, int first, int last, int threshold, int offset,
@@ -274,20 +327,19 @@ int findCrossing(const qint16* samples, quint32 count, int first, int last, int 
     const bool atLeast = !absolute && threshold >= 0;
     if (!samplebufferWindow(count, first, last, offset, !atLeast, &from, &to))
         return -1;
-    const int level = std::abs(threshold);
-    for (qint64 i = from; i <= to; ++i) {
-        const int value = samples[i];
-        bool passes = false;
-        if (absolute) {
-            const int magnitude = sampleMagnitude(qint16(value));
-            passes = magnitude < invalidSampleMagnitude && magnitude >= level;
-        } else {
-            passes = atLeast ? value >= threshold : value <= threshold;
-        }
-        if (passes)
-            return int(i - offset);
+    qint64 at = -1;
+    if (absolute) {
+        const int level = std::abs(threshold);
+        at = samplebufferFirstMatch(samples, from, to, [level](qint16 v) {
+            const int magnitude = v < 0 ? -int(v) : int(v);
+            return magnitude < invalidSampleMagnitude && magnitude >= level;
+        });
+    } else if (atLeast) {
+        at = samplebufferFirstMatch(samples, from, to, [threshold](qint16 v) { return v >= threshold; });
+    } else {
+        at = samplebufferFirstMatch(samples, from, to, [threshold](qint16 v) { return v <= threshold; });
     }
-    return -1;
+    return at < 0 ? -1 : int(at - offset);
 }
 
 int lastValidSample(const SampleBuffer& buffer)

@@ -191,6 +191,42 @@ private slots:
         QVERIFY(line.isOwned());
     }
 
+    // The decoder keeps its position vectors from frame to frame: a line a receiver holds
+    // stays as it was while the next frames are decoded, in law order too.
+    void linesKeptAcrossFrames()
+    {
+        const QByteArray early = echoChain(4, 10, {{0, 2, 50}, {1, 3, 51}, {2, 4, 52}, {3, 5, 53}});
+        const QByteArray late = echoChain(4, 10, {{0, 6, 60}, {1, 1, 61}, {2, 7, 62}, {3, 0, 63}});
+        for (const bool lawOrder : {false, true}) {
+            DecoderSettings settings;
+            settings.maxBeams = 8;
+            settings.lawOrder = lawOrder;
+            settings.firstGate = slot(1, 0, 3, 10);
+            settings.secondGate = slot(0, 0, 9, 10);
+            BeamLineDecoder decoder(nullptr, settings);
+            const SampleBuffer kept = decode(decoder, early);
+            const QVector<int> keptFirst = kept.side(SampleBuffer::ThirdSide);
+            const QVector<int> keptSecond = kept.side(SampleBuffer::FourthSide);
+            const QVector<int> keptBeams = kept.side(SampleBuffer::FirstSide);
+            QVector<int> lateSecond{6, 1, 7, 0};
+            QVector<int> lateFirst{-1, 1, -1, 0};
+            if (lawOrder) {
+                std::reverse(lateSecond.begin(), lateSecond.end());
+                std::reverse(lateFirst.begin(), lateFirst.end());
+            }
+            for (int frame = 0; frame < 3; ++frame) {
+                const SampleBuffer line = decode(decoder, late);
+                QCOMPARE(line.side(SampleBuffer::FourthSide), lateSecond);
+                QCOMPARE(line.side(SampleBuffer::ThirdSide), lateFirst);
+            }
+            QCOMPARE(kept.side(SampleBuffer::ThirdSide), keptFirst);
+            QCOMPARE(kept.side(SampleBuffer::FourthSide), keptSecond);
+            QCOMPARE(kept.side(SampleBuffer::FirstSide), keptBeams);
+            QCOMPARE(kept.side(SampleBuffer::FourthSide),
+                     lawOrder ? (QVector<int>{5, 4, 3, 2}) : (QVector<int>{2, 3, 4, 5}));
+        }
+    }
+
     void resampledLine()
     {
         const QByteArray bytes = echoChain(3, 4, {{0, 1, 10}, {1, 1, 11}, {2, 1, 12}});

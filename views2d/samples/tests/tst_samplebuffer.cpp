@@ -11,6 +11,9 @@
 using namespace hmi::views2d;
 using namespace chaintest;
 
+// (index, value) pairs written over a run of samples.
+using Places = QVector<QPair<int, int>>;
+
 class TestSampleBuffer : public QObject
 {
     Q_OBJECT
@@ -70,6 +73,59 @@ private slots:
         QFETCH(bool, absolute);
         QFETCH(int, found);
         const SampleBuffer buffer = samples.isEmpty() ? SampleBuffer() : bufferOf(samples);
+        const int result = crossing ? findCrossing(buffer, first, last, threshold, offset, absolute)
+                                    : findPeak(buffer, first, last, threshold, offset, absolute);
+        QCOMPARE(result, found);
+    }
+
+    // Windows longer than the blocks the searches test at once: answers at a block's
+    // edges, in the part after the last whole block, and first among equal ones.
+    void searchesOverLongWindows_data()
+    {
+        QTest::addColumn<bool>("crossing");
+        QTest::addColumn<Places>("places");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<int>("threshold");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<bool>("absolute");
+        QTest::addColumn<int>("found");
+        QTest::newRow("peak at a block's last sample") << false << Places{{31, 50}, {120, 50}} << 0 << 199 << 5 << 0
+                                                       << false << 31;
+        QTest::newRow("peak at a block's first sample") << false << Places{{33, 50}, {32, 50}} << 0 << 199 << 5 << 0
+                                                        << false << 32;
+        QTest::newRow("peak after the last whole block") << false << Places{{195, 50}} << 0 << 199 << 5 << 0 << false
+                                                         << 195;
+        QTest::newRow("peak in an offset window") << false << Places{{45, 90}, {100, 50}, {180, 50}} << 10 << 150 << 5
+                                                  << 40 << false << 60;
+        QTest::newRow("minimum, first of two") << false << Places{{10, -19}, {65, -20}, {64, -20}} << 0 << 199 << -5
+                                               << 0 << false << 64;
+        QTest::newRow("absolute: a negative peak past an invalid sample")
+            << false << Places{{20, 32760}, {41, 30000}, {40, -30000}} << 0 << 199 << 100 << 0 << true << 40;
+        QTest::newRow("absolute: -32768 is no peak") << false << Places{{5, -32768}, {70, 200}} << 0 << 199 << 100
+                                                     << 0 << true << 70;
+        QTest::newRow("crossing at a block's last sample") << true << Places{{63, 10}, {64, 11}} << 0 << 199 << 10
+                                                           << 0 << false << 63;
+        QTest::newRow("crossing at most a negative threshold") << true << Places{{97, -3}} << 0 << 199 << -3 << 0
+                                                               << false << 97;
+        QTest::newRow("absolute crossing past invalid samples")
+            << true << Places{{30, -32768}, {31, 32755}, {100, -12}} << 0 << 199 << 12 << 0 << true << 100;
+    }
+
+    void searchesOverLongWindows()
+    {
+        QFETCH(bool, crossing);
+        QFETCH(Places, places);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(int, threshold);
+        QFETCH(int, offset);
+        QFETCH(bool, absolute);
+        QFETCH(int, found);
+        QVector<int> samples(200, 1);
+        for (const auto& place : places)
+            samples[place.first] = place.second;
+        const SampleBuffer buffer = bufferOf(samples);
         const int result = crossing ? findCrossing(buffer, first, last, threshold, offset, absolute)
                                     : findPeak(buffer, first, last, threshold, offset, absolute);
         QCOMPARE(result, found);
