@@ -114,7 +114,10 @@ int main(int argc, char** argv)
     BeamLineDecoder decoder(nullptr, settings);
     qint64 checksum = 0;
     QObject::connect(&decoder, &BufferStage::bufferReady,
-                     [&checksum](const SampleBuffer& line) { checksum += line.count() ? line.at(0) : 0; });
+                     [&checksum](const SampleBuffer& line) {
+        for (quint32 i = 0; i < line.count(); ++i)
+            checksum += line.at(i);
+    });
 
     std::vector<char> copyTarget(size_t(frames.front().size()));
     double bestCopy = 1e30;
@@ -122,12 +125,13 @@ int main(int argc, char** argv)
     double bestDecoder = 1e30;
     qint64 loopChecksum = 0;
     long long decoderAllocations = 0;
+    qint64 copyChecksum = 0;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
         timer.start();
         for (const QByteArray& frame : frames) {
             std::memcpy(copyTarget.data(), frame.constData(), size_t(frame.size()));
-            checksum += copyTarget[size_t(round)];
+            copyChecksum += copyTarget[size_t(frame.size()) - 1];
         }
         bestCopy = std::min(bestCopy, seconds(timer));
 
@@ -142,7 +146,8 @@ int main(int argc, char** argv)
                     best = std::max(best, int(run[i]));
                 line[beam] = qint16(best);
             }
-            loopChecksum += line[0];
+            for (const qint16 value : line)
+                loopChecksum += value;
         }
         bestLoop = std::min(bestLoop, seconds(timer));
 
@@ -162,7 +167,8 @@ int main(int argc, char** argv)
     if (BENCH_SAMPLES_COUNTS_ALLOCATIONS)
         std::printf("decoder allocations per frame: %.2f (the line's block and samples are 2)\n",
                     double(decoderAllocations) / double(frames.size()));
-    std::printf("(checksums %lld %lld)\n", static_cast<long long>(checksum), static_cast<long long>(loopChecksum));
+    std::printf("(checksums: decoder %lld, plain loop %lld, copy %lld)\n", static_cast<long long>(checksum),
+                static_cast<long long>(loopChecksum), static_cast<long long>(copyChecksum));
     return 0;
 }
 

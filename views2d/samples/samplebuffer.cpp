@@ -235,9 +235,10 @@ qint64 samplebufferFirstMatch(const qint16* samples, qint64 from, qint64 to, Mat
 {
     qint64 i = from;
     for (; i + samplebufferSearchBlock - 1 <= to; i += samplebufferSearchBlock) {
-        bool any = false;
+        // Sample-wide masks, so that the block is tested in vector registers.
+        qint16 any = 0;
         for (qint64 k = 0; k < samplebufferSearchBlock; ++k)
-            any |= match(samples[i + k]);
+            any |= qint16(-qint16(match(samples[i + k])));
         if (any)
             break;
     }
