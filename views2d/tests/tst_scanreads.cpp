@@ -40,14 +40,15 @@ PathPolyline slantedPath(int i)
     return path;
 }
 
-// The scene's scan with `paths` such paths and the sample axis from origin over 100; a
-// grid of three lines of 10 samples naming the file, the scan and the view; an image at
-// 0.5 x units and 2 depth units per pixel, shown from pixel (4, 3).
+// The file is built once: each case gives its scan `paths` such paths and the sample axis
+// from origin over 100, and takes a grid of three lines of 10 samples naming the file,
+// the scan and the view, and an image at 0.5 x units and 2 depth units per pixel, shown
+// from pixel (4, 3).
 struct Setup
 {
-    explicit Setup(int paths = 3, double origin = 0.0)
+    Setup(Scene& scene, int paths = 3, double origin = 0.0)
+        : scene(scene)
     {
-        scene = cursortest::makeScene();
         ParamSysLocker locker;
         QVector<PathPolyline> list;
         for (int i = 0; i < paths; ++i)
@@ -67,7 +68,7 @@ struct Setup
         image.offsetY = 3;
         image.lastLine = 2;
     }
-    Scene scene;
+    Scene& scene;
     DataGrid grid;
     ViewImage image;
 };
@@ -83,15 +84,25 @@ hmi::model::CursorNode* followedCursor(Scene& scene, int points)
 
 } // namespace
 
-class tst_ScanReads : public documenttest::Fixture
+class tst_ScanReads : public QObject
 {
     Q_OBJECT
+
+    Scene m_scene;
 
 private slots:
     void initTestCase()
     {
         hmi::setLogLevel(hmi::LogError);
         documenttest::startModel();
+        hmi::param::initParamSys();
+        m_scene = cursortest::makeScene();
+    }
+
+    void cleanupTestCase()
+    {
+        hmi::model::closeAllFiles();
+        hmi::param::deinitParamSys();
     }
 
     void beamPointToPixel_data()
@@ -132,7 +143,7 @@ private slots:
         QFETCH(int, sample);
         QFETCH(QPoint, pixel);
         QFETCH(bool, logs);
-        Setup setup(paths, origin);
+        Setup setup(m_scene, paths, origin);
         setup.grid.samplesPerLine = samples;
         QPoint out(99, 99);
         CaptureStream errors(stderr);
@@ -145,7 +156,7 @@ private slots:
     // A scan the file does not hold is the lookup's exception, for the caller.
     void beamPointToPixelOfAMissingScan()
     {
-        Setup setup;
+        Setup setup(m_scene);
         setup.grid.scanId = QStringLiteral("gone");
         QPoint out(99, 99);
         QVERIFY_EXCEPTION_THROWN(hmi::views2d::beamPointToPixel(out, setup.grid, setup.image, 1, 5), hmi::Exception);
@@ -180,7 +191,7 @@ private slots:
         QFETCH(QString, change);
         QFETCH(Range, range);
         QFETCH(bool, logs);
-        Setup setup(paths);
+        Setup setup(m_scene, paths);
         setup.image.lastLine = lastLine;
         if (change == QLatin1String("angles"))
             setup.grid.lineAngles.removeLast();
@@ -225,7 +236,7 @@ private slots:
         QFETCH(QString, change);
         QFETCH(Range, range);
         QFETCH(bool, logs);
-        Setup setup;
+        Setup setup(m_scene);
         hmi::model::CursorNode* cursor = followedCursor(setup.scene, points);
         {
             ParamSysLocker locker;
@@ -265,9 +276,12 @@ private slots:
         QFETCH(QString, change);
         QFETCH(Range, range);
         QFETCH(bool, logs);
-        Setup setup;
+        Setup setup(m_scene);
+        ScanValuesRecord* values = setup.scene.values;
+        int kind = 0;
         {
             ParamSysLocker locker;
+            kind = values->intMember(ScanValuesRecord::Kind).value();
             setup.scene.values->intMember(ScanValuesRecord::Kind).setValue(3);
             setup.scene.values->doubleMember(ScanValuesRecord::LineStart).setValue(5.0);
             setup.scene.values->doubleMember(ScanValuesRecord::LineEnd).setValue(45.0);
@@ -280,6 +294,10 @@ private slots:
         CaptureStream errors(stderr);
         hmi::views2d::valueSourceRange(setup.grid, setup.image, out.first, out.second);
         const QByteArray log = errors.text();
+        {
+            ParamSysLocker locker;
+            values->intMember(ScanValuesRecord::Kind).setValue(kind);
+        }
         QCOMPARE(out, range);
         QVERIFY2(log.isEmpty() != logs, log.constData());
     }
