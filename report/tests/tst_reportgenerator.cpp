@@ -47,10 +47,10 @@ QString pageText(const QString& pdf, int page)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-QString toolOutput(const QString& tool, const QString& pdf)
+QString toolOutput(const QString& tool, const QStringList& arguments)
 {
     QProcess process;
-    process.start(tool, {pdf});
+    process.start(tool, arguments);
     process.waitForFinished(30000);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
@@ -494,9 +494,9 @@ private slots:
         QVERIFY(QFileInfo::exists(pdf + QStringLiteral(".png")));
         QCOMPARE(QDir(m_folder.path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden).size(), 0);
         QCOMPARE(pageCount(pdf), 1);
-        QVERIFY(toolOutput(QStringLiteral("pdfinfo"), pdf).contains(QStringLiteral("(letter)")));
+        QVERIFY(toolOutput(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("(letter)")));
         // Every font is embedded: the last-but-fourth column of the listing says "yes".
-        const QStringList fonts = toolOutput(QStringLiteral("pdffonts"), pdf).split('\n', Qt::SkipEmptyParts).mid(2);
+        const QStringList fonts = toolOutput(QStringLiteral("pdffonts"), {pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
         QVERIFY(!fonts.isEmpty());
         for (const QString& font : fonts)
             QCOMPARE(font.split(' ', Qt::SkipEmptyParts).value(font.split(' ', Qt::SkipEmptyParts).size() - 5), QStringLiteral("yes"));
@@ -506,6 +506,8 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("report.pdf")));
         QVERIFY(!text.contains(QStringLiteral(".part")));
         QVERIFY(text.contains(QStringLiteral("Page 1 - Last")));
+        // A configuration holds no recording: no identification line.
+        QVERIFY(!text.contains(QStringLiteral("Version")));
         // Without the summary the file block names the report, then the file and the date.
         QVERIFY(text.contains(QStringLiteral("Date")));
 
@@ -819,10 +821,23 @@ private slots:
         QVERIFY(pageText(outputPath(QStringLiteral("sources.pdf")), 1).contains(QStringLiteral("(not found)")));
     }
 
-    // The report of a recording: a Letter page headed by the version and the recorded
-    // text, the file block with the recording's name, counts and date.
+    // The report of a recording by report content: page 1 headed by the version and the
+    // recorded text and identifying the recording; the 3D pictures open the details, on a
+    // page of their own after the summary, right below the sheet picture without it.
+    void reportOfARecording_data()
+    {
+        QTest::addColumn<int>("content");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("pictures");
+        QTest::newRow("summary and details") << 0 << 2 << 3;
+        QTest::newRow("summary only") << 1 << 1 << 1;
+        QTest::newRow("details only") << 2 << 1 << 3;
+    }
     void reportOfARecording()
     {
+        QFETCH(int, content);
+        QFETCH(int, pages);
+        QFETCH(int, pictures);
         ModelTree tree;
         hmi::model::FileNode* file = documenttest::addFile();
         file->load(sampleDataFile(), true);
@@ -830,29 +845,39 @@ private slots:
         {
             ParamSysLocker locker;
             recorded = file->acquisitionHostText()->value();
+            hmi::model::RootSection* prefs = hmi::model::rootSectionNode();
+            QVERIFY(prefs);
+            // The mode first: choosing a mode presets the options.
+            prefs->childAs<hmi::param::MigratedChoiceLeaf>("reportMode")->setValue(hmi::param::PrefsMigratedEnum(content));
+            for (int number = 1; number <= 10; ++number)
+                prefs->reportSection(number)->setValue(true);
         }
+        QVERIFY(!recorded.isEmpty());
         QPixmap sheet(300, 200);
         sheet.fill(Qt::darkGreen);
-        const QString pdf = outputPath(QStringLiteral("recording.pdf"));
+        QPixmap first(200, 100);
+        first.fill(Qt::darkBlue);
+        QPixmap second(200, 150);
+        second.fill(Qt::darkRed);
+        const QString pdf = outputPath(QStringLiteral("recording-%1.pdf").arg(content));
         ReportGenerator generator(file->objectName(), QString());
         uint flags = 0;
         ReportGenerator::readOptions(flags);
-        QVERIFY(flags & hmi::report::reportflags::summary);
-        generator.setPixmaps(QPixmap(), sheet, QPixmap(), QPixmap());
+        generator.setPixmaps(QPixmap(), sheet, first, second);
         generator.setContent({}, nullptr, flags);
         QVERIFY(generator.generate(pdf));
-        QVERIFY(toolOutput(QStringLiteral("pdfinfo"), pdf).contains(QStringLiteral("(letter)")));
-        // Summary and details: the details begin on page 2.
-        QCOMPARE(pageCount(pdf), 2);
-        const QString first = pageText(pdf, 1);
-        QVERIFY2(first.contains(QStringLiteral("Version 3.19.4")), qPrintable(first));
-        if (!recorded.isEmpty())
-            QVERIFY2(first.contains(QStringLiteral("recorded on ") + recorded), qPrintable(first));
-        QVERIFY(first.contains(QStringLiteral("plate-sdh.vldata")));
-        QVERIFY(first.contains(QStringLiteral("Data format")));
-        QVERIFY(first.contains(QStringLiteral("Page 1")));
-        QVERIFY(!first.contains(QStringLiteral("Last")));
-        QVERIFY(pageText(pdf, 2).contains(QStringLiteral("Page 2 - Last")));
+        QVERIFY(toolOutput(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("(letter)")));
+        QCOMPARE(pageCount(pdf), pages);
+        const QStringList images =
+            toolOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(images.size() - 2, pictures);
+        const QString text = pageText(pdf, 1);
+        QVERIFY2(text.contains(QStringLiteral("Version 3.19.4 - recorded on ") + recorded), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("plate-sdh.vldata")));
+        // The summary's file block shows the container's counts, the details' alone names
+        // the report instead.
+        QCOMPARE(text.contains(QStringLiteral("Data format")), content != 2);
+        QVERIFY(pageText(pdf, pages).contains(QStringLiteral("Page %1 - Last").arg(pages)));
     }
 
     void cleanupTestCase()
