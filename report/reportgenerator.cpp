@@ -539,6 +539,12 @@ bool ReportGenerator::generate(const QString& fileName)
     m_y = 0;
     if (fileName.isNull())
         return true;
+    // Only a file is replaced: a folder of that name would be moved aside and lost from view.
+    const QFileInfo target(fileName);
+    if (target.exists() && !target.isFile()) {
+        qWarning("Report not written: %s is no file", qPrintable(target.absoluteFilePath()));
+        return false;
+    }
     // The pages go to a file beside the target and take its name only when they are whole,
     // so that a failed run neither leaves a part of a report nor replaces an older one.
     const QString temporary = reportGeneratorSidePath(fileName, QStringLiteral(".part"));

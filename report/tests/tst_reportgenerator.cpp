@@ -555,6 +555,27 @@ private slots:
         QVERIFY(older.remove());
     }
 
+    // A folder under the chosen name is no report to replace: the run fails and the
+    // folder stays where it was, with what it holds.
+    void folderUnderTheChosenName()
+    {
+        ModelTree tree;
+        const QString fileId = documenttest::addFile()->objectName();
+        const QString folder = outputPath(QStringLiteral("folder.pdf"));
+        QVERIFY(QDir().mkpath(folder));
+        QFile kept(folder + QStringLiteral("/kept.txt"));
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.write("kept");
+        kept.close();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Report not written: ")));
+        ReportGenerator generator(fileId, QString());
+        QVERIFY(!generator.generate(folder));
+        QVERIFY(QFileInfo(folder).isDir());
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/kept.txt")));
+        QCOMPARE(QDir(m_folder.path()).entryList({QStringLiteral(".folder.pdf*")}, QDir::AllEntries | QDir::Hidden).size(), 0);
+        QVERIFY(QDir(folder).removeRecursively());
+    }
+
     // Each designation names the member of its node that the tables show.
     void designationsResolve()
     {
