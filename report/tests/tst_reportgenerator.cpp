@@ -55,6 +55,33 @@ QString toolOutput(const QString& tool, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// The words of one page whose boxes reach below y (in PDF points from the top), as
+// pdftotext places them.
+QStringList wordsReachingBelow(const QString& pdf, int page, double y)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), QStringLiteral("-f"), QString::number(page),
+                                                QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    process.waitForFinished(30000);
+    const QString layout = QString::fromUtf8(process.readAllStandardOutput());
+    QStringList words;
+    const QRegularExpression word(QStringLiteral("<word xMin=\"[^\"]*\" yMin=\"[^\"]*\" xMax=\"[^\"]*\" yMax=\"([^\"]*)\">([^<]*)</word>"));
+    for (auto match = word.globalMatch(layout); match.hasNext();) {
+        const QRegularExpressionMatch next = match.next();
+        if (next.captured(1).toDouble() > y)
+            words.append(next.captured(2));
+    }
+    return words;
+}
+
+// The bottom margin of a page in PDF points from the top: report pixels run from the
+// viewport's corner at (10, 10) to the page's far corner, 96 to the inch.
+double marginInPoints(int pageHeight)
+{
+    const double device = 10.0 + double(pageHeight - 30) * double(pageHeight - 10) / double(pageHeight);
+    return device * 72.0 / 96.0;
+}
+
 int pageCount(const QString& pdf)
 {
     QProcess process;
@@ -301,13 +328,20 @@ private slots:
         QVERIFY(generator.y() <= generator.pageHeight() - 30);
         QCOMPARE(y + height, generator.y());
         const int lastPage = generator.pageNumber();
+        const int pageHeight = generator.pageHeight();
         generator.drawFooter(true);
         QVERIFY(generator.endOutput());
 
         QVERIFY(lastPage > 1);
         QCOMPARE(pageCount(pdf), lastPage);
         QSet<QString> seen;
+        const double margin = marginInPoints(pageHeight);
         for (int page = 1; page <= lastPage; ++page) {
+            // Below the margin stands the footer alone.
+            const QStringList footer{QFileInfo(pdf).fileName(), QStringLiteral("Page"), QString::number(page),
+                                     QStringLiteral("-"), QStringLiteral("Last")};
+            for (const QString& word : wordsReachingBelow(pdf, page, margin))
+                QVERIFY2(footer.contains(word), qPrintable(QStringLiteral("page %1: %2").arg(page).arg(word)));
             const QString text = pageText(pdf, page);
             // A table at the top of page 1 starts there, below a block it moves on only
             // when it does not fit; every part of it has its heading.
@@ -899,6 +933,12 @@ private slots:
         // the report instead.
         QCOMPARE(text.contains(QStringLiteral("Data format")), content != 2);
         QVERIFY(pageText(pdf, pages).contains(QStringLiteral("Page %1 - Last").arg(pages)));
+        for (int page = 1; page <= pages; ++page) {
+            const QStringList footer{QFileInfo(pdf).fileName(), QStringLiteral("Page"), QString::number(page),
+                                     QStringLiteral("-"), QStringLiteral("Last")};
+            for (const QString& word : wordsReachingBelow(pdf, page, marginInPoints(generator.pageHeight())))
+                QVERIFY2(footer.contains(word), qPrintable(word));
+        }
     }
 
     void cleanupTestCase()
