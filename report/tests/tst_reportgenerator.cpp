@@ -720,7 +720,8 @@ private slots:
             // A report of one scan leaves the kind flags alone: no step rows.
             QVERIFY(!generator.hasKind0or1Scan() && !generator.hasKind2or3Scan());
         }
-        // A wedge of kind 0 shows its kind under the kind's caption.
+        // The last row, a wedge's, has both texts: a wedge of kind 0 its kind's caption and
+        // name, the others their number and identification.
         QString value;
         QString label;
         QVERIFY(ReportGenerator::rowTexts(table.last(), value, label));
