@@ -1,13 +1,19 @@
 #include "report/reportgenerator.h"
 
 #include "base/exception.h"
+#include "base/valuestore.h"
 #include "base/productcatalogue.h"
 #include "base/unitlabels.h"
 #include "model/config/encodersetupnode.h"
+#include "model/config/inspectionlists.h"
+#include "model/config/inspectionnode.h"
+#include "model/config/partfeature.h"
+#include "model/config/partnode.h"
 #include "model/config/probelist.h"
 #include "model/config/scanentry.h"
 #include "model/config/scanlistnode.h"
 #include "model/config/scannode.h"
+#include "model/config/wedgenode.h"
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "model/document/filessection.h"
@@ -16,9 +22,11 @@
 #include "param/paramsys.h"
 #include "param/prefsleaves.h"
 #include "param/valueleaf.h"
+#include "report/reportdesignations.h"
 #include "ui/branding.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,34 +46,135 @@ using hmi::param::ParamSysLocker;
 namespace {
 
 constexpr char reportGeneratorContext[] = "ReportGenerator";
+// The context of the identification tables' own labels.
+constexpr char reportGeneratorTablesContext[] = "ReportTables";
 
-// The report's own texts, translated on use in the report's context.
+// The report's text table, translated on use in the report's context. The sections
+// refer to the entries by their place.
 enum ReportText {
-    PageLabel,
-    CaptionSeparator,
-    LastPageWord,
-    Placeholder,
-    ValueSeparator,
+    InspectionTitle,
+    LayoutCaption,
+    LegendHeadingA,
+    LegendHeadingB,
+    LegendSymbol1,
+    LegendName1,
+    LegendSymbol2,
+    LegendName2,
+    LegendSymbol3,
+    LegendName3,
+    LegendSymbol4,
+    LegendName4,
+    LegendSymbol5,
+    LegendName5,
+    LegendSymbol6,
+    LegendName6,
+    NameHeading,
+    ValueHeading,
+    ScanRangeLabel,
+    ScanPairLabel,
+    DateCaption,
+    KindHeading,
     ReportTitle,
-    VersionFormat,
-    HeaderFailed,
+    SummaryFormat,
+    EncoderHeading,
+    Placeholder,
+    ScanAnglesLabel,
+    ScanFocusLabel,
+    EncoderTitle,
+    ScanExtraTitle,
     ReportTextCount
 };
 const char* const reportTexts[ReportTextCount] = {
-    QT_TRANSLATE_NOOP("ReportGenerator", "Page %1"),
-    QT_TRANSLATE_NOOP("ReportGenerator", " - "),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Last"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "-"),
-    QT_TRANSLATE_NOOP("ReportGenerator", ", "),
+    QT_TRANSLATE_NOOP("ReportGenerator", "Inspection"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "Layout"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "Axis"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "Meaning"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "U"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "Ultrasound"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "S"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "Scan"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "I"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "Index"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "A"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "Amplitude"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "T"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "Time"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "D"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "Depth"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "Name"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "Value"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "Range"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "Start, length"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "Date"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "Kind"),
     QT_TRANSLATE_NOOP("ReportGenerator", "Inspection Report"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Version %1"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "File identification unavailable"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "%1Summary"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "Encoder"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "-"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "Angles"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "Focus"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "Encoder settings"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "Scan details"),
 };
+
+static_assert(DateCaption == 20 && ReportTitle == 22 && Placeholder == 25, "the sections name these places");
 
 QString reportGeneratorText(ReportText text)
 {
     return QCoreApplication::translate(reportGeneratorContext, reportTexts[text]);
 }
+
+// The report's other texts, in the same context.
+enum ReportLiteral {
+    PageLabel,
+    CaptionSeparator,
+    LastPageWord,
+    ValueSeparator,
+    VersionFormat,
+    RecordedFormat,
+    HeaderFailed,
+    ReportFileCaption,
+    FormatCountCaption,
+    DataFormatCountCaption,
+    UnresolvedSource,
+    ReportLiteralCount
+};
+const char* const reportLiterals[ReportLiteralCount] = {
+    QT_TRANSLATE_NOOP("ReportGenerator", "Page %1"),
+    QT_TRANSLATE_NOOP("ReportGenerator", " - "),
+    QT_TRANSLATE_NOOP("ReportGenerator", "Last"),
+    QT_TRANSLATE_NOOP("ReportGenerator", ", "),
+    QT_TRANSLATE_NOOP("ReportGenerator", "Version %1"),
+    QT_TRANSLATE_NOOP("ReportGenerator", " - recorded on %1"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "File identification unavailable"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "Report file"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "Format"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "Data format"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "(not found)"),
+};
+
+QString reportGeneratorText(ReportLiteral text)
+{
+    return QCoreApplication::translate(reportGeneratorContext, reportLiterals[text]);
+}
+
+// The labels of the identification tables.
+enum ReportTablesText { ProbeRowFormat, WedgeRowFormat, VelocitiesLabel, ReportTablesTextCount };
+const char* const reportTablesTexts[ReportTablesTextCount] = {
+    QT_TRANSLATE_NOOP("ReportTables", "Probe %1"),
+    QT_TRANSLATE_NOOP("ReportTables", "Wedge %1"),
+    QT_TRANSLATE_NOOP("ReportTables", "Velocities"),
+};
+
+QString reportGeneratorText(ReportTablesText text)
+{
+    return QCoreApplication::translate(reportGeneratorTablesContext, reportTablesTexts[text]);
+}
+
+// The file block's dates: the recording time of a data file, the report's own time for
+// the others.
+constexpr char reportGeneratorRecordedDateFormat[] = "yyyy-MM-dd HH:mm:ss";
+constexpr char reportGeneratorReportDateFormat[] = "yyyy-MM-dd HH:mm";
 
 constexpr char reportGeneratorEllipsis[] = "...";
 constexpr char reportGeneratorFontFamily[] = "Sans";
@@ -86,6 +195,39 @@ hmi::model::FileNode* reportGeneratorFile(const QString& fileId)
     if (!file)
         throw hmi::param::ParamNotFoundException(files, fileId);
     return file;
+}
+
+hmi::model::ConfigNode* reportGeneratorConfig(const QString& fileId)
+{
+    hmi::model::ConfigNode* config = reportGeneratorFile(fileId)->config();
+    if (!config)
+        throw hmi::param::ParamNotFoundException(fileId);
+    return config;
+}
+
+hmi::model::ProbeNode* reportGeneratorProbe(hmi::model::ConfigNode* config, const QString& name)
+{
+    auto* probe = dynamic_cast<hmi::model::ProbeNode*>(config->probes()->child(name));
+    if (!probe)
+        throw hmi::param::ParamNotFoundException(config->probes(), name);
+    return probe;
+}
+
+// A value as the report shows it: the name of an enumerated value, else the value with
+// its unit; empty for a node without a value.
+QString reportGeneratorValueText(const Param* node)
+{
+    auto* leaf = dynamic_cast<const hmi::param::Leaf*>(node);
+    if (!leaf)
+        return QString();
+    if (leaf->isDiscrete()) {
+        const QString text = hmi::param::labelText(leaf->values(true), leaf->toVariant());
+        return text.isNull() ? QCoreApplication::translate("ReportValue", "-", "value without a name") : text;
+    }
+    QString text = leaf->roundedText();
+    if (leaf->unit() != 0)
+        text += hmi::labelTableText(leaf->unit(), true);
+    return text;
 }
 
 // Takes the names out of names in the order of their nodes' places in list; a name
@@ -225,9 +367,7 @@ bool ReportGenerator::prepareScope()
                 probes.append(name);
     };
     try {
-        hmi::model::ConfigNode* config = reportGeneratorFile(m_fileId)->config();
-        if (!config)
-            throw hmi::param::ParamNotFoundException(m_fileId);
+        hmi::model::ConfigNode* config = reportGeneratorConfig(m_fileId);
         hmi::model::ScanListNode* list = config->scans();
         if (m_scanName.isEmpty()) {
             for (Param* element : list->children()) {
@@ -261,12 +401,150 @@ bool ReportGenerator::prepareScope()
     }
 }
 
+ReportTable ReportGenerator::probeWedgeTable() const
+{
+    ParamSysLocker locker;
+    hmi::model::ConfigNode* config = reportGeneratorConfig(m_fileId);
+    const hmi::model::InspectionNode& inspection = *config->inspection();
+    ReportTable table;
+    table.addRow(QString(), memberOf(inspection, InspectionMember::H13));
+    if (m_hasKind0or1Scan)
+        table.addRow(QString(), memberOf(inspection, InspectionMember::H9));
+    if (m_hasKind2or3Scan)
+        table.addRow(QString(), memberOf(inspection, InspectionMember::H10));
+    const auto numbered = [](ReportTablesText format, hmi::model::ProbeNode* probe) {
+        return reportGeneratorText(format).arg(probe->probeNumber()->value() + 1);
+    };
+    for (const QString& name : m_probeNames) {
+        hmi::model::ProbeNode* probe = reportGeneratorProbe(config, name);
+        table.addRow(numbered(ProbeRowFormat, probe), memberOf(*probe, ProbeMember::D3),
+                     memberOf(*probe, ProbeMember::D4));
+    }
+    for (const QString& name : m_probeNames) {
+        hmi::model::ProbeNode* probe = reportGeneratorProbe(config, name);
+        const hmi::model::WedgeNode& wedge = *probe->wedge();
+        if (int(wedge.wedgeMode.value()) == 0)
+            table.addRow(QString(), memberOf(wedge, WedgeMember::WT));
+        else
+            table.addRow(numbered(WedgeRowFormat, probe), memberOf(wedge, WedgeMember::E4),
+                         memberOf(wedge, WedgeMember::E2));
+    }
+    return table;
+}
+
+ReportTable ReportGenerator::partTable() const
+{
+    ParamSysLocker locker;
+    const hmi::model::PartNode& part = *reportGeneratorConfig(m_fileId)->part();
+    ReportTable table;
+    table.addRow(QString(), memberOf(part, PartMember::P1));
+    table.addRow(reportGeneratorText(VelocitiesLabel), memberOf(part, PartMember::P7), memberOf(part, PartMember::P8));
+    table.addRow(QString(), memberOf(part, PartMember::P14));
+    table.addRow(QString(), memberOf(part, PartMember::P16));
+    table.addRow(QString(), memberOf(part, PartMember::P17));
+    hmi::model::PartFeature* item = part.currentItem();
+    table.addRow(QString(), item ? &item->kind : nullptr);
+    return table;
+}
+
+ReportColumns ReportGenerator::fileBlockColumns() const
+{
+    ParamSysLocker locker;
+    hmi::model::FileNode* file = reportGeneratorFile(m_fileId);
+    hmi::model::ConfigNode* config = reportGeneratorConfig(m_fileId);
+    const QStringList fileColumn{file->longLabel(), file->value().fileName()};
+    const Param* partParam = memberOf(*config->part(), PartMember::P4);
+    const QStringList partColumn{partParam->longLabel(), reportGeneratorValueText(partParam)};
+    const Param* inspectionA = memberOf(*config->inspection(), InspectionMember::H3);
+    const Param* inspectionB = memberOf(*config->inspection(), InspectionMember::H5);
+    const bool hasData = file->hasData();
+
+    QString countA;
+    QString countB;
+    try {
+        const hmi::ValueStore* store = file->store();
+        countA = QString::number(store->value(QLatin1String(hmi::model::FileNode::Keys::formatVersion), 1).toInt());
+        if (hasData)
+            countB = QString::number(
+                store->value(QLatin1String(hmi::model::FileNode::Keys::dataFormatVersion), 1).toInt());
+    } catch (const hmi::ValueStoreError&) {
+        // A file never saved, or one whose container is closed, has no counts to show.
+        countA = reportGeneratorText(Placeholder);
+        countB.clear();
+    }
+
+    ReportColumns columns;
+    const bool summary = m_options & reportflags::summary;
+    if (summary)
+        columns.append(partColumn);
+    else
+        columns.append({reportGeneratorText(ReportFileCaption), QFileInfo(m_reportPath).fileName()});
+    columns.append(fileColumn);
+    if (summary) {
+        columns.append({reportGeneratorText(FormatCountCaption), countA});
+        if (hasData)
+            columns.append({reportGeneratorText(DataFormatCountCaption), countB});
+        columns.append({inspectionA->longLabel(), reportGeneratorValueText(inspectionA)});
+        columns.append({inspectionB->longLabel(), reportGeneratorValueText(inspectionB)});
+    }
+    const QString date = hasData ? file->acquisitionTime()->value().toLocalTime().toString(
+                                       QLatin1String(reportGeneratorRecordedDateFormat))
+                                 : QDateTime::currentDateTime().toString(QLatin1String(reportGeneratorReportDateFormat));
+    columns.append({reportGeneratorText(DateCaption), date});
+    return columns;
+}
+
+bool ReportGenerator::drawFileBlock()
+{
+    ReportColumns columns = fileBlockColumns();
+    int height = 0;
+    int y = m_y;
+    return drawTable(columns, pageWidth(), height, 0, y, true, true);
+}
+
+ReportColumns ReportGenerator::inspectionListColumns() const
+{
+    ParamSysLocker locker;
+    const hmi::model::InspectionNode& inspection = *reportGeneratorConfig(m_fileId)->inspection();
+    ReportColumns columns;
+    for (Param* element : inspection.sourceList()->children()) {
+        auto* source = dynamic_cast<hmi::model::SourceElement*>(element);
+        if (!source)
+            continue;
+        QString heading;
+        if (source->source()->value() != QLatin1String(hmi::model::SourceElement::placeholderName)) {
+            try {
+                heading = source->source()->target()->label();
+            } catch (const hmi::param::ParamNotFoundException&) {
+                heading = reportGeneratorText(UnresolvedSource);
+            }
+        }
+        columns.append({heading, source->sourceLabel()->value()});
+    }
+    return columns;
+}
+
+bool ReportGenerator::drawInspectionListBlock()
+{
+    // An empty list leaves the page as it is.
+    ReportColumns columns = inspectionListColumns();
+    int height = 0;
+    int y = m_y;
+    return drawTable(columns, pageWidth(), height, 0, y, true, true);
+}
+
 bool ReportGenerator::generate(const QString& fileName)
 {
     ParamSysLocker locker;
     m_y = 0;
     if (fileName.isNull())
         return true;
+    // Only a file is replaced: a folder of that name would be moved aside and lost from view.
+    const QFileInfo target(fileName);
+    if (target.exists() && !target.isFile()) {
+        qWarning("Report not written: %s is no file", qPrintable(target.absoluteFilePath()));
+        return false;
+    }
     // The pages go to a file beside the target and take its name only when they are whole,
     // so that a failed run neither leaves a part of a report nor replaces an older one.
     const QString temporary = reportGeneratorSidePath(fileName, QStringLiteral(".part"));
@@ -304,12 +582,43 @@ bool ReportGenerator::drawPages(const QString& fileName, const QString& outputPa
         return false;
     prepareScope();
     drawPageHeader();
+    if (!drawFileBlock())
+        return false;
+    m_y += 5;
+    if (m_configKind == 1 || m_configKind == 2) {
+        if (!drawInspectionListBlock())
+            return false;
+        m_y += 5;
+    }
     if (!m_sheetPixmap.isNull())
         m_sheetPixmap.save(fileName + QLatin1String(reportGeneratorPictureSuffix), reportGeneratorPictureFormat, 100);
     drawFullWidthPixmap(m_sheetPixmap);
     m_y += 5;
+
+    // The rest of the first page.
+    const bool details = m_options & reportflags::details;
+    if (m_options & reportflags::summary) {
+        m_y += 35;
+        if (details)
+            newPage();
+    }
+
+    if (details)
+        drawDetailPictures();
     drawFooter(true);
     return true;
+}
+
+void ReportGenerator::drawDetailPictures()
+{
+    const bool first = m_options & reportflags::firstPicture3d;
+    const bool second = m_options & reportflags::secondPicture3d;
+    if (first && second)
+        drawPixmapPair(m_view3dPixmap1, m_view3dPixmap2);
+    else if (first)
+        drawCenteredPixmap(m_view3dPixmap1);
+    else if (second)
+        drawCenteredPixmap(m_view3dPixmap2);
 }
 
 void ReportGenerator::newPage()
@@ -341,8 +650,12 @@ void ReportGenerator::drawPageHeader()
             productName = product.value(QLatin1String(reportGeneratorNameAttribute)).toString();
         }
         titlePrefix = productName + reportGeneratorText(CaptionSeparator);
-        if (file->hasData())
+        if (file->hasData()) {
             identification = reportGeneratorText(VersionFormat).arg(QCoreApplication::applicationVersion());
+            const QString recorded = file->acquisitionHostText()->value();
+            if (!recorded.isEmpty())
+                identification += reportGeneratorText(RecordedFormat).arg(recorded);
+        }
     } catch (const hmi::Exception&) {
         identification = reportGeneratorText(HeaderFailed);
     }
@@ -639,18 +952,7 @@ bool ReportGenerator::rowTexts(const ReportRow& row, QString& value, QString& la
     }
     QString separator;
     for (Param* node : row.params) {
-        QString text;
-        auto* leaf = dynamic_cast<hmi::param::Leaf*>(node);
-        if (leaf && leaf->isDiscrete()) {
-            text = hmi::param::labelText(leaf->values(true), leaf->toVariant());
-            if (text.isNull())
-                text = QCoreApplication::translate("ReportValue", "-", "value without a name");
-        } else if (leaf) {
-            text = leaf->roundedText();
-            if (leaf->unit() != 0)
-                text += hmi::labelTableText(leaf->unit(), true);
-        }
-        value += separator + text;
+        value += separator + reportGeneratorValueText(node);
         separator = reportGeneratorText(ValueSeparator);
     }
     label = row.label.isEmpty() ? row.params.first()->longLabel() : row.label;

@@ -101,6 +101,22 @@ public:
     int configKind() const { return m_configKind; }
     bool encoderMode1or2() const { return m_encoderMode1or2; }
 
+    // The identification rows of the inspection, of the probes of the scope and of their
+    // wedges; and the part's rows. A file, probe or wedge that is not there throws.
+    ReportTable probeWedgeTable() const;
+    ReportTable partTable() const;
+
+    // The table under page 1's header that identifies the file: part or report file,
+    // the file, with the summary the container's format counts and two inspection
+    // settings, then the date; drawn across the page at y(). A file that is not open
+    // throws.
+    ReportColumns fileBlockColumns() const;
+    bool drawFileBlock();
+    // One column per data source of the inspection settings: the source's name over its
+    // label. An empty list draws nothing.
+    ReportColumns inspectionListColumns() const;
+    bool drawInspectionListBlock();
+
     // Opens a page output on path at report resolution, with the page font; false when the
     // painter cannot begin. generate() uses it; so do tests of the single blocks.
     bool beginOutput(const QString& path);
@@ -143,6 +159,7 @@ public:
 
 private:
     bool drawPages(const QString& fileName, const QString& outputPath);
+    void drawDetailPictures();
     void drawTableRow(const ReportColumns& columns, int row, const QVector<int>& widths,
                       const QVector<int>& headings, int x, int top, int lineHeight, bool centred, bool shadedHeading);
 

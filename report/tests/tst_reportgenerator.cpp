@@ -2,11 +2,19 @@
 // cell texts, tables that run over several pages, blocks of empty input, picture blocks,
 // and the run that writes the PDF under the chosen name only when it is whole.
 
+#include "report/reportdesignations.h"
 #include "report/reportgenerator.h"
 #include "report/reporttable.h"
 
+#include "model/config/inspectionlists.h"
+#include "model/config/inspectionnode.h"
+#include "model/config/partfeature.h"
+#include "model/config/partnode.h"
+#include "model/config/probelist.h"
+#include "model/config/probenode.h"
 #include "model/config/scanlistnode.h"
 #include "model/config/scannode.h"
+#include "model/config/wedgenode.h"
 #include "model/document/rootsection.h"
 #include "model/document/tests/documentfixture.h"
 #include "param/paramsys.h"
@@ -39,12 +47,39 @@ QString pageText(const QString& pdf, int page)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-QString toolOutput(const QString& tool, const QString& pdf)
+QString toolOutput(const QString& tool, const QStringList& arguments)
 {
     QProcess process;
-    process.start(tool, {pdf});
+    process.start(tool, arguments);
     process.waitForFinished(30000);
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The words of one page whose boxes reach below y (in PDF points from the top), as
+// pdftotext places them.
+QStringList wordsReachingBelow(const QString& pdf, int page, double y)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), QStringLiteral("-f"), QString::number(page),
+                                                QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    process.waitForFinished(30000);
+    const QString layout = QString::fromUtf8(process.readAllStandardOutput());
+    QStringList words;
+    const QRegularExpression word(QStringLiteral("<word xMin=\"[^\"]*\" yMin=\"[^\"]*\" xMax=\"[^\"]*\" yMax=\"([^\"]*)\">([^<]*)</word>"));
+    for (auto match = word.globalMatch(layout); match.hasNext();) {
+        const QRegularExpressionMatch next = match.next();
+        if (next.captured(1).toDouble() > y)
+            words.append(next.captured(2));
+    }
+    return words;
+}
+
+// The bottom margin of a page in PDF points from the top: report pixels run from the
+// viewport's corner at (10, 10) to the page's far corner, 96 to the inch.
+double marginInPoints(int pageHeight)
+{
+    const double device = 10.0 + double(pageHeight - 30) * double(pageHeight - 10) / double(pageHeight);
+    return device * 72.0 / 96.0;
 }
 
 int pageCount(const QString& pdf)
@@ -55,6 +90,34 @@ int pageCount(const QString& pdf)
     const QString info = QString::fromUtf8(process.readAllStandardOutput());
     const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// The parameter system with the model's sections for one test; the files it opened are
+// closed at the end.
+struct ModelTree
+{
+    ModelTree() { documenttest::initParamSys(); }
+    ~ModelTree()
+    {
+        documenttest::closeAllFiles();
+        documenttest::deinitParamSys();
+    }
+    ModelTree(const ModelTree&) = delete;
+    ModelTree& operator=(const ModelTree&) = delete;
+};
+
+// A recording of the sample plate, written by the test run's fixture.
+QString sampleDataFile()
+{
+    return QStringLiteral(SAMPLE_DATA_DIR "/sectorial/plate-sdh.vldata");
+}
+
+QStringList headingsOf(const ReportColumns& columns)
+{
+    QStringList headings;
+    for (const QStringList& column : columns)
+        headings.append(column.value(0));
+    return headings;
 }
 
 ReportColumns numberedTable(int rows, const QString& prefix = QStringLiteral("row"))
@@ -265,13 +328,20 @@ private slots:
         QVERIFY(generator.y() <= generator.pageHeight() - 30);
         QCOMPARE(y + height, generator.y());
         const int lastPage = generator.pageNumber();
+        const int pageHeight = generator.pageHeight();
         generator.drawFooter(true);
         QVERIFY(generator.endOutput());
 
         QVERIFY(lastPage > 1);
         QCOMPARE(pageCount(pdf), lastPage);
         QSet<QString> seen;
+        const double margin = marginInPoints(pageHeight);
         for (int page = 1; page <= lastPage; ++page) {
+            // Below the margin stands the footer alone.
+            const QStringList footer{QFileInfo(pdf).fileName(), QStringLiteral("Page"), QString::number(page),
+                                     QStringLiteral("-"), QStringLiteral("Last")};
+            for (const QString& word : wordsReachingBelow(pdf, page, margin))
+                QVERIFY2(footer.contains(word), qPrintable(QStringLiteral("page %1: %2").arg(page).arg(word)));
             const QString text = pageText(pdf, page);
             // A table at the top of page 1 starts there, below a block it moves on only
             // when it does not fit; every part of it has its heading.
@@ -444,12 +514,13 @@ private slots:
     // The report appears under the chosen name only when it was written whole.
     void generateWritesUnderTheChosenName()
     {
+        ModelTree tree;
+        const QString fileId = documenttest::addFile()->objectName();
         QPixmap sheet(200, 100);
         sheet.fill(Qt::darkCyan);
         const QString pdf = outputPath(QStringLiteral("report.pdf"));
         {
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Report scope: ")));
-            ReportGenerator generator(QStringLiteral("nofile"), QString());
+            ReportGenerator generator(fileId, QString());
             generator.setPixmaps(QPixmap(), sheet, QPixmap(), QPixmap());
             QVERIFY(generator.generate(pdf));
         }
@@ -457,33 +528,418 @@ private slots:
         QVERIFY(QFileInfo::exists(pdf + QStringLiteral(".png")));
         QCOMPARE(QDir(m_folder.path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden).size(), 0);
         QCOMPARE(pageCount(pdf), 1);
-        QVERIFY(toolOutput(QStringLiteral("pdfinfo"), pdf).contains(QStringLiteral("(letter)")));
+        QVERIFY(toolOutput(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("(letter)")));
         // Every font is embedded: the last-but-fourth column of the listing says "yes".
-        const QStringList fonts = toolOutput(QStringLiteral("pdffonts"), pdf).split('\n', Qt::SkipEmptyParts).mid(2);
+        const QStringList fonts = toolOutput(QStringLiteral("pdffonts"), {pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
         QVERIFY(!fonts.isEmpty());
         for (const QString& font : fonts)
             QCOMPARE(font.split(' ', Qt::SkipEmptyParts).value(font.split(' ', Qt::SkipEmptyParts).size() - 5), QStringLiteral("yes"));
         const QString text = pageText(pdf, 1);
-        // The footer names the report as chosen, not the file it was written to first.
+        // The footer and the file block name the report as chosen, not the file it was
+        // written to first.
         QVERIFY(text.contains(QStringLiteral("report.pdf")));
         QVERIFY(!text.contains(QStringLiteral(".part")));
         QVERIFY(text.contains(QStringLiteral("Page 1 - Last")));
+        // A configuration holds no recording: no identification line.
+        QVERIFY(!text.contains(QStringLiteral("Version")));
+        // Without the summary the file block names the report, then the file and the date.
+        QVERIFY(text.contains(QStringLiteral("Date")));
 
         // A second run replaces the first report and leaves no side file behind.
         {
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Report scope: ")));
-            ReportGenerator again(QStringLiteral("nofile"), QString());
+            ReportGenerator again(fileId, QString());
             QVERIFY(again.generate(pdf));
         }
         QCOMPARE(QDir(m_folder.path()).entryList({QStringLiteral(".report.pdf*")}, QDir::Files | QDir::Hidden).size(), 0);
         QCOMPARE(pageCount(pdf), 1);
 
-        ReportGenerator unwritable(QStringLiteral("nofile"), QString());
+        ReportGenerator unwritable(fileId, QString());
         const QString missing = outputPath(QStringLiteral("no/such/folder/report.pdf"));
         QVERIFY(!unwritable.generate(missing));
         QVERIFY(!QFileInfo::exists(missing));
-        ReportGenerator nothing(QStringLiteral("nofile"), QString());
+        ReportGenerator nothing(fileId, QString());
         QVERIFY(nothing.generate(QString()));
+    }
+
+    // A run that fails after its pages were begun (the file was closed before the report
+    // could identify it) answers false and leaves neither a report, nor its side file,
+    // nor the sheet picture, and no older report of that name is touched.
+    void failureHalfwayLeavesNothing()
+    {
+        ModelTree tree;
+        const QString fileId = documenttest::addFile()->objectName();
+        documenttest::closeAllFiles();
+        const QString pdf = outputPath(QStringLiteral("halfway.pdf"));
+        QFile older(pdf);
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("older report");
+        older.close();
+        QPixmap sheet(20, 10);
+        sheet.fill(Qt::red);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Report scope: ")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Report not written: ")));
+        ReportGenerator generator(fileId, QString());
+        generator.setPixmaps(QPixmap(), sheet, QPixmap(), QPixmap());
+        QVERIFY(!generator.generate(pdf));
+        QVERIFY(older.open(QIODevice::ReadOnly));
+        QCOMPARE(older.readAll(), QByteArray("older report"));
+        older.close();
+        QVERIFY(!QFileInfo::exists(pdf + QStringLiteral(".png")));
+        QCOMPARE(QDir(m_folder.path()).entryList({QStringLiteral(".halfway.pdf*")}, QDir::Files | QDir::Hidden).size(), 0);
+        QVERIFY(older.remove());
+    }
+
+    // A folder under the chosen name is no report to replace: the run fails and the
+    // folder stays where it was, with what it holds.
+    void folderUnderTheChosenName()
+    {
+        ModelTree tree;
+        const QString fileId = documenttest::addFile()->objectName();
+        const QString folder = outputPath(QStringLiteral("folder.pdf"));
+        QVERIFY(QDir().mkpath(folder));
+        QFile kept(folder + QStringLiteral("/kept.txt"));
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.write("kept");
+        kept.close();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Report not written: ")));
+        ReportGenerator generator(fileId, QString());
+        QVERIFY(!generator.generate(folder));
+        QVERIFY(QFileInfo(folder).isDir());
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/kept.txt")));
+        QCOMPARE(QDir(m_folder.path()).entryList({QStringLiteral(".folder.pdf*")}, QDir::AllEntries | QDir::Hidden).size(), 0);
+        QVERIFY(QDir(folder).removeRecursively());
+    }
+
+    // Each designation names the member of its node that the tables show.
+    void designationsResolve()
+    {
+        ModelTree tree;
+        hmi::model::FileNode* file = documenttest::addFile();
+        ParamSysLocker locker;
+        hmi::model::ConfigNode* config = file->config();
+        const hmi::model::PartNode& part = *config->part();
+        const hmi::model::InspectionNode& inspection = *config->inspection();
+        auto* probe = dynamic_cast<hmi::model::ProbeNode*>(config->probes()->children().value(0));
+        QVERIFY(probe);
+        const hmi::model::WedgeNode& wedge = *probe->wedge();
+        using hmi::report::memberOf;
+        const QList<std::pair<hmi::param::Param*, const char*>> expected = {
+            {memberOf(part, hmi::report::PartMember::P1), "material"},
+            {memberOf(part, hmi::report::PartMember::P4), "partText2"},
+            {memberOf(part, hmi::report::PartMember::P7), "longitudinalVelocity"},
+            {memberOf(part, hmi::report::PartMember::P8), "shearVelocity"},
+            {memberOf(part, hmi::report::PartMember::P14), "shape"},
+            {memberOf(part, hmi::report::PartMember::P16), "radius"},
+            {memberOf(part, hmi::report::PartMember::P17), "thickness"},
+            {memberOf(inspection, hmi::report::InspectionMember::H3), "infoText3"},
+            {memberOf(inspection, hmi::report::InspectionMember::H5), "infoText5"},
+            {memberOf(inspection, hmi::report::InspectionMember::H9), "primaryStep"},
+            {memberOf(inspection, hmi::report::InspectionMember::H10), "secondaryStep"},
+            {memberOf(inspection, hmi::report::InspectionMember::H13), "listedValue"},
+            {memberOf(*probe, hmi::report::ProbeMember::D3), "infoText1"},
+            {memberOf(*probe, hmi::report::ProbeMember::D4), "infoText2"},
+            {memberOf(wedge, hmi::report::WedgeMember::WT), "wedgeMode"},
+            {memberOf(wedge, hmi::report::WedgeMember::E2), "identText1"},
+            {memberOf(wedge, hmi::report::WedgeMember::E4), "identText3"},
+        };
+        for (const auto& [member, name] : expected) {
+            QVERIFY2(member, name);
+            QCOMPARE(member->objectName(), QLatin1String(name));
+        }
+        QCOMPARE(memberOf(part, hmi::report::PartMember::P4)->parentParam(), &part);
+        QCOMPARE(memberOf(wedge, hmi::report::WedgeMember::E4)->parentParam(), &wedge);
+    }
+
+    // The identification rows: the inspection's rate, its steps as the scope's scan kinds
+    // ask, one numbered row per probe and one per wedge, a wedge of kind 0 under its
+    // kind's own caption.
+    void probeWedgeTable_data()
+    {
+        QTest::addColumn<bool>("wholeFile");
+        QTest::addColumn<int>("wedgeKind");
+        QTest::newRow("all scans") << true << -1;
+        QTest::newRow("one scan: no steps") << false << -1;
+        QTest::newRow("wedge of kind 0") << true << 0;
+        QTest::newRow("wedge of kind 2") << true << 2;
+    }
+    void probeWedgeTable()
+    {
+        QFETCH(bool, wholeFile);
+        QFETCH(int, wedgeKind);
+        ModelTree tree;
+        hmi::model::FileNode* file = documenttest::addFile();
+        ParamSysLocker locker;
+        hmi::model::ConfigNode* config = file->config();
+        if (wedgeKind >= 0) {
+            for (hmi::param::Param* element : config->probes()->children())
+                dynamic_cast<hmi::model::ProbeNode*>(element)->wedge()->wedgeMode.setValue(
+                    hmi::param::WedgeKind(wedgeKind));
+        }
+        const QString scanName = wholeFile ? QString() : config->scans()->children().value(0)->objectName();
+        ReportGenerator generator(file->objectName(), scanName);
+        QVERIFY(generator.prepareScope());
+        const ReportTable table = generator.probeWedgeTable();
+
+        const hmi::model::InspectionNode& inspection = *config->inspection();
+        using hmi::report::InspectionMember;
+        using hmi::report::memberOf;
+        QVector<ReportRow> expected;
+        for (const auto& [member, wanted] :
+             {std::pair{InspectionMember::H13, true}, std::pair{InspectionMember::H9, generator.hasKind0or1Scan()},
+              std::pair{InspectionMember::H10, generator.hasKind2or3Scan()}}) {
+            hmi::param::Param* node = memberOf(inspection, member);
+            if (wanted && node->isSelfActive())
+                expected.append(ReportRow{QString(), {node}});
+        }
+        QVERIFY(!generator.probeNames().isEmpty());
+        QVector<ReportRow> wedgeRows;
+        for (const QString& name : generator.probeNames()) {
+            auto* probe = dynamic_cast<hmi::model::ProbeNode*>(config->probes()->child(name));
+            QVERIFY(probe);
+            const QString number = QString::number(probe->probeNumber()->value() + 1);
+            expected.append(ReportRow{QStringLiteral("Probe ") + number,
+                                      {memberOf(*probe, hmi::report::ProbeMember::D3),
+                                       memberOf(*probe, hmi::report::ProbeMember::D4)}});
+            const hmi::model::WedgeNode& wedge = *probe->wedge();
+            if (wedgeKind >= 0)
+                QCOMPARE(int(wedge.wedgeMode.value()), wedgeKind);
+            if (int(wedge.wedgeMode.value()) == 0)
+                wedgeRows.append(ReportRow{QString(), {memberOf(wedge, hmi::report::WedgeMember::WT)}});
+            else
+                wedgeRows.append(ReportRow{QStringLiteral("Wedge ") + number,
+                                           {memberOf(wedge, hmi::report::WedgeMember::E4),
+                                            memberOf(wedge, hmi::report::WedgeMember::E2)}});
+        }
+        expected += wedgeRows;
+        QCOMPARE(table.size(), expected.size());
+        for (int row = 0; row < table.size(); ++row) {
+            QCOMPARE(table.at(row).label, expected.at(row).label);
+            QCOMPARE(table.at(row).params, expected.at(row).params);
+        }
+        if (!wholeFile) {
+            // A report of one scan leaves the kind flags alone: no step rows.
+            QVERIFY(!generator.hasKind0or1Scan() && !generator.hasKind2or3Scan());
+        }
+        // The last row, a wedge's, has both texts: a wedge of kind 0 its kind's caption and
+        // name, the others their number and identification.
+        QString value;
+        QString label;
+        QVERIFY(ReportGenerator::rowTexts(table.last(), value, label));
+        QVERIFY(!label.isEmpty());
+        QVERIFY(!value.isEmpty());
+    }
+
+    // The part's rows in their order, the velocities in one labelled row, the current
+    // item's kind last; rows of members that do not apply are left out.
+    void partTable()
+    {
+        ModelTree tree;
+        hmi::model::FileNode* file = documenttest::addFile();
+        ParamSysLocker locker;
+        const hmi::model::PartNode& part = *file->config()->part();
+        using hmi::report::PartMember;
+        using hmi::report::memberOf;
+        ReportGenerator generator(file->objectName(), QString());
+        const ReportTable table = generator.partTable();
+        QVERIFY(table.size() >= 2);
+        QCOMPARE(table.at(0).params, QVector<hmi::param::Param*>{memberOf(part, PartMember::P1)});
+        QCOMPARE(table.at(1).label, QStringLiteral("Velocities"));
+        QCOMPARE(table.at(1).params,
+                 (QVector<hmi::param::Param*>{memberOf(part, PartMember::P7), memberOf(part, PartMember::P8)}));
+        QVector<hmi::param::Param*> rest;
+        for (PartMember member : {PartMember::P14, PartMember::P16, PartMember::P17})
+            if (memberOf(part, member)->isSelfActive())
+                rest.append(memberOf(part, member));
+        rest.append(&part.currentItem()->kind);
+        QCOMPARE(table.size(), 2 + rest.size());
+        for (int row = 0; row < rest.size(); ++row) {
+            QVERIFY(table.at(2 + row).label.isEmpty());
+            QCOMPARE(table.at(2 + row).params, QVector<hmi::param::Param*>{rest.at(row)});
+        }
+    }
+
+    // The file block's columns: the part setting or the report file first, the file, with
+    // the summary the container's counts and two inspection settings, the date last.
+    void fileBlockColumns_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("summary");
+        QTest::addColumn<QStringList>("headings");
+        QTest::addColumn<QString>("countA");
+        QTest::addColumn<QString>("countB");
+        const QStringList summaryHeadings{QStringLiteral("Drawing"), QString(), QStringLiteral("Format"),
+                                          QStringLiteral("Free text 3"), QStringLiteral("Free text 5"),
+                                          QStringLiteral("Date")};
+        const QStringList dataHeadings{QStringLiteral("Drawing"), QString(), QStringLiteral("Format"),
+                                       QStringLiteral("Data format"), QStringLiteral("Free text 3"),
+                                       QStringLiteral("Free text 5"), QStringLiteral("Date")};
+        QTest::newRow("new configuration: no container") << "new" << true << summaryHeadings << "-" << QString();
+        QTest::newRow("saved configuration") << "saved" << true << summaryHeadings << "10" << QString();
+        QTest::newRow("details only") << "saved" << false
+                                      << QStringList{QStringLiteral("Report file"), QString(), QStringLiteral("Date")}
+                                      << QString() << QString();
+        QTest::newRow("recording") << "data" << true << dataHeadings << "10" << "1";
+    }
+    void fileBlockColumns()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, summary);
+        QFETCH(QStringList, headings);
+        QFETCH(QString, countA);
+        QFETCH(QString, countB);
+        ModelTree tree;
+        hmi::model::FileNode* file = documenttest::addFile();
+        QString stored;
+        if (kind == QLatin1String("saved")) {
+            stored = outputPath(QStringLiteral("identified.vlcfg"));
+            {
+                ParamSysLocker locker;
+                dynamic_cast<TextLeaf*>(hmi::report::memberOf(*file->config()->part(), hmi::report::PartMember::P4))
+                    ->setValue(QStringLiteral("DRW-17"));
+                dynamic_cast<TextLeaf*>(
+                    hmi::report::memberOf(*file->config()->inspection(), hmi::report::InspectionMember::H5))
+                    ->setValue(QStringLiteral("bay 4"));
+            }
+            file->saveAs(stored, false);
+            file->load(stored, false);
+        } else if (kind == QLatin1String("data")) {
+            stored = sampleDataFile();
+            file->load(stored, true);
+            QVERIFY(file->hasData());
+        }
+        ReportGenerator generator(file->objectName(), QString());
+        generator.setContent({}, nullptr, summary ? hmi::report::reportflags::summary : 0u);
+        const QString before = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        const ReportColumns columns = generator.fileBlockColumns();
+        const QString after = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        for (const QStringList& column : columns)
+            QCOMPARE(column.size(), 2);
+        QStringList expectedHeadings = headings;
+        expectedHeadings[1] = file->longLabel();
+        QCOMPARE(headingsOf(columns), expectedHeadings);
+        QCOMPARE(columns.at(1).at(1), QFileInfo(stored).fileName());
+        if (summary) {
+            QCOMPARE(columns.at(2).at(1), countA);
+            if (!countB.isNull())
+                QCOMPARE(columns.at(3).at(1), countB);
+        }
+        if (kind == QLatin1String("saved") && summary) {
+            QCOMPARE(columns.at(0).at(1), QStringLiteral("DRW-17"));
+            QCOMPARE(columns.at(4).at(1), QStringLiteral("bay 4"));
+        }
+        const QString date = columns.last().at(1);
+        if (kind == QLatin1String("data")) {
+            ParamSysLocker locker;
+            QCOMPARE(date, file->acquisitionTime()->value().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        } else {
+            QVERIFY2(date == before || date == after, qPrintable(date));
+        }
+    }
+
+    // One column per data source: no name for a source that names none, a fixed text
+    // for one whose source is gone; an empty list draws nothing.
+    void inspectionListBlock()
+    {
+        ModelTree tree;
+        hmi::model::FileNode* file = documenttest::addFile();
+        ReportGenerator generator(file->objectName(), QString());
+        hmi::model::SourceList* list = nullptr;
+        {
+            ParamSysLocker locker;
+            list = file->config()->inspection()->sourceList();
+            while (list->elementCount() > 0)
+                list->removeElement(list->children().last());
+        }
+        QVERIFY(generator.inspectionListColumns().isEmpty());
+        QVERIFY(generator.beginOutput(outputPath(QStringLiteral("sources.pdf"))));
+        generator.drawPageHeader();
+        const int start = generator.y();
+        QVERIFY(generator.drawInspectionListBlock());
+        QCOMPARE(generator.y(), start);
+
+        {
+            ParamSysLocker locker;
+            list->addElement(QStringLiteral("source1"), QString());
+            list->addElement(QStringLiteral("source2"), QString());
+            auto* gone = dynamic_cast<hmi::model::SourceElement*>(list->children().last());
+            QVERIFY(gone);
+            gone->source()->setChildName(QStringLiteral("no such source"));
+        }
+        const ReportColumns columns = generator.inspectionListColumns();
+        QCOMPARE(columns.size(), 2);
+        QCOMPARE(columns.at(0).value(0), QString());
+        QCOMPARE(columns.at(1).value(0), QStringLiteral("(not found)"));
+        QCOMPARE(columns.at(0).value(1), QLatin1String(hmi::model::SourceElement::noSourceLabel));
+        QVERIFY(generator.drawInspectionListBlock());
+        QVERIFY(generator.y() > start);
+        generator.drawFooter(true);
+        QVERIFY(generator.endOutput());
+        QVERIFY(pageText(outputPath(QStringLiteral("sources.pdf")), 1).contains(QStringLiteral("(not found)")));
+    }
+
+    // The report of a recording by report content: page 1 headed by the version and the
+    // recorded text and identifying the recording; the 3D pictures open the details, on a
+    // page of their own after the summary, right below the sheet picture without it.
+    void reportOfARecording_data()
+    {
+        QTest::addColumn<int>("content");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("pictures");
+        QTest::newRow("summary and details") << 0 << 2 << 3;
+        QTest::newRow("summary only") << 1 << 1 << 1;
+        QTest::newRow("details only") << 2 << 1 << 3;
+    }
+    void reportOfARecording()
+    {
+        QFETCH(int, content);
+        QFETCH(int, pages);
+        QFETCH(int, pictures);
+        ModelTree tree;
+        hmi::model::FileNode* file = documenttest::addFile();
+        file->load(sampleDataFile(), true);
+        QString recorded;
+        {
+            ParamSysLocker locker;
+            recorded = file->acquisitionHostText()->value();
+            hmi::model::RootSection* prefs = hmi::model::rootSectionNode();
+            QVERIFY(prefs);
+            // The mode first: choosing a mode presets the options.
+            prefs->childAs<hmi::param::MigratedChoiceLeaf>("reportMode")->setValue(hmi::param::PrefsMigratedEnum(content));
+            for (int number = 1; number <= 10; ++number)
+                prefs->reportSection(number)->setValue(true);
+        }
+        QVERIFY(!recorded.isEmpty());
+        QPixmap sheet(300, 200);
+        sheet.fill(Qt::darkGreen);
+        QPixmap first(200, 100);
+        first.fill(Qt::darkBlue);
+        QPixmap second(200, 150);
+        second.fill(Qt::darkRed);
+        const QString pdf = outputPath(QStringLiteral("recording-%1.pdf").arg(content));
+        ReportGenerator generator(file->objectName(), QString());
+        uint flags = 0;
+        ReportGenerator::readOptions(flags);
+        generator.setPixmaps(QPixmap(), sheet, first, second);
+        generator.setContent({}, nullptr, flags);
+        QVERIFY(generator.generate(pdf));
+        QVERIFY(toolOutput(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("(letter)")));
+        QCOMPARE(pageCount(pdf), pages);
+        const QStringList images =
+            toolOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(images.size() - 2, pictures);
+        const QString text = pageText(pdf, 1);
+        QVERIFY2(text.contains(QStringLiteral("Version 3.19.4 - recorded on ") + recorded), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("plate-sdh.vldata")));
+        // The summary's file block shows the container's counts, the details' alone names
+        // the report instead.
+        QCOMPARE(text.contains(QStringLiteral("Data format")), content != 2);
+        QVERIFY(pageText(pdf, pages).contains(QStringLiteral("Page %1 - Last").arg(pages)));
+        for (int page = 1; page <= pages; ++page) {
+            const QStringList footer{QFileInfo(pdf).fileName(), QStringLiteral("Page"), QString::number(page),
+                                     QStringLiteral("-"), QStringLiteral("Last")};
+            for (const QString& word : wordsReachingBelow(pdf, page, marginInPoints(generator.pageHeight())))
+                QVERIFY2(footer.contains(word), qPrintable(word));
+        }
     }
 
     void cleanupTestCase()
