@@ -75,7 +75,12 @@ public:
     static constexpr float searchBound = 1.0e30f;
 
 private:
+    void classifySurfaces();
+
     Surfaces m_surfaces;
+    // What kind of wall each surface is, by its exact class, so that a trace can run the
+    // walls' arithmetic without a call through the surface per test.
+    std::vector<unsigned char> m_kinds;
     double m_parameter = 0.0;
 };
 
