@@ -28,27 +28,27 @@ void raytracerStandStill(const Vector3f& start, int& pointCount, SoundPath& path
 
 // A wall of a class derived from these, or of another class, is asked through its
 // virtual members.
-enum class WallKind : unsigned char { None, Plane, Sphere, Cylinder, Other };
+enum class RaytracerWallKind : unsigned char { None, Plane, Sphere, Cylinder, Other };
 
-WallKind raytracerKindOf(const Surface* surface)
+RaytracerWallKind raytracerKindOf(const Surface* surface)
 {
     if (!surface)
-        return WallKind::None;
+        return RaytracerWallKind::None;
     const std::type_info& type = typeid(*surface);
     if (type == typeid(PlaneSurface))
-        return WallKind::Plane;
+        return RaytracerWallKind::Plane;
     if (type == typeid(SphereSurface))
-        return WallKind::Sphere;
+        return RaytracerWallKind::Sphere;
     if (type == typeid(CylinderSurface))
-        return WallKind::Cylinder;
-    return WallKind::Other;
+        return RaytracerWallKind::Cylinder;
+    return RaytracerWallKind::Other;
 }
 
 // One wall as a trace sees it. The fields are read at the start of every trace, so a
 // wall changed in place between traces is traced as it is.
 struct RaytracerWall
 {
-    WallKind kind = WallKind::None;
+    RaytracerWallKind kind = RaytracerWallKind::None;
     const Surface* surface = nullptr;
     const PlaneSurface* plane = nullptr;
     const SphereSurface* sphere = nullptr;
@@ -59,27 +59,27 @@ constexpr int raytracerLocalWalls = 8;
 
 void raytracerPrepare(RaytracerWall& wall, const Surface* surface, unsigned char kind)
 {
-    wall.kind = WallKind(kind);
+    wall.kind = RaytracerWallKind(kind);
     wall.surface = surface;
-    if (wall.kind == WallKind::Plane)
+    if (wall.kind == RaytracerWallKind::Plane)
         wall.plane = static_cast<const PlaneSurface*>(surface);
-    else if (wall.kind == WallKind::Sphere)
+    else if (wall.kind == RaytracerWallKind::Sphere)
         wall.sphere = static_cast<const SphereSurface*>(surface);
-    else if (wall.kind == WallKind::Cylinder)
+    else if (wall.kind == RaytracerWallKind::Cylinder)
         wall.frame = walls::cylinderFrame(*static_cast<const CylinderSurface*>(surface));
 }
 
 Vector3f raytracerNormal(const RaytracerWall& wall, const Vector3f& p)
 {
     switch (wall.kind) {
-    case WallKind::Plane:
+    case RaytracerWallKind::Plane:
         return wall.plane->normal;
-    case WallKind::Sphere:
+    case RaytracerWallKind::Sphere:
         return walls::sphereNormal(wall.sphere->centre, p);
-    case WallKind::Cylinder:
+    case RaytracerWallKind::Cylinder:
         return walls::cylinderNormal(wall.frame, p);
-    case WallKind::None:
-    case WallKind::Other:
+    case RaytracerWallKind::None:
+    case RaytracerWallKind::Other:
         break;
     }
     return wall.surface->normalAt(p);
@@ -133,115 +133,279 @@ TraceRay RayTracer::makeRay(const Vector3f& start, const Vector3f& aim, float ma
     return {start, aim, maxLength};
 }
 
-void RayTracer::trace(int& pointCount, SoundPath& path) const
+namespace {
+
+// The walls as one trace sees them, worked out once for all the rays of a call; the few
+// walls of a part fit on the stack.
+class RaytracerScene
+{
+public:
+    RaytracerScene(const Surfaces& surfaces, const std::vector<unsigned char>& kinds)
+        : count(int(surfaces.size()))
+    {
+        if (count > raytracerLocalWalls) {
+            m_many.resize(size_t(count));
+            walls = m_many.data();
+        }
+        for (int k = 0; k < count; ++k) {
+            raytracerPrepare(walls[k], surfaces[size_t(k)].get(), kinds[size_t(k)]);
+            needsDirection = needsDirection || walls[k].kind == RaytracerWallKind::Sphere || walls[k].kind == RaytracerWallKind::Cylinder;
+            if (k == 0)
+                onlyKind = walls[k].kind;
+            else if (walls[k].kind != onlyKind)
+                onlyKind = RaytracerWallKind::Other;
+        }
+        // Walls asked through their members take the general loop too.
+        if (onlyKind != RaytracerWallKind::Plane && onlyKind != RaytracerWallKind::Cylinder)
+            onlyKind = RaytracerWallKind::Other;
+    }
+    RaytracerScene(const RaytracerScene&) = delete;
+    RaytracerScene& operator=(const RaytracerScene&) = delete;
+
+    RaytracerWall* walls = m_local;
+    const int count;
+    // Spheres and cylinders take the segment's unit direction.
+    bool needsDirection = false;
+    // Plane or Cylinder when every wall is of that kind, else Other.
+    RaytracerWallKind onlyKind = RaytracerWallKind::Other;
+
+private:
+    RaytracerWall m_local[raytracerLocalWalls];
+    std::vector<RaytracerWall> m_many;
+};
+
+// One ray under way: the leg it is on and what its path holds so far.
+struct RaytracerLane
+{
+    Vector3f s;
+    Vector3f e;
+    float budget;
+    float travelled;
+    double before;
+    int i;
+    int limit;
+    PathPoint* out;
+    SoundPath* path;
+    int* pointCount;
+};
+
+// Starts the ray on its path; answers false when the path is complete already (a ray
+// that goes nowhere, the straight mode).
+bool raytracerStart(const TraceRay& ray, int mode, int& pointCount, SoundPath& path, RaytracerLane& lane)
 {
     const float budget = ray.maxLength;
     if (!raytracerFinite(ray.start) || !raytracerFinite(ray.aim) || !std::isfinite(budget) || budget < 0.0f
         || ray.start == ray.aim) {
         raytracerStandStill(ray.start, pointCount, path);
-        return;
+        return false;
     }
     if (mode > 1) {
         path.resize(2);
         path[0] = PathPoint{ray.start, 0.0, 0.0};
         path[1] = PathPoint{pointAtDistanceF(ray.start, ray.aim, budget), budget, budget};
         pointCount = 2;
+        return false;
+    }
+    // Point 1 is always written: at least the start and one more.
+    lane.limit = std::max(pointCount, 2);
+    path.resize(lane.limit);
+    lane.out = path.data();
+    lane.path = &path;
+    lane.pointCount = &pointCount;
+    lane.budget = budget;
+    lane.s = ray.start;
+    lane.e = ray.aim;
+    if (budget < pointDistance(lane.e, lane.s))
+        lane.e = pointAtDistanceF(lane.s, lane.e, budget);
+    lane.out[0] = PathPoint{ray.start, 0.0, 0.0};
+    lane.travelled = 0.0f;
+    lane.before = 0.0;
+    lane.i = 1;
+    return true;
+}
+
+// A group of rays under way, traced leg by leg in step (Only: the one kind of wall of the
+// scene, Other for walls of several kinds). Each leg waits on the one
+// before, so one ray alone leaves the processor idle most of the time; the legs of the
+// other rays of the group fill that wait. Every stage runs over the group's rays in turn,
+// so that their independent work lies side by side.
+template<int Lanes, RaytracerWallKind Only>
+class RaytracerGroup
+{
+public:
+    explicit RaytracerGroup(const RaytracerScene& scene)
+        : m_scene(scene)
+    {
+    }
+
+    RaytracerLane lanes[Lanes];
+    int running = 0;
+
+    // One leg of every running ray: the nearest wall the segment s..e meets, the point
+    // there and the mirrored next leg. A ray that has ended has its path sized to its
+    // points and is marked in `ended`.
+    void leg(bool ended[Lanes])
+    {
+        const int count = running;
+        Vector3f d[Lanes];
+        float length[Lanes];
+        Vector3f dir[Lanes];
+        for (int l = 0; l < count; ++l) {
+            // The segment's direction, as the walls that need one work it out.
+            d[l] = lanes[l].e - lanes[l].s;
+            length[l] = 0.0f;
+            dir[l] = Vector3f::Zero();
+            if (m_scene.needsDirection) {
+                length[l] = pointDistance(lanes[l].e, lanes[l].s);
+                if (length[l] > 0.0f)
+                    dir[l] = walls::dividedBy(d[l], length[l]);
+            }
+        }
+        float best[Lanes];
+        const RaytracerWall* hitWall[Lanes];
+        Vector3f hitPoint[Lanes];
+        for (int l = 0; l < count; ++l) {
+            best[l] = RayTracer::searchBound;
+            hitWall[l] = nullptr;
+            hitPoint[l] = Vector3f::Zero();
+        }
+        for (int k = 0; k < m_scene.count; ++k) {
+            const RaytracerWall& wall = m_scene.walls[k];
+            for (int l = 0; l < count; ++l) {
+                const Vector3f& s = lanes[l].s;
+                Vector3f candidate;
+                float distance = noHit;
+                // A scene of one kind of wall has its tests chosen here, once.
+                switch (Only == RaytracerWallKind::Other ? wall.kind : Only) {
+                case RaytracerWallKind::None:
+                    continue;
+                case RaytracerWallKind::Plane:
+                    distance = walls::planeIntersect(wall.plane->point, wall.plane->normal, s, d[l], candidate);
+                    break;
+                case RaytracerWallKind::Sphere:
+                    if (length[l] > 0.0f)
+                        distance = walls::sphereIntersect(wall.sphere->centre, wall.sphere->radius,
+                                                          wall.sphere->farSide, s, dir[l], candidate);
+                    break;
+                case RaytracerWallKind::Cylinder:
+                    if (length[l] > 0.0f)
+                        distance = walls::cylinderIntersect(wall.frame, s, dir[l], candidate);
+                    break;
+                case RaytracerWallKind::Other:
+                    distance = wall.surface->intersect(s, lanes[l].e, candidate);
+                    break;
+                }
+                if (distance >= RayTracer::minimumHitDistance && distance < best[l]) {
+                    best[l] = distance;
+                    hitWall[l] = &wall;
+                    hitPoint[l] = candidate;
+                }
+            }
+        }
+        for (int l = 0; l < count; ++l) {
+            RaytracerLane& lane = lanes[l];
+            const Vector3f s = lane.s;
+            const Vector3f e = lane.e;
+            // The walls this tracer knows answer exactly |hit - s|.
+            const float segment = !hitWall[l]                         ? 0.0f
+                                  : hitWall[l]->kind == RaytracerWallKind::Other ? pointDistance(hitPoint[l], s)
+                                                                        : best[l];
+            lane.travelled += segment;
+            const int i = lane.i;
+            ended[l] = false;
+            if (!hitWall[l] || lane.travelled > lane.budget) {
+                const double last = pointDistance(e, s);
+                lane.out[i] = PathPoint{e, last + lane.before, last};
+                *lane.pointCount = i + 1;
+                lane.path->resize(i + 1);
+                ended[l] = true;
+                continue;
+            }
+            lane.before += segment;
+            lane.out[i] = PathPoint{hitPoint[l], lane.before, segment};
+            const Vector3f u = walls::dividedBy(hitPoint[l] - s, segment);
+            const Vector3f n = Only == RaytracerWallKind::Plane ? hitWall[l]->plane->normal
+                               : Only == RaytracerWallKind::Cylinder ? walls::cylinderNormal(hitWall[l]->frame, hitPoint[l])
+                                                            : raytracerNormal(*hitWall[l], hitPoint[l]);
+            lane.s = hitPoint[l];
+            lane.e = hitPoint[l] + (u - 2.0f * u.dot(n) * n) * (lane.budget - lane.travelled);
+            lane.i = i + 1;
+            if (lane.i >= lane.limit) {
+                *lane.pointCount = lane.i;
+                lane.path->resize(lane.i);
+                ended[l] = true;
+            }
+        }
+    }
+
+private:
+    const RaytracerScene& m_scene;
+};
+
+// How many rays a batch traces side by side.
+constexpr int raytracerLanes = 4;
+
+template<int Lanes, RaytracerWallKind Only>
+void raytracerRun(const RaytracerScene& scene, const TraceRay* rays, int count, int mode, int* pointCounts,
+                  SoundPath* paths)
+{
+    RaytracerGroup<Lanes, Only> group(scene);
+    int next = 0;
+    // Gives the lane the next ray that has legs to go.
+    const auto fill = [&](RaytracerLane& lane) {
+        while (next < count) {
+            const int k = next++;
+            if (raytracerStart(rays[k], mode, pointCounts[k], paths[k], lane))
+                return true;
+        }
+        return false;
+    };
+    while (group.running < Lanes && fill(group.lanes[group.running]))
+        ++group.running;
+    bool ended[Lanes] = {};
+    while (group.running > 0) {
+        group.leg(ended);
+        // Ended rays make room for the next ones, or for the last lanes.
+        int kept = 0;
+        for (int l = 0; l < group.running; ++l) {
+            if (!ended[l] || fill(group.lanes[l]))
+                group.lanes[kept++] = group.lanes[l];
+        }
+        group.running = kept;
+    }
+}
+
+template<int Lanes>
+void raytracerRun(const RaytracerScene& scene, const TraceRay* rays, int count, int mode, int* pointCounts,
+                  SoundPath* paths)
+{
+    switch (scene.onlyKind) {
+    case RaytracerWallKind::Plane:
+        raytracerRun<Lanes, RaytracerWallKind::Plane>(scene, rays, count, mode, pointCounts, paths);
+        return;
+    case RaytracerWallKind::Cylinder:
+        raytracerRun<Lanes, RaytracerWallKind::Cylinder>(scene, rays, count, mode, pointCounts, paths);
+        return;
+    default:
+        raytracerRun<Lanes, RaytracerWallKind::Other>(scene, rays, count, mode, pointCounts, paths);
         return;
     }
+}
 
-    // The walls' fixed quantities, worked out once for the whole trace; the few walls
-    // of a part fit on the stack.
-    const int wallCount = int(m_surfaces.size());
-    RaytracerWall local[raytracerLocalWalls];
-    std::vector<RaytracerWall> many;
-    RaytracerWall* prepared = local;
-    if (wallCount > raytracerLocalWalls) {
-        many.resize(size_t(wallCount));
-        prepared = many.data();
-    }
-    bool needsDirection = false;
-    for (int k = 0; k < wallCount; ++k) {
-        raytracerPrepare(prepared[k], m_surfaces[size_t(k)].get(), m_kinds[size_t(k)]);
-        needsDirection = needsDirection || prepared[k].kind == WallKind::Sphere || prepared[k].kind == WallKind::Cylinder;
-    }
+} // namespace
 
-    // Point 1 is always written: at least the start and one more.
-    const int limit = std::max(pointCount, 2);
-    path.resize(limit);
-    PathPoint* out = path.data();
-    Vector3f s = ray.start;
-    Vector3f e = ray.aim;
-    if (budget < pointDistance(e, s))
-        e = pointAtDistanceF(s, e, budget);
-    out[0] = PathPoint{ray.start, 0.0, 0.0};
-    float travelled = 0.0f;
-    double before = 0.0;
-    int i = 1;
-    for (;;) {
-        // The segment's direction, as the walls that need one work it out.
-        const Vector3f d = e - s;
-        float length = 0.0f;
-        Vector3f dir = Vector3f::Zero();
-        if (needsDirection) {
-            length = pointDistance(e, s);
-            if (length > 0.0f)
-                dir = d / length;
-        }
-        float best = searchBound;
-        const RaytracerWall* hitWall = nullptr;
-        Vector3f hitPoint = Vector3f::Zero();
-        for (int k = 0; k < wallCount; ++k) {
-            const RaytracerWall& wall = prepared[k];
-            Vector3f candidate;
-            float distance = noHit;
-            switch (wall.kind) {
-            case WallKind::None:
-                continue;
-            case WallKind::Plane:
-                distance = walls::planeIntersect(wall.plane->point, wall.plane->normal, s, d, candidate);
-                break;
-            case WallKind::Sphere:
-                if (length > 0.0f)
-                    distance = walls::sphereIntersect(wall.sphere->centre, wall.sphere->radius, wall.sphere->farSide, s,
-                                                      dir, candidate);
-                break;
-            case WallKind::Cylinder:
-                if (length > 0.0f)
-                    distance = walls::cylinderIntersect(wall.frame, s, dir, candidate);
-                break;
-            case WallKind::Other:
-                distance = wall.surface->intersect(s, e, candidate);
-                break;
-            }
-            if (distance >= minimumHitDistance && distance < best) {
-                best = distance;
-                hitWall = &wall;
-                hitPoint = candidate;
-            }
-        }
-        // The walls this tracer knows answer exactly |hit - s|.
-        const float segment =
-            !hitWall ? 0.0f : hitWall->kind == WallKind::Other ? pointDistance(hitPoint, s) : best;
-        travelled += segment;
-        if (!hitWall || travelled > budget) {
-            const double last = pointDistance(e, s);
-            out[i] = PathPoint{e, last + before, last};
-            pointCount = i + 1;
-            break;
-        }
-        before += segment;
-        out[i] = PathPoint{hitPoint, before, segment};
-        const Vector3f u = (hitPoint - s) / segment;
-        const Vector3f n = raytracerNormal(*hitWall, hitPoint);
-        s = hitPoint;
-        e = s + (u - 2.0f * u.dot(n) * n) * (budget - travelled);
-        ++i;
-        if (i >= limit) {
-            pointCount = i;
-            break;
-        }
-    }
-    path.resize(pointCount);
+void RayTracer::trace(int& pointCount, SoundPath& path) const
+{
+    const RaytracerScene scene(m_surfaces, m_kinds);
+    raytracerRun<1>(scene, &ray, 1, mode, &pointCount, &path);
+}
+
+void RayTracer::traceRays(const TraceRay* rays, int count, int* pointCounts, SoundPath* paths) const
+{
+    if (count <= 0)
+        return;
+    const RaytracerScene scene(m_surfaces, m_kinds);
+    raytracerRun<raytracerLanes>(scene, rays, count, mode, pointCounts, paths);
 }
 
 void RayTracer::traceFrom(const Vector3f& from, int& pointCount, SoundPath& path)

@@ -78,7 +78,7 @@ float SphereSurface::intersect(const Vector3f& s, const Vector3f& e, Vector3f& h
     const float length = pointDistance(e, s);
     if (!(length > 0.0f))
         return noHit;
-    return walls::sphereIntersect(centre, radius, farSide, s, (e - s) / length, hit);
+    return walls::sphereIntersect(centre, radius, farSide, s, walls::dividedBy(e - s, length), hit);
 }
 
 Vector3f SphereSurface::normalAt(const Vector3f& p) const
@@ -136,7 +136,7 @@ float CylinderSurface::intersect(const Vector3f& s, const Vector3f& e, Vector3f&
     const float length = pointDistance(e, s);
     if (!(length > 0.0f))
         return noHit;
-    return walls::cylinderIntersect(walls::cylinderFrame(*this), s, (e - s) / length, hit);
+    return walls::cylinderIntersect(walls::cylinderFrame(*this), s, walls::dividedBy(e - s, length), hit);
 }
 
 std::unique_ptr<Surface> CylinderSurface::clone() const

@@ -11,7 +11,38 @@
 #include <cmath>
 #include <utility>
 
+#ifdef __SSE__
+#include <xmmintrin.h>
+#endif
+
 namespace hmi::geometry::tracing::walls {
+
+// v / s. A division is the slowest step of a wall test; the packed form divides the three
+// components at the cost of one, each rounded as the scalar division is.
+inline Vector3f dividedBy(const Vector3f& v, float s)
+{
+#ifdef __SSE__
+    alignas(16) float q[4];
+    _mm_store_ps(q, _mm_div_ps(_mm_setr_ps(v.x(), v.y(), v.z(), 1.0f), _mm_set1_ps(s)));
+    return {q[0], q[1], q[2]};
+#else
+    return v / s;
+#endif
+}
+
+// a / s and b / s in one division, as dividedBy.
+inline void dividedBy(float a, float b, float s, float& qa, float& qb)
+{
+#ifdef __SSE__
+    alignas(16) float q[4];
+    _mm_store_ps(q, _mm_div_ps(_mm_setr_ps(a, b, 1.0f, 1.0f), _mm_set1_ps(s)));
+    qa = q[0];
+    qb = q[1];
+#else
+    qa = a / s;
+    qb = b / s;
+#endif
+}
 
 // Only finite distances leave a wall; anything else is no hit.
 inline float checkedDistance(float distance)
@@ -60,7 +91,7 @@ inline Vector3f sphereNormal(const Vector3f& centre, const Vector3f& p)
     const float length = pointDistance(p, centre);
     if (!(length > 0.0f))
         return Vector3f::UnitZ();
-    return (p - centre) / length;
+    return dividedBy(p - centre, length);
 }
 
 // What every test of a cylinder needs of its axis.
@@ -106,7 +137,7 @@ inline Vector3f cylinderNormal(const CylinderFrame& frame, const Vector3f& p)
     const Vector3f x = cylinderAxisPoint(frame, p);
     const float length = pointDistance(p, x);
     if (length > 0.0f)
-        return (p - x) / length;
+        return dividedBy(p - x, length);
     return frame.hasAxis ? frame.across1 : Vector3f::UnitZ();
 }
 
@@ -150,8 +181,9 @@ inline int cylinderRayParameters(const CylinderFrame& frame, const Vector3f& s, 
         return 2;
     }
     int count = 0;
-    const float tLow = (-o - h) / along;
-    const float tHigh = (h - o) / along;
+    float tLow;
+    float tHigh;
+    dividedBy(-o - h, h - o, along, tLow, tHigh);
     const auto radial2 = [&](float p) { return (e * p + d) * (e * p + d) + (n * p + m) * (n * p + m); };
     if (radial2(tLow) <= r2)
         t[count++] = tLow;
@@ -165,8 +197,11 @@ inline int cylinderRayParameters(const CylinderFrame& frame, const Vector3f& s, 
     };
     if (disc > CylinderSurface::epsilon) {
         const float root = std::sqrt(disc);
-        addRoot((-b - root) / a2);
-        addRoot((-b + root) / a2);
+        float nearRoot;
+        float farRoot;
+        dividedBy(-b - root, -b + root, a2, nearRoot, farRoot);
+        addRoot(nearRoot);
+        addRoot(farRoot);
     } else if (disc >= 0.0f) {
         addRoot(-b / a2);
     }
