@@ -174,24 +174,19 @@ private:
     std::vector<RaytracerWall> m_many;
 };
 
-// One ray under way: the leg it is on and what its path holds so far.
-struct RaytracerLane
+// Where a ray's path begins: its first leg, budget and room.
+struct RaytracerStart
 {
     Vector3f s;
     Vector3f e;
     float budget;
-    float travelled;
-    double before;
-    int i;
     int limit;
     PathPoint* out;
-    SoundPath* path;
-    int* pointCount;
 };
 
 // Starts the ray on its path; answers false when the path is complete already (a ray
 // that goes nowhere, the straight mode).
-bool raytracerStart(const TraceRay& ray, int mode, int& pointCount, SoundPath& path, RaytracerLane& lane)
+bool raytracerStart(const TraceRay& ray, int mode, int& pointCount, SoundPath& path, RaytracerStart& start)
 {
     const float budget = ray.maxLength;
     if (!raytracerFinite(ray.start) || !raytracerFinite(ray.aim) || !std::isfinite(budget) || budget < 0.0f
@@ -207,72 +202,91 @@ bool raytracerStart(const TraceRay& ray, int mode, int& pointCount, SoundPath& p
         return false;
     }
     // Point 1 is always written: at least the start and one more.
-    lane.limit = std::max(pointCount, 2);
-    path.resize(lane.limit);
-    lane.out = path.data();
-    lane.path = &path;
-    lane.pointCount = &pointCount;
-    lane.budget = budget;
-    lane.s = ray.start;
-    lane.e = ray.aim;
-    if (budget < pointDistance(lane.e, lane.s))
-        lane.e = pointAtDistanceF(lane.s, lane.e, budget);
-    lane.out[0] = PathPoint{ray.start, 0.0, 0.0};
-    lane.travelled = 0.0f;
-    lane.before = 0.0;
-    lane.i = 1;
+    start.limit = std::max(pointCount, 2);
+    path.resize(start.limit);
+    start.out = path.data();
+    start.budget = budget;
+    start.s = ray.start;
+    start.e = ray.aim;
+    if (budget < pointDistance(start.e, start.s))
+        start.e = pointAtDistanceF(start.s, start.e, budget);
+    start.out[0] = PathPoint{ray.start, 0.0, 0.0};
     return true;
 }
 
-// A group of rays under way, traced leg by leg in step (Only: the one kind of wall of the
-// scene, Other for walls of several kinds). Each leg waits on the one
-// before, so one ray alone leaves the processor idle most of the time; the legs of the
-// other rays of the group fill that wait. Every stage runs over the group's rays in turn,
-// so that their independent work lies side by side.
+// How many rays a batch traces side by side.
+constexpr int raytracerLanes = 4;
+
+// Traces the rays a group of Lanes at a time, leg by leg in step (Only: the one kind of
+// wall of the scene, Other for walls of several kinds). Each leg waits on the one before,
+// so one ray alone leaves the processor idle most of the time; the legs of the other
+// rays of the group fill that wait. Every stage of a leg runs over the group's rays in
+// turn, so that their independent work lies side by side. The rays' state lives in local
+// arrays, which the compiler keeps in registers.
 template<int Lanes, RaytracerWallKind Only>
-class RaytracerGroup
+void raytracerRun(const RaytracerScene& scene, const TraceRay* rays, int count, int mode, int* pointCounts,
+                  SoundPath* paths)
 {
-public:
-    explicit RaytracerGroup(const RaytracerScene& scene)
-        : m_scene(scene)
-    {
-    }
-
-    RaytracerLane lanes[Lanes];
+    Vector3f s[Lanes];
+    Vector3f e[Lanes];
+    float budget[Lanes];
+    float travelled[Lanes];
+    double before[Lanes];
+    int point[Lanes];
+    int limit[Lanes];
+    int ray[Lanes];
+    PathPoint* out[Lanes];
     int running = 0;
-
-    // One leg of every running ray: the nearest wall the segment s..e meets, the point
-    // there and the mirrored next leg. A ray that has ended has its path sized to its
-    // points and is marked in `ended`.
-    void leg(bool ended[Lanes])
-    {
-        const int count = running;
+    int next = 0;
+    // Gives lane l the next ray that has legs to go.
+    const auto fill = [&](int l) {
+        while (next < count) {
+            const int k = next++;
+            RaytracerStart start;
+            if (raytracerStart(rays[k], mode, pointCounts[k], paths[k], start)) {
+                s[l] = start.s;
+                e[l] = start.e;
+                budget[l] = start.budget;
+                travelled[l] = 0.0f;
+                before[l] = 0.0;
+                point[l] = 1;
+                limit[l] = start.limit;
+                ray[l] = k;
+                out[l] = start.out;
+                return true;
+            }
+        }
+        return false;
+    };
+    while (running < Lanes && fill(running))
+        ++running;
+    while (running > 0) {
         Vector3f d[Lanes];
         float length[Lanes];
         Vector3f dir[Lanes];
-        for (int l = 0; l < count; ++l) {
+        for (int l = 0; l < running; ++l) {
             // The segment's direction, as the walls that need one work it out.
-            d[l] = lanes[l].e - lanes[l].s;
+            d[l] = e[l] - s[l];
             length[l] = 0.0f;
             dir[l] = Vector3f::Zero();
-            if (m_scene.needsDirection) {
-                length[l] = pointDistance(lanes[l].e, lanes[l].s);
+            if (scene.needsDirection) {
+                length[l] = pointDistance(e[l], s[l]);
                 if (length[l] > 0.0f)
                     dir[l] = walls::dividedBy(d[l], length[l]);
             }
         }
+        // The nearest wall the segment s..e meets, at least the least hit distance away.
         float best[Lanes];
         const RaytracerWall* hitWall[Lanes];
         Vector3f hitPoint[Lanes];
-        for (int l = 0; l < count; ++l) {
+        for (int l = 0; l < running; ++l) {
             best[l] = RayTracer::searchBound;
             hitWall[l] = nullptr;
             hitPoint[l] = Vector3f::Zero();
         }
-        for (int k = 0; k < m_scene.count; ++k) {
-            const RaytracerWall& wall = m_scene.walls[k];
-            for (int l = 0; l < count; ++l) {
-                const Vector3f& s = lanes[l].s;
+        for (int k = 0; k < scene.count; ++k) {
+            const RaytracerWall& wall = scene.walls[k];
+            for (int l = 0; l < running; ++l) {
                 Vector3f candidate;
                 float distance = noHit;
                 // A scene of one kind of wall has its tests chosen here, once.
@@ -280,19 +294,19 @@ public:
                 case RaytracerWallKind::None:
                     continue;
                 case RaytracerWallKind::Plane:
-                    distance = walls::planeIntersect(wall.plane->point, wall.plane->normal, s, d[l], candidate);
+                    distance = walls::planeIntersect(wall.plane->point, wall.plane->normal, s[l], d[l], candidate);
                     break;
                 case RaytracerWallKind::Sphere:
                     if (length[l] > 0.0f)
                         distance = walls::sphereIntersect(wall.sphere->centre, wall.sphere->radius,
-                                                          wall.sphere->farSide, s, dir[l], candidate);
+                                                          wall.sphere->farSide, s[l], dir[l], candidate);
                     break;
                 case RaytracerWallKind::Cylinder:
                     if (length[l] > 0.0f)
-                        distance = walls::cylinderIntersect(wall.frame, s, dir[l], candidate);
+                        distance = walls::cylinderIntersect(wall.frame, s[l], dir[l], candidate);
                     break;
                 case RaytracerWallKind::Other:
-                    distance = wall.surface->intersect(s, lanes[l].e, candidate);
+                    distance = wall.surface->intersect(s[l], e[l], candidate);
                     break;
                 }
                 if (distance >= RayTracer::minimumHitDistance && distance < best[l]) {
@@ -302,76 +316,57 @@ public:
                 }
             }
         }
-        for (int l = 0; l < count; ++l) {
-            RaytracerLane& lane = lanes[l];
-            const Vector3f s = lane.s;
-            const Vector3f e = lane.e;
-            // The walls this tracer knows answer exactly |hit - s|.
-            const float segment = !hitWall[l]                         ? 0.0f
-                                  : hitWall[l]->kind == RaytracerWallKind::Other ? pointDistance(hitPoint[l], s)
-                                                                        : best[l];
-            lane.travelled += segment;
-            const int i = lane.i;
-            ended[l] = false;
-            if (!hitWall[l] || lane.travelled > lane.budget) {
-                const double last = pointDistance(e, s);
-                lane.out[i] = PathPoint{e, last + lane.before, last};
-                *lane.pointCount = i + 1;
-                lane.path->resize(i + 1);
-                ended[l] = true;
-                continue;
-            }
-            lane.before += segment;
-            lane.out[i] = PathPoint{hitPoint[l], lane.before, segment};
-            const Vector3f u = walls::dividedBy(hitPoint[l] - s, segment);
-            const Vector3f n = Only == RaytracerWallKind::Plane ? hitWall[l]->plane->normal
-                               : Only == RaytracerWallKind::Cylinder ? walls::cylinderNormal(hitWall[l]->frame, hitPoint[l])
-                                                            : raytracerNormal(*hitWall[l], hitPoint[l]);
-            lane.s = hitPoint[l];
-            lane.e = hitPoint[l] + (u - 2.0f * u.dot(n) * n) * (lane.budget - lane.travelled);
-            lane.i = i + 1;
-            if (lane.i >= lane.limit) {
-                *lane.pointCount = lane.i;
-                lane.path->resize(lane.i);
-                ended[l] = true;
-            }
-        }
-    }
-
-private:
-    const RaytracerScene& m_scene;
-};
-
-// How many rays a batch traces side by side.
-constexpr int raytracerLanes = 4;
-
-template<int Lanes, RaytracerWallKind Only>
-void raytracerRun(const RaytracerScene& scene, const TraceRay* rays, int count, int mode, int* pointCounts,
-                  SoundPath* paths)
-{
-    RaytracerGroup<Lanes, Only> group(scene);
-    int next = 0;
-    // Gives the lane the next ray that has legs to go.
-    const auto fill = [&](RaytracerLane& lane) {
-        while (next < count) {
-            const int k = next++;
-            if (raytracerStart(rays[k], mode, pointCounts[k], paths[k], lane))
-                return true;
-        }
-        return false;
-    };
-    while (group.running < Lanes && fill(group.lanes[group.running]))
-        ++group.running;
-    bool ended[Lanes] = {};
-    while (group.running > 0) {
-        group.leg(ended);
-        // Ended rays make room for the next ones, or for the last lanes.
+        // The point there and the mirrored next leg; an ended ray makes room for the next
+        // one, or for the last lane.
         int kept = 0;
-        for (int l = 0; l < group.running; ++l) {
-            if (!ended[l] || fill(group.lanes[l]))
-                group.lanes[kept++] = group.lanes[l];
+        for (int l = 0; l < running; ++l) {
+            // The walls this tracer knows answer exactly |hit - s|.
+            const float segment = !hitWall[l]                                  ? 0.0f
+                                  : hitWall[l]->kind == RaytracerWallKind::Other ? pointDistance(hitPoint[l], s[l])
+                                                                                 : best[l];
+            travelled[l] += segment;
+            const int i = point[l];
+            bool ended = false;
+            if (!hitWall[l] || travelled[l] > budget[l]) {
+                const double last = pointDistance(e[l], s[l]);
+                out[l][i] = PathPoint{e[l], last + before[l], last};
+                pointCounts[ray[l]] = i + 1;
+                ended = true;
+            } else {
+                before[l] += segment;
+                out[l][i] = PathPoint{hitPoint[l], before[l], segment};
+                const Vector3f u = walls::dividedBy(hitPoint[l] - s[l], segment);
+                const Vector3f n = Only == RaytracerWallKind::Plane ? hitWall[l]->plane->normal
+                                   : Only == RaytracerWallKind::Cylinder
+                                       ? walls::cylinderNormal(hitWall[l]->frame, hitPoint[l])
+                                       : raytracerNormal(*hitWall[l], hitPoint[l]);
+                s[l] = hitPoint[l];
+                e[l] = hitPoint[l] + (u - 2.0f * u.dot(n) * n) * (budget[l] - travelled[l]);
+                point[l] = i + 1;
+                if (point[l] >= limit[l]) {
+                    pointCounts[ray[l]] = point[l];
+                    ended = true;
+                }
+            }
+            if (ended) {
+                paths[ray[l]].resize(pointCounts[ray[l]]);
+                if (!fill(l))
+                    continue;
+            }
+            if (kept != l) {
+                s[kept] = s[l];
+                e[kept] = e[l];
+                budget[kept] = budget[l];
+                travelled[kept] = travelled[l];
+                before[kept] = before[l];
+                point[kept] = point[l];
+                limit[kept] = limit[l];
+                ray[kept] = ray[l];
+                out[kept] = out[l];
+            }
+            ++kept;
         }
-        group.running = kept;
+        running = kept;
     }
 }
 
