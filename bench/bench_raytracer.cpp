@@ -4,7 +4,11 @@
 // 20 mm (radii 80 and 100). Anchor, in the same run: as many segment-plane
 // intersections as the traces tested, in a plain loop; a pass should stay within three
 // times its anchor and under 5 ms, so that rays, laws and delays fit one 10 ms update.
-// Each figure is the median of a number of runs of the thread's processor time.
+// Each case runs twice: one trace per ray, and each law's 64 rays in one batch
+// (traceRays), which traces them side by side. The wall tests counted are the same in
+// both: every wall at every point, as the tracing rule states it, whatever the tracer
+// leaves out. Each figure is the median of a number of runs of the thread's processor
+// time.
 //
 // usage: bench_raytracer [runs]
 
