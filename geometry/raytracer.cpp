@@ -149,10 +149,11 @@ public:
         }
         for (int k = 0; k < count; ++k) {
             raytracerPrepare(walls[k], surfaces[size_t(k)].get(), kinds[size_t(k)]);
-            needsDirection = needsDirection || walls[k].kind == RaytracerWallKind::Sphere || walls[k].kind == RaytracerWallKind::Cylinder;
+            const RaytracerWallKind kind = walls[k].kind;
+            needsDirection = needsDirection || kind == RaytracerWallKind::Sphere || kind == RaytracerWallKind::Cylinder;
             if (k == 0)
-                onlyKind = walls[k].kind;
-            else if (walls[k].kind != onlyKind)
+                onlyKind = kind;
+            else if (kind != onlyKind)
                 onlyKind = RaytracerWallKind::Other;
         }
         // Walls asked through their members take the general loop too.

@@ -138,7 +138,8 @@ private slots:
         QTest::addColumn<float>("spread");
         QTest::addColumn<int>("mode");
 
-        QTest::newRow("plate") << SceneMaker([](std::mt19937&) { return plateWalls(25.0f); }) << Vector3f(0, 0, 12) << 12.0f << 0;
+        QTest::newRow("plate") << SceneMaker([](std::mt19937&) { return plateWalls(25.0f); }) << Vector3f(0, 0, 12)
+                               << 12.0f << 0;
         QTest::newRow("pipe wall") << SceneMaker([](std::mt19937&) {
             return tracedPathsPipe(80.0f, 100.0f, Vector3f(0, 0, 4000));
         }) << Vector3f(90, 0, 0) << 40.0f << 0;
