@@ -4,7 +4,11 @@
 // 20 mm (radii 80 and 100). Anchor, in the same run: as many segment-plane
 // intersections as the traces tested, in a plain loop; a pass should stay within three
 // times its anchor and under 5 ms, so that rays, laws and delays fit one 10 ms update.
-// Each figure is the median of a number of runs of the thread's processor time.
+// Each case runs twice: one trace per ray, and each law's 64 rays in one batch
+// (traceRays), which traces them side by side. The wall tests counted are the same in
+// both: every wall at every point, as the tracing rule states it, whatever the tracer
+// leaves out. Each figure is the median of a number of runs of the thread's processor
+// time.
 //
 // usage: bench_raytracer [runs]
 
@@ -81,7 +85,8 @@ Case pipeCase()
     return {"(2) pipe wall 80..100 mm", RayTracer(std::move(walls), 20.0), pipeStart, pipeDirection};
 }
 
-// One pass: every element and law; answers the number of wall tests it made.
+// One pass: every element and law, one trace per ray; answers the number of wall tests
+// it made.
 long long tracePass(Case& c, SoundPath& path, double& checksum)
 {
     long long tests = 0;
@@ -96,6 +101,29 @@ long long tracePass(Case& c, SoundPath& path, double& checksum)
             c.tracer.trace(count, path);
             tests += (long long)count * c.tracer.surfaceCount();
             checksum += path[count - 1].point.x();
+        }
+    }
+    return tests;
+}
+
+// The same pass with each law's rays traced in one batch.
+long long batchPass(Case& c, std::vector<SoundPath>& paths, double& checksum)
+{
+    long long tests = 0;
+    const float budget = 2000.0f;
+    TraceRay rays[elements];
+    int counts[elements];
+    for (int law = 0; law < laws; ++law) {
+        const double angle = (-45.0 + 0.5 * law) * benchDegree;
+        for (int k = 0; k < elements; ++k) {
+            const Vector3f s = c.start(k);
+            rays[k] = RayTracer::makeRay(s, s + budget * c.direction(k, angle), budget);
+            counts[k] = pointLimit;
+        }
+        c.tracer.traceRays(rays, elements, counts, paths.data());
+        for (int k = 0; k < elements; ++k) {
+            tests += (long long)counts[k] * c.tracer.surfaceCount();
+            checksum += paths[size_t(k)][counts[k] - 1].point.x();
         }
     }
     return tests;
@@ -138,25 +166,32 @@ int main(int argc, char** argv)
     std::printf("%-28s %10s %10s %8s %12s   goal: <= 3x anchor, <= 5 ms\n", "case", "pass ms", "anchor ms", "ratio",
                 "wall tests");
     for (Case c : {plateCase(), pipeCase()}) {
-        SoundPath path;
-        path.reserve(pointLimit);
-        double checksum = 0.0;
-        long long tests = tracePass(c, path, checksum);
-        std::vector<double> pass;
-        std::vector<double> anchor;
-        double sink = 0.0;
-        for (int r = 0; r < runs; ++r) {
-            double t0 = threadMs();
-            tests = tracePass(c, path, checksum);
-            pass.push_back(threadMs() - t0);
-            t0 = threadMs();
-            sink += anchorPass(tests);
-            anchor.push_back(threadMs() - t0);
+        for (const bool batched : {false, true}) {
+            SoundPath path;
+            path.reserve(pointLimit);
+            std::vector<SoundPath> paths(elements);
+            for (SoundPath& each : paths)
+                each.reserve(pointLimit);
+            double checksum = 0.0;
+            const auto pass = [&] { return batched ? batchPass(c, paths, checksum) : tracePass(c, path, checksum); };
+            long long tests = pass();
+            checksum = 0.0;
+            std::vector<double> passMs;
+            std::vector<double> anchorMs;
+            double sink = 0.0;
+            for (int r = 0; r < runs; ++r) {
+                double t0 = threadMs();
+                tests = pass();
+                passMs.push_back(threadMs() - t0);
+                t0 = threadMs();
+                sink += anchorPass(tests);
+                anchorMs.push_back(threadMs() - t0);
+            }
+            const double p = median(passMs);
+            const double a = median(anchorMs);
+            std::printf("%-28s %10.3f %10.3f %8.2f %12lld   (checksum %.1f %.1f)\n",
+                        batched ? "    each law in one batch" : c.name, p, a, p / a, tests, checksum / runs, sink);
         }
-        const double p = median(pass);
-        const double a = median(anchor);
-        std::printf("%-28s %10.3f %10.3f %8.2f %12lld   (checksum %.1f %.1f)\n", c.name, p, a, p / a, tests, checksum,
-                    sink);
     }
     return 0;
 }

@@ -13,6 +13,9 @@
 //
 // Everything is in single precision, in the coordinates the caller gives. A tracer is
 // used from one thread at a time (the ray is its scratch state); copies are independent.
+// Many rays through the same walls (the elements of a law) trace faster together:
+//
+//     tracer.traceRays(rays, count, pointCounts, paths);
 
 #include "geometry/soundpath.h"
 #include "geometry/surfaces.h"
@@ -61,6 +64,10 @@ public:
     // finite gives [start, start] with zero lengths (the origin for a start that is
     // not finite).
     void trace(int& pointCount, SoundPath& path) const;
+    // Traces each of `count` rays as trace() would (the tracer's own ray is not read),
+    // into paths[k] with pointCounts[k] in and out. Faster than one trace per ray: the
+    // rays are traced side by side.
+    void traceRays(const TraceRay* rays, int count, int* pointCounts, SoundPath* paths) const;
     // Traces from `from` through the ray's start and keeps the path beyond the start,
     // measured from there; the ray is left extended back to `from`.
     void traceFrom(const Vector3f& from, int& pointCount, SoundPath& path);
@@ -75,7 +82,12 @@ public:
     static constexpr float searchBound = 1.0e30f;
 
 private:
+    void classifySurfaces();
+
     Surfaces m_surfaces;
+    // What kind of wall each surface is, by its exact class, so that a trace can run the
+    // walls' arithmetic without a call through the surface per test.
+    std::vector<unsigned char> m_kinds;
     double m_parameter = 0.0;
 };
 

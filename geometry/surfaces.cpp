@@ -1,10 +1,10 @@
 #include "geometry/surfaces.h"
 
+#include "geometry/surfaces_p.h"
 #include "geometry/vectorhelpers.h"
 
 #include <Eigen/Geometry>
 
-#include <algorithm>
 #include <cmath>
 
 namespace hmi::geometry::tracing {
@@ -12,21 +12,6 @@ namespace hmi::geometry::tracing {
 namespace {
 
 constexpr float surfacesOne = 1.0f;
-
-// Only finite distances leave a wall; anything else is no hit.
-float surfacesChecked(float distance)
-{
-    return std::isfinite(distance) ? distance : noHit;
-}
-
-// Any unit vector perpendicular to a (for the normal of a point on an axis).
-Vector3f surfacesPerpendicular(const Vector3f& a)
-{
-    Vector3f b1;
-    Vector3f b2;
-    perpendicularBasis(a, b1, b2);
-    return b1;
-}
 
 } // namespace
 
@@ -56,16 +41,7 @@ PlaneSurface::PlaneSurface(const Vector3f& p, const Vector3f& n)
 
 float PlaneSurface::intersect(const Vector3f& s, const Vector3f& e, Vector3f& hit) const
 {
-    const Vector3f d = e - s;
-    const float den = d.dot(normal);
-    // Parallel to the plane, or no segment at all.
-    if (den == 0.0f)
-        return noHit;
-    const float t = -normal.dot(s - point) / den;
-    if (!(t >= 0.0f && t <= 1.0f))
-        return noHit;
-    hit = s + t * d;
-    return surfacesChecked(pointDistance(hit, s));
+    return walls::planeIntersect(point, normal, s, e - s, hit);
 }
 
 Vector3f PlaneSurface::normalAt(const Vector3f& /*p*/) const
@@ -102,30 +78,12 @@ float SphereSurface::intersect(const Vector3f& s, const Vector3f& e, Vector3f& h
     const float length = pointDistance(e, s);
     if (!(length > 0.0f))
         return noHit;
-    const Vector3f u = (e - s) / length;
-    const Vector3f l = centre - s;
-    const float m = l.dot(u);
-    const float l2 = l.squaredNorm();
-    const float r2 = radius * radius;
-    // The sphere lies behind a start outside it.
-    if (m < 0.0f && r2 < l2)
-        return noHit;
-    // The line passes beside it.
-    if (r2 < l2 - m * m)
-        return noHit;
-    const float q = std::sqrt(r2 - (l2 - m * m));
-    const bool inside = l2 <= r2;
-    const float t = inside != farSide ? m + q : m - q;
-    hit = s + t * u;
-    return surfacesChecked(pointDistance(hit, s));
+    return walls::sphereIntersect(centre, radius, farSide, s, walls::dividedBy(e - s, length), hit);
 }
 
 Vector3f SphereSurface::normalAt(const Vector3f& p) const
 {
-    const float length = pointDistance(p, centre);
-    if (!(length > 0.0f))
-        return Vector3f::UnitZ();
-    return (p - centre) / length;
+    return walls::sphereNormal(centre, p);
 }
 
 Vector3f SphereSurface::projectToSurface(const Vector3f& p) const
@@ -155,21 +113,12 @@ CylinderSurface::CylinderSurface(const Vector3f& a, const Vector3f& b, float r, 
 
 Vector3f CylinderSurface::projectToAxis(const Vector3f& p) const
 {
-    const float length = pointDistance(axisPoint2, axisPoint1);
-    if (!(length > 0.0f))
-        return axisPoint1;
-    const Vector3f a = (axisPoint2 - axisPoint1) / length;
-    return axisPoint1 + a * (p - axisPoint1).dot(a);
+    return walls::cylinderAxisPoint(walls::cylinderFrame(*this), p);
 }
 
 Vector3f CylinderSurface::normalAt(const Vector3f& p) const
 {
-    const Vector3f x = projectToAxis(p);
-    const float length = pointDistance(p, x);
-    if (length > 0.0f)
-        return (p - x) / length;
-    const float axisLength = pointDistance(axisPoint2, axisPoint1);
-    return axisLength > 0.0f ? surfacesPerpendicular((axisPoint2 - axisPoint1) / axisLength) : Vector3f::UnitZ();
+    return walls::cylinderNormal(walls::cylinderFrame(*this), p);
 }
 
 Vector3f CylinderSurface::projectToSurface(const Vector3f& p) const
@@ -179,71 +128,7 @@ Vector3f CylinderSurface::projectToSurface(const Vector3f& p) const
 
 int CylinderSurface::rayParameters(const Vector3f& s, const Vector3f& dir, float t[2]) const
 {
-    const float axisLength = pointDistance(axisPoint2, axisPoint1);
-    // No axis, no wall.
-    if (!(axisLength > 0.0f))
-        return 0;
-    const Vector3f a = (axisPoint2 - axisPoint1) / axisLength;
-    const float h = axisLength * capFactor;
-    Vector3f b1;
-    Vector3f b2;
-    perpendicularBasis(a, b1, b2);
-    const Vector3f w = s - axisPoint1;
-    const float o = w.dot(a);
-    const float d = w.dot(b1);
-    const float m = w.dot(b2);
-    const float along = dir.dot(a);
-    const float e = dir.dot(b1);
-    const float n = dir.dot(b2);
-    const float r2 = radius * radius;
-
-    if (std::abs(along) >= parallelLimit) {
-        if (d * d + m * m > r2)
-            return 0;
-        t[0] = along > 0.0f ? -o - h : o - h;
-        t[1] = along > 0.0f ? h - o : o + h;
-        return 2;
-    }
-    // The side: (e t + d)^2 + (n t + m)^2 = r^2.
-    const float b = e * d + m * n;
-    const float a2 = e * e + n * n;
-    const float disc = b * b - a2 * (d * d + m * m - r2);
-    if (std::abs(along) <= epsilon) {
-        if (std::abs(o) > h || disc < 0.0f)
-            return 0;
-        if (disc <= epsilon) {
-            t[0] = -b / a2;
-            return 1;
-        }
-        const float root = std::sqrt(disc);
-        t[0] = (surfacesOne / a2) * (-b - root);
-        t[1] = (surfacesOne / a2) * (root - b);
-        return 2;
-    }
-    int count = 0;
-    const float tLow = (-o - h) / along;
-    const float tHigh = (h - o) / along;
-    const auto radial2 = [&](float p) { return (e * p + d) * (e * p + d) + (n * p + m) * (n * p + m); };
-    if (radial2(tLow) <= r2)
-        t[count++] = tLow;
-    if (radial2(tHigh) <= r2)
-        t[count++] = tHigh;
-    const float low = std::min(tLow, tHigh);
-    const float high = std::max(tLow, tHigh);
-    const auto addRoot = [&](float root) {
-        if (count < 2 && root >= low && root <= high)
-            t[count++] = root;
-    };
-    if (disc > epsilon) {
-        const float root = std::sqrt(disc);
-        addRoot((-b - root) / a2);
-        addRoot((-b + root) / a2);
-    } else if (disc >= 0.0f) {
-        addRoot(-b / a2);
-    }
-    if (count == 2 && t[1] < t[0])
-        std::swap(t[0], t[1]);
-    return count;
+    return walls::cylinderRayParameters(walls::cylinderFrame(*this), s, dir, t);
 }
 
 float CylinderSurface::intersect(const Vector3f& s, const Vector3f& e, Vector3f& hit) const
@@ -251,26 +136,7 @@ float CylinderSurface::intersect(const Vector3f& s, const Vector3f& e, Vector3f&
     const float length = pointDistance(e, s);
     if (!(length > 0.0f))
         return noHit;
-    const Vector3f dir = (e - s) / length;
-    float t[2] = {0.0f, 0.0f};
-    const int count = rayParameters(s, dir, t);
-    // A ray leaving the wall does not meet it again at once.
-    float kept[2] = {0.0f, 0.0f};
-    int keptCount = 0;
-    for (int k = 0; k < count; ++k) {
-        if (t[k] > capFactor)
-            kept[keptCount++] = t[k];
-    }
-    if (keptCount == 0)
-        return noHit;
-    float chosen = kept[0];
-    if (keptCount == 2) {
-        const float nearer = std::min(kept[0], kept[1]);
-        const float farther = std::max(kept[0], kept[1]);
-        chosen = farSide ? farther : nearer;
-    }
-    hit = s + chosen * dir;
-    return surfacesChecked(pointDistance(hit, s));
+    return walls::cylinderIntersect(walls::cylinderFrame(*this), s, walls::dividedBy(e - s, length), hit);
 }
 
 std::unique_ptr<Surface> CylinderSurface::clone() const
