@@ -7,10 +7,6 @@
 #include <cmath>
 #include <typeinfo>
 
-#ifdef __SSE__
-#include <xmmintrin.h>
-#endif
-
 namespace hmi::geometry::tracing {
 
 namespace {
@@ -222,57 +218,6 @@ bool raytracerStart(const TraceRay& ray, int mode, int& pointCount, SoundPath& p
 // How many rays a batch traces side by side.
 constexpr int raytracerLanes = 4;
 
-// The square roots of a group's lanes. Four lanes take one packed instruction, which
-// rounds each lane as the scalar square root does, so a batch and a single trace agree
-// to the last bit.
-template<int Lanes>
-void raytracerSqrt(float (&v)[Lanes])
-{
-#ifdef __SSE__
-    if constexpr (Lanes == 4) {
-        _mm_storeu_ps(v, _mm_sqrt_ps(_mm_setr_ps(v[0], v[1], v[2], v[3])));
-        return;
-    }
-#endif
-    for (int l = 0; l < Lanes; ++l)
-        v[l] = std::sqrt(v[l]);
-}
-
-// q = a / b lane by lane, in one packed division for four lanes, as raytracerSqrt.
-template<int Lanes>
-void raytracerDivide(const float (&a)[Lanes], const float (&b)[Lanes], float (&q)[Lanes])
-{
-#ifdef __SSE__
-    if constexpr (Lanes == 4) {
-        _mm_storeu_ps(q, _mm_div_ps(_mm_setr_ps(a[0], a[1], a[2], a[3]), _mm_setr_ps(b[0], b[1], b[2], b[3])));
-        return;
-    }
-#endif
-    for (int l = 0; l < Lanes; ++l)
-        q[l] = a[l] / b[l];
-}
-
-// v[l] / by[l] for the lanes where use[l], component by component; the other lanes are
-// left alone. Each component is rounded as walls::dividedBy rounds it.
-template<int Lanes>
-void raytracerDivideVectors(Vector3f (&v)[Lanes], const float (&by)[Lanes], const bool (&use)[Lanes])
-{
-    float den[Lanes];
-    for (int l = 0; l < Lanes; ++l)
-        den[l] = use[l] ? by[l] : 1.0f;
-    for (int c = 0; c < 3; ++c) {
-        float num[Lanes];
-        float q[Lanes];
-        for (int l = 0; l < Lanes; ++l)
-            num[l] = use[l] ? v[l][c] : 0.0f;
-        raytracerDivide(num, den, q);
-        for (int l = 0; l < Lanes; ++l) {
-            if (use[l])
-                v[l][c] = q[l];
-        }
-    }
-}
-
 // Traces the rays a group of Lanes at a time, leg by leg in step (Only: the one kind of
 // wall of the scene, Other for walls of several kinds). Each leg waits on the one before,
 // so one ray alone leaves the processor idle most of the time; the legs of the other
@@ -320,24 +265,16 @@ void raytracerRun(const RaytracerScene& scene, const TraceRay* rays, int count, 
         Vector3f d[Lanes];
         float length[Lanes];
         Vector3f dir[Lanes];
-        for (int l = 0; l < Lanes; ++l) {
-            d[l] = l < running ? Vector3f(e[l] - s[l]) : Vector3f::Zero();
+        for (int l = 0; l < running; ++l) {
+            // The segment's direction, as the walls that need one work it out.
+            d[l] = e[l] - s[l];
             length[l] = 0.0f;
             dir[l] = Vector3f::Zero();
-        }
-        if (scene.needsDirection) {
-            // The segment's direction, as the walls that need one work it out: the lanes'
-            // lengths and quotients side by side.
-            for (int l = 0; l < Lanes; ++l)
-                length[l] = d[l].squaredNorm();
-            raytracerSqrt(length);
-            bool some[Lanes];
-            for (int l = 0; l < Lanes; ++l) {
-                some[l] = l < running && length[l] > 0.0f;
-                if (some[l])
-                    dir[l] = d[l];
+            if (scene.needsDirection) {
+                length[l] = pointDistance(e[l], s[l]);
+                if (length[l] > 0.0f)
+                    dir[l] = walls::dividedBy(d[l], length[l]);
             }
-            raytracerDivideVectors(dir, length, some);
         }
         // The nearest wall the segment s..e meets, at least the least hit distance away.
         float best[Lanes];
@@ -350,43 +287,6 @@ void raytracerRun(const RaytracerScene& scene, const TraceRay* rays, int count, 
         }
         for (int k = 0; k < scene.count; ++k) {
             const RaytracerWall& wall = scene.walls[k];
-            if constexpr (Only == RaytracerWallKind::Plane) {
-                // walls::planeIntersect in stages over the lanes, so that their divisions
-                // and square roots go in one instruction each.
-                const Vector3f& planePoint = wall.plane->point;
-                const Vector3f& normal = wall.plane->normal;
-                float num[Lanes];
-                float den[Lanes];
-                bool across[Lanes];
-                for (int l = 0; l < Lanes; ++l) {
-                    den[l] = l < running ? d[l].dot(normal) : 0.0f;
-                    num[l] = l < running ? -normal.dot(s[l] - planePoint) : 0.0f;
-                    // Parallel to the plane, or no segment at all: no hit, and no division by 0.
-                    across[l] = den[l] != 0.0f;
-                    if (!across[l])
-                        den[l] = 1.0f;
-                }
-                float t[Lanes];
-                raytracerDivide(num, den, t);
-                Vector3f candidate[Lanes];
-                float distance[Lanes];
-                bool within[Lanes];
-                for (int l = 0; l < Lanes; ++l) {
-                    within[l] = across[l] && t[l] >= 0.0f && t[l] <= 1.0f;
-                    candidate[l] = within[l] ? Vector3f(s[l] + t[l] * d[l]) : Vector3f::Zero();
-                    distance[l] = within[l] ? Vector3f(candidate[l] - s[l]).squaredNorm() : 0.0f;
-                }
-                raytracerSqrt(distance);
-                for (int l = 0; l < running; ++l) {
-                    const float found = within[l] ? walls::checkedDistance(distance[l]) : noHit;
-                    if (found >= RayTracer::minimumHitDistance && found < best[l]) {
-                        best[l] = found;
-                        hitWall[l] = &wall;
-                        hitPoint[l] = candidate[l];
-                    }
-                }
-                continue;
-            }
             for (int l = 0; l < running; ++l) {
                 Vector3f candidate;
                 float distance = noHit;
@@ -419,62 +319,30 @@ void raytracerRun(const RaytracerScene& scene, const TraceRay* rays, int count, 
         }
         // The point there and the mirrored next leg; an ended ray makes room for the next
         // one, or for the last lane.
-        float segment[Lanes];
-        bool goes[Lanes];
-        Vector3f u[Lanes];
-        Vector3f n[Lanes];
-        for (int l = 0; l < Lanes; ++l) {
-            // The walls this tracer knows answer exactly |hit - s|.
-            segment[l] = l >= running || !hitWall[l]                    ? 0.0f
-                         : hitWall[l]->kind == RaytracerWallKind::Other ? pointDistance(hitPoint[l], s[l])
-                                                                        : best[l];
-            goes[l] = l < running && hitWall[l] && !(travelled[l] + segment[l] > budget[l]);
-            u[l] = goes[l] ? Vector3f(hitPoint[l] - s[l]) : Vector3f::Zero();
-            n[l] = Vector3f::Zero();
-        }
-        // The unit directions and the walls' normals of the lanes that go on, side by side.
-        raytracerDivideVectors(u, segment, goes);
-        if constexpr (Only == RaytracerWallKind::Cylinder) {
-            // walls::cylinderNormal over the lanes.
-            float radial[Lanes];
-            for (int l = 0; l < Lanes; ++l) {
-                radial[l] = 0.0f;
-                if (goes[l]) {
-                    n[l] = hitPoint[l] - walls::cylinderAxisPoint(hitWall[l]->frame, hitPoint[l]);
-                    radial[l] = n[l].squaredNorm();
-                }
-            }
-            raytracerSqrt(radial);
-            bool away[Lanes];
-            for (int l = 0; l < Lanes; ++l)
-                away[l] = goes[l] && radial[l] > 0.0f;
-            raytracerDivideVectors(n, radial, away);
-            for (int l = 0; l < Lanes; ++l) {
-                if (goes[l] && !away[l])
-                    n[l] = hitWall[l]->frame.hasAxis ? hitWall[l]->frame.across1 : Vector3f::UnitZ();
-            }
-        } else {
-            for (int l = 0; l < running; ++l) {
-                if (goes[l])
-                    n[l] = Only == RaytracerWallKind::Plane ? hitWall[l]->plane->normal
-                                                            : raytracerNormal(*hitWall[l], hitPoint[l]);
-            }
-        }
         int kept = 0;
         for (int l = 0; l < running; ++l) {
-            travelled[l] += segment[l];
+            // The walls this tracer knows answer exactly |hit - s|.
+            const float segment = !hitWall[l]                                  ? 0.0f
+                                  : hitWall[l]->kind == RaytracerWallKind::Other ? pointDistance(hitPoint[l], s[l])
+                                                                                 : best[l];
+            travelled[l] += segment;
             const int i = point[l];
             bool ended = false;
-            if (!goes[l]) {
+            if (!hitWall[l] || travelled[l] > budget[l]) {
                 const double last = pointDistance(e[l], s[l]);
                 out[l][i] = PathPoint{e[l], last + before[l], last};
                 pointCounts[ray[l]] = i + 1;
                 ended = true;
             } else {
-                before[l] += segment[l];
-                out[l][i] = PathPoint{hitPoint[l], before[l], segment[l]};
+                before[l] += segment;
+                out[l][i] = PathPoint{hitPoint[l], before[l], segment};
+                const Vector3f u = walls::dividedBy(hitPoint[l] - s[l], segment);
+                const Vector3f n = Only == RaytracerWallKind::Plane ? hitWall[l]->plane->normal
+                                   : Only == RaytracerWallKind::Cylinder
+                                       ? walls::cylinderNormal(hitWall[l]->frame, hitPoint[l])
+                                       : raytracerNormal(*hitWall[l], hitPoint[l]);
                 s[l] = hitPoint[l];
-                e[l] = hitPoint[l] + (u[l] - 2.0f * u[l].dot(n[l]) * n[l]) * (budget[l] - travelled[l]);
+                e[l] = hitPoint[l] + (u - 2.0f * u.dot(n) * n) * (budget[l] - travelled[l]);
                 point[l] = i + 1;
                 if (point[l] >= limit[l]) {
                     pointCounts[ray[l]] = point[l];
