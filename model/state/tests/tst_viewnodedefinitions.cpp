@@ -204,6 +204,18 @@ private slots:
         ParamSys::discardPending();
     }
 
+    // Under another owner the level choice's own switch decides.
+    void levelChoiceUnderAnotherOwner()
+    {
+        ParamSysLocker locker;
+        Param owner(&m_tree->root, QStringLiteral("owner"));
+        ViewModelLevelChoice choice(&owner, QStringLiteral("levelChoice"));
+        QVERIFY(choice.isChildActive(nullptr));
+        choice.setSwitchedOn(false);
+        QVERIFY(!choice.isChildActive(nullptr));
+        ParamSys::discardPending();
+    }
+
     // The owner's children, one per model row, in order.
     void modelNodeBuildsItsRows()
     {
