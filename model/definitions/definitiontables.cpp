@@ -27,6 +27,7 @@
 #include "model/state/viewcontainersettingsnode.h"
 #include "model/state/viewmodeldefinitions.h"
 #include "model/state/viewnodedefinitions.h"
+#include "model/state/viewrolesettings.h"
 #include "model/state/viewsettingsnode.h"
 #include "param/paramsys.h"
 
@@ -81,6 +82,7 @@ const QVector<const DefinitionTable*>& definitionTables()
         &ViewModelDefinitions::table,
         &ViewContainerDefinitions::table,
         &ViewNodeDefinitions::table,
+        &ViewRoleDefinitions::table,
         &ConfigValueDefinitions::table,
         &ModelNodeDefinitions::table,
     };

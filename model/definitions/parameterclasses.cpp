@@ -43,6 +43,10 @@ constexpr DefinitionRow parameterClassRows[] = {
     Row("Parameter::ProbeUseState")
         .label(QT_TRANSLATE_NOOP("Parameter::ProbeUseState", "Probe use"))
         .infoText(QT_TRANSLATE_NOOP("Parameter::ProbeUseState", "Whether the scan receives with a second probe.")),
+    Row("Parameter::SettingsGroup")
+        .label(QT_TRANSLATE_NOOP("Parameter::SettingsGroup", "Settings"))
+        .infoText(QT_TRANSLATE_NOOP("Parameter::SettingsGroup", "The settings of this part, folded and unfolded together."))
+        .flags(0x203),
 };
 static_assert(std::size(parameterClassRows) == ParameterClassDefinitions::RowCount);
 

@@ -14,6 +14,9 @@
 // - MeasureItemSelection: the measurement nodes a selection offers (`items`);
 // - ScanProbeUseState: a title that names how the scan uses its probes (`stateTitle`).
 //
+// SettingsGroup is a group row of the parameter trees: no value and no editor of its own
+// (flags 0x203), a caption and a description; the trees fold it with one click.
+//
 // The rows are in parameterclasses.cpp; texts and constants stay in the rows.
 
 #include "model/definitions/defined.h"
@@ -33,7 +36,8 @@
     X(IndexStepLimit, ConstantLeaf<ParameterLeaf<hmi::param::LengthLeaf>>)                                             \
     X(ForcedLimit, ConstantLeaf<ParameterLeaf<hmi::param::LengthLeaf>>)                                                \
     X(ChannelFlags, ParameterLeaf<hmi::param::IntegerLeaf>)                                                            \
-    X(ProbeUseState, hmi::param::Param)
+    X(ProbeUseState, hmi::param::Param)                                                                                \
+    X(SettingsGroup, hmi::param::Param)
 
 namespace hmi::model {
 

@@ -1,6 +1,12 @@
 #include "model/state/inspectionlinkedvalue.h"
 
+#include "base/exception.h"
+#include "base/logger.h"
 #include "model/config/inspectionnode.h"
+#include "model/document/filenode.h"
+#include "model/document/filessection.h"
+#include "param/listparam.h"
+#include "param/noderef.h"
 #include "param/paramsys.h"
 #include "param/typeregistry.h"
 
@@ -66,6 +72,30 @@ double InspectionLinkedLeaf<Id>::maximum() const
     hmi::param::ParamSysLocker locker;
     const hmi::param::DerivedLeaf<double>* chosen = chosenSource();
     return chosen ? convert(chosen->maximum()) : hmi::param::DerivedLeaf<double>::maximum();
+}
+
+template <int Id>
+void InspectionLinkedLeaf<Id>::publishReference(int index) const
+{
+    FileNode* file = findOwningFile(this);
+    hmi::param::ParamSysLocker locker;
+    if (!file || file->parentParam() != FilesSection::instance())
+        return;
+    hmi::param::NodeRef<double>* reference = nullptr;
+    try {
+        auto* list = dynamic_cast<hmi::param::ListParam*>(file->child(QLatin1String(FileNode::Names::listChild)));
+        if (!list)
+            throw hmi::Exception(QStringLiteral("the file's reference list is no list"), hmi::WrongTypeError);
+        list->snapshotElements();
+        const QString name = QLatin1String(referencePrefix) + QString::number(index) + objectName();
+        // Read-only, and removed from the list when this value goes.
+        reference = new hmi::param::NodeRef<double>(list, name, const_cast<InspectionLinkedLeaf*>(this), QString(),
+                                                    true, true);
+        list->commitElements();
+    } catch (const hmi::Exception& error) {
+        delete reference;
+        logError(QStringLiteral("Could not publish a reference to %1: %2").arg(path(), error.message()));
+    }
 }
 
 template <int Id>

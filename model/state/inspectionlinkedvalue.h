@@ -43,6 +43,15 @@ public:
     double convert(double value) const;
 
     Flags flags() const override { return Flags(0x77); }
+    // The value is computed, never set: a variant write is refused without a word.
+    bool setFromVariant(const QVariant& /*value*/) override { return false; }
+    // Adds to the owning file's reference list a read-only reference to this value that
+    // goes with it, named referencePrefix, index and this value's name, and commits the
+    // list. Nothing for a file that is not an open file of the files section; a reference
+    // the tree refuses is logged and nothing is added. Throws what findOwningFile throws
+    // for a value in no file.
+    void publishReference(int index) const;
+    static constexpr char referencePrefix[] = "reference";
     // The chosen end's limits, mapped like the value; the leaf's own without a source.
     double minimum() const override;
     double maximum() const override;

@@ -21,6 +21,7 @@ constexpr Row viewModelRows[] = {
     Row("ViewModelGroup::ViewModelParam07")
         .label(QT_TRANSLATE_NOOP("ViewModelGroup::ViewModelParam07", "Caption"))
         .infoText(QT_TRANSLATE_NOOP("ViewModelGroup::ViewModelParam07", "The caption the view shows above its data."))
+        .version(1)
         .flags(0x5F),
     Row("ViewModelGroup::ViewModelParam13")
         .label(viewModelScaleLabel)

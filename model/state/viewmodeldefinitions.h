@@ -46,6 +46,8 @@ class ViewModelGroup : public ViewModelParam02
 public:
     using ViewModelParam02::ViewModelParam02;
     QDomElement toXml(hmi::param::XmlContext& context) const override;
+    // A group holds no value to set.
+    bool setFromVariant(const QVariant& /*value*/) override { return false; }
 };
 } // namespace viewmodel
 

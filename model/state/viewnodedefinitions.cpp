@@ -1,5 +1,7 @@
 #include "model/state/viewnodedefinitions.h"
 
+#include "param/enumnames.h"
+
 #include <QCoreApplication>
 
 #include <iterator>
@@ -112,8 +114,59 @@ constexpr Row viewNodeRows[] = {
         .defaultValue(-1.0)
         .minimum(-1.0)
         .flags(0x76),
+    Row("ViewModelNode::ModelLevelChoice")
+        .unit(35)
+        .defaultValue(1)
+        .flags(0x7F),
+    Row("ViewModelNode::ModelNodeBase"),
+    Row("ViewModelNode::ModelNode"),
+    Row("ViewPlotNode::PlotNodeBase"),
+    Row("ViewPlotNode::PlotNodeLevel"),
+    Row("ViewPlotNode::PlotFrame").version(1),
+    // The frame's values carry one name each, shown as it is.
+    Row("ViewPlotNode::PlotOffset").label("Frame offset").untranslated(),
+    Row("ViewPlotNode::PlotIndex"),
+    Row("ViewPlotNode::PlotExtent").label("Frame extent").untranslated(),
+    Row("ViewPlotNode::PlotStart").label("Frame start").untranslated(),
+    Row("ViewPlotNode::PlotEnd").label("Frame end").untranslated(),
+    Row("ViewPlotNode::PlotLength").label("Frame length").untranslated(),
+    Row("ViewPlotNode::PlotMarks").version(2),
+    Row("ViewPlotNode::PlotMarkKind")
+        .label(QT_TRANSLATE_NOOP("ViewPlotNode::PlotMarkKind", "Mark kind"))
+        .infoText(QT_TRANSLATE_NOOP("ViewPlotNode::PlotMarkKind", "How the view marks its points; fixed once the file holds data."))
+        .flags(0x02),
+    Row("ViewPlotNode::PlotLayer").version(2),
+    Row("ViewPlotNode::ViewKind").label(QT_TRANSLATE_NOOP("ViewPlotNode::ViewKind", "View kind")),
+    Row("ViewPlotNode::ViewIndex"),
+    Row("ViewStateNode::StateValue1")
+        .label(QT_TRANSLATE_NOOP("ViewStateNode::StateValue1", "First state value"))
+        .infoText(QT_TRANSLATE_NOOP("ViewStateNode::StateValue1", "The first value the view state shows.")),
+    Row("ViewStateNode::StateValue2")
+        .label(QT_TRANSLATE_NOOP("ViewStateNode::StateValue2", "Second state value"))
+        .infoText(QT_TRANSLATE_NOOP("ViewStateNode::StateValue2", "The second value the view state shows.")),
+    Row("ViewStateNode::StateValue3")
+        .label(QT_TRANSLATE_NOOP("ViewStateNode::StateValue3", "Third state value"))
+        .infoText(QT_TRANSLATE_NOOP("ViewStateNode::StateValue3", "The third value the view state shows.")),
+    Row("ViewStateNode::StateValue4")
+        .label(QT_TRANSLATE_NOOP("ViewStateNode::StateValue4", "Fourth state value"))
+        .infoText(QT_TRANSLATE_NOOP("ViewStateNode::StateValue4", "The fourth value the view state shows.")),
 };
 static_assert(std::size(viewNodeRows) == ViewNodeDefinitions::RowCount);
+
+// The units of the state values: an entry of the cursor quantities' names, or a fixed
+// text that is never translated.
+struct ViewNodeUnitText
+{
+    int row;
+    int nameEntry; // -1: the fixed text
+    const char* fixedText;
+};
+constexpr ViewNodeUnitText viewNodeUnitTexts[] = {
+    {ViewNodeDefinitions::StateValue1, 10, nullptr},
+    {ViewNodeDefinitions::StateValue2, -1, "px"},
+    {ViewNodeDefinitions::StateValue3, -1, "px"},
+    {ViewNodeDefinitions::StateValue4, 2, nullptr},
+};
 
 // The scale value's name: a format and the word of the scale it holds.
 constexpr char viewNodeScaleContext[] = "ViewModelNode::ModelScaleValue";
@@ -125,10 +178,28 @@ constexpr char viewNodeSecondScale[] = QT_TRANSLATE_NOOP("ViewModelNode::ModelSc
 
 #define VORLAN_DEFINITION_INSTANCE(Name, Base) template class Defined<Base, ViewNodeDefinitions, ViewNodeDefinitions::Name>;
 VORLAN_VIEW_NODE_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
+VORLAN_VIEW_NODE_UNIT_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
+#undef VORLAN_DEFINITION_INSTANCE
+
+template <int Index>
+QString ViewStateUnitValue<Index>::unitText() const
+{
+    for (const ViewNodeUnitText& unit : viewNodeUnitTexts) {
+        if (unit.row != Index)
+            continue;
+        if (unit.nameEntry < 0)
+            return QString::fromLatin1(unit.fixedText);
+        return hmi::param::enumNames<hmi::param::CursorNamedEnum>().value(unit.nameEntry);
+    }
+    return QString();
+}
+
+#define VORLAN_DEFINITION_INSTANCE(Name, Base) template class ViewStateUnitValue<ViewNodeDefinitions::Name>;
+VORLAN_VIEW_NODE_UNIT_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 
 const DefinitionRow* const ViewNodeDefinitions::rows = viewNodeRows;
-// The nodes that own these are not built yet: no placements.
+// ViewModelNode builds its rows itself; the other owners are not built yet: no placements.
 const DefinitionTable ViewNodeDefinitions::table = {"ViewModelNode", viewNodeRows, int(std::size(viewNodeRows)),
                                                     nullptr, 0};
 
@@ -137,6 +208,41 @@ QString ViewModelScaleValue::label() const
     const QString word =
         QCoreApplication::translate(viewNodeScaleContext, m_firstScale ? viewNodeFirstScale : viewNodeSecondScale);
     return QCoreApplication::translate(viewNodeScaleContext, viewNodeScaleFormat).arg(word, 0, QLatin1Char(' '));
+}
+
+ViewModelNode::ViewModelNode(hmi::param::Param* parent, const QString& name)
+    : viewnode::ModelNode(parent, name)
+{
+    using namespace viewnode;
+    hmi::param::ParamSysLocker locker;
+    m_first = static_cast<SwitchableBoolLeaf*>(createDefinition<ModelSwitch1>(this, QStringLiteral("switch1")));
+    createDefinition<ModelChoice1>(this, QStringLiteral("choice1"));
+    createDefinition<ModelChoice2>(this, QStringLiteral("presentation"));
+    createDefinition<ModelChoice3>(this, QStringLiteral("choice3"));
+    m_second = static_cast<SwitchableBoolLeaf*>(createDefinition<ModelSwitch2>(this, QStringLiteral("switch2")));
+    createDefinition<ModelCount>(this, QStringLiteral("lineCount"));
+    createDefinition<ModelLevel>(this, QStringLiteral("level"));
+    createDefinition<ModelText>(this, QStringLiteral("text"));
+    createDefinition<ModelChoice4>(this, QStringLiteral("choice4"));
+    createDefinition<ViewModelScaleValue>(this, QStringLiteral("scaleValue"));
+    m_flag = static_cast<hmi::param::FlagLeaf*>(createDefinition<ModelFlag>(this, QStringLiteral("flag")));
+    createDefinition<ViewModelLevelChoice>(this, QStringLiteral("levelChoice"));
+    createDefinition<ModelChoice5>(this, QStringLiteral("presentation2"));
+    createDefinition<ModelValue>(this, QStringLiteral("value"));
+}
+
+bool ViewModelNode::anySwitchOn() const
+{
+    // The callers hold the tree lock already: taking it again costs no wait.
+    return m_first->value() || m_second->value() || m_flag->value();
+}
+
+bool ViewModelLevelChoice::isChildActive(const hmi::param::Param* child) const
+{
+    // The owner is checked: under another owner the leaf's own switch decides.
+    if (const auto* owner = dynamic_cast<const ViewModelNode*>(parentParam()))
+        return owner->anySwitchOn();
+    return viewnode::ModelLevelChoice::isChildActive(child);
 }
 
 } // namespace hmi::model

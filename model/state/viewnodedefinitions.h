@@ -6,12 +6,19 @@
 //
 //     auto* lines = createDefinition<viewnode::ModelCount>(owner, QStringLiteral("lineCount"));   // 3, from 1 to 50
 //
-// Two have computed members: ModelScaleValue's name says which of two scales it holds
-// (ViewModelScaleValue), ModelFlag's texts come from its row alone.
+// Computed members: ModelScaleValue's name says which of two scales it holds
+// (ViewModelScaleValue); ModelLevelChoice is offered while any of its owner's three
+// switches is on (ViewModelLevelChoice), and the four state values built on it name
+// their units from a table (ViewStateUnitValue). ModelFlag's texts come from its row alone.
+//
+// ViewModelNode owns the model rows and builds them; the plain node classes of the views
+// (the plot frame and its marks with their leaves, a layer, the view kind and index) are
+// rows here too, for the nodes the views will build.
 
 #include "model/definitions/defined.h"
 #include "model/state/switchableleaf.h"
 #include "param/flagleaf.h"
+#include "param/leafclasses.h"
 
 namespace hmi::model {
 
@@ -37,13 +44,38 @@ namespace hmi::model {
     X(ModelScaleValue, SwitchableRealLeaf)                                                                             \
     X(ModelFlag, hmi::param::FlagLeaf)                                                                                 \
     X(ModelChoice5, SwitchableFourthPairLeaf)                                                                          \
-    X(ModelValue, SwitchableDoubleLeaf)
+    X(ModelValue, SwitchableDoubleLeaf)                                                                                \
+    X(ModelLevelChoice, SwitchableStateIntegerLeaf)                                                                    \
+    X(ModelNodeBase, hmi::param::Param)                                                                                \
+    X(ModelNode, viewnode::ModelNodeBase)                                                                              \
+    X(PlotNodeBase, hmi::param::Param)                                                                                 \
+    X(PlotNodeLevel, viewnode::PlotNodeBase)                                                                           \
+    X(PlotFrame, viewnode::PlotNodeLevel)                                                                              \
+    X(PlotOffset, hmi::param::RealLeaf)                                                                                \
+    X(PlotIndex, hmi::param::StateIntegerLeaf)                                                                         \
+    X(PlotExtent, hmi::param::CoordinateLeaf)                                                                          \
+    X(PlotStart, hmi::param::RealLeaf)                                                                                 \
+    X(PlotEnd, hmi::param::RealLeaf)                                                                                   \
+    X(PlotLength, hmi::param::CoordinateLeaf)                                                                          \
+    X(PlotMarks, hmi::param::Param)                                                                                    \
+    X(PlotMarkKind, hmi::param::ValueLeaf<hmi::param::ViewLeafEnum>)                                                   \
+    X(PlotLayer, viewnode::PlotNodeLevel)                                                                              \
+    X(ViewKind, hmi::param::ValueLeaf<hmi::param::ViewTypeEnum>)                                                       \
+    X(ViewIndex, hmi::param::StateIntegerLeaf)
+
+// The state values over the level choice: their units come from ViewStateUnitValue.
+#define VORLAN_VIEW_NODE_UNIT_DEFINITIONS(X)                                                                           \
+    X(StateValue1, ViewModelLevelChoice)                                                                               \
+    X(StateValue2, ViewModelLevelChoice)                                                                               \
+    X(StateValue3, ViewModelLevelChoice)                                                                               \
+    X(StateValue4, ViewModelLevelChoice)
 
 struct ViewNodeDefinitions
 {
     enum Row {
 #define VORLAN_DEFINITION_ROW(Name, Base) Name,
         VORLAN_VIEW_NODE_DEFINITIONS(VORLAN_DEFINITION_ROW)
+        VORLAN_VIEW_NODE_UNIT_DEFINITIONS(VORLAN_DEFINITION_ROW)
 #undef VORLAN_DEFINITION_ROW
         RowCount
     };
@@ -71,9 +103,59 @@ private:
     bool m_firstScale = true;
 };
 
+// The node of the view model: builds its rows as children, in row order, with the
+// computed ones (ViewModelScaleValue, ViewModelLevelChoice) in their places.
+class ViewModelNode : public viewnode::ModelNode
+{
+public:
+    ViewModelNode(hmi::param::Param* parent, const QString& name);
+
+    // Whether any of the three switches is on.
+    bool anySwitchOn() const;
+    SwitchableBoolLeaf* firstSwitch() const { return m_first; }
+    SwitchableBoolLeaf* secondSwitch() const { return m_second; }
+    hmi::param::FlagLeaf* flag() const { return m_flag; }
+
+private:
+    SwitchableBoolLeaf* m_first = nullptr;
+    SwitchableBoolLeaf* m_second = nullptr;
+    hmi::param::FlagLeaf* m_flag = nullptr;
+};
+
+// A level offered while any of its owner's three switches is on; under another owner its
+// own switch decides.
+class ViewModelLevelChoice : public viewnode::ModelLevelChoice
+{
+public:
+    using viewnode::ModelLevelChoice::ModelLevelChoice;
+    bool isChildActive(const hmi::param::Param* child) const override;
+};
+
+// A state value over the level choice whose unit text is a name of the cursor
+// quantities or a short fixed text (ViewStateUnitValue::unitText's table).
+template <int Index>
+class ViewStateUnitValue : public Defined<ViewModelLevelChoice, ViewNodeDefinitions, Index>
+{
+    using Direct = Defined<ViewModelLevelChoice, ViewNodeDefinitions, Index>;
+
+public:
+    using Direct::Direct;
+    QString unitText() const override;
+};
+
+namespace viewnode {
+#define VORLAN_DEFINITION_CLASS(Name, Base) using Name = ViewStateUnitValue<ViewNodeDefinitions::Name>;
+VORLAN_VIEW_NODE_UNIT_DEFINITIONS(VORLAN_DEFINITION_CLASS)
+#undef VORLAN_DEFINITION_CLASS
+} // namespace viewnode
+
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
     extern template class Defined<Base, ViewNodeDefinitions, ViewNodeDefinitions::Name>;
 VORLAN_VIEW_NODE_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
+VORLAN_VIEW_NODE_UNIT_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
+#undef VORLAN_DEFINITION_EXTERN
+#define VORLAN_DEFINITION_EXTERN(Name, Base) extern template class ViewStateUnitValue<ViewNodeDefinitions::Name>;
+VORLAN_VIEW_NODE_UNIT_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 
 } // namespace hmi::model

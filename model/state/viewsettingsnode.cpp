@@ -5,6 +5,7 @@
 #include "model/document/rootsection.h"
 #include "model/state/palettemanager.h"
 #include "model/state/viewnode.h"
+#include "model/state/viewrolesettings.h"
 #include "param/paramsys.h"
 #include "param/unlockedwork.h"
 #include "param/xmlcontext.h"
@@ -587,6 +588,8 @@ ViewSettingsNode::ViewSettingsNode(Param* parent, const QString& name)
     scaleFactor2.setValue(1.0);
     for (Param* stored : std::initializer_list<Param*>{&option3, &option9, &mode1, &mode2, &mode3, &mode4})
         markStored(*stored);
+    // Last, so that the children before them keep their places.
+    createViewRoleSettings(this);
 }
 
 ViewNode* ViewSettingsNode::view() const

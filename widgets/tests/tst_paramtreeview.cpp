@@ -5,6 +5,7 @@
 #include "propertyscene.h"
 #include "smallparamtree.h"
 
+#include "model/definitions/parameterclasses.h"
 #include "model/document/fileconfigitemmodel.h"
 #include "model/document/rootsection.h"
 #include "widgets/chosenrowsproxy.h"
@@ -271,23 +272,34 @@ private slots:
         QTest::addColumn<bool>("keepsState");
         QTest::newRow("plain group") << "group" << false;
         QTest::newRow("Yes/No group") << "folded" << true;
+        QTest::newRow("settings group class") << "settings" << false;
     }
     void groupRowsFoldOnOneClick()
     {
         QFETCH(QString, path);
         QFETCH(bool, keepsState);
         const smalltree::Tree tree = smalltree::makeTree();
+        if (path == QLatin1String("settings")) {
+            // The model's group class: its flags alone make it a group row.
+            ParamSysLocker locker;
+            Param* group = createDefinition<parameterclass::SettingsGroup>(tree.root, path);
+            new PercentOffsetLeaf(group, QStringLiteral("innerC"), 3.0);
+            ParamSys::commitPending();
+        }
         auto view = shownTree(tree);
         QVERIFY(view);
         // The view takes no clicks while a row folds or unfolds in its animation; the
         // clicks here follow one another at once.
         view->setAnimated(false);
+        if (path == QLatin1String("settings"))
+            QCOMPARE(rowOf(*view, path).data(ParamTreeModel::NodeTextRole).toString(), QStringLiteral("Settings"));
         auto stored = [&] {
             ParamSysLocker locker;
             return tree.folded->value();
         };
         for (int column : {0, 1}) {
             QModelIndex row = rowOf(*view, path);
+            QVERIFY(row.data(ParamTreeModel::GroupRole).toBool());
             QVERIFY(!view->isExpanded(row));
             click(*view, rowOf(*view, path, column));
             QVERIFY(view->isExpanded(row));

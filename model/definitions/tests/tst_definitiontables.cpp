@@ -15,6 +15,7 @@
 #include "model/state/viewcontainersettingsnode.h"
 #include "model/state/viewmodeldefinitions.h"
 #include "model/state/viewnodedefinitions.h"
+#include "model/state/viewrolesettings.h"
 #include "model/state/viewsettingsnode.h"
 #include "param/startup.h"
 #include "param/tests/prefstree.h"
@@ -106,7 +107,11 @@ const QHash<QString, Maker>& makers()
 #undef VORLAN_VIEW_CONTAINER_MAKER
 #define VORLAN_VIEW_NODE_MAKER(Name, Base) VORLAN_MAKER(ViewNodeDefinitions, viewnode, Name)
         VORLAN_VIEW_NODE_DEFINITIONS(VORLAN_VIEW_NODE_MAKER)
+        VORLAN_VIEW_NODE_UNIT_DEFINITIONS(VORLAN_VIEW_NODE_MAKER)
 #undef VORLAN_VIEW_NODE_MAKER
+#define VORLAN_VIEW_ROLE_MAKER(Name, Base, Tag) VORLAN_MAKER(ViewRoleDefinitions, viewrole, Name)
+        VORLAN_VIEW_ROLE_DEFINITIONS(VORLAN_VIEW_ROLE_MAKER)
+#undef VORLAN_VIEW_ROLE_MAKER
 #define VORLAN_QUAD_MAKER(Name, Base) VORLAN_MAKER(QuadDefinitions, quaddef, Name)
         VORLAN_QUAD_DEFINITIONS(VORLAN_QUAD_MAKER)
 #undef VORLAN_QUAD_MAKER
@@ -220,7 +225,7 @@ private slots:
         QTest::addColumn<int>("index");
         for (const DefinitionTable* table :
              {&ViewSettingsDefinitions::table, &ViewModelDefinitions::table, &ViewContainerDefinitions::table,
-              &ViewNodeDefinitions::table})
+              &ViewNodeDefinitions::table, &ViewRoleDefinitions::table})
             for (int i = 0; i < table->rowCount; ++i)
                 QTest::addRow("%s", table->row(i).className) << table << i;
     }
@@ -256,7 +261,11 @@ private slots:
 #define VORLAN_CONTAINER_PATH(Name, Base) VORLAN_TYPE_PATH(viewcontainer::Name##Row, Base)
 #define VORLAN_NODE_PATH(Name, Base) VORLAN_TYPE_PATH(viewnode::Name, Base)
         VORLAN_VIEW_NODE_DEFINITIONS(VORLAN_NODE_PATH)
+        VORLAN_VIEW_NODE_UNIT_DEFINITIONS(VORLAN_NODE_PATH)
 #undef VORLAN_NODE_PATH
+#define VORLAN_ROLE_PATH(Name, Base, Tag) VORLAN_TYPE_PATH(viewrole::Name, Base)
+        VORLAN_VIEW_ROLE_DEFINITIONS(VORLAN_ROLE_PATH)
+#undef VORLAN_ROLE_PATH
         VORLAN_VIEW_SETTINGS_DEFINITIONS(VORLAN_SETTINGS_PATH)
         VORLAN_VIEW_MODEL_DEFINITIONS(VORLAN_MODEL_PATH)
         VORLAN_VIEW_CONTAINER_DEFINITIONS(VORLAN_CONTAINER_PATH)
@@ -265,7 +274,8 @@ private slots:
 #undef VORLAN_SETTINGS_PATH
 #undef VORLAN_TYPE_PATH
         QCOMPARE(names.size(), ViewSettingsDefinitions::RowCount + ViewModelDefinitions::RowCount
-                                   + ViewContainerDefinitions::RowCount + ViewNodeDefinitions::RowCount);
+                                   + ViewContainerDefinitions::RowCount + ViewNodeDefinitions::RowCount
+                                   + ViewRoleDefinitions::RowCount);
         QCOMPARE(viewcontainer::ViewContainerParam13Row::staticTypeName(),
                  QStringLiteral("Param[param::Leaf][param::ValueLeaf<unsigned int>][model::SwitchableLeaf<param::ValueLeaf<"
                                 "unsigned int>>][ViewContainerSettingsGroup::ViewContainerParam13]"));

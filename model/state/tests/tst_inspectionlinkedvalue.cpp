@@ -7,6 +7,8 @@
 #include "model/config/probetypes.h"
 #include "model/document/tests/documentfixture.h"
 #include "model/state/inspectionlinkedvalue.h"
+#include "param/listparam.h"
+#include "param/noderef.h"
 
 #include <limits>
 
@@ -98,6 +100,51 @@ private slots:
         QVERIFY(linked->isDirty());
         QCOMPARE(linked->minimum(), -std::numeric_limits<double>::max());
         QCOMPARE(linked->maximum(), std::numeric_limits<double>::max());
+        ParamSys::discardPending();
+    }
+
+    // A published reference is one read-only element of the file's reference list, named
+    // prefix, index and the value's name, that reads the value and goes with it.
+    void publishReference()
+    {
+        FileNode* file = addFile();
+        ParamSysLocker locker(false);
+        ConfigNode* config = file->config();
+        auto* views = new ListParam(config, QStringLiteral("views"));
+        auto* linked = new InspectionLinkedValueB(views, QStringLiteral("lowEnd"), config->inspection(), true);
+        auto* list = dynamic_cast<ListParam*>(file->child(QLatin1String(FileNode::Names::listChild)));
+        QVERIFY(list);
+        const int before = list->elementCount();
+        const quint64 serial = list->serial();
+        linked->publishReference(3);
+        QCOMPARE(list->elementCount(), before + 1);
+        QVERIFY(list->serial() != serial);
+        auto* reference = dynamic_cast<NodeRef<double>*>(list->elementNamed(QStringLiteral("reference3lowEnd")));
+        QVERIFY(reference);
+        QCOMPARE(reference->source(), static_cast<Param*>(linked));
+        QCOMPARE(reference->value(), linked->value());
+        QVERIFY(!reference->setValue(linked->value() + 1.0));
+        QVERIFY(!linked->setFromVariant(QVariant(1.0)));
+        ParamSys::commitPending();
+
+        views->removeElement(linked);
+        ParamSys::commitPending();
+        QVERIFY(!list->elementNamed(QStringLiteral("reference3lowEnd")));
+    }
+
+    // A file node that is no open file of the files section gets nothing.
+    void publishOutsideTheFilesSection()
+    {
+        Param holder(nullptr, QStringLiteral("holder"));
+        ParamSysLocker locker(false);
+        auto* file = new FileNode(&holder, QStringLiteral("loose"), QString());
+        auto* linked = new InspectionLinkedValueB(file->config(), QStringLiteral("lowEnd"), file->config()->inspection(),
+                                                  true);
+        auto* list = dynamic_cast<ListParam*>(file->child(QLatin1String(FileNode::Names::listChild)));
+        QVERIFY(list);
+        const int before = list->elementCount();
+        linked->publishReference(0);
+        QCOMPARE(list->elementCount(), before);
         ParamSys::discardPending();
     }
 };

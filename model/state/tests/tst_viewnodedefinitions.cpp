@@ -9,6 +9,10 @@
 
 #include "base/logger.h"
 
+#include "param/enumnames.h"
+
+#include <QSemaphore>
+#include <QThread>
 #include <QTranslator>
 #include <QtTest>
 
@@ -162,6 +166,147 @@ private slots:
         QCOMPARE(third.longLabel(), QStringLiteral("Third choice of the view model"));
         QCOMPARE(third.shortLabel(), QStringLiteral("Third choice"));
         ParamSys::discardPending();
+    }
+
+    // The level choice is offered while any of its owner's three switches is on.
+    void levelChoiceFollowsTheSwitches_data()
+    {
+        QTest::addColumn<bool>("first");
+        QTest::addColumn<bool>("second");
+        QTest::addColumn<bool>("flag");
+        QTest::newRow("none") << false << false << false;
+        QTest::newRow("only the first") << true << false << false;
+        QTest::newRow("only the second") << false << true << false;
+        QTest::newRow("only the third") << false << false << true;
+        QTest::newRow("all") << true << true << true;
+    }
+    void levelChoiceFollowsTheSwitches()
+    {
+        QFETCH(bool, first);
+        QFETCH(bool, second);
+        QFETCH(bool, flag);
+        ParamSysLocker locker;
+        ViewModelNode node(&m_tree->root, QStringLiteral("model"));
+        auto* choice = dynamic_cast<ViewModelLevelChoice*>(node.child(QStringLiteral("levelChoice")));
+        QVERIFY(choice);
+        QCOMPARE(choice->value(), 1);
+        QVERIFY(node.firstSwitch()->setValue(first) || !first);
+        QVERIFY(node.secondSwitch()->setValue(second) || !second);
+        QVERIFY(node.flag()->setValue(flag) || !flag);
+        const bool offered = first || second || flag;
+        QCOMPARE(choice->isChildActive(nullptr), offered);
+        QCOMPARE(choice->isChildActive(&node), offered);
+        QCOMPARE(choice->isActive(), offered);
+        // The state values built on it ask the same owner.
+        auto* value = static_cast<viewnode::StateValue1*>(
+            createDefinition<viewnode::StateValue1>(&node, QStringLiteral("stateValue1")));
+        QCOMPARE(value->isChildActive(nullptr), offered);
+        ParamSys::discardPending();
+    }
+
+    // Under another owner the level choice's own switch decides.
+    void levelChoiceUnderAnotherOwner()
+    {
+        ParamSysLocker locker;
+        Param owner(&m_tree->root, QStringLiteral("owner"));
+        ViewModelLevelChoice choice(&owner, QStringLiteral("levelChoice"));
+        QVERIFY(choice.isChildActive(nullptr));
+        choice.setSwitchedOn(false);
+        QVERIFY(!choice.isChildActive(nullptr));
+        ParamSys::discardPending();
+    }
+
+    // The owner's children, one per model row, in order.
+    void modelNodeBuildsItsRows()
+    {
+        ParamSysLocker locker;
+        ViewModelNode node(&m_tree->root, QStringLiteral("model"));
+        QCOMPARE(node.childCount(), 14);
+        QVERIFY(dynamic_cast<ViewModelScaleValue*>(node.child(QStringLiteral("scaleValue"))));
+        QCOMPARE(node.childAt(0u)->className(), QStringLiteral("ViewModelNode::ModelSwitch1"));
+        QCOMPARE(node.childAt(13u)->className(), QStringLiteral("ViewModelNode::ModelValue"));
+        QCOMPARE(node.typeName(), viewnode::ModelNodeBase::staticTypeName() + QStringLiteral("[ViewModelNode::ModelNode]"));
+        ParamSys::discardPending();
+    }
+
+    void stateValueUnits_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("unit");
+        const QStringList& names = enumNames<CursorNamedEnum>();
+        QTest::newRow("first: entry 10") << 1 << names.value(10);
+        QTest::newRow("second: fixed") << 2 << QStringLiteral("px");
+        QTest::newRow("third: fixed") << 3 << QStringLiteral("px");
+        QTest::newRow("fourth: entry 2") << 4 << names.value(2);
+    }
+    void stateValueUnits()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, unit);
+        QVERIFY(!unit.isEmpty());
+        ParamSysLocker locker;
+        Param owner(&m_tree->root, QStringLiteral("owner"));
+        std::unique_ptr<Leaf> value;
+        switch (row) {
+        case 1: value = std::make_unique<viewnode::StateValue1>(&owner, QStringLiteral("v")); break;
+        case 2: value = std::make_unique<viewnode::StateValue2>(&owner, QStringLiteral("v")); break;
+        case 3: value = std::make_unique<viewnode::StateValue3>(&owner, QStringLiteral("v")); break;
+        default: value = std::make_unique<viewnode::StateValue4>(&owner, QStringLiteral("v")); break;
+        }
+        EveryTextTranslator translator;
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        const QString shown = parameterUnitText(value.get());
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(shown, unit);
+        QCOMPARE(value->flags(), Param::Flags(0x7F));
+        value.reset();
+        ParamSys::discardPending();
+    }
+
+    // A node's stored version is its own, whatever its bases answer.
+    void nodeVersions()
+    {
+        ParamSysLocker locker;
+        Param owner(&m_tree->root, QStringLiteral("owner"));
+        viewnode::PlotFrame frame(&owner, QStringLiteral("frame"));
+        viewnode::PlotLayer layer(&owner, QStringLiteral("layer"));
+        viewnode::PlotMarks marks(&owner, QStringLiteral("marks"));
+        QCOMPARE(frame.version(), 1);
+        QCOMPARE(layer.version(), 2);
+        QCOMPARE(marks.version(), 2);
+        QVERIFY(frame.typeName().startsWith(viewnode::PlotNodeLevel::staticTypeName()));
+        QVERIFY(layer.typeName().startsWith(viewnode::PlotNodeLevel::staticTypeName()));
+        // A frame value: the leaf's path, the leaf class's level, its own, in order.
+        const QString path = viewnode::PlotOffset::staticTypeName();
+        QCOMPARE(path, Leaf::staticTypeName() + QLatin1Char('[') + RealLeaf::staticClassName()
+                           + QStringLiteral("][ViewPlotNode::PlotOffset]"));
+        ParamSys::discardPending();
+    }
+
+    // Two threads asking a class never asked before for its type path get one text,
+    // built once.
+    void typeNameFromTwoThreads()
+    {
+        QSemaphore ready;
+        QSemaphore go;
+        QString texts[2];
+        auto ask = [&](int i) {
+            ready.release();
+            go.acquire();
+            texts[i] = viewnode::PlotLength::staticTypeName();
+        };
+        std::unique_ptr<QThread> first(QThread::create(ask, 0));
+        std::unique_ptr<QThread> second(QThread::create(ask, 1));
+        first->start();
+        second->start();
+        ready.acquire(2);
+        go.release(2);
+        QVERIFY(first->wait(10000));
+        QVERIFY(second->wait(10000));
+        QCOMPARE(texts[0], texts[1]);
+        QVERIFY(texts[0].isSharedWith(texts[1]));
+        QVERIFY(texts[0].isSharedWith(viewnode::PlotLength::staticTypeName()));
+        QVERIFY(texts[0].endsWith(QStringLiteral("[ViewPlotNode::PlotLength]")));
     }
 
 private:

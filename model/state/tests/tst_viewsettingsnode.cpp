@@ -4,6 +4,7 @@
 #include "cursortestsupport.h"
 #include "model/document/rootsection.h"
 #include "model/state/palettemanager.h"
+#include "model/state/viewrolesettings.h"
 #include "model/state/viewsettingsnode.h"
 #include "param/xmlcontext.h"
 
@@ -491,6 +492,79 @@ private slots:
         QCOMPARE(second.view->settings.selectorB.value(), 3);
         QCOMPARE(second.view->settings.selectorA.value(), 7);
         QCOMPARE(second.view->settings.label2.value(), QStringLiteral("far"));
+    }
+
+    // The settings the views read by role come last, each under its tag and of its row's
+    // class; changed, they are saved and read back into another view; settings stored
+    // before they existed read them as their defaults.
+    void roleSettingsRoundTrip()
+    {
+        LooseView first;
+        LooseView second;
+        ViewSettingsNode& settings = first.view->settings;
+        {
+            ParamSysLocker locker;
+            const int roles = ViewRoleDefinitions::RowCount;
+            QVERIFY(settings.childCount() > roles);
+            for (int row = 0; row < roles; ++row) {
+                Param* child = settings.childAt(uint(settings.childCount() - roles + row));
+                QCOMPARE(child->objectName(), QLatin1String(ViewRoleDefinitions::tags[row]));
+                QCOMPARE(child->className(), QLatin1String(ViewRoleDefinitions::rows[row].className));
+            }
+            QCOMPARE(settings.childAt(uint(settings.childCount() - roles - 1)), static_cast<Param*>(&settings.label4));
+        }
+        auto* overlay = [&] {
+            ParamSysLocker locker;
+            return viewRoleSetting<SwitchableBoolLeaf>(settings, ViewRoleDefinitions::ShowOverlay);
+        }();
+        QVERIFY(overlay);
+        // Read as it is saved; the role settings are taken out of it below.
+        QString before;
+        {
+            ViewItemWriteLock locker(first.view);
+            QVERIFY(viewRoleSetting<SwitchableBoolLeaf>(settings, ViewRoleDefinitions::GateDisplay)->setValue(true));
+            before = XmlContext(first.view, XmlContext::Persistent).text();
+        }
+        {
+            ViewItemWriteLock locker(first.view);
+            QCOMPARE(overlay->value(), true);
+            QVERIFY(overlay->setValue(false));
+            QVERIFY(viewRoleSetting<SwitchableIntLeaf>(settings, ViewRoleDefinitions::ColourScalePosition)->setValue(3));
+            QVERIFY(viewRoleSetting<SwitchableTextLeaf>(settings, ViewRoleDefinitions::Colour2)
+                        ->setValue(QStringLiteral("Magenta")));
+        }
+        {
+            ViewItemWriteLock locker(second.view);
+            const XmlContext saved(first.view, XmlContext::Persistent);
+            saved.restore(second.view);
+            QCOMPARE(XmlContext(second.view, XmlContext::Persistent).text(), saved.text());
+            ViewSettingsNode& read = second.view->settings;
+            QCOMPARE(viewRoleSetting<SwitchableBoolLeaf>(read, ViewRoleDefinitions::ShowOverlay)->value(), false);
+            QCOMPARE(viewRoleSetting<SwitchableIntLeaf>(read, ViewRoleDefinitions::ColourScalePosition)->value(), 3);
+            QCOMPARE(viewRoleSetting<SwitchableTextLeaf>(read, ViewRoleDefinitions::Colour2)->value(),
+                     QStringLiteral("Magenta"));
+        }
+        // A view stored without the role settings, read into a new view: its defaults.
+        {
+            LooseView third;
+            QDomDocument document;
+            document.setContent(before);
+            QDomElement stored = document.documentElement().firstChildElement(QStringLiteral("settings"));
+            QVERIFY(!stored.isNull());
+            for (const char* tag : ViewRoleDefinitions::tags) {
+                const QDomElement role = stored.firstChildElement(QLatin1String(tag));
+                if (!role.isNull())
+                    stored.removeChild(role);
+            }
+            ViewItemWriteLock locker(third.view);
+            third.view->settings.fromXml(stored);
+            ViewSettingsNode& read = third.view->settings;
+            QCOMPARE(viewRoleSetting<SwitchableBoolLeaf>(read, ViewRoleDefinitions::GateDisplay)->value(), false);
+            QCOMPARE(viewRoleSetting<SwitchableBoolLeaf>(read, ViewRoleDefinitions::ShowOverlay)->value(), true);
+            QCOMPARE(viewRoleSetting<SwitchableIntLeaf>(read, ViewRoleDefinitions::ColourScalePosition)->value(), 0);
+            QCOMPARE(viewRoleSetting<SwitchableTextLeaf>(read, ViewRoleDefinitions::Colour2)->value(),
+                     QStringLiteral("Green"));
+        }
     }
 };
 

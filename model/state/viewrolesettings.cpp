@@ -1,0 +1,145 @@
+#include "model/state/viewrolesettings.h"
+
+#include "param/paramsys.h"
+
+#include <iterator>
+
+namespace hmi::model {
+
+namespace {
+
+using Row = DefinitionRow;
+
+constexpr Row viewRoleRows[] = {
+    Row("ViewSettingsRoles::OverlayPainting")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::OverlayPainting", "Overlay painting"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::OverlayPainting", "Draws the overlays into the view's image instead of over it."))
+        .flags(0x57),
+    Row("ViewSettingsRoles::AntiAliasing")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::AntiAliasing", "Anti-aliasing"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::AntiAliasing", "Smooths the lines the view draws."))
+        .flags(0x57),
+    Row("ViewSettingsRoles::AxisStyleMode")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::AxisStyleMode", "Axis style mode"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::AxisStyleMode", "How the view's screen axes show their style: 0 plain."))
+        .defaultValue(0)
+        .flags(0x57),
+    Row("ViewSettingsRoles::WindowFlag")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::WindowFlag", "Sample window"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::WindowFlag", "Shows only the samples inside the scan's window."))
+        .flags(0x57),
+    Row("ViewSettingsRoles::StyleExchange")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::StyleExchange", "Exchange axis styles"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::StyleExchange", "Exchanges the styles of the two screen axes."))
+        .flags(0x57),
+    Row("ViewSettingsRoles::SeventhBitSwitch")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::SeventhBitSwitch", "Display switch 4"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::SeventhBitSwitch", "The fourth display switch of the view's layout."))
+        .flags(0x57),
+    Row("ViewSettingsRoles::ColourScalePosition")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::ColourScalePosition", "Colour scale position"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::ColourScalePosition", "Where the colour scale stands: 0 hidden, 1 left, 3 top, 4 bottom, else right."))
+        .defaultValue(0)
+        .flags(0x57),
+    Row("ViewSettingsRoles::AmplitudeMode")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::AmplitudeMode", "Fixed amplitude"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::AmplitudeMode", "Shows the colour scale over a fixed amplitude."))
+        .flags(0x57),
+    Row("ViewSettingsRoles::AmplitudeValue")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::AmplitudeValue", "Amplitude value"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::AmplitudeValue", "The fixed amplitude of the colour scale."))
+        .defaultValue(0)
+        .flags(0x57),
+    Row("ViewSettingsRoles::Synchronised")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::Synchronised", "Synchronised"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::Synchronised", "Ends the trace at the last valid sample of the newest trace."))
+        .flags(0x57),
+    Row("ViewSettingsRoles::GateGroup1Display")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::GateGroup1Display", "Gate group 1"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::GateGroup1Display", "Shows gate group 1."))
+        .flags(0x57),
+    Row("ViewSettingsRoles::GateGroup2Display")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::GateGroup2Display", "Gate group 2"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::GateGroup2Display", "Shows gate group 2."))
+        .flags(0x57),
+    Row("ViewSettingsRoles::GateGroup3Display")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::GateGroup3Display", "Gate group 3"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::GateGroup3Display", "Shows gate group 3."))
+        .flags(0x57),
+    Row("ViewSettingsRoles::FollowedGateMode")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::FollowedGateMode", "Followed gate mode"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::FollowedGateMode", "Keeps the detection mode of the followed gate."))
+        .flags(0x57),
+    Row("ViewSettingsRoles::GateDisplay")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::GateDisplay", "Gate display"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::GateDisplay", "Shows the gates the view follows."))
+        .flags(0x57),
+    Row("ViewSettingsRoles::Colour1")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::Colour1", "Colour 1"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::Colour1", "The first colour of the gate display, by name."))
+        .defaultText("Red")
+        .flags(0x57),
+    Row("ViewSettingsRoles::Colour2")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::Colour2", "Colour 2"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::Colour2", "The second colour of the gate display, by name."))
+        .defaultText("Green")
+        .flags(0x57),
+    Row("ViewSettingsRoles::Colour3")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::Colour3", "Colour 3"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::Colour3", "The third colour of the gate display, by name."))
+        .defaultText("Blue")
+        .flags(0x57),
+    Row("ViewSettingsRoles::Colour4")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::Colour4", "Colour 4"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::Colour4", "The fourth colour of the gate display, by name."))
+        .defaultText("Yellow")
+        .flags(0x57),
+    Row("ViewSettingsRoles::DisplayMode")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::DisplayMode", "Display mode"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::DisplayMode", "How the view orders its lines: 1 by law."))
+        .defaultValue(0)
+        .flags(0x57),
+    Row("ViewSettingsRoles::LevelLimit")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::LevelLimit", "Level limit"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::LevelLimit", "The level limit of the second mask's boundary lines."))
+        .defaultValue(0)
+        .flags(0x57),
+    Row("ViewSettingsRoles::ShowOverlay")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::ShowOverlay", "Show overlay"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::ShowOverlay", "Shows the geometry overlay of the view."))
+        .defaultValue(1)
+        .flags(0x57),
+    Row("ViewSettingsRoles::ExportSetting")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::ExportSetting", "Export setting"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::ExportSetting", "The text the view's export is built from."))
+        .flags(0x57),
+};
+static_assert(std::size(viewRoleRows) == ViewRoleDefinitions::RowCount);
+
+} // namespace
+
+#define VORLAN_DEFINITION_INSTANCE(Name, Base, Tag)                                                                    \
+    template class Defined<Base, ViewRoleDefinitions, ViewRoleDefinitions::Name>;
+VORLAN_VIEW_ROLE_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
+#undef VORLAN_DEFINITION_INSTANCE
+
+const DefinitionRow* const ViewRoleDefinitions::rows = viewRoleRows;
+// Built by createViewRoleSettings, not through placements.
+const DefinitionTable ViewRoleDefinitions::table = {"ViewSettingsRoles", viewRoleRows, int(std::size(viewRoleRows)),
+                                                    nullptr, 0};
+
+const char* const ViewRoleDefinitions::tags[RowCount] = {
+#define VORLAN_DEFINITION_TAG(Name, Base, Tag) Tag,
+    VORLAN_VIEW_ROLE_DEFINITIONS(VORLAN_DEFINITION_TAG)
+#undef VORLAN_DEFINITION_TAG
+};
+
+void createViewRoleSettings(hmi::param::Param* settings)
+{
+    hmi::param::ParamSysLocker locker;
+#define VORLAN_DEFINITION_CREATE(Name, Base, Tag) createDefinition<viewrole::Name>(settings, QLatin1String(Tag));
+    VORLAN_VIEW_ROLE_DEFINITIONS(VORLAN_DEFINITION_CREATE)
+#undef VORLAN_DEFINITION_CREATE
+}
+
+} // namespace hmi::model
