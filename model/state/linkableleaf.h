@@ -31,6 +31,8 @@ struct LinkRecord
     }
 };
 using LinkRecords = QVector<LinkRecord>;
+// The layout document stores a link between cursors in this same record.
+using LayoutCursorLink = LinkRecord;
 
 // The display names of the linked value kinds, used in messages.
 inline constexpr int linkedValueKindCount = 10;

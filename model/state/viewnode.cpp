@@ -6,6 +6,7 @@
 #include "model/state/scanvaluesrecord.h"
 #include "model/worker/fileworkerinterface.h"
 #include "param/paramsys.h"
+#include "param/xmlcontext.h"
 
 #include <QSet>
 
@@ -94,6 +95,38 @@ void ViewItemNode::refreshItemIndex()
 {
     ParamSysLocker locker;
     itemIndex.invalidate();
+}
+
+QDomElement ViewItemList::toXml(hmi::param::XmlContext& context) const
+{
+    if (context.level() <= hmi::param::XmlContext::Persistent)
+        return QDomElement();
+    return hmi::param::ListParam::toXml(context);
+}
+
+ViewNode* ViewItemList::viewNodeById(int id) const
+{
+    {
+        ParamSysLocker locker;
+        for (Param* child : children()) {
+            auto* view = dynamic_cast<ViewNode*>(child);
+            if (view && view->viewId.value() == id)
+                return view;
+        }
+    }
+    throw hmi::param::ParamNotFoundException(this, QStringLiteral("view id %1").arg(id));
+}
+
+QList<ViewNode*> ViewItemList::viewNodesByName(const QString& name) const
+{
+    QList<ViewNode*> found;
+    ParamSysLocker locker;
+    for (Param* child : children()) {
+        auto* view = dynamic_cast<ViewNode*>(child);
+        if (view && view->objectName() == name)
+            found.append(view);
+    }
+    return found;
 }
 
 // --- the cursor references ---------------------------------------------------------------
@@ -231,6 +264,7 @@ ViewNode::ViewNode(Param* parent, const QString& name)
     , value5(this, QStringLiteral("value5"), 0.0)
     , settings(this, QStringLiteral("settings"))
     , position(this, QStringLiteral("position"))
+    , viewId(this, QStringLiteral("viewId"), ++nextObjectId())
 {
     refreshItemIndex();
 }

@@ -82,6 +82,8 @@ private:
 // A file's view list: its elements are created by class name through the registry of
 // ViewItemNode, which holds ViewNode and ViewContainerItemNode once the state model's
 // types are registered.
+class ViewNode;
+
 class ViewItemList : public hmi::param::ListParam
 {
 public:
@@ -92,6 +94,16 @@ public:
 
     QString elementTypeName() const override { return ViewItemNode::staticClassName(); }
     hmi::param::TypeRegistry* elementRegistry() const override { return ownRegistry<ViewItemNode>(); }
+    // Written only into state copies and diagnostics: stored files and plain copies
+    // leave the views out.
+    QDomElement toXml(hmi::param::XmlContext& context) const override;
+
+    // From any thread; the children are walked under one hold of the tree lock, so a
+    // view removed meanwhile is never touched. ParamNotFoundException (naming this
+    // list and the id) when no view has the id.
+    ViewNode* viewNodeById(int id) const;
+    // Every view of that name, in child order; empty when none.
+    QList<ViewNode*> viewNodesByName(const QString& name) const;
 };
 
 // A view's reference to a cursor of its file (the file worker's cursor list).
@@ -184,6 +196,9 @@ public:
     hmi::param::DoubleLeaf value5;
     ViewSettingsNode settings;
     EncoderPositionNode position;
+    // Unique in the process, drawn from the counter the cursors' ids share; a stored
+    // view reads its own back.
+    hmi::param::IntLeaf viewId;
 
 private:
     QPointer<ScanEntry> m_scan;

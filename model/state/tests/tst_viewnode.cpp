@@ -7,6 +7,9 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 using namespace cursortest;
 
 namespace {
@@ -283,6 +286,85 @@ private slots:
         node->record.releaseRecord();
         QCOMPARE(node->elementValues().at(2).second.toDouble(), 0.0);
         ParamSys::discardPending();
+    }
+
+    // Views of one name come back in child order; an id no view has names the list and
+    // the id. The list's other items are never found.
+    void lookupsByIdAndName()
+    {
+        Scene scene = makeScene();
+        auto* list = dynamic_cast<ViewItemList*>(scene.worker->itemsC);
+        QVERIFY(list);
+        ViewNode* first = addView(scene, QStringLiteral("twin"));
+        ViewNode* second = addView(scene, QStringLiteral("twin"));
+        const QList<ViewNode*> views{first, second, scene.view};
+        for (int i = 0; i < views.size(); ++i) {
+            ViewItemWriteLock locker(views[i]);
+            views[i]->viewId.setValue(i + 1);
+        }
+        QCOMPARE(list->viewNodesByName(QStringLiteral("twin")), (QList<ViewNode*>{first, second}));
+        QVERIFY(list->viewNodesByName(QStringLiteral("none")).isEmpty());
+        QCOMPARE(list->viewNodeById(2), second);
+        QCOMPARE(list->viewNodeById(3), scene.view);
+        try {
+            list->viewNodeById(0);
+            QFAIL("an unknown id was found");
+        } catch (const ParamNotFoundException& e) {
+            QCOMPARE(e.node(), list);
+            QVERIFY(e.message().contains(QLatin1String("0")));
+        }
+    }
+
+    void newViewsTakeDistinctIds()
+    {
+        Scene scene = makeScene();
+        ViewNode* other = addView(scene, QStringLiteral("view2"));
+        QVERIFY(other->viewId.value() > 0);
+        QVERIFY(other->viewId.value() != scene.view->viewId.value());
+    }
+
+    // A lookup on another thread while views come and go never touches a removed one.
+    void lookupsWhileViewsAreRemoved()
+    {
+        Scene scene = makeScene();
+        auto* list = dynamic_cast<ViewItemList*>(scene.worker->itemsC);
+        std::atomic<bool> done{false};
+        std::thread reader([&] {
+            while (!done.load()) {
+                list->viewNodesByName(QStringLiteral("view1"));
+                try {
+                    list->viewNodeById(-5);
+                } catch (const ParamNotFoundException&) {
+                }
+            }
+        });
+        for (int i = 0; i < 300; ++i) {
+            ParamSysLocker locker;
+            ViewNode* view = addView(scene, QStringLiteral("passing"));
+            delete view;
+        }
+        done = true;
+        reader.join();
+        QCOMPARE(list->viewNodesByName(QStringLiteral("view1")).size(), 1);
+    }
+
+    void listIsLeftOutOfStoredFiles_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("plain") << int(XmlContext::Plain) << false;
+        QTest::newRow("persistent") << int(XmlContext::Persistent) << false;
+        QTest::newRow("state copy") << int(XmlContext::StateCopy) << true;
+    }
+
+    void listIsLeftOutOfStoredFiles()
+    {
+        QFETCH(int, level);
+        QFETCH(bool, written);
+        Scene scene = makeScene();
+        ParamSysLocker locker;
+        XmlContext context(scene.worker->itemsC, level);
+        QCOMPARE(!scene.worker->itemsC->toXml(context).isNull(), written);
     }
 
     void referencesNeedAViewInAWorker()

@@ -1031,6 +1031,53 @@ private slots:
         QVERIFY(static_cast<QObject*>(other->worker())->findChild<OtherCompanion*>(QString(), Qt::FindDirectChildrenOnly));
     }
 
+    // A configuration sizes the table and subscribes, once however often it comes; a
+    // frame with id 0 stops the tracker, subscribed or not; other frames change nothing.
+    void frameTrackerStates()
+    {
+        FileNode* file = addFile();
+        FileWorkerNode* worker = file->worker();
+        auto* tracker = static_cast<QObject*>(worker)->findChild<ViewFileCompanion*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(tracker);
+        QVERIFY(!tracker->isTracking());
+        int scans = 0;
+        {
+            ParamSysLocker locker(false);
+            scans = file->config()->scans()->childCount();
+        }
+        emit worker->signalConfigured();
+        emit worker->signalConfigured();
+        QVERIFY(tracker->isTracking());
+        QCOMPARE(tracker->trackedScanCount(), scans);
+        tracker->takeFrame(ChainHandle(7, nullptr, nullptr));
+        QVERIFY(tracker->isTracking());
+        QCOMPARE(tracker->trackedScanCount(), scans);
+        tracker->takeFrame(ChainHandle());
+        QVERIFY(!tracker->isTracking());
+        QCOMPARE(tracker->trackedScanCount(), 0);
+        // The stop ended the one subscription the two configurations made.
+        QVERIFY(!worker->disconnectFrameReceiver(tracker, "takeFrame"));
+        tracker->takeFrame(ChainHandle());
+        QVERIFY(!tracker->isTracking());
+        emit worker->signalConfigured();
+        QVERIFY(worker->disconnectFrameReceiver(tracker, "takeFrame"));
+    }
+
+    // A worker outside a file (a trial load's) has nothing to track: its configuration
+    // is logged, not thrown through the worker's signal, and the tracker stays stopped.
+    void frameTrackerWithoutAFileStaysStopped()
+    {
+        ParamSysLocker locker(false);
+        Param owner(nullptr, QStringLiteral("trial"));
+        auto* worker = new FileWorkerNode(&owner, QStringLiteral("worker"));
+        auto* tracker = dynamic_cast<ViewFileCompanion*>(createViewFileCompanion(worker));
+        QVERIFY(tracker);
+        emit worker->signalConfigured();
+        QVERIFY(!tracker->isTracking());
+        QCOMPARE(tracker->trackedScanCount(), 0);
+        QVERIFY(!worker->disconnectFrameReceiver(tracker, "takeFrame"));
+    }
+
     void idsOfAList()
     {
         ParamSysLocker locker(false);
