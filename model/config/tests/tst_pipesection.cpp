@@ -117,7 +117,6 @@ class TestPipeSection : public Fixture
     Q_OBJECT
 
 private slots:
-
     // The flag node says whether the range scan works in the pipe's cross-section: on a
     // pipe, through a wedge curved along its length to the outer surface. Without it the
     // curved-part mode is refused and the scan computes no laws in it.
