@@ -194,7 +194,9 @@ ScanFlagLeaf::ScanFlagLeaf(Param* parent, const QString& name, ScanNode* scan)
 {
     if (ConfigNode* config = scan->config())
         addSource(config->part()->shape());
-    scan->bindProbeReferences(&stamp(), {{QStringLiteral("probeType")}, {QStringLiteral("wedges")}, {QStringLiteral("beam")}});
+    // The range scan's answer reads the wedge's contact shape (its kind goes with the list).
+    scan->bindProbeReferences(&stamp(), {{QStringLiteral("probeType")}, {QStringLiteral("wedges")}, {QStringLiteral("beam")},
+                                         wedgeChildPath("contactShape")});
 }
 
 ScanFlagLeaf::~ScanFlagLeaf()

@@ -455,6 +455,23 @@ void ScanNodeVariantB::computeArcCounts(ScanDescriptor& record) const
     record.arcCountToProbe = qint32(counted);
 }
 
+bool ScanNodeVariantB::flagSource() const
+{
+    ParamSysLocker locker;
+    if (!partValueIs1or2())
+        return false;
+    auto* probe = dynamic_cast<ProbeNode*>(probeRef().tryTarget());
+    if (!probe)
+        return false;
+    try {
+        const WedgeNode* wedge = probe->wedge();
+        return int(wedge->wedgeMode.value()) != 0 && wedge->contactShape.value() == outerChordContactShape;
+    } catch (const Exception&) {
+        // A probe without a wedge is in contact: no section.
+    }
+    return false;
+}
+
 bool ScanNodeVariantB::isChildSetValid(ScanDescriptor& record, ProbeSetupRecord& first, ProbeSetupRecord& second,
                                        const ScanBeamArgument& beam) const
 {

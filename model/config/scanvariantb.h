@@ -46,6 +46,8 @@ constexpr double recordFactorDenominator = 180.0;
 // The common scan's code of the curved-part case, and the codes that restore the step's
 // default.
 constexpr int curvedCode = 4;
+// The wedge contact shape curved along the wedge's length to the part's outer surface.
+constexpr int outerChordContactShape = 2;
 
 // The snapped end: start + n·step with n = ceil(|end − start| / step); false for a step
 // that is not positive and finite, or a count beyond the int range.
@@ -184,6 +186,12 @@ public:
     // The curved-part block of the record, from its part radius and extent. Throws when a
     // probe or wedge lookup fails or the arc of a chord cannot be measured.
     void computeArcCounts(ScanDescriptor& record) const;
+    // The flag node's answer: the scan works in a pipe's cross-section. It does on a
+    // curved part whose probe sits on a wedge curved along its length to the outer
+    // surface: the wedge's contact face is then a chord of the outer circle, the frame the
+    // section solvers place their laws in. A probe or wedge that cannot be read answers
+    // false.
+    bool flagSource() const override;
 
     // Whether the values come from the table (the table flag on a kind 0 or 1 scan).
     bool isTableDriven() const { return isFlaggedKind0or1(); }

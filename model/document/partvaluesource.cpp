@@ -2,6 +2,20 @@
 
 namespace hmi::model {
 
+void adjustScanRange(double& first, double& last, int mode, double scale, int count)
+{
+    if (mode == 2 || mode == 3) {
+        first *= scale;
+        last *= scale;
+    }
+    if (mode == 0 || mode == 2) {
+        first *= scanRangeConversion;
+        last *= scanRangeConversion;
+    }
+    if (count > 0)
+        last = (count - 1) * last / count;
+}
+
 PartValueSource::PartValueSource(double wallThickness, double outerRadius, double beamAngle, double first,
                                  double last, double valueA, double valueB)
     : m_path(wallThickness, outerRadius, beamAngle, valueA, valueB, Vector2(0.0, first), Vector2(1.0, last))

@@ -14,6 +14,14 @@
 
 namespace hmi::model {
 
+// The scan's sample axis as the part source reads it: a scan that sends and receives on
+// one probe (scan types 0 and 2) records the sound path there and back, halved here to the
+// one way the wall path measures; the stepping scans (types 2 and 3) record it in units of
+// their scale, multiplied by it here. The last value then moves one sample short of the
+// axis's width, for `count` samples; without samples it stays.
+inline constexpr double scanRangeConversion = 0.5;
+void adjustScanRange(double& first, double& last, int mode, double scale, int count);
+
 class PartValueSource : public ValueSource
 {
 public:

@@ -4,6 +4,7 @@
 #include "model/config/partnode.h"
 #include "model/config/scanentry.h"
 #include "model/config/scanlistnode.h"
+#include "model/config/scannodecommon.h"
 #include "model/config/tofddepthsource.h"
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
@@ -122,13 +123,10 @@ void ValueRecord::setPartSource(double valueA, double valueB, const QString& fil
                         NotFoundError);
     const double beamAngle = laws->laws[index].sides[1].refractedAngle;
     ScanValuesRecord* values = ScanValuesRecord::of(scan);
-    const double first = values->doubleMember(ScanValuesRecord::PathOrigin).value();
+    double first = values->doubleMember(ScanValuesRecord::PathOrigin).value();
     double last = values->doubleMember(ScanValuesRecord::PathStep).value();
-    // The axis's last sample starts one sample short of its width; without samples the
-    // width stands.
-    const int samples = values->intMember(ScanValuesRecord::StepCount).value();
-    if (samples > 0)
-        last = (samples - 1) * last / samples;
+    adjustScanRange(first, last, scan->mode().value(), scan->velocity().value(),
+                    values->intMember(ScanValuesRecord::StepCount).value());
     // Built before the old source goes: a source that cannot be built leaves the record as it was.
     QSharedPointer<ValueSource> source(new PartValueSource(part->thickness()->value(), part->radius()->value(),
                                                            beamAngle, first, last, valueA, valueB));
@@ -185,11 +183,25 @@ void releaseValueSourcePtr(ValueRecordPtr& record)
 void makeFileValueSource2(const ValueRecordPtr& record, const QString& fileId, const QString& scanId, bool flag)
 {
     ParamSysLocker locker;
-    ScanValuesRecord* values = ScanValuesRecord::of(recordScanOf(fileId, scanId));
+    ScanNode* scan = recordScanOf(fileId, scanId);
+    ScanValuesRecord* values = ScanValuesRecord::of(scan);
     if (values->intMember(ScanValuesRecord::Kind).value() == 3) {
         record->setSegment(Vector2(0.0, values->doubleMember(ScanValuesRecord::LineStart).value()),
                            Vector2(1.0, values->doubleMember(ScanValuesRecord::LineEnd).value()));
         return;
+    }
+    // A scan in a pipe's cross-section reads its depths through the wall along its current
+    // beam, once that beam is computed.
+    const auto* common = dynamic_cast<const ScanNodeCommon*>(scan);
+    if (common && scan->isFlaggedKind0or1() && scan->partValueIs1or2()) {
+        const WedgeContactGeometry* geometry = pathGeometryOf(*scan);
+        const bool computed = geometry && geometry->status().code == focal::Success;
+        const PathRecord laws = computed ? geometry->record() : PathRecord();
+        const int beam = common->rangeA.first.value();
+        if (laws && beam >= 0 && beam < laws->laws.size()) {
+            record->setPartSource(0.0, 0.0, fileId, scanId, beam);
+            return;
+        }
     }
     record->setScanSource(fileId, scanId, flag);
 }

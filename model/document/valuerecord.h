@@ -79,8 +79,8 @@ public:
     void setScanSource(const QString& fileId, const QString& scanId, bool flag);
     // The part source of beam `index` of the scan scanId in the open file fileId: the
     // file's part (wall thickness, outer radius), the beam's refracted angle in the scan's
-    // computed laws, the scan's sample axis (start, and its width less one sample) and
-    // the two values given. ParamSysLocker held; the lookups' exceptions as for
+    // computed laws, the scan's sample axis (start and width, adjusted by the scan's type,
+    // velocity and sample count: adjustScanRange) and the two values given. ParamSysLocker held; the lookups' exceptions as for
     // setScanSource, Exception code 2 for a beam the scan has not computed, and the
     // record keeps its source in every case.
     void setPartSource(double valueA, double valueB, const QString& fileId, const QString& scanId, int index);
@@ -111,7 +111,9 @@ void releaseValueSourcePtr(ValueRecordPtr& record);
 
 // The source of a file's scan for its views and cursors: for a line scan (values-record
 // kind 3) the segment from (0, start) to (1, end), mapping a fraction of the line to a
-// value and back; for any other scan its scan source. The flag goes to the scan source.
+// value and back; for a scan in a pipe's cross-section (its flag node set, on a curved
+// part) the part source of its current beam once the beam is computed; for any other scan
+// its scan source. The flag goes to the scan source.
 void makeFileValueSource2(const ValueRecordPtr& record, const QString& fileId, const QString& scanId, bool flag);
 
 } // namespace hmi::model

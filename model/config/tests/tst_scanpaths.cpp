@@ -931,7 +931,8 @@ private slots:
 
         ScanValuesRecord* values = ScanValuesRecord::attach(scan);
         values->doubleMember(ScanValuesRecord::PathOrigin).setValue(0.0);
-        values->doubleMember(ScanValuesRecord::PathStep).setValue(50.0);
+        // A pulse-echo axis 100 mm wide there and back: 50 mm one way.
+        values->doubleMember(ScanValuesRecord::PathStep).setValue(100.0);
         values->intMember(ScanValuesRecord::StepCount).setValue(100);
         const QString fileId = file->objectName();
         const QString scanId = scan->entry()->objectName();
