@@ -17,8 +17,13 @@ CurveSettingsNode::CurveSettingsNode(Param* parent, const QString& name)
     , curveEnabled(this, QStringLiteral("curveEnabled"), false)
     , curveParameterD(this, QStringLiteral("curveParameterD"), 0)
     , curveKind(this, QStringLiteral("curveKind"), 0)
-    , furtherCurves(this, QStringLiteral("furtherCurves"), furtherCurveLimit, furtherCurveLimit)
+    , furtherCurves(this, QStringLiteral("furtherCurves"), 0, furtherCurveLimit)
 {
+    // Fixed names, so that every scan stores its further curves alike and a scan made
+    // again (a redo, a load) reads them back in place.
+    for (int curve = 0; curve < furtherCurveLimit; ++curve)
+        furtherCurves.addElement(QStringLiteral("curve%1").arg(curve), FurtherCurveItem::staticClassName());
+    furtherCurves.setMinimumCount(furtherCurveLimit);
 }
 
 FurtherCurveItem* CurveSettingsNode::furtherCurve(int curve) const
