@@ -1,12 +1,14 @@
 // The item map node of a swept phased-array scan: 1023 beam ids (a sweep of 1023 laws, the
-// most a scan takes; the goal names 1024) on an axis of 8192 samples, two key curves of five points, interpolation on. Prints
-// the time to rebuild every curve's samples after the interpolation was built, the time
-// of one key point moved (re-blended into every interpolated curve) and of building the
-// samples of those curves again after it, the node's memory (allocator's in-use bytes) and, as the anchor of the
-// same run, a memcpy of 1024 × 8192 doubles (64 MiB). Times are the median of the rounds.
+// most a scan takes; the goal names 1024) on an axis of 8192 samples, two key curves of
+// five points, interpolation on. Prints the time to rebuild every curve's samples after the
+// interpolation was built, the time of one key point moved (re-blended into every
+// interpolated curve) with the samples of those curves built again after it (what a redraw
+// needs), both parts apart, the node's memory (allocator's in-use bytes) and, as the anchor
+// of the same run, a memcpy of 1024 × 8192 doubles (64 MiB). Times are the median of the
+// rounds.
 //
 // Goals: memory ≤ 1.2 × 64 MiB without further curves; full rebuild ≤ 20 × the memcpy;
-// one point moved ≤ 16 ms.
+// one point moved with its redraw ≤ 16 ms.
 //
 // usage: bench_itemmap [rounds]
 
@@ -136,6 +138,7 @@ int main(int argc, char** argv)
     std::vector<double> rebuilds;
     std::vector<double> moves;
     std::vector<double> resamples;
+    std::vector<double> redraws;
     std::vector<double> copies;
     double memoryRatio = 0.0;
     std::vector<double> source(size_t(beamIds) * samples, 1.0);
@@ -170,6 +173,7 @@ int main(int argc, char** argv)
                 curve.staticCast<SampledCurve>()->rebuild();
         }
         resamples.push_back(nowMilliseconds() - start);
+        redraws.push_back(moves.back() + resamples.back());
         delete node;
 
         start = nowMilliseconds();
@@ -183,10 +187,12 @@ int main(int argc, char** argv)
     std::printf("memory: %.2f x 64 MiB (goal %.1f)\n", memoryRatio, memoryGoal);
     std::printf("full rebuild: %.1f ms, memcpy %.2f ms: %.1f x (goal %.0f)\n", rebuild, copy, rebuild / copy,
                 rebuildGoal);
-    std::printf("one point moved: %.2f ms (goal %.0f); the moved curves' samples built again: %.1f ms\n", move,
-                moveGoalMilliseconds, median(resamples));
+    const double redraw = median(redraws);
+    std::printf("one point moved with its redraw: %.1f ms (goal %.0f); the move %.2f ms, the moved curves' samples "
+                "built again %.1f ms\n",
+                redraw, moveGoalMilliseconds, move, median(resamples));
     closeAllFiles();
     deinitParamSys();
-    const bool met = memoryRatio <= memoryGoal && rebuild <= rebuildGoal * copy && move <= moveGoalMilliseconds;
+    const bool met = memoryRatio <= memoryGoal && rebuild <= rebuildGoal * copy && redraw <= moveGoalMilliseconds;
     return met ? 0 : 2;
 }

@@ -3,47 +3,13 @@
 #include "base/exception.h"
 #include "param/paramsys.h"
 
-#include <algorithm>
 
 namespace hmi::model {
 
 using namespace hmi::param;
 
-PointItem::PointItem(int id, QSharedPointer<AxisMapping> axis, int argument)
-    : m_id(id)
-    , m_argument(argument)
-    , m_axis(std::move(axis))
-{
-}
-
-PointItem::~PointItem() = default;
-
-int PointItem::forwardIndex(int index, double value)
-{
-    const auto at = std::lower_bound(m_points.begin(), m_points.end(), index,
-                                     [](const ItemPoint& point, int wanted) { return point.index < wanted; });
-    const int position = int(at - m_points.begin());
-    if (at != m_points.end() && at->index == index)
-        at->value = value;
-    else
-        m_points.insert(position, ItemPoint{index, value});
-    return position;
-}
-
-void PointItem::refresh()
-{
-    if (!m_axis)
-        return;
-    const int limit = m_axis->count();
-    m_points.erase(std::remove_if(m_points.begin(), m_points.end(),
-                                  [limit](const ItemPoint& point) { return point.index >= limit; }),
-                   m_points.end());
-}
-
-PointItemFactoryBase::~PointItemFactoryBase() = default;
-
 PointItemMapParam::PointItemMapParam(Param* parent, const QString& name, Param* selector,
-                           QSharedPointer<PointItemFactoryBase> factory, QSharedPointer<AxisMapping> source)
+                                     QSharedPointer<ItemFactory> factory, QSharedPointer<AxisMapping> source)
     : Param(parent, name)
     , m_selector(selector)
     , m_factory(std::move(factory))
@@ -80,7 +46,7 @@ PointItemMapParam::ItemMap PointItemMapParam::items()
     return m_items;
 }
 
-QSharedPointer<PointItem> PointItemMapParam::item(int id)
+CurveHandle PointItemMapParam::item(int id)
 {
     refreshIfNeeded();
     return m_items.value(id);
@@ -92,13 +58,13 @@ bool PointItemMapParam::contains(int id)
     return m_items.contains(id);
 }
 
-QSharedPointer<PointItem> PointItemMapParam::addItem(int id)
+CurveHandle PointItemMapParam::addItem(int id)
 {
     ParamSysLocker locker;
     auto found = m_items.constFind(id);
     if (found != m_items.constEnd())
         return *found;
-    QSharedPointer<PointItem> item = m_factory->create(id, m_source, 0);
+    CurveHandle item = m_factory->create(id, m_source, nullptr);
     m_items.insert(id, item);
     setSerial(nextSerial());
     notifyObservers();

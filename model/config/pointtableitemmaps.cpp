@@ -92,7 +92,7 @@ int pointValueBits(int value)
     return std::min(std::max(value, pointValueLowest), pointValueHighest) & 0x7FF;
 }
 
-void spreadMinimum(ItemPointList& list, int gap)
+void spreadMinimum(AxisPointList& list, int gap)
 {
     for (int i = 1; i < list.size(); ++i) {
         const qint64 least = qint64(list[i - 1].index) + gap;
@@ -101,7 +101,7 @@ void spreadMinimum(ItemPointList& list, int gap)
     }
 }
 
-void trimAtLimit(ItemPointList& list, int limit)
+void trimAtLimit(AxisPointList& list, int limit)
 {
     for (int i = list.size() - 1; i >= 0; --i) {
         if (list[i].index >= limit)
@@ -120,10 +120,9 @@ BeamSetupNode& beamSetupOf(Param* holder)
     return *setup;
 }
 
-QSharedPointer<PointItem> PointItemFactory::create(int id, const QSharedPointer<AxisMapping>& source,
-                                                   int argument) const
+CurveHandle PointItemFactory::create(int id, const QSharedPointer<AxisMapping>& source, ItemOwner* owner) const
 {
-    return QSharedPointer<PointItem>::create(id, source, argument);
+    return QSharedPointer<OwnedItemList>::create(id, source, owner);
 }
 
 bool ScanItemCondition::isConditionSet() const
@@ -177,10 +176,10 @@ void ScanPointTableParam::refreshItems()
     const double scale = setup.scale.value();
     const double start = scan.childAs<DoubleLeaf>(StartChild)->value();
     const double step = scan.childAs<DoubleLeaf>(RangeChild)->value() / double(sampledPoints - 1);
-    QSharedPointer<PointItem> first = addItem(0);
+    CurveHandle first = addItem(0);
     for (int i = 0; i < sampledPoints; ++i) {
         const double position = start + i * step;
-        first->forwardIndex(m_condition->indexOf(position), scale * position);
+        first->insertPoint(position, m_condition->indexOf(position), scale * position);
     }
     setup.condition.setValue(true);
 }
@@ -198,8 +197,8 @@ bool ScanPointTableParam::pointTable(unsigned char* data, int size)
     if (!data || size < 0 || qint64(size) < qint64(map.size()) * pointTableRecordSize)
         return false;
     // A value that is no number has no packed form and no slope: the unit gets no table.
-    for (const QSharedPointer<PointItem>& item : map) {
-        for (const ItemPoint& point : item->points()) {
+    for (const CurveHandle& item : map) {
+        for (const AxisPoint& point : item->points()) {
             if (!std::isfinite(point.value)) {
                 logError(QStringLiteral("%1: item %2 holds the value %3 at index %4; no point table is made")
                              .arg(path())
@@ -212,8 +211,8 @@ bool ScanPointTableParam::pointTable(unsigned char* data, int size)
     }
     const int gap = spacing();
     unsigned char* record = data;
-    for (const QSharedPointer<PointItem>& item : map) {
-        ItemPointList points = item->points();
+    for (const CurveHandle& item : map) {
+        AxisPointList points = item->points();
         if (!points.isEmpty() && gap > 1) {
             if (points.first().index < gap)
                 points.first().index = 0;
@@ -227,7 +226,7 @@ bool ScanPointTableParam::pointTable(unsigned char* data, int size)
     return true;
 }
 
-void ScanPointTableParam::fillRecord(unsigned char* record, const ItemPointList& points) const
+void ScanPointTableParam::fillRecord(unsigned char* record, const AxisPointList& points) const
 {
     if (points.isEmpty() || points.first().index < 1)
         return;
@@ -236,10 +235,10 @@ void ScanPointTableParam::fillRecord(unsigned char* record, const ItemPointList&
     const int offset = m_condition->currentIndex();
     const int entries = std::min(pointTableEntryCount, int(points.size()));
     for (int k = 1; k < entries; ++k) {
-        const ItemPoint& point = points[k];
+        const AxisPoint& point = points[k];
         double slope = 0.0;
         if (k + 1 < points.size() && points[k + 1].index != point.index && step != 0) {
-            const ItemPoint& next = points[k + 1];
+            const AxisPoint& next = points[k + 1];
             slope = clampedSlope(double(point.index) * step, double(next.index) * step, point.value, next.value)
                     * slopeScale;
         }
@@ -289,14 +288,20 @@ void PathGeometryNodeEx::setCurrentItem(int id)
     if (id == m_currentItem)
         return;
     m_currentItem = id;
-    for (const QSharedPointer<PointItem>& item : currentItems())
-        item->setSelected(item->id() == id);
 }
 
 void PathGeometryNodeEx::refreshItems()
 {
-    for (const QSharedPointer<PointItem>& item : currentItems())
-        item->refresh();
+    const QSharedPointer<AxisMapping>& axis = PointItemMapParam::source();
+    if (!axis)
+        return;
+    const int limit = axis->count();
+    for (const CurveHandle& item : currentItems()) {
+        for (int i = item->size() - 1; i >= 0; --i) {
+            if (item->points().at(i).index >= limit)
+                item->removeAt(i);
+        }
+    }
 }
 
 void PathGeometryNodeEx::sync()

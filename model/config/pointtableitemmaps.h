@@ -41,9 +41,9 @@ PointTableEntry unpackPointEntry(const unsigned char* entry);
 int pointValueBits(int value);
 
 // For i from 1 on, a point closer than gap to the one before it moves up to that distance.
-void spreadMinimum(ItemPointList& list, int gap);
+void spreadMinimum(AxisPointList& list, int gap);
 // Removes, from the last point down, every point at or beyond limit.
-void trimAtLimit(ItemPointList& list, int limit);
+void trimAtLimit(AxisPointList& list, int limit);
 
 // The beam set-up of a scan as its point table reads it (the scan's child "beamSetup"):
 // the id-set selector, the value scale, the sampling mode and the sampling condition.
@@ -64,11 +64,12 @@ public:
 // The beam set-up of a scan list element; throws (code 3) when it has none.
 BeamSetupNode& beamSetupOf(hmi::param::Param* holder);
 
-// Makes the configuration's point items.
-class PointItemFactory : public PointItemFactoryBase
+// Makes the configuration's point items: plain point lists on the map's axis, which
+// tell nobody of their changes.
+class PointItemFactory : public ItemFactory
 {
 public:
-    QSharedPointer<PointItem> create(int id, const QSharedPointer<AxisMapping>& source, int argument) const override;
+    CurveHandle create(int id, const QSharedPointer<AxisMapping>& source, ItemOwner* owner) const override;
 };
 
 // The scan's axis with the two questions the sampled refresh asks of its beam set-up.
@@ -116,7 +117,7 @@ protected:
 private:
     // The whole-index gap between the points of a table: the scan's effective count.
     int spacing() const;
-    void fillRecord(unsigned char* record, const ItemPointList& points) const;
+    void fillRecord(unsigned char* record, const AxisPointList& points) const;
 
     QSharedPointer<ScanItemCondition> m_condition;
 };
@@ -161,6 +162,9 @@ public:
 
     void setCurrentItem(int id);
     int currentItem() const { return m_currentItem; }
+    // Whether the item is the current one.
+    bool isSelected(int id) const { return id == m_currentItem; }
+    // Drops the points the axis no longer reaches (at or beyond its point count).
     void refreshItems() override;
     void sync();
     void requestRebuild() { m_rebuildPending = true; }

@@ -49,6 +49,17 @@ void axisPointCurveCrossings(const AxisPoint& p1, const AxisPoint& p2, double lo
 
 AxisCurveHost::~AxisCurveHost() = default;
 
+bool AxisCurveHost::stepPoint(const AxisPoint& point, const AxisPoint* /*previous*/, const AxisPoint* /*next*/,
+                              int steps, double lower, double upper, int& index, double& value) const
+{
+    const double step = valueStep();
+    if (!std::isfinite(step) || lower > upper)
+        return false;
+    index = point.index;
+    value = std::clamp(point.value + double(steps) * step, lower, upper);
+    return std::isfinite(value);
+}
+
 AxisPointCurve::AxisPointCurve(int id, QSharedPointer<AxisMapping> axis, AxisCurveHost* host)
     : OwnedItemList(id, std::move(axis), nullptr)
     , m_host(host)
@@ -122,14 +133,28 @@ void AxisPointCurve::clearCache()
 {
     m_lower = 0.0;
     m_upper = 0.0;
+    m_display.clear();
+    m_displaySource.clear();
+    m_displayCount = 0;
+    m_displayLastIndex = 0;
+    m_displayLower = 0.0;
+    m_displayUpper = 0.0;
+    m_displayStart = 0;
 }
 
 AxisPointList AxisPointCurve::clippedPoints()
 {
+    if (isEmpty())
+        return {};
+    readLimits();
+    return clippedWithinLimits();
+}
+
+AxisPointList AxisPointCurve::clippedWithinLimits() const
+{
     const AxisPointList& list = points();
     if (list.isEmpty())
         return {};
-    readLimits();
     AxisPointList clipped;
     clipped.append(firstPointClamped());
     for (int i = 1; i < list.size(); ++i) {
@@ -195,8 +220,7 @@ void AxisPointCurve::movePoint(int i, int delta)
         return;
     hmi::param::ParamSysLocker locker;
     readLimits();
-    const int count2 = axis()->count2();
-    const int least = count2 > 0 ? axisPointCurveTruncated(std::ceil(double(axis()->currentIndex()) / count2)) : 0;
+    const int least = displayStartIndex();
     const AxisPoint point = points().at(i);
     double target = double(point.index) + double(delta);
     if (target < least)
@@ -210,6 +234,28 @@ void AxisPointCurve::movePoint(int i, int delta)
     applyFlatStart();
     if (m_host)
         m_host->pointChanged(id(), 0);
+    clearCache();
+}
+
+void AxisPointCurve::stepPoint(int i, int steps)
+{
+    if (i <= 0 || i >= size() || !m_host)
+        return;
+    hmi::param::ParamSysLocker locker;
+    const double step = m_host->valueStep();
+    if (fuzzyEqualDefault(step, 0.0))
+        return;
+    readLimits();
+    const AxisPoint point = points().at(i);
+    const AxisPoint* previous = &points().at(i - 1);
+    const AxisPoint* next = i + 1 < size() ? &points().at(i + 1) : nullptr;
+    int index = point.index;
+    double value = point.value;
+    if (!m_host->stepPoint(point, previous, next, steps, m_lower, m_upper, index, value))
+        return;
+    setPointAt(i, makePoint(index, value));
+    applyFlatStart();
+    m_host->pointChanged(id(), 0);
     clearCache();
 }
 
@@ -300,6 +346,85 @@ void AxisPointCurve::anchorStart()
     if (start < points().first().index)
         insertPoint(makePoint(start, points().first().value));
     applyFlatStart();
+}
+
+int AxisPointCurve::displayStartIndex() const
+{
+    hmi::param::ParamSysLocker locker;
+    const int count2 = axis()->count2();
+    return count2 > 0 ? axisPointCurveTruncated(std::ceil(double(axis()->currentIndex()) / count2)) : 0;
+}
+
+AxisPointList AxisPointCurve::resampleUpTo(const AxisPointList& list, int& position, int n) const
+{
+    position = std::max(position, 0);
+    double value = 0.0;
+    if (position < list.size())
+        value = list.at(position).value;
+    else if (!list.isEmpty())
+        value = list.last().value;
+    while (position < list.size() && list.at(position).index < n) {
+        value = position + 1 < list.size() ? interpolate(list.at(position), list.at(position + 1), n)
+                                           : list.at(position).value;
+        ++position;
+    }
+    AxisPointList out{makePoint(0, value)};
+    if (position >= list.size() || list.at(position).value != value)
+        out.append(makePoint(n, value));
+    return out;
+}
+
+AxisPointList AxisPointCurve::startSegment(const AxisPointList& list, int& position) const
+{
+    position = 0;
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.at(i).index >= 0) {
+            position = i;
+            break;
+        }
+    }
+    const int first = displayStartIndex();
+    if (position >= list.size() || list.at(position).index >= first)
+        return {makePoint(0, position < list.size() ? list.at(position).value : 0.0)};
+    return resampleUpTo(list, position, first);
+}
+
+AxisPointList AxisPointCurve::displayPoints(int n)
+{
+    if (n <= 0 || isEmpty())
+        return {};
+    hmi::param::ParamSysLocker locker;
+    readLimits();
+    const int start = displayStartIndex();
+    if (!m_display.isEmpty() && m_displayCount == n && m_displayLastIndex == points().last().index
+        && m_displayLower == m_lower && m_displayUpper == m_upper && m_displayStart == start
+        && m_displaySource == points())
+        return m_display;
+    const AxisPointList clipped = clippedWithinLimits();
+    int position = 0;
+    AxisPointList display = startSegment(clipped, position);
+    for (; position < clipped.size() && clipped.at(position).index < n; ++position) {
+        if (clipped.at(position).index > display.last().index)
+            display.append(clipped.at(position));
+    }
+    // A display that starts beyond its own end shows no more than its first point.
+    while (display.size() > 1 && display.last().index >= n)
+        display.removeLast();
+    if (display.last().index < n - 1) {
+        // The curve's own value there (what pointAtIndex gives on the segment holding it,
+        // and also on a curve of one point), within the limits like the clipped points.
+        AxisPoint end = makePoint(n - 1, valueAtIndex(n - 1));
+        end.value = std::max(std::min(end.value, m_upper), m_lower);
+        display.append(end);
+    }
+    m_display = display;
+    m_displaySource = points();
+    m_displayCount = n;
+    m_displayLastIndex = points().last().index;
+    m_displayLower = m_lower;
+    m_displayUpper = m_upper;
+    m_displayStart = start;
+    return display;
 }
 
 void AxisPointCurve::notifySizeChanged()

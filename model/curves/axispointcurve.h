@@ -32,6 +32,12 @@ public:
                             double& target) const = 0;
     // The least index distance between two points, from the axis counts.
     virtual int minimumSpacing() const = 0;
+    // The rule of a move by whole value steps: the point's new index and value from the
+    // steps, its neighbours (null when there is none) and the value limits. False refuses.
+    // This one keeps the index and moves the value by steps · valueStep() within the
+    // limits.
+    virtual bool stepPoint(const AxisPoint& point, const AxisPoint* previous, const AxisPoint* next, int steps,
+                           double lower, double upper, int& index, double& value) const;
 };
 
 class AxisPointCurve : public OwnedItemList
@@ -69,6 +75,9 @@ public:
     // or beyond the axis end, or a point that would land on the last one's index.
     int appendPoint();
     void movePoint(int i, int delta);
+    // Moves point i by whole value steps through the host's rule; nothing for the first
+    // point, a point that does not exist or a host without a value step.
+    void stepPoint(int i, int steps);
     using OwnedItemList::insertPoint;
     int insertPoint(const AxisPoint& point);
     void insertPointAt(double coordinate, double value);
@@ -79,12 +88,27 @@ public:
     void anchorStart();
     void notifySizeChanged();
 
+    // From position on, the points below index n: a point at the axis start and, unless
+    // the point reached already holds it, one at n, both with the value at n. position
+    // becomes the first point at or beyond n.
+    AxisPointList resampleUpTo(const AxisPointList& list, int& position, int n) const;
+    // The display's start: flat from the axis start to the first index the display shows
+    // (ceil(currentIndex / count2)). position becomes the first point after it.
+    AxisPointList startSegment(const AxisPointList& list, int& position) const;
+    // What a display of n samples draws: the clipped points from the display's start,
+    // ending at index n − 1. Kept until the points, the limits or n change.
+    AxisPointList displayPoints(int n);
+
 protected:
     // Brings the points into the curve's form before anchorStart; nothing here.
     virtual void normalise() {}
 
 private:
     void readLimits();
+    // The first index a display shows: ceil(currentIndex / count2), 0 without a second count.
+    int displayStartIndex() const;
+    // clippedPoints with the limits last read.
+    AxisPointList clippedWithinLimits() const;
     void clearCache();
     // The first value follows the second unless the host lets the start differ.
     void applyFlatStart();
@@ -92,6 +116,16 @@ private:
     AxisCurveHost* m_host;
     double m_lower = 0.0;
     double m_upper = 0.0;
+    // The display list and what it was built from (the points themselves, so that an
+    // edit through the base class is seen as well).
+    AxisPointList m_display;
+    AxisPointList m_displaySource;
+    int m_displayCount = 0;
+    int m_displayLastIndex = 0;
+    double m_displayLower = 0.0;
+    double m_displayUpper = 0.0;
+    // The display's first index: a new display offset moves the start segment.
+    int m_displayStart = 0;
 };
 
 } // namespace hmi::model

@@ -29,6 +29,74 @@ bool sampledCurveHasLogarithm(const AxisPointList& points)
     return true;
 }
 
+// exp(q(k)) for k = k0, k0 + 1, ...: neighbouring samples differ by the factor
+// exp(q(k + 1) − q(k)) = exp(a·(2k + 1) + b), which itself grows by exp(2a) per sample, so
+// two products give the next sample. Taken afresh from exp every period samples, the
+// products' rounding stays below 1e-13 relative. A parabola whose logarithm changes by a
+// unit or more per sample is taken from exp at every sample: the factor's exponent would
+// lose digits to cancellation.
+class SampledCurveExpWalk
+{
+public:
+    static constexpr int period = 32;
+
+    SampledCurveExpWalk(const Quadratic& q, qint64 k)
+        : m_q(q)
+        , m_growth(std::exp(2.0 * q.a))
+        , m_period(isGentle(q, k) ? period : 1)
+        , m_k(k)
+    {
+        seed();
+    }
+    // exp(q(k)) of the current k, then on to the next k.
+    double next()
+    {
+        const double out = m_value;
+        ++m_k;
+        if (--m_left == 0) {
+            seed();
+        } else {
+            m_value *= m_ratio;
+            m_ratio *= m_growth;
+        }
+        return out;
+    }
+
+private:
+    static bool isGentle(const Quadratic& q, qint64 k)
+    {
+        const double reach = std::abs(double(k)) + double(SampledCurve::sampleCount);
+        const double change = std::abs(q.a) * (2.0 * reach + 1.0) + std::abs(q.b);
+        return change < 1.0;
+    }
+    void seed()
+    {
+        const double x = double(m_k);
+        m_value = std::exp(m_q(x));
+        m_ratio = std::exp(m_q.a * (2.0 * x + 1.0) + m_q.b);
+        m_left = m_period;
+    }
+
+    Quadratic m_q;
+    double m_growth;
+    int m_period;
+    qint64 m_k;
+    double m_value = 0.0;
+    double m_ratio = 0.0;
+    int m_left = 0;
+};
+
+// Whether the indices never fall: the samplers then write every sample from the first
+// point's to the last one's.
+bool sampledCurveAscending(const AxisPointList& points)
+{
+    for (int i = 1; i < points.size(); ++i) {
+        if (points.at(i).index < points.at(i - 1).index)
+            return false;
+    }
+    return true;
+}
+
 Quadratic sampledCurveParabola(const AxisPointList& points, int first)
 {
     const AxisPoint& p = points.at(first);
@@ -102,8 +170,20 @@ int SampledCurve::writableCount() const
 
 void SampledCurve::rebuild()
 {
-    resetSamples();
     const int n = size();
+    if (n >= 2 && sampledCurveAscending(points())) {
+        // Only what the samplers leave is reset: the rest is written anyway.
+        const int from = std::clamp(points().first().index, 0, sampleCount);
+        const int to = std::min(points().last().index, writableCount() - 1);
+        std::fill(m_samples.begin(), m_samples.begin() + from, -1.0);
+        std::fill(m_samples.begin() + std::max(from, to + 1), m_samples.end(), -1.0);
+        for (QVector<double>& further : m_furtherSamples) {
+            if (!further.isEmpty())
+                further.fill(-1.0);
+        }
+    } else {
+        resetSamples();
+    }
     if (n >= 2) {
         const int writable = writableCount();
         if (n == 2 || m_settings->linearInterpolation() || !sampledCurveHasLogarithm(points()))
@@ -143,8 +223,10 @@ void SampledCurve::sampleParabola(int writable)
     const Quadratic parabola = sampledCurveParabola(list, 0);
     double* samples = m_samples.data();
     const qint64 to = std::min<qint64>(list.at(2).index, writable - 1);
-    for (qint64 k = std::max(list.at(0).index, 0); k <= to; ++k)
-        samples[k] = std::exp(parabola(double(k)));
+    const qint64 from = std::max(list.at(0).index, 0);
+    SampledCurveExpWalk walk(parabola, from);
+    for (qint64 k = from; k <= to; ++k)
+        samples[k] = walk.next();
 }
 
 void SampledCurve::sampleBlended(int writable)
@@ -155,23 +237,31 @@ void SampledCurve::sampleBlended(int writable)
     Quadratic previous = sampledCurveParabola(list, 0);
     {
         const qint64 to = std::min<qint64>(list.at(1).index, writable - 1);
-        for (qint64 k = std::max(list.at(0).index, 0); k <= to; ++k)
-            samples[k] = std::exp(previous(double(k)));
+        const qint64 from = std::max(list.at(0).index, 0);
+        SampledCurveExpWalk walk(previous, from);
+        for (qint64 k = from; k <= to; ++k)
+            samples[k] = walk.next();
     }
     for (int j = 1; j <= n - 3; ++j) {
         const Quadratic current = sampledCurveParabola(list, j);
         const double x0 = list.at(j).index;
         const double x1 = list.at(j + 1).index;
+        const double span = x1 - x0;
         const qint64 to = std::min<qint64>(list.at(j + 1).index, writable - 1);
-        for (qint64 k = std::max<qint64>(qint64(list.at(j).index) + 1, 0); k <= to; ++k) {
+        const qint64 from = std::max<qint64>(qint64(list.at(j).index) + 1, 0);
+        SampledCurveExpWalk before(previous, from);
+        SampledCurveExpWalk after(current, from);
+        for (qint64 k = from; k <= to; ++k) {
             const double x = double(k);
-            samples[k] = ((x1 - x) * std::exp(previous(x)) + (x - x0) * std::exp(current(x))) / (x1 - x0);
+            samples[k] = ((x1 - x) * before.next() + (x - x0) * after.next()) / span;
         }
         previous = current;
     }
     const qint64 to = std::min<qint64>(list.at(n - 1).index, writable - 1);
-    for (qint64 k = std::max(list.at(n - 2).index, 0); k <= to; ++k)
-        samples[k] = std::exp(previous(double(k)));
+    const qint64 from = std::max(list.at(n - 2).index, 0);
+    SampledCurveExpWalk walk(previous, from);
+    for (qint64 k = from; k <= to; ++k)
+        samples[k] = walk.next();
 }
 
 void SampledCurve::rebuildFurtherCurve(quint8 curve)

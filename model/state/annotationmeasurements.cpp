@@ -57,9 +57,9 @@ bool beamLookupOf(const AnnotationMeasurements& point, const LevelLeaf&, double&
         auto* map = dynamic_cast<PointItemMapParam*>(child);
         if (!map || !map->contains(beam))
             continue;
-        const QSharedPointer<PointItem> item = map->item(beam);
+        const CurveHandle item = map->item(beam);
         const int step = point.stepIndex->value();
-        for (const ItemPoint& itemPoint : item->points()) {
+        for (const AxisPoint& itemPoint : item->points()) {
             if (itemPoint.index == step) {
                 value = itemPoint.value;
                 return !fuzzyIsZero(value, defaultTolerance);

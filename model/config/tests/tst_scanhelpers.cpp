@@ -416,14 +416,14 @@ private slots:
 
     void listUtilities()
     {
-        ItemPointList list = {{0, 1.0}, {1, 2.0}, {10, 3.0}};
+        AxisPointList list = {{0, 0, 1.0}, {0, 1, 2.0}, {0, 10, 3.0}};
         spreadMinimum(list, 4);
-        QCOMPARE(list, ItemPointList({{0, 1.0}, {4, 2.0}, {10, 3.0}}));
+        QCOMPARE(list, AxisPointList({{0, 0, 1.0}, {0, 4, 2.0}, {0, 10, 3.0}}));
         spreadMinimum(list, 8);
-        QCOMPARE(list, ItemPointList({{0, 1.0}, {8, 2.0}, {16, 3.0}}));
+        QCOMPARE(list, AxisPointList({{0, 0, 1.0}, {0, 8, 2.0}, {0, 16, 3.0}}));
         trimAtLimit(list, 8);
-        QCOMPARE(list, ItemPointList({{0, 1.0}}));
-        ItemPointList empty;
+        QCOMPARE(list, AxisPointList({{0, 0, 1.0}}));
+        AxisPointList empty;
         spreadMinimum(empty, 3);
         trimAtLimit(empty, 0);
         QVERIFY(empty.isEmpty());

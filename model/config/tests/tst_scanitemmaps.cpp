@@ -106,7 +106,7 @@ private slots:
         for (int i = 0; i < ScanPointTableParam::sampledPoints; ++i)
             expected.insert(sampled.map->condition().indexOf(2.0 + i), 3.0 * (2.0 + i));
         QMap<int, double> actual;
-        for (const ItemPoint& point : items.value(0)->points())
+        for (const AxisPoint& point : items.value(0)->points())
             actual.insert(point.index, point.value);
         QCOMPARE(actual, expected);
         QCOMPARE(sampled.setup->mode.value(), 1);
@@ -146,16 +146,16 @@ private slots:
         ParamSysLocker locker(false);
         sampled.map->items();
         sampled.map->addItem(0)->clear();
-        QSharedPointer<PointItem> many = sampled.map->addItem(1);
+        CurveHandle many = sampled.map->addItem(1);
         for (int i = 0; i < 20; ++i)
-            many->forwardIndex(3 + 2 * i, 0.5 * i);
-        QSharedPointer<PointItem> few = sampled.map->addItem(2);
-        few->forwardIndex(1, -2.0);
-        few->forwardIndex(5, 1.0);
-        few->forwardIndex(9, 500.0);
-        QSharedPointer<PointItem> early = sampled.map->addItem(3);
-        early->forwardIndex(0, 1.0);
-        early->forwardIndex(4, 1.0);
+            many->insertAtIndex(3 + 2 * i, 0.5 * i);
+        CurveHandle few = sampled.map->addItem(2);
+        few->insertAtIndex(1, -2.0);
+        few->insertAtIndex(5, 1.0);
+        few->insertAtIndex(9, 500.0);
+        CurveHandle early = sampled.map->addItem(3);
+        early->insertAtIndex(0, 1.0);
+        early->insertAtIndex(4, 1.0);
 
         QByteArray table = filled(4);
         QVERIFY(sampled.map->pointTable(reinterpret_cast<unsigned char*>(table.data()), table.size()));
@@ -203,14 +203,14 @@ private slots:
         QFETCH(double, value);
         SampledScan sampled(addFile()->config());
         ParamSysLocker locker(false);
-        QSharedPointer<PointItem> item = sampled.map->addItem(1);
-        item->forwardIndex(2, 1.0);
-        item->forwardIndex(5, value);
-        item->forwardIndex(7, 2.0);
+        CurveHandle item = sampled.map->addItem(1);
+        item->insertAtIndex(2, 1.0);
+        item->insertAtIndex(5, value);
+        item->insertAtIndex(7, 2.0);
         QByteArray table = filled(2);
         QVERIFY(!sampled.map->pointTable(reinterpret_cast<unsigned char*>(table.data()), table.size()));
         QCOMPARE(table, filled(2));
-        item->forwardIndex(5, 1.5);
+        item->insertAtIndex(5, 1.5);
         QVERIFY(sampled.map->pointTable(reinterpret_cast<unsigned char*>(table.data()), table.size()));
     }
 
@@ -218,9 +218,9 @@ private slots:
     {
         SampledScan sampled(addFile()->config());
         ParamSysLocker locker(false);
-        QSharedPointer<PointItem> item = sampled.map->addItem(1);
-        item->forwardIndex(2, 1.0);
-        item->forwardIndex(5, 2.0);
+        CurveHandle item = sampled.map->addItem(1);
+        item->insertAtIndex(2, 1.0);
+        item->insertAtIndex(5, 2.0);
         QByteArray table = filled(2);
         QByteArray shorter = table.left(2 * pointTableRecordSize - 1);
         QVERIFY(!sampled.map->pointTable(reinterpret_cast<unsigned char*>(shorter.data()), shorter.size()));
@@ -270,7 +270,7 @@ private slots:
         path->sync();
         QVERIFY(source->changes.isEmpty());
         QVERIFY(path->contains(4));
-        QVERIFY(path->item(6)->isSelected());
+        QVERIFY(path->isSelected(6));
         setup->condition.setValue(true);
         path->requestRebuild();
         path->sync();
@@ -278,7 +278,30 @@ private slots:
         QVERIFY(!path->contains(4));
         source->current = 9;
         path->sync();
-        QVERIFY(!path->item(6)->isSelected());
+        QVERIFY(!path->isSelected(6));
+    }
+
+    // A refresh drops the points the scan's axis no longer reaches, on the first read and
+    // after a change of the scan.
+    void pathItemsKeepToTheAxis()
+    {
+        ConfigNode* config = addFile()->config();
+        ParamSysLocker locker(false);
+        Param* entry = firstEntry(config);
+        auto* path = new PathGeometryNodeEx(entry, QStringLiteral("pathGeometry"), QSharedPointer<TestItemSource>::create());
+        const int count = path->source()->count();
+        QVERIFY(count > 3);
+        CurveHandle item = path->addItem(4);
+        for (int index : {2, count - 1, count, count + 5})
+            item->insertAtIndex(index, 1.0);
+        QCOMPARE(path->items().value(4)->size(), 2);
+        QCOMPARE(item->points().last().index, count - 1);
+        item->insertAtIndex(count + 1, 2.0);
+        QCOMPARE(path->items().value(4)->size(), 3);
+        scanOf(entry)->countSelector().setValue(ScanPresetEnum(1));
+        QVERIFY(path->isDirty());
+        QCOMPARE(path->items().value(4)->size(), 2);
+        ParamSys::discardPending();
     }
 
     // The path geometry's map is stored under its base class's name and version 5.

@@ -149,6 +149,82 @@ private slots:
         QCOMPARE(writtenCount(curve.samples()), count);
     }
 
+    // Every sample of a parabola or a blend of parabolas against exp of the parabolas
+    // taken at that sample, over the long stretches of a full-length curve.
+    void everySampleOnTheParabolas_data()
+    {
+        QTest::addColumn<AxisPointList>("points");
+        QTest::newRow("one parabola") << AxisPointList{{0, 40, 90.0}, {0, 4000, 50.0}, {0, 8100, 70.0}};
+        QTest::newRow("five blended")
+            << AxisPointList{{0, 100, 90.0}, {0, 1500, 75.0}, {0, 3000, 60.0}, {0, 5000, 45.0}, {0, 8000, 30.0}};
+        QTest::newRow("steep, close points")
+            << AxisPointList{{0, 0, 1e-200}, {0, 1, 1e200}, {0, 2, 1e-200}, {0, 3, 1e150}, {0, 5, 1e-100}};
+        QTest::newRow("nearly flat") << AxisPointList{{0, 0, 10.0}, {0, 4096, 10.0 + 1e-9}, {0, 8191, 10.0}};
+    }
+    void everySampleOnTheParabolas()
+    {
+        QFETCH(AxisPointList, points);
+        CurveScan s(addFile());
+        ParamSysLocker locker;
+        s.scan->range().setValue(5000.0);
+        if (s.axis->count() <= points.last().index)
+            QSKIP("the scan keeps its point count below the curve's last index");
+        SampledCurve curve(0, s.axis, nullptr);
+        curve.setPoints(points);
+        auto parabola = [&](int first) {
+            const AxisPoint& p = points.at(first);
+            const AxisPoint& q = points.at(first + 1);
+            const AxisPoint& r = points.at(first + 2);
+            return quadraticThrough(p.index, std::log(p.value), q.index, std::log(q.value), r.index, std::log(r.value));
+        };
+        const int n = points.size();
+        for (int k = points.first().index; k <= points.last().index; ++k) {
+            // The segment holding k: the parabolas of the points around it, blended between
+            // the inner points.
+            int j = 0;
+            while (j + 1 < n - 1 && points.at(j + 1).index < k)
+                ++j;
+            double expected = 0.0;
+            if (n == 3 || j == 0 || j == n - 2 || k == points.at(j).index) {
+                expected = std::exp(parabola(std::clamp(j - (k == points.at(j).index && j > 0 ? 1 : 0), 0, n - 3))(k));
+            } else {
+                const double x0 = points.at(j).index;
+                const double x1 = points.at(j + 1).index;
+                expected = ((x1 - k) * std::exp(parabola(j - 1)(k)) + (k - x0) * std::exp(parabola(j)(k))) / (x1 - x0);
+            }
+            QVERIFY2(relativelyEqual(curve.samples().at(k), expected, 1e-12),
+                     qPrintable(QStringLiteral("%1: %2 against %3").arg(k).arg(curve.samples().at(k)).arg(expected)));
+        }
+    }
+
+    // A rebuild resets every sample it does not write, whatever the points were before.
+    void rebuildsResetWhatTheyLeave_data()
+    {
+        QTest::addColumn<AxisPointList>("points");
+        QTest::addColumn<int>("written");
+        QTest::newRow("fewer points inside") << AxisPointList{{0, 15, 50.0}, {0, 20, 60.0}} << 6;
+        QTest::newRow("descending") << AxisPointList{{0, 30, 50.0}, {0, 10, 60.0}} << 0;
+        QTest::newRow("one point") << AxisPointList{{0, 12, 50.0}} << 0;
+        QTest::newRow("beyond the axis") << AxisPointList{{0, 100000, 50.0}, {0, 100005, 60.0}} << 0;
+        QTest::newRow("before the axis") << AxisPointList{{0, -50, 50.0}, {0, -5, 60.0}} << 0;
+        QTest::newRow("two on one index") << AxisPointList{{0, 25, 50.0}, {0, 25, 60.0}} << 1;
+    }
+    void rebuildsResetWhatTheyLeave()
+    {
+        QFETCH(AxisPointList, points);
+        QFETCH(int, written);
+        CurveScan s(addFile());
+        ParamSysLocker locker;
+        QVERIFY(s.axis->count() > 40);
+        SampledCurve curve(0, s.axis, nullptr);
+        curve.setCurveCount(1);
+        curve.setPoints({{0, 5, 90.0}, {0, 12, 70.0}, {0, 20, 40.0}, {0, 31, 35.0}, {0, 40, 10.0}});
+        QCOMPARE(writtenCount(curve.samples()), 36);
+        curve.setPoints(points);
+        QCOMPARE(writtenCount(curve.samples()), written);
+        QCOMPARE(writtenCount(curve.furtherSamples(0)), written);
+    }
+
     void anAxisLongerThanTheVectors()
     {
         CurveScan s(addFile());
