@@ -16,6 +16,7 @@
 #include "model/config/scantypeleaf.h"
 #include "model/config/scanwiring.h"
 #include "model/config/wedgenode.h"
+#include "model/curves/sizingcurveset.h"
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "model/document/productlimits.h"
@@ -1296,6 +1297,7 @@ ScanNode::ScanNode(ScanEntry* entry, bool bound, int kindCode)
     try {
         buildChildren();
         m_optionNode = new ScanOptionNode(entry, QLatin1String(scanOptionNodeName));
+        createScanCurveNodes(entry, this);
         m_linkFlag = std::make_unique<BoolValueLeaf>(entry, QStringLiteral("linkFlag"), false);
     } catch (...) {
         destroyChildren();
@@ -1368,6 +1370,7 @@ void ScanNode::completeConstruction()
 
 void ScanNode::destroyChildren()
 {
+    destroyScanCurveNodes(m_entry);
     delete std::exchange(m_optionNode, nullptr);
     // The result groups are bound to the probe references, which may go first.
     for (int group : scanResultGroups)

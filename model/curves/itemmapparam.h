@@ -122,6 +122,8 @@ public:
     virtual bool curveLimits(double& lower, double& upper) const;
     // Fills one beam's work-buffer record; false (nothing written) in this class.
     virtual bool childRecord(int id, WorkBufferRecord& record) const;
+    // The most further curves a curve of the node may carry; none in this class.
+    virtual int curveLimit() const { return 0; }
 
 protected:
     // A reset drops every curve; a new beam count resets.
