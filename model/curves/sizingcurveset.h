@@ -43,6 +43,7 @@ public:
     bool childRecord(int id, WorkBufferRecord& record) const override;
 
     SizingContext& context() const;
+    const QSharedPointer<SizingContext>& sharedContext() const { return m_context; }
     SizingSettingsNode& settings() const;
 
 protected:
