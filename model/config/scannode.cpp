@@ -1,6 +1,7 @@
 #include "model/config/scannode.h"
 
 #include "base/numeric.h"
+#include "model/config/curvesettingsnode.h"
 #include "model/config/scanbeamtables.h"
 #include "model/config/scanboundleaves.h"
 #include "model/config/scanboundvalues.h"
@@ -1270,6 +1271,7 @@ const ScanChildRow rows[scanChildCount] = {
     {FootprintsChild, "lawFootprints", O, &withScan<LawFootprintList>, 0, {}},
     {SamplePointsChild, "lawSamplePoints", O, &withScan<LawSamplePointList>, 0, {}},
     {ProbeWedgeOptionChild, "probeWedgeOption", O, &probeWedgeOption, 0, {}},
+    {CurveSettingsChild, "curveSettings", O, &subNode<CurveSettingsNode>, 0, {}},
 };
 // clang-format on
 

@@ -490,10 +490,10 @@ struct ScanChildRow
     std::array<int, 8> inputs;
 };
 
-// Rows 1 to 107 in creation order: the scan's settings and tables (1 to 99), then the
+// Rows 1 to 108 in creation order: the scan's settings and tables (1 to 99), then the
 // values computed from the scan, the probe the inspection works with and the part.
 const ScanChildRow* scanChildRows();
-constexpr int scanChildCount = 107;
+constexpr int scanChildCount = 108;
 
 // The numbers of the computed values that follow the settings and tables.
 enum ScanComputedChild {
@@ -505,6 +505,7 @@ enum ScanComputedChild {
     FootprintsChild,         // LawFootprintList
     SamplePointsChild,       // LawSamplePointList
     ProbeWedgeOptionChild,   // ReferencedFlagLeaf: the first probe's wedge option
+    CurveSettingsChild,      // CurveSettingsNode: the reference-curve settings
 };
 // The scan's option node, the named child the scan makes after those rows: their numbers
 // stay the ones that stored files, bindings and the scan's rules know.

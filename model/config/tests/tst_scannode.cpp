@@ -260,7 +260,7 @@ private slots:
             "secondSubPath", "thirdRangeNode", "pathBinding", "alternativeSelected", "subFlag", "groupFlag",
             "nearExtent", "farExtent", "extentMargin", "extentSpan", "boundChild", "flagBound", "scanBound",
             "ratioSquared", "rateRatio", "roundedReciprocal", "totalTime", "wedgeModeFlag", "lawFootprints",
-            "lawSamplePoints", "probeWedgeOption"};
+            "lawSamplePoints", "probeWedgeOption", "curveSettings"};
         QCOMPARE(expected.size(), scanChildCount);
         const ScanChildRow* rows = scanChildRows();
         for (int i = 0; i < scanChildCount; ++i) {

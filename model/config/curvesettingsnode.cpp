@@ -1,0 +1,31 @@
+#include "model/config/curvesettingsnode.h"
+
+namespace hmi::model {
+
+using namespace hmi::param;
+
+FurtherCurveItem::FurtherCurveItem(Param* parent, const QString& name)
+    : ModelNode(parent, name)
+    , factor(this, QStringLiteral("factor"), defaultFactor)
+{
+}
+
+CurveSettingsNode::CurveSettingsNode(Param* parent, const QString& name)
+    : ModelNode(parent, name)
+    , curveParameterA(this, QStringLiteral("curveParameterA"), false)
+    , curveParameterB(this, QStringLiteral("curveParameterB"), false)
+    , curveEnabled(this, QStringLiteral("curveEnabled"), false)
+    , curveParameterD(this, QStringLiteral("curveParameterD"), 0)
+    , curveKind(this, QStringLiteral("curveKind"), 0)
+    , furtherCurves(this, QStringLiteral("furtherCurves"), furtherCurveLimit, furtherCurveLimit)
+{
+}
+
+FurtherCurveItem* CurveSettingsNode::furtherCurve(int curve) const
+{
+    if (curve < 0 || curve >= furtherCurves.elementCount())
+        return nullptr;
+    return dynamic_cast<FurtherCurveItem*>(furtherCurves.childAt(uint(curve)));
+}
+
+} // namespace hmi::model
