@@ -17,7 +17,9 @@
 #include "model/config/scantypeleaf.h"
 #include "model/config/scanwiring.h"
 #include "model/config/wedgenode.h"
+#include "model/curves/sampledcurveset.h"
 #include "model/curves/sizingcurveset.h"
+#include "model/curves/sizingsettings.h"
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "model/document/productlimits.h"
@@ -1272,6 +1274,10 @@ const ScanChildRow rows[scanChildCount] = {
     {SamplePointsChild, "lawSamplePoints", O, &withScan<LawSamplePointList>, 0, {}},
     {ProbeWedgeOptionChild, "probeWedgeOption", O, &probeWedgeOption, 0, {}},
     {CurveSettingsChild, "curveSettings", O, &subNode<CurveSettingsNode>, 0, {}},
+    {SizingSettingsChild, SizingSettingsNode::nodeName, O, &withScan<SizingSettingsNode>, 0, {}},
+    {SampledCurvesChild, "sampledCurves", O, &subNode<SampledCurveSetNode>, 0, {}},
+    {SecondSampledCurvesChild, "secondSampledCurves", O, &subNode<SampledCurveSetNode>, 0, {}},
+    {SizingCurvesChild, SizingCurveSetNode::nodeName, O, &subNode<SizingCurveSetNode>, 0, {}},
 };
 // clang-format on
 
@@ -1299,7 +1305,6 @@ ScanNode::ScanNode(ScanEntry* entry, bool bound, int kindCode)
     try {
         buildChildren();
         m_optionNode = new ScanOptionNode(entry, QLatin1String(scanOptionNodeName));
-        createScanCurveNodes(entry, this);
         m_linkFlag = std::make_unique<BoolValueLeaf>(entry, QStringLiteral("linkFlag"), false);
     } catch (...) {
         destroyChildren();
@@ -1372,7 +1377,6 @@ void ScanNode::completeConstruction()
 
 void ScanNode::destroyChildren()
 {
-    destroyScanCurveNodes(m_entry);
     delete std::exchange(m_optionNode, nullptr);
     // The result groups are bound to the probe references, which may go first.
     for (int group : scanResultGroups)

@@ -102,6 +102,9 @@ private:
         hmi::param::Param* modeLeaf = nullptr;
         std::vector<WorkBufferRecord> workBuffer;
         int cachedIdCount = 0;
+        // The beam count changed since the last refresh: compared there, so that a change
+        // of the scan's laws computes nothing until the curves are read.
+        bool idCountChanged = false;
     };
 
     QSharedPointer<AxisMapping> m_axis;

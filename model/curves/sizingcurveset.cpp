@@ -121,18 +121,6 @@ bool SizingCurveSetNode::childRecord(int /*id*/, WorkBufferRecord& /*record*/) c
     return false;
 }
 
-void createScanCurveNodes(ScanEntry* entry, ScanNode* scan)
-{
-    new SizingSettingsNode(entry, scan);
-    new SizingCurveSetNode(entry, QLatin1String(SizingCurveSetNode::nodeName));
-}
-
-void destroyScanCurveNodes(Param* entry)
-{
-    delete sizingCurvesOf(entry);
-    delete sizingSettingsOf(entry);
-}
-
 SizingCurveSetNode* sizingCurvesOf(Param* entry)
 {
     return entry ? dynamic_cast<SizingCurveSetNode*>(entry->child(QLatin1String(SizingCurveSetNode::nodeName)))

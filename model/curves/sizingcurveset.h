@@ -4,8 +4,7 @@
 // from the family when that parameter or the scan's first offset changes; the cursors
 // look a curve up by beam id to size an indication with it.
 //
-// The scan makes its sizing settings and this node after its numbered children
-// (createScanCurveNodes) and deletes them before its children go.
+// The scan makes it after its sizing settings and the two sampled curve sets.
 //
 //     SizingCurveSetNode* node = sizingCurvesOf(entry);
 //     node->addItem(beam);
@@ -57,10 +56,6 @@ private:
     double m_familyParameter = 0.0;
 };
 
-// The scan's sizing settings and sizing curves, made after its numbered children and
-// deleted before them (nothing happens for nodes that are not there).
-void createScanCurveNodes(ScanEntry* entry, ScanNode* scan);
-void destroyScanCurveNodes(hmi::param::Param* entry);
 // The sizing curves of a scan list element; null when it has none.
 SizingCurveSetNode* sizingCurvesOf(hmi::param::Param* entry);
 

@@ -49,8 +49,8 @@ void SizingKindLeaf::removeDependencyOfMember(Param* source)
     m_member.removeDependency(source);
 }
 
-SizingSettingsNode::SizingSettingsNode(Param* entry, ScanNode* scan)
-    : Param(entry, QLatin1String(nodeName))
+SizingSettingsNode::SizingSettingsNode(Param* entry, const QString& name, ScanNode* scan)
+    : Param(entry, name)
     , diameter(this, QStringLiteral("diameter"), scan)
 {
     ParamSysLocker locker;

@@ -1,8 +1,8 @@
 #pragma once
 // The sizing settings of one scan: what its sizing curves are computed with (the family
 // parameter, the calibrated offset and its corrections, the reference mode, the further
-// curves) and the level the last computation stored. A named child of the scan entry,
-// made by the scan after its numbered children; its leaves stand in the order below.
+// curves) and the level the last computation stored. A child of the scan entry, made
+// after the curve settings; its leaves stand in the order below.
 // The scan's offsets and the copy of its reference level have no numbered child of the
 // scan and live here under their own names.
 //
@@ -70,7 +70,7 @@ public:
 
     // Made for the scan of entry; the settings kind's member follows the scan's reference
     // level (child 24).
-    SizingSettingsNode(hmi::param::Param* entry, ScanNode* scan);
+    SizingSettingsNode(hmi::param::Param* entry, const QString& name, ScanNode* scan);
     ~SizingSettingsNode() override;
 
     hmi::param::BoolValueLeaf curveSettingA{this, QStringLiteral("curveSettingA"), false};

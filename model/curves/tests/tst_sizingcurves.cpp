@@ -2,18 +2,20 @@
 // reference level, the family (generated, or the second probe's own), the family view's
 // lookups and closed forms, the curves' points and further curves, the curve-set node,
 // the equivalent parameter on a family of straight level lines and the calibration with
-// its boxes answered by a presenter.
+// its boxes answered by a presenter; the two amplitude curve sets of the scan.
 #include "base/appmessagebox.h"
 #include "base/logger.h"
 #include "base/messagebox.h"
 #include "base/tests/capturestream.h"
 #include "model/config/curvefamilycache.h"
+#include "model/config/curvesettingsnode.h"
 #include "model/config/keyedcurvetable.h"
 #include "model/config/partnode.h"
 #include "model/config/probenode.h"
 #include "model/config/scanlistnode.h"
 #include "model/config/scannode.h"
 #include "model/curves/curvefamilyview.h"
+#include "model/curves/sampledcurveset.h"
 #include "model/curves/sizingconstants.h"
 #include "model/curves/sizingcontext.h"
 #include "model/curves/sizingcurve.h"
@@ -518,6 +520,49 @@ private slots:
         }
         QVERIFY2(std::abs(s.settings->calibratedOffset.value() - offset) < 1e-9,
                  qPrintable(QString::number(s.settings->calibratedOffset.value())));
+    }
+
+    // A reset of the first amplitude curve set hands its curves to the second, which
+    // keeps them; a first set without points is only emptied.
+    void theSecondSetKeepsWhatTheFirstHandsIt()
+    {
+        SizingScan s(addFile());
+        ParamSysLocker locker;
+        auto* first = s.scan->childAs<SampledCurveSetNode>(SampledCurvesChild);
+        auto* second = s.scan->childAs<SampledCurveSetNode>(SecondSampledCurvesChild);
+        auto* settings = s.scan->childAs<CurveSettingsNode>(CurveSettingsChild);
+        QVERIFY(!first->isCopyTarget());
+        QVERIFY(second->isCopyTarget());
+        settings->curveKind.setValue(1);
+        first->addItem(4)->insertAtIndex(20, 30.0);
+        settings->curveKind.setValue(0);
+        QVERIFY(first->map().isEmpty());
+        QVERIFY(second->map().contains(4));
+        QCOMPARE(second->map().item(4)->points().size(), 1);
+        QCOMPARE(second->map().item(4)->points().first().value, 30.0);
+
+        settings->curveKind.setValue(1);
+        first->addItem(5);
+        settings->curveKind.setValue(2);
+        QVERIFY(first->map().isEmpty());
+        QCOMPARE(second->map().ids(), QList<int>{4});
+    }
+
+    // A gain multiplies every amplitude by 10^(g/20); the set takes a new serial and tells
+    // its observers, with or without curves.
+    void aGainOnEveryCurve()
+    {
+        SizingScan s(addFile());
+        ParamSysLocker locker;
+        auto* curves = s.scan->childAs<SampledCurveSetNode>(SampledCurvesChild);
+        quint64 serial = curves->serial();
+        curves->applyValue(6.0);
+        QVERIFY(curves->serial() > serial);
+        curves->addItem(1)->insertAtIndex(10, 40.0);
+        serial = curves->serial();
+        curves->applyValue(-20.0);
+        QVERIFY(curves->serial() > serial);
+        QVERIFY(std::abs(curves->map().item(1)->points().first().value - 4.0) < 1e-9);
     }
 
 private:
