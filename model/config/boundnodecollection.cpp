@@ -44,16 +44,29 @@ void BoundNodeCollection::rebuild()
         if (!names.contains(element->objectName()))
             removeElement(element);
     }
+    QList<Param*> ordered;
     for (Param* node : nodes) {
         Param* element = elementNamed(node->objectName());
         if (!element)
             element = addElement(node->objectName(), QString());
-        if (element)
-            assignElement(element, node);
+        if (!element)
+            continue;
+        assignElement(element, node);
+        // What an element holds is the collection's content: its changes pass on.
+        m_secondStamp.addDependencyOnce(element);
+        ordered.append(element);
+    }
+    // Kept elements keep their state, and all of them stand in the order of their nodes.
+    if (children() != ordered) {
+        for (Param* element : std::as_const(ordered))
+            moveChildToEnd(element);
     }
     // The elements' texts are part of the collection's content.
     setSerial(nextSerial());
     notifyObservers(false);
+    m_secondStamp.notifyObservers(false);
+    // Stamped only now: the bound nodes are what the elements were made from.
+    m_bindingStamp.setStamp(nextSerial());
 }
 
 } // namespace hmi::model

@@ -23,8 +23,9 @@ public:
     hmi::param::StampParam& secondStamp() { return m_secondStamp; }
 
     void dependencyChanged(hmi::param::Param* source) override;
-    // Makes the elements again: one per bound node, named as it, in its order; elements
-    // whose node is still bound keep their place and state.
+    // Makes the elements again: one per bound node, named as it, in the nodes' order;
+    // elements whose node is still bound keep their state. The second stamp follows every
+    // element; the binding stamp takes a new serial at the end, also for no nodes.
     void rebuild();
 
 protected:

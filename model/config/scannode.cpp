@@ -17,6 +17,9 @@
 #include "model/config/scantypeleaf.h"
 #include "model/config/scanwiring.h"
 #include "model/config/wedgenode.h"
+#include "model/curves/sampledcurveset.h"
+#include "model/curves/sizingcurveset.h"
+#include "model/curves/sizingsettings.h"
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "model/document/productlimits.h"
@@ -1273,6 +1276,10 @@ const ScanChildRow rows[scanChildCount] = {
     {SamplePointsChild, "lawSamplePoints", O, &withScan<LawSamplePointList>, 0, {}},
     {ProbeWedgeOptionChild, "probeWedgeOption", O, &probeWedgeOption, 0, {}},
     {CurveSettingsChild, "curveSettings", O, &subNode<CurveSettingsNode>, 0, {}},
+    {SizingSettingsChild, SizingSettingsNode::nodeName, O, &withScan<SizingSettingsNode>, 0, {}},
+    {SampledCurvesChild, "sampledCurves", O, &subNode<SampledCurveSetNode>, 0, {}},
+    {SecondSampledCurvesChild, "secondSampledCurves", O, &subNode<SampledCurveSetNode>, 0, {}},
+    {SizingCurvesChild, SizingCurveSetNode::nodeName, O, &subNode<SizingCurveSetNode>, 0, {}},
 };
 // clang-format on
 

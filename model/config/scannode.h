@@ -490,10 +490,11 @@ struct ScanChildRow
     std::array<int, 8> inputs;
 };
 
-// Rows 1 to 108 in creation order: the scan's settings and tables (1 to 99), then the
-// values computed from the scan, the probe the inspection works with and the part.
+// Rows 1 to 112 in creation order: the scan's settings and tables (1 to 99), then the
+// values computed from the scan, the probe the inspection works with and the part, the
+// curve settings and the curve sets.
 const ScanChildRow* scanChildRows();
-constexpr int scanChildCount = 108;
+constexpr int scanChildCount = 112;
 
 // The numbers of the computed values that follow the settings and tables.
 enum ScanComputedChild {
@@ -506,6 +507,10 @@ enum ScanComputedChild {
     SamplePointsChild,       // LawSamplePointList
     ProbeWedgeOptionChild,   // ReferencedFlagLeaf: the first probe's wedge option
     CurveSettingsChild,      // CurveSettingsNode: the reference-curve settings
+    SizingSettingsChild,     // SizingSettingsNode: what the sizing curves are computed with
+    SampledCurvesChild,      // SampledCurveSetNode: the amplitude curves
+    SecondSampledCurvesChild, // SampledCurveSetNode: where the first set's curves go on a reset
+    SizingCurvesChild,       // SizingCurveSetNode: the sizing curves
 };
 // The scan's option node, the named child the scan makes after those rows: their numbers
 // stay the ones that stored files, bindings and the scan's rules know.

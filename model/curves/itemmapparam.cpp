@@ -139,6 +139,14 @@ void ItemMapParam::refreshIfNeeded()
 
 void ItemMapParam::refreshItems()
 {
+    if (m_state->idCountChanged) {
+        m_state->idCountChanged = false;
+        const int count = m_axis->count3();
+        if (count != m_state->cachedIdCount) {
+            resetItems();
+            m_state->cachedIdCount = count;
+        }
+    }
     m_map->setInterpolation(m_axis->interpolateItems());
     if (m_state->dirty) {
         m_state->dirty = false;
@@ -212,13 +220,8 @@ void ItemMapParam::dependencyChanged(Param* source)
     }
     ParamSysLocker locker;
     Param* holder = requiredParent();
-    if (followsIdCount() && source == scanOf(holder)->child(itemMapParamIdCountChild)) {
-        const int count = m_axis->count3();
-        if (count != m_state->cachedIdCount) {
-            resetItems();
-            m_state->cachedIdCount = count;
-        }
-    }
+    if (followsIdCount() && source == scanOf(holder)->child(itemMapParamIdCountChild))
+        m_state->idCountChanged = true;
     // Kept until the refresh runs: a later change of another value must not hide that the
     // points' sample indices are to be derived again.
     if (isAxisSource(source))

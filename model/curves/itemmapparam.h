@@ -102,6 +102,9 @@ private:
         hmi::param::Param* modeLeaf = nullptr;
         std::vector<WorkBufferRecord> workBuffer;
         int cachedIdCount = 0;
+        // The beam count changed since the last refresh: compared there, so that a change
+        // of the scan's laws computes nothing until the curves are read.
+        bool idCountChanged = false;
     };
 
     QSharedPointer<AxisMapping> m_axis;
@@ -122,6 +125,8 @@ public:
     virtual bool curveLimits(double& lower, double& upper) const;
     // Fills one beam's work-buffer record; false (nothing written) in this class.
     virtual bool childRecord(int id, WorkBufferRecord& record) const;
+    // The most further curves a curve of the node may carry; none in this class.
+    virtual int curveLimit() const { return 0; }
 
 protected:
     // A reset drops every curve; a new beam count resets.

@@ -83,6 +83,17 @@ public:
     // Every sample vector again.
     void refresh() override { rebuildAll(); }
 
+protected:
+    // A further curve's points and samples (made on first use), for the curves that
+    // build their further curves their own way; curve is below furtherCurveLimit.
+    AxisPointList& furtherPointsOf(quint8 curve) { return m_furtherPoints[curve]; }
+    QVector<double>& furtherSamplesOf(quint8 curve)
+    {
+        if (m_furtherSamples[curve].isEmpty())
+            m_furtherSamples[curve] = QVector<double>(sampleCount, -1.0);
+        return m_furtherSamples[curve];
+    }
+
 private:
     // The number of samples a rebuild writes: the axis' count, within the vectors.
     int writableCount() const;

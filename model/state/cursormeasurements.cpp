@@ -3,6 +3,9 @@
 #include "model/config/scannode.h"
 #include "model/config/scanentry.h"
 #include "model/config/scanvariantb.h"
+#include "model/curves/sizingconstants.h"
+#include "model/curves/sizingcurve.h"
+#include "model/curves/sizingcurveset.h"
 #include "model/document/filenode.h"
 #include "model/document/valuerecord.h"
 #include "model/state/cursorlookup.h"
@@ -19,6 +22,7 @@
 
 #include "base/exception.h"
 #include "base/logger.h"
+#include "base/numeric.h"
 #include "base/planegeometry.h"
 
 #include <QCoreApplication>
@@ -365,6 +369,9 @@ CursorMeasurements::CursorMeasurements(Param* parent, const QString& name)
     linearIndex = new pointdef::LinearIndexRow(this, pointChildName(LinearIndexChild));
     referencePoint = createCoordinateSet(this, 3, framePoint);
     m_children.end();
+    sizingCurveId = new pointdef::SizingCurveIdRow(this, QStringLiteral("sizingCurveId"), 0);
+    sizingAbscissa = new pointdef::SizingAbscissaRow(this, QStringLiteral("sizingAbscissa"));
+    sizingAmplitude = new pointdef::SizingAmplitudeRow(this, QStringLiteral("sizingAmplitude"), 0.0);
 
     m_ownerBuffer = std::make_unique<CursorMeasurements*>(this);
     m_spare = std::make_unique<PointPosition>();
@@ -1065,5 +1072,22 @@ void CursorMeasurements::placeOnLineScan(ScanNode* scan, ScanValuesRecord* value
 #define VORLAN_DEFINITION_INSTANCE(Name, Base) template class Defined<Base, StateDefinitions, StateDefinitions::Name>;
 VORLAN_POINT_STATE_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
+
+std::optional<double> CursorMeasurements::updateSizingParameter()
+{
+    ParamSysLocker locker;
+    m_sizingParameter.reset();
+    ScanNode* scan = pointScanOrNull(this);
+    SizingCurveSetNode* curves = scan ? sizingCurvesOf(scan->entry()) : nullptr;
+    if (!curves || curves->hasNoPoints() || !curves->contains(sizingCurveId->value()))
+        return m_sizingParameter;
+    auto curve = curves->item(sizingCurveId->value()).dynamicCast<SizingCurve>();
+    if (!curve)
+        return m_sizingParameter;
+    const double parameter = curve->equivalentParameter(sizingAbscissa->value(), sizingAmplitude->value());
+    if (!fuzzyIsZero(parameter, sizing::familyTolerance))
+        m_sizingParameter = parameter;
+    return m_sizingParameter;
+}
 
 } // namespace hmi::model

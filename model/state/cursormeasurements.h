@@ -23,6 +23,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace hmi::model {
 
@@ -235,6 +236,17 @@ public:
     hmi::param::DerivedLeaf<QString>* legText = nullptr;
     hmi::param::DerivedLeaf<qint32>* linearIndex = nullptr;
     MeasurementPoint* referencePoint = nullptr;
+    // What the point is sized with: the beam id of its scan's sizing curve, the abscissa
+    // (the point's path distance) and the measured amplitude.
+    hmi::param::IntLeaf* sizingCurveId = nullptr;
+    hmi::param::DerivedLeaf<double>* sizingAbscissa = nullptr;
+    hmi::param::DoubleLeaf* sizingAmplitude = nullptr;
+
+    // Asks the scan's sizing curve of sizingCurveId for the equivalent parameter of the
+    // point and keeps the answer: none while the scan's sizing curves hold no point or
+    // no curve of that id, or when the answer is (fuzzy) zero.
+    std::optional<double> updateSizingParameter();
+    std::optional<double> sizingParameter() const { return m_sizingParameter; }
 
 private:
     friend class UnitScaledLeaf;
@@ -248,6 +260,7 @@ private:
     std::unique_ptr<PointPosition> m_position;
     std::unique_ptr<PointPosition> m_spare;
     bool m_validFlag = true;
+    std::optional<double> m_sizingParameter;
     // The children, which a move of the point reads nearly all of.
     hmi::param::NodeSpan m_children;
     // The owning cursor as last found, with the parent it was found through: a move asks

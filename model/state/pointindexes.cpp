@@ -234,6 +234,19 @@ bool LinearIndexLeaf::validate(QString& message) const
     return pointOwnerGate(this, message) && DerivedLeaf<qint32>::validate(message);
 }
 
+SizingAbscissaLeaf::SizingAbscissaLeaf(CursorMeasurements* point, const QString& name)
+    : DerivedLeaf<double>(point, name)
+{
+    addSource(point->pathDistance);
+}
+
+bool SizingAbscissaLeaf::recompute() const
+{
+    auto* point = dynamic_cast<CursorMeasurements*>(parentParam());
+    store(point ? point->pathDistance->value() : 0.0);
+    return true;
+}
+
 LinearIndexLeaf::LinearIndexLeaf(CursorMeasurements* point, const QString& name)
     : DerivedLeaf<qint32>(point, name, true)
 {

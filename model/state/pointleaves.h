@@ -224,6 +224,16 @@ private:
     Axis m_axis;
 };
 
+// The distance a sizing query reads: the point's path distance.
+class SizingAbscissaLeaf : public hmi::param::DerivedLeaf<double>
+{
+public:
+    SizingAbscissaLeaf(CursorMeasurements* point, const QString& name);
+
+protected:
+    bool recompute() const override;
+};
+
 // pathIndex × stepCount + stepIndex; -1 while the point has no data.
 class LinearIndexLeaf : public hmi::param::DerivedLeaf<qint32>
 {

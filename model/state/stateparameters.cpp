@@ -187,6 +187,15 @@ constexpr Row stateRows[] = {
     Row("StateModel::ReferenceX"),
     Row("StateModel::ReferenceY"),
     Row("StateModel::ReferenceZ"),
+    Row("StateModel::SizingCurveId")
+        .label(QT_TRANSLATE_NOOP("StateModel::SizingCurveId", "Sizing curve"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::SizingCurveId", "The beam whose sizing curve sizes the point.")),
+    Row("StateModel::SizingAbscissa")
+        .label(QT_TRANSLATE_NOOP("StateModel::SizingAbscissa", "Sizing distance"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::SizingAbscissa", "The sound path distance the point is sized at.")),
+    Row("StateModel::SizingAmplitude")
+        .label(QT_TRANSLATE_NOOP("StateModel::SizingAmplitude", "Sizing amplitude"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::SizingAmplitude", "The amplitude measured at the point, in percent of full screen height.")),
 };
 static_assert(std::size(stateRows) == StateDefinitions::RowCount);
 

@@ -97,7 +97,10 @@
     X(ReferencePoint, MeasurementPoint)                                                                                \
     X(ReferenceX, ReferenceCoordinateLeaf)                                                                             \
     X(ReferenceY, ReferenceCoordinateLeaf)                                                                             \
-    X(ReferenceZ, ReferenceCoordinateLeaf)
+    X(ReferenceZ, ReferenceCoordinateLeaf)                                                                             \
+    X(SizingCurveId, param::IntLeaf)                                                                                   \
+    X(SizingAbscissa, SizingAbscissaLeaf)                                                                              \
+    X(SizingAmplitude, param::DoubleLeaf)
 
 namespace hmi::model {
 

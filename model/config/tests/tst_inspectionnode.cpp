@@ -449,6 +449,36 @@ private slots:
         QCOMPARE(s.inspection->zoneTableSelection()->selectedText(), QStringLiteral("weld"));
     }
 
+    // The elements stand in the order of the definition's tables and keep their state;
+    // every rebuild stamps the binding, also of no tables; a change of an element passes
+    // on without a rebuild.
+    void zoneTablesFollowTheOrderOfTheDefinition()
+    {
+        Setting s = newSetting();
+        ParamSysLocker locker(false);
+        ZoneTableList* list = s.inspection->zoneTableList();
+        Param* tables = &standardDevice()->zoneTables;
+        quint64 stamp = list->bindingStamp().serial();
+        list->rebuild();
+        QVERIFY(list->bindingStamp().serial() > stamp);
+        auto* first = new TextLeaf(tables, QStringLiteral("a_zones"), QStringLiteral("weld"));
+        new TextLeaf(tables, QStringLiteral("b_zones"), QStringLiteral("plate"));
+        announce(tables);
+        QCOMPARE(childNames(list), QStringList({"a_zones", "b_zones"}));
+        tables->moveChildToEnd(first);
+        announce(tables);
+        QCOMPARE(childNames(list), QStringList({"b_zones", "a_zones"}));
+        stamp = list->bindingStamp().serial();
+        const quint64 serial = list->serial();
+        auto* element = dynamic_cast<ValueLeaf<QString>*>(list->elementNamed(QStringLiteral("a_zones")));
+        QVERIFY(element);
+        QVERIFY(element->setValue(QStringLiteral("pipe")));
+        QVERIFY(list->serial() > serial);
+        QCOMPARE(list->bindingStamp().serial(), stamp);
+        QCOMPARE(childNames(list), QStringList({"b_zones", "a_zones"}));
+        ParamSys::discardPending();
+    }
+
     void definitionCode_data()
     {
         QTest::addColumn<double>("scale");

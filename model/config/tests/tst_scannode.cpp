@@ -260,7 +260,8 @@ private slots:
             "secondSubPath", "thirdRangeNode", "pathBinding", "alternativeSelected", "subFlag", "groupFlag",
             "nearExtent", "farExtent", "extentMargin", "extentSpan", "boundChild", "flagBound", "scanBound",
             "ratioSquared", "rateRatio", "roundedReciprocal", "totalTime", "wedgeModeFlag", "lawFootprints",
-            "lawSamplePoints", "probeWedgeOption", "curveSettings"};
+            "lawSamplePoints", "probeWedgeOption", "curveSettings", "sizingSettings", "sampledCurves",
+            "secondSampledCurves", "sizingCurves"};
         QCOMPARE(expected.size(), scanChildCount);
         const ScanChildRow* rows = scanChildRows();
         for (int i = 0; i < scanChildCount; ++i) {

@@ -4,6 +4,10 @@
 #include "cursortestsupport.h"
 
 #include "model/config/encodersetupnode.h"
+#include "model/config/keyedcurvetable.h"
+#include "model/config/probenode.h"
+#include "model/curves/sizingcurveset.h"
+#include "model/curves/sizingsettings.h"
 #include "model/state/annotationmeasurements.h"
 #include "model/state/pointleaves.h"
 #include "param/xmlcontext.h"
@@ -478,7 +482,46 @@ private slots:
         QCOMPARE(cursor->point(0)->hasData->label(), QStringLiteral("Has data"));
     }
 
-    // The twenty children and the coordinate leaves that follow each set, in order.
+    // A point asks its scan's sizing curve of its id for the equivalent parameter: none
+    // while the curves hold no point or no curve of that id, or for a zero answer.
+    void sizingParameterOfAPoint()
+    {
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        ParamSysLocker locker;
+        CursorMeasurements* point = cursor->point(0);
+        SizingCurveSetNode* curves = sizingCurvesOf(scene.scan->entry());
+        QVERIFY(curves);
+        QVERIFY(!point->updateSizingParameter());
+        // Level 0.5·x − 3·k for the member of parameter k.
+        CurveTable family;
+        for (int k = 0; k < 7; ++k) {
+            CurveRecord record;
+            for (int x = 0; x <= 40; x += 10)
+                record.appendPoint(Vector2(x, 0.5 * x - 3.0 * k));
+            family.insert(double(k), record);
+        }
+        QVERIFY(scene.scan->secondProbeRef().typedTarget()->wedgeSelection()->setEntries(family));
+        sizingSettingsOf(scene.scan->entry())->familyParameter.setValue(3.0);
+        curves->addItem(2);
+        curves->refreshIfNeeded();
+        curves->map().item(2)->insertAtIndex(5, 40.0);
+        point->sizingAmplitude->setValue(100.0 * std::pow(10.0, 4.5 / 20.0));
+        point->sizingCurveId->setValue(1);
+        QVERIFY(!point->updateSizingParameter());
+        point->sizingCurveId->setValue(2);
+        QVERIFY(point->updateSizingParameter());
+        QVERIFY(std::abs(*point->sizingParameter() - 4.5) < 1e-9);
+        // No level difference answers the current parameter: none when that is zero.
+        point->sizingAmplitude->setValue(100.0);
+        QCOMPARE(point->updateSizingParameter().value_or(-1.0), 3.0);
+        sizingSettingsOf(scene.scan->entry())->familyParameter.setValue(0.0);
+        QVERIFY(!point->updateSizingParameter());
+        QVERIFY(!point->sizingParameter());
+    }
+
+    // The twenty children and the coordinate leaves that follow each set, in order, then
+    // the three sizing leaves.
     void childrenInOrder()
     {
         Scene scene = makeScene();
@@ -493,7 +536,7 @@ private slots:
             "scanModeValue", "hasData",   "pointFrame",      "framePoint",  "frameCoordX",   "frameCoordY",
             "frameCoordZ", "chainPoint",  "chainX",          "chainY",      "chainZ",        "frameX",
             "frameY",      "partDepth",   "legText",         "linearIndex", "referencePoint", "referenceX",
-            "referenceY",  "referenceZ"};
+            "referenceY",  "referenceZ",  "sizingCurveId", "sizingAbscissa", "sizingAmplitude"};
         QCOMPARE(names, expected);
         CursorMeasurements* point = cursor->point(0);
         for (int axis = 0; axis < 3; ++axis) {
