@@ -11,6 +11,7 @@
 #include "model/config/scanbeamtables.h"
 #include "model/config/scansetuprecords.h"
 #include "model/config/scanvariantb.h"
+#include "model/config/tests/arrayscansupport.h"
 #include "model/config/tests/commonscantestsupport.h"
 #include "model/config/wedgenode.h"
 #include "model/document/partvaluesource.h"
@@ -22,6 +23,7 @@
 #include <cmath>
 
 using namespace documenttest;
+using namespace arrayscantest;
 using namespace commonscantest;
 
 namespace {
@@ -52,29 +54,14 @@ ScanNodeVariantB* addPipeScan(ConfigNode* config, const PipeSetup& setup = PipeS
     part->thickness()->setFromVariant(pipeWall);
     part->definition(PartDefinitions::LongitudinalVelocity)->setFromVariant(pipeLongitudinalVelocity);
     part->definition(PartDefinitions::ShearVelocity)->setFromVariant(pipeShearVelocity);
-    for (Param* scan : config->scans()->children())
-        config->scans()->removeElement(scan);
-    for (Param* probe : config->probes()->children())
-        config->probes()->removeElement(probe);
-    auto* probe =
-        dynamic_cast<ProbeNode*>(config->probes()->appendElement(QLatin1String(LinearArrayProbe::storedClassName)));
+    ProbeNode* probe = replaceWithLinearArray(config);
     if (!probe)
         return nullptr;
-    probe->definition(ProbeDefinitions::Frequency)->setFromVariant(5.0e6);
-    probe->definition(ProbeDefinitions::ElementCountPrimary)->setFromVariant(16);
-    probe->definition(ProbeDefinitions::PitchPrimary)->setFromVariant(0.6);
-    WedgeList* wedges = probe->wedgeList();
     if (!setup.onWedge) {
+        WedgeList* wedges = probe->wedgeList();
         wedges->changeElementType(wedges->first(), ProbeSizedWedge::staticClassName());
     } else {
-        wedges->changeElementType(wedges->first(), RotatedWedge::staticClassName());
-        WedgeNode* wedge = probe->wedge();
-        wedge->velocity.setFromVariant(pipeWedgeVelocity);
-        wedge->waveMode.setFromVariant(1);
-        wedge->wedgeAngle.setFromVariant(36.0);
-        wedge->length.setFromVariant(40.0);
-        wedge->height.setFromVariant(20.0);
-        wedge->elementHeight.setFromVariant(8.0);
+        WedgeNode* wedge = putOnRotatedWedge(probe, pipeWedgeVelocity, 40.0, 20.0, 8.0);
         wedge->contactShape.setFromVariant(setup.contactShape);
     }
     auto* scan = dynamic_cast<ScanNodeVariantB*>(addCommonScan(config, 0));
@@ -91,11 +78,6 @@ ScanNodeVariantB* addPipeScan(ConfigNode* config, const PipeSetup& setup = PipeS
     scan->rangeOffset.setValue(pipeRayAdvance);
     ParamSys::commitPending();
     return scan;
-}
-
-QString statusText(const focal::LawStatus& status)
-{
-    return QStringLiteral("status %1, side %2, value %3").arg(status.code).arg(status.side).arg(status.value);
 }
 
 // The calculator's set-up of the scan, as the path geometry hands it over.

@@ -11,6 +11,7 @@
 #include "model/config/scanboundvalues.h"
 #include "model/config/scansetuprecords.h"
 #include "model/config/scanvariantb.h"
+#include "model/config/tests/arrayscansupport.h"
 #include "model/config/tests/commonscantestsupport.h"
 #include "model/config/tests/scantestsupport.h"
 #include "model/document/partvaluesource.h"
@@ -29,6 +30,7 @@
 #include <type_traits>
 
 using namespace documenttest;
+using namespace arrayscantest;
 using namespace commonscantest;
 
 namespace {
@@ -172,28 +174,11 @@ ScanNodeVariantB* addPlateScan(ConfigNode* config, const PlateSweep& sweep)
     part->thickness()->setFromVariant(25.0);
     part->definition(PartDefinitions::LongitudinalVelocity)->setFromVariant(plateLongitudinalVelocity);
     part->definition(PartDefinitions::ShearVelocity)->setFromVariant(plateShearVelocity);
-    for (Param* scan : config->scans()->children())
-        config->scans()->removeElement(scan);
-    for (Param* probe : config->probes()->children())
-        config->probes()->removeElement(probe);
-    auto* probe =
-        dynamic_cast<ProbeNode*>(config->probes()->appendElement(QLatin1String(LinearArrayProbe::storedClassName)));
+    ProbeNode* probe = replaceWithLinearArray(config);
     if (!probe)
         return nullptr;
-    probe->definition(ProbeDefinitions::Frequency)->setFromVariant(5.0e6);
-    probe->definition(ProbeDefinitions::ElementCountPrimary)->setFromVariant(16);
-    probe->definition(ProbeDefinitions::PitchPrimary)->setFromVariant(0.6);
-    if (sweep.onWedge) {
-        WedgeList* wedges = probe->wedgeList();
-        wedges->changeElementType(wedges->first(), RotatedWedge::staticClassName());
-        WedgeNode* wedge = probe->wedge();
-        wedge->velocity.setFromVariant(plateWedgeVelocity);
-        wedge->waveMode.setFromVariant(1);
-        wedge->wedgeAngle.setFromVariant(36.0);
-        wedge->length.setFromVariant(plateWedgeLength);
-        wedge->height.setFromVariant(plateWedgeHeight);
-        wedge->elementHeight.setFromVariant(plateElementHeight);
-    }
+    if (sweep.onWedge)
+        putOnRotatedWedge(probe, plateWedgeVelocity, plateWedgeLength, plateWedgeHeight, plateElementHeight);
     auto* scan = dynamic_cast<ScanNodeVariantB*>(addCommonScan(config, 0));
     if (!scan)
         return nullptr;
@@ -210,11 +195,6 @@ ScanNodeVariantB* addPlateScan(ConfigNode* config, const PlateSweep& sweep)
     }
     ParamSys::commitPending();
     return scan;
-}
-
-QString statusText(const focal::LawStatus& status)
-{
-    return QStringLiteral("status %1, side %2, value %3").arg(status.code).arg(status.side).arg(status.value);
 }
 
 // Each active element's delay against its own time to the focal point, from the law
