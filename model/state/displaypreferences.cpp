@@ -57,21 +57,4 @@ void DisplayPreferences::loadDisplayPreferences(const QString& path)
                         FileError);
 }
 
-quint32 axisBackgroundColor(int styleKind)
-{
-    const DisplayPreferences& preferences = DisplayPreferences::instance();
-    int rgb = 0;
-    switch (styleKind) {
-    case 0:
-    case 7: rgb = preferences.xAxisBackgroundColor; break;
-    case 2: rgb = preferences.zAxisBackgroundColor; break;
-    case 3: rgb = preferences.focalLawAxisBackgroundColor; break;
-    case 4: rgb = preferences.metalPathAxisBackgroundColor; break;
-    case 5: rgb = preferences.amplitudeAxisBackgroundColor; break;
-    case 6: rgb = preferences.yAxisBackgroundColor; break;
-    default: break;
-    }
-    return 0xff000000u | (quint32(rgb) & 0x00ffffffu);
-}
-
 } // namespace hmi::model

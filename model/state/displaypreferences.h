@@ -44,12 +44,6 @@ public:
     int gridColor = 0xFF00FF;
 };
 
-// The background colour of the axes of a style kind as opaque ARGB: kinds 0 and 7 the x
-// axis, 2 the z axis, 3 the focal-law axis, 4 the metal-path axis, 5 the amplitude axis,
-// 6 the y axis; opaque black for any other kind. Read when a style is made, so a style
-// keeps the colour the record held then.
-quint32 axisBackgroundColor(int styleKind);
-
 // The compiled-in view-appearance file that start-up reads.
 inline constexpr char viewAppearanceResource[] = ":viewappearance.ini";
 

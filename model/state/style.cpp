@@ -1,5 +1,11 @@
 #include "model/state/style.h"
 
+#include "model/state/stylecoordinates.h"
+
+#include "base/exception.h"
+
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace hmi::model {
@@ -15,6 +21,8 @@ std::unique_ptr<Style> Style::clone() const
 {
     return std::unique_ptr<Style>(new Style(*this));
 }
+
+void Style::linkCursors(hmi::param::Param* /*a*/, hmi::param::Param* /*b*/) const {}
 
 QPointF Style::rotated(const QPointF& value, double angle) const
 {
@@ -50,6 +58,46 @@ void Style::shiftCoordinate(hmi::param::Param* node, double delta) const
     setCoordinate(node, coordinateOf(node) + delta);
 }
 
+QColor Style::darkColor() const
+{
+    return QColor::fromRgba(color).darker(200);
+}
+
+void Style::setRange(double a, double b)
+{
+    if (std::isnan(a) || std::isnan(b))
+        throw Exception(QCoreApplication::translate("hmi::model::Style", "A range bound must be a number"),
+                        ValueError);
+    rangeMin = b > a ? a : b;
+    rangeMax = b > a ? b : a;
+    clampToRange = true;
+}
+
+void Style::clampCoordinate(hmi::param::Param* node) const
+{
+    const double value = coordinateOf(node);
+    if (!clampToRange)
+        return;
+    if (rangeMin > value)
+        setCoordinate(node, rangeMin);
+    else if (value > rangeMax)
+        setCoordinate(node, rangeMax);
+}
+
+Style& Style::assign(const Style& other)
+{
+    *this = other;
+    return *this;
+}
+
+StyleHandle::StyleHandle(int kind)
+    : m_style(createStyle(kind))
+{
+    if (!m_style)
+        throw Exception(QCoreApplication::translate("hmi::model::Style", "No axis style is of kind %1").arg(kind),
+                        ValueError);
+}
+
 StyleHandle::StyleHandle(const Style& style)
     : m_style(style.clone())
 {
@@ -78,16 +126,11 @@ QPointF StyleHandle::rotated(const QPointF& value, double angle) const
     return m_style->rotated(value, angle);
 }
 
-void StyleHandle::clampCoordinate(hmi::param::Param* node) const
+void StyleHandle::shiftCoordinate(hmi::param::Param* node, double delta) const
 {
-    const Style& style = *m_style;
-    const double value = style.coordinateOf(node);
-    if (!style.clampToRange)
+    if (delta == 0.0)
         return;
-    if (style.rangeMin > value)
-        style.setCoordinate(node, style.rangeMin);
-    else if (value > style.rangeMax)
-        style.setCoordinate(node, style.rangeMax);
+    m_style->shiftCoordinate(node, delta);
 }
 
 StylePair defaultStylePair()

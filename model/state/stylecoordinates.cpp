@@ -5,13 +5,18 @@
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
 #include "model/state/displaypreferences.h"
+#include "model/state/linkableleaf.h"
 #include "model/state/pointleaves.h"
 #include "model/state/scanvaluesrecord.h"
 #include "model/state/viewnode.h"
+#include "model/state/viewoffsetsource.h"
 #include "param/paramsys.h"
 
 #include "base/exception.h"
+#include "base/logger.h"
 #include "base/numeric.h"
+
+#include <QCoreApplication>
 
 #include <cmath>
 #include <limits>
@@ -61,6 +66,58 @@ const CoordinateSetRow& setRowOf(CoordinateSet set)
     return coordinateSetRows[int(set)];
 }
 
+// One row per axis kind. A move rounds as the bound set's shift rule says (the focal-law
+// and metal-path axes to their steps, the integer coordinates toward zero).
+struct StyleKindRow
+{
+    int kind;
+    // The display preference that colours the axis; null: black.
+    int DisplayPreferences::*colour;
+    int unit;
+    double step;
+    // The bound coordinate; none: a base style, which binds nothing.
+    std::optional<CoordinateSet> bound;
+    // The value a link joins when it is not the bound coordinate.
+    StyledChild linked;
+};
+
+const StyleKindRow styleKindRows[] = {
+    {int(StyleKind::XAxis), &DisplayPreferences::xAxisBackgroundColor, 2, 0.0, CoordinateSet::A, nullptr},
+    {int(StyleKind::ZAxis), &DisplayPreferences::zAxisBackgroundColor, 2, 0.0, CoordinateSet::C, nullptr},
+    // Linked as the z axis is.
+    {int(StyleKind::FocalLawAxis), &DisplayPreferences::focalLawAxisBackgroundColor, 46, 1.0, CoordinateSet::D,
+     [](CursorMeasurements* p) -> Param* { return p->pathIndex; }},
+    {int(StyleKind::MetalPathAxis), &DisplayPreferences::metalPathAxisBackgroundColor, 21, 0.0, CoordinateSet::E,
+     nullptr},
+    {int(StyleKind::AmplitudeAxis), &DisplayPreferences::amplitudeAxisBackgroundColor, 26, 1.0, CoordinateSet::F,
+     nullptr},
+    // The index coordinate of the bound view position.
+    {int(StyleKind::YAxis), &DisplayPreferences::yAxisBackgroundColor, 2, 0.0, CoordinateSet::G,
+     [](CursorMeasurements* p) -> Param* { return p->xIndex; }},
+    {int(StyleKind::SecondXAxis), &DisplayPreferences::xAxisBackgroundColor, 2, 0.0, CoordinateSet::H, nullptr},
+    {int(StyleKind::PlainAxis), nullptr, 44, 1.0, std::nullopt, nullptr},
+};
+
+const StyleKindRow* kindRowOf(int kind)
+{
+    for (const StyleKindRow& row : styleKindRows) {
+        if (row.kind == kind)
+            return &row;
+    }
+    return nullptr;
+}
+
+template <typename T>
+bool linkLeaves(Param* self, Param* partner)
+{
+    auto* s = dynamic_cast<LinkableLeaf<T>*>(self);
+    auto* p = dynamic_cast<LinkableLeaf<T>*>(partner);
+    if (!s || !p)
+        return false;
+    linkValueTo(s, p);
+    return true;
+}
+
 CursorMeasurements* styledPointOf(Param* node)
 {
     auto* point = dynamic_cast<CursorMeasurements*>(node);
@@ -83,15 +140,14 @@ void writeCoordinate(Param* child, bool integer, double value)
         static_cast<hmi::param::ValueLeaf<qint32>*>(child)->setValue(*v);
 }
 
-// The view's offset of the point's y index; the model's views have none (0).
-double viewOffsetOf(CursorMeasurements* point)
+// The offset the point's view gives its y index; code 2 when the point's cursor has no view.
+double pointViewOffset(CursorMeasurements* point)
 {
     CursorNode* cursor = findAncestorOfType(point);
     ViewNode* view = cursor->view();
     if (!view)
         throw Exception(QStringLiteral("the cursor has no view"), NotFoundError);
-    point->yIndex->value();
-    return 0.0;
+    return viewOffsetOf(view, point->yIndex->value());
 }
 
 } // namespace
@@ -105,6 +161,26 @@ CoordinateStyle::CoordinateStyle(CoordinateSet set, int styleKind, quint32 color
 std::unique_ptr<Style> CoordinateStyle::clone() const
 {
     return std::make_unique<CoordinateStyle>(*this);
+}
+
+Param* CoordinateStyle::linkedValueOf(Param* node) const
+{
+    CursorMeasurements* point = styledPointOf(node);
+    const StyleKindRow* kindRow = kindRowOf(styleKind);
+    if (kindRow && kindRow->linked)
+        return kindRow->linked(point);
+    return setRowOf(m_set).coordinate(point);
+}
+
+void CoordinateStyle::linkCursors(Param* a, Param* b) const
+{
+    ParamSysLocker locker;
+    Param* partner = linkedValueOf(a);
+    Param* self = linkedValueOf(b);
+    if (linkLeaves<double>(self, partner) || linkLeaves<qint32>(self, partner))
+        return;
+    logError(QCoreApplication::translate("hmi::model::Style", "%1 and %2 cannot be linked")
+                 .arg(partner->path(), self->path()));
 }
 
 double CoordinateStyle::coordinateOf(Param* node) const
@@ -125,7 +201,7 @@ void CoordinateStyle::setCoordinate(Param* node, double value) const
     Param* child = row.coordinate(point);
     if (m_set == CoordinateSet::B && viewOffsetFlag) {
         try {
-            const double offset = viewOffsetOf(point);
+            const double offset = pointViewOffset(point);
             ScanValuesRecord* values = ScanValuesRecord::of(cursorScanOf(point));
             const double start = values->doubleMember(ScanValuesRecord::PathOrigin).value();
             const double step = values->doubleMember(ScanValuesRecord::SampleStep).value();
@@ -196,6 +272,24 @@ std::unique_ptr<Style> createCoordinateStyle(int styleKind, quint32 color, int p
 std::unique_ptr<Style> createCoordinateStyle(int styleKind, int penWidth, double stepSize)
 {
     return createCoordinateStyle(styleKind, axisBackgroundColor(styleKind), penWidth, stepSize);
+}
+
+std::unique_ptr<Style> createStyle(int kind)
+{
+    const StyleKindRow* row = kindRowOf(kind);
+    if (!row)
+        return nullptr;
+    const quint32 colour = axisBackgroundColor(kind);
+    if (!row->bound)
+        return std::make_unique<Style>(kind, colour, row->unit, row->step);
+    return std::make_unique<CoordinateStyle>(*row->bound, kind, colour, row->unit, row->step);
+}
+
+quint32 axisBackgroundColor(int styleKind)
+{
+    const StyleKindRow* row = kindRowOf(styleKind);
+    const int rgb = row && row->colour ? DisplayPreferences::instance().*(row->colour) : 0;
+    return 0xff000000u | (quint32(rgb) & 0x00ffffffu);
 }
 
 } // namespace hmi::model

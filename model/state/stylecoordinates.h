@@ -1,10 +1,13 @@
 #pragma once
 // The styles that bind a coordinate of a cursor point: one class over a table of eight
 // accessor sets (the point child that carries the coordinate, the rule of its second
-// node, the rule of its shift). Style kind k (0 to 7) binds set k:
+// node, the rule of its shift). Style kind k (0 to 7) binds set k. The views' styles
+// come from one table of the axis kinds (colour, unit code, step, the bound set and the
+// value their links join):
 //
-//     std::unique_ptr<Style> style = createCoordinateStyle(6, 0xff00ff00u, 1, 0.5);   // pointX
+//     std::unique_ptr<Style> style = createStyle(int(StyleKind::YAxis));   // binds pointX
 //     style->shiftCoordinate(point, 2.0);
+//     std::unique_ptr<Style> own = createCoordinateStyle(6, 0xff00ff00u, 1, 0.5);
 
 #include "model/state/style.h"
 
@@ -23,6 +26,10 @@ public:
     CoordinateSet coordinateSet() const { return m_set; }
 
     std::unique_ptr<Style> clone() const override;
+    // The value that links join is the bound coordinate, unless the kind's row names
+    // another (the focal-law axis links the path index, the y axis the x index). Under the
+    // tree lock; Exception code 1 for a node that is no cursor point.
+    void linkCursors(hmi::param::Param* a, hmi::param::Param* b) const override;
     double coordinateOf(hmi::param::Param* node) const override;
     // Integer coordinates take the value truncated toward zero; a value that is no
     // number or lies beyond the int range is not written.
@@ -33,6 +40,9 @@ public:
     double step(hmi::param::Param* node) const override;
     void shiftCoordinate(hmi::param::Param* node, double delta) const override;
 
+    // The value of the point that linkCursors joins.
+    hmi::param::Param* linkedValueOf(hmi::param::Param* node) const;
+
 private:
     CoordinateSet m_set;
 };
@@ -41,5 +51,22 @@ private:
 std::unique_ptr<Style> createCoordinateStyle(int styleKind, quint32 color, int penWidth, double stepSize);
 // The same in the axis background colour of the kind from the display preferences.
 std::unique_ptr<Style> createCoordinateStyle(int styleKind, int penWidth, double stepSize);
+
+// The style of an axis kind (StyleKind) with the kind's defaults: its colour from the
+// display preferences as they are now (black for the plain axis), its unit code (in
+// penWidth) and step; the plain axis binds no coordinate. Null for 1 and for kinds
+// outside 0 to 8.
+std::unique_ptr<Style> createStyle(int kind);
+
+// The maker of the handles' styles; it keeps nothing.
+class StyleFactory
+{
+public:
+    std::unique_ptr<Style> createStyle(int kind) const { return hmi::model::createStyle(kind); }
+};
+
+// The background colour of the axes of a style kind as opaque ARGB, from the display
+// preferences as they are now; opaque black for the plain axis, 1 and any other kind.
+quint32 axisBackgroundColor(int styleKind);
 
 } // namespace hmi::model

@@ -1,0 +1,448 @@
+// The axis styles of the views and cursors: the kinds' defaults, the handles' deep copies,
+// clamping, moving, linking two cursors' points along a kind, the gate-and-box link of a
+// file's cursors, and the view's offset in the depth write.
+
+#include "cursortestsupport.h"
+
+#include "model/state/cursorlinking.h"
+#include "model/state/displaypreferences.h"
+#include "model/state/stylecoordinates.h"
+#include "model/state/viewoffsetsource.h"
+
+#include "base/tests/capturestream.h"
+
+#include "base/exception.h"
+#include "base/logger.h"
+
+#include <QtTest>
+
+#include <functional>
+#include <limits>
+
+using namespace cursortest;
+
+namespace {
+
+// Nothing in the model shows a view yet: a view object that answers an offset per scan
+// coordinate, standing in for the views' own.
+class OffsetView : public QObject, public ViewOffsetSource
+{
+public:
+    double viewOffsetAt(int scanCoordinate) const override
+    {
+        asked = scanCoordinate;
+        return 3.0;
+    }
+    mutable int asked = -1;
+};
+
+using LinkedLeafOf = std::function<Param*(CursorMeasurements*)>;
+
+int errorLinesOf(const std::function<void()>& action)
+{
+    setLogLevel(LogError);
+    CaptureStream errors(stderr);
+    action();
+    const QByteArray logged = errors.text();
+    setLogLevel(LogCritical + 1);
+    return int(logged.count('\n'));
+}
+
+template <typename T>
+bool chained(Param* a, Param* b)
+{
+    auto* leaf = dynamic_cast<LinkableLeaf<T>*>(a);
+    return leaf && leaf->chain().contains(dynamic_cast<LinkableLeaf<T>*>(b));
+}
+
+bool chained(Param* a, Param* b)
+{
+    return chained<double>(a, b) || chained<qint32>(a, b);
+}
+
+double valueOf(Param* leaf)
+{
+    if (auto* real = dynamic_cast<LinkableDoubleLeaf*>(leaf))
+        return real->value();
+    return dynamic_cast<LinkableIntLeaf&>(*leaf).value();
+}
+
+void setValueOf(Param* leaf, double value)
+{
+    if (auto* real = dynamic_cast<LinkableDoubleLeaf*>(leaf))
+        real->setValue(value);
+    else
+        dynamic_cast<LinkableIntLeaf&>(*leaf).setValue(qint32(value));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(LinkedLeafOf)
+Q_DECLARE_METATYPE(hmi::model::CursorPairLink)
+
+class TestStyles : public documenttest::Fixture
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        documenttest::Fixture::initTestCase();
+        m_savedPreferences = DisplayPreferences::instance();
+        DisplayPreferences::instance().loadDisplayPreferences(QString::fromLatin1(viewAppearanceResource));
+    }
+    void cleanupTestCase() { DisplayPreferences::instance() = m_savedPreferences; }
+
+    // Every kind's colour, unit and step; kinds 0 to 7 bind the set createCoordinateStyle
+    // binds, the plain axis none; 1 and kinds beyond 0 to 8 give no style, and a handle
+    // refuses them.
+    void kindDefaults_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("made");
+        QTest::addColumn<quint32>("colour");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<double>("step");
+        QTest::newRow("x") << 0 << true << 0xffc452d3u << 2 << 0.0;
+        QTest::newRow("1") << 1 << false << 0u << 0 << 0.0;
+        QTest::newRow("z") << 2 << true << 0xff1a2addu << 2 << 0.0;
+        QTest::newRow("focal law") << 3 << true << 0xffe2d431u << 46 << 1.0;
+        QTest::newRow("metal path") << 4 << true << 0xff4fb520u << 21 << 0.0;
+        QTest::newRow("amplitude") << 5 << true << 0xff525dd3u << 26 << 1.0;
+        QTest::newRow("y") << 6 << true << 0xffdd6b1au << 2 << 0.0;
+        QTest::newRow("second x") << 7 << true << 0xffc452d3u << 2 << 0.0;
+        QTest::newRow("plain") << 8 << true << 0xff000000u << 44 << 1.0;
+        QTest::newRow("-1") << -1 << false << 0u << 0 << 0.0;
+        QTest::newRow("9") << 9 << false << 0u << 0 << 0.0;
+    }
+    void kindDefaults()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, made);
+        QFETCH(quint32, colour);
+        QFETCH(int, unit);
+        QFETCH(double, step);
+        const std::unique_ptr<Style> style = createStyle(kind);
+        QCOMPARE(bool(style), made);
+        if (!made) {
+            try {
+                StyleHandle handle(kind);
+                QFAIL("a handle of no kind was made");
+            } catch (const Exception& e) {
+                QCOMPARE(e.code(), int(ValueError));
+            }
+            return;
+        }
+        const StyleHandle handle(kind);
+        QCOMPARE(handle.kind(), kind);
+        QCOMPARE(handle.color().rgba(), colour);
+        QCOMPARE(handle.unit(), unit);
+        QCOMPARE(handle.style().stepSize, step);
+        QCOMPARE(style->rangeMin, 0.0);
+        QCOMPARE(style->rangeMax, 0.0);
+        QVERIFY(!style->clampToRange);
+        QVERIFY(handle.isVisible());
+        QVERIFY(!handle.viewFlag());
+        const std::unique_ptr<Style> own = createCoordinateStyle(kind, 0u, 1, 0.0);
+        const auto* bound = dynamic_cast<const CoordinateStyle*>(style.get());
+        const auto* ownBound = dynamic_cast<const CoordinateStyle*>(own.get());
+        QCOMPARE(bool(bound), kind != 8);
+        QCOMPARE(bool(ownBound), bool(bound));
+        if (bound)
+            QCOMPARE(bound->coordinateSet(), ownBound->coordinateSet());
+    }
+
+    // A style keeps the colour the preferences held when it was made; the plain axis is
+    // black whatever they say; the dark colour is the same hue at half the value.
+    void colours()
+    {
+        DisplayPreferences& preferences = DisplayPreferences::instance();
+        const DisplayPreferences loaded = preferences;
+        const StyleHandle amplitude(StyleKind::AmplitudeAxis);
+        preferences.amplitudeAxisBackgroundColor = 0xffffff;
+        preferences.xAxisBackgroundColor = 0xffffff;
+        const StyleHandle plain(StyleKind::PlainAxis);
+        const StyleHandle later(StyleKind::AmplitudeAxis);
+        preferences = loaded;
+        QCOMPARE(amplitude.color(), QColor(0x52, 0x5d, 0xd3));
+        QCOMPARE(later.color(), QColor(Qt::white));
+        QCOMPARE(plain.color(), QColor(Qt::black));
+        const QColor dark = amplitude.darkColor();
+        QCOMPARE(dark.hsvHue(), amplitude.color().hsvHue());
+        QCOMPARE(dark.value(), amplitude.color().value() / 2);
+    }
+
+    // Copies and assignments have styles of their own; a copy keeps the range and its
+    // switch; self-assignment keeps the style.
+    void handlesCopyDeep_data()
+    {
+        QTest::addColumn<bool>("assigned");
+        QTest::newRow("copy") << false;
+        QTest::newRow("assignment") << true;
+    }
+    void handlesCopyDeep()
+    {
+        QFETCH(bool, assigned);
+        StyleHandle source(StyleKind::FocalLawAxis);
+        source.setRange(5.0, 2.0);
+        StyleHandle other(StyleKind::PlainAxis);
+        if (assigned)
+            other = source;
+        StyleHandle copy = assigned ? other : StyleHandle(source);
+        QCOMPARE(copy.kind(), source.kind());
+        QCOMPARE(copy.color(), source.color());
+        QCOMPARE(copy.unit(), source.unit());
+        QCOMPARE(copy.style().stepSize, source.style().stepSize);
+        QVERIFY(copy.style().clampToRange);
+        QCOMPARE(copy.style().rangeMin, 2.0);
+        QCOMPARE(copy.style().rangeMax, 5.0);
+        QVERIFY(dynamic_cast<const CoordinateStyle*>(&copy.style()));
+
+        copy.setViewFlag(true);
+        copy.setRange(-1.0, 1.0);
+        QVERIFY(!source.viewFlag());
+        QCOMPARE(source.style().rangeMin, 2.0);
+        QCOMPARE(source.style().rangeMax, 5.0);
+        QVERIFY(&copy.style() != &source.style());
+
+        StyleHandle& self = source;
+        source = self;
+        QCOMPARE(source.kind(), 3);
+        QCOMPARE(source.style().rangeMax, 5.0);
+    }
+
+    // A bound that is no number is refused and the range stays.
+    void rangeRefusesNoNumber()
+    {
+        StyleHandle handle(StyleKind::XAxis);
+        handle.setRange(1.0, 4.0);
+        QVERIFY_EXCEPTION_THROWN(handle.setRange(std::numeric_limits<double>::quiet_NaN(), 2.0), Exception);
+        QCOMPARE(handle.style().rangeMin, 1.0);
+        QCOMPARE(handle.style().rangeMax, 4.0);
+    }
+
+    // Clamping on a point's metal-path value (the unit-scaled value, kept within [0, 1]):
+    // within [0.2, 0.5] once the range is set; a value
+    // on a bound or inside is not written; without a range nothing is.
+    void clamping_data()
+    {
+        QTest::addColumn<bool>("ranged");
+        QTest::addColumn<double>("given");
+        QTest::addColumn<double>("expected");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("above") << true << 0.7 << 0.5 << true;
+        QTest::newRow("below") << true << 0.1 << 0.2 << true;
+        QTest::newRow("on the lower bound") << true << 0.2 << 0.2 << false;
+        QTest::newRow("on the upper bound") << true << 0.5 << 0.5 << false;
+        QTest::newRow("inside") << true << 0.35 << 0.35 << false;
+        QTest::newRow("no range") << false << 0.7 << 0.7 << false;
+    }
+    void clamping()
+    {
+        QFETCH(bool, ranged);
+        QFETCH(double, given);
+        QFETCH(double, expected);
+        QFETCH(bool, written);
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        ParamSysLocker locker;
+        CursorMeasurements* point = cursor->point(0);
+        StyleHandle handle(StyleKind::MetalPathAxis);
+        if (ranged)
+            handle.setRange(0.5, 0.2);
+        handle.setCoordinate(point, given);
+        QCOMPARE(handle.coordinateOf(point), given);
+        const quint64 serial = point->unitScaledValue->serial();
+        handle.clampCoordinate(point);
+        QCOMPARE(handle.coordinateOf(point), expected);
+        QCOMPARE(point->unitScaledValue->serial() != serial, written);
+    }
+
+    // Moves through a handle: a zero delta (either sign) leaves the point alone, where the
+    // style's own move would round the value to its step; the metal-path axis, without a
+    // step, moves by the delta as it is.
+    void moving_data()
+    {
+        QTest::addColumn<double>("step");
+        QTest::addColumn<double>("delta");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("zero") << 0.5 << 0.0 << 0.2;
+        QTest::newRow("negative zero") << 0.5 << -0.0 << 0.2;
+        QTest::newRow("to the step") << 0.5 << 0.6 << 1.0;
+        QTest::newRow("no step") << 0.0 << 0.6 << 0.8;
+    }
+    void moving()
+    {
+        QFETCH(double, step);
+        QFETCH(double, delta);
+        QFETCH(double, expected);
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        ParamSysLocker locker;
+        CursorMeasurements* point = cursor->point(0);
+        StyleHandle handle(StyleKind::MetalPathAxis);
+        handle.style().stepSize = step;
+        handle.setCoordinate(point, 0.2);
+        handle.shiftCoordinate(point, delta);
+        QCOMPARE(handle.coordinateOf(point), expected);
+    }
+
+    // linkCursors joins b's value of the kind to a's chain and gives it a's value; the
+    // plain axis links nothing; points on different scans are not linked (logged).
+    void linking_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<LinkedLeafOf>("leafOf");
+        QTest::addColumn<double>("given");
+        const LinkedLeafOf pathIndex = [](CursorMeasurements* p) -> Param* { return p->pathIndex; };
+        QTest::newRow("x") << 0 << LinkedLeafOf([](CursorMeasurements* p) { return p->scanPoint->source(0); })
+                           << 1.5;
+        QTest::newRow("z") << 2 << pathIndex << 1.0;
+        QTest::newRow("focal law, as z") << 3 << pathIndex << 1.0;
+        QTest::newRow("metal path")
+            << 4 << LinkedLeafOf([](CursorMeasurements* p) -> Param* { return p->unitScaledValue; }) << 0.5;
+        QTest::newRow("amplitude") << 5 << LinkedLeafOf([](CursorMeasurements* p) -> Param* { return p->pointY; })
+                                   << 1.5;
+        QTest::newRow("y, its index") << 6 << LinkedLeafOf([](CursorMeasurements* p) -> Param* { return p->xIndex; })
+                                      << 1.0;
+        QTest::newRow("second x") << 7 << LinkedLeafOf([](CursorMeasurements* p) -> Param* { return p->yIndex; })
+                                  << 1.0;
+        QTest::newRow("plain") << 8 << LinkedLeafOf() << 0.0;
+    }
+    void linking()
+    {
+        QFETCH(int, kind);
+        QFETCH(LinkedLeafOf, leafOf);
+        QFETCH(double, given);
+        Scene scene = makeScene();
+        scene.file->config()->inspection()->entryCount()->setValue(10);
+        CursorNode* first = addCursor(scene, 1, 1);
+        CursorNode* second = addCursor(scene, 1, 1);
+        ParamSysLocker locker;
+        first->point(0)->setPositionFromView(5, 0);
+        second->point(0)->setPositionFromView(5, 0);
+        ScanNode* otherScan = scantest::addScan(scene.file->config(), 2);
+        ScanValuesRecord::attach(otherScan);
+        auto* otherView = new ViewNode(scene.worker->itemsC, QStringLiteral("view2"));
+        otherView->setScan(otherScan->entry());
+        CursorNode* elsewhere = addCursor(scene, 1, 1, -1, QStringLiteral("view2"));
+        CursorMeasurements* a = first->point(0);
+        CursorMeasurements* b = second->point(0);
+        const StyleHandle handle(kind);
+
+        if (!leafOf) {
+            handle.linkCursors(a, b);
+            QCOMPARE(a->pathIndex->chain().size(), 1);
+            QCOMPARE(a->pathDistance->chain().size(), 1);
+            QCOMPARE(a->unitScaledValue->chain().size(), 1);
+            return;
+        }
+        QCOMPARE(errorLinesOf([&] { handle.linkCursors(a, elsewhere->point(0)); }), 1);
+        QVERIFY(!chained(leafOf(elsewhere->point(0)), leafOf(a)));
+
+        setValueOf(leafOf(a), given);
+        QCOMPARE(valueOf(leafOf(a)), given);
+        QVERIFY(valueOf(leafOf(b)) != given);
+        handle.linkCursors(a, b);
+        QVERIFY(chained(leafOf(b), leafOf(a)));
+        QCOMPARE(valueOf(leafOf(b)), valueOf(leafOf(a)));
+    }
+
+    // A gate (kind 5) and a box (kind 6) are linked in either order; a point count a file
+    // can hold but the link cannot use is logged and nothing is linked.
+    void gateWithBox_data()
+    {
+        QTest::addColumn<int>("firstKind");
+        QTest::addColumn<int>("firstPoints");
+        QTest::addColumn<int>("secondKind");
+        QTest::addColumn<int>("secondPoints");
+        QTest::addColumn<CursorPairLink>("expected");
+        QTest::newRow("gate, box") << 5 << 2 << 6 << 4 << CursorPairLink::Linked;
+        QTest::newRow("box, gate") << 6 << 4 << 5 << 2 << CursorPairLink::Linked;
+        QTest::newRow("gate of three points") << 5 << 3 << 6 << 4 << CursorPairLink::Refused;
+        QTest::newRow("gate of one point") << 5 << 1 << 6 << 4 << CursorPairLink::Refused;
+        QTest::newRow("box of three points") << 5 << 2 << 6 << 3 << CursorPairLink::Refused;
+        QTest::newRow("box of no point") << 6 << 0 << 5 << 2 << CursorPairLink::Refused;
+        QTest::newRow("box of five points") << 5 << 2 << 6 << 5 << CursorPairLink::Refused;
+        QTest::newRow("two gates") << 5 << 2 << 5 << 2 << CursorPairLink::NotGateAndBox;
+        QTest::newRow("other kinds") << 1 << 4 << 6 << 4 << CursorPairLink::NotGateAndBox;
+    }
+    void gateWithBox()
+    {
+        QFETCH(int, firstKind);
+        QFETCH(int, firstPoints);
+        QFETCH(int, secondKind);
+        QFETCH(int, secondPoints);
+        QFETCH(CursorPairLink, expected);
+        Scene scene = makeScene();
+        CursorNode* first = addCursor(scene, firstKind, firstPoints);
+        CursorNode* second = addCursor(scene, secondKind, secondPoints);
+        ParamSysLocker locker;
+        CursorPairLink outcome = CursorPairLink::NotGateAndBox;
+        const int logged = errorLinesOf([&] { outcome = linkGateWithBox(first, second); });
+        QCOMPARE(outcome, expected);
+        QCOMPARE(logged, expected == CursorPairLink::Refused ? 1 : 0);
+        CursorNode* gate = firstKind == 5 ? first : second;
+        CursorNode* box = gate == first ? second : first;
+        const bool linked = expected == CursorPairLink::Linked;
+        for (int i = 0; i < box->points->elementCount(); ++i) {
+            CursorMeasurements* point = box->point(i);
+            QCOMPARE(point->pathDistance->chain().size(), linked && (i == 0 || i == 3) ? 2 : 1);
+            QCOMPARE(point->unitScaledValue->chain().size(), linked && i == 0 ? 2 : 1);
+        }
+        if (linked) {
+            QVERIFY(chained(box->point(0)->pathDistance, gate->point(0)->pathDistance));
+            QVERIFY(chained(box->point(3)->pathDistance, gate->point(1)->pathDistance));
+            QVERIFY(chained(box->point(0)->unitScaledValue, gate->point(0)->unitScaledValue));
+        }
+    }
+
+    // The depth write with the view flag adds start + step × offset of the point's view at
+    // its y index: 0 without a view object or from one that answers none.
+    void depthWriteAsksTheView_data()
+    {
+        QTest::addColumn<int>("viewObject");
+        QTest::addColumn<bool>("flag");
+        QTest::addColumn<double>("expected");
+        // value 1, start 5, step 2: 1 + 2 × (5 / 2 + offset)
+        QTest::newRow("flag off") << 2 << false << 1.0;
+        QTest::newRow("no view object") << 0 << true << 6.0;
+        QTest::newRow("a view that answers none") << 1 << true << 6.0;
+        QTest::newRow("a view with an offset") << 2 << true << 12.0;
+    }
+    void depthWriteAsksTheView()
+    {
+        QFETCH(int, viewObject);
+        QFETCH(bool, flag);
+        QFETCH(double, expected);
+        Scene scene = makeScene();
+        scene.file->config()->inspection()->entryCount()->setValue(10);
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        ParamSysLocker locker;
+        CursorMeasurements* point = cursor->point(0);
+        point->setPositionFromView(5, 0);
+        point->yIndex->setValue(4);
+        scene.values->doubleMember(ScanValuesRecord::PathOrigin).setValue(5.0);
+        scene.values->doubleMember(ScanValuesRecord::SampleStep).setValue(2.0);
+        QObject plainObject;
+        OffsetView offsetView;
+        if (viewObject == 1)
+            scene.view->view = &plainObject;
+        else if (viewObject == 2)
+            scene.view->view = &offsetView;
+        // Kind 1 binds the scan point's depth.
+        StyleHandle depth(*createCoordinateStyle(1, 0u, 1, 1.0));
+        depth.setViewFlag(flag);
+        depth.setCoordinate(point, 1.0);
+        scene.view->view = nullptr;
+        QCOMPARE(point->position().value5, expected);
+        if (viewObject == 2 && flag)
+            QCOMPARE(offsetView.asked, point->yIndex->value());
+    }
+
+private:
+    DisplayPreferences m_savedPreferences;
+};
+
+QTEST_GUILESS_MAIN(TestStyles)
+#include "tst_styles.moc"
