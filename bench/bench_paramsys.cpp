@@ -119,12 +119,16 @@ struct ValueNode
     }
 };
 
-// Best of the rounds, each figure measured right after its reference.
-void nodeXmlLoad()
+// Best of the rounds, each figure measured right after its reference. With a count of
+// children, that count alone (for a profiler: callgrind --toggle-collect on the load's
+// two steps, hmi::param::XmlContext::setContent and hmi::param::XmlContext::restore).
+void nodeXmlLoad(int only)
 {
     double perChild[2] = {};
     int index = 0;
     for (int count : {300, 10000}) {
+        if (only > 0 && count != only)
+            continue;
         ValueNode written(count);
         {
             ParamSysLocker locker;
@@ -156,7 +160,8 @@ void nodeXmlLoad()
         std::printf("node XML load, %5d children: %.2f us per child; stream parse %.2f us per child; %.2f x\n", count,
                     load / count / 1e3, parse / count / 1e3, load / parse);
     }
-    std::printf("node XML load per child, 10000 against 300 children: %.2f x\n", perChild[1] / perChild[0]);
+    if (only <= 0)
+        std::printf("node XML load per child, 10000 against 300 children: %.2f x\n", perChild[1] / perChild[0]);
 }
 
 void listOperations()
@@ -207,10 +212,11 @@ void listOperations()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    // One part alone when named: xml, lists or lock.
+    // One part alone when named: xml (optionally one count of children: 300 or 10000),
+    // lists or lock.
     const QByteArray only = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (only.isEmpty() || only == "xml")
-        nodeXmlLoad();
+        nodeXmlLoad(argc > 2 ? QByteArray(argv[2]).toInt() : 0);
     if (only.isEmpty() || only == "lists")
         listOperations();
     if (!only.isEmpty() && only != "lock")

@@ -78,8 +78,10 @@ QDomElement Leaf::toXml(XmlContext& context) const
 void Leaf::fromXml(const QDomElement& element)
 {
     ParamSysLocker locker(false);
-    if (isChildActive(nullptr) && element.hasAttribute(QLatin1String(xml::valueAttribute)))
-        setFromString(element.attribute(QLatin1String(xml::valueAttribute)));
+    // Read for every leaf of a document: the name is not converted at each read.
+    static const QString valueName = QLatin1String(xml::valueAttribute);
+    if (isChildActive(nullptr) && element.hasAttribute(valueName))
+        setFromString(element.attribute(valueName));
     Param::fromXml(element);
 }
 

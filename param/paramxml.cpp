@@ -43,18 +43,25 @@ QString boolText(bool value)
     return QVariant(value).toString();
 }
 
+// Read for every child element.
+const QString& versionName()
+{
+    static const QString name = QLatin1String(xml::versionAttribute);
+    return name;
+}
+
 } // namespace
 
 int Param::readXmlVersion(const QDomElement& element)
 {
-    return element.hasAttribute(QLatin1String(xml::versionAttribute)) ? readStoredXmlVersion(element) : 1;
+    return element.hasAttribute(versionName()) ? readStoredXmlVersion(element) : 1;
 }
 
 int Param::readStoredXmlVersion(const QDomElement& element)
 {
-    if (!element.hasAttribute(QLatin1String(xml::versionAttribute)))
+    if (!element.hasAttribute(versionName()))
         return 0;
-    const QString text = element.attribute(QLatin1String(xml::versionAttribute));
+    const QString text = element.attribute(versionName());
     if (text.isEmpty())
         return 1;
     bool ok = false;
@@ -164,8 +171,16 @@ void Param::fromXml(const QDomElement& element)
 void Param::readXmlAttributes(const QDomElement& element)
 {
     ParamSysLocker locker;
+    // Every node of a document reads these: names converted at each read would cost an
+    // allocation per name and node.
+    static const QString observersName = QLatin1String(xml::observersAttribute);
+    static const QString textKeyName = QLatin1String(xml::textKeyAttribute);
+    static const QString flagsName = QLatin1String(xml::flagsAttribute);
+    static const QString enabledName = QLatin1String(xml::enabledAttribute);
+    static const QString labelName = QLatin1String(xml::labelAttribute);
+    const QString observerText = element.attribute(observersName);
     const QStringList observers =
-        element.attribute(QLatin1String(xml::observersAttribute)).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        observerText.isEmpty() ? QStringList() : observerText.split(QLatin1Char(','), Qt::SkipEmptyParts);
     // Identities are resolved only for documents this process made, and only to live nodes:
     // a number read from a file or from another process's data never becomes a node.
     if (!observers.isEmpty() && XmlContext::isFromThisProcess(element)) {
@@ -184,16 +199,16 @@ void Param::readXmlAttributes(const QDomElement& element)
     }
     if (XmlContext::levelOf(element) != XmlContext::Persistent)
         return;
-    setTextKey(element.attribute(QLatin1String(xml::textKeyAttribute)));
-    const QString flags = element.attribute(QLatin1String(xml::flagsAttribute));
+    setTextKey(element.attribute(textKeyName));
+    const QString flags = element.attribute(flagsName);
     bool known = false;
     const int bits = flags.isEmpty() ? 0 : QMetaEnum::fromType<Flags>().keysToValue(flags.toLatin1().constData(), &known);
     setFlags(known ? Flags(bits) : NoFlags);
     if (!flags.isEmpty() && !known)
         logError(QStringLiteral("%1: unknown flags \"%2\" were ignored").arg(path(), flags));
-    h.enabled = element.attribute(QLatin1String(xml::enabledAttribute)) != QLatin1String(xml::disabledMarker);
-    if (element.hasAttribute(QLatin1String(xml::labelAttribute)))
-        setEncodedText(element.attribute(QLatin1String(xml::labelAttribute)));
+    h.enabled = element.attribute(enabledName) != QLatin1String(xml::disabledMarker);
+    if (element.hasAttribute(labelName))
+        setEncodedText(element.attribute(labelName));
 }
 
 } // namespace hmi::param

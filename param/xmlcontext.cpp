@@ -7,6 +7,7 @@
 
 #include <QMetaEnum>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <QTextCodec>
 #include <QXmlStreamReader>
 
@@ -685,9 +686,22 @@ QString XmlContext::levelName(int level)
 
 int XmlContext::levelOf(const QDomElement& element)
 {
-    const QString name = element.ownerDocument().documentElement().attribute(QLatin1String(xml::levelAttribute));
+    // Asked by every node a document is read into: names made once, compared as they stand.
+    static const QString levelName = QLatin1String(xml::levelAttribute);
+    static const QStringList names = [] {
+        const QMetaEnum levels = QMetaEnum::fromType<Level>();
+        QStringList result;
+        for (int i = 0; i < levels.keyCount(); ++i)
+            result << QString::fromLatin1(levels.key(i));
+        return result;
+    }();
+    const QString name = element.ownerDocument().documentElement().attribute(levelName);
     if (name.isEmpty())
         return Plain;
+    const int index = names.indexOf(name);
+    if (index >= 0)
+        return QMetaEnum::fromType<Level>().value(index);
+    // Spelled otherwise (a name with its scope): as the enumeration reads it.
     bool ok = false;
     const int level = QMetaEnum::fromType<Level>().keyToValue(name.toLatin1().constData(), &ok);
     return ok ? level : ExternalFile;
@@ -695,8 +709,8 @@ int XmlContext::levelOf(const QDomElement& element)
 
 bool XmlContext::isFromThisProcess(const QDomElement& element)
 {
-    return element.ownerDocument().documentElement().attribute(QLatin1String(xml::processAttribute))
-           == processToken();
+    static const QString processName = QLatin1String(xml::processAttribute);
+    return element.ownerDocument().documentElement().attribute(processName) == processToken();
 }
 
 void XmlContext::setFileNamePrompt(FileNamePrompt function)

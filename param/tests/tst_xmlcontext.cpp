@@ -88,6 +88,33 @@ private slots:
         QCOMPARE(context.stamp(), sample.root.latestSerial(true, true));
     }
 
+    // The level a text records, as every node read from it sees it.
+    void levelOfText_data()
+    {
+        QTest::addColumn<QByteArray>("recorded");
+        QTest::addColumn<int>("level");
+        QTest::newRow("none") << QByteArray() << int(XmlContext::Plain);
+        QTest::newRow("empty") << QByteArray("") << int(XmlContext::Plain);
+        QTest::newRow("persistent") << QByteArray("Persistent") << int(XmlContext::Persistent);
+        QTest::newRow("diagnostic") << QByteArray("Diagnostic") << int(XmlContext::Diagnostic);
+        QTest::newRow("with scope") << QByteArray("hmi::param::XmlContext::StateCopy") << int(XmlContext::StateCopy);
+        QTest::newRow("other case") << QByteArray("persistent") << int(XmlContext::ExternalFile);
+        QTest::newRow("unknown") << QByteArray("Everything") << int(XmlContext::ExternalFile);
+        QTest::newRow("not Latin-1") << QByteArray("Persist\xe2\x82\xacnt") << int(XmlContext::ExternalFile);
+    }
+    void levelOfText()
+    {
+        QFETCH(QByteArray, recorded);
+        QFETCH(int, level);
+        const QByteArray attribute = recorded.isNull() ? QByteArray() : " xmlLevel=\"" + recorded + "\"";
+        XmlContext context;
+        context.setContent("<node" + attribute + "><child/></node>");
+        const QDomElement root = context.document().documentElement();
+        QCOMPARE(XmlContext::levelOf(root), level);
+        QCOMPARE(XmlContext::levelOf(root.firstChildElement()), level);
+        QCOMPARE(context.level(), level);
+    }
+
     void persistentAttributesRoundTrip()
     {
         Sample written;
