@@ -102,7 +102,8 @@
     X(PrefsFourthEnum, 3, "Value0", "Value1", "Value2") \
     X(PrefsMigratedEnum, 3, "Value0", "Value1", "Value2") \
     X(ParamKindEnum, 9, "Node", "Leaf", "Derived", "List", "Value", "Reference", "Computed", "Holder", "Stamp") \
-    X(XmlLevelEnum, 5, "ExternalFile", "Plain", "Persistent", "StateCopy", "Diagnostic")
+    X(XmlLevelEnum, 5, "ExternalFile", "Plain", "Persistent", "StateCopy", "Diagnostic") \
+    X(LinkKind, 10, "path index", "step index", "unit-scaled value", "view y position", "x index", "y index", "scan x", "scan y", "scan z", "path distance")
 // clang-format on
 
 namespace hmi::param {

@@ -55,7 +55,9 @@ public:
         return !name.isEmpty() && name.length() <= maximumElementNameLength;
     }
 
-    Element* element(int index) const { return static_cast<Element*>(children().at(index)); }
+    // An index outside the list (negative, or at or past the count) throws the not-found
+    // exception (code 2) naming the list and the index.
+    Element* element(int index) const { return static_cast<Element*>(childAt(uint(index))); }
 
     // Reads elements stored under another list's tag: the tag is taken as the first
     // element's name. The given element is not changed; an empty list reads nothing.

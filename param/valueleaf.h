@@ -127,6 +127,9 @@ public:
 
     // The committed value, read under the tree lock.
     T snapshotValue() const;
+    // The stored value in place, for large records that are read without a copy; the
+    // caller holds the tree lock for as long as it reads through the address.
+    const T* valuePtr() const { return &m_value; }
     // The variant type of the value; the points answer their own registered types,
     // although their variant forms are Qt's vectors.
     int metaTypeId() const;

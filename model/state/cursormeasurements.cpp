@@ -351,6 +351,18 @@ CursorMeasurements::CursorMeasurements(Param* parent, const QString& name)
     yIndex = new pointdef::YIndexRow(this, pointChildName(YIndexChild), EncoderIndexLeaf::YIndex);
     scanPoint = createCoordinateSet(this, 0);
     pathDistance = new pointdef::PathDistanceRow(this, pointChildName(PathDistanceChild), true);
+    // Each linkable value names its kind in the link records and in a refused link.
+    pathIndex->setLinkedValueKind(0);
+    stepIndex->setLinkedValueKind(1);
+    unitScaledValue->setLinkedValueKind(2);
+    pointY->setLinkedValueKind(3);
+    xIndex->setLinkedValueKind(4);
+    yIndex->setLinkedValueKind(5);
+    for (int axis = 0; axis < 3; ++axis) {
+        if (auto* leaf = dynamic_cast<LinkableDoubleLeaf*>(scanPoint->source(axis)))
+            leaf->setLinkedValueKind(6 + axis);
+    }
+    pathDistance->setLinkedValueKind(9);
     CursorNode* cursor = ownerOrNull();
     if (cursor)
         pathDistance->addSource(&cursor->extraFlag1);

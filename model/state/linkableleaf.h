@@ -9,6 +9,7 @@
 //     a->unlink();         // a's neighbours are joined, a is alone
 
 #include "param/derivedleaf.h"
+#include "param/enumcatalogue.h"
 
 #include <QPointer>
 #include <QVector>
@@ -34,11 +35,14 @@ using LinkRecords = QVector<LinkRecord>;
 // The layout document stores a link between cursors in this same record.
 using LayoutCursorLink = LinkRecord;
 
-// The display names of the linked value kinds, used in messages.
-inline constexpr int linkedValueKindCount = 10;
+// The display names of the linked value kinds (the LinkKind catalogue's names,
+// translated), used in messages.
+inline constexpr int linkedValueKindCount = hmi::param::EnumInfo<hmi::param::LinkKind>::count;
 const QStringList& linkedValueKindNames();
 
-template <typename T>
+// Instance tells apart classes over the same value type whose chains must never meet:
+// a leaf links only to leaves of its own instance.
+template <typename T, int Instance = 0>
 class LinkableLeaf : public hmi::param::DerivedLeaf<T>
 {
 public:
@@ -72,11 +76,13 @@ public:
     void dependencyChanged(hmi::param::Param* source) override;
 
     // The kind of value, an index into linkedValueKindNames().
-    virtual int linkedValueKind() const { return m_valueKind; }
+    virtual hmi::param::LinkKind linkedValueKind() const { return hmi::param::LinkKind(m_valueKind); }
     void setLinkedValueKind(int kind) { m_valueKind = kind; }
     // Whether the leaf may be linked to a leaf of a cursor on another scan.
     virtual bool linksAcrossScans() const { return false; }
-    // Appends the leaf's link to its previous leaf when the two belong to different cursors.
+    // Appends the leaf's link to its previous leaf when the two belong to different
+    // cursors. Nothing, and no lock taken, for a leaf without a previous leaf; nothing
+    // when either leaf has lost its point.
     void linkChangeRecords(LinkRecords& records) const;
 
     // Every leaf of the leaf's chain, each once, from the head; a damaged chain that
@@ -91,17 +97,33 @@ private:
 
 using LinkableDoubleLeaf = LinkableLeaf<double>;
 using LinkableIntLeaf = LinkableLeaf<qint32>;
+// The two further double classes; chains of different classes never meet.
+using LinkableDoubleLeafB = LinkableLeaf<double, 1>;
+
+// The third double class also keeps its value readable without the tree lock: the
+// cursor model's painting reads the stored copy directly.
+class LinkableDoubleLeafC : public LinkableLeaf<double, 2>
+{
+public:
+    using LinkableLeaf<double, 2>::LinkableLeaf;
+    // The stored value, read without the lock; the argument is not used.
+    double storedCopy(int /*unused*/ = 0) const { return this->storedValue(); }
+};
 
 // Links self to partner: self's chain continues with partner's chain, and self takes
 // partner's value. Nothing for a leaf already in self's chain (self included); refused,
 // with one log line, for points on different scans unless self links across scans.
 // Exception code 3 for a leaf without a parent.
-template <typename T>
-void linkValueTo(LinkableLeaf<T>* self, LinkableLeaf<T>* partner);
+template <typename T, int Instance>
+void linkValueTo(LinkableLeaf<T, Instance>* self, LinkableLeaf<T, Instance>* partner);
 
 extern template class LinkableLeaf<double>;
+extern template class LinkableLeaf<double, 1>;
+extern template class LinkableLeaf<double, 2>;
 extern template class LinkableLeaf<qint32>;
 extern template void linkValueTo(LinkableLeaf<double>*, LinkableLeaf<double>*);
+extern template void linkValueTo(LinkableLeaf<double, 1>*, LinkableLeaf<double, 1>*);
+extern template void linkValueTo(LinkableLeaf<double, 2>*, LinkableLeaf<double, 2>*);
 extern template void linkValueTo(LinkableLeaf<qint32>*, LinkableLeaf<qint32>*);
 
 } // namespace hmi::model

@@ -6,7 +6,6 @@
 #include "param/paramsys.h"
 
 #include "base/logger.h"
-#include "base/typename.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -69,19 +68,19 @@ void clearPlacedFlagOf(const Param* leaf)
 }
 
 // The neighbour on one side; a link to the leaf itself counts as none.
-template <typename T>
-LinkableLeaf<T>* neighbour(const LinkableLeaf<T>* leaf, bool towardsHead)
+template <typename T, int Instance>
+LinkableLeaf<T, Instance>* neighbour(const LinkableLeaf<T, Instance>* leaf, bool towardsHead)
 {
-    LinkableLeaf<T>* next = towardsHead ? leaf->previousLinked() : leaf->nextLinked();
+    LinkableLeaf<T, Instance>* next = towardsHead ? leaf->previousLinked() : leaf->nextLinked();
     return next == leaf ? nullptr : next;
 }
 
 // The last leaf reached from leaf on one side, each leaf visited once.
-template <typename T>
-LinkableLeaf<T>* endOfChain(LinkableLeaf<T>* leaf, bool towardsHead)
+template <typename T, int Instance>
+LinkableLeaf<T, Instance>* endOfChain(LinkableLeaf<T, Instance>* leaf, bool towardsHead)
 {
-    QSet<const LinkableLeaf<T>*> visited{leaf};
-    for (LinkableLeaf<T>* next = neighbour(leaf, towardsHead); next && !visited.contains(next);
+    QSet<const LinkableLeaf<T, Instance>*> visited{leaf};
+    for (LinkableLeaf<T, Instance>* next = neighbour(leaf, towardsHead); next && !visited.contains(next);
          next = neighbour(next, towardsHead)) {
         visited.insert(next);
         leaf = next;
@@ -98,28 +97,18 @@ QString decimal(int value)
 
 const QStringList& linkedValueKindNames()
 {
+    using Kinds = hmi::param::EnumInfo<hmi::param::LinkKind>;
     static const QStringList names = [] {
-        const char* const texts[linkedValueKindCount] = {
-            QT_TRANSLATE_NOOP("hmi::model::LinkableLeaf", "path index"),
-            QT_TRANSLATE_NOOP("hmi::model::LinkableLeaf", "step index"),
-            QT_TRANSLATE_NOOP("hmi::model::LinkableLeaf", "unit-scaled value"),
-            QT_TRANSLATE_NOOP("hmi::model::LinkableLeaf", "view y position"),
-            QT_TRANSLATE_NOOP("hmi::model::LinkableLeaf", "x index"),
-            QT_TRANSLATE_NOOP("hmi::model::LinkableLeaf", "y index"),
-            QT_TRANSLATE_NOOP("hmi::model::LinkableLeaf", "scan x"),
-            QT_TRANSLATE_NOOP("hmi::model::LinkableLeaf", "scan y"),
-            QT_TRANSLATE_NOOP("hmi::model::LinkableLeaf", "scan z"),
-            QT_TRANSLATE_NOOP("hmi::model::LinkableLeaf", "path distance")};
         QStringList list;
-        for (const char* text : texts)
-            list.append(QCoreApplication::translate(linksContext, text));
+        for (int kind = 0; kind < Kinds::count; ++kind)
+            list.append(QCoreApplication::translate(linksContext, Kinds::nameList[kind]));
         return list;
     }();
     return names;
 }
 
-template <typename T>
-QVector<LinkableLeaf<T>*> LinkableLeaf<T>::chain() const
+template <typename T, int Instance>
+QVector<LinkableLeaf<T, Instance>*> LinkableLeaf<T, Instance>::chain() const
 {
     auto* self = const_cast<LinkableLeaf*>(this);
     LinkableLeaf* head = endOfChain(self, true);
@@ -132,8 +121,8 @@ QVector<LinkableLeaf<T>*> LinkableLeaf<T>::chain() const
     return leaves;
 }
 
-template <typename T>
-void LinkableLeaf<T>::dependencyChanged(Param* source)
+template <typename T, int Instance>
+void LinkableLeaf<T, Instance>::dependencyChanged(Param* source)
 {
     this->invalidate();
     if (this->notificationsBlocked() || (source && source->notificationsBlocked()))
@@ -165,9 +154,12 @@ void LinkableLeaf<T>::dependencyChanged(Param* source)
     }
 }
 
-template <typename T>
-void LinkableLeaf<T>::linkChangeRecords(LinkRecords& records) const
+template <typename T, int Instance>
+void LinkableLeaf<T, Instance>::linkChangeRecords(LinkRecords& records) const
 {
+    // Most leaves are not linked: they need not wait for the lock.
+    if (!neighbour(this, true))
+        return;
     ParamSysLocker locker;
     const LinkableLeaf* previous = neighbour(this, true);
     if (!previous)
@@ -176,19 +168,25 @@ void LinkableLeaf<T>::linkChangeRecords(LinkRecords& records) const
     CursorMeasurements* linkedPoint = pointOf(previous);
     if (!point || !linkedPoint)
         return;
-    LinkRecord record;
-    record.cursorId = point->ownerIntValue();
-    record.linkedCursorId = linkedPoint->ownerIntValue();
-    if (record.cursorId == record.linkedCursorId)
-        return;
-    record.pointIndex = point->indexInCursor();
-    record.linkedPointIndex = linkedPoint->indexInCursor();
-    record.valueKind = linkedValueKind();
-    records.append(record);
+    // A point outside any cursor has no number: its link is not recorded, and the
+    // writer collecting the records goes on.
+    try {
+        LinkRecord record;
+        record.cursorId = point->ownerIntValue();
+        record.linkedCursorId = linkedPoint->ownerIntValue();
+        if (record.cursorId == record.linkedCursorId)
+            return;
+        record.pointIndex = point->indexInCursor();
+        record.linkedPointIndex = linkedPoint->indexInCursor();
+        record.valueKind = linkedValueKind();
+        records.append(record);
+    } catch (const Exception& e) {
+        logDebug(e.message());
+    }
 }
 
-template <typename T>
-void linkValueTo(LinkableLeaf<T>* self, LinkableLeaf<T>* partner)
+template <typename T, int Instance>
+void linkValueTo(LinkableLeaf<T, Instance>* self, LinkableLeaf<T, Instance>* partner)
 {
     ParamSysLocker locker;
     if (!self->linksAcrossScans()) {
@@ -198,11 +196,9 @@ void linkValueTo(LinkableLeaf<T>* self, LinkableLeaf<T>* partner)
             auto* partnerMeasurements = pointOf(partner);
             auto* selfMeasurements = pointOf(self);
             const int kind = self->linkedValueKind();
-            const QString kindName =
-                kind >= 0 && kind < linkedValueKindCount
-                    ? linkedValueKindNames().at(kind)
-                    : QCoreApplication::translate(linksContext, "%1 %2")
-                          .arg(demangledTypeName(typeid(kind).name(), false), decimal(kind));
+            const QString kindName = kind >= 0 && kind < linkedValueKindCount
+                ? linkedValueKindNames().at(kind)
+                : hmi::param::enumToString(hmi::param::LinkKind(kind));
             auto number = [](CursorMeasurements* point, bool cursor) {
                 if (!point)
                     return decimal(-1);
@@ -218,8 +214,8 @@ void linkValueTo(LinkableLeaf<T>* self, LinkableLeaf<T>* partner)
     }
     if (self->chain().contains(partner))
         return;
-    LinkableLeaf<T>* head = endOfChain(partner, true);
-    LinkableLeaf<T>* tail = endOfChain(self, false);
+    LinkableLeaf<T, Instance>* head = endOfChain(partner, true);
+    LinkableLeaf<T, Instance>* tail = endOfChain(self, false);
     head->setPreviousLinked(tail);
     if (tail->nextLinked() != head)
         tail->setNextLinked(head);
@@ -244,8 +240,12 @@ void MeasurementPoint::collectLinkRecords(LinkRecords& records) const
 }
 
 template class LinkableLeaf<double>;
+template class LinkableLeaf<double, 1>;
+template class LinkableLeaf<double, 2>;
 template class LinkableLeaf<qint32>;
 template void linkValueTo(LinkableLeaf<double>*, LinkableLeaf<double>*);
+template void linkValueTo(LinkableLeaf<double, 1>*, LinkableLeaf<double, 1>*);
+template void linkValueTo(LinkableLeaf<double, 2>*, LinkableLeaf<double, 2>*);
 template void linkValueTo(LinkableLeaf<qint32>*, LinkableLeaf<qint32>*);
 
 } // namespace hmi::model

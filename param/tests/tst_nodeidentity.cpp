@@ -1,5 +1,6 @@
 // The members by which core node classes describe themselves: the texts of a list's
-// count, the check a list runs when it is validated, and a reference's type text.
+// count, the check a list runs when it is validated, a typed list's element by index,
+// and a reference's type text.
 
 #include "param/derivedleaf.h"
 #include "param/deventry.h"
@@ -109,6 +110,38 @@ private slots:
         message = QStringLiteral("");
         QVERIFY(!list->validate(message));
         QVERIFY2(message.contains(QLatin1String("at least 2")), qPrintable(message));
+    }
+
+    // A typed list's element by index: the element there, or the not-found exception
+    // (naming the list) for an index before the first or at or past the count.
+    void elementByIndex_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("first") << 0 << "a";
+        QTest::newRow("last") << 1 << "b";
+        QTest::newRow("at the count") << 2 << QString();
+        QTest::newRow("negative") << -1 << QString();
+    }
+    void elementByIndex()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, found);
+        ParamSysLocker locker;
+        Param owner(nullptr, QStringLiteral("owner"));
+        auto* list = new TypedList<DevEntry>(&owner, QStringLiteral("list"));
+        new DevEntry(list, QStringLiteral("a"));
+        new DevEntry(list, QStringLiteral("b"));
+        if (!found.isEmpty()) {
+            QCOMPARE(list->element(index)->objectName(), found);
+            return;
+        }
+        try {
+            list->element(index);
+            QFAIL("no exception");
+        } catch (const ParamNotFoundException& e) {
+            QVERIFY(e.message().contains(list->path()));
+        }
     }
 
     // A reference describes its value by its type code, a value leaf by its attribute

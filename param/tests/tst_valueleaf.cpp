@@ -249,6 +249,21 @@ private slots:
         ParamSys::discardPending();
     }
 
+    // A record is read in place: the address stays the leaf's while the value changes,
+    // and a revert brings the committed value back to that address.
+    void recordReadInPlace()
+    {
+        ParamSysLocker locker;
+        Point3Leaf leaf(nullptr, QStringLiteral("leaf"), Point3{1, 2, 3});
+        const Point3* stored = leaf.valuePtr();
+        QVERIFY(leaf.setValue(Point3{4, 5, 6}));
+        QCOMPARE(leaf.valuePtr(), stored);
+        QCOMPARE(*stored, (Point3{4, 5, 6}));
+        leaf.revert();
+        QCOMPARE(*stored, leaf.value());
+        ParamSys::discardPending();
+    }
+
     void texts()
     {
         ParamSysLocker locker;

@@ -117,11 +117,25 @@ private slots:
         QCOMPARE(scan->scanKindCode(), kind);
         QCOMPARE(int(scan->kind().value()), kind);
         QCOMPARE(element->className(), QString::fromLatin1(scanKindRows[kind].className));
+        // The kind's text is the name the scan-kind enumeration registers.
+        const char* const kindNames[] = {"PhasedArray", "Conventional", "Tofd", "PitchCatch"};
+        QCOMPARE(static_cast<ScanEntry*>(element)->classCodeText(), QString::fromLatin1(kindNames[kind]));
         // The type path names every class level: the entry, the family's level, the class.
         const QString level = kind < 2 ? FamilyOneScanEntry::staticClassName() : ScanHolderBase::staticClassName();
         QCOMPARE(element->typeName(), ScanEntry::staticTypeName() + QLatin1Char('[') + level + QLatin1String("][")
                                           + element->className() + QLatin1Char(']'));
         ParamSys::discardPending();
+    }
+
+    // An entry that holds no scan is of no kind (4): its text is the fixed one, not an
+    // enumeration value's.
+    void entryWithoutAScanHasNoKind()
+    {
+        ParamSysLocker locker(false);
+        Param owner(nullptr, QStringLiteral("owner"));
+        ScanEntry entry(&owner, QStringLiteral("entry"));
+        QCOMPARE(entry.scanKindCode(), 4);
+        QCOMPARE(entry.classCodeText(), QStringLiteral("(no kind)"));
     }
 
     // The element count and the two sample-aligned values name their attribute and their

@@ -1,8 +1,11 @@
 // The state model's parameter classes: their stored names and type paths, the order in
-// which each family's parts go, and the flagged text that is its own holder.
+// which each family's parts go (a measurement group's own values before its point's
+// children), the flagged text that is its own holder and a notifying node's target.
 
+#include "model/state/annotationmeasurements.h"
 #include "model/state/cursornode.h"
 #include "model/state/encoderpositionnode.h"
+#include "model/state/notifyingnode.h"
 #include "model/state/pointleaves.h"
 #include "model/state/stateparameters.h"
 #include "param/noderef.h"
@@ -12,6 +15,7 @@
 
 #include "base/logger.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <functional>
@@ -32,21 +36,34 @@ Names namesOf()
 }
 
 // Records, in order, the parts of a node as they go: its children (named by what they
-// are) and the node itself.
+// are) and the node itself. Below the first level (depth 2 and more) only named children
+// are recorded, as "parent/child".
 class DestructionRecorder : public QObject
 {
 public:
-    void watch(Param* node)
+    void watch(Param* node, int depth = 1)
     {
-        for (Param* child : node->children()) {
-            const QString role = child->objectName().startsWith(QLatin1String(stampPrefix)) ? QStringLiteral("stamp")
-                : child->objectName().endsWith(QLatin1String(holderSuffix))                  ? QStringLiteral("holder")
-                                                                                             : child->objectName();
-            connect(child, &QObject::destroyed, this, [this, role] { order << role; });
-        }
+        watchChildren(node, depth, QString());
         connect(node, &QObject::destroyed, this, [this] { order << QStringLiteral("node"); });
     }
     QStringList order;
+
+private:
+    void watchChildren(Param* node, int depth, const QString& prefix)
+    {
+        for (Param* child : node->children()) {
+            const bool stamp = child->objectName().startsWith(QLatin1String(stampPrefix));
+            const bool holder = child->objectName().endsWith(QLatin1String(holderSuffix));
+            if (!prefix.isEmpty() && (stamp || holder))
+                continue;
+            const QString role = stamp ? QStringLiteral("stamp")
+                : holder               ? QStringLiteral("holder")
+                                       : prefix + child->objectName();
+            if (depth > 1 && !stamp && !holder)
+                watchChildren(child, depth - 1, role + QLatin1Char('/'));
+            connect(child, &QObject::destroyed, this, [this, role] { order << role; });
+        }
+    }
 };
 
 // Owner of nothing: the setter and the follower need one to be built.
@@ -140,48 +157,89 @@ private slots:
     {
         QTest::addColumn<Maker>("make");
         QTest::addColumn<QStringList>("order");
+        // Levels of children recorded; a base whose parts follow the class's own parts.
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<Maker>("base");
         QTest::newRow("plain value") << Maker([](Param* parent, EmptyOwner* owner) -> Param* {
             return new FollowingIntLeaf(parent, QStringLiteral("follower"), owner);
-        }) << QStringList{"node"};
+        }) << QStringList{"node"} << 1 << Maker();
         QTest::newRow("plain value with holder") << Maker([](Param* parent, EmptyOwner*) -> Param* {
             return new EncoderPositionLeaf(parent, QStringLiteral("position"), 2.0, true);
-        }) << QStringList{"holder", "node"};
+        }) << QStringList{"holder", "node"} << 1 << Maker();
         QTest::newRow("derived value with holder") << Maker([](Param* parent, EmptyOwner*) -> Param* {
             auto* source = new EncoderPositionLeaf(parent, QStringLiteral("position"));
             return new SnappedPositionLeaf(source, QStringLiteral("snapped"), 0, source);
-        }) << QStringList{"stamp", "holder", "node"};
+        }) << QStringList{"stamp", "holder", "node"} << 1 << Maker();
         QTest::newRow("node reference with holder") << Maker([](Param* parent, EmptyOwner* owner) -> Param* {
             return new NodeRef<double>(parent, QStringLiteral("proxy"), owner->firstTarget(), QString(), false,
                                        false, true);
-        }) << QStringList{"stamp", "holder", "node"};
+        }) << QStringList{"stamp", "holder", "node"} << 1 << Maker();
         // Owned children go in the reverse order of their making.
         QTest::newRow("plain node") << Maker([](Param* parent, EmptyOwner*) -> Param* {
             return new EncoderPositionNode(parent, QStringLiteral("position"));
         }) << QStringList{"positionTransform", "axis1SnappedPosition", "axis0SnappedPosition", "axis1Position",
-                          "axis0Position", "node"};
+                          "axis0Position", "node"} << 1 << Maker();
         QTest::newRow("text") << Maker([](Param* parent, EmptyOwner*) -> Param* {
             return new TextLeafBase(parent, QStringLiteral("text"));
-        }) << QStringList{"node"};
+        }) << QStringList{"node"} << 1 << Maker();
         QTest::newRow("flagged text, its own holder") << Maker([](Param* parent, EmptyOwner*) -> Param* {
             return new FlaggedTextLeaf(parent, QStringLiteral("flagged"));
-        }) << QStringList{"node"};
+        }) << QStringList{"node"} << 1 << Maker();
         QTest::newRow("reference") << Maker([](Param* parent, EmptyOwner*) -> Param* {
             return new ViewRefChild(parent, QStringLiteral("viewRef"));
-        }) << QStringList{"node"};
+        }) << QStringList{"node"} << 1 << Maker();
+        // A measurement group: its terms' four values (the last made first) and the terms,
+        // its three values, then its point's parts as a point alone gives them.
+        QTest::newRow("measurement group")
+            << Maker([](Param* parent, EmptyOwner*) -> Param* {
+                   return new AnnotationMeasurements(parent, QStringLiteral("group"));
+               })
+            << QStringList{"levelTerms/t", "levelTerms/p", "levelTerms/s", "levelTerms/r", "levelTerms",
+                           "beamLookupValue", "inputLevelDb", "inputLevel"}
+            << 2 << Maker([](Param* parent, EmptyOwner*) -> Param* {
+                   return new CursorMeasurements(parent, QStringLiteral("point"));
+               });
     }
     void destructionOrder()
     {
         QFETCH(Maker, make);
         QFETCH(QStringList, order);
+        QFETCH(int, depth);
+        QFETCH(Maker, base);
         test::PrefsTree tree; // display holders find the unit system there
         ParamSysLocker locker;
         EmptyOwner owner;
+        if (base) {
+            Param* alone = base(&tree.root, &owner);
+            DestructionRecorder recorder;
+            recorder.watch(alone, depth);
+            ParamSys::deliverNotifications();
+            delete alone;
+            QVERIFY(!recorder.order.isEmpty());
+            order += recorder.order;
+        }
         Param* node = make(&tree.root, &owner);
         DestructionRecorder recorder;
-        recorder.watch(node);
+        recorder.watch(node, depth);
         ParamSys::deliverNotifications();
         delete node;
         QCOMPARE(recorder.order, order);
+        ParamSys::deliverNotifications();
+    }
+
+    // A notifying node sends its target at each announcement, the one it holds then.
+    void notifyingNodeAnnouncesItsTarget()
+    {
+        ParamSysLocker locker;
+        Param owner(nullptr, QStringLiteral("owner"));
+        auto* node = new TargetNotifyingNode(&owner, QStringLiteral("target"), 4);
+        QSignalSpy spy(node, &NotifyingNode::signalTarget);
+        node->announceTarget();
+        node->setTarget(-7);
+        node->announceTarget();
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(0).at(0).value<qint32>(), 4);
+        QCOMPARE(spy.at(1).at(0).value<qint32>(), -7);
         ParamSys::deliverNotifications();
     }
 

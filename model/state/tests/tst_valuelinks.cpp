@@ -1,6 +1,7 @@
 // Linked values: how two chains join, how a change travels along a chain (and not back),
-// a damaged chain that loops, links refused across scans, the placed flags kept, and
-// the link records of a point.
+// a damaged chain that loops, links refused across scans, the placed flags kept, the
+// link records of a point and of leaves outside cursors, the kind each point value
+// names, and a chain losing a leaf, alike for the three double classes.
 
 #include "cursortestsupport.h"
 
@@ -11,14 +12,17 @@
 
 using namespace cursortest;
 
+#include <functional>
+
 namespace {
 
 // A linkable value that stores what it is given, held within its own limits.
-class StoringLeaf : public LinkableDoubleLeaf
+template <typename Base>
+class StoringLeafOf : public Base
 {
 public:
-    StoringLeaf(Param* parent, const QString& name, double highest = 1e9)
-        : LinkableDoubleLeaf(parent, name)
+    StoringLeafOf(Param* parent, const QString& name, double highest = 1e9)
+        : Base(parent, name)
         , m_highest(highest)
     {
     }
@@ -26,11 +30,11 @@ public:
     {
         ParamSysLocker locker;
         const double taken = std::min(value, m_highest);
-        if (storedValue() == taken)
+        if (this->storedValue() == taken)
             return false;
-        storedValue() = taken;
+        this->storedValue() = taken;
         ++sets;
-        dependencyChanged(this);
+        this->dependencyChanged(this);
         return true;
     }
     bool linksAcrossScans() const override { return true; }
@@ -42,6 +46,7 @@ protected:
 private:
     double m_highest;
 };
+using StoringLeaf = StoringLeafOf<LinkableDoubleLeaf>;
 
 struct Leaves
 {
@@ -58,7 +63,51 @@ struct Leaves
     QVector<StoringLeaf*> leaves;
 };
 
+// The records one scene gives: the cursors 7 (two points) and 9 (one point) on one scan.
+using RecordMaker = std::function<LinkRecords(CursorNode* seven, CursorNode* nine)>;
+// A linkable value of a cursor's point.
+using LeafOf = std::function<Param*(CursorMeasurements* point)>;
+
+LinkableDoubleLeaf& scanX(CursorMeasurements* point)
+{
+    return point->scanPoint->linkableValueOf(0);
+}
+
+// Three leaves of one double class linked a ↔ b ↔ c; the middle one, then the last one,
+// goes; a leaf linked to itself goes without touching another.
+template <typename Base>
+void chainLosesLeaves()
+{
+    using Leaf = StoringLeafOf<Base>;
+    ParamSysLocker locker;
+    Param owner(nullptr, QStringLiteral("owner"));
+    auto* a = new Leaf(&owner, QStringLiteral("a"));
+    auto* b = new Leaf(&owner, QStringLiteral("b"));
+    auto* c = new Leaf(&owner, QStringLiteral("c"));
+    c->setValue(3.0);
+    linkValueTo<double>(b, c);
+    linkValueTo<double>(a, b);
+    QCOMPARE(a->value(), 3.0);
+    QCOMPARE(a->chain().size(), 3);
+    delete b;
+    QCOMPARE(a->nextLinked(), c);
+    QCOMPARE(c->previousLinked(), a);
+    c->setValue(4.0);
+    QCOMPARE(a->value(), 4.0);
+    delete c;
+    QCOMPARE(a->nextLinked(), nullptr);
+    QCOMPARE(a->chain().size(), 1);
+    a->setPreviousLinked(a);
+    a->setNextLinked(a);
+    delete a;
+    QCOMPARE(owner.childCount(), 0);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(RecordMaker)
+Q_DECLARE_METATYPE(LeafOf)
+Q_DECLARE_METATYPE(LinkRecords)
 
 class TestValueLinks : public documenttest::Fixture
 {
@@ -190,6 +239,127 @@ private slots:
         // The frame's coordinates are not linkable: no records.
         first->point(0)->framePoint->collectLinkRecords(records);
         QCOMPARE(records.size(), 1);
+    }
+
+    // The link of a leaf to its previous leaf (the partner of a link is the one that
+    // records it) is recorded with both cursors' numbers,
+    // both points' places in their lists (-1 for a point outside the list) and the
+    // leaf's kind; not for a leaf without a link, for two points of one cursor, or for a
+    // leaf without a point or whose point belongs to no cursor, and nothing is thrown.
+    void linkRecords_data()
+    {
+        QTest::addColumn<RecordMaker>("make");
+        QTest::addColumn<LinkRecords>("expected");
+        QTest::newRow("unlinked") << RecordMaker([](CursorNode* seven, CursorNode*) {
+            LinkRecords records;
+            scanX(seven->point(0)).linkChangeRecords(records);
+            return records;
+        }) << LinkRecords();
+        QTest::newRow("two points of one cursor") << RecordMaker([](CursorNode* seven, CursorNode*) {
+            linkValueTo(&scanX(seven->point(1)), &scanX(seven->point(0)));
+            LinkRecords records;
+            scanX(seven->point(0)).linkChangeRecords(records);
+            scanX(seven->point(1)).linkChangeRecords(records);
+            return records;
+        }) << LinkRecords();
+        QTest::newRow("two cursors") << RecordMaker([](CursorNode* seven, CursorNode* nine) {
+            linkValueTo(&scanX(nine->point(0)), &scanX(seven->point(1)));
+            LinkRecords records;
+            scanX(nine->point(0)).linkChangeRecords(records);
+            scanX(seven->point(1)).linkChangeRecords(records);
+            return records;
+        }) << LinkRecords{{7, 1, 9, 0, 6}};
+        QTest::newRow("linked point outside the list") << RecordMaker([](CursorNode* seven, CursorNode* nine) {
+            linkValueTo(seven->auxiliaryPointA.pathIndex, nine->point(0)->pathIndex);
+            LinkRecords records;
+            seven->auxiliaryPointA.pathIndex->linkChangeRecords(records);
+            nine->point(0)->pathIndex->linkChangeRecords(records);
+            return records;
+        }) << LinkRecords{{9, 0, 7, -1, 0}};
+        QTest::newRow("point of no cursor") << RecordMaker([](CursorNode* seven, CursorNode*) {
+            Param holder(nullptr, QStringLiteral("holder"));
+            auto* loose = new CursorMeasurements(&holder, QStringLiteral("loose"));
+            LinkableDoubleLeaf& leaf = scanX(loose);
+            leaf.setPreviousLinked(&scanX(seven->point(0)));
+            scanX(seven->point(0)).setNextLinked(&leaf);
+            LinkRecords records;
+            leaf.linkChangeRecords(records);
+            return records;
+        }) << LinkRecords();
+        QTest::newRow("leaf without a point") << RecordMaker([](CursorNode* seven, CursorNode*) {
+            StoringLeaf leaf(nullptr, QStringLiteral("alone"));
+            linkValueTo<double>(&leaf, &scanX(seven->point(0)));
+            LinkRecords records;
+            leaf.linkChangeRecords(records);
+            return records;
+        }) << LinkRecords();
+    }
+    void linkRecords()
+    {
+        QFETCH(RecordMaker, make);
+        QFETCH(LinkRecords, expected);
+        Scene scene = makeScene();
+        CursorNode* seven = addCursor(scene, 1, 2, 7);
+        CursorNode* nine = addCursor(scene, 1, 1, 9);
+        ParamSysLocker locker;
+        QCOMPARE(make(seven, nine), expected);
+    }
+
+    // Each linkable value of a point answers its own kind, the name the link records and
+    // a refused link give.
+    void pointValueKinds_data()
+    {
+        QTest::addColumn<LeafOf>("leafOf");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("pathIndex") << LeafOf([](CursorMeasurements* p) -> Param* { return p->pathIndex; }) << 0
+                                   << "path index";
+        QTest::newRow("stepIndex") << LeafOf([](CursorMeasurements* p) -> Param* { return p->stepIndex; }) << 1
+                                   << "step index";
+        QTest::newRow("unitScaledValue")
+            << LeafOf([](CursorMeasurements* p) -> Param* { return p->unitScaledValue; }) << 2 << "unit-scaled value";
+        QTest::newRow("pointY") << LeafOf([](CursorMeasurements* p) -> Param* { return p->pointY; }) << 3
+                                << "view y position";
+        QTest::newRow("xIndex") << LeafOf([](CursorMeasurements* p) -> Param* { return p->xIndex; }) << 4 << "x index";
+        QTest::newRow("yIndex") << LeafOf([](CursorMeasurements* p) -> Param* { return p->yIndex; }) << 5 << "y index";
+        for (int axis = 0; axis < 3; ++axis) {
+            QTest::newRow(qPrintable(QStringLiteral("scan axis %1").arg(axis)))
+                << LeafOf([axis](CursorMeasurements* p) -> Param* { return p->scanPoint->source(axis); }) << 6 + axis
+                << QStringLiteral("scan %1").arg(QLatin1Char("xyz"[axis]));
+        }
+        QTest::newRow("pathDistance") << LeafOf([](CursorMeasurements* p) -> Param* { return p->pathDistance; }) << 9
+                                      << "path distance";
+    }
+    void pointValueKinds()
+    {
+        QFETCH(LeafOf, leafOf);
+        QFETCH(int, kind);
+        QFETCH(QString, name);
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1, 7);
+        ParamSysLocker locker;
+        Param* leaf = leafOf(cursor->point(0));
+        int answered = -1;
+        if (auto* value = dynamic_cast<LinkableDoubleLeaf*>(leaf))
+            answered = value->linkedValueKind();
+        else if (auto* index = dynamic_cast<LinkableIntLeaf*>(leaf))
+            answered = index->linkedValueKind();
+        QCOMPARE(answered, kind);
+        QCOMPARE(linkedValueKindNames().at(kind), name);
+        QCOMPARE(hmi::param::enumToString(hmi::param::LinkKind(kind)), name);
+    }
+
+    // The three double classes keep their chains alike when a leaf goes; the third one
+    // also reads its stored value without the lock.
+    void chainsLoseLeaves()
+    {
+        chainLosesLeaves<LinkableDoubleLeaf>();
+        chainLosesLeaves<LinkableDoubleLeafB>();
+        chainLosesLeaves<LinkableDoubleLeafC>();
+        ParamSysLocker locker;
+        StoringLeafOf<LinkableDoubleLeafC> leaf(nullptr, QStringLiteral("c"));
+        leaf.setValue(2.5);
+        QCOMPARE(leaf.storedCopy(3), 2.5);
     }
 };
 

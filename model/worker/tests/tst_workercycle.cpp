@@ -1063,6 +1063,79 @@ private slots:
         QVERIFY(worker->disconnectFrameReceiver(tracker, "takeFrame"));
     }
 
+    // Tracker resets looped while frames flow: configurations told from another thread
+    // (queued to the tracker's) and from the node's own restarts, whose runs end with a
+    // frame with id 0 that stops the tracker, meet the run's frames. Between two events
+    // the tracker is tracking with one entry per scan, or stopped and empty. Also run
+    // under the thread sanitizer.
+    void frameTrackerResetsLoopedWhileFramesFlow()
+    {
+        FileNode* file = addFile();
+        FileWorkerNode* worker = file->worker();
+        const QString name = QStringLiteral("replay:tracker");
+        auto unit = replayUnitFor(file, name, pathOf(QStringLiteral("tracker.kdu")), 0);
+        unit->setPaceMs(1);
+        chooseDevice(file, name);
+        auto* tracker = static_cast<QObject*>(worker)->findChild<ViewFileCompanion*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(tracker);
+        int scans = 0;
+        {
+            ParamSysLocker locker(false);
+            scans = file->config()->scans()->childCount();
+        }
+        QVERIFY(scans > 0);
+        FrameRecorder receiver;
+        QVERIFY(worker->connectFrameReceiver(&receiver, "takeFrame"));
+        setRunState(worker, FileWorkerNode::Running);
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.ids().size() >= 3, timeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(tracker->isTracking(), timeoutMs);
+
+        std::atomic<bool> done{false};
+        std::atomic<int> told{0};
+        std::thread teller([worker, &done, &told] {
+            while (!done.load()) {
+                emit worker->signalConfigured();
+                ++told;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        auto stopTeller = qScopeGuard([&done, &teller] {
+            done = true;
+            teller.join();
+        });
+        QElapsedTimer elapsed;
+        elapsed.start();
+        int restarts = 0;
+        while (elapsed.elapsed() < 1500 || restarts < 4) {
+            QCoreApplication::processEvents();
+            QCOMPARE(tracker->trackedScanCount(), tracker->isTracking() ? scans : 0);
+            if (elapsed.elapsed() > 300 * (restarts + 1)) {
+                worker->restart(0);
+                ++restarts;
+            }
+        }
+        stopTeller.dismiss();
+        done = true;
+        teller.join();
+        QVERIFY(told.load() > 0);
+        // Every configuration told from the other thread reached the tracker.
+        QTRY_VERIFY_WITH_TIMEOUT(tracker->configuredCount() >= told.load(), timeoutMs);
+
+        // Afterwards the tracker follows the states as ever: a configuration tracks, the
+        // run's end stops it.
+        emit worker->signalConfigured();
+        QVERIFY(tracker->isTracking());
+        QCOMPARE(tracker->trackedScanCount(), scans);
+        receiver.clear();
+        setRunState(worker, FileWorkerNode::Stopped);
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.ended(), timeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!tracker->isTracking(), timeoutMs);
+        QCOMPARE(tracker->trackedScanCount(), 0);
+        removeFile(file);
+        unit->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(unit->status() == int(RegisteredObject::Idle), timeoutMs);
+    }
+
     // A worker outside a file (a trial load's) has nothing to track: its configuration
     // is logged, not thrown through the worker's signal, and the tracker stays stopped.
     void frameTrackerWithoutAFileStaysStopped()
