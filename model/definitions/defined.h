@@ -149,6 +149,10 @@ public:
     {
         return row().overrides(FlagsMember) ? hmi::param::Param::Flags(row().flagWord) : Base::flags();
     }
+    bool isEditable() const override
+    {
+        return row().overrides(EditableMember) ? row().editableAnswer : Base::isEditable();
+    }
     int version() const override { return row().overrides(VersionMember) ? row().versionNumber : Base::version(); }
     int kind() const override { return row().overrides(KindMember) ? row().kindCode : Base::kind(); }
     int dataType() const override
@@ -158,14 +162,33 @@ public:
     QString typeName() const override { return staticTypeName(); }
     QString className() const override { return staticClassName(); }
 
-    int displayKind() const override { return row().overrides(DisplayKindMember) ? row().displayKindCode : 0; }
+    // Over another definition, what the row leaves open is that definition's answer
+    // (which may be computed).
+    int displayKind() const override
+    {
+        if (row().overrides(DisplayKindMember))
+            return row().displayKindCode;
+        if constexpr (std::is_base_of_v<ParameterTraits, Base>)
+            return Base::displayKind();
+        else
+            return 0;
+    }
     QString qualifiedLabel() const override
     {
-        return row().qualifiedText ? translated(row().qualifiedText) : this->label();
+        if (row().qualifiedText)
+            return translated(row().qualifiedText);
+        if constexpr (std::is_base_of_v<ParameterTraits, Base>)
+            return Base::qualifiedLabel();
+        else
+            return this->label();
     }
     // The text of the unit code the leaf answers (the row's, else its class's).
     QString unitText() const override
     {
+        if constexpr (std::is_base_of_v<ParameterTraits, Base>) {
+            if (!row().overrides(UnitMember))
+                return Base::unitText();
+        }
         if constexpr (std::is_base_of_v<hmi::param::Leaf, Base>) {
             const int code = this->unit();
             return code > 0 ? labelTableText(code, false) : QString();

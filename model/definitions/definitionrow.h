@@ -33,6 +33,7 @@ enum DefinitionMember : quint32 {
     DefaultMember = 1u << 11,
     AttributeMember = 1u << 12,
     DisplayKindMember = 1u << 13,
+    EditableMember = 1u << 14,
 };
 
 struct DefinitionRow
@@ -62,6 +63,8 @@ struct DefinitionRow
     int decimalPlaces = 0;
     int attributeCode = 0;
     int displayKindCode = 0;
+    // Whether the node is editable, whatever its state says.
+    bool editableAnswer = true;
     double lowest = 0.0;
     double highest = 0.0;
     double rangeLowest = 0.0;
@@ -98,6 +101,10 @@ struct DefinitionRow
     constexpr DefinitionRow displayKind(int code) const
     {
         return with(&DefinitionRow::displayKindCode, code, DisplayKindMember);
+    }
+    constexpr DefinitionRow editable(bool answer) const
+    {
+        return with(&DefinitionRow::editableAnswer, answer, EditableMember);
     }
     constexpr DefinitionRow minimum(double value) const { return with(&DefinitionRow::lowest, value, MinimumMember); }
     constexpr DefinitionRow maximum(double value) const { return with(&DefinitionRow::highest, value, MaximumMember); }

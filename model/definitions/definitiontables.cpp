@@ -23,6 +23,10 @@
 #include "model/definitions/linefit.h"
 #include "model/definitions/scansettingsdefinitions.h"
 #include "model/state/stateparameters.h"
+#include "model/state/cursormeasurementdefinitions.h"
+#include "model/state/cursornodedefinitions.h"
+#include "model/definitions/subtreedefinitions.h"
+#include "model/document/confignode.h"
 #include "model/definitions/quaddefinitions.h"
 #include "model/state/viewcontainersettingsnode.h"
 #include "model/state/viewmodeldefinitions.h"
@@ -85,6 +89,10 @@ const QVector<const DefinitionTable*>& definitionTables()
         &ViewRoleDefinitions::table,
         &ConfigValueDefinitions::table,
         &ModelNodeDefinitions::table,
+        &CursorMeasurementDefinitions::table,
+        &CursorNodeDefinitions::table,
+        &SubtreeDefinitions::table,
+        &ConfigKindDefinitions::table,
     };
     return tables;
 }

@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 
+#include <iterator>
+
 namespace hmi::param {
 template class DerivedLeaf<ConfigFamilyEnum>;
 }
@@ -152,6 +154,26 @@ bool InspectionFlagLeaf::recompute() const
     }
     store(flag);
     return true;
+}
+
+namespace {
+constexpr DefinitionRow configKindRows[] = {
+    DefinitionRow("ConfigNode::ConfigEnumParam")
+        .label(QT_TRANSLATE_NOOP("ConfigNode::ConfigEnumParam", "Configuration kind")),
+};
+} // namespace
+
+const DefinitionRow* const ConfigKindDefinitions::rows = configKindRows;
+// The configuration node builds its kind itself: no placements.
+const DefinitionTable ConfigKindDefinitions::table = {"ConfigNode", configKindRows, int(std::size(configKindRows)),
+                                                      nullptr, 0};
+template class Defined<DerivedLeaf<ConfigFamilyEnum>, ConfigKindDefinitions, ConfigKindDefinitions::ConfigEnumParam>;
+
+bool ConfigurationKindLeaf::accepts(const ConfigFamilyEnum& value) const
+{
+    if (int(value) < int(minimum()))
+        return false;
+    return int(value) <= int(maximum());
 }
 
 bool ConfigurationKindLeaf::recompute() const

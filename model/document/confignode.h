@@ -12,6 +12,7 @@
 #include "model/config/probetypes.h"
 #include "model/config/scanlistnode.h"
 #include "model/config/wedgenode.h"
+#include "model/definitions/defined.h"
 #include "model/definitions/furtherdefinitions.h"
 #include "model/definitions/nodeclasses.h"
 #include "model/document/ownerlookup.h"
@@ -92,10 +93,29 @@ private:
     InspectionNode* const& m_inspection;
 };
 
-class ConfigurationKindLeaf : public hmi::param::DerivedLeaf<hmi::param::ConfigFamilyEnum>
+// The definition of the configuration's kind (owner "ConfigNode").
+struct ConfigKindDefinitions
+{
+    enum Row { ConfigEnumParam, RowCount };
+    static const DefinitionRow* const rows;
+    static const DefinitionTable table;
+};
+using ConfigEnumParam = Defined<hmi::param::DerivedLeaf<hmi::param::ConfigFamilyEnum>, ConfigKindDefinitions,
+                                ConfigKindDefinitions::ConfigEnumParam>;
+extern template class Defined<hmi::param::DerivedLeaf<hmi::param::ConfigFamilyEnum>, ConfigKindDefinitions,
+                              ConfigKindDefinitions::ConfigEnumParam>;
+
+// What the file's probes and scans are: 2 when every one is of the second side (a probe
+// whose kind test holds, a scan of kind 2 or 3), 1 when none is, 0 when both kinds are
+// present; without probes and scans it keeps what it was.
+class ConfigurationKindLeaf : public ConfigEnumParam
 {
 public:
-    using DerivedLeaf::DerivedLeaf;
+    using ConfigEnumParam::ConfigEnumParam;
+
+    // Within the limits, as the leaf answers them: the minimum is asked first, and the
+    // maximum only for a value not below it.
+    bool accepts(const hmi::param::ConfigFamilyEnum& value) const override;
 
 protected:
     bool recompute() const override;

@@ -94,6 +94,10 @@ public:
 
     QString elementTypeName() const override { return ViewItemNode::staticClassName(); }
     hmi::param::TypeRegistry* elementRegistry() const override { return ownRegistry<ViewItemNode>(); }
+    // The list applies in every configuration mode and state (all flags up to 0x40); it
+    // holds no value and offers no editor.
+    Flags flags() const override { return Flags(listFlags); }
+    static constexpr int listFlags = 0x7F;
     // Written only into state copies and diagnostics: stored files and plain copies
     // leave the views out.
     QDomElement toXml(hmi::param::XmlContext& context) const override;

@@ -11,6 +11,10 @@
 #include "model/definitions/preferencedefinitions.h"
 #include "model/definitions/quaddefinitions.h"
 #include "model/definitions/scancommondefinitions.h"
+#include "model/definitions/subtreedefinitions.h"
+#include "model/document/confignode.h"
+#include "model/state/cursormeasurementdefinitions.h"
+#include "model/state/cursornodedefinitions.h"
 #include "model/state/encoderpositionnode.h"
 #include "model/state/viewcontainersettingsnode.h"
 #include "model/state/viewmodeldefinitions.h"
@@ -115,6 +119,23 @@ const QHash<QString, Maker>& makers()
 #define VORLAN_QUAD_MAKER(Name, Base) VORLAN_MAKER(QuadDefinitions, quaddef, Name)
         VORLAN_QUAD_DEFINITIONS(VORLAN_QUAD_MAKER)
 #undef VORLAN_QUAD_MAKER
+#define VORLAN_MEASUREMENT_MAKER(Name, Base) VORLAN_MAKER(CursorMeasurementDefinitions, measurementdef, Name##Row)
+        VORLAN_MEASUREMENT_LEVEL_DEFINITIONS(VORLAN_MEASUREMENT_MAKER)
+        VORLAN_MEASUREMENT_DEFINITIONS(VORLAN_MEASUREMENT_MAKER)
+        VORLAN_MEASUREMENT_QUALIFIED_DEFINITIONS(VORLAN_MEASUREMENT_MAKER)
+        VORLAN_MEASUREMENT_FURTHER_DEFINITIONS(VORLAN_MEASUREMENT_MAKER)
+#undef VORLAN_MEASUREMENT_MAKER
+#define VORLAN_CURSOR_NODE_MAKER(Name, Base) VORLAN_MAKER(CursorNodeDefinitions, cursornodedef, Name)
+        VORLAN_CURSOR_NODE_DEFINITIONS(VORLAN_CURSOR_NODE_MAKER)
+#undef VORLAN_CURSOR_NODE_MAKER
+        // The product and the power law read what their parents hold: their own tests
+        // build them under such owners.
+#define VORLAN_SUBTREE_MAKER(Name, Base)                                                                               \
+    if (SubtreeDefinitions::Name != SubtreeDefinitions::SubtreeParam18                                                 \
+        && SubtreeDefinitions::Name != SubtreeDefinitions::SubtreeParam20)                                             \
+        VORLAN_MAKER(SubtreeDefinitions, subtree, Name)
+        VORLAN_SUBTREE_DEFINITIONS(VORLAN_SUBTREE_MAKER)
+#undef VORLAN_SUBTREE_MAKER
 #undef VORLAN_MAKER
         return list;
     }();
@@ -225,7 +246,8 @@ private slots:
         QTest::addColumn<int>("index");
         for (const DefinitionTable* table :
              {&ViewSettingsDefinitions::table, &ViewModelDefinitions::table, &ViewContainerDefinitions::table,
-              &ViewNodeDefinitions::table, &ViewRoleDefinitions::table})
+              &ViewNodeDefinitions::table, &ViewRoleDefinitions::table, &CursorMeasurementDefinitions::table,
+              &CursorNodeDefinitions::table, &SubtreeDefinitions::table, &ConfigKindDefinitions::table})
             for (int i = 0; i < table->rowCount; ++i)
                 QTest::addRow("%s", table->row(i).className) << table << i;
     }
@@ -279,6 +301,61 @@ private slots:
         QCOMPARE(viewcontainer::ViewContainerParam13Row::staticTypeName(),
                  QStringLiteral("Param[param::Leaf][param::ValueLeaf<unsigned int>][model::SwitchableLeaf<param::ValueLeaf<"
                                 "unsigned int>>][ViewContainerSettingsGroup::ViewContainerParam13]"));
+    }
+
+    // The cursor, subtree and configuration rows: the base's type path with the class name
+    // in brackets, each class name its row's literal.
+    void modelTypePaths()
+    {
+        const auto bracketed = [](const QString& base, const QString& name) {
+            return base + QLatin1Char('[') + name + QLatin1Char(']');
+        };
+        QSet<QString> names;
+#define VORLAN_TYPE_PATH(Class, Base)                                                                                  \
+    QCOMPARE(Class::staticTypeName(), bracketed(Base::staticTypeName(), Class::staticClassName()));                    \
+    QCOMPARE(Class::staticClassName(), QString::fromLatin1(Class::row().className));                                   \
+    names.insert(Class::staticClassName());
+#define VORLAN_MEASUREMENT_PATH(Name, Base) VORLAN_TYPE_PATH(measurementdef::Name##Row, Base)
+#define VORLAN_MEASUREMENT_OVER_PATH(Name, Base) VORLAN_TYPE_PATH(measurementdef::Name##Row, measurementdef::Base)
+        VORLAN_MEASUREMENT_LEVEL_DEFINITIONS(VORLAN_MEASUREMENT_PATH)
+        VORLAN_MEASUREMENT_DEFINITIONS(VORLAN_MEASUREMENT_PATH)
+        VORLAN_MEASUREMENT_QUALIFIED_DEFINITIONS(VORLAN_MEASUREMENT_OVER_PATH)
+        VORLAN_MEASUREMENT_FURTHER_DEFINITIONS(VORLAN_MEASUREMENT_OVER_PATH)
+#undef VORLAN_MEASUREMENT_OVER_PATH
+#undef VORLAN_MEASUREMENT_PATH
+#define VORLAN_CURSOR_NODE_PATH(Name, Base) VORLAN_TYPE_PATH(cursornodedef::Name, Base)
+        VORLAN_CURSOR_NODE_DEFINITIONS(VORLAN_CURSOR_NODE_PATH)
+#undef VORLAN_CURSOR_NODE_PATH
+#define VORLAN_SUBTREE_PATH(Name, Base) VORLAN_TYPE_PATH(subtree::Name, Base)
+        VORLAN_SUBTREE_DEFINITIONS(VORLAN_SUBTREE_PATH)
+#undef VORLAN_SUBTREE_PATH
+        VORLAN_TYPE_PATH(ConfigEnumParam, DerivedLeaf<ConfigFamilyEnum>)
+#undef VORLAN_TYPE_PATH
+        QCOMPARE(names.size(), CursorMeasurementDefinitions::RowCount + CursorNodeDefinitions::RowCount
+                                   + SubtreeDefinitions::RowCount + ConfigKindDefinitions::RowCount);
+        // Derived classes keep their bases' paths whole; the configuration type stands
+        // four levels below a plain node.
+        QVERIFY(subtree::SubtreeParam11::staticTypeName().startsWith(subtree::SubtreeParam22::staticTypeName()));
+        QVERIFY(subtree::SubtreeParam32::staticTypeName().startsWith(subtree::SubtreeParam06::staticTypeName()));
+        QCOMPARE(subtree::SubtreeParam01::staticTypeName().count(QLatin1Char('[')),
+                 Param::staticTypeName().count(QLatin1Char('[')) + 4);
+        QCOMPARE(measurementdef::CursorMeasurementParam26Row::staticTypeName(),
+                 bracketed(bracketed(measurementdef::CursorMeasurementParam21Row::staticTypeName(),
+                                     QStringLiteral("CursorMeasurements::CursorMeasurementParam25")),
+                           QStringLiteral("CursorMeasurements::CursorMeasurementParam26")));
+    }
+
+    // The format versions the subtree classes answer: 4 for the versioned reader's node,
+    // 2 for the registered node's nested class, the node base's 1 elsewhere.
+    void subtreeVersions()
+    {
+        ParamSysLocker locker;
+        Param owner(&m_tree->root, QStringLiteral("owner"));
+        QCOMPARE((new subtree::SubtreeParam22(&owner, QStringLiteral("a")))->version(), 4);
+        QCOMPARE((new subtree::SubtreeParam11(&owner, QStringLiteral("b")))->version(), 4);
+        QCOMPARE((new subtree::SubtreeParam27(&owner, QStringLiteral("c")))->version(), 2);
+        QCOMPARE((new subtree::SubtreeParam10(&owner, QStringLiteral("d")))->version(), 1);
+        QCOMPARE((new subtree::SubtreeParam16(&owner, QStringLiteral("e")))->attribute(), 1);
     }
 
     // The frame's three further answers: the display kind, the qualified label (the

@@ -315,6 +315,15 @@ private slots:
         }
     }
 
+    // The list applies in every configuration mode and file state, and has no value.
+    void listAppliesEverywhere()
+    {
+        Scene scene = makeScene();
+        ParamSysLocker locker;
+        QCOMPARE(int(scene.worker->itemsC->flags()), 0x7F);
+        QCOMPARE(scene.worker->itemsC->dataType(), 0);
+    }
+
     void newViewsTakeDistinctIds()
     {
         Scene scene = makeScene();

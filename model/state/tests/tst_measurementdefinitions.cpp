@@ -1,0 +1,275 @@
+// The parameter classes of a cursor point's measured values and of the cursor node unit,
+// under a real cursor point: texts mirrored from a sibling, live editability from the
+// point's data flag, labels qualified by the cursor, and the constants of the cursor
+// node's classes.
+
+#include "cursortestsupport.h"
+
+#include "model/state/cursormeasurementdefinitions.h"
+#include "model/state/cursornodedefinitions.h"
+
+#include "base/logger.h"
+
+#include <QtTest>
+
+#include <functional>
+
+using namespace cursortest;
+
+namespace {
+
+using Make = std::function<Param*(Param* parent)>;
+using Ask = std::function<void(Param* node)>;
+
+template <typename Class>
+Make maker()
+{
+    return [](Param* parent) { return new Class(parent, QStringLiteral("measurement")); };
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Make)
+Q_DECLARE_METATYPE(Ask)
+
+class TestMeasurementDefinitions : public documenttest::Fixture
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        setLogLevel(LogCritical + 1);
+        documenttest::startModel();
+    }
+
+    // A mirrored value answers its sibling's texts now, not as they were: the point's x
+    // and y are named by the cursor's kind, and their flags are set here.
+    void mirroredTextsFollowTheSibling_data()
+    {
+        QTest::addColumn<Make>("make");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<bool>("mirrorsFlags");
+        QTest::addColumn<bool>("editable");
+        QTest::newRow("y position") << maker<measurementdef::CursorMeasurementParam02>() << 4 << true << true;
+        QTest::newRow("x position") << maker<measurementdef::CursorMeasurementParam05>() << 3 << true << true;
+        QTest::newRow("depth as text") << maker<measurementdef::CursorMeasurementParam04>() << 16 << false << false;
+    }
+    void mirroredTextsFollowTheSibling()
+    {
+        QFETCH(Make, make);
+        QFETCH(int, field);
+        QFETCH(bool, mirrorsFlags);
+        QFETCH(bool, editable);
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        ParamSysLocker locker;
+        CursorMeasurements* point = cursor->point(0);
+        Param* sibling = measurementField(point, field);
+        Param* mirror = make(point);
+        const auto sameTexts = [&] {
+            QCOMPARE(mirror->label(), sibling->label());
+            QCOMPARE(mirror->longLabel(), sibling->longLabel());
+            QCOMPARE(mirror->shortLabel(), sibling->shortLabel());
+            QCOMPARE(mirror->infoText(), sibling->infoText());
+            QCOMPARE(parameterQualifiedLabel(mirror), parameterQualifiedLabel(sibling));
+            QCOMPARE(parameterUnitText(mirror), parameterUnitText(sibling));
+        };
+        sameTexts();
+        const QString before = sibling->label();
+
+        cursor->kind.setValue(CursorNode::FreehandKind);
+        sameTexts();
+        if (field != 16)
+            QVERIFY(mirror->label() != before);
+
+        sibling->setFlags(Param::Flags(0x5F));
+        QCOMPARE(int(mirror->flags()), mirrorsFlags ? 0x5F : 0);
+        sibling->setFlags(Param::Flags(0x02));
+        QCOMPARE(int(mirror->flags()), mirrorsFlags ? 0x02 : 0);
+        if (mirrorsFlags)
+            QCOMPARE(dynamic_cast<DoubleLeaf*>(mirror)->step(), dynamic_cast<DoubleLeaf*>(sibling)->step());
+        // Its own answer, whatever the sibling's.
+        QCOMPARE(mirror->isEditable(), editable);
+        ParamSys::deliverNotifications();
+    }
+
+    // The four values editable only with data follow the point's data flag at each call.
+    void editableWhileThePointHasData_data()
+    {
+        QTest::addColumn<Make>("make");
+        QTest::newRow("sample") << maker<measurementdef::CursorMeasurementParam03>();
+        QTest::newRow("double") << maker<measurementdef::CursorMeasurementParam08>();
+        QTest::newRow("law") << maker<measurementdef::CursorMeasurementParam16>();
+        QTest::newRow("sample index") << maker<measurementdef::CursorMeasurementParam20>();
+    }
+    void editableWhileThePointHasData()
+    {
+        QFETCH(Make, make);
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        ParamSysLocker locker;
+        CursorMeasurements* point = cursor->point(0);
+        Param* value = make(point);
+        QVERIFY(!point->hasData->value());
+        QVERIFY(!value->isEditable());
+        point->setPositionFromView(4, 1);
+        QVERIFY(point->hasData->value());
+        QVERIFY(value->isEditable());
+        ParamSys::deliverNotifications();
+    }
+
+    // A class over a qualified value answers as its base; both name the cursor's kind.
+    void qualifiedLabelsNameTheCursor_data()
+    {
+        QTest::addColumn<Make>("makeBase");
+        QTest::addColumn<Make>("makeFurther");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("path") << maker<measurementdef::CursorMeasurementParam25>()
+                              << maker<measurementdef::CursorMeasurementParam26>() << QStringLiteral("Path");
+        QTest::newRow("path again") << maker<measurementdef::CursorMeasurementParam25>()
+                                    << maker<measurementdef::CursorMeasurementParam17>() << QStringLiteral("Path");
+        QTest::newRow("u") << maker<measurementdef::CursorMeasurementParam27>()
+                           << maker<measurementdef::CursorMeasurementParam28>() << QStringLiteral("U");
+        QTest::newRow("u again") << maker<measurementdef::CursorMeasurementParam27>()
+                                 << maker<measurementdef::CursorMeasurementParam18>() << QStringLiteral("U");
+        QTest::newRow("v") << maker<measurementdef::CursorMeasurementParam29>()
+                           << maker<measurementdef::CursorMeasurementParam30>() << QStringLiteral("V");
+        QTest::newRow("v again") << maker<measurementdef::CursorMeasurementParam29>()
+                                 << maker<measurementdef::CursorMeasurementParam19>() << QStringLiteral("V");
+    }
+    void qualifiedLabelsNameTheCursor()
+    {
+        QFETCH(Make, makeBase);
+        QFETCH(Make, makeFurther);
+        QFETCH(QString, name);
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        ParamSysLocker locker;
+        CursorMeasurements* point = cursor->point(0);
+        Param* base = makeBase(point);
+        Param* further = makeFurther(point);
+        QCOMPARE(base->label(), name);
+        QCOMPARE(further->label(), name);
+        QVERIFY(further->className() != base->className());
+        QVERIFY(further->typeName().startsWith(base->typeName()));
+        const QString before = parameterQualifiedLabel(base);
+        QCOMPARE(before, point->pointLabel(name));
+        QCOMPARE(parameterQualifiedLabel(further), before);
+        QCOMPARE(parameterUnitText(further), parameterUnitText(base));
+        QCOMPARE(parameterDisplayKind(further), parameterDisplayKind(base));
+
+        cursor->kind.setValue(CursorNode::GateKind);
+        QVERIFY(parameterQualifiedLabel(base) != before);
+        QCOMPARE(parameterQualifiedLabel(base), point->pointLabel(name));
+        QCOMPARE(parameterQualifiedLabel(further), parameterQualifiedLabel(base));
+        ParamSys::deliverNotifications();
+    }
+
+    // The frame value: the qualified label, the separator, then its suffix; the frame
+    // point's description.
+    void frameValueIsSuffixed()
+    {
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 5, 2);
+        ParamSysLocker locker;
+        CursorMeasurements* point = cursor->point(1);
+        auto* value = new measurementdef::CursorMeasurementParam01(point, QStringLiteral("frameValue"));
+        QCOMPARE(value->qualifiedLabel(), point->pointLabel(QStringLiteral("frameValue")) + QStringLiteral(", frame"));
+        QCOMPARE(value->infoText(), point->framePoint->infoText());
+        QVERIFY(!value->infoText().isEmpty());
+        QVERIFY(!value->isEditable());
+        QCOMPARE(int(value->flags()), 0);
+        ParamSys::deliverNotifications();
+    }
+
+    // Without a point above it a computed member throws: code 3 without a parent, code 1
+    // under a node that is no point. The constants still answer.
+    void computedMembersNeedTheirPoint_data()
+    {
+        QTest::addColumn<Make>("make");
+        QTest::addColumn<Ask>("ask");
+        const auto label = [](Param* node) { node->label(); };
+        const auto editable = [](Param* node) { node->isEditable(); };
+        const auto qualified = [](Param* node) { parameterQualifiedLabel(node); };
+        QTest::newRow("mirrored name") << maker<measurementdef::CursorMeasurementParam02>()
+                                       << Ask(label);
+        QTest::newRow("live editability") << maker<measurementdef::CursorMeasurementParam03>()
+                                          << Ask(editable);
+        QTest::newRow("qualified label") << maker<measurementdef::CursorMeasurementParam26>()
+                                         << Ask(qualified);
+        QTest::newRow("suffixed label") << maker<measurementdef::CursorMeasurementParam01>()
+                                        << Ask(qualified);
+    }
+    void computedMembersNeedTheirPoint()
+    {
+        QFETCH(Make, make);
+        QFETCH(Ask, ask);
+        ParamSysLocker locker;
+        std::unique_ptr<Param> detached(make(nullptr));
+        QVERIFY(detached->typeName().endsWith(QLatin1Char('[') + detached->className() + QLatin1Char(']')));
+        try {
+            ask(detached.get());
+            QFAIL("answered without a parent");
+        } catch (const Exception& e) {
+            QCOMPARE(e.code(), int(ValueError));
+        }
+        Param stranger(nullptr, QStringLiteral("stranger"));
+        Param* misplaced = make(&stranger);
+        try {
+            ask(misplaced);
+            QFAIL("answered under a node that is no point");
+        } catch (const Exception& e) {
+            QCOMPARE(e.code(), int(WrongTypeError));
+        }
+    }
+
+    // The cursor node's classes: two never editable whatever their flags, one editable;
+    // defaults given through the ordinary setter; the two cursor texts alike in English,
+    // each in a context of its own.
+    void cursorNodeConstants()
+    {
+        ParamSysLocker locker;
+        Param owner(nullptr, QStringLiteral("owner"));
+        auto* visible = createDefinition<cursornodedef::CursorParam01>(&owner, QStringLiteral("visible"));
+        auto* selected = createDefinition<cursornodedef::CursorParam02>(&owner, QStringLiteral("selected"));
+        auto* position = createDefinition<cursornodedef::CursorParam07>(&owner, QStringLiteral("position"));
+        auto* number = createDefinition<cursornodedef::CursorParam09>(&owner, QStringLiteral("number"));
+        auto* first = createDefinition<cursornodedef::CursorParam10>(&owner, QStringLiteral("first"));
+        auto* second = createDefinition<cursornodedef::CursorParam17>(&owner, QStringLiteral("second"));
+        for (Param* node : {static_cast<Param*>(visible), static_cast<Param*>(selected)}) {
+            node->setFlags(Param::Flags(0x7F));
+            QVERIFY(!node->isEditable());
+        }
+        QVERIFY(static_cast<cursornodedef::CursorParam01*>(visible)->value());
+        QVERIFY(position->isEditable());
+        QCOMPARE(int(static_cast<cursornodedef::CursorParam07*>(position)->value()), 3);
+        QCOMPARE(static_cast<cursornodedef::CursorParam09*>(number)->value(), -1);
+        QCOMPARE(first->label(), second->label());
+        QCOMPARE(first->infoText(), second->infoText());
+        QCOMPARE(parameterUnitText(first), parameterUnitText(second));
+        QVERIFY(first->className() != second->className());
+        QVERIFY(static_cast<cursornodedef::CursorParam10*>(first)->value()
+                != static_cast<cursornodedef::CursorParam17*>(second)->value());
+        QVERIFY(!first->isEditable());
+        QCOMPARE(int(first->flags()), 0x42);
+        ParamSys::deliverNotifications();
+    }
+
+    // The group's leaf is never active, for itself or any child.
+    void groupLeafIsNeverActive()
+    {
+        ParamSysLocker locker;
+        Param owner(nullptr, QStringLiteral("owner"));
+        auto* group = new cursornodedef::ModelGroupNode(&owner, QStringLiteral("group"));
+        auto* leaf = new cursornodedef::ModelGroupParam01(group, QStringLiteral("count"));
+        QVERIFY(!leaf->isChildActive(nullptr));
+        QVERIFY(!leaf->isChildActive(group));
+        QCOMPARE(leaf->dataType(), 0);
+        QCOMPARE(int(leaf->flags()), 0x02);
+        QCOMPARE(leaf->typeName(), measurementdef::DerivedIntValue::staticTypeName()
+                                       + QStringLiteral("[ModelGroupNode::ModelGroupParam01]"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMeasurementDefinitions)
+#include "tst_measurementdefinitions.moc"
