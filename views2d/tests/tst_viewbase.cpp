@@ -513,7 +513,9 @@ private slots:
         const int taken = ViewLocker::takenUnderTreeLock();
         {
             ParamSysLocker locker;
-            // Long enough for the worker to be waiting for the tree lock with the next frame.
+            // The newest frame handed to the worker again: long enough for the worker to
+            // be waiting for the tree lock with it.
+            view->requestRefresh();
             QThread::msleep(100);
             view.reset();
             QVERIFY(hmi::param::ParamSys::ownsLock());
