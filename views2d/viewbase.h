@@ -36,6 +36,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 class QTimer;
 
@@ -235,8 +236,8 @@ public:
     // The view's node; null once it is gone. Caller holds the tree lock.
     hmi::model::ViewNode* viewNode() const;
 
-    // The view lock (ViewLocker only).
-    QRecursiveMutex viewMutex;
+    // The view lock (ViewLocker only). A standard mutex, which the thread sanitizer sees.
+    std::recursive_mutex viewMutex;
     int lockDepth = 0;
 
     // --- virtuals the view kinds fill in (defaults do nothing or answer nothing) ----------

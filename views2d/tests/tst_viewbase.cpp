@@ -223,7 +223,7 @@ private slots:
             QCOMPARE(view.lockDepth, 1);
         }
         QCOMPARE(view.lockDepth, 0);
-        QVERIFY(view.viewMutex.tryLock());
+        QVERIFY(view.viewMutex.try_lock());
         view.viewMutex.unlock();
 
         const int before = ViewLocker::takenUnderTreeLock();
