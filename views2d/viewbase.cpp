@@ -1,0 +1,986 @@
+#include "views2d/viewbase.h"
+
+#include "views2d/positionlinepainter.h"
+#include "views2d/viewlocker.h"
+
+#include "base/exception.h"
+#include "base/logger.h"
+#include "model/config/displaylookups.h"
+#include "model/config/scanentry.h"
+#include "model/config/scanlistnode.h"
+#include "model/config/scannode.h"
+#include "model/document/confignode.h"
+#include "model/document/filenode.h"
+#include "model/document/filessection.h"
+#include "model/document/fileworkernode.h"
+#include "model/state/cursornode.h"
+#include "model/state/viewnode.h"
+#include "model/state/viewrolesettings.h"
+#include "param/derivednodes.h"
+#include "param/paramsys.h"
+
+#include <QMetaObject>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace hmi::views2d {
+
+using hmi::param::Param;
+using hmi::param::ParamSys;
+using hmi::param::ParamSysLocker;
+
+namespace {
+
+// A private flag that turns true when one of its sources changes; the view reads the
+// group behind it and sets it back to false.
+class ChangeCollector : public hmi::param::BoolLeaf
+{
+public:
+    using hmi::param::BoolLeaf::BoolLeaf;
+
+    void dependencyChanged(Param* /*source*/) override
+    {
+        if (!storedValue())
+            setValue(true);
+    }
+};
+
+enum Collector {
+    CursorDataCollector,
+    PartGeometryCollector,
+    ConfigurationCollector,
+    DisplayCollector,
+    ScanAxesCollector,
+    OutlineCollector,
+    PaletteCollector,
+    ViewFlagCollector,
+    CollectorCount
+};
+
+const char* const collectorNames[CollectorCount] = {"cursorData", "partGeometry", "configuration", "display",
+                                                    "scanAxes",   "outline",      "palette",       "viewFlag"};
+
+// The factors of the buffer-size rules.
+enum Factor : char { One, N, S, C0, C1, L };
+
+struct RuleRow
+{
+    BufferSizeRule rule;
+    Factor b1, b2;  // bytes per line = 2 x b1 x b2
+    Factor r1, r2;  // line colours; r1 == One and r2 == One: none sized
+    bool recomputesLength;
+    bool samplesFollowLength;
+    bool foregroundColour;
+    bool callsColoursResized;
+    bool followsLines;
+    bool followsSamples;
+};
+
+// clang-format off
+const RuleRow ruleRows[] = {
+    {BufferSizeRule::ImageSamples,     N,  S,  One, One, false, false, false, false, true,  true },
+    {BufferSizeRule::LinesAxis1,       C1, N,  C1,  N,   false, false, false, false, true,  false},
+    {BufferSizeRule::LinesAxis0,       C0, N,  C0,  N,   false, false, false, false, true,  false},
+    {BufferSizeRule::SamplesPerLine,   S,  One, S,  N,   false, false, false, true,  false, true },
+    {BufferSizeRule::AllSamples,       N,  S,  N,   S,   false, false, false, true,  true,  true },
+    {BufferSizeRule::SamplesAxis0,     C0, S,  C0,  S,   false, false, false, true,  false, true },
+    {BufferSizeRule::SamplesAxis1,     C1, S,  C1,  S,   false, false, false, true,  false, true },
+    {BufferSizeRule::ScanLines,        S,  One, C0, S,   false, false, true,  true,  false, false},
+    {BufferSizeRule::SamplesAxis1Only, S,  One, S,  C1,  false, false, false, true,  false, false},
+    {BufferSizeRule::BytesFromLines,   N,  One, One, One, false, false, false, false, false, false},
+    {BufferSizeRule::ViewLineAxis0,    L,  C0, L,   C0,  true,  true,  false, true,  false, false},
+    {BufferSizeRule::ViewLineByLines,  L,  One, N,  L,   true,  false, false, true,  false, false},
+    {BufferSizeRule::ViewLineCount,    L,  One, L,  C0,  true,  true,  false, true,  false, false},
+};
+// clang-format on
+
+const RuleRow* ruleRow(BufferSizeRule rule)
+{
+    for (const RuleRow& row : ruleRows)
+        if (row.rule == rule)
+            return &row;
+    return nullptr;
+}
+
+// The most line colours or sample bytes a view sizes: counts from a file beyond it are
+// refused before anything is allocated.
+constexpr qint64 maxLineStorage = qint64(1) << 28;
+
+qint64 factorValue(Factor factor, const DataGrid& grid, const ViewImage& image)
+{
+    switch (factor) {
+    case N: return grid.lineCount;
+    case S: return grid.samplesPerLine;
+    case C0: return grid.count0;
+    case C1: return grid.count1;
+    case L: return image.viewLineLength;
+    case One: break;
+    }
+    return 1;
+}
+
+// Type codes whose views set the type-set flag on a full reload.
+constexpr int typeSetCodes[] = {5, 6, 7, 18, 20, 21, 22, 24, 26, 28, 29, 41, 42};
+
+int intOf(const Param* node, int fallback)
+{
+    return node ? node->toVariant().toInt() : fallback;
+}
+
+Param* roleSetting(hmi::model::ViewNode* node, hmi::model::ViewRoleDefinitions::Row row)
+{
+    return node->settings.tryChild(QLatin1String(hmi::model::ViewRoleDefinitions::tags[row]));
+}
+
+} // namespace
+
+ViewBase::ViewBase(int typeCode, const QString& fileId, const QString& scanId, bool scanAxisEncoded,
+                   bool cursorStyleFlag, const hmi::model::StyleHandle& horizontalStyle,
+                   const hmi::model::StyleHandle& verticalStyle, const QString& boundCursorId,
+                   const QList<StageFactory*>& stages)
+    : m_typeCode(typeCode)
+    , m_cursorStyleFlag(cursorStyleFlag)
+    , m_horizontalStyle(horizontalStyle)
+    , m_verticalStyle(verticalStyle)
+    , m_cursors(this, cursorStyleFlag, horizontalStyle, verticalStyle)
+    , m_scanId(scanId)
+    , m_fileId(fileId)
+    , m_scanAxisEncoded(scanAxisEncoded)
+{
+    if (stages.isEmpty())
+        throw Exception(QStringLiteral("A view needs at least one processing stage"), 3);
+    {
+        ParamSysLocker locker;
+        for (int i = 0; i < CollectorCount; ++i)
+            m_collectors.append(new ChangeCollector(nullptr, QLatin1String(collectorNames[i]), false));
+    }
+    m_image.width = -1;
+    m_image.height = -1;
+    m_plan.timer = new QTimer(this);
+    m_plan.timer->setSingleShot(true);
+    try {
+        ParamSysLocker locker;
+        hmi::model::FileNode* file = fileNode();
+        if (!file)
+            throw Exception(QStringLiteral("No open file %1 for a view").arg(fileId), 1);
+        hmi::model::ScanEntry* entry = dynamic_cast<hmi::model::ScanEntry*>(file->config()->scans()->tryChild(scanId));
+        auto* list = file->worker()->itemsC;
+        auto* node = new hmi::model::ViewNode(list, list->uniqueChildName(QStringLiteral("view")));
+        m_viewId = node->objectName();
+        {
+            hmi::model::ViewItemWriteLock write(node);
+            node->viewType.setValue(typeCode);
+            node->view = this;
+            if (entry)
+                node->setScan(entry);
+            m_scanAxisEncoded = scanAxisEncoded && file->config()->encoderSetup()->mode()->isValue1or2();
+            m_boundCursorId = resolveBoundCursor(file, node, boundCursorId);
+        }
+        m_leadStageMode = file->config()->hasData()->value();
+        node->followedCursor.connectChanged(this, SLOT(onBoundCursorChanged()));
+    } catch (...) {
+        removeOwnNodes();
+        ParamSysLocker locker;
+        qDeleteAll(m_collectors);
+        m_collectors.clear();
+        throw;
+    }
+    resetState();
+    m_grid.hasAcquisitionData = m_leadStageMode;
+    m_worker = new ViewWorkerThread(this, stages, m_leadStageMode);
+    m_worker->setObjectName(m_viewId);
+    m_plan.firstStageCode = stages.first()->stageCode();
+    m_plan.lastStageCode = stages.last()->stageCode();
+    // A plain chain subscribes to the file's frames once its thread runs.
+    if (!m_leadStageMode)
+        connect(m_worker, &QThread::started, m_worker, &ViewWorkerThread::subscribeToFrames, Qt::QueuedConnection);
+}
+
+ViewBase::~ViewBase()
+{
+    shutdown();
+    m_image.painter.reset();
+    delete m_image.positionLines;
+    m_image.positionLines = nullptr;
+    {
+        ParamSysLocker locker;
+        qDeleteAll(m_collectors);
+        m_collectors.clear();
+    }
+    m_cursors.clear();
+    removeOwnNodes();
+    delete m_worker;
+    m_worker = nullptr;
+}
+
+QString ViewBase::resolveBoundCursor(hmi::model::FileNode* file, hmi::model::ViewNode* node,
+                                     const QString& boundCursorId)
+{
+    using hmi::model::CursorNode;
+    auto* cursors = file->worker()->itemsA;
+    CursorNode* cursor = nullptr;
+    if (boundCursorId.isEmpty()) {
+        QString name;
+        for (int n = 1; name.isEmpty() || cursors->tryChild(name); ++n)
+            name = QStringLiteral("%1_cursor%2").arg(m_viewId).arg(n);
+        cursor = new CursorNode(cursors, name, -1, CursorNode::GateKind, hmi::model::defaultStylePair(), m_viewId);
+        m_ownsBoundCursor = true;
+        // A tree that cannot deliver what the new node set off is inconsistent: refuse the
+        // view rather than go on with it.
+        if (!ParamSys::deliverNotifications())
+            throw Exception(QStringLiteral("The cursor %1 of view %2 could not be set up").arg(name, m_viewId), 5);
+    } else {
+        cursor = dynamic_cast<CursorNode*>(cursors->tryChild(boundCursorId));
+        m_ownsBoundCursor = false;
+    }
+    // The view's own cursor names the view itself, which followCursor would take for a
+    // cycle: the reference is set directly.
+    if (cursor)
+        node->followedCursor.setChildName(cursor->objectName());
+    return cursor ? cursor->objectName() : boundCursorId;
+}
+
+void ViewBase::removeOwnNodes()
+{
+    try {
+        ParamSysLocker locker;
+        hmi::model::FileNode* file = fileNode();
+        if (!file)
+            return;
+        if (m_ownsBoundCursor) {
+            if (Param* cursor = file->worker()->itemsA->tryChild(m_boundCursorId))
+                file->worker()->itemsA->removeElement(cursor);
+            m_ownsBoundCursor = false;
+        }
+        if (hmi::model::ViewNode* node = viewNode()) {
+            node->view = nullptr;
+            file->worker()->itemsC->removeElement(node);
+        }
+    } catch (const std::exception& e) {
+        logError(QStringLiteral("View %1: its nodes could not be removed: %2").arg(m_viewId, QString::fromLocal8Bit(e.what())));
+    }
+}
+
+hmi::model::FileNode* ViewBase::fileNode() const
+{
+    return dynamic_cast<hmi::model::FileNode*>(hmi::model::FilesSection::instance()->tryChild(m_fileId));
+}
+
+hmi::model::ViewNode* ViewBase::viewNode() const
+{
+    hmi::model::FileNode* file = fileNode();
+    if (!file || m_viewId.isEmpty())
+        return nullptr;
+    return dynamic_cast<hmi::model::ViewNode*>(file->worker()->itemsC->tryChild(m_viewId));
+}
+
+hmi::model::ScanNode* ViewBase::scanNode() const
+{
+    hmi::model::ViewNode* node = viewNode();
+    return node ? node->scan() : nullptr;
+}
+
+void ViewBase::resetState()
+{
+    ViewLocker locker(this);
+    DataGrid& g = m_grid;
+    g.sampleStart = 0.0f;
+    g.sampleEnd = 1.0f;
+    g.velocity = 1.0;
+    g.lineCount = g.samplesPerLine = g.count1 = g.indexAxisCount = 1;
+    g.count0 = 1;
+    g.signedAmplitude = 1;
+    g.sampleDivisor = 1;
+    g.fullScaleCode = 16377;
+    g.units = 0;
+    g.axisStepSetting = 2;
+    g.axisMode = 0;
+    g.modeFlag = quint16(-1);
+    g.first0 = g.first1 = 0.0;
+    g.last0 = g.last1 = 1.0;
+    g.step0 = g.step1 = 1.0;
+    g.position0 = g.position1 = g.position2 = 0.0;
+    g.scanKind = 0;
+    g.fileId = m_fileId;
+    g.scanId = m_scanId;
+    g.viewId = m_viewId;
+    g.extraValue1 = g.extraValue2 = 0.0;
+    g.positionFromLength = g.flaggedScanKind = false;
+
+    ViewImage& im = m_image;
+    im.width = im.height = 0;
+    im.offsetX = im.offsetY = 0;
+    im.firstLine = 0;
+    im.lastLine = 1;
+    im.firstSample = 0;
+    im.lastSample = 1;
+    im.firstCode = 0;
+    im.lastCode = 16376;
+    im.layout.reset();
+    im.painter.reset();
+    im.freshlyReset = true;
+    im.layerSwitchA = im.layerSwitchB = im.outlineFlag = false;
+    im.paletteName = QStringLiteral("Default");
+    im.reservedValue = 0;
+    delete im.positionLines;
+    im.positionLines = new PositionLinePainter;
+    im.valueWindowStart = im.valueWindowExtent = 0.0;
+    im.reservedCount1 = im.reservedCount2 = 0;
+    im.viewLineLength = 1;
+    im.horizontalScale = im.extraScale = im.verticalScale = 0.0;
+    im.overlayPainting = false;
+    im.highlightMode = false;
+    m_requestedWidth = m_requestedHeight = 0;
+}
+
+// --- life cycle ------------------------------------------------------------------------
+
+void ViewBase::start()
+{
+    {
+        ViewLocker locker(this);
+        if (m_image.width <= 0 || m_image.height <= 0)
+            return;
+        rebuildImageRoutines();
+        onStartLayers();
+        onStartReady();
+        m_started = true;
+        refresh();
+        notifyHost(LayoutChanged);
+    }
+    m_worker->start(QThread::InheritPriority);
+}
+
+void ViewBase::shutdown()
+{
+    if (m_released.exchange(true))
+        return;
+    if (m_plan.timer)
+        m_plan.timer->stop();
+    if (m_host)
+        m_host->setProperty("closing", true);
+    // The worker's frame and result steps take the tree lock: a wait for the worker by a
+    // thread that holds it would never end. The lock is parked for the wait.
+    const bool parked = ParamSys::ownsLock();
+    if (parked)
+        ParamSys::releaseAll();
+    if (!m_leadStageMode) {
+        ParamSysLocker locker;
+        hmi::model::FileNode* file = fileNode();
+        if (file && m_worker->isSubscribed()
+            && !file->worker()->disconnectFrameReceiver(m_worker, SLOT(takeFrame(hmi::model::ChainHandle))))
+            logError(QStringLiteral("View %1: its worker could not be taken off the file's frames").arg(m_viewId));
+    }
+    m_worker->stop();
+    disconnect(this, nullptr, nullptr, nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    bool warned = false;
+    bool gaveUp = false;
+    waitWhileBusy(clock, warned, gaveUp);
+    {
+        ViewLocker locker(this);
+        waitWhileBusy(clock, warned, gaveUp);
+    }
+    if (parked)
+        ParamSys::reacquire();
+}
+
+void ViewBase::waitWhileBusy(QElapsedTimer& clock, bool& warned, bool& gaveUp)
+{
+    while (m_busy.load() && !gaveUp) {
+        if (!warned) {
+            warned = true;
+            logWarning(QStringLiteral("View %1 waits for its worker to finish a result").arg(m_viewId));
+        }
+        if (clock.elapsed() > m_shutdownLimitMs) {
+            gaveUp = true;
+            logWarning(QStringLiteral("View %1 gave up waiting for its worker after %2 ms: %3")
+                           .arg(m_viewId)
+                           .arg(m_shutdownLimitMs)
+                           .arg(stackTrace(30).join(QStringLiteral(" <- "))));
+            return;
+        }
+        QThread::msleep(2);
+    }
+}
+
+void ViewBase::setHost(QWidget* host)
+{
+    m_host = host;
+    if (host && !m_worker->connectListener(host, SLOT(update())))
+        logError(QStringLiteral("View %1 could not join its worker to the host").arg(m_viewId));
+}
+
+bool ViewBase::hostIsClosing() const
+{
+    return m_released.load() || !m_host || m_host->property("closing").toBool();
+}
+
+bool ViewBase::isHostDisplaySuspended() const
+{
+    QWidget* host = m_host.data();
+    return host && host->property("displaySuspended").toBool();
+}
+
+void ViewBase::requestRepaint()
+{
+    if (m_host)
+        QMetaObject::invokeMethod(m_host.data(), "update", Qt::QueuedConnection);
+}
+
+void ViewBase::notifyHost(int code)
+{
+    if (m_notifier)
+        m_notifier(code);
+}
+
+// --- configuration ----------------------------------------------------------------------
+
+void ViewBase::registerDependencies()
+{
+    ParamSysLocker locker;
+    for (hmi::param::BoolLeaf* collector : m_collectors)
+        collector->clearDependencies();
+    static const char* const collectorSlots[CollectorCount] = {nullptr, nullptr, SLOT(onSecondCollector()),
+                                                      SLOT(onThirdCollector()), nullptr, nullptr, nullptr,
+                                                      SLOT(resetImage())};
+    for (int i = 0; i < CollectorCount; ++i)
+        if (collectorSlots[i])
+            m_collectors[i]->connectChanged(this, collectorSlots[i]);
+    hmi::model::ViewNode* node = viewNode();
+    // A file can lose a view's node (a removed element, a reload): a state the tree can
+    // reach is refused, not asserted.
+    if (!node) {
+        logCritical(QStringLiteral("View %1 has no node in file %2").arg(m_viewId, m_fileId));
+        throw Exception(QStringLiteral("The node of view %1 is missing").arg(m_viewId), 5);
+    }
+    using Roles = hmi::model::ViewRoleDefinitions;
+    Param* configurationSources[] = {&node->settings.mode1, &node->settings.mode2, &node->settings.mode3,
+                                     &node->settings.mode4, roleSetting(node, Roles::OverlayPainting),
+                                     roleSetting(node, Roles::AntiAliasing), roleSetting(node, Roles::AxisStyleMode)};
+    for (Param* source : configurationSources)
+        if (source)
+            m_collectors[ConfigurationCollector]->addDependency(source);
+    if (hmi::model::ScanNode* scan = node->scan()) {
+        for (int child : {2, 33, 34, 40})
+            m_collectors[ConfigurationCollector]->addDependency(scan->child(child));
+        m_collectors[DisplayCollector]->addDependency(&scan->velocity());
+    }
+}
+
+void ViewBase::onSecondCollector()
+{
+    applyConfiguration();
+}
+
+void ViewBase::onThirdCollector()
+{
+    readDisplaySettings();
+}
+
+void ViewBase::onBoundCursorChanged()
+{
+    checkBoundCursor();
+}
+
+bool ViewBase::ruleFollowsLines(BufferSizeRule rule)
+{
+    const RuleRow* row = ruleRow(rule);
+    return row && row->followsLines;
+}
+
+bool ViewBase::ruleFollowsSamples(BufferSizeRule rule)
+{
+    const RuleRow* row = ruleRow(rule);
+    return row && row->followsSamples;
+}
+
+void ViewBase::applyConfiguration()
+{
+    ViewLocker locker(this);
+    if (m_bufferSizeRule == BufferSizeRule::None)
+        logError(QStringLiteral("View %1 applies its configuration without a buffer-size rule").arg(m_viewId));
+    bool resizeDue = false;
+    bool haveNode = false;
+    int orientation = 0, modeA = 0, modeB = 0, modeC = 0, axisStyleMode = 0;
+    bool overlay = false, antiAliasing = false;
+    {
+        ParamSysLocker treeLocker;
+        m_collectors[ConfigurationCollector]->setValue(false);
+        hmi::model::ViewNode* node = viewNode();
+        hmi::model::ScanNode* scan = node ? node->scan() : nullptr;
+        if (scan) {
+            m_grid.scanKind = intOf(&scan->kind(), 4);
+            m_grid.flaggedScanKind = scan->isKind0or1();
+            const double start = scan->rangeStart().value();
+            m_grid.sampleStart = float(start);
+            m_grid.sampleEnd = float(start + scan->range().value());
+            const int samples = intOf(scan->child(40), m_grid.samplesPerLine);
+            if (samples != m_grid.samplesPerLine) {
+                m_grid.samplesPerLine = samples;
+                m_image.firstSample = 0;
+                m_image.lastSample = samples - 1;
+                resizeDue = resizeDue || ruleFollowsSamples(m_bufferSizeRule);
+            }
+            const int lines = scan->beamCount();
+            if (lines != m_grid.lineCount) {
+                m_grid.lineCount = lines;
+                m_image.firstLine = 0;
+                m_image.lastLine = lines - 1;
+                resizeDue = resizeDue || ruleFollowsLines(m_bufferSizeRule);
+            }
+        }
+        if (m_grid.sampleDivisor == 1) {
+            m_image.firstCode = m_grid.signedAmplitude == 0 ? -16376 : 0;
+            m_image.lastCode = 16376;
+            m_grid.fullScaleCode = 16377;
+        } else {
+            logError(QStringLiteral("View %1: sample divisor %2 is not supported").arg(m_viewId).arg(m_grid.sampleDivisor));
+        }
+        notifyHost(LayoutChanged);
+        m_relayoutPending = true;
+        if (node) {
+            using Roles = hmi::model::ViewRoleDefinitions;
+            haveNode = true;
+            overlay = intOf(roleSetting(node, Roles::OverlayPainting), 0) != 0;
+            antiAliasing = intOf(roleSetting(node, Roles::AntiAliasing), 0) != 0;
+            orientation = intOf(&node->settings.mode1, 0);
+            modeA = intOf(&node->settings.mode2, 0);
+            modeB = intOf(&node->settings.mode3, 0);
+            modeC = intOf(&node->settings.mode4, 0);
+            axisStyleMode = intOf(roleSetting(node, Roles::AxisStyleMode), 0);
+        }
+    }
+    if (resizeDue)
+        applyBufferSizeRule();
+    if (haveNode) {
+        if (orientation >= 0 && orientation <= 3 && orientation != m_image.orientation) {
+            orientationChanging(orientation);
+            m_image.orientation = orientation;
+            notifyHost(OrientationChanged);
+        }
+        m_image.overlayPainting = overlay;
+        m_image.antiAliasing = antiAliasing;
+        setDisplayModeA(modeA);
+        setDisplayModeB(modeB);
+        setDisplayModeC(modeC);
+        setAxisStyleMode(axisStyleMode);
+        notifyHost(LayoutChanged);
+    }
+    requestRefresh();
+}
+
+void ViewBase::readDisplaySettings()
+{
+    ViewLocker locker(this);
+    {
+        ParamSysLocker treeLocker;
+        m_collectors[DisplayCollector]->setValue(false);
+        if (hmi::model::ScanNode* scan = scanNode()) {
+            const double velocity = scan->velocity().value();
+            if (velocity != m_grid.velocity && std::isfinite(velocity)) {
+                m_relayoutPending = true;
+                m_grid.velocity = velocity;
+            }
+        }
+    }
+    notifyHost(LayoutChanged);
+}
+
+void ViewBase::reloadAllSettings()
+{
+    reloadKindSettings();
+    readDisplaySettings();
+    if (std::find(std::begin(typeSetCodes), std::end(typeSetCodes), m_typeCode) != std::end(typeSetCodes))
+        m_image.reservedValue = 1;
+}
+
+void ViewBase::readDataLayout(DataLayoutRecord& record)
+{
+    ParamSysLocker locker;
+    hmi::model::FileNode* file = fileNode();
+    record.hasData = file && file->config()->hasData()->value();
+    hmi::model::ScanNode* scan = scanNode();
+    if (!scan)
+        return;
+    const int samples = intOf(scan->child(40), 0);
+    record.lineCount = scan->beamCount();
+    record.stride = samples;
+    record.totalSamples = int(std::min<qint64>(qint64(record.lineCount) * samples, maxLineStorage));
+    record.windowFlag = false;
+    record.windowFirst = record.windowEnd = 0;
+    record.windowLevel = 0;
+    record.reserved1 = 0;
+    record.reserved2 = 1;
+    record.reserved3 = false;
+}
+
+void ViewBase::recomputeLayout()
+{
+    ViewLocker locker(this);
+    // No extent group is known yet for any type code: the extent is 1 and a view line is
+    // one line of samples.
+    m_image.viewLineLength = std::max(1, m_grid.samplesPerLine);
+}
+
+bool ViewBase::applyBufferSizeRule()
+{
+    const RuleRow* row = ruleRow(m_bufferSizeRule);
+    if (!row)
+        return false;
+    ViewLocker locker(this);
+    const qint64 b = factorValue(row->b1, m_grid, m_image) * factorValue(row->b2, m_grid, m_image);
+    if (b < 0 || 2 * b > maxLineStorage) {
+        logError(QStringLiteral("View %1: a line of %2 samples is refused").arg(m_viewId).arg(b));
+        return false;
+    }
+    if (m_grid.sampleDivisor == 1)
+        m_bytesPerLine = int(2 * b);
+    if (row->recomputesLength) {
+        recomputeLayout();
+        if (row->samplesFollowLength)
+            m_grid.samplesPerLine = m_image.viewLineLength;
+    }
+    if (row->r1 != One || row->r2 != One) {
+        const qint64 r = factorValue(row->r1, m_grid, m_image) * factorValue(row->r2, m_grid, m_image);
+        if (r < 0 || r > maxLineStorage) {
+            logError(QStringLiteral("View %1: %2 line colours are refused").arg(m_viewId).arg(r));
+            return false;
+        }
+        QRgb colour = 0;
+        if (row->foregroundColour) {
+            try {
+                ParamSysLocker treeLocker;
+                colour = hmi::model::foregroundColor();
+            } catch (const std::exception& e) {
+                logError(QStringLiteral("View %1: no foreground colour: %2").arg(m_viewId, QString::fromLocal8Bit(e.what())));
+            }
+        }
+        m_image.lineColours.fill(colour, int(r));
+        m_image.lineColourCount = int(r);
+    }
+    if (m_bufferSizeRule == BufferSizeRule::ImageSamples)
+        imageBufferResized();
+    if (row->callsColoursResized)
+        lineColoursResized();
+    return true;
+}
+
+void ViewBase::setBytesPerLine(int bytes)
+{
+    if (m_grid.sampleDivisor == 1)
+        m_bytesPerLine = bytes;
+}
+
+// --- refresh -------------------------------------------------------------------------------
+
+void ViewBase::requestRefresh()
+{
+    if (m_initialising.load() || hostIsClosing())
+        return;
+    if (m_leadStageMode) {
+        if (!QMetaObject::invokeMethod(m_worker, "postRefresh", Qt::QueuedConnection))
+            logError(QStringLiteral("View %1 could not ask its worker for a refresh").arg(m_viewId));
+        return;
+    }
+    hmi::model::ChainHandle frame;
+    {
+        ParamSysLocker locker;
+        if (hmi::model::FileNode* file = fileNode())
+            frame = file->worker()->currentFrame();
+    }
+    if (!frame.isEmpty()
+        && !QMetaObject::invokeMethod(m_worker, "takeFrame", Qt::QueuedConnection,
+                                      Q_ARG(hmi::model::ChainHandle, frame)))
+        logError(QStringLiteral("View %1 could not hand its worker the current frame").arg(m_viewId));
+}
+
+void ViewBase::requestRefreshLocked()
+{
+    if (hostIsClosing())
+        return;
+    ViewLocker locker(this);
+    requestRefresh();
+}
+
+void ViewBase::refreshUnlessInitialising()
+{
+    if (!m_initialising.load())
+        refresh();
+}
+
+void ViewBase::refresh()
+{
+    // The chain's records first; a plain chain then takes the newest frame again.
+    requestCursorData();
+    if (!m_leadStageMode)
+        requestRefresh();
+}
+
+void ViewBase::fillCursorBuffer1(StageRecord& record)
+{
+    SourceSettings settings;
+    {
+        ParamSysLocker locker;
+        if (hmi::model::FileNode* file = fileNode())
+            settings.store = file->store();
+    }
+    if (settings.store) {
+        settings.keys = settings.store->blockIds();
+        std::sort(settings.keys.begin(), settings.keys.end());
+    }
+    record = QVariant::fromValue(settings);
+}
+
+void ViewBase::requestCursorData()
+{
+    if (m_initialising.load() || hostIsClosing())
+        return;
+    StageRecord lead, first, middle, last;
+    if (m_leadStageMode)
+        fillCursorBuffer1(lead);
+    fillCursorBuffer2(first);
+    fillCursorBuffer3(middle);
+    fillCursorRequest(last);
+    const bool posted = m_leadStageMode
+        ? QMetaObject::invokeMethod(m_worker, "setLeadChainParameters", Qt::QueuedConnection, Q_ARG(QVariant, lead),
+                                    Q_ARG(QVariant, first), Q_ARG(QVariant, middle), Q_ARG(QVariant, last))
+        : QMetaObject::invokeMethod(m_worker, "setChainParameters", Qt::QueuedConnection, Q_ARG(QVariant, first),
+                                    Q_ARG(QVariant, middle), Q_ARG(QVariant, last));
+    if (!posted || !QMetaObject::invokeMethod(m_worker, "postRecompute", Qt::QueuedConnection))
+        logError(QStringLiteral("View %1 could not hand its worker new parameters").arg(m_viewId));
+}
+
+void ViewBase::setDataState(int state)
+{
+    if (state == m_dataState)
+        return;
+    m_dataState = state;
+    switch (state) {
+    case 1:
+        notifyHost(DataArriving);
+        break;
+    case 2:
+        refreshUnlessInitialising();
+        break;
+    case 0:
+    case 3:
+        break;
+    default:
+        logInfo(QStringLiteral("View %1 (thread %2): unknown data state %3")
+                    .arg(m_viewId, QThread::currentThread()->objectName())
+                    .arg(state));
+    }
+}
+
+void ViewBase::checkBoundCursor()
+{
+    bool gone = false;
+    try {
+        ParamSysLocker locker;
+        hmi::model::FileNode* file = fileNode();
+        gone = !file || !file->worker()->itemsA->tryChild(m_boundCursorId);
+    } catch (const std::exception&) {
+        gone = true;
+    }
+    if (gone) {
+        emit viewInvalid(true);
+        blockSignals(true);
+    }
+}
+
+void ViewBase::resetImage()
+{
+    {
+        ParamSysLocker locker;
+        m_collectors[ViewFlagCollector]->setValue(false);
+    }
+    if (!m_started.load())
+        return;
+    ViewLocker locker(this);
+    resize(m_image.width, m_image.height, nullptr);
+    lineColoursResized();
+    m_image.background = 0;
+    m_image.lineColours.clear();
+    requestRepaint();
+}
+
+void ViewBase::setViewFlag(bool on)
+{
+    ParamSysLocker locker;
+    m_collectors[ViewFlagCollector]->setValue(on);
+}
+
+// --- image routines -----------------------------------------------------------------------
+
+void ViewBase::rebuildImageRoutines()
+{
+    ViewLocker locker(this);
+    m_plan.layers.clear();
+    addBackgroundRoutines(m_plan);
+    addDataRoutines(m_plan);
+    addLineRoutines(m_plan);
+    addOverlayRoutines(m_plan);
+    addMarkerRoutines(m_plan);
+    if (m_image.layerSwitchB)
+        addSwitchBRoutines(m_plan);
+    addGridRoutines(m_plan);
+    if (m_image.layerSwitchA)
+        addSwitchARoutines(m_plan);
+    addFinalRoutines(m_plan);
+}
+
+QList<RenderLayer> ViewBase::imageRoutines()
+{
+    ViewLocker locker(this);
+    if (m_plan.layers.isEmpty())
+        rebuildImageRoutines();
+    return m_plan.layers;
+}
+
+void ViewBase::applyLayerSwitchA(bool on)
+{
+    if (on == m_image.layerSwitchA)
+        return;
+    m_image.layerSwitchA = on;
+    rebuildImageRoutines();
+    if (on)
+        onLayerSwitchA();
+    refreshUnlessInitialising();
+}
+
+void ViewBase::applyLayerSwitchB(bool on)
+{
+    if (on == m_image.layerSwitchB)
+        return;
+    m_image.layerSwitchB = on;
+    rebuildImageRoutines();
+    if (on)
+        onLayerSwitchB();
+    refreshUnlessInitialising();
+}
+
+void ViewBase::setSecondPlanList(const QList<RenderLayer>& list, int a, int b)
+{
+    ViewLocker locker(this);
+    m_plan.secondList = list;
+    m_plan.secondA = a;
+    m_plan.secondB = b;
+}
+
+void ViewBase::setEntryList(bool horizontal, const QList<int>& list)
+{
+    ViewLocker locker(this);
+    QList<int>& entries = horizontal ? m_image.horizontalGridEntries : m_image.verticalGridEntries;
+    if (entries == list)
+        return;
+    entries = list;
+    if (m_image.positionLines && m_image.positionLines->anySet())
+        refreshUnlessInitialising();
+}
+
+bool ViewBase::isRenderPlanSuspended() const
+{
+    return m_plan.suspended;
+}
+
+void ViewBase::suspendRenderPlan()
+{
+    ViewLocker locker(this);
+    m_plan.suspended = true;
+}
+
+void ViewBase::resumeRenderPlan()
+{
+    {
+        ViewLocker locker(this);
+        m_plan.suspended = false;
+    }
+    if (m_dataState != 1 && m_dataState != 3)
+        refreshUnlessInitialising();
+}
+
+// --- display modes and size ----------------------------------------------------------------
+
+void ViewBase::setDisplayModeA(int mode)
+{
+    if (m_initialising.load() || mode != m_image.displayModeA) {
+        m_image.displayModeA = mode;
+        resize(m_requestedWidth, m_requestedHeight, nullptr);
+    }
+}
+
+void ViewBase::setDisplayModeB(int mode)
+{
+    if (m_initialising.load() || mode != m_image.displayModeB) {
+        m_image.displayModeB = mode;
+        resize(m_requestedWidth, m_requestedHeight, nullptr);
+    }
+}
+
+void ViewBase::setDisplayModeC(int mode)
+{
+    if (m_initialising.load() || (mode == 1) != m_image.displayModeC) {
+        m_image.displayModeC = mode == 1;
+        resize(m_requestedWidth, m_requestedHeight, nullptr);
+    }
+}
+
+void ViewBase::setAxisStyleMode(int mode)
+{
+    m_image.axisStyleMode = mode;
+}
+
+void ViewBase::resize(int width, int height, QWidget* owner)
+{
+    Q_UNUSED(owner)
+    ViewLocker locker(this);
+    m_requestedWidth = width;
+    m_requestedHeight = height;
+    if (width <= 0 || height <= 0)
+        return;
+    m_image.width = width;
+    m_image.height = height;
+    if (!m_image.painter || m_image.painter->size() != QSize(width, height))
+        m_image.painter = std::make_unique<PainterContext>(this, width, height);
+    m_relayoutPending = false;
+    afterResize();
+}
+
+void ViewBase::dataRangeUpdate(const QList<SampleBuffer>& result)
+{
+    Q_UNUSED(result)
+    m_cursors.updateCursors();
+}
+
+// --- default view operations ----------------------------------------------------------------
+
+QString ViewBase::addAngularBoxCursor(int)
+{
+    return QString();
+}
+
+QString ViewBase::addExtraKindCursor(int)
+{
+    return QString();
+}
+
+QString ViewBase::addHyperbolicCursor(int)
+{
+    return QString();
+}
+
+void ViewBase::saveReferenceAScan(const QString&, bool) {}
+
+void ViewBase::saveEnvelopeToReferenceAScan(QVector<qint16>* target, bool)
+{
+    if (target)
+        target->clear();
+}
+
+} // namespace hmi::views2d

@@ -1,0 +1,344 @@
+#pragma once
+// The base of every 2D view: one object per view shown in a sheet. It binds the view to
+// one scan of one open file, keeps the view's node in the file's view list (and the
+// cursor node the view follows), owns the view's cursor list, image, data grid and worker
+// thread, and turns configuration changes into relayouts, data refreshes and repaints.
+// The view kinds fill in the drawing through the named virtuals; a default that does
+// nothing is simply called.
+//
+//     class LineView : public ViewBase { ... };   // installs its buffer-size rule
+//     auto* view = new LineView(fileId, scanId);
+//     view->registerDependencies();
+//     view->applyConfiguration();
+//     view->setHost(widget);
+//     view->resize(640, 480, nullptr);
+//     view->start();
+//     ...
+//     delete view;                               // shutdown() first, always
+//
+// Threads: the view lives on the GUI thread; its worker applies results on its own thread
+// under the view lock (ViewLocker). The view lock is always taken before the tree lock.
+
+#include "views2d/cursorlist.h"
+#include "views2d/datagrid.h"
+#include "views2d/viewimage.h"
+#include "views2d/viewworkerthread.h"
+
+#include "model/state/style.h"
+
+#include <QList>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+class QTimer;
+
+namespace hmi::param {
+class BoolLeaf;
+}
+
+namespace hmi::model {
+class CursorNode;
+class FileNode;
+class ScanNode;
+class ViewNode;
+} // namespace hmi::model
+
+namespace hmi::views2d {
+
+class PositionLinePainter;
+
+// How a view kind sizes its line storage (line colours and bytes per line) from the data
+// grid: N lines, S samples per line, C0 and C1 the grid counts of axes 0 and 1, L the
+// view line length. ImageSamples is the default rule (S × N, the sample image).
+enum class BufferSizeRule {
+    None,
+    ImageSamples,
+    LinesAxis1,
+    LinesAxis0,
+    SamplesPerLine,
+    AllSamples,
+    SamplesAxis0,
+    SamplesAxis1,
+    ScanLines,
+    SamplesAxis1Only,
+    BytesFromLines,
+    ViewLineAxis0,
+    ViewLineByLines,
+    ViewLineCount
+};
+
+// The view's image routines: the main list (rebuilt by rebuildImageRoutines) and the
+// second list a view kind sets, with the first and last stage codes, the outline mode
+// and whether the routines are suspended.
+struct RenderPlan
+{
+    QList<RenderLayer> layers;
+    int firstStageCode = 0;
+    int lastStageCode = 0;
+    QList<RenderLayer> secondList;
+    int secondA = 0;
+    int secondB = 0;
+    int outlineMode = 0;
+    bool suspended = true;
+    QTimer* timer = nullptr;
+};
+
+// What the view base fills of the data-layout record (DecoderSettings plus these).
+struct DataLayoutRecord
+{
+    int stride = 0;
+    bool windowFlag = false;
+    int windowFirst = 0;
+    int windowEnd = 0;
+    int reserved1 = 0;
+    qint16 windowLevel = 0;
+    int reserved2 = 1;
+    bool reserved3 = false;
+    qint16 extractionLevel = 0;
+    bool extractionFlag = false;
+    bool hasData = false;
+    int lineCount = 0;
+    int totalSamples = 0;
+    double descriptorDouble = 0.0;
+};
+
+class ViewBase : public QObject
+{
+    Q_OBJECT
+public:
+    // Host notification codes.
+    enum HostCode { LayoutChanged = 0, OrientationChanged = 5, DataArriving = 8, DataChanged = 9 };
+    // How long shutdown waits for a busy worker before it gives up with a warning.
+    static constexpr int defaultShutdownLimitMs = 30000;
+
+    // An empty bound cursor id makes the view create (and later remove) its own cursor
+    // node. The stage list must not be empty; its factories must outlive the view.
+    // Throws (the tree's exceptions) when the file, its lists or the scan are missing;
+    // what was built is taken down again.
+    ViewBase(int typeCode, const QString& fileId, const QString& scanId, bool scanAxisEncoded,
+             bool cursorStyleFlag, const hmi::model::StyleHandle& horizontalStyle,
+             const hmi::model::StyleHandle& verticalStyle, const QString& boundCursorId,
+             const QList<StageFactory*>& stages);
+    ~ViewBase() override;
+
+    // --- life cycle -------------------------------------------------------------
+    // Begins operation once the image has a size: the image routines, the first refresh,
+    // the worker thread.
+    void start();
+    // Idempotent tear-down, the first statement of every destructor of the hierarchy.
+    void shutdown();
+    virtual void setHost(QWidget* host);
+    QWidget* host() const { return m_host.data(); }
+    // True when released, without a host, or when the host carries the "closing" mark.
+    bool hostIsClosing() const;
+    // Installed by the view factory; codes of HostCode.
+    void setHostNotifier(std::function<void(int)> notifier) { m_notifier = std::move(notifier); }
+    void setShutdownLimitMs(int milliseconds) { m_shutdownLimitMs = milliseconds; }
+
+    // --- configuration (the view kinds call these bodies first) ----------------------
+    // Replaces every collector's sources. Exception code 5 when the view node is gone.
+    virtual void registerDependencies();
+    virtual void applyConfiguration();
+    void readDisplaySettings();
+    virtual void reloadAllSettings();
+    virtual void readDataLayout(DataLayoutRecord& record);
+    // Recomputes the extent and the view line length of the buffer-size rules that use it.
+    void recomputeLayout();
+    void setBufferSizeRule(BufferSizeRule rule) { m_bufferSizeRule = rule; }
+    BufferSizeRule bufferSizeRule() const { return m_bufferSizeRule; }
+    // Runs the installed rule; false for None.
+    bool applyBufferSizeRule();
+    void setBytesPerLine(int bytes);
+    int bytesPerLine() const { return m_bytesPerLine; }
+    // Whether a change of N (lines) or S (samples per line) resizes under the rule.
+    static bool ruleFollowsLines(BufferSizeRule rule);
+    static bool ruleFollowsSamples(BufferSizeRule rule);
+
+    // --- refresh ------------------------------------------------------------------
+    void requestRefresh();
+    void refreshUnlessInitialising();
+    // The parameter push: the view kind's records (fillCursorBuffer1-3, fillCursorRequest)
+    // to the chain, then a recompute.
+    void requestCursorData();
+    // The file's acquisition state 0..3: 1 tells the host data is coming, 2 refreshes.
+    void setDataState(int state);
+    int dataState() const { return m_dataState; }
+    void setInitialising(bool initialising) { m_initialising = initialising; }
+    bool isInitialising() const { return m_initialising.load(); }
+
+    // --- image routines --------------------------------------------------------------
+    void rebuildImageRoutines();
+    QList<RenderLayer> imageRoutines();
+    void applyLayerSwitchA(bool on);
+    void applyLayerSwitchB(bool on);
+    void setSecondPlanList(const QList<RenderLayer>& list, int a, int b);
+    void setEntryList(bool horizontal, const QList<int>& list);
+    bool isRenderPlanSuspended() const;
+    void suspendRenderPlan();
+    void resumeRenderPlan();
+    int firstStageCode() const { return m_plan.firstStageCode; }
+    int lastStageCode() const { return m_plan.lastStageCode; }
+
+    // --- display modes -----------------------------------------------------------
+    void setDisplayModeA(int mode);
+    void setDisplayModeB(int mode);
+    void setDisplayModeC(int mode);
+    void setAxisStyleMode(int mode);
+    int displayModeA() const { return m_image.displayModeA; }
+    bool isModeBOff() const { return m_image.displayModeB == 0; }
+    void setOverlayPainting(bool on) { m_image.overlayPainting = on; }
+    void setAntiAliasing(bool on) { m_image.antiAliasing = on; }
+    void setViewFlag(bool on);
+
+    // The size the host gives; the first size above 0 x 0 creates the painter context.
+    virtual void resize(int width, int height, QWidget* owner);
+
+    // --- what the worker uses --------------------------------------------------------
+    bool isStarted() const { return m_started.load(); }
+    bool isBusy() const { return m_busy.load(); }
+    // Set by the worker under the view lock while it applies a result.
+    void setBusy(bool busy) { m_busy = busy; }
+    bool isReleased() const { return m_released.load(); }
+    bool isLeadStageMode() const { return m_leadStageMode; }
+    // Raised by the host around its call of resize().
+    void setHostResizing(bool resizing) { m_hostResizing = resizing; }
+    bool isHostResizing() const { return m_hostResizing.load(); }
+    bool isHostDisplaySuspended() const;
+    // The raw block byte size the buffer-size rule expects of a result; 0 takes any.
+    int expectedBlockBytes() const { return m_bytesPerLine; }
+    // The empty result's and every result's range, handed to the cursors.
+    virtual void dataRangeUpdate(const QList<SampleBuffer>& result);
+    // Repaints the host from the image.
+    virtual void repaint() { requestRepaint(); }
+
+    // --- identity and records (under the view lock) -------------------------------------
+    int typeCode() const { return m_typeCode; }
+    const QString& fileId() const { return m_fileId; }
+    const QString& scanId() const { return m_scanId; }
+    const QString& viewId() const { return m_viewId; }
+    const QString& boundCursorId() const { return m_boundCursorId; }
+    bool ownsBoundCursor() const { return m_ownsBoundCursor; }
+    bool scanAxisEncoded() const { return m_scanAxisEncoded; }
+    DataGrid& grid() { return m_grid; }
+    ViewImage& image() { return m_image; }
+    CursorList& cursors() { return m_cursors; }
+    ViewWorkerThread* worker() const { return m_worker; }
+    const hmi::model::StyleHandle& horizontalStyle() const { return m_horizontalStyle; }
+    const hmi::model::StyleHandle& verticalStyle() const { return m_verticalStyle; }
+    // The view's node; null once it is gone. Caller holds the tree lock.
+    hmi::model::ViewNode* viewNode() const;
+
+    // The view lock (ViewLocker only). A standard mutex, which the thread sanitizer sees.
+    std::recursive_mutex viewMutex;
+    int lockDepth = 0;
+
+    // --- virtuals the view kinds fill in (defaults do nothing or answer nothing) ----------
+    virtual void onStartLayers() {}
+    virtual void onStartReady() {}
+    virtual void lineColoursResized() {}
+    virtual void reloadKindSettings() {}
+    virtual void afterResize() {}
+    virtual void onLayerSwitchA() {}
+    virtual void onLayerSwitchB() {}
+    // The image-routine hooks, in the order rebuildImageRoutines calls them.
+    virtual void addBackgroundRoutines(RenderPlan& plan) { Q_UNUSED(plan) }
+    virtual void addDataRoutines(RenderPlan& plan) { Q_UNUSED(plan) }
+    virtual void addLineRoutines(RenderPlan& plan) { Q_UNUSED(plan) }
+    virtual void addOverlayRoutines(RenderPlan& plan) { Q_UNUSED(plan) }
+    virtual void addMarkerRoutines(RenderPlan& plan) { Q_UNUSED(plan) }
+    virtual void addSwitchBRoutines(RenderPlan& plan) { Q_UNUSED(plan) }
+    virtual void addGridRoutines(RenderPlan& plan) { Q_UNUSED(plan) }
+    virtual void addSwitchARoutines(RenderPlan& plan) { Q_UNUSED(plan) }
+    virtual void addFinalRoutines(RenderPlan& plan) { Q_UNUSED(plan) }
+    virtual void orientationChanging(int orientation) { Q_UNUSED(orientation) }
+    // The chain's records: buffer 1 is the lead stage's (only with data), 2 and 3 the
+    // first and middle stages', the request the last stage's.
+    virtual void fillCursorBuffer1(StageRecord& record);
+    virtual void fillCursorBuffer2(StageRecord& record) { Q_UNUSED(record) }
+    virtual void fillCursorBuffer3(StageRecord& record) { Q_UNUSED(record) }
+    virtual void fillCursorRequest(StageRecord& record) { Q_UNUSED(record) }
+    virtual void imageBufferResized() {}
+    virtual void displayFlagRaised() {}
+    virtual void stepVertical(double amount) { Q_UNUSED(amount) }
+    virtual void stepHorizontal(double amount) { Q_UNUSED(amount) }
+    virtual QString addAngularBoxCursor(int number);
+    virtual QString addExtraKindCursor(int number);
+    virtual QString addHyperbolicCursor(int number);
+    virtual QString addAngularCursor(int number) { return m_cursors.addAngularCursor(number); }
+    virtual QString addFreehandCursor(int number) { return m_cursors.addFreehandCursor(number); }
+
+signals:
+    // True when the cursor the view follows has gone.
+    void viewInvalid(bool invalid);
+
+public slots:
+    virtual void refresh();
+    virtual void requestRepaint();
+    virtual void saveReferenceAScan(const QString& target, bool flag = false);
+    virtual void saveEnvelopeToReferenceAScan(QVector<qint16>* target, bool maximum = true);
+    virtual void invokeOption(int value = 0) { Q_UNUSED(value) }
+    virtual void takeValueList(const QList<int>& values) { Q_UNUSED(values) }
+    void checkBoundCursor();
+    void requestRefreshLocked();
+    void resetImage();
+
+private slots:
+    void onSecondCollector();
+    void onThirdCollector();
+    void onBoundCursorChanged();
+
+private:
+    friend class ViewLocker;
+
+    void notifyHost(int code);
+    QString resolveBoundCursor(hmi::model::FileNode* file, hmi::model::ViewNode* node, const QString& boundCursorId);
+    void removeOwnNodes();
+    void waitWhileBusy(QElapsedTimer& clock, bool& warned, bool& gaveUp);
+    hmi::model::FileNode* fileNode() const;
+    hmi::model::ScanNode* scanNode() const;
+    void resetState();
+
+    std::atomic<bool> m_busy{false};
+    std::atomic<bool> m_initialising{false};
+    bool m_ownsBoundCursor = false;
+    bool m_pendingInput = false;
+    bool m_relayoutPending = false;
+    std::atomic<bool> m_started{false};
+    std::atomic<bool> m_released{false};
+    std::atomic<bool> m_hostResizing{false};
+    const int m_typeCode;
+    int m_dataState = 0;
+    // The change collectors: each re-reads one group of settings when a source changes.
+    QList<hmi::param::BoolLeaf*> m_collectors;
+    const bool m_cursorStyleFlag;
+    hmi::model::StyleHandle m_horizontalStyle;
+    hmi::model::StyleHandle m_verticalStyle;
+    CursorList m_cursors;
+    QString m_scanId;
+    QString m_fileId;
+    QString m_viewId;
+    QString m_boundCursorId;
+    bool m_scanAxisEncoded;
+    bool m_leadStageMode = false;
+    ViewImage m_image;
+    int m_requestedWidth = -1;
+    int m_requestedHeight = -1;
+    DataGrid m_grid;
+    std::function<void(int)> m_notifier;
+    BufferSizeRule m_bufferSizeRule = BufferSizeRule::None;
+    QPointer<QWidget> m_host;
+    int m_bytesPerLine = 0;
+    ViewWorkerThread* m_worker = nullptr;
+    RenderPlan m_plan;
+    int m_shutdownLimitMs = defaultShutdownLimitMs;
+};
+
+} // namespace hmi::views2d

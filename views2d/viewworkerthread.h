@@ -1,0 +1,144 @@
+#pragma once
+// A view's worker thread: it owns the view's sample path (its stages, built on the worker
+// thread from the view kind's stage factories) and applies each result to the view under
+// the view lock. Without data the path is a plain chain fed by the file's frame source;
+// with data (a stored file) a source stage leads it and reads the frames the view asks
+// for. Requests arrive as queued calls; bursts of refreshes or recomputes cost one run.
+//
+//     auto* worker = new ViewWorkerThread(view, factories, leadStageMode);
+//     worker->start();
+//     QMetaObject::invokeMethod(worker, "postRefresh", Qt::QueuedConnection);
+//     worker->stop();                      // then delete it
+
+#include "views2d/samples/accumulatorstages.h"
+#include "views2d/samples/amplitudestages.h"
+#include "views2d/samples/samplebuffer.h"
+#include "views2d/samples/sourcestage.h"
+
+#include "model/worker/framechain.h"
+
+#include <QList>
+#include <QString>
+#include <QThread>
+#include <QVariant>
+
+#include <atomic>
+
+namespace hmi::views2d {
+
+class BufferStage;
+class StagePipeline;
+class ViewBase;
+
+// Makes one stage of a view kind's sample path; the view kinds hand a list of them to the
+// view base. stageCode() is the value the view keeps from its first and last factory.
+class StageFactory
+{
+public:
+    virtual ~StageFactory();
+    virtual BufferStage* create() const = 0;
+    virtual int stageCode() const = 0;
+};
+
+// A factory over the stage table (stagecreators.h).
+class NamedStageFactory : public StageFactory
+{
+public:
+    NamedStageFactory(const QString& stageName, int code);
+    BufferStage* create() const override;
+    int stageCode() const override { return m_code; }
+
+private:
+    QString m_stageName;
+    int m_code;
+};
+
+// The parameter record of one stage: a SourceSettings, DecoderSettings,
+// AccumulatorSettings or AmplitudeSettings, handed to the stage that takes that type;
+// an empty variant leaves the stage as it is.
+using StageRecord = QVariant;
+// False when the stage takes no record of that type.
+bool applyStageRecord(BufferStage* stage, const StageRecord& record);
+
+class ViewWorkerThread : public QThread
+{
+    Q_OBJECT
+public:
+    // The factories stay the caller's and must outlive the worker.
+    ViewWorkerThread(ViewBase* view, const QList<StageFactory*>& factories, bool leadStageMode);
+    // Does not stop the thread: the owner calls stop() first.
+    ~ViewWorkerThread() override;
+
+    // Cuts every connection of the worker, ends its event loop after the slot that runs
+    // and waits for the thread. Queued calls not yet served are dropped.
+    void stop();
+    // resultApplied to the host's slot (SLOT() text); false when refused.
+    bool connectListener(QObject* host, const char* slot);
+    void disconnectListener(QObject* host);
+
+    bool isLeadStageMode() const { return m_leadStageMode; }
+    int pendingRefreshes() const { return m_pendingRefreshes.load(); }
+    int pendingRecomputes() const { return m_pendingRecomputes.load(); }
+    // The stages of the running chain, 0 before it is built and after it is gone.
+    int stageCount() const { return m_stageCount.load(); }
+    // How many frames reached the first stage, and how many refreshes and recomputes ran.
+    int framesTaken() const { return m_framesTaken.load(); }
+    int refreshesRun() const { return m_refreshesRun.load(); }
+    int recomputesRun() const { return m_recomputesRun.load(); }
+    // Whether the file's frame source delivers to takeFrame.
+    bool isSubscribed() const { return m_subscribed.load(); }
+    // A view that shows only the newest frame skips every frame that has a successor.
+    void setNewestFrameOnly(bool newestOnly) { m_newestFrameOnly = newestOnly; }
+
+signals:
+    // After each result, empty or not, has been applied to the view (worker thread).
+    void resultApplied();
+
+public slots:
+    void postRefresh();
+    void postRecompute();
+    void doRefresh();
+    void doRecompute();
+    void setChainParameters(const QVariant& first, const QVariant& middle, const QVariant& last);
+    void setLeadChainParameters(const QVariant& lead, const QVariant& first, const QVariant& middle,
+                                const QVariant& last);
+    void subscribeToFrames();
+    void takeFrame(hmi::model::ChainHandle frame);
+    void applyResult(const hmi::views2d::SampleBuffer& buffer);
+    void applyResultList(const QList<hmi::views2d::SampleBuffer>& buffers);
+
+protected:
+    void run() override;
+
+private:
+    bool post(std::atomic<int>& counter, const char* slot);
+    void applyResults(const QList<SampleBuffer>& buffers, bool single);
+
+    ViewBase* const m_view;
+    const QList<StageFactory*> m_factories;
+    const bool m_leadStageMode;
+    // Worker thread only.
+    StagePipeline* m_chain = nullptr;
+    QList<SampleBuffer> m_held;
+    bool m_heldSingle = true;
+    bool m_heldStale = true;
+
+    std::atomic<int> m_pendingRefreshes{0};
+    std::atomic<int> m_pendingRecomputes{0};
+    std::atomic<int> m_stageCount{0};
+    std::atomic<int> m_framesTaken{0};
+    std::atomic<int> m_refreshesRun{0};
+    std::atomic<int> m_recomputesRun{0};
+    std::atomic<bool> m_newestFrameOnly{false};
+    std::atomic<bool> m_subscribed{false};
+};
+
+// Registers the records the worker's queued calls carry (once per process; the view base
+// calls it).
+void registerViewWorkerTypes();
+
+} // namespace hmi::views2d
+
+Q_DECLARE_METATYPE(hmi::views2d::SourceSettings)
+Q_DECLARE_METATYPE(hmi::views2d::AccumulatorSettings)
+Q_DECLARE_METATYPE(hmi::views2d::AmplitudeSettings)
