@@ -1,6 +1,9 @@
 #include "model/config/boundnodecollection.h"
 
+#include "param/leaf.h"
 #include "param/paramsys.h"
+
+#include <QDomElement>
 
 namespace hmi::model {
 
@@ -30,6 +33,30 @@ void BoundNodeCollection::dependencyChanged(Param* source)
     ParamSysLocker locker;
     setSerial(nextSerial());
     notifyObservers(false);
+}
+
+void BoundNodeCollection::childAdded(Param* child)
+{
+    ListParam::childAdded(child);
+    dropCachedChild(child->objectName());
+    addDependencyOnce(child);
+}
+
+void BoundNodeCollection::readStoredElements(const QDomElement& element)
+{
+    ListParam::fromXml(element);
+}
+
+void BoundNodeCollection::fromXml(const QDomElement& element)
+{
+    ParamSysLocker locker;
+    readStoredElements(element);
+    const QList<Param*> elements = children();
+    for (Param* child : elements) {
+        auto* leaf = dynamic_cast<Leaf*>(child);
+        if (leaf && !element.firstChildElement(leaf->objectName()).isNull())
+            leaf->setFromString(leaf->toString());
+    }
 }
 
 void BoundNodeCollection::rebuild()

@@ -35,9 +35,9 @@ public:
     ~ZoneTableList() override;
     QString elementTypeName() const override { return ZoneTableEntry::staticClassName(); }
     hmi::param::TypeRegistry* elementRegistry() const override;
-    void fromXml(const QDomElement& element) override { readElements(element); }
 
 protected:
+    void readStoredElements(const QDomElement& element) override { readElements(element); }
     QList<hmi::param::Param*> boundNodes() const override;
     void assignElement(hmi::param::Param* element, hmi::param::Param* node) override;
 };

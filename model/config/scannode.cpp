@@ -341,11 +341,16 @@ bool ElementRangeLeaf::recompute() const
 {
     const int firstUsed = m_scan->childAs<IntLeaf>(m_first ? 52 : 54)->value();
     const int lastUsed = m_scan->childAs<IntLeaf>(m_first ? 53 : 55)->value();
-    if (uint(firstUsed) > uint(lastUsed + 1)) {
+    // Unsigned throughout: a last element at the top of the int range wraps instead of
+    // overflowing, and a first element past the end, or a negative one, gives a count
+    // above the end.
+    const quint32 end = quint32(lastUsed) + 1u;
+    const quint32 count = end - quint32(firstUsed);
+    if (count > end) {
         store(0);
         return false;
     }
-    store(lastUsed + 1 - firstUsed);
+    store(qint32(count));
     return true;
 }
 

@@ -45,13 +45,13 @@ public:
 
     QString elementTypeName() const override { return PathBindingEntry::staticClassName(); }
     hmi::param::TypeRegistry* elementRegistry() const override;
-    void fromXml(const QDomElement& element) override { readElements(element); }
 
     // The paths below the inspection's scan settings, for bound scans and for the others.
     static const QStringList& firstPaths();
     static const QStringList& secondPaths();
 
 protected:
+    void readStoredElements(const QDomElement& element) override { readElements(element); }
     QList<hmi::param::Param*> boundNodes() const override;
     void assignElement(hmi::param::Param* element, hmi::param::Param* node) override;
 

@@ -59,6 +59,9 @@ public:
     virtual void beforeReinsert() {}
     // Brings what the curve derives from its points up to date (after they were read).
     virtual void refresh() {}
+    // Whether the user may move the point at position of a list of count points: any
+    // point of the list; a curve may keep some of them where it put them.
+    virtual bool acceptsPointMove(int position, int count) const { return 0 <= position && position < count; }
 
     int id() const { return m_id; }
     void setId(int id) { m_id = id; }

@@ -64,6 +64,11 @@ public:
     // Point edits of an interpolated item do nothing; false then.
     bool setPointAt(int position, const AxisPoint& point);
     bool removeAt(int position);
+    // An interpolated item's points follow its anchors: none is moved by hand.
+    bool acceptsPointMove(int position, int count) const
+    {
+        return !m_interpolated && m_curve->acceptsPointMove(position, count);
+    }
 
 private:
     CurveHandle m_curve;

@@ -45,6 +45,8 @@ public:
     // With the scaled-curve mode 2 the further curve is the family's member for the
     // curve's factor, at the stored level; otherwise the scaled main curve.
     void rebuildFurtherCurve(quint8 curve) override;
+    // The first point, where the family's member starts, stays where the family puts it.
+    bool acceptsPointMove(int position, int count) const override { return 0 < position && position < count; }
 
     // The level of the family at parameter and abscissa; 0 when it cannot be evaluated
     // (a critical box tells why when showErrors is set).

@@ -813,6 +813,41 @@ private slots:
         QCOMPARE(fresh.inspection->annotationMinDepth()->value(), 3.0);
     }
 
+    // An element that a file brings and no table of the definition stands for is heard
+    // like the others: its change moves the list's serial.
+    void aZoneTableReadFromAFileIsHeard()
+    {
+        Setting s = newSetting();
+        ZoneTableList* list = s.inspection->zoneTableList();
+        Param* tables = &standardDevice()->zoneTables;
+        QByteArray written;
+        {
+            ParamSysLocker locker(false);
+            auto* table = new TextLeaf(tables, QStringLiteral("c_zones"), QStringLiteral("weld"));
+            announce(tables);
+            QCOMPARE(childNames(list), QStringList({"c_zones"}));
+            written = XmlContext(list, XmlContext::Persistent).text();
+            delete table;
+            announce(tables);
+            QCOMPARE(list->elementCount(), 0);
+        }
+        {
+            ParamSysLocker locker(false);
+            XmlContext read;
+            read.setContent(written);
+            read.restore(list);
+        }
+        ParamSysLocker locker(false);
+        QCOMPARE(childNames(list), QStringList({"c_zones"}));
+        auto* element = dynamic_cast<ValueLeaf<QString>*>(list->elementNamed(QStringLiteral("c_zones")));
+        QVERIFY(element);
+        QCOMPARE(element->value(), QStringLiteral("weld"));
+        const quint64 serial = list->serial();
+        QVERIFY(element->setValue(QStringLiteral("plate")));
+        QVERIFY(list->serial() > serial);
+        ParamSys::discardPending();
+    }
+
     // Version 1 has no zone tables and an older text for the first inspection mode.
     void versionOneIsUpgraded()
     {

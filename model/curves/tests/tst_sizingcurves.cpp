@@ -328,6 +328,42 @@ private slots:
         QCOMPARE(curve->samples().at(40), 40.0);
     }
 
+    // Which points may be moved by hand: a sizing curve keeps its first point where the
+    // family puts it, another sampled curve offers all of its points, an interpolated
+    // item none; a position outside the list never.
+    void pointMoves_data()
+    {
+        QTest::addColumn<bool>("sizing");
+        QTest::addColumn<bool>("interpolated");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("sizing, first point") << true << false << 0 << 5 << false;
+        QTest::newRow("sizing, second point") << true << false << 1 << 5 << true;
+        QTest::newRow("sizing, last point") << true << false << 4 << 5 << true;
+        QTest::newRow("sizing, past the end") << true << false << 5 << 5 << false;
+        QTest::newRow("sizing, negative") << true << false << -1 << 5 << false;
+        QTest::newRow("sizing, interpolated item") << true << true << 2 << 5 << false;
+        QTest::newRow("sampled, first point") << false << false << 0 << 5 << true;
+        QTest::newRow("sampled, past the end") << false << false << 5 << 5 << false;
+        QTest::newRow("sampled, interpolated item") << false << true << 0 << 5 << false;
+    }
+    void pointMoves()
+    {
+        QFETCH(bool, sizing);
+        QFETCH(bool, interpolated);
+        QFETCH(int, position);
+        QFETCH(int, count);
+        QFETCH(bool, accepted);
+        SizingScan s(addFile());
+        ParamSysLocker locker;
+        CurveHandle curve = sizing ? s.node->addItem(0)->curve()
+                                   : CurveHandle(new SampledCurve(0, s.context, nullptr));
+        QCOMPARE(MapItem(interpolated, curve).acceptsPointMove(position, count), accepted);
+        if (!interpolated)
+            QCOMPARE(curve->acceptsPointMove(position, count), accepted);
+    }
+
     // Further curves in the stored-level mode are the members of their factors shifted
     // by the scan's reference level over the stored one; without points nothing happens.
     void furtherCurvesFromTheStoredLevel()
