@@ -123,6 +123,11 @@ public:
     // Reads the node's attributes, then hands each child the sub-element named after it.
     virtual void fromXml(const QDomElement& element);
     virtual QDomElement toXml(XmlContext& context) const;
+    // Whether the element toXml writes holds the children other than as the elements they
+    // write themselves (it leaves some out, changes them, or writes them from a state of
+    // its own). A class whose toXml does so answers true: the undo journal then writes the
+    // whole element of such a node whenever one of its descendants changes.
+    virtual bool altersChildXml() const { return false; }
     virtual bool validate(QString& message) const;
     // Null asks about the node itself. By default a child is active exactly when
     // its parent is.

@@ -155,6 +155,15 @@ public:
         return at;
     }
 
+    // The first child of the element with that tag, or -1.
+    int child(int index, const QByteArray& name) const
+    {
+        for (int c = index + 1; c < m_elements[size_t(index)].next; c = m_elements[size_t(c)].next)
+            if (tagIs(c, name))
+                return c;
+        return -1;
+    }
+
     // The element's children, in order.
     std::vector<int> children(int index) const
     {
@@ -162,6 +171,16 @@ public:
         for (int c = index + 1; c < m_elements[size_t(index)].next; c = m_elements[size_t(c)].next)
             result.push_back(c);
         return result;
+    }
+
+    // Where the element's tag stands in the text.
+    std::pair<const char*, int> tagSpan(int index) const
+    {
+        const Element& e = m_elements[size_t(index)];
+        int i = e.start + 1;
+        while (i < e.end && !isTagEnd(m_text.at(i)))
+            ++i;
+        return {m_text.constData() + e.start + 1, i - e.start - 1};
     }
 
     QByteArray tag(int index) const
@@ -379,6 +398,94 @@ void paramjournalWriteChild(XmlContext& context, const Param* node, ParamJournal
     *leftOut = out->isEmpty();
 }
 
+// The topmost ancestor of node below root whose writer alters its children's elements
+// (its element then changes with theirs, whether they are written or left out), or null.
+const Param* paramjournalAlteringAncestor(const Param* node, const Param* root)
+{
+    const Param* found = nullptr;
+    for (const Param* p = node->parentParam(); p && p != root; p = p->parentParam())
+        if (p->altersChildXml())
+            found = p;
+    return found;
+}
+
+// The elements of a commit's nodes in the newest text, found as find() finds them by the
+// nodes' paths, for the span of one commit (the text does not change meanwhile). The
+// nodes of one change share their parents: each parent's element is found once, and the
+// children of a parent asked for many are looked up by tag.
+class ParamjournalElementLookup
+{
+public:
+    ParamjournalElementLookup(const ParamJournalText& text, const Param* root)
+        : m_text(text)
+        , m_root(root)
+    {
+    }
+
+    int elementOf(const Param* node)
+    {
+        if (node == m_root)
+            return 0;
+        const auto cached = m_elements.constFind(node);
+        if (cached != m_elements.constEnd())
+            return *cached;
+        const Param* parent = node->parentParam();
+        const int parentAt = parent ? elementOf(parent) : -1;
+        const int at = parentAt < 0 ? -1 : childNamed(parentAt, node->objectName().toUtf8());
+        m_elements.insert(node, at);
+        return at;
+    }
+
+private:
+    static constexpr int directLookups = 8;
+    struct Tag
+    {
+        const char* data;
+        int size;
+        int index;
+        bool operator<(const Tag& other) const
+        {
+            const int common = std::min(size, other.size);
+            const int order = std::memcmp(data, other.data, size_t(common));
+            if (order != 0)
+                return order < 0;
+            if (size != other.size)
+                return size < other.size;
+            return index < other.index;
+        }
+    };
+    struct Children
+    {
+        int lookups = 0;
+        std::vector<Tag> sorted; // by tag, then place: the first of a tag comes first
+    };
+
+    int childNamed(int parentAt, const QByteArray& name)
+    {
+        Children& children = m_children[parentAt];
+        if (++children.lookups <= directLookups)
+            return m_text.child(parentAt, name);
+        if (children.sorted.empty()) {
+            for (int c : m_text.children(parentAt)) {
+                const std::pair<const char*, int> span = m_text.tagSpan(c);
+                children.sorted.push_back({span.first, span.second, c});
+            }
+            std::sort(children.sorted.begin(), children.sorted.end());
+        }
+        const Tag wanted{name.constData(), int(name.size()), -1};
+        const auto it = std::lower_bound(children.sorted.begin(), children.sorted.end(), wanted);
+        if (it == children.sorted.end() || it->size != wanted.size
+            || std::memcmp(it->data, wanted.data, size_t(wanted.size)) != 0)
+            return -1;
+        return it->index;
+    }
+
+    const ParamJournalText& m_text;
+    const Param* m_root;
+    QHash<const Param*, int> m_elements;
+    QHash<int, Children> m_children;
+};
+
 Param* paramjournalResolve(Param* root, const std::vector<QByteArray>& path)
 {
     Param* node = root;
@@ -581,9 +688,10 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
     // writing it again would only find it equal.
     const quint64 newestSerial = m_serial;
     // Those still in their parents whose content counts (values and lists; a plain node's
-    // element is only the sum of its children's).
-    QHash<const Param*, QSet<const Param*>> wideParents;
-    QSet<const Param*> counted;
+    // element is only the sum of its children's). A change of one value of every scan
+    // commits hundreds of nodes of wide parents: each such parent's children are sorted
+    // once, not hashed one by one.
+    QHash<const Param*, std::vector<const Param*>> wideParents;
     std::vector<const ParamSys::CommittedNode*> candidates;
     for (const ParamSys::CommittedNode* entry : inside) {
         const QList<Param*>& siblings = entry->parent->children();
@@ -592,42 +700,83 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
             alive = siblings.contains(const_cast<Param*>(entry->node));
         } else {
             auto it = wideParents.find(entry->parent);
-            if (it == wideParents.end())
-                it = wideParents.insert(entry->parent, QSet<const Param*>(siblings.begin(), siblings.end()));
-            alive = it->contains(entry->node);
+            if (it == wideParents.end()) {
+                std::vector<const Param*> sorted(siblings.begin(), siblings.end());
+                std::sort(sorted.begin(), sorted.end());
+                it = wideParents.insert(entry->parent, std::move(sorted));
+            }
+            alive = std::binary_search(it->begin(), it->end(), entry->node);
         }
-        if (!alive || !entry->node->isSerialCounted() || counted.contains(entry->node)
-            || entry->node->serial() <= newestSerial)
+        if (!alive || !entry->node->isSerialCounted() || entry->node->serial() <= newestSerial)
             continue;
-        counted.insert(entry->node);
         candidates.push_back(entry);
+    }
+    // Each node once, at its first place in the commit; counted holds them sorted.
+    std::vector<std::pair<const Param*, size_t>> order;
+    order.reserve(candidates.size());
+    for (size_t i = 0; i < candidates.size(); ++i)
+        order.emplace_back(candidates[i]->node, i);
+    std::sort(order.begin(), order.end());
+    std::vector<char> first(candidates.size(), 0);
+    std::vector<const Param*> counted;
+    counted.reserve(order.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k > 0 && order[k].first == order[k - 1].first)
+            continue;
+        first[order[k].second] = 1;
+        counted.push_back(order[k].first);
     }
     // Only the topmost: an element holds its descendants'.
     std::vector<const Param*> topmost;
-    for (const ParamSys::CommittedNode* entry : candidates) {
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        if (!first[i])
+            continue;
+        const ParamSys::CommittedNode* entry = candidates[i];
         bool below = false;
         for (const Param* p = entry->parent; p && p != m_root && !below; p = p->parentParam())
-            below = counted.contains(p);
+            below = std::binary_search(counted.begin(), counted.end(), p);
         if (!below)
             topmost.push_back(entry->node);
         m_serial = std::max(m_serial, entry->node->serial());
     }
 
+    // A node below one whose writer alters its children's elements is written as part of
+    // that ancestor's element: its own element may not be in the text as it writes it.
+    if (m_root->altersChildXml()) {
+        m_serial = 0;
+        record();
+        return;
+    }
+    std::vector<const Param*> targets;
+    QSet<const Param*> alteringTargets;
+    for (const Param* node : topmost) {
+        const Param* altering = paramjournalAlteringAncestor(node, m_root);
+        if (!altering) {
+            targets.push_back(node);
+        } else if (!alteringTargets.contains(altering)) {
+            alteringTargets.insert(altering);
+            targets.push_back(altering);
+        }
+    }
+
     std::vector<ParamJournalChange> changes;
     std::vector<ParamJournalText> written;
+    ParamjournalElementLookup lookup(h.newest, m_root);
     XmlContext context;
     context.reset(nullptr, XmlContext::Persistent);
-    for (const Param* node : topmost) {
-        std::vector<QByteArray> path = paramjournalPathOf(node, m_root);
-        const int at = h.newest.find(path);
+    for (const Param* node : targets) {
+        const int at = lookup.elementOf(node);
         ParamJournalText after;
         bool leftOut = false;
         paramjournalWriteChild(context, node, &after, &leftOut);
-        // An element that the newest state does not hold (left out, or not where its node's
-        // name says), or that is left out now: the whole subtree is compared instead. A
-        // node that is left out before and after may still change what its ancestors write
-        // (an element mask writes the text of its flags, which are left out).
-        if (at < 0 || leftOut || after.isEscaped() || after.tag(0) != path.back()) {
+        // Left out before and now (a derived leaf, which stored files leave out): none of
+        // its ancestors alters its children's elements, so the text stays as it is.
+        if (at < 0 && leftOut)
+            continue;
+        // An element that the newest state does not hold (not written before, or not where
+        // its node's name says), or that is left out now: the whole subtree is compared
+        // instead.
+        if (at < 0 || leftOut || after.isEscaped() || after.tag(0) != node->objectName().toUtf8()) {
             m_serial = 0;
             record();
             return;
@@ -635,7 +784,7 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
         QByteArray before = h.newest.elementText(at);
         if (before == after.text())
             continue;
-        changes.push_back({std::move(path), std::move(before), after.text(), false});
+        changes.push_back({paramjournalPathOf(node, m_root), std::move(before), after.text(), false});
         written.push_back(std::move(after));
     }
     if (changes.empty())

@@ -64,6 +64,7 @@ public:
     QVariant summaryText() const;
 
     QDomElement toXml(hmi::param::XmlContext& context) const override;
+    bool altersChildXml() const override { return true; }
     void fromXml(const QDomElement& element) override;
     void dependencyChanged(hmi::param::Param* source) override;
     int version() const override { return storedVersion; }

@@ -37,6 +37,7 @@ public:
     static const QString& staticTypeName();
 
     QDomElement toXml(hmi::param::XmlContext& context) const override;
+    bool altersChildXml() const override { return true; }
     void fromXml(const QDomElement& element) override;
 
     // The stored text of samples and back; a trailing odd byte is dropped.
