@@ -11,11 +11,14 @@
 //     settings->furtherCurve(1)->factor.setValue(0.5);
 
 #include "model/config/modelnode.h"
+#include "model/curves/workbufferrecord.h"
 #include "param/valueleaf.h"
 
 namespace hmi::model {
 
-// One further curve: the factor its amplitudes take of the main curve's.
+// One further curve: the factor its amplitudes take of the main curve's, and the record
+// of the work buffer the curve sets answer for it (working state: zero when made, never
+// stored).
 class FurtherCurveItem : public ModelNode<FurtherCurveItem>
 {
 public:
@@ -25,7 +28,14 @@ public:
 
     FurtherCurveItem(hmi::param::Param* parent, const QString& name);
 
+    // Callers hold the tree lock.
+    WorkBufferRecord& record() { return m_record; }
+    const WorkBufferRecord& record() const { return m_record; }
+
     hmi::param::DoubleLeaf factor;
+
+private:
+    WorkBufferRecord m_record{};
 };
 
 using FurtherCurveList = NamedList<FurtherCurveItem>;

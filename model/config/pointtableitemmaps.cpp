@@ -36,7 +36,15 @@ ScanNode& scanOfHolder(Param* holder, const QString& what)
     return *scan;
 }
 
-Param* requiredParent(const Param* node)
+// The parent of a point map, once it is known to hold a beam set-up (code 3 otherwise).
+Param* withBeamSetup(Param* parent)
+{
+    if (parent)
+        beamSetupOf(parent);
+    return parent;
+}
+
+Param* pointMapParent(const Param* node)
 {
     if (!node->parent())
         throw Exception(QStringLiteral("%1: the point table %2 has no scan to read").arg(node->path(), node->objectName()),
@@ -120,9 +128,9 @@ BeamSetupNode& beamSetupOf(Param* holder)
     return *setup;
 }
 
-CurveHandle PointItemFactory::create(int id, const QSharedPointer<AxisMapping>& source, ItemOwner* owner) const
+CurveHandle PointItemFactory::create(int id, const QSharedPointer<AxisMapping>& source, ItemOwner* /*owner*/) const
 {
-    return QSharedPointer<OwnedItemList>::create(id, source, owner);
+    return QSharedPointer<OwnedItemList>::create(id, source, nullptr);
 }
 
 bool ScanItemCondition::isConditionSet() const
@@ -140,14 +148,17 @@ bool ScanItemCondition::isModeTwo() const
 // --- the scan's sampled map ------------------------------------------------------------------
 
 ScanPointTableParam::ScanPointTableParam(Param* parent, const QString& name)
-    : PointItemMapParam(parent, name, parent ? &beamSetupOf(parent).idSet : nullptr,
-                   QSharedPointer<PointItemFactory>::create(), QSharedPointer<ScanItemCondition>::create(parent))
-    , m_condition(qSharedPointerCast<ScanItemCondition>(source()))
+    : ScanItemMapBase(withBeamSetup(parent), name, nullptr, QSharedPointer<ScanItemCondition>::create(parent),
+                      QSharedPointer<PointItemFactory>::create())
+    , m_condition(qSharedPointerCast<ScanItemCondition>(axis()))
 {
     ParamSysLocker locker;
     BeamSetupNode& setup = m_condition->setup();
     ScanNode& scan = scanOfHolder(parent, name);
-    for (Param* input : {static_cast<Param*>(&setup.scale), static_cast<Param*>(&setup.mode),
+    // Made on the first read.
+    requestRefresh();
+    for (Param* input : {static_cast<Param*>(&setup.idSet), static_cast<Param*>(&setup.scale),
+                         static_cast<Param*>(&setup.mode),
                          static_cast<Param*>(&setup.condition), scan.child(StartChild), scan.child(RangeChild),
                          scan.child(PointCountChild), scan.child(StrideChild)})
         addDependency(input);
@@ -155,9 +166,14 @@ ScanPointTableParam::ScanPointTableParam(Param* parent, const QString& name)
 
 ScanPointTableParam::~ScanPointTableParam() = default;
 
+Param* ScanPointTableParam::selector() const
+{
+    return &m_condition->setup().idSet;
+}
+
 bool ScanPointTableParam::isApplicable() const
 {
-    requiredParent(this);
+    pointMapParent(this);
     ParamSysLocker locker;
     return m_condition->setup().idSet.value() == 3;
 }
@@ -176,7 +192,7 @@ void ScanPointTableParam::refreshItems()
     const double scale = setup.scale.value();
     const double start = scan.childAs<DoubleLeaf>(StartChild)->value();
     const double step = scan.childAs<DoubleLeaf>(RangeChild)->value() / double(sampledPoints - 1);
-    CurveHandle first = addItem(0);
+    const CurveHandle first = addItem(0)->curve();
     for (int i = 0; i < sampledPoints; ++i) {
         const double position = start + i * step;
         first->insertPoint(position, m_condition->indexOf(position), scale * position);
@@ -191,9 +207,9 @@ int ScanPointTableParam::spacing() const
 
 bool ScanPointTableParam::pointTable(unsigned char* data, int size)
 {
-    requiredParent(this);
+    pointMapParent(this);
     ParamSysLocker locker;
-    const ItemMap map = items();
+    const QMap<int, CurveHandle> map = items();
     if (!data || size < 0 || qint64(size) < qint64(map.size()) * pointTableRecordSize)
         return false;
     // A value that is no number has no packed form and no slope: the unit gets no table.
@@ -271,13 +287,16 @@ ScanPointTableParam* ensurePointTable(ScanNode& scan)
 PathItemSource::~PathItemSource() = default;
 
 PathGeometryNodeEx::PathGeometryNodeEx(Param* parent, const QString& name, QSharedPointer<PathItemSource> source)
-    : PathGeometryNode(parent, name, parent ? &beamSetupOf(parent).idSet : nullptr,
-                       QSharedPointer<PointItemFactory>::create(), QSharedPointer<PathItemCondition>::create(parent))
+    : PathGeometryNode(withBeamSetup(parent), name, nullptr, QSharedPointer<PathItemCondition>::create(parent),
+                       QSharedPointer<PointItemFactory>::create())
     , m_itemSource(std::move(source))
-    , m_condition(qSharedPointerCast<PathItemCondition>(PointItemMapParam::source()))
+    , m_condition(qSharedPointerCast<PathItemCondition>(axis()))
     , m_handle(m_itemSource ? m_itemSource->handle() : 0)
 {
     ParamSysLocker locker;
+    // Made on the first read.
+    requestRefresh();
+    addDependency(&beamSetupOf(parent).idSet);
     addDependency(scanOfHolder(parent, name).child(StrideChild));
 }
 
@@ -292,11 +311,10 @@ void PathGeometryNodeEx::setCurrentItem(int id)
 
 void PathGeometryNodeEx::refreshItems()
 {
-    const QSharedPointer<AxisMapping>& axis = PointItemMapParam::source();
-    if (!axis)
-        return;
-    const int limit = axis->count();
-    for (const CurveHandle& item : currentItems()) {
+    ParamSysLocker locker;
+    const int limit = axis()->count();
+    for (const int id : map().ids()) {
+        const CurveHandle item = map().item(id);
         for (int i = item->size() - 1; i >= 0; --i) {
             if (item->points().at(i).index >= limit)
                 item->removeAt(i);
@@ -315,7 +333,7 @@ void PathGeometryNodeEx::sync()
     if (m_rebuildPending) {
         m_rebuildPending = false;
         if (m_available) {
-            const QList<int> ids = currentItems().keys();
+            const QList<int> ids = map().ids();
             for (int id : ids) {
                 if (!m_itemSource->keyMatches(id))
                     removeItem(id);
@@ -328,7 +346,7 @@ void PathGeometryNodeEx::sync()
 unsigned char* PathGeometryNodeEx::pointTables(unsigned char* data, int size)
 {
     ParamSysLocker locker;
-    const ItemMap map = items();
+    const QMap<int, CurveHandle> map = items();
     if (!data || size < 0 || qint64(size) < qint64(map.size()) * pointTableRecordSize)
         return nullptr;
     unsigned char* record = data;
@@ -339,7 +357,7 @@ unsigned char* PathGeometryNodeEx::pointTables(unsigned char* data, int size)
 
 void PathGeometryNodeEx::fillPointTable(unsigned char* record, int itemId) const
 {
-    Param* holder = requiredParent(this);
+    Param* holder = pointMapParent(this);
     const int step = stride(holder);
     const int offset = m_condition->currentIndex();
     int k = 0;

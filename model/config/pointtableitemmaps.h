@@ -2,15 +2,18 @@
 // The item maps of a scan that turn their items into packed point tables for the unit:
 // ScanPointTableParam (the scan's sampled map: eleven points over the scan's range, read
 // through the scan's beam set-up) and PathGeometryNodeEx (the path geometry's map, whose
-// items come from an item source). A table holds one 208-byte record per item id: 16
-// entries of 13 bytes, packed without padding (position 21 bits, value 11 bits, a flag
-// byte, the slope as a little-endian double).
+// items come from an item source). Both are item map nodes (ScanItemMapBase) whose items
+// are plain point lists made again by their refresh, so their XML holds no items. A
+// table holds one 208-byte record (WorkBufferRecord) per item id: 16 entries of 13 bytes,
+// packed without padding (position 21 bits, value 11 bits, a flag byte, the slope as a
+// little-endian double).
 //
 //     QByteArray tables(count * pointTableRecordSize, '\0');
 //     if (!map->pointTable(reinterpret_cast<uchar*>(tables.data()), tables.size())) ...
 
-#include "model/config/itemmapparam.h"
 #include "model/config/modelnode.h"
+#include "model/curves/axismapping.h"
+#include "model/curves/itemmapparam.h"
 #include "param/valueleaf.h"
 
 namespace hmi::model {
@@ -20,7 +23,7 @@ class ScanNode;
 inline constexpr int pointTableEntrySize = 13;
 inline constexpr int pointTableEntryCount = 16;
 inline constexpr int pointTableRecordSize = pointTableEntrySize * pointTableEntryCount;
-static_assert(pointTableRecordSize == 208);
+static_assert(pointTableRecordSize == WorkBufferRecord::size);
 inline constexpr int pointPositionLimit = (1 << 21) - 1;
 // A value is stored as the low 11 bits of its two's complement.
 inline constexpr int pointValueLowest = -1024;
@@ -65,7 +68,7 @@ public:
 BeamSetupNode& beamSetupOf(hmi::param::Param* holder);
 
 // Makes the configuration's point items: plain point lists on the map's axis, which
-// tell nobody of their changes.
+// tell nobody of their changes (the owner is not told: their maps interpolate nothing).
 class PointItemFactory : public ItemFactory
 {
 public:
@@ -90,7 +93,7 @@ public:
     bool isAvailable() const { return isConditionSet(); }
 };
 
-class ScanPointTableParam : public PointItemMapParam
+class ScanPointTableParam : public ScanItemMapBase
 {
 public:
     // Throws (code 3) without a parent or when the parent has no scan or beam set-up.
@@ -98,13 +101,18 @@ public:
     ~ScanPointTableParam() override;
 
     // Whether the beam set-up selects id set 3.
-    virtual bool isApplicable() const;
+    bool isApplicable() const override;
     // Fills one record per item id, in id order, into data (size bytes). False, with
     // nothing written, when data cannot take every record or a point's value is no
     // finite number (logged).
     virtual bool pointTable(unsigned char* data, int size);
 
     ScanItemCondition& condition() const { return *m_condition; }
+    // The beam set-up's id-set leaf; the map depends on it.
+    hmi::param::Param* selector() const;
+    const QSharedPointer<AxisMapping>& source() const { return axis(); }
+    // Stored as a plain node of version 1.
+    int version() const override { return 1; }
 
     // Value scaling of the packed values, of the slopes.
     static constexpr float valueScale = 10.0f;
@@ -113,6 +121,7 @@ public:
 
 protected:
     void refreshItems() override;
+    bool storesItems() const override { return false; }
 
 private:
     // The whole-index gap between the points of a table: the scan's effective count.
@@ -144,13 +153,16 @@ public:
 };
 
 // The path geometry's map as stored: its name and format version.
-class PathGeometryNode : public ModelNode<PathGeometryNode, PointItemMapParam>
+class PathGeometryNode : public ModelNode<PathGeometryNode, ScanItemMapBase>
 {
 public:
     static constexpr char storedClassName[] = "model::PathGeometryNode";
     static constexpr int storedVersion = 5;
 
     using ModelNode::ModelNode;
+
+protected:
+    bool storesItems() const override { return false; }
 };
 
 class PathGeometryNodeEx : public PathGeometryNode
@@ -160,6 +172,7 @@ public:
     PathGeometryNodeEx(hmi::param::Param* parent, const QString& name, QSharedPointer<PathItemSource> source);
     ~PathGeometryNodeEx() override;
 
+    const QSharedPointer<AxisMapping>& source() const { return axis(); }
     void setCurrentItem(int id);
     int currentItem() const { return m_currentItem; }
     // Whether the item is the current one.

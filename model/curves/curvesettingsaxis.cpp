@@ -12,6 +12,39 @@ namespace hmi::model {
 
 using namespace hmi::param;
 
+CurveSettingsNode& curveSettingsOf(const ScanNode& scan)
+{
+    auto* node = scan.childAs<CurveSettingsNode>(CurveSettingsChild);
+    if (!node)
+        throw Exception(QStringLiteral("The scan has no curve settings"), ValueError);
+    return *node;
+}
+
+namespace {
+
+FurtherCurveItem& furtherCurveItem(const ScanNode& scan, uint curve)
+{
+    Param* item = curveSettingsOf(scan).furtherCurves.childAt(curve);
+    auto* further = dynamic_cast<FurtherCurveItem*>(item);
+    if (!further)
+        throw Exception(item->path() + QStringLiteral(": not a further curve"), ValueError);
+    return *further;
+}
+
+} // namespace
+
+double furtherCurveFactor(const ScanNode& scan, quint8 curve)
+{
+    ParamSysLocker locker;
+    return furtherCurveItem(scan, curve).factor.value();
+}
+
+const WorkBufferRecord& furtherCurveRecord(const ScanNode& scan, int curve)
+{
+    // A negative number is past the list as well.
+    return furtherCurveItem(scan, uint(curve)).record();
+}
+
 CurveSettingsAxis::CurveSettingsAxis(ScanEntry* entry)
     : ScanAxisMapping(entry)
 {
@@ -19,10 +52,7 @@ CurveSettingsAxis::CurveSettingsAxis(ScanEntry* entry)
 
 CurveSettingsNode& CurveSettingsAxis::settings() const
 {
-    auto* node = scan().childAs<CurveSettingsNode>(CurveSettingsChild);
-    if (!node)
-        throw Exception(QStringLiteral("The scan has no curve settings"), ValueError);
-    return *node;
+    return curveSettingsOf(scan());
 }
 
 bool CurveSettingsAxis::interpolateItems() const
@@ -34,11 +64,7 @@ bool CurveSettingsAxis::interpolateItems() const
 double CurveSettingsAxis::curveFactor(quint8 curve) const
 {
     ParamSysLocker locker;
-    Param* item = settings().furtherCurves.childAt(curve);
-    auto* further = dynamic_cast<FurtherCurveItem*>(item);
-    if (!further)
-        throw Exception(item->path() + QStringLiteral(": not a further curve"), ValueError);
-    return further->factor.value();
+    return furtherCurveFactor(scan(), curve);
 }
 
 bool CurveSettingsAxis::stepsEnabled() const

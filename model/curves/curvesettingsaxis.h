@@ -7,10 +7,21 @@
 //     SnappingCurve curve(beam, axis, owner);   // joined linearly while curveEnabled is set
 
 #include "model/curves/axismapping.h"
+#include "model/curves/workbufferrecord.h"
 
 namespace hmi::model {
 
 class CurveSettingsNode;
+
+// The curve settings of a scan; throws (code 3) when the scan has none.
+CurveSettingsNode& curveSettingsOf(const ScanNode& scan);
+// The factor of the scan's further curve i, under the tree lock; throws
+// (ParamNotFoundException) past the list of further curves. Every axis of the scan's
+// curves answers curveFactor with it.
+double furtherCurveFactor(const ScanNode& scan, quint8 curve);
+// The work-buffer record embedded in the scan's further curve i, the same way; callers
+// hold the tree lock.
+const WorkBufferRecord& furtherCurveRecord(const ScanNode& scan, int curve);
 
 class CurveSettingsAxis : public ScanAxisMapping
 {

@@ -129,12 +129,28 @@ void ItemMapParam::copyItems(ItemMapParam* source, ItemMapParam* target)
     target->m_map->readXml(source->toXml(context));
 }
 
+QMap<int, CurveHandle> ItemMapParam::items()
+{
+    refreshIfNeeded();
+    QMap<int, CurveHandle> sorted;
+    for (int id : m_map->ids())
+        sorted.insert(id, m_map->item(id));
+    return sorted;
+}
+
 void ItemMapParam::refreshIfNeeded()
 {
-    if (!m_state->refreshPending)
+    if (!m_state->refreshPending || m_state->refreshing)
         return;
     m_state->refreshPending = false;
-    refreshItems();
+    m_state->refreshing = true;
+    try {
+        refreshItems();
+    } catch (...) {
+        m_state->refreshing = false;
+        throw;
+    }
+    m_state->refreshing = false;
 }
 
 void ItemMapParam::refreshItems()
@@ -192,6 +208,8 @@ QVariant ItemMapParam::summaryText() const
 
 QDomElement ItemMapParam::toXml(XmlContext& context) const
 {
+    if (!storesItems())
+        return Param::toXml(context);
     QDomDocument document = context.document();
     QDomElement element = m_map->writeXml(document, objectName());
     if (context.level() == XmlContext::Diagnostic)
@@ -202,6 +220,10 @@ QDomElement ItemMapParam::toXml(XmlContext& context) const
 
 void ItemMapParam::fromXml(const QDomElement& element)
 {
+    if (!storesItems()) {
+        Param::fromXml(element);
+        return;
+    }
     ParamSysLocker locker;
     m_state->cachedIdCount = m_axis->count3();
     m_map->readXml(element);
@@ -212,6 +234,9 @@ void ItemMapParam::fromXml(const QDomElement& element)
 
 void ItemMapParam::dependencyChanged(Param* source)
 {
+    // The refresh hook's own writes (a mode it settles, say) ask for no refresh after it.
+    if (m_state->refreshing)
+        return;
     m_state->refreshPending = true;
     if (source && source == m_state->modeLeaf) {
         const int mode = source->toVariant().toInt();

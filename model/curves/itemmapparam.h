@@ -14,24 +14,17 @@
 //     if (node->contains(beam)) draw(node->item(beam));
 
 #include "model/curves/itemmap.h"
+#include "model/curves/workbufferrecord.h"
 #include "param/param.h"
 #include "param/xmlcontext.h"
 
+#include <QMap>
 #include <QVariant>
 
 #include <memory>
 #include <vector>
 
 namespace hmi::model {
-
-// One beam's record of the work buffer the configuration fills for the instrument: a
-// packed point table of 16 entries of 13 bytes (packPointEntry).
-struct WorkBufferRecord
-{
-    static constexpr int size = 208;
-    unsigned char bytes[size];
-};
-static_assert(sizeof(WorkBufferRecord) == WorkBufferRecord::size);
 
 class ItemMapParam : public hmi::param::Param, public ItemOwner
 {
@@ -50,6 +43,8 @@ public:
     bool contains(int id);
     CurveHandle item(int id);
     MapItemHandle itemRef(int id);
+    // Every item by id, in id order.
+    QMap<int, CurveHandle> items();
     // Stamped and notified. addItem answers the item, null for an id the map refuses.
     MapItemHandle addItem(int id);
     void removeItem(int id);
@@ -87,6 +82,11 @@ protected:
     virtual void refreshItems();
     virtual void reindexItems();
     virtual bool followsIdCount() const { return false; }
+    // Whether the node's XML holds its items; a node that makes them again on every
+    // refresh is stored as a plain node (no items, the node's own version).
+    virtual bool storesItems() const { return true; }
+    // The next read refreshes, as after a change of a watched value.
+    void requestRefresh() { m_state->refreshPending = true; }
     void stampAndNotify();
     hmi::param::Param* modeLeaf() const { return m_state->modeLeaf; }
 
@@ -99,6 +99,8 @@ private:
     {
         bool dirty = false;
         bool refreshPending = false;
+        // The refresh hook runs: what it changes of the watched values is its own doing.
+        bool refreshing = false;
         hmi::param::XmlContext snapshot;
         hmi::param::Param* modeLeaf = nullptr;
         std::vector<WorkBufferRecord> workBuffer;
@@ -124,7 +126,8 @@ public:
     virtual bool isApplicable() const { return false; }
     // The lowest and highest amplitude a curve may take.
     virtual bool curveLimits(double& lower, double& upper) const;
-    // Fills one beam's work-buffer record; false (nothing written) in this class.
+    // Copies the work-buffer record of child id into record; false (nothing written) in
+    // this class.
     virtual bool childRecord(int id, WorkBufferRecord& record) const;
     // The most further curves a curve of the node may carry; none in this class.
     virtual int curveLimit() const { return 0; }

@@ -105,6 +105,68 @@ Quadratic sampledCurveParabola(const AxisPointList& points, int first)
     return quadraticThrough(p.index, std::log(p.value), q.index, std::log(q.value), r.index, std::log(r.value));
 }
 
+void sampledCurveLinear(const AxisPointList& list, double* samples, int writable)
+{
+    for (int i = 1; i < list.size(); ++i) {
+        const AxisPoint& p = list.at(i - 1);
+        const AxisPoint& q = list.at(i);
+        const qint64 from = std::max<qint64>(p.index, 0);
+        const qint64 to = std::min<qint64>(q.index, writable - 1);
+        if (q.index == p.index) {
+            // Two points on one sample: no slope; the later one counts.
+            if (from <= to)
+                samples[from] = q.value;
+            continue;
+        }
+        const double slope = (q.value - p.value) / (double(q.index) - double(p.index));
+        for (qint64 k = from; k <= to; ++k)
+            samples[k] = p.value + double(k - p.index) * slope;
+    }
+}
+
+void sampledCurveParabola(const AxisPointList& list, double* samples, int writable)
+{
+    const Quadratic parabola = sampledCurveParabola(list, 0);
+    const qint64 to = std::min<qint64>(list.at(2).index, writable - 1);
+    const qint64 from = std::max(list.at(0).index, 0);
+    SampledCurveExpWalk walk(parabola, from);
+    for (qint64 k = from; k <= to; ++k)
+        samples[k] = walk.next();
+}
+
+void sampledCurveBlended(const AxisPointList& list, double* samples, int writable)
+{
+    const int n = list.size();
+    Quadratic previous = sampledCurveParabola(list, 0);
+    {
+        const qint64 to = std::min<qint64>(list.at(1).index, writable - 1);
+        const qint64 from = std::max(list.at(0).index, 0);
+        SampledCurveExpWalk walk(previous, from);
+        for (qint64 k = from; k <= to; ++k)
+            samples[k] = walk.next();
+    }
+    for (int j = 1; j <= n - 3; ++j) {
+        const Quadratic current = sampledCurveParabola(list, j);
+        const double x0 = list.at(j).index;
+        const double x1 = list.at(j + 1).index;
+        const double span = x1 - x0;
+        const qint64 to = std::min<qint64>(list.at(j + 1).index, writable - 1);
+        const qint64 from = std::max<qint64>(qint64(list.at(j).index) + 1, 0);
+        SampledCurveExpWalk before(previous, from);
+        SampledCurveExpWalk after(current, from);
+        for (qint64 k = from; k <= to; ++k) {
+            const double x = double(k);
+            samples[k] = ((x1 - x) * before.next() + (x - x0) * after.next()) / span;
+        }
+        previous = current;
+    }
+    const qint64 to = std::min<qint64>(list.at(n - 1).index, writable - 1);
+    const qint64 from = std::max(list.at(n - 2).index, 0);
+    SampledCurveExpWalk walk(previous, from);
+    for (qint64 k = from; k <= to; ++k)
+        samples[k] = walk.next();
+}
+
 } // namespace
 
 Quadratic quadraticThrough(double x1, double y1, double x2, double y2, double x3, double y3)
@@ -115,6 +177,19 @@ Quadratic quadraticThrough(double x1, double y1, double x2, double y2, double x3
     q.b = -((x2 - x3) * (x2 + x3) * y1 + (x3 - x1) * (x1 + x3) * y2 + (x1 - x2) * (x1 + x2) * y3) / d;
     q.c = ((x2 * y3 - x3 * y2) * x1 * x1 - (x1 * y3 - x3 * y1) * x2 * x2 + (x1 * y2 - x2 * y1) * x3 * x3) / d;
     return q;
+}
+
+void samplePoints(const AxisPointList& points, double* samples, int writable, bool linear)
+{
+    const int n = points.size();
+    if (n < 2)
+        return;
+    if (n == 2 || linear || !sampledCurveHasLogarithm(points))
+        sampledCurveLinear(points, samples, writable);
+    else if (n == 3)
+        sampledCurveParabola(points, samples, writable);
+    else
+        sampledCurveBlended(points, samples, writable);
 }
 
 SampledCurve::SampledCurve(int id, QSharedPointer<AxisMapping> axis, ItemOwner* listener)
@@ -184,84 +259,9 @@ void SampledCurve::rebuild()
     } else {
         resetSamples();
     }
-    if (n >= 2) {
-        const int writable = writableCount();
-        if (n == 2 || m_settings->linearInterpolation() || !sampledCurveHasLogarithm(points()))
-            sampleLinear(writable);
-        else if (n == 3)
-            sampleParabola(writable);
-        else
-            sampleBlended(writable);
-    }
+    if (n >= 2)
+        samplePoints(points(), m_samples.data(), writableCount(), n == 2 || m_settings->linearInterpolation());
     computeSteps();
-}
-
-void SampledCurve::sampleLinear(int writable)
-{
-    const AxisPointList& list = points();
-    double* samples = m_samples.data();
-    for (int i = 1; i < list.size(); ++i) {
-        const AxisPoint& p = list.at(i - 1);
-        const AxisPoint& q = list.at(i);
-        const qint64 from = std::max<qint64>(p.index, 0);
-        const qint64 to = std::min<qint64>(q.index, writable - 1);
-        if (q.index == p.index) {
-            // Two points on one sample: no slope; the later one counts.
-            if (from <= to)
-                samples[from] = q.value;
-            continue;
-        }
-        const double slope = (q.value - p.value) / (double(q.index) - double(p.index));
-        for (qint64 k = from; k <= to; ++k)
-            samples[k] = p.value + double(k - p.index) * slope;
-    }
-}
-
-void SampledCurve::sampleParabola(int writable)
-{
-    const AxisPointList& list = points();
-    const Quadratic parabola = sampledCurveParabola(list, 0);
-    double* samples = m_samples.data();
-    const qint64 to = std::min<qint64>(list.at(2).index, writable - 1);
-    const qint64 from = std::max(list.at(0).index, 0);
-    SampledCurveExpWalk walk(parabola, from);
-    for (qint64 k = from; k <= to; ++k)
-        samples[k] = walk.next();
-}
-
-void SampledCurve::sampleBlended(int writable)
-{
-    const AxisPointList& list = points();
-    const int n = list.size();
-    double* samples = m_samples.data();
-    Quadratic previous = sampledCurveParabola(list, 0);
-    {
-        const qint64 to = std::min<qint64>(list.at(1).index, writable - 1);
-        const qint64 from = std::max(list.at(0).index, 0);
-        SampledCurveExpWalk walk(previous, from);
-        for (qint64 k = from; k <= to; ++k)
-            samples[k] = walk.next();
-    }
-    for (int j = 1; j <= n - 3; ++j) {
-        const Quadratic current = sampledCurveParabola(list, j);
-        const double x0 = list.at(j).index;
-        const double x1 = list.at(j + 1).index;
-        const double span = x1 - x0;
-        const qint64 to = std::min<qint64>(list.at(j + 1).index, writable - 1);
-        const qint64 from = std::max<qint64>(qint64(list.at(j).index) + 1, 0);
-        SampledCurveExpWalk before(previous, from);
-        SampledCurveExpWalk after(current, from);
-        for (qint64 k = from; k <= to; ++k) {
-            const double x = double(k);
-            samples[k] = ((x1 - x) * before.next() + (x - x0) * after.next()) / span;
-        }
-        previous = current;
-    }
-    const qint64 to = std::min<qint64>(list.at(n - 1).index, writable - 1);
-    const qint64 from = std::max(list.at(n - 2).index, 0);
-    SampledCurveExpWalk walk(previous, from);
-    for (qint64 k = from; k <= to; ++k)
-        samples[k] = walk.next();
 }
 
 void SampledCurve::rebuildFurtherCurve(quint8 curve)

@@ -34,6 +34,13 @@ struct Quadratic
 // The parabola through three points of distinct x.
 Quadratic quadraticThrough(double x1, double y1, double x2, double y2, double x3, double y3);
 
+// The samples of points, as every sampled curve joins them, into samples[0, writable):
+// straight lines for two points, with linear set or where an amplitude has no logarithm;
+// else one parabola of the logarithm for three points and overlapping parabolas blended
+// in amplitude for more. Samples outside the points' reach are left as they are; fewer
+// than two points write nothing.
+void samplePoints(const AxisPointList& points, double* samples, int writable, bool linear);
+
 class SampledCurve : public OwnedItemList
 {
 public:
@@ -97,9 +104,6 @@ protected:
 private:
     // The number of samples a rebuild writes: the axis' count, within the vectors.
     int writableCount() const;
-    void sampleLinear(int writable);
-    void sampleParabola(int writable);
-    void sampleBlended(int writable);
 
     QSharedPointer<AxisMapping> m_settings;
     quint8 m_curveCount = 0;

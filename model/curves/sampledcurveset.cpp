@@ -119,10 +119,12 @@ bool SampledCurveSetNode::isApplicable() const
     return requiredSettings().curveKind.value() == 3;
 }
 
-bool SampledCurveSetNode::childRecord(int /*id*/, WorkBufferRecord& /*record*/) const
+bool SampledCurveSetNode::childRecord(int id, WorkBufferRecord& record) const
 {
+    ParamSysLocker locker;
     requiredSettings();
-    return false;
+    record = furtherCurveRecord(*scanOf(parent()), id);
+    return true;
 }
 
 } // namespace hmi::model

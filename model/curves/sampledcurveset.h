@@ -35,7 +35,8 @@ public:
 
     bool isApplicable() const override;
     int curveLimit() const override { return curveLimitValue; }
-    // The further curves carry no record of their own yet: nothing written.
+    // The record embedded in the scan's further curve id (the curve settings' list);
+    // throws (ParamNotFoundException) past the list.
     bool childRecord(int id, WorkBufferRecord& record) const override;
 
 protected:

@@ -7,6 +7,7 @@
 #include "model/config/probenode.h"
 #include "model/config/scanentry.h"
 #include "model/config/scannode.h"
+#include "model/curves/curvesettingsaxis.h"
 #include "model/curves/sizingsettings.h"
 #include "model/document/confignode.h"
 #include "model/document/ownerlookup.h"
@@ -176,7 +177,8 @@ bool SizingContext::interpolateItems() const
 
 double SizingContext::curveFactor(quint8 curve) const
 {
-    return AxisMapping::curveFactor(curve);
+    ParamSysLocker locker;
+    return furtherCurveFactor(scan(), curve);
 }
 
 bool SizingContext::stepsEnabled() const

@@ -57,7 +57,8 @@ public:
     CurveFamily family() const;
 
     // The curve settings of the sizing curves: interpolated items, gain steps and the
-    // further curves with their factors.
+    // further curves; the factor of further curve i is the scan's one (the curve
+    // settings' list, furtherCurveFactor), whichever curve set asks.
     bool interpolateItems() const override;
     double curveFactor(quint8 curve) const override;
     bool stepsEnabled() const override;

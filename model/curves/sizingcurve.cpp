@@ -33,63 +33,6 @@ double sizingCurveNoAnswer(const QString& why)
     return 0.0;
 }
 
-// The samples of points joined like a main curve: parabolas of the logarithm blended
-// between neighbours, one parabola for three points, straight lines for two or where an
-// amplitude has no logarithm.
-void sizingCurveSample(const AxisPointList& points, QVector<double>& samples, int writable)
-{
-    samples.fill(-1.0);
-    const int n = points.size();
-    if (n < 2)
-        return;
-    bool logarithm = true;
-    for (int i = 0; i < n; ++i) {
-        if (!(points.at(i).value > 0.0) || !std::isfinite(points.at(i).value)
-            || (i > 0 && points.at(i).index <= points.at(i - 1).index))
-            logarithm = false;
-    }
-    double* out = samples.data();
-    const auto range = [writable](int from, int to, auto value) {
-        for (qint64 k = std::max(from, 0); k <= std::min<qint64>(to, writable - 1); ++k)
-            value(k);
-    };
-    if (n == 2 || !logarithm) {
-        for (int i = 1; i < n; ++i) {
-            const AxisPoint& p = points.at(i - 1);
-            const AxisPoint& q = points.at(i);
-            if (q.index == p.index) {
-                range(p.index, p.index, [&](qint64 k) { out[k] = q.value; });
-                continue;
-            }
-            const double slope = (q.value - p.value) / (double(q.index) - double(p.index));
-            range(p.index, q.index, [&](qint64 k) { out[k] = p.value + double(k - p.index) * slope; });
-        }
-        return;
-    }
-    const auto parabola = [&points](int first) {
-        const AxisPoint& p = points.at(first);
-        const AxisPoint& q = points.at(first + 1);
-        const AxisPoint& r = points.at(first + 2);
-        return quadraticThrough(p.index, std::log(p.value), q.index, std::log(q.value), r.index, std::log(r.value));
-    };
-    Quadratic previous = parabola(0);
-    range(points.at(0).index, points.at(n == 3 ? 2 : 1).index,
-          [&](qint64 k) { out[k] = std::exp(previous(double(k))); });
-    if (n == 3)
-        return;
-    for (int j = 1; j <= n - 3; ++j) {
-        const Quadratic current = parabola(j);
-        const double x0 = points.at(j).index;
-        const double x1 = points.at(j + 1).index;
-        range(points.at(j).index + 1, points.at(j + 1).index, [&](qint64 k) {
-            const double x = double(k);
-            out[k] = ((x1 - x) * std::exp(previous(x)) + (x - x0) * std::exp(current(x))) / (x1 - x0);
-        });
-        previous = current;
-    }
-    range(points.at(n - 2).index, points.at(n - 1).index, [&](qint64 k) { out[k] = std::exp(previous(double(k))); });
-}
-
 } // namespace
 
 double levelToAmplitude(double level)
@@ -198,7 +141,10 @@ void SizingCurve::rebuildFurtherCurve(quint8 curve)
     const double shift = d->context->scanReferenceLevel() - d->context->settingsStoredLevel();
     for (const AxisPoint& point : stored)
         further.append(AxisPoint{point.position, point.index, levelToAmplitude(point.value - shift)});
-    sizingCurveSample(further, furtherSamplesOf(curve), std::clamp(axis()->count(), 0, int(sampleCount)));
+    QVector<double>& samples = furtherSamplesOf(curve);
+    samples.fill(-1.0);
+    samplePoints(further, samples.data(), std::clamp(axis()->count(), 0, int(sampleCount)),
+                 d->context->linearInterpolation());
 }
 
 double SizingCurve::levelAt(double abscissa, double parameter, bool showErrors) const

@@ -3,6 +3,7 @@
 #include "base/exception.h"
 #include "base/numeric.h"
 #include "model/config/scanentry.h"
+#include "model/curves/curvesettingsaxis.h"
 #include "model/curves/sizingconstants.h"
 #include "model/curves/sizingcontext.h"
 #include "model/curves/sizingcurve.h"
@@ -115,10 +116,12 @@ int SizingCurveSetNode::curveLimit() const
     return requiredSettings().furtherCurveCount.maximum();
 }
 
-bool SizingCurveSetNode::childRecord(int /*id*/, WorkBufferRecord& /*record*/) const
+bool SizingCurveSetNode::childRecord(int id, WorkBufferRecord& record) const
 {
+    ParamSysLocker locker;
     requiredSettings();
-    return false;
+    record = furtherCurveRecord(*scanOf(parent()), id);
+    return true;
 }
 
 SizingCurveSetNode* sizingCurvesOf(Param* entry)

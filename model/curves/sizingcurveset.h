@@ -38,7 +38,8 @@ public:
     void dependencyChanged(hmi::param::Param* source) override;
     bool isApplicable() const override;
     int curveLimit() const override;
-    // The further curves' records are not carried by the scan yet: nothing written.
+    // The record embedded in the scan's further curve id (the curve settings' list);
+    // throws (ParamNotFoundException) past the list.
     bool childRecord(int id, WorkBufferRecord& record) const override;
 
     SizingContext& context() const;

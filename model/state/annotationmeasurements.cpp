@@ -1,7 +1,7 @@
 #include "model/state/annotationmeasurements.h"
 
 #include "base/basicvalues.h"
-#include "model/config/itemmapparam.h"
+#include "model/config/pointtableitemmaps.h"
 #include "model/config/scannode.h"
 #include "model/config/scanentry.h"
 #include "model/state/cursorlookup.h"
@@ -54,7 +54,10 @@ bool beamLookupOf(const AnnotationMeasurements& point, const LevelLeaf&, double&
     ScanEntry* entry = cursorScanOf(self)->entry();
     const int beam = point.pathIndex->value();
     for (Param* child : entry->children()) {
-        auto* map = dynamic_cast<PointItemMapParam*>(child);
+        // The point maps of the entry (its sampled map, a path geometry), not its curve sets.
+        ScanItemMapBase* map = dynamic_cast<ScanPointTableParam*>(child);
+        if (!map)
+            map = dynamic_cast<PathGeometryNode*>(child);
         if (!map || !map->contains(beam))
             continue;
         const CurveHandle item = map->item(beam);

@@ -98,8 +98,8 @@ private slots:
         ParamSysLocker locker(false);
         sampled.setup->scale.setValue(3.0);
         sampled.setup->mode.setValue(2);
-        QVERIFY(sampled.map->isDirty());
-        const PointItemMapParam::ItemMap items = sampled.map->items();
+        QVERIFY(sampled.map->isRefreshPending());
+        const QMap<int, CurveHandle> items = sampled.map->items();
         QCOMPARE(items.keys(), QList<int>({0}));
         // Eleven positions over the range 2 .. 12, each at its axis index with 3·p.
         QMap<int, double> expected;
@@ -111,12 +111,12 @@ private slots:
         QCOMPARE(actual, expected);
         QCOMPARE(sampled.setup->mode.value(), 1);
         QVERIFY(sampled.setup->condition.value());
-        QVERIFY(!sampled.map->isDirty());
+        QVERIFY(!sampled.map->isRefreshPending());
         // Its own writes do not make the map dirty again; a source's change does.
         sampled.map->items();
-        QVERIFY(!sampled.map->isDirty());
+        QVERIFY(!sampled.map->isRefreshPending());
         sampled.scan->rangeStart().setValue(4.0);
-        QVERIFY(sampled.map->isDirty());
+        QVERIFY(sampled.map->isRefreshPending());
         QVERIFY(!sampled.map->isApplicable());
         sampled.setup->idSet.setValue(3);
         QVERIFY(sampled.map->isApplicable());
@@ -145,15 +145,15 @@ private slots:
         SampledScan sampled(addFile()->config());
         ParamSysLocker locker(false);
         sampled.map->items();
-        sampled.map->addItem(0)->clear();
-        CurveHandle many = sampled.map->addItem(1);
+        sampled.map->addItem(0)->curve()->clear();
+        CurveHandle many = sampled.map->addItem(1)->curve();
         for (int i = 0; i < 20; ++i)
             many->insertAtIndex(3 + 2 * i, 0.5 * i);
-        CurveHandle few = sampled.map->addItem(2);
+        CurveHandle few = sampled.map->addItem(2)->curve();
         few->insertAtIndex(1, -2.0);
         few->insertAtIndex(5, 1.0);
         few->insertAtIndex(9, 500.0);
-        CurveHandle early = sampled.map->addItem(3);
+        CurveHandle early = sampled.map->addItem(3)->curve();
         early->insertAtIndex(0, 1.0);
         early->insertAtIndex(4, 1.0);
 
@@ -203,7 +203,7 @@ private slots:
         QFETCH(double, value);
         SampledScan sampled(addFile()->config());
         ParamSysLocker locker(false);
-        CurveHandle item = sampled.map->addItem(1);
+        CurveHandle item = sampled.map->addItem(1)->curve();
         item->insertAtIndex(2, 1.0);
         item->insertAtIndex(5, value);
         item->insertAtIndex(7, 2.0);
@@ -218,7 +218,7 @@ private slots:
     {
         SampledScan sampled(addFile()->config());
         ParamSysLocker locker(false);
-        CurveHandle item = sampled.map->addItem(1);
+        CurveHandle item = sampled.map->addItem(1)->curve();
         item->insertAtIndex(2, 1.0);
         item->insertAtIndex(5, 2.0);
         QByteArray table = filled(2);
@@ -291,7 +291,7 @@ private slots:
         auto* path = new PathGeometryNodeEx(entry, QStringLiteral("pathGeometry"), QSharedPointer<TestItemSource>::create());
         const int count = path->source()->count();
         QVERIFY(count > 3);
-        CurveHandle item = path->addItem(4);
+        CurveHandle item = path->addItem(4)->curve();
         for (int index : {2, count - 1, count, count + 5})
             item->insertAtIndex(index, 1.0);
         QCOMPARE(path->items().value(4)->size(), 2);
@@ -299,7 +299,7 @@ private slots:
         item->insertAtIndex(count + 1, 2.0);
         QCOMPARE(path->items().value(4)->size(), 3);
         scanOf(entry)->countSelector().setValue(ScanPresetEnum(1));
-        QVERIFY(path->isDirty());
+        QVERIFY(path->isRefreshPending());
         QCOMPARE(path->items().value(4)->size(), 2);
         ParamSys::discardPending();
     }
@@ -319,6 +319,48 @@ private slots:
         QVERIFY(document.setContent(XmlContext(path, XmlContext::Persistent).text()));
         QCOMPARE(document.documentElement().attribute(QStringLiteral("version")), QStringLiteral("5"));
         ParamSys::discardPending();
+    }
+
+    // The point maps make their items again on every refresh: a saved configuration holds
+    // each as a bare element (the sampled map of version 1 without a version attribute,
+    // the path geometry with its version 5), however many points they hold, and reads
+    // back alike.
+    void pointMapsAreStoredWithoutTheirItems()
+    {
+        ConfigNode* config = addFile()->config();
+        QByteArray written;
+        QString tableText;
+        {
+            SampledScan sampled(config);
+            ParamSysLocker locker(false);
+            sampled.setup->mode.setValue(2);
+            QCOMPARE(sampled.map->items().value(0)->size(), ScanPointTableParam::sampledPoints);
+            // On a file of its own: no configuration reads a path geometry back yet.
+            auto* path = new PathGeometryNodeEx(firstEntry(addFile()->config()), QStringLiteral("pathGeometry"),
+                                                QSharedPointer<TestItemSource>::create());
+            path->addItem(4)->curve()->insertAtIndex(2, 1.0);
+            const QList<QPair<Param*, QString>> maps{{sampled.map, QString()}, {path, QStringLiteral("5")}};
+            for (const auto& entry : maps) {
+                Param* map = entry.first;
+                const QString& version = entry.second;
+                QDomDocument document;
+                QVERIFY(document.setContent(XmlContext(map, XmlContext::Persistent).text()));
+                const QDomElement element = document.documentElement();
+                QCOMPARE(element.tagName(), map->objectName());
+                QCOMPARE(element.attribute(QStringLiteral("version")), version);
+                // Besides the context's own level attribute.
+                QCOMPARE(element.attributes().count(), version.isEmpty() ? 1 : 2);
+                QVERIFY(!element.hasChildNodes());
+            }
+            ParamSys::commitPending();
+            tableText = XmlContext(sampled.map, XmlContext::Persistent).text();
+            written = XmlContext(config, XmlContext::Persistent).text();
+        }
+        ConfigNode* fresh = readIntoNewConfig(written);
+        ParamSysLocker locker;
+        ScanPointTableParam* read = pointTableOf(*scanOf(firstEntry(fresh)));
+        QVERIFY(read);
+        QCOMPARE(XmlContext(read, XmlContext::Persistent).text(), tableText);
     }
 
     void mapsNeedAScan()
@@ -374,8 +416,8 @@ private slots:
             // The sampled refresh runs over this scan's range.
             setup.scale.setValue(2.0);
             setup.mode.setValue(2);
-            QVERIFY(map->isDirty());
-            const PointItemMapParam::ItemMap items = map->items();
+            QVERIFY(map->isRefreshPending());
+            const QMap<int, CurveHandle> items = map->items();
             QCOMPARE(items.keys(), QList<int>({0}));
             QVERIFY(!items.value(0)->points().isEmpty());
             QCOMPARE(setup.mode.value(), 1);

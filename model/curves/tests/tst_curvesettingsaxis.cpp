@@ -9,12 +9,16 @@
 #include "model/config/scannode.h"
 #include "model/curves/curvesettingsaxis.h"
 #include "model/curves/sampledcurve.h"
+#include "model/curves/sampledcurveset.h"
+#include "model/curves/sizingcontext.h"
+#include "model/curves/sizingcurveset.h"
 #include "model/curves/tests/curvetestsupport.h"
 #include "model/document/tests/documentfixture.h"
 #include "param/paramref.h"
 #include "param/xmlcontext.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace documenttest;
 
@@ -170,6 +174,91 @@ private slots:
         QCOMPARE(curve.furtherPoints(1).at(0).value, 20.0);
         // The third is not one of the curve's: never built.
         QCOMPARE(curve.furtherSamples(2).at(15), -1.0);
+    }
+
+    // The sizing curves' context reads the factor of each further curve from the same
+    // list; the others keep theirs.
+    void sizingContextTakesTheListsFactors_data()
+    {
+        QTest::addColumn<int>("curve");
+        QTest::addColumn<double>("factor");
+        QTest::newRow("first") << 0 << 0.25;
+        QTest::newRow("second, above one") << 1 << 2.0;
+        QTest::newRow("third") << 2 << 0.125;
+    }
+    void sizingContextTakesTheListsFactors()
+    {
+        QFETCH(int, curve);
+        QFETCH(double, factor);
+        SettingsScan s(addFile());
+        ParamSysLocker locker;
+        SizingContext context(s.entry);
+        // Asked before the change: nothing of it may be kept.
+        QCOMPARE(context.curveFactor(quint8(curve)), FurtherCurveItem::defaultFactor);
+        s.settings->furtherCurve(curve)->factor.setValue(factor);
+        for (int other = 0; other < CurveSettingsNode::furtherCurveLimit; ++other) {
+            const double expected = other == curve ? factor : FurtherCurveItem::defaultFactor;
+            QCOMPARE(context.curveFactor(quint8(other)), expected);
+            QCOMPARE(s.axis->curveFactor(quint8(other)), expected);
+        }
+        QVERIFY_EXCEPTION_THROWN(context.curveFactor(quint8(CurveSettingsNode::furtherCurveLimit)),
+                                 ParamNotFoundException);
+    }
+
+    // Each curve set of the scan answers the record embedded in further curve i; the
+    // record is working state: the scan stores the factors alone and a scan read back
+    // starts with zero records.
+    void curveSetsAnswerTheFurtherCurvesRecords()
+    {
+        ConfigNode* config = addFile()->config();
+        QByteArray written;
+        {
+            ParamSysLocker locker(false);
+            Param* entry = config->scans()->children().first();
+            ScanNode* scan = scanOf(entry);
+            auto* settings = scan->childAs<CurveSettingsNode>(CurveSettingsChild);
+            const QList<ScanItemMapBase*> sets{scan->childAs<SampledCurveSetNode>(SampledCurvesChild),
+                                               scan->childAs<SampledCurveSetNode>(SecondSampledCurvesChild),
+                                               sizingCurvesOf(entry)};
+            for (int curve = 0; curve < CurveSettingsNode::furtherCurveLimit; ++curve) {
+                WorkBufferRecord& record = settings->furtherCurve(curve)->record();
+                for (int i = 0; i < WorkBufferRecord::size; ++i)
+                    record.bytes[i] = uchar(curve * 31 + i);
+            }
+            settings->furtherCurve(1)->factor.setValue(0.75);
+            for (ScanItemMapBase* set : sets) {
+                QVERIFY(set);
+                for (int curve = 0; curve < CurveSettingsNode::furtherCurveLimit; ++curve) {
+                    WorkBufferRecord record{};
+                    QVERIFY(set->childRecord(curve, record));
+                    QCOMPARE(QByteArray(reinterpret_cast<const char*>(record.bytes), WorkBufferRecord::size),
+                             QByteArray(reinterpret_cast<const char*>(settings->furtherCurve(curve)->record().bytes),
+                                        WorkBufferRecord::size));
+                    QCOMPARE(record.bytes[5], uchar(curve * 31 + 5));
+                }
+                WorkBufferRecord untouched{};
+                QVERIFY_EXCEPTION_THROWN(set->childRecord(CurveSettingsNode::furtherCurveLimit, untouched),
+                                         ParamNotFoundException);
+                QVERIFY_EXCEPTION_THROWN(set->childRecord(-1, untouched), ParamNotFoundException);
+            }
+            ParamSys::commitPending();
+            written = XmlContext(config, XmlContext::Persistent).text();
+            QDomDocument document;
+            QVERIFY(document.setContent(XmlContext(settings->furtherCurve(1), XmlContext::Persistent).text()));
+            QDomElement child = document.documentElement().firstChildElement();
+            QCOMPARE(child.tagName(), QStringLiteral("factor"));
+            QVERIFY(child.nextSiblingElement().isNull());
+        }
+        ConfigNode* fresh = readIntoNewConfig(written);
+        ParamSysLocker locker;
+        Param* entry = fresh->scans()->children().first();
+        auto* read = scanOf(entry)->childAs<CurveSettingsNode>(CurveSettingsChild);
+        QCOMPARE(read->furtherCurve(1)->factor.value(), 0.75);
+        WorkBufferRecord record;
+        std::memset(record.bytes, 0xEE, WorkBufferRecord::size);
+        QVERIFY(sizingCurvesOf(entry)->childRecord(1, record));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(record.bytes), WorkBufferRecord::size),
+                 QByteArray(WorkBufferRecord::size, '\0'));
     }
 
     void settingsAreStoredWithTheScan()

@@ -377,7 +377,7 @@ private slots:
         QVERIFY(curve->refreshFromFamily() > 0);
         s.referenceLevel().setValue(s.context->settingsStoredLevel() + 6.0);
         curve->rebuildFurtherCurve(0);
-        const AxisPointList stored = CurveFamilyView::make({s.context})->storedPoints(1.0);
+        const AxisPointList stored = CurveFamilyView::make({s.context})->storedPoints(s.context->curveFactor(0));
         const AxisPointList further = curve->furtherPoints(0);
         QCOMPARE(further.size(), stored.size());
         for (int i = 0; i < further.size(); ++i)
