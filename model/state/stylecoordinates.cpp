@@ -29,9 +29,7 @@ using hmi::param::ParamSysLocker;
 
 namespace {
 
-enum class ShiftRule { Plain, Rounded, Truncated };
-
-using StyledChild = Param* (*)(CursorMeasurements*);
+using StyledChild = PointChildOf;
 
 struct CoordinateSetRow
 {
@@ -39,26 +37,26 @@ struct CoordinateSetRow
     // Null: the path index when the scan's values record has its optional member, else
     // the scan-mode value.
     StyledChild second;
-    ShiftRule shift;
+    CoordinateShift shift;
     bool integer;
 };
 
 const CoordinateSetRow coordinateSetRows[coordinateSetCount] = {
     {[](CursorMeasurements* p) -> Param* { return p->scanPoint->source(0); },
-     [](CursorMeasurements* p) -> Param* { return p->referencePoint->source(0); }, ShiftRule::Plain, false},
+     [](CursorMeasurements* p) -> Param* { return p->referencePoint->source(0); }, CoordinateShift::Plain, false},
     {[](CursorMeasurements* p) -> Param* { return p->scanPoint->source(2); },
-     [](CursorMeasurements* p) -> Param* { return p->referencePoint->source(2); }, ShiftRule::Plain, false},
-    {[](CursorMeasurements* p) -> Param* { return p->pathIndex; }, nullptr, ShiftRule::Truncated, true},
+     [](CursorMeasurements* p) -> Param* { return p->referencePoint->source(2); }, CoordinateShift::Plain, false},
+    {[](CursorMeasurements* p) -> Param* { return p->pathIndex; }, nullptr, CoordinateShift::Truncated, true},
     {[](CursorMeasurements* p) -> Param* { return p->pathDistance; },
-     [](CursorMeasurements* p) -> Param* { return p->pathDistance; }, ShiftRule::Rounded, false},
+     [](CursorMeasurements* p) -> Param* { return p->pathDistance; }, CoordinateShift::ToStep, false},
     {[](CursorMeasurements* p) -> Param* { return p->unitScaledValue; },
-     [](CursorMeasurements* p) -> Param* { return p->unitScaledValue; }, ShiftRule::Rounded, false},
+     [](CursorMeasurements* p) -> Param* { return p->unitScaledValue; }, CoordinateShift::ToStep, false},
     {[](CursorMeasurements* p) -> Param* { return p->pointY; },
-     [](CursorMeasurements* p) -> Param* { return p->frameY; }, ShiftRule::Plain, false},
+     [](CursorMeasurements* p) -> Param* { return p->frameY; }, CoordinateShift::Plain, false},
     {[](CursorMeasurements* p) -> Param* { return p->pointX; },
-     [](CursorMeasurements* p) -> Param* { return p->frameX; }, ShiftRule::Plain, false},
+     [](CursorMeasurements* p) -> Param* { return p->frameX; }, CoordinateShift::Plain, false},
     {[](CursorMeasurements* p) -> Param* { return p->yIndex; },
-     [](CursorMeasurements* p) -> Param* { return p->yIndex; }, ShiftRule::Truncated, true},
+     [](CursorMeasurements* p) -> Param* { return p->yIndex; }, CoordinateShift::Truncated, true},
 };
 
 const CoordinateSetRow& setRowOf(CoordinateSet set)
@@ -66,8 +64,8 @@ const CoordinateSetRow& setRowOf(CoordinateSet set)
     return coordinateSetRows[int(set)];
 }
 
-// One row per axis kind. A move rounds as the bound set's shift rule says (the focal-law
-// and metal-path axes to their steps, the integer coordinates toward zero).
+// One row per axis kind: the point's value it binds, the value its links join and how its
+// moves round (the focal-law axis to its step, the integer kinds to the nearest integer).
 struct StyleKindRow
 {
     int kind;
@@ -79,23 +77,28 @@ struct StyleKindRow
     std::optional<CoordinateSet> bound;
     // The value a link joins when it is not the bound coordinate.
     StyledChild linked;
+    CoordinateShift shift;
 };
 
 const StyleKindRow styleKindRows[] = {
-    {int(StyleKind::XAxis), &DisplayPreferences::xAxisBackgroundColor, 2, 0.0, CoordinateSet::A, nullptr},
-    {int(StyleKind::ZAxis), &DisplayPreferences::zAxisBackgroundColor, 2, 0.0, CoordinateSet::C, nullptr},
-    // Linked as the z axis is.
-    {int(StyleKind::FocalLawAxis), &DisplayPreferences::focalLawAxisBackgroundColor, 46, 1.0, CoordinateSet::D,
-     [](CursorMeasurements* p) -> Param* { return p->pathIndex; }},
-    {int(StyleKind::MetalPathAxis), &DisplayPreferences::metalPathAxisBackgroundColor, 21, 0.0, CoordinateSet::E,
-     nullptr},
-    {int(StyleKind::AmplitudeAxis), &DisplayPreferences::amplitudeAxisBackgroundColor, 26, 1.0, CoordinateSet::F,
-     nullptr},
-    // The index coordinate of the bound view position.
-    {int(StyleKind::YAxis), &DisplayPreferences::yAxisBackgroundColor, 2, 0.0, CoordinateSet::G,
-     [](CursorMeasurements* p) -> Param* { return p->xIndex; }},
-    {int(StyleKind::SecondXAxis), &DisplayPreferences::xAxisBackgroundColor, 2, 0.0, CoordinateSet::H, nullptr},
-    {int(StyleKind::PlainAxis), nullptr, 44, 1.0, std::nullopt, nullptr},
+    {int(StyleKind::XAxis), &DisplayPreferences::xAxisBackgroundColor, 2, 0.0, CoordinateSet::A, nullptr,
+     CoordinateShift::Plain},
+    {int(StyleKind::ZAxis), &DisplayPreferences::zAxisBackgroundColor, 2, 0.0, CoordinateSet::B, nullptr,
+     CoordinateShift::Plain},
+    // Linked as the z axis is: through the z of the point.
+    {int(StyleKind::FocalLawAxis), &DisplayPreferences::focalLawAxisBackgroundColor, 46, 1.0, CoordinateSet::C,
+     [](CursorMeasurements* p) -> Param* { return p->scanPoint->source(2); }, CoordinateShift::ToStep},
+    {int(StyleKind::MetalPathAxis), &DisplayPreferences::metalPathAxisBackgroundColor, 21, 0.0, CoordinateSet::D,
+     nullptr, CoordinateShift::Plain},
+    {int(StyleKind::AmplitudeAxis), &DisplayPreferences::amplitudeAxisBackgroundColor, 26, 1.0, CoordinateSet::E,
+     nullptr, CoordinateShift::Nearest},
+    // The point's index coordinate.
+    {int(StyleKind::YAxis), &DisplayPreferences::yAxisBackgroundColor, 2, 0.0, CoordinateSet::F,
+     [](CursorMeasurements* p) -> Param* { return p->xIndex; }, CoordinateShift::Plain},
+    // The point's scan coordinate: the y index, the coordinate the depth write asks the view at.
+    {int(StyleKind::SecondXAxis), &DisplayPreferences::xAxisBackgroundColor, 2, 0.0, CoordinateSet::H, nullptr,
+     CoordinateShift::Nearest},
+    {int(StyleKind::PlainAxis), nullptr, 44, 1.0, std::nullopt, nullptr, CoordinateShift::ToStep},
 };
 
 const StyleKindRow* kindRowOf(int kind)
@@ -152,10 +155,18 @@ double pointViewOffset(CursorMeasurements* point)
 
 } // namespace
 
-CoordinateStyle::CoordinateStyle(CoordinateSet set, int styleKind, quint32 color, int penWidth, double stepSize)
+CoordinateStyle::CoordinateStyle(CoordinateSet set, int styleKind, quint32 color, int penWidth, double stepSize,
+                                 std::optional<CoordinateShift> shift, PointChildOf linked)
     : Style(styleKind, color, penWidth, stepSize)
     , m_set(set)
+    , m_shift(shift)
+    , m_linked(linked)
 {
+}
+
+CoordinateShift CoordinateStyle::shiftRule() const
+{
+    return m_shift.value_or(setRowOf(m_set).shift);
 }
 
 std::unique_ptr<Style> CoordinateStyle::clone() const
@@ -166,9 +177,8 @@ std::unique_ptr<Style> CoordinateStyle::clone() const
 Param* CoordinateStyle::linkedValueOf(Param* node) const
 {
     CursorMeasurements* point = styledPointOf(node);
-    const StyleKindRow* kindRow = kindRowOf(styleKind);
-    if (kindRow && kindRow->linked)
-        return kindRow->linked(point);
+    if (m_linked)
+        return m_linked(point);
     return setRowOf(m_set).coordinate(point);
 }
 
@@ -254,11 +264,12 @@ void CoordinateStyle::shiftCoordinate(Param* node, double delta) const
     ParamSysLocker locker;
     const CoordinateSetRow& row = setRowOf(m_set);
     Param* child = row.coordinate(styledPointOf(node));
-    const double current = coordinateOf(node);
-    switch (row.shift) {
-    case ShiftRule::Plain: writeCoordinate(child, false, current + delta); break;
-    case ShiftRule::Rounded: writeCoordinate(child, false, roundToMultiple(current + delta, stepSize)); break;
-    case ShiftRule::Truncated: writeCoordinate(child, true, current + delta); break;
+    const double moved = coordinateOf(node) + delta;
+    switch (shiftRule()) {
+    case CoordinateShift::Plain:
+    case CoordinateShift::Truncated: writeCoordinate(child, row.integer, moved); break;
+    case CoordinateShift::ToStep: writeCoordinate(child, row.integer, roundToMultiple(moved, stepSize)); break;
+    case CoordinateShift::Nearest: writeCoordinate(child, row.integer, std::round(moved)); break;
     }
 }
 
@@ -282,7 +293,7 @@ std::unique_ptr<Style> createStyle(int kind)
     const quint32 colour = axisBackgroundColor(kind);
     if (!row->bound)
         return std::make_unique<Style>(kind, colour, row->unit, row->step);
-    return std::make_unique<CoordinateStyle>(*row->bound, kind, colour, row->unit, row->step);
+    return std::make_unique<CoordinateStyle>(*row->bound, kind, colour, row->unit, row->step, row->shift, row->linked);
 }
 
 quint32 axisBackgroundColor(int styleKind)

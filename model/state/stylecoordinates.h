@@ -1,15 +1,18 @@
 #pragma once
 // The styles that bind a coordinate of a cursor point: one class over a table of eight
 // accessor sets (the point child that carries the coordinate, the rule of its second
-// node, the rule of its shift). Style kind k (0 to 7) binds set k. The views' styles
-// come from one table of the axis kinds (colour, unit code, step, the bound set and the
-// value their links join):
+// node, the rule of its shift). createCoordinateStyle binds set k to kind k (0 to 7).
+// The views' styles come from one table of the axis kinds (colour, unit code, step, the
+// bound set, the value their links join and the rounding of a move): x A, z B, focal
+// law C, metal path D, amplitude E, y F, second x H; the plain axis binds nothing.
 //
-//     std::unique_ptr<Style> style = createStyle(int(StyleKind::YAxis));   // binds pointX
+//     std::unique_ptr<Style> style = createStyle(int(StyleKind::YAxis));   // binds pointY
 //     style->shiftCoordinate(point, 2.0);
 //     std::unique_ptr<Style> own = createCoordinateStyle(6, 0xff00ff00u, 1, 0.5);
 
 #include "model/state/style.h"
+
+#include <optional>
 
 namespace hmi::model {
 
@@ -18,16 +21,28 @@ namespace hmi::model {
 enum class CoordinateSet { A, B, C, D, E, F, G, H };
 inline constexpr int coordinateSetCount = 8;
 
+// How a move rounds value + delta before it is written: not at all, to a multiple of the
+// style's step (a step of 0 leaves it as it is), toward zero, to the nearest integer.
+enum class CoordinateShift { Plain, ToStep, Truncated, Nearest };
+
+class CursorMeasurements;
+// The child of a point that a style reads or links.
+using PointChildOf = hmi::param::Param* (*)(CursorMeasurements*);
+
 class CoordinateStyle : public Style
 {
 public:
-    CoordinateStyle(CoordinateSet set, int styleKind, quint32 color, int penWidth, double stepSize);
+    // Without a shift the set's own rule applies; without a linked child links join the
+    // bound coordinate.
+    CoordinateStyle(CoordinateSet set, int styleKind, quint32 color, int penWidth, double stepSize,
+                    std::optional<CoordinateShift> shift = std::nullopt, PointChildOf linked = nullptr);
 
     CoordinateSet coordinateSet() const { return m_set; }
 
     std::unique_ptr<Style> clone() const override;
-    // The value that links join is the bound coordinate, unless the kind's row names
-    // another (the focal-law axis links the path index, the y axis the x index). Under the
+    // The value that links join is the bound coordinate, unless the style names another
+    // (the focal-law axis links the z coordinate, as the z axis does, the y axis the x
+    // index). Under the
     // tree lock; Exception code 1 for a node that is no cursor point.
     void linkCursors(hmi::param::Param* a, hmi::param::Param* b) const override;
     double coordinateOf(hmi::param::Param* node) const override;
@@ -44,7 +59,11 @@ public:
     hmi::param::Param* linkedValueOf(hmi::param::Param* node) const;
 
 private:
+    CoordinateShift shiftRule() const;
+
     CoordinateSet m_set;
+    std::optional<CoordinateShift> m_shift;
+    PointChildOf m_linked = nullptr;
 };
 
 // The style of a kind 0 to 7 (kind k binds set k); a base style for any other kind.

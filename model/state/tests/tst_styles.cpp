@@ -93,9 +93,8 @@ private slots:
     }
     void cleanupTestCase() { DisplayPreferences::instance() = m_savedPreferences; }
 
-    // Every kind's colour, unit and step; kinds 0 to 7 bind the set createCoordinateStyle
-    // binds, the plain axis none; 1 and kinds beyond 0 to 8 give no style, and a handle
-    // refuses them.
+    // Every kind's colour, unit, step and bound set (-1: none, the plain axis); 1 and
+    // kinds beyond 0 to 8 give no style, and a handle refuses them.
     void kindDefaults_data()
     {
         QTest::addColumn<int>("kind");
@@ -103,17 +102,19 @@ private slots:
         QTest::addColumn<quint32>("colour");
         QTest::addColumn<int>("unit");
         QTest::addColumn<double>("step");
-        QTest::newRow("x") << 0 << true << 0xffc452d3u << 2 << 0.0;
-        QTest::newRow("1") << 1 << false << 0u << 0 << 0.0;
-        QTest::newRow("z") << 2 << true << 0xff1a2addu << 2 << 0.0;
-        QTest::newRow("focal law") << 3 << true << 0xffe2d431u << 46 << 1.0;
-        QTest::newRow("metal path") << 4 << true << 0xff4fb520u << 21 << 0.0;
-        QTest::newRow("amplitude") << 5 << true << 0xff525dd3u << 26 << 1.0;
-        QTest::newRow("y") << 6 << true << 0xffdd6b1au << 2 << 0.0;
-        QTest::newRow("second x") << 7 << true << 0xffc452d3u << 2 << 0.0;
-        QTest::newRow("plain") << 8 << true << 0xff000000u << 44 << 1.0;
-        QTest::newRow("-1") << -1 << false << 0u << 0 << 0.0;
-        QTest::newRow("9") << 9 << false << 0u << 0 << 0.0;
+        QTest::addColumn<int>("bound");
+        const int none = -1;
+        QTest::newRow("x") << 0 << true << 0xffc452d3u << 2 << 0.0 << int(CoordinateSet::A);
+        QTest::newRow("1") << 1 << false << 0u << 0 << 0.0 << none;
+        QTest::newRow("z") << 2 << true << 0xff1a2addu << 2 << 0.0 << int(CoordinateSet::B);
+        QTest::newRow("focal law") << 3 << true << 0xffe2d431u << 46 << 1.0 << int(CoordinateSet::C);
+        QTest::newRow("metal path") << 4 << true << 0xff4fb520u << 21 << 0.0 << int(CoordinateSet::D);
+        QTest::newRow("amplitude") << 5 << true << 0xff525dd3u << 26 << 1.0 << int(CoordinateSet::E);
+        QTest::newRow("y") << 6 << true << 0xffdd6b1au << 2 << 0.0 << int(CoordinateSet::F);
+        QTest::newRow("second x") << 7 << true << 0xffc452d3u << 2 << 0.0 << int(CoordinateSet::H);
+        QTest::newRow("plain") << 8 << true << 0xff000000u << 44 << 1.0 << none;
+        QTest::newRow("-1") << -1 << false << 0u << 0 << 0.0 << none;
+        QTest::newRow("9") << 9 << false << 0u << 0 << 0.0 << none;
     }
     void kindDefaults()
     {
@@ -122,6 +123,7 @@ private slots:
         QFETCH(quint32, colour);
         QFETCH(int, unit);
         QFETCH(double, step);
+        QFETCH(int, bound);
         const std::unique_ptr<Style> style = createStyle(kind);
         QCOMPARE(bool(style), made);
         if (!made) {
@@ -143,13 +145,10 @@ private slots:
         QVERIFY(!style->clampToRange);
         QVERIFY(handle.isVisible());
         QVERIFY(!handle.viewFlag());
-        const std::unique_ptr<Style> own = createCoordinateStyle(kind, 0u, 1, 0.0);
-        const auto* bound = dynamic_cast<const CoordinateStyle*>(style.get());
-        const auto* ownBound = dynamic_cast<const CoordinateStyle*>(own.get());
-        QCOMPARE(bool(bound), kind != 8);
-        QCOMPARE(bool(ownBound), bool(bound));
-        if (bound)
-            QCOMPARE(bound->coordinateSet(), ownBound->coordinateSet());
+        const auto* coordinates = dynamic_cast<const CoordinateStyle*>(style.get());
+        QCOMPARE(bool(coordinates), bound != -1);
+        if (coordinates)
+            QCOMPARE(int(coordinates->coordinateSet()), bound);
     }
 
     // A style keeps the colour the preferences held when it was made; the plain axis is
@@ -247,7 +246,7 @@ private slots:
         CursorNode* cursor = addCursor(scene, 1, 1);
         ParamSysLocker locker;
         CursorMeasurements* point = cursor->point(0);
-        StyleHandle handle(StyleKind::MetalPathAxis);
+        StyleHandle handle(StyleKind::AmplitudeAxis);
         if (ranged)
             handle.setRange(0.5, 0.2);
         handle.setCoordinate(point, given);
@@ -259,30 +258,38 @@ private slots:
     }
 
     // Moves through a handle: a zero delta (either sign) leaves the point alone, where the
-    // style's own move would round the value to its step; the metal-path axis, without a
-    // step, moves by the delta as it is.
+    // amplitude axis's own move would round the value; the focal-law axis rounds to its
+    // step, the amplitude axis to the nearest integer, the metal-path axis moves by the
+    // delta as it is (a scan of steps 0.1 apart).
     void moving_data()
     {
-        QTest::addColumn<double>("step");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<double>("start");
         QTest::addColumn<double>("delta");
         QTest::addColumn<double>("expected");
-        QTest::newRow("zero") << 0.5 << 0.0 << 0.2;
-        QTest::newRow("negative zero") << 0.5 << -0.0 << 0.2;
-        QTest::newRow("to the step") << 0.5 << 0.6 << 1.0;
-        QTest::newRow("no step") << 0.0 << 0.6 << 0.8;
+        QTest::newRow("zero") << 5 << 0.2 << 0.0 << 0.2;
+        QTest::newRow("negative zero") << 5 << 0.2 << -0.0 << 0.2;
+        QTest::newRow("amplitude, to the nearest integer") << 5 << 0.2 << 0.6 << 1.0;
+        QTest::newRow("focal law, to its step") << 3 << 3.0 << 0.6 << 4.0;
+        QTest::newRow("metal path, as it is") << 4 << 3.0 << 0.6 << 3.6;
     }
     void moving()
     {
-        QFETCH(double, step);
+        QFETCH(int, kind);
+        QFETCH(double, start);
         QFETCH(double, delta);
         QFETCH(double, expected);
         Scene scene = makeScene();
+        setGeometry(scene, {0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0}, false);
         CursorNode* cursor = addCursor(scene, 1, 1);
         ParamSysLocker locker;
+        scene.values->intMember(ScanValuesRecord::StepCount).setValue(100);
+        scene.values->doubleMember(ScanValuesRecord::PathStep).setValue(10.0);
         CursorMeasurements* point = cursor->point(0);
-        StyleHandle handle(StyleKind::MetalPathAxis);
-        handle.style().stepSize = step;
-        handle.setCoordinate(point, 0.2);
+        point->setPositionFromView(5, 0);
+        StyleHandle handle(kind);
+        handle.setCoordinate(point, start);
+        QCOMPARE(handle.coordinateOf(point), start);
         handle.shiftCoordinate(point, delta);
         QCOMPARE(handle.coordinateOf(point), expected);
     }
@@ -294,15 +301,15 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<LinkedLeafOf>("leafOf");
         QTest::addColumn<double>("given");
-        const LinkedLeafOf pathIndex = [](CursorMeasurements* p) -> Param* { return p->pathIndex; };
+        const LinkedLeafOf depth = [](CursorMeasurements* p) { return p->scanPoint->source(2); };
         QTest::newRow("x") << 0 << LinkedLeafOf([](CursorMeasurements* p) { return p->scanPoint->source(0); })
                            << 1.5;
-        QTest::newRow("z") << 2 << pathIndex << 1.0;
-        QTest::newRow("focal law, as z") << 3 << pathIndex << 1.0;
+        QTest::newRow("z") << 2 << depth << 1.5;
+        QTest::newRow("focal law, as z") << 3 << depth << 1.5;
         QTest::newRow("metal path")
-            << 4 << LinkedLeafOf([](CursorMeasurements* p) -> Param* { return p->unitScaledValue; }) << 0.5;
-        QTest::newRow("amplitude") << 5 << LinkedLeafOf([](CursorMeasurements* p) -> Param* { return p->pointY; })
-                                   << 1.5;
+            << 4 << LinkedLeafOf([](CursorMeasurements* p) -> Param* { return p->pathDistance; }) << 30.0;
+        QTest::newRow("amplitude")
+            << 5 << LinkedLeafOf([](CursorMeasurements* p) -> Param* { return p->unitScaledValue; }) << 0.5;
         QTest::newRow("y, its index") << 6 << LinkedLeafOf([](CursorMeasurements* p) -> Param* { return p->xIndex; })
                                       << 1.0;
         QTest::newRow("second x") << 7 << LinkedLeafOf([](CursorMeasurements* p) -> Param* { return p->yIndex; })
@@ -430,8 +437,7 @@ private slots:
             scene.view->view = &plainObject;
         else if (viewObject == 2)
             scene.view->view = &offsetView;
-        // Kind 1 binds the scan point's depth.
-        StyleHandle depth(*createCoordinateStyle(1, 0u, 1, 1.0));
+        StyleHandle depth(StyleKind::ZAxis);
         depth.setViewFlag(flag);
         depth.setCoordinate(point, 1.0);
         scene.view->view = nullptr;
