@@ -131,4 +131,28 @@ private:
     bool m_flag;
 };
 
+// Parks the tree lock for a scope when the calling thread owns it (releaseAll), and takes
+// it back when the scope ends, also by an exception (reacquire): for a wait on a thread
+// that itself takes the lock.
+class ParamSysParking
+{
+public:
+    ParamSysParking()
+        : m_parked(ParamSys::ownsLock())
+    {
+        if (m_parked)
+            ParamSys::releaseAll();
+    }
+    ~ParamSysParking()
+    {
+        if (m_parked)
+            ParamSys::reacquire();
+    }
+    ParamSysParking(const ParamSysParking&) = delete;
+    ParamSysParking& operator=(const ParamSysParking&) = delete;
+
+private:
+    bool m_parked;
+};
+
 } // namespace hmi::param

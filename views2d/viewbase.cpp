@@ -365,9 +365,7 @@ void ViewBase::shutdown()
         m_host->setProperty("closing", true);
     // The worker's frame and result steps take the tree lock: a wait for the worker by a
     // thread that holds it would never end. The lock is parked for the wait.
-    const bool parked = ParamSys::ownsLock();
-    if (parked)
-        ParamSys::releaseAll();
+    const hmi::param::ParamSysParking parking;
     if (!m_leadStageMode) {
         ParamSysLocker locker;
         hmi::model::FileNode* file = fileNode();
@@ -386,8 +384,6 @@ void ViewBase::shutdown()
         ViewLocker locker(this);
         waitWhileBusy(clock, warned, gaveUp);
     }
-    if (parked)
-        ParamSys::reacquire();
 }
 
 void ViewBase::waitWhileBusy(QElapsedTimer& clock, bool& warned, bool& gaveUp)

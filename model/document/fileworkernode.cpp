@@ -941,19 +941,9 @@ void FileWorkerNode::runUnitActions(UnitActions& actions)
 {
     if (actions.empty())
         return;
-    const bool parked = ParamSys::ownsLock();
-    if (parked)
-        ParamSys::releaseAll();
-    try {
-        for (const std::function<void()>& action : actions)
-            action();
-    } catch (...) {
-        if (parked)
-            ParamSys::reacquire();
-        throw;
-    }
-    if (parked)
-        ParamSys::reacquire();
+    const hmi::param::ParamSysParking parking;
+    for (const std::function<void()>& action : actions)
+        action();
 }
 
 void FileWorkerNode::reportFailure(const QString& text)
