@@ -47,6 +47,8 @@ void CursorList::setStylePair(const hmi::model::StylePair& styles)
 {
     m_horizontal = styles.first;
     m_vertical = styles.second;
+    m_mirrorX = styles.flag2;
+    m_mirrorY = styles.flag3;
 }
 
 void CursorList::updateCursors() {}

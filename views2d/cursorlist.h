@@ -64,6 +64,11 @@ public:
     int cursorCount() const { return count(); }
 
     ViewBase* view() const { return m_view; }
+    // The view's axis styles and mirror flags of the last style pair.
+    const hmi::model::StyleHandle& horizontalStyle() const { return m_horizontal; }
+    const hmi::model::StyleHandle& verticalStyle() const { return m_vertical; }
+    bool mirrorsX() const { return m_mirrorX; }
+    bool mirrorsY() const { return m_mirrorY; }
     bool cursorStyleFlag() const { return m_cursorStyleFlag; }
 
 signals:
@@ -76,6 +81,8 @@ private:
     hmi::model::StyleHandle m_horizontal;
     hmi::model::StyleHandle m_vertical;
     double m_stepScale = 1.0;
+    bool m_mirrorX = false;
+    bool m_mirrorY = false;
 };
 
 } // namespace hmi::views2d

@@ -8,6 +8,7 @@
 #include "model/config/displaylookups.h"
 #include "model/config/scanentry.h"
 #include "model/config/scanlistnode.h"
+#include "model/config/scanarrays.h"
 #include "model/config/scannode.h"
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
@@ -20,6 +21,7 @@
 #include "param/paramsys.h"
 
 #include <QMetaObject>
+#include <QtMath>
 #include <QThread>
 #include <QTimer>
 
@@ -229,6 +231,9 @@ QString ViewBase::resolveBoundCursor(hmi::model::FileNode* file, hmi::model::Vie
             name = QStringLiteral("%1_cursor%2").arg(m_viewId).arg(n);
         cursor = new CursorNode(cursors, name, -1, CursorNode::GateKind, hmi::model::defaultStylePair(), m_viewId);
         m_ownsBoundCursor = true;
+        // The view follows the cursor's first point, which a new point takes from the view
+        // at (0, 0).
+        cursor->pointCount.setCount(1);
         // A tree that cannot deliver what the new node set off is inconsistent: refuse the
         // view rather than go on with it.
         if (!ParamSys::deliverNotifications())
@@ -516,6 +521,7 @@ void ViewBase::applyConfiguration()
             const double start = scan->rangeStart().value();
             m_grid.sampleStart = float(start);
             m_grid.sampleEnd = float(start + scan->range().value());
+            readLineAngles(scan);
             const int samples = intOf(scan->child(40), m_grid.samplesPerLine);
             if (samples != m_grid.samplesPerLine) {
                 m_grid.samplesPerLine = samples;
@@ -539,6 +545,8 @@ void ViewBase::applyConfiguration()
             logError(QStringLiteral("View %1: sample divisor %2 is not supported").arg(m_viewId).arg(m_grid.sampleDivisor));
         }
         notifyHost(LayoutChanged);
+        if (m_image.painter)
+            m_image.painter->setBackground(preferenceForeground());
         m_relayoutPending = true;
         if (node) {
             using Roles = hmi::model::ViewRoleDefinitions;
@@ -555,11 +563,7 @@ void ViewBase::applyConfiguration()
     if (resizeDue)
         applyBufferSizeRule();
     if (haveNode) {
-        if (orientation >= 0 && orientation <= 3 && orientation != m_image.orientation) {
-            orientationChanging(orientation);
-            m_image.orientation = orientation;
-            notifyHost(OrientationChanged);
-        }
+        setOrientation(orientation, false);
         m_image.overlayPainting = overlay;
         m_image.antiAliasing = antiAliasing;
         setDisplayModeA(modeA);
@@ -569,6 +573,23 @@ void ViewBase::applyConfiguration()
         notifyHost(LayoutChanged);
     }
     requestRefresh();
+}
+
+void ViewBase::readLineAngles(hmi::model::ScanNode* scan)
+{
+    // Beams of a sectorial or linear scan: one line per law, at the law's beam angle.
+    const int kind = m_grid.scanKind;
+    if (kind != 0 && kind != 1 && kind != 2)
+        return;
+    const QVector<hmi::model::LawRecord> laws = scan->lawTable().records();
+    if (kind == 2 && laws.isEmpty())
+        return;
+    m_grid.lineValues.resize(laws.size());
+    m_grid.lineAngles.resize(laws.size());
+    for (int i = 0; i < laws.size(); ++i) {
+        m_grid.lineValues[i] = float(laws[i].beamAngle);
+        m_grid.lineAngles[i] = float(qDegreesToRadians(laws[i].beamAngle));
+    }
 }
 
 void ViewBase::readDisplaySettings()
@@ -648,15 +669,7 @@ bool ViewBase::applyBufferSizeRule()
             logError(QStringLiteral("View %1: %2 line colours are refused").arg(m_viewId).arg(r));
             return false;
         }
-        QRgb colour = 0;
-        if (row->foregroundColour) {
-            try {
-                ParamSysLocker treeLocker;
-                colour = hmi::model::foregroundColor();
-            } catch (const std::exception& e) {
-                logError(QStringLiteral("View %1: no foreground colour: %2").arg(m_viewId, QString::fromLocal8Bit(e.what())));
-            }
-        }
+        const QRgb colour = row->foregroundColour ? preferenceForeground() : 0;
         m_image.lineColours.fill(colour, int(r));
         m_image.lineColourCount = int(r);
     }
@@ -925,27 +938,6 @@ void ViewBase::setDisplayModeC(int mode)
         m_image.displayModeC = mode == 1;
         resize(m_requestedWidth, m_requestedHeight, nullptr);
     }
-}
-
-void ViewBase::setAxisStyleMode(int mode)
-{
-    m_image.axisStyleMode = mode;
-}
-
-void ViewBase::resize(int width, int height, QWidget* owner)
-{
-    Q_UNUSED(owner)
-    ViewLocker locker(this);
-    m_requestedWidth = width;
-    m_requestedHeight = height;
-    if (width <= 0 || height <= 0)
-        return;
-    m_image.width = width;
-    m_image.height = height;
-    if (!m_image.painter || m_image.painter->size() != QSize(width, height))
-        m_image.painter = std::make_unique<PainterContext>(this, width, height);
-    m_relayoutPending = false;
-    afterResize();
 }
 
 void ViewBase::dataRangeUpdate(const QList<SampleBuffer>& result)

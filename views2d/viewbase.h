@@ -19,18 +19,22 @@
 // Threads: the view lives on the GUI thread; its worker applies results on its own thread
 // under the view lock (ViewLocker). The view lock is always taken before the tree lock.
 
+#include "views2d/axisranges.h"
 #include "views2d/cursorlist.h"
 #include "views2d/datagrid.h"
 #include "views2d/viewimage.h"
 #include "views2d/viewworkerthread.h"
 
+#include "model/document/valuerecord.h"
 #include "model/state/style.h"
+#include "model/state/viewoffsetsource.h"
 
 #include <QList>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <QPolygonF>
 #include <QString>
 #include <QWidget>
 
@@ -110,7 +114,33 @@ struct DataLayoutRecord
     double descriptorDouble = 0.0;
 };
 
-class ViewBase : public QObject
+// What a view kind shows over its picture, by kind; the current position's cell test asks
+// for kinds 6 and 7.
+struct OverlayItem
+{
+    int kind = 0;
+};
+
+// The scan information a view hands on (fillScanInfo); the first two words belong to the
+// caller.
+struct ScanInfo
+{
+    int word1 = 0;
+    int word2 = 0;
+    double scanValue = 0.0;
+    int highestCode = 0;
+    int lowestCode = 0;
+    bool lineScanFlag1 = false;
+    bool lineScanFlag2 = false;
+    int indexAxisCount = 0;
+    double scanValue2 = 0.0;
+    double scanValue3 = 0.0;
+    double lineScanValue1 = 0.0;
+    double lineScanValue2 = 0.0;
+    double lineScanValue3 = 0.0;
+};
+
+class ViewBase : public QObject, public hmi::model::ViewOffsetSource
 {
     Q_OBJECT
 public:
@@ -198,8 +228,57 @@ public:
     void setAntiAliasing(bool on) { m_image.antiAliasing = on; }
     void setViewFlag(bool on);
 
-    // The size the host gives; the first size above 0 x 0 creates the painter context.
+    // --- geometry, orientation and axes (viewgeometry.cpp) ------------------------------
+    // The size the host gives (a null owner: the host). A side below 2 is only recorded; no
+    // data yet (data state 0) or the host's updates disabled leave the relayout pending.
+    // The first size applied creates the painter context, owned by the view.
     virtual void resize(int width, int height, QWidget* owner);
+    // Applies the requested size when a relayout is pending or the image has another size.
+    virtual void relayoutIfNeeded();
+    int requestedWidth() const { return m_requestedWidth; }
+    int requestedHeight() const { return m_requestedHeight; }
+    bool isRelayoutPending() const { return m_relayoutPending; }
+    int orientation() const { return m_image.orientation; }
+    // Orientations 0 and 1.
+    bool isOrientationHorizontal() const { return m_image.orientation == 0 || m_image.orientation == 1; }
+    // Rebuilds the cursors' style pair; force rebuilds it also when nothing changed.
+    void setOrientation(int orientation, bool force);
+    int axisStyleMode() const { return m_image.axisStyleMode; }
+    virtual bool mirrorsX() const;
+    virtual bool mirrorsY() const;
+    void mirrorPixel(int& x, int& y) const;
+    // The screen axis shows the first encoder axis while the scan axes are not encoded.
+    virtual bool isVerticalAxisUnencoded() const;
+    virtual bool isHorizontalAxisUnencoded() const;
+    // The unit codes of the screen axes' styles.
+    virtual int horizontalAxisUnit() const;
+    virtual int verticalAxisUnit() const;
+    // The style each screen axis shows, by orientation and axis style mode.
+    virtual hmi::model::StyleHandle horizontalAxisStyle() const;
+    virtual hmi::model::StyleHandle verticalAxisStyle() const;
+    // The value range of the screen axis, the context's front image extent along it, and
+    // whether it is the horizontal one.
+    virtual void verticalAxisInfo(double& high, double& low, int& extent, bool& isHorizontal, PainterContext* context);
+    virtual void horizontalAxisInfo(double& high, double& low, int& extent, bool& isHorizontal, PainterContext* context);
+    // The value ranges of the screen axes: the view kind's range functions (setAxisRanges)
+    // over the grid and image; outputs untouched without one.
+    virtual void horizontalValueRange(float& low, float& high);
+    virtual void verticalValueRange(float& low, float& high);
+    void setAxisRanges(AxisRange horizontal, AxisRange vertical);
+    // A fraction of the screen axis (1 horizontal, any other value vertical) to its value.
+    hmi::model::ValueRecordPtr axisValueSource(int axis);
+    // The grid's current position (axis 1, axis 0, third). Types that keep one picture per
+    // cell of the index axis clear it when the position leaves the cell, without data.
+    void setCurrentPosition(double axis1, double axis0, double third);
+    // With data, the current position follows the bound cursor's first point. Throws the
+    // tree's exception when the bound cursor is gone.
+    virtual void followBoundCursor();
+    // One overlay polygon, from axis values to pixels through the screen axes' ranges.
+    void setOutlinePoints(const QPolygonF& points, const QColor& colour);
+    virtual void fillScanInfo(ScanInfo& info);
+    // The offset the depth write of a style with the view flag adds; none unless the view
+    // kind gives one. Called under the tree lock: reads only what the view holds.
+    double viewOffsetAt(int scanCoordinate) const override;
 
     // --- what the worker uses --------------------------------------------------------
     bool isStarted() const { return m_started.load(); }
@@ -259,6 +338,11 @@ public:
     virtual void addSwitchARoutines(RenderPlan& plan) { Q_UNUSED(plan) }
     virtual void addFinalRoutines(RenderPlan& plan) { Q_UNUSED(plan) }
     virtual void orientationChanging(int orientation) { Q_UNUSED(orientation) }
+    // The view kind's overlay items.
+    virtual QList<OverlayItem> overlayItems() const { return {}; }
+    // Re-reads the scan's outline (the outline group); resize calls it for the views of a
+    // kind-0 or kind-1 scan of type codes 0 and 9.
+    virtual void updateOutline() {}
     // The chain's records: buffer 1 is the lead stage's (only with data), 2 and 3 the
     // first and middle stages', the request the last stage's.
     virtual void fillCursorBuffer1(StageRecord& record);
@@ -339,6 +423,18 @@ private:
     ViewWorkerThread* m_worker = nullptr;
     RenderPlan m_plan;
     int m_shutdownLimitMs = defaultShutdownLimitMs;
+
+    // --- geometry (viewgeometry.cpp) ---
+    hmi::model::StyleHandle screenAxisStyle(bool horizontal) const;
+    int unitCodeOf(const hmi::model::StyleHandle& style) const;
+    bool isScreenAxisUnencoded(const hmi::model::StyleHandle& style) const;
+    hmi::model::ValueRecordPtr linearSource(bool horizontal);
+    void readLineAngles(hmi::model::ScanNode* scan);
+    // The preferences' foreground colour (black on the white background); 0 logged when
+    // the tree has no preferences. Takes the tree lock.
+    QRgb preferenceForeground() const;
+    AxisRange m_horizontalRange = nullptr;
+    AxisRange m_verticalRange = nullptr;
 };
 
 } // namespace hmi::views2d

@@ -13,6 +13,8 @@
 #include "base/exception.h"
 #include "base/logger.h"
 #include "base/tests/capturestream.h"
+#include "model/config/displaylookups.h"
+#include "model/config/encoderaxisnode.h"
 #include "model/config/scanentry.h"
 #include "model/config/scanlistnode.h"
 #include "model/document/confignode.h"
@@ -21,8 +23,12 @@
 #include "model/document/fileworkernode.h"
 #include "model/document/modeltypes.h"
 #include "model/document/rootsection.h"
+#include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
+#include "model/state/scanvaluesrecord.h"
+#include "model/state/switchableleaf.h"
 #include "model/state/viewnode.h"
+#include "model/state/viewrolesettings.h"
 #include "model/worker/replayunit.h"
 #include "param/deventry.h"
 #include "param/devsection.h"
@@ -30,12 +36,14 @@
 #include "param/startup.h"
 
 #include <QElapsedTimer>
+#include <QPolygonF>
 #include <QStandardPaths>
 #include <QWidget>
 #include <QtTest>
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 using namespace hmi::views2d;
 using hmi::model::FileNode;
@@ -90,8 +98,10 @@ public:
         return {&decoder};
     }
 
-    TestView(const QString& fileId, const QString& scanId, const QString& cursorId = QString())
-        : ViewBase(2, fileId, scanId, false, false, baseStyle(), baseStyle(), cursorId, stages())
+    TestView(const QString& fileId, const QString& scanId, const QString& cursorId = QString(), int typeCode = 2,
+             const hmi::model::StyleHandle& horizontal = baseStyle(),
+             const hmi::model::StyleHandle& vertical = baseStyle())
+        : ViewBase(typeCode, fileId, scanId, false, false, horizontal, vertical, cursorId, stages())
     {
         setBufferSizeRule(BufferSizeRule::ImageSamples);
         connect(worker(), &ViewWorkerThread::resultApplied, worker(), [this] { ++applied; }, Qt::DirectConnection);
@@ -106,6 +116,15 @@ public:
         settings.expectedSamples = quint32(lawCount() * plate().samples);
         record = QVariant::fromValue(settings);
     }
+
+    // A view kind that offsets the depth of its cursors' points answers its own offset.
+    double viewOffsetAt(int scanCoordinate) const override
+    {
+        askedOffsetAt = scanCoordinate;
+        return kindOffset ? *kindOffset : ViewBase::viewOffsetAt(scanCoordinate);
+    }
+    std::optional<double> kindOffset;
+    mutable int askedOffsetAt = -1;
 
     // Each view its own host: a shut-down view leaves its host marked closing.
     QWidget hostWidget;
@@ -152,6 +171,8 @@ std::unique_ptr<TestView> makeView(FileNode* file, QList<int>* codes = nullptr)
     view->setInitialising(true);
     view->registerDependencies();
     view->applyConfiguration();
+    // The file is loaded: its data are there to be shown.
+    view->setDataState(2);
     view->setInitialising(false);
     view->setHost(&view->hostWidget);
     view->resize(64, 48, nullptr);
@@ -465,6 +486,7 @@ private slots:
     {
         FileNode* file = openFile(runFile("vldata"));
         TestView view(file->objectName(), firstScanId(file));
+        view.setDataState(2);
         view.resize(32, 32, nullptr);
         for (int i = 0; i < 3; ++i)
             view.worker()->postRefresh();
@@ -544,6 +566,435 @@ private slots:
         }
         setRunState(file, FileWorkerNode::Stopped);
         QVERIFY(views >= 4);
+    }
+
+    // --- geometry, orientation and axes ----------------------------------------------
+
+    // A side below 2 is only recorded; without data, or with the host's updates disabled,
+    // the size waits for relayoutIfNeeded; the first size applied creates the painter.
+    void resizeRules_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("dataState");
+        QTest::addColumn<bool>("updatesDisabled");
+        QTest::addColumn<bool>("applied");
+        QTest::addColumn<bool>("pending");
+        QTest::newRow("1 x 300") << 1 << 300 << 1 << false << false << false;
+        QTest::newRow("2 x 2, data coming") << 2 << 2 << 1 << false << true << false;
+        QTest::newRow("no data yet") << 64 << 48 << 0 << false << false << true;
+        QTest::newRow("host updates disabled") << 64 << 48 << 2 << true << false << true;
+        QTest::newRow("data there") << 64 << 48 << 2 << false << true << false;
+    }
+
+    void resizeRules()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, dataState);
+        QFETCH(bool, updatesDisabled);
+        QFETCH(bool, applied);
+        QFETCH(bool, pending);
+        FileNode* file = openFile(runFile("vlcfg"));
+        TestView view(file->objectName(), firstScanId(file));
+        view.setHost(&view.hostWidget);
+        view.setDataState(dataState);
+        view.hostWidget.setUpdatesEnabled(!updatesDisabled);
+        view.resize(width, height, nullptr);
+        QCOMPARE(view.requestedWidth(), width);
+        QCOMPARE(view.requestedHeight(), height);
+        QCOMPARE(view.image().width, applied ? width : 0);
+        QCOMPARE(view.image().height, applied ? height : 0);
+        QCOMPARE(view.image().painter != nullptr, applied);
+        if (applied)
+            QCOMPARE(view.image().painter->size(), QSize(width, height));
+        QCOMPARE(view.isRelayoutPending(), pending);
+        if (!pending)
+            return;
+        view.setDataState(2);
+        view.hostWidget.setUpdatesEnabled(true);
+        view.relayoutIfNeeded();
+        QVERIFY(!view.isRelayoutPending());
+        QVERIFY(view.image().painter);
+        QCOMPARE(view.image().painter->size(), QSize(width, height));
+    }
+
+    // 64 x 48, the horizontal style an x axis, the vertical one a metal path: 1 mirrors x,
+    // 3 mirrors y, 2 and 3 swap the axes; an unknown orientation keeps the context's
+    // mirroring (orientation 1's here) and the plain axes.
+    void orientationMirrorsAndSwaps_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("contextX");
+        QTest::addColumn<bool>("contextY");
+        QTest::addColumn<bool>("mirrorsX");
+        QTest::addColumn<bool>("mirrorsY");
+        QTest::addColumn<int>("horizontalKind");
+        QTest::addColumn<int>("verticalKind");
+        QTest::addColumn<QPoint>("pixel");
+        QTest::newRow("0") << 0 << false << false << false << false << 0 << 4 << QPoint(10, 5);
+        QTest::newRow("1") << 1 << true << false << true << false << 0 << 4 << QPoint(54, 5);
+        QTest::newRow("2") << 2 << false << false << false << false << 4 << 0 << QPoint(10, 5);
+        QTest::newRow("3") << 3 << false << true << false << true << 4 << 0 << QPoint(10, 43);
+        QTest::newRow("7 unknown") << 7 << true << false << false << false << 0 << 4 << QPoint(10, 5);
+    }
+
+    void orientationMirrorsAndSwaps()
+    {
+        QFETCH(int, orientation);
+        QFETCH(bool, contextX);
+        QFETCH(bool, contextY);
+        QFETCH(bool, mirrorsX);
+        QFETCH(bool, mirrorsY);
+        QFETCH(int, horizontalKind);
+        QFETCH(int, verticalKind);
+        QFETCH(QPoint, pixel);
+        using hmi::model::StyleHandle;
+        using hmi::model::StyleKind;
+        FileNode* file = openFile(runFile("vlcfg"));
+        TestView view(file->objectName(), firstScanId(file), QString(), 2, StyleHandle(StyleKind::XAxis),
+                      StyleHandle(StyleKind::MetalPathAxis));
+        view.grid().axisMode = 1;
+        view.setHost(&view.hostWidget);
+        view.setDataState(2);
+        view.setOrientation(1, false);
+        view.resize(64, 48, nullptr);
+        view.setOrientation(orientation, false);
+        view.resize(64, 48, nullptr);
+        QCOMPARE(view.orientation(), orientation);
+        QCOMPARE(view.isOrientationHorizontal(), orientation == 0 || orientation == 1);
+        QCOMPARE(view.image().painter->mirrorX(), contextX);
+        QCOMPARE(view.image().painter->mirrorY(), contextY);
+        QCOMPARE(view.mirrorsX(), mirrorsX);
+        QCOMPARE(view.mirrorsY(), mirrorsY);
+        QCOMPARE(view.horizontalAxisStyle().kind(), horizontalKind);
+        QCOMPARE(view.verticalAxisStyle().kind(), verticalKind);
+        QCOMPARE(view.cursors().horizontalStyle().kind(), horizontalKind);
+        QCOMPARE(view.cursors().verticalStyle().kind(), verticalKind);
+        QCOMPARE(view.cursors().mirrorsX(), mirrorsX);
+        QCOMPARE(view.cursors().mirrorsY(), mirrorsY);
+        int x = 10, y = 5;
+        view.mirrorPixel(x, y);
+        QCOMPARE(QPoint(x, y), pixel);
+    }
+
+    // The style and unit a screen axis shows (here the horizontal one, orientation 0) by
+    // the style's kind, the axis style mode, the grid's axis mode, units and step setting.
+    void axisStylesAndUnits_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("styleMode");
+        QTest::addColumn<int>("axisMode");
+        QTest::addColumn<int>("units");
+        QTest::addColumn<int>("stepSetting");
+        QTest::addColumn<int>("shownKind");
+        QTest::addColumn<int>("unit");
+        QTest::newRow("y axis, scan axes unencoded") << 6 << 0 << 0 << 0 << 2 << 8 << 44;
+        QTest::newRow("y axis, encoded") << 6 << 0 << 1 << 0 << 2 << 6 << 2;
+        QTest::newRow("y axis, encoded, units 1") << 6 << 0 << 1 << 1 << 2 << 6 << 8;
+        QTest::newRow("metal path, step setting 2") << 4 << 0 << 1 << 0 << 2 << 4 << 21;
+        QTest::newRow("metal path, step setting 3") << 4 << 0 << 1 << 1 << 3 << 4 << 21;
+        QTest::newRow("metal path, step setting 1") << 4 << 0 << 1 << 0 << 1 << 4 << 2;
+        QTest::newRow("metal path, step setting 1, units 1") << 4 << 0 << 1 << 1 << 1 << 4 << 8;
+        QTest::newRow("metal path shown as depth") << 4 << 1 << 1 << 0 << 2 << 2 << 2;
+        QTest::newRow("amplitude: its own unit") << 5 << 0 << 1 << 1 << 2 << 5 << 26;
+        QTest::newRow("second x axis, units 1") << 7 << 0 << 1 << 1 << 2 << 7 << 8;
+    }
+
+    void axisStylesAndUnits()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, styleMode);
+        QFETCH(int, axisMode);
+        QFETCH(int, units);
+        QFETCH(int, stepSetting);
+        QFETCH(int, shownKind);
+        QFETCH(int, unit);
+        FileNode* file = openFile(runFile("vlcfg"));
+        TestView view(file->objectName(), firstScanId(file), QString(), 2, hmi::model::StyleHandle(kind));
+        view.grid().axisMode = axisMode;
+        view.grid().units = units;
+        view.grid().axisStepSetting = stepSetting;
+        view.setAxisStyleMode(styleMode);
+        QCOMPARE(view.axisStyleMode(), styleMode);
+        QCOMPARE(view.horizontalAxisStyle().kind(), shownKind);
+        QCOMPARE(view.horizontalAxisUnit(), unit);
+        QVERIFY(!view.isHorizontalAxisUnencoded());
+    }
+
+    // Axis style mode 1 with the view node's exchange flag gives the cursors the metal
+    // path where an axis shows depth: the vertical axis first, one axis at most.
+    void styleExchangeForTheCursors_data()
+    {
+        QTest::addColumn<int>("horizontalKind");
+        QTest::addColumn<int>("verticalKind");
+        QTest::addColumn<int>("styleMode");
+        QTest::addColumn<bool>("exchange");
+        QTest::addColumn<int>("cursorHorizontal");
+        QTest::addColumn<int>("cursorVertical");
+        QTest::newRow("vertical depth") << 0 << 2 << 1 << true << 0 << 4;
+        QTest::newRow("horizontal depth") << 2 << 0 << 1 << true << 4 << 0;
+        QTest::newRow("both depth: the vertical one") << 2 << 2 << 1 << true << 2 << 4;
+        QTest::newRow("flag off") << 0 << 2 << 1 << false << 0 << 2;
+        QTest::newRow("mode 2") << 0 << 2 << 2 << true << 0 << 2;
+    }
+
+    void styleExchangeForTheCursors()
+    {
+        QFETCH(int, horizontalKind);
+        QFETCH(int, verticalKind);
+        QFETCH(int, styleMode);
+        QFETCH(bool, exchange);
+        QFETCH(int, cursorHorizontal);
+        QFETCH(int, cursorVertical);
+        using hmi::model::ViewRoleDefinitions;
+        FileNode* file = openFile(runFile("vlcfg"));
+        TestView view(file->objectName(), firstScanId(file), QString(), 2, hmi::model::StyleHandle(horizontalKind),
+                      hmi::model::StyleHandle(verticalKind));
+        {
+            ParamSysLocker locker;
+            ViewNode* node = view.viewNode();
+            hmi::model::ViewItemWriteLock write(node);
+            auto* flag = hmi::model::viewRoleSetting<hmi::model::SwitchableBoolLeaf>(node->settings,
+                                                                                     ViewRoleDefinitions::StyleExchange);
+            QVERIFY(flag);
+            flag->setValue(exchange);
+        }
+        view.setAxisStyleMode(styleMode);
+        QCOMPARE(view.cursors().horizontalStyle().kind(), cursorHorizontal);
+        QCOMPARE(view.cursors().verticalStyle().kind(), cursorVertical);
+    }
+
+    // The host hears of a changed orientation (codes 0 and 5), never while the view is
+    // initialising, and not of an unchanged one, forced or not.
+    void setOrientationNotifies_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("force");
+        QTest::addColumn<bool>("initialising");
+        QTest::addColumn<QList<int>>("codes");
+        QTest::newRow("unchanged") << 0 << false << false << QList<int>();
+        QTest::newRow("unchanged, forced") << 0 << true << false << QList<int>();
+        QTest::newRow("changed") << 2 << false << false << QList<int>{0, 5};
+        QTest::newRow("changed while initialising") << 2 << false << true << QList<int>();
+    }
+
+    void setOrientationNotifies()
+    {
+        QFETCH(int, orientation);
+        QFETCH(bool, force);
+        QFETCH(bool, initialising);
+        QFETCH(QList<int>, codes);
+        FileNode* file = openFile(runFile("vlcfg"));
+        TestView view(file->objectName(), firstScanId(file));
+        QList<int> heard;
+        view.setHostNotifier([&heard](int code) { heard.append(code); });
+        view.setInitialising(initialising);
+        view.setOrientation(orientation, force);
+        QCOMPARE(heard, codes);
+        QCOMPARE(view.orientation(), orientation);
+    }
+
+    // A view that keeps one picture per cell of the index axis clears it when the position
+    // leaves the cell (the file holds no data); the view lock is taken after the tree
+    // lock is released.
+    void currentPositionCellTest_data()
+    {
+        QTest::addColumn<int>("typeCode");
+        QTest::addColumn<int>("modeB");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("same cell") << 40 << 0 << 0.4 << false;
+        QTest::newRow("next cell") << 40 << 0 << 1.7 << true;
+        QTest::newRow("another type") << 2 << 0 << 1.7 << false;
+        QTest::newRow("display mode B set") << 40 << 1 << 1.7 << false;
+    }
+
+    void currentPositionCellTest()
+    {
+        QFETCH(int, typeCode);
+        QFETCH(int, modeB);
+        QFETCH(double, to);
+        QFETCH(bool, cleared);
+        FileNode* file = openFile(runFile("vlcfg"));
+        {
+            ParamSysLocker locker;
+            hmi::model::EncoderAxisNode* axis = hmi::model::encoderAxis1OfFile(file);
+            axis->start()->setValue(0.0);
+            axis->step()->setValue(1.0);
+            QVERIFY(axis->indexOf(0.2) != axis->indexOf(1.7));
+            QCOMPARE(axis->indexOf(0.2), axis->indexOf(0.4));
+        }
+        TestView view(file->objectName(), firstScanId(file), QString(), typeCode);
+        view.setDisplayModeB(modeB);
+        view.setCurrentPosition(0.2, 0.0, 0.0);
+        view.image().background = 0x123456;
+        view.image().lineColours = {1u, 2u};
+        QList<int> heard;
+        view.setHostNotifier([&heard](int code) { heard.append(code); });
+        const int taken = ViewLocker::takenUnderTreeLock();
+        view.setCurrentPosition(to, 3.0, 1.0);
+        QCOMPARE(ViewLocker::takenUnderTreeLock(), taken);
+        QCOMPARE(view.image().background == 0 && view.image().lineColours.isEmpty(), cleared);
+        QCOMPARE(view.grid().position1, to);
+        QCOMPARE(view.grid().position0, 3.0);
+        QCOMPARE(view.grid().position2, 1.0);
+        QCOMPARE(heard, (QList<int>{int(ViewBase::DataChanged), int(ViewBase::LayoutChanged)}));
+    }
+
+    // The screen axes' ranges (the view kind's range functions) turn axis values into
+    // pixels for the outline and fractions into values for the rulers.
+    void axisRangesPlaceTheOutline()
+    {
+        FileNode* file = openFile(runFile("vlcfg"));
+        TestView view(file->objectName(), firstScanId(file));
+        view.setHost(&view.hostWidget);
+        view.setDataState(2);
+        view.resize(100, 50, nullptr);
+        view.setAxisRanges(&axisValueRange, &visibleLineRange);
+        view.grid().first0 = 0.0;
+        view.grid().last0 = 9.0;
+        view.grid().step0 = 1.0;
+        view.image().firstLine = 0;
+        view.image().lastLine = 10;
+        view.setOutlinePoints(QPolygonF(QVector<QPointF>{QPointF(4.5, 5.0), QPointF(-0.5, 10.0)}), Qt::red);
+        QCOMPARE(view.image().overlayPolygons.size(), 1);
+        QCOMPARE(view.image().overlayPolygons.first(), QPolygonF(QVector<QPointF>{QPointF(50.0, 25.0), QPointF(0.0, 50.0)}));
+        QCOMPARE(view.image().overlayColours, QList<QColor>{QColor(Qt::red)});
+        QCOMPARE(view.axisValueSource(1)->valueAt(0.5), 4.5);
+        QCOMPARE(view.axisValueSource(0)->valueAt(1.0), 10.0);
+        double high = 0.0, low = 0.0;
+        int extent = 0;
+        bool horizontal = false;
+        view.horizontalAxisInfo(high, low, extent, horizontal, view.image().painter.get());
+        QCOMPARE(low, -0.5);
+        QCOMPARE(high, 9.5);
+        QCOMPARE(extent, 100);
+        QVERIFY(horizontal);
+        view.verticalAxisInfo(high, low, extent, horizontal, view.image().painter.get());
+        QCOMPARE(low, 0.0);
+        QCOMPARE(high, 10.0);
+        QCOMPARE(extent, 50);
+        QVERIFY(!horizontal);
+    }
+
+    // The amplitude codes of the scan information by the signed-amplitude flag; an
+    // unknown flag leaves the caller's codes.
+    void scanInfoAmplitudeCodes_data()
+    {
+        QTest::addColumn<int>("signedFlag");
+        QTest::addColumn<int>("highest");
+        QTest::addColumn<int>("lowest");
+        QTest::newRow("signed") << 0 << 32752 << -32752;
+        QTest::newRow("unsigned 1") << 1 << 32752 << 0;
+        QTest::newRow("unsigned 3") << 3 << 32752 << 0;
+        QTest::newRow("unknown 5") << 5 << -1 << -1;
+    }
+
+    void scanInfoAmplitudeCodes()
+    {
+        QFETCH(int, signedFlag);
+        QFETCH(int, highest);
+        QFETCH(int, lowest);
+        FileNode* file = openFile(runFile("vlcfg"));
+        TestView view(file->objectName(), firstScanId(file));
+        view.grid().signedAmplitude = signedFlag;
+        view.grid().indexAxisCount = 6;
+        ScanInfo info;
+        info.highestCode = info.lowestCode = -1;
+        view.fillScanInfo(info);
+        QCOMPARE(info.highestCode, highest);
+        QCOMPARE(info.lowestCode, lowest);
+        QCOMPARE(info.indexAxisCount, 6);
+        ParamSysLocker locker;
+        QCOMPARE(info.scanValue, view.viewNode()->scan()->velocity().value());
+    }
+
+    // The configuration gives the grid one line per focal law, at the law's angle.
+    void lineAnglesFollowTheLaws()
+    {
+        FileNode* file = openFile(runFile("vlcfg"));
+        auto view = makeView(file);
+        const std::vector<sampledata::FocalLaw> laws = sampledata::focalLaws(plate());
+        QCOMPARE(view->grid().lineValues.size(), int(laws.size()));
+        QCOMPARE(view->grid().lineAngles.size(), int(laws.size()));
+        for (int i : {0, int(laws.size()) - 1}) {
+            QVERIFY2(qAbs(view->grid().lineValues[i] - laws[size_t(i)].angle) < 1e-3, qPrintable(QString::number(i)));
+            QVERIFY(qAbs(view->grid().lineAngles[i] - qDegreesToRadians(laws[size_t(i)].angle)) < 1e-5);
+        }
+    }
+
+    // A style's depth write with the view flag asks the real view behind the cursor's
+    // node: start + step × offset is added, the offset 0 from the view base, the view
+    // kind's own where it gives one. Value 1, start 5, step 2.
+    void depthWriteAsksTheView_data()
+    {
+        QTest::addColumn<bool>("kindAnswers");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("the view base") << false << 6.0;
+        QTest::newRow("a view kind with offset 3") << true << 12.0;
+    }
+
+    void depthWriteAsksTheView()
+    {
+        QFETCH(bool, kindAnswers);
+        QFETCH(double, expected);
+        using namespace hmi::model;
+        FileNode* file = openFile(runFile("vlcfg"));
+        TestView view(file->objectName(), firstScanId(file));
+        if (kindAnswers)
+            view.kindOffset = 3.0;
+        ParamSysLocker locker;
+        auto* cursor = dynamic_cast<CursorNode*>(file->worker()->itemsA->child(view.boundCursorId()));
+        QVERIFY(cursor);
+        QCOMPARE(cursor->view(), view.viewNode());
+        QVERIFY(cursor->point(0));
+        CursorMeasurements* point = cursor->point(0);
+        point->yIndex->setValue(4);
+        ScanValuesRecord* values = ScanValuesRecord::of(view.viewNode()->scan());
+        values->doubleMember(ScanValuesRecord::PathOrigin).setValue(5.0);
+        values->doubleMember(ScanValuesRecord::SampleStep).setValue(2.0);
+        StyleHandle depth(StyleKind::ZAxis);
+        depth.setViewFlag(true);
+        depth.setCoordinate(point, 1.0);
+        QCOMPARE(point->position().value5, expected);
+        QCOMPARE(view.askedOffsetAt, point->yIndex->value());
+    }
+
+    // With data the current position follows the bound cursor's first point (its
+    // positions on the second and first axes); the host hears code 9 in either case.
+    void followBoundCursor_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("follows");
+        QTest::newRow("with data") << QStringLiteral("vldata") << true;
+        QTest::newRow("without data") << QStringLiteral("vlcfg") << false;
+    }
+
+    void followBoundCursor()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(bool, follows);
+        FileNode* file = openFile(runFile(qPrintable(suffix)));
+        TestView view(file->objectName(), firstScanId(file));
+        double p1 = 0.0, p0 = 0.0;
+        {
+            ParamSysLocker locker;
+            auto* cursor = dynamic_cast<hmi::model::CursorNode*>(file->worker()->itemsA->child(view.boundCursorId()));
+            QVERIFY(cursor);
+            cursor->point(0)->pointY->setValue(2.5);
+            p1 = cursor->point(0)->pointX->value();
+            p0 = cursor->point(0)->pointY->value();
+        }
+        QCOMPARE(p0, 2.5);
+        view.grid().position1 = view.grid().position0 = -7.0;
+        QList<int> heard;
+        view.setHostNotifier([&heard](int code) { heard.append(code); });
+        view.followBoundCursor();
+        QCOMPARE(view.grid().position1, follows ? p1 : -7.0);
+        QCOMPARE(view.grid().position0, follows ? p0 : -7.0);
+        QCOMPARE(heard.last(), int(ViewBase::DataChanged));
+        QCOMPARE(heard.count(int(ViewBase::DataChanged)), follows ? 2 : 1);
     }
 };
 
