@@ -6,6 +6,10 @@
 #include "base/exception.h"
 #include "base/logger.h"
 #include "model/config/displaylookups.h"
+#include "model/config/encoderaxisnode.h"
+#include "model/config/encodersetupnode.h"
+#include "model/config/inspectionnode.h"
+#include "model/config/partnode.h"
 #include "model/config/scanentry.h"
 #include "model/config/scanlistnode.h"
 #include "model/config/scanarrays.h"
@@ -28,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <initializer_list>
 
 namespace hmi::views2d {
 
@@ -447,9 +452,14 @@ void ViewBase::registerDependencies()
     ParamSysLocker locker;
     for (hmi::param::BoolLeaf* collector : m_collectors)
         collector->clearDependencies();
-    static const char* const collectorSlots[CollectorCount] = {nullptr, nullptr, SLOT(onSecondCollector()),
-                                                      SLOT(onThirdCollector()), nullptr, nullptr, nullptr,
-                                                      SLOT(resetImage())};
+    static const char* const collectorSlots[CollectorCount] = {nullptr,
+                                                               SLOT(readPartGeometry()),
+                                                               SLOT(onSecondCollector()),
+                                                               SLOT(onThirdCollector()),
+                                                               SLOT(readScanAxes()),
+                                                               nullptr,
+                                                               nullptr,
+                                                               SLOT(resetImage())};
     for (int i = 0; i < CollectorCount; ++i)
         if (collectorSlots[i])
             m_collectors[i]->connectChanged(this, collectorSlots[i]);
@@ -467,6 +477,21 @@ void ViewBase::registerDependencies()
     for (Param* source : configurationSources)
         if (source)
             m_collectors[ConfigurationCollector]->addDependency(source);
+    hmi::model::FileNode* file = fileNode();
+    hmi::model::EncoderSetupNode* setup = file->config()->encoderSetup();
+    hmi::model::PartNode* part = file->config()->part();
+    for (Param* source : std::initializer_list<Param*>{setup->mode(), part->thickness(), part->radius()})
+        m_collectors[PartGeometryCollector]->addDependency(source);
+    for (int i : {0, 1}) {
+        const hmi::model::EncoderAxisNode* axis = setup->axis(i);
+        for (Param* source : std::initializer_list<Param*>{axis->start(), axis->step(), axis->count(), axis->end()})
+            m_collectors[ScanAxesCollector]->addDependency(source);
+    }
+    m_collectors[ScanAxesCollector]->addDependency(setup->mode());
+    if (file->config()->hasData()->value()) {
+        m_collectors[ScanAxesCollector]->addDependency(&node->settings.rangeInputIndex);
+        m_collectors[ScanAxesCollector]->addDependency(&node->settings.rangeInputRef);
+    }
     if (hmi::model::ScanNode* scan = node->scan()) {
         for (int child : {2, 33, 34, 40})
             m_collectors[ConfigurationCollector]->addDependency(scan->child(child));
@@ -609,9 +634,76 @@ void ViewBase::readDisplaySettings()
     notifyHost(LayoutChanged);
 }
 
+void ViewBase::readPartGeometry()
+{
+    ViewLocker locker(this);
+    ParamSysLocker treeLocker;
+    m_collectors[PartGeometryCollector]->setValue(false);
+    if (hmi::model::FileNode* file = fileNode()) {
+        hmi::model::PartNode* part = file->config()->part();
+        m_grid.extraValue1 = part->thickness()->value();
+        m_grid.extraValue2 = part->radius()->value();
+    }
+}
+
+void ViewBase::readScanAxes()
+{
+    ViewLocker locker(this);
+    bool countChanged = false;
+    {
+        ParamSysLocker treeLocker;
+        m_collectors[ScanAxesCollector]->setValue(false);
+        hmi::model::FileNode* file = fileNode();
+        hmi::model::ViewNode* node = viewNode();
+        if (!file || !node)
+            return;
+        hmi::model::EncoderSetupNode* setup = file->config()->encoderSetup();
+        const bool hasData = file->config()->hasData()->value();
+        const int firstIndex = node->settings.rangeInputIndex.value();
+        const int scanCount = node->settings.rangeInputRef.value();
+        DataGrid& g = m_grid;
+        if (!setup->mode()->isValue1or2()) {
+            // Positions by frame: the view's own window of the recorded frames.
+            if (!hasData)
+                return;
+            g.lineAxisPixelOffset = firstIndex;
+            g.step0 = 1.0;
+            g.first0 = firstIndex * g.step0;
+            g.count1 = 1;
+            g.last0 = scanCount * g.step0 + g.first0;
+            g.indexAxisCount = file->config()->inspection()->entryCount()->value();
+        } else {
+            const hmi::model::EncoderAxisNode* scanAxis = setup->axis(0);
+            const double start = scanAxis->start()->value();
+            const int count = scanAxis->count()->value();
+            g.step0 = scanAxis->step()->value();
+            g.lineAxisPixelOffset = hasData ? firstIndex : 0;
+            g.first0 = hasData ? firstIndex * g.step0 + start : start;
+            g.last0 = (count - 1) * g.step0 + g.first0;
+            g.modeFlag = 1;
+            g.count1 = 1;
+            const hmi::model::EncoderAxisNode* indexAxis = setup->axis(1);
+            g.indexAxisCount = indexAxis->count()->value();
+            g.axisMode = 1;
+            if (setup->mode()->toVariant().toInt() == 2) {
+                g.first1 = indexAxis->start()->value();
+                g.step1 = indexAxis->step()->value();
+                g.last1 = indexAxis->end()->value();
+                g.axisMode = 2;
+            }
+        }
+        countChanged = scanCount != g.count0;
+        g.count0 = scanCount;
+    }
+    if (countChanged)
+        applyBufferSizeRule();
+}
+
 void ViewBase::reloadAllSettings()
 {
     reloadKindSettings();
+    readPartGeometry();
+    readScanAxes();
     readDisplaySettings();
     if (std::find(std::begin(typeSetCodes), std::end(typeSetCodes), m_typeCode) != std::end(typeSetCodes))
         m_image.reservedValue = 1;

@@ -373,6 +373,11 @@ public slots:
     void checkBoundCursor();
     void requestRefreshLocked();
     void resetImage();
+    // The part's thickness and radius into the grid.
+    void readPartGeometry();
+    // The scan axes of the grid from the encoder setup (encoded) or the view's window of
+    // the recorded frames (not encoded, with data); a new axis-0 count resizes the lines.
+    void readScanAxes();
 
 private slots:
     void onSecondCollector();
@@ -428,6 +433,8 @@ private:
     hmi::model::StyleHandle screenAxisStyle(bool horizontal) const;
     int unitCodeOf(const hmi::model::StyleHandle& style) const;
     bool isScreenAxisUnencoded(const hmi::model::StyleHandle& style) const;
+    void screenAxisInfo(bool horizontal, double& high, double& low, int& extent, bool& isHorizontal,
+                        const PainterContext* context);
     hmi::model::ValueRecordPtr linearSource(bool horizontal);
     void readLineAngles(hmi::model::ScanNode* scan);
     // The preferences' foreground colour (black on the white background); 0 logged when

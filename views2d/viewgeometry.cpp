@@ -248,24 +248,29 @@ bool ViewBase::isHorizontalAxisUnencoded() const
     return isScreenAxisUnencoded(horizontalAxisStyle());
 }
 
-void ViewBase::verticalAxisInfo(double& high, double& low, int& extent, bool& isHorizontal, PainterContext* context)
+void ViewBase::screenAxisInfo(bool horizontal, double& high, double& low, int& extent, bool& isHorizontal,
+                              const PainterContext* context)
 {
     float lower = 0.0f, upper = 0.0f;
-    verticalValueRange(lower, upper);
+    if (horizontal)
+        horizontalValueRange(lower, upper);
+    else
+        verticalValueRange(lower, upper);
     low = lower;
     high = upper;
-    extent = context ? context->size().height() : 0;
-    isHorizontal = false;
+    const QSize size = context ? context->size() : QSize(0, 0);
+    extent = horizontal ? size.width() : size.height();
+    isHorizontal = horizontal;
+}
+
+void ViewBase::verticalAxisInfo(double& high, double& low, int& extent, bool& isHorizontal, PainterContext* context)
+{
+    screenAxisInfo(false, high, low, extent, isHorizontal, context);
 }
 
 void ViewBase::horizontalAxisInfo(double& high, double& low, int& extent, bool& isHorizontal, PainterContext* context)
 {
-    float lower = 0.0f, upper = 0.0f;
-    horizontalValueRange(lower, upper);
-    low = lower;
-    high = upper;
-    extent = context ? context->size().width() : 0;
-    isHorizontal = true;
+    screenAxisInfo(true, high, low, extent, isHorizontal, context);
 }
 
 void ViewBase::setAxisRanges(AxisRange horizontal, AxisRange vertical)

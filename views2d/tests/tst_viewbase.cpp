@@ -15,6 +15,8 @@
 #include "base/tests/capturestream.h"
 #include "model/config/displaylookups.h"
 #include "model/config/encoderaxisnode.h"
+#include "model/config/encodersetupnode.h"
+#include "model/config/partnode.h"
 #include "model/config/scanentry.h"
 #include "model/config/scanlistnode.h"
 #include "model/document/confignode.h"
@@ -995,6 +997,104 @@ private slots:
         QCOMPARE(view.grid().position0, follows ? p0 : -7.0);
         QCOMPARE(heard.last(), int(ViewBase::DataChanged));
         QCOMPARE(heard.count(int(ViewBase::DataChanged)), follows ? 2 : 1);
+    }
+
+    // The scan axes of the grid: from the encoder's axes when they are encoded (the scan
+    // axis from its start, the index axis too in mode 2), from the view's window of the
+    // recorded frames when not encoded and the file holds data, untouched otherwise. A
+    // change of an axis reaches the grid through the scan-axes collector.
+    void scanAxesFromTheEncoder_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("axisMode");
+        QTest::newRow("by time, no data") << QStringLiteral("vlcfg") << 0 << 0;
+        QTest::newRow("by time, with data") << QStringLiteral("vldata") << 0 << 0;
+        QTest::newRow("scan axis encoded") << QStringLiteral("vlcfg") << 1 << 1;
+        QTest::newRow("both axes encoded") << QStringLiteral("vlcfg") << 2 << 2;
+    }
+
+    void scanAxesFromTheEncoder()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(int, mode);
+        QFETCH(int, axisMode);
+        using hmi::model::EncoderAxisNode;
+        FileNode* file = openFile(runFile(qPrintable(suffix)));
+        hmi::model::EncoderSetupNode* setup = nullptr;
+        {
+            ParamSysLocker locker;
+            setup = file->config()->encoderSetup();
+            setup->mode()->setValue(hmi::param::EncoderModeEnum(mode));
+            setup->axis(0)->start()->setValue(10.0);
+            setup->axis(0)->step()->setValue(2.0);
+            setup->axis(1)->start()->setValue(3.0);
+            setup->axis(1)->step()->setValue(0.5);
+        }
+        TestView view(file->objectName(), firstScanId(file));
+        view.registerDependencies();
+        int firstIndex = 0, scanCount = 0, count = 0;
+        double indexEnd = 0.0;
+        {
+            ParamSysLocker locker;
+            ViewNode* node = view.viewNode();
+            {
+                hmi::model::ViewItemWriteLock write(node);
+                node->settings.rangeInputRef.setValue(4);
+            }
+            firstIndex = node->settings.rangeInputIndex.value();
+            scanCount = node->settings.rangeInputRef.value();
+            count = setup->axis(0)->count()->value();
+            indexEnd = setup->axis(1)->end()->value();
+        }
+        QVERIFY(scanCount > 0);
+        view.readScanAxes();
+        const DataGrid& g = view.grid();
+        QCOMPARE(g.axisMode, axisMode);
+        if (mode == 0 && suffix == QLatin1String("vlcfg")) {
+            QCOMPARE(g.first0, 0.0);
+            QCOMPARE(g.last0, 1.0);
+            QCOMPARE(g.count0, 1);
+            return;
+        }
+        QCOMPARE(g.count0, scanCount);
+        if (mode == 0) {
+            QCOMPARE(g.first0, double(firstIndex));
+            QCOMPARE(g.last0, double(firstIndex + scanCount));
+            QCOMPARE(g.step0, 1.0);
+            QCOMPARE(g.lineAxisPixelOffset, firstIndex);
+            return;
+        }
+        QCOMPARE(g.first0, 10.0);
+        QCOMPARE(g.step0, 2.0);
+        QCOMPARE(g.last0, (count - 1) * 2.0 + 10.0);
+        QCOMPARE(g.modeFlag, quint16(1));
+        if (mode == 2) {
+            QCOMPARE(g.first1, 3.0);
+            QCOMPARE(g.step1, 0.5);
+            QCOMPARE(g.last1, indexEnd);
+        }
+        {
+            ParamSysLocker locker;
+            setup->axis(0)->start()->setValue(20.0);
+        }
+        QTRY_COMPARE(view.grid().first0, 20.0);
+    }
+
+    // The part's thickness reaches the grid through the part-geometry collector.
+    void partGeometryFollowsThePart()
+    {
+        FileNode* file = openFile(runFile("vlcfg"));
+        TestView view(file->objectName(), firstScanId(file));
+        view.registerDependencies();
+        double thickness = 0.0;
+        {
+            ParamSysLocker locker;
+            hmi::model::PartNode* part = file->config()->part();
+            part->thickness()->setValue(part->thickness()->value() + 1.0);
+            thickness = part->thickness()->value();
+        }
+        QTRY_COMPARE(view.grid().extraValue1, thickness);
     }
 };
 
