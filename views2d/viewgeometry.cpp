@@ -133,7 +133,7 @@ void ViewBase::setOrientation(int orientation, bool force)
             exchange = flag && flag->toVariant().toBool();
         }
     }
-    // The cursors measure depth where the axes show the metal path: one axis at most.
+    // Where an axis shows depth the cursors move along the metal path: one axis at most.
     if (m_image.axisStyleMode == 1 && exchange) {
         if (vertical.kind() == kindOf(StyleKind::ZAxis))
             vertical = StyleHandle(StyleKind::MetalPathAxis);
