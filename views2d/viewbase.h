@@ -30,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -38,7 +39,13 @@
 #include <functional>
 #include <mutex>
 
+class QDomElement;
+class QMouseEvent;
+class QPainter;
+class QPanGesture;
+class QPinchGesture;
 class QTimer;
+class QWheelEvent;
 
 namespace hmi::param {
 class BoolLeaf;
@@ -54,6 +61,7 @@ class ViewNode;
 namespace hmi::views2d {
 
 class PositionLinePainter;
+class ViewWidget;
 
 // How a view kind sizes its line storage (line colours and bytes per line) from the data
 // grid: N lines, S samples per line, C0 and C1 the grid counts of axes 0 and 1, L the
@@ -275,6 +283,84 @@ public:
     virtual QString addAngularCursor(int number) { return m_cursors.addAngularCursor(number); }
     virtual QString addFreehandCursor(int number) { return m_cursors.addFreehandCursor(number); }
 
+    // --- cursors, input, painting and palette ------------------------------------------
+    // The palette a view shows until its node names one, and instead of a missing one.
+    static constexpr char defaultPaletteName[] = "Rainbow";
+    // The colour table: the gradient sampled at this many points, then three special
+    // colours (no data, no interface trigger, filtered).
+    static constexpr int paletteSteps = 8190;
+    static constexpr int colourTableSize = paletteSteps + 3;
+
+    // The cursor forwarders of the menus and the view factory: the new cursor's id, null
+    // when none was made. The menus pass -1 as the number.
+    QString addCartesianCursor(int number) { return m_cursors.addCartesianCursor(number); }
+    QString addPointCursor(int number) { return m_cursors.addPointCursor(number); }
+    QString addFrameExtractorCursor(int number) { return m_cursors.addFrameExtractorCursor(number); }
+    QString addDefaultPointCursor(int number) { return m_cursors.addDefaultPointCursor(number); }
+    QString addRectBoxCursor(int number, bool annotation) { return m_cursors.addRectBoxCursor(number, annotation); }
+    QString addGateCursor(int number) { return m_cursors.addGateCursor(number); }
+    QString addDefaultCursor(int number) { return m_cursors.addDefaultCursor(number); }
+    // The cursor of that id; with null, the current cursor or annotation.
+    void deleteCursor(const QString* id);
+
+    // The host, when it is a view widget.
+    ViewWidget* viewWidget() const;
+    // The host's layout item's view slot; -1 without one.
+    int viewNumber() const;
+
+    // Pointer interaction: 0 idle, 1 panning from the press position, 2 a cursor dragged.
+    int interactionMode() const { return m_interactionMode; }
+    // Where the press that started panning happened; (-1, -1) when none.
+    QPoint pressPosition() const { return m_pressPosition; }
+    bool isHighlightMode() const { return m_image.highlightMode; }
+    void toggleHighlightMode() { setHighlightMode(!m_image.highlightMode); }
+    bool supportsHighlightMode() const { return m_supportsHighlight; }
+    bool hasPendingInput() const { return m_pendingInput; }
+
+    // The input handlers the host widget calls; the view kinds call these bodies first.
+    virtual void pointerPressed(QWidget* host, QMouseEvent* event);
+    virtual void pointerMoved(QWidget* host, QMouseEvent* event);
+    virtual void pointerReleased(QWidget* host, QMouseEvent* event);
+    virtual void pointerDoubleClicked(QWidget* host, QMouseEvent* event);
+    virtual void pointerLeft(QWidget* host, QEvent* event);
+    virtual void wheelTurned(QWidget* host, QWheelEvent* event);
+    virtual void highlightKeyHeld() {}
+    virtual void enterKeyPressed() {}
+    virtual void plusMinusKeyPressed(bool plus);
+    virtual void arrowKeyPressed(int step, Qt::Orientation orientation);
+    virtual void pinchGesture(QPinchGesture* gesture) { Q_UNUSED(gesture) }
+    virtual void panGesture(QPanGesture* gesture) { Q_UNUSED(gesture) }
+    // Only a view that supports the highlight mode enters it; every change repaints.
+    virtual void setHighlightMode(bool on);
+    virtual void leaveHighlightOrToggleCursor();
+    virtual void leaveHighlightAndInput();
+    virtual void setPendingInput(bool pending) { m_pendingInput = pending; }
+    virtual void onHostEvent() {}
+    virtual void onHostHidden() {}
+    virtual void onHostFocusOut() {}
+
+    // The host's paint: the front image, then the cursors, the overlay and the highlight.
+    // Nothing before data was loaded.
+    virtual void paint(QPainter* painter);
+    virtual void paintData() {}
+    virtual void paintOverlay(QPainter* painter) { Q_UNUSED(painter) }
+    virtual void paintHighlight(QPainter* painter) { Q_UNUSED(painter) }
+
+    // 0 no outline, 1 to 3 the scan's outline of that mode.
+    void setOutlineMode(int mode);
+    int outlineMode() const { return m_plan.outlineMode; }
+
+    // Shows the named palette over the window [low, high] of the range ends (0 to 10000).
+    // Unless forced, the same name and window change nothing. A name the palette store
+    // lacks is logged and the default palette shown.
+    void applyPalette(const QString& name, double low, double high, double reference, bool force);
+
+protected:
+    // View kinds that offer the highlight mode set it in their constructor.
+    void setSupportsHighlightMode(bool supports) { m_supportsHighlight = supports; }
+
+public:
+
 signals:
     // True when the cursor the view follows has gone.
     void viewInvalid(bool invalid);
@@ -289,6 +375,9 @@ public slots:
     void checkBoundCursor();
     void requestRefreshLocked();
     void resetImage();
+    // The readers of the outline and palette settings of the view node.
+    virtual void updateOutline();
+    void readPaletteSettings();
 
 private slots:
     void onSecondCollector();
@@ -339,6 +428,11 @@ private:
     ViewWorkerThread* m_worker = nullptr;
     RenderPlan m_plan;
     int m_shutdownLimitMs = defaultShutdownLimitMs;
+
+    // --- cursors, input, painting and palette ---
+    int m_interactionMode = 0;
+    QPoint m_pressPosition{-1, -1};
+    bool m_supportsHighlight = false;
 };
 
 } // namespace hmi::views2d
