@@ -232,7 +232,9 @@ public:
     const QString& fileId() const { return m_fileId; }
     const QString& scanId() const { return m_scanId; }
     const QString& viewId() const { return m_viewId; }
-    const QString& boundCursorId() const { return m_boundCursorId; }
+    // The id the view node's cursor reference holds (read under the tree lock); the one
+    // the view was built with once the node is gone.
+    QString boundCursorId() const;
     bool ownsBoundCursor() const { return m_ownsBoundCursor; }
     bool scanAxisEncoded() const { return m_scanAxisEncoded; }
     DataGrid& grid() { return m_grid; }
@@ -302,6 +304,17 @@ public:
     QString addDefaultCursor(int number) { return m_cursors.addDefaultCursor(number); }
     // The cursor of that id; with null, the current cursor or annotation.
     void deleteCursor(const QString* id);
+    // Makes a cursor of a kind code 0 to 16 (cursorMakerOf) with that number and reads
+    // saved back into its node; a null id for any other kind or when none was made.
+    QString createCursorByKind(int kind, const QDomElement& saved, int number);
+    // The cursor node the view follows. Caller holds the tree lock; Exception code 2
+    // when the file, the view's node or the cursor cannot be found.
+    hmi::model::CursorNode* boundCursorNode() const;
+    // A null string on success, else a message for the user.
+    QString unlinkCursor(const QString& id);
+    // Links two cursors of this view's file, one shown here and one in other; the pairs
+    // the links are made for are those of the cursor kinds.
+    void linkCursors(ViewBase* other, const QString& first, const QString& second);
 
     // The host, when it is a view widget.
     ViewWidget* viewWidget() const;

@@ -7,11 +7,19 @@
 #include "base/logger.h"
 #include "base/numeric.h"
 #include "base/viewdrawing.h"
+#include "base/exception.h"
+#include "model/document/filenode.h"
+#include "model/document/fileworkernode.h"
 #include "model/palettes/palettestore.h"
+#include "model/state/cursorlookup.h"
+#include "model/state/cursormeasurements.h"
+#include "model/state/cursornode.h"
 #include "model/state/viewnode.h"
 #include "param/derivednodes.h"
 #include "param/paramsys.h"
 
+#include <QCoreApplication>
+#include <QDomElement>
 #include <QImage>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -59,6 +67,59 @@ hmi::model::Palette greyRamp()
     return palette;
 }
 
+// What makes a cursor of each kind code, 0 to 16; Own is the view's own cursor, which is
+// numbered anew rather than made.
+enum class CursorMaker {
+    Cartesian,
+    Point,
+    Angular,
+    Own,
+    Freehand,
+    Gate,
+    RectBox,
+    AngularBox,
+    Hyperbolic,
+    ExtraKind,
+    FrameExtractor,
+    DefaultPoint,
+    Default,
+    Annotation
+};
+
+constexpr CursorMaker cursorMakers[] = {
+    CursorMaker::Cartesian,  CursorMaker::Point,      CursorMaker::Angular,   CursorMaker::Own,
+    CursorMaker::Freehand,   CursorMaker::Gate,       CursorMaker::RectBox,   CursorMaker::AngularBox,
+    CursorMaker::Hyperbolic, CursorMaker::ExtraKind,  CursorMaker::FrameExtractor, CursorMaker::DefaultPoint,
+    CursorMaker::Default,    CursorMaker::Default,    CursorMaker::Default,   CursorMaker::Annotation,
+    CursorMaker::Default};
+
+// The kinds of a view's one-point cursors, which stay linked to their view.
+bool isViewPointKind(int kind)
+{
+    return kind == 10 || kind == 11;
+}
+
+// The kind-7 style every link of two one-point cursors runs along.
+constexpr int pointLinkStyleKind = 7;
+// Axis style kinds that count as the same axis when two views' cursors are linked.
+bool isPlainAxisKind(int kind)
+{
+    return kind == 0 || kind == 2 || kind == 4;
+}
+
+bool axisKindsMatch(int kind, int otherHorizontal, int otherVertical)
+{
+    return kind == otherHorizontal || kind == otherVertical
+        || (isPlainAxisKind(kind) && (isPlainAxisKind(otherHorizontal) || isPlainAxisKind(otherVertical)));
+}
+
+QString exceptionText(const std::exception& e)
+{
+    if (const auto* own = dynamic_cast<const Exception*>(&e))
+        return own->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
 } // namespace
 
 // --- cursors ------------------------------------------------------------------------------
@@ -69,6 +130,140 @@ void ViewBase::deleteCursor(const QString* id)
         m_cursors.deleteCursor(*id);
     else
         m_cursors.deleteSelected();
+}
+
+QString ViewBase::boundCursorId() const
+{
+    ParamSysLocker locker;
+    hmi::model::ViewNode* node = viewNode();
+    return node ? node->followedCursor.requestedName() : m_boundCursorId;
+}
+
+hmi::model::CursorNode* ViewBase::boundCursorNode() const
+{
+    hmi::model::ViewNode* node = viewNode();
+    if (!node)
+        throw Exception(QStringLiteral("View %1 has no node in file %2").arg(m_viewId, m_fileId), 2);
+    auto* cursor = dynamic_cast<hmi::model::CursorNode*>(node->followedCursor.targetOrNull());
+    if (!cursor)
+        throw Exception(QStringLiteral("View %1 follows no cursor").arg(m_viewId), 2);
+    return cursor;
+}
+
+QString ViewBase::createCursorByKind(int kind, const QDomElement& saved, int number)
+{
+    if (kind < 0 || kind >= int(std::size(cursorMakers)))
+        return QString();
+    QString id;
+    switch (cursorMakers[kind]) {
+    case CursorMaker::Cartesian: id = addCartesianCursor(number); break;
+    case CursorMaker::Point: id = addPointCursor(number); break;
+    case CursorMaker::Angular: id = addAngularCursor(number); break;
+    case CursorMaker::Freehand: id = addFreehandCursor(number); break;
+    case CursorMaker::Gate: id = addGateCursor(number); break;
+    case CursorMaker::RectBox: id = addRectBoxCursor(number, false); break;
+    case CursorMaker::Annotation: id = addRectBoxCursor(number, true); break;
+    case CursorMaker::AngularBox: id = addAngularBoxCursor(number); break;
+    case CursorMaker::Hyperbolic: id = addHyperbolicCursor(number); break;
+    case CursorMaker::ExtraKind: id = addExtraKindCursor(number); break;
+    case CursorMaker::FrameExtractor: id = addFrameExtractorCursor(number); break;
+    case CursorMaker::DefaultPoint: id = addDefaultPointCursor(number); break;
+    case CursorMaker::Default: id = addDefaultCursor(number); break;
+    case CursorMaker::Own:
+        try {
+            ParamSysLocker locker;
+            hmi::model::CursorNode* cursor = boundCursorNode();
+            cursor->cursorId.setValue(number);
+            id = cursor->objectName();
+        } catch (const std::exception& e) {
+            logError(QStringLiteral("View %1: its own cursor cannot be numbered: %2").arg(m_viewId, exceptionText(e)));
+        }
+        break;
+    }
+    if (!saved.isNull() && !id.isEmpty()) {
+        ParamSysLocker locker;
+        hmi::model::FileNode* file = fileNode();
+        if (auto* cursor = file ? dynamic_cast<hmi::model::CursorNode*>(file->worker()->itemsA->tryChild(id)) : nullptr)
+            cursor->fromXml(saved);
+    }
+    return id;
+}
+
+QString ViewBase::unlinkCursor(const QString& id)
+{
+    try {
+        ParamSysLocker locker;
+        hmi::model::FileNode* file = fileNode();
+        auto* cursor = file ? dynamic_cast<hmi::model::CursorNode*>(file->worker()->itemsA->tryChild(id)) : nullptr;
+        if (!cursor)
+            throw Exception(QStringLiteral("There is no cursor %1").arg(id), 2);
+        if (isViewPointKind(cursor->kindValue()))
+            return QCoreApplication::translate("hmi::views2d::ViewBase",
+                                               "The point cursor of a view cannot be unlinked from it.");
+        for (int i = 0; i < cursor->points->elementCount(); ++i)
+            hmi::model::unlinkAllMembers(cursor->point(i));
+    } catch (const std::exception& e) {
+        return QCoreApplication::translate("hmi::views2d::ViewBase", "The cursor could not be unlinked: %1")
+            .arg(exceptionText(e), 0, QLatin1Char(' '));
+    }
+    return QString();
+}
+
+void ViewBase::linkCursors(ViewBase* other, const QString& first, const QString& second)
+{
+    if (!other)
+        return;
+    try {
+        ParamSysLocker locker;
+        hmi::model::FileNode* file = fileNode();
+        auto* cursors = file ? file->worker()->itemsA : nullptr;
+        auto* a = cursors ? dynamic_cast<hmi::model::CursorNode*>(cursors->tryChild(first)) : nullptr;
+        auto* b = cursors ? dynamic_cast<hmi::model::CursorNode*>(cursors->tryChild(second)) : nullptr;
+        if (!a || !b) {
+            logError(QStringLiteral("View %1: cursors %2 and %3 cannot be linked: not both are in the file")
+                         .arg(m_viewId, first, second));
+            return;
+        }
+        const int kindA = a->kindValue();
+        const int kindB = b->kindValue();
+        if (a->points->elementCount() == 1 && b->points->elementCount() == 1) {
+            if (a->viewRef.requestedName() == b->viewRef.requestedName() && !isViewPointKind(kindA)
+                && !isViewPointKind(kindB))
+                return;
+            hmi::param::Param* pointA = a->point(0);
+            hmi::param::Param* pointB = b->point(0);
+            if (kindA != hmi::model::CursorNode::LinkedKind && kindB != hmi::model::CursorNode::LinkedKind) {
+                const int otherH = other->horizontalStyle().kind();
+                const int otherV = other->verticalStyle().kind();
+                if (axisKindsMatch(m_horizontalStyle.kind(), otherH, otherV))
+                    m_horizontalStyle.linkCursors(pointA, pointB);
+                if (axisKindsMatch(m_verticalStyle.kind(), otherH, otherV))
+                    m_verticalStyle.linkCursors(pointA, pointB);
+            }
+            hmi::model::StyleHandle(pointLinkStyleKind).linkCursors(pointA, pointB);
+            return;
+        }
+        // A gate and a box: the box's first and last points are to follow the gate's two,
+        // through values the cursor points do not offer yet; only their counts are checked.
+        const bool gateAndBox = (kindA == hmi::model::CursorNode::GateKind && kindB == hmi::model::CursorNode::BoxKind)
+            || (kindA == hmi::model::CursorNode::BoxKind && kindB == hmi::model::CursorNode::GateKind);
+        if (!gateAndBox)
+            return;
+        hmi::model::CursorNode* gate = kindA == hmi::model::CursorNode::GateKind ? a : b;
+        hmi::model::CursorNode* box = gate == a ? b : a;
+        // A file can hold cursors whose point lists do not fit their kind: refused, not asserted.
+        if (gate->points->elementCount() != 2 || box->points->elementCount() != 4) {
+            logError(QStringLiteral("View %1: gate %2 (%3 points) and box %4 (%5 points) cannot be linked")
+                         .arg(m_viewId, gate->objectName())
+                         .arg(gate->points->elementCount())
+                         .arg(box->objectName())
+                         .arg(box->points->elementCount()));
+            return;
+        }
+    } catch (const std::exception& e) {
+        logError(QStringLiteral("View %1: cursors %2 and %3 could not be linked: %4")
+                     .arg(m_viewId, first, second, exceptionText(e)));
+    }
 }
 
 // --- input ---------------------------------------------------------------------------------

@@ -6,7 +6,12 @@
 
 #include "base/tests/capturestream.h"
 #include "model/palettes/palettestore.h"
+#include "model/state/cursormeasurements.h"
+#include "model/state/cursornode.h"
+#include "model/state/linkableleaf.h"
+#include "model/state/stylecoordinates.h"
 #include "model/state/viewnode.h"
+#include "param/xmlcontext.h"
 
 #include <QGestureEvent>
 #include <QPainter>
@@ -559,6 +564,176 @@ private slots:
         view->setHighlightMode(true);
         QCoreApplication::processEvents();
         view.reset();
+    }
+
+    // --- cursors ------------------------------------------------------------------------
+
+    void createCursorByKind_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("withSaved");
+        QTest::addColumn<bool>("ownCursor");
+        QTest::addColumn<bool>("numbered");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("kind 17") << 17 << true << false << false << false;
+        QTest::newRow("kind -1") << -1 << true << false << false << false;
+        // The cursor list makes no cursor of any kind yet: no id, nothing to restore.
+        QTest::newRow("cartesian") << 0 << true << false << false << false;
+        QTest::newRow("the view's own, nothing saved") << 3 << false << true << true << false;
+        // The saved state is read after the number, and brings its own number back.
+        QTest::newRow("the view's own, saved") << 3 << true << true << false << true;
+    }
+
+    void createCursorByKind()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, withSaved);
+        QFETCH(bool, ownCursor);
+        QFETCH(bool, numbered);
+        QFETCH(bool, restored);
+        TestView view(m_file->objectName(), firstScanId(m_file));
+        // The saved element lives in the context's document.
+        std::unique_ptr<hmi::param::XmlContext> context;
+        QDomElement saved;
+        int oldNumber = 0;
+        {
+            ParamSysLocker locker;
+            hmi::model::CursorNode* cursor = view.boundCursorNode();
+            oldNumber = cursor->cursorId.value();
+            cursor->color.setValue(3);
+            context = std::make_unique<hmi::param::XmlContext>(cursor, hmi::param::XmlContext::Plain);
+            saved = cursor->toXml(*context);
+            cursor->color.setValue(7);
+        }
+        const QString id = view.createCursorByKind(kind, withSaved ? saved : QDomElement(), 4242);
+        QCOMPARE(id, ownCursor ? view.boundCursorId() : QString());
+        QCOMPARE(id.isNull(), !ownCursor);
+        ParamSysLocker locker;
+        hmi::model::CursorNode* cursor = view.boundCursorNode();
+        QCOMPARE(cursor->cursorId.value(), numbered ? 4242 : oldNumber);
+        QCOMPARE(cursor->color.value(), restored ? 3 : 7);
+    }
+
+    void unlinkCursor_data()
+    {
+        QTest::addColumn<int>("kind");  // -1: an id no cursor has
+        QTest::addColumn<QString>("result");
+        QTest::newRow("a gate") << 5 << QString();
+        QTest::newRow("a view's point cursor (10)") << 10 << "The point cursor of a view cannot be unlinked from it.";
+        QTest::newRow("a view's point cursor (11)") << 11 << "The point cursor of a view cannot be unlinked from it.";
+        QTest::newRow("missing") << -1 << "The cursor could not be unlinked: There is no cursor unlinked";
+    }
+
+    // Unlinking takes the points out of their chains, except for a view's point cursor,
+    // which keeps them; failures come back as text.
+    void unlinkCursor()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, result);
+        auto first = std::make_unique<TestView>(m_file->objectName(), firstScanId(m_file));
+        auto second = std::make_unique<TestView>(m_file->objectName(), firstScanId(m_file));
+        const QString id = QStringLiteral("unlinked");
+        hmi::param::Param* value = nullptr;
+        if (kind >= 0) {
+            ParamSysLocker locker;
+            auto* list = m_file->worker()->itemsA;
+            auto* cursor = new hmi::model::CursorNode(list, id, -1, kind, hmi::model::defaultStylePair(),
+                                                      first->viewId());
+            auto* partner = new hmi::model::CursorNode(list, QStringLiteral("partner"), -1, 0,
+                                                       hmi::model::defaultStylePair(), second->viewId());
+            cursor->points->resize(1);
+            partner->points->resize(1);
+            // The sound-path axis links the points' path distances.
+            const hmi::model::StyleHandle linkStyle(hmi::model::StyleKind::MetalPathAxis);
+            linkStyle.linkCursors(partner->point(0), cursor->point(0));
+            value = dynamic_cast<const hmi::model::CoordinateStyle&>(linkStyle.style()).linkedValueOf(cursor->point(0));
+        }
+        auto chainLength = [&] {
+            ParamSysLocker locker;
+            if (auto* leaf = dynamic_cast<hmi::model::LinkableDoubleLeaf*>(value))
+                return leaf->chain().size();
+            return dynamic_cast<hmi::model::LinkableIntLeaf&>(*value).chain().size();
+        };
+        if (value)
+            QCOMPARE(chainLength(), 2);
+        QCOMPARE(first->unlinkCursor(id), result);
+        if (value)
+            QCOMPARE(chainLength(), result.isNull() ? 1 : 2);
+        ParamSysLocker locker;
+        auto* list = m_file->worker()->itemsA;
+        for (const QString& name : {id, QStringLiteral("partner")})
+            if (hmi::param::Param* cursor = list->tryChild(name))
+                list->removeElement(cursor);
+    }
+    void linkOnePointCursors_data()
+    {
+        QTest::addColumn<bool>("sameView");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("same view") << true << 0 << false;
+        QTest::newRow("same view, point cursors") << true << 11 << true;
+        QTest::newRow("two views") << false << 0 << true;
+        QTest::newRow("two views, linked kind") << false << 3 << true;
+    }
+
+    // Two one-point cursors of one view stay apart, unless they are a view's point
+    // cursors; of two views they are linked, at least along the kind-7 style.
+    void linkOnePointCursors()
+    {
+        QFETCH(bool, sameView);
+        QFETCH(int, kind);
+        QFETCH(bool, linked);
+        auto first = std::make_unique<TestView>(m_file->objectName(), firstScanId(m_file));
+        auto second = std::make_unique<TestView>(m_file->objectName(), firstScanId(m_file));
+        auto* list = m_file->worker()->itemsA;
+        const hmi::model::StyleHandle pointLink(hmi::model::StyleKind::SecondXAxis);
+        hmi::param::Param* value = nullptr;
+        {
+            ParamSysLocker locker;
+            auto* a = new hmi::model::CursorNode(list, QStringLiteral("a"), -1, kind, hmi::model::defaultStylePair(),
+                                                 first->viewId());
+            auto* b = new hmi::model::CursorNode(list, QStringLiteral("b"), -1, kind, hmi::model::defaultStylePair(),
+                                                 (sameView ? first : second)->viewId());
+            a->points->resize(1);
+            b->points->resize(1);
+            value = dynamic_cast<const hmi::model::CoordinateStyle&>(pointLink.style()).linkedValueOf(b->point(0));
+        }
+        first->linkCursors(second.get(), QStringLiteral("a"), QStringLiteral("b"));
+        {
+            ParamSysLocker locker;
+            int length = 0;
+            if (auto* leaf = dynamic_cast<hmi::model::LinkableDoubleLeaf*>(value))
+                length = leaf->chain().size();
+            else
+                length = dynamic_cast<hmi::model::LinkableIntLeaf&>(*value).chain().size();
+            QCOMPARE(length, linked ? 2 : 1);
+            list->removeElement(list->tryChild(QStringLiteral("a")));
+            list->removeElement(list->tryChild(QStringLiteral("b")));
+        }
+    }
+
+    // A gate and a box whose point lists do not fit their kinds come from a file: the
+    // link is refused with an error, the process goes on.
+    void linkRefusesMisshapenGateAndBox()
+    {
+        auto first = std::make_unique<TestView>(m_file->objectName(), firstScanId(m_file));
+        auto second = std::make_unique<TestView>(m_file->objectName(), firstScanId(m_file));
+        auto* list = m_file->worker()->itemsA;
+        {
+            ParamSysLocker locker;
+            auto* gate = new hmi::model::CursorNode(list, QStringLiteral("gate"), -1, hmi::model::CursorNode::GateKind,
+                                                    hmi::model::defaultStylePair(), first->viewId());
+            auto* box = new hmi::model::CursorNode(list, QStringLiteral("box"), -1, hmi::model::CursorNode::BoxKind,
+                                                   hmi::model::defaultStylePair(), second->viewId());
+            gate->points->resize(3);
+            box->points->resize(4);
+        }
+        CaptureStream capture(stderr);
+        first->linkCursors(second.get(), QStringLiteral("box"), QStringLiteral("gate"));
+        QVERIFY(capture.text().contains("gate gate (3 points) and box box (4 points) cannot be linked"));
+        ParamSysLocker locker;
+        list->removeElement(list->tryChild(QStringLiteral("gate")));
+        list->removeElement(list->tryChild(QStringLiteral("box")));
     }
 
     // --- the view base ---------------------------------------------------------------
