@@ -16,7 +16,7 @@ enum Collector {
     CollectorCount
 };
 
-inline constexpr const char* collectorNames[CollectorCount] = {"cursorData", "partGeometry", "configuration", "display",
-                                                    "scanAxes",   "outline",      "palette",       "viewFlag"};
+inline constexpr const char* collectorNames[CollectorCount] = {
+    "cursorData", "partGeometry", "configuration", "display", "scanAxes", "outline", "palette", "viewFlag"};
 
 } // namespace hmi::views2d

@@ -86,12 +86,26 @@ enum class CursorMaker {
     Annotation
 };
 
+// Indexed by the kind code.
 constexpr CursorMaker cursorMakers[] = {
-    CursorMaker::Cartesian,  CursorMaker::Point,      CursorMaker::Angular,   CursorMaker::Own,
-    CursorMaker::Freehand,   CursorMaker::Gate,       CursorMaker::RectBox,   CursorMaker::AngularBox,
-    CursorMaker::Hyperbolic, CursorMaker::ExtraKind,  CursorMaker::FrameExtractor, CursorMaker::DefaultPoint,
-    CursorMaker::Default,    CursorMaker::Default,    CursorMaker::Default,   CursorMaker::Annotation,
-    CursorMaker::Default};
+    CursorMaker::Cartesian,      // 0
+    CursorMaker::Point,          // 1
+    CursorMaker::Angular,        // 2
+    CursorMaker::Own,            // 3
+    CursorMaker::Freehand,       // 4
+    CursorMaker::Gate,           // 5
+    CursorMaker::RectBox,        // 6
+    CursorMaker::AngularBox,     // 7
+    CursorMaker::Hyperbolic,     // 8
+    CursorMaker::ExtraKind,      // 9
+    CursorMaker::FrameExtractor, // 10
+    CursorMaker::DefaultPoint,   // 11
+    CursorMaker::Default,        // 12
+    CursorMaker::Default,        // 13
+    CursorMaker::Default,        // 14
+    CursorMaker::Annotation,     // 15
+    CursorMaker::Default,        // 16
+};
 
 // The kinds of a view's one-point cursors, which stay linked to their view.
 bool isViewPointKind(int kind)
