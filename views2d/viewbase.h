@@ -304,8 +304,8 @@ public:
     QString addDefaultCursor(int number) { return m_cursors.addDefaultCursor(number); }
     // The cursor of that id; with null, the current cursor or annotation.
     void deleteCursor(const QString* id);
-    // Makes a cursor of a kind code 0 to 16 (cursorMakerOf) with that number and reads
-    // saved back into its node; a null id for any other kind or when none was made.
+    // Makes a cursor of a kind code 0 to 16 (one table of makers) with that number and
+    // reads saved back into its node; a null id for any other kind or when none was made.
     QString createCursorByKind(int kind, const QDomElement& saved, int number);
     // The cursor node the view follows. Caller holds the tree lock; Exception code 2
     // when the file, the view's node or the cursor cannot be found.
@@ -371,8 +371,6 @@ public:
 protected:
     // View kinds that offer the highlight mode set it in their constructor.
     void setSupportsHighlightMode(bool supports) { m_supportsHighlight = supports; }
-
-public:
 
 signals:
     // True when the cursor the view follows has gone.

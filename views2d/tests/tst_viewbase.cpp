@@ -317,13 +317,17 @@ private slots:
         auto view = makeView(file);
         QWidget& item = view->hostItem;
         QTRY_VERIFY_WITH_TIMEOUT(view->worker()->recomputesRun() >= 1, flowTimeoutMs);
+        // A refresh still pending from the start would take the new one in.
+        QTRY_COMPARE_WITH_TIMEOUT(view->worker()->pendingRefreshes(), 0, flowTimeoutMs);
         QTest::qWait(50);
         const int refreshes = view->worker()->refreshesRun();
         view->setInitialising(initialising);
         item.setProperty(ViewWidget::closingProperty, closing);
         view->requestRefresh();
+        const int expected = refreshes + (initialising || closing ? 0 : 1);
+        QTRY_COMPARE_WITH_TIMEOUT(view->worker()->refreshesRun(), expected, flowTimeoutMs);
         QTest::qWait(150);
-        QCOMPARE(view->worker()->refreshesRun(), refreshes + (initialising || closing ? 0 : 1));
+        QCOMPARE(view->worker()->refreshesRun(), expected);
         item.setProperty(ViewWidget::closingProperty, false);
     }
 

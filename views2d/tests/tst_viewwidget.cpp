@@ -859,6 +859,21 @@ private slots:
                             [&](QRgb colour) { return colour != table[0]; }));
     }
 
+    // A store without the default palette still gives a full table, and says so.
+    void paletteWithoutTheDefault()
+    {
+        hmi::model::PaletteStore& store = hmi::model::paletteStore();
+        const hmi::model::Palette fallback = store.take(QLatin1String(ViewBase::defaultPaletteName));
+        TestView view(m_file->objectName(), firstScanId(m_file));
+        CaptureStream capture(stderr);
+        view.applyPalette(QStringLiteral("No such palette"), 0.0, 10000.0, 0.0, true);
+        const QByteArray log = capture.text();
+        store.insert(fallback.name, fallback);
+        QVERIFY(log.contains("the default palette \"Rainbow\" is missing"));
+        QCOMPARE(view.image().colourTable.size(), ViewBase::colourTableSize);
+        QCOMPARE(view.image().paletteName, QString(ViewBase::defaultPaletteName));
+    }
+
     void paletteChanges_data()
     {
         QTest::addColumn<QString>("name");
