@@ -1,7 +1,9 @@
 #include "views2d/viewbase.h"
+#include "views2d/viewbase_p.h"
 
 #include "views2d/positionlinepainter.h"
 #include "views2d/viewlocker.h"
+#include "views2d/viewwidget.h"
 
 #include "base/exception.h"
 #include "base/logger.h"
@@ -55,21 +57,6 @@ public:
             setValue(true);
     }
 };
-
-enum Collector {
-    CursorDataCollector,
-    PartGeometryCollector,
-    ConfigurationCollector,
-    DisplayCollector,
-    ScanAxesCollector,
-    OutlineCollector,
-    PaletteCollector,
-    ViewFlagCollector,
-    CollectorCount
-};
-
-const char* const collectorNames[CollectorCount] = {"cursorData", "partGeometry", "configuration", "display",
-                                                    "scanAxes",   "outline",      "palette",       "viewFlag"};
 
 // The factors of the buffer-size rules.
 enum Factor : char { One, N, S, C0, C1, L };
@@ -334,7 +321,7 @@ void ViewBase::resetState()
     im.painter.reset();
     im.freshlyReset = true;
     im.layerSwitchA = im.layerSwitchB = im.outlineFlag = false;
-    im.paletteName = QStringLiteral("Default");
+    im.paletteName = QLatin1String(defaultPaletteName);
     im.reservedValue = 0;
     delete im.positionLines;
     im.positionLines = new PositionLinePainter;
@@ -371,8 +358,8 @@ void ViewBase::shutdown()
         return;
     if (m_plan.timer)
         m_plan.timer->stop();
-    if (m_host)
-        m_host->setProperty("closing", true);
+    if (ViewWidget* widget = viewWidget())
+        widget->markClosing();
     // The worker's frame and result steps take the tree lock: a wait for the worker by a
     // thread that holds it would never end. The lock is parked for the wait.
     const hmi::param::ParamSysParking parking;
@@ -424,13 +411,27 @@ void ViewBase::setHost(QWidget* host)
 
 bool ViewBase::hostIsClosing() const
 {
-    return m_released.load() || !m_host || m_host->property("closing").toBool();
+    if (m_released.load() || !m_host)
+        return true;
+    ViewWidget* widget = viewWidget();
+    return widget && widget->isClosing();
 }
 
 bool ViewBase::isHostDisplaySuspended() const
 {
     QWidget* host = m_host.data();
-    return host && host->property("displaySuspended").toBool();
+    return host && (!host->updatesEnabled() || host->property("displaySuspended").toBool());
+}
+
+ViewWidget* ViewBase::viewWidget() const
+{
+    return qobject_cast<ViewWidget*>(m_host.data());
+}
+
+int ViewBase::viewNumber() const
+{
+    ViewWidget* widget = viewWidget();
+    return widget ? widget->viewNumber() : -1;
 }
 
 void ViewBase::requestRepaint()
@@ -457,8 +458,8 @@ void ViewBase::registerDependencies()
                                                                SLOT(onSecondCollector()),
                                                                SLOT(onThirdCollector()),
                                                                SLOT(readScanAxes()),
-                                                               nullptr,
-                                                               nullptr,
+                                                               SLOT(updateOutline()),
+                                                               SLOT(readPaletteSettings()),
                                                                SLOT(resetImage())};
     for (int i = 0; i < CollectorCount; ++i)
         if (collectorSlots[i])
@@ -492,6 +493,9 @@ void ViewBase::registerDependencies()
         m_collectors[ScanAxesCollector]->addDependency(&node->settings.rangeInputIndex);
         m_collectors[ScanAxesCollector]->addDependency(&node->settings.rangeInputRef);
     }
+    Param* paletteSources[] = {&node->settings.paletteName, &node->settings.rangeLow, &node->settings.rangeHigh};
+    for (Param* source : paletteSources)
+        m_collectors[PaletteCollector]->addDependency(source);
     if (hmi::model::ScanNode* scan = node->scan()) {
         for (int child : {2, 33, 34, 40})
             m_collectors[ConfigurationCollector]->addDependency(scan->child(child));
@@ -842,6 +846,13 @@ void ViewBase::requestCursorData()
 {
     if (m_initialising.load() || hostIsClosing())
         return;
+    // The view kinds fill the records from the image and the grid, which the worker
+    // changes under the view lock.
+    ViewLocker locker(this);
+    {
+        ParamSysLocker treeLocker;
+        m_collectors[CursorDataCollector]->setValue(false);
+    }
     StageRecord lead, first, middle, last;
     if (m_leadStageMode)
         fillCursorBuffer1(lead);

@@ -33,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QPolygonF>
 #include <QString>
@@ -42,7 +43,13 @@
 #include <functional>
 #include <mutex>
 
+class QDomElement;
+class QMouseEvent;
+class QPainter;
+class QPanGesture;
+class QPinchGesture;
 class QTimer;
+class QWheelEvent;
 
 namespace hmi::param {
 class BoolLeaf;
@@ -58,6 +65,7 @@ class ViewNode;
 namespace hmi::views2d {
 
 class PositionLinePainter;
+class ViewWidget;
 
 // How a view kind sizes its line storage (line colours and bytes per line) from the data
 // grid: N lines, S samples per line, C0 and C1 the grid counts of axes 0 and 1, L the
@@ -303,7 +311,9 @@ public:
     const QString& fileId() const { return m_fileId; }
     const QString& scanId() const { return m_scanId; }
     const QString& viewId() const { return m_viewId; }
-    const QString& boundCursorId() const { return m_boundCursorId; }
+    // The id the view node's cursor reference holds (read under the tree lock); the one
+    // the view was built with once the node is gone.
+    QString boundCursorId() const;
     bool ownsBoundCursor() const { return m_ownsBoundCursor; }
     bool scanAxisEncoded() const { return m_scanAxisEncoded; }
     DataGrid& grid() { return m_grid; }
@@ -340,9 +350,6 @@ public:
     virtual void orientationChanging(int orientation) { Q_UNUSED(orientation) }
     // The view kind's overlay items.
     virtual QList<OverlayItem> overlayItems() const { return {}; }
-    // Re-reads the scan's outline (the outline group); resize calls it for the views of a
-    // kind-0 or kind-1 scan of type codes 0 and 9.
-    virtual void updateOutline() {}
     // The chain's records: buffer 1 is the lead stage's (only with data), 2 and 3 the
     // first and middle stages', the request the last stage's.
     virtual void fillCursorBuffer1(StageRecord& record);
@@ -358,6 +365,93 @@ public:
     virtual QString addHyperbolicCursor(int number);
     virtual QString addAngularCursor(int number) { return m_cursors.addAngularCursor(number); }
     virtual QString addFreehandCursor(int number) { return m_cursors.addFreehandCursor(number); }
+
+    // --- cursors, input, painting and palette ------------------------------------------
+    // The palette a view shows until its node names one, and instead of a missing one.
+    static constexpr char defaultPaletteName[] = "Rainbow";
+    // The colour table: the gradient sampled at this many points, then three special
+    // colours (no data, no interface trigger, filtered).
+    static constexpr int paletteSteps = 8190;
+    static constexpr int colourTableSize = paletteSteps + 3;
+
+    // The cursor forwarders of the menus and the view factory: the new cursor's id, null
+    // when none was made. The menus pass -1 as the number.
+    QString addCartesianCursor(int number) { return m_cursors.addCartesianCursor(number); }
+    QString addPointCursor(int number) { return m_cursors.addPointCursor(number); }
+    QString addFrameExtractorCursor(int number) { return m_cursors.addFrameExtractorCursor(number); }
+    QString addDefaultPointCursor(int number) { return m_cursors.addDefaultPointCursor(number); }
+    QString addRectBoxCursor(int number, bool annotation) { return m_cursors.addRectBoxCursor(number, annotation); }
+    QString addGateCursor(int number) { return m_cursors.addGateCursor(number); }
+    QString addDefaultCursor(int number) { return m_cursors.addDefaultCursor(number); }
+    // The cursor of that id; with null, the current cursor or annotation.
+    void deleteCursor(const QString* id);
+    // Makes a cursor of a kind code 0 to 16 (one table of makers) with that number and
+    // reads saved back into its node; a null id for any other kind or when none was made.
+    QString createCursorByKind(int kind, const QDomElement& saved, int number);
+    // The cursor node the view follows. Caller holds the tree lock; Exception code 2
+    // when the file, the view's node or the cursor cannot be found.
+    hmi::model::CursorNode* boundCursorNode() const;
+    // A null string on success, else a message for the user.
+    QString unlinkCursor(const QString& id);
+    // Links two cursors of this view's file, one shown here and one in other; the pairs
+    // the links are made for are those of the cursor kinds.
+    void linkCursors(ViewBase* other, const QString& first, const QString& second);
+
+    // The host, when it is a view widget.
+    ViewWidget* viewWidget() const;
+    // The host's layout item's view slot; -1 without one.
+    int viewNumber() const;
+
+    // Pointer interaction: 0 idle, 1 panning from the press position, 2 a cursor dragged.
+    int interactionMode() const { return m_interactionMode; }
+    // Where the press that started panning happened; (-1, -1) when none.
+    QPoint pressPosition() const { return m_pressPosition; }
+    bool isHighlightMode() const { return m_image.highlightMode; }
+    void toggleHighlightMode() { setHighlightMode(!m_image.highlightMode); }
+    bool supportsHighlightMode() const { return m_supportsHighlight; }
+    bool hasPendingInput() const { return m_pendingInput; }
+
+    // The input handlers the host widget calls; the view kinds call these bodies first.
+    virtual void pointerPressed(QWidget* host, QMouseEvent* event);
+    virtual void pointerMoved(QWidget* host, QMouseEvent* event);
+    virtual void pointerReleased(QWidget* host, QMouseEvent* event);
+    virtual void pointerDoubleClicked(QWidget* host, QMouseEvent* event);
+    virtual void pointerLeft(QWidget* host, QEvent* event);
+    virtual void wheelTurned(QWidget* host, QWheelEvent* event);
+    virtual void highlightKeyHeld() {}
+    virtual void enterKeyPressed() {}
+    virtual void plusMinusKeyPressed(bool plus);
+    virtual void arrowKeyPressed(int step, Qt::Orientation orientation);
+    virtual void pinchGesture(QPinchGesture* gesture) { Q_UNUSED(gesture) }
+    virtual void panGesture(QPanGesture* gesture) { Q_UNUSED(gesture) }
+    // Only a view that supports the highlight mode enters it; every change repaints.
+    virtual void setHighlightMode(bool on);
+    virtual void leaveHighlightOrToggleCursor();
+    virtual void leaveHighlightAndInput();
+    virtual void setPendingInput(bool pending) { m_pendingInput = pending; }
+    virtual void onHostEvent() {}
+    virtual void onHostHidden() {}
+    virtual void onHostFocusOut() {}
+
+    // The host's paint: the front image, then the cursors, the overlay and the highlight.
+    // Nothing before data was loaded.
+    virtual void paint(QPainter* painter);
+    virtual void paintData() {}
+    virtual void paintOverlay(QPainter* painter) { Q_UNUSED(painter) }
+    virtual void paintHighlight(QPainter* painter) { Q_UNUSED(painter) }
+
+    // 0 no outline, 1 to 3 the scan's outline of that mode.
+    void setOutlineMode(int mode);
+    int outlineMode() const { return m_plan.outlineMode; }
+
+    // Shows the named palette over the window [low, high] of the range ends (0 to 10000).
+    // Unless forced, the same name and window change nothing. A name the palette store
+    // lacks is logged and the default palette shown.
+    void applyPalette(const QString& name, double low, double high, double reference, bool force);
+
+protected:
+    // View kinds that offer the highlight mode set it in their constructor.
+    void setSupportsHighlightMode(bool supports) { m_supportsHighlight = supports; }
 
 signals:
     // True when the cursor the view follows has gone.
@@ -378,6 +472,10 @@ public slots:
     // The scan axes of the grid from the encoder setup (encoded) or the view's window of
     // the recorded frames (not encoded, with data); a new axis-0 count resizes the lines.
     void readScanAxes();
+    // The readers of the outline and palette settings of the view node. Resize re-reads
+    // the scan's outline for the views of a kind-0 or kind-1 scan of type codes 0 and 9.
+    virtual void updateOutline();
+    void readPaletteSettings();
 
 private slots:
     void onSecondCollector();
@@ -442,6 +540,10 @@ private:
     QRgb preferenceForeground() const;
     AxisRange m_horizontalRange = nullptr;
     AxisRange m_verticalRange = nullptr;
+    // --- cursors, input, painting and palette ---
+    int m_interactionMode = 0;
+    QPoint m_pressPosition{-1, -1};
+    bool m_supportsHighlight = false;
 };
 
 } // namespace hmi::views2d

@@ -4,11 +4,7 @@
 // lead-stage chain (the stored recording read by the source stage), then shut down; the
 // buffer-size rules, the view lock's order diagnostic and the shutdown's waits.
 
-#include "views2d/viewbase.h"
-#include "views2d/viewlocker.h"
-#include "views2d/samples/decodersettings.h"
-
-#include "tools/sampledata/platemodel.h"
+#include "views2d/tests/viewtestsupport.h"
 
 #include "base/exception.h"
 #include "base/logger.h"
@@ -47,141 +43,13 @@
 #include <memory>
 #include <optional>
 
-using namespace hmi::views2d;
+using namespace viewtest;
 using hmi::model::FileNode;
 using hmi::model::FileWorkerNode;
 using hmi::model::ViewNode;
 using hmi::param::ParamSysLocker;
 
 namespace {
-
-const int flowTimeoutMs = 20000;
-
-QString runFile(const char* suffix)
-{
-    return QStringLiteral(SAMPLE_DATA_DIR "/sectorial/plate-sdh.") + QLatin1String(suffix);
-}
-
-sampledata::PlateSetup plate()
-{
-    return sampledata::PlateSetup::defaults(sampledata::ScanType::Sectorial, true);
-}
-
-int lawCount()
-{
-    return int(sampledata::focalLaws(plate()).size());
-}
-
-// The fill routine of the test kind: counts the results it draws and keeps the size of
-// the last one.
-bool fillRoutine(const DataGrid&, ViewImage& image, const void* input, int count, const void** output,
-                 int* outputCount, void*)
-{
-    image.reservedCount1 = input ? count : -1;
-    ++image.reservedCount2;
-    *output = nullptr;
-    *outputCount = 0;
-    return true;
-}
-
-hmi::model::StyleHandle baseStyle()
-{
-    return hmi::model::StyleHandle(hmi::model::Style(0, 0xff00ff00u, 1, 1.0));
-}
-
-// A view kind of its own: one frame decoder, the image-sized buffer rule and the fill
-// routine; the decoder's record is the first stage's.
-class TestView : public ViewBase
-{
-public:
-    static QList<StageFactory*> stages()
-    {
-        static NamedStageFactory decoder(QStringLiteral("FrameDecoder"), 7);
-        return {&decoder};
-    }
-
-    TestView(const QString& fileId, const QString& scanId, const QString& cursorId = QString(), int typeCode = 2,
-             const hmi::model::StyleHandle& horizontal = baseStyle(),
-             const hmi::model::StyleHandle& vertical = baseStyle())
-        : ViewBase(typeCode, fileId, scanId, false, false, horizontal, vertical, cursorId, stages())
-    {
-        setBufferSizeRule(BufferSizeRule::ImageSamples);
-        connect(worker(), &ViewWorkerThread::resultApplied, worker(), [this] { ++applied; }, Qt::DirectConnection);
-    }
-    ~TestView() override { shutdown(); }
-
-    void addDataRoutines(RenderPlan& plan) override { plan.layers.append(&fillRoutine); }
-    void fillCursorBuffer2(StageRecord& record) override
-    {
-        DecoderSettings settings;
-        settings.maxBeams = quint32(lawCount());
-        settings.expectedSamples = quint32(lawCount() * plate().samples);
-        record = QVariant::fromValue(settings);
-    }
-
-    // A view kind that offsets the depth of its cursors' points answers its own offset.
-    double viewOffsetAt(int scanCoordinate) const override
-    {
-        askedOffsetAt = scanCoordinate;
-        return kindOffset ? *kindOffset : ViewBase::viewOffsetAt(scanCoordinate);
-    }
-    std::optional<double> kindOffset;
-    mutable int askedOffsetAt = -1;
-
-    // Each view its own host: a shut-down view leaves its host marked closing.
-    QWidget hostWidget;
-
-    int drawnSamples()
-    {
-        ViewLocker locker(this);
-        return image().reservedCount1;
-    }
-
-    std::atomic<int> applied{0};
-};
-
-QString firstScanId(FileNode* file)
-{
-    ParamSysLocker locker;
-    return file->config()->scans()->children().first()->objectName();
-}
-
-FileNode* openFile(const QString& path)
-{
-    FileNode* file = nullptr;
-    {
-        ParamSysLocker locker(false);
-        file = dynamic_cast<FileNode*>(hmi::model::FilesSection::instance()->appendElement(QString()));
-    }
-    file->load(path, false);
-    return file;
-}
-
-void setRunState(FileNode* file, int state)
-{
-    ParamSysLocker locker(false);
-    file->worker()->runState()->setValue(state);
-}
-
-// Built as the view factory builds a view: configured while initialising, then hosted,
-// sized, started and its image routines resumed.
-std::unique_ptr<TestView> makeView(FileNode* file, QList<int>* codes = nullptr)
-{
-    auto view = std::make_unique<TestView>(file->objectName(), firstScanId(file));
-    if (codes)
-        view->setHostNotifier([codes](int code) { codes->append(code); });
-    view->setInitialising(true);
-    view->registerDependencies();
-    view->applyConfiguration();
-    // The file is loaded: its data are there to be shown.
-    view->setDataState(2);
-    view->setInitialising(false);
-    view->setHost(&view->hostWidget);
-    view->resize(64, 48, nullptr);
-    view->resumeRenderPlan();
-    view->start();
-    return view;
-}
 
 int countOf(const QByteArray& text, const char* needle)
 {
@@ -201,21 +69,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(QFileInfo::exists(runFile("kdu")), "the SampleData fixture's recording is missing");
-        QStandardPaths::setTestModeEnabled(true);
-        hmi::setLogLevel(hmi::LogWarning);
-        // The configuration names this unit as its device; it outlives the parameter system.
-        m_unit = std::make_unique<hmi::model::ReplayUnit>(QStringLiteral("sampleReplay"), runFile("kdu"));
-        m_unit->setPaceMs(2);
-        hmi::param::registerParamCore();
-        hmi::model::installFilesSection();
-        hmi::model::installRootSection();
-        hmi::param::initParamSys();
-        hmi::model::registerModelTypes();
-        ParamSysLocker locker(false);
-        auto* entry = dynamic_cast<hmi::param::DevEntry*>(
-            hmi::param::devSection()->addElement(QStringLiteral("sampleReplay"), QString()));
-        QVERIFY(entry);
-        entry->offline.setValue(false);
+        m_unit = setUpViewTests();
     }
 
     void cleanupTestCase()
@@ -471,16 +325,20 @@ private slots:
         QFETCH(bool, closing);
         FileNode* file = openFile(runFile("vldata"));
         auto view = makeView(file);
-        QWidget& host = view->hostWidget;
+        QWidget& item = view->hostItem;
         QTRY_VERIFY_WITH_TIMEOUT(view->worker()->recomputesRun() >= 1, flowTimeoutMs);
+        // A refresh still pending from the start would take the new one in.
+        QTRY_COMPARE_WITH_TIMEOUT(view->worker()->pendingRefreshes(), 0, flowTimeoutMs);
         QTest::qWait(50);
         const int refreshes = view->worker()->refreshesRun();
         view->setInitialising(initialising);
-        host.setProperty("closing", closing);
+        item.setProperty(ViewWidget::closingProperty, closing);
         view->requestRefresh();
+        const int expected = refreshes + (initialising || closing ? 0 : 1);
+        QTRY_COMPARE_WITH_TIMEOUT(view->worker()->refreshesRun(), expected, flowTimeoutMs);
         QTest::qWait(150);
-        QCOMPARE(view->worker()->refreshesRun(), refreshes + (initialising || closing ? 0 : 1));
-        host.setProperty("closing", false);
+        QCOMPARE(view->worker()->refreshesRun(), expected);
+        item.setProperty(ViewWidget::closingProperty, false);
     }
 
     // Three refreshes queued before the worker serves them run once.

@@ -1,0 +1,199 @@
+#pragma once
+// What the view tests share: the sample recording of a sectorial plate, a view kind of
+// their own with one fill routine, and a view built as the view factory builds one.
+
+#include "views2d/samples/decodersettings.h"
+#include "views2d/viewbase.h"
+#include "views2d/viewlocker.h"
+#include "views2d/viewwidget.h"
+
+#include "tools/sampledata/platemodel.h"
+
+#include "base/logger.h"
+#include "model/config/scanlistnode.h"
+#include "model/document/confignode.h"
+#include "model/document/filenode.h"
+#include "model/document/filessection.h"
+#include "model/document/fileworkernode.h"
+#include "model/document/modeltypes.h"
+#include "model/document/rootsection.h"
+#include "model/worker/replayunit.h"
+#include "param/deventry.h"
+#include "param/devsection.h"
+#include "param/paramsys.h"
+#include "param/startup.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+namespace viewtest {
+
+using namespace hmi::views2d;
+using hmi::model::FileNode;
+using hmi::param::ParamSysLocker;
+
+inline constexpr int flowTimeoutMs = 20000;
+
+inline QString runFile(const char* suffix)
+{
+    return QStringLiteral(SAMPLE_DATA_DIR "/sectorial/plate-sdh.") + QLatin1String(suffix);
+}
+
+inline sampledata::PlateSetup plate()
+{
+    return sampledata::PlateSetup::defaults(sampledata::ScanType::Sectorial, true);
+}
+
+inline int lawCount()
+{
+    return int(sampledata::focalLaws(plate()).size());
+}
+
+// The fill routine of the test kind: counts the results it draws and keeps the size of
+// the last one.
+inline bool fillRoutine(const DataGrid&, ViewImage& image, const void* input, int count, const void** output,
+                 int* outputCount, void*)
+{
+    image.reservedCount1 = input ? count : -1;
+    ++image.reservedCount2;
+    *output = nullptr;
+    *outputCount = 0;
+    return true;
+}
+
+inline hmi::model::StyleHandle baseStyle()
+{
+    return hmi::model::StyleHandle(hmi::model::Style(0, 0xff00ff00u, 1, 1.0));
+}
+
+// The layout item a view widget sits in, until the view's layout item exists: it answers
+// its view slot and carries the closing mark.
+class TestLayoutItem : public QWidget, public ViewHostItem
+{
+public:
+    int viewSlot() const override { return slot; }
+    int slot = 0;
+};
+
+// A view kind of its own: one frame decoder, the image-sized buffer rule and the fill
+// routine; the decoder's record is the first stage's.
+class TestView : public ViewBase
+{
+public:
+    static QList<StageFactory*> stages()
+    {
+        static NamedStageFactory decoder(QStringLiteral("FrameDecoder"), 7);
+        return {&decoder};
+    }
+
+    TestView(const QString& fileId, const QString& scanId, const QString& cursorId = QString(), int typeCode = 2,
+             const hmi::model::StyleHandle& horizontal = baseStyle(),
+             const hmi::model::StyleHandle& vertical = baseStyle())
+        : ViewBase(typeCode, fileId, scanId, false, false, horizontal, vertical, cursorId, stages())
+    {
+        setBufferSizeRule(BufferSizeRule::ImageSamples);
+        connect(worker(), &ViewWorkerThread::resultApplied, worker(), [this] { ++applied; }, Qt::DirectConnection);
+    }
+    ~TestView() override { shutdown(); }
+
+    void addDataRoutines(RenderPlan& plan) override { plan.layers.append(&fillRoutine); }
+    void fillCursorBuffer2(StageRecord& record) override
+    {
+        DecoderSettings settings;
+        settings.maxBeams = quint32(lawCount());
+        settings.expectedSamples = quint32(lawCount() * plate().samples);
+        record = QVariant::fromValue(settings);
+    }
+
+    // A view kind that offsets the depth of its cursors' points answers its own offset.
+    double viewOffsetAt(int scanCoordinate) const override
+    {
+        askedOffsetAt = scanCoordinate;
+        return kindOffset ? *kindOffset : ViewBase::viewOffsetAt(scanCoordinate);
+    }
+    std::optional<double> kindOffset;
+    mutable int askedOffsetAt = -1;
+
+    // Each view its own host: a shut-down view leaves its host's item marked closing.
+    TestLayoutItem hostItem;
+    ViewWidget hostWidget{&hostItem};
+
+    int drawnSamples()
+    {
+        ViewLocker locker(this);
+        return image().reservedCount1;
+    }
+
+    std::atomic<int> applied{0};
+};
+
+inline QString firstScanId(FileNode* file)
+{
+    ParamSysLocker locker;
+    return file->config()->scans()->children().first()->objectName();
+}
+
+inline FileNode* openFile(const QString& path)
+{
+    FileNode* file = nullptr;
+    {
+        ParamSysLocker locker(false);
+        file = dynamic_cast<FileNode*>(hmi::model::FilesSection::instance()->appendElement(QString()));
+    }
+    file->load(path, false);
+    return file;
+}
+
+inline void setRunState(FileNode* file, int state)
+{
+    ParamSysLocker locker(false);
+    file->worker()->runState()->setValue(state);
+}
+
+// Built as the view factory builds a view: configured while initialising, then hosted,
+// sized, started and its image routines resumed.
+template <typename View = TestView, typename... Arguments>
+std::unique_ptr<View> makeView(FileNode* file, QList<int>* codes = nullptr, Arguments... arguments)
+{
+    auto view = std::make_unique<View>(file->objectName(), firstScanId(file), arguments...);
+    if (codes)
+        view->setHostNotifier([codes](int code) { codes->append(code); });
+    view->setInitialising(true);
+    view->registerDependencies();
+    view->applyConfiguration();
+    // The file is loaded: its data are there to be shown.
+    view->setDataState(2);
+    view->setInitialising(false);
+    view->setHost(&view->hostWidget);
+    view->resize(64, 48, nullptr);
+    view->resumeRenderPlan();
+    view->start();
+    return view;
+}
+
+// The parameter system with the model's types and the replay unit the recording's
+// configuration names as its device, which must outlive the parameter system.
+inline std::unique_ptr<hmi::model::ReplayUnit> setUpViewTests()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    hmi::setLogLevel(hmi::LogWarning);
+    auto unit = std::make_unique<hmi::model::ReplayUnit>(QStringLiteral("sampleReplay"), runFile("kdu"));
+    unit->setPaceMs(2);
+    hmi::param::registerParamCore();
+    hmi::model::installFilesSection();
+    hmi::model::installRootSection();
+    hmi::param::initParamSys();
+    hmi::model::registerModelTypes();
+    ParamSysLocker locker(false);
+    if (auto* entry = dynamic_cast<hmi::param::DevEntry*>(
+            hmi::param::devSection()->addElement(QStringLiteral("sampleReplay"), QString())))
+        entry->offline.setValue(false);
+    return unit;
+}
+
+} // namespace viewtest

@@ -1,0 +1,490 @@
+// The view base's cursors, pointer and key input, painting, outline and palette.
+
+#include "views2d/viewbase.h"
+#include "views2d/viewbase_p.h"
+#include "views2d/viewlocker.h"
+
+#include "base/logger.h"
+#include "base/numeric.h"
+#include "base/viewdrawing.h"
+#include "base/exception.h"
+#include "model/document/filenode.h"
+#include "model/document/fileworkernode.h"
+#include "model/palettes/palettestore.h"
+#include "model/state/cursorlookup.h"
+#include "model/state/cursormeasurements.h"
+#include "model/state/cursornode.h"
+#include "model/state/viewnode.h"
+#include "param/derivednodes.h"
+#include "param/paramsys.h"
+
+#include <QCoreApplication>
+#include <QDomElement>
+#include <QImage>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPolygonF>
+#include <QWheelEvent>
+
+namespace hmi::views2d {
+
+using hmi::param::ParamSysLocker;
+
+namespace {
+
+// The window of the range ends over the colour table: the ends run 0 to 10000 over one
+// half of the table (the codes from 0 up), so a window over the whole range spans half
+// the gradient's unit range. A signed view's gradient starts in the middle, at code 0,
+// moved by the view node's reference value.
+constexpr double paletteWindowScale = 20000.0;     // K1
+constexpr double paletteReferenceScale = 40000.0;  // K2
+// The last pixel of the gradient row.
+constexpr double paletteGradientEnd = ViewBase::paletteSteps - 1;  // K3
+// Windows closer than this count as unchanged.
+constexpr double paletteWindowTolerance = 1e-9;
+
+// The step of a highlight-mode arrow key.
+constexpr double highlightStepFactor = 5.0;
+// The wheel step of one plus or minus key in highlight mode.
+constexpr int wheelStep = 120;
+
+const QColor& outlineColour()
+{
+    static const QColor colour(0, 255, 0, 64);
+    return colour;
+}
+
+// What a view shows when even the default palette is missing from the store: a grey ramp.
+hmi::model::Palette greyRamp()
+{
+    hmi::model::Palette palette;
+    palette.name = QLatin1String(ViewBase::defaultPaletteName);
+    palette.stops = {{0.0, Qt::black}, {1.0, Qt::white}};
+    palette.noDataColor = Qt::black;
+    palette.noIftColor = Qt::magenta;
+    palette.filteredColor = Qt::gray;
+    return palette;
+}
+
+// What makes a cursor of each kind code, 0 to 16; Own is the view's own cursor, which is
+// numbered anew rather than made.
+enum class CursorMaker {
+    Cartesian,
+    Point,
+    Angular,
+    Own,
+    Freehand,
+    Gate,
+    RectBox,
+    AngularBox,
+    Hyperbolic,
+    ExtraKind,
+    FrameExtractor,
+    DefaultPoint,
+    Default,
+    Annotation
+};
+
+// Indexed by the kind code.
+constexpr CursorMaker cursorMakers[] = {
+    CursorMaker::Cartesian,      // 0
+    CursorMaker::Point,          // 1
+    CursorMaker::Angular,        // 2
+    CursorMaker::Own,            // 3
+    CursorMaker::Freehand,       // 4
+    CursorMaker::Gate,           // 5
+    CursorMaker::RectBox,        // 6
+    CursorMaker::AngularBox,     // 7
+    CursorMaker::Hyperbolic,     // 8
+    CursorMaker::ExtraKind,      // 9
+    CursorMaker::FrameExtractor, // 10
+    CursorMaker::DefaultPoint,   // 11
+    CursorMaker::Default,        // 12
+    CursorMaker::Default,        // 13
+    CursorMaker::Default,        // 14
+    CursorMaker::Annotation,     // 15
+    CursorMaker::Default,        // 16
+};
+
+// The kinds of a view's one-point cursors, which stay linked to their view.
+bool isViewPointKind(int kind)
+{
+    return kind == 10 || kind == 11;
+}
+
+// The kind-7 style every link of two one-point cursors runs along.
+constexpr int pointLinkStyleKind = 7;
+// Axis style kinds that count as the same axis when two views' cursors are linked.
+bool isPlainAxisKind(int kind)
+{
+    return kind == 0 || kind == 2 || kind == 4;
+}
+
+bool axisKindsMatch(int kind, int otherHorizontal, int otherVertical)
+{
+    return kind == otherHorizontal || kind == otherVertical
+        || (isPlainAxisKind(kind) && (isPlainAxisKind(otherHorizontal) || isPlainAxisKind(otherVertical)));
+}
+
+QString exceptionText(const std::exception& e)
+{
+    if (const auto* own = dynamic_cast<const Exception*>(&e))
+        return own->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+} // namespace
+
+// --- cursors ------------------------------------------------------------------------------
+
+void ViewBase::deleteCursor(const QString* id)
+{
+    if (id)
+        m_cursors.deleteCursor(*id);
+    else
+        m_cursors.deleteSelected();
+}
+
+QString ViewBase::boundCursorId() const
+{
+    ParamSysLocker locker;
+    hmi::model::ViewNode* node = viewNode();
+    return node ? node->followedCursor.requestedName() : m_boundCursorId;
+}
+
+hmi::model::CursorNode* ViewBase::boundCursorNode() const
+{
+    hmi::model::ViewNode* node = viewNode();
+    if (!node)
+        throw Exception(QStringLiteral("View %1 has no node in file %2").arg(m_viewId, m_fileId), 2);
+    auto* cursor = dynamic_cast<hmi::model::CursorNode*>(node->followedCursor.targetOrNull());
+    if (!cursor)
+        throw Exception(QStringLiteral("View %1 follows no cursor").arg(m_viewId), 2);
+    return cursor;
+}
+
+QString ViewBase::createCursorByKind(int kind, const QDomElement& saved, int number)
+{
+    if (kind < 0 || kind >= int(std::size(cursorMakers)))
+        return QString();
+    QString id;
+    switch (cursorMakers[kind]) {
+    case CursorMaker::Cartesian: id = addCartesianCursor(number); break;
+    case CursorMaker::Point: id = addPointCursor(number); break;
+    case CursorMaker::Angular: id = addAngularCursor(number); break;
+    case CursorMaker::Freehand: id = addFreehandCursor(number); break;
+    case CursorMaker::Gate: id = addGateCursor(number); break;
+    case CursorMaker::RectBox: id = addRectBoxCursor(number, false); break;
+    case CursorMaker::Annotation: id = addRectBoxCursor(number, true); break;
+    case CursorMaker::AngularBox: id = addAngularBoxCursor(number); break;
+    case CursorMaker::Hyperbolic: id = addHyperbolicCursor(number); break;
+    case CursorMaker::ExtraKind: id = addExtraKindCursor(number); break;
+    case CursorMaker::FrameExtractor: id = addFrameExtractorCursor(number); break;
+    case CursorMaker::DefaultPoint: id = addDefaultPointCursor(number); break;
+    case CursorMaker::Default: id = addDefaultCursor(number); break;
+    case CursorMaker::Own:
+        try {
+            ParamSysLocker locker;
+            hmi::model::CursorNode* cursor = boundCursorNode();
+            cursor->cursorId.setValue(number);
+            id = cursor->objectName();
+        } catch (const std::exception& e) {
+            logError(QStringLiteral("View %1: its own cursor cannot be numbered: %2").arg(m_viewId, exceptionText(e)));
+        }
+        break;
+    }
+    if (!saved.isNull() && !id.isEmpty()) {
+        ParamSysLocker locker;
+        hmi::model::FileNode* file = fileNode();
+        if (auto* cursor = file ? dynamic_cast<hmi::model::CursorNode*>(file->worker()->itemsA->tryChild(id)) : nullptr)
+            cursor->fromXml(saved);
+    }
+    return id;
+}
+
+QString ViewBase::unlinkCursor(const QString& id)
+{
+    try {
+        ParamSysLocker locker;
+        hmi::model::FileNode* file = fileNode();
+        auto* cursor = file ? dynamic_cast<hmi::model::CursorNode*>(file->worker()->itemsA->tryChild(id)) : nullptr;
+        if (!cursor)
+            throw Exception(QStringLiteral("There is no cursor %1").arg(id), 2);
+        if (isViewPointKind(cursor->kindValue()))
+            return QCoreApplication::translate("hmi::views2d::ViewBase",
+                                               "The point cursor of a view cannot be unlinked from it.");
+        for (int i = 0; i < cursor->points->elementCount(); ++i)
+            hmi::model::unlinkAllMembers(cursor->point(i));
+    } catch (const std::exception& e) {
+        return QCoreApplication::translate("hmi::views2d::ViewBase", "The cursor could not be unlinked: %1")
+            .arg(exceptionText(e), 0, QLatin1Char(' '));
+    }
+    return QString();
+}
+
+void ViewBase::linkCursors(ViewBase* other, const QString& first, const QString& second)
+{
+    if (!other)
+        return;
+    try {
+        ParamSysLocker locker;
+        hmi::model::FileNode* file = fileNode();
+        auto* cursors = file ? file->worker()->itemsA : nullptr;
+        auto* a = cursors ? dynamic_cast<hmi::model::CursorNode*>(cursors->tryChild(first)) : nullptr;
+        auto* b = cursors ? dynamic_cast<hmi::model::CursorNode*>(cursors->tryChild(second)) : nullptr;
+        if (!a || !b) {
+            logError(QStringLiteral("View %1: cursors %2 and %3 cannot be linked: not both are in the file")
+                         .arg(m_viewId, first, second));
+            return;
+        }
+        const int kindA = a->kindValue();
+        const int kindB = b->kindValue();
+        if (a->points->elementCount() == 1 && b->points->elementCount() == 1) {
+            if (a->viewRef.requestedName() == b->viewRef.requestedName() && !isViewPointKind(kindA)
+                && !isViewPointKind(kindB))
+                return;
+            hmi::param::Param* pointA = a->point(0);
+            hmi::param::Param* pointB = b->point(0);
+            if (kindA != hmi::model::CursorNode::LinkedKind && kindB != hmi::model::CursorNode::LinkedKind) {
+                const int otherH = other->horizontalStyle().kind();
+                const int otherV = other->verticalStyle().kind();
+                if (axisKindsMatch(m_horizontalStyle.kind(), otherH, otherV))
+                    m_horizontalStyle.linkCursors(pointA, pointB);
+                if (axisKindsMatch(m_verticalStyle.kind(), otherH, otherV))
+                    m_verticalStyle.linkCursors(pointA, pointB);
+            }
+            hmi::model::StyleHandle(pointLinkStyleKind).linkCursors(pointA, pointB);
+            return;
+        }
+        // A gate and a box: the box's first and last points are to follow the gate's two,
+        // through values the cursor points do not offer yet; only their counts are checked.
+        const bool gateAndBox = (kindA == hmi::model::CursorNode::GateKind && kindB == hmi::model::CursorNode::BoxKind)
+            || (kindA == hmi::model::CursorNode::BoxKind && kindB == hmi::model::CursorNode::GateKind);
+        if (!gateAndBox)
+            return;
+        hmi::model::CursorNode* gate = kindA == hmi::model::CursorNode::GateKind ? a : b;
+        hmi::model::CursorNode* box = gate == a ? b : a;
+        // A file can hold cursors whose point lists do not fit their kind: refused, not asserted.
+        if (gate->points->elementCount() != 2 || box->points->elementCount() != 4) {
+            logError(QStringLiteral("View %1: gate %2 (%3 points) and box %4 (%5 points) cannot be linked")
+                         .arg(m_viewId, gate->objectName())
+                         .arg(gate->points->elementCount())
+                         .arg(box->objectName())
+                         .arg(box->points->elementCount()));
+            return;
+        }
+    } catch (const std::exception& e) {
+        logError(QStringLiteral("View %1: cursors %2 and %3 could not be linked: %4")
+                     .arg(m_viewId, first, second, exceptionText(e)));
+    }
+}
+
+// --- input ---------------------------------------------------------------------------------
+
+void ViewBase::pointerPressed(QWidget* host, QMouseEvent* event)
+{
+    setHighlightMode(false);
+    if (m_cursors.mousePressed(host, event)) {
+        m_interactionMode = 2;
+    } else if (event->button() == Qt::RightButton) {
+        m_interactionMode = 0;
+    } else {
+        m_interactionMode = 1;
+        m_pressPosition = event->pos();
+    }
+}
+
+void ViewBase::pointerMoved(QWidget* host, QMouseEvent* event)
+{
+    if (m_dataState != 0 && m_interactionMode != 1)
+        m_cursors.mouseMoved(host, event);
+}
+
+void ViewBase::pointerReleased(QWidget* host, QMouseEvent* event)
+{
+    setHighlightMode(false);
+    m_pressPosition = QPoint(-1, -1);
+    m_cursors.mouseReleased(host, event);
+    m_interactionMode = 0;
+}
+
+void ViewBase::pointerDoubleClicked(QWidget* host, QMouseEvent* event)
+{
+    m_cursors.mouseDoubleClicked(host, event);
+}
+
+void ViewBase::pointerLeft(QWidget* host, QEvent* event)
+{
+    Q_UNUSED(host)
+    Q_UNUSED(event)
+    m_cursors.pointerLeft();
+}
+
+void ViewBase::wheelTurned(QWidget* host, QWheelEvent* event)
+{
+    Q_UNUSED(host)
+    Q_UNUSED(event)
+}
+
+void ViewBase::plusMinusKeyPressed(bool plus)
+{
+    if (!m_image.highlightMode) {
+        m_cursors.plusMinusStep(plus);
+        return;
+    }
+    const QPointF centre(m_image.width / 2, m_image.height / 2);
+    QWheelEvent wheel(centre, centre, QPoint(), QPoint(0, plus ? wheelStep : -wheelStep), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    wheelTurned(m_host.data(), &wheel);
+}
+
+void ViewBase::arrowKeyPressed(int step, Qt::Orientation orientation)
+{
+    if (!m_image.highlightMode)
+        m_cursors.keyStep(step, int(orientation));
+    else if (orientation == Qt::Horizontal)
+        stepHorizontal(step * highlightStepFactor);
+    else
+        stepVertical(step * highlightStepFactor);
+}
+
+void ViewBase::setHighlightMode(bool on)
+{
+    if (!m_supportsHighlight)
+        return;
+    m_image.highlightMode = on;
+    requestRepaint();
+}
+
+void ViewBase::leaveHighlightOrToggleCursor()
+{
+    if (m_image.highlightMode)
+        setHighlightMode(false);
+    else
+        m_cursors.toggleCurrent();
+}
+
+void ViewBase::leaveHighlightAndInput()
+{
+    setHighlightMode(false);
+    m_pendingInput = false;
+}
+
+// --- painting -----------------------------------------------------------------------------
+
+void ViewBase::paint(QPainter* painter)
+{
+    if (m_dataState == 0)
+        return;
+    ViewLocker locker(this);
+    paintData();
+    // Types 0 and 9 draw no picture of their own, only what lies over it.
+    if (m_image.painter && m_typeCode != 0 && m_typeCode != 9)
+        m_image.painter->drawTo(0, 0, m_image.width, m_image.height, painter);
+    m_cursors.drawCursors(painter);
+    if (m_image.overlayPainting)
+        paintOverlay(painter);
+    if (m_image.highlightMode)
+        paintHighlight(painter);
+}
+
+// --- outline --------------------------------------------------------------------------------
+
+void ViewBase::setOutlineMode(int mode)
+{
+    ViewLocker locker(this);
+    m_plan.outlineMode = mode;
+    m_image.outlineFlag = mode != 0;
+    updateOutline();
+}
+
+void ViewBase::updateOutline()
+{
+    ViewLocker locker(this);
+    ParamSysLocker treeLocker;
+    m_collectors[OutlineCollector]->setValue(false);
+    // The scan gives no outline polygons yet: modes 1 to 3 leave the overlay as it is.
+    if (m_plan.outlineMode == 0) {
+        // An empty outline needs no mapping into pixels.
+        m_image.overlayPolygons = {QPolygonF()};
+        m_image.overlayColours = {outlineColour()};
+    }
+}
+
+// --- palette --------------------------------------------------------------------------------
+
+void ViewBase::readPaletteSettings()
+{
+    ViewLocker locker(this);
+    QString name = m_image.paletteName;
+    double low = m_image.paletteLow;
+    double high = m_image.paletteHigh;
+    {
+        ParamSysLocker treeLocker;
+        m_collectors[PaletteCollector]->setValue(false);
+        if (hmi::model::ViewNode* node = viewNode()) {
+            name = node->settings.paletteName.toVariant().toString();
+            low = node->settings.rangeLow.value();
+            high = node->settings.rangeHigh.value();
+        }
+    }
+    // The view node keeps no reference value yet: the window starts at code 0.
+    applyPalette(name, low, high, 0.0, true);
+    requestRefresh();
+}
+
+void ViewBase::applyPalette(const QString& name, double low, double high, double reference, bool force)
+{
+    if (!force && name == m_image.paletteName && fuzzyEqual(low, m_image.paletteLow, paletteWindowTolerance)
+        && fuzzyEqual(high, m_image.paletteHigh, paletteWindowTolerance))
+        return;
+    ViewLocker locker(this);
+    const hmi::model::PaletteStore& store = hmi::model::paletteStore();
+    auto found = store.constFind(name);
+    if (found == store.constEnd()) {
+        logError(QStringLiteral("View %1: there is no palette \"%2\"; the default palette is shown").arg(m_viewId, name));
+        found = store.constFind(QLatin1String(defaultPaletteName));
+        m_image.paletteName = QLatin1String(defaultPaletteName);
+    } else {
+        m_image.paletteName = name;
+    }
+    hmi::model::Palette palette;
+    if (found != store.constEnd()) {
+        palette = found.value();
+    } else {
+        logCritical(QStringLiteral("View %1: the default palette \"%2\" is missing; a grey ramp is shown")
+                        .arg(m_viewId, QLatin1String(defaultPaletteName)));
+        palette = greyRamp();
+    }
+    m_image.paletteLow = low;
+    m_image.paletteHigh = high;
+
+    bool oneSided = true;
+    double offset = 0.0;
+    if (m_grid.signedAmplitude == 0 && !m_image.displayModeC) {
+        oneSided = false;
+        offset = (paletteWindowScale - reference) / paletteReferenceScale;
+    }
+    const double from = low / paletteWindowScale + offset;
+    const double to = high / paletteWindowScale + offset;
+    m_image.paletteStops = fitGradientStops(palette.stops, from, to, oneSided);
+
+    QImage row(paletteSteps, 1, QImage::Format_RGB32);
+    row.fill(Qt::black);
+    {
+        QLinearGradient gradient(0.0, 0.0, paletteGradientEnd, 0.0);
+        gradient.setStops(m_image.paletteStops);
+        QPainter painter(&row);
+        painter.fillRect(QRect(QPoint(0, 0), QPoint(paletteSteps - 1, 0)), gradient);
+    }
+    QVector<QRgb> table(colourTableSize);
+    const auto* pixels = reinterpret_cast<const QRgb*>(row.constScanLine(0));
+    std::copy(pixels, pixels + paletteSteps, table.begin());
+    table[paletteSteps] = palette.noDataColor.rgba();
+    table[paletteSteps + 1] = palette.noIftColor.rgba();
+    table[paletteSteps + 2] = palette.filteredColor.rgba();
+    m_image.colourTable = table;
+}
+
+} // namespace hmi::views2d
