@@ -940,6 +940,74 @@ private slots:
         QCOMPARE(QString::fromUtf8(images.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size() - 2, 0);
     }
 
+    // Tables of several items stack: each probe's section 5 pixels below the blocks of
+    // the one before; the scan summaries of three scans without gaps.
+    void stackedTables_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("two probe sections") << QStringLiteral("probes");
+        QTest::newRow("three scan summaries") << QStringLiteral("scans");
+    }
+    void stackedTables()
+    {
+        QFETCH(QString, kind);
+        ModelTree tree;
+        hmi::model::FileNode* file = documenttest::addFile();
+        hmi::model::ConfigNode* config = file->config();
+        const bool probes = kind == QLatin1String("probes");
+        if (probes) {
+            // A second scan on a second probe.
+            hmi::model::ProbeNode* second = scantest::addProbe(config, scantest::probeClassOfType(1));
+            hmi::model::ScanNode* scan = scantest::addScan(config, 0);
+            ParamSysLocker locker;
+            scan->probeRef().setValue(second->objectName());
+        } else {
+            scantest::addScan(config, 0);
+            scantest::addScan(config, 1);
+        }
+        ParamSysLocker locker;
+        ReportGenerator generator(file->objectName(), QString());
+        generator.setContent({}, nullptr, flags::summary);
+        QVERIFY(generator.prepareScope());
+        const QStringList names = probes ? generator.probeNames() : generator.scanNames();
+        QCOMPARE(names.size(), probes ? 2 : 3);
+        const QString pdf = m_folder.filePath(QStringLiteral("stacked-%1.pdf").arg(kind));
+        QVERIFY(generator.beginOutput(pdf));
+        generator.drawPageHeader();
+        const int start = generator.y();
+        const int pitch = generator.painter()->fontMetrics().height() + 5;
+        int height = 0;
+        int expected = start;
+        int pages = 1;
+        if (probes) {
+            QVERIFY(generator.drawProbeSections(600, height, 0, start));
+            for (const QString& name : names) {
+                QString title;
+                const int rows = generator.buildProbeTable(name, title).size();
+                const int blocks = rows > 5 ? 3 : 2;
+                expected += pitch + (rows + blocks - 1) / blocks * pitch + 5;
+            }
+            expected -= 5;
+        } else {
+            QVERIFY(generator.drawScanSummaries(300, height, 0, start));
+            // A table that does not fit under the one before starts the next page, and the
+            // next table follows it there.
+            for (const QString& name : names) {
+                QString title;
+                const int tableHeight = (generator.buildScanSummaryTable(name, title).size() + 1) * pitch;
+                if (generator.pageHeight() - hmi::report::reportlayout::bottomMargin - expected < tableHeight
+                    && expected > hmi::report::reportlayout::headerHeight) {
+                    ++pages;
+                    expected = hmi::report::reportlayout::headerHeight;
+                }
+                expected += tableHeight;
+            }
+        }
+        QCOMPARE(generator.pageNumber(), pages);
+        QCOMPARE(generator.y(), expected);
+        QVERIFY(generator.endOutput());
+    }
+
     // The layout block of a report without scans is drawn whole, without its scan line.
     void layoutBlockWithoutScans_data()
     {
