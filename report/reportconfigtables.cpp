@@ -40,35 +40,6 @@ namespace {
 // The key under which a file stores how many probes it was recorded with.
 constexpr char reportTablesProbeCountKey[] = "probeCount";
 
-hmi::model::ConfigNode* reportTablesConfig(const QString& fileId)
-{
-    auto* files = hmi::model::FilesSection::instance();
-    if (!files)
-        throw hmi::param::ParamNotFoundException(fileId);
-    auto* file = dynamic_cast<hmi::model::FileNode*>(files->child(fileId));
-    if (!file)
-        throw hmi::param::ParamNotFoundException(files, fileId);
-    if (!file->config())
-        throw hmi::param::ParamNotFoundException(file, QStringLiteral("config"));
-    return file->config();
-}
-
-hmi::model::ProbeNode* reportTablesProbe(const hmi::model::ConfigNode* config, const QString& name)
-{
-    auto* probe = dynamic_cast<hmi::model::ProbeNode*>(config->probes()->child(name));
-    if (!probe)
-        throw hmi::param::ParamNotFoundException(config->probes(), name);
-    return probe;
-}
-
-hmi::model::ScanNode* reportTablesScan(const hmi::model::ConfigNode* config, const QString& name)
-{
-    hmi::model::ScanNode* scan = hmi::model::scanOf(config->scans()->child(name));
-    if (!scan)
-        throw hmi::param::ParamNotFoundException(config->scans(), name);
-    return scan;
-}
-
 // The stored probe count of a file; 0 when the file stores none or has no container yet.
 int reportTablesProbeCount(const QString& fileId)
 {
@@ -357,6 +328,43 @@ const ReportItemLayout* reportItemLayoutOfKind(int kind)
 
 } // namespace
 
+// --- the lookups ----------------------------------------------------------------------
+
+hmi::model::FileNode* reportFile(const QString& fileId)
+{
+    auto* files = hmi::model::FilesSection::instance();
+    if (!files)
+        throw hmi::param::ParamNotFoundException(fileId);
+    auto* file = dynamic_cast<hmi::model::FileNode*>(files->child(fileId));
+    if (!file)
+        throw hmi::param::ParamNotFoundException(files, fileId);
+    return file;
+}
+
+hmi::model::ConfigNode* reportConfig(const QString& fileId)
+{
+    hmi::model::FileNode* file = reportFile(fileId);
+    if (!file->config())
+        throw hmi::param::ParamNotFoundException(file, QStringLiteral("config"));
+    return file->config();
+}
+
+hmi::model::ProbeNode* reportProbe(const hmi::model::ConfigNode* config, const QString& name)
+{
+    auto* probe = dynamic_cast<hmi::model::ProbeNode*>(config->probes()->child(name));
+    if (!probe)
+        throw hmi::param::ParamNotFoundException(config->probes(), name);
+    return probe;
+}
+
+hmi::model::ScanNode* reportScan(const hmi::model::ConfigNode* config, const QString& name)
+{
+    hmi::model::ScanNode* scan = hmi::model::scanOf(config->scans()->child(name));
+    if (!scan)
+        throw hmi::param::ParamNotFoundException(config->scans(), name);
+    return scan;
+}
+
 // --- the interpreter ------------------------------------------------------------------
 
 hmi::param::Param* resolveReportRef(const ReportRowContext& context, ReportRef ref)
@@ -422,50 +430,50 @@ void runReportRows(ReportTable& table, const ReportRowSpec* rows, std::size_t co
 
 // --- the builders ---------------------------------------------------------------------
 
+ReportRowContext ReportGenerator::tableContext() const
+{
+    ReportRowContext context;
+    hmi::model::ConfigNode* config = reportConfig(m_fileId);
+    context.config = config;
+    context.part = config->part();
+    context.item = config->part()->currentItem();
+    context.inspection = config->inspection();
+    context.encoder = config->encoderSetup();
+    context.conditions |= (m_options & reportflags::summary) ? Summary : NoSummary;
+    if (m_hasKind0or1Scan)
+        context.conditions |= Kind0or1Scope;
+    if (m_hasKind2or3Scan)
+        context.conditions |= Kind2or3Scope;
+    const int mode = int(context.encoder->mode()->value());
+    if (mode == 1 || mode == 2)
+        context.conditions |= EncoderMode1or2;
+    if (mode == 2)
+        context.conditions |= EncoderMode2;
+    if (reportTablesProbeCount(m_fileId) != 1)
+        context.conditions |= SeveralProbes;
+    return context;
+}
+
 ReportTable ReportGenerator::buildEncoderTable() const
 {
     ParamSysLocker locker;
-    hmi::model::ConfigNode* config = reportTablesConfig(m_fileId);
-    ReportRowContext context;
-    context.encoder = config->encoderSetup();
-    context.inspection = config->inspection();
-    if (m_options & reportflags::summary)
-        context.conditions |= Summary;
-    if (context.encoder->mode()->isValue1or2())
-        context.conditions |= EncoderMode1or2;
     ReportTable table;
-    runReportRows(table, reportEncoderRows, context);
+    runReportRows(table, reportEncoderRows, tableContext());
     return table;
 }
 
 ReportTable ReportGenerator::buildEncoderSummaryTable() const
 {
     ParamSysLocker locker;
-    hmi::model::ConfigNode* config = reportTablesConfig(m_fileId);
-    ReportRowContext context;
-    context.encoder = config->encoderSetup();
-    const int mode = int(context.encoder->mode()->value());
-    if (mode == 1 || mode == 2)
-        context.conditions |= EncoderMode1or2;
-    if (mode == 2)
-        context.conditions |= EncoderMode2;
     ReportTable table;
-    runReportRows(table, reportEncoderSummaryRows, context);
+    runReportRows(table, reportEncoderSummaryRows, tableContext());
     return table;
 }
 
 ReportTable ReportGenerator::buildInspectionTable() const
 {
     ParamSysLocker locker;
-    hmi::model::ConfigNode* config = reportTablesConfig(m_fileId);
-    ReportRowContext context;
-    context.inspection = config->inspection();
-    if (m_options & reportflags::summary)
-        context.conditions |= Summary;
-    if (m_hasKind0or1Scan)
-        context.conditions |= Kind0or1Scope;
-    if (m_hasKind2or3Scan)
-        context.conditions |= Kind2or3Scope;
+    const ReportRowContext context = tableContext();
     ReportTable table;
     runReportRows(table, reportInspectionRows, context);
     try {
@@ -480,12 +488,8 @@ ReportTable ReportGenerator::buildInspectionTable() const
 ReportTable ReportGenerator::buildPartTable() const
 {
     ParamSysLocker locker;
-    hmi::model::ConfigNode* config = reportTablesConfig(m_fileId);
-    ReportRowContext context;
-    context.part = config->part();
+    const ReportRowContext context = tableContext();
     const bool summary = m_options & reportflags::summary;
-    if (summary)
-        context.conditions |= Summary;
     ReportTable table;
     runReportRows(table, reportPartRows, context);
     hmi::model::PartFeature* item = context.part->currentItem();
@@ -520,13 +524,11 @@ ReportTable ReportGenerator::buildPartTable() const
 ReportTable ReportGenerator::buildProbeTable(const QString& probeName, QString& title) const
 {
     ParamSysLocker locker;
-    hmi::model::ConfigNode* config = reportTablesConfig(m_fileId);
-    ReportRowContext context;
-    context.probe = reportTablesProbe(config, probeName);
+    ReportRowContext context = tableContext();
+    context.probe = reportProbe(context.config, probeName);
     title = reportText(ProbeTitleFormat).arg(context.probe->label());
     const bool summary = m_options & reportflags::summary;
     const int type = context.probe->typeCode();
-    context.conditions |= summary ? Summary : NoSummary;
     if (type == 0)
         context.conditions |= ProbeType0;
     ReportTable table;
@@ -548,13 +550,10 @@ ReportTable ReportGenerator::buildProbeTable(const QString& probeName, QString& 
 ReportTable ReportGenerator::buildWedgeTable(const QString& probeName, QString& title) const
 {
     ParamSysLocker locker;
-    hmi::model::ConfigNode* config = reportTablesConfig(m_fileId);
-    const hmi::model::ProbeNode* probe = reportTablesProbe(config, probeName);
-    ReportRowContext context;
+    ReportRowContext context = tableContext();
+    const hmi::model::ProbeNode* probe = reportProbe(context.config, probeName);
     context.wedge = probe->wedge();
     title = reportText(WedgeTitleFormat).arg(probe->label());
-    if (m_options & reportflags::summary)
-        context.conditions |= Summary;
     ReportTable table;
     table.addRow(QString(), memberOf(*context.wedge, WedgeMember::WT));
     const int type = context.wedge->wedgeModeCode();
@@ -570,11 +569,10 @@ ReportTable ReportGenerator::buildWedgeTable(const QString& probeName, QString& 
 ReportTable ReportGenerator::buildProbeDetailsTable() const
 {
     ParamSysLocker locker;
-    hmi::model::ConfigNode* config = reportTablesConfig(m_fileId);
+    ReportRowContext context = tableContext();
     ReportTable table;
     for (const QString& name : m_probeNames) {
-        ReportRowContext context;
-        context.probe = reportTablesProbe(config, name);
+        context.probe = reportProbe(context.config, name);
         runReportRows(table, reportProbeDetailRows, context);
         // The reference rows only while the reference designates a probe.
         auto* reference = dynamic_cast<hmi::param::ParamRef*>(memberOf(*context.probe, ProbeMember::U1));
@@ -587,24 +585,17 @@ ReportTable ReportGenerator::buildProbeDetailsTable() const
         if (resolves)
             runReportRows(table, reportProbeReferenceRows, context);
     }
-    ReportRowContext encoder;
-    encoder.encoder = config->encoderSetup();
-    runReportRows(table, reportEncoderPlacementRows, encoder);
+    runReportRows(table, reportEncoderPlacementRows, context);
     return table;
 }
 
 ReportTable ReportGenerator::buildScanTable(const QString& scanName, QString& title) const
 {
     ParamSysLocker locker;
-    hmi::model::ConfigNode* config = reportTablesConfig(m_fileId);
-    const hmi::model::ScanNode* scan = reportTablesScan(config, scanName);
+    ReportRowContext context = tableContext();
+    const hmi::model::ScanNode* scan = reportScan(context.config, scanName);
     title = reportText(ScanTitleFormat).arg(scan->entry()->label());
-    ReportRowContext context;
     context.scan = scan;
-    if (m_options & reportflags::summary)
-        context.conditions |= Summary;
-    if (reportTablesProbeCount(m_fileId) != 1)
-        context.conditions |= SeveralProbes;
     if (reportTablesValue(memberOf(*scan, ScanMember::F)).toBool())
         context.conditions |= FlagOn;
     if (reportTablesValue(memberOf(*scan, ScanMember::N4f)).toBool())
@@ -631,10 +622,9 @@ ReportTable ReportGenerator::buildScanTable(const QString& scanName, QString& ti
 ReportTable ReportGenerator::buildScanSummaryTable(const QString& scanName, QString& title) const
 {
     ParamSysLocker locker;
-    hmi::model::ConfigNode* config = reportTablesConfig(m_fileId);
-    const hmi::model::ScanNode* scan = reportTablesScan(config, scanName);
+    ReportRowContext context = tableContext();
+    const hmi::model::ScanNode* scan = reportScan(context.config, scanName);
     title = reportText(ScanTitleFormat).arg(scan->entry()->label());
-    ReportRowContext context;
     context.scan = scan;
     ReportTable table;
     runReportRows(table, reportScanSummaryHeadRows, context);
@@ -650,8 +640,8 @@ ReportTable ReportGenerator::buildScanSummaryTable(const QString& scanName, QStr
 ReportTable ReportGenerator::buildScanExtraTable(const QString& scanName) const
 {
     ParamSysLocker locker;
-    hmi::model::ConfigNode* config = reportTablesConfig(m_fileId);
-    const hmi::model::ScanNode* scan = reportTablesScan(config, scanName);
+    ReportRowContext context = tableContext();
+    const hmi::model::ScanNode* scan = reportScan(context.config, scanName);
     ReportTable table;
     const int kind = scan->scanKindCode();
     if (kind < 0 || kind > 3) {
@@ -660,9 +650,7 @@ ReportTable ReportGenerator::buildScanExtraTable(const QString& scanName) const
     }
     if (kind != 2 || !reportTablesValue(memberOf(*scan, ScanMember::N4f)).toBool())
         return table;
-    ReportRowContext context;
     context.scan = scan;
-    context.part = config->part();
     // A second reference that designates no probe costs its row only.
     try {
         context.secondProbe = scan->secondProbeRef().typedTarget();

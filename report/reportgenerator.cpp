@@ -23,6 +23,7 @@
 #include "param/prefsleaves.h"
 #include "param/valueleaf.h"
 #include "report/reportdesignations.h"
+#include "report/reportrows.h"
 #include "report/reporttexts.h"
 #include "ui/branding.h"
 
@@ -60,33 +61,6 @@ constexpr char reportGeneratorModeName[] = "reportMode";
 constexpr char reportGeneratorLogoSubfolder[] = "/logofile/";
 const QBrush reportGeneratorMidGrey(QColor(160, 160, 160));
 const QBrush reportGeneratorLightGrey(QColor(224, 224, 224));
-
-hmi::model::FileNode* reportGeneratorFile(const QString& fileId)
-{
-    auto* files = hmi::model::FilesSection::instance();
-    if (!files)
-        throw hmi::param::ParamNotFoundException(fileId);
-    auto* file = dynamic_cast<hmi::model::FileNode*>(files->child(fileId));
-    if (!file)
-        throw hmi::param::ParamNotFoundException(files, fileId);
-    return file;
-}
-
-hmi::model::ConfigNode* reportGeneratorConfig(const QString& fileId)
-{
-    hmi::model::ConfigNode* config = reportGeneratorFile(fileId)->config();
-    if (!config)
-        throw hmi::param::ParamNotFoundException(fileId);
-    return config;
-}
-
-hmi::model::ProbeNode* reportGeneratorProbe(hmi::model::ConfigNode* config, const QString& name)
-{
-    auto* probe = dynamic_cast<hmi::model::ProbeNode*>(config->probes()->child(name));
-    if (!probe)
-        throw hmi::param::ParamNotFoundException(config->probes(), name);
-    return probe;
-}
 
 // A value as the report shows it: the name of an enumerated value, else the value with
 // its unit; empty for a node without a value.
@@ -242,7 +216,7 @@ bool ReportGenerator::prepareScope()
                 probes.append(name);
     };
     try {
-        hmi::model::ConfigNode* config = reportGeneratorConfig(m_fileId);
+        hmi::model::ConfigNode* config = reportConfig(m_fileId);
         hmi::model::ScanListNode* list = config->scans();
         if (m_scanName.isEmpty()) {
             for (Param* element : list->children()) {
@@ -279,7 +253,7 @@ bool ReportGenerator::prepareScope()
 ReportTable ReportGenerator::probeWedgeTable() const
 {
     ParamSysLocker locker;
-    hmi::model::ConfigNode* config = reportGeneratorConfig(m_fileId);
+    hmi::model::ConfigNode* config = reportConfig(m_fileId);
     const hmi::model::InspectionNode& inspection = *config->inspection();
     ReportTable table;
     table.addRow(QString(), memberOf(inspection, InspectionMember::H13));
@@ -291,12 +265,12 @@ ReportTable ReportGenerator::probeWedgeTable() const
         return reportText(format).arg(probe->probeNumber()->value() + 1);
     };
     for (const QString& name : m_probeNames) {
-        hmi::model::ProbeNode* probe = reportGeneratorProbe(config, name);
+        hmi::model::ProbeNode* probe = reportProbe(config, name);
         table.addRow(numbered(ProbeRowFormat, probe), memberOf(*probe, ProbeMember::D3),
                      memberOf(*probe, ProbeMember::D4));
     }
     for (const QString& name : m_probeNames) {
-        hmi::model::ProbeNode* probe = reportGeneratorProbe(config, name);
+        hmi::model::ProbeNode* probe = reportProbe(config, name);
         const hmi::model::WedgeNode& wedge = *probe->wedge();
         if (int(wedge.wedgeMode.value()) == 0)
             table.addRow(QString(), memberOf(wedge, WedgeMember::WT));
@@ -310,7 +284,7 @@ ReportTable ReportGenerator::probeWedgeTable() const
 ReportTable ReportGenerator::partTable() const
 {
     ParamSysLocker locker;
-    const hmi::model::PartNode& part = *reportGeneratorConfig(m_fileId)->part();
+    const hmi::model::PartNode& part = *reportConfig(m_fileId)->part();
     ReportTable table;
     table.addRow(QString(), memberOf(part, PartMember::P1));
     table.addRow(reportText(VelocitiesLabel), memberOf(part, PartMember::P7), memberOf(part, PartMember::P8));
@@ -325,8 +299,8 @@ ReportTable ReportGenerator::partTable() const
 ReportColumns ReportGenerator::fileBlockColumns() const
 {
     ParamSysLocker locker;
-    hmi::model::FileNode* file = reportGeneratorFile(m_fileId);
-    hmi::model::ConfigNode* config = reportGeneratorConfig(m_fileId);
+    hmi::model::FileNode* file = reportFile(m_fileId);
+    hmi::model::ConfigNode* config = reportConfig(m_fileId);
     const QStringList fileColumn{file->longLabel(), file->value().fileName()};
     const Param* partParam = memberOf(*config->part(), PartMember::P4);
     const QStringList partColumn{partParam->longLabel(), reportGeneratorValueText(partParam)};
@@ -380,7 +354,7 @@ bool ReportGenerator::drawFileBlock()
 ReportColumns ReportGenerator::inspectionListColumns() const
 {
     ParamSysLocker locker;
-    const hmi::model::InspectionNode& inspection = *reportGeneratorConfig(m_fileId)->inspection();
+    const hmi::model::InspectionNode& inspection = *reportConfig(m_fileId)->inspection();
     ReportColumns columns;
     for (Param* element : inspection.sourceList()->children()) {
         auto* source = dynamic_cast<hmi::model::SourceElement*>(element);
@@ -514,7 +488,7 @@ void ReportGenerator::drawPageHeader()
         auto* logoLeaf = prefs ? dynamic_cast<hmi::param::TextLeaf*>(prefs->childNamed(QStringLiteral("reportLogo")))
                                : nullptr;
         customLogo = reportLogoPathFor(logoLeaf ? logoLeaf->value() : QString());
-        hmi::model::FileNode* file = reportGeneratorFile(m_fileId);
+        hmi::model::FileNode* file = reportFile(m_fileId);
         QString productName;
         if (file->config()) {
             const hmi::ProductDefinition& product =

@@ -33,6 +33,8 @@ class QRect;
 
 namespace hmi::report {
 
+struct ReportRowContext;
+
 // One view of the sheet that belongs to the report's file.
 struct ViewEntry
 {
@@ -227,6 +229,11 @@ private:
     bool drawPages(const QString& fileName, const QString& outputPath);
     void drawDetailPictures();
     void drawFirstPageBlocks();
+    // The configuration's nodes and the conditions of this run that the tables test.
+    ReportRowContext tableContext() const;
+    // One section per name, each 5 pixels below the blocks of the one before.
+    void drawItemSections(const QStringList& names, ReportTable (ReportGenerator::*build)(const QString&, QString&) const,
+                          int width, int& height, int x, int y);
     void drawDetailSections();
     bool drawSummaryTable(const ReportTable& rows, const QString& headingA, const QString& headingB, int width,
                           int& height, int x, int& y);

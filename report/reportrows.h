@@ -13,9 +13,13 @@
 #include <array>
 #include <cstddef>
 
+class QString;
+
 namespace hmi::model {
+class ConfigNode;
+class FileNode;
 class ProbeNode;
-}
+} // namespace hmi::model
 
 namespace hmi::report {
 
@@ -101,6 +105,7 @@ struct ReportRowSpec
 // that is not given names nothing, and its row is left out.
 struct ReportRowContext
 {
+    const hmi::model::ConfigNode* config = nullptr;
     const hmi::model::PartNode* part = nullptr;
     const hmi::model::PartFeature* item = nullptr;
     const hmi::model::InspectionNode* inspection = nullptr;
@@ -111,6 +116,13 @@ struct ReportRowContext
     const hmi::model::ScanNode* scan = nullptr;
     unsigned conditions = Always;
 };
+
+// The report's file and its nodes by name; a file, configuration, probe or scan that is
+// not there throws ParamNotFoundException. The caller holds the tree lock.
+hmi::model::FileNode* reportFile(const QString& fileId);
+hmi::model::ConfigNode* reportConfig(const QString& fileId);
+hmi::model::ProbeNode* reportProbe(const hmi::model::ConfigNode* config, const QString& name);
+hmi::model::ScanNode* reportScan(const hmi::model::ConfigNode* config, const QString& name);
 
 hmi::param::Param* resolveReportRef(const ReportRowContext& context, ReportRef ref);
 void runReportRows(ReportTable& table, const ReportRowSpec* rows, std::size_t count, const ReportRowContext& context);

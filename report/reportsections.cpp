@@ -3,6 +3,7 @@
 
 #include "report/reportdesignations.h"
 #include "report/reportgenerator.h"
+#include "report/reportrows.h"
 #include "report/reporttexts.h"
 
 #include "base/exception.h"
@@ -29,17 +30,6 @@ namespace {
 // The member of the scan whose caption the layout block's scan line names beside B10's:
 // one the scan tables leave out.
 constexpr char reportSectionsScanLineMember[] = "delayValue";
-
-hmi::model::FileNode* reportSectionsFile(const QString& fileId)
-{
-    auto* files = hmi::model::FilesSection::instance();
-    if (!files)
-        throw hmi::param::ParamNotFoundException(fileId);
-    auto* file = dynamic_cast<hmi::model::FileNode*>(files->child(fileId));
-    if (!file)
-        throw hmi::param::ParamNotFoundException(files, fileId);
-    return file;
-}
 
 // Splits the collected messages at ';' into rows under one label.
 void reportSectionsAddMessages(ReportColumns& columns, const QString& label, const QString& collected)
@@ -150,10 +140,7 @@ bool ReportGenerator::drawLayoutBlock(const QPixmap* picture, int x, int y)
     // Without scans the block has no scan line.
     if (m_scanNames.isEmpty())
         return true;
-    auto* config = reportSectionsFile(m_fileId)->config();
-    hmi::model::ScanNode* scan = config ? hmi::model::scanOf(config->scans()->child(m_scanNames.first())) : nullptr;
-    if (!scan)
-        return true;
+    const hmi::model::ScanNode* scan = reportScan(reportConfig(m_fileId), m_scanNames.first());
     const QString first = scan->entry()->child(QLatin1String(reportSectionsScanLineMember))->longLabel();
     const QString second = memberOf(*scan, ScanMember::B10)->longLabel();
     const QString line = reportText(ScanLineOpening) + second + reportText(ValueSeparator) + first
@@ -211,29 +198,29 @@ bool ReportGenerator::drawPartSection(int width, int& height, int x, int y)
     return true;
 }
 
-bool ReportGenerator::drawProbeSections(int width, int& height, int x, int y)
+void ReportGenerator::drawItemSections(const QStringList& names,
+                                       ReportTable (ReportGenerator::*build)(const QString&, QString&) const,
+                                       int width, int& height, int x, int y)
 {
     height = 0;
-    for (const QString& name : m_probeNames) {
+    for (const QString& name : names) {
         QString title;
-        const ReportTable table = buildProbeTable(name, title);
+        const ReportTable table = (this->*build)(name, title);
         drawSectionTable(title, table, width, height, x, y);
         if (!table.isEmpty())
             y += height + reportlayout::sectionGap;
     }
+}
+
+bool ReportGenerator::drawProbeSections(int width, int& height, int x, int y)
+{
+    drawItemSections(m_probeNames, &ReportGenerator::buildProbeTable, width, height, x, y);
     return true;
 }
 
 bool ReportGenerator::drawWedgeSections(int width, int& height, int x, int y)
 {
-    height = 0;
-    for (const QString& name : m_probeNames) {
-        QString title;
-        const ReportTable table = buildWedgeTable(name, title);
-        drawSectionTable(title, table, width, height, x, y);
-        if (!table.isEmpty())
-            y += height + reportlayout::sectionGap;
-    }
+    drawItemSections(m_probeNames, &ReportGenerator::buildWedgeTable, width, height, x, y);
     return true;
 }
 
@@ -343,7 +330,7 @@ ReportColumns ReportGenerator::closingColumns() const
     ReportColumns columns{{reportText(ClosingHeading)}, {reportText(ValueHeading)}};
     ParamSysLocker locker;
     try {
-        hmi::model::FileNode* file = reportSectionsFile(m_fileId);
+        hmi::model::FileNode* file = reportFile(m_fileId);
         const Param* checks = file->checks();
         reportSectionsAddMessages(columns, QString(), collectCheckMessages(checks, true, QString(), QString()));
         for (const QString& name : m_scanNames) {
