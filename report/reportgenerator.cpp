@@ -23,6 +23,8 @@
 #include "param/prefsleaves.h"
 #include "param/valueleaf.h"
 #include "report/reportdesignations.h"
+#include "report/reportrows.h"
+#include "report/reporttexts.h"
 #include "ui/branding.h"
 
 #include <QCoreApplication>
@@ -45,132 +47,6 @@ using hmi::param::ParamSysLocker;
 
 namespace {
 
-constexpr char reportGeneratorContext[] = "ReportGenerator";
-// The context of the identification tables' own labels.
-constexpr char reportGeneratorTablesContext[] = "ReportTables";
-
-// The report's text table, translated on use in the report's context. The sections
-// refer to the entries by their place.
-enum ReportText {
-    InspectionTitle,
-    LayoutCaption,
-    LegendHeadingA,
-    LegendHeadingB,
-    LegendSymbol1,
-    LegendName1,
-    LegendSymbol2,
-    LegendName2,
-    LegendSymbol3,
-    LegendName3,
-    LegendSymbol4,
-    LegendName4,
-    LegendSymbol5,
-    LegendName5,
-    LegendSymbol6,
-    LegendName6,
-    NameHeading,
-    ValueHeading,
-    ScanRangeLabel,
-    ScanPairLabel,
-    DateCaption,
-    KindHeading,
-    ReportTitle,
-    SummaryFormat,
-    EncoderHeading,
-    Placeholder,
-    ScanAnglesLabel,
-    ScanFocusLabel,
-    EncoderTitle,
-    ScanExtraTitle,
-    ReportTextCount
-};
-const char* const reportTexts[ReportTextCount] = {
-    QT_TRANSLATE_NOOP("ReportGenerator", "Inspection"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Layout"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Axis"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Meaning"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "U"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Ultrasound"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "S"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Scan"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "I"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Index"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "A"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Amplitude"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "T"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Time"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "D"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Depth"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Name"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Value"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Range"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Start, length"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Date"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Kind"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Inspection Report"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "%1Summary"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Encoder"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "-"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Angles"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Focus"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Encoder settings"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Scan details"),
-};
-
-static_assert(DateCaption == 20 && ReportTitle == 22 && Placeholder == 25, "the sections name these places");
-
-QString reportGeneratorText(ReportText text)
-{
-    return QCoreApplication::translate(reportGeneratorContext, reportTexts[text]);
-}
-
-// The report's other texts, in the same context.
-enum ReportLiteral {
-    PageLabel,
-    CaptionSeparator,
-    LastPageWord,
-    ValueSeparator,
-    VersionFormat,
-    RecordedFormat,
-    HeaderFailed,
-    ReportFileCaption,
-    FormatCountCaption,
-    DataFormatCountCaption,
-    UnresolvedSource,
-    ReportLiteralCount
-};
-const char* const reportLiterals[ReportLiteralCount] = {
-    QT_TRANSLATE_NOOP("ReportGenerator", "Page %1"),
-    QT_TRANSLATE_NOOP("ReportGenerator", " - "),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Last"),
-    QT_TRANSLATE_NOOP("ReportGenerator", ", "),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Version %1"),
-    QT_TRANSLATE_NOOP("ReportGenerator", " - recorded on %1"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "File identification unavailable"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Report file"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Format"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Data format"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "(not found)"),
-};
-
-QString reportGeneratorText(ReportLiteral text)
-{
-    return QCoreApplication::translate(reportGeneratorContext, reportLiterals[text]);
-}
-
-// The labels of the identification tables.
-enum ReportTablesText { ProbeRowFormat, WedgeRowFormat, VelocitiesLabel, ReportTablesTextCount };
-const char* const reportTablesTexts[ReportTablesTextCount] = {
-    QT_TRANSLATE_NOOP("ReportTables", "Probe %1"),
-    QT_TRANSLATE_NOOP("ReportTables", "Wedge %1"),
-    QT_TRANSLATE_NOOP("ReportTables", "Velocities"),
-};
-
-QString reportGeneratorText(ReportTablesText text)
-{
-    return QCoreApplication::translate(reportGeneratorTablesContext, reportTablesTexts[text]);
-}
-
 // The file block's dates: the recording time of a data file, the report's own time for
 // the others.
 constexpr char reportGeneratorRecordedDateFormat[] = "yyyy-MM-dd HH:mm:ss";
@@ -185,33 +61,6 @@ constexpr char reportGeneratorModeName[] = "reportMode";
 constexpr char reportGeneratorLogoSubfolder[] = "/logofile/";
 const QBrush reportGeneratorMidGrey(QColor(160, 160, 160));
 const QBrush reportGeneratorLightGrey(QColor(224, 224, 224));
-
-hmi::model::FileNode* reportGeneratorFile(const QString& fileId)
-{
-    auto* files = hmi::model::FilesSection::instance();
-    if (!files)
-        throw hmi::param::ParamNotFoundException(fileId);
-    auto* file = dynamic_cast<hmi::model::FileNode*>(files->child(fileId));
-    if (!file)
-        throw hmi::param::ParamNotFoundException(files, fileId);
-    return file;
-}
-
-hmi::model::ConfigNode* reportGeneratorConfig(const QString& fileId)
-{
-    hmi::model::ConfigNode* config = reportGeneratorFile(fileId)->config();
-    if (!config)
-        throw hmi::param::ParamNotFoundException(fileId);
-    return config;
-}
-
-hmi::model::ProbeNode* reportGeneratorProbe(hmi::model::ConfigNode* config, const QString& name)
-{
-    auto* probe = dynamic_cast<hmi::model::ProbeNode*>(config->probes()->child(name));
-    if (!probe)
-        throw hmi::param::ParamNotFoundException(config->probes(), name);
-    return probe;
-}
 
 // A value as the report shows it: the name of an enumerated value, else the value with
 // its unit; empty for a node without a value.
@@ -367,7 +216,7 @@ bool ReportGenerator::prepareScope()
                 probes.append(name);
     };
     try {
-        hmi::model::ConfigNode* config = reportGeneratorConfig(m_fileId);
+        hmi::model::ConfigNode* config = reportConfig(m_fileId);
         hmi::model::ScanListNode* list = config->scans();
         if (m_scanName.isEmpty()) {
             for (Param* element : list->children()) {
@@ -404,7 +253,7 @@ bool ReportGenerator::prepareScope()
 ReportTable ReportGenerator::probeWedgeTable() const
 {
     ParamSysLocker locker;
-    hmi::model::ConfigNode* config = reportGeneratorConfig(m_fileId);
+    hmi::model::ConfigNode* config = reportConfig(m_fileId);
     const hmi::model::InspectionNode& inspection = *config->inspection();
     ReportTable table;
     table.addRow(QString(), memberOf(inspection, InspectionMember::H13));
@@ -413,15 +262,15 @@ ReportTable ReportGenerator::probeWedgeTable() const
     if (m_hasKind2or3Scan)
         table.addRow(QString(), memberOf(inspection, InspectionMember::H10));
     const auto numbered = [](ReportTablesText format, hmi::model::ProbeNode* probe) {
-        return reportGeneratorText(format).arg(probe->probeNumber()->value() + 1);
+        return reportText(format).arg(probe->probeNumber()->value() + 1);
     };
     for (const QString& name : m_probeNames) {
-        hmi::model::ProbeNode* probe = reportGeneratorProbe(config, name);
+        hmi::model::ProbeNode* probe = reportProbe(config, name);
         table.addRow(numbered(ProbeRowFormat, probe), memberOf(*probe, ProbeMember::D3),
                      memberOf(*probe, ProbeMember::D4));
     }
     for (const QString& name : m_probeNames) {
-        hmi::model::ProbeNode* probe = reportGeneratorProbe(config, name);
+        hmi::model::ProbeNode* probe = reportProbe(config, name);
         const hmi::model::WedgeNode& wedge = *probe->wedge();
         if (int(wedge.wedgeMode.value()) == 0)
             table.addRow(QString(), memberOf(wedge, WedgeMember::WT));
@@ -435,10 +284,10 @@ ReportTable ReportGenerator::probeWedgeTable() const
 ReportTable ReportGenerator::partTable() const
 {
     ParamSysLocker locker;
-    const hmi::model::PartNode& part = *reportGeneratorConfig(m_fileId)->part();
+    const hmi::model::PartNode& part = *reportConfig(m_fileId)->part();
     ReportTable table;
     table.addRow(QString(), memberOf(part, PartMember::P1));
-    table.addRow(reportGeneratorText(VelocitiesLabel), memberOf(part, PartMember::P7), memberOf(part, PartMember::P8));
+    table.addRow(reportText(VelocitiesLabel), memberOf(part, PartMember::P7), memberOf(part, PartMember::P8));
     table.addRow(QString(), memberOf(part, PartMember::P14));
     table.addRow(QString(), memberOf(part, PartMember::P16));
     table.addRow(QString(), memberOf(part, PartMember::P17));
@@ -450,8 +299,8 @@ ReportTable ReportGenerator::partTable() const
 ReportColumns ReportGenerator::fileBlockColumns() const
 {
     ParamSysLocker locker;
-    hmi::model::FileNode* file = reportGeneratorFile(m_fileId);
-    hmi::model::ConfigNode* config = reportGeneratorConfig(m_fileId);
+    hmi::model::FileNode* file = reportFile(m_fileId);
+    hmi::model::ConfigNode* config = reportConfig(m_fileId);
     const QStringList fileColumn{file->longLabel(), file->value().fileName()};
     const Param* partParam = memberOf(*config->part(), PartMember::P4);
     const QStringList partColumn{partParam->longLabel(), reportGeneratorValueText(partParam)};
@@ -469,7 +318,7 @@ ReportColumns ReportGenerator::fileBlockColumns() const
                 store->value(QLatin1String(hmi::model::FileNode::Keys::dataFormatVersion), 1).toInt());
     } catch (const hmi::ValueStoreError&) {
         // A file never saved, or one whose container is closed, has no counts to show.
-        countA = reportGeneratorText(Placeholder);
+        countA = reportText(Placeholder);
         countB.clear();
     }
 
@@ -478,19 +327,19 @@ ReportColumns ReportGenerator::fileBlockColumns() const
     if (summary)
         columns.append(partColumn);
     else
-        columns.append({reportGeneratorText(ReportFileCaption), QFileInfo(m_reportPath).fileName()});
+        columns.append({reportText(ReportFileCaption), QFileInfo(m_reportPath).fileName()});
     columns.append(fileColumn);
     if (summary) {
-        columns.append({reportGeneratorText(FormatCountCaption), countA});
+        columns.append({reportText(FormatCountCaption), countA});
         if (hasData)
-            columns.append({reportGeneratorText(DataFormatCountCaption), countB});
+            columns.append({reportText(DataFormatCountCaption), countB});
         columns.append({inspectionA->longLabel(), reportGeneratorValueText(inspectionA)});
         columns.append({inspectionB->longLabel(), reportGeneratorValueText(inspectionB)});
     }
     const QString date = hasData ? file->acquisitionTime()->value().toLocalTime().toString(
                                        QLatin1String(reportGeneratorRecordedDateFormat))
                                  : QDateTime::currentDateTime().toString(QLatin1String(reportGeneratorReportDateFormat));
-    columns.append({reportGeneratorText(DateCaption), date});
+    columns.append({reportText(DateCaption), date});
     return columns;
 }
 
@@ -505,7 +354,7 @@ bool ReportGenerator::drawFileBlock()
 ReportColumns ReportGenerator::inspectionListColumns() const
 {
     ParamSysLocker locker;
-    const hmi::model::InspectionNode& inspection = *reportGeneratorConfig(m_fileId)->inspection();
+    const hmi::model::InspectionNode& inspection = *reportConfig(m_fileId)->inspection();
     ReportColumns columns;
     for (Param* element : inspection.sourceList()->children()) {
         auto* source = dynamic_cast<hmi::model::SourceElement*>(element);
@@ -516,7 +365,7 @@ ReportColumns ReportGenerator::inspectionListColumns() const
             try {
                 heading = source->source()->target()->label();
             } catch (const hmi::param::ParamNotFoundException&) {
-                heading = reportGeneratorText(UnresolvedSource);
+                heading = reportText(UnresolvedSource);
             }
         }
         columns.append({heading, source->sourceLabel()->value()});
@@ -595,16 +444,13 @@ bool ReportGenerator::drawPages(const QString& fileName, const QString& outputPa
     drawFullWidthPixmap(m_sheetPixmap);
     m_y += 5;
 
-    // The rest of the first page.
-    const bool details = m_options & reportflags::details;
-    if (m_options & reportflags::summary) {
-        m_y += 35;
-        if (details)
-            newPage();
-    }
-
-    if (details)
+    drawFirstPageBlocks();
+    if (m_options & reportflags::details) {
         drawDetailPictures();
+        drawDetailSections();
+    }
+    if (m_options & reportflags::closing)
+        drawClosingSection(0, m_y + 5);
     drawFooter(true);
     return true;
 }
@@ -642,22 +488,22 @@ void ReportGenerator::drawPageHeader()
         auto* logoLeaf = prefs ? dynamic_cast<hmi::param::TextLeaf*>(prefs->childNamed(QStringLiteral("reportLogo")))
                                : nullptr;
         customLogo = reportLogoPathFor(logoLeaf ? logoLeaf->value() : QString());
-        hmi::model::FileNode* file = reportGeneratorFile(m_fileId);
+        hmi::model::FileNode* file = reportFile(m_fileId);
         QString productName;
         if (file->config()) {
             const hmi::ProductDefinition& product =
                 hmi::productCatalogue().productDefinition(file->config()->productId()->value());
             productName = product.value(QLatin1String(reportGeneratorNameAttribute)).toString();
         }
-        titlePrefix = productName + reportGeneratorText(CaptionSeparator);
+        titlePrefix = productName + reportText(CaptionSeparator);
         if (file->hasData()) {
-            identification = reportGeneratorText(VersionFormat).arg(QCoreApplication::applicationVersion());
+            identification = reportText(VersionFormat).arg(QCoreApplication::applicationVersion());
             const QString recorded = file->acquisitionHostText()->value();
             if (!recorded.isEmpty())
-                identification += reportGeneratorText(RecordedFormat).arg(recorded);
+                identification += reportText(RecordedFormat).arg(recorded);
         }
     } catch (const hmi::Exception&) {
-        identification = reportGeneratorText(HeaderFailed);
+        identification = reportText(HeaderFailed);
     }
     const int width = pageWidth();
     const QPixmap custom(customLogo.isEmpty() ? QString() : customLogo);
@@ -672,7 +518,7 @@ void ReportGenerator::drawPageHeader()
     m_font.setWeight(reportlayout::titleWeight);
     m_painter->setFont(m_font);
     m_painter->drawText(QPointF(reportlayout::titleX, m_font.pointSize() / 2 + 32),
-                        titlePrefix + reportGeneratorText(ReportTitle));
+                        titlePrefix + reportText(ReportTitle));
     m_font.setPointSize(reportlayout::identificationPointSize);
     m_painter->setFont(m_font);
     m_painter->drawText(QPointF(0, reportlayout::identificationY), identification);
@@ -684,9 +530,9 @@ void ReportGenerator::drawPageHeader()
 void ReportGenerator::drawFooter(bool lastPage)
 {
     const QFontMetrics metrics = m_painter->fontMetrics();
-    QString label = reportGeneratorText(PageLabel).arg(m_pageNumber);
+    QString label = reportText(PageLabel).arg(m_pageNumber);
     if (lastPage)
-        label += reportGeneratorText(CaptionSeparator) + reportGeneratorText(LastPageWord);
+        label += reportText(CaptionSeparator) + reportText(LastPageWord);
     const int baseline = pageHeight() - metrics.height() - 1;
     m_painter->drawText(pageWidth() - metrics.horizontalAdvance(label) - 1, baseline, label);
     m_painter->drawText(0, baseline, QFileInfo(m_reportPath).fileName());
@@ -943,7 +789,7 @@ bool ReportGenerator::drawBlockTable(int width, int& height, int x, int& y, int 
 bool ReportGenerator::rowTexts(const ReportRow& row, QString& value, QString& label)
 {
     value.clear();
-    const QString placeholder = reportGeneratorText(Placeholder);
+    const QString placeholder = reportText(Placeholder);
     if (row.params.isEmpty()) {
         label = row.label;
         if (!label.isEmpty())
@@ -953,7 +799,7 @@ bool ReportGenerator::rowTexts(const ReportRow& row, QString& value, QString& la
     QString separator;
     for (Param* node : row.params) {
         value += separator + reportGeneratorValueText(node);
-        separator = reportGeneratorText(ValueSeparator);
+        separator = reportText(ValueSeparator);
     }
     label = row.label.isEmpty() ? row.params.first()->longLabel() : row.label;
     if (!label.isEmpty() && value.isEmpty())

@@ -14,6 +14,7 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QPixmap>
 #include <QString>
@@ -22,11 +23,17 @@
 #include <memory>
 
 class QFontMetrics;
+
+namespace hmi::param {
+class Param;
+}
 class QPainter;
 class QPrinter;
 class QRect;
 
 namespace hmi::report {
+
+struct ReportRowContext;
 
 // One view of the sheet that belongs to the report's file.
 struct ViewEntry
@@ -40,9 +47,17 @@ using ReportColumns = QList<QStringList>;
 
 namespace reportflags {
 inline constexpr uint details = 0x1;
+inline constexpr uint inspection = 0x2;
+inline constexpr uint probes = 0x4;
+inline constexpr uint wedges = 0x8;
+inline constexpr uint scans = 0x10;
+inline constexpr uint encoder = 0x20;
 inline constexpr uint views = 0x100;
+inline constexpr uint scanExtra = 0x200;
 inline constexpr uint firstPicture3d = 0x400;
 inline constexpr uint secondPicture3d = 0x1000;
+inline constexpr uint part = 0x4000;
+inline constexpr uint closing = 0x8000;
 inline constexpr uint annotations = 0x10000;
 inline constexpr uint summary = 0x20000;
 } // namespace reportflags
@@ -66,6 +81,13 @@ inline constexpr int rightColumnOffset = 22;
 inline constexpr int pictureLimitSummary = 300;
 inline constexpr int pictureLimitDetails = 500;
 inline constexpr float pictureCentring = 0.5f;
+inline constexpr int probeWedgeSummaryX = 210;
+inline constexpr int layoutBlockWidth = 204;
+inline constexpr int layoutBlockHeight = 160;
+inline constexpr int layoutPictureWidth = 66;
+inline constexpr int layoutPictureHeight = 44;
+inline constexpr int layoutLegendWidth = 125;
+inline constexpr int sectionGap = 5;
 } // namespace reportlayout
 
 // The folder of the custom report logos and the logo path of a preference value: its
@@ -105,6 +127,52 @@ public:
     // wedges; and the part's rows. A file, probe or wedge that is not there throws.
     ReportTable probeWedgeTable() const;
     ReportTable partTable() const;
+
+    // The configuration tables: the rows each section or summary block shows, from the
+    // file's configuration as it stands (the summary flag of the options and the scope
+    // choose among them). A name that is not in the configuration throws.
+    ReportTable buildEncoderTable() const;
+    ReportTable buildEncoderSummaryTable() const;
+    ReportTable buildInspectionTable() const;
+    ReportTable buildPartTable() const;
+    ReportTable buildProbeTable(const QString& probeName, QString& title) const;
+    ReportTable buildWedgeTable(const QString& probeName, QString& title) const;
+    ReportTable buildProbeDetailsTable() const;
+    ReportTable buildScanTable(const QString& scanName, QString& title) const;
+    ReportTable buildScanSummaryTable(const QString& scanName, QString& title) const;
+    ReportTable buildScanExtraTable(const QString& scanName) const;
+
+    // The first page's summary blocks at (x, y), each as wide as given; height is what
+    // the block used. drawScanSummaries stacks one table per scan of the scope.
+    bool drawLayoutBlock(const QPixmap* picture, int x, int y);
+    bool drawProbeWedgeSummary(int width, int& height, int x, int y);
+    bool drawEncoderSummary(int width, int& height, int x, int y);
+    bool drawPartSummary(int width, int& height, int x, int y);
+    bool drawScanSummaries(int width, int& height, int x, int y);
+
+    // The configuration-details sections: a title bar over the rows in two or three
+    // blocks side by side. A section without rows draws nothing. The scan sections draw
+    // each scan's picture of the map first, when the map holds one.
+    bool drawInspectionSection(int width, int& height, int x, int y);
+    bool drawPartSection(int width, int& height, int x, int y);
+    bool drawProbeSections(int width, int& height, int x, int y);
+    bool drawWedgeSections(int width, int& height, int x, int y);
+    bool drawScanSections(int width, int& height, int x, int y, const QHash<QString, QPixmap>* pictures);
+    bool drawProbeDetailsSection(int width, int& height, int x, int y);
+    bool drawEncoderSection(int width, int& height, int x, int y);
+    bool drawScanExtraSections(int width, int& height, int x, int y);
+    // One section's table under its title: the rows in k blocks (3 for more than five
+    // rows, else 2, unless blocks is given) of n = ceil(rows / k) rows. y is left at the
+    // blocks' top, height is a block's height; a table without rows draws nothing.
+    void drawSectionTable(const QString& title, const ReportTable& table, int width, int& height, int x, int& y,
+                          int blocks = 0);
+
+    // The messages of the file's failing checks for the file, a probe or a scan, each
+    // followed by the message separator; and the closing table of them all.
+    static QString collectCheckMessages(const hmi::param::Param* checkList, bool fileLevel, const QString& probeName,
+                                        const QString& scanName);
+    ReportColumns closingColumns() const;
+    bool drawClosingSection(int x, int y);
 
     // The table under page 1's header that identifies the file: part or report file,
     // the file, with the summary the container's format counts and two inspection
@@ -160,6 +228,15 @@ public:
 private:
     bool drawPages(const QString& fileName, const QString& outputPath);
     void drawDetailPictures();
+    void drawFirstPageBlocks();
+    // The configuration's nodes and the conditions of this run that the tables test.
+    ReportRowContext tableContext() const;
+    // One section per name, each 5 pixels below the blocks of the one before.
+    void drawItemSections(const QStringList& names, ReportTable (ReportGenerator::*build)(const QString&, QString&) const,
+                          int width, int& height, int x, int y);
+    void drawDetailSections();
+    bool drawSummaryTable(const ReportTable& rows, const QString& headingA, const QString& headingB, int width,
+                          int& height, int x, int& y);
     void drawTableRow(const ReportColumns& columns, int row, const QVector<int>& widths,
                       const QVector<int>& headings, int x, int top, int lineHeight, bool centred, bool shadedHeading);
 

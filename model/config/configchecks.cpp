@@ -85,6 +85,18 @@ QStringList ConfigCheck::messages() const
     return {infoText()};
 }
 
+QStringList ConfigCheck::probeMessages(const QString& probeName) const
+{
+    Q_UNUSED(probeName);
+    return {};
+}
+
+QStringList ConfigCheck::scanMessagesFor(const QString& scanName) const
+{
+    Q_UNUSED(scanName);
+    return {};
+}
+
 bool ConfigCheck::recompute() const
 {
     ParamSysLocker locker;
@@ -264,6 +276,16 @@ bool ProbeWedgeCheck::holds() const
     return true;
 }
 
+QStringList ProbeWedgeCheck::probeMessages(const QString& probeName) const
+{
+    ParamSysLocker locker;
+    auto* probe = m_config && m_config->probes() ? dynamic_cast<ProbeNode*>(m_config->probes()->tryChild(probeName)) : nullptr;
+    const WedgeNode* wedge = probe && probe->wedgeList() ? probe->wedgeList()->first() : nullptr;
+    if (wedge && wedge->isModeOne() && !rotatedWedgeFits(wedge->width.value(), wedge->probeWidth()))
+        return messages();
+    return {};
+}
+
 // --- the set -----------------------------------------------------------------------------
 
 ConfigCheckSet::ConfigCheckSet(Param* parent, const QString& name)
@@ -387,6 +409,18 @@ QStringList ScanWalkCheck::messages() const
                 messages << element->label() + QStringLiteral(": ") + message;
         }
     }
+    if (messages.isEmpty())
+        messages << infoText();
+    return messages;
+}
+
+QStringList ScanWalkCheck::scanMessagesFor(const QString& scanName) const
+{
+    ParamSysLocker locker;
+    const ScanNode* scan = m_config && m_config->scans() ? scanOf(m_config->scans()->tryChild(scanName)) : nullptr;
+    if (!scan || m_rule.holds(*scan))
+        return {};
+    QStringList messages = scanMessages(*scan);
     if (messages.isEmpty())
         messages << infoText();
     return messages;

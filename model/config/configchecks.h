@@ -38,6 +38,11 @@ public:
     virtual void attach(ConfigNode* config);
     // The explanatory texts of the failing rule: its description unless the class knows better.
     virtual QStringList messages() const;
+    // What the failing rule says of the file as a whole, of one probe and of one scan (by
+    // their names in the configuration); nothing unless the rule concerns that subject.
+    virtual QStringList fileMessages() const { return {}; }
+    virtual QStringList probeMessages(const QString& probeName) const;
+    virtual QStringList scanMessagesFor(const QString& scanName) const;
 
 protected:
     // Evaluated under the tree lock.
@@ -69,6 +74,8 @@ public:
     // For each scan that breaks the rule, its name and what is wrong with it; the rule's
     // description when the scans say nothing more.
     QStringList messages() const override;
+    // What is wrong with the named scan when it breaks the rule.
+    QStringList scanMessagesFor(const QString& scanName) const override;
 
 protected:
     bool holds() const override;
@@ -120,6 +127,7 @@ class EncoderLengthCheck : public configcheck::EncoderLength
 public:
     using Defined::Defined;
     void attach(ConfigNode* config) override;
+    QStringList fileMessages() const override { return messages(); }
 
 protected:
     bool holds() const override;
@@ -160,6 +168,8 @@ public:
     using Defined::Defined;
     void attach(ConfigNode* config) override;
     void dependencyChanged(hmi::param::Param* source) override;
+    // The rule's description when the named probe's rotated wedge is narrower than it.
+    QStringList probeMessages(const QString& probeName) const override;
 
 protected:
     bool holds() const override;

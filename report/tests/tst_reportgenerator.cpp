@@ -885,9 +885,10 @@ private slots:
         QTest::addColumn<int>("content");
         QTest::addColumn<int>("pages");
         QTest::addColumn<int>("pictures");
-        QTest::newRow("summary and details") << 0 << 2 << 3;
-        QTest::newRow("summary only") << 1 << 1 << 1;
-        QTest::newRow("details only") << 2 << 1 << 3;
+        // With the summary, the layout block's picture (blank without one) is one more.
+        QTest::newRow("summary and details") << 0 << 3 << 4;
+        QTest::newRow("summary only") << 1 << 2 << 2;
+        QTest::newRow("details only") << 2 << 2 << 3;
     }
     void reportOfARecording()
     {
@@ -934,6 +935,30 @@ private slots:
         // the report instead.
         QCOMPARE(text.contains(QStringLiteral("Data format")), content != 2);
         QVERIFY(pageText(pdf, pages).contains(QStringLiteral("Page %1 - Last").arg(pages)));
+        // Page 1's summary blocks under the sheet picture, with the summary only.
+        QCOMPARE(text.contains(QStringLiteral("Layout")), content != 2);
+        QCOMPARE(text.contains(QStringLiteral("Encoded axes")), content != 2);
+        // The details in their order, then the failing checks at the end.
+        QString details;
+        for (int page = content == 0 ? 2 : 1; page <= pages; ++page)
+            details += pageText(pdf, page);
+        QStringList sections{QStringLiteral("Failing checks")};
+        if (content != 1) {
+            sections = QStringList{QStringLiteral("Inspection"), QStringLiteral("Part"), QStringLiteral("Probe Probe"),
+                                   QStringLiteral("Wedge Probe"), QStringLiteral("Scan ")};
+            if (content == 0)
+                sections << QStringLiteral("Probe setup");
+            if (generator.encoderMode1or2())
+                sections << QStringLiteral("Encoder settings");
+            sections << QStringLiteral("Failing checks");
+        }
+        int from = 0;
+        for (const QString& section : sections) {
+            const int at = details.indexOf(section, from);
+            QVERIFY2(at >= from, qPrintable(section));
+            from = at + section.size();
+        }
+        QCOMPARE(details.contains(QStringLiteral("Probe setup")), content == 0);
         for (int page = 1; page <= pages; ++page) {
             const QStringList footer{QFileInfo(pdf).fileName(), QStringLiteral("Page"), QString::number(page),
                                      QStringLiteral("-"), QStringLiteral("Last")};
