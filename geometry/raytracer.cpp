@@ -446,6 +446,18 @@ void raytracerSplat(const RaytracerWall& wall, RaytracerSplatWall& to)
     }
 }
 
+// The point s + t step in hit, and its distance from s, as the walls work them out.
+template<int G>
+RAYTRACER_PACKED packed::RaytracerPack<G> raytracerPackedReach(const packed::RaytracerPack3<G>& s,
+                                                               const packed::RaytracerPack<G>& t,
+                                                               const packed::RaytracerPack3<G>& step,
+                                                               packed::RaytracerPack3<G>& hit)
+{
+    hit = s + t * step;
+    const packed::RaytracerPack3<G> run = hit - s;
+    return packed::packSqrt(packed::dot(run, run));
+}
+
 // The walls of one kind a packed trace tests: planes or pipe walls.
 template<int G, RaytracerWallKind Only>
 struct RaytracerPackedHit;
@@ -476,9 +488,7 @@ struct RaytracerPackedHit<G, RaytracerWallKind::Plane>
         const Pack zero = Pack::all(0.0f);
         const Pack valid = packed::notEqual(den, zero) & packed::greaterEqual(t, zero)
                            & packed::lessEqual(t, Pack::all(1.0f));
-        hit = s + t * d;
-        const Pack3 run = hit - s;
-        distance = packed::packSqrt(packed::dot(run, run));
+        distance = raytracerPackedReach(s, t, d, hit);
         return valid;
     }
     RAYTRACER_PACKED void take(const Pack& mask, const RaytracerSplatWall& splat)
@@ -615,7 +625,9 @@ struct RaytracerPackedHit<G, RaytracerWallKind::Cylinder>
             const Pack root = packed::packSqrt(disc);
             const Pack nearRoot = select(two, (-p.b - root) / p.a2, -p.b / p.a2);
             const Pack farRoot = (-p.b + root) / p.a2;
-            const auto within = [&](const Pack& t) { return packed::greaterEqual(t, p.low) & packed::lessEqual(t, p.high); };
+            const auto within = [&](const Pack& t) {
+                return packed::greaterEqual(t, p.low) & packed::lessEqual(t, p.high);
+            };
             const Pack nearSide = (two | one) & within(nearRoot);
             const Pack farSide = two & within(farRoot);
             // The first two found, in the order the caps and the roots are looked at.
@@ -626,9 +638,8 @@ struct RaytracerPackedHit<G, RaytracerWallKind::Cylinder>
             const Pack afterLow = highCap | nearSide | farSide;
             const Pack afterHigh = nearSide | farSide;
             hasFirst = hasFirst | (p.slanted & (lowCap | afterLow));
-            hasSecond = hasSecond
-                        | (p.slanted
-                           & select(lowCap, afterLow, select(highCap, afterHigh, packed::andNot(packed::packNot(nearSide), farSide))));
+            const Pack afterNear = nearSide & farSide;
+            hasSecond = hasSecond | (p.slanted & select(lowCap, afterLow, select(highCap, afterHigh, afterNear)));
         }
         // A ray leaving the wall does not meet it again at once.
         const Pack cap = Pack::all(CylinderSurface::capFactor);
@@ -644,9 +655,7 @@ struct RaytracerPackedHit<G, RaytracerWallKind::Cylinder>
         }
         const Pack either = frame.farSide ? packed::packMax(first, second) : packed::packMin(first, second);
         const Pack chosen = select(keepFirst & keepSecond, either, select(keepFirst, first, second));
-        hit = s + chosen * dir;
-        const Pack3 run = hit - s;
-        distance = packed::packSqrt(packed::dot(run, run));
+        distance = raytracerPackedReach(s, chosen, dir, hit);
         return valid;
     }
     RAYTRACER_PACKED void take(const Pack& mask, const RaytracerSplatWall& wall)
@@ -756,7 +765,8 @@ void raytracerRunPacked(const RaytracerScene& scene, const TraceRay* rays, int c
         for (int k = 0; k < scene.count; ++k) {
             Pack3 candidate;
             Pack distance;
-            const Pack valid = Hit::test(scene.walls[k], splats[k], s, d, dir, hasDirection, shared, candidate, distance);
+            const Pack valid =
+                Hit::test(scene.walls[k], splats[k], s, d, dir, hasDirection, shared, candidate, distance);
             const Pack accepted = valid & packed::greaterEqual(distance, Pack::all(RayTracer::minimumHitDistance))
                                   & packed::lessThan(distance, best);
             const int acceptedBits = accepted.bits();

@@ -90,221 +90,62 @@ inline void splat(const Vector3f& v, __m256 (&to)[3])
     to[2] = _mm256_set1_ps(v.z());
 }
 
-template<int G>
-RAYTRACER_PACKED RaytracerPack<G> operator+(const RaytracerPack<G>& a, const RaytracerPack<G>& b)
-{
-    RaytracerPack<G> p;
-    for (int g = 0; g < G; ++g) {
-        const __m256 x = a.v[g];
-        const __m256 y = b.v[g];
-        p.v[g] = _mm256_add_ps(x, y);
+// One operation on every register of the packs, x and y standing for a's and b's.
+#define RAYTRACER_PACK_BINARY(name, expression)                                                                       \
+    template<int G>                                                                                                    \
+    RAYTRACER_PACKED RaytracerPack<G> name(const RaytracerPack<G>& a, const RaytracerPack<G>& b)                       \
+    {                                                                                                                  \
+        RaytracerPack<G> p;                                                                                            \
+        for (int g = 0; g < G; ++g) {                                                                                  \
+            const __m256 x = a.v[g];                                                                                   \
+            const __m256 y = b.v[g];                                                                                   \
+            p.v[g] = expression;                                                                                       \
+        }                                                                                                              \
+        return p;                                                                                                      \
     }
-    return p;
-}
-template<int G>
-RAYTRACER_PACKED RaytracerPack<G> operator-(const RaytracerPack<G>& a, const RaytracerPack<G>& b)
-{
-    RaytracerPack<G> p;
-    for (int g = 0; g < G; ++g) {
-        const __m256 x = a.v[g];
-        const __m256 y = b.v[g];
-        p.v[g] = _mm256_sub_ps(x, y);
+#define RAYTRACER_PACK_UNARY(name, expression)                                                                        \
+    template<int G>                                                                                                    \
+    RAYTRACER_PACKED RaytracerPack<G> name(const RaytracerPack<G>& a)                                                  \
+    {                                                                                                                  \
+        RaytracerPack<G> p;                                                                                            \
+        for (int g = 0; g < G; ++g) {                                                                                  \
+            const __m256 x = a.v[g];                                                                                   \
+            p.v[g] = expression;                                                                                       \
+        }                                                                                                              \
+        return p;                                                                                                      \
     }
-    return p;
-}
-template<int G>
-RAYTRACER_PACKED RaytracerPack<G> operator*(const RaytracerPack<G>& a, const RaytracerPack<G>& b)
-{
-    RaytracerPack<G> p;
-    for (int g = 0; g < G; ++g) {
-        const __m256 x = a.v[g];
-        const __m256 y = b.v[g];
-        p.v[g] = _mm256_mul_ps(x, y);
-    }
-    return p;
-}
-template<int G>
-RAYTRACER_PACKED RaytracerPack<G> operator/(const RaytracerPack<G>& a, const RaytracerPack<G>& b)
-{
-    RaytracerPack<G> p;
-    for (int g = 0; g < G; ++g) {
-        const __m256 x = a.v[g];
-        const __m256 y = b.v[g];
-        p.v[g] = _mm256_div_ps(x, y);
-    }
-    return p;
-}
-// The sign flipped, as the scalar negation does (also of zeros and NaNs).
-template<int G>
-RAYTRACER_PACKED RaytracerPack<G> operator-(const RaytracerPack<G>& a)
-{
-    RaytracerPack<G> p;
-    for (int g = 0; g < G; ++g) {
-        const __m256 x = a.v[g];
-        p.v[g] = _mm256_xor_ps(x, _mm256_set1_ps(-0.0f));
-    }
-    return p;
-}
-template<int G>
-RAYTRACER_PACKED RaytracerPack<G> packAbs(const RaytracerPack<G>& a)
-{
-    RaytracerPack<G> p;
-    for (int g = 0; g < G; ++g) {
-        const __m256 x = a.v[g];
-        p.v[g] = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), x);
-    }
-    return p;
-}
-template<int G>
-RAYTRACER_PACKED RaytracerPack<G> packSqrt(const RaytracerPack<G>& a)
-{
-    RaytracerPack<G> p;
-    for (int g = 0; g < G; ++g) {
-        const __m256 x = a.v[g];
-        p.v[g] = _mm256_sqrt_ps(x);
-    }
-    return p;
-}
+
+RAYTRACER_PACK_BINARY(operator+, _mm256_add_ps(x, y))
+RAYTRACER_PACK_BINARY(operator-, _mm256_sub_ps(x, y))
+RAYTRACER_PACK_BINARY(operator*, _mm256_mul_ps(x, y))
+RAYTRACER_PACK_BINARY(operator/, _mm256_div_ps(x, y))
+// The sign flipped, as the scalar negation does (also of zeros and NaNs), and cleared.
+RAYTRACER_PACK_UNARY(operator-, _mm256_xor_ps(x, _mm256_set1_ps(-0.0f)))
+RAYTRACER_PACK_UNARY(packAbs, _mm256_andnot_ps(_mm256_set1_ps(-0.0f), x))
+RAYTRACER_PACK_UNARY(packSqrt, _mm256_sqrt_ps(x))
 // a < b ? a : b and a > b ? a : b: for numbers that are not NaN, std::min and std::max.
-template<int G>
-RAYTRACER_PACKED RaytracerPack<G> packMin(const RaytracerPack<G>& a, const RaytracerPack<G>& b)
-{
-    RaytracerPack<G> p;
-    for (int g = 0; g < G; ++g) {
-        const __m256 x = a.v[g];
-        const __m256 y = b.v[g];
-        p.v[g] = _mm256_min_ps(x, y);
-    }
-    return p;
-}
-template<int G>
-RAYTRACER_PACKED RaytracerPack<G> packMax(const RaytracerPack<G>& a, const RaytracerPack<G>& b)
-{
-    RaytracerPack<G> p;
-    for (int g = 0; g < G; ++g) {
-        const __m256 x = a.v[g];
-        const __m256 y = b.v[g];
-        p.v[g] = _mm256_max_ps(x, y);
-    }
-    return p;
-}
-
+RAYTRACER_PACK_BINARY(packMin, _mm256_min_ps(x, y))
+RAYTRACER_PACK_BINARY(packMax, _mm256_max_ps(x, y))
 // Comparisons, false where either side is NaN, as in C++ (notEqual: true there).
-template<int G>
-RAYTRACER_PACKED RaytracerPack<G> lessThan(const RaytracerPack<G>& a, const RaytracerPack<G>& b)
-{
-    RaytracerPack<G> p;
-    for (int g = 0; g < G; ++g) {
-        const __m256 x = a.v[g];
-        const __m256 y = b.v[g];
-        p.v[g] = _mm256_cmp_ps(x, y, _CMP_LT_OQ);
-    }
-    return p;
-}
-template<int G>
-RAYTRACER_PACKED RaytracerPack<G> lessEqual(const RaytracerPack<G>& a, const RaytracerPack<G>& b)
-{
-    RaytracerPack<G> p;
-    for (int g = 0; g < G; ++g) {
-        const __m256 x = a.v[g];
-        const __m256 y = b.v[g];
-        p.v[g] = _mm256_cmp_ps(x, y, _CMP_LE_OQ);
-    }
-    return p;
-}
-template<int G>
-RAYTRACER_PACKED RaytracerPack<G> greaterThan(const RaytracerPack<G>& a, const RaytracerPack<G>& b)
-{
-    RaytracerPack<G> p;
-    for (int g = 0; g < G; ++g) {
-        const __m256 x = a.v[g];
-        const __m256 y = b.v[g];
-        p.v[g] = _mm256_cmp_ps(x, y, _CMP_GT_OQ);
-    }
-    return p;
-}
-template<int G>
-RAYTRACER_PACKED RaytracerPack<G> greaterEqual(const RaytracerPack<G>& a, const RaytracerPack<G>& b)
-{
-    RaytracerPack<G> p;
-    for (int g = 0; g < G; ++g) {
-        const __m256 x = a.v[g];
-        const __m256 y = b.v[g];
-        p.v[g] = _mm256_cmp_ps(x, y, _CMP_GE_OQ);
-    }
-    return p;
-}
-template<int G>
-RAYTRACER_PACKED RaytracerPack<G> notEqual(const RaytracerPack<G>& a, const RaytracerPack<G>& b)
-{
-    RaytracerPack<G> p;
-    for (int g = 0; g < G; ++g) {
-        const __m256 x = a.v[g];
-        const __m256 y = b.v[g];
-        p.v[g] = _mm256_cmp_ps(x, y, _CMP_NEQ_UQ);
-    }
-    return p;
-}
+RAYTRACER_PACK_BINARY(lessThan, _mm256_cmp_ps(x, y, _CMP_LT_OQ))
+RAYTRACER_PACK_BINARY(lessEqual, _mm256_cmp_ps(x, y, _CMP_LE_OQ))
+RAYTRACER_PACK_BINARY(greaterThan, _mm256_cmp_ps(x, y, _CMP_GT_OQ))
+RAYTRACER_PACK_BINARY(greaterEqual, _mm256_cmp_ps(x, y, _CMP_GE_OQ))
+RAYTRACER_PACK_BINARY(notEqual, _mm256_cmp_ps(x, y, _CMP_NEQ_UQ))
+RAYTRACER_PACK_BINARY(operator==, _mm256_cmp_ps(x, y, _CMP_EQ_OQ))
+// Masks; andNot: b where the mask is clear, zero where it is set.
+RAYTRACER_PACK_BINARY(operator&, _mm256_and_ps(x, y))
+RAYTRACER_PACK_BINARY(operator|, _mm256_or_ps(x, y))
+RAYTRACER_PACK_BINARY(andNot, _mm256_andnot_ps(x, y))
+RAYTRACER_PACK_UNARY(packNot, _mm256_xor_ps(x, _mm256_castsi256_ps(_mm256_set1_epi32(-1))))
 
-// Masks.
-template<int G>
-RAYTRACER_PACKED RaytracerPack<G> operator&(const RaytracerPack<G>& a, const RaytracerPack<G>& b)
-{
-    RaytracerPack<G> p;
-    for (int g = 0; g < G; ++g) {
-        const __m256 x = a.v[g];
-        const __m256 y = b.v[g];
-        p.v[g] = _mm256_and_ps(x, y);
-    }
-    return p;
-}
-template<int G>
-RAYTRACER_PACKED RaytracerPack<G> operator|(const RaytracerPack<G>& a, const RaytracerPack<G>& b)
-{
-    RaytracerPack<G> p;
-    for (int g = 0; g < G; ++g) {
-        const __m256 x = a.v[g];
-        const __m256 y = b.v[g];
-        p.v[g] = _mm256_or_ps(x, y);
-    }
-    return p;
-}
-// b where the mask is clear, zero where it is set.
-template<int G>
-RAYTRACER_PACKED RaytracerPack<G> andNot(const RaytracerPack<G>& mask, const RaytracerPack<G>& b)
-{
-    RaytracerPack<G> p;
-    for (int g = 0; g < G; ++g) {
-        const __m256 x = mask.v[g];
-        const __m256 y = b.v[g];
-        p.v[g] = _mm256_andnot_ps(x, y);
-    }
-    return p;
-}
-template<int G>
-RAYTRACER_PACKED RaytracerPack<G> operator==(const RaytracerPack<G>& a, const RaytracerPack<G>& b)
-{
-    RaytracerPack<G> p;
-    for (int g = 0; g < G; ++g) {
-        const __m256 x = a.v[g];
-        const __m256 y = b.v[g];
-        p.v[g] = _mm256_cmp_ps(x, y, _CMP_EQ_OQ);
-    }
-    return p;
-}
-template<int G>
-RAYTRACER_PACKED RaytracerPack<G> packNot(const RaytracerPack<G>& mask)
-{
-    RaytracerPack<G> p;
-    for (int g = 0; g < G; ++g) {
-        const __m256 x = mask.v[g];
-        p.v[g] = _mm256_xor_ps(x, _mm256_castsi256_ps(_mm256_set1_epi32(-1)));
-    }
-    return p;
-}
+#undef RAYTRACER_PACK_BINARY
+#undef RAYTRACER_PACK_UNARY
+
 // a where the mask is set, b elsewhere.
 template<int G>
-RAYTRACER_PACKED RaytracerPack<G> select(const RaytracerPack<G>& mask, const RaytracerPack<G>& a, const RaytracerPack<G>& b)
+RAYTRACER_PACKED RaytracerPack<G> select(const RaytracerPack<G>& mask, const RaytracerPack<G>& a,
+                                         const RaytracerPack<G>& b)
 {
     return (mask & a) | andNot(mask, b);
 }
@@ -354,7 +195,8 @@ RAYTRACER_PACKED RaytracerPack<G> dot(const RaytracerPack3<G>& a, const Raytrace
     return a.x * b.x + (a.y * b.y + a.z * b.z);
 }
 template<int G>
-RAYTRACER_PACKED RaytracerPack3<G> select(const RaytracerPack<G>& mask, const RaytracerPack3<G>& a, const RaytracerPack3<G>& b)
+RAYTRACER_PACKED RaytracerPack3<G> select(const RaytracerPack<G>& mask, const RaytracerPack3<G>& a,
+                                          const RaytracerPack3<G>& b)
 {
     return {select(mask, a.x, b.x), select(mask, a.y, b.y), select(mask, a.z, b.z)};
 }
