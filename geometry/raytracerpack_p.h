@@ -31,7 +31,12 @@ namespace hmi::geometry::tracing::packed {
 // Whether the processor (and the system) runs AVX instructions.
 inline bool raytracerHasAvx()
 {
-    static const bool has = __builtin_cpu_supports("avx");
+    // The processor is asked here, not in a constructor, so that a trace during static
+    // initialisation finds the answer too.
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx") != 0;
+    }();
     return has;
 }
 
