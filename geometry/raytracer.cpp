@@ -1,5 +1,6 @@
 #include "geometry/raytracer.h"
 
+#include "geometry/raytracerpack_p.h"
 #include "geometry/surfaces_p.h"
 #include "geometry/vectorhelpers.h"
 
@@ -53,7 +54,16 @@ struct RaytracerWall
     const PlaneSurface* plane = nullptr;
     const SphereSurface* sphere = nullptr;
     walls::CylinderFrame frame;
+    // A pipe wall on the same axis as the wall before it (the inner and outer wall of a
+    // pipe): the tests of both share their work on the axis.
+    bool sameAxis = false;
 };
+
+bool raytracerSameAxis(const walls::CylinderFrame& a, const walls::CylinderFrame& b)
+{
+    return a.hasAxis == b.hasAxis && a.origin == b.origin && a.axis == b.axis && a.across1 == b.across1
+           && a.across2 == b.across2 && a.halfLength == b.halfLength;
+}
 
 constexpr int raytracerLocalWalls = 8;
 
@@ -151,6 +161,10 @@ public:
             raytracerPrepare(walls[k], surfaces[size_t(k)].get(), kinds[size_t(k)]);
             const RaytracerWallKind kind = walls[k].kind;
             needsDirection = needsDirection || kind == RaytracerWallKind::Sphere || kind == RaytracerWallKind::Cylinder;
+            walls[k].sameAxis = k > 0 && kind == RaytracerWallKind::Cylinder
+                                && walls[k - 1].kind == RaytracerWallKind::Cylinder
+                                && raytracerSameAxis(walls[k].frame, walls[k - 1].frame);
+            oneAxis = oneAxis && (k == 0 || walls[k].sameAxis);
             if (k == 0)
                 onlyKind = kind;
             else if (kind != onlyKind)
@@ -169,6 +183,8 @@ public:
     bool needsDirection = false;
     // Plane or Cylinder when every wall is of that kind, else Other.
     RaytracerWallKind onlyKind = RaytracerWallKind::Other;
+    // Every wall after the first on the first one's axis.
+    bool oneAxis = true;
 
 private:
     RaytracerWall m_local[raytracerLocalWalls];
@@ -215,8 +231,9 @@ bool raytracerStart(const TraceRay& ray, int mode, int& pointCount, SoundPath& p
     return true;
 }
 
-// How many rays a batch traces side by side.
+// How many rays a batch traces side by side; in packed arithmetic, eight times this many.
 constexpr int raytracerLanes = 4;
+constexpr int raytracerPackGroups = 2;
 
 // Traces the rays a group of Lanes at a time, leg by leg in step (Only: the one kind of
 // wall of the scene, Other for walls of several kinds). Each leg waits on the one before,
@@ -388,6 +405,470 @@ void raytracerRun(const RaytracerScene& scene, const TraceRay* rays, int count, 
     }
 }
 
+#ifdef RAYTRACER_PACKED_ARITHMETIC
+
+RAYTRACER_AVX_BEGIN
+
+// A packed trace writes a path point as two registers: its coordinates with the padding
+// after them, and its two lengths.
+static_assert(sizeof(Vector3f) == 12 && alignof(PathPoint) == 8 && sizeof(PathPoint) == 32,
+              "a path point is three floats, padding and two doubles");
+
+// A wall's fixed quantities as a packed trace reads them, each in all eight floats of a
+// register (aligned, so that the arithmetic can take them from memory).
+struct RaytracerSplatWall
+{
+    // A plane.
+    __m256 point[3];
+    __m256 normal[3];
+    // A pipe wall.
+    __m256 origin[3];
+    __m256 axis[3];
+    __m256 across1[3];
+    __m256 across2[3];
+    __m256 halfLength;
+    __m256 radius2;
+};
+
+void raytracerSplat(const RaytracerWall& wall, RaytracerSplatWall& to)
+{
+    to = RaytracerSplatWall{};
+    if (wall.kind == RaytracerWallKind::Plane) {
+        packed::splat(wall.plane->point, to.point);
+        packed::splat(wall.plane->normal, to.normal);
+    } else if (wall.kind == RaytracerWallKind::Cylinder) {
+        packed::splat(wall.frame.origin, to.origin);
+        packed::splat(wall.frame.axis, to.axis);
+        packed::splat(wall.frame.across1, to.across1);
+        packed::splat(wall.frame.across2, to.across2);
+        to.halfLength = _mm256_set1_ps(wall.frame.halfLength);
+        to.radius2 = _mm256_set1_ps(wall.frame.radius2);
+    }
+}
+
+// The point s + t step in hit, and its distance from s, as the walls work them out.
+template<int G>
+RAYTRACER_PACKED packed::RaytracerPack<G> raytracerPackedReach(const packed::RaytracerPack3<G>& s,
+                                                               const packed::RaytracerPack<G>& t,
+                                                               const packed::RaytracerPack3<G>& step,
+                                                               packed::RaytracerPack3<G>& hit)
+{
+    hit = s + t * step;
+    const packed::RaytracerPack3<G> run = hit - s;
+    return packed::packSqrt(packed::dot(run, run));
+}
+
+// The walls of one kind a packed trace tests: planes or pipe walls.
+template<int G, RaytracerWallKind Only>
+struct RaytracerPackedHit;
+
+// A hit's wall, as the mirroring needs it: the plane's normal.
+template<int G>
+struct RaytracerPackedHit<G, RaytracerWallKind::Plane>
+{
+    using Pack = packed::RaytracerPack<G>;
+    using Pack3 = packed::RaytracerPack3<G>;
+
+    // Planes share nothing.
+    struct Shared
+    {
+    };
+
+    Pack3 normal;
+
+    // The plane's test of the segments s..s + d (walls::planeIntersect): the distances,
+    // the hit points and where there is a hit.
+    RAYTRACER_PACKED static Pack test(const RaytracerWall& /*wall*/, const RaytracerSplatWall& splat, const Pack3& s,
+                                      const Pack3& d, const Pack3& /*dir*/, const Pack& /*hasDirection*/,
+                                      Shared& /*shared*/, Pack3& hit, Pack& distance)
+    {
+        const Pack3 normal = Pack3::all(splat.normal);
+        const Pack den = packed::dot(d, normal);
+        const Pack t = -packed::dot(normal, s - Pack3::all(splat.point)) / den;
+        const Pack zero = Pack::all(0.0f);
+        const Pack valid = packed::notEqual(den, zero) & packed::greaterEqual(t, zero)
+                           & packed::lessEqual(t, Pack::all(1.0f));
+        distance = raytracerPackedReach(s, t, d, hit);
+        return valid;
+    }
+    RAYTRACER_PACKED void take(const Pack& mask, const RaytracerSplatWall& splat)
+    {
+        normal = packed::select(mask, Pack3::all(splat.normal), normal);
+    }
+    RAYTRACER_PACKED Pack3 normalAt(const Pack3& /*p*/) const { return normal; }
+};
+
+// What the tests of the pipe walls on one axis share: the rays' starts and directions in
+// the axis' frame, which of walls::cylinderRayParameters' three cases each ray takes, and
+// the quantities of the cases that do not depend on the radius.
+template<int G>
+struct RaytracerPackedAxis
+{
+    using Pack = packed::RaytracerPack<G>;
+    using Pack3 = packed::RaytracerPack3<G>;
+
+    Pack o, d, m, along, e, n, b, a2, offAxis2;
+    Pack parallel, across, slanted;
+    int parallelBits = 0;
+    int acrossBits = 0;
+    int slantedBits = 0;
+    // Across the axis: 1 / a2; slanted: the caps' ray parameters, their radii squared and
+    // the parameters' order.
+    Pack inverse, tLow, tHigh, lowRadial2, highRadial2, low, high;
+
+    RAYTRACER_PACKED void project(const RaytracerSplatWall& frame, const Pack3& s, const Pack3& dir)
+    {
+        using packed::select;
+        const Pack h = Pack::all(frame.halfLength);
+        const Pack3 w = s - Pack3::all(frame.origin);
+        o = packed::dot(w, Pack3::all(frame.axis));
+        d = packed::dot(w, Pack3::all(frame.across1));
+        m = packed::dot(w, Pack3::all(frame.across2));
+        along = packed::dot(dir, Pack3::all(frame.axis));
+        e = packed::dot(dir, Pack3::all(frame.across1));
+        n = packed::dot(dir, Pack3::all(frame.across2));
+        const Pack absAlong = packed::packAbs(along);
+        parallel = packed::greaterEqual(absAlong, Pack::all(CylinderSurface::parallelLimit));
+        across = packed::andNot(parallel, packed::lessEqual(absAlong, Pack::all(CylinderSurface::epsilon)));
+        slanted = packed::packNot(parallel | across);
+        parallelBits = parallel.bits();
+        acrossBits = across.bits();
+        slantedBits = slanted.bits();
+        b = e * d + m * n;
+        a2 = e * e + n * n;
+        offAxis2 = d * d + m * m;
+        if (acrossBits)
+            inverse = Pack::all(1.0f) / a2;
+        if (slantedBits) {
+            tLow = (-o - h) / along;
+            tHigh = (h - o) / along;
+            const auto radial2 = [&](const Pack& p) { return (e * p + d) * (e * p + d) + (n * p + m) * (n * p + m); };
+            lowRadial2 = radial2(tLow);
+            highRadial2 = radial2(tHigh);
+            low = select(packed::lessThan(tHigh, tLow), tHigh, tLow);
+            high = select(packed::lessThan(tLow, tHigh), tHigh, tLow);
+        }
+    }
+};
+
+// A hit's wall, as the mirroring needs it: the pipe wall's axis.
+template<int G>
+struct RaytracerPackedHit<G, RaytracerWallKind::Cylinder>
+{
+    using Pack = packed::RaytracerPack<G>;
+    using Pack3 = packed::RaytracerPack3<G>;
+    using Axis = RaytracerPackedAxis<G>;
+    using Shared = Axis;
+
+    Pack3 origin;
+    Pack3 axis;
+    Pack3 across;
+
+    // The pipe wall's test of the rays from s along the unit vectors dir
+    // (walls::cylinderRayParameters and walls::cylinderIntersect), each of its three
+    // cases worked out only when a ray needs it. The axis is projected unless the wall
+    // shares the one projected last.
+    RAYTRACER_PACKED static Pack test(const RaytracerWall& wall, const RaytracerSplatWall& splat, const Pack3& s,
+                                      const Pack3& /*d*/, const Pack3& dir, const Pack& hasDirection, Axis& projected,
+                                      Pack3& hit, Pack& distance)
+    {
+        using packed::select;
+        const walls::CylinderFrame& frame = wall.frame;
+        if (!frame.hasAxis) {
+            hit = s;
+            distance = Pack::all(0.0f);
+            return distance;
+        }
+        if (!wall.sameAxis)
+            projected.project(splat, s, dir);
+        const Axis& p = projected;
+        const Pack h = Pack::all(splat.halfLength);
+        const Pack r2 = Pack::all(splat.radius2);
+        const Pack zero = Pack::all(0.0f);
+        const Pack epsilon = Pack::all(CylinderSurface::epsilon);
+        const Pack disc = p.b * p.b - p.a2 * (p.offAxis2 - r2);
+
+        // Up to two ray parameters each (the first and second found), and where they are.
+        Pack first = zero;
+        Pack second = zero;
+        Pack hasFirst = zero;
+        Pack hasSecond = zero;
+        if (p.parallelBits) {
+            const Pack inside = p.parallel & packed::packNot(packed::greaterThan(p.offAxis2, r2));
+            const Pack forward = packed::greaterThan(p.along, zero);
+            first = select(p.parallel, select(forward, -p.o - h, p.o - h), first);
+            second = select(p.parallel, select(forward, h - p.o, p.o + h), second);
+            hasFirst = hasFirst | inside;
+            hasSecond = hasSecond | inside;
+        }
+        if (p.acrossBits) {
+            // Often every ray of a batch runs across the axis: then the other cases add nothing.
+            const bool onlyAcross = p.acrossBits == Pack::allBits;
+            const Pack outside = packed::greaterThan(packed::packAbs(p.o), h) | packed::lessThan(disc, zero);
+            const Pack met = onlyAcross ? packed::packNot(outside) : packed::andNot(outside, p.across);
+            const Pack touching = packed::lessEqual(disc, epsilon);
+            const Pack root = packed::packSqrt(disc);
+            Pack near = p.inverse * (-p.b - root);
+            if ((touching & met).bits())
+                near = select(touching, -p.b / p.a2, near);
+            const Pack far = p.inverse * (root - p.b);
+            first = onlyAcross ? near : select(p.across, near, first);
+            second = onlyAcross ? far : select(p.across, far, second);
+            hasFirst = hasFirst | met;
+            hasSecond = hasSecond | packed::andNot(touching, met);
+        }
+        if (p.slantedBits) {
+            const Pack lowCap = packed::lessEqual(p.lowRadial2, r2);
+            const Pack highCap = packed::lessEqual(p.highRadial2, r2);
+            const Pack two = packed::greaterThan(disc, epsilon);
+            const Pack one = packed::andNot(two, packed::greaterEqual(disc, zero));
+            const Pack root = packed::packSqrt(disc);
+            const Pack nearRoot = select(two, (-p.b - root) / p.a2, -p.b / p.a2);
+            const Pack farRoot = (-p.b + root) / p.a2;
+            const auto within = [&](const Pack& t) {
+                return packed::greaterEqual(t, p.low) & packed::lessEqual(t, p.high);
+            };
+            const Pack nearSide = (two | one) & within(nearRoot);
+            const Pack farSide = two & within(farRoot);
+            // The first two found, in the order the caps and the roots are looked at.
+            const Pack fromNear = select(nearSide, nearRoot, farRoot);
+            const Pack fromHigh = select(highCap, p.tHigh, fromNear);
+            first = select(p.slanted, select(lowCap, p.tLow, fromHigh), first);
+            second = select(p.slanted, select(lowCap, fromHigh, select(highCap, fromNear, farRoot)), second);
+            const Pack afterLow = highCap | nearSide | farSide;
+            const Pack afterHigh = nearSide | farSide;
+            hasFirst = hasFirst | (p.slanted & (lowCap | afterLow));
+            const Pack afterNear = nearSide & farSide;
+            hasSecond = hasSecond | (p.slanted & select(lowCap, afterLow, select(highCap, afterHigh, afterNear)));
+        }
+        // A ray leaving the wall does not meet it again at once.
+        const Pack cap = Pack::all(CylinderSurface::capFactor);
+        const Pack keepFirst = hasFirst & packed::greaterThan(first, cap);
+        const Pack keepSecond = hasSecond & packed::greaterThan(second, cap);
+        const Pack valid = hasDirection & (keepFirst | keepSecond);
+        // A wall behind every ray (the inner wall of a pipe for rays going out) needs no
+        // hit points.
+        if (!valid.bits()) {
+            hit = s;
+            distance = zero;
+            return valid;
+        }
+        const Pack either = frame.farSide ? packed::packMax(first, second) : packed::packMin(first, second);
+        const Pack chosen = select(keepFirst & keepSecond, either, select(keepFirst, first, second));
+        distance = raytracerPackedReach(s, chosen, dir, hit);
+        return valid;
+    }
+    RAYTRACER_PACKED void take(const Pack& mask, const RaytracerSplatWall& wall)
+    {
+        origin = packed::select(mask, Pack3::all(wall.origin), origin);
+        axis = packed::select(mask, Pack3::all(wall.axis), axis);
+        across = packed::select(mask, Pack3::all(wall.across1), across);
+    }
+    // walls::cylinderNormal of the hit wall.
+    RAYTRACER_PACKED Pack3 normalAt(const Pack3& p) const
+    {
+        const Pack3 x = origin + packed::dot(p - origin, axis) * axis;
+        const Pack3 run = p - x;
+        const Pack length = packed::packSqrt(packed::dot(run, run));
+        const Pack offAxis = packed::greaterThan(length, Pack::all(0.0f));
+        const Pack3 unit = run / length;
+        return offAxis.bits() == Pack::allBits ? unit : packed::select(offAxis, unit, across);
+    }
+};
+
+// The batches of a scene of planes only or of pipe walls only: the rays' legs in packed
+// arithmetic, 8 G rays side by side, each exactly as raytracerRun traces it. The rays'
+// state stays in lanes; a lane whose ray ends takes the next ray of the batch.
+template<int G, RaytracerWallKind Only>
+void raytracerRunPacked(const RaytracerScene& scene, const TraceRay* rays, int count, int mode, int* pointCounts,
+                        SoundPath* paths)
+{
+    using Pack = packed::RaytracerPack<G>;
+    using Pack3 = packed::RaytracerPack3<G>;
+    using Hit = RaytracerPackedHit<G, Only>;
+    constexpr int lanes = 8 * G;
+    // Lanes without a ray keep whatever they held: their results are never read.
+    alignas(32) float sx[lanes] = {};
+    alignas(32) float sy[lanes] = {};
+    alignas(32) float sz[lanes] = {};
+    alignas(32) float ex[lanes] = {};
+    alignas(32) float ey[lanes] = {};
+    alignas(32) float ez[lanes] = {};
+    alignas(32) float budget[lanes] = {};
+    alignas(32) float travelled[lanes] = {};
+    // The lengths up to the current point, and up to the point before.
+    alignas(32) double before[lanes] = {};
+    alignas(32) double beforeLeg[lanes] = {};
+    int point[lanes] = {};
+    int limit[lanes] = {};
+    int ray[lanes] = {};
+    PathPoint* out[lanes] = {};
+    int running = 0;
+    int next = 0;
+    // Gives lane l the next ray that has legs to go.
+    const auto fill = [&](int l) {
+        while (next < count) {
+            const int k = next++;
+            RaytracerStart start;
+            if (raytracerStart(rays[k], mode, pointCounts[k], paths[k], start)) {
+                sx[l] = start.s.x();
+                sy[l] = start.s.y();
+                sz[l] = start.s.z();
+                ex[l] = start.e.x();
+                ey[l] = start.e.y();
+                ez[l] = start.e.z();
+                budget[l] = start.budget;
+                travelled[l] = 0.0f;
+                before[l] = 0.0;
+                point[l] = 1;
+                limit[l] = start.limit;
+                ray[l] = k;
+                out[l] = start.out;
+                running |= 1 << l;
+                return;
+            }
+        }
+        running &= ~(1 << l);
+    };
+    for (int l = 0; l < lanes; ++l)
+        fill(l);
+    typename Hit::Shared shared{};
+    RaytracerSplatWall localSplats[raytracerLocalWalls];
+    std::vector<RaytracerSplatWall> manySplats;
+    RaytracerSplatWall* splats = localSplats;
+    if (scene.count > raytracerLocalWalls) {
+        manySplats.resize(size_t(scene.count));
+        splats = manySplats.data();
+    }
+    for (int k = 0; k < scene.count; ++k)
+        raytracerSplat(scene.walls[k], splats[k]);
+    while (running) {
+        const Pack3 s{Pack::load(sx), Pack::load(sy), Pack::load(sz)};
+        const Pack3 e{Pack::load(ex), Pack::load(ey), Pack::load(ez)};
+        const Pack3 d = e - s;
+        Pack hasDirection = Pack::all(0.0f);
+        Pack3 dir = d;
+        if (Only == RaytracerWallKind::Cylinder) {
+            const Pack length = packed::packSqrt(packed::dot(d, d));
+            hasDirection = packed::greaterThan(length, Pack::all(0.0f));
+            dir = d / length;
+        }
+        // The nearest wall each segment meets, at least the least hit distance away.
+        Pack best = Pack::all(RayTracer::searchBound);
+        Pack hitAny = Pack::all(0.0f);
+        Pack3 hit = Pack3::all(Vector3f::Zero());
+        Hit wall{};
+        // Walls on one axis have one normal at a point.
+        const bool oneAxis = Only == RaytracerWallKind::Cylinder && scene.oneAxis;
+        if (oneAxis)
+            wall.take(Pack::all(0.0f) == Pack::all(0.0f), splats[0]);
+        for (int k = 0; k < scene.count; ++k) {
+            Pack3 candidate;
+            Pack distance;
+            const Pack valid =
+                Hit::test(scene.walls[k], splats[k], s, d, dir, hasDirection, shared, candidate, distance);
+            const Pack accepted = valid & packed::greaterEqual(distance, Pack::all(RayTracer::minimumHitDistance))
+                                  & packed::lessThan(distance, best);
+            const int acceptedBits = accepted.bits();
+            if (!acceptedBits)
+                continue;
+            // The rays of a batch often meet the same wall together.
+            if (acceptedBits == Pack::allBits) {
+                best = distance;
+                hit = candidate;
+            } else {
+                best = packed::select(accepted, distance, best);
+                hit = packed::select(accepted, candidate, hit);
+            }
+            hitAny = hitAny | accepted;
+            if (!oneAxis)
+                wall.take(accepted, splats[k]);
+        }
+        // The walls of these kinds answer exactly |hit - s|.
+        const Pack leg = hitAny & best;
+        const Pack gone = Pack::load(travelled) + leg;
+        const Pack total = Pack::load(budget);
+        const int ended = packed::packNot(hitAny).bits() | packed::greaterThan(gone, total).bits();
+        // The mirrored next leg, for the rays that go on.
+        const Pack3 u = (hit - s) / leg;
+        const Pack3 n = wall.normalAt(hit);
+        const Pack3 next3 = hit + (total - gone) * (u - (Pack::all(2.0f) * packed::dot(u, n)) * n);
+        if (ended) {
+            // Ended rays keep their last leg for their last point.
+            const Pack keep = hitAny & packed::packNot(packed::greaterThan(gone, total));
+            packed::select(keep, hit.x, s.x).store(sx);
+            packed::select(keep, hit.y, s.y).store(sy);
+            packed::select(keep, hit.z, s.z).store(sz);
+            packed::select(keep, next3.x, e.x).store(ex);
+            packed::select(keep, next3.y, e.y).store(ey);
+            packed::select(keep, next3.z, e.z).store(ez);
+        } else {
+            hit.x.store(sx);
+            hit.y.store(sy);
+            hit.z.store(sz);
+            next3.x.store(ex);
+            next3.y.store(ey);
+            next3.z.store(ez);
+        }
+        gone.store(travelled);
+        // The hit points of the rays that go on, in the lanes' paths, four lanes at a time
+        // (half a register): each point's three coordinates (and a fourth for the padding
+        // before its lengths) in one register, its lengths in another.
+        const int goesOn = running & ~ended;
+        int full = 0;
+        for (int quarter = 0; quarter < 2 * G; ++quarter) {
+            const int g = quarter / 2;
+            const auto fourOf = [&](__m256 v) {
+                return quarter % 2 ? _mm256_extractf128_ps(v, 1) : _mm256_castps256_ps128(v);
+            };
+            __m128 rows[4] = {fourOf(hit.x.v[g]), fourOf(hit.y.v[g]), fourOf(hit.z.v[g]), _mm_setzero_ps()};
+            _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
+            const __m128 legs = fourOf(leg.v[g]);
+            __m128d lengths[4];
+            for (int half = 0; half < 2; ++half) {
+                double* cumulative = before + 4 * quarter + 2 * half;
+                const __m128d segments = _mm_cvtps_pd(half ? _mm_movehl_ps(legs, legs) : legs);
+                const __m128d previous = _mm_load_pd(cumulative);
+                _mm_store_pd(beforeLeg + 4 * quarter + 2 * half, previous);
+                const __m128d sums = _mm_add_pd(previous, segments);
+                _mm_store_pd(cumulative, sums);
+                lengths[2 * half] = _mm_unpacklo_pd(sums, segments);
+                lengths[2 * half + 1] = _mm_unpackhi_pd(sums, segments);
+            }
+            for (int j = 0; j < 4; ++j) {
+                const int l = 4 * quarter + j;
+                if (!(goesOn >> l & 1))
+                    continue;
+                PathPoint* to = out[l] + point[l];
+                _mm_storeu_ps(to->point.data(), rows[j]);
+                _mm_storeu_pd(&to->cumulativeLength, lengths[j]);
+                if (++point[l] >= limit[l])
+                    full |= 1 << l;
+            }
+        }
+        // The rays that end here: without a hit or beyond the budget at their aim, else
+        // with all the points they may have.
+        for (int ending = (running & ended) | full; ending; ending &= ending - 1) {
+            const int l = __builtin_ctz(unsigned(ending));
+            if (ended >> l & 1) {
+                const int i = point[l];
+                const Vector3f last(ex[l], ey[l], ez[l]);
+                const double lastLength = pointDistance(last, Vector3f(sx[l], sy[l], sz[l]));
+                out[l][i] = PathPoint{last, lastLength + beforeLeg[l], lastLength};
+                pointCounts[ray[l]] = i + 1;
+            } else {
+                pointCounts[ray[l]] = point[l];
+            }
+            paths[ray[l]].resize(pointCounts[ray[l]]);
+            fill(l);
+        }
+    }
+}
+
+RAYTRACER_AVX_END
+
+#endif
+
 } // namespace
 
 void RayTracer::trace(int& pointCount, SoundPath& path) const
@@ -401,6 +882,17 @@ void RayTracer::traceRays(const TraceRay* rays, int count, int* pointCounts, Sou
     if (count <= 0)
         return;
     const RaytracerScene scene(m_surfaces, m_kinds);
+#ifdef RAYTRACER_PACKED_ARITHMETIC
+    if (scene.onlyKind == RaytracerWallKind::Plane && packed::raytracerHasAvx()) {
+        raytracerRunPacked<raytracerPackGroups, RaytracerWallKind::Plane>(scene, rays, count, mode, pointCounts, paths);
+        return;
+    }
+    if (scene.onlyKind == RaytracerWallKind::Cylinder && packed::raytracerHasAvx()) {
+        raytracerRunPacked<raytracerPackGroups, RaytracerWallKind::Cylinder>(scene, rays, count, mode, pointCounts,
+                                                                             paths);
+        return;
+    }
+#endif
     raytracerRun<raytracerLanes>(scene, rays, count, mode, pointCounts, paths);
 }
 

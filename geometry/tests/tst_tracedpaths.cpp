@@ -1,7 +1,7 @@
 // The tracer's paths, one ray at a time and in batches, against a plain tracer that asks
-// every wall through its own members at every leg: for seeded rays in plates, pipes,
-// spheres, short cylinders met at their caps, scenes of mixed walls and of many walls,
-// the points and lengths must be equal to the last bit.
+// every wall through its own members at every leg: for seeded rays in plates, pipes (also
+// across their axis), spheres, short cylinders met at their caps, scenes of mixed walls and
+// of many walls, the points and lengths must be equal to the last bit.
 
 #include "geometry/raytracer.h"
 #include "geometry/vectorhelpers.h"
@@ -137,22 +137,24 @@ private slots:
         QTest::addColumn<Vector3f>("centre");
         QTest::addColumn<float>("spread");
         QTest::addColumn<int>("mode");
+        // Scales the rays' directions: a zero component keeps them across that axis.
+        QTest::addColumn<Vector3f>("directionScale");
 
         QTest::newRow("plate") << SceneMaker([](std::mt19937&) { return plateWalls(25.0f); }) << Vector3f(0, 0, 12)
-                               << 12.0f << 0;
+                               << 12.0f << 0 << Vector3f(1, 1, 1);
         QTest::newRow("pipe wall") << SceneMaker([](std::mt19937&) {
             return tracedPathsPipe(80.0f, 100.0f, Vector3f(0, 0, 4000));
-        }) << Vector3f(90, 0, 0) << 40.0f << 0;
+        }) << Vector3f(90, 0, 0) << 40.0f << 0 << Vector3f(1, 1, 1);
         // Half a length of 30 either side: many rays end on a cap or run along the axis.
         QTest::newRow("short tilted pipe, caps") << SceneMaker([](std::mt19937&) {
             return tracedPathsPipe(20.0f, 45.0f, Vector3f(6, 2, 60));
-        }) << Vector3f(30, 0, 0) << 25.0f << 0;
+        }) << Vector3f(30, 0, 0) << 25.0f << 0 << Vector3f(1, 1, 1);
         QTest::newRow("spheres, near and far side") << SceneMaker([](std::mt19937&) {
             Surfaces walls;
             walls.push_back(std::make_unique<SphereSurface>(Vector3f(0, 0, 0), 60.0f));
             walls.push_back(std::make_unique<SphereSurface>(Vector3f(5, -3, 2), 25.0f, true));
             return walls;
-        }) << Vector3f(0, 0, 0) << 30.0f << 0;
+        }) << Vector3f(0, 0, 0) << 30.0f << 0 << Vector3f(1, 1, 1);
         QTest::newRow("mixed walls, an empty slot, a pipe without axis") << SceneMaker([](std::mt19937&) {
             Surfaces walls;
             walls.push_back(std::make_unique<CylinderSurface>(Vector3f(0, 0, 0), Vector3f(120, 0, 0), 70.0f, true));
@@ -161,7 +163,7 @@ private slots:
             walls.push_back(std::make_unique<SphereSurface>(Vector3f(0, -20, 0), 15.0f));
             walls.push_back(std::make_unique<CylinderSurface>(Vector3f(3, 3, 3), Vector3f(3, 3, 3), 50.0f));
             return walls;
-        }) << Vector3f(0, 0, 0) << 40.0f << 0;
+        }) << Vector3f(0, 0, 0) << 40.0f << 0 << Vector3f(1, 1, 1);
         // More walls than a trace keeps on the stack.
         QTest::newRow("a box of twelve tilted planes") << SceneMaker([](std::mt19937& random) {
             std::uniform_real_distribution<float> tilt(-0.2f, 0.2f);
@@ -176,10 +178,14 @@ private slots:
                 walls.push_back(std::make_unique<PlaneSurface>(point, normal));
             }
             return walls;
-        }) << Vector3f(0, 0, 0) << 40.0f << 0;
+        }) << Vector3f(0, 0, 0) << 40.0f << 0 << Vector3f(1, 1, 1);
+        // Directions exactly across the axis, as a beam in a pipe's cross-section.
+        QTest::newRow("pipe wall, rays across its axis") << SceneMaker([](std::mt19937&) {
+            return tracedPathsPipe(80.0f, 100.0f, Vector3f(0, 0, 4000));
+        }) << Vector3f(90, 0, 0) << 40.0f << 0 << Vector3f(1, 1, 0);
         QTest::newRow("pipe wall, straight mode") << SceneMaker([](std::mt19937&) {
             return tracedPathsPipe(80.0f, 100.0f, Vector3f(0, 0, 4000));
-        }) << Vector3f(90, 0, 0) << 40.0f << 2;
+        }) << Vector3f(90, 0, 0) << 40.0f << 2 << Vector3f(1, 1, 1);
     }
     void equalToThePlainTracer()
     {
@@ -187,6 +193,7 @@ private slots:
         QFETCH(Vector3f, centre);
         QFETCH(float, spread);
         QFETCH(int, mode);
+        QFETCH(Vector3f, directionScale);
         std::mt19937 random(20261216);
         RayTracer tracer(scene(random));
         tracer.mode = mode;
@@ -197,7 +204,8 @@ private slots:
         std::vector<int> limits;
         for (int k = 0; k < rayCount; ++k) {
             const Vector3f start = centre + spread * Vector3f(unit(random), unit(random), unit(random));
-            const Vector3f direction = Vector3f(unit(random), unit(random), unit(random)).normalized();
+            const Vector3f direction =
+                Vector3f(unit(random), unit(random), unit(random)).cwiseProduct(directionScale).normalized();
             const float budget = budgets(random);
             // Most aims end the first leg at the budget; some fall short of the walls.
             const float reach = k % 5 == 0 ? 5.0f + 10.0f * (unit(random) + 1.0f) : budget;
