@@ -9,6 +9,9 @@
 using namespace hmi;
 using namespace hmi::geometry;
 
+Q_DECLARE_METATYPE(hmi::Vector3)
+Q_DECLARE_METATYPE(hmi::Vector3f)
+
 class tst_VectorHelpers : public QObject
 {
     Q_OBJECT
@@ -211,8 +214,6 @@ void tst_VectorHelpers::signedAngles()
     QVERIFY(std::isnan(signedAngle(Vector3::Zero(), b, n)));
 }
 
-Q_DECLARE_METATYPE(hmi::Vector3)
-Q_DECLARE_METATYPE(hmi::Vector3f)
 
 QTEST_APPLESS_MAIN(tst_VectorHelpers)
 #include "tst_vectorhelpers.moc"
