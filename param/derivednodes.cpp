@@ -33,7 +33,7 @@ void StampParam::markStale()
 {
     setSerial(0);
     m_dirty = true;
-    notifyObservers(false);
+    notifyObserversThroughParent();
 }
 
 bool StampParam::hasStamp() const
@@ -47,7 +47,7 @@ void StampParam::dependencyChanged(Param* source)
         return;
     m_dirty = true;
     setSerial(nextSerial());
-    notifyObservers(false);
+    notifyObserversThroughParent();
 }
 
 bool StampParam::isMarked() const

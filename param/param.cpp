@@ -689,8 +689,42 @@ void Param::notifyObservers(bool silent)
         ParamSys::queueChange(this);
         h.changed = true;
     }
-    if (silent)
+    if (!silent)
+        tellObservers();
+}
+
+void Param::notifyObserversThroughParent()
+{
+    if (h.notificationsBlocked)
         return;
+    Param* parent = h.parent;
+    if (h.changed || !parent || parent->h.notificationsBlocked || h.connectedSignals.load(std::memory_order_relaxed) != 0
+        || !h.observers.contains(parent)) {
+        notifyObservers(false);
+        return;
+    }
+    // The parent's commit marks the ancestors, its revert makes it compute again: a third
+    // of the nodes of a change of many derived leaves need not be validated and committed.
+    // A parent that goes takes this node with it: as notifyObservers assumes of the node
+    // itself, both are still there once the observers are told.
+    tellObservers();
+    if (!h.changed && !parent->h.changed) {
+        ParamSys::queueChange(this);
+        h.changed = true;
+    }
+}
+
+void Param::tellObservers()
+{
+    // Most nodes have one observer (a derived leaf its stamp, a holder its leaf): it is
+    // told without a copy of the set.
+    const int size = h.observers.size();
+    if (size == 0)
+        return;
+    if (size == 1) {
+        h.observers.first()->dependencyChanged(this);
+        return;
+    }
     // An observer may remove (and delete) other observers while it reacts: only the
     // ones still observing are told.
     QVarLengthArray<Param*, 16> observers;

@@ -313,11 +313,16 @@ protected:
     void connectNotify(const QMetaMethod& signal) final;
     void markSelf();
     void markAncestors();
+    // notifyObservers for a node whose parent observes it and is delivered for it (a
+    // stamp and its derived node): the node joins the pending changes only when its own
+    // delivery is seen, through a receiver of its signals, or when the parent did not join.
+    void notifyObserversThroughParent();
     // The working children list, for list nodes that reorder and restore their elements.
     QList<Param*>& childList();
 
 private:
     [[noreturn]] void throwNoParent() const;
+    void tellObservers();
     static QString typeMismatchClassText();
     QString typeMismatchText(const QString& name, const Param* found) const;
     void detachFromParent();

@@ -71,17 +71,27 @@ Param* ParamRef::tryTarget() const
     return findTarget(miss);
 }
 
+Param* ParamRef::currentTarget() const
+{
+    Param* container = m_container.data();
+    if (!container || container->notificationsBlocked())
+        return nullptr;
+    Param* cached = m_cachedTarget.data();
+    if (cached && container->latestSerial(false, false) < m_cachedSerial && !cached->notificationsBlocked() &&
+        !cached->isDestroying())
+        return cached;
+    return nullptr;
+}
+
 Param* ParamRef::findTarget(Miss& miss) const
 {
+    if (Param* cached = currentTarget())
+        return cached;
     Param* container = m_container.data();
     if (!container || container->notificationsBlocked()) {
         miss = Miss::ListGone;
         return nullptr;
     }
-    Param* cached = m_cachedTarget.data();
-    if (cached && container->latestSerial(false, false) < m_cachedSerial && !cached->notificationsBlocked() &&
-        !cached->isDestroying())
-        return cached;
     Param* found = container->tryChild(storedValue());
     if (!found) {
         miss = Miss::NoElement;

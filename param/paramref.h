@@ -24,6 +24,9 @@ public:
     Param* target() const;
     // The same for callers to whom designating nothing is an ordinary answer: null then.
     Param* tryTarget() const;
+    // The node found by the last lookup while it still stands, else null: no lookup and
+    // no lock, for callers that hold the tree lock and ask many times per change.
+    Param* currentTarget() const;
     // The node designated as of the last committed transaction, never cached.
     virtual Param* committedTarget() const;
     Param* container() const { return m_container.data(); }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace hmi::param {
 
@@ -20,6 +21,54 @@ namespace {
 
 // Up to this many children, a node looks each child's element up in the element itself.
 constexpr int paramxmlDirectLookupLimit = 16;
+
+// The names of a node's children seen so far, in an open-addressed table of child
+// positions and name hashes: no allocation per name, and a name is compared only with
+// names of the same hash.
+class ParamxmlChildNames
+{
+public:
+    explicit ParamxmlChildNames(int count)
+    {
+        size_t size = 16;
+        m_shift = 60;
+        while (size < size_t(count) * 2) {
+            size *= 2;
+            --m_shift;
+        }
+        m_slots.assign(size, Slot{0, -1});
+    }
+
+    // Adds the name of the next child; true when an earlier child has that name.
+    bool insert(const QString& name, const QList<Param*>& children)
+    {
+        const uint hash = qHash(name);
+        const size_t mask = m_slots.size() - 1;
+        // Numbered siblings have hashes that follow one another: a multiplied hash's high
+        // bits pick the slot, so that they do not crowd into neighbouring slots.
+        for (size_t slot = size_t((quint64(hash) * 0x9E3779B97F4A7C15ull) >> m_shift);; slot = (slot + 1) & mask) {
+            Slot& entry = m_slots[slot];
+            if (entry.position < 0) {
+                entry = Slot{hash, m_next++};
+                return false;
+            }
+            if (entry.hash == hash && children.at(entry.position)->objectName() == name) {
+                ++m_next;
+                return true;
+            }
+        }
+    }
+
+private:
+    struct Slot
+    {
+        uint hash;
+        int position;
+    };
+    std::vector<Slot> m_slots;
+    int m_shift = 60;
+    int m_next = 0;
+};
 
 QString hexIdentities(const QVector<const Param*>& nodes)
 {
@@ -155,17 +204,36 @@ void Param::fromXml(const QDomElement& element)
             readChild(c, element.firstChildElement(c->objectName()));
         return;
     }
-    // A search per child would cost the node's fan-out squared. Each child still reads
-    // the first element of its name: a later one of the same name is passed over.
+    // A search per child would cost the node's fan-out squared. Each child reads the first
+    // element of its name, a later one of the same name is passed over. A stored element
+    // lists its children in their order: each child takes the element at the cursor when
+    // it bears the child's name and no earlier child has that name (every element before
+    // the cursor was then taken by an earlier child of another name, so this one is the
+    // first of its name). Any other child is looked up in an index of the first element of
+    // each name, made at the first such child; the cursor stays where it is.
+    ParamxmlChildNames earlierNames(children.size());
+    QDomElement cursor = element.firstChildElement();
     QHash<QString, QDomElement> firstOfName;
-    firstOfName.reserve(children.size());
-    for (QDomElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        const QString tag = e.tagName();
-        if (!firstOfName.contains(tag))
-            firstOfName.insert(tag, e);
+    bool indexed = false;
+    for (Param* c : children) {
+        const QString name = c->objectName();
+        const bool repeated = earlierNames.insert(name, children);
+        if (!repeated && !cursor.isNull() && cursor.tagName() == name) {
+            readChild(c, cursor);
+            cursor = cursor.nextSiblingElement();
+            continue;
+        }
+        if (!indexed) {
+            indexed = true;
+            firstOfName.reserve(children.size());
+            for (QDomElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+                const QString tag = e.tagName();
+                if (!firstOfName.contains(tag))
+                    firstOfName.insert(tag, e);
+            }
+        }
+        readChild(c, firstOfName.value(name));
     }
-    for (Param* c : children)
-        readChild(c, firstOfName.value(c->objectName()));
 }
 
 void Param::readXmlAttributes(const QDomElement& element)

@@ -438,11 +438,15 @@ ScanNode* CursorNode::scan() const
 ViewNode* CursorNode::view() const
 {
     ParamSysLocker locker;
-    Param* target = nullptr;
-    try {
-        target = viewRef.checkedTarget();
-    } catch (const Exception&) {
-        return nullptr;
+    // Every point of the cursor asks for the view several times per move: the target the
+    // reference found last is taken while it stands, and looked up again only when not.
+    Param* target = viewRef.currentTarget();
+    if (!target) {
+        try {
+            target = viewRef.checkedTarget();
+        } catch (const Exception&) {
+            return nullptr;
+        }
     }
     // The class of the node the reference names is tested once per node: every point
     // of the cursor asks for the view several times per move.

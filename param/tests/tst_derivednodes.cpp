@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+#include <memory>
+
 using namespace hmi::param;
 
 namespace {
@@ -321,6 +323,51 @@ private slots:
         QVERIFY(!twice.isChanged());
         QCOMPARE(twice.value(), 2); // recomputed from the rolled-back source
         hmi::setLogLevel(hmi::LogCritical);
+    }
+
+    // A derived leaf is delivered for its stamp: the stamp joins the pending changes itself
+    // only when someone receives its own signals, or when the leaf does not hear of it.
+    // The leaf's ancestors hear of the change once either way.
+    void stampsAreDeliveredThroughTheirLeaf_data()
+    {
+        QTest::addColumn<bool>("stampReceiver");
+        QTest::addColumn<bool>("leafObservesStamp");
+        QTest::addColumn<bool>("stampPending");
+        QTest::newRow("nobody listens to the stamp") << false << true << false;
+        QTest::newRow("a receiver of the stamp's signal") << true << true << true;
+        QTest::newRow("the leaf does not observe its stamp") << false << false << true;
+    }
+
+    void stampsAreDeliveredThroughTheirLeaf()
+    {
+        QFETCH(bool, stampReceiver);
+        QFETCH(bool, leafObservesStamp);
+        QFETCH(bool, stampPending);
+        IntLeaf source(nullptr, QStringLiteral("source"), 1);
+        Param holder(nullptr, QStringLiteral("holder"));
+        Twice twice(&holder, QStringLiteral("twice"), &source);
+        QCOMPARE(twice.value(), 2);
+        if (!leafObservesStamp) {
+            ParamSysLocker locker;
+            twice.removeDependency(&twice.stamp());
+        }
+        QSignalSpy holderChanged(&holder, &Param::signalSubtreeChanged);
+        // The receiver only has to be there: the leaf's validation computes it again, and
+        // a stamp that is current at the commit does not signal.
+        std::unique_ptr<QSignalSpy> stampChanged;
+        if (stampReceiver)
+            stampChanged = std::make_unique<QSignalSpy>(&twice.stamp(), &Param::signalChanged);
+        {
+            ParamSysLocker locker;
+            source.setValue(3);
+            QVERIFY(twice.stamp().isDirty());
+            QCOMPARE(twice.isPending(), leafObservesStamp);
+            QCOMPARE(twice.stamp().isPending(), stampPending);
+        }
+        QCOMPARE(holderChanged.count(), 1);
+        QVERIFY(!twice.stamp().isChanged());
+        if (leafObservesStamp)
+            QCOMPARE(twice.value(), 6);
     }
 
     void derivedLeavesInXml()

@@ -224,6 +224,63 @@ private slots:
         ParamSys::deliverNotifications();
     }
 
+    // Children of one name all read the first element of that name, however the elements
+    // stand: in the children's order, repeated, or with children before them left out.
+    void repeatedChildNamesReadTheFirstElement_data()
+    {
+        QTest::addColumn<QString>("children"); // names, space separated
+        QTest::addColumn<QString>("elements"); // tag=value, space separated
+        for (int count : {3, 40}) {
+            QStringList names, inOrder, eachTwice, leftOutFirst;
+            for (int i = 0; i < count; ++i) {
+                names << QStringLiteral("c%1").arg(i);
+                inOrder << QStringLiteral("c%1=%1").arg(i);
+                eachTwice << QStringLiteral("c%1=%1").arg(i) << QStringLiteral("c%1=%2").arg(i).arg(1000 + i);
+                if (i > 0)
+                    leftOutFirst << QStringLiteral("c%1=%1").arg(i);
+            }
+            // The same name twice in a row, and once more at the end.
+            QStringList repeated = names;
+            repeated.insert(2, QStringLiteral("c1"));
+            repeated << QStringLiteral("c1");
+            const QString children = repeated.join(QLatin1Char(' '));
+            QTest::addRow("%d, elements in order", count) << children << inOrder.join(QLatin1Char(' '));
+            QTest::addRow("%d, elements twice", count) << children << eachTwice.join(QLatin1Char(' '));
+            QTest::addRow("%d, first child left out", count) << children << leftOutFirst.join(QLatin1Char(' '));
+            // As the children stand, each repeated name with an element of its own.
+            QStringList asTheChildren;
+            for (int i = 0; i < repeated.size(); ++i)
+                asTheChildren << QStringLiteral("%1=%2").arg(repeated.at(i)).arg(2000 + i);
+            QTest::addRow("%d, one element per child", count) << children << asTheChildren.join(QLatin1Char(' '));
+        }
+    }
+
+    void repeatedChildNamesReadTheFirstElement()
+    {
+        QFETCH(QString, children);
+        QFETCH(QString, elements);
+        ParamSysLocker locker;
+        Param node(nullptr, QStringLiteral("node"));
+        std::vector<std::unique_ptr<IntLeaf>> leaves;
+        for (const QString& name : children.split(QLatin1Char(' ')))
+            leaves.emplace_back(new IntLeaf(&node, name, -1));
+        QByteArray text = "<node>";
+        QHash<QString, int> expected; // the first element of each name
+        for (const QString& pair : elements.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QStringList parts = pair.split(QLatin1Char('='));
+            text += "<" + parts.at(0).toLatin1() + " value=\"" + parts.at(1).toLatin1() + "\"/>";
+            if (!expected.contains(parts.at(0)))
+                expected.insert(parts.at(0), parts.at(1).toInt());
+        }
+        text += "</node>";
+        XmlContext context;
+        context.setContent(text);
+        context.restore(&node);
+        for (const auto& leaf : leaves)
+            QCOMPARE(leaf->value(), expected.value(leaf->objectName(), -1));
+        ParamSys::deliverNotifications();
+    }
+
     void versionsAreChecked()
     {
         ParamSysLocker locker;

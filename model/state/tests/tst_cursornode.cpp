@@ -124,6 +124,50 @@ private slots:
         }
     }
 
+    // The view found last is taken again only while it stands: a view made anew under the
+    // referenced name, a reference naming another view and a view showing another scan
+    // are found at the next lookup.
+    void viewAndScanAreFoundAgainAfterTheyChange_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("view made anew") << 0;
+        QTest::newRow("reference names another view") << 1;
+        QTest::newRow("view shows another scan") << 2;
+    }
+
+    void viewAndScanAreFoundAgainAfterTheyChange()
+    {
+        QFETCH(int, change);
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        QCOMPARE(cursor->view(), scene.view);
+        QCOMPARE(cursor->scan(), scene.scan);
+        ViewNode* view = scene.view;
+        ScanNode* scan = scene.scan;
+        {
+            ParamSysLocker locker;
+            switch (change) {
+            case 0:
+                delete scene.view;
+                view = new ViewNode(scene.worker->itemsC, QStringLiteral("view1"));
+                view->setScan(scan->entry());
+                break;
+            case 1:
+                view = new ViewNode(scene.worker->itemsC, QStringLiteral("view2"));
+                view->setScan(scan->entry());
+                cursor->viewRef.setChildName(QStringLiteral("view2"));
+                break;
+            default:
+                scan = scantest::addScan(scene.file->config(), 2);
+                scene.view->setScan(scan->entry());
+                break;
+            }
+        }
+        QCOMPARE(cursor->view(), view);
+        QCOMPARE(cursor->scan(), scan);
+        QCOMPARE(cursorScanOf(cursor->point(0)), scan);
+    }
+
     // The link state is a source of its own stamp; a view that follows the cursor makes it
     // true without the leaf and its stamp telling each other for ever.
     void viewLinkStateFollowsTheViews()
