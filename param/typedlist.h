@@ -32,8 +32,8 @@ public:
                 continue;
             if (message && !message->isNull())
                 *message = QCoreApplication::translate("hmi::param::TypedList",
-                                                       "A list of %1 holds \"%3\", a %2")
-                               .arg(elementTypeName(), element->typeTag(), element->objectName());
+                                                       "\"%1\", a %2, does not belong in a list of %3")
+                               .arg(element->objectName(), element->typeTag(), elementTypeName());
             return false;
         }
         return ListParam::checkCount(checkAccess, message);

@@ -138,7 +138,9 @@ private slots:
         two.adoptElement(stranger);
         QString message = QStringLiteral("");
         QVERIFY(!two.checkCount(false, &message));
-        QVERIFY(message.contains(QLatin1String("stranger")));
+        // The stranger is named first, then its own type, then the list's element class.
+        QVERIFY2(message.startsWith(QLatin1String("\"stranger\", a ")), qPrintable(message));
+        QVERIFY2(message.endsWith(two.elementTypeName()), qPrintable(message));
         QVERIFY(!ParamSys::deliverNotifications());
         QCOMPARE(two.elementCount(), 2);
 
