@@ -8,7 +8,7 @@
 #include "model/definitions/parameterclasses.h"
 #include "model/document/fileconfigitemmodel.h"
 #include "model/document/rootsection.h"
-#include "widgets/chosenrowsproxy.h"
+#include "widgets/parampathproxymodel.h"
 #include "widgets/paramtreeview.h"
 #include "widgets/propertypaths.h"
 
