@@ -61,15 +61,21 @@ void benchpathproxyLookUp(FileConfigItemModel& model, const QStringList& paths)
     }
 }
 
-// A row of the source not fetched yet: its first unfetched item with children.
-QModelIndex benchpathproxyUnfetched(FileConfigItemModel& model, const QModelIndex& parent)
+// Fetches the rows of the first top-level row not fetched yet that has some: one row
+// insertion in the source. The time of that fetch; negative when there is none.
+double benchpathproxyInsertRows(FileConfigItemModel& model)
 {
-    for (int row = 0; row < model.rowCount(parent); ++row) {
-        const QModelIndex index = model.index(row, 0, parent);
-        if (model.canFetchMore(index))
-            return index;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row, 0);
+        if (!model.canFetchMore(index))
+            continue;
+        const double start = benchpathproxyNow();
+        model.fetchMore(index);
+        const double elapsed = benchpathproxyNow() - start;
+        if (model.rowCount(index) > 0)
+            return elapsed;
     }
-    return QModelIndex();
+    return -1.0;
 }
 
 } // namespace
@@ -114,14 +120,12 @@ int main(int argc, char** argv)
         proxy.setPathList(paths);
         install.push_back(benchpathproxyNow() - start);
         shown = proxy.rowCount();
-        const QModelIndex unfetched = benchpathproxyUnfetched(*model, QModelIndex());
-        if (!unfetched.isValid()) {
+        const double fetched = benchpathproxyInsertRows(*model);
+        if (fetched < 0) {
             std::printf("no unfetched row to insert\n");
             return 1;
         }
-        start = benchpathproxyNow();
-        model->fetchMore(unfetched);
-        insertion.push_back(benchpathproxyNow() - start);
+        insertion.push_back(fetched);
     }
 
     const double a = benchpathproxyMedian(install);

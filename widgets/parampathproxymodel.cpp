@@ -132,11 +132,13 @@ ParamTreeModel* ParamPathProxyModel::treeModel() const
 
 void ParamPathProxyModel::setSourceModel(QAbstractItemModel* source)
 {
+    // The columns are the source's: another source is a reset, and the entries are
+    // looked up again in it.
+    beginResetModel();
     if (m_source)
         disconnect(m_source, nullptr, this, nullptr);
     m_source = qobject_cast<ParamTreeModel*>(source);
-    // The mapping of the old source is of no use with the new one.
-    clearMapping();
+    resetMapping();
     QAbstractProxyModel::setSourceModel(m_source);
     if (m_source) {
         connect(m_source, &QObject::destroyed, this, &ParamPathProxyModel::detachSource);
@@ -153,15 +155,25 @@ void ParamPathProxyModel::setSourceModel(QAbstractItemModel* source)
         connect(m_source, &QAbstractItemModel::dataChanged, this, &ParamPathProxyModel::sourceDataChanged);
         connect(m_source, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
     }
+    endResetModel();
     refresh();
 }
 
 void ParamPathProxyModel::detachSource()
 {
+    beginResetModel();
     m_source = nullptr;
-    clearMapping();
+    resetMapping();
     QAbstractProxyModel::setSourceModel(nullptr);
-    refresh();
+    endResetModel();
+}
+
+void ParamPathProxyModel::resetMapping()
+{
+    m_bySource.clear();
+    for (const auto& top : m_root.children)
+        forget(top.get());
+    m_root.visibleCount = 0;
 }
 
 void ParamPathProxyModel::setPathList(const QStringList& paths)
@@ -252,16 +264,12 @@ void ParamPathProxyModel::refresh()
 
 void ParamPathProxyModel::clearMapping()
 {
-    m_bySource.clear();
     if (m_root.visibleCount <= 0) {
-        for (const auto& top : m_root.children)
-            forget(top.get());
+        resetMapping();
         return;
     }
     beginRemoveRows(QModelIndex(), 0, m_root.visibleCount - 1);
-    for (const auto& top : m_root.children)
-        forget(top.get());
-    m_root.visibleCount = 0;
+    resetMapping();
     endRemoveRows();
 }
 
@@ -306,6 +314,8 @@ void ParamPathProxyModel::mapNode(PathEntry* entry)
             entry->sourceKey = key;
             if (entry->resolved && !m_bySource.contains(key, entry))
                 m_bySource.insert(key, entry);
+            if (entry->resolved)
+                watchNode(entry->sourceIndex);
         }
         updateNode(entry, false);
     }
@@ -317,6 +327,12 @@ bool ParamPathProxyModel::isShowable(const PathEntry* entry) const
 {
     if (!m_source || !entry->resolved || !entry->sourceIndex.isValid())
         return false;
+    {
+        // The source keeps the row of a node that went until the row's parent refreshes.
+        ParamSysLocker locker;
+        if (!m_source->nodeForIndex(entry->sourceIndex))
+            return false;
+    }
     return !m_source->data(entry->sourceIndex, ParamTreeModel::HiddenRole).toBool();
 }
 
@@ -376,6 +392,15 @@ void ParamPathProxyModel::updateNode(PathEntry* entry, bool forceShow)
         if (parent != &m_root)
             updateNode(parent, false);
     }
+}
+
+void ParamPathProxyModel::watchNode(const QModelIndex& sourceIndex)
+{
+    ParamSysLocker locker;
+    // A shown node that goes takes its row with it, once the deleting transaction is over.
+    if (Param* node = m_source->nodeForIndex(sourceIndex))
+        connect(node, &QObject::destroyed, this, &ParamPathProxyModel::refresh,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
 }
 
 void ParamPathProxyModel::emitTreeDump()

@@ -101,7 +101,7 @@ public slots:
     void setTree(const hmi::widgets::PathEntry& tree);
     // Looks every entry up again.
     void refresh();
-    // The source is going away.
+    // The source is going away: a reset to no rows and no columns.
     void detachSource();
 
 signals:
@@ -112,6 +112,8 @@ private:
     void mapNode(PathEntry* entry);
     void updateNode(PathEntry* entry, bool forceShow);
     void clearMapping();
+    // Every entry hidden and unresolved, without announcing it.
+    void resetMapping();
     void emitTreeDump();
     void sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
     void sourceColumnsAboutToBeInserted(const QModelIndex& parent, int first, int last);
@@ -123,6 +125,7 @@ private:
     bool isGroup(const PathEntry* entry) const;
     QModelIndex indexOfEntry(PathEntry* entry, int column = 0) const;
     void forget(PathEntry* entry);
+    void watchNode(const QModelIndex& sourceIndex);
     QVariant groupSummary(const QModelIndex& index) const;
 
     hmi::param::ParamTreeModel* m_source = nullptr;

@@ -14,7 +14,9 @@
 #include "model/document/fileconfigitemmodel.h"
 #include "ui/branding.h"
 #include "widgets/panelflagleaf.h"
+#include "widgets/itemdata.h"
 #include "widgets/panelpathlists.h"
+#include "widgets/paramtreeview.h"
 #include "widgets/propertypaths.h"
 
 #include <functional>
@@ -422,6 +424,35 @@ private slots:
         QCOMPARE(resolvedNode(file, probeList.at(9)), resolves ? frequency : nullptr);
         if (resolves)
             QVERIFY(wedge.at(13).contains(probeName));
+    }
+
+    // In a view the flags are the groups of their rows, and a group's folded state is the
+    // flag's value, which the settings keep.
+    void groupsFoldIntoTheirFlags()
+    {
+        FileNode* file = addFile();
+        ParamTreeView view(nullptr, QStringLiteral("probeTree"));
+        {
+            ParamSysLocker locker;
+            view.setParam(locker.root(), false);
+        }
+        view.setParamPath(file->objectName());
+        view.selectParam(buildProbePaths(probeAt(file, 0)));
+        PanelFlagLeaf* settings = flagOf(file, QStringLiteral("probeSettings"));
+        QModelIndex group;
+        for (int row = 0; row < view.model()->rowCount() && !group.isValid(); ++row) {
+            const QModelIndex index = view.model()->index(row, 0);
+            ParamSysLocker locker;
+            if (nodeFromVariant(index.data(hmi::param::ParamTreeModel::NodeRole)) == settings)
+                group = index;
+        }
+        QVERIFY(group.isValid());
+        QVERIFY(view.model()->rowCount(group) > 0);
+        QCOMPARE(view.isExpanded(group), true);
+        view.setExpanded(group, false);
+        QCOMPARE(settings->value(), false);
+        QCOMPARE(hmi::ui::VlSettings().value(PanelFlagLeaf::settingsKey(QStringLiteral("probeSettings"))),
+                 QVariant(false));
     }
 
     void geometryListRepeatsItsIndexTemplates()

@@ -273,11 +273,13 @@ private slots:
     {
         m_proxy->setPathList({"x", "group", ">group/inner"});
         QCOMPARE(shape(*m_proxy), QStringLiteral("x group[inner]"));
-        QSignalSpy removed(m_proxy.get(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(m_proxy.get(), SIGNAL(modelReset()));
 
+        // Another source brings other columns: a reset.
         m_proxy->setSourceModel(nullptr);
         QCOMPARE(m_proxy->rowCount(), 0);
-        QCOMPARE(removed.count(), 1);
+        QCOMPARE(m_proxy->columnCount(), 0);
+        QCOMPARE(reset.count(), 1);
 
         // Only a parameter tree model is a source.
         QStringListModel strings({"x", "group"});
@@ -291,6 +293,7 @@ private slots:
         // A source that goes leaves an empty proxy.
         m_sourceTester.reset();
         m_source.reset();
+        QCOMPARE(reset.count(), 4);
         QVERIFY(!m_proxy->treeModel());
         QCOMPARE(m_proxy->rowCount(), 0);
         QCOMPARE(m_proxy->columnCount(), 0);

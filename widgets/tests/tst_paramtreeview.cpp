@@ -230,7 +230,7 @@ private slots:
             QCOMPARE(first.size(), leaves);
         }
         QVERIFY(cursorPropertyPaths(fileId, QStringLiteral("cursor9")).isEmpty());
-        QVERIFY(reportOptionPaths(fileId).isEmpty());
+        QCOMPARE(reportOptionPaths(fileId).size(), 24);
 
         ParamTreeView view(nullptr, QStringLiteral("TabCursorProperties"));
         {
