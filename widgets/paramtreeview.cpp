@@ -7,9 +7,9 @@
 #include "model/document/filessection.h"
 #include "param/paramsys.h"
 #include "param/valueleaf.h"
-#include "widgets/chosenrowsproxy.h"
 #include "widgets/itemdata.h"
 #include "widgets/logcaught.h"
+#include "widgets/parampathproxymodel.h"
 #include "widgets/paramvaluedelegate.h"
 #include "widgets/propertypaths.h"
 
@@ -80,9 +80,7 @@ ParamTreeView::ParamTreeView(QWidget* parent, const QString& name)
         m_model->setColumns({new hmi::param::PropertyColumn("label", tr("Parameter")),
                              new hmi::param::ValueColumn(tr("Value"))});
         m_model->setMode(1);
-        m_rows = new ChosenRowsProxy(this);
-        m_rows->setObjectName(name + QStringLiteral("_rows"));
-        m_rows->setTreeModel(m_model);
+        m_rows = new ParamPathProxyModel(this, name + QStringLiteral("_rows"), m_model);
     }
     setModel(m_rows);
     setRootIsDecorated(false);
@@ -149,7 +147,7 @@ void ParamTreeView::showRoot(Param* node)
 
 void ParamTreeView::selectParam(const QStringList& paths)
 {
-    m_rows->setPaths(paths);
+    m_rows->setPathList(paths);
     if (model()->rowCount() > 0) {
         const QModelIndex first = model()->index(0, 0);
         setCurrentIndex(first);
@@ -160,14 +158,14 @@ void ParamTreeView::selectParam(const QStringList& paths)
 void ParamTreeView::addParams(const QStringList& paths)
 {
     const int current = currentIndex().row();
-    m_rows->addPaths(paths);
+    m_rows->appendPaths(paths);
     if (current >= 0 && model() == m_rows && current < m_rows->rowCount())
         setCurrentIndex(m_rows->index(current, 0));
 }
 
 QStringList ParamTreeView::selectedParamPaths() const
 {
-    return m_rows->paths();
+    return m_rows->pathList();
 }
 
 void ParamTreeView::useSelection(bool on)

@@ -1,9 +1,10 @@
 #pragma once
 // The parameter tree view of docks and dialogs: it shows chosen parameters of one
-// subtree as a flat list of rows (name and value), in the order they were chosen, or,
-// with useSelection(false), the whole subtree as a tree; and it edits them in place
-// through its ParamValueDelegate. Bound to a node with setParam(); setParamPath() moves
-// its root to an open file; selectParam() and addParams() choose the rows.
+// subtree as rows (name and value) in two levels, in the order they were chosen (a path
+// that starts with ">" is a child row of the plain path before it), or, with
+// useSelection(false), the whole subtree as a tree; and it edits them in place through
+// its ParamValueDelegate. Bound to a node with setParam(); setParamPath() moves its root
+// to an open file; selectParam() and addParams() choose the rows.
 //
 //     view->setParam(prefsSection, false);
 //     view->selectParam({"language/@", "unitSystem/@"});
@@ -28,7 +29,7 @@ class FileConfigItemModel;
 
 namespace hmi::widgets {
 
-class ChosenRowsProxy;
+class ParamPathProxyModel;
 class ParamValueDelegate;
 
 class ParamTreeView : public QTreeView
@@ -52,7 +53,8 @@ public:
     void setParamPath(const QString& path);
     QString paramPath() const { return m_path; }
     // Shows exactly the parameters at these paths (relative to the root), in this order,
-    // and selects the first row; an empty list shows nothing.
+    // and selects the first row; an empty list shows nothing. A path that starts with
+    // ">" is a child row of the plain path before it.
     void selectParam(const QStringList& paths);
     // Appends rows for these paths; the current row stays.
     void addParams(const QStringList& paths);
@@ -78,7 +80,7 @@ public:
     // The node the rows are read below; null when none.
     hmi::param::Param* rootParam() const;
     hmi::model::FileConfigItemModel* treeModel() const { return m_model; }
-    ChosenRowsProxy* rowsModel() const { return m_rows; }
+    ParamPathProxyModel* rowsModel() const { return m_rows; }
     ParamValueDelegate* valueDelegate() const { return m_delegate; }
 
     // Shown over an empty view.
@@ -116,7 +118,7 @@ private:
     bool isGroupRow(const QModelIndex& index) const;
 
     hmi::model::FileConfigItemModel* m_model = nullptr;
-    ChosenRowsProxy* m_rows = nullptr;
+    ParamPathProxyModel* m_rows = nullptr;
     ParamValueDelegate* m_delegate = nullptr;
     QPointer<hmi::param::Param> m_bound;
     bool m_followOwningFile = false;

@@ -88,9 +88,4 @@ QStringList cursorPropertyPaths(const QString& fileId, const QString& cursorId)
     return valueChildPaths(findCursorNode(fileId, cursorId), openFileNode(fileId));
 }
 
-QStringList reportOptionPaths(const QString& /*fileId*/)
-{
-    return {};
-}
-
 } // namespace hmi::widgets

@@ -24,7 +24,7 @@ hmi::param::Param* findCursorNode(const QString& fileId, const QString& cursorId
 QStringList viewPropertyPaths(const QString& fileId, const QString& viewId);
 // The value children of the cursor's node, in child order; empty when it is missing.
 QStringList cursorPropertyPaths(const QString& fileId, const QString& cursorId);
-// The file's report options; none exist yet.
+// The file's report options in two levels (panelpathlists.h); registers their flags.
 QStringList reportOptionPaths(const QString& fileId);
 
 } // namespace hmi::widgets

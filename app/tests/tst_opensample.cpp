@@ -12,7 +12,7 @@
 #include "model/config/scanvarianta.h"
 #include "model/config/scanvariantb.h"
 #include "model/document/fileconfigitemmodel.h"
-#include "widgets/chosenrowsproxy.h"
+#include "widgets/parampathproxymodel.h"
 #include "widgets/paramtreeview.h"
 #include "widgets/propertypaths.h"
 
@@ -65,7 +65,7 @@ private slots:
 
         // Each has a row in the configuration panel showing its value.
         hmi::widgets::ParamTreeView* tree = window->instrumentToolbar()->tree();
-        hmi::widgets::ChosenRowsProxy* rows = tree->rowsModel();
+        hmi::widgets::ParamPathProxyModel* rows = tree->rowsModel();
         static const QRegularExpression number(QStringLiteral("^\\s*(-?[0-9]+(\\.[0-9]*)?)"));
         for (const auto& [leaf, value] : angles) {
             QString shown;

@@ -7,7 +7,7 @@
 #include "app/preferencedialog.h"
 #include "model/document/fileconfigitemmodel.h"
 #include "param/enumcatalogue.h"
-#include "widgets/chosenrowsproxy.h"
+#include "widgets/parampathproxymodel.h"
 #include "widgets/paramtreeview.h"
 
 #include <QAction>

@@ -7,6 +7,7 @@
 #include "app/reportdialog.h"
 #include "ui/filedialogs.h"
 #include "widgets/paramtreeview.h"
+#include "widgets/propertypaths.h"
 
 #include <QImage>
 #include <QLabel>
@@ -58,7 +59,9 @@ private slots:
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Create Report"));
         QCOMPARE(dialog.optionsView()->objectName(), QStringLiteral("reportoptions"));
         QCOMPARE(dialog.optionsView()->rootParam(), file);
-        QCOMPARE(dialog.optionsView()->model()->rowCount(), 0);
+        // The report options in their groups.
+        QCOMPARE(dialog.optionsView()->selectedParamPaths(), hmi::widgets::reportOptionPaths(file->objectName()));
+        QCOMPARE(dialog.optionsView()->model()->rowCount(), 3);
         QCOMPARE(dialog.logoLabel()->size(), QSize(100, 100));
         QVERIFY(ReportDialog::logoFolder().endsWith(QStringLiteral("/logofile/")));
         QVERIFY(QDir(ReportDialog::logoFolder()).exists());

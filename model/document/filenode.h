@@ -191,6 +191,8 @@ public:
     ValueStore* scratchStore() const;
     std::shared_ptr<ValueStore> sharedScratchStore() const;
     ConfigNode* config() const { return m_config; }
+    // The per-file options of the configuration panel (Names::secondListChild).
+    hmi::param::ListParam* optionList() const { return m_secondListChild; }
     FileWorkerNode* worker() const { return m_worker; }
     FileElementList* elementList() const { return m_elementList; }
     FileFlagsNode* fileFlags() const { return m_flags; }

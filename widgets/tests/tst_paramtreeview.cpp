@@ -8,7 +8,7 @@
 #include "model/definitions/parameterclasses.h"
 #include "model/document/fileconfigitemmodel.h"
 #include "model/document/rootsection.h"
-#include "widgets/chosenrowsproxy.h"
+#include "widgets/parampathproxymodel.h"
 #include "widgets/paramtreeview.h"
 #include "widgets/propertypaths.h"
 
@@ -230,7 +230,7 @@ private slots:
             QCOMPARE(first.size(), leaves);
         }
         QVERIFY(cursorPropertyPaths(fileId, QStringLiteral("cursor9")).isEmpty());
-        QVERIFY(reportOptionPaths(fileId).isEmpty());
+        QCOMPARE(reportOptionPaths(fileId).size(), 24);
 
         ParamTreeView view(nullptr, QStringLiteral("TabCursorProperties"));
         {

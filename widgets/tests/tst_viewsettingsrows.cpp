@@ -7,7 +7,7 @@
 #include "model/document/fileconfigitemmodel.h"
 #include "model/document/rootsection.h"
 #include "param/paramtreemodel.h"
-#include "widgets/chosenrowsproxy.h"
+#include "widgets/parampathproxymodel.h"
 #include "widgets/paramtreeview.h"
 #include "widgets/propertypaths.h"
 
