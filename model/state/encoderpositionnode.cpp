@@ -49,6 +49,12 @@ SnappedPositionLeaf::SnappedPositionLeaf(Param* parent, const QString& name, int
     }
 }
 
+ConfigNode* SnappedPositionLeaf::configurationNode() const
+{
+    ParamSysLocker locker;
+    return findOwningFile(this)->config();
+}
+
 bool SnappedPositionLeaf::recompute() const
 {
     const double position = m_source->value();

@@ -14,6 +14,7 @@
 
 namespace hmi::model {
 
+class ConfigNode;
 class EncoderAxisNode;
 class EncoderPositionNode;
 
@@ -34,6 +35,9 @@ public:
     SnappedPositionLeaf(hmi::param::Param* parent, const QString& name, int axisIndex, EncoderPositionLeaf* source);
 
     int axisIndex() const { return m_axisIndex; }
+    // The configuration of the file the leaf lies in; throws what findOwningFile throws
+    // for a leaf in no file.
+    ConfigNode* configurationNode() const;
 
 protected:
     // The axis's grid position of the source's value; without an axis the value stays.

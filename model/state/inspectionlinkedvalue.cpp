@@ -75,27 +75,42 @@ double InspectionLinkedLeaf<Id>::maximum() const
 }
 
 template <int Id>
-void InspectionLinkedLeaf<Id>::publishReference(int index) const
+bool InspectionLinkedLeaf<Id>::publishReference(int index) const
 {
-    FileNode* file = findOwningFile(this);
     hmi::param::ParamSysLocker locker;
+    FileNode* file = findOwningFile(this);
     if (!file || file->parentParam() != FilesSection::instance())
-        return;
+        return false;
     hmi::param::NodeRef<double>* reference = nullptr;
+    // Whatever leaves the steps below, the list keeps none of what they began.
+    const auto withdraw = [&reference] {
+        delete reference;
+        reference = nullptr;
+    };
     try {
         auto* list = dynamic_cast<hmi::param::ListParam*>(file->child(QLatin1String(FileNode::Names::listChild)));
         if (!list)
             throw hmi::Exception(QStringLiteral("the file's reference list is no list"), hmi::WrongTypeError);
-        list->snapshotElements();
         const QString name = QLatin1String(referencePrefix) + QString::number(index) + objectName();
+        // A second element of one name would make the list's lookups by name answer
+        // either of them.
+        if (list->elementNamed(name))
+            throw hmi::Exception(QStringLiteral("the reference list has an element named %1 already").arg(name),
+                                 hmi::ValueError);
+        list->snapshotElements();
         // Read-only, and removed from the list when this value goes.
         reference = new hmi::param::NodeRef<double>(list, name, const_cast<InspectionLinkedLeaf*>(this), QString(),
                                                     true, true);
         list->commitElements();
     } catch (const hmi::Exception& error) {
-        delete reference;
+        withdraw();
         logError(QStringLiteral("Could not publish a reference to %1: %2").arg(path(), error.message()));
+        return false;
+    } catch (...) {
+        withdraw();
+        throw;
     }
+    return true;
 }
 
 template <int Id>

@@ -43,14 +43,18 @@ public:
     double convert(double value) const;
 
     Flags flags() const override { return Flags(0x77); }
+    // Offered for editing while active, whatever the write protection: its editors show
+    // the linked range, which the inspection settings change.
+    bool isEditable() const override { return isChildActive(nullptr); }
     // The value is computed, never set: a variant write is refused without a word.
     bool setFromVariant(const QVariant& /*value*/) override { return false; }
     // Adds to the owning file's reference list a read-only reference to this value that
     // goes with it, named referencePrefix, index and this value's name, and commits the
-    // list. Nothing for a file that is not an open file of the files section; a reference
-    // the tree refuses is logged and nothing is added. Throws what findOwningFile throws
-    // for a value in no file.
-    void publishReference(int index) const;
+    // list; true when it did. Nothing, and false, for a file that is not an open file of
+    // the files section. A reference the list refuses (its name is taken) is logged,
+    // nothing is added and the answer is false; whatever else goes wrong on the way leaves
+    // the list as it was too. Throws what findOwningFile throws for a value in no file.
+    bool publishReference(int index) const;
     static constexpr char referencePrefix[] = "reference";
     // The chosen end's limits, mapped like the value; the leaf's own without a source.
     double minimum() const override;

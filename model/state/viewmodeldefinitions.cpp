@@ -1,9 +1,15 @@
 #include "model/state/viewmodeldefinitions.h"
 
+#include "param/derivedleaf_impl.h"
 #include "param/paramsys.h"
 #include "param/xmlcontext.h"
 
 #include <iterator>
+
+namespace hmi::param {
+template class DerivedLeaf<ViewTypeEnum>;
+template class DerivedLeaf<ViewLeafEnum>;
+} // namespace hmi::param
 
 namespace hmi::model {
 
@@ -15,9 +21,23 @@ using Row = DefinitionRow;
 constexpr char viewModelScaleLabel[] = QT_TRANSLATE_NOOP("ViewModelGroup", "Scale value");
 constexpr char viewModelScaleInfo[] =
     QT_TRANSLATE_NOOP("ViewModelGroup", "The scale value of the view; -1 lets the view choose it.");
+// The computed enumerations are counted in the unit of the view state's counts.
+constexpr int viewModelComputedUnit = 35;
 
 constexpr Row viewModelRows[] = {
     Row("ViewModelGroup::ViewModelParam02").kind(0),
+    Row("ViewModelGroup::ViewModelParam03")
+        .label(QT_TRANSLATE_NOOP("ViewModelGroup::ViewModelParam03", "Computed view type"))
+        .infoText(QT_TRANSLATE_NOOP("ViewModelGroup::ViewModelParam03", "The type of view the view model computes."))
+        .unit(viewModelComputedUnit)
+        .defaultValue(0)
+        .flags(0x57),
+    Row("ViewModelGroup::ViewModelParam04")
+        .label(QT_TRANSLATE_NOOP("ViewModelGroup::ViewModelParam04", "Computed mark kind"))
+        .infoText(QT_TRANSLATE_NOOP("ViewModelGroup::ViewModelParam04", "How the view model computes the view's marks."))
+        .unit(viewModelComputedUnit)
+        .defaultValue(0)
+        .flags(0x57),
     Row("ViewModelGroup::ViewModelParam07")
         .label(QT_TRANSLATE_NOOP("ViewModelGroup::ViewModelParam07", "Caption"))
         .infoText(QT_TRANSLATE_NOOP("ViewModelGroup::ViewModelParam07", "The caption the view shows above its data."))

@@ -1,20 +1,35 @@
 #pragma once
 // The view model's parameter definitions that no child of a view's settings carries
 // (those that fit a child are that child's row, see ViewSettingsDefinitions): a group
-// left out of stored files, a text option, a two-valued choice and two scale values.
-// Each is one row of ViewModelDefinitions over a switchable leaf; a node builds them
-// with createDefinition<>, the group with its own class:
+// left out of stored files, a text option, a two-valued choice, two scale values and two
+// computed enumerations. Each is one row of ViewModelDefinitions over a switchable leaf
+// or a computed leaf; a node builds them with createDefinition<>, the group with its own
+// class:
 //
 //     auto* scale = createDefinition<viewmodel::ViewModelParam18>(owner, QStringLiteral("scaleValue"));
 //     // holds -1, its minimum
 
 #include "model/definitions/defined.h"
+#include "model/state/cursormeasurements.h"
 #include "model/state/switchableleaf.h"
+#include "param/derivedleaf.h"
+
+namespace hmi::param {
+extern template class DerivedLeaf<ViewTypeEnum>;
+extern template class DerivedLeaf<ViewLeafEnum>;
+} // namespace hmi::param
 
 namespace hmi::model {
 
+// The two computed enumerations: the view model's node that computes them is not built
+// yet, so they stay due and read their default until it is.
+using ViewModelTypeBase = PendingLeaf<hmi::param::DerivedLeaf<hmi::param::ViewTypeEnum>>;
+using ViewModelLeafKindBase = PendingLeaf<hmi::param::DerivedLeaf<hmi::param::ViewLeafEnum>>;
+
 #define VORLAN_VIEW_MODEL_DEFINITIONS(X)                                                                               \
     X(ViewModelParam02, hmi::param::Param)                                                                             \
+    X(ViewModelParam03, ViewModelTypeBase)                                                                             \
+    X(ViewModelParam04, ViewModelLeafKindBase)                                                                         \
     X(ViewModelParam07, SwitchableTextLeaf)                                                                            \
     X(ViewModelParam13, SwitchableRealLeaf)                                                                            \
     X(ViewModelParam14, SwitchableFifthPairLeaf)                                                                       \

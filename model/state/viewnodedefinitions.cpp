@@ -13,6 +13,12 @@ namespace {
 using Row = DefinitionRow;
 
 constexpr Row viewNodeRows[] = {
+    // Counted in the same unit as the kept count.
+    Row("ViewStateNode::StateComputedCount")
+        .label(QT_TRANSLATE_NOOP("ViewStateNode::StateComputedCount", "Computed count"))
+        .infoText(QT_TRANSLATE_NOOP("ViewStateNode::StateComputedCount", "The count the view state computes; it is not edited."))
+        .unit(35)
+        .flags(0x76),
     Row("ViewStateNode::StateCount")
         .label(QT_TRANSLATE_NOOP("ViewStateNode::StateCount", "Count"))
         .infoText(QT_TRANSLATE_NOOP("ViewStateNode::StateCount", "The count the view keeps; it goes back to 0 when its owner counts fewer."))

@@ -16,14 +16,21 @@
 // rows here too, for the nodes the views will build.
 
 #include "model/definitions/defined.h"
+#include "model/state/cursormeasurements.h"
 #include "model/state/switchableleaf.h"
+#include "param/derivedleaf.h"
 #include "param/flagleaf.h"
 #include "param/leafclasses.h"
 
 namespace hmi::model {
 
+// The view state's computed count: what it counts comes with the view-state owner, which
+// is not built yet, so it stays due and reads its default until then.
+using StateComputedCountBase = PendingLeaf<hmi::param::DerivedLeaf<quint32>>;
+
 // X(Name, Base): owner "ViewStateNode" first, then the rows of "ViewModelNode".
 #define VORLAN_VIEW_NODE_DEFINITIONS(X)                                                                                \
+    X(StateComputedCount, StateComputedCountBase)                                                                      \
     X(StateCount, SwitchableCountLeaf)                                                                                 \
     X(StateSwitch1, SwitchableBoolLeaf)                                                                                \
     X(StateSwitch2, SwitchableBoolLeaf)                                                                                \

@@ -1,5 +1,6 @@
 // The encoder position node in a file and outside one: snapping to each axis's grid, the
-// translation by the snapped pair, the range test and the delivery of both positions.
+// snapped leaves' configuration, the translation by the snapped pair, the range test and
+// the delivery of both positions.
 
 #include "model/config/encodersetupnode.h"
 #include "model/document/tests/documentfixture.h"
@@ -149,8 +150,10 @@ private slots:
         node->setValues(2.4, 3.6);
         QCOMPARE(node->axis0SnappedPosition->value(), 0.0);
         QVERIFY(node->axis0SnappedPosition->isDirty());
+        QVERIFY_EXCEPTION_THROWN(node->axis0SnappedPosition->configurationNode(), Exception);
 
         node->setParent(file);
+        QCOMPARE(node->axis1SnappedPosition->configurationNode(), file->config());
         QCOMPARE(node->axis0SnappedPosition->value(), 2.0);
         QCOMPARE(node->axis1SnappedPosition->value(), 4.0);
         QVERIFY(!node->axis0SnappedPosition->isDirty());

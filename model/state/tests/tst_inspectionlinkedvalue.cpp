@@ -2,6 +2,8 @@
 // range with its limits, computed again after the end changed; the labelled twin's texts
 // and stored value; and a value whose inspection is gone.
 
+#include "base/logger.h"
+#include "base/tests/capturestream.h"
 #include "model/config/inspectionnode.h"
 #include "model/config/probelist.h"
 #include "model/config/probetypes.h"
@@ -116,7 +118,7 @@ private slots:
         QVERIFY(list);
         const int before = list->elementCount();
         const quint64 serial = list->serial();
-        linked->publishReference(3);
+        const bool published = linked->publishReference(3);
         QCOMPARE(list->elementCount(), before + 1);
         QVERIFY(list->serial() != serial);
         auto* reference = dynamic_cast<NodeRef<double>*>(list->elementNamed(QStringLiteral("reference3lowEnd")));
@@ -124,6 +126,7 @@ private slots:
         QCOMPARE(reference->source(), static_cast<Param*>(linked));
         QCOMPARE(reference->value(), linked->value());
         QVERIFY(!reference->setValue(linked->value() + 1.0));
+        QVERIFY(published);
         QVERIFY(!linked->setFromVariant(QVariant(1.0)));
         ParamSys::commitPending();
 
@@ -143,8 +146,88 @@ private slots:
         auto* list = dynamic_cast<ListParam*>(file->child(QLatin1String(FileNode::Names::listChild)));
         QVERIFY(list);
         const int before = list->elementCount();
-        linked->publishReference(0);
+        QVERIFY(!linked->publishReference(0));
         QCOMPARE(list->elementCount(), before);
+        ParamSys::discardPending();
+    }
+
+    // A reference the list refuses (its name is taken, by an earlier publication of the
+    // same value and index or by another element) is reported: false and one error line,
+    // and the list keeps what it had, unchanged and unstamped, the earlier element
+    // still reading its source.
+    void refusedReference_data()
+    {
+        QTest::addColumn<bool>("takenByThisValue");
+        QTest::newRow("published twice") << true;
+        QTest::newRow("name taken by another element") << false;
+    }
+    void refusedReference()
+    {
+        QFETCH(bool, takenByThisValue);
+        FileNode* file = addFile();
+        ParamSysLocker locker(false);
+        ConfigNode* config = file->config();
+        auto* linked = new InspectionLinkedValue(config, QStringLiteral("lowEnd"), config->inspection(), true);
+        auto* list = dynamic_cast<ListParam*>(file->child(QLatin1String(FileNode::Names::listChild)));
+        QVERIFY(list);
+        const QString name = QStringLiteral("reference3lowEnd");
+        if (takenByThisValue) {
+            QVERIFY(linked->publishReference(3));
+        } else {
+            list->snapshotElements();
+            new NodeRef<double>(list, name, config->inspection()->probeRangeHigh(), QString(), true, true);
+            list->commitElements();
+        }
+        ParamSys::commitPending();
+        auto* earlier = dynamic_cast<NodeRef<double>*>(list->elementNamed(name));
+        QVERIFY(earlier);
+        const QList<Param*> elements = list->children();
+        const quint64 serial = list->serial();
+
+        setLogLevel(LogError);
+        CaptureStream errors(stderr);
+        bool published = true;
+        try {
+            published = linked->publishReference(3);
+        } catch (const std::exception&) {
+            QFAIL("the refusal left the call");
+        }
+        const QByteArray log = errors.text();
+        setLogLevel(LogCritical);
+        QVERIFY(!published);
+        QCOMPARE(log.count("ERROR"), 1);
+        QCOMPARE(list->children(), elements);
+        QCOMPARE(list->serial(), serial);
+        QCOMPARE(list->elementNamed(name), static_cast<Param*>(earlier));
+        QCOMPARE(earlier->source(),
+                 takenByThisValue ? static_cast<Param*>(linked) : config->inspection()->probeRangeHigh());
+        ParamSys::discardPending();
+        QCOMPARE(list->children(), elements);
+    }
+
+    // Offered for editing while active: write protection, which stops the other leaves
+    // of its owner, does not stop it.
+    void editableWhileActive_data()
+    {
+        QTest::addColumn<bool>("protectedOwner");
+        QTest::newRow("plain") << false;
+        QTest::newRow("write-protected") << true;
+    }
+    void editableWhileActive()
+    {
+        QFETCH(bool, protectedOwner);
+        FileNode* file = addFile();
+        ParamSysLocker locker(false);
+        ConfigNode* config = file->config();
+        auto* owner = new Param(config, QStringLiteral("owner"));
+        auto* linked = new InspectionLinkedValue(owner, QStringLiteral("linked"), config->inspection(), false);
+        auto* plain = new DoubleLeaf(owner, QStringLiteral("plain"), 1.0);
+        ParamSys::commitPending();
+        if (protectedOwner)
+            owner->setProtectionMode(Param::Protected);
+        QVERIFY(linked->isChildActive(nullptr));
+        QCOMPARE(plain->isEditable(), !protectedOwner);
+        QVERIFY(linked->isEditable());
         ParamSys::discardPending();
     }
 };

@@ -4,6 +4,7 @@
 
 #include "model/state/viewcontainersettingsnode.h"
 #include "model/state/viewmodeldefinitions.h"
+#include "model/state/viewnodedefinitions.h"
 #include "param/listparam.h"
 #include "param/startup.h"
 #include "param/tests/prefstree.h"
@@ -13,11 +14,17 @@
 
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace hmi;
 using namespace hmi::model;
 using namespace hmi::param;
+
+namespace {
+using LeafMaker = std::function<Leaf*(Param*)>;
+} // namespace
+Q_DECLARE_METATYPE(LeafMaker)
 
 class TestViewDefinitions : public QObject
 {
@@ -96,6 +103,56 @@ private slots:
         QString message;
         QVERIFY(sixteenth->setValue(-2.0));
         QCOMPARE(sixteenth->checkRange(message), 0);
+        ParamSys::discardPending();
+    }
+
+    // The computed rows whose computation comes with their owners: one text for label
+    // and name, a description, the unit text they share with their partner row, their
+    // default and flags; never set from outside.
+    void computedRows_data()
+    {
+        using Make = LeafMaker;
+        QTest::addColumn<Make>("make");
+        QTest::addColumn<Make>("partner");
+        QTest::addColumn<int>("flags");
+        const Make count = [](Param* owner) {
+            return static_cast<Leaf*>(createDefinition<viewnode::StateCount>(owner, QStringLiteral("count")));
+        };
+        QTest::newRow("computed count, with the kept count")
+            << Make([](Param* owner) {
+                   return static_cast<Leaf*>(
+                       createDefinition<viewnode::StateComputedCount>(owner, QStringLiteral("computed")));
+               })
+            << count << 0x76;
+        const Make type = [](Param* owner) {
+            return static_cast<Leaf*>(createDefinition<viewmodel::ViewModelParam03>(owner, QStringLiteral("type")));
+        };
+        const Make marks = [](Param* owner) {
+            return static_cast<Leaf*>(createDefinition<viewmodel::ViewModelParam04>(owner, QStringLiteral("marks")));
+        };
+        QTest::newRow("computed view type, with the mark kind") << type << marks << 0x57;
+        QTest::newRow("computed mark kind, with the view type") << marks << type << 0x57;
+        QTest::newRow("computed view type, with the kept count") << type << count << 0x57;
+    }
+    void computedRows()
+    {
+        QFETCH(LeafMaker, make);
+        QFETCH(LeafMaker, partner);
+        QFETCH(int, flags);
+        ParamSysLocker locker;
+        Param owner(&m_tree->root, QStringLiteral("owner"));
+        Leaf* leaf = make(&owner);
+        Leaf* other = partner(&owner);
+        QCOMPARE(leaf->flags(), Param::Flags(flags));
+        QVERIFY(!leaf->longLabel().isEmpty());
+        QCOMPARE(leaf->shortLabel(), leaf->longLabel());
+        QVERIFY(!leaf->infoText().isEmpty());
+        QVERIFY(!parameterUnitText(leaf).isEmpty());
+        QCOMPARE(parameterUnitText(leaf), parameterUnitText(other));
+        QCOMPARE(leaf->toVariant().toInt(), 0);
+        QVERIFY(leaf->equals(leaf->traits(false).value<Leaf::Traits>().at(2)));
+        QVERIFY(!leaf->setFromVariant(QVariant(1)));
+        QCOMPARE(leaf->toVariant().toInt(), 0);
         ParamSys::discardPending();
     }
 
