@@ -1,9 +1,11 @@
 // Small members of the scan and configuration classes: the element range counted from
-// the first and last element used, a setting that keeps to a power of two, and a value
-// that follows one of two nodes of its configuration as an enumeration chooses.
+// the first and last element used, a setting that keeps to a power of two, a value
+// that follows one of two nodes of its configuration as an enumeration chooses, the
+// zero and flag-or-not values and the guarded reference.
 #include "model/config/poweroftwoleaf.h"
 #include "model/config/scanlistnode.h"
 #include "model/config/scannode.h"
+#include "model/config/smallmemberleaves.h"
 #include "model/config/sourceselectorleaf.h"
 #include "model/document/tests/documentfixture.h"
 
@@ -210,6 +212,69 @@ private slots:
         QCOMPARE(outside.source(0), nullptr);
         outside.value();
         QVERIFY(outside.isDirty());
+        ParamSys::discardPending();
+    }
+    void zeroLeafIsAlwaysComputed()
+    {
+        MemberOwner members;
+        ParamSysLocker locker(false);
+        ZeroLeaf zero(members.owner, QStringLiteral("zero"));
+        QCOMPARE(zero.value(), 0.0);
+        QVERIFY(!zero.isDirty());
+        QVERIFY(!zero.setValue(2.0));
+        QCOMPARE(zero.value(), 0.0);
+        ParamSys::discardPending();
+    }
+
+    void flagOrNot_data()
+    {
+        QTest::addColumn<bool>("referenced");
+        QTest::addColumn<bool>("own");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("referenced, own set") << true << true << true;
+        QTest::newRow("referenced, own clear") << true << false << true;
+        QTest::newRow("not referenced, own set") << false << true << false;
+        QTest::newRow("not referenced, own clear") << false << false << true;
+    }
+    // Computed from both flags, and again after either changes.
+    void flagOrNot()
+    {
+        QFETCH(bool, referenced);
+        QFETCH(bool, own);
+        QFETCH(bool, expected);
+        MemberOwner members;
+        ParamSysLocker locker(false);
+        auto* ownFlag = new BoolValueLeaf(members.owner, QStringLiteral("own"), !own);
+        FlagOrNotLeaf leaf(members.owner, QStringLiteral("flagOrNot"), members.hold, ownFlag);
+        leaf.value();
+        members.hold->setValue(referenced);
+        ownFlag->setValue(own);
+        QCOMPARE(leaf.value(), expected);
+        FlagOrNotLeaf unbound(members.owner, QStringLiteral("unbound"), nullptr, nullptr);
+        QCOMPARE(unbound.value(), true);
+        ParamSys::discardPending();
+    }
+
+    // The guard's test comes first: a child it refuses is refused; one it takes is left
+    // to the plain reference's test. Without a guard, or once it is gone, the plain test
+    // alone decides.
+    void guardedReference()
+    {
+        MemberOwner members;
+        ParamSysLocker locker(false);
+        auto* guard = new hmi::param::TypedRef<DoubleLeaf>(members.owner, QStringLiteral("guard"), members.owner,
+                                                            true, true);
+        GuardedRef guarded(members.config, QStringLiteral("guarded"), members.owner, guard, true, false);
+        GuardedRef unguarded(members.config, QStringLiteral("unguarded"), members.owner, nullptr);
+        QVERIFY(guarded.acceptsTarget(members.first));
+        QVERIFY(!guarded.acceptsTarget(members.hold));
+        QVERIFY(!guarded.acceptsTarget(nullptr));
+        // A name is taken by the same test.
+        QVERIFY(guarded.isAcceptableName(QStringLiteral("second")));
+        QVERIFY(!guarded.isAcceptableName(QStringLiteral("selector")));
+        QVERIFY(unguarded.acceptsTarget(members.hold));
+        delete guard;
+        QVERIFY(guarded.acceptsTarget(members.hold));
         ParamSys::discardPending();
     }
 };
