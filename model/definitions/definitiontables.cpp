@@ -25,6 +25,8 @@
 #include "model/state/stateparameters.h"
 #include "model/state/cursormeasurementdefinitions.h"
 #include "model/state/cursornodedefinitions.h"
+#include "model/state/annotationdefinitions.h"
+#include "model/state/annotationmeasurements.h"
 #include "model/definitions/subtreedefinitions.h"
 #include "model/document/confignode.h"
 #include "model/definitions/quaddefinitions.h"
@@ -93,6 +95,8 @@ const QVector<const DefinitionTable*>& definitionTables()
         &CursorNodeDefinitions::table,
         &SubtreeDefinitions::table,
         &ConfigKindDefinitions::table,
+        &NodeSetDefinitions::table,
+        &AnnotationDefinitions::table,
     };
     return tables;
 }

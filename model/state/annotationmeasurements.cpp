@@ -7,12 +7,16 @@
 #include "model/state/cursorlookup.h"
 #include "model/state/scanvaluesrecord.h"
 #include "param/paramsys.h"
+#include "param/storednames.h"
 
 #include "base/exception.h"
 #include "base/logger.h"
 #include "base/numeric.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace hmi::model {
@@ -21,6 +25,37 @@ using hmi::param::Param;
 using hmi::param::ParamSysLocker;
 
 namespace {
+
+using Row = DefinitionRow;
+
+// The set level has no limit of its own but stays finite: the largest float either way.
+constexpr double levelLimit = double(std::numeric_limits<float>::max());
+
+constexpr Row nodeSetRows[] = {
+    Row("NodeSets::NodeSetDoubleSetting")
+        .label(QT_TRANSLATE_NOOP("NodeSets::NodeSetDoubleSetting", "Input level"))
+        .infoText(QT_TRANSLATE_NOOP("NodeSets::NodeSetDoubleSetting",
+                                    "The level set for the point; its decibels are figured from its magnitude."))
+        .flags(0x5F)
+        .limits(-levelLimit, levelLimit),
+    Row("AnnotationMeasurements::NodeSetValue1"),
+    Row("AnnotationMeasurements::NodeSetValue1::NodeSetValue1Base").decimals(1),
+    // The four terms keep the one-letter names they are stored under.
+    Row("AnnotationMeasurements::NodeSetValue1::NodeSetValue1Part1")
+        .label(QT_TRANSLATE_NOOP("AnnotationMeasurements::NodeSetValue1::NodeSetValue1Part1", "r")),
+    Row("AnnotationMeasurements::NodeSetValue1::NodeSetValue1Part2")
+        .label(QT_TRANSLATE_NOOP("AnnotationMeasurements::NodeSetValue1::NodeSetValue1Part2", "s")),
+    // The path count is a whole number.
+    Row("AnnotationMeasurements::NodeSetValue1::NodeSetValue1Part3")
+        .label(QT_TRANSLATE_NOOP("AnnotationMeasurements::NodeSetValue1::NodeSetValue1Part3", "p"))
+        .decimals(0),
+    Row("AnnotationMeasurements::NodeSetValue1::NodeSetValue1Part4")
+        .label(QT_TRANSLATE_NOOP("AnnotationMeasurements::NodeSetValue1::NodeSetValue1Part4", "t")),
+    Row("AnnotationMeasurements::NodeSetValue2").label(QT_TRANSLATE_NOOP("AnnotationMeasurements::NodeSetValue2", "LdB")),
+    Row("AnnotationMeasurements::NodeSetValue3")
+        .label(QT_TRANSLATE_NOOP("AnnotationMeasurements::NodeSetValue3", "Beam reading")),
+};
+static_assert(std::size(nodeSetRows) == NodeSetDefinitions::RowCount);
 
 // The values record of the point's scan; logged at the critical level and null when the
 // point has no cursor or scan yet.
@@ -104,6 +139,14 @@ bool termBalanceOf(const AnnotationMeasurements& point, const LevelLeaf&, double
 }
 
 } // namespace
+
+const DefinitionRow* const NodeSetDefinitions::rows = nodeSetRows;
+// The point builds its children itself: no placements.
+const DefinitionTable NodeSetDefinitions::table = {"NodeSets", nodeSetRows, int(std::size(nodeSetRows)), nullptr, 0};
+
+#define VORLAN_DEFINITION_INSTANCE(Name, Base) template class Defined<Base, NodeSetDefinitions, NodeSetDefinitions::Name>;
+VORLAN_NODE_SET_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
+#undef VORLAN_DEFINITION_INSTANCE
 
 LevelLeaf::LevelLeaf(Param* parent, const QString& name, AnnotationMeasurements* point, Compute compute)
     : hmi::param::DerivedLeaf<double>(parent, name)
@@ -203,6 +246,12 @@ AnnotationMeasurements::~AnnotationMeasurements() = default;
 const QString& AnnotationMeasurements::staticClassName()
 {
     static const QString name = QString::fromLatin1(storedClassName);
+    return name;
+}
+
+const QString& AnnotationMeasurements::staticTypeName()
+{
+    static const QString name = hmi::param::composeTypeName(CursorMeasurements::staticTypeName(), staticClassName());
     return name;
 }
 

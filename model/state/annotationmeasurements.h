@@ -7,8 +7,10 @@
 //     point->inputLevel.setValue(0.5);
 //     const double db = point->inputLevelDb.value();   // K2 · log10(K1 · |level|)
 
+#include "model/state/cursormeasurementdefinitions.h"
 #include "model/state/cursormeasurements.h"
 #include "param/derivedleaf.h"
+#include "param/valueleaf.h"
 
 namespace hmi::model {
 
@@ -51,16 +53,50 @@ public:
     bool validate(QString& message) const override;
 };
 
+// The classes of the level figures, one row of NodeSetDefinitions each (X(Name, Base), in
+// the order of the table's rows): the level users set, the value that stands for the
+// four terms (no child holds it: the terms hang below a plain node), the terms' common
+// class and the four terms, the decibels and the beam's value. The terms' classes are
+// declared inside the value's, the value's inside the point's: their names say so.
+#define VORLAN_NODE_SET_DEFINITIONS(X)                                                                                 \
+    X(NodeSetDoubleSetting, hmi::param::DoubleLeaf)                                                                    \
+    X(NodeSetValue1, MeasurementDoubleBase)                                                                            \
+    X(NodeSetValue1Base, LevelLeaf)                                                                                    \
+    X(NodeSetValue1Part1, nodeset::NodeSetValue1Base)                                                                  \
+    X(NodeSetValue1Part2, nodeset::NodeSetValue1Base)                                                                  \
+    X(NodeSetValue1Part3, nodeset::NodeSetValue1Base)                                                                  \
+    X(NodeSetValue1Part4, nodeset::NodeSetValue1Base)                                                                  \
+    X(NodeSetValue2, LevelLeaf)                                                                                        \
+    X(NodeSetValue3, BeamLookupLeaf)
+
+struct NodeSetDefinitions
+{
+    enum Row {
+#define VORLAN_DEFINITION_ROW(Name, Base) Name,
+        VORLAN_NODE_SET_DEFINITIONS(VORLAN_DEFINITION_ROW)
+#undef VORLAN_DEFINITION_ROW
+        RowCount
+    };
+    static const DefinitionRow* const rows;
+    static const DefinitionTable table;
+};
+
+namespace nodeset {
+#define VORLAN_DEFINITION_CLASS(Name, Base) using Name = Defined<Base, NodeSetDefinitions, NodeSetDefinitions::Name>;
+VORLAN_NODE_SET_DEFINITIONS(VORLAN_DEFINITION_CLASS)
+#undef VORLAN_DEFINITION_CLASS
+} // namespace nodeset
+
 // The four terms; termBalance = ratioDb − scanTerm − pathCount.
 class LevelTermsNode : public hmi::param::Param
 {
 public:
     LevelTermsNode(AnnotationMeasurements* point, const QString& name);
 
-    LevelLeaf ratioDb;
-    LevelLeaf scanTerm;
-    LevelLeaf pathCount;
-    LevelLeaf termBalance;
+    nodeset::NodeSetValue1Part1 ratioDb;
+    nodeset::NodeSetValue1Part2 scanTerm;
+    nodeset::NodeSetValue1Part3 pathCount;
+    nodeset::NodeSetValue1Part4 termBalance;
 };
 
 class AnnotationMeasurements : public CursorMeasurements
@@ -73,16 +109,24 @@ public:
 
     QString typeTag() const override { return staticClassName(); }
     QString className() const override { return staticClassName(); }
+    QString typeName() const override { return staticTypeName(); }
     static const QString& staticClassName();
+    // The point's type path and one step of its own.
+    static const QString& staticTypeName();
 
     // The path count of a path distance: v = 2 · (p · K4 − 1) to the nearest integer,
     // halves away from zero; false for a value that is no finite number of int range.
     static bool pathCountOf(double pathDistance, double& count);
 
-    hmi::param::DoubleLeaf inputLevel;
-    LevelLeaf inputLevelDb;
-    BeamLookupLeaf beamLookupValue;
+    nodeset::NodeSetDoubleSetting inputLevel;
+    nodeset::NodeSetValue2 inputLevelDb;
+    nodeset::NodeSetValue3 beamLookupValue;
     LevelTermsNode levelTerms;
 };
+
+#define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
+    extern template class Defined<Base, NodeSetDefinitions, NodeSetDefinitions::Name>;
+VORLAN_NODE_SET_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
+#undef VORLAN_DEFINITION_EXTERN
 
 } // namespace hmi::model

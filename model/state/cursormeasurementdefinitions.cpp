@@ -33,8 +33,8 @@ constexpr Row measurementRows[] = {
     // Texts, flags and step are the point's y position's.
     Row("CursorMeasurements::CursorMeasurementParam02").editable(true),
     Row("CursorMeasurements::CursorMeasurementParam03")
-        .label(QT_TRANSLATE_NOOP("CursorMeasurements::CursorMeasurementParam03", "Sample"))
-        .infoText(QT_TRANSLATE_NOOP("CursorMeasurements::CursorMeasurementParam03", "The sample the point lies on.")),
+        .label(QT_TRANSLATE_NOOP("CursorMeasurements::CursorMeasurementParam03", "Data index"))
+        .infoText(QT_TRANSLATE_NOOP("CursorMeasurements::CursorMeasurementParam03", "The point's index in the scan's data.")),
     // Texts are the point's depth's.
     Row("CursorMeasurements::CursorMeasurementParam04").editable(false).flags(0),
     // Texts, flags and step are the point's x position's.
@@ -101,7 +101,7 @@ static_assert(std::size(measurementRows) == CursorMeasurementDefinitions::RowCou
 } // namespace
 
 const DefinitionRow* const CursorMeasurementDefinitions::rows = measurementRows;
-// No node builds them yet: no placements.
+// The point builds its children itself: no placements.
 const DefinitionTable CursorMeasurementDefinitions::table = {"CursorMeasurements", measurementRows,
                                                              int(std::size(measurementRows)), nullptr, 0};
 

@@ -9,14 +9,17 @@
 //     (CursorQualifiedMeasurement, SuffixedMeasurement);
 //   - live editability follows the point's data flag, child 10 (LiveEditableMeasurement).
 //
-//     auto* depthText = new measurementdef::CursorMeasurementParam04(point, QStringLiteral("depthText"));
-//     depthText->label();   // the point's depth's name, whatever it is now
+//     point->legText->label();   // the point's depth's name, whatever it is now
 //
-// The values whose computation is not given here stay due (PendingLeaf): their owner
-// supplies what they compute. The cursor point builds none of them yet.
+// Four of them are children of every point, over the classes that compute those
+// children: the record-frame positions frameX and frameY (05 and 02, another view of
+// pointX and pointY), the leg text (04, the depth shown as text) and the data index (03,
+// editable while the point has data). The values whose computation is not given here
+// stay due (PendingLeaf): their owner supplies what they compute.
 
 #include "model/definitions/defined.h"
 #include "model/state/cursormeasurements.h"
+#include "model/state/pointleaves.h"
 #include "model/state/stateparameters.h"
 #include "param/derivedleaf.h"
 
@@ -38,10 +41,10 @@ using MeasurementIntBase = PendingLeaf<hmi::param::DerivedLeaf<qint32>>;
 
 #define VORLAN_MEASUREMENT_DEFINITIONS(X)                                                                              \
     X(CursorMeasurementParam01, MeasurementDoubleBase)                                                                 \
-    X(CursorMeasurementParam02, MeasurementDoubleBase)                                                                 \
-    X(CursorMeasurementParam03, MeasurementIntBase)                                                                    \
-    X(CursorMeasurementParam04, TextLeafBase)                                                                          \
-    X(CursorMeasurementParam05, MeasurementDoubleBase)                                                                 \
+    X(CursorMeasurementParam02, FrameAxisLeaf)                                                                         \
+    X(CursorMeasurementParam03, LinearIndexLeaf)                                                                       \
+    X(CursorMeasurementParam04, LegTextLeaf)                                                                           \
+    X(CursorMeasurementParam05, FrameAxisLeaf)                                                                         \
     X(CursorMeasurementParam06, measurementdef::DerivedDoubleValue)                                                    \
     X(CursorMeasurementParam07, hmi::param::Param)                                                                     \
     X(CursorMeasurementParam08, MeasurementDoubleBase)                                                                 \
@@ -223,7 +226,7 @@ VORLAN_MEASUREMENT_LEVEL_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 VORLAN_MEASUREMENT_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<measurementdef::Base, CursorMeasurementDefinitions,                                 \
+    extern template class Defined<measurementdef::Base, CursorMeasurementDefinitions,                                  \
                                   CursorMeasurementDefinitions::Name>;
 VORLAN_MEASUREMENT_QUALIFIED_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 VORLAN_MEASUREMENT_FURTHER_DEFINITIONS(VORLAN_DEFINITION_EXTERN)

@@ -9,6 +9,7 @@
 #include "model/document/filenode.h"
 #include "model/document/valuerecord.h"
 #include "model/state/cursorlookup.h"
+#include "model/state/cursormeasurementdefinitions.h"
 #include "model/state/cursornode.h"
 #include "model/state/indexgeometry.h"
 #include "model/state/pointleaves.h"
@@ -374,11 +375,11 @@ CursorMeasurements::CursorMeasurements(Param* parent, const QString& name)
     pointFrame->addSource(pointX);
     framePoint = createCoordinateSet(this, 1);
     chainPoint = createCoordinateSet(this, 2);
-    frameX = new pointdef::FrameXRow(this, pointChildName(FrameXChild), 0);
-    frameY = new pointdef::FrameYRow(this, pointChildName(FrameYChild), 1);
+    frameX = new measurementdef::CursorMeasurementParam05(this, pointChildName(FrameXChild), 0);
+    frameY = new measurementdef::CursorMeasurementParam02(this, pointChildName(FrameYChild), 1);
     partDepth = new pointdef::PartDepthRow(this, pointChildName(PartDepthChild));
-    legText = new pointdef::LegTextRow(this, pointChildName(LegTextChild));
-    linearIndex = new pointdef::LinearIndexRow(this, pointChildName(LinearIndexChild));
+    legText = new measurementdef::CursorMeasurementParam04(this, pointChildName(LegTextChild));
+    linearIndex = new measurementdef::CursorMeasurementParam03(this, pointChildName(LinearIndexChild));
     referencePoint = createCoordinateSet(this, 3, framePoint);
     m_children.end();
     sizingCurveId = new pointdef::SizingCurveIdRow(this, QStringLiteral("sizingCurveId"), 0);

@@ -35,11 +35,6 @@ namespace {
 
 const char* const cursorContext = "hmi::model::CursorNode";
 
-// The texts a new cursor starts with, and the stored secondary texts that read as the current one.
-constexpr char defaultPrimaryText[] = "Cursor";
-constexpr char defaultSecondaryText[] = "Measure";
-constexpr const char* legacySecondaryTexts[] = {"Measurement", "Measures"};
-
 // The view list of the worker that holds the cursor's list; code 3 without one.
 Param* viewContainerOf(Param* cursorParent)
 {
@@ -360,19 +355,22 @@ int ScanFlagStateLeaf::validityMode(QString& message) const
     return 0;
 }
 
-void LegacyTextLeaf::fromXml(const QDomElement& element)
+template <typename Base>
+void LegacyTextLeaf<Base>::fromXml(const QDomElement& element)
 {
     const QString attribute = QLatin1String(hmi::param::xml::valueAttribute);
-    for (const char* legacy : legacySecondaryTexts) {
+    for (const char* legacy : legacyTexts) {
         if (element.attribute(attribute) == QLatin1String(legacy)) {
             QDomElement copy = element.cloneNode(true).toElement();
-            copy.setAttribute(attribute, QLatin1String(defaultSecondaryText));
-            hmi::param::TextLeaf::fromXml(copy);
+            copy.setAttribute(attribute, this->defaultValue());
+            Base::fromXml(copy);
             return;
         }
     }
-    hmi::param::TextLeaf::fromXml(element);
+    Base::fromXml(element);
 }
+
+template class LegacyTextLeaf<cursornodedef::CursorParam17>;
 
 // --- the cursor -------------------------------------------------------------------------
 
@@ -408,8 +406,8 @@ CursorNode::CursorNode(Param* parent, const QString& name, int id, int kindCode,
     , styles(styles)
 {
     ParamSysLocker locker;
-    primaryTextLeaf.setValue(QLatin1String(defaultPrimaryText));
-    secondaryTextLeaf.setValue(QLatin1String(defaultSecondaryText));
+    primaryTextLeaf.setValue(primaryTextLeaf.defaultValue());
+    secondaryTextLeaf.setValue(secondaryTextLeaf.defaultValue());
     setInitial(color, 3);
     followsView.setValue(true);
     repositionFlag.setValue(this->styles.flag1);

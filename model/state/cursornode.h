@@ -14,6 +14,7 @@
 #include "model/config/modelnode.h"
 #include "model/state/annotationmeasurements.h"
 #include "model/state/cursorkinds.h"
+#include "model/state/cursornodedefinitions.h"
 #include "model/state/stateparameters.h"
 #include "model/state/style.h"
 #include "param/derivedleaf.h"
@@ -33,7 +34,8 @@ class ViewNode;
 std::atomic<int>& nextObjectId();
 
 // The cursor's flags are of two families (statedef::CursorFlagARow and CursorFlagBRow);
-// every child has a class of its own, a row of StateDefinitions.
+// every child has a class of its own, a row of StateDefinitions, or, for its id and its
+// two texts, of CursorNodeDefinitions.
 
 // The repositioning switch: a change puts every point where it may be.
 class RepositionFlagLeaf : public statedef::CursorFlagBRow
@@ -144,11 +146,14 @@ private:
     CursorNode* m_cursor;
 };
 
-// A text that reads two older stored texts as the current one.
-class LegacyTextLeaf : public hmi::param::TextLeaf
+// A text that reads two older stored texts (legacyTexts) as its default.
+template <typename Base>
+class LegacyTextLeaf : public Base
 {
 public:
-    using hmi::param::TextLeaf::TextLeaf;
+    static constexpr const char* legacyTexts[2] = {"Measurement", "Measures"};
+
+    using Base::Base;
     void fromXml(const QDomElement& element) override;
 };
 
@@ -218,10 +223,10 @@ public:
     hmi::param::Param* scanProbeReferenceOrNull() const;
 
     cursordef::KindLeafRow kind;
-    statedef::CursorIdLeafRow cursorId;
+    cursornodedef::CursorParam09 cursorId;
     statedef::PlacedFlagRow placed;
-    statedef::PrimaryTextRow primaryTextLeaf;
-    cursordef::SecondaryTextRow secondaryTextLeaf;
+    cursornodedef::CursorParam10 primaryTextLeaf;
+    LegacyTextLeaf<cursornodedef::CursorParam17> secondaryTextLeaf;
     statedef::ExtraFlag1Row extraFlag1;
     statedef::ExtraFlag2Row extraFlag2;
     cursordef::LockedRow locked;

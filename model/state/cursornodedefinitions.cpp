@@ -61,7 +61,7 @@ constexpr Row cursorNodeRows[] = {
     Row("CursorNode::CursorParam08")
         .label(QT_TRANSLATE_NOOP("CursorNode::CursorParam08", "Keep shape"))
         .infoText(QT_TRANSLATE_NOOP("CursorNode::CursorParam08", "Whether the cursor keeps its shape while a point moves.")),
-    Row("CursorNode::CursorParam09").label("Number").untranslated().editable(false).defaultValue(-1),
+    Row("CursorNode::CursorParam09").label("Cursor id").untranslated().editable(false).defaultValue(-1),
     // The two texts of a cursor share their three texts; each is translated in its own
     // context, so that translations may tell them apart.
     Row("CursorNode::CursorParam10")
@@ -84,7 +84,7 @@ constexpr Row cursorNodeRows[] = {
         .infoText(QT_TRANSLATE_NOOP("CursorNode::CursorParam17", "A text shown with the cursor."))
         .unit(35)
         .editable(false)
-        .defaultText("Annotation")
+        .defaultText("Measure")
         .flags(0x42),
     Row("CursorModel::ModelGroupBase"),
     Row("CursorModel::ModelGroupNode"),
@@ -121,7 +121,7 @@ static_assert(std::size(cursorNodeRows) == CursorNodeDefinitions::RowCount);
 } // namespace
 
 const DefinitionRow* const CursorNodeDefinitions::rows = cursorNodeRows;
-// No node builds them yet: no placements.
+// The cursor node builds its children itself: no placements.
 const DefinitionTable CursorNodeDefinitions::table = {"CursorNode", cursorNodeRows, int(std::size(cursorNodeRows)),
                                                       nullptr, 0};
 

@@ -8,9 +8,10 @@
 //
 //     auto* id = createDefinition<cursornodedef::CursorParam09>(owner, QStringLiteral("id"));   // -1
 //
-// The cursor node's own children keep their classes (StateDefinitions): none of these is
-// placed in a live cursor yet (see the mapping in model/README.md). ModelGroupParam01 is
-// never active for any child and is the one class with a member of its own.
+// Three are children of every cursor node: its id (CursorParam09) and its two texts
+// (CursorParam10, CursorParam17; see the mapping in model/README.md); its other children
+// keep their classes (StateDefinitions). ModelGroupParam01 is never active for any child
+// and is the one class with a member of its own.
 
 #include "model/definitions/defined.h"
 #include "model/definitions/parameterleaf.h"

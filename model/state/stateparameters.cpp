@@ -43,15 +43,9 @@ constexpr Row stateRows[] = {
         .infoText(QT_TRANSLATE_NOOP("StateModel::BindingEnabled", "Whether the update cycle binds the file's processing unit.")),
     Row("StateModel::CursorFlagA"),
     Row("StateModel::CursorFlagB"),
-    Row("StateModel::CursorIdLeaf")
-        .label(QT_TRANSLATE_NOOP("StateModel::CursorIdLeaf", "Cursor id"))
-        .infoText(QT_TRANSLATE_NOOP("StateModel::CursorIdLeaf", "The number that identifies the cursor.")),
     Row("StateModel::PlacedFlag")
         .label(QT_TRANSLATE_NOOP("StateModel::PlacedFlag", "Placed"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::PlacedFlag", "Whether the cursor's points have been placed.")),
-    Row("StateModel::PrimaryText")
-        .label(QT_TRANSLATE_NOOP("StateModel::PrimaryText", "Cursor text"))
-        .infoText(QT_TRANSLATE_NOOP("StateModel::PrimaryText", "The cursor's first text.")),
     Row("StateModel::ExtraFlag1")
         .label(QT_TRANSLATE_NOOP("StateModel::ExtraFlag1", "Distance switch"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::ExtraFlag1", "A switch the points' path distance follows.")),
@@ -74,9 +68,6 @@ constexpr Row stateRows[] = {
         .label(QT_TRANSLATE_NOOP("StateModel::AnnotationKindB", "Annotation shape"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::AnnotationKindB", "The second kind of an annotation cursor.")),
     Row("StateModel::KindLeaf"),
-    Row("StateModel::SecondaryText")
-        .label(QT_TRANSLATE_NOOP("StateModel::SecondaryText", "Second text"))
-        .infoText(QT_TRANSLATE_NOOP("StateModel::SecondaryText", "The cursor's second text.")),
     Row("StateModel::Locked"),
     Row("StateModel::RepositionFlag")
         .label(QT_TRANSLATE_NOOP("StateModel::RepositionFlag", "Keep in the scan"))
@@ -166,21 +157,9 @@ constexpr Row stateRows[] = {
     Row("StateModel::ChainZ")
         .label(QT_TRANSLATE_NOOP("StateModel::ChainZ", "Chain z"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::ChainZ", "The point's z through the scan's transform chain.")),
-    Row("StateModel::FrameX")
-        .label(QT_TRANSLATE_NOOP("StateModel::FrameX", "Record x"))
-        .infoText(QT_TRANSLATE_NOOP("StateModel::FrameX", "The point's view position on x in the scan record's frame.")),
-    Row("StateModel::FrameY")
-        .label(QT_TRANSLATE_NOOP("StateModel::FrameY", "Record y"))
-        .infoText(QT_TRANSLATE_NOOP("StateModel::FrameY", "The point's view position on y in the scan record's frame.")),
     Row("StateModel::PartDepth")
         .label(QT_TRANSLATE_NOOP("StateModel::PartDepth", "Depth"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::PartDepth", "The point's depth in the part.")),
-    Row("StateModel::LegText")
-        .label(QT_TRANSLATE_NOOP("StateModel::LegText", "Leg"))
-        .infoText(QT_TRANSLATE_NOOP("StateModel::LegText", "The leg of the sound path that holds the point.")),
-    Row("StateModel::LinearIndex")
-        .label(QT_TRANSLATE_NOOP("StateModel::LinearIndex", "Data index"))
-        .infoText(QT_TRANSLATE_NOOP("StateModel::LinearIndex", "The point's index in the scan's data.")),
     Row("StateModel::ReferencePoint")
         .label(QT_TRANSLATE_NOOP("StateModel::ReferencePoint", "Reference point"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::ReferencePoint", "The point the inspection settings choose as reference.")),

@@ -36,9 +36,7 @@
     X(BindingEnabled, param::BoolValueLeaf)                                                                            \
     X(CursorFlagA, param::BoolValueLeaf)                                                                               \
     X(CursorFlagB, param::BoolValueLeaf)                                                                               \
-    X(CursorIdLeaf, param::IntLeaf)                                                                                    \
     X(PlacedFlag, statedef::CursorFlagBRow)                                                                            \
-    X(PrimaryText, param::TextLeaf)                                                                                    \
     X(ExtraFlag1, statedef::CursorFlagARow)                                                                            \
     X(ExtraFlag2, statedef::CursorFlagBRow)                                                                            \
     X(ExtraFlag3, statedef::CursorFlagBRow)                                                                            \
@@ -51,7 +49,6 @@
 // (cursordef) are declared with those classes in cursornode.h.
 #define VORLAN_CURSOR_STATE_DEFINITIONS(X)                                                                             \
     X(KindLeaf, CursorKindText)                                                                                        \
-    X(SecondaryText, LegacyTextLeaf)                                                                                   \
     X(Locked, LockedText)                                                                                              \
     X(RepositionFlag, RepositionFlagLeaf)                                                                              \
     X(ViewLinkState, ViewLinkStateLeaf)                                                                                \
@@ -89,11 +86,7 @@
     X(ChainX, FrameCoordinateLeaf)                                                                                     \
     X(ChainY, FrameCoordinateLeaf)                                                                                     \
     X(ChainZ, FrameCoordinateLeaf)                                                                                     \
-    X(FrameX, FrameAxisLeaf)                                                                                           \
-    X(FrameY, FrameAxisLeaf)                                                                                           \
     X(PartDepth, PartDepthLeaf)                                                                                        \
-    X(LegText, LegTextLeaf)                                                                                            \
-    X(LinearIndex, LinearIndexLeaf)                                                                                    \
     X(ReferencePoint, MeasurementPoint)                                                                                \
     X(ReferenceX, ReferenceCoordinateLeaf)                                                                             \
     X(ReferenceY, ReferenceCoordinateLeaf)                                                                             \

@@ -13,6 +13,8 @@
 #include "model/definitions/scancommondefinitions.h"
 #include "model/definitions/subtreedefinitions.h"
 #include "model/document/confignode.h"
+#include "model/state/annotationdefinitions.h"
+#include "model/state/annotationmeasurements.h"
 #include "model/state/cursormeasurementdefinitions.h"
 #include "model/state/cursornodedefinitions.h"
 #include "model/state/encoderpositionnode.h"
@@ -41,8 +43,8 @@ Q_DECLARE_METATYPE(const DefinitionTable*)
 namespace {
 
 constexpr int knownFlagBits = 0x3ff;
-// The kinds the tree core acts on: owner, list, leaf, deferred revert, reference.
-const QVector<int> kernelKinds = {1, 3, 4, 6, 8};
+// The kinds the tree core acts on: list, leaf, deferred revert, reference.
+const QVector<int> kernelKinds = {3, 4, 6, 8};
 
 bool isNumber(const QVariant& value)
 {
@@ -128,6 +130,12 @@ const QHash<QString, Maker>& makers()
 #define VORLAN_CURSOR_NODE_MAKER(Name, Base) VORLAN_MAKER(CursorNodeDefinitions, cursornodedef, Name)
         VORLAN_CURSOR_NODE_DEFINITIONS(VORLAN_CURSOR_NODE_MAKER)
 #undef VORLAN_CURSOR_NODE_MAKER
+#define VORLAN_NODE_SET_MAKER(Name, Base) VORLAN_MAKER(NodeSetDefinitions, nodeset, Name)
+        VORLAN_NODE_SET_DEFINITIONS(VORLAN_NODE_SET_MAKER)
+#undef VORLAN_NODE_SET_MAKER
+#define VORLAN_ANNOTATION_MAKER(Name, Base) VORLAN_MAKER(AnnotationDefinitions, annotationdef, Name)
+        VORLAN_ANNOTATION_DEFINITIONS(VORLAN_ANNOTATION_MAKER)
+#undef VORLAN_ANNOTATION_MAKER
         // The product and the power law read what their parents hold: their own tests
         // build them under such owners.
 #define VORLAN_SUBTREE_MAKER(Name, Base)                                                                               \
@@ -192,9 +200,11 @@ private slots:
         const DefinitionRow& row = table->row(index);
         const QString name = QString::fromLatin1(row.className);
 
-        QVERIFY2(name.count(QLatin1String("::")) == 1 && !name.startsWith(QLatin1String("::"))
-                     && !name.endsWith(QLatin1String("::")),
-                 "an owner and a name");
+        // A class declared inside another class of the owner names that class too.
+        const QStringList parts = name.split(QLatin1String("::"));
+        QVERIFY2((parts.size() == 2 || parts.size() == 3) && !parts.contains(QString())
+                     && !name.contains(QLatin1String(":::")),
+                 "an owner and a name, or an owner, its class and a name");
         QVERIFY(!name.contains(QLatin1String(ownNamespaceQualifier)));
         for (const char* text : {row.longText, row.shortText, row.altText, row.info, row.note})
             QVERIFY(!text || *text != '\0');
@@ -247,7 +257,8 @@ private slots:
         for (const DefinitionTable* table :
              {&ViewSettingsDefinitions::table, &ViewModelDefinitions::table, &ViewContainerDefinitions::table,
               &ViewNodeDefinitions::table, &ViewRoleDefinitions::table, &CursorMeasurementDefinitions::table,
-              &CursorNodeDefinitions::table, &SubtreeDefinitions::table, &ConfigKindDefinitions::table})
+              &CursorNodeDefinitions::table, &SubtreeDefinitions::table, &ConfigKindDefinitions::table,
+              &NodeSetDefinitions::table})
             for (int i = 0; i < table->rowCount; ++i)
                 QTest::addRow("%s", table->row(i).className) << table << i;
     }
@@ -330,9 +341,16 @@ private slots:
         VORLAN_SUBTREE_DEFINITIONS(VORLAN_SUBTREE_PATH)
 #undef VORLAN_SUBTREE_PATH
         VORLAN_TYPE_PATH(ConfigEnumParam, DerivedLeaf<ConfigFamilyEnum>)
+#define VORLAN_NODE_SET_PATH(Name, Base) VORLAN_TYPE_PATH(nodeset::Name, Base)
+        VORLAN_NODE_SET_DEFINITIONS(VORLAN_NODE_SET_PATH)
+#undef VORLAN_NODE_SET_PATH
+#define VORLAN_ANNOTATION_PATH(Name, Base) VORLAN_TYPE_PATH(annotationdef::Name, Base)
+        VORLAN_ANNOTATION_DEFINITIONS(VORLAN_ANNOTATION_PATH)
+#undef VORLAN_ANNOTATION_PATH
 #undef VORLAN_TYPE_PATH
         QCOMPARE(names.size(), CursorMeasurementDefinitions::RowCount + CursorNodeDefinitions::RowCount
-                                   + SubtreeDefinitions::RowCount + ConfigKindDefinitions::RowCount);
+                                   + SubtreeDefinitions::RowCount + ConfigKindDefinitions::RowCount
+                                   + NodeSetDefinitions::RowCount + AnnotationDefinitions::RowCount);
         // Derived classes keep their bases' paths whole; the configuration type stands
         // four levels below a plain node.
         QVERIFY(subtree::SubtreeParam11::staticTypeName().startsWith(subtree::SubtreeParam22::staticTypeName()));

@@ -493,8 +493,10 @@ private slots:
     }
 
     // Every child of a cursor, of its point and of the file's worker is of a class of its
-    // own: its stored class name, and a type name that is its base's with the class's
-    // own name added. Only the two auxiliary flags share their class.
+    // own: its stored class name (a row of the state model's, or, for the cursor's id and
+    // texts and four of the point's children, of the cursor node's and the measurements'
+    // tables), and a type name that is its base's with the class's own name added. Only
+    // the two auxiliary flags share their class.
     void childrenHaveClassesOfTheirOwn()
     {
         Scene scene = makeScene();
@@ -509,7 +511,9 @@ private slots:
                 || child->objectName().endsWith(QLatin1String(holderSuffix)))
                 continue;
             const QString name = child->className();
-            QVERIFY2(name.startsWith(QLatin1String("StateModel::")), qPrintable(child->objectName() + " " + name));
+            QVERIFY2(name.startsWith(QLatin1String("StateModel::")) || name.startsWith(QLatin1String("CursorNode::"))
+                         || name.startsWith(QLatin1String("CursorMeasurements::")),
+                     qPrintable(child->objectName() + " " + name));
             QVERIFY2(child->typeName().endsWith(QLatin1Char('[') + name + QLatin1Char(']')), qPrintable(name));
             QVERIFY2(!classOf.contains(name) || name == QLatin1String("StateModel::AuxiliaryPointFlag"),
                      qPrintable(name + " is also the class of " + classOf.value(name)));

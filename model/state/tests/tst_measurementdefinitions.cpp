@@ -8,8 +8,11 @@
 #include "model/state/cursormeasurementdefinitions.h"
 #include "model/state/cursornodedefinitions.h"
 
+#include "param/xmlcontext.h"
+
 #include "base/logger.h"
 
+#include <QDomDocument>
 #include <QtTest>
 
 #include <functional>
@@ -42,22 +45,31 @@ private slots:
         documenttest::startModel();
     }
 
-    // A mirrored value answers its sibling's texts now, not as they were: the point's x
-    // and y are named by the cursor's kind, and their flags are set here.
+    // A mirrored value is a child of the point, of its row's class, and answers its
+    // sibling's texts now, not as they were: the point's x and y are named by the
+    // cursor's kind, and their flags are set here. It keeps its own name.
     void mirroredTextsFollowTheSibling_data()
     {
-        QTest::addColumn<Make>("make");
         QTest::addColumn<int>("field");
+        QTest::addColumn<int>("mirrorField");
+        QTest::addColumn<QString>("mirrorName");
+        QTest::addColumn<QString>("className");
         QTest::addColumn<bool>("mirrorsFlags");
         QTest::addColumn<bool>("editable");
-        QTest::newRow("y position") << maker<measurementdef::CursorMeasurementParam02>() << 4 << true << true;
-        QTest::newRow("x position") << maker<measurementdef::CursorMeasurementParam05>() << 3 << true << true;
-        QTest::newRow("depth as text") << maker<measurementdef::CursorMeasurementParam04>() << 16 << false << false;
+        QTest::newRow("y position") << 4 << 15 << QStringLiteral("frameY")
+                                    << measurementdef::CursorMeasurementParam02::staticClassName() << true << true;
+        QTest::newRow("x position") << 3 << 14 << QStringLiteral("frameX")
+                                    << measurementdef::CursorMeasurementParam05::staticClassName() << true << true;
+        QTest::newRow("depth as text") << 16 << 17 << QStringLiteral("legText")
+                                       << measurementdef::CursorMeasurementParam04::staticClassName() << false
+                                       << false;
     }
     void mirroredTextsFollowTheSibling()
     {
-        QFETCH(Make, make);
         QFETCH(int, field);
+        QFETCH(int, mirrorField);
+        QFETCH(QString, mirrorName);
+        QFETCH(QString, className);
         QFETCH(bool, mirrorsFlags);
         QFETCH(bool, editable);
         Scene scene = makeScene();
@@ -65,7 +77,9 @@ private slots:
         ParamSysLocker locker;
         CursorMeasurements* point = cursor->point(0);
         Param* sibling = measurementField(point, field);
-        Param* mirror = make(point);
+        Param* mirror = measurementField(point, mirrorField);
+        QCOMPARE(mirror->objectName(), mirrorName);
+        QCOMPARE(mirror->className(), className);
         const auto sameTexts = [&] {
             QCOMPARE(mirror->label(), sibling->label());
             QCOMPARE(mirror->longLabel(), sibling->longLabel());
@@ -87,17 +101,22 @@ private slots:
         sibling->setFlags(Param::Flags(0x02));
         QCOMPARE(int(mirror->flags()), mirrorsFlags ? 0x02 : 0);
         if (mirrorsFlags)
-            QCOMPARE(dynamic_cast<DoubleLeaf*>(mirror)->step(), dynamic_cast<DoubleLeaf*>(sibling)->step());
+            QCOMPARE(dynamic_cast<DerivedLeaf<double>*>(mirror)->step(),
+                     dynamic_cast<DerivedLeaf<double>*>(sibling)->step());
         // Its own answer, whatever the sibling's.
         QCOMPARE(mirror->isEditable(), editable);
         ParamSys::deliverNotifications();
     }
 
-    // The four values editable only with data follow the point's data flag at each call.
+    // The values editable only with data follow the point's data flag at each call: the
+    // point's data index, and three values made under the point.
     void editableWhileThePointHasData_data()
     {
         QTest::addColumn<Make>("make");
-        QTest::newRow("sample") << maker<measurementdef::CursorMeasurementParam03>();
+        QTest::newRow("data index") << Make([](Param* point) {
+            Param* index = static_cast<CursorMeasurements*>(point)->linearIndex;
+            return dynamic_cast<measurementdef::CursorMeasurementParam03*>(index) ? index : nullptr;
+        });
         QTest::newRow("double") << maker<measurementdef::CursorMeasurementParam08>();
         QTest::newRow("law") << maker<measurementdef::CursorMeasurementParam16>();
         QTest::newRow("sample index") << maker<measurementdef::CursorMeasurementParam20>();
@@ -110,11 +129,28 @@ private slots:
         ParamSysLocker locker;
         CursorMeasurements* point = cursor->point(0);
         Param* value = make(point);
+        QVERIFY(value);
         QVERIFY(!point->hasData->value());
         QVERIFY(!value->isEditable());
         point->setPositionFromView(4, 1);
         QVERIFY(point->hasData->value());
         QVERIFY(value->isEditable());
+        ParamSys::deliverNotifications();
+    }
+
+    // The data index keeps what it shows and where it is stored: its name, its texts
+    // and its value, -1 without data.
+    void dataIndexKeepsItsPlace()
+    {
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        ParamSysLocker locker;
+        CursorMeasurements* point = cursor->point(0);
+        QCOMPARE(point->linearIndex->objectName(), QStringLiteral("linearIndex"));
+        QCOMPARE(point->linearIndex->label(), QStringLiteral("Data index"));
+        QCOMPARE(point->linearIndex->value(), -1);
+        point->setPositionFromView(4, 1);
+        QVERIFY(point->linearIndex->value() >= 0);
         ParamSys::deliverNotifications();
     }
 
@@ -183,7 +219,8 @@ private slots:
     }
 
     // Without a point above it a computed member throws: code 3 without a parent, code 1
-    // under a node that is no point. The constants still answer.
+    // under a node that is no point. The constants still answer. Each value is made under
+    // a real point (the mirrors' computing classes need one) and then moved.
     void computedMembersNeedTheirPoint_data()
     {
         QTest::addColumn<Make>("make");
@@ -191,21 +228,24 @@ private slots:
         const auto label = [](Param* node) { node->label(); };
         const auto editable = [](Param* node) { node->isEditable(); };
         const auto qualified = [](Param* node) { parameterQualifiedLabel(node); };
-        QTest::newRow("mirrored name") << maker<measurementdef::CursorMeasurementParam02>()
-                                       << Ask(label);
-        QTest::newRow("live editability") << maker<measurementdef::CursorMeasurementParam03>()
-                                          << Ask(editable);
-        QTest::newRow("qualified label") << maker<measurementdef::CursorMeasurementParam26>()
-                                         << Ask(qualified);
-        QTest::newRow("suffixed label") << maker<measurementdef::CursorMeasurementParam01>()
-                                        << Ask(qualified);
+        QTest::newRow("mirrored name") << Make([](Param* point) {
+            return new measurementdef::CursorMeasurementParam04(static_cast<CursorMeasurements*>(point),
+                                                                QStringLiteral("depthText"));
+        }) << Ask(label);
+        QTest::newRow("live editability") << maker<measurementdef::CursorMeasurementParam08>() << Ask(editable);
+        QTest::newRow("qualified label") << maker<measurementdef::CursorMeasurementParam26>() << Ask(qualified);
+        QTest::newRow("suffixed label") << maker<measurementdef::CursorMeasurementParam01>() << Ask(qualified);
     }
     void computedMembersNeedTheirPoint()
     {
         QFETCH(Make, make);
         QFETCH(Ask, ask);
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1);
         ParamSysLocker locker;
-        std::unique_ptr<Param> detached(make(nullptr));
+        CursorMeasurements* point = cursor->point(0);
+        std::unique_ptr<Param> detached(make(point));
+        detached->setParent(nullptr);
         QVERIFY(detached->typeName().endsWith(QLatin1Char('[') + detached->className() + QLatin1Char(']')));
         try {
             ask(detached.get());
@@ -214,13 +254,19 @@ private slots:
             QCOMPARE(e.code(), int(ValueError));
         }
         Param stranger(nullptr, QStringLiteral("stranger"));
-        Param* misplaced = make(&stranger);
+        std::unique_ptr<Param> misplaced(make(point));
+        misplaced->setParent(&stranger);
         try {
-            ask(misplaced);
+            ask(misplaced.get());
             QFAIL("answered under a node that is no point");
         } catch (const Exception& e) {
             QCOMPARE(e.code(), int(WrongTypeError));
         }
+        // Gone before anything validates them: a computing class reads the point it was
+        // made for through its parent.
+        misplaced.reset();
+        detached.reset();
+        ParamSys::deliverNotifications();
     }
 
     // The cursor node's classes: two never editable whatever their flags, one editable;
@@ -252,6 +298,59 @@ private slots:
                 != static_cast<cursornodedef::CursorParam17*>(second)->value());
         QVERIFY(!first->isEditable());
         QCOMPARE(int(first->flags()), 0x42);
+        ParamSys::deliverNotifications();
+    }
+
+    // A cursor's id and texts are children of their rows' classes that keep their names,
+    // and the values a new cursor starts with are their defaults: its two texts, and an id
+    // that goes back to -1 (the next object id's request) when reset to its default.
+    void cursorChildrenAreTheirRowsClasses()
+    {
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1, 7);
+        ParamSysLocker locker;
+        QVERIFY(dynamic_cast<cursornodedef::CursorParam09*>(&cursor->cursorId));
+        QVERIFY(dynamic_cast<cursornodedef::CursorParam10*>(&cursor->primaryTextLeaf));
+        QVERIFY(dynamic_cast<cursornodedef::CursorParam17*>(&cursor->secondaryTextLeaf));
+        QCOMPARE(cursor->cursorId.objectName(), QStringLiteral("cursorId"));
+        QCOMPARE(cursor->primaryTextLeaf.objectName(), QStringLiteral("primaryText"));
+        QCOMPARE(cursor->secondaryTextLeaf.objectName(), QStringLiteral("secondaryText"));
+        QCOMPARE(cursor->cursorId.value(), 7);
+        QCOMPARE(cursor->primaryText(), cursor->primaryTextLeaf.defaultValue());
+        QCOMPARE(cursor->secondaryText(), cursor->secondaryTextLeaf.defaultValue());
+        QVERIFY(cursor->primaryText() != cursor->secondaryText());
+        QCOMPARE(cursor->primaryTextLeaf.label(), cursor->secondaryTextLeaf.label());
+        for (Param* child : {static_cast<Param*>(&cursor->cursorId), static_cast<Param*>(&cursor->primaryTextLeaf),
+                             static_cast<Param*>(&cursor->secondaryTextLeaf)})
+            QVERIFY(!child->isEditable());
+        QVERIFY(cursor->cursorId.setValue(cursor->cursorId.defaultValue()));
+        QCOMPARE(cursor->cursorId.value(), -1);
+        ParamSys::deliverNotifications();
+    }
+
+    // The second text reads the two older stored texts as its default; any other text as
+    // it stands.
+    void secondaryTextReadsOlderTexts_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("older") << QStringLiteral("Measurement") << QStringLiteral("Measure");
+        QTest::newRow("oldest") << QStringLiteral("Measures") << QStringLiteral("Measure");
+        QTest::newRow("current") << QStringLiteral("Measure") << QStringLiteral("Measure");
+        QTest::newRow("a user's") << QStringLiteral("Crack 2") << QStringLiteral("Crack 2");
+    }
+    void secondaryTextReadsOlderTexts()
+    {
+        QFETCH(QString, stored);
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        ParamSysLocker locker;
+        cursor->secondaryTextLeaf.setValue(QStringLiteral("something else"));
+        QDomDocument document;
+        QDomElement element = document.createElement(QStringLiteral("secondaryText"));
+        element.setAttribute(QLatin1String(hmi::param::xml::valueAttribute), stored);
+        cursor->secondaryTextLeaf.fromXml(element);
+        QTEST(cursor->secondaryText(), "read");
         ParamSys::deliverNotifications();
     }
 
