@@ -589,6 +589,23 @@ ReportTable ReportGenerator::buildProbeDetailsTable() const
     return table;
 }
 
+namespace {
+
+// The rows of the scan's own kind from one of the per-kind arrays; a kind outside them is
+// logged and adds nothing.
+template <std::size_t N>
+void runScanKindRows(ReportTable& table, const ReportRowSpec* const (&rows)[N], const std::size_t (&counts)[N],
+                     const hmi::model::ScanNode* scan, const ReportRowContext& context)
+{
+    const int kind = scan->scanKindCode();
+    if (kind >= 0 && kind < int(N))
+        runReportRows(table, rows[kind], counts[kind], context);
+    else
+        reportTablesUnknownValue("scan kind", kind, scan->entry());
+}
+
+} // namespace
+
 ReportTable ReportGenerator::buildScanTable(const QString& scanName, QString& title) const
 {
     ParamSysLocker locker;
@@ -610,11 +627,7 @@ ReportTable ReportGenerator::buildScanTable(const QString& scanName, QString& ti
 
     ReportTable table;
     runReportRows(table, reportScanHeadRows, context);
-    const int kind = scan->scanKindCode();
-    if (kind >= 0 && kind < int(std::size(reportScanKindRows)))
-        runReportRows(table, reportScanKindRows[kind], reportScanKindRowCounts[kind], context);
-    else
-        reportTablesUnknownValue("scan kind", kind, scan->entry());
+    runScanKindRows(table, reportScanKindRows, reportScanKindRowCounts, scan, context);
     runReportRows(table, reportScanTailRows, context);
     return table;
 }
@@ -628,11 +641,7 @@ ReportTable ReportGenerator::buildScanSummaryTable(const QString& scanName, QStr
     context.scan = scan;
     ReportTable table;
     runReportRows(table, reportScanSummaryHeadRows, context);
-    const int kind = scan->scanKindCode();
-    if (kind >= 0 && kind < int(std::size(reportScanSummaryKindRows)))
-        runReportRows(table, reportScanSummaryKindRows[kind], reportScanSummaryKindRowCounts[kind], context);
-    else
-        reportTablesUnknownValue("scan kind", kind, scan->entry());
+    runScanKindRows(table, reportScanSummaryKindRows, reportScanSummaryKindRowCounts, scan, context);
     runReportRows(table, reportScanSummaryTailRows, context);
     return table;
 }
