@@ -11,6 +11,7 @@
 #include "model/config/encoderaxisnode.h"
 #include "model/config/encodersetupnode.h"
 #include "model/config/inspectionnode.h"
+#include "model/config/lawrangegroup.h"
 #include "model/config/partnode.h"
 #include "model/config/scanentry.h"
 #include "model/config/scanlistnode.h"
@@ -493,10 +494,15 @@ void ViewBase::registerDependencies()
         m_collectors[ScanAxesCollector]->addDependency(&node->settings.rangeInputIndex);
         m_collectors[ScanAxesCollector]->addDependency(&node->settings.rangeInputRef);
     }
-    Param* paletteSources[] = {&node->settings.paletteName, &node->settings.rangeLow, &node->settings.rangeHigh};
+    Param* paletteSources[] = {&node->settings.paletteName, &node->settings.rangeLow, &node->settings.rangeHigh,
+                               roleSetting(node, Roles::PaletteReference)};
     for (Param* source : paletteSources)
-        m_collectors[PaletteCollector]->addDependency(source);
+        if (source)
+            m_collectors[PaletteCollector]->addDependency(source);
     if (hmi::model::ScanNode* scan = node->scan()) {
+        for (int mode : {1, 2, 3})
+            if (hmi::model::LawRangeOutline* outline = scanOutline(scan, mode))
+                m_collectors[OutlineCollector]->addDependency(outline);
         for (int child : {2, 33, 34, 40})
             m_collectors[ConfigurationCollector]->addDependency(scan->child(child));
         m_collectors[DisplayCollector]->addDependency(&scan->velocity());

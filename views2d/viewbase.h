@@ -330,11 +330,13 @@ public:
     int lockDepth = 0;
 
     // --- virtuals the view kinds fill in (defaults do nothing or answer nothing) ----------
-    virtual void onStartLayers() {}
-    virtual void onStartReady() {}
+    // The hooks marked "logged" only write a log line naming the thread, the view and
+    // themselves: every view kind has a body of its own for them.
+    virtual void onStartLayers();   // logged
+    virtual void onStartReady();    // logged
     virtual void lineColoursResized() {}
-    virtual void reloadKindSettings() {}
-    virtual void afterResize() {}
+    virtual void reloadKindSettings();  // logged
+    virtual void afterResize();     // logged
     virtual void onLayerSwitchA() {}
     virtual void onLayerSwitchB() {}
     // The image-routine hooks, in the order rebuildImageRoutines calls them.
@@ -356,8 +358,8 @@ public:
     virtual void fillCursorBuffer2(StageRecord& record) { Q_UNUSED(record) }
     virtual void fillCursorBuffer3(StageRecord& record) { Q_UNUSED(record) }
     virtual void fillCursorRequest(StageRecord& record) { Q_UNUSED(record) }
-    virtual void imageBufferResized() {}
-    virtual void displayFlagRaised() {}
+    virtual void imageBufferResized();  // logged
+    virtual void displayFlagRaised();   // logged
     virtual void stepVertical(double amount) { Q_UNUSED(amount) }
     virtual void stepHorizontal(double amount) { Q_UNUSED(amount) }
     virtual QString addAngularBoxCursor(int number);
@@ -430,13 +432,13 @@ public:
     virtual void leaveHighlightAndInput();
     virtual void setPendingInput(bool pending) { m_pendingInput = pending; }
     virtual void onHostEvent() {}
-    virtual void onHostHidden() {}
-    virtual void onHostFocusOut() {}
+    virtual void onHostHidden();    // logged
+    virtual void onHostFocusOut();  // logged
 
     // The host's paint: the front image, then the cursors, the overlay and the highlight.
     // Nothing before data was loaded.
     virtual void paint(QPainter* painter);
-    virtual void paintData() {}
+    virtual void paintData();  // logged
     virtual void paintOverlay(QPainter* painter) { Q_UNUSED(painter) }
     virtual void paintHighlight(QPainter* painter) { Q_UNUSED(painter) }
 
@@ -544,6 +546,9 @@ private:
     int m_interactionMode = 0;
     QPoint m_pressPosition{-1, -1};
     bool m_supportsHighlight = false;
+
+    // --- the logged defaults (viewinput.cpp) ---
+    void logDefaultHook(const char* hook) const;
 };
 
 } // namespace hmi::views2d

@@ -6,8 +6,10 @@
 
 #include "base/logger.h"
 #include "base/numeric.h"
+#include "base/planegeometry.h"
 #include "base/viewdrawing.h"
 #include "base/exception.h"
+#include "model/config/scannodecommon.h"
 #include "model/document/filenode.h"
 #include "model/document/fileworkernode.h"
 #include "model/palettes/palettestore.h"
@@ -15,6 +17,7 @@
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
 #include "model/state/viewnode.h"
+#include "model/state/viewrolesettings.h"
 #include "param/derivednodes.h"
 #include "param/paramsys.h"
 
@@ -399,17 +402,45 @@ void ViewBase::setOutlineMode(int mode)
     updateOutline();
 }
 
+hmi::model::LawRangeOutline* scanOutline(hmi::model::ScanNode* scan, int mode)
+{
+    auto* common = dynamic_cast<hmi::model::ScanNodeCommon*>(scan);
+    if (!common)
+        return nullptr;
+    switch (mode) {
+    case 1: return &common->rangeA.outline;
+    case 2: return &common->rangeB.outline;
+    case 3: return &common->rangeC.outline;
+    default: return nullptr;
+    }
+}
+
 void ViewBase::updateOutline()
 {
     ViewLocker locker(this);
     ParamSysLocker treeLocker;
     m_collectors[OutlineCollector]->setValue(false);
-    // The scan gives no outline polygons yet: modes 1 to 3 leave the overlay as it is.
-    if (m_plan.outlineMode == 0) {
+    const int mode = m_plan.outlineMode;
+    if (mode < 0 || mode > 3)
+        return;
+    QPolygonF points;
+    if (mode != 0) {
+        // A scan without law ranges, or a range whose outline cannot be computed, has an
+        // empty outline: no earlier mode's outline stays on screen.
+        if (hmi::model::LawRangeOutline* outline = scanOutline(scanNode(), mode)) {
+            const PointList2D polygon = outline->outline();
+            points.reserve(polygon.size());
+            for (const Vector2& point : polygon)
+                points.append(QPointF(point.x(), point.y()));
+        }
+    }
+    if (points.isEmpty()) {
         // An empty outline needs no mapping into pixels.
         m_image.overlayPolygons = {QPolygonF()};
         m_image.overlayColours = {outlineColour()};
+        return;
     }
+    setOutlinePoints(points, outlineColour());
 }
 
 // --- palette --------------------------------------------------------------------------------
@@ -420,6 +451,7 @@ void ViewBase::readPaletteSettings()
     QString name = m_image.paletteName;
     double low = m_image.paletteLow;
     double high = m_image.paletteHigh;
+    double reference = 0.0;
     {
         ParamSysLocker treeLocker;
         m_collectors[PaletteCollector]->setValue(false);
@@ -427,10 +459,12 @@ void ViewBase::readPaletteSettings()
             name = node->settings.paletteName.toVariant().toString();
             low = node->settings.rangeLow.value();
             high = node->settings.rangeHigh.value();
+            if (auto* leaf = hmi::model::viewRoleSetting<hmi::model::SwitchableDoubleLeaf>(
+                    node->settings, hmi::model::ViewRoleDefinitions::PaletteReference))
+                reference = leaf->value();
         }
     }
-    // The view node keeps no reference value yet: the window starts at code 0.
-    applyPalette(name, low, high, 0.0, true);
+    applyPalette(name, low, high, reference, true);
     requestRefresh();
 }
 
@@ -486,5 +520,23 @@ void ViewBase::applyPalette(const QString& name, double low, double high, double
     table[paletteSteps + 2] = palette.filteredColor.rgba();
     m_image.colourTable = table;
 }
+
+// --- logged defaults ---------------------------------------------------------------------
+
+void ViewBase::logDefaultHook(const char* hook) const
+{
+    logPrintfDebug("thread:\"%s\" - view %s: %s has no body of the view kind", currentThreadName(),
+                   qUtf8Printable(m_viewId), hook);
+}
+
+void ViewBase::onStartLayers() { logDefaultHook("onStartLayers"); }
+void ViewBase::onStartReady() { logDefaultHook("onStartReady"); }
+void ViewBase::reloadKindSettings() { logDefaultHook("reloadKindSettings"); }
+void ViewBase::afterResize() { logDefaultHook("afterResize"); }
+void ViewBase::imageBufferResized() { logDefaultHook("imageBufferResized"); }
+void ViewBase::displayFlagRaised() { logDefaultHook("displayFlagRaised"); }
+void ViewBase::onHostHidden() { logDefaultHook("onHostHidden"); }
+void ViewBase::onHostFocusOut() { logDefaultHook("onHostFocusOut"); }
+void ViewBase::paintData() { logDefaultHook("paintData"); }
 
 } // namespace hmi::views2d

@@ -12,10 +12,14 @@
 #include "model/document/filenode.h"
 #include "model/document/filessection.h"
 #include "model/document/fileworkernode.h"
+#include "model/state/cursormeasurements.h"
+#include "model/state/cursornode.h"
 #include "model/state/viewnode.h"
+#include "model/worker/framelayout.h"
 #include "param/paramsys.h"
 
 #include <QMetaObject>
+#include <QtEndian>
 #include <QStringList>
 
 #include <exception>
@@ -235,8 +239,10 @@ void ViewWorkerThread::takeFrame(hmi::model::ChainHandle frame)
             // The view's node must still be there: a frame for a view whose node is gone
             // is dropped.
             hmi::param::ParamSysLocker locker;
-            if (!m_view->viewNode())
+            hmi::model::ViewNode* node = m_view->viewNode();
+            if (!node)
                 throw Exception(QStringLiteral("the view node %1 is gone").arg(m_view->viewId()), 1);
+            recordFramePosition(node, frame);
         }
         ++m_framesTaken;
         m_chain->first()->takeBlocks(BlockChain{*frame.frameSlot(), frame.frameBytes()});
@@ -244,6 +250,28 @@ void ViewWorkerThread::takeFrame(hmi::model::ChainHandle frame)
         logError(QStringLiteral("View worker %1 dropped a frame: %2\n%3")
                      .arg(objectName(), QString::fromLocal8Bit(e.what()), stackTrace(10).join(QLatin1Char('\n'))));
     }
+}
+
+void ViewWorkerThread::recordFramePosition(hmi::model::ViewNode* node, const hmi::model::ChainHandle& frame)
+{
+    using namespace hmi::model;
+    // The positions are the first header's; a frame too short to hold them moves nothing.
+    if (frame.frameBytes() < frameIndexPositionOffset + qint64(sizeof(qint32)))
+        return;
+    const char* bytes = *frame.frameSlot();
+    const double scan = qFromLittleEndian<qint32>(bytes + frameScanPositionOffset) / double(frameScaleFactor);
+    const double index = qFromLittleEndian<qint32>(bytes + frameIndexPositionOffset) / double(frameScaleFactor);
+    {
+        ViewItemWriteLock write(node);
+        node->position.setValues(scan, index);
+    }
+    auto* cursor = dynamic_cast<CursorNode*>(node->followedCursor.targetIfSet());
+    if (!cursor || !cursor->followsView.value() || cursor->points->elementCount() == 0)
+        return;
+    // The point takes the snapped pair the way a following point does: the index axis
+    // first.
+    cursor->point(0)->setClampedPosition(node->position.axis1SnappedPosition->value(),
+                                         node->position.axis0SnappedPosition->value());
 }
 
 void ViewWorkerThread::applyResult(const SampleBuffer& buffer)

@@ -16,6 +16,7 @@
 #include "views2d/samples/sourcestage.h"
 
 #include "model/worker/framechain.h"
+#include "model/worker/unitrecords.h"
 
 #include <QList>
 #include <QString>
@@ -24,11 +25,19 @@
 
 #include <atomic>
 
+namespace hmi::model {
+class ViewNode;
+}
+
 namespace hmi::views2d {
 
 class BufferStage;
 class StagePipeline;
 class ViewBase;
+
+// What the integer scan and index positions of frames and results are divided by before
+// they become positions of the view node or the view: counts per unit.
+inline constexpr float frameScaleFactor = float(hmi::model::countsPerUnit);
 
 // Makes one stage of a view kind's sample path; the view kinds hand a list of them to the
 // view base. stageCode() is the value the view keeps from its first and last factory.
@@ -113,6 +122,9 @@ protected:
 private:
     bool post(std::atomic<int>& counter, const char* slot);
     void applyResults(const QList<SampleBuffer>& buffers, bool single);
+    // The frame's positions into the view node, and the followed cursor's first point to
+    // them while it follows the view. Caller holds the tree lock.
+    void recordFramePosition(hmi::model::ViewNode* node, const hmi::model::ChainHandle& frame);
 
     ViewBase* const m_view;
     const QList<StageFactory*> m_factories;

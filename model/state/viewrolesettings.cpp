@@ -113,6 +113,11 @@ constexpr Row viewRoleRows[] = {
         .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::ExportSetting", "Export setting"))
         .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::ExportSetting", "The text the view's export is built from."))
         .flags(0x57),
+    Row("ViewSettingsRoles::PaletteReference")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::PaletteReference", "Palette reference"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::PaletteReference", "The amplitude the palette of a signed view is centred on, in the units of the amplitude range."))
+        .defaultValue(0.0)
+        .flags(0x57),
 };
 static_assert(std::size(viewRoleRows) == ViewRoleDefinitions::RowCount);
 

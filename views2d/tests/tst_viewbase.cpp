@@ -384,6 +384,50 @@ private slots:
         setRunState(file, FileWorkerNode::Stopped);
     }
 
+    void framesMoveTheViewNode_data()
+    {
+        QTest::addColumn<bool>("following");
+        QTest::newRow("the cursor follows the view") << true;
+        QTest::newRow("the cursor stays") << false;
+    }
+
+    // Each frame the worker takes writes its scan and index positions, in units, into the
+    // view node; the first point of the cursor the view follows takes the snapped pair
+    // only while the cursor follows the view.
+    void framesMoveTheViewNode()
+    {
+        QFETCH(bool, following);
+        FileNode* file = openFile(runFile("vlcfg"));
+        auto view = makeView(file);
+        hmi::model::CursorNode* cursor = nullptr;
+        hmi::model::PointPosition before;
+        {
+            ParamSysLocker locker;
+            cursor = view->boundCursorNode();
+            QVERIFY(cursor->followsView.setValue(following) || cursor->followsView.value() == following);
+            before = cursor->point(0)->position();
+        }
+        m_unit->setPositionTable({{12500, 3000}});
+        setRunState(file, FileWorkerNode::Running);
+        QTRY_VERIFY_WITH_TIMEOUT(view->worker()->framesTaken() >= 2, flowTimeoutMs);
+        setRunState(file, FileWorkerNode::Stopped);
+        m_unit->setPositionTable({});
+        ParamSysLocker locker;
+        const hmi::model::EncoderPositionNode& position = view->viewNode()->position;
+        QCOMPARE(position.axis0Position->value(), 12.5);
+        QCOMPARE(position.axis1Position->value(), 3.0);
+        const hmi::model::PointPosition& point = cursor->point(0)->position();
+        if (following) {
+            // The scan coordinate takes the snapped scan position; the index coordinate is
+            // held to the point's bounds.
+            QCOMPARE(point.value2, position.axis0SnappedPosition->value());
+            QVERIFY(point.value2 != before.value2);
+        } else {
+            QCOMPARE(point.value1, before.value1);
+            QCOMPARE(point.value2, before.value2);
+        }
+    }
+
     // The GUI thread destroys a view while it holds the tree lock and the worker waits
     // for that lock with a frame: the shutdown parks the lock for its wait.
     void destroyedUnderTheTreeLockWhileFramesFlow()

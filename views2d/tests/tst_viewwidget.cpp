@@ -3,14 +3,17 @@
 // widget that goes first; the view base's input defaults, painting, outline and palette.
 
 #include "views2d/tests/viewtestsupport.h"
+#include "views2d/viewbase_p.h"
 
 #include "base/tests/capturestream.h"
+#include "model/config/scannodecommon.h"
 #include "model/palettes/palettestore.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
 #include "model/state/linkableleaf.h"
 #include "model/state/stylecoordinates.h"
 #include "model/state/viewnode.h"
+#include "model/state/viewrolesettings.h"
 #include "param/xmlcontext.h"
 
 #include <QGestureEvent>
@@ -20,6 +23,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 
 using namespace viewtest;
 
@@ -177,6 +181,20 @@ QMouseEvent mouseEvent(QEvent::Type type, QPoint position, Qt::MouseButton butto
 }
 
 } // namespace
+
+// The hooks whose view-base bodies only log.
+struct LoggedHook
+{
+    const char* name;
+    void (ViewBase::*call)();
+};
+const LoggedHook loggedHooks[] = {
+    {"onStartLayers", &ViewBase::onStartLayers},     {"onStartReady", &ViewBase::onStartReady},
+    {"reloadKindSettings", &ViewBase::reloadKindSettings}, {"afterResize", &ViewBase::afterResize},
+    {"imageBufferResized", &ViewBase::imageBufferResized}, {"displayFlagRaised", &ViewBase::displayFlagRaised},
+    {"onHostHidden", &ViewBase::onHostHidden},       {"onHostFocusOut", &ViewBase::onHostFocusOut},
+    {"paintData", &ViewBase::paintData},
+};
 
 class TestViewWidget : public QObject
 {
@@ -831,6 +849,98 @@ private slots:
         QVERIFY(view.image().outlineFlag);
     }
 
+    void loggedDefaults_data()
+    {
+        QTest::addColumn<int>("hook");
+        for (int i = 0; i < int(std::size(loggedHooks)); ++i)
+            QTest::newRow(loggedHooks[i].name) << i;
+    }
+
+    // The hooks a view kind is meant to fill in say so in a debug log, with the thread
+    // and the view.
+    void loggedDefaults()
+    {
+        QFETCH(int, hook);
+        const LoggedHook& entry = loggedHooks[qBound(0, hook, int(std::size(loggedHooks)) - 1)];
+        TestView view(m_file->objectName(), firstScanId(m_file));
+        CaptureStream capture(stdout);
+        std::invoke(entry.call, static_cast<ViewBase&>(view));
+        const QByteArray log = capture.text();
+        const QByteArray line = QByteArray("thread:\"") + hmi::currentThreadName() + "\" - view "
+                                + view.viewId().toUtf8() + ": " + entry.name;
+        QVERIFY2(log.contains(line), log.constData());
+    }
+
+    void outlineModes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("group");  // the law range whose outline shows, -1 none
+        QTest::newRow("none") << 0 << -1;
+        QTest::newRow("the first law range") << 1 << 0;
+        QTest::newRow("the second law range") << 2 << 1;
+        QTest::newRow("the third law range") << 3 << 2;
+        QTest::newRow("outside the modes") << 4 << -1;
+    }
+
+    // Modes 1 to 3 show the outline of the scan's law range of that mode, placed as any
+    // outline points are; mode 0 an empty outline; another mode leaves the overlay.
+    void outlineModes()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, group);
+        TestView view(m_file->objectName(), firstScanId(m_file));
+        view.setHost(&view.hostWidget);
+        view.setDataState(2);
+        view.resize(100, 50, nullptr);
+        QPolygonF outline;
+        {
+            ParamSysLocker locker;
+            auto* scan = dynamic_cast<hmi::model::ScanNodeCommon*>(view.viewNode()->scan());
+            QVERIFY(scan);
+            hmi::model::LawRangeGroup* groups[] = {&scan->rangeA, &scan->rangeB, &scan->rangeC};
+            QCOMPARE(scanOutline(scan, mode), group < 0 ? nullptr : &groups[group]->outline);
+            if (group >= 0)
+                for (const hmi::Vector2& point : groups[group]->outline.outline())
+                    outline.append(QPointF(point.x(), point.y()));
+        }
+        QPolygonF expected;
+        if (!outline.isEmpty()) {
+            view.setOutlinePoints(outline, Qt::red);
+            expected = view.image().overlayPolygons.first();
+        }
+        const QPolygonF marker(QVector<QPointF>{QPointF(1.0, 2.0), QPointF(3.0, 4.0)});
+        view.image().overlayPolygons = {marker};
+        view.image().overlayColours = {QColor(Qt::red)};
+        view.setOutlineMode(mode);
+        QCOMPARE(view.image().overlayPolygons.size(), 1);
+        if (mode > 3) {
+            QCOMPARE(view.image().overlayPolygons.first(), marker);
+            QCOMPARE(view.image().overlayColours.first(), QColor(Qt::red));
+            return;
+        }
+        QCOMPARE(view.image().overlayPolygons.first(), expected);
+        QCOMPARE(view.image().overlayColours.first(), QColor(0, 255, 0, 64));
+    }
+
+    // A change of the shown law range re-reads the outline through its collector.
+    void outlineFollowsTheLawRange()
+    {
+        auto view = makeView(m_file);
+        view->setOutlineMode(2);
+        const QPolygonF marker(QVector<QPointF>{QPointF(1.0, 2.0), QPointF(3.0, 4.0)});
+        {
+            ViewLocker locker(view.get());
+            view->image().overlayPolygons = {marker};
+        }
+        {
+            ParamSysLocker locker;
+            auto* scan = dynamic_cast<hmi::model::ScanNodeCommon*>(view->viewNode()->scan());
+            QVERIFY(scan);
+            scan->rangeB.first.setValue(scan->rangeB.first.value() + 1);
+        }
+        QTRY_VERIFY(view->image().overlayPolygons.first() != marker);
+    }
+
     void palettes_data()
     {
         QTest::addColumn<QString>("name");
@@ -903,6 +1013,48 @@ private slots:
         view.image().colourTable.clear();
         view.applyPalette(name, 1000.0, high, 0.0, force);
         QCOMPARE(view.image().colourTable.size(), applied ? ViewBase::colourTableSize : 0);
+    }
+
+    // A signed view's palette window is placed by the view node's reference value.
+    void paletteReferenceFollowsTheViewNode()
+    {
+        auto view = makeView(m_file);
+        TestView probe(m_file->objectName(), firstScanId(m_file));
+        double low = 0.0;
+        double high = 0.0;
+        {
+            ViewLocker locker(view.get());
+            view->grid().signedAmplitude = 0;
+            probe.grid().signedAmplitude = 0;
+        }
+        {
+            // A window wide enough for the gradient to fill the table.
+            ParamSysLocker locker;
+            hmi::model::ViewNode* node = view->viewNode();
+            hmi::model::ViewItemWriteLock write(node);
+            node->settings.rangeHigh.setValue(8000.0);
+            node->settings.rangeLow.setValue(1000.0);
+            low = node->settings.rangeLow.value();
+            high = node->settings.rangeHigh.value();
+        }
+        QVERIFY(high - low > 1000.0);
+        probe.applyPalette(QStringLiteral("Grey"), low, high, 0.0, true);
+        const QVector<QRgb> unmoved = probe.image().colourTable;
+        probe.applyPalette(QStringLiteral("Grey"), low, high, 5000.0, true);
+        const QVector<QRgb> moved = probe.image().colourTable;
+        QVERIFY(moved != unmoved);
+        {
+            ParamSysLocker locker;
+            hmi::model::ViewNode* node = view->viewNode();
+            hmi::model::ViewItemWriteLock write(node);
+            auto* reference = hmi::model::viewRoleSetting<hmi::model::SwitchableDoubleLeaf>(
+                node->settings, hmi::model::ViewRoleDefinitions::PaletteReference);
+            QVERIFY(reference);
+            QCOMPARE(reference->value(), 0.0);
+            node->settings.paletteName.setValue(QStringLiteral("Grey"));
+            QVERIFY(reference->setValue(5000.0));
+        }
+        QTRY_VERIFY(view->image().paletteName == QStringLiteral("Grey") && view->image().colourTable == moved);
     }
 
     // The view node's palette settings reach the colour table through their collector.
