@@ -381,7 +381,11 @@ void ParamDebugWindow::findText(const QString& text)
         view->expand(index);
     const int position = matches.indexOf(view->currentIndex());
     const bool wraps = position < 0 || position == matches.size() - 1;
-    view->setCurrentIndex(wraps ? matches.first() : matches.at(position + 1));
+    const QModelIndex next = wraps ? matches.first() : matches.at(position + 1);
+    // A later match may lie in a folded branch: open it, or the row made current is hidden.
+    for (QModelIndex index = next.parent(); index.isValid(); index = index.parent())
+        view->expand(index);
+    view->setCurrentIndex(next);
 }
 
 void ParamDebugWindow::findNext()
