@@ -157,7 +157,7 @@ ParamDebugWindow::ParamDebugWindow()
     m_outputText->hide();
 
     buildTreeView(splitter);
-    column->addWidget(splitter);
+    column->addWidget(splitter, 1);
     setCentralWidget(central);
 
     connect(m_depthCheckBox, &QCheckBox::stateChanged, this, &ParamDebugWindow::applyCheckState);
