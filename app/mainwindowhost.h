@@ -12,6 +12,10 @@
 class QEvent;
 class QObject;
 
+namespace hmi::widgets {
+class ParamDebugWindow;
+}
+
 namespace hmi::app {
 
 class VorlanMainWindow;
@@ -42,10 +46,21 @@ public:
 MainWindowHost* mainWindowHost();
 void setMainWindowHost(MainWindowHost* host);
 
-// Ctrl+Shift+Alt+D, exactly those modifiers. The diagnostic window it will summon
-// re-saves files in bulk; until that window exists the chord is only logged.
+// The environment variable that makes the diagnostic window reachable: "1" opens it.
+inline constexpr char developerVariable[] = "VORLAN_DEVELOPER";
+bool isDeveloperMode();
+
+// Ctrl+Shift+Alt+D, exactly those modifiers. The diagnostic window it summons can re-save
+// files in bulk, so it opens only in developer mode; otherwise the chord is only logged.
 bool isDiagnosticChord(const QEvent* event);
-// Logs the chord and answers true for it; false for every other event.
+// Opens the diagnostic window in developer mode, else logs the chord; true for the chord,
+// false for every other event.
 bool handleDiagnosticChord(const QEvent* event);
+// The one diagnostic window, made on first use, shown, raised and activated.
+hmi::widgets::ParamDebugWindow* openDiagnosticWindow();
+// Null until opened and after deleteDiagnosticWindow().
+hmi::widgets::ParamDebugWindow* existingDiagnosticWindow();
+// At shut-down, while the parameter tree still exists.
+void deleteDiagnosticWindow();
 
 } // namespace hmi::app

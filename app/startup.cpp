@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/mainwindowcontainer.h"
+#include "app/mainwindowhost.h"
 #include "app/singleinstance.h"
 #include "app/vorlanmainwindow.h"
 #include "base/baselibrary.h"
@@ -259,6 +260,8 @@ int runVorlan(int argc, char** argv)
     }
     // The windows closed last were deleted as the event loop ended.
     setMainWindowHost(nullptr);
+    // Its tree model reads the parameter tree, which goes below.
+    deleteDiagnosticWindow();
 
     logStep("DeInit() paramsys");
     model::PaletteManager::deleteInstance();

@@ -8,6 +8,7 @@ packages=(
     qtbase5-dev libqt5opengl5-dev libqt5svg5-dev qttools5-dev qttools5-dev-tools
     libvtk9-qt-dev libeigen3-dev
     xvfb xauth poppler-utils
+    xdot
 )
 
 missing=()

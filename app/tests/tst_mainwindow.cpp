@@ -9,9 +9,11 @@
 #include "app/commandtable.h"
 #include "app/helpdisplaydock.h"
 #include "app/maintabwidget.h"
+#include "app/mainwindowhost.h"
 #include "app/propertiesdock.h"
 #include "ui/actionchoicelist.h"
 #include "ui/actionspinbox.h"
+#include "widgets/debug/paramdebugwindow.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -20,6 +22,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -318,6 +321,7 @@ private slots:
     {
         QFETCH(int, modifiers);
         QFETCH(bool, chord);
+        qunsetenv(developerVariable);
         VorlanMainWindow* window = newWindow();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_D, Qt::KeyboardModifiers(modifiers));
         QCOMPARE(isDiagnosticChord(&press), chord);
@@ -327,6 +331,38 @@ private slots:
         // Nothing opens: no window that could re-save files appears.
         QCOMPARE(QApplication::topLevelWidgets().size(), before.size());
         QCOMPARE(m_host.filterWindowEvent(window, &press), chord);
+    }
+
+    void diagnosticChordOpensOneWindowForDevelopers_data()
+    {
+        QTest::addColumn<QByteArray>("developer");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("VORLAN_DEVELOPER=1") << QByteArray("1") << true;
+        QTest::newRow("VORLAN_DEVELOPER=0") << QByteArray("0") << false;
+        QTest::newRow("VORLAN_DEVELOPER empty") << QByteArray("") << false;
+    }
+    void diagnosticChordOpensOneWindowForDevelopers()
+    {
+        QFETCH(QByteArray, developer);
+        QFETCH(bool, opens);
+        qputenv(developerVariable, developer);
+        VorlanMainWindow* window = newWindow();
+        const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
+        QTest::keyClick(window, Qt::Key_D, chord);
+        QPointer<hmi::widgets::ParamDebugWindow> opened = existingDiagnosticWindow();
+        QCOMPARE(!opened.isNull(), opens);
+        if (opens) {
+            QVERIFY(opened->isVisible());
+            // Closed and asked for again: the same window shows again.
+            QVERIFY(opened->close());
+            QVERIFY(!opened->isVisible());
+            QTest::keyClick(window, Qt::Key_D, chord);
+            QCOMPARE(existingDiagnosticWindow(), opened.data());
+            QVERIFY(opened->isVisible());
+            deleteDiagnosticWindow();
+            QVERIFY(opened.isNull());
+        }
+        qunsetenv(developerVariable);
     }
 };
 
