@@ -192,6 +192,12 @@ LayoutProfile LayoutLibrary::fileProfile(const QString& fileId)
     return profile;
 }
 
+LayoutProfile LayoutLibrary::scanProfile(const hmi::model::ScanEntry* scan, int encoderMode)
+{
+    return LayoutProfile::forOneScan(scan ? scan->scanKindCode() : -1, encoderMode,
+                                     scan && scanValueIsZero(scan->scanObject()));
+}
+
 LayoutProfile LayoutLibrary::layoutProfile(const HLayoutDoc& document)
 {
     using model::LayoutViewAction;

@@ -17,6 +17,10 @@
 
 #include <array>
 
+namespace hmi::model {
+class ScanEntry;
+}
+
 namespace hmi::layout {
 
 // What an open file offers, or what a layout needs, of data.
@@ -59,6 +63,8 @@ public:
     // Under the tree lock. Throws the tree's not-found exception when no open file has
     // the id.
     static LayoutProfile fileProfile(const QString& fileId);
+    // The profile of one scan of an open file taken alone; the caller holds the lock.
+    static LayoutProfile scanProfile(const hmi::model::ScanEntry* scan, int encoderMode);
     static LayoutProfile layoutProfile(const HLayoutDoc& document);
     static bool fits(const LayoutLibraryEntry& entry, const LayoutProfile& file);
 
