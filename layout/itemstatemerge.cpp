@@ -20,13 +20,13 @@ using StateName = ItemStateNames;
 using OrientationEnum = hmi::param::ViewStateFifthEnum;
 using ModeEnum = hmi::param::ViewStateFourthEnum;
 
-bool hasState(const QDomDocument& state)
+bool mergeHasState(const QDomDocument& state)
 {
     return !state.documentElement().isNull();
 }
 
 // A new document of that name holding a deep copy of the source's root element.
-QDomDocument copiedInto(const QString& name, const QDomDocument& source)
+QDomDocument mergeCopiedInto(const QString& name, const QDomDocument& source)
 {
     QDomDocument copy(name);
     copy.appendChild(copy.importNode(source.documentElement(), true));
@@ -51,14 +51,14 @@ void mergeCursorList(const std::vector<LayoutCursorRecord>& source, std::vector<
                 continue;
             found = true;
             matched.insert(i);
-            if (hasState(cursor.state))
-                target[i].state = copiedInto(documentName, cursor.state);
+            if (mergeHasState(cursor.state))
+                target[i].state = mergeCopiedInto(documentName, cursor.state);
         }
         if (found || isViewOwnedCursorKind(cursor.cursorKind))
             continue;
         LayoutCursorRecord added(cursor.cursorKind, nextLayoutId());
-        if (hasState(cursor.state))
-            added.state = copiedInto(documentName, cursor.state);
+        if (mergeHasState(cursor.state))
+            added.state = mergeCopiedInto(documentName, cursor.state);
         target.push_back(added);
         matched.insert(target.size() - 1);
     }
@@ -202,7 +202,7 @@ void HLayoutDoc::mergeItemStates(const HLayoutDoc& other, bool mergeCursors, boo
                 || to.scanIndex != wantedScan)
                 continue;
             matched[i] = true;
-            if (hasState(from.state))
+            if (mergeHasState(from.state))
                 mergeItemSettings(from, to, keepResetGroup);
             if (mergeCursors)
                 mergeItemCursors(from, to);

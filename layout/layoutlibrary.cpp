@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -33,13 +34,13 @@ QString libraryText(const char* text)
 }
 
 // The slot of a scan index, or -1 where the index has none.
-int slotOf(int scanIndex)
+int librarySlotOf(int scanIndex)
 {
     return scanIndex >= 0 && scanIndex < LayoutProfile::scanSlotCount ? scanIndex : -1;
 }
 
 // How many of the first count slots hold each kind; counts beyond the slots stop there.
-struct KindCounts
+struct LibraryKindCounts
 {
     int kind0 = 0;
     int kind01 = 0;
@@ -47,9 +48,9 @@ struct KindCounts
     int kind3 = 0;
 };
 
-KindCounts countKinds(const LayoutProfile& profile, int count)
+LibraryKindCounts libraryCountKinds(const LayoutProfile& profile, int count)
 {
-    KindCounts counts;
+    LibraryKindCounts counts;
     const int used = std::min(std::max(count, 0), LayoutProfile::scanSlotCount);
     for (int i = 0; i < used; ++i) {
         switch (profile.scanKinds[std::size_t(i)]) {
@@ -74,7 +75,7 @@ KindCounts countKinds(const LayoutProfile& profile, int count)
 }
 
 // The 2D view items of the first sheet of the first window.
-QList<const LayoutItemRecord*> viewItems(const HLayoutDoc& document)
+QList<const LayoutItemRecord*> libraryViewItems(const HLayoutDoc& document)
 {
     QList<const LayoutItemRecord*> items;
     if (document.windows.isEmpty() || document.windows.first().isEmpty())
@@ -86,21 +87,21 @@ QList<const LayoutItemRecord*> viewItems(const HLayoutDoc& document)
     return items;
 }
 
-int firstEntryScanCount(const HLayoutDoc& document)
+int libraryFirstScanCount(const HLayoutDoc& document)
 {
     return document.files.isEmpty() ? 0 : document.files.first().scanCount;
 }
 
-constexpr double zeroTolerance = 1e-9;
+constexpr double libraryZeroTolerance = 1e-9;
 
 // The scan's reference value is zero: the beam angle of the first law, for the scan
 // kinds whose views show a thickness along the beam.
-bool scanValueIsZero(model::ScanNode* scan)
+bool libraryScanValueIsZero(model::ScanNode* scan)
 {
     if (!scan || !(scan->isKind1() || scan->isKind2()))
         return false;
     const QVector<model::LawRecord> records = scan->lawTable().records();
-    return !records.isEmpty() && std::abs(records.first().beamAngle) <= zeroTolerance;
+    return !records.isEmpty() && std::abs(records.first().beamAngle) <= libraryZeroTolerance;
 }
 
 } // namespace
@@ -133,9 +134,13 @@ LayoutLibrary::~LayoutLibrary()
 
 void LayoutLibrary::loadFolder(const QString& folder)
 {
-    // The folder itself comes as its "." entry; deeper folders are never visited.
-    const QStringList directories = QDir(folder).entryList(QDir::Dirs | QDir::NoDotDot | QDir::Hidden,
-                                                           QDir::Name | QDir::IgnoreCase);
+    // The folder itself first, as its "." entry, then its subfolders; deeper folders are
+    // never visited. Resource folders list no "." entry, so it is not asked of them.
+    if (!QFileInfo(folder).isDir())
+        return;
+    QStringList directories{QStringLiteral(".")};
+    directories += QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                                          QDir::Name | QDir::IgnoreCase);
     for (const QString& directory : directories) {
         const QString dirPath = folder + QLatin1Char('/') + directory + QLatin1Char('/');
         const QStringList names = QDir(dirPath).entryList(QStringList{QLatin1String(fileNameFilter)},
@@ -184,9 +189,9 @@ LayoutProfile LayoutLibrary::fileProfile(const QString& fileId)
     for (int i = 0; i < scans.size(); ++i) {
         auto* entry = dynamic_cast<model::ScanEntry*>(scans.at(i));
         model::ScanNode* scan = entry ? entry->scanObject() : nullptr;
-        if (slotOf(i) >= 0)
+        if (librarySlotOf(i) >= 0)
             profile.scanKinds[std::size_t(i)] = entry ? entry->scanKindCode() : -1;
-        if (!profile.scanValueZero && scanValueIsZero(scan))
+        if (!profile.scanValueZero && libraryScanValueIsZero(scan))
             profile.scanValueZero = true;
     }
     return profile;
@@ -195,7 +200,7 @@ LayoutProfile LayoutLibrary::fileProfile(const QString& fileId)
 LayoutProfile LayoutLibrary::scanProfile(const hmi::model::ScanEntry* scan, int encoderMode)
 {
     return LayoutProfile::forOneScan(scan ? scan->scanKindCode() : -1, encoderMode,
-                                     scan && scanValueIsZero(scan->scanObject()));
+                                     scan && libraryScanValueIsZero(scan->scanObject()));
 }
 
 LayoutProfile LayoutLibrary::layoutProfile(const HLayoutDoc& document)
@@ -203,11 +208,11 @@ LayoutProfile LayoutLibrary::layoutProfile(const HLayoutDoc& document)
     using model::LayoutViewAction;
     LayoutProfile profile;
     profile.kind = document.kind;
-    profile.scanCount = firstEntryScanCount(document);
+    profile.scanCount = libraryFirstScanCount(document);
     for (int i = 0; i < std::min(profile.scanCount, LayoutProfile::scanSlotCount); ++i)
         profile.scanKinds[std::size_t(i)] = 2;
-    for (const LayoutItemRecord* item : viewItems(document)) {
-        const int slot = slotOf(item->scanIndex);
+    for (const LayoutItemRecord* item : libraryViewItems(document)) {
+        const int slot = librarySlotOf(item->scanIndex);
         switch (model::layoutViewAction(item->contentId)) {
         case LayoutViewAction::MarkScanKind0:
             if (slot >= 0)
@@ -236,10 +241,10 @@ LayoutProfile LayoutLibrary::layoutProfile(const HLayoutDoc& document)
 
 bool LayoutLibrary::fits(const LayoutLibraryEntry& entry, const LayoutProfile& file)
 {
-    const int layoutScans = firstEntryScanCount(entry.document);
+    const int layoutScans = libraryFirstScanCount(entry.document);
     const int fileScans = file.scanCount;
-    const KindCounts offered = countKinds(file, fileScans);
-    const KindCounts needed = countKinds(entry.profile, layoutScans);
+    const LibraryKindCounts offered = libraryCountKinds(file, fileScans);
+    const LibraryKindCounts needed = libraryCountKinds(entry.profile, layoutScans);
     // Scans beyond the slots cannot be compared: such files and layouts fit nothing.
     if (fileScans > LayoutProfile::scanSlotCount || layoutScans > LayoutProfile::scanSlotCount)
         return false;
@@ -253,7 +258,7 @@ bool LayoutLibrary::fits(const LayoutLibraryEntry& entry, const LayoutProfile& f
         return false;
     const bool checkGroups = !(file.groupA && file.groupB);
     const bool encoded = file.encoderMode == 2;
-    for (const LayoutItemRecord* item : viewItems(entry.document)) {
+    for (const LayoutItemRecord* item : libraryViewItems(entry.document)) {
         switch (item->contentId) {
         case 2: case 3: case 4: case 5: case 6: case 18: case 24:
             if (checkGroups && !file.groupA)

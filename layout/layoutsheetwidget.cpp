@@ -43,7 +43,7 @@ constexpr char secondContentLabel[] = QT_TRANSLATE_NOOP("hmi::layout::LayoutShee
 constexpr char scanKind0Label[] = QT_TRANSLATE_NOOP("hmi::layout::LayoutSheetWidget", "S");
 constexpr char scanKind1Label[] = QT_TRANSLATE_NOOP("hmi::layout::LayoutSheetWidget", "Lin");
 
-QString translated(const char* text)
+QString sheetWidgetText(const char* text)
 {
     return QCoreApplication::translate(labelContext, text);
 }
@@ -161,15 +161,15 @@ QString LayoutSheetWidget::labelText(const HLayoutDoc& document, const LayoutIte
     const auto known = kindLabels().constFind(record.itemKind);
     if (known != kindLabels().constEnd()) {
         const bool own = record.itemKind == QLatin1String("LayoutItemDefault");
-        text = translated(!own && record.contentId == 2 ? secondContentLabel : known.value());
+        text = sheetWidgetText(!own && record.contentId == 2 ? secondContentLabel : known.value());
     } else if (record.contentId == 0) {
         const int scanKind = document.files.isEmpty()
             ? -1
             : document.files.first().scanKinds.value(record.scanIndex, -1);
         if (scanKind == 0)
-            text = translated(scanKind0Label);
+            text = sheetWidgetText(scanKind0Label);
         else if (scanKind == 1)
-            text = translated(scanKind1Label);
+            text = sheetWidgetText(scanKind1Label);
     } else if (record.contentId > 0) {
         text = model::viewKindName(record.contentId);
     }

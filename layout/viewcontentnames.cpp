@@ -11,18 +11,18 @@ namespace {
 
 using ViewType = hmi::param::ViewTypeEnum;
 
-QString normalisedName(QString name)
+QString viewContentNormalised(QString name)
 {
     return name.remove(QLatin1Char(' ')).remove(QLatin1Char('-')).toLower();
 }
 
-const QHash<QString, int>& codesByName()
+const QHash<QString, int>& viewContentCodes()
 {
     static const QHash<QString, int> codes = [] {
         QHash<QString, int> table;
         const QStringList& names = hmi::param::enumNames<ViewType>();
         for (int code = 0; code < names.size(); ++code)
-            table.insert(normalisedName(names.at(code)), code);
+            table.insert(viewContentNormalised(names.at(code)), code);
         return table;
     }();
     return codes;
@@ -35,12 +35,12 @@ QString viewContentName(int code)
     const QStringList& names = hmi::param::enumNames<ViewType>();
     if (code < 0 || code >= names.size())
         return QString();
-    return normalisedName(names.at(code));
+    return viewContentNormalised(names.at(code));
 }
 
 int viewContentCode(const QString& name)
 {
-    return codesByName().value(normalisedName(name), -1);
+    return viewContentCodes().value(viewContentNormalised(name), -1);
 }
 
 } // namespace hmi::layout
