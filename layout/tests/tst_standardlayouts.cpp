@@ -5,6 +5,7 @@
 
 #include "layout/layoutlibrary.h"
 #include "layout/standardlayouts.h"
+#include "layout/viewcontentnames.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -70,6 +71,31 @@ private slots:
         written.sort();
         listed.sort();
         QCOMPARE(listed, written);
+    }
+
+    void viewTypesByName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("code");
+        QTest::newRow("stored form") << viewContentName(7) << 7;
+        QTest::newRow("any case, blanks and hyphens") << viewContentName(14).toUpper().insert(2, QStringLiteral(" -"))
+                                                      << 14;
+        QTest::newRow("unknown") << QStringLiteral("nosuchview") << -1;
+        QTest::newRow("empty") << QString() << -1;
+    }
+    void viewTypesByName()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, code);
+        QCOMPARE(viewContentCode(name), code);
+    }
+    void everyNamedViewTypeReadsBack()
+    {
+        // Codes without a name have no stored form.
+        for (int i = -1; i <= 47; ++i) {
+            const QString stored = viewContentName(i);
+            QCOMPARE(stored.isNull() ? -1 : viewContentCode(stored), i >= 0 && i < 46 ? i : -1);
+        }
     }
 
     void eachReadsBackAsOneSheet()
