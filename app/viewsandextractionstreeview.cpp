@@ -6,6 +6,7 @@
 #include "base/logger.h"
 #include "base/messagebox.h"
 #include "layout/hlayoutdoc.h"
+#include "layout/layoutsheetwidget.h"
 #include "layout/layoutitemrecord.h"
 #include "model/config/encodersetupnode.h"
 #include "model/config/scanentry.h"
@@ -96,36 +97,6 @@ QString emptyText()
     return QString(QLatin1String(""));
 }
 
-// Deeper splits than this are drawn as one pane: a picture of 150 pixels cannot show them,
-// and a file may nest without end.
-constexpr int viewsTreePreviewSplitDepth = 16;
-
-void viewsTreeDrawPreviewNode(QPainter& painter, const hmi::layout::LayoutSplitNode& node, const QRectF& area,
-                              int depth)
-{
-    const bool split = node.orientation == 1 || node.orientation == 2;
-    if (node.children.empty() || !split || depth >= viewsTreePreviewSplitDepth) {
-        painter.drawRect(area.adjusted(1.0, 1.0, -1.0, -1.0));
-        return;
-    }
-    // Sizes as the splitter takes them: parts without a size share alike.
-    double total = 0.0;
-    for (const hmi::layout::LayoutSplitChild& child : node.children)
-        total += std::max(child.size, 0);
-    const double count = double(node.children.size());
-    const bool stacked = node.orientation == 1;
-    double offset = 0.0;
-    for (const hmi::layout::LayoutSplitChild& child : node.children) {
-        const double portion = total > 0.0 ? std::max(child.size, 0) / total : 1.0 / count;
-        const QRectF part = stacked ? QRectF(area.left(), area.top() + offset * area.height(), area.width(),
-                                             portion * area.height())
-                                    : QRectF(area.left() + offset * area.width(), area.top(),
-                                             portion * area.width(), area.height());
-        viewsTreeDrawPreviewNode(painter, child.node, part, depth + 1);
-        offset += portion;
-    }
-}
-
 } // namespace
 
 QPoint placeLayoutPreview(const QPoint& globalPos, const QRect& screen)
@@ -141,16 +112,10 @@ QPoint placeLayoutPreview(const QPoint& globalPos, const QRect& screen)
 QPixmap layoutPreviewPixmap(const hmi::layout::HLayoutDoc& doc, const QSize& size)
 {
     QPixmap pixmap(size);
-    pixmap.fill(Qt::white);
-    QPainter painter(&pixmap);
-    painter.setPen(QPen(Qt::darkGray, 1.0));
-    if (doc.windows.isEmpty() || doc.windows.first().isEmpty()) {
-        painter.drawRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(0.5, 0.5, -0.5, -0.5));
-        return pixmap;
-    }
-    // The item pictures come with the layout items; until then a pane shows its place.
-    painter.setBrush(QColor(0xE0, 0xE6, 0xF0));
-    viewsTreeDrawPreviewNode(painter, doc.windows.first().first().root, QRectF(QPointF(0, 0), QSizeF(size)), 0);
+    QPalette palette;
+    palette.setColor(QPalette::Active, QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Active, QPalette::Text, Qt::darkGray);
+    hmi::layout::buildLayoutWidget(doc, nullptr, &pixmap, palette, true);
     return pixmap;
 }
 

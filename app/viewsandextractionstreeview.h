@@ -45,9 +45,8 @@ enum Model3DViewKind { WedgeView = 0, ProbeView = 1, PlanView = 2, ScanView = 3,
 // screen's bottom edge and to its left when it would reach the right edge.
 QPoint placeLayoutPreview(const QPoint& globalPos, const QRect& screen);
 
-// The preview of a layout: the panes of the first sheet of its first window, placed as
-// its split tree divides them, in a picture of size; an empty document gives an empty
-// frame. The item pictures inside the panes come with the layout items themselves.
+// The preview of a layout: its picture (buildLayoutWidget) with the panes' labels, of
+// size; a document that is not one sheet gives an empty frame.
 QPixmap layoutPreviewPixmap(const hmi::layout::HLayoutDoc& doc, const QSize& size);
 
 // Whether path is a file directly in the user's layouts folder: the canonical folder of

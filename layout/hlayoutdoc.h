@@ -91,6 +91,11 @@ public:
     // path, and every item the id of its entry.
     void bindOpenFiles();
 
+    // Takes over the settings (and, with mergeCursors, the cursor states) of the
+    // matching items of another single-sheet document; each item keeps its orientation
+    // and mode. Nothing happens unless both documents are single-sheet and distinct.
+    void mergeItemStates(const HLayoutDoc& other, bool mergeCursors, bool keepResetGroup);
+
     int kind = SingleScanLayout;
     // One inner vector per main window, its sheets in tab order.
     QVector<QVector<LayoutSheet>> windows;

@@ -2,6 +2,7 @@
 
 #include "base/exception.h"
 #include "base/logger.h"
+#include "layout/viewcontentnames.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -42,7 +43,7 @@ int sizeOf(const QDomElement& element, const char* attribute)
 
 } // namespace
 
-const QString LayoutXmlContext::defaultItemClass = QStringLiteral("ViewLayoutItem");
+const QString LayoutXmlContext::defaultItemClass = QStringLiteral("HViewFrame");
 
 // --- writing ------------------------------------------------------------------------
 
@@ -127,8 +128,12 @@ void LayoutXmlContext::writeSplitNode(QDomElement& parent, const HLayoutDoc& doc
                         FileError);
     QDomElement element = m_dom.createElement(QLatin1String(N::item));
     element.setAttribute(QLatin1String(N::itemClass), item->itemKind);
-    if (item->contentId != -1) {
-        // No item class has a table of content names yet.
+    const QString contentName =
+        item->itemKind == defaultItemClass ? viewContentName(item->contentId) : QString();
+    if (!contentName.isNull())
+        element.setAttribute(QLatin1String(N::type), contentName);
+    else if (item->contentId != -1) {
+        // Only view items have a table of content names yet.
         logCritical(QStringLiteral("Layout item class %1 has no content names for %2")
                         .arg(item->itemKind)
                         .arg(item->contentId));
@@ -326,7 +331,9 @@ void LayoutXmlContext::readItem(const QDomElement& element, LayoutSplitNode& nod
         failRead(session ? layoutText("A session item has no file") : layoutText("A layout item names a file"));
     LayoutItemRecord record(node.id);
     record.itemKind = element.attribute(QLatin1String(N::itemClass), defaultItemClass);
-    // No item class has a table of content names yet, so no type text gives a content id.
+    // Only view items have a table of content names yet; an unknown name is no content.
+    if (record.itemKind == defaultItemClass && element.hasAttribute(QLatin1String(N::type)))
+        record.contentId = viewContentCode(element.attribute(QLatin1String(N::type)));
     record.scanIndex = element.attribute(QLatin1String(N::scan), QStringLiteral("-1")).toInt();
     record.fileIndex = element.attribute(QLatin1String(N::fileIndex), QStringLiteral("0")).toInt();
     record.standalone = !element.hasAttribute(QLatin1String(N::boundCursor));

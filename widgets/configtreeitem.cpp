@@ -2,7 +2,11 @@
 
 #include "base/exception.h"
 #include "base/logger.h"
+#include "base/palettetheme.h"
 #include "layout/hlayoutdoc.h"
+#include "layout/layoutlibrary.h"
+#include "layout/layoutsheetwidget.h"
+#include "model/config/encodersetupnode.h"
 #include "model/config/probelist.h"
 #include "model/config/probenode.h"
 #include "model/config/scanentry.h"
@@ -19,6 +23,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QIcon>
+#include <QPixmap>
 #include <QTreeWidgetItem>
 
 #include <algorithm>
@@ -44,43 +50,6 @@ const ScanViewRow scanViewRows[10] = {
 const char ConfigTreeItem::standardLayoutsFolder[] = ":/layouts";
 
 namespace {
-
-// A loaded layout file as the tree lists it.
-struct ListedLayout
-{
-    QString name;
-    QString description;
-    QString path;
-};
-
-// The layouts of one folder of the given document kind, by name. A file that is no
-// layout is logged and left out; a session is never offered as a layout.
-QList<ListedLayout> layoutsOfFolder(const QString& folder, int layoutKind)
-{
-    QList<ListedLayout> listed;
-    if (folder.isEmpty())
-        return listed;
-    const QDir dir(folder);
-    const QStringList names = dir.entryList(QStringList{QStringLiteral("*.xml")}, QDir::Files | QDir::Readable,
-                                            QDir::Name | QDir::IgnoreCase);
-    for (const QString& name : names) {
-        const QString path = QFileInfo(dir.filePath(name)).absoluteFilePath();
-        hmi::layout::HLayoutDoc doc;
-        try {
-            doc.loadFile(path);
-        } catch (const Exception& e) {
-            logError(QStringLiteral("The layout %1 cannot be listed: %2").arg(name, e.message()));
-            continue;
-        }
-        if (doc.kind != layoutKind)
-            continue;
-        listed.append({doc.name.isEmpty() ? QFileInfo(name).completeBaseName() : doc.name, doc.description, path});
-    }
-    std::stable_sort(listed.begin(), listed.end(), [](const ListedLayout& a, const ListedLayout& b) {
-        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
-    });
-    return listed;
-}
 
 void deleteChildren(QTreeWidgetItem* item)
 {
@@ -259,12 +228,19 @@ void ConfigTreeItem::refreshMultiScanLayouts(FileNode* node)
     m_multiScanItem->setHidden(!applicable);
     if (!applicable)
         return;
+    hmi::layout::LayoutProfile profile;
+    try {
+        profile = hmi::layout::layoutFilterForFile(m_fileId);
+    } catch (const Exception& e) {
+        logError(QStringLiteral("The layouts of %1 cannot be listed: %2").arg(m_fileId, e.message()));
+        m_multiScanItem->setHidden(true);
+        return;
+    }
     // No owner, but an empty text in its column: the payloads tell the two apart.
     const QString noOwner = QLatin1String("");
-    addLayoutItems(m_multiScanItem, hmi::layout::HLayoutDoc::MultiScanLayout, userLayoutsFolder(), noOwner,
-                   translated("User Layouts"), false);
-    addLayoutItems(m_multiScanItem, hmi::layout::HLayoutDoc::MultiScanLayout, QLatin1String(standardLayoutsFolder),
-                   noOwner, translated("Standard Layouts"), true);
+    addLayoutItems(m_multiScanItem, profile, userLayoutsFolder(), noOwner, translated("User Layouts"), false);
+    addLayoutItems(m_multiScanItem, profile, QLatin1String(standardLayoutsFolder), noOwner,
+                   translated("Standard Layouts"), true);
 }
 
 void ConfigTreeItem::addScanLayouts(FileNode* node, hmi::model::ScanEntry* scan, QTreeWidgetItem* group)
@@ -276,18 +252,28 @@ void ConfigTreeItem::addScanLayouts(FileNode* node, hmi::model::ScanEntry* scan,
         if (row.scanKind == kind)
             newEntry(group, row.type, translated(row.label), scan->objectName());
     }
-    addLayoutItems(group, hmi::layout::HLayoutDoc::SingleScanLayout, userLayoutsFolder(), scan->objectName(),
-                   translated("User Layouts"), false);
-    addLayoutItems(group, hmi::layout::HLayoutDoc::SingleScanLayout, QLatin1String(standardLayoutsFolder),
-                   scan->objectName(), translated("Standard Layouts"), true);
+    const int encoderMode = int(node->config()->encoderSetup()->mode()->value());
+    const hmi::layout::LayoutProfile profile = hmi::layout::LayoutLibrary::scanProfile(scan, encoderMode);
+    addLayoutItems(group, profile, userLayoutsFolder(), scan->objectName(), translated("User Layouts"), false);
+    addLayoutItems(group, profile, QLatin1String(standardLayoutsFolder), scan->objectName(),
+                   translated("Standard Layouts"), true);
 }
 
-void ConfigTreeItem::addLayoutItems(QTreeWidgetItem* parent, int layoutKind, const QString& folder,
-                                    const QString& ownerName, const QString& header, bool keepHeader)
+void ConfigTreeItem::addLayoutItems(QTreeWidgetItem* parent, const hmi::layout::LayoutProfile& profile,
+                                    const QString& folder, const QString& ownerName, const QString& header,
+                                    bool keepHeader)
 {
-    const QList<ListedLayout> layouts = layoutsOfFolder(folder, layoutKind);
+    hmi::layout::LayoutLibrary library(folder);
+    library.filter(profile);
+    const QList<hmi::layout::HLayoutDoc>& layouts = library.matches();
     if (layouts.isEmpty() && !keepHeader)
         return;
+    hmi::model::ConfigNode* config = nullptr;
+    {
+        ParamSysLocker locker;
+        FileNode* node = file();
+        config = node ? node->config() : nullptr;
+    }
     auto* headerItem = new QTreeWidgetItem(parent, GroupItem);
     headerItem->setText(LabelColumn, header);
     headerItem->setFlags(Qt::ItemIsEnabled);
@@ -295,10 +281,13 @@ void ConfigTreeItem::addLayoutItems(QTreeWidgetItem* parent, int layoutKind, con
     font.setWeight(QFont::Bold);
     font.setUnderline(true);
     headerItem->setFont(LabelColumn, font);
-    for (const ListedLayout& layout : layouts) {
+    QPixmap icon(16, 16);
+    for (const hmi::layout::HLayoutDoc& layout : layouts) {
         QTreeWidgetItem* item = newEntry(parent, LayoutFileItem, layout.name, ownerName);
-        item->setText(LayoutPathColumn, layout.path);
+        item->setText(LayoutPathColumn, QFileInfo(layout.path).absoluteFilePath());
         item->setToolTip(LabelColumn, layout.description);
+        hmi::layout::buildLayoutWidget(layout, config, &icon, hmi::lightPalette, false);
+        item->setIcon(LabelColumn, QIcon(icon));
     }
 }
 

@@ -22,6 +22,10 @@ class FileNode;
 class ScanEntry;
 } // namespace hmi::model
 
+namespace hmi::layout {
+struct LayoutProfile;
+}
+
 namespace hmi::widgets {
 
 // The type numbers of the entries; the drag payloads are chosen by them. Groups and
@@ -100,10 +104,11 @@ private:
     hmi::model::FileNode* file() const;
     void refreshMultiScanLayouts(hmi::model::FileNode* file);
     void addScanLayouts(hmi::model::FileNode* file, hmi::model::ScanEntry* scan, QTreeWidgetItem* group);
-    // The layouts of one folder whose document kind is layoutKind, after a header row
-    // that is dropped again when none follows and keepHeader is false.
-    void addLayoutItems(QTreeWidgetItem* parent, int layoutKind, const QString& folder, const QString& ownerName,
-                        const QString& header, bool keepHeader);
+    // The layouts of one folder that fit the profile, by name, each with its picture as
+    // icon, after a header row that is dropped again when none follows and keepHeader is
+    // false.
+    void addLayoutItems(QTreeWidgetItem* parent, const hmi::layout::LayoutProfile& profile, const QString& folder,
+                        const QString& ownerName, const QString& header, bool keepHeader);
     QTreeWidgetItem* newEntry(QTreeWidgetItem* parent, int type, const QString& label,
                               const QString& nodeId = QString());
 

@@ -12,6 +12,7 @@
 
 #include "app/hinstrumenttoolbar.h"
 #include "app/savelayoutdialog.h"
+#include "layout/layoutlibrary.h"
 
 #include <QAction>
 #include <QLabel>
@@ -132,10 +133,15 @@ private slots:
         const QImage onePane = shown().toImage();
         moveTo(two);
         const QImage twoPanes = shown().toImage();
-        // One pane fills the middle; two side by side leave the gap between them there.
-        QVERIFY(onePane.pixel(75, 50) != QColor(Qt::white).rgb());
-        QCOMPARE(twoPanes.pixel(75, 50), QColor(Qt::white).rgb());
-        QCOMPARE(twoPanes.pixel(37, 50), onePane.pixel(75, 50));
+        // Both in the same frame; two side by side split it in the middle (149 x 100 / 200).
+        const QRgb white = QColor(Qt::white).rgb();
+        for (const QImage* picture : {&onePane, &twoPanes}) {
+            QVERIFY(picture->pixel(0, 50) != white);
+            QVERIFY(picture->pixel(149, 50) != white);
+        }
+        QCOMPARE(onePane.pixel(74, 50), white);
+        QVERIFY(twoPanes.pixel(74, 50) != white);
+        QCOMPARE(twoPanes.pixel(20, 20), white);
 
         moveTo(findEntry(tree, hmi::widgets::SummaryItem));
         QVERIFY(!tree.previewedItem());
@@ -178,13 +184,14 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("kind");
-        for (const char* name : {"1PAV", "1AH", "1CONVH", "1BV", "TOFDV"})
+        for (const char* name : {"1PAV", "1AH", "1CONVH", "1BV", "TOFDV", "1TOPH", "1MERGEDTOPH", "1ENDH", "1CSCANH",
+                                 "1THICKNESSB", "1MERGEDCSCANH"})
             QTest::newRow(name) << QStringLiteral(":/default_view_layouts/%1.xml").arg(QLatin1String(name)) << 0;
         const QDir standard(QLatin1String(ConfigTreeItem::standardLayoutsFolder));
         QVERIFY(!standard.entryList(QDir::Files).isEmpty());
         for (const QString& name : standard.entryList(QDir::Files))
             QTest::newRow(qPrintable(name)) << standard.filePath(name)
-                                            << (name == QLatin1String("twoscans.xml") ? 1 : 0);
+                                            << (name.startsWith(QLatin1String("two")) ? 1 : 0);
     }
     void compiledInLayoutsAreLayouts()
     {
@@ -196,8 +203,13 @@ private slots:
         QVERIFY(doc.isSingleSheet());
         QVERIFY(!doc.name.isEmpty());
 
+        // A file of the scans the layout was made for lists it.
+        const hmi::layout::LayoutProfile made = hmi::layout::LayoutLibrary::layoutProfile(doc);
+        QList<int> kinds;
+        for (int i = 0; i < made.scanCount; ++i)
+            kinds << made.scanKinds[std::size_t(i)];
         FileNode* file = addFile();
-        layouttreetest::setScanKinds(file, {0, 1});
+        layouttreetest::setScanKinds(file, kinds);
         layouttreetest::setHasData(file, true);
         ViewsAndExtractionsTreeView tree(file->objectName(), nullptr, QStringLiteral("views"));
         QVERIFY(!tree.acceptDrops());

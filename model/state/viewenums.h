@@ -34,4 +34,32 @@ constexpr double rangeEndDefault(bool lowEnd)
     return lowEnd ? 0.0 : rangeUnitMinimum;
 }
 
+// The view kinds by type code, 0 to 46: what a layout's 2D view of that code tells the
+// layout library about the data the layout was made for, and the name under which a user
+// meets the kind (a source text for translation in the "hmi::model::ViewKind" context;
+// null for kinds without a name of their own).
+inline constexpr int viewTypeCodeCount = 47;
+enum class LayoutViewAction {
+    None,
+    // The scan the view shows is of that scan kind (kinds 0 and 1 fit alike).
+    MarkScanKind0,
+    MarkScanKind1,
+    MarkScanKind3,
+    // The view belongs to the first (every file) or the second (encoded files) group.
+    FirstViewGroup,
+    SecondViewGroup
+};
+struct ViewKindRow
+{
+    int code;
+    LayoutViewAction layoutAction;
+    const char* kindName;
+};
+const std::array<ViewKindRow, viewTypeCodeCount>& viewKindTable();
+// The action of a code; None above 31 and outside the table.
+LayoutViewAction layoutViewAction(int code);
+// The translated kind name of a code; empty where the kind has none.
+QString viewKindName(int code);
+inline constexpr char viewKindContext[] = "hmi::model::ViewKind";
+
 } // namespace hmi::model

@@ -35,7 +35,8 @@ inline void setHasData(FileNode* file, bool hasData)
 }
 
 // A layout of one sheet whose panes show the given scans: one scan makes a single-scan
-// layout, several a multi-scan one.
+// layout, several a multi-scan one. Each pane is a sector view (view type 0), which fits
+// phased-array scans (kinds 0 and 1) only.
 inline void writeLayout(const QString& path, const QString& name, const QList<int>& scanIndexes,
                         const QString& description = QString())
 {
@@ -51,7 +52,8 @@ inline void writeLayout(const QString& path, const QString& name, const QList<in
         child.size = 100;
         LayoutItemRecord record(scanIndexes.size() > 1 ? child.node.id : sheet.root.id);
         // The view item, which the document tells the layout's kind by.
-        record.itemKind = QStringLiteral("ViewLayoutItem");
+        record.itemKind = QStringLiteral("HViewFrame");
+        record.contentId = 0;
         record.scanIndex = scanIndex;
         sheet.items.push_back(record);
         if (scanIndexes.size() > 1)

@@ -91,7 +91,7 @@ private slots:
     void fileWithDataListsScanViewsAndLayouts()
     {
         FileNode* file = addFile();
-        setScanKinds(file, {0, 3});
+        setScanKinds(file, {0, 1});
         setHasData(file, true);
         writeLayout(userLayouts() + QStringLiteral("/zeta.xml"), QStringLiteral("Zeta"), {0}, QStringLiteral("z"));
         writeLayout(userLayouts() + QStringLiteral("/alpha.xml"), QStringLiteral("alpha"), {0});
@@ -112,12 +112,13 @@ private slots:
         QCOMPARE(top->indexOfChild(builder.scanItems().at(0)), top->indexOfChild(builder.multiScanItem()) + 1);
         QCOMPARE(top->indexOfChild(builder.scanItems().at(1)), top->indexOfChild(builder.multiScanItem()) + 2);
 
-        // The single-scan layouts of the user's own folder only, by name, then the standard ones.
+        // The single-scan layouts of the user's own folder only, by name in code-unit order
+        // (upper case first), then the standard ones.
         QTreeWidgetItem* first = builder.scanItems().at(0);
         QCOMPARE(first->text(NodeIdColumn), scanName(file, 0));
         QCOMPARE(entryList(first), (QStringList{"1559:Phased Array", "1561:A-Scan", "1562:B-Scan", "0:User Layouts",
-                                                "1565:alpha", "1565:Zeta", "0:Standard Layouts"}));
-        QTreeWidgetItem* zeta = first->child(5);
+                                                "1565:Zeta", "1565:alpha", "0:Standard Layouts"}));
+        QTreeWidgetItem* zeta = first->child(4);
         const QString zetaPath = QFileInfo(userLayouts() + QStringLiteral("/zeta.xml")).absoluteFilePath();
         QCOMPARE(zeta->text(LayoutPathColumn), zetaPath);
         QCOMPARE(zeta->text(NodeIdColumn), scanName(file, 0));
@@ -125,8 +126,15 @@ private slots:
         QCOMPARE(first->child(3)->flags(), Qt::ItemIsEnabled);
         QVERIFY(first->child(3)->font(LabelColumn).underline());
 
-        QCOMPARE(entryList(builder.scanItems().at(1)).mid(0, 3),
-                 (QStringList{"1561:A-Scan", "1564:TOFD", "0:User Layouts"}));
+        // Each layout shows its picture as icon.
+        const QImage icon = zeta->icon(LabelColumn).pixmap(16, 16).toImage();
+        QCOMPARE(icon.size(), QSize(16, 16));
+        QVERIFY(icon.pixel(8, 0) != icon.pixel(8, 8));
+
+        // Kinds 0 and 1 take the same layouts.
+        QCOMPARE(entryList(builder.scanItems().at(1)),
+                 (QStringList{"1560:Phased Array", "1561:A-Scan", "1563:B-Scan", "0:User Layouts", "1565:Zeta",
+                              "1565:alpha", "0:Standard Layouts"}));
         QCOMPARE(entryList(builder.multiScanItem()),
                  (QStringList{"0:User Layouts", "1565:Two scans", "0:Standard Layouts"}));
         const QString owner = builder.multiScanItem()->child(1)->text(NodeIdColumn);
@@ -144,6 +152,23 @@ private slots:
         QVERIFY(builder.multiScanItem()->isHidden());
         QCOMPARE(entryList(builder.scanItems().at(0)),
                  (QStringList{"1560:Phased Array", "1561:A-Scan", "1563:B-Scan", "0:Standard Layouts"}));
+    }
+
+    void layoutsFitTheirScanKinds()
+    {
+        FileNode* file = addFile();
+        setScanKinds(file, {3, 0});
+        setHasData(file, true);
+        writeLayout(userLayouts() + QStringLiteral("/sector.xml"), QStringLiteral("Sector"), {0});
+        writeLayout(userLayouts() + QStringLiteral("/two.xml"), QStringLiteral("Two sectors"), {0, 1});
+        QTreeWidget tree;
+        ConfigTreeItem builder(file->objectName(), tree.invisibleRootItem());
+        // A TOFD scan takes no sector layout; the phased-array scan does; two scans of
+        // which one is TOFD take no layout of two sector views.
+        QCOMPARE(entryList(builder.scanItems().at(0)), (QStringList{"1561:A-Scan", "1564:TOFD", "0:Standard Layouts"}));
+        QCOMPARE(entryList(builder.scanItems().at(1)).mid(3),
+                 (QStringList{"0:User Layouts", "1565:Sector", "0:Standard Layouts"}));
+        QCOMPARE(entryList(builder.multiScanItem()), QStringList{"0:Standard Layouts"});
     }
 
     void scanListChangeRebuildsTheEntries()
