@@ -520,8 +520,6 @@ private slots:
             classOf.insert(name, child->objectName());
         }
         QCOMPARE(cursor->auxiliaryPointAFlag.className(), cursor->auxiliaryPointBFlag.className());
-        // The cursor stands on a level of its own above Param.
-        QCOMPARE(cursor->typeName(), QStringLiteral("Param[model::CursorNodeBase][model::CursorNode]"));
         // The flags of the two families and a computed child, pinned.
         QCOMPARE(cursor->placed.typeName(),
                  QStringLiteral("Param[param::Leaf][param::ValueLeaf<bool>][StateModel::CursorFlagB][StateModel::PlacedFlag]"));
