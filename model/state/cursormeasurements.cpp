@@ -886,6 +886,12 @@ void CursorMeasurements::setClampedPosition(double u, double v)
     std::optional<CursorUpdateScope> scope;
     if (cursor)
         scope.emplace(*cursor, indexInCursor());
+    if (clampTarget(u, v))
+        moveInView(u, v);
+}
+
+bool CursorMeasurements::clampTarget(double& u, double& v) const
+{
     // The limits of both axes, each read once: every point that follows its view comes
     // here on each move of the view, and each read looks up the configuration anew.
     const CoordinateBounds xBounds = pointXBounds(this);
@@ -898,14 +904,18 @@ void CursorMeasurements::setClampedPosition(double u, double v)
         v = yBounds.lower;
     if (v > yBounds.upper)
         v = yBounds.upper;
-    const PointPosition before = *m_position;
+    const PointPosition& record = *m_position;
     // No number leaves that axis where it is.
     if (std::isnan(u))
-        u = before.value1;
+        u = record.value1;
     if (std::isnan(v))
-        v = before.value2;
-    if (sameCoordinate(before.value1, u) && sameCoordinate(before.value2, v))
-        return;
+        v = record.value2;
+    return !(sameCoordinate(record.value1, u) && sameCoordinate(record.value2, v));
+}
+
+void CursorMeasurements::moveInView(double u, double v)
+{
+    const PointPosition before = *m_position;
     m_position->value1 = u;
     m_position->value2 = v;
     setSerial(hmi::param::nextSerial());
@@ -922,9 +932,21 @@ void CursorMeasurements::followView()
     CursorNode* cursor = ownerOrNull();
     if (!cursor || !cursor->followsView.value())
         return;
+    ViewNode* view = cursor->view();
+    if (!view)
+        return;
+    double u = view->position.axis1SnappedPosition->value();
+    double v = view->position.axis0SnappedPosition->value();
+    // A point hears of a move of its view once per snapped axis: the second notice finds
+    // it there already. A point that does not move has nothing to keep in order and is
+    // not newly placed.
+    if (!clampTarget(u, v))
+        return;
     const bool placedBefore = cursor->placed.value();
-    if (ViewNode* view = cursor->view())
-        setClampedPosition(view->position.axis1SnappedPosition->value(), view->position.axis0SnappedPosition->value());
+    {
+        CursorUpdateScope scope(*cursor, indexInCursor());
+        moveInView(u, v);
+    }
     if (!placedBefore)
         cursor->placed.setValue(false);
 }

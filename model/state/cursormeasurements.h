@@ -254,6 +254,11 @@ private:
     // The record changed since before: the node and the readers of the changed fields are told.
     void announceChanges(const PointPosition& before);
     void updateRecordValues();
+    // Brings (u, v) within the point's bounds, an axis given as NaN staying where it is;
+    // false when that is where the point stands.
+    bool clampTarget(double& u, double& v) const;
+    // Puts the point at (u, v) of its view and tells the readers of what changed.
+    void moveInView(double u, double v);
     void placeOnLineScan(ScanNode* scan, ScanValuesRecord* values);
 
     std::unique_ptr<CursorMeasurements*> m_ownerBuffer;

@@ -376,7 +376,7 @@ template class LegacyTextLeaf<cursornodedef::CursorParam17>;
 
 CursorNode::CursorNode(Param* parent, const QString& name, int id, int kindCode, const StylePair& styles,
                        const QString& viewId)
-    : ModelNode<CursorNode>(parent, name)
+    : ModelNode<CursorNode, CursorNodeBase>(parent, name)
     , kind(this, QStringLiteral("kind"), kindCode)
     , cursorId(this, QStringLiteral("cursorId"), id == -1 ? ++nextObjectId() : id)
     , placed(this, QStringLiteral("placed"), false)

@@ -176,7 +176,16 @@ VORLAN_CURSOR_STATE_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 VORLAN_CURSOR_STATE_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 
-class CursorNode : public ModelNode<CursorNode>
+// The level every cursor node stands on: one step of its type path, nothing else.
+class CursorNodeBase : public ModelNode<CursorNodeBase>
+{
+public:
+    static constexpr char storedClassName[] = "model::CursorNodeBase";
+    static constexpr int storedVersion = 1;
+    using ModelNode<CursorNodeBase>::ModelNode;
+};
+
+class CursorNode : public ModelNode<CursorNode, CursorNodeBase>
 {
     // The node viewRef named when view() last asked, and that node as a view (null when
     // it is none); guarded, so that a node made where a gone one was is tested anew.

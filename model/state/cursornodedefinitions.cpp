@@ -37,7 +37,7 @@ constexpr Row cursorNodeRows[] = {
     Row("CursorModel::CursorModelParam07").unit(35),
     Row("CursorNode::CursorParam01").label("Visible").untranslated().editable(false).defaultValue(1),
     Row("CursorNode::CursorParam02").label("Selected").untranslated().editable(false),
-    Row("CursorNode::CursorParam03").unit(2).flags(0x7F),
+    Row("CursorNode::CursorParam03").flags(0x7F),
     Row("CursorNode::CursorParam04")
         .label(QT_TRANSLATE_NOOP("CursorNode::CursorParam04", "Show target"))
         .infoText(QT_TRANSLATE_NOOP("CursorNode::CursorParam04", "Whether the cursor draws its target around each point."))

@@ -269,9 +269,10 @@ private slots:
         const DefinitionRow& row = table->row(index);
         const QVector<int> viewFlagSets = {0, 0x02, 0x42, 0x55, 0x57, 0x5F, 0x76, 0x77, 0x7F};
         QVERIFY2(viewFlagSets.contains(row.flagWord), qPrintable(QString::number(row.flagWord, 16)));
-        // The scale value computes its name.
+        // The scale value computes its name; the cursor's derived value shows none, nor a unit.
         const bool computedName = QLatin1String(row.className) == QLatin1String("ViewModelNode::ModelScaleValue");
-        if (row.overrides(FlagsMember) && row.flagWord != 0 && !computedName) {
+        const bool textless = QLatin1String(row.className) == QLatin1String("CursorNode::CursorParam03");
+        if (row.overrides(FlagsMember) && row.flagWord != 0 && !computedName && !textless) {
             const bool texts = row.longText && row.info;
             const bool unitOnly = !row.longText && !row.info && row.overrides(UnitMember);
             QVERIFY(texts || unitOnly);
@@ -357,6 +358,10 @@ private slots:
         QVERIFY(subtree::SubtreeParam32::staticTypeName().startsWith(subtree::SubtreeParam06::staticTypeName()));
         QCOMPARE(subtree::SubtreeParam01::staticTypeName().count(QLatin1Char('[')),
                  Param::staticTypeName().count(QLatin1Char('[')) + 4);
+        // The cursor's source text stands three levels above the text value leaf.
+        QVERIFY(cursornodedef::CursorParam15::staticTypeName().startsWith(TextLeaf::staticTypeName()));
+        QCOMPARE(cursornodedef::CursorParam15::staticTypeName().count(QLatin1Char('[')),
+                 TextLeaf::staticTypeName().count(QLatin1Char('[')) + 3);
         QCOMPARE(measurementdef::CursorMeasurementParam26Row::staticTypeName(),
                  bracketed(bracketed(measurementdef::CursorMeasurementParam21Row::staticTypeName(),
                                      QStringLiteral("CursorMeasurements::CursorMeasurementParam25")),

@@ -182,7 +182,8 @@ private slots:
         QTEST(group->version(), "version");
         QCOMPARE(group->kindValue(), int(CursorNode::AnnotationKind));
         QCOMPARE(group->view(), scene.view);
-        QCOMPARE(group->typeName(), CursorNode::staticTypeName() + QLatin1Char('[') + group->className() + QLatin1Char(']'));
+        QCOMPARE(group->typeName(), QStringLiteral("Param[model::CursorNodeBase][model::CursorNode][") + group->className()
+                                        + QLatin1Char(']'));
         ParamSys::deliverNotifications();
     }
 

@@ -139,6 +139,42 @@ private slots:
         QVERIFY(!cursor->placed.value());
     }
 
+    // A move of the view that leaves its snapped position where it was still reaches the
+    // point: the point stays, and its cursor's placed flag is not touched. A move to
+    // another cell moves the point there and leaves the flag as it was.
+    void followingAViewMove_data()
+    {
+        QTest::addColumn<double>("to");
+        QTest::addColumn<bool>("sameCell");
+        QTest::newRow("within the cell") << 3.2 << true;
+        QTest::newRow("to another cell") << 5.0 << false;
+    }
+    void followingAViewMove()
+    {
+        QFETCH(double, to);
+        QFETCH(bool, sameCell);
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 2);
+        ViewItemWriteLock locker(scene.view);
+        scene.file->config()->inspection()->entryCount()->setValue(10);
+        scene.view->position.setValues(3.0, 0.0);
+        const double snapped = scene.view->position.axis0SnappedPosition->value();
+        QCOMPARE(cursor->point(0)->position().value2, snapped);
+        cursor->placed.setValue(false);
+        const quint64 placedSerial = cursor->placed.serial();
+        const quint64 pointSerial = cursor->point(1)->serial();
+
+        scene.view->position.setValues(to, 0.0);
+        const double now = scene.view->position.axis0SnappedPosition->value();
+        QCOMPARE(now == snapped, sameCell);
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(cursor->point(i)->position().value2, now);
+        QCOMPARE(cursor->point(1)->serial() == pointSerial, sameCell);
+        QVERIFY(!cursor->placed.value());
+        if (sameCell)
+            QCOMPARE(cursor->placed.serial(), placedSerial);
+    }
+
     // What is no position moves nothing: no number leaves its axis where it is, and
     // tells no one; a record index below the records names none, unless the point may
     // be moved back onto the first.

@@ -139,6 +139,11 @@ private slots:
                                         << intLeaf + "[StateModel::WorkerRunState]";
         QTest::newRow("Width") << namesOf<cursordef::WidthRow>() << "StateModel::Width"
                                << "Param[param::Leaf][param::ValueLeaf<double>][StateModel::Width]";
+        // A cursor node stands on a level of its own.
+        QTest::newRow("CursorNodeBase") << namesOf<CursorNodeBase>() << "model::CursorNodeBase"
+                                        << "Param[model::CursorNodeBase]";
+        QTest::newRow("CursorNode") << namesOf<CursorNode>() << "model::CursorNode"
+                                    << "Param[model::CursorNodeBase][model::CursorNode]";
         QTest::newRow("ChainX") << namesOf<pointdef::ChainXRow>() << "StateModel::ChainX"
                                 << "Param[param::Leaf][param::ValueLeaf<double>][param::DerivedLeaf<double>]"
                                    "[StateModel::ChainX]";
