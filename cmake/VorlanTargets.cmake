@@ -2,6 +2,17 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/VorlanPch.cmake)
 
+# Generated moc and resource sources compiled without the sanitizers: their code is Qt's
+# generator's, not ours, and instrumenting it found nothing (a test's translations resource
+# took 5 s of CPU). They link with the instrumented code as any uninstrumented library does;
+# a precompiled header made with the sanitizers does not fit them.
+function(_vorlan_uninstrumented)
+    if(VORLAN_SANITIZE)
+        set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "-fno-sanitize=all"
+                                    SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+endfunction()
+
 # vorlan_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # One shared library per folder: shared, so that classes registering themselves
 # during static initialisation are never dropped by the linker.
@@ -16,6 +27,7 @@ function(vorlan_add_library name)
     # Keep a library that only registers classes linked even when the linker defaults to --as-needed.
     target_link_options(${name} INTERFACE "LINKER:--no-as-needed")
     _vorlan_use_pch(${name} library)
+    _vorlan_uninstrumented(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp)
 endfunction()
 
 set(VORLAN_TEST_RUNTIME_DIR ${PROJECT_BINARY_DIR}/test-runtime)
@@ -47,6 +59,7 @@ function(_vorlan_test_fixture_moc name header)
         set_target_properties(${library} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
         target_link_libraries(${library} PRIVATE vorlan_compile_options Qt5::Test ${ARGN})
         qt5_generate_moc(${header} ${moc_source} TARGET ${library})
+        _vorlan_uninstrumented(${moc_source})
         set_property(GLOBAL APPEND PROPERTY VORLAN_TEST_FIXTURE_MOCS "${header}")
         set_property(GLOBAL PROPERTY VORLAN_TEST_FIXTURE_MOC_${base} ${library})
     else()
