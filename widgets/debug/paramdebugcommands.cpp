@@ -34,6 +34,7 @@
 #include <QDataStream>
 #include <QDebug>
 #include <QDir>
+#include <QDomElement>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -44,7 +45,9 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <memory>
 
@@ -67,6 +70,13 @@ QString commandsTitle()
 QString commandsTr(const char* text)
 {
     return QCoreApplication::translate("hmi::widgets::ParamDebugCommands", text);
+}
+
+// The message of our own exceptions, else the standard text.
+QString commandsMessage(const std::exception& e)
+{
+    const auto* own = dynamic_cast<const Exception*>(&e);
+    return own ? own->message() : QString::fromLocal8Bit(e.what());
 }
 
 model::FileNode* commandsFirstFile()
@@ -321,7 +331,7 @@ void ParamDebugCommands::newFileCheck()
     } catch (const Exception& e) {
         output(commandsTr("The new file check failed: ") + e.message());
     } catch (const std::exception& e) {
-        output(commandsTr("The new file check failed: ") + QString::fromLocal8Bit(e.what()));
+        output(commandsTr("The new file check failed: ") + commandsMessage(e));
     }
 }
 
@@ -369,8 +379,7 @@ void ParamDebugCommands::batchResave()
                     ++invalid;
                 node->save();
             } catch (const std::exception& e) {
-                const auto* own = dynamic_cast<const Exception*>(&e);
-                logError(QStringLiteral("%1: %2").arg(path, own ? own->message() : QString::fromLocal8Bit(e.what())));
+                logError(QStringLiteral("%1: %2").arg(path, commandsMessage(e)));
                 ++failed;
             }
         }
@@ -429,7 +438,7 @@ void ParamDebugCommands::exportFirstFileXml()
     } catch (const Exception& e) {
         output(commandsTr("The configuration was not saved: ") + e.message());
     } catch (const std::exception& e) {
-        output(commandsTr("The configuration was not saved: ") + QString::fromLocal8Bit(e.what()));
+        output(commandsTr("The configuration was not saved: ") + commandsMessage(e));
     }
 }
 
@@ -601,9 +610,7 @@ void ParamDebugCommands::referenceConfigurationCheck()
                                       .arg(check.actual, 0, 'g', 12);
         printDerivedValues();
     } catch (const std::exception& e) {
-        const auto* own = dynamic_cast<const Exception*>(&e);
-        logError(QStringLiteral("The reference configuration failed: ")
-                 + (own ? own->message() : QString::fromLocal8Bit(e.what())));
+        logError(QStringLiteral("The reference configuration failed: ") + commandsMessage(e));
     }
 }
 
@@ -677,9 +684,7 @@ void ParamDebugCommands::wedgeSerialisationCheck()
             ++pass;
         }
     } catch (const std::exception& e) {
-        const auto* own = dynamic_cast<const Exception*>(&e);
-        logError(QStringLiteral("The wedge serialisation check failed: ")
-                 + (own ? own->message() : QString::fromLocal8Bit(e.what())));
+        logError(QStringLiteral("The wedge serialisation check failed: ") + commandsMessage(e));
     }
 }
 
@@ -705,8 +710,7 @@ void ParamDebugCommands::itemMapCheck()
         map->setSerial(hmi::param::nextSerial());
         map->notifyObservers();
     } catch (const std::exception& e) {
-        const auto* own = dynamic_cast<const Exception*>(&e);
-        logError(QStringLiteral("The item map check failed: ") + (own ? own->message() : QString::fromLocal8Bit(e.what())));
+        logError(QStringLiteral("The item map check failed: ") + commandsMessage(e));
     }
 }
 

@@ -20,6 +20,7 @@
 #include <QMetaType>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>

@@ -10,6 +10,8 @@
 #include "base/filestore.h"
 #include "base/messagebox.h"
 #include "model/config/scanboundvalues.h"
+#include "model/config/scannode.h"
+#include "model/curves/itemmapparam.h"
 #include "model/config/scanentry.h"
 #include "model/config/scanlistnode.h"
 #include "model/config/partnode.h"
@@ -29,6 +31,7 @@
 #include <QMetaMethod>
 #include <QPointF>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextEdit>
 #include <QTimer>
 #include <QItemSelectionModel>
@@ -563,6 +566,35 @@ private slots:
         const QStringList results = debugLines.filter(QRegularExpression(QStringLiteral("^pass \\d")));
         QCOMPARE(results, (QStringList{"pass 1 differs", "pass 2 same", "pass 3 differs", "pass 4 same",
                                        "pass 5 differs"}));
+    }
+
+    // The item map check leaves key items with points in the first scan's amplitude
+    // curves, says how many each holds, and stamps the map anew.
+    void itemMapCheck()
+    {
+        FileNode* file = addFile();
+        const auto map = [file] {
+            return scanOf(file->config()->scans()->childAt(0))->childAs<ItemMapParam>(SampledCurvesChild);
+        };
+        quint64 before = 0;
+        {
+            ParamSysLocker locker;
+            QVERIFY(!map()->contains(0));
+            before = map()->serial();
+        }
+        Window w;
+        w.run("itemMapCheck()");
+        ParamSysLocker locker;
+        QVERIFY(map()->serial() > before);
+        const QStringList lines = debugLines.filter(QRegularExpression(QStringLiteral("^item \\d+ holds")));
+        QVERIFY(!lines.isEmpty());
+        for (const QString& line : lines) {
+            const int id = line.section(QLatin1Char(' '), 1, 1).toInt();
+            QVERIFY2(map()->contains(id), qPrintable(line));
+            const int points = map()->item(id)->points().size();
+            QVERIFY(points > 0);
+            QCOMPARE(line, QStringLiteral("item %1 holds %2 points").arg(id).arg(points));
+        }
     }
 
     void newFileCheck()
