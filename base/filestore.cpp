@@ -2,11 +2,33 @@
 
 #include "base/exception.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <mutex>
+
 namespace hmi {
+
+namespace {
+
+std::mutex filestoreMutex;
+
+FileStore::FileNamePrompt& filestorePrompt()
+{
+    static FileStore::FileNamePrompt prompt;
+    return prompt;
+}
+
+QByteArray& filestoreStoredDocument()
+{
+    static QByteArray document;
+    return document;
+}
+
+} // namespace
 
 FileStore::FileStore()
     : m_file(new QFile)
@@ -57,6 +79,38 @@ void FileStore::write(const QString& path, const QByteArray& data)
     }
     if (!out.commit())
         throw Exception(tr("Cannot write the file %1: %2").arg(path, out.errorString()), InternalError);
+}
+
+QString FileStore::saveXmlDocumentAs(const QByteArray& document, const QString& caption)
+{
+    FileNamePrompt ask;
+    {
+        std::lock_guard<std::mutex> locker(filestoreMutex);
+        ask = filestorePrompt();
+    }
+    QString path;
+    if (ask)
+        path = ask(caption);
+    else if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        path = QFileDialog::getSaveFileName(nullptr, caption, QString(), tr("XML documents (*.xml)"));
+    if (path.isEmpty())
+        return QString();
+    write(path, document);
+    std::lock_guard<std::mutex> locker(filestoreMutex);
+    filestoreStoredDocument() = document;
+    return path;
+}
+
+QByteArray FileStore::storedDocument()
+{
+    std::lock_guard<std::mutex> locker(filestoreMutex);
+    return filestoreStoredDocument();
+}
+
+void FileStore::setSaveAsPrompt(FileNamePrompt prompt)
+{
+    std::lock_guard<std::mutex> locker(filestoreMutex);
+    filestorePrompt() = std::move(prompt);
 }
 
 bool FileStore::remove(const QString& path)

@@ -9,6 +9,8 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <functional>
+
 class QFile;
 
 namespace hmi {
@@ -29,6 +31,17 @@ public:
     virtual bool exists(const QString& path) const;
 
     static bool isReadableFile(const QString& path);
+
+    // Asks for a file name (caption) and writes the document there atomically; the
+    // document then becomes the one storedDocument() answers. An empty answer writes
+    // nothing and gives an empty name; a failed write throws and remembers nothing.
+    QString saveXmlDocumentAs(const QByteArray& document, const QString& caption);
+    // The last document saveXmlDocumentAs wrote in this process; empty before.
+    static QByteArray storedDocument();
+
+    // How saveXmlDocumentAs asks for the name; without one, a save dialog (GUI thread).
+    using FileNamePrompt = std::function<QString(const QString& caption)>;
+    static void setSaveAsPrompt(FileNamePrompt prompt);
 
 private:
     void open(QIODevice::OpenMode mode);

@@ -579,6 +579,23 @@ struct ParamJournal::History
     QByteArray saved;
     std::vector<Step> steps; // oldest first
 
+    // The state before step: state (the state after it) with the step's elements put
+    // back as they were. False when the state does not hold the step's elements.
+    static bool putBack(const Step& step, ParamJournalText& state)
+    {
+        for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it) {
+            if (it->path.empty()) {
+                state.setWhole(it->before);
+                continue;
+            }
+            ParamJournalText before;
+            const int at = state.find(it->path);
+            if (at < 0 || !before.assign(it->before) || !state.replace(at, before))
+                return false;
+        }
+        return true;
+    }
+
     // The oldest step falls out when the journal is full.
     void push(std::vector<ParamJournalChange> changes)
     {
@@ -821,20 +838,11 @@ bool ParamJournal::undo()
     if (h.steps.empty())
         return false;
     const History::Step& step = h.steps.back();
-    // The state before the step: the newest with the step's elements put back as they were.
     ParamJournalText previous = h.newest;
-    for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it) {
-        if (it->path.empty()) {
-            previous.setWhole(it->before);
-            continue;
-        }
-        ParamJournalText before;
-        const int at = previous.find(it->path);
-        if (at < 0 || !before.assign(it->before) || !previous.replace(at, before)) {
-            logError(QStringLiteral("%1: the undo journal does not hold the state before its last step")
-                         .arg(m_root->path()));
-            return false;
-        }
+    if (!h.putBack(step, previous)) {
+        logError(QStringLiteral("%1: the undo journal does not hold the state before its last step")
+                     .arg(m_root->path()));
+        return false;
     }
     // Only the step's nodes are read back, unless the subtree changed unrecorded or a
     // node of the step is not there to read into.
@@ -877,6 +885,48 @@ bool ParamJournal::undo()
         emit entriesAdded(m_root);
     }
     return accepted;
+}
+
+bool ParamJournal::replay()
+{
+    History& h = *m_history;
+    // Every state the journal holds, newest first, then applied oldest first.
+    std::vector<QByteArray> states{h.newest.text()};
+    ParamJournalText state = h.newest;
+    for (auto step = h.steps.rbegin(); step != h.steps.rend(); ++step) {
+        if (!History::putBack(*step, state)) {
+            logError(QStringLiteral("%1: the journal does not hold the states before its step %2")
+                         .arg(m_root->path())
+                         .arg(int(h.steps.rend() - step)));
+            break;
+        }
+        states.push_back(state.text());
+    }
+    std::reverse(states.begin(), states.end());
+
+    // A state the delivery refuses ends the replay; the subtree then goes back to the
+    // newest state. Nothing of the replay is recorded.
+    struct Restoring
+    {
+        Restoring() { journals().restoring = true; }
+        ~Restoring() { journals().restoring = false; }
+    } restoring;
+    const auto apply = [this](const QByteArray& text) {
+        try {
+            paramjournalApply(m_root, text, false);
+        } catch (...) {
+            ParamSys::discardPending();
+            throw;
+        }
+        return ParamSys::deliverNotifications();
+    };
+    for (const QByteArray& text : states) {
+        if (!apply(text)) {
+            apply(h.newest.text());
+            return false;
+        }
+    }
+    return true;
 }
 
 // --- the journal operations of ParamSys ------------------------------------------
@@ -952,6 +1002,12 @@ bool ParamSys::undo(Param* root)
 {
     ParamSysLocker locker(false);
     return require(root, "undo")->undo();
+}
+
+bool ParamSys::replayJournal(Param* root)
+{
+    ParamSysLocker locker(false);
+    return require(root, "replay")->replay();
 }
 
 void ParamSys::setJournalsSuspended(bool suspended)

@@ -50,6 +50,10 @@ public:
     // Applies the state before the newest and delivers it; the newest is dropped
     // only when the delivery was accepted.
     bool undo();
+    // Applies every state the journal holds, oldest first, each delivered on its own, and
+    // ends on the newest; the steps stay. False when a delivery refused a state: the
+    // subtree is then set back to the newest state.
+    bool replay();
 
 signals:
     // A step was recorded, or an undo dropped the newest one.

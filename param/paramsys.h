@@ -92,6 +92,8 @@ public:
     static void resetJournal(Param* root);
     static Param* setJournalPaused(Param* node, bool paused, bool searchAncestors);
     static bool undo(Param* root);
+    // ParamJournal::replay; throws (code 5) when root has no journal.
+    static bool replayJournal(Param* root);
     static void setJournalsSuspended(bool suspended);
     // Removes the entry at index of the "files" section and appends a fresh one,
     // without telling the removed nodes' observers.

@@ -713,6 +713,16 @@ bool XmlContext::isFromThisProcess(const QDomElement& element)
     return element.ownerDocument().documentElement().attribute(processName) == processToken();
 }
 
+QDomElement XmlContext::storedDocumentElement()
+{
+    const QByteArray stored = FileStore::storedDocument();
+    if (stored.isEmpty())
+        return QDomElement();
+    XmlContext context;
+    context.setContent(stored);
+    return context.document().documentElement();
+}
+
 void XmlContext::setFileNamePrompt(FileNamePrompt function)
 {
     std::lock_guard<std::mutex> locker(promptMutex);

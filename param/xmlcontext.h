@@ -78,6 +78,10 @@ public:
     void markAsMadeHere();
     static QString levelName(int level);
 
+    // The document element of the last document FileStore::saveXmlDocumentAs wrote in
+    // this process, read as setContent reads it; a null element when there is none.
+    static QDomElement storedDocumentElement();
+
     using FileNamePrompt = std::function<QString()>;
     static void setFileNamePrompt(FileNamePrompt prompt);
 

@@ -88,6 +88,45 @@ private slots:
         QCOMPARE(contents(path), QByteArray("previous content"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("prefs.xml")});
     }
+
+    // Save-as asks for the name; the document it wrote is the one remembered. A cancelled
+    // question or a failed write writes nothing and keeps the document remembered before.
+    void saveAsRemembersWhatItWrote_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("a name") << QStringLiteral("out.xml") << true;
+        QTest::newRow("cancelled") << QString() << false;
+        QTest::newRow("a folder") << QStringLiteral(".") << false;
+    }
+    void saveAsRemembersWhatItWrote()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, written);
+        QTemporaryDir dir;
+        QStringList captions;
+        FileStore::setSaveAsPrompt([&](const QString& caption) {
+            captions << caption;
+            return QString(dir.filePath(QStringLiteral("earlier.xml")));
+        });
+        FileStore store;
+        QCOMPARE(store.saveXmlDocumentAs("<earlier/>", QStringLiteral("first")), dir.filePath("earlier.xml"));
+        FileStore::setSaveAsPrompt([&](const QString& caption) {
+            captions << caption;
+            return answer.isEmpty() ? QString() : dir.filePath(answer);
+        });
+        QString path;
+        const int code = codeOf([&] { path = store.saveXmlDocumentAs("<node/>", QStringLiteral("second")); });
+        FileStore::setSaveAsPrompt(nullptr);
+
+        QCOMPARE(captions, (QStringList{"first", "second"}));
+        QCOMPARE(code == 0, written || answer.isEmpty());
+        QCOMPARE(FileStore::storedDocument(), written ? QByteArray("<node/>") : QByteArray("<earlier/>"));
+        QCOMPARE(path.isEmpty(), !written);
+        if (written)
+            QCOMPARE(contents(path), QByteArray("<node/>"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), written ? 2 : 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFileStore)

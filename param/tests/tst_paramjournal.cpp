@@ -46,6 +46,19 @@ public:
     static inline bool failing = false;
 };
 
+// Records the value of each commit.
+class Recording : public IntLeaf
+{
+public:
+    using IntLeaf::IntLeaf;
+    void commit() override
+    {
+        IntLeaf::commit();
+        committed << value();
+    }
+    QList<int> committed;
+};
+
 class Probe : public Param
 {
 public:
@@ -387,6 +400,46 @@ private slots:
             QCOMPARE(text(), states.last());
         }
         QVERIFY(!ParamSys::isJournalModified(&c.config));
+    }
+
+    // A replay walks every state, oldest first, each delivered on its own, and ends on the
+    // newest; the history stays. A state the delivery refuses ends it on the newest state.
+    void replayWalksTheStatesInOrder()
+    {
+        Param config(nullptr, QStringLiteral("config"));
+        Recording gain(&config, QStringLiteral("gain"));
+        ParamSys::openJournal(&config);
+        for (int value : {1, 2, 3}) {
+            ParamSysLocker locker;
+            gain.setValue(value);
+        }
+        gain.committed.clear();
+        QVERIFY(ParamSys::replayJournal(&config));
+        QCOMPARE(gain.committed, (QList<int>{0, 1, 2, 3}));
+        QCOMPARE(ParamSys::journalSize(&config), 4);
+        QVERIFY(ParamSys::undo(&config));
+        QCOMPARE(gain.value(), 2);
+        ParamSys::closeJournal(&config);
+
+        Param refusing(nullptr, QStringLiteral("refusing"));
+        Positive level(&refusing, QStringLiteral("level"), -5); // refused at delivery
+        ParamSys::openJournal(&refusing);
+        for (int value : {3, 4}) {
+            ParamSysLocker locker;
+            level.setValue(value);
+        }
+        QVERIFY(!ParamSys::replayJournal(&refusing));
+        QCOMPARE(level.value(), 4);
+        QCOMPARE(ParamSys::journalSize(&refusing), 3);
+        ParamSys::closeJournal(&refusing);
+
+        Config c;
+        try {
+            ParamSys::replayJournal(&c.probe);
+            QFAIL("no exception");
+        } catch (const hmi::Exception& e) {
+            QCOMPARE(e.code(), 5);
+        }
     }
 
     void connectionsAndMissingJournals()
