@@ -1,6 +1,7 @@
 #include "app/mainwindowhost.h"
 
 #include "base/logger.h"
+#include "widgets/debug/paramdebugcommands.h"
 #include "widgets/debug/paramdebugwindow.h"
 
 #include <QKeyEvent>
@@ -65,7 +66,7 @@ bool handleDiagnosticChord(const QEvent* event)
 hmi::widgets::ParamDebugWindow* openDiagnosticWindow()
 {
     if (!diagnosticWindow) {
-        diagnosticWindow = new hmi::widgets::ParamDebugWindow;
+        diagnosticWindow = hmi::widgets::newParamDebugWindow();
         // Left open, it must not keep the program running once the main windows are closed.
         diagnosticWindow->setAttribute(Qt::WA_QuitOnClose, false);
     }

@@ -25,6 +25,7 @@
 #include "param/paramtreemodel.h"
 #include "param/xmlcontext.h"
 #include "ui/branding.h"
+#include "widgets/debug/paramdebugwindow.h"
 #include "widgets/debug/randomparamworker.h"
 #include "widgets/itemdata.h"
 #include "widgets/logcaught.h"
@@ -821,6 +822,16 @@ void ParamDebugCommands::stressTick()
     }
     if (m_stressTimer)
         m_stressTimer->start(int(m_random.generateDouble() * stressIntervalLimitMs));
+}
+
+ParamDebugWindow* newParamDebugWindow()
+{
+    auto* window = new ParamDebugWindow;
+    auto commands = std::make_unique<ParamDebugCommands>(window, window->outputText(), window->treeView(),
+                                                         window->stressTimer(), window->workerCountLabel(),
+                                                         window->workerSwitchAction());
+    window->adoptCommands(std::move(commands), ParamDebugCommands::rows());
+    return window;
 }
 
 } // namespace hmi::widgets

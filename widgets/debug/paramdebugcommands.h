@@ -42,6 +42,7 @@ class FileNode;
 
 namespace hmi::widgets {
 
+class ParamDebugWindow;
 class RandomParamWorker;
 
 class ParamDebugCommands : public QObject
@@ -127,5 +128,8 @@ private:
     OpenFileProvider m_openFile;
     QRandomGenerator m_random;
 };
+
+// The developer's window over the parameter tree with every command it offers.
+ParamDebugWindow* newParamDebugWindow();
 
 } // namespace hmi::widgets

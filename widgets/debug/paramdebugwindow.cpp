@@ -267,6 +267,14 @@ void ParamDebugWindow::setCommands(QObject* commands, const std::vector<DebugCom
         addRows(commands, rows, false);
 }
 
+void ParamDebugWindow::adoptCommands(std::unique_ptr<QObject> commands, const std::vector<DebugCommandRow>& rows)
+{
+    if (!commands)
+        return;
+    setCommands(commands.get(), rows);
+    m_ownedCommands = std::move(commands);
+}
+
 void ParamDebugWindow::addRows(QObject* target, const std::vector<DebugCommandRow>& rows, bool resizesColumn)
 {
     // A menu that holds entries of an earlier table gets a separator before this table's.

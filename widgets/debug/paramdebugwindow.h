@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -58,6 +59,8 @@ public:
     // that menu (before the quit entry of M1). M8's row names the worker switch's text
     // and slot. A row whose slot commands lacks is logged and left unconnected.
     void setCommands(QObject* commands, const std::vector<DebugCommandRow>& rows);
+    // The same, and the window keeps the object: it goes before the widgets it reaches.
+    void adoptCommands(std::unique_ptr<QObject> commands, const std::vector<DebugCommandRow>& rows);
 
     // The rows of the window's own commands, of the tree view's (expand and collapse, each
     // also resizing the first column) and of the application (quit).
@@ -129,6 +132,9 @@ private:
     std::array<QMenu*, menuCount> m_menus{};
     // Entries of later tables go before this one (M1: quit).
     std::array<QAction*, menuCount> m_menuTails{};
+    // Declared last, destroyed first: its commands stop timers and workers that use the
+    // window's widgets.
+    std::unique_ptr<QObject> m_ownedCommands;
 };
 
 } // namespace hmi::widgets

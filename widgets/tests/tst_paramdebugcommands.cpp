@@ -20,6 +20,7 @@
 #include "param/paramtreemodel.h"
 #include "ui/branding.h"
 #include "widgets/debug/paramdebugcommands.h"
+#include "widgets/debug/paramdebugwindow.h"
 #include "widgets/debug/randomparamworker.h"
 #include "widgets/itemdata.h"
 
@@ -30,6 +31,7 @@
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QPointF>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextEdit>
@@ -656,6 +658,28 @@ private slots:
         w.stress.start(0);
         QTest::qWait(50);
         QCOMPARE(mode(), 0);
+    }
+
+    // The window the program opens carries every command's button; a window closed in the
+    // middle of a stress run with a live worker stops both before its widgets go.
+    void theWindowCarriesTheCommands()
+    {
+        addFile();
+        auto* window = newParamDebugWindow();
+        QPointer<QTimer> timer = window->stressTimer();
+        for (const DebugCommandRow& row : ParamDebugCommands::rows()) {
+            if (row.place != DebugPlace::Button)
+                continue;
+            QPushButton* button = window->button(row.index);
+            QVERIFY2(button, row.text);
+            QCOMPARE(button->text(), QString::fromUtf8(row.text));
+        }
+        window->button(5)->click();
+        QCOMPARE(window->workerCountLabel()->text(), QStringLiteral("1 workers"));
+        window->button(7)->click();
+        QVERIFY(timer->isActive());
+        delete window;
+        QVERIFY(timer.isNull());
     }
 
     // The switch entry sets the worker's binding switch; the invoked method runs queued.
