@@ -503,7 +503,7 @@ void ViewBase::registerDependencies()
         for (int mode : {1, 2, 3})
             if (hmi::model::LawRangeOutline* outline = scanOutline(scan, mode))
                 m_collectors[OutlineCollector]->addDependency(outline);
-        for (int child : {2, 33, 34, 40})
+        for (int child : {2, 33, 34, 40, int(hmi::model::SignedAmplitudeChild), int(hmi::model::SampleDivisorChild)})
             m_collectors[ConfigurationCollector]->addDependency(scan->child(child));
         m_collectors[DisplayCollector]->addDependency(&scan->velocity());
     }
@@ -571,6 +571,8 @@ void ViewBase::applyConfiguration()
                 m_image.lastLine = lines - 1;
                 resizeDue = resizeDue || ruleFollowsLines(m_bufferSizeRule);
             }
+            m_grid.signedAmplitude = scan->signedAmplitude().value();
+            m_grid.sampleDivisor = scan->sampleDivisor().value();
         }
         if (m_grid.sampleDivisor == 1) {
             m_image.firstCode = m_grid.signedAmplitude == 0 ? -16376 : 0;
@@ -737,14 +739,6 @@ void ViewBase::readDataLayout(DataLayoutRecord& record)
     record.reserved1 = 0;
     record.reserved2 = 1;
     record.reserved3 = false;
-}
-
-void ViewBase::recomputeLayout()
-{
-    ViewLocker locker(this);
-    // No extent group is known yet for any type code: the extent is 1 and a view line is
-    // one line of samples.
-    m_image.viewLineLength = std::max(1, m_grid.samplesPerLine);
 }
 
 bool ViewBase::applyBufferSizeRule()

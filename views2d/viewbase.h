@@ -188,7 +188,8 @@ public:
     void readDisplaySettings();
     virtual void reloadAllSettings();
     virtual void readDataLayout(DataLayoutRecord& record);
-    // Recomputes the extent and the view line length of the buffer-size rules that use it.
+    // Recomputes the extent (the view line length) by the extent group of the type code
+    // (viewextent.cpp).
     void recomputeLayout();
     void setBufferSizeRule(BufferSizeRule rule) { m_bufferSizeRule = rule; }
     BufferSizeRule bufferSizeRule() const { return m_bufferSizeRule; }
@@ -549,6 +550,31 @@ private:
 
     // --- the logged defaults (viewinput.cpp) ---
     void logDefaultHook(const char* hook) const;
+
+public:
+    // --- extent groups (viewextent.cpp) -----------------------------------------------
+    // The groups by which a view kind's lateral extent is computed: the line charts span
+    // the lines; the top and end views the width or height of the box their cursor
+    // draws; the plan views the lines, with the index axis as their samples; the merged
+    // views the image. Any other type code has an extent of 1.
+    enum class ExtentGroup { Default, LineChart, Top, End, Plan, MergedTop, MergedPlan };
+    static ExtentGroup extentGroupOf(int typeCode);
+    // The lateral extent the extent-based buffer rules size by: the view line length L.
+    int extent() const { return m_image.viewLineLength; }
+    // What one unit of a box cursor's width or height gives in line samples.
+    static constexpr double boxLengthFactor = 1.0;
+
+private:
+    // The image's extent across the lines: its height for orientations 0 and 1, else
+    // its width.
+    int imageExtentAcross() const;
+    // L from a length in samples, at most limit, never below 1; the sample range and S
+    // follow it.
+    void setLineLengthWithSamples(double length, int limit);
+    // The plan views' samples along the index axis: its length plus the scan's lateral
+    // extent e, at least 1; and the value window from the view node's two window values.
+    void applyPlanWindow(hmi::model::ViewNode* node);
+    int planSamples(hmi::model::ScanNode* scan, double& lateralExtent) const;
 };
 
 } // namespace hmi::views2d

@@ -1049,6 +1049,13 @@ Param* subNode(ScanNode& scan, const ScanChildRow& row)
     return new C(scan.entry(), childName(row));
 }
 
+// The row's initial value is the default; the range is the format's.
+template <qint32 Minimum, qint32 Maximum>
+Param* sampleFormat(ScanNode& scan, const ScanChildRow& row)
+{
+    return new SampleFormatLeaf(scan.entry(), childName(row), &scan, qint32(row.initial), Minimum, Maximum);
+}
+
 Param* ownerIndex(ScanNode& scan, const ScanChildRow& row)
 {
     return new OwnerDerivedParam(scan.entry(), childName(row));
@@ -1285,6 +1292,9 @@ const ScanChildRow rows[scanChildCount] = {
     {SampledCurvesChild, "sampledCurves", O, &subNode<SampledCurveSetNode>, 0, {}},
     {SecondSampledCurvesChild, "secondSampledCurves", O, &subNode<SampledCurveSetNode>, 0, {}},
     {SizingCurvesChild, SizingCurveSetNode::nodeName, O, &subNode<SizingCurveSetNode>, 0, {}},
+    // Unsigned, 16-bit samples until a file says otherwise; the divisor is a small count.
+    {SignedAmplitudeChild, "signedAmplitude", O, &sampleFormat<0, 3>, 1, {}},
+    {SampleDivisorChild, "sampleDivisor", O, &sampleFormat<1, 64>, 1, {}},
 };
 // clang-format on
 

@@ -72,6 +72,27 @@ private:
     T m_default;
 };
 
+// A setting of the recorded samples' format, which a file states and nothing computes: an
+// int of the scan kept within [minimum, maximum] (a value outside is refused when the
+// change is validated, so a reader of the leaf sees one of those values).
+class SampleFormatLeaf : public ScanSettingLeaf<qint32>
+{
+public:
+    SampleFormatLeaf(hmi::param::Param* parent, const QString& name, ScanNode* scan, qint32 initial, qint32 minimum,
+                     qint32 maximum)
+        : ScanSettingLeaf<qint32>(parent, name, scan, initial)
+        , m_minimum(minimum)
+        , m_maximum(maximum)
+    {
+    }
+    qint32 minimum() const override { return m_minimum; }
+    qint32 maximum() const override { return m_maximum; }
+
+private:
+    qint32 m_minimum;
+    qint32 m_maximum;
+};
+
 // A derived leaf of the scan computed by one rule; a rule that answers false keeps the
 // previous value and leaves the leaf dirty.
 template <typename T>
@@ -490,11 +511,11 @@ struct ScanChildRow
     std::array<int, 8> inputs;
 };
 
-// Rows 1 to 112 in creation order: the scan's settings and tables (1 to 99), then the
+// Rows 1 to 114 in creation order: the scan's settings and tables (1 to 99), then the
 // values computed from the scan, the probe the inspection works with and the part, the
-// curve settings and the curve sets.
+// curve settings and the curve sets, then the format of the recorded samples.
 const ScanChildRow* scanChildRows();
-constexpr int scanChildCount = 112;
+constexpr int scanChildCount = 114;
 
 // The numbers of the computed values that follow the settings and tables.
 enum ScanComputedChild {
@@ -511,6 +532,8 @@ enum ScanComputedChild {
     SampledCurvesChild,      // SampledCurveSetNode: the amplitude curves
     SecondSampledCurvesChild, // SampledCurveSetNode: where the first set's curves go on a reset
     SizingCurvesChild,       // SizingCurveSetNode: the sizing curves
+    SignedAmplitudeChild,    // SampleFormatLeaf: 0 signed amplitudes, 1 to 3 unsigned ones
+    SampleDivisorChild,      // SampleFormatLeaf: 1 for 16-bit samples
 };
 // The scan's option node, the named child the scan makes after those rows: their numbers
 // stay the ones that stored files, bindings and the scan's rules know.
@@ -670,6 +693,11 @@ public:
     hmi::param::IntLeaf& switchLeaf() const { return *childAs<hmi::param::IntLeaf>(77); }
     LawTableNode& lawTable() const { return *childAs<LawTableNode>(59); }
     BeamOutlineTable& beamTable() const { return *childAs<BeamOutlineTable>(63); }
+    // How the recorded samples read: 0 signed amplitudes (minus to plus full scale), 1 to 3
+    // unsigned ones; the sample divisor, 1 for 16-bit samples (the only format the views
+    // draw), also the divisor of the data window's sample positions.
+    SampleFormatLeaf& signedAmplitude() const { return *childAs<SampleFormatLeaf>(SignedAmplitudeChild); }
+    SampleFormatLeaf& sampleDivisor() const { return *childAs<SampleFormatLeaf>(SampleDivisorChild); }
     // The flag the scan's linked leaves follow; the scan classes set it. It is not stored
     // with the scan (the node answers inactive), only carried by state copies.
     hmi::param::BoolValueLeaf& linkFlag() const { return *m_linkFlag; }

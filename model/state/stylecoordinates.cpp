@@ -46,7 +46,7 @@ const CoordinateSetRow coordinateSetRows[coordinateSetCount] = {
      [](CursorMeasurements* p) -> Param* { return p->referencePoint->source(0); }, CoordinateShift::Plain, false},
     {[](CursorMeasurements* p) -> Param* { return p->scanPoint->source(2); },
      [](CursorMeasurements* p) -> Param* { return p->referencePoint->source(2); }, CoordinateShift::Plain, false},
-    {[](CursorMeasurements* p) -> Param* { return p->pathIndex; }, nullptr, CoordinateShift::Truncated, true},
+    {[](CursorMeasurements* p) -> Param* { return p->pathIndex; }, nullptr, CoordinateShift::Nearest, true},
     {[](CursorMeasurements* p) -> Param* { return p->pathDistance; },
      [](CursorMeasurements* p) -> Param* { return p->pathDistance; }, CoordinateShift::ToStep, false},
     {[](CursorMeasurements* p) -> Param* { return p->unitScaledValue; },
@@ -56,7 +56,7 @@ const CoordinateSetRow coordinateSetRows[coordinateSetCount] = {
     {[](CursorMeasurements* p) -> Param* { return p->pointX; },
      [](CursorMeasurements* p) -> Param* { return p->frameX; }, CoordinateShift::Plain, false},
     {[](CursorMeasurements* p) -> Param* { return p->yIndex; },
-     [](CursorMeasurements* p) -> Param* { return p->yIndex; }, CoordinateShift::Truncated, true},
+     [](CursorMeasurements* p) -> Param* { return p->yIndex; }, CoordinateShift::Nearest, true},
 };
 
 const CoordinateSetRow& setRowOf(CoordinateSet set)
@@ -129,8 +129,9 @@ CursorMeasurements* styledPointOf(Param* node)
     return point;
 }
 
-// Writes a coordinate child: doubles as they are, ints truncated (refused when they cannot be);
-// a value that is no finite number leaves the point as it is.
+// Writes a coordinate child: doubles as they are, ints rounded to the nearest (halves away
+// from zero; refused beyond the int range); a value that is no finite number leaves the
+// point as it is.
 void writeCoordinate(Param* child, bool integer, double value)
 {
     if (!std::isfinite(value))
@@ -139,7 +140,7 @@ void writeCoordinate(Param* child, bool integer, double value)
         static_cast<hmi::param::ValueLeaf<double>*>(child)->setValue(value);
         return;
     }
-    if (const std::optional<qint32> v = truncatedInt32(value))
+    if (const std::optional<qint32> v = truncatedInt32(std::round(value)))
         static_cast<hmi::param::ValueLeaf<qint32>*>(child)->setValue(*v);
 }
 
@@ -266,8 +267,7 @@ void CoordinateStyle::shiftCoordinate(Param* node, double delta) const
     Param* child = row.coordinate(styledPointOf(node));
     const double moved = coordinateOf(node) + delta;
     switch (shiftRule()) {
-    case CoordinateShift::Plain:
-    case CoordinateShift::Truncated: writeCoordinate(child, row.integer, moved); break;
+    case CoordinateShift::Plain: writeCoordinate(child, row.integer, moved); break;
     case CoordinateShift::ToStep: writeCoordinate(child, row.integer, roundToMultiple(moved, stepSize)); break;
     case CoordinateShift::Nearest: writeCoordinate(child, row.integer, std::round(moved)); break;
     }

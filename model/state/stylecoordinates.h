@@ -21,9 +21,10 @@ namespace hmi::model {
 enum class CoordinateSet { A, B, C, D, E, F, G, H };
 inline constexpr int coordinateSetCount = 8;
 
-// How a move rounds value + delta before it is written: not at all, to a multiple of the
-// style's step (a step of 0 leaves it as it is), toward zero, to the nearest integer.
-enum class CoordinateShift { Plain, ToStep, Truncated, Nearest };
+// How a move rounds value + delta before it is written: not at all (an integer coordinate
+// is still written to the nearest integer), to a multiple of the style's step (a step of 0
+// leaves it as it is), to the nearest integer.
+enum class CoordinateShift { Plain, ToStep, Nearest };
 
 class CursorMeasurements;
 // The child of a point that a style reads or links.

@@ -13,6 +13,8 @@
 #include "model/config/encoderaxisnode.h"
 #include "model/config/encodersetupnode.h"
 #include "model/config/partnode.h"
+#include "model/config/scanarrays.h"
+#include "model/config/scannode.h"
 #include "model/config/scanentry.h"
 #include "model/config/scanlistnode.h"
 #include "model/document/confignode.h"
@@ -24,6 +26,7 @@
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
 #include "model/state/scanvaluesrecord.h"
+#include "model/state/style.h"
 #include "model/state/switchableleaf.h"
 #include "model/state/viewnode.h"
 #include "model/state/viewrolesettings.h"
@@ -40,6 +43,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -55,6 +59,33 @@ int countOf(const QByteArray& text, const char* needle)
 {
     return text.count(needle);
 }
+
+// Marks in the extent table: a value kept from before, the law count, the index axis'
+// samples.
+constexpr int kept = -1;
+constexpr int laws = -1;
+constexpr int indexAxis = -2;
+
+// A view kind whose first stage reads the sample image (code 3), its slices (4) or the
+// frames (7), of any type code; the view-line buffer rule.
+class ExtentView : public ViewBase
+{
+public:
+    static QList<StageFactory*> stagesOf(int stageCode)
+    {
+        static NamedStageFactory image(QStringLiteral("FrameDecoder"), 3);
+        static NamedStageFactory slices(QStringLiteral("FrameDecoder"), 4);
+        static NamedStageFactory frames(QStringLiteral("FrameDecoder"), 7);
+        return {stageCode == 3 ? &image : stageCode == 4 ? &slices : &frames};
+    }
+
+    ExtentView(const QString& fileId, const QString& scanId, int typeCode, int stageCode)
+        : ViewBase(typeCode, fileId, scanId, false, false, baseStyle(), baseStyle(), QString(), stagesOf(stageCode))
+    {
+        setBufferSizeRule(BufferSizeRule::ViewLineCount);
+    }
+    ~ExtentView() override { shutdown(); }
+};
 
 } // namespace
 
@@ -200,8 +231,8 @@ private slots:
         QTest::addColumn<int>("colours");
         QTest::addColumn<bool>("followsLines");
         QTest::addColumn<bool>("followsSamples");
-        // N 3, S 10, C0 4, C1 5, L 1: the bytes are sized before the view line length is
-        // recomputed (from S, to 10), the line colours after.
+        // N 3, S 10, C0 4, C1 5, L 5: the bytes are sized before the view line length is
+        // recomputed (to 1: the test kind's first stage reads frames), the line colours after.
         QTest::newRow("image samples") << int(BufferSizeRule::ImageSamples) << 60 << 0 << true << true;
         QTest::newRow("lines axis 1") << int(BufferSizeRule::LinesAxis1) << 30 << 15 << true << false;
         QTest::newRow("lines axis 0") << int(BufferSizeRule::LinesAxis0) << 24 << 12 << true << false;
@@ -212,9 +243,9 @@ private slots:
         QTest::newRow("scan lines") << int(BufferSizeRule::ScanLines) << 20 << 40 << false << false;
         QTest::newRow("samples axis 1 only") << int(BufferSizeRule::SamplesAxis1Only) << 20 << 50 << false << false;
         QTest::newRow("bytes from lines") << int(BufferSizeRule::BytesFromLines) << 6 << 0 << false << false;
-        QTest::newRow("view line axis 0") << int(BufferSizeRule::ViewLineAxis0) << 8 << 40 << false << false;
-        QTest::newRow("view line by lines") << int(BufferSizeRule::ViewLineByLines) << 2 << 30 << false << false;
-        QTest::newRow("view line count") << int(BufferSizeRule::ViewLineCount) << 2 << 40 << false << false;
+        QTest::newRow("view line axis 0") << int(BufferSizeRule::ViewLineAxis0) << 40 << 4 << false << false;
+        QTest::newRow("view line by lines") << int(BufferSizeRule::ViewLineByLines) << 10 << 3 << false << false;
+        QTest::newRow("view line count") << int(BufferSizeRule::ViewLineCount) << 10 << 4 << false << false;
     }
 
     void bufferSizeRules()
@@ -231,7 +262,7 @@ private slots:
         view.grid().samplesPerLine = 10;
         view.grid().count0 = 4;
         view.grid().count1 = 5;
-        view.image().viewLineLength = 1;
+        view.image().viewLineLength = 5;
         QVERIFY(view.applyBufferSizeRule());
         QCOMPARE(view.bytesPerLine(), bytes);
         QCOMPARE(view.image().lineColours.size(), colours);
@@ -273,6 +304,157 @@ private slots:
         }
         QTRY_COMPARE(view->image().orientation, 2);
         QVERIFY(codes.contains(int(ViewBase::OrientationChanged)));
+    }
+
+    // The scan's sample format reaches the grid through the configuration collector:
+    // signed amplitudes span -16376 to 16376, unsigned ones 0 to 16376; a sample divisor
+    // other than 1 is logged and leaves the ranges and the bytes per line as they were.
+    void sampleFormatFromTheScan_data()
+    {
+        QTest::addColumn<int>("signedFlag");
+        QTest::addColumn<int>("divisor");
+        QTest::addColumn<int>("firstCode");
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("signed") << 0 << 1 << -16376 << 10;
+        QTest::newRow("unsigned, third form") << 3 << 1 << 0 << 10;
+        QTest::newRow("signed, divisor 2") << 0 << 2 << 0 << -1;
+    }
+
+    void sampleFormatFromTheScan()
+    {
+        QFETCH(int, signedFlag);
+        QFETCH(int, divisor);
+        QFETCH(int, firstCode);
+        QFETCH(int, bytes);
+        FileNode* file = openFile(runFile("vlcfg"));
+        auto view = makeView(file);
+        QCOMPARE(view->grid().signedAmplitude, 1);
+        QCOMPARE(view->grid().sampleDivisor, 1);
+        QCOMPARE(view->image().firstCode, 0);
+        CaptureStream capture(stderr);
+        {
+            ParamSysLocker locker;
+            hmi::model::ScanNode* scan = view->viewNode()->scan();
+            scan->signedAmplitude().setValue(signedFlag);
+            scan->sampleDivisor().setValue(divisor);
+        }
+        QTRY_COMPARE(view->grid().signedAmplitude, signedFlag);
+        QTRY_COMPARE(view->grid().sampleDivisor, divisor);
+        const QByteArray log = capture.text();
+        QCOMPARE(view->image().firstCode, firstCode);
+        QCOMPARE(view->image().lastCode, 16376);
+        QCOMPARE(countOf(log, "sample divisor 2 is not supported") > 0, divisor != 1);
+        const int before = view->bytesPerLine();
+        view->setBytesPerLine(10);
+        QCOMPARE(view->bytesPerLine(), bytes == -1 ? before : bytes);
+    }
+
+    // The extent by the type code's group, on the recording's configuration (a sectorial
+    // scan) and the view's own cursor: 1 unless the first stage reads the sample image or
+    // its slices; the line charts span the lines; top and end views the box's width or
+    // height (at least 1, at most the image across the lines), with S and the sample
+    // range; the plan views the lines, their samples along the index axis and the value
+    // window of the view node; the merged views the image. A box point that is missing
+    // leaves the extent. Before: L 7, S 5, samples 0..4, an image of 64 x 48.
+    void extentGroups_data()
+    {
+        QTest::addColumn<int>("typeCode");
+        QTest::addColumn<int>("stageCode");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<double>("first");
+        QTest::addColumn<double>("second");
+        // -1: the law count.
+        QTest::addColumn<int>("length");
+        // -1: kept (5); -2: the index axis' length plus the scan's lateral extent.
+        QTest::addColumn<int>("samples");
+        // -1: kept (4).
+        QTest::addColumn<int>("lastSample");
+        QTest::newRow("default group") << 2 << 3 << 0 << 3 << 2.0 << 12.5 << 1 << kept << kept;
+        QTest::newRow("top, frames") << 14 << 7 << 0 << 3 << 2.0 << 12.5 << 1 << kept << kept;
+        QTest::newRow("line chart") << 43 << 3 << 0 << 3 << 0.0 << 0.0 << laws << kept << kept;
+        QTest::newRow("line chart 46") << 46 << 4 << 0 << 3 << 0.0 << 0.0 << laws << kept << kept;
+        QTest::newRow("top") << 14 << 3 << 0 << 3 << 2.0 << 12.5 << 11 << 11 << 10;
+        QTest::newRow("top, no width") << 21 << 3 << 0 << 3 << 4.0 << 4.0 << 1 << 1 << 0;
+        QTest::newRow("top, drawn backwards") << 21 << 3 << 0 << 3 << 10.0 << 4.0 << 1 << 1 << 0;
+        QTest::newRow("top, wider than the image") << 28 << 4 << 0 << 3 << 0.0 << 100.0 << 48 << 48 << 47;
+        QTest::newRow("top, lines along y") << 14 << 3 << 2 << 3 << 0.0 << 100.0 << 64 << 64 << 63;
+        QTest::newRow("top, one point") << 14 << 3 << 0 << 1 << 2.0 << 12.5 << 7 << kept << kept;
+        QTest::newRow("end") << 16 << 3 << 0 << 3 << 1.0 << 7.2 << 7 << 7 << 6;
+        QTest::newRow("end slice") << 29 << 4 << 1 << 3 << 1.0 << 2.0 << 1 << 1 << 0;
+        QTest::newRow("plan") << 7 << 3 << 0 << 3 << 0.0 << 0.0 << laws << indexAxis << kept;
+        QTest::newRow("plan 40") << 40 << 4 << 0 << 3 << 0.0 << 0.0 << laws << indexAxis << kept;
+        QTest::newRow("merged top") << 37 << 3 << 0 << 3 << 0.0 << 0.0 << 48 << 48 << 47;
+        QTest::newRow("merged top 41, lines along y") << 41 << 3 << 3 << 3 << 0.0 << 0.0 << 64 << 64 << 63;
+        QTest::newRow("merged plan") << 36 << 3 << 0 << 3 << 0.0 << 0.0 << 48 << indexAxis << 47;
+    }
+
+    void extentGroups()
+    {
+        QFETCH(int, typeCode);
+        QFETCH(int, stageCode);
+        QFETCH(int, orientation);
+        QFETCH(int, points);
+        QFETCH(double, first);
+        QFETCH(double, second);
+        QFETCH(int, length);
+        QFETCH(int, samples);
+        QFETCH(int, lastSample);
+        using namespace hmi::model;
+        FileNode* file = openFile(runFile("vlcfg"));
+        ExtentView view(file->objectName(), firstScanId(file), typeCode, stageCode);
+        const ViewBase::ExtentGroup group = ViewBase::extentGroupOf(typeCode);
+        int indexAxisSamples = 0;
+        double lateralExtent = 0.0;
+        {
+            ParamSysLocker locker;
+            auto* cursor = dynamic_cast<CursorNode*>(file->worker()->itemsA->child(view.boundCursorId()));
+            QVERIFY(cursor);
+            cursor->pointCount.setCount(uint(points));
+            // Top views measure x from point 0 to point 2, end views z from point 0 to point 1.
+            const bool end = group == ViewBase::ExtentGroup::End;
+            const StyleHandle axis(end ? StyleKind::ZAxis : StyleKind::XAxis);
+            axis.setCoordinate(cursor->point(0), first);
+            QCOMPARE(axis.coordinateOf(cursor->point(0)), first);
+            if (points > 2) {
+                CursorMeasurements* other = cursor->point(end ? 1 : 2);
+                axis.setCoordinate(other, second);
+                QCOMPARE(axis.coordinateOf(other), second);
+            }
+            ViewNode* node = view.viewNode();
+            ViewItemWriteLock write(node);
+            node->value1.setValue(3.0);
+            node->value2.setValue(4.0);
+            ScanNode* scan = node->scan();
+            scan->beamTable().refresh();
+            const QVector<BeamOutlineRecord> records = scan->beamTable().first();
+            lateralExtent = vectorExtentMax(records) - vectorExtentMin(records);
+            const EncoderAxisNode* index = file->config()->encoderSetup()->axis(1);
+            indexAxisSamples = int(std::trunc(index->end()->value() - index->start()->value() + lateralExtent));
+        }
+        QVERIFY(indexAxisSamples > 1);
+        view.image().width = 64;
+        view.image().height = 48;
+        view.image().orientation = orientation;
+        view.image().viewLineLength = 7;
+        view.image().firstSample = 0;
+        view.image().lastSample = 4;
+        view.grid().samplesPerLine = 5;
+        CaptureStream capture(stderr);
+        view.recomputeLayout();
+        const QByteArray log = capture.text();
+        QCOMPARE(view.extent(), length == laws ? lawCount() : length);
+        const int expectedSamples = samples == kept ? 5 : samples == indexAxis ? indexAxisSamples : samples;
+        QCOMPARE(view.grid().samplesPerLine, expectedSamples);
+        QCOMPARE(view.image().firstSample, 0);
+        QCOMPARE(view.image().lastSample, lastSample == kept ? 4 : lastSample);
+        QCOMPARE(countOf(log, "keeps its extent") > 0, points < 3);
+        if (group == ViewBase::ExtentGroup::Plan || group == ViewBase::ExtentGroup::MergedPlan) {
+            QCOMPARE(view.image().valueWindowStart, 3.0);
+            QCOMPARE(view.image().valueWindowExtent, 7.0);
+        }
+        if (group == ViewBase::ExtentGroup::Plan)
+            QCOMPARE(view.image().extentScale, float(lateralExtent / indexAxisSamples * 48));
     }
 
     void dataStates_data()

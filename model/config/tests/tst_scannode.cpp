@@ -7,6 +7,8 @@
 #include "param/bindingregistry.h"
 #include "param/xmlcontext.h"
 
+#include <QDomDocument>
+
 #include <climits>
 #include <functional>
 #include <optional>
@@ -261,7 +263,7 @@ private slots:
             "nearExtent", "farExtent", "extentMargin", "extentSpan", "boundChild", "flagBound", "scanBound",
             "ratioSquared", "rateRatio", "roundedReciprocal", "totalTime", "wedgeModeFlag", "lawFootprints",
             "lawSamplePoints", "probeWedgeOption", "curveSettings", "sizingSettings", "sampledCurves",
-            "secondSampledCurves", "sizingCurves"};
+            "secondSampledCurves", "sizingCurves", "signedAmplitude", "sampleDivisor"};
         QCOMPARE(expected.size(), scanChildCount);
         const ScanChildRow* rows = scanChildRows();
         for (int i = 0; i < scanChildCount; ++i) {
@@ -273,6 +275,68 @@ private slots:
         ScanNode* scan = firstScan(config);
         for (int number = 1; number <= scanChildCount; ++number)
             QCOMPARE(scan->entry()->child(expected.at(number - 1)), scan->child(number));
+    }
+
+    // The sample format a file states: unsigned 16-bit samples by default; a value within
+    // the format's range is stored with the scan and reads back, one outside fails the
+    // range check; a stored scan without the leaf reads the default.
+    void sampleFormatIsStoredAndBounded_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("defaultValue");
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<int>("refused");
+        QTest::newRow("signed amplitudes") << int(SignedAmplitudeChild) << 1 << 0 << 4;
+        QTest::newRow("unsigned amplitudes, third form") << int(SignedAmplitudeChild) << 1 << 3 << -1;
+        QTest::newRow("sample divisor") << int(SampleDivisorChild) << 1 << 2 << 0;
+        QTest::newRow("sample divisor, negative") << int(SampleDivisorChild) << 1 << 64 << -2;
+    }
+    void sampleFormatIsStoredAndBounded()
+    {
+        QFETCH(int, number);
+        QFETCH(int, defaultValue);
+        QFETCH(int, kept);
+        QFETCH(int, refused);
+        ConfigNode* config = addFile()->config();
+        QByteArray written;
+        QByteArray withoutLeaf;
+        {
+            ParamSysLocker locker;
+            ScanNode* scan = firstScan(config);
+            auto* leaf = scan->childAs<SampleFormatLeaf>(number);
+            QCOMPARE(leaf, number == SignedAmplitudeChild ? &scan->signedAmplitude() : &scan->sampleDivisor());
+            QCOMPARE(leaf->value(), defaultValue);
+            QCOMPARE(leaf->defaultValue(), defaultValue);
+            withoutLeaf = XmlContext(config, XmlContext::Persistent).text();
+        }
+        {
+            ParamSysLocker locker;
+            auto* leaf = firstScan(config)->childAs<SampleFormatLeaf>(number);
+            QString message = QStringLiteral("");
+            QVERIFY(leaf->setValue(refused));
+            QCOMPARE(leaf->checkRange(message), 0);
+            QVERIFY(!message.isEmpty());
+            QVERIFY(leaf->setValue(kept));
+            message = QStringLiteral("");
+            QCOMPARE(leaf->checkRange(message), 2);
+            written = XmlContext(config, XmlContext::Persistent).text();
+        }
+        ConfigNode* read = readIntoNewConfig(written);
+        {
+            ParamSysLocker locker;
+            QCOMPARE(firstScan(read)->childAs<SampleFormatLeaf>(number)->value(), kept);
+        }
+        // A file written before the format was stored: the leaf's element taken out.
+        const QString name = QString::fromLatin1(scanChildRows()[number - 1].name);
+        QDomDocument document;
+        QVERIFY(document.setContent(withoutLeaf));
+        const QDomNodeList stored = document.elementsByTagName(name);
+        QCOMPARE(stored.count(), 1);
+        stored.at(0).parentNode().removeChild(stored.at(0));
+        QVERIFY(!document.toByteArray().contains(name.toLatin1()));
+        ConfigNode* old = readIntoNewConfig(document.toByteArray());
+        ParamSysLocker locker;
+        QCOMPARE(firstScan(old)->childAs<SampleFormatLeaf>(number)->value(), defaultValue);
     }
 
     // Every kind of scan makes its option node right after its 99 numbered children, whose

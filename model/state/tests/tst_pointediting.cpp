@@ -420,9 +420,9 @@ private slots:
         unit.shiftCoordinate(point, 0.6);
         QCOMPARE(unit.coordinateOf(point), 0.8);
 
-        // C and H, truncated; values that are no int are not written.
+        // C and H, to the nearest integer; values that are no int are not written.
         CoordinateStyle path(CoordinateSet::C, 2, 0xff000000u, 1, 1.0);
-        path.setCoordinate(point, 2.7);
+        path.setCoordinate(point, 2.3);
         QCOMPARE(point->pathIndex->value(), 2);
         path.setCoordinate(point, notANumber);
         path.setCoordinate(point, 1e20);
@@ -430,7 +430,7 @@ private slots:
         CoordinateStyle yIndex(CoordinateSet::H, 7, 0xff000000u, 1, 1.0);
         point->yIndex->setValue(3);
         yIndex.shiftCoordinate(point, 1.9);
-        QCOMPARE(point->yIndex->value(), 4);
+        QCOMPARE(point->yIndex->value(), 5);
 
         // C's second node: the scan-mode value without the record's optional member, the
         // path index with it, and for a point without a scan.

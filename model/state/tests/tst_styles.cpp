@@ -294,6 +294,42 @@ private slots:
         QCOMPARE(handle.coordinateOf(point), expected);
     }
 
+    // A write of an integer coordinate stores the nearest integer, halves away from zero
+    // (the focal-law axis writes the path index, the second x axis the scan position);
+    // what is no number or beyond the int range leaves the point's value.
+    void integerWritesRoundToNearest_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<double>("given");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("path, half up") << 3 << 1.5 << 2;
+        QTest::newRow("path, below the half") << 3 << 1.4 << 1;
+        QTest::newRow("path, half of the first") << 3 << 0.5 << 1;
+        QTest::newRow("path, just below the first") << 3 << -0.4 << 0;
+        QTest::newRow("scan position, 41.5") << 7 << 41.5 << 42;
+        QTest::newRow("scan position, 41.49") << 7 << 41.49 << 41;
+        QTest::newRow("scan position, 6.7") << 7 << 6.7 << 7;
+        QTest::newRow("scan position, beyond the ints") << 7 << 3e9 << 5;
+        QTest::newRow("scan position, no number") << 7 << std::numeric_limits<double>::quiet_NaN() << 5;
+    }
+    void integerWritesRoundToNearest()
+    {
+        QFETCH(int, kind);
+        QFETCH(double, given);
+        QFETCH(int, expected);
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        ParamSysLocker locker;
+        scene.file->config()->inspection()->entryCount()->setValue(100);
+        CursorMeasurements* point = cursor->point(0);
+        point->setPositionFromView(5, 0);
+        point->yIndex->setValue(5);
+        QCOMPARE(point->yIndex->value(), 5);
+        StyleHandle handle(kind);
+        handle.setCoordinate(point, given);
+        QCOMPARE(handle.coordinateOf(point), double(expected));
+    }
+
     // linkCursors joins b's value of the kind to a's chain and gives it a's value; the
     // plain axis links nothing; points on different scans are not linked (logged).
     void linking_data()
