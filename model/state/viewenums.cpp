@@ -72,6 +72,18 @@ constexpr std::array<const char*, unitTextCodeCount> unitTexts = {
 
 } // namespace
 
+int scanKindOfViewType(int code)
+{
+    switch (code) {
+    case 0:
+    case 9:
+    case 17:
+        return 0;
+    default:
+        return -1;
+    }
+}
+
 const std::array<const char*, unitTextCodeCount>& unitTextTable()
 {
     return unitTexts;
