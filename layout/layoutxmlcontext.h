@@ -7,7 +7,7 @@
 // base/boundedxml.h and the counts of Limits below, and sums sizes in 64 bits.
 
 #include "layout/hlayoutdoc.h"
-#include "model/state/storednames.h"
+#include "model/state/kindnames.h"
 
 #include <QDomDocument>
 #include <QHash>

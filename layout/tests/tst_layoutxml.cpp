@@ -7,7 +7,7 @@
 #include "base/tests/capturestream.h"
 #include "layout/hlayoutdoc.h"
 #include "layout/layoutxmlcontext.h"
-#include "model/state/storednames.h"
+#include "model/state/kindnames.h"
 
 #include <QFile>
 #include <QRandomGenerator>

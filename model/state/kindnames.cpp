@@ -1,4 +1,4 @@
-#include "model/state/storednames.h"
+#include "model/state/kindnames.h"
 
 #include "param/enumcatalogue.h"
 
