@@ -160,7 +160,8 @@ QVector<int> currentScanKinds(model::ConfigNode* config, int count)
     QVector<int> kinds;
     for (int i = 0; i < count; ++i) {
         hmi::param::ParamSysLocker locker;
-        model::ScanNode* scan = model::scanOf(config->scans()->childAt(i));
+        // A scan removed between two reads has no kind.
+        model::ScanNode* scan = i < config->scans()->childCount() ? model::scanOf(config->scans()->childAt(i)) : nullptr;
         kinds.append(scan ? int(scan->kind().value()) : -1);
     }
     return kinds;

@@ -51,7 +51,7 @@ inline void writeLayout(const QString& path, const QString& name, const QList<in
         child.size = 100;
         LayoutItemRecord record(scanIndexes.size() > 1 ? child.node.id : sheet.root.id);
         // The view item, which the document tells the layout's kind by.
-        record.itemKind = QStringLiteral("ViewLayoutItem");
+        record.itemKind = QStringLiteral("HViewFrame");
         record.scanIndex = scanIndex;
         sheet.items.push_back(record);
         if (scanIndexes.size() > 1)
