@@ -1,5 +1,6 @@
 #include "base/xmldocumentfile.h"
 
+#include "base/boundedxml.h"
 #include "base/exception.h"
 
 #include <QCoreApplication>
@@ -18,15 +19,7 @@ QString xmlDocumentFileText(const char* text)
 
 void xmlDocumentFileParse(QDomDocument& document, const QByteArray& bytes)
 {
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(bytes, &message, &line, &column))
-        throw Exception(xmlDocumentFileText("The XML text has an error at line %1, column %2: %3")
-                            .arg(line)
-                            .arg(column)
-                            .arg(message),
-                        FileError);
+    setBoundedContent(document, bytes);
 }
 
 } // namespace

@@ -1,21 +1,27 @@
 #include "layout/hlayoutdoc.h"
 
 #include "layout/layoutxmlcontext.h"
+#include "base/exception.h"
+#include "base/logger.h"
+#include "model/config/scanentry.h"
+#include "model/config/scanlistnode.h"
+#include "model/config/scannode.h"
+#include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "model/document/filessection.h"
+#include "model/document/fileworkernode.h"
+#include "model/state/cursormeasurements.h"
+#include "model/state/cursornode.h"
+#include "param/listparam.h"
 #include "param/paramsys.h"
 
 #include <QFileInfo>
 
 namespace hmi::layout {
 
-namespace {
-int layoutIdCounter = 0;
-} // namespace
-
 int nextLayoutId()
 {
-    return ++layoutIdCounter;
+    return ++model::nextObjectId();
 }
 
 LayoutSplitNode::LayoutSplitNode() : id(nextLayoutId()) {}
@@ -62,6 +68,7 @@ void HLayoutDoc::clear()
     kind = SingleScanLayout;
     windows.clear();
     files.clear();
+    cursorLinks.clear();
     path = QString();
     name = QString();
     description = QString();
@@ -124,6 +131,144 @@ void HLayoutDoc::bindOpenFiles()
                     item.fileId = files.at(item.fileIndex).fileId;
             }
         }
+    }
+}
+
+// --- fitting to the open files --------------------------------------------------------
+
+namespace {
+
+// Kinds 0 and 1 form one group, 2 and 3 one each; -1 for a kind of none.
+int kindGroup(int kind)
+{
+    switch (kind) {
+    case 0:
+    case 1:
+        return 0;
+    case 2:
+        return 1;
+    case 3:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+// The kind of each scan of the list, each read under its own hold of the lock.
+QVector<int> currentScanKinds(model::ConfigNode* config, int count)
+{
+    QVector<int> kinds;
+    for (int i = 0; i < count; ++i) {
+        hmi::param::ParamSysLocker locker;
+        // A scan removed between two reads has no kind.
+        model::ScanNode* scan = i < config->scans()->childCount() ? model::scanOf(config->scans()->childAt(i)) : nullptr;
+        kinds.append(scan ? int(scan->kind().value()) : -1);
+    }
+    return kinds;
+}
+
+} // namespace
+
+bool HLayoutDoc::reorderScanIds(int fileIndex, model::ConfigNode* config)
+{
+    if (!config || fileIndex < 0 || fileIndex >= files.size())
+        return false;
+    int scans = 0;
+    {
+        hmi::param::ParamSysLocker locker;
+        scans = config->scans()->childCount();
+    }
+    LayoutEntry& entry = files[fileIndex];
+    if (entry.scanCount != scans)
+        return false;
+    const QVector<int> current = currentScanKinds(config, entry.scanCount);
+    QVector<int> free[3];
+    for (int i = 0; i < current.size(); ++i) {
+        if (kindGroup(current.at(i)) >= 0)
+            free[kindGroup(current.at(i))].append(i);
+    }
+    int stored[3] = {0, 0, 0};
+    for (int i = 0; i < entry.scanCount; ++i) {
+        if (kindGroup(entry.scanKinds.value(i, 0)) >= 0)
+            ++stored[kindGroup(entry.scanKinds.value(i, 0))];
+    }
+    for (int group = 0; group < 3; ++group) {
+        if (free[group].size() != stored[group])
+            return false;
+    }
+    QHash<int, int> mapping;
+    for (int i = 0; i < entry.scanCount; ++i) {
+        const int group = kindGroup(entry.scanKinds.value(i, 0));
+        if (group >= 0)
+            mapping.insert(i, free[group].takeFirst());
+    }
+    for (QVector<LayoutSheet>& window : windows) {
+        for (LayoutSheet& sheet : window) {
+            for (LayoutItemRecord& item : sheet.items)
+                item.scanIndex = mapping.value(item.scanIndex, 0);
+        }
+    }
+    const QVector<int> now = currentScanKinds(config, entry.scanCount);
+    entry.scanKinds.clear();
+    for (int i = 0; i < now.size(); ++i)
+        entry.scanKinds.insert(i, now.at(i));
+    return true;
+}
+
+namespace {
+
+// The links the points of one cursor hold to points of other cursors.
+void appendCursorLinks(const QString& fileId, int layoutId, bool annotation, QVector<LayoutCursorLink>& links)
+{
+    auto* file = dynamic_cast<model::FileNode*>(model::FilesSection::instance()->child(fileId));
+    model::FileWorkerNode* worker = file ? file->worker() : nullptr;
+    hmi::param::ListParam* list = worker ? (annotation ? worker->itemsB : worker->itemsA) : nullptr;
+    if (!list)
+        throw Exception(QStringLiteral("The file %1 has no cursors").arg(fileId), NotFoundError);
+    model::CursorNode* cursor = nullptr;
+    for (hmi::param::Param* element : list->children()) {
+        auto* candidate = dynamic_cast<model::CursorNode*>(element);
+        if (candidate && candidate->cursorId.value() == layoutId)
+            cursor = candidate;
+    }
+    if (!cursor)
+        throw Exception(QStringLiteral("The file %1 has no cursor %2").arg(fileId).arg(layoutId), NotFoundError);
+    for (hmi::param::Param* element : cursor->points->children()) {
+        auto* point = dynamic_cast<model::CursorMeasurements*>(element);
+        if (!point)
+            continue;
+        for (model::MeasurementPoint* set :
+             {point->scanPoint, point->framePoint, point->chainPoint, point->referencePoint}) {
+            if (set)
+                set->collectLinkRecords(links);
+        }
+    }
+}
+
+} // namespace
+
+void HLayoutDoc::collectCursorLinks()
+{
+    if (!windows.isEmpty()) {
+        hmi::param::ParamSysLocker locker;
+        for (const LayoutSheet& sheet : windows.first()) {
+            for (const LayoutItemRecord& item : sheet.items) {
+                for (bool annotation : {false, true}) {
+                    for (const LayoutCursorRecord& record : annotation ? item.annotations : item.cursors) {
+                        try {
+                            appendCursorLinks(item.fileId, record.layoutId, annotation, cursorLinks);
+                        } catch (const Exception& e) {
+                            logError(e.message());
+                        }
+                    }
+                }
+            }
+        }
+    }
+    try {
+        LayoutXmlContext::finishDocument(*this);
+    } catch (const Exception& e) {
+        logError(e.message() + QStringLiteral(" (links collected)"));
     }
 }
 

@@ -12,6 +12,7 @@
 // GUI thread only: reading draws pane ids from one process-wide counter without a lock.
 
 #include "layout/layoutitemrecord.h"
+#include "model/state/linkableleaf.h"
 
 #include <QByteArray>
 #include <QDomDocument>
@@ -21,10 +22,20 @@
 
 #include <vector>
 
+namespace hmi::model {
+class ConfigNode;
+}
+
 namespace hmi::layout {
 
-// The next layout id (the first is 1), shared by panes, sheet roots and cursors.
+// The next layout id, shared by panes, sheet roots and cursors: drawn from the counter of
+// the cursors' and views' ids (nextObjectId), so that no pane and no cursor made in one
+// run share an id.
 int nextLayoutId();
+
+// A link between a point of one cursor and a point of another: the cursors' layout ids,
+// the points' indexes in their cursors' point lists, and the link kind.
+using LayoutCursorLink = hmi::model::LayoutCursorLink;
 
 struct LayoutSplitChild;
 
@@ -106,6 +117,21 @@ public:
     QString description;
 
     static const QString pathOfText;
+
+    // --- links between cursors and fitting a document to what is open --------------------
+
+    // Links between points of the items' cursors, made again when the layout loads.
+    QVector<LayoutCursorLink> cursorLinks;
+
+    // Fits the items' scan indexes to the scans of config, matching scans by kind (kinds 0
+    // and 1 stand for each other); the entry at fileIndex then holds the current kinds.
+    // False, changing nothing, when the scan counts or the numbers of scans of each kind
+    // group differ, or fileIndex names no entry. Takes the tree lock for each read.
+    bool reorderScanIds(int fileIndex, hmi::model::ConfigNode* config);
+    // Under the tree lock: appends the links that the points of the items' cursors and
+    // annotations hold (first window only), then runs the finishing pass of a read. Never
+    // throws: a record that fails, and a failed finishing pass, are logged.
+    void collectCursorLinks();
 };
 
 } // namespace hmi::layout

@@ -1,5 +1,8 @@
 #include "layout/layoutitemrecord.h"
 
+#include "base/boundedxml.h"
+#include "base/exception.h"
+
 namespace hmi::layout {
 
 namespace {
@@ -11,13 +14,22 @@ void writeCursorRecords(QDataStream& out, const std::vector<LayoutCursorRecord>&
         out << qint32(record.layoutId) << qint32(record.cursorKind) << record.state.toString(1);
 }
 
+// A drag comes from another process: its state texts keep the limits of outside XML.
 QDomDocument documentOfText(const QString& text)
 {
     QDomDocument document;
-    if (!text.isEmpty())
-        document.setContent(text);
+    if (text.isEmpty())
+        return document;
+    try {
+        setBoundedContent(document, text.toUtf8());
+    } catch (const Exception&) {
+        return QDomDocument();
+    }
     return document;
 }
+
+// The document type name of every item state copied into a record of its own.
+constexpr char itemStateName[] = "options";
 
 void readCursorRecords(QDataStream& in, std::vector<LayoutCursorRecord>& records)
 {
@@ -45,17 +57,17 @@ void readCursorRecords(QDataStream& in, std::vector<LayoutCursorRecord>& records
 
 } // namespace
 
-QDomDocument deepCopy(const QDomDocument& document)
+QDomDocument deepCopy(const QDomDocument& document, const QString& name)
 {
-    if (document.isNull())
+    if (document.isNull() || document.documentElement().isNull())
         return QDomDocument();
-    QDomDocument copy(document.doctype().name());
+    QDomDocument copy(name);
     copy.appendChild(copy.importNode(document.documentElement(), true));
     return copy;
 }
 
 LayoutCursorRecord::LayoutCursorRecord(const LayoutCursorRecord& other)
-    : cursorKind(other.cursorKind), layoutId(other.layoutId), state(deepCopy(other.state))
+    : cursorKind(other.cursorKind), layoutId(other.layoutId), state(deepCopy(other.state, QString()))
 {
 }
 
@@ -64,7 +76,7 @@ LayoutCursorRecord& LayoutCursorRecord::operator=(const LayoutCursorRecord& othe
     if (this != &other) {
         cursorKind = other.cursorKind;
         layoutId = other.layoutId;
-        state = deepCopy(other.state);
+        state = deepCopy(other.state, QString());
     }
     return *this;
 }
@@ -89,7 +101,7 @@ LayoutItemRecord& LayoutItemRecord::operator=(const LayoutItemRecord& other)
     cursors = other.cursors;
     annotations = other.annotations;
     fileIndex = other.fileIndex;
-    state = deepCopy(other.state);
+    state = deepCopy(other.state, QLatin1String(itemStateName));
     return *this;
 }
 

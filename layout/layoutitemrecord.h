@@ -24,7 +24,7 @@ struct LayoutCursorRecord
 {
     LayoutCursorRecord() = default;
     LayoutCursorRecord(int kind, int id) : cursorKind(kind), layoutId(id) {}
-    // The state document is copied deep, as the item record's is.
+    // The state document is copied deep into an unnamed document.
     LayoutCursorRecord(const LayoutCursorRecord& other);
     LayoutCursorRecord& operator=(const LayoutCursorRecord& other);
 
@@ -38,7 +38,8 @@ struct LayoutItemRecord
 {
     LayoutItemRecord() = default;
     explicit LayoutItemRecord(int pane) : paneId(pane) {}
-    // The state documents are copied deep: two records never share one.
+    // The state documents are copied deep: two records never share one. The item's state
+    // comes into a document named "options", whatever the source's was named.
     LayoutItemRecord(const LayoutItemRecord& other);
     LayoutItemRecord& operator=(const LayoutItemRecord& other);
 
@@ -59,13 +60,14 @@ struct LayoutItemRecord
     int fileIndex = -1;
 };
 
-// A document copied into a new one of its own; an empty document stays empty.
-QDomDocument deepCopy(const QDomDocument& document);
+// The document element copied into a new document of its own whose document type has the
+// name; a document without an element gives an empty one.
+QDomDocument deepCopy(const QDomDocument& document, const QString& name);
 
 // The drag form. The reader refuses a cursor count below 0 or above
 // maximumPayloadCursors (status ReadCorruptData) and stops at the first failed read; what
-// it read until then stays in the record. A state text that is no XML reads as an empty
-// document.
+// it read until then stays in the record. A state text that is no XML, or passes the
+// limits of outside XML (base/boundedxml.h), reads as an empty document.
 inline constexpr int maximumPayloadCursors = 4096;
 QDataStream& operator<<(QDataStream& out, const LayoutItemRecord& record);
 QDataStream& operator>>(QDataStream& in, LayoutItemRecord& record);

@@ -3,13 +3,20 @@
 // Every failure is an Exception code 4 (5 for an inconsistent document given to the
 // writer). Stored ids are renumbered on reading: every pane and cursor id of the
 // document gets a fresh process-wide id, the same old id always the same new one.
+// Layouts and sessions come from other people: the reader keeps the XML limits of
+// base/boundedxml.h and the counts of Limits below, and sums sizes in 64 bits.
 
 #include "layout/hlayoutdoc.h"
+#include "model/state/kindnames.h"
 
 #include <QDomDocument>
 #include <QHash>
 
 namespace hmi::layout {
+
+// The item classes whose content ids are stored as names, with their tables: the view
+// item ("HViewFrame", view type names) and the 3D model item.
+const QHash<QString, const hmi::model::NameTable*>& contentTypeTables();
 
 class LayoutXmlContext
 {
@@ -54,8 +61,28 @@ public:
         static constexpr char pointB[] = "pointb";
         static constexpr char linkKind[] = "linkkind";
     };
-    // The class an item element without a class attribute has.
+    // The class an item element without a class attribute has: the view item's.
     static const QString defaultItemClass;
+
+    // What a read refuses beyond: split levels below a sheet, panes of one sheet, windows,
+    // sheets of one window, cursor and annotation records of one item, and pane sizes
+    // (0 to maximumSize).
+    struct Limits
+    {
+        static constexpr int splitDepth = 64;
+        static constexpr int panesPerSheet = 64;
+        static constexpr int windows = 16;
+        static constexpr int sheetsPerWindow = 16;
+        static constexpr int recordsPerItem = 21;
+        static constexpr int maximumSize = 1 << 20;
+    };
+
+    // Completes a document read or built from the screen: scan counts and kinds, the
+    // kind of a document that is not a session, unique cursor ids of the view items,
+    // cursor references within each sheet (items ordered after those whose cursors
+    // they use) and split trees of pairs. Exception code 4 at the first inconsistency,
+    // the document then partly changed.
+    static void finishDocument(HLayoutDoc& doc);
 
 private:
     void writeDom(const HLayoutDoc& doc);
@@ -63,10 +90,12 @@ private:
                         const LayoutSplitNode& node, int mode, int size);
     HLayoutDoc readDocument();
     void readFilesAndWindows(const QDomElement& root, HLayoutDoc& doc);
-    void readSplitNode(const QDomElement& element, LayoutSplitNode& node, HLayoutDoc& doc, LayoutSheet& sheet);
+    void readSplitNode(const QDomElement& element, LayoutSplitNode& node, HLayoutDoc& doc, LayoutSheet& sheet,
+                       int depth);
     void readItem(const QDomElement& element, LayoutSplitNode& node, HLayoutDoc& doc, LayoutSheet& sheet);
-    void readLinks(const QDomElement& root);
-    void finishDocument(HLayoutDoc& doc);
+    void readCursorRecords(const QDomElement& element, LayoutItemRecord& record);
+    void readLinks(const QDomElement& root, HLayoutDoc& doc);
+    QDomElement cursorElement(const char* name, const LayoutCursorRecord& record);
     int renumbered(const QString& text);
     void parse(const QByteArray& bytes, const QString& source);
 

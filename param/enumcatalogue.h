@@ -9,9 +9,10 @@
 
 #include <iterator>
 
-// X(Name, number of values, value names in value order). ViewTypeEnum has no name for
-// its last value; ConfigStateEnum names one value more than it has, and that name
-// still reads back.
+// X(Name, number of values, value names in value order). The last value of an
+// enumeration may go without a name; ConfigStateEnum names one value more than it has,
+// and that name still reads back. ViewTypeEnum names each view type after the class
+// that shows it (ViewTypeN where no class does); layouts store these names.
 // clang-format off
 #define VORLAN_ENUMERATIONS(X) \
     X(InspectionFirstEnum, 4, "Value0", "Value1", "Value2", "Value3") \
@@ -75,7 +76,7 @@
     X(CursorNamedEnum, 14, "Amplitude", "Position", "SoundPath", "Depth", "SurfaceDistance", "Thickness", "Time", "Index", "Scan", "Angle", "Distance", "Area", "Length", "Height") \
     X(CursorNodeEnum, 5, "Value0", "Value1", "Value2", "Value3", "Value4") \
     X(CursorNodeFlagEnum, 2, "Value0", "Value1") \
-    X(ViewTypeEnum, 47, "AScanH", "AScanV", "BScanH", "BScanV", "CScanH", "CScanV", "SScan", "LScan", "TopViewH", "TopViewV", "EndViewH", "EndViewV", "SideViewH", "SideViewV", "MergedTopH", "MergedTopV", "MergedCScanH", "MergedCScanV", "ThicknessBScanH", "ThicknessBScanV", "TofdBScanH", "TofdBScanV", "TofdAScan", "CorrectedSScan", "CorrectedBScan", "VolumeTop", "VolumeEnd", "VolumeSide", "AmplitudeCScan", "PositionCScan", "ThicknessCScan", "EncoderView", "StripChart", "SpectrumView", "ReferenceAScan", "EnvelopeAScan", "HistogramView", "PeakView", "GateView", "DacView", "TcgView", "AngleView", "ExtractedBScan", "ExtractedCScan", "ExtractedAScan", "FrameView") \
+    X(ViewTypeEnum, 47, "TrueGeometryView", "AScanView", "BScanView", "ViewType3", "ThicknessBScanView", "GatedScanViewKind5", "GatedScanViewKind6", "CScanView", "MetalPathScanView", "ViewType9", "ViewType10", "ViewType11", "ViewType12", "ViewType13", "TopView", "ViewType15", "EndView", "FocalLawFrameView", "LineTraceView", "LineCScanView", "LineEndView", "LineTopView", "ViewType22", "LineDepthTraceView", "ViewType24", "SliceCScanView", "ScaledScanView", "FilledDepthView", "SliceTopView", "SliceEndView", "ViewType30", "DepthBandView", "ViewType32", "ViewType33", "ViewType34", "ViewType35", "MergedCScanView", "MergedTopView", "ViewType38", "ViewType39", "ElementIndexView", "ViewType41", "ViewType42", "LawAmplitudeView", "LawAmplitudeViewB", "LawMetalPathView", "GeometryViewKind46") \
     X(ViewStateFirstEnum, 12, "Value0", "Value1", "Value2", "Value3", "Value4", "Value5", "Value6", "Value7", "Value8", "Value9", "Value10", "Value11") \
     X(ViewStateSecondEnum, 5, "Value0", "Value1", "Value2", "Value3", "Value4") \
     X(ViewStateFourthEnum, 2, "Value0", "Value1") \

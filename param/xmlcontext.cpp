@@ -1,5 +1,6 @@
 #include "param/xmlcontext.h"
 
+#include "base/boundedxml.h"
 #include "base/exception.h"
 #include "base/filestore.h"
 #include "param/param.h"
@@ -35,61 +36,12 @@ const QString& processToken()
     return token;
 }
 
-// Limits far above any document the program writes (a few dozen levels, some hundred
-// thousand elements, a dozen attributes per element), and low enough that building,
-// copying and freeing the DOM, which recurse once per level, stay within the stack
-// of any thread. The same reader takes files, drops and the preferences.
-constexpr int maximumDepth = 1000;
-constexpr qint64 maximumElements = 4000000;
-constexpr int maximumAttributes = 256;
-
-ushort codeOf(char unit)
-{
-    return uchar(unit);
-}
-
-ushort codeOf(QChar unit)
-{
-    return unit.unicode();
-}
-
-// The position of the first start tag with more attributes than the limit, or -1.
-// Checked on the text before any parser sees it, because QXmlStreamReader looks for
-// duplicate attributes in time quadratic in their number. No start tag holds a '<',
-// not even in a quoted value, so a scan that stops there never runs past the tag
-// (text that only looks like a tag, in a comment, is at most counted as well).
-template <typename Unit>
-int crowdedStartTag(const Unit* text, int size)
-{
-    const auto isNameStart = [](ushort c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
-    };
-    int i = 0;
-    while (i < size) {
-        if (codeOf(text[i]) != '<' || i + 1 >= size || !isNameStart(codeOf(text[i + 1]))) {
-            ++i;
-            continue;
-        }
-        const int start = i;
-        int attributes = 0;
-        ushort quote = 0;
-        for (++i; i < size && codeOf(text[i]) != '<'; ++i) {
-            const ushort c = codeOf(text[i]);
-            if (quote) {
-                if (c == quote)
-                    quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '=') {
-                if (++attributes > maximumAttributes)
-                    return start;
-            } else if (c == '>') {
-                break;
-            }
-        }
-    }
-    return -1;
-}
+// The limits of every reader of outside XML (base/boundedxml.h): the same reader takes
+// files, drops and the preferences, and the DOM it builds recurses once per level.
+constexpr XmlLimits limits;
+constexpr int maximumDepth = limits.depth;
+constexpr qint64 maximumElements = limits.elements;
+constexpr int maximumAttributes = limits.attributes;
 
 struct ParseError
 {
@@ -98,40 +50,14 @@ struct ParseError
     int column = 0;
 };
 
-template <typename Unit>
-void lineAndColumn(const Unit* text, int position, ParseError* error)
-{
-    error->line = 1;
-    int lineStart = 0;
-    for (int i = 0; i < position; ++i) {
-        if (codeOf(text[i]) == '\n') {
-            ++error->line;
-            lineStart = i + 1;
-        }
-    }
-    error->column = position - lineStart + 1;
-}
-
-// Every markup character of XML is one byte in UTF-8 and in the single-byte
-// encodings; a document that declares itself UTF-16 or UTF-32 by its byte order
-// mark is scanned as characters.
 bool crowded(const QByteArray& bytes, ParseError* error)
 {
-    QTextCodec* utf8 = QTextCodec::codecForMib(106);
-    QTextCodec* codec = QTextCodec::codecForUtfText(bytes, utf8);
-    if (codec == utf8) {
-        const int position = crowdedStartTag(bytes.constData(), bytes.size());
-        if (position < 0)
-            return false;
-        lineAndColumn(bytes.constData(), position, error);
-    } else {
-        const QString text = codec->toUnicode(bytes);
-        const int position = crowdedStartTag(text.constData(), text.size());
-        if (position < 0)
-            return false;
-        lineAndColumn(text.constData(), position, error);
-    }
-    error->message = XmlContext::tr("an element has more than %1 attributes").arg(maximumAttributes);
+    XmlLimitBreach breach;
+    if (!findCrowdedStartTag(bytes, maximumAttributes, &breach))
+        return false;
+    error->message = breach.message;
+    error->line = breach.line;
+    error->column = breach.column;
     return true;
 }
 

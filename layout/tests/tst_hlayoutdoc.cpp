@@ -5,7 +5,11 @@
 #include "model/document/tests/documentfixture.h"
 
 #include "base/exception.h"
+#include "base/logger.h"
+#include "base/tests/capturestream.h"
 #include "layout/hlayoutdoc.h"
+#include "model/config/scankinds.h"
+#include "model/config/scanlistnode.h"
 
 #include <QFile>
 
@@ -36,9 +40,29 @@ LayoutSheet sheetOfPanes(const QString& name, const QList<int>& widths)
     return sheet;
 }
 
-QByteArray layoutText(const char* body, const char* files = "")
+QByteArray layoutText(const QByteArray& body, const QByteArray& files = QByteArray())
 {
     return QByteArray("<layout version=\"1\" name=\"n\" description=\"d\">") + files + body + "<links/></layout>";
+}
+
+// A new file's configuration whose scans have the kinds given, in order.
+ConfigNode* configWithScans(const QList<int>& kinds)
+{
+    ConfigNode* config = addFile()->config();
+    ParamSysLocker locker(false);
+    ScanListNode* scans = config->scans();
+    while (scans->childCount() > 0)
+        scans->removeElement(scans->childAt(0));
+    for (int kind : kinds)
+        scans->appendElement(scanClassNameForKind(ScanKind(kind)));
+    return config;
+}
+
+QDomDocument stateNamed(const QString& name)
+{
+    QDomDocument document(name);
+    document.appendChild(document.createElement(name));
+    return document;
 }
 
 } // namespace
@@ -213,6 +237,44 @@ private slots:
                           "</sheet></window>");
         QTest::newRow("two windows in a layout")
             << layoutText("<window><sheet name=\"s\"><item class=\"A\" width=\"100\"/></sheet></window><window/>");
+        QTest::newRow("cursor id 0")
+            << layoutText("<window><sheet name=\"s\"><item class=\"A\" width=\"100\"><cursor type=\"gate\" id=\"0\"/></item>"
+                          "</sheet></window>");
+        QTest::newRow("annotation id -3")
+            << layoutText("<window><sheet name=\"s\"><item class=\"A\" width=\"100\"><annotation type=\"gate\" id=\"-3\"/>"
+                          "</item></sheet></window>");
+        QTest::newRow("link without its kind")
+            << layoutText("<window><sheet name=\"s\"><item class=\"A\" width=\"100\"/></sheet></window>"
+                          "<links><link cursora=\"1\" pointa=\"0\" cursorb=\"2\" pointb=\"0\"/></links>");
+        QTest::newRow("link to point -1")
+            << layoutText("<window><sheet name=\"s\"><item class=\"A\" width=\"100\"/></sheet></window>"
+                          "<links><link cursora=\"1\" pointa=\"0\" cursorb=\"2\" pointb=\"-1\" linkkind=\"scan x\"/></links>");
+        // Layouts come from other people: counts and sizes are bounded.
+        QTest::newRow("size above 2^20")
+            << layoutText("<window><sheet name=\"s\"><item class=\"A\" width=\"1048577\"/></sheet></window>");
+        QTest::newRow("negative size")
+            << layoutText("<window><sheet name=\"s\"><column width=\"100\"><item class=\"A\" width=\"-5\"/>"
+                          "<item class=\"A\" width=\"50\"/></column></sheet></window>");
+        QTest::newRow("65 panes in a sheet")
+            << layoutText("<window><sheet name=\"s\"><row height=\"100\">" +
+                          QByteArray("<item class=\"A\" height=\"1\"/>").repeated(65) + "</row></sheet></window>");
+        QTest::newRow("65 sized parts without panes")
+            << layoutText("<window><sheet name=\"s\"><row height=\"100\">" + QByteArray("<row height=\"1\"/>").repeated(65) +
+                          "</row></sheet></window>");
+        QTest::newRow("17 windows")
+            << layoutText(QByteArray("<window/>").repeated(17), "<files><file id=\"0\" path=\"a\"/></files>");
+        QTest::newRow("17 sheets in a window")
+            << layoutText("<window>" + QByteArray("<sheet name=\"s\"><item class=\"A\" width=\"100\"/></sheet>").repeated(17) +
+                          "</window>");
+        QTest::newRow("22 cursors on an item")
+            << layoutText("<window><sheet name=\"s\"><item class=\"A\" width=\"100\">" +
+                          QByteArray("<cursor type=\"gate\" id=\"4\"/>").repeated(22) + "</item></sheet></window>");
+        QTest::newRow("22 annotations on an item")
+            << layoutText("<window><sheet name=\"s\"><item class=\"A\" width=\"100\">" +
+                          QByteArray("<annotation type=\"gate\" id=\"4\"/>").repeated(22) + "</item></sheet></window>");
+        QTest::newRow("1001 nested elements")
+            << layoutText("<window><sheet name=\"s\">" + QByteArray("<x>").repeated(1001) + QByteArray("</x>").repeated(1001) +
+                          "</sheet></window>");
     }
     void readsThatFail()
     {
@@ -227,6 +289,34 @@ private slots:
         }
         QVERIFY(doc.windows.isEmpty());
         QVERIFY(doc.name.isNull());
+        QVERIFY(doc.path.isNull());
+    }
+
+    // At the limits the same documents read.
+    void readsAtTheLimits_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("size 2^20")
+            << layoutText("<window><sheet name=\"s\"><item class=\"A\" width=\"1048576\"/></sheet></window>");
+        QTest::newRow("64 panes in a sheet")
+            << layoutText("<window><sheet name=\"s\"><row height=\"100\">" +
+                          QByteArray("<item class=\"A\" height=\"1\"/>").repeated(64) + "</row></sheet></window>");
+        QTest::newRow("16 windows")
+            << layoutText(QByteArray("<window/>").repeated(16), "<files><file id=\"0\" path=\"a\"/></files>");
+        QTest::newRow("16 sheets in a window")
+            << layoutText("<window>" + QByteArray("<sheet name=\"s\"><item class=\"A\" width=\"100\"/></sheet>").repeated(16) +
+                          "</window>");
+        QTest::newRow("21 cursors and 21 annotations on an item")
+            << layoutText("<window><sheet name=\"s\"><item class=\"A\" width=\"100\">" +
+                          QByteArray("<cursor type=\"gate\" id=\"4\"/>").repeated(21) +
+                          QByteArray("<annotation type=\"gate\" id=\"5\"/>").repeated(21) + "</item></sheet></window>");
+    }
+    void readsAtTheLimits()
+    {
+        QFETCH(QByteArray, text);
+        HLayoutDoc doc;
+        doc.loadXml(text);
+        QVERIFY(!doc.windows.isEmpty());
     }
 
     void readSettlesTheKind_data()
@@ -271,6 +361,140 @@ private slots:
             QCOMPARE(second.root.orientation, 2);
             QCOMPARE(splitChildSizes(second.root), (QList<int>{40, 60}));
         }
+    }
+
+    // Scans are matched by kind group ({0, 1}, {2}, {3}); a missing stored kind counts
+    // as 0, -9 below stands for one.
+    void reorderScanIds_data()
+    {
+        QTest::addColumn<QList<int>>("stored");
+        QTest::addColumn<QList<int>>("current");
+        QTest::addColumn<QList<int>>("scans");
+        QTest::addColumn<bool>("fitted");
+        QTest::addColumn<QList<int>>("fittedScans");
+        QTest::newRow("one scan more now") << QList<int>{0, 0, 2} << QList<int>{0, 0, 2, 2} << QList<int>{0, 1, 2}
+                                           << false << QList<int>{0, 1, 2};
+        QTest::newRow("kind 2 moved to the front")
+            << QList<int>{0, 0, 2} << QList<int>{2, 0, 0} << QList<int>{0, 1, 2, -1} << true << QList<int>{1, 2, 0, 0};
+        QTest::newRow("mixed groups") << QList<int>{2, 0, 1} << QList<int>{0, 2, 0} << QList<int>{0, 1, 2, 7} << true
+                                      << QList<int>{1, 0, 2, 0};
+        QTest::newRow("group sizes differ") << QList<int>{0, 2} << QList<int>{0, 3} << QList<int>{0, 1} << false
+                                            << QList<int>{0, 1};
+        QTest::newRow("kind 1 stands for kind 0") << QList<int>{1} << QList<int>{0} << QList<int>{0} << true
+                                                  << QList<int>{0};
+        QTest::newRow("no stored kinds, kinds 0 and 1 now")
+            << QList<int>{-9, -9} << QList<int>{1, 0} << QList<int>{1, 0} << true << QList<int>{1, 0};
+        QTest::newRow("no stored kinds, kind 2 now")
+            << QList<int>{-9, -9} << QList<int>{0, 2} << QList<int>{1, 0} << false << QList<int>{1, 0};
+        QTest::newRow("a kind no item told") << QList<int>{-1} << QList<int>{0} << QList<int>{0} << false
+                                             << QList<int>{0};
+    }
+    void reorderScanIds()
+    {
+        QFETCH(QList<int>, stored);
+        QFETCH(QList<int>, current);
+        QFETCH(QList<int>, scans);
+        QFETCH(bool, fitted);
+        QFETCH(QList<int>, fittedScans);
+        HLayoutDoc doc;
+        LayoutEntry entry;
+        entry.scanCount = stored.size();
+        for (int i = 0; i < stored.size(); ++i) {
+            if (stored.at(i) != -9)
+                entry.scanKinds.insert(i, stored.at(i));
+        }
+        doc.files = {entry};
+        QList<int> widths;
+        for (int i = 0; i < scans.size(); ++i)
+            widths << 10;
+        doc.windows.append({sheetOfPanes(QStringLiteral("S"), widths)});
+        for (int i = 0; i < scans.size(); ++i)
+            doc.windows[0][0].items[std::size_t(i)].scanIndex = scans.at(i);
+        ConfigNode* config = configWithScans(current);
+        QCOMPARE(doc.reorderScanIds(0, config), fitted);
+        QList<int> after;
+        for (const LayoutItemRecord& item : doc.windows[0][0].items)
+            after << item.scanIndex;
+        QCOMPARE(after, fittedScans);
+        QHash<int, int> kinds;
+        for (int i = 0; i < current.size(); ++i)
+            kinds.insert(i, current.at(i));
+        QCOMPARE(doc.files[0].scanKinds, fitted ? kinds : entry.scanKinds);
+        QVERIFY(!doc.reorderScanIds(1, config));
+    }
+
+    // Copies: links copied at once, item states into documents of their own named
+    // "options", cursor states into unnamed ones, assignment to itself changing nothing.
+    void copyRules()
+    {
+        HLayoutDoc source;
+        source.windows.append({sheetOfPanes(QStringLiteral("A"), {1})});
+        LayoutItemRecord& item = source.windows[0][0].items[0];
+        item.state = stateNamed(QStringLiteral("settings"));
+        LayoutCursorRecord cursor(5, 40);
+        cursor.state = stateNamed(QStringLiteral("cursor"));
+        item.cursors.push_back(cursor);
+        LayoutCursorLink link;
+        link.cursorId = 40;
+        link.linkedCursorId = 41;
+        source.cursorLinks = {link, link};
+        HLayoutDoc target;
+        LayoutCursorLink other;
+        other.valueKind = 3;
+        target.cursorLinks = {other};
+        target = source;
+        QCOMPARE(target.cursorLinks, source.cursorLinks);
+        target.cursorLinks[0].pointIndex = 7;
+        QCOMPARE(source.cursorLinks[0].pointIndex, -1);
+        const LayoutItemRecord& copied = target.windows[0][0].items[0];
+        QCOMPARE(copied.state.doctype().name(), QStringLiteral("options"));
+        QCOMPARE(copied.state.documentElement().tagName(), QStringLiteral("settings"));
+        QVERIFY(copied.cursors[0].state.doctype().name().isEmpty());
+        target.windows[0][0].items[0].cursors[0].state.documentElement().setAttribute(QStringLiteral("x"), 1);
+        QVERIFY(!source.windows[0][0].items[0].cursors[0].state.documentElement().hasAttribute(QStringLiteral("x")));
+        HLayoutDoc& alias = target;
+        target = alias;
+        QCOMPARE(target.cursorLinks.size(), 2);
+        QCOMPARE(target.windows[0][0].items[0].cursors[0].layoutId, 40);
+        target.clear();
+        QVERIFY(target.cursorLinks.isEmpty());
+    }
+
+    // Collecting links never throws: a cursor of a file that is not open is logged and
+    // passed over, and the finishing pass still settles the document; a failed pass is
+    // logged and leaves the document as it got.
+    void collectingLinksLogsFailures()
+    {
+        HLayoutDoc doc;
+        doc.files.append(LayoutEntry());
+        doc.windows.append({sheetOfPanes(QStringLiteral("S"), {40, 30, 30})});
+        for (LayoutItemRecord& item : doc.windows[0][0].items) {
+            item.scanIndex = 2;
+            item.fileId = QStringLiteral("closed");
+        }
+        doc.windows[0][0].items[0].cursors.push_back(LayoutCursorRecord(5, 70));
+        hmi::setLogLevel(hmi::LogError);
+        CaptureStream errors(stderr);
+        doc.collectCursorLinks();
+        const QByteArray logged = errors.text();
+        hmi::setLogLevel(hmi::LogCritical + 1);
+        QCOMPARE(logged.count('\n'), 1);
+        QVERIFY(doc.cursorLinks.isEmpty());
+        QCOMPARE(doc.kind, int(HLayoutDoc::SingleScanLayout));
+        QCOMPARE(doc.windows[0][0].items[2].scanIndex, 0);
+        QCOMPARE(int(doc.windows[0][0].root.children.size()), 2);
+
+        HLayoutDoc twoWindows;
+        twoWindows.files.append(LayoutEntry());
+        twoWindows.windows.append({sheetOfPanes(QStringLiteral("S"), {1})});
+        twoWindows.windows.append(QVector<LayoutSheet>());
+        hmi::setLogLevel(hmi::LogError);
+        CaptureStream failed(stderr);
+        twoWindows.collectCursorLinks();
+        const QByteArray passLogged = failed.text();
+        hmi::setLogLevel(hmi::LogCritical + 1);
+        QVERIFY(passLogged.contains("2 windows"));
+        QCOMPARE(twoWindows.windows.size(), 2);
     }
 
     void entriesBindToOpenFiles()

@@ -156,6 +156,36 @@ private slots:
         QVERIFY(read.annotations.empty());
     }
 
+    // A drag may come from another program: a state nested too deep reads as no state,
+    // and the record goes on to its end.
+    void statesTooDeepReadAsEmpty_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("20 levels") << 20 << true;
+        QTest::newRow("100000 levels") << 100000 << false;
+    }
+    void statesTooDeepReadAsEmpty()
+    {
+        QFETCH(int, depth);
+        QFETCH(bool, kept);
+        const QString state = QStringLiteral("<options>") + QStringLiteral("<x>").repeated(depth) +
+                              QStringLiteral("</x>").repeated(depth) + QStringLiteral("</options>");
+        const QByteArray bytes = bytesOf([&](QDataStream& out) {
+            out << qint32(1) << qint32(0) << qint32(0) << QStringLiteral("LayoutItemDefault") << qint32(-1) << true
+                << qint32(-1) << qint32(-1) << qint32(1) << qint32(7) << qint32(5) << state << qint32(0) << state;
+        });
+        QDataStream in(bytes);
+        in.setVersion(payloadStreamVersion);
+        LayoutItemRecord read;
+        in >> read;
+        QCOMPARE(in.status(), QDataStream::Ok);
+        QVERIFY(in.atEnd());
+        QCOMPARE(int(read.cursors.size()), 1);
+        QCOMPARE(read.state.isNull(), !kept);
+        QCOMPARE(read.cursors[0].state.isNull(), !kept);
+    }
+
     void copiesDoNotShareDocuments()
     {
         const LayoutItemRecord original = recordWithEveryField();

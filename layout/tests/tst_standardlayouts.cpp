@@ -5,7 +5,7 @@
 
 #include "layout/layoutlibrary.h"
 #include "layout/standardlayouts.h"
-#include "layout/viewcontentnames.h"
+#include "model/state/kindnames.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -77,8 +77,8 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("code");
-        QTest::newRow("stored form") << viewContentName(7) << 7;
-        QTest::newRow("any case, blanks and hyphens") << viewContentName(14).toUpper().insert(2, QStringLiteral(" -"))
+        QTest::newRow("stored form") << hmi::model::viewTypeNames().name(7) << 7;
+        QTest::newRow("any case, blanks and hyphens") << hmi::model::viewTypeNames().name(14).toUpper().insert(2, QStringLiteral(" -"))
                                                       << 14;
         QTest::newRow("unknown") << QStringLiteral("nosuchview") << -1;
         QTest::newRow("empty") << QString() << -1;
@@ -87,14 +87,14 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(int, code);
-        QCOMPARE(viewContentCode(name), code);
+        QCOMPARE(hmi::model::viewTypeNames().code(name), code);
     }
     void everyNamedViewTypeReadsBack()
     {
-        // Codes without a name have no stored form.
+        // Every code of the catalogue has a stored form that reads back; codes outside it have none.
         for (int i = -1; i <= 47; ++i) {
-            const QString stored = viewContentName(i);
-            QCOMPARE(stored.isNull() ? -1 : viewContentCode(stored), i >= 0 && i < 46 ? i : -1);
+            const QString stored = hmi::model::viewTypeNames().name(i);
+            QCOMPARE(stored.isNull() ? -1 : hmi::model::viewTypeNames().code(stored), i >= 0 && i <= 46 ? i : -1);
         }
     }
 

@@ -129,6 +129,18 @@ constexpr std::array<ViewKindRow, viewTypeCodeCount> viewKinds = {{
 
 } // namespace
 
+int scanKindOfViewType(int code)
+{
+    switch (code) {
+    case 0:
+    case 9:
+    case 17:
+        return 0;
+    default:
+        return -1;
+    }
+}
+
 const std::array<const char*, unitTextCodeCount>& unitTextTable()
 {
     return unitTexts;

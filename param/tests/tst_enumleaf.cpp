@@ -11,7 +11,7 @@ using namespace hmi::param;
 
 namespace {
 using CursorLeaf = ValueLeaf<CursorPrimaryEnum>; // 17 values
-using ViewLeaf = ValueLeaf<ViewTypeEnum>;        // 47 values, 46 names
+using ViewLeaf = ValueLeaf<ViewTypeEnum>;        // 47 values, each named
 
 // Accepts only even values of its range.
 class EvenCursor : public CursorLeaf
@@ -113,25 +113,26 @@ private slots:
         for (const QString& bad : {QStringLiteral("hyperbolic"), QStringLiteral(" Gate"), QStringLiteral("3"), QString()})
             QVERIFY2(!leaf.setFromString(bad), qPrintable(bad));
         QCOMPARE(int(leaf.value()), 10);
-        // A value without a name reads back from its own text.
+        // The last view type has its name and reads back from it, not from the number form.
         ViewLeaf view(nullptr, QStringLiteral("view"), ViewTypeEnum(46));
         QCOMPARE(ViewLeaf::valueList().size(), 47);
         const QString text = view.toString();
-        QVERIFY(text.endsWith(QLatin1String("::46(BAD)")));
+        QCOMPARE(text, QStringLiteral("GeometryViewKind46"));
         view.setValue(ViewTypeEnum(0));
         QVERIFY(view.setFromString(text));
         QCOMPARE(int(view.value()), 46);
-        QVERIFY(!view.setFromString(QString(text).replace(QLatin1String("46"), QLatin1String("47"))));
+        QVERIFY(!view.setFromString(QStringLiteral("param::ViewTypeEnum::46(BAD)")));
+        QVERIFY(!view.setFromString(QStringLiteral("param::ViewTypeEnum::47(BAD)")));
         QVERIFY(!leaf.setFromString(QStringLiteral("param::CursorPrimaryEnum::3(BAD)"))); // has a name
         ParamSys::discardPending();
     }
 
-    // A value without a name reads back only from the very text it is written as.
+    // Every view type has a name, so none reads back from the number form, however written.
     void unnamedValuesReadOnlyFromTheirOwnText_data()
     {
         QTest::addColumn<QString>("number");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("as written") << "46" << true;
+        QTest::newRow("as written") << "46" << false;
         QTest::newRow("leading blank") << " 46" << false;
         QTest::newRow("trailing blank") << "46 " << false;
         QTest::newRow("plus sign") << "+46" << false;

@@ -83,8 +83,9 @@ private slots:
         // Four values, five names: the fifth never comes out as a text but reads back.
         QVERIFY(enumToString(ConfigStateEnum(4)).endsWith(QLatin1String("::4(BAD)")));
         QCOMPARE(int(enumIndexByName<ConfigStateEnum>().value(enumNames<ConfigStateEnum>().at(4))), 4);
-        // 47 values, 46 names: the last value has no name.
-        QVERIFY(enumToString(ViewTypeEnum(46)).endsWith(QLatin1String("::46(BAD)")));
+        // 47 values, each named: the last one too.
+        QCOMPARE(enumToString(ViewTypeEnum(46)), QStringLiteral("GeometryViewKind46"));
+        QVERIFY(enumToString(ViewTypeEnum(47)).endsWith(QLatin1String("::47(BAD)")));
         QCOMPARE(EnumInfo<ViewTypeEnum>::count, 47);
     }
 
