@@ -71,10 +71,18 @@ LayoutSheetWidget::~LayoutSheetWidget() = default;
 
 void LayoutSheetWidget::setLayoutDocument(const HLayoutDoc& document, hmi::model::ConfigNode* config)
 {
-    Q_UNUSED(config);
     m_document = document;
-    if (m_document.isSingleSheet())
+    if (m_document.isSingleSheet()) {
         normaliseSplitTree(m_document.windows.first().first().root);
+        // The picture shows the layout on this file's scans: a layout that does not fit keeps
+        // its stored scans, which is all a picture needs.
+        try {
+            hmi::param::ParamSysLocker locker;
+            m_document.reorderScanIds(0, config);
+        } catch (const Exception& e) {
+            logWarning(QStringLiteral("Layout picture: the scans were not fitted: %1").arg(e.message()));
+        }
+    }
     update();
 }
 

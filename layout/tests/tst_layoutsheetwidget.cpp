@@ -8,6 +8,8 @@
 #include "base/exception.h"
 #include "base/palettetheme.h"
 #include "layout/layoutsheetwidget.h"
+#include "model/config/scankinds.h"
+#include "model/config/scanlistnode.h"
 
 #include <QImage>
 
@@ -229,6 +231,33 @@ private slots:
             QVERIFY(record.state.setContent(QStringLiteral("<options><amplitudeMode value=\"%1\"/></options>").arg(unit)));
         }
         QCOMPARE(LayoutSheetWidget::labelText(doc, record), expected);
+    }
+
+    // The picture shows a layout on the given file's scans: a kind-2 scan stored first moves
+    // to where the file has its kind-2 scan; without a configuration the stored scans stay.
+    void scansFittedToTheFile()
+    {
+        const HLayoutDoc doc = sheetOf(2, {{empty, -1, 0, 1}, {empty, -1, 1, 1}}, {2, 0});
+        ConfigNode* config = addFile()->config();
+        {
+            ParamSysLocker locker(false);
+            ScanListNode* scans = config->scans();
+            while (scans->childCount() > 0)
+                scans->removeElement(scans->childAt(0));
+            for (int kind : {0, 2})
+                scans->appendElement(scanClassNameForKind(ScanKind(kind)));
+        }
+        const auto scansOf = [](const HLayoutDoc& shown) {
+            QList<int> list;
+            for (const LayoutItemRecord& item : shown.windows.first().first().items)
+                list << item.scanIndex;
+            return list;
+        };
+        LayoutSheetWidget widget;
+        widget.setLayoutDocument(doc, config);
+        QCOMPARE(scansOf(widget.layoutDocument()), (QList<int>{1, 0}));
+        widget.setLayoutDocument(doc, nullptr);
+        QCOMPARE(scansOf(widget.layoutDocument()), (QList<int>{0, 1}));
     }
 
     void highlightsFromTheFirstFile()

@@ -665,7 +665,7 @@ private slots:
     void theWindowCarriesTheCommands()
     {
         addFile();
-        auto* window = newParamDebugWindow();
+        auto* window = hmi::widgets::newParamDebugWindow();
         QPointer<QTimer> timer = window->stressTimer();
         for (const DebugCommandRow& row : ParamDebugCommands::rows()) {
             if (row.place != DebugPlace::Button)
