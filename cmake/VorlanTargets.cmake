@@ -140,19 +140,42 @@ function(vorlan_add_test name)
     target_link_libraries(${name} PRIVATE vorlan_compile_options Qt5::Test ${ARG_LIBS})
     _vorlan_moc_test_sources(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
     _vorlan_use_pch(${name} test)
-    if(ARG_XVFB)
-        add_test(NAME ${name}
-                 COMMAND xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" $<TARGET_FILE:${name}>)
-        set(platform "")
-    else()
-        add_test(NAME ${name} COMMAND ${name})
-        set(platform "QT_QPA_PLATFORM=offscreen")
-    endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
+    set_target_properties(${name} PROPERTIES VORLAN_TEST_XVFB "${ARG_XVFB}" VORLAN_TEST_TIMEOUT ${ARG_TIMEOUT}
+                                             VORLAN_TEST_FAST_UNWIND "${ARG_FAST_UNWIND}")
+    _vorlan_register_test(${name} ${name} "")
+endfunction()
+
+# vorlan_add_test_part(<name> OF <test executable> PART <n>)
+# Runs a test executable made by vorlan_add_test a second time as its own ctest entry, with
+# VORLAN_TEST_PART=<n> in its environment (the executable's own entry gets 1): a long test
+# picks its rows by that number, so that each entry stays short under the sanitizers while
+# the source is compiled once.
+function(vorlan_add_test_part name)
+    cmake_parse_arguments(ARG "" "OF;PART" "" ${ARGN})
+    if(NOT TARGET ${ARG_OF} OR NOT ARG_PART)
+        message(FATAL_ERROR "vorlan_add_test_part(${name}): OF <test executable> and PART <n> are needed")
+    endif()
+    set_property(TEST ${ARG_OF} APPEND PROPERTY ENVIRONMENT "VORLAN_TEST_PART=1")
+    _vorlan_register_test(${name} ${ARG_OF} "VORLAN_TEST_PART=${ARG_PART}")
+endfunction()
+
+function(_vorlan_register_test name executable extra_environment)
+    get_target_property(xvfb ${executable} VORLAN_TEST_XVFB)
+    get_target_property(timeout ${executable} VORLAN_TEST_TIMEOUT)
+    get_target_property(fast_unwind ${executable} VORLAN_TEST_FAST_UNWIND)
+    if(xvfb)
+        add_test(NAME ${name}
+                 COMMAND xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" $<TARGET_FILE:${executable}>)
+        set(platform "")
+    else()
+        add_test(NAME ${name} COMMAND ${executable})
+        set(platform "QT_QPA_PLATFORM=offscreen")
+    endif()
     set(sanitizer_dir ${PROJECT_SOURCE_DIR}/cmake/sanitizers)
-    if(ARG_FAST_UNWIND)
+    if(fast_unwind)
         set(unwind 1)
     else()
         set(unwind 0)
@@ -161,6 +184,9 @@ function(vorlan_add_test name)
     # code, of events and queued arguments it hands between threads under locks the
     # sanitizer cannot see, are left unchecked (ignore_noninstrumented_modules).
     set_tests_properties(${name} PROPERTIES
-        TIMEOUT ${ARG_TIMEOUT}
+        TIMEOUT ${timeout}
         ENVIRONMENT "${platform};HOME=${VORLAN_TEST_HOME};XDG_RUNTIME_DIR=${VORLAN_TEST_RUNTIME_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:fast_unwind_on_malloc=${unwind};LSAN_OPTIONS=suppressions=${sanitizer_dir}/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${sanitizer_dir}/ubsan.supp;TSAN_OPTIONS=suppressions=${sanitizer_dir}/tsan.supp:halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1")
+    if(extra_environment)
+        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "${extra_environment}")
+    endif()
 endfunction()

@@ -33,24 +33,26 @@ private slots:
         QTest::addColumn<bool>("asked");
         QTest::addColumn<int>("filesAfter");
         const int ok = QMessageBox::Ok;
-#if VORLAN_OPEN_ROWS == 1
-        const int cancel = QMessageBox::Cancel;
-        QTest::newRow("configuration") << "config" << ok << true << "" << false << 1;
-        QTest::newRow("missing file") << "missing" << ok << false << "File %1 not found." << false << 0;
-        QTest::newRow("newer file") << "newer" << ok << false
-                                    << "Cannot load %1 because it was made by a future version of the software"
-                                    << false << 0;
-        QTest::newRow("older file, Ok") << "older" << ok << true << "" << true << 1;
-        QTest::newRow("older file, Cancel") << "older" << cancel << false << "" << true << 0;
-        QTest::newRow("older file, unreadable") << "older unreadable" << ok << false << "Error loading file: " << false << 0;
-#else
-        QTest::newRow("data") << "data" << ok << true << "" << false << 1;
-        QTest::newRow("data, configuration fails its checks")
-            << "invalid data" << ok << true
-            << "This file contains acquisition data, but its configuration is invalid." << false << 1;
-        QTest::newRow("session layout not a layout") << "bad layout" << ok << true << "Error loading session: " << false
-                                                     << 1;
-#endif
+        if (windowtest::inTestPart(1)) {
+            const int cancel = QMessageBox::Cancel;
+            QTest::newRow("configuration") << "config" << ok << true << "" << false << 1;
+            QTest::newRow("missing file") << "missing" << ok << false << "File %1 not found." << false << 0;
+            QTest::newRow("newer file") << "newer" << ok << false
+                                        << "Cannot load %1 because it was made by a future version of the software"
+                                        << false << 0;
+            QTest::newRow("older file, Ok") << "older" << ok << true << "" << true << 1;
+            QTest::newRow("older file, Cancel") << "older" << cancel << false << "" << true << 0;
+            QTest::newRow("older file, unreadable")
+                << "older unreadable" << ok << false << "Error loading file: " << false << 0;
+        }
+        if (windowtest::inTestPart(2)) {
+            QTest::newRow("data") << "data" << ok << true << "" << false << 1;
+            QTest::newRow("data, configuration fails its checks")
+                << "invalid data" << ok << true
+                << "This file contains acquisition data, but its configuration is invalid." << false << 1;
+            QTest::newRow("session layout not a layout")
+                << "bad layout" << ok << true << "Error loading session: " << false << 1;
+        }
     }
     void outcomes()
     {

@@ -564,10 +564,22 @@ private slots:
     }
 };
 
-// Two executables, so that each stays short under the sanitizers.
-#if VORLAN_SESSION_PART == 1
-QTEST_MAIN(TestSessionSaving)
-#else
-QTEST_MAIN(TestSessionOpening)
-#endif
+// Saving and opening run as two ctest entries of this one executable (VORLAN_TEST_PART 1
+// and 2), so that each stays short under the sanitizers; run by hand, it runs both.
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    QTEST_SET_MAIN_SOURCE_PATH
+    int failures = 0;
+    if (windowtest::inTestPart(1)) {
+        TestSessionSaving saving;
+        failures += QTest::qExec(&saving, argc, argv);
+    }
+    if (windowtest::inTestPart(2)) {
+        TestSessionOpening opening;
+        failures += QTest::qExec(&opening, argc, argv);
+    }
+    return failures;
+}
 #include "tst_sessions.moc"

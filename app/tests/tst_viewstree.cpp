@@ -60,36 +60,38 @@ private slots:
         const QString layout = QLatin1String(layoutMimeFormat);
         const QString model3D = QStringLiteral("LayoutItemModel3D");
         const int text = EmptyText;
-#if VORLAN_PAYLOAD_ROWS == 1
-        QTest::newRow("probe") << 1555 << -1 << item << model3D << text << 1 << int(EmptyText) << int(ProbeId);
-        QTest::newRow("wedge") << 1570 << -1 << item << model3D << text << 0 << int(EmptyText) << int(ProbeId);
-        QTest::newRow("scan") << 1556 << 1 << item << model3D << text << 3 << int(ScanId) << int(EmptyText);
-        QTest::newRow("part") << 1557 << -1 << item << model3D << text << 4 << int(EmptyText) << int(EmptyText);
-        QTest::newRow("plan") << 1558 << -1 << item << model3D << text << 2 << int(EmptyText) << int(EmptyText);
-        QTest::newRow("overall") << 1567 << -1 << item << model3D << text << 6 << int(EmptyText) << int(EmptyText);
-        QTest::newRow("geometry") << 1571 << -1 << item << model3D << text << 5 << int(EmptyText) << int(EmptyText);
-        QTest::newRow("measurement") << 1568 << -1 << item << QStringLiteral("LayoutItemMeasurement") << text << -1
+        if (windowtest::inTestPart(1)) {
+            QTest::newRow("probe") << 1555 << -1 << item << model3D << text << 1 << int(EmptyText) << int(ProbeId);
+            QTest::newRow("wedge") << 1570 << -1 << item << model3D << text << 0 << int(EmptyText) << int(ProbeId);
+            QTest::newRow("scan") << 1556 << 1 << item << model3D << text << 3 << int(ScanId) << int(EmptyText);
+            QTest::newRow("part") << 1557 << -1 << item << model3D << text << 4 << int(EmptyText) << int(EmptyText);
+            QTest::newRow("plan") << 1558 << -1 << item << model3D << text << 2 << int(EmptyText) << int(EmptyText);
+            QTest::newRow("overall") << 1567 << -1 << item << model3D << text << 6 << int(EmptyText) << int(EmptyText);
+            QTest::newRow("geometry") << 1571 << -1 << item << model3D << text << 5 << int(EmptyText) << int(EmptyText);
+            QTest::newRow("measurement") << 1568 << -1 << item << QStringLiteral("LayoutItemMeasurement") << text << -1
+                                         << int(EmptyText) << int(EmptyText);
+            QTest::newRow("summary") << 1569 << -1 << item << QStringLiteral("LayoutItemSummary") << text << -1
                                      << int(EmptyText) << int(EmptyText);
-        QTest::newRow("summary") << 1569 << -1 << item << QStringLiteral("LayoutItemSummary") << text << -1
-                                 << int(EmptyText) << int(EmptyText);
-#else
-        const auto scanView = [&](const char* name, int type, int scan, const char* file) {
-            QTest::newRow(name) << type << scan << layout << QStringLiteral(":/default_view_layouts/%1.xml").arg(file)
-                                << text << 0 << int(ScanId) << int(NullText);
-        };
-        scanView("phased array, kind 0", 1559, 0, "1PAV");
-        scanView("phased array, kind 1", 1560, 1, "1PAV");
-        scanView("A-scan, kind 0", 1561, 0, "1AH");
-        scanView("A-scan, kind 1", 1561, 1, "1CONVH");
-        scanView("A-scan, kind 3", 1561, 2, "1CONVH");
-        scanView("B-scan, kind 0", 1562, 0, "1BV");
-        scanView("B-scan, kind 1", 1563, 1, "1BV");
-        scanView("TOFD", 1564, 2, "TOFDV");
-        QTest::newRow("user layout") << 1565 << 0 << layout << QString() << int(UserLayoutPath) << 0 << int(ScanId)
-                                     << int(NullText);
-        QTest::newRow("acquisition layout") << 1566 << -1 << layout << QString() << int(NullText) << 0
-                                            << int(EmptyText) << int(NullText);
-#endif
+        }
+        if (windowtest::inTestPart(2)) {
+            const auto scanView = [&](const char* name, int type, int scan, const char* file) {
+                QTest::newRow(name) << type << scan << layout
+                                    << QStringLiteral(":/default_view_layouts/%1.xml").arg(file) << text << 0
+                                    << int(ScanId) << int(NullText);
+            };
+            scanView("phased array, kind 0", 1559, 0, "1PAV");
+            scanView("phased array, kind 1", 1560, 1, "1PAV");
+            scanView("A-scan, kind 0", 1561, 0, "1AH");
+            scanView("A-scan, kind 1", 1561, 1, "1CONVH");
+            scanView("A-scan, kind 3", 1561, 2, "1CONVH");
+            scanView("B-scan, kind 0", 1562, 0, "1BV");
+            scanView("B-scan, kind 1", 1563, 1, "1BV");
+            scanView("TOFD", 1564, 2, "TOFDV");
+            QTest::newRow("user layout") << 1565 << 0 << layout << QString() << int(UserLayoutPath) << 0 << int(ScanId)
+                                         << int(NullText);
+            QTest::newRow("acquisition layout") << 1566 << -1 << layout << QString() << int(NullText) << 0
+                                                << int(EmptyText) << int(NullText);
+        }
     }
 
     void payloadOfEachEntry()

@@ -22,6 +22,15 @@ namespace windowtest {
 using namespace apptest;
 using hmi::app::VorlanMainWindow;
 
+// A long test runs as two ctest entries of one executable, each with half of its rows, so
+// that each stays short under the sanitizers without compiling the source twice. Run by
+// hand without the variable, the executable runs every row.
+inline bool inTestPart(int part)
+{
+    const int chosen = qEnvironmentVariableIntValue("VORLAN_TEST_PART");
+    return chosen == 0 || chosen == part;
+}
+
 inline int openFileCount()
 {
     ParamSysLocker locker;
@@ -113,8 +122,12 @@ protected slots:
     {
         AppFixture::initTestCase();
         // The title shows the product's name; the organisation keeps each test's data
-        // folder (scratch files, removed after every test) apart from the others running.
-        QCoreApplication::setOrganizationName(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        // folder (scratch files, removed after every test) apart from the others running,
+        // the parts of one executable among them.
+        QString organisation = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        if (qEnvironmentVariableIsSet("VORLAN_TEST_PART"))
+            organisation += QStringLiteral("-part") + qEnvironmentVariable("VORLAN_TEST_PART");
+        QCoreApplication::setOrganizationName(organisation);
         QCoreApplication::setApplicationName(QStringLiteral("Vorlan Standard"));
         hmi::setMessageBoxPresenter([this](hmi::AppMessageBox& box) {
             if (box.icon() == QMessageBox::Question) {
