@@ -102,39 +102,16 @@ endfunction()
 # vorlan_add_test(<name> SOURCES ... [LIBS ...] [XVFB] [FAST_UNWIND] [TIMEOUT <s>])
 # A QtTest executable run by ctest. Without XVFB it runs on the offscreen platform;
 # with XVFB it gets a real X display (needed by OpenGL/VTK rendering).
-# Allocation stacks are recorded with the slow unwinder, which walks through libraries
-# built without frame pointers, so leak suppressions match frames inside them. A test
-# that allocates heavily and loads no such library may take the fast unwinder
-# (FAST_UNWIND): several times quicker under the address sanitizer.
-# A folder that sets VORLAN_FAST_UNWIND_GUILESS gives the fast unwinder to each of its tests
-# that makes only a core application (QTEST_GUILESS_MAIN, QTEST_APPLESS_MAIN) and starts no
-# program: such a test loads no platform plugin, so none of the libraries the suppressions
-# name, and the slow unwinder made the model's tests up to ten times slower.
-function(_vorlan_test_is_guiless out)
-    set(guiless FALSE)
-    foreach(source IN LISTS ARGN)
-        get_filename_component(path ${source} ABSOLUTE)
-        get_filename_component(extension ${source} LAST_EXT)
-        if(NOT extension STREQUAL ".cpp")
-            continue()
-        endif()
-        file(STRINGS ${path} started REGEX "QProcess")
-        if(started)
-            set(guiless FALSE)
-            break()
-        endif()
-        file(STRINGS ${path} main REGEX "^QTEST_(GUILESS|APPLESS)_MAIN\\(")
-        if(main)
-            set(guiless TRUE)
-        endif()
-    endforeach()
-    set(${out} ${guiless} PARENT_SCOPE)
-endfunction()
-
+# Allocation stacks are recorded with the fast unwinder, several times quicker under the
+# address sanitizer (the slow one cost GUI tests half their CPU and the model's tests up to
+# ten times). It stops at the first library built without frame pointers, but a leak's
+# stack still holds the caller inside the library that allocated, which is what the
+# suppressions name. A test under a real X display (XVFB: OpenGL, whose driver allocates
+# through libraries of its own) keeps the slow unwinder unless it asks for FAST_UNWIND.
 function(vorlan_add_test name)
     cmake_parse_arguments(ARG "XVFB;FAST_UNWIND" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
-    if(VORLAN_FAST_UNWIND_GUILESS AND NOT ARG_FAST_UNWIND AND NOT ARG_XVFB)
-        _vorlan_test_is_guiless(ARG_FAST_UNWIND ${ARG_SOURCES})
+    if(NOT ARG_XVFB)
+        set(ARG_FAST_UNWIND TRUE)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE vorlan_compile_options Qt5::Test ${ARG_LIBS})
