@@ -228,7 +228,7 @@ def triangle(points):
         edges = []
         for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]):
             length = math.hypot(bx - ax, by - ay)
-            edges.append(((bx - ax) * (y - ay) - (by - ay) * (x - ax)) / length)
+            edges.append(((by - ay) * (x - ax) - (bx - ax) * (y - ay)) / length)
         return max(edges)
     return d
 
