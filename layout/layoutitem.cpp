@@ -1,5 +1,7 @@
 #include "layout/layoutitem.h"
 
+#include "base/exception.h"
+#include "base/logger.h"
 #include "base/palettetheme.h"
 #include "layout/layoutitemrecord.h"
 #include "layout/layoutkinds.h"
@@ -151,7 +153,13 @@ void LayoutItem::focusOutEvent(QFocusEvent* event)
 
 void LayoutItem::applyPalette(bool focused)
 {
-    if (blackBackgroundChosen())
+    bool black = false;
+    try {
+        black = blackBackgroundChosen();
+    } catch (const Exception& e) {
+        logError(QStringLiteral("Exception received in LayoutItem::updatePalette : %1").arg(e.message()));
+    }
+    if (black)
         setPalette(focused ? darkActivePalette : darkPalette);
     else
         setPalette(focused ? lightActivePalette : lightPalette);
