@@ -359,7 +359,8 @@ private slots:
         QVERIFY(active->analysisBars().at(0)->playButton()->isVisible());
         const QPixmap picture = tree.grab();
         QCOMPARE(picture.size(), tree.root().size());
-        QVERIFY(picture.save(QDir::current().filePath(QStringLiteral("foursheet.png"))));
+        // Beside the test program, in the build tree.
+        QVERIFY(picture.save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("foursheet.png"))));
     }
 };
 
