@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/layoutitemtypes.h"
 #include "app/mainwindowcontainer.h"
 #include "app/mainwindowhost.h"
 #include "app/singleinstance.h"
@@ -9,6 +10,7 @@
 #include "base/logger.h"
 #include "base/messagebox.h"
 #include "base/palettetheme.h"
+#include "layout/layoutregistry.h"
 #include "model/document/filessection.h"
 #include "model/document/modeltypes.h"
 #include "model/document/rootsection.h"
@@ -232,8 +234,9 @@ int runVorlan(int argc, char** argv)
     param::initParamSys();
     model::registerStateModelTypes();
     model::registerModelTypes();
-    // The layout-item and child-sheet registries are made and filled here once layout items
-    // exist; until then a sheet holds one empty pane and creates nothing by kind name.
+    layout::LayoutItemRegistry::create();
+    layout::LayoutFrameRegistry::create();
+    registerLayoutItemTypes();
     QApplication::setStartDragDistance(startupDragDistance);
 
     logStep("Vorlanex: Loading preferences ...");
@@ -268,6 +271,8 @@ int runVorlan(int argc, char** argv)
     model::closeAllFiles();
     kdlDeinit();
     param::deinitParamSys();
+    layout::LayoutFrameRegistry::destroy();
+    layout::LayoutItemRegistry::destroy();
     logStep("Finished.");
     closeLog();
     return exitCode;

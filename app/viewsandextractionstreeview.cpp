@@ -8,6 +8,7 @@
 #include "layout/hlayoutdoc.h"
 #include "layout/layoutsheetwidget.h"
 #include "layout/layoutitemrecord.h"
+#include "layout/layoutkinds.h"
 #include "model/config/encodersetupnode.h"
 #include "model/config/scanentry.h"
 #include "model/config/scanlistnode.h"
@@ -312,14 +313,15 @@ void ViewsAndExtractionsTreeView::createMimeDataForModel3D(QMimeData* data, cons
     const QString scanMapping = type == widgets::ScanItem ? item->text(widgets::NodeIdColumn) : emptyText();
     const bool showsProbe = type == widgets::ProbeItem || type == widgets::WedgeItem;
     const QString extra = showsProbe ? item->text(widgets::NodeIdColumn) : emptyText();
-    writeItemPayload(data, QStringLiteral("LayoutItemModel3D"), model3DViewKind(type),
+    writeItemPayload(data, hmi::layout::layoutKindName(hmi::layout::LayoutKind::Model3DItem), model3DViewKind(type),
                      contextOf(item, scanMapping, extra));
 }
 
 void ViewsAndExtractionsTreeView::createMimeDataForListItem(QMimeData* data, const QTreeWidgetItem* item) const
 {
-    const QString itemClass = item->type() == widgets::MeasurementItem ? QStringLiteral("LayoutItemMeasurement")
-                                                              : QStringLiteral("LayoutItemSummary");
+    using hmi::layout::LayoutKind;
+    const QString itemClass = hmi::layout::layoutKindName(
+        item->type() == widgets::MeasurementItem ? LayoutKind::MeasurementItem : LayoutKind::SummaryItem);
     writeItemPayload(data, itemClass, -1, contextOf(item, emptyText(), emptyText()));
 }
 

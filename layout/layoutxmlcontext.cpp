@@ -4,6 +4,7 @@
 #include "base/exception.h"
 #include "base/logger.h"
 #include "base/xmldocumentfile.h"
+#include "layout/layoutkinds.h"
 #include "model/state/viewenums.h"
 #include "param/enumcatalogue.h"
 
@@ -127,13 +128,13 @@ void orderByCursorReferences(LayoutSheet& sheet)
 
 } // namespace
 
-const QString LayoutXmlContext::defaultItemClass = QStringLiteral("HViewFrame");
+const QString LayoutXmlContext::defaultItemClass = layoutKindName(LayoutKind::ViewItem);
 
 const QHash<QString, const hmi::model::NameTable*>& contentTypeTables()
 {
     static const QHash<QString, const hmi::model::NameTable*> tables{
         {LayoutXmlContext::defaultItemClass, &hmi::model::viewTypeNames()},
-        {QStringLiteral("LayoutItemModel3D"), &hmi::model::auxContentNames()}};
+        {layoutKindName(LayoutKind::Model3DItem), &hmi::model::auxContentNames()}};
     return tables;
 }
 

@@ -222,11 +222,47 @@ def ruler(side):
     return [(frame(1, 1, 15, 15, 1.0), GREY), (bar, TEAL)] + ticks
 
 
+def triangle(points):
+    """A convex triangle: the largest of the signed distances to its edges (inside < 0)."""
+    def d(x, y):
+        edges = []
+        for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]):
+            length = math.hypot(bx - ax, by - ay)
+            edges.append(((by - ay) * (x - ax) - (bx - ax) * (y - ay)) / length)
+        return max(edges)
+    return d
+
+
+def write_bmp(path, width, height, pixel, background=(212, 208, 200)):
+    """A 24-bit bottom-up BMP, the icon blended over a background colour."""
+    stride = (width * 3 + 3) & ~3
+    rows = []
+    for y in reversed(range(height)):
+        row = bytearray()
+        for x in range(width):
+            r, g, b, a = pixel(x + 0.5, y + 0.5)
+            r, g, b = (int(u * (1 - a / 255.0) + o * a / 255.0) for u, o in zip(background, (r, g, b)))
+            row += bytes((b, g, r))
+        row += bytes(stride - len(row))
+        rows.append(bytes(row))
+    data = b"".join(rows)
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(header + info + data)
+
+
 def lens(c):
     return [(ring(6.5, 6.5, 4, 1.6), c), (seg(9.5, 9.5, 14, 14, 2.4), c)]
 
 
 MENU_ICONS = {
+    "icons/menus/play.png": glyph((triangle([(4, 2.5), (13, 8), (4, 13.5)]), GREEN)),
+    "icons/menus/stop.png": glyph((box(3.5, 3.5, 12.5, 12.5), RED)),
+    "icons/windows/maximizeItem.png": glyph((frame(2.5, 2.5, 13.5, 13.5, 1.4), GREY), (box(2.5, 2.5, 13.5, 5), GREY)),
+    "icons/windows/unmaximizeItem.png": glyph((frame(5, 2, 14, 11, 1.2), GREY), (box(2, 5, 11, 14), LIGHT), (frame(2, 5, 11, 14, 1.2), GREY), (box(2, 5, 11, 7), GREY)),
+    "icons/windows/closeItem.png": glyph((seg(4, 4, 12, 12, 1.8), GREY), (seg(12, 4, 4, 12, 1.8), GREY)),
     "icons/menus/add.png": glyph(*plus(GREEN)),
     "icons/menus/duplicate.png": glyph((frame(1.5, 1.5, 10, 10), GREY), (box(6, 6, 14.5, 14.5), LIGHT), (frame(6, 6, 14.5, 14.5), TEAL)),
     "icons/menus/exit.png": glyph((arc(8, 8.5, 5.5, -1.0, 4.1, 1.8), RED), (seg(8, 1.5, 8, 8, 1.8), RED)),
@@ -308,3 +344,4 @@ if __name__ == "__main__":
     write_png("icons/menus/help_manual.png", 16, 16, question(16))
     for path, pixel in MENU_ICONS.items():
         write_png(path, 16, 16, pixel)
+    write_bmp("images/undock.bmp", 8, 16, glyph(*[(disc(4, y, 1.0), GREY) for y in (4, 8, 12)]))

@@ -1,0 +1,39 @@
+#include "app/layoutitemtypes.h"
+
+#include "app/layoutframe.h"
+#include "layout/layoutitem.h"
+#include "layout/layoutkinds.h"
+#include "layout/layoutregistry.h"
+
+namespace hmi::app {
+
+using hmi::layout::LayoutKind;
+
+namespace {
+
+struct KindCreator
+{
+    LayoutKind kind;
+    hmi::layout::LayoutItemCreator creator;
+};
+
+// The classes that exist, in the kind table's order.
+const KindCreator kindCreators[] = {
+    {LayoutKind::FrameBase, &hmi::layout::createItemOf<hmi::layout::LayoutFrameBase>},
+    {LayoutKind::Frame, &hmi::layout::createItemOf<LayoutFrame>},
+};
+
+} // namespace
+
+void registerLayoutItemTypes()
+{
+    for (const KindCreator& row : kindCreators) {
+        const QString name = hmi::layout::layoutKindName(row.kind);
+        if (hmi::layout::layoutKindRow(row.kind).frame)
+            hmi::layout::LayoutFrameRegistry::registerCreator(name, row.creator);
+        else
+            hmi::layout::LayoutItemRegistry::registerCreator(name, row.creator);
+    }
+}
+
+} // namespace hmi::app
