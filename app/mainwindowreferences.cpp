@@ -11,7 +11,7 @@
 #include "model/document/filenode.h"
 #include "model/document/filessection.h"
 #include "param/paramsys.h"
-#include "report/csvdataexporter.h"
+#include "ui/csvdataexporter.h"
 #include "ui/branding.h"
 #include "ui/filedialogs.h"
 
@@ -67,7 +67,7 @@ void VorlanMainWindow::slotOpenRefAScanFile()
         QVector<short> samples;
         bool loaded = false;
         {
-            hmi::report::CsvDataExporter importer(this, 0, 0, 1, 0, 1, false);
+            hmi::ui::CsvDataExporter importer(this, 0, 0, 1, 0, 1, false);
             importer.setTarget(&samples);
             loaded = importer.load(path);
         }

@@ -14,6 +14,9 @@
 // and that name still reads back. ViewTypeEnum names each view type after the class
 // that shows it (ViewTypeN where no class does); layouts store these names.
 // clang-format off
+// The view kinds 0 to 45 by the names under which layouts store their view types; the
+// view kind enumeration and the view types take their names from this one list.
+#define VORLAN_VIEW_TYPE_NAMES "TrueGeometryView", "AScanView", "BScanView", "ViewType3", "ThicknessBScanView", "GatedScanViewKind5", "GatedScanViewKind6", "CScanView", "MetalPathScanView", "ViewType9", "ViewType10", "ViewType11", "ViewType12", "ViewType13", "TopView", "ViewType15", "EndView", "FocalLawFrameView", "LineTraceView", "LineCScanView", "LineEndView", "LineTopView", "ViewType22", "LineDepthTraceView", "ViewType24", "SliceCScanView", "ScaledScanView", "FilledDepthView", "SliceTopView", "SliceEndView", "ViewType30", "DepthBandView", "ViewType32", "ViewType33", "ViewType34", "ViewType35", "MergedCScanView", "MergedTopView", "ViewType38", "ViewType39", "ElementIndexView", "ViewType41", "ViewType42", "LawAmplitudeView", "LawAmplitudeViewB", "LawMetalPathView"
 #define VORLAN_ENUMERATIONS(X) \
     X(InspectionFirstEnum, 4, "Value0", "Value1", "Value2", "Value3") \
     X(InspectionSecondEnum, 2, "Value0", "Value1") \
@@ -76,7 +79,7 @@
     X(CursorNamedEnum, 14, "Amplitude", "Position", "SoundPath", "Depth", "SurfaceDistance", "Thickness", "Time", "Index", "Scan", "Angle", "Distance", "Area", "Length", "Height") \
     X(CursorNodeEnum, 5, "Value0", "Value1", "Value2", "Value3", "Value4") \
     X(CursorNodeFlagEnum, 2, "Value0", "Value1") \
-    X(ViewTypeEnum, 47, "TrueGeometryView", "AScanView", "BScanView", "ViewType3", "ThicknessBScanView", "GatedScanViewKind5", "GatedScanViewKind6", "CScanView", "MetalPathScanView", "ViewType9", "ViewType10", "ViewType11", "ViewType12", "ViewType13", "TopView", "ViewType15", "EndView", "FocalLawFrameView", "LineTraceView", "LineCScanView", "LineEndView", "LineTopView", "ViewType22", "LineDepthTraceView", "ViewType24", "SliceCScanView", "ScaledScanView", "FilledDepthView", "SliceTopView", "SliceEndView", "ViewType30", "DepthBandView", "ViewType32", "ViewType33", "ViewType34", "ViewType35", "MergedCScanView", "MergedTopView", "ViewType38", "ViewType39", "ElementIndexView", "ViewType41", "ViewType42", "LawAmplitudeView", "LawAmplitudeViewB", "LawMetalPathView", "GeometryViewKind46") \
+    X(ViewTypeEnum, 47, VORLAN_VIEW_TYPE_NAMES, "GeometryViewKind46") \
     X(ViewStateFirstEnum, 12, "Value0", "Value1", "Value2", "Value3", "Value4", "Value5", "Value6", "Value7", "Value8", "Value9", "Value10", "Value11") \
     X(ViewStateSecondEnum, 5, "Value0", "Value1", "Value2", "Value3", "Value4") \
     X(ViewStateFourthEnum, 2, "Value0", "Value1") \
@@ -92,7 +95,7 @@
     X(ViewSettingsEnumB, 4, "Value0", "Value1", "Value2", "Value3") \
     X(ViewSettingsEnumC, 5, "Value0", "Value1", "Value2", "Value3", "Value4") \
     X(ViewSettingsEnumD, 3, "Value0", "Value1", "Value2") \
-    X(ViewSettingsEnumE, 46, "Value0", "Value1", "Value2", "Value3", "Value4", "Value5", "Value6", "Value7", "Value8", "Value9", "Value10", "Value11", "Value12", "Value13", "Value14", "Value15", "Value16", "Value17", "Value18", "Value19", "Value20", "Value21", "Value22", "Value23", "Value24", "Value25", "Value26", "Value27", "Value28", "Value29", "Value30", "Value31", "Value32", "Value33", "Value34", "Value35", "Value36", "Value37", "Value38", "Value39", "Value40", "Value41", "Value42", "Value43", "Value44", "Value45") \
+    X(ViewSettingsEnumE, 46, VORLAN_VIEW_TYPE_NAMES) \
     X(UnitSystemEnum, 2, "Metric", "Imperial") \
     X(BackgroundMode, 2, "White", "Black") \
     X(UiLanguage, 12, "English", "French", "German", "Spanish", "Italian", "Portuguese", "Russian", "Chinese", "Japanese", "Korean", "Polish", "Czech") \

@@ -36,6 +36,8 @@ void CsvDocument::addField(const QString& field)
 
 void CsvDocument::writeBytes(const QByteArray& bytes)
 {
+    if (!m_device)
+        return;
     if (m_device->write(bytes) != bytes.size())
         m_writeFailed = true;
 }

@@ -51,9 +51,12 @@ public:
     // A field as it is written.
     static QString quoted(const QString& field);
 
+    // Bytes as they are, for writers that format their rows themselves; a failed write
+    // counts as one of writeFailed().
+    void writeBytes(const QByteArray& bytes);
+
 private:
     void addValues(const QString& label, const QString& values);
-    void writeBytes(const QByteArray& bytes);
 
     std::unique_ptr<QStringList> m_row;
     QIODevice* m_device = nullptr;

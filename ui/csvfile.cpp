@@ -124,15 +124,20 @@ void CsvFile::writeRows(int count)
 {
     m_rowIndex = 0;
     m_rowCount = count;
-    delete m_progress;
-    m_progress = new QProgressDialog(tr("Exporting to CSV file..."), tr("Cancel"), 0, count, this);
-    m_progress->setWindowModality(Qt::WindowModal);
-    m_progress->setWindowTitle(tr("CSV Export"));
-    m_progress->setValue(0);
-    m_progress->show();
+    startProgress(tr("Exporting to CSV file..."), tr("CSV Export"), 0, count)->show();
     while (m_rowIndex < m_rowCount && !m_progress->wasCanceled())
         writeNextRow();
     finish();
+}
+
+QProgressDialog* CsvFile::startProgress(const QString& label, const QString& title, int minimum, int maximum)
+{
+    delete m_progress;
+    m_progress = new QProgressDialog(label, tr("Cancel"), minimum, maximum, this);
+    m_progress->setWindowModality(Qt::ApplicationModal);
+    m_progress->setWindowTitle(title);
+    m_progress->setValue(minimum);
+    return m_progress;
 }
 
 void CsvFile::finish()

@@ -76,6 +76,9 @@ protected:
     void writeRows(int count);
     // What writeNextRow() calls once its row is written: counts it and shows the progress.
     void rowWritten();
+    // A new progress dialog from minimum to maximum, at minimum. Application-modal: while
+    // the export or import runs, no other window may close the file or this one's parent.
+    QProgressDialog* startProgress(const QString& label, const QString& title, int minimum, int maximum);
 
     CsvDocument m_document;
     QString m_fileId;

@@ -38,7 +38,7 @@ constexpr std::array<const char*, unitTextCodeCount> unitTexts = {
     "MHz",                   // 12
     "ns",                    // 13
     seconds,                 // 14
-    "samples",               // 15
+    "smpl",                  // 15
     laws,                    // 16
     "Hz",                    // 17
     percent,                 // 18
@@ -66,9 +66,9 @@ constexpr std::array<const char*, unitTextCodeCount> unitTexts = {
     squareMillimetres,       // 40
     squareInches,            // 41
     screenHeight,            // 42
-    "steps/mm",              // 43
+    "st/mm",                 // 43
     "dB/mm",                 // 44
-    "points",                // 45
+    "pts",                   // 45
     "V",                     // 46
 };
 

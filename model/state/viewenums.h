@@ -26,7 +26,7 @@ using CursorKind = hmi::param::CursorPrimaryEnum;
 int scanKindOfViewType(int code);
 
 // The unit texts by code, 0 to 46. Several codes share one text; codes 32 to 35 have
-// none.
+// none. Reports give the unit a column of five characters: no text is longer.
 inline constexpr int unitTextCodeCount = 47;
 const std::array<const char*, unitTextCodeCount>& unitTextTable();
 // The text of a code; empty outside the table.

@@ -74,11 +74,13 @@ private slots:
         QTest::addColumn<int>("value");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
-        const auto rows = [](const char* name, RoundTrip trip, int count, const QString& typeText) {
-            QTest::addRow("%s first", name) << trip << count << 0 << QByteArray("00000000") << "Value0";
+        const auto rows = [](const char* name, RoundTrip trip, int count, const QString& typeText,
+                             const QString& first = QStringLiteral("Value0"), QString last = QString()) {
+            if (last.isNull())
+                last = QStringLiteral("Value%1").arg(count - 1);
+            QTest::addRow("%s first", name) << trip << count << 0 << QByteArray("00000000") << first;
             QTest::addRow("%s last", name) << trip << count << count - 1
-                                           << QByteArray::number(count - 1, 16).rightJustified(8, '0')
-                                           << QStringLiteral("Value%1").arg(count - 1);
+                                           << QByteArray::number(count - 1, 16).rightJustified(8, '0') << last;
             QTest::addRow("%s beyond", name) << trip << count << count
                                              << QByteArray::number(count, 16).rightJustified(8, '0')
                                              << QStringLiteral("%1::%2(BAD)").arg(typeText).arg(count);
@@ -89,7 +91,9 @@ private slots:
         rows("B", roundTripOf<ViewSettingsEnumB>(), 4, "param::ViewSettingsEnumB");
         rows("C", roundTripOf<ViewSettingsEnumC>(), 5, "param::ViewSettingsEnumC");
         rows("D", roundTripOf<ViewSettingsEnumD>(), 3, "param::ViewSettingsEnumD");
-        rows("E", roundTripOf<ViewSettingsEnumE>(), 46, "param::ViewSettingsEnumE");
+        // The view kinds, named as layouts name their view types.
+        rows("E", roundTripOf<ViewSettingsEnumE>(), 46, "param::ViewSettingsEnumE", QStringLiteral("TrueGeometryView"),
+             QStringLiteral("LawMetalPathView"));
     }
     void streamForm()
     {
@@ -143,6 +147,13 @@ private slots:
         QCOMPARE(int(QSet<QString>(seen.begin(), seen.end()).size()), seen.size());
         QVERIFY(unitText(-1).isEmpty());
         QVERIFY(unitText(unitTextCodeCount).isEmpty());
+    }
+
+    // Reports keep a unit column of five characters.
+    void unitTextsFitTheirColumn()
+    {
+        for (int code = 0; code < unitTextCodeCount; ++code)
+            QVERIFY2(unitText(code).size() <= 5, qPrintable(QStringLiteral("%1: %2").arg(code).arg(unitText(code))));
     }
 };
 
