@@ -33,6 +33,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <exception>
 #include <initializer_list>
@@ -443,8 +444,16 @@ void ViewBase::requestRepaint()
 
 void ViewBase::notifyHost(int code)
 {
-    if (m_notifier)
-        m_notifier(code);
+    if (!m_notifier)
+        return;
+    // The host is a widget: the worker's notices reach it on the view's own thread, and
+    // not at all once the view is gone.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, code] { if (m_notifier) m_notifier(code); }, Qt::QueuedConnection);
+        return;
+    }
+    m_notifier(code);
 }
 
 // --- configuration ----------------------------------------------------------------------
@@ -733,12 +742,31 @@ void ViewBase::readDataLayout(DataLayoutRecord& record)
     record.lineCount = scan->beamCount();
     record.stride = samples;
     record.totalSamples = int(std::min<qint64>(qint64(record.lineCount) * samples, maxLineStorage));
-    record.windowFlag = false;
-    record.windowFirst = record.windowEnd = 0;
-    record.windowLevel = 0;
-    record.reserved1 = 0;
-    record.reserved2 = 1;
-    record.reserved3 = false;
+    record.window = dataWindowOf(*scan);
+}
+
+GateSlot ViewBase::dataWindowOf(const hmi::model::ScanNode& scan)
+{
+    ParamSysLocker locker;
+    // The scan holds no detection mode or absolute flag of its window: first crossing of
+    // the signed samples, the same as a window not in use.
+    GateSlot window;
+    window.mode = GateSlot::Crossing;
+    if (!scan.dataWindowFlag().value())
+        return window;
+    // Positions are counted in the recorded trace's samples; the views get every
+    // divisor-th one. A file may hold values outside the leaves' ranges: held to them.
+    constexpr qint64 highest = std::numeric_limits<qint32>::max();
+    const qint64 divisor = qBound(1, scan.sampleDivisor().value(), 64);
+    const qint64 start = std::max(0, scan.dataWindowStart().value());
+    const qint64 end = std::min(start + std::max(0, scan.dataWindowWidth().value()), highest);
+    window.present = true;
+    window.start = qint32(start / divisor);
+    window.end = qint32(end / divisor);
+    window.centre = qint32(std::max(0, scan.dataWindowCentre().value()) / divisor);
+    window.level = qint16(qBound<qint32>(std::numeric_limits<qint16>::min(), scan.dataWindowLevel().value(),
+                                         std::numeric_limits<qint16>::max()));
+    return window;
 }
 
 bool ViewBase::applyBufferSizeRule()

@@ -22,6 +22,7 @@
 #include "views2d/axisranges.h"
 #include "views2d/cursorlist.h"
 #include "views2d/datagrid.h"
+#include "views2d/samples/decodersettings.h"
 #include "views2d/viewimage.h"
 #include "views2d/viewworkerthread.h"
 
@@ -103,17 +104,11 @@ struct RenderPlan
     QTimer* timer = nullptr;
 };
 
-// What the view base fills of the data-layout record (DecoderSettings plus these).
-struct DataLayoutRecord
+// The data-layout record: the decoder settings the view hands its worker (the window
+// among them), plus what only the view reads.
+struct DataLayoutRecord : DecoderSettings
 {
     int stride = 0;
-    bool windowFlag = false;
-    int windowFirst = 0;
-    int windowEnd = 0;
-    int reserved1 = 0;
-    qint16 windowLevel = 0;
-    int reserved2 = 1;
-    bool reserved3 = false;
     qint16 extractionLevel = 0;
     bool extractionFlag = false;
     bool hasData = false;
@@ -187,7 +182,12 @@ public:
     virtual void applyConfiguration();
     void readDisplaySettings();
     virtual void reloadAllSettings();
+    // The common part of the record: the scan's counts and its data window.
     virtual void readDataLayout(DataLayoutRecord& record);
+    // The scan's data window as the decoders take it: in the views' samples (the
+    // recorded ones over the scan's divisor count); when not in use, absent with
+    // everything 0 but the mode, first crossing. Takes the tree lock.
+    static GateSlot dataWindowOf(const hmi::model::ScanNode& scan);
     // Recomputes the extent (the view line length) by the extent group of the type code
     // (viewextent.cpp).
     void recomputeLayout();

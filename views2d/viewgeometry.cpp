@@ -338,11 +338,17 @@ void ViewBase::setCurrentPosition(double axis1, double axis0, double third)
     const bool keepsOnePicturePerCell = (m_typeCode == 40 && m_image.displayModeB == 0) || (hasKind7 && !hasKind6);
     bool clear = false;
     if (keepsOnePicturePerCell) {
-        // Read and released before the view lock is taken: the view lock comes first.
+        // The worker writes the position too: the old one is read under the view lock.
+        double previous = 0.0;
+        {
+            ViewLocker locker(this);
+            previous = m_grid.position1;
+        }
+        // Read and released before the view lock is taken again: the view lock comes first.
         ParamSysLocker treeLocker;
         if (hmi::model::FileNode* file = fileNode()) {
             const hmi::model::EncoderAxisNode* axis = hmi::model::encoderAxis1OfFile(file);
-            clear = axis->indexOf(m_grid.position1) != axis->indexOf(axis1) && !file->config()->hasData()->value();
+            clear = axis->indexOf(previous) != axis->indexOf(axis1) && !file->config()->hasData()->value();
         }
     }
     {

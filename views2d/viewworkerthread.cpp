@@ -9,6 +9,8 @@
 
 #include "base/exception.h"
 #include "base/logger.h"
+#include "model/config/encodersetupnode.h"
+#include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "model/document/filessection.h"
 #include "model/document/fileworkernode.h"
@@ -274,6 +276,30 @@ void ViewWorkerThread::recordFramePosition(hmi::model::ViewNode* node, const hmi
                                          node->position.axis0SnappedPosition->value());
 }
 
+void ViewWorkerThread::followResultPosition(const SampleBuffer& buffer)
+{
+    using namespace hmi::model;
+    // The header words are signed counts.
+    double scan = qint32(buffer.attributeA()) / double(frameScaleFactor);
+    const double index = qint32(buffer.attributeB()) / double(frameScaleFactor);
+    try {
+        {
+            hmi::param::ParamSysLocker locker;
+            ViewNode* node = m_view->viewNode();
+            auto* cursor = node ? dynamic_cast<CursorNode*>(node->followedCursor.targetIfSet()) : nullptr;
+            if (!cursor || !cursor->followsView.value())
+                return;
+            auto* file = dynamic_cast<FileNode*>(FilesSection::instance()->tryChild(m_view->fileId()));
+            if (file && file->config() && file->config()->encoderSetup())
+                scan = file->config()->encoderSetup()->wrapScanPosition(scan);
+        }
+        m_view->setCurrentPosition(index, scan, 0.0);
+    } catch (const std::exception& e) {
+        logError(QStringLiteral("View worker %1 could not follow a result's position: %2")
+                     .arg(objectName(), QString::fromLocal8Bit(e.what())));
+    }
+}
+
 void ViewWorkerThread::applyResult(const SampleBuffer& buffer)
 {
     applyResults(buffer.isNull() ? QList<SampleBuffer>() : QList<SampleBuffer>{buffer}, true);
@@ -314,6 +340,9 @@ void ViewWorkerThread::applyResults(const QList<SampleBuffer>& buffers, bool sin
         m_heldSingle = single;
         m_heldStale = false;
     }
+    // With data the positions are the lead stage's to give.
+    if (single && !m_leadStageMode)
+        followResultPosition(buffers.constFirst());
     if (m_view->isHostDisplaySuspended() || m_view->isHostResizing() || m_view->isRenderPlanSuspended())
         return;
     int bytes = 0;

@@ -125,6 +125,10 @@ private:
     // The frame's positions into the view node, and the followed cursor's first point to
     // them while it follows the view. Caller holds the tree lock.
     void recordFramePosition(hmi::model::ViewNode* node, const hmi::model::ChainHandle& frame);
+    // The scan and index positions a result was taken at become the view's current
+    // position while the cursor the view follows tracks the positions, the scan position
+    // wrapped by the encoder setup. Caller holds the view lock, not the tree lock.
+    void followResultPosition(const SampleBuffer& buffer);
 
     ViewBase* const m_view;
     const QList<StageFactory*> m_factories;

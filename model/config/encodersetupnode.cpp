@@ -274,6 +274,23 @@ qint64 EncoderSetupNode::frameIndexAt(double scanPosition, double indexPosition)
     return steps[1] * scanCount + steps[0];
 }
 
+double EncoderSetupNode::wrapScanPosition(double position) const
+{
+    ParamSysLocker locker(true);
+    if (!wrapFlag()->value())
+        return position;
+    const double period = wrapPeriod()->value();
+    if (!std::isfinite(period) || !(period > 0.0) || !std::isfinite(position))
+        return position;
+    const double wrapped = std::fmod(position, period);
+    if (wrapped >= 0.0)
+        return wrapped;
+    // fmod keeps the sign of the position; a tiny negative remainder would come back as
+    // the period itself, which lies outside the range.
+    const double shifted = wrapped + period;
+    return shifted < period ? shifted : 0.0;
+}
+
 bool EncoderSetupNode::isChildActive(const Param* child) const
 {
     ParamSysLocker locker;

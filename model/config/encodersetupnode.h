@@ -114,6 +114,13 @@ public:
     {
         return childAs<hmi::param::TransformSet>(EncoderSetupDefinitions::Placement);
     }
+    hmi::param::BoolValueLeaf* wrapFlag() const { return childAs<hmi::param::BoolValueLeaf>(EncoderSetupDefinitions::WrapFlag); }
+    hmi::param::DoubleLeaf* wrapPeriod() const { return childAs<hmi::param::DoubleLeaf>(EncoderSetupDefinitions::WrapPeriod); }
+    // A scan position as the views show it: while the wrap flag is set, taken modulo the
+    // period into [0, period), so that a position before the origin lands one period on;
+    // unchanged otherwise, and for a period that is not finite and above 0 or a position
+    // that is not finite. Takes the tree lock.
+    double wrapScanPosition(double position) const;
     // Whether the auxiliary flag can be offered: active, encoded, and the index axis'
     // source is not 2.
     bool isAuxiliaryFlagAvailable() const;

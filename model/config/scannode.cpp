@@ -1295,6 +1295,12 @@ const ScanChildRow rows[scanChildCount] = {
     // Unsigned, 16-bit samples until a file says otherwise; the divisor is a small count.
     {SignedAmplitudeChild, "signedAmplitude", O, &sampleFormat<0, 3>, 1, {}},
     {SampleDivisorChild, "sampleDivisor", O, &sampleFormat<1, 64>, 1, {}},
+    // No data window until a file states one.
+    {DataWindowFlagChild, "dataWindowFlag", O, &settable<bool>, 0, {}},
+    {DataWindowStartChild, "dataWindowStart", O, &sampleFormat<0, std::numeric_limits<qint32>::max()>, 0, {}},
+    {DataWindowWidthChild, "dataWindowWidth", O, &sampleFormat<0, std::numeric_limits<qint32>::max()>, 0, {}},
+    {DataWindowCentreChild, "dataWindowCentre", O, &sampleFormat<0, std::numeric_limits<qint32>::max()>, 0, {}},
+    {DataWindowLevelChild, "dataWindowLevel", O, &sampleFormat<std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()>, 0, {}},
 };
 // clang-format on
 

@@ -72,8 +72,8 @@ private:
     T m_default;
 };
 
-// A setting of the recorded samples' format, which a file states and nothing computes: an
-// int of the scan kept within [minimum, maximum] (a value outside is refused when the
+// A setting of the recorded samples' format or data window, which a file states and
+// nothing computes: an int of the scan kept within [minimum, maximum] (a value outside is refused when the
 // change is validated, so a reader of the leaf sees one of those values).
 class SampleFormatLeaf : public ScanSettingLeaf<qint32>
 {
@@ -511,11 +511,12 @@ struct ScanChildRow
     std::array<int, 8> inputs;
 };
 
-// Rows 1 to 114 in creation order: the scan's settings and tables (1 to 99), then the
+// Rows 1 to 119 in creation order: the scan's settings and tables (1 to 99), then the
 // values computed from the scan, the probe the inspection works with and the part, the
-// curve settings and the curve sets, then the format of the recorded samples.
+// curve settings and the curve sets, then the format of the recorded samples and their
+// data window.
 const ScanChildRow* scanChildRows();
-constexpr int scanChildCount = 114;
+constexpr int scanChildCount = 119;
 
 // The numbers of the computed values that follow the settings and tables.
 enum ScanComputedChild {
@@ -534,6 +535,13 @@ enum ScanComputedChild {
     SizingCurvesChild,       // SizingCurveSetNode: the sizing curves
     SignedAmplitudeChild,    // SampleFormatLeaf: 0 signed amplitudes, 1 to 3 unsigned ones
     SampleDivisorChild,      // SampleFormatLeaf: 1 for 16-bit samples
+    // The data window: where in each recorded trace the synchronisation echo is looked
+    // for, in samples of the trace before the divisor, and its detection level.
+    DataWindowFlagChild,     // ScanSettingLeaf<bool>: the window is in use
+    DataWindowStartChild,    // SampleFormatLeaf: first sample
+    DataWindowWidthChild,    // SampleFormatLeaf: samples from the first to the last
+    DataWindowCentreChild,   // SampleFormatLeaf: where the alignment puts the echo
+    DataWindowLevelChild,    // SampleFormatLeaf: detection level on the 16-bit scale
 };
 // The scan's option node, the named child the scan makes after those rows: their numbers
 // stay the ones that stored files, bindings and the scan's rules know.
@@ -698,6 +706,11 @@ public:
     // draw), also the divisor of the data window's sample positions.
     SampleFormatLeaf& signedAmplitude() const { return *childAs<SampleFormatLeaf>(SignedAmplitudeChild); }
     SampleFormatLeaf& sampleDivisor() const { return *childAs<SampleFormatLeaf>(SampleDivisorChild); }
+    hmi::param::BoolValueLeaf& dataWindowFlag() const { return *childAs<hmi::param::BoolValueLeaf>(DataWindowFlagChild); }
+    SampleFormatLeaf& dataWindowStart() const { return *childAs<SampleFormatLeaf>(DataWindowStartChild); }
+    SampleFormatLeaf& dataWindowWidth() const { return *childAs<SampleFormatLeaf>(DataWindowWidthChild); }
+    SampleFormatLeaf& dataWindowCentre() const { return *childAs<SampleFormatLeaf>(DataWindowCentreChild); }
+    SampleFormatLeaf& dataWindowLevel() const { return *childAs<SampleFormatLeaf>(DataWindowLevelChild); }
     // The flag the scan's linked leaves follow; the scan classes set it. It is not stored
     // with the scan (the node answers inactive), only carried by state copies.
     hmi::param::BoolValueLeaf& linkFlag() const { return *m_linkFlag; }

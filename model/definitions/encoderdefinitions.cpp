@@ -27,6 +27,9 @@ constexpr double countLengthLowest = 1.0e-3;
 constexpr double unencodedDefault = 1.0;
 constexpr double unencodedHighest = 1000.0;
 constexpr double unencodedLowest = 1.0;
+// One turn of a 1 m circumference until a set-up says otherwise; never 0: positions are
+// taken modulo the period.
+constexpr double wrapPeriodDefault = 1000.0;
 
 constexpr char setupRemark[] = QT_TRANSLATE_NOOP("EncoderSetupNode", "Applies to encoded acquisitions.");
 constexpr char offsetRemark[] = QT_TRANSLATE_NOOP("EncoderSetupNode", "Places the encoder frame on the part.");
@@ -96,6 +99,22 @@ constexpr Row setupRows[] = {
     Row("EncoderSetupNode::TransformBase"),
     Row("EncoderSetupNode::BaseTransform"),
     Row("EncoderSetupNode::Placement"),
+    Row("EncoderSetupNode::WrapFlag")
+        .longLabel(QT_TRANSLATE_NOOP("EncoderSetupNode::WrapFlag", "Wrap scan positions"))
+        .infoText(QT_TRANSLATE_NOOP("EncoderSetupNode::WrapFlag",
+                                    "Scan positions repeat after one encoder period, as around a circumference."))
+        .noteText(setupRemark)
+        .defaultValue(0.0)
+        .flags(0x2),
+    Row("EncoderSetupNode::WrapPeriod")
+        .longLabel(QT_TRANSLATE_NOOP("EncoderSetupNode::WrapPeriod", "Encoder period"))
+        .infoText(QT_TRANSLATE_NOOP("EncoderSetupNode::WrapPeriod", "The travel after which scan positions repeat."))
+        .noteText(setupRemark)
+        .defaultValue(wrapPeriodDefault)
+        .maximum(axisPositionHighest)
+        .minimum(stepLowest)
+        .step(axisPositionStep)
+        .flags(0x2),
 };
 static_assert(std::size(setupRows) == EncoderSetupDefinitions::RowCount);
 
@@ -214,6 +233,8 @@ constexpr DefinitionPlacement setupPlacements[] = {
     {11, "unencodedValue", EncoderSetupDefinitions::UnencodedValue, nullptr},
     {12, "baseTransform", EncoderSetupDefinitions::BaseTransform, nullptr},
     {13, "placement", EncoderSetupDefinitions::Placement, nullptr},
+    {14, "wrapFlag", EncoderSetupDefinitions::WrapFlag, &createDefinition<encoder::WrapFlag>},
+    {15, "wrapPeriod", EncoderSetupDefinitions::WrapPeriod, &createDefinition<encoder::WrapPeriod, true>},
 };
 
 constexpr DefinitionPlacement axisPlacements[] = {

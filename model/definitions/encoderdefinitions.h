@@ -22,7 +22,9 @@
     X(UnencodedValue, ParameterLeaf<param::TimeLeaf>)                                                                  \
     X(TransformBase, TransformNode)                                                                                    \
     X(BaseTransform, encoder::TransformBase)                                                                           \
-    X(Placement, TransformNode)
+    X(Placement, TransformNode)                                                                                        \
+    X(WrapFlag, ParameterLeaf<param::BooleanLeaf>)                                                                     \
+    X(WrapPeriod, ParameterLeaf<param::LengthLeaf>)
 
 #define VORLAN_ENCODER_AXIS_DEFINITIONS(X)                                                                             \
     X(AxisIndex, param::DerivedLeaf<qint32>)                                                                           \

@@ -433,6 +433,21 @@ ScanNode* CursorNode::scan() const
                     WrongTypeError);
 }
 
+ScanValuesRecord* CursorNode::valuesRecordOrNull() const
+{
+    ParamSysLocker locker;
+    ViewNode* shown = view();
+    const ScanNode* scan = shown ? shown->scan() : nullptr;
+    if (!scan)
+        return nullptr;
+    // A scan without a record is asked again each time: one may be attached later.
+    if (scan != m_valuesScan || !m_values) {
+        m_valuesScan = scan;
+        m_values = ScanValuesRecord::ofOrNull(scan);
+    }
+    return m_values.data();
+}
+
 ViewNode* CursorNode::view() const
 {
     ParamSysLocker locker;
@@ -577,15 +592,12 @@ void CursorNode::enforcePointOrder(CursorMeasurements* p)
         return;
     const int k = kindValue();
     const int count = points->elementCount();
-    int stepCount = 0;
-    int recordCount = 0;
-    try {
-        ScanValuesRecord* values = ScanValuesRecord::of(scan());
-        stepCount = values->intMember(ScanValuesRecord::StepCount).value();
-        recordCount = values->intMember(ScanValuesRecord::RecordCount).value();
-    } catch (const Exception&) {
+    // Without a values record the points are neither ordered nor clamped.
+    ScanValuesRecord* values = valuesRecordOrNull();
+    if (!values)
         return;
-    }
+    const int stepCount = values->intMember(ScanValuesRecord::StepCount).value();
+    const int recordCount = values->intMember(ScanValuesRecord::RecordCount).value();
     auto distance = [this](int i) { return point(i)->pathDistance->value(); };
     auto pathIndexOf = [this](int i) { return point(i)->pathIndex->value(); };
     auto stepOf = [this](int i) { return point(i)->stepIndex->value(); };

@@ -27,6 +27,7 @@ namespace hmi::model {
 
 class CursorNode;
 class ScanNode;
+class ScanValuesRecord;
 class ViewNode;
 
 // The process-wide counter of object ids, shared with the layout code: whoever makes an
@@ -192,6 +193,10 @@ class CursorNode : public ModelNode<CursorNode, CursorNodeBase>
     // Declared before the children: they ask for the view while they are built.
     mutable QPointer<hmi::param::Param> m_viewTarget;
     mutable ViewNode* m_view = nullptr;
+    // The values record of the scan valuesRecordOrNull() last found one for: guarded, as
+    // the record goes with its scan's entry.
+    mutable const ScanNode* m_valuesScan = nullptr;
+    mutable QPointer<ScanValuesRecord> m_values;
 
 public:
     static constexpr char storedClassName[] = "model::CursorNode";
@@ -206,6 +211,9 @@ public:
 
     // The scan the cursor's view shows; Exception code 1 without a view or scan.
     ScanNode* scan() const;
+    // The values record of that scan; null without a view, scan or record. Every point
+    // asks on every move: a record found is kept while the view shows its scan.
+    ScanValuesRecord* valuesRecordOrNull() const;
     // The view node the cursor belongs to; null when there is none.
     ViewNode* view() const;
     virtual QString primaryText() const;

@@ -44,6 +44,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -88,6 +89,17 @@ public:
 };
 
 } // namespace
+
+// A window slot's expected fields, the mode and flag apart.
+struct GateSlotFields
+{
+    bool present;
+    int start;
+    int end;
+    int centre;
+    int level;
+};
+Q_DECLARE_METATYPE(GateSlotFields)
 
 class TestViewBase : public QObject
 {
@@ -349,6 +361,71 @@ private slots:
         QCOMPARE(view->bytesPerLine(), bytes == -1 ? before : bytes);
     }
 
+    void dataWindowFromTheScan_data()
+    {
+        QTest::addColumn<bool>("inUse");
+        QTest::addColumn<int>("divisor");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("centre");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<GateSlotFields>("expected");
+        const int highest = std::numeric_limits<qint32>::max();
+        QTest::newRow("not in use") << false << 1 << 120 << 40 << 130 << 500 << GateSlotFields{false, 0, 0, 0, 0};
+        QTest::newRow("in use") << true << 1 << 120 << 40 << 130 << 500 << GateSlotFields{true, 120, 160, 130, 500};
+        QTest::newRow("negative level") << true << 1 << 0 << 10 << 5 << -32768
+                                        << GateSlotFields{true, 0, 10, 5, -32768};
+        QTest::newRow("every second sample") << true << 2 << 121 << 40 << 131 << 500
+                                             << GateSlotFields{true, 60, 80, 65, 500};
+        QTest::newRow("end beyond 32 bits") << true << 1 << highest - 5 << 40 << 0 << 0
+                                            << GateSlotFields{true, highest - 5, highest, 0, 0};
+        QTest::newRow("stored outside the ranges") << true << 1 << -5 << -10 << -1 << 40000
+                                                   << GateSlotFields{true, 0, 0, 0, 32767};
+    }
+    // The window of the data-layout record is the scan's data window, in the samples the
+    // views get; when not in use it is absent with everything 0 but its mode.
+    void dataWindowFromTheScan()
+    {
+        QFETCH(bool, inUse);
+        QFETCH(int, divisor);
+        QFETCH(int, start);
+        QFETCH(int, width);
+        QFETCH(int, centre);
+        QFETCH(int, level);
+        QFETCH(GateSlotFields, expected);
+        FileNode* file = openFile(runFile("vlcfg"));
+        auto view = makeView(file);
+        DataLayoutRecord before;
+        view->readDataLayout(before);
+        QCOMPARE(before.window.present, false);
+        QCOMPARE(before.window.mode, qint32(GateSlot::Crossing));
+        {
+            ParamSysLocker locker(false);
+            hmi::model::ScanNode* scan = view->viewNode()->scan();
+            scan->dataWindowFlag().setValue(inUse);
+            scan->sampleDivisor().setValue(divisor);
+            scan->dataWindowStart().setValue(start);
+            scan->dataWindowWidth().setValue(width);
+            scan->dataWindowCentre().setValue(centre);
+            scan->dataWindowLevel().setValue(level);
+        }
+        DataLayoutRecord record;
+        record.window.mode = 7;
+        record.window.absolute = true;
+        view->readDataLayout(record);
+        GateSlot slot;
+        slot.present = expected.present;
+        slot.start = expected.start;
+        slot.end = expected.end;
+        slot.centre = expected.centre;
+        slot.level = qint16(expected.level);
+        slot.mode = GateSlot::Crossing;
+        slot.absolute = false;
+        QCOMPARE(record.window, slot);
+        QCOMPARE(record.stride, before.stride);
+        QCOMPARE(record.lineCount, lawCount());
+    }
+
     // The extent by the type code's group, on the recording's configuration (a sectorial
     // scan) and the view's own cursor: 1 unless the first stage reads the sample image or
     // its slices; the line charts span the lines; top and end views the box's width or
@@ -608,6 +685,59 @@ private slots:
             QCOMPARE(point.value1, before.value1);
             QCOMPARE(point.value2, before.value2);
         }
+    }
+
+    void resultsMoveTheCurrentPosition_data()
+    {
+        QTest::addColumn<bool>("tracking");
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<double>("period");
+        QTest::addColumn<int>("scanCounts");
+        QTest::addColumn<double>("scan");
+        QTest::newRow("tracking, not wrapped") << true << false << 5.0 << 12500 << 12.5;
+        QTest::newRow("wrapped by the period") << true << true << 5.0 << 12500 << 2.5;
+        QTest::newRow("before the origin, wrapped one period on") << true << true << 5.0 << -12500 << 2.5;
+        QTest::newRow("on a period boundary") << true << true << 2.5 << 12500 << 0.0;
+        QTest::newRow("before the origin, not wrapped") << true << false << 5.0 << -12500 << -12.5;
+        QTest::newRow("the cursor does not track") << false << true << 5.0 << 12500 << 0.0;
+    }
+    // Each result of a plain chain carries the scan and index positions of its frame: they
+    // become the view's current position while the cursor the view follows tracks the
+    // positions, the scan position wrapped as the file's encoder setup says.
+    void resultsMoveTheCurrentPosition()
+    {
+        QFETCH(bool, tracking);
+        QFETCH(bool, wrap);
+        QFETCH(double, period);
+        QFETCH(int, scanCounts);
+        QFETCH(double, scan);
+        FileNode* file = openFile(runFile("vlcfg"));
+        {
+            ParamSysLocker locker(false);
+            hmi::model::EncoderSetupNode* setup = file->config()->encoderSetup();
+            QVERIFY(setup->wrapFlag()->setValue(wrap) || !wrap);
+            QVERIFY(setup->wrapPeriod()->setValue(period));
+        }
+        auto view = makeView(file);
+        {
+            ParamSysLocker locker;
+            hmi::model::CursorNode* cursor = view->boundCursorNode();
+            QVERIFY(cursor->followsView.setValue(tracking) || cursor->followsView.value() == tracking);
+        }
+        double before[2] = {};
+        {
+            ViewLocker locker(view.get());
+            before[0] = view->grid().position0;
+            before[1] = view->grid().position1;
+        }
+        m_unit->setPositionTable({{scanCounts, 3000}});
+        setRunState(file, FileWorkerNode::Running);
+        QTRY_VERIFY_WITH_TIMEOUT(view->applied.load() >= 2, flowTimeoutMs);
+        setRunState(file, FileWorkerNode::Stopped);
+        m_unit->setPositionTable({});
+        ViewLocker locker(view.get());
+        QCOMPARE(view->grid().position0, tracking ? scan : before[0]);
+        QCOMPARE(view->grid().position1, tracking ? 3.0 : before[1]);
     }
 
     // The GUI thread destroys a view while it holds the tree lock and the worker waits

@@ -491,6 +491,54 @@ private slots:
         QCOMPARE(int(fresh->scanAxis()->gridMode()->value()), 1);
     }
 
+    void scanPositionsWrap_data()
+    {
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<double>("position");
+        QTest::addColumn<double>("shown");
+        const double infinity = std::numeric_limits<double>::infinity();
+        QTest::newRow("off") << false << 7.0 << 7.0;
+        QTest::newRow("off, before the origin") << false << -7.0 << -7.0;
+        QTest::newRow("within the period") << true << 4.5 << 4.5;
+        QTest::newRow("beyond the period") << true << 7.0 << 2.0;
+        QTest::newRow("on the period") << true << 10.0 << 0.0;
+        QTest::newRow("before the origin") << true << -7.0 << 3.0;
+        QTest::newRow("just before the origin") << true << -1e-17 << 0.0;
+        QTest::newRow("not finite") << true << infinity << infinity;
+    }
+    // While the wrap flag is set a scan position is taken modulo the period into
+    // [0, period); the flag is off and the period finite and above 0 by default, and both
+    // are stored and read back.
+    void scanPositionsWrap()
+    {
+        QFETCH(bool, wrap);
+        QFETCH(double, position);
+        EncoderSetupNode* setup = newSetup();
+        {
+            ParamSysLocker locker(false);
+            QCOMPARE(setup->wrapFlag()->value(), false);
+            QVERIFY(std::isfinite(setup->wrapPeriod()->value()) && setup->wrapPeriod()->value() > 0.0);
+            QCOMPARE(setup->wrapScanPosition(position), position);
+            setup->mode()->setValue(EncoderModeEnum(1));
+            setup->wrapFlag()->setValue(wrap);
+            QVERIFY(setup->wrapPeriod()->setValue(0.0));
+            QString message = QStringLiteral("");
+            QCOMPARE(setup->wrapPeriod()->checkRange(message), 0);
+            QCOMPARE(setup->wrapScanPosition(position), position);
+            QVERIFY(setup->wrapPeriod()->setValue(5.0));
+            QTEST(setup->wrapScanPosition(position), "shown");
+        }
+        const QByteArray written = XmlContext(setup, XmlContext::Persistent).text();
+        EncoderSetupNode* fresh = newSetup();
+        XmlContext read;
+        read.setContent(written);
+        read.restore(fresh);
+        ParamSysLocker locker;
+        QCOMPARE(fresh->wrapFlag()->value(), wrap);
+        QCOMPARE(fresh->wrapPeriod()->value(), 5.0);
+        QTEST(fresh->wrapScanPosition(position), "shown");
+    }
+
     // Older axes get the preset from the start and the grid mode at its default; an
     // older mode's legacy text reads as mode 0.
     void olderVersionsAreUpgraded_data()

@@ -8,6 +8,7 @@
 #include "param/xmlcontext.h"
 
 #include <QDomDocument>
+#include <QMap>
 
 #include <climits>
 #include <functional>
@@ -263,7 +264,8 @@ private slots:
             "nearExtent", "farExtent", "extentMargin", "extentSpan", "boundChild", "flagBound", "scanBound",
             "ratioSquared", "rateRatio", "roundedReciprocal", "totalTime", "wedgeModeFlag", "lawFootprints",
             "lawSamplePoints", "probeWedgeOption", "curveSettings", "sizingSettings", "sampledCurves",
-            "secondSampledCurves", "sizingCurves", "signedAmplitude", "sampleDivisor"};
+            "secondSampledCurves", "sizingCurves", "signedAmplitude", "sampleDivisor", "dataWindowFlag",
+            "dataWindowStart", "dataWindowWidth", "dataWindowCentre", "dataWindowLevel"};
         QCOMPARE(expected.size(), scanChildCount);
         const ScanChildRow* rows = scanChildRows();
         for (int i = 0; i < scanChildCount; ++i) {
@@ -290,6 +292,11 @@ private slots:
         QTest::newRow("unsigned amplitudes, third form") << int(SignedAmplitudeChild) << 1 << 3 << -1;
         QTest::newRow("sample divisor") << int(SampleDivisorChild) << 1 << 2 << 0;
         QTest::newRow("sample divisor, negative") << int(SampleDivisorChild) << 1 << 64 << -2;
+        QTest::newRow("data window start") << int(DataWindowStartChild) << 0 << 120 << -1;
+        QTest::newRow("data window width") << int(DataWindowWidthChild) << 0 << 40 << -40;
+        QTest::newRow("data window centre") << int(DataWindowCentreChild) << 0 << 130 << -5;
+        QTest::newRow("data window level, negative") << int(DataWindowLevelChild) << 0 << -32768 << -32769;
+        QTest::newRow("data window level, above 16 bits") << int(DataWindowLevelChild) << 0 << 32767 << 32768;
     }
     void sampleFormatIsStoredAndBounded()
     {
@@ -304,7 +311,13 @@ private slots:
             ParamSysLocker locker;
             ScanNode* scan = firstScan(config);
             auto* leaf = scan->childAs<SampleFormatLeaf>(number);
-            QCOMPARE(leaf, number == SignedAmplitudeChild ? &scan->signedAmplitude() : &scan->sampleDivisor());
+            const QMap<int, SampleFormatLeaf*> accessors{{SignedAmplitudeChild, &scan->signedAmplitude()},
+                                                         {SampleDivisorChild, &scan->sampleDivisor()},
+                                                         {DataWindowStartChild, &scan->dataWindowStart()},
+                                                         {DataWindowWidthChild, &scan->dataWindowWidth()},
+                                                         {DataWindowCentreChild, &scan->dataWindowCentre()},
+                                                         {DataWindowLevelChild, &scan->dataWindowLevel()}};
+            QCOMPARE(leaf, accessors.value(number));
             QCOMPARE(leaf->value(), defaultValue);
             QCOMPARE(leaf->defaultValue(), defaultValue);
             withoutLeaf = XmlContext(config, XmlContext::Persistent).text();

@@ -100,13 +100,16 @@ private slots:
             return 0;
         };
         QCOMPARE(scanCode(noView), 1);
+        QVERIFY(!noView->valuesRecordOrNull());
         CursorNode* cursor = addCursor(scene, 1, 1);
         QCOMPARE(scanCode(cursor), 0);
+        QCOMPARE(cursor->valuesRecordOrNull(), scene.values);
         {
             ParamSysLocker locker;
             scene.view->setScan(nullptr);
         }
         QCOMPARE(scanCode(cursor), 1);
+        QVERIFY(!cursor->valuesRecordOrNull());
         {
             ParamSysLocker locker;
             delete scene.view;
@@ -142,6 +145,7 @@ private slots:
         CursorNode* cursor = addCursor(scene, 1, 1);
         QCOMPARE(cursor->view(), scene.view);
         QCOMPARE(cursor->scan(), scene.scan);
+        QCOMPARE(cursor->valuesRecordOrNull(), scene.values);
         ViewNode* view = scene.view;
         ScanNode* scan = scene.scan;
         {
@@ -166,6 +170,10 @@ private slots:
         QCOMPARE(cursor->view(), view);
         QCOMPARE(cursor->scan(), scan);
         QCOMPARE(cursorScanOf(cursor->point(0)), scan);
+        ScanValuesRecord* values = ScanValuesRecord::ofOrNull(scan);
+        QVERIFY(values);
+        QCOMPARE(cursor->valuesRecordOrNull(), values);
+        QCOMPARE(values == scene.values, change != 2);
     }
 
     // The link state is a source of its own stamp; a view that follows the cursor makes it
