@@ -96,7 +96,7 @@ HLayoutDoc sessionDocument()
     gate.state = stateNamed(QStringLiteral("cursorState"), QStringLiteral("gate"));
     scanView.cursors.push_back(gate);
     scanView.cursors.push_back(LayoutCursorRecord(3, 12));
-    LayoutCursorRecord box(9, 13);
+    LayoutCursorRecord box(6, 13);
     box.state = stateNamed(QStringLiteral("annotationState"), QStringLiteral("box"));
     scanView.annotations.push_back(box);
 
