@@ -74,7 +74,7 @@
     X(SubNodeSlotEnum, 4, "GateA", "GateB", "GateC", "GateI") \
     X(RegistryNodeEnum, 8, "Value0", "Value1", "Value2", "Value3", "Value4", "Value5", "Value6", "Value7") \
     X(LeafAttribute, 6, "Plain", "Special", "Spare", "Derived", "Reference", "Holder") \
-    X(CursorPrimaryEnum, 17, "None", "Cartesian", "Angular", "Reference", "Freehand", "Gate", "FrameExtractor", "AngularBox", "ExtractionBox", "AnnotationBox", "Hyperbolic", "Horizontal", "Vertical", "Point", "Measure", "Data", "Extraction") \
+    X(CursorPrimaryEnum, 17, "None", "Cartesian", "SegmentLine", "Angular", "Freehand", "Gate", "RectBox", "AngularBox", "ExtractionBox", "Hyperbolic", "FrameExtractor", "LinkedCrosshair", "CorrectionCurve", "RecordedCurve", "ComputedCurve", "ScanGate", "HoverCrosshair") \
     X(CursorSecondaryEnum, 4, "Value0", "Value1", "Value2", "Value3") \
     X(CursorNamedEnum, 14, "Amplitude", "Position", "SoundPath", "Depth", "SurfaceDistance", "Thickness", "Time", "Index", "Scan", "Angle", "Distance", "Area", "Length", "Height") \
     X(CursorNodeEnum, 5, "Value0", "Value1", "Value2", "Value3", "Value4") \

@@ -313,8 +313,19 @@ Param* ParamSysLocker::root() const
     return ParamSys::rootNode();
 }
 
+namespace {
+std::atomic<ParamSys::AcquireHook> acquireHook{nullptr};
+} // namespace
+
+ParamSys::AcquireHook ParamSys::setAcquireHook(AcquireHook hook)
+{
+    return acquireHook.exchange(hook);
+}
+
 void ParamSys::lock(const ParamSysLocker& locker)
 {
+    if (const AcquireHook hook = acquireHook.load(std::memory_order_relaxed))
+        hook();
     takeMutex(locker.flag());
 }
 

@@ -34,6 +34,10 @@ public:
 
     // Slow path of the acquire; called by the locker.
     static void lock(const ParamSysLocker& locker);
+    // Called on the calling thread before every outermost acquisition (null: none), so
+    // that code holding locks of its own can check their order; answers the one replaced.
+    using AcquireHook = void (*)();
+    static AcquireHook setAcquireHook(AcquireHook hook);
     // Outermost release: delivers pending changes, then frees the lock.
     static void unlock();
     // Releases the lock whatever the nesting, so that a worker thread can let posted

@@ -96,7 +96,7 @@ HLayoutDoc sessionDocument()
     gate.state = stateNamed(QStringLiteral("cursorState"), QStringLiteral("gate"));
     scanView.cursors.push_back(gate);
     scanView.cursors.push_back(LayoutCursorRecord(3, 12));
-    LayoutCursorRecord box(9, 13);
+    LayoutCursorRecord box(6, 13);
     box.state = stateNamed(QStringLiteral("annotationState"), QStringLiteral("box"));
     scanView.annotations.push_back(box);
 
@@ -461,7 +461,7 @@ private slots:
         HLayoutDoc doc;
         doc.loadXml(layoutText(
             oneSheet("<item height=\"30\" scan=\"0\" type=\"bscanview\"><cursor id=\"5\" type=\"gate\"/>"
-                     "<annotation id=\"7\" type=\"annotationbox\"/></item>"
+                     "<annotation id=\"7\" type=\"rectbox\"/></item>"
                      "<item height=\"30\" scan=\"0\" type=\"ascanview\" boundcursor=\"5\" secondcursor=\"9\"/>"
                      "<item height=\"40\" scan=\"0\" class=\"LayoutItemMeasurement\"><cursor id=\"9\" type=\"gate\"/></item>"),
             QByteArray(),

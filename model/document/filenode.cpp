@@ -204,6 +204,7 @@ FileNode::FileNode(Param* parent, const QString& name, const QString& productId)
     m_checks = new ConfigCheckSet(this, QLatin1String(Names::checks));
     m_checks->addConfigurationChecks(m_config);
     m_flags = new FileFlagsNode(this, QLatin1String(Names::flags));
+    measurementPool();
     if (parentParam()) {
         ParamSys::openJournal(m_config);
         ParamSys::connectJournal(m_config, this, SLOT(markUnsavedDirty()));
@@ -230,6 +231,8 @@ FileNode::~FileNode()
     } catch (const Exception& e) {
         logWarning(e.message());
     }
+    // The published values depend on the cursors' leaves: they go before the worker's lists.
+    delete m_measurementPool.data();
     delete m_flags;
     m_flags = nullptr;
     delete m_checks;
@@ -256,6 +259,28 @@ const QString& FileNode::staticTypeName()
 {
     static const QString name = composeTypeName(ValueNode::staticTypeName(), staticClassName());
     return name;
+}
+
+MeasurementPool::MeasurementPool(Param* parent, const QString& name)
+    : ListParam(parent, name, 0)
+{
+    // Values come and go with their cursors; the list itself never refuses a change.
+    setValidationMode(ValidationOff);
+}
+
+QDomElement MeasurementPool::toXml(XmlContext& context) const
+{
+    if (context.level() <= XmlContext::Persistent)
+        return QDomElement();
+    return ListParam::toXml(context);
+}
+
+MeasurementPool* FileNode::measurementPool()
+{
+    ParamSysLocker locker;
+    if (!m_measurementPool)
+        m_measurementPool = new MeasurementPool(this, QLatin1String(Names::measurementPool));
+    return m_measurementPool;
 }
 
 FileSubtreeFlag* FileNode::subtreeFlag() const

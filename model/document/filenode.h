@@ -22,6 +22,7 @@
 #include "param/listparam.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QUuid>
 
 #include <memory>
@@ -94,6 +95,16 @@ public:
     modelnode::FileFlag3 third{this, QLatin1String(Names::third)};
 };
 
+// The values a file's cursors publish, each named by its name; the cursors make and remove
+// them, so stored files and plain copies leave them out: they are written only into state
+// copies and diagnostics.
+class MeasurementPool : public hmi::param::ListParam
+{
+public:
+    MeasurementPool(hmi::param::Param* parent, const QString& name);
+    QDomElement toXml(hmi::param::XmlContext& context) const override;
+};
+
 // The per-file record; each member except the id is a node below the file node.
 struct FileData
 {
@@ -142,6 +153,8 @@ public:
         static constexpr char scratchStore[] = "scratchStore";
         static constexpr char subtreeFlag[] = "subtreeFlag";
         static constexpr char flags[] = "flags";
+        // The values the file's cursors publish (measurementPool()); layouts name them by path.
+        static constexpr char measurementPool[] = "measurementsPool";
     };
     // Keys of the container values that are no child's name.
     struct Keys
@@ -196,6 +209,9 @@ public:
     FileWorkerNode* worker() const { return m_worker; }
     FileElementList* elementList() const { return m_elementList; }
     FileFlagsNode* fileFlags() const { return m_flags; }
+    // The list the file's cursors publish their values in, one element per value, named
+    // by the value's name; added again when it is missing. Under the tree lock.
+    MeasurementPool* measurementPool();
     ValueNode<QByteArray>& firstBlock() { return m_firstBlock; }
     ValueNode<QByteArray>& secondBlock() { return m_secondBlock; }
 
@@ -250,6 +266,7 @@ private:
     FileDetailNode* m_detail = nullptr;
     ConfigCheckSet* m_checks = nullptr;
     FileFlagsNode* m_flags = nullptr;
+    QPointer<MeasurementPool> m_measurementPool;
 };
 
 // The file node that node lies in (node itself first). A null node throws (code 5);

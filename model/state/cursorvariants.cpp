@@ -7,13 +7,18 @@
 #include "param/paramsys.h"
 #include "param/xmlcontext.h"
 
+#include "base/logger.h"
+
+#include <QCoreApplication>
 #include <QDomDocument>
 
 #include <iterator>
 
 namespace hmi::model {
 
+using hmi::param::ListParam;
 using hmi::param::Param;
+using hmi::param::ParamSys;
 using hmi::param::ParamSysLocker;
 
 namespace {
@@ -25,10 +30,15 @@ CursorNode* createVariant(Param* parent, const QString& name, int id, int kind, 
     return new Node(parent, name, id, kind, styles, viewId);
 }
 
-// The cursor classes' type names are stored with layouts: literals, never the compiler's spelling.
-const CursorVariantRow variantRows[] = {
-    {"hmi::cursors::ExtendedCursor", &createVariant<ExtendedCursorNode>},
-    {"hmi::cursors::AnnotationEntryCursor", &createVariant<AnnotationEntryNode>},
+using CursorNodeCreator = CursorNode* (*)(Param* parent, const QString& name, int id, int kind,
+                                          const StylePair& styles, const QString& viewId);
+
+// In the order of CursorNodeClass.
+constexpr CursorNodeCreator nodeCreators[] = {
+    &createVariant<CursorNode>,
+    &createVariant<ExtendedCursorNode>,
+    &createVariant<AnnotationCursorNode>,
+    &createVariant<AnnotationEntryNode>,
 };
 
 } // namespace
@@ -42,6 +52,10 @@ ExtendedCursorNode::ExtendedCursorNode(Param* parent, const QString& name, int i
     , measurementB(this, QStringLiteral("measurementB"))
     , kindCodeA(this, QStringLiteral("kindCodeA"))
     , kindCodeB(this, QStringLiteral("kindCodeB"))
+    , storedA(this, QStringLiteral("storedA"), false)
+    , storedB(this, QStringLiteral("storedB"), false)
+    , gateDisplayMode(this, QStringLiteral("gateDisplayMode"), PeakMode)
+    , absoluteDetection(this, QStringLiteral("absoluteDetection"), false)
 {
     measurementA.clearValidFlag();
     measurementB.clearValidFlag();
@@ -70,6 +84,17 @@ void ExtendedCursorNode::fromXml(const QDomElement& element)
         copy.replaceChild(rewritten, stored);
     }
     CursorNode::fromXml(copy);
+}
+
+ExtendedCursorNode::GateReading ExtendedCursorNode::gateReading() const
+{
+    ParamSysLocker locker;
+    GateReading reading;
+    reading.valid = measurementA.validFlag();
+    reading.frameIndex = measurementA.xIndex->value();
+    reading.sampleIndex = measurementA.stepIndex->value();
+    reading.amplitude = measurementA.sizingAmplitude->value();
+    return reading;
 }
 
 // --- the annotation entry ------------------------------------------------------------------------
@@ -124,22 +149,36 @@ void AnnotationEntryNode::setUserText(const QString& text, int column)
         m_userTexts[size_t(column)]->setValue(text);
 }
 
-// --- the choice of a node class ------------------------------------------------------------------
+// --- making and removing nodes -------------------------------------------------------------------
 
-const CursorVariantRow* cursorVariantRows(int* count)
-{
-    *count = int(std::size(variantRows));
-    return variantRows;
-}
-
-CursorNode* createCursorNode(const QString& cursorClassName, Param* parent, const QString& name, int id, int kind,
+CursorNode* createCursorNode(CursorNodeClass nodeClass, Param* parent, const QString& name, int id, int kind,
                              const StylePair& styles, const QString& viewId)
 {
-    for (const CursorVariantRow& row : variantRows) {
-        if (cursorClassName == QLatin1String(row.cursorClassName))
-            return row.create(parent, name, id, kind, styles, viewId);
+    const auto index = size_t(nodeClass);
+    return nodeCreators[index < std::size(nodeCreators) ? index : 0](parent, name, id, kind, styles, viewId);
+}
+
+bool removeCursorNode(ListParam* list, const QString& id)
+{
+    if (!list)
+        return true;
+    ParamSysLocker locker;
+    // The first delivery carries the caller's pending changes too: when they are refused,
+    // the removal is rolled back with them, and the second attempt runs alone.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Param* node = list->elementNamed(id);
+        if (!node)
+            return true;
+        list->snapshotElements();
+        list->removeElement(node);
+        list->commitElements();
+        ParamSys::deliverNotifications();
     }
-    return new CursorNode(parent, name, id, kind, styles, viewId);
+    if (!list->elementNamed(id))
+        return true;
+    logError(QCoreApplication::translate("CursorNode", "The cursor node %1 could not be removed from %2")
+                 .arg(id, list->path()));
+    return false;
 }
 
 } // namespace hmi::model

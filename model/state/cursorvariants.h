@@ -1,15 +1,19 @@
 #pragma once
-// The cursor nodes of the cursor classes that need more than a plain cursor node, and the
-// choice of a node class by the cursor class's type name:
+// The cursor nodes of the cursor classes that need more than a plain cursor node, the
+// making of a node of a class of cursorkindtable.h, and its removal:
 //
-//     CursorNode* node = createCursorNode(cursorClassName, worker->itemsA, QStringLiteral("c1"), -1,
-//                                         kind, styles, QStringLiteral("view1"));
+//     CursorNode* node = createCursorNode(cursorNodeClass(kind, false), worker->itemsA,
+//                                         QStringLiteral("c1"), -1, kind, styles, QStringLiteral("view1"));
+//     ...
+//     removeCursorNode(worker->itemsA, QStringLiteral("c1"));
 //
-// ExtendedCursorNode carries two more points and the two annotation kind codes;
-// AnnotationEntryNode is an annotation cursor with one user text per user-defined column
-// of the annotation table.
+// ExtendedCursorNode (the measuring cursors' node: freehand, gates, curves) carries the
+// two measurement records, their stored flags, the gate's display mode and detection and
+// the two annotation kind codes; AnnotationEntryNode (the annotation box's node) is an
+// annotation cursor with one user text per user-defined column of the annotation table.
 
 #include "model/state/annotationcursornode.h"
+#include "model/state/cursorkindtable.h"
 #include "model/state/cursormeasurements.h"
 
 #include <memory>
@@ -32,10 +36,36 @@ public:
 
     void fromXml(const QDomElement& element) override;
 
+    // What the curve cursors read of the gate's measurement (the first record).
+    struct GateReading
+    {
+        bool valid = false;
+        int frameIndex = 0;
+        int sampleIndex = 0;
+        double amplitude = 0.0;
+    };
+    GateReading gateReading() const;
+
+    // The gate's display mode: the peak or the first crossing of its level.
+    enum GateDisplayMode { PeakMode = 0, FirstCrossingMode = 1 };
+    class GateDisplayModeLeaf : public hmi::param::IntLeaf
+    {
+    public:
+        using hmi::param::IntLeaf::IntLeaf;
+        qint32 minimum() const override { return PeakMode; }
+        qint32 maximum() const override { return FirstCrossingMode; }
+    };
+
+    // The first record is the gate's, the second the second slot's measurement.
     CursorMeasurements measurementA;
     CursorMeasurements measurementB;
     AnnotationKindLeafA kindCodeA;
     AnnotationKindLeafB kindCodeB;
+    // Whether a sample of the running pass is kept for each record.
+    hmi::param::BoolLeaf storedA;
+    hmi::param::BoolLeaf storedB;
+    GateDisplayModeLeaf gateDisplayMode;
+    hmi::param::BoolLeaf absoluteDetection;
 };
 
 class AnnotationEntryNode : public ModelNode<AnnotationEntryNode, AnnotationCursorNode>
@@ -66,22 +96,14 @@ private:
     std::vector<std::unique_ptr<hmi::param::TextLeaf>> m_userTexts;
 };
 
-// A node creator of the cursor node variants.
-using CursorNodeCreator = CursorNode* (*)(hmi::param::Param* parent, const QString& name, int id, int kind,
-                                          const StylePair& styles, const QString& viewId);
-
-struct CursorVariantRow
-{
-    // The cursor class's type name.
-    const char* cursorClassName;
-    CursorNodeCreator create;
-};
-
-// The cursor classes with a node class of their own.
-const CursorVariantRow* cursorVariantRows(int* count);
-
-// The node of a cursor of the named class: its variant's, else a plain cursor node.
-CursorNode* createCursorNode(const QString& cursorClassName, hmi::param::Param* parent, const QString& name, int id,
+// A new node of the class in the list parent (the six arguments of the cursor node).
+CursorNode* createCursorNode(CursorNodeClass nodeClass, hmi::param::Param* parent, const QString& name, int id,
                              int kind, const StylePair& styles, const QString& viewId);
+
+// Removes the cursor node of that id from its list and delivers the removal at once, so
+// that no later refusal in the caller's transaction brings the node back; a removal the
+// delivery rolled back (the caller's pending changes refused) is made again in a
+// transaction of its own. True when the node is gone (or was never there).
+bool removeCursorNode(hmi::param::ListParam* list, const QString& id);
 
 } // namespace hmi::model

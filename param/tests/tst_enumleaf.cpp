@@ -84,7 +84,7 @@ private slots:
         leaf.setValue(CursorPrimaryEnum(17));
         QString message = QStringLiteral("");
         QCOMPARE(leaf.checkRange(message), 0);
-        QVERIFY2(message.contains(QLatin1String("None")) && message.contains(QLatin1String("Extraction")),
+        QVERIFY2(message.contains(QLatin1String("None")) && message.contains(QLatin1String("HoverCrosshair")),
                  qPrintable(message));
         ValueLeaf<CursorNamedEnum> named(nullptr, QStringLiteral("named"), CursorNamedEnum(14));
         QString longFirst = QStringLiteral("");
@@ -109,10 +109,10 @@ private slots:
         ParamSysLocker locker;
         CursorLeaf leaf(nullptr, QStringLiteral("kind"));
         QVERIFY(leaf.setFromString(QStringLiteral("Hyperbolic")));
-        QCOMPARE(int(leaf.value()), 10);
+        QCOMPARE(int(leaf.value()), 9);
         for (const QString& bad : {QStringLiteral("hyperbolic"), QStringLiteral(" Gate"), QStringLiteral("3"), QString()})
             QVERIFY2(!leaf.setFromString(bad), qPrintable(bad));
-        QCOMPARE(int(leaf.value()), 10);
+        QCOMPARE(int(leaf.value()), 9);
         // The last view type has its name and reads back from it, not from the number form.
         ViewLeaf view(nullptr, QStringLiteral("view"), ViewTypeEnum(46));
         QCOMPARE(ViewLeaf::valueList().size(), 47);
@@ -214,7 +214,7 @@ private slots:
         narrow.setValue(CursorPrimaryEnum(7));
         QString message = QStringLiteral("");
         QCOMPARE(narrow.checkRange(message), 0);
-        QVERIFY2(message.contains(QLatin1String("Angular")) && message.contains(QLatin1String("Gate")),
+        QVERIFY2(message.contains(QLatin1String("SegmentLine")) && message.contains(QLatin1String("Gate")),
                  qPrintable(message));
 
         ShiftedCursor shifted(nullptr, QStringLiteral("shifted"), CursorPrimaryEnum(4));

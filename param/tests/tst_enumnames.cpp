@@ -66,7 +66,7 @@ private slots:
         QTest::addColumn<int>("value");
         QTest::addColumn<QString>("text");
         QTest::newRow("first") << 0 << "None";
-        QTest::newRow("last") << 16 << "Extraction";
+        QTest::newRow("last") << 16 << "HoverCrosshair";
         QTest::newRow("past the end") << 17 << "param::CursorPrimaryEnum::17(BAD)";
         QTest::newRow("negative") << -1 << "param::CursorPrimaryEnum::-1(BAD)";
     }

@@ -137,7 +137,7 @@ private slots:
             names << child->objectName();
         QCOMPARE(names, (QStringList{"modified", "unsaved", "unsavedSummary", "scratchStore", "subtreeFlag",
                                      "acquisitionTime", "acquisitionHost", "writerHost", "loading", "markers", "annotations", "sessionLayout", "extracts",
-                                     "config", "extras", "worker", "details", "checks", "flags"}));
+                                     "config", "extras", "worker", "details", "checks", "flags", "measurementsPool"}));
         QCOMPARE(file->elementList()->elementCount(), 0);
         QVERIFY(dynamic_cast<FileDetailNode*>(file->child(QStringLiteral("details"))));
         QCOMPARE(file->child(QStringLiteral("extracts"))->validationMode(), int(Param::ValidationOff));

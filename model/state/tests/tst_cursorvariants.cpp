@@ -1,11 +1,16 @@
 // The cursor node variants: the extended cursor's kind codes and its reading of older
-// stored codes, the annotation entry's user texts and its dependency on its view's scale
-// mode, and the choice of a node class by the cursor class's name.
+// stored codes, what the measuring cursors read of it, the annotation entry's user texts
+// and its dependency on its view's scale mode, the kinds' table and names, and the removal
+// of a cursor node.
 
 #include "cursortestsupport.h"
 
+#include "model/state/cursorkindtable.h"
 #include "model/state/cursorvariants.h"
+#include "model/state/kindnames.h"
+#include "model/state/viewenums.h"
 #include "model/state/viewsettingsnode.h"
+#include "param/enumnames.h"
 #include "param/xmlcontext.h"
 
 #include "base/logger.h"
@@ -164,26 +169,152 @@ private slots:
         QVERIFY(!loose->dependencies().contains(scaleMode));
     }
 
-    // The cursor classes with a node of their own, by literal names; any other class gets
-    // a plain cursor node.
-    void nodeClassByCursorClass()
+    // Each kind's row, with the catalogue's name of its code: the names are those of the
+    // cursor classes and labels and layouts show and store them.
+    void kindTable_data()
     {
-        int count = 0;
-        const CursorVariantRow* rows = cursorVariantRows(&count);
-        QCOMPARE(count, 2);
-        QCOMPARE(QLatin1String(rows[0].cursorClassName), QLatin1String("hmi::cursors::ExtendedCursor"));
-        QCOMPARE(QLatin1String(rows[1].cursorClassName), QLatin1String("hmi::cursors::AnnotationEntryCursor"));
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("nodeClass");
+        QTest::addColumn<QString>("annotationClass");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<bool>("selectable");
+        QTest::addColumn<bool>("onePerList");
+        QTest::addColumn<bool>("used");
+        const QString plain = QStringLiteral("model::CursorNode");
+        const QString extended = QStringLiteral("model::ExtendedCursorNode");
+        const QString box = QStringLiteral("model::AnnotationCursorNode");
+        const QString entry = QStringLiteral("model::AnnotationEntryNode");
+        QTest::newRow("0") << 0 << "None" << plain << plain << 0 << false << false << false;
+        QTest::newRow("1") << 1 << "Cartesian" << plain << plain << 1 << true << false << true;
+        QTest::newRow("2") << 2 << "SegmentLine" << plain << plain << 1 << true << false << true;
+        QTest::newRow("3") << 3 << "Angular" << plain << plain << 1 << true << false << true;
+        QTest::newRow("4") << 4 << "Freehand" << extended << extended << 2 << true << false << true;
+        QTest::newRow("5") << 5 << "Gate" << extended << extended << 2 << true << false << true;
+        QTest::newRow("6") << 6 << "RectBox" << box << entry << 4 << true << false << true;
+        QTest::newRow("7") << 7 << "AngularBox" << box << entry << 4 << true << false << true;
+        QTest::newRow("8") << 8 << "ExtractionBox" << plain << plain << 0 << false << false << false;
+        QTest::newRow("9") << 9 << "Hyperbolic" << plain << plain << 1 << true << false << true;
+        QTest::newRow("10") << 10 << "FrameExtractor" << plain << plain << 1 << true << false << true;
+        QTest::newRow("11") << 11 << "LinkedCrosshair" << plain << plain << 1 << true << true << true;
+        QTest::newRow("12") << 12 << "CorrectionCurve" << extended << extended << 0 << true << true << true;
+        QTest::newRow("13") << 13 << "RecordedCurve" << extended << extended << 0 << true << true << true;
+        QTest::newRow("14") << 14 << "ComputedCurve" << extended << extended << 0 << true << true << true;
+        QTest::newRow("15") << 15 << "ScanGate" << extended << extended << 2 << true << true << true;
+        QTest::newRow("16") << 16 << "HoverCrosshair" << plain << plain << 1 << false << true << true;
+        QTest::newRow("below") << -1 << "param::CursorPrimaryEnum::-1(BAD)" << plain << plain << 0 << false << false
+                               << false;
+        QTest::newRow("above") << 17 << "param::CursorPrimaryEnum::17(BAD)" << plain << plain << 0 << false << false
+                               << false;
+    }
+    void kindTable()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, nodeClass);
+        QFETCH(QString, annotationClass);
+        QFETCH(int, points);
+        QFETCH(bool, selectable);
+        QFETCH(bool, onePerList);
+        QFETCH(bool, used);
+        QCOMPARE(hmi::param::enumToString(CursorKind(kind)), name);
+        if (used)
+            QCOMPARE(cursorKindNames().code(name), kind);
+        const CursorKindRow& row = cursorKindRow(kind);
+        QCOMPARE(row.points, points);
+        QCOMPARE(row.selectable, selectable);
+        QCOMPARE(row.onePerList, onePerList);
+        QCOMPARE(row.used, used);
 
+        // The node a cursor of the kind is made with, as a cursor and as an annotation.
+        if (kind < 0 || kind >= cursorKindCount)
+            return;
         Scene scene = makeScene();
         ParamSysLocker locker;
-        auto create = [&](const char* className, const char* name) {
-            return createCursorNode(QLatin1String(className), scene.worker->itemsA, QLatin1String(name), -1,
-                                    CursorNode::AnnotationKind, defaultStylePair(), QStringLiteral("view1"));
-        };
-        QVERIFY(dynamic_cast<ExtendedCursorNode*>(create("hmi::cursors::ExtendedCursor", "a")));
-        QVERIFY(dynamic_cast<AnnotationEntryNode*>(create("hmi::cursors::AnnotationEntryCursor", "b")));
-        CursorNode* plain = create("hmi::cursors::GateCursor", "c");
-        QCOMPARE(plain->className(), QStringLiteral("model::CursorNode"));
+        static int number = 0;
+        for (bool annotation : {false, true}) {
+            ListParam* list = annotation ? scene.worker->itemsB : scene.worker->itemsA;
+            CursorNode* node = createCursorNode(cursorNodeClass(kind, annotation), list,
+                                                QStringLiteral("made%1").arg(++number), -1, kind, defaultStylePair(),
+                                                QStringLiteral("view1"));
+            QCOMPARE(node->className(), annotation ? annotationClass : nodeClass);
+            QCOMPARE(node->parentParam(), static_cast<Param*>(list));
+            QCOMPARE(node->kindValue(), kind);
+        }
+    }
+
+    // What the gates and the curve cursors read of the measuring node: the stored flags,
+    // the display mode within its two values, the detection flag, the colour, and the
+    // gate's reading from the first record.
+    void measuringNode()
+    {
+        Scene scene = makeScene();
+        auto* node = addVariant<ExtendedCursorNode>(scene, CursorNode::GateKind);
+        ParamSysLocker locker;
+        QVERIFY(!node->storedA.value() && !node->storedB.value());
+        QCOMPARE(node->gateDisplayMode.value(), int(ExtendedCursorNode::PeakMode));
+        QCOMPARE(node->gateDisplayMode.maximum(), int(ExtendedCursorNode::FirstCrossingMode));
+        QVERIFY(!node->gateDisplayMode.inRange(2) && !node->gateDisplayMode.inRange(-1));
+        QVERIFY(!node->absoluteDetection.value());
+        QCOMPARE(node->color.value(), 3);
+
+        ExtendedCursorNode::GateReading reading = node->gateReading();
+        QVERIFY(!reading.valid);
+        node->measurementA.setPositionFromView(3, 1);
+        node->measurementA.xIndex->setValue(4);
+        node->measurementA.sizingAmplitude->setValue(62.5);
+        node->measurementB.setPositionFromView(7, 2);
+        node->measurementB.xIndex->setValue(9);
+        reading = node->gateReading();
+        QCOMPARE(reading.frameIndex, 4);
+        QCOMPARE(reading.sampleIndex, 3);
+        QCOMPARE(reading.amplitude, 62.5);
+        // The second record is not the gate's.
+        node->measurementB.sizingAmplitude->setValue(3.0);
+        QCOMPARE(node->gateReading().amplitude, 62.5);
+    }
+
+    // A removal made inside a transaction whose other changes are refused is not rolled
+    // back with them: the node is gone after the caller's release, whether or not the
+    // caller's own changes were fine.
+    void removalOutlivesTheCallersRefusal_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("caller's changes refused") << true;
+        QTest::newRow("caller's changes fine") << false;
+    }
+    void removalOutlivesTheCallersRefusal()
+    {
+        QFETCH(bool, refused);
+        Scene scene = makeScene();
+        ListParam* list = scene.worker->itemsA;
+        const QString id = QStringLiteral("view1Cursor1");
+        QPointer<CursorNode> guard;
+        {
+            // Made as a cursor makes its node: one change of the list.
+            ParamSysLocker locker;
+            list->snapshotElements();
+            guard = createCursorNode(CursorNodeClass::Plain, list, id, -1, 1, defaultStylePair(),
+                                     QStringLiteral("view1"));
+            list->commitElements();
+        }
+        QVERIFY(guard);
+        const int before = list->elementCount();
+        {
+            ParamSysLocker locker;
+            // The file's subtree flag may never be switched on: the delivery refuses it.
+            if (refused)
+                scene.file->subtreeFlag()->setValue(true);
+            QVERIFY(removeCursorNode(list, id));
+        }
+        ParamSysLocker locker;
+        QVERIFY(!list->elementNamed(id));
+        QVERIFY(!guard);
+        QCOMPARE(list->elementCount(), before - 1);
+        QVERIFY(!scene.file->subtreeFlag()->value());
+        // Nothing to remove is no failure.
+        QVERIFY(removeCursorNode(list, id));
+        QVERIFY(removeCursorNode(nullptr, id));
     }
 };
 

@@ -1,0 +1,100 @@
+#pragma once
+// The values a cursor publishes in its file's measurement pool (FileNode::measurementPool),
+// one group at a time, each value named by the cursor's display name, the group's marker
+// and its row's suffix. Layouts keep those names, so the suffixes are literals:
+//
+//     PublishedValues values;                                   // the cursor keeps it
+//     publishValues(values, *cursor, PublishedGroup::Cartesian, QStringLiteral("Cartesian1"));
+//     auto* first = dynamic_cast<CursorValueDefinition*>(values.first().data());
+//     ...
+//     withdrawValues(values);                                   // before the cursor's node goes
+
+#include "model/config/scancomputeddefinitions.h"
+#include "param/derivedleaf.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+namespace hmi::model {
+
+class CursorNode;
+
+// Where a value comes from: written by the cursor's own code, or copied from a leaf of the
+// cursor's first point or of one of its two measurement records (ExtendedCursorNode).
+enum class PublishedSource { Cursor, FirstPoint, FirstRecord, SecondRecord };
+
+// The node class a value is made of.
+enum class PublishedClass {
+    Copy,        // PublishedCopyLeaf: follows its source leaf
+    CursorValue, // CursorValueDefinition: a coordinate the cursor writes, with its invalid flag
+    Ratio,       // PublishedRatioLeaf: a plain double the cursor writes, with its unavailable flag
+};
+
+struct PublishedValueRow
+{
+    // The end of the value's name; stored by layouts.
+    const char* suffix;
+    // The end of its description, after the display name (shown, translated).
+    const char* text;
+    // The source leaf below the source node, one child name a piece; empty for the values
+    // the cursor writes.
+    const char* pathPieces[2];
+    PublishedClass nodeClass;
+    PublishedSource source;
+};
+
+// The groups of values: every cursor's position values (a one-point cursor's first point),
+// and the five values a cartesian cursor adds on the views of the sample records.
+enum class PublishedGroup { Position, Cartesian };
+
+struct PublishedRows
+{
+    const PublishedValueRow* rows;
+    int count;
+};
+PublishedRows publishedValueRows(PublishedGroup group);
+
+// The marker between the display name and the suffixes of the position values: set for a
+// one-point cursor of kinds 1, 9 and 11, empty otherwise.
+inline constexpr char onePointMarker[] = "_P";
+QString publishedMarker(int kind, int pointCount);
+
+// A copy of a leaf of a cursor, recomputed when the leaf changes; 0 while it has none.
+class PublishedCopyLeaf : public hmi::param::DerivedLeaf<double>
+{
+public:
+    PublishedCopyLeaf(hmi::param::Param* parent, const QString& name, hmi::param::Param* source);
+
+protected:
+    bool recompute() const override;
+
+private:
+    QPointer<hmi::param::Param> m_source;
+};
+
+// A double the cursor writes, and whether it is available. The flag is set without a
+// serial or a notification: readers see it with the value's next change.
+class PublishedRatioLeaf : public hmi::param::DoubleLeaf
+{
+public:
+    using hmi::param::DoubleLeaf::DoubleLeaf;
+    void setUnavailable(bool unavailable) { m_unavailable = unavailable; }
+    bool isUnavailable() const { return m_unavailable; }
+
+private:
+    bool m_unavailable = false;
+};
+
+using PublishedValues = QList<QPointer<hmi::param::Param>>;
+
+// Withdraws what values holds, then makes the group's values in the pool of the cursor's
+// file, named prefix + suffix and described as prefix + text, and appends them to values
+// in row order: one change of the pool. A source the cursor lacks leaves its copy at 0.
+// Exception when the cursor lies in no file.
+void publishValues(PublishedValues& values, CursorNode& cursor, PublishedGroup group, const QString& prefix);
+// Removes from their pool every value of values that still exists (one change of each
+// pool) and empties values.
+void withdrawValues(PublishedValues& values);
+
+} // namespace hmi::model
