@@ -522,6 +522,53 @@ private slots:
         QVERIFY(isWhite(image, 95, 45));
     }
 
+    // A view that follows the linked crosshair of another view links its own crosshair to
+    // it when its cursors are updated; moving one then moves the other.
+    void linkedCrosshairsFollowTheFollowedView()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        auto first = makeLinearView(file);
+        const QString firstCrosshair = first->cursors().addLinkedCrosshairCursor(-1);
+        auto second = makeView<TestView>(file, nullptr, firstCrosshair, 2, StyleHandle(StyleKind::XAxis),
+                                         StyleHandle(StyleKind::SecondXAxis));
+        second->setAxisRanges(&horizontalRange, &verticalRange);
+        second->resize(viewWidth, viewHeight, nullptr);
+        QVERIFY(!second->cursors().addLinkedCrosshairCursor(-1).isNull());
+        CursorBase* a = first->cursors().at(0);
+        CursorBase* b = second->cursors().at(0);
+        placeAt(b, 120.0, 30.0);
+        placeAt(a, 100.0, 50.0);
+        QCOMPARE(pointOf(b), QPointF(120.0, 30.0));
+        second->cursors().updateCursors();
+        placeAt(a, 80.0, 60.0);
+        QCOMPARE(pointOf(b), QPointF(80.0, 60.0));
+        // The followed view's own crosshair follows nothing of the other's view.
+        first->cursors().updateCursors();
+        placeAt(b, 90.0, 40.0);
+        QCOMPARE(pointOf(a), QPointF(90.0, 40.0));
+    }
+
+    // A point that changes outside the cursor reaches the cursor through its watch on the
+    // next event-loop turn, and the view refreshes its data.
+    void aPointChangeRefreshesTheView()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        auto view = makeLinearView(file);
+        view->cursors().addCartesianCursor(-1);
+        CursorBase* cursor = view->cursors().at(0);
+        QCoreApplication::processEvents();
+        QTest::qWait(50);
+        const int applied = view->applied;
+        {
+            ParamSysLocker locker;
+            CursorNode* node = cursor->node();
+            node->styles.first.setCoordinate(node->point(0), 70.0);
+        }
+        QTRY_VERIFY(view->applied > applied);
+        cursor->updatePixelPositions();
+        QCOMPARE(cursor->pixel(0).x(), 70);
+    }
+
     void theHoverCrosshairIsDashed()
     {
         FileNode* file = openFile(runFile("vldata"));
