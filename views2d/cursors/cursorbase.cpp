@@ -75,11 +75,6 @@ CursorNode* createNode(CursorNodeClass nodeClass, Param* parent, const QString& 
     return makeNode<CursorNode>(parent, name, id, kind, styles, viewId);
 }
 
-bool isOrdinaryStyleKind(int kind)
-{
-    return kind != 6 && kind != 7 && kind != 8;
-}
-
 int preferredHandleHalfSize()
 {
     return int(hmi::model::DisplayPreferences::instance().targetPixelSize);
@@ -152,8 +147,6 @@ CursorBase::CursorBase(int cursorNumber, ViewBase* view, const hmi::model::Style
         node->pointCount.connectChanged(this, SLOT(onModelChanged()));
         if (!hmi::param::ParamSys::deliverNotifications())
             logError(QStringLiteral("Cursor %1: its points could not be set up").arg(m_id));
-        // The model's "both styles ordinary" flag; the node keeps it in its first flag.
-        node->extraFlag3.setValue(isOrdinaryStyleKind(styles.first.kind()) && isOrdinaryStyleKind(styles.second.kind()));
         observeNode(node);
         m_watchLeaf->connectChanged(this, SLOT(onModelChanged()));
         if (pointCount != 0)
