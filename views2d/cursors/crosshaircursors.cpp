@@ -108,13 +108,10 @@ void CartesianCursor::updatePixelPositions()
     try {
         ParamSysLocker locker;
         QMutexLocker guard(&mutex());
-        CursorNode* cursor = node();
-        if (!cursor || !cursor->placed.value() || cursor->points->elementCount() == 0)
+        if (!placedPointPixel())
             return;
-        int x = 0;
-        int y = 0;
-        pixelOf(cursor->point(0), x, y);
-        m_pixel[0] = QPoint(x, y);
+        const int x = m_pixel[0].x();
+        const int y = m_pixel[0].y();
         const int h = m_handleHalfSize;
         const int width = view()->image().width;
         const int height = view()->image().height;
@@ -364,13 +361,8 @@ void HoverCrosshairCursor::updatePixelPositions()
     {
         ParamSysLocker locker;
         QMutexLocker guard(&mutex());
-        CursorNode* cursor = node();
-        if (!cursor || !cursor->placed.value() || cursor->points->elementCount() == 0)
+        if (!placedPointPixel())
             return;
-        int x = 0;
-        int y = 0;
-        pixelOf(cursor->point(0), x, y);
-        m_pixel[0] = QPoint(x, y);
     }
     view()->requestRepaint();
 }

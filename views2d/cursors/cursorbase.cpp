@@ -153,17 +153,7 @@ CursorBase::CursorBase(int cursorNumber, ViewBase* view, const hmi::model::Style
             setStyles(styles);
     } catch (...) {
         // A half-made cursor leaves nothing behind: the node goes with the exception.
-        ParamSysLocker locker;
-        delete m_watchLeaf;
-        m_watchLeaf = nullptr;
-        if (FileNode* file = fileNode()) {
-            ListParam* list = targetList(file);
-            if (Param* node = list->tryChild(m_id)) {
-                list->snapshotElements();
-                list->removeElement(node);
-                list->commitElements();
-            }
-        }
+        removeOwnNode();
         throw;
     }
     connect(m_blinkTimer, &QTimer::timeout, this, &CursorBase::onBlink);
@@ -180,21 +170,40 @@ CursorBase::~CursorBase()
     removeDerivedNodes();
     try {
         ParamSysLocker locker;
-        delete m_watchLeaf;
-        m_watchLeaf = nullptr;
-        if (FileNode* file = fileNode()) {
-            ListParam* list = targetList(file);
-            if (Param* node = list->tryChild(m_id)) {
-                list->snapshotElements();
-                list->removeElement(node);
-                list->commitElements();
-            }
-        }
+        removeOwnNode();
         if (!hmi::param::ParamSys::deliverNotifications())
             logError(QStringLiteral("Cursor %1: the removal of its node was not delivered").arg(m_id));
     } catch (const std::exception& e) {
         logError(QStringLiteral("Cursor %1: its node could not be removed: %2").arg(m_id, QString::fromLocal8Bit(e.what())));
     }
+}
+
+void CursorBase::removeOwnNode()
+{
+    ParamSysLocker locker;
+    delete m_watchLeaf;
+    m_watchLeaf = nullptr;
+    FileNode* file = fileNode();
+    if (!file)
+        return;
+    ListParam* list = targetList(file);
+    if (Param* node = list->tryChild(m_id)) {
+        list->snapshotElements();
+        list->removeElement(node);
+        list->commitElements();
+    }
+}
+
+bool CursorBase::placedPointPixel()
+{
+    CursorNode* cursor = node();
+    if (!cursor || !cursor->placed.value() || cursor->points->elementCount() == 0)
+        return false;
+    int x = 0;
+    int y = 0;
+    pixelOf(cursor->point(0), x, y);
+    m_pixel[0] = QPoint(x, y);
+    return true;
 }
 
 ListParam* CursorBase::targetList(FileNode* file) const

@@ -192,6 +192,9 @@ protected:
     // The base drawing of a one-point cursor: lines, handle, and the labels (the read-out
     // also when the cursor is not current, with readOutAlways).
     void drawOnePoint(QPainter* painter, bool readOutAlways);
+    // The first pixel from point 0 of a placed node (spans read before); false, and
+    // nothing changed, for a node that is gone or not placed. Caller holds the tree lock.
+    bool placedPointPixel();
     // The first two labels when axisLabels, the third when readOut; those that exist.
     void drawPositionLabels(QPainter* painter, bool axisLabels, bool readOut);
 
@@ -209,6 +212,8 @@ private slots:
 private:
     hmi::param::ListParam* targetList(hmi::model::FileNode* file) const;
     void observeNode(hmi::model::CursorNode* node);
+    // Takes the watch leaf and the cursor's node out of the tree.
+    void removeOwnNode();
 
     const int m_kind;
     ViewBase* const m_view;
