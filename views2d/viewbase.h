@@ -20,7 +20,7 @@
 // under the view lock (ViewLocker). The view lock is always taken before the tree lock.
 
 #include "views2d/axisranges.h"
-#include "views2d/cursorlist.h"
+#include "views2d/cursors/cursorlist.h"
 #include "views2d/datagrid.h"
 #include "views2d/samples/decodersettings.h"
 #include "views2d/viewimage.h"
@@ -575,6 +575,37 @@ private:
     // extent e, at least 1; and the value window from the view node's two window values.
     void applyPlanWindow(hmi::model::ViewNode* node);
     int planSamples(hmi::model::ScanNode* scan, double& lateralExtent) const;
+
+public:
+    // --- what the cursors read of the view; the view kinds keep them -----------------------
+    // The sample axis shown from the start of the A-scan rather than from its start value.
+    bool isZeroOffset() const { return m_zeroOffset; }
+    void setZeroOffset(bool on) { m_zeroOffset = on; }
+    // The part's reference value (the file's part node's, copied by the view kind).
+    double partReference() const { return m_partReference; }
+    void setPartReference(double value) { m_partReference = value; }
+    // The record index of the first sample buffer the view hands its cursors.
+    int firstIndex() const { return m_firstIndex; }
+    void setFirstIndex(int index) { m_firstIndex = index; }
+    // The two data-mode values the view hands its cursors with new sample data.
+    void setCursorDataModes(int gateMode, int dataMode)
+    {
+        m_cursorGateMode = gateMode;
+        m_cursorDataMode = dataMode;
+    }
+    // The metal path reference at a pixel column; none (0.0) unless the view kind keeps one.
+    virtual double pathReferenceAt(int x) const
+    {
+        Q_UNUSED(x)
+        return 0.0;
+    }
+
+private:
+    bool m_zeroOffset = false;
+    double m_partReference = 0.0;
+    int m_firstIndex = 0;
+    int m_cursorGateMode = 0;
+    int m_cursorDataMode = 0;
 };
 
 } // namespace hmi::views2d

@@ -595,8 +595,8 @@ private slots:
         QTest::addColumn<bool>("restored");
         QTest::newRow("kind 17") << 17 << true << false << false << false;
         QTest::newRow("kind -1") << -1 << true << false << false << false;
-        // The cursor list makes no cursor of any kind yet: no id, nothing to restore.
-        QTest::newRow("cartesian") << 0 << true << false << false << false;
+        // A kind whose cursor class is not built yet: no id, nothing to restore.
+        QTest::newRow("angular") << 2 << true << false << false << false;
         QTest::newRow("the view's own, nothing saved") << 3 << false << true << true << false;
         // The saved state is read after the number, and brings its own number back.
         QTest::newRow("the view's own, saved") << 3 << true << true << false << true;

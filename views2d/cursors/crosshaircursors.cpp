@@ -1,0 +1,395 @@
+#include "views2d/cursors/crosshaircursors.h"
+
+#include "views2d/cursors/measurementpool.h"
+#include "views2d/cursors/positionlabel.h"
+#include "views2d/viewbase.h"
+#include "views2d/viewlocker.h"
+
+#include "base/exception.h"
+#include "base/logger.h"
+#include "model/config/scancomputeddefinitions.h"
+#include "model/document/filenode.h"
+#include "model/document/fileworkernode.h"
+#include "model/state/cursormeasurements.h"
+#include "model/state/cursornode.h"
+#include "model/state/displaypreferences.h"
+#include "param/listparam.h"
+#include "param/paramsys.h"
+
+#include <QMutexLocker>
+#include <QPainter>
+#include <QPen>
+
+#include <cmath>
+#include <limits>
+
+namespace hmi::views2d {
+
+using hmi::model::CursorNode;
+using hmi::param::ParamSysLocker;
+
+namespace {
+
+// The arrow that marks a published position as read from the record under the cursor.
+constexpr char16_t recordArrow = 0x21D3;
+
+bool isUnboundStyleKind(int kind)
+{
+    return kind == 6 || kind == 7;
+}
+
+int lineWidth()
+{
+    return int(hmi::model::DisplayPreferences::instance().cursorLineWidth);
+}
+
+QPolygon rectanglePolygon(int left, int top, int right, int bottom)
+{
+    return QPolygon(QRect(QPoint(left, top), QPoint(right, bottom)), true);
+}
+
+// What the published readings divide by: a zero divisor makes the reading unavailable
+// rather than infinite.
+bool writeReading(hmi::model::CursorValueDefinition* leaf, double value)
+{
+    if (!leaf)
+        return false;
+    if (!std::isfinite(value)) {
+        leaf->setInvalid(true);
+        return false;
+    }
+    leaf->setValue(value);
+    return true;
+}
+
+} // namespace
+
+// --- cartesian -------------------------------------------------------------------------------
+
+CartesianCursor::CartesianCursor(int cursorNumber, ViewBase* view, const hmi::model::StylePair& styles,
+                                 const int& kind)
+    : CursorBase(cursorNumber, view, styles, kind, 1, false, CursorNodeClass::Plain, true)
+{
+}
+
+void CartesianCursor::placeAt(double fraction, bool skipUnboundAxes)
+{
+    // The value sources take the view lock: read before the tree lock.
+    const double x = view()->axisValueSource(1)->valueAt(fraction);
+    const double y = view()->axisValueSource(2)->valueAt(fraction);
+    try {
+        ParamSysLocker locker;
+        CursorNode* cursor = node();
+        if (!cursor || cursor->placed.value() || cursor->points->elementCount() == 0)
+            return;
+        hmi::model::CursorMeasurements* point = cursor->point(0);
+        if (skipUnboundAxes) {
+            if (!isUnboundStyleKind(cursor->styles.second.kind()))
+                cursor->styles.second.setCoordinate(point, y);
+            if (!isUnboundStyleKind(cursor->styles.first.kind()))
+                cursor->styles.first.setCoordinate(point, x);
+        } else {
+            cursor->styles.first.setCoordinate(point, x);
+            cursor->styles.second.setCoordinate(point, y);
+        }
+    } catch (...) {
+        // A placement that fails leaves the cursor unplaced: it has no region to hit.
+    }
+}
+
+void CartesianCursor::prepareRefresh()
+{
+    placeAt(defaultFraction, false);
+}
+
+void CartesianCursor::updatePixelPositions()
+{
+    readAxisSpans();
+    try {
+        ParamSysLocker locker;
+        QMutexLocker guard(&mutex());
+        if (!placedPointPixel())
+            return;
+        const int x = m_pixel[0].x();
+        const int y = m_pixel[0].y();
+        const int h = m_handleHalfSize;
+        const int width = view()->image().width;
+        const int height = view()->image().height;
+        m_hitRegions.clear();
+        m_hitRegions.append({11, rectanglePolygon(x - h, y - h, x + h, y + h), 0});
+        m_hitRegions.append({6, rectanglePolygon(x - lineTolerance, 0, x + lineTolerance, height - 1), 0});
+        m_hitRegions.append({5, rectanglePolygon(0, y - lineTolerance, width - 1, y + lineTolerance), 0});
+    } catch (...) {
+        return;
+    }
+    view()->requestRepaint();
+}
+
+void CartesianCursor::draw(QPainter* painter)
+{
+    drawOnePoint(painter, true);
+}
+
+void CartesianCursor::stylesChanged()
+{
+    rebuildPositionLabels();
+}
+
+void CartesianCursor::nameChanged()
+{
+    setupDerivedNodes();
+    if (!publishesReadings(view()->typeCode()))
+        return;
+    try {
+        {
+            ParamSysLocker locker;
+            CursorNode* cursor = node();
+            hmi::param::ListParam* pool = cursor ? measurementPool(fileNode()) : nullptr;
+            if (!pool)
+                return;
+            const QString name = cursor->primaryTextLeaf.value();
+            pool->snapshotElements();
+            for (int k = 0; k < publishedCount; ++k) {
+                auto* leaf = new hmi::model::CursorValueDefinition(pool, name + QLatin1String(publishedSuffixes[k]));
+                QString description = name + QLatin1String(publishedTexts[k]);
+                if (k < publishedCount - 1)
+                    description += QChar(recordArrow);
+                leaf->setEncodedText(description);
+                registerDerivedNode(leaf);
+            }
+            pool->commitElements();
+        }
+        ParamSysLocker locker;
+        if (hmi::param::ListParam* pool = findMeasurementPool(fileNode()))
+            pool->sortElements();
+    } catch (const Exception& e) {
+        logError(QStringLiteral("Cursor %1: its readings could not be published: %2").arg(id(), e.message()));
+    }
+}
+
+void CartesianCursor::viewNotification(const QList<SampleBuffer>& buffers, const int&, const int& dataMode)
+{
+    if (buffers.isEmpty() || !publishesReadings(view()->typeCode()))
+        return;
+    double start = 0.0;
+    double range = 0.0;
+    {
+        ViewLocker viewLock(view());
+        start = double(view()->grid().sampleStart);
+        range = double(view()->grid().sampleEnd) - start;
+    }
+    const bool zeroOffset = view()->isZeroOffset();
+    const double reference = view()->partReference();
+    try {
+        ParamSysLocker locker;
+        CursorNode* cursor = node();
+        if (!cursor || !cursor->placed.value() || cursor->points->elementCount() == 0)
+            return;
+        SampleBuffer record;
+        if (dataMode == 2) {
+            record = buffers.first();
+        } else if (dataMode == 1 || dataMode == 3) {
+            const int index = cursor->point(0)->stepIndex->value() - view()->firstIndex();
+            if (index < 0 || index >= buffers.size()) {
+                storeSample(false, false, 0, 0, 0, 0.0, 0.0);
+                return;
+            }
+            record = buffers.at(index);
+        } else {
+            return;
+        }
+        hmi::param::ListParam* pool = findMeasurementPool(fileNode());
+        if (!pool)
+            return;
+        const QString name = cursor->primaryTextLeaf.value();
+        hmi::model::CursorValueDefinition* values[publishedCount] = {};
+        for (int k = 0; k < publishedCount; ++k)
+            values[k] = dynamic_cast<hmi::model::CursorValueDefinition*>(
+                pool->elementNamed(name + QLatin1String(publishedSuffixes[k])));
+
+        const bool present = !record.isNull();
+        const bool invalid = present && record.isUnmeasured();
+        const double count = present ? double(record.count()) : 0.0;
+        const double offset = zeroOffset ? 0.0 : start;
+        auto positionOf = [&](int k) { return double(quint32(record.result(k))); };
+        for (int k = 0; k < 3; ++k) {
+            hmi::model::CursorValueDefinition* leaf = values[k];
+            if (!leaf)
+                continue;
+            const double position = present ? positionOf(k) : 0.0;
+            leaf->setInvalid(!present || (position == 0.0 && invalid));
+            if (!present)
+                leaf->setValue(std::numeric_limits<double>::quiet_NaN());
+            else
+                writeReading(leaf, position / count * range + offset);
+        }
+        for (int k = 3; k < publishedCount; ++k)
+            if (values[k])
+                values[k]->setInvalid(!present || invalid);
+        if (present && !invalid) {
+            const double v = positionOf(3) / count * range + offset;
+            if (!writeReading(values[3], v)) {
+                if (values[4])
+                    values[4]->setInvalid(true);
+            } else if (!zeroOffset) {
+                writeReading(values[4], (reference - v) / reference * deviationFactor);
+            } else if (values[4]) {
+                values[4]->setInvalid(true);
+            }
+        }
+    } catch (const Exception& e) {
+        logError(QStringLiteral("Cursor %1: its readings could not be taken: %2").arg(id(), e.message()));
+    }
+}
+
+// --- linked crosshair ---------------------------------------------------------------------------
+
+LinkedCrosshairCursor::LinkedCrosshairCursor(int cursorNumber, ViewBase* view, const hmi::model::StylePair& styles)
+    : CartesianCursor(cursorNumber, view, styles, LinkedCrosshairKind)
+{
+    m_singleLine = true;
+}
+
+void LinkedCrosshairCursor::prepareRefresh()
+{
+    placeAt(defaultFraction, true);
+}
+
+void LinkedCrosshairCursor::draw(QPainter* painter)
+{
+    Q_ASSERT(view());
+    painter->save();
+    m_handleHalfSize = int(hmi::model::DisplayPreferences::instance().targetPixelSize);
+    updatePixelPositions();
+    bool highlighted = false;
+    try {
+        ParamSysLocker locker;
+        if (CursorNode* cursor = node())
+            highlighted = cursor->extraFlag1.value();
+    } catch (...) {
+        highlighted = false;
+    }
+    const int x = m_pixel[0].x();
+    const int y = m_pixel[0].y();
+    const int width = view()->image().width;
+    const int height = view()->image().height;
+    QPen pen(QColor::fromRgba(highlighted ? m_color : outerLineColor));
+    pen.setWidth(lineWidth());
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    if (!highlighted)
+        painter->setCompositionMode(QPainter::CompositionMode_Difference);
+    painter->drawLine(x - 1, 0, x - 1, height);
+    painter->drawLine(x + 1, 0, x + 1, height);
+    painter->drawLine(0, y + 1, width, y + 1);
+    painter->drawLine(0, y - 1, width, y - 1);
+    pen.setColor(QColor::fromRgba(centreLineColor));
+    painter->setPen(pen);
+    painter->setCompositionMode(QPainter::CompositionMode_Difference);
+    painter->drawLine(x, 0, x, height);
+    painter->drawLine(0, y, width, y);
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const bool shown = isCurrent() && hmi::model::DisplayPreferences::instance().autoShowPosition;
+    drawPositionLabels(painter, shown, true);
+    painter->restore();
+}
+
+void LinkedCrosshairCursor::applyViewLinks()
+{
+    CartesianCursor::applyViewLinks();
+    try {
+        ParamSysLocker locker;
+        CursorNode* own = node();
+        hmi::model::FileNode* file = fileNode();
+        if (!own || !file || own->points->elementCount() == 0)
+            return;
+        CursorNode* bound = nullptr;
+        try {
+            bound = view()->boundCursorNode();
+        } catch (const Exception&) {
+            bound = nullptr;
+        }
+        if (!bound)
+            return;
+        const QString boundView = bound->viewRef.requestedName();
+        if (boundView == own->viewRef.requestedName())
+            return;
+        hmi::param::Param* ownPoint = own->point(0);
+        for (hmi::param::Param* child : file->worker()->itemsA->children()) {
+            auto* other = dynamic_cast<CursorNode*>(child);
+            if (!other || other == own || other->kindValue() != LinkedCrosshairKind
+                || other->viewRef.requestedName() != boundView || other->points->elementCount() == 0)
+                continue;
+            hmi::param::Param* otherPoint = other->point(0);
+            const hmi::model::StyleHandle handles[] = {hmi::model::StyleHandle(6), hmi::model::StyleHandle(7),
+                                                       hmi::model::StyleHandle(2), own->styles.first,
+                                                       own->styles.second};
+            for (const hmi::model::StyleHandle& handle : handles)
+                handle.linkCursors(ownPoint, otherPoint);
+        }
+    } catch (...) {
+        logPrintfWarning("thread:\"%s\" - linked crosshair: its view links could not be taken", currentThreadName());
+    }
+}
+
+// --- hover crosshair ------------------------------------------------------------------------------
+
+HoverCrosshairCursor::HoverCrosshairCursor(ViewBase* view, const hmi::model::StylePair& styles)
+    : CursorBase(-1, view, styles, HoverCrosshairKind, 1, false, CursorNodeClass::Plain, false)
+{
+    setVisible(false);
+}
+
+void HoverCrosshairCursor::prepareRefresh()
+{
+    const double x = view()->axisValueSource(1)->valueAt(defaultFraction);
+    const double y = view()->axisValueSource(2)->valueAt(defaultFraction);
+    try {
+        ParamSysLocker locker;
+        CursorNode* cursor = node();
+        if (!cursor || cursor->placed.value() || cursor->points->elementCount() == 0)
+            return;
+        cursor->styles.first.setCoordinate(cursor->point(0), x);
+        cursor->styles.second.setCoordinate(cursor->point(0), y);
+    } catch (...) {
+    }
+}
+
+void HoverCrosshairCursor::updatePixelPositions()
+{
+    readAxisSpans();
+    {
+        ParamSysLocker locker;
+        QMutexLocker guard(&mutex());
+        if (!placedPointPixel())
+            return;
+    }
+    view()->requestRepaint();
+}
+
+void HoverCrosshairCursor::stylesChanged()
+{
+    rebuildPositionLabels();
+}
+
+void HoverCrosshairCursor::draw(QPainter* painter)
+{
+    Q_ASSERT(view());
+    painter->save();
+    updatePixelPositions();
+    QPen pen(QColor::fromRgba(m_color));
+    pen.setStyle(Qt::DashLine);
+    pen.setWidth(lineWidth());
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    const int x = m_pixel[0].x();
+    const int y = m_pixel[0].y();
+    painter->drawLine(x, 0, x, view()->image().height);
+    painter->drawLine(0, y, view()->image().width, y);
+    if (PositionLabel* third = positionLabel(2))
+        third->setShowName(false);
+    drawPositionLabels(painter, true, true);
+    painter->restore();
+}
+
+} // namespace hmi::views2d

@@ -1,0 +1,737 @@
+#include "views2d/cursors/cursorbase.h"
+
+#include "views2d/cursors/measurementpool.h"
+#include "views2d/cursors/positionlabel.h"
+#include "views2d/viewbase.h"
+#include "views2d/viewwidget.h"
+
+#include "base/exception.h"
+#include "base/logger.h"
+#include "model/document/filenode.h"
+#include "model/document/filessection.h"
+#include "model/document/fileworkernode.h"
+#include "model/state/annotationcursornode.h"
+#include "model/state/cursormeasurements.h"
+#include "model/state/cursornode.h"
+#include "model/state/cursorvariants.h"
+#include "model/state/displaypreferences.h"
+#include "model/state/viewnode.h"
+#include "param/derivednodes.h"
+#include "param/listparam.h"
+#include "param/paramsys.h"
+
+#include <QMutexLocker>
+#include <QPainter>
+#include <QPen>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace hmi::views2d {
+
+using hmi::model::CursorNode;
+using hmi::model::FileNode;
+using hmi::param::ListParam;
+using hmi::param::Param;
+using hmi::param::ParamSysLocker;
+
+namespace {
+
+// The words of cursor and annotation ids: view id, word, number.
+constexpr char cursorIdWord[] = "cursor";
+constexpr char annotationIdWord[] = "annotation";
+// The annotations' display name and label, numbered apart from the cursors.
+constexpr char annotationNameFormat[] = "Annotation%1";
+constexpr char annotationLabelFormat[] = "A%1";
+constexpr char cursorLabelFormat[] = "%1-%2";
+
+// The 16 colours of a cursor's colour index. The display's background and foreground
+// (white and black on the default background) stand at 13 and 14, away from the indices
+// the cursors start with (3, gates 4, the scan gate 12).
+constexpr QRgb cursorPalette[16] = {0xFF966208, 0xFFFFF000, 0xFF00FF00, 0xFFFF3333, 0xFFFF8400, 0xFF0007D0,
+                                    0xFF0080FF, 0xFF723CFF, 0xFF93919A, 0xFFFFFFFF, 0xFFFF28FF, 0xFF00B6DE,
+                                    0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFF000000};
+
+template <typename Node>
+CursorNode* makeNode(Param* parent, const QString& name, int id, int kind, const hmi::model::StylePair& styles,
+                     const QString& viewId)
+{
+    return new Node(parent, name, id, kind, styles, viewId);
+}
+
+CursorNode* createNode(CursorNodeClass nodeClass, Param* parent, const QString& name, int id, int kind,
+                       const hmi::model::StylePair& styles, const QString& viewId)
+{
+    switch (nodeClass) {
+    case CursorNodeClass::Measuring:
+        return makeNode<hmi::model::ExtendedCursorNode>(parent, name, id, kind, styles, viewId);
+    case CursorNodeClass::Annotation:
+        return makeNode<hmi::model::AnnotationCursorNode>(parent, name, id, kind, styles, viewId);
+    case CursorNodeClass::AnnotationEntry:
+        return makeNode<hmi::model::AnnotationEntryNode>(parent, name, id, kind, styles, viewId);
+    case CursorNodeClass::Plain:
+        break;
+    }
+    return makeNode<CursorNode>(parent, name, id, kind, styles, viewId);
+}
+
+int preferredHandleHalfSize()
+{
+    return int(hmi::model::DisplayPreferences::instance().targetPixelSize);
+}
+
+int preferredLineWidth()
+{
+    return int(hmi::model::DisplayPreferences::instance().cursorLineWidth);
+}
+
+} // namespace
+
+// --- axis spans ---------------------------------------------------------------------------
+
+int AxisSpan::pixelOf(double value) const
+{
+    const double length = high - low;
+    if (pixels <= 0 || length == 0.0 || !std::isfinite(length) || !std::isfinite(value))
+        return 0;
+    const double pixel = (value - low) / length * pixels;
+    // Far outside the view a pixel is only a direction.
+    return int(std::lround(std::clamp(pixel, -1.0e6, 1.0e6)));
+}
+
+double AxisSpan::valueAt(double pixel) const
+{
+    if (pixels <= 0)
+        return low;
+    return low + (high - low) * pixel / pixels;
+}
+
+// --- construction ---------------------------------------------------------------------------
+
+QRgb CursorBase::paletteColor(int index)
+{
+    return index >= 0 && index < 16 ? cursorPalette[index] : 0xFF000000;
+}
+
+CursorBase::CursorBase(int cursorNumber, ViewBase* view, const hmi::model::StylePair& styles, const int& kind,
+                       int pointCount, bool isAnnotation, CursorNodeClass nodeClass, bool selectable)
+    : QObject(view)
+    , m_handleHalfSize(preferredHandleHalfSize())
+    , m_kind(kind)
+    , m_view(view)
+    , m_pointCount(pointCount)
+    , m_fileId(view->fileId())
+    , m_viewId(view->viewId())
+    , m_isAnnotation(isAnnotation)
+    , m_refreshTimer(this)
+    , m_selectable(selectable)
+{
+    m_watchLeaf = new hmi::param::BoolLeaf(nullptr, QStringLiteral("cursorWatch"), false);
+    try {
+        ParamSysLocker locker;
+        FileNode* file = fileNode();
+        if (!file)
+            throw Exception(QStringLiteral("There is no file %1 for a cursor of view %2").arg(m_fileId, m_viewId), 2);
+        ListParam* list = targetList(file);
+        const QString word = QLatin1String(isAnnotation ? annotationIdWord : cursorIdWord);
+        for (int k = 1; m_id.isEmpty() || list->tryChild(m_id); ++k)
+            m_id = m_viewId + word + QString::number(k);
+
+        m_blinkTimer = new QTimer(this);
+        list->snapshotElements();
+        CursorNode* node = createNode(nodeClass, list, m_id, cursorNumber, kind, styles, m_viewId);
+        list->commitElements();
+
+        setDisplayName(kind, 0);
+        node->pointCount.setCount(uint(std::max(0, pointCount)));
+        node->pointCount.connectChanged(this, SLOT(onModelChanged()));
+        if (!hmi::param::ParamSys::deliverNotifications())
+            logError(QStringLiteral("Cursor %1: its points could not be set up").arg(m_id));
+        observeNode(node);
+        m_watchLeaf->connectChanged(this, SLOT(onModelChanged()));
+        if (pointCount != 0)
+            setStyles(styles);
+    } catch (...) {
+        // A half-made cursor leaves nothing behind: the node goes with the exception.
+        removeOwnNode();
+        throw;
+    }
+    connect(m_blinkTimer, &QTimer::timeout, this, &CursorBase::onBlink);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &CursorBase::onColorTick);
+    m_refreshTimer.setSingleShot(false);
+    m_refreshTimer.start(colorIntervalMs);
+    onColorTick();
+}
+
+CursorBase::~CursorBase()
+{
+    for (auto& label : m_positionLabels)
+        label.reset();
+    removeDerivedNodes();
+    try {
+        ParamSysLocker locker;
+        removeOwnNode();
+        if (!hmi::param::ParamSys::deliverNotifications())
+            logError(QStringLiteral("Cursor %1: the removal of its node was not delivered").arg(m_id));
+    } catch (const std::exception& e) {
+        logError(QStringLiteral("Cursor %1: its node could not be removed: %2").arg(m_id, QString::fromLocal8Bit(e.what())));
+    }
+}
+
+void CursorBase::removeOwnNode()
+{
+    ParamSysLocker locker;
+    delete m_watchLeaf;
+    m_watchLeaf = nullptr;
+    FileNode* file = fileNode();
+    if (!file)
+        return;
+    ListParam* list = targetList(file);
+    if (Param* node = list->tryChild(m_id)) {
+        list->snapshotElements();
+        list->removeElement(node);
+        list->commitElements();
+    }
+}
+
+bool CursorBase::placedPointPixel()
+{
+    CursorNode* cursor = node();
+    if (!cursor || !cursor->placed.value() || cursor->points->elementCount() == 0)
+        return false;
+    int x = 0;
+    int y = 0;
+    pixelOf(cursor->point(0), x, y);
+    m_pixel[0] = QPoint(x, y);
+    return true;
+}
+
+ListParam* CursorBase::targetList(FileNode* file) const
+{
+    return m_isAnnotation ? file->worker()->itemsB : file->worker()->itemsA;
+}
+
+FileNode* CursorBase::fileNode() const
+{
+    hmi::model::FilesSection* section = hmi::model::FilesSection::instance();
+    return section ? dynamic_cast<FileNode*>(section->tryChild(m_fileId)) : nullptr;
+}
+
+CursorNode* CursorBase::node() const
+{
+    FileNode* file = fileNode();
+    return file ? dynamic_cast<CursorNode*>(targetList(file)->tryChild(m_id)) : nullptr;
+}
+
+QString CursorBase::displayName() const
+{
+    ParamSysLocker locker;
+    CursorNode* cursor = node();
+    return cursor ? cursor->primaryTextLeaf.value() : QString();
+}
+
+void CursorBase::observeNode(CursorNode* cursor)
+{
+    m_watchLeaf->clearDependencies();
+    for (int i = 0; i < cursor->points->elementCount(); ++i) {
+        hmi::model::CursorMeasurements* point = cursor->point(i);
+        for (Param* child : point->children())
+            m_watchLeaf->addDependency(child);
+    }
+    m_watchLeaf->addDependency(&cursor->placed);
+    pointsObserved();
+}
+
+void CursorBase::refreshAll()
+{
+    prepareRefresh();
+    updatePixelPositions();
+    nameChanged();
+    stylesChanged();
+}
+
+void CursorBase::setVisible(bool visible)
+{
+    if (visible == m_visible)
+        return;
+    m_visible = visible;
+    m_view->requestRepaint();
+}
+
+// --- slots -------------------------------------------------------------------------------
+
+void CursorBase::onModelChanged()
+{
+    try {
+        {
+            ParamSysLocker locker;
+            if (m_watchLeaf)
+                m_watchLeaf->setValue(false);
+            if (CursorNode* cursor = node()) {
+                // A new point count brings new points to watch.
+                if (cursor->points->elementCount() != 0)
+                    observeNode(cursor);
+            }
+        }
+        modelChanged();
+        // After the tree lock is released: the refresh may wait for the view.
+        m_view->requestRefresh();
+    } catch (const Exception& e) {
+        logError(QStringLiteral("Cursor %1: a model change could not be taken: %2").arg(m_id, e.message()));
+    }
+}
+
+void CursorBase::onBlink()
+{
+    m_blinkOn = !m_blinkOn;
+}
+
+void CursorBase::onColorTick()
+{
+    ParamSysLocker locker;
+    CursorNode* cursor = node();
+    if (!cursor)
+        return;
+    const bool blinks = m_current && cursor->extraFlag2.value();
+    if (blinks) {
+        if (!m_blinkTimer->isActive())
+            m_blinkTimer->start(blinkIntervalMs);
+    } else {
+        if (m_blinkTimer->isActive())
+            m_blinkTimer->stop();
+        m_blinkOn = false;
+    }
+    if (m_blinkOn) {
+        if (m_view->viewWidget())
+            m_color = highlightColor;
+        return;
+    }
+    if (cursor->extraFlag1.value())
+        m_color = highlightColor;
+    else
+        m_color = paletteColor(cursor->color.value());
+}
+
+// --- base operations ------------------------------------------------------------------------
+
+void CursorBase::setLastPointActive(bool active)
+{
+    m_lastPointActive = active && m_pointCount > 1;
+}
+
+void CursorBase::setStyles(const hmi::model::StylePair& styles)
+{
+    try {
+        ParamSysLocker locker;
+        if (CursorNode* cursor = node())
+            cursor->styles = styles;
+    } catch (const std::exception& e) {
+        logError(QStringLiteral("Cursor %1: its styles could not be written: %2").arg(m_id, QString::fromLocal8Bit(e.what())));
+        return;
+    }
+    stylesChanged();
+}
+
+void CursorBase::viewNotification(const QList<SampleBuffer>&, const int&, const int&) {}
+
+void CursorBase::readAxisSpans()
+{
+    float low = 0.0f;
+    float high = 0.0f;
+    m_view->horizontalValueRange(low, high);
+    m_spanX = {double(low), double(high), m_view->image().width};
+    low = high = 0.0f;
+    m_view->verticalValueRange(low, high);
+    m_spanY = {double(low), double(high), m_view->image().height};
+}
+
+void CursorBase::rangeX(float& from, float& to)
+{
+    m_view->horizontalValueRange(from, to);
+}
+
+void CursorBase::rangeY(float& from, float& to)
+{
+    m_view->verticalValueRange(from, to);
+}
+
+void CursorBase::pixelOf(Param* point, int& x, int& y)
+{
+    CursorNode* cursor = node();
+    if (!cursor || !point) {
+        x = y = 0;
+        return;
+    }
+    x = m_spanX.pixelOf(cursor->styles.first.coordinateOf(point));
+    y = m_spanY.pixelOf(cursor->styles.second.coordinateOf(point));
+    m_view->mirrorPixel(x, y);
+}
+
+void CursorBase::moveX(CursorNode* cursor, Param* point, double delta)
+{
+    cursor->styles.first.shiftCoordinate(point, delta);
+}
+
+void CursorBase::moveY(CursorNode* cursor, Param* point, double delta)
+{
+    cursor->styles.second.shiftCoordinate(point, delta);
+}
+
+void CursorBase::stepAlongScan(bool forward)
+{
+    int axis = 2;
+    {
+        ParamSysLocker locker;
+        CursorNode* cursor = node();
+        if (!cursor)
+            return;
+        if (cursor->styles.first.kind() == int(hmi::model::StyleKind::AmplitudeAxis))
+            axis = 1;
+    }
+    nudge(forward ? 1 : -1, axis);
+}
+
+bool CursorBase::hasDrawableView(const char* operation) const
+{
+    if (m_view->viewWidget() && m_view->image().width > 0 && m_view->image().height > 0)
+        return true;
+    logInfo(QStringLiteral("Cursor %1: %2 needs a view with a widget and an image")
+                .arg(m_id, QLatin1String(operation)));
+    return false;
+}
+
+void CursorBase::beginDrag(int x, int y, int)
+{
+    if (!hasDrawableView("a drag"))
+        return;
+    readAxisSpans();
+    ParamSysLocker locker;
+    CursorNode* cursor = node();
+    if (!cursor || cursor->points->elementCount() == 0)
+        return;
+    int px = 0;
+    int py = 0;
+    pixelOf(cursor->point(0), px, py);
+    m_grabOffsetX = x - px;
+    m_grabOffsetY = y - py;
+}
+
+void CursorBase::dragTo(const int& part, int x, int y, int pointIndex)
+{
+    if (!hasDrawableView("a drag"))
+        return;
+    readAxisSpans();
+    {
+        ParamSysLocker locker;
+        CursorNode* cursor = node();
+        if (!cursor || cursor->points->elementCount() == 0)
+            return;
+        const int width = m_view->image().width;
+        const int height = m_view->image().height;
+        x = std::clamp(x, 0, width);
+        y = std::clamp(y, 0, height);
+        const hmi::model::StyleHandle& first = cursor->styles.first;
+        const hmi::model::StyleHandle& second = cursor->styles.second;
+        Param* firstPoint = cursor->point(0);
+        Param* lastPoint = cursor->point(cursor->points->elementCount() - 1);
+        const double x0 = first.coordinateOf(firstPoint);
+        const double y0 = second.coordinateOf(firstPoint);
+        const double xl = first.coordinateOf(lastPoint);
+        const double yl = second.coordinateOf(lastPoint);
+        if (part == 2) {
+            x = int(std::lround(x - m_grabOffsetX));
+            y = int(std::lround(y - m_grabOffsetY));
+        }
+        if (part < 2 || part > 11)
+            return;
+        m_view->mirrorPixel(x, y);
+        const double valueX = m_spanX.valueAt(x);
+        const double valueY = m_spanY.valueAt(y);
+        const bool severalPoints = cursor->points->elementCount() > 1;
+        switch (part) {
+        case 2:
+            moveX(cursor, firstPoint, valueX - x0);
+            moveY(cursor, firstPoint, valueY - y0);
+            if (m_kind == FreehandKind) {
+                moveX(cursor, lastPoint, valueX - x0);
+                moveY(cursor, lastPoint, valueY - y0);
+            }
+            break;
+        case 11:
+            if (pointIndex >= 0 && pointIndex < cursor->points->elementCount()) {
+                first.setCoordinate(cursor->point(pointIndex), valueX);
+                second.setCoordinate(cursor->point(pointIndex), valueY);
+            }
+            break;
+        default: {
+            // Edges and corners: which of the four ends each part moves.
+            const bool lastY = part == 3 || part == 7 || part == 10;
+            const bool lastX = part == 6 || part == 9 || part == 10;
+            const bool firstY = part == 5 || part == 8 || part == 9;
+            const bool firstX = part == 4 || part == 7 || part == 8;
+            if (lastY)
+                moveY(cursor, lastPoint, valueY - yl);
+            if (lastX)
+                moveX(cursor, lastPoint, valueX - xl);
+            if (firstY) {
+                moveY(cursor, firstPoint, valueY - y0);
+                if (severalPoints)
+                    second.setCoordinate(lastPoint, yl);
+            }
+            if (firstX) {
+                moveX(cursor, firstPoint, valueX - x0);
+                if (severalPoints)
+                    first.setCoordinate(lastPoint, xl);
+            }
+            break;
+        }
+        }
+    }
+    afterMove();
+}
+
+void CursorBase::nudge(int steps, int axis)
+{
+    if (!hasDrawableView("a keyboard step"))
+        return;
+    readAxisSpans();
+    const hmi::model::StylePair* viewStyles = m_view->cursors().stylePair();
+    {
+        ParamSysLocker locker;
+        CursorNode* cursor = node();
+        if (!cursor || cursor->points->elementCount() == 0 || steps == 0)
+            return;
+        const AxisSpan& span = axis == 1 ? m_spanX : m_spanY;
+        if (axis == 1 && (cursor->kindValue() == AngularKind || cursor->kindValue() == AngularBoxKind)
+            && span.high < span.low)
+            steps = -steps;
+        const hmi::model::StyleHandle& style = cursor->styles.handle(axis);
+        double delta = steps;
+        if (!viewStyles || viewStyles->handle(axis).kind() == style.kind()) {
+            delta = span.pixels > 0 ? steps * (span.high - span.low) / span.pixels : 0.0;
+            const bool mirrored = viewStyles && (axis == 1 ? viewStyles->flag2 : viewStyles->flag3);
+            if (mirrored)
+                delta = -delta;
+        }
+        Param* point = cursor->point(m_lastPointActive ? cursor->points->elementCount() - 1 : 0);
+        if (axis == 1)
+            moveX(cursor, point, delta);
+        else
+            style.shiftCoordinate(point, delta);
+    }
+    afterMove();
+}
+
+void CursorBase::setPositionFromPixel(int x, int y)
+{
+    int count = 0;
+    {
+        ParamSysLocker locker;
+        if (CursorNode* cursor = node())
+            count = cursor->points->elementCount();
+    }
+    if (count == 1)
+        dragTo(11, x, y, 0);
+}
+
+void CursorBase::afterMove()
+{
+    if (!m_singleLine)
+        return;
+    QList<QPointer<QObject>> followers;
+    {
+        ParamSysLocker locker;
+        FileNode* file = fileNode();
+        CursorNode* cursor = node();
+        if (!file || !cursor)
+            return;
+        for (Param* child : file->worker()->itemsC->children()) {
+            auto* viewNode = dynamic_cast<hmi::model::ViewNode*>(child);
+            if (viewNode && viewNode->viewType.value() == 1 && viewNode->followedCursor.targetOrNull() == cursor)
+                followers.append(viewNode->view);
+        }
+    }
+    for (const QPointer<QObject>& follower : followers)
+        if (auto* view = qobject_cast<ViewBase*>(follower.data()))
+            view->requestRefresh();
+}
+
+// --- drawing ------------------------------------------------------------------------------
+
+void CursorBase::draw(QPainter* painter)
+{
+    drawOnePoint(painter, false);
+}
+
+void CursorBase::drawOnePoint(QPainter* painter, bool readOutAlways)
+{
+    Q_ASSERT(m_view);
+    painter->save();
+    const bool horizontal = m_view->isOrientationHorizontal();
+    m_handleHalfSize = preferredHandleHalfSize();
+    updatePixelPositions();
+    const int width = m_view->image().width;
+    const int height = m_view->image().height;
+    const QPoint p = m_pixel[0];
+    QPen pen(QColor::fromRgba(m_color));
+    pen.setStyle(Qt::SolidLine);
+    pen.setWidth(preferredLineWidth() * (m_current ? 2 : 1));
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    if (!(m_singleLine && !horizontal))
+        painter->drawLine(p.x(), 0, p.x(), height);
+    if (!(m_singleLine && horizontal))
+        painter->drawLine(0, p.y(), width, p.y());
+    const int h = m_handleHalfSize;
+    // An outline rectangle covers its size plus the pen: corners (x - h, y - h) and
+    // (x + h - 1, y + h - 1) take a size of 2h - 1.
+    painter->drawRect(QRect(QPoint(p.x() - h, p.y() - h), QSize(2 * h - 1, 2 * h - 1)));
+    const bool shown = m_current && hmi::model::DisplayPreferences::instance().autoShowPosition;
+    drawPositionLabels(painter, shown, shown || readOutAlways);
+    painter->restore();
+}
+
+void CursorBase::drawPositionLabels(QPainter* painter, bool axisLabels, bool readOut)
+{
+    for (size_t i = 0; i < m_positionLabels.size(); ++i) {
+        const bool wanted = i < 2 ? axisLabels : readOut;
+        if (wanted && m_positionLabels[i])
+            m_positionLabels[i]->draw(painter);
+    }
+}
+
+void CursorBase::rebuildPositionLabels()
+{
+    for (auto& label : m_positionLabels)
+        label.reset();
+    if (m_pointCount != 1)
+        return;
+    const int firstKind = m_view->horizontalAxisStyle().kind();
+    const int secondKind = m_view->verticalAxisStyle().kind();
+    ParamSysLocker locker;
+    CursorNode* cursor = node();
+    if (!cursor || cursor->points->elementCount() == 0)
+        return;
+    Param* point = cursor->point(0);
+    m_positionLabels[0] = std::make_unique<PositionLabel>(this, m_id, point, PositionLabel::BottomEdge,
+                                                          std::clamp(firstKind, 0, 8), false);
+    m_positionLabels[1] = std::make_unique<PositionLabel>(this, m_id, point, PositionLabel::LeftEdge,
+                                                          std::clamp(secondKind, 0, 8), false);
+    // The read-out: the point's reading after the cursor's name.
+    m_positionLabels[2] = std::make_unique<PositionLabel>(this, m_id, point, PositionLabel::BesidePoint, 9, true);
+}
+
+// --- names ---------------------------------------------------------------------------------
+
+void CursorBase::setDisplayName(int kind, int n)
+{
+    ParamSysLocker locker;
+    CursorNode* cursor = node();
+    FileNode* file = fileNode();
+    if (!cursor || !file)
+        return;
+    if (n == 0) {
+        static const QRegularExpression numbering(QStringLiteral("(\\d+)$"));
+        int highest = 0;
+        const QList<Param*> nodes = targetList(file)->children();
+        for (auto it = nodes.crbegin(); it != nodes.crend(); ++it) {
+            auto* other = dynamic_cast<CursorNode*>(*it);
+            if (!other || other->kindValue() != kind)
+                continue;
+            const QRegularExpressionMatch match = numbering.match(other->primaryTextLeaf.value());
+            if (match.hasMatch())
+                highest = std::max(highest, match.captured(1).toInt());
+        }
+        n = highest + 1;
+    }
+    if (m_isAnnotation) {
+        cursor->primaryTextLeaf.setValue(QString::fromLatin1(annotationNameFormat).arg(n));
+        cursor->secondaryTextLeaf.setValue(QString::fromLatin1(annotationLabelFormat).arg(n));
+    } else {
+        cursor->primaryTextLeaf.setValue(cursorKindDisplayText(kind) + QString::number(n));
+        cursor->secondaryTextLeaf.setValue(QString::fromLatin1(cursorLabelFormat).arg(cursorKindShortName(kind)).arg(n));
+    }
+}
+
+void CursorBase::renumber(int n)
+{
+    setDisplayName(m_kind, n);
+    nameChanged();
+}
+
+// --- published values ------------------------------------------------------------------------
+
+void CursorBase::registerDerivedNode(Param* derived)
+{
+    m_derivedNodes.append(QPointer<Param>(derived));
+}
+
+void CursorBase::removeDerivedNodes()
+{
+    try {
+        ParamSysLocker locker;
+        FileNode* file = fileNode();
+        ListParam* pool = file ? findMeasurementPool(file) : nullptr;
+        if (pool)
+            pool->snapshotElements();
+        while (!m_derivedNodes.isEmpty()) {
+            QPointer<Param> derived = m_derivedNodes.takeFirst();
+            if (derived && pool && derived->parentParam() == pool)
+                pool->removeElement(derived.data());
+        }
+        if (pool)
+            pool->commitElements();
+    } catch (const std::exception& e) {
+        logError(QStringLiteral("Cursor %1: its published values could not be removed: %2")
+                     .arg(m_id, QString::fromLocal8Bit(e.what())));
+    }
+}
+
+void CursorBase::setupDerivedNodes()
+{
+    removeDerivedNodes();
+}
+
+// --- measurement samples ----------------------------------------------------------------------
+
+void CursorBase::storeSample(bool second, const bool& valid, int mode, int firstIndex, int secondIndex,
+                             double value, double extraValue)
+{
+    const size_t slot = second ? 1 : 0;
+    if (mode == 0) {
+        MeasurementSample& kept = m_samples[slot];
+        bool replace = !m_sampleStored[slot];
+        if (m_sampleStored[slot] && valid)
+            replace = second || std::abs(value) >= std::abs(kept.value);
+        if (replace) {
+            kept.valid = valid;
+            kept.inScanUnits = false;
+            kept.firstIndex = firstIndex;
+            kept.secondIndex = secondIndex;
+            kept.value = value;
+            if (extraValue != 0.0)
+                kept.extraValue = extraValue;
+        }
+    }
+    m_sampleStored[slot] = true;
+}
+
+void CursorBase::flushSamples()
+{
+    for (size_t slot = 0; slot < 2; ++slot) {
+        if (!m_sampleStored[slot])
+            continue;
+        m_sampleStored[slot] = false;
+        if (!m_samples[slot].valid) {
+            m_samples[slot].value = 0.0;
+            m_samples[slot].extraValue = 0.0;
+        }
+    }
+}
+
+bool CursorBase::hasFirstMeasurement() const
+{
+    return m_samples[0].valid;
+}
+
+} // namespace hmi::views2d

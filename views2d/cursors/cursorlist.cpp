@@ -1,0 +1,680 @@
+#include "views2d/cursors/cursorlist.h"
+
+#include "views2d/cursors/crosshaircursors.h"
+#include "views2d/cursors/cursorbase.h"
+#include "views2d/paintercontext.h"
+#include "views2d/positionlinepainter.h"
+#include "views2d/viewbase.h"
+#include "views2d/viewimage.h"
+
+#include "base/exception.h"
+#include "base/logger.h"
+#include "base/messagebox.h"
+#include "model/document/filenode.h"
+#include "model/document/filessection.h"
+#include "model/document/fileworkernode.h"
+#include "model/state/cursornode.h"
+#include "model/state/viewnode.h"
+#include "param/paramsys.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QThread>
+#include <QWidget>
+
+#include <iterator>
+#include <optional>
+
+namespace hmi::views2d {
+
+using hmi::model::CursorNode;
+using hmi::param::ParamSysLocker;
+
+void PositionLinePainter::drawPositionLines(PainterContext* context, ViewImage* image, int mode) const
+{
+    Q_UNUSED(context)
+    Q_UNUSED(image)
+    Q_UNUSED(mode)
+}
+
+namespace {
+
+// What a factory asks before it makes a cursor.
+enum class FactoryCondition { None, AcquisitionData, ScanOption };
+
+using CursorCreator = CursorBase* (*)(ViewBase* view, const hmi::model::StylePair& styles, int number,
+                                      bool annotation);
+
+// One row per kind code: whether the list holds at most one cursor of the kind, what the
+// factory asks first and what makes the cursor (null: the kind's class is not built).
+struct CursorFactoryRow
+{
+    int kind;
+    bool onePerList;
+    FactoryCondition condition;
+    CursorCreator create;
+};
+
+CursorBase* createCartesian(ViewBase* view, const hmi::model::StylePair& styles, int number, bool)
+{
+    return new CartesianCursor(number, view, styles, CartesianKind);
+}
+
+CursorBase* createLinkedCrosshair(ViewBase* view, const hmi::model::StylePair& styles, int number, bool)
+{
+    return new LinkedCrosshairCursor(number, view, styles);
+}
+
+CursorBase* createHoverCrosshair(ViewBase* view, const hmi::model::StylePair& styles, int, bool)
+{
+    return new HoverCrosshairCursor(view, styles);
+}
+
+constexpr CursorFactoryRow factoryRows[cursorKindCount] = {
+    {0, false, FactoryCondition::None, nullptr},
+    {CartesianKind, false, FactoryCondition::None, &createCartesian},
+    {SegmentLineKind, false, FactoryCondition::None, nullptr},
+    {AngularKind, false, FactoryCondition::None, nullptr},
+    {FreehandKind, false, FactoryCondition::None, nullptr},
+    {GateKind, false, FactoryCondition::None, nullptr},
+    {RectBoxKind, false, FactoryCondition::None, nullptr},
+    {AngularBoxKind, false, FactoryCondition::None, nullptr},
+    {8, false, FactoryCondition::None, nullptr},
+    {HyperbolicKind, false, FactoryCondition::None, nullptr},
+    {FrameExtractorKind, false, FactoryCondition::None, nullptr},
+    {LinkedCrosshairKind, true, FactoryCondition::AcquisitionData, &createLinkedCrosshair},
+    {CorrectionCurveKind, true, FactoryCondition::ScanOption, nullptr},
+    {RecordedCurveKind, true, FactoryCondition::ScanOption, nullptr},
+    {ComputedCurveKind, true, FactoryCondition::ScanOption, nullptr},
+    {ScanGateKind, true, FactoryCondition::ScanOption, nullptr},
+    {HoverCrosshairKind, true, FactoryCondition::AcquisitionData, &createHoverCrosshair},
+};
+
+constexpr bool rowsFollowKinds()
+{
+    for (int i = 0; i < cursorKindCount; ++i)
+        if (factoryRows[i].kind != i)
+            return false;
+    return true;
+}
+static_assert(rowsFollowKinds(), "the factory table is indexed by the kind code");
+
+// The pointer shape of a part code 0..11: 0 reset, whole cursor and point size-all, the
+// edges at y vertical, at x horizontal, the corner pairs one diagonal each.
+enum class PointerShape { Reset, None, All, Vertical, Horizontal, DiagonalA, DiagonalB };
+constexpr PointerShape pointerShapes[12] = {
+    PointerShape::Reset,      PointerShape::None,       PointerShape::All,       PointerShape::Vertical,
+    PointerShape::Horizontal, PointerShape::Vertical,   PointerShape::Horizontal, PointerShape::DiagonalA,
+    PointerShape::DiagonalB,  PointerShape::DiagonalA,  PointerShape::DiagonalB, PointerShape::All};
+
+// In orientation 1 the first and the last x exchange places on screen.
+int orientationOnePart(int part)
+{
+    switch (part) {
+    case 4: return 6;
+    case 6: return 4;
+    case 7: return 10;
+    case 10: return 7;
+    case 8: return 9;
+    case 9: return 8;
+    default: return part;
+    }
+}
+
+// The global position of the last mouse move any list saw: a move is one when the
+// pointer really went elsewhere.
+std::optional<QPoint>& lastMovePosition()
+{
+    static std::optional<QPoint> position;
+    return position;
+}
+
+} // namespace
+
+CursorList::CursorList(ViewBase* view, bool cursorStyleFlag, const hmi::model::StyleHandle& horizontal,
+                       const hmi::model::StyleHandle& vertical)
+    : QObject(view)
+    , m_view(view)
+    , m_styles(horizontal, vertical, cursorStyleFlag, false, false)
+{
+}
+
+CursorList::~CursorList()
+{
+    clear();
+}
+
+void CursorList::clear()
+{
+    while (m_count > 0) {
+        CursorBase* cursor = m_cursors[size_t(--m_count)];
+        m_cursors[size_t(m_count)] = nullptr;
+        QCoreApplication::removePostedEvents(cursor);
+        delete cursor;
+    }
+    m_current = nullptr;
+    m_grabbed = nullptr;
+}
+
+// --- factories -----------------------------------------------------------------------------
+
+QString CursorList::add(int kind, int cursorNumber, bool annotation)
+{
+    if (kind < 0 || kind >= cursorKindCount)
+        return QString();
+    const CursorFactoryRow& row = factoryRows[kind];
+    if (!row.create)
+        return QString();
+    if (row.onePerList && hasKind(kind))
+        return QString();
+    if (row.condition != FactoryCondition::None) {
+        bool allowed = false;
+        {
+            ParamSysLocker locker;
+            auto* file = dynamic_cast<hmi::model::FileNode*>(
+                hmi::model::FilesSection::instance()->tryChild(m_view->fileId()));
+            allowed = file && row.condition == FactoryCondition::AcquisitionData && file->hasData();
+        }
+        if (!allowed) {
+            logInfo(QStringLiteral("View %1: no cursor of kind %2 here").arg(m_view->viewId()).arg(kind));
+            return QString();
+        }
+    }
+    try {
+        return append(row.create(m_view, m_styles, cursorNumber, annotation));
+    } catch (const Exception& e) {
+        logError(QStringLiteral("View %1: a cursor of kind %2 could not be made: %3")
+                     .arg(m_view->viewId())
+                     .arg(kind)
+                     .arg(e.message()));
+        return QString();
+    }
+}
+
+QString CursorList::addCartesianCursor(int cursorNumber) { return add(CartesianKind, cursorNumber); }
+QString CursorList::addSegmentLineCursor(int cursorNumber) { return add(SegmentLineKind, cursorNumber); }
+QString CursorList::addAngularCursor(int cursorNumber) { return add(AngularKind, cursorNumber); }
+QString CursorList::addFreehandCursor(int cursorNumber) { return add(FreehandKind, cursorNumber); }
+QString CursorList::addGateCursor(int cursorNumber) { return add(GateKind, cursorNumber); }
+QString CursorList::addRectBoxCursor(int cursorNumber, bool annotation)
+{
+    return add(RectBoxKind, cursorNumber, annotation);
+}
+QString CursorList::addAngularBoxCursor(int cursorNumber) { return add(AngularBoxKind, cursorNumber); }
+QString CursorList::addHyperbolicCursor(int cursorNumber) { return add(HyperbolicKind, cursorNumber); }
+QString CursorList::addFrameExtractorCursor(int cursorNumber) { return add(FrameExtractorKind, cursorNumber); }
+QString CursorList::addLinkedCrosshairCursor(int cursorNumber) { return add(LinkedCrosshairKind, cursorNumber); }
+QString CursorList::addCorrectionCurveCursor() { return add(CorrectionCurveKind, -1); }
+QString CursorList::addRecordedCurveCursor() { return add(RecordedCurveKind, -1); }
+QString CursorList::addComputedCurveCursor() { return add(ComputedCurveKind, -1); }
+QString CursorList::addScanGateCursor() { return add(ScanGateKind, -1); }
+void CursorList::addHoverCrosshairCursor() { add(HoverCrosshairKind, -1); }
+
+QString CursorList::append(CursorBase* cursor)
+{
+    if (!cursor) {
+        logPrintfDebug("thread:\"%s\" - no cursor to append", currentThreadName());
+        return QString();
+    }
+    if (m_count >= maxCursors) {
+        logInfo(QStringLiteral("View %1 holds %2 cursors already").arg(m_view->viewId()).arg(maxCursors));
+        delete cursor;
+        return QString();
+    }
+    cursor->refreshAll();
+    m_cursors[size_t(m_count++)] = cursor;
+    if (cursor->isSelectable())
+        setCurrent(m_count - 1);
+    emit signalCursorListChanged(cursor);
+    return cursor->id();
+}
+
+// --- removal ---------------------------------------------------------------------------------
+
+void CursorList::removeCursor(CursorBase* cursor)
+{
+    if (!cursor)
+        return;
+    try {
+        bool inUse = false;
+        {
+            ParamSysLocker locker;
+            CursorNode* node = cursor->node();
+            if (!node)
+                throw Exception(QStringLiteral("The node of cursor %1 is gone").arg(cursor->id()), 2);
+            if (node->locked.value())
+                return;
+            inUse = node->viewLinkState.value();
+            if (!inUse && node->kindValue() == LinkedCrosshairKind) {
+                logInfo(QStringLiteral("View %1: its linked crosshair stays").arg(m_view->viewId()));
+                return;
+            }
+        }
+        if (inUse) {
+            showMessageBox(3,
+                           QCoreApplication::translate("hmi::views2d::CursorList",
+                                                       "A view follows this cursor: it cannot be deleted."),
+                           QCoreApplication::translate("hmi::views2d::CursorList", "Cursor in use"));
+            return;
+        }
+    } catch (const Exception& e) {
+        logWarning(QStringLiteral("View %1: cursor %2 is removed without its node: %3")
+                       .arg(m_view->viewId(), cursor->id(), e.message()));
+        logWarning(QStringLiteral("View %1: the cursor's lock and use were not checked").arg(m_view->viewId()));
+        logWarning(QStringLiteral("View %1: the cursor goes anyway").arg(m_view->viewId()));
+    }
+    int position = -1;
+    for (int i = 0; i < m_count; ++i)
+        if (m_cursors[size_t(i)] == cursor)
+            position = i;
+    if (position < 0)
+        return;
+    for (int i = position; i + 1 < m_count; ++i)
+        m_cursors[size_t(i)] = m_cursors[size_t(i + 1)];
+    m_cursors[size_t(--m_count)] = nullptr;
+    if (m_grabbed == cursor)
+        m_grabbed = nullptr;
+    if (m_current == cursor)
+        m_current = nullptr;
+    const int kind = cursor->kind();
+    selectFirstOfKind(kind);
+    // Events still queued for the cursor (a model change, a timer) would reach a deleted
+    // object: they go with it.
+    QCoreApplication::removePostedEvents(cursor);
+    delete cursor;
+    emit signalCursorListChanged(nullptr);
+}
+
+void CursorList::removeCursorsOfKind(int kind)
+{
+    for (int i = m_count - 1; i >= 0; --i)
+        if (i < m_count && m_cursors[size_t(i)]->kind() == kind)
+            removeCursor(m_cursors[size_t(i)]);
+}
+
+void CursorList::removeCursorById(const QString& id)
+{
+    const int index = indexOfId(id);
+    if (index >= 0)
+        removeCursor(m_cursors[size_t(index)]);
+}
+
+void CursorList::deleteSelected()
+{
+    if (!m_current)
+        return;
+    try {
+        int kind = 0;
+        {
+            ParamSysLocker locker;
+            CursorNode* node = m_current->node();
+            if (!node)
+                return;
+            kind = node->kindValue();
+        }
+        // The A-scan's automatic cursors go with their scan options, not on request; the
+        // curve cursors delete their selected point instead (with their classes).
+        if (kind >= CorrectionCurveKind && kind <= ScanGateKind) {
+            logInfo(QStringLiteral("View %1: the cursor goes with its scan option").arg(m_view->viewId()));
+            return;
+        }
+        removeCursor(m_current);
+    } catch (...) {
+    }
+}
+
+// --- selection ---------------------------------------------------------------------------------
+
+QString CursorList::currentCursorId() const
+{
+    return m_current ? m_current->id() : QString();
+}
+
+void CursorList::setCurrent(int index)
+{
+    if (m_count == 0) {
+        emit signalCursorGotFocus(QLatin1String(emptyFocusText));
+        return;
+    }
+    if (index < 0)
+        index = m_count - 1;
+    else if (index == m_count)
+        index = 0;
+    if (m_current) {
+        m_current->setLastPointActive(false);
+        m_current->setCurrentFlag(false);
+    }
+    if (index < m_count) {
+        m_current = m_cursors[size_t(index)];
+        m_current->setCurrentFlag(true);
+        emit signalCursorGotFocus(m_current->id());
+        m_view->requestRepaint();
+    } else {
+        m_current = nullptr;
+        selectFrom(0, true);
+    }
+}
+
+void CursorList::selectFrom(int index, bool forward)
+{
+    if (m_count == 0)
+        return;
+    int p = index;
+    for (int probe = 0; probe < maxCursors; ++probe) {
+        if (p >= m_count)
+            p = 0;
+        if (p < 0)
+            p = m_count - 1;
+        if (m_cursors[size_t(p)]->isSelectable()) {
+            setCurrent(p);
+            return;
+        }
+        p += forward ? 1 : -1;
+    }
+}
+
+void CursorList::selectNext()
+{
+    selectFrom(indexOfCurrent() + 1, true);
+}
+
+void CursorList::selectPrevious()
+{
+    selectFrom(indexOfCurrent() - 1, false);
+}
+
+void CursorList::selectFirstOfKind(int kind)
+{
+    for (int p = 0; p < m_count; ++p) {
+        if (m_cursors[size_t(p)]->kind() == kind && m_cursors[size_t(p)]->isSelectable()) {
+            setCurrent(p);
+            return;
+        }
+    }
+    selectFrom(0, true);
+}
+
+int CursorList::indexOfId(const QString& id) const
+{
+    for (int i = 0; i < m_count; ++i)
+        if (m_cursors[size_t(i)]->id() == id)
+            return i;
+    return -1;
+}
+
+int CursorList::indexOfCurrent() const
+{
+    for (int i = 0; i < m_count; ++i)
+        if (m_cursors[size_t(i)] == m_current)
+            return i;
+    return -1;
+}
+
+bool CursorList::hasKind(int kind) const
+{
+    return findByKind(kind) != nullptr;
+}
+
+CursorBase* CursorList::findByKind(int kind) const
+{
+    for (int i = m_count - 1; i >= 0; --i)
+        if (m_cursors[size_t(i)]->kind() == kind)
+            return m_cursors[size_t(i)];
+    return nullptr;
+}
+
+// --- hit tests ---------------------------------------------------------------------------------
+
+CursorList::Hit CursorList::hitAt(const QPoint& pixel) const
+{
+    Hit best;
+    ParamSysLocker locker;
+    for (int i = 0; i < m_count; ++i) {
+        CursorBase* cursor = m_cursors[size_t(i)];
+        if (!cursor->isVisible())
+            continue;
+        QMutexLocker guard(&cursor->mutex());
+        for (const HitRegion& region : cursor->hitRegions()) {
+            if (!region.area.containsPoint(pixel, Qt::OddEvenFill))
+                continue;
+            if (region.part > best.part || (region.part == best.part && cursor == m_current)) {
+                best.part = region.part;
+                best.pointIndex = region.pointIndex;
+                best.position = i;
+            }
+        }
+    }
+    return best;
+}
+
+QString CursorList::cursorIdAt(const QPoint& pixel) const
+{
+    const Hit hit = hitAt(pixel);
+    return hit.position >= 0 ? m_cursors[size_t(hit.position)]->id() : QString();
+}
+
+int CursorList::hoverPartAt(const QPoint& pixel) const
+{
+    int best = 0;
+    ParamSysLocker locker;
+    const bool exchanged = m_view->orientation() == 1;
+    for (int i = 0; i < m_count; ++i) {
+        CursorBase* cursor = m_cursors[size_t(i)];
+        CursorNode* node = cursor->node();
+        if (!cursor->isVisible() || (node && node->locked.value()))
+            continue;
+        QMutexLocker guard(&cursor->mutex());
+        for (const HitRegion& region : cursor->hitRegions()) {
+            if (region.part > best && region.area.containsPoint(pixel, Qt::OddEvenFill)) {
+                best = region.part;
+                if (exchanged && best >= 4 && best <= 10)
+                    best = orientationOnePart(best);
+            }
+        }
+    }
+    return best;
+}
+
+void CursorList::setPointerShape(QWidget* widget, int part) const
+{
+    if (!widget || part < 0 || part >= int(std::size(pointerShapes)))
+        return;
+    const bool mirrorsAgree = m_view->mirrorsX() == m_view->mirrorsY();
+    switch (pointerShapes[part]) {
+    case PointerShape::Reset: widget->unsetCursor(); break;
+    case PointerShape::None: break;
+    case PointerShape::All: widget->setCursor(Qt::SizeAllCursor); break;
+    case PointerShape::Vertical: widget->setCursor(Qt::SizeVerCursor); break;
+    case PointerShape::Horizontal: widget->setCursor(Qt::SizeHorCursor); break;
+    case PointerShape::DiagonalA: widget->setCursor(mirrorsAgree ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor); break;
+    case PointerShape::DiagonalB: widget->setCursor(mirrorsAgree ? Qt::SizeBDiagCursor : Qt::SizeFDiagCursor); break;
+    }
+}
+
+// --- mouse and keys ----------------------------------------------------------------------------
+
+bool CursorList::mousePress(QWidget* widget, QMouseEvent* event)
+{
+    Q_UNUSED(widget)
+    const Hit hit = hitAt(event->pos());
+    m_grabbedPart = hit.part;
+    m_grabbedPoint = hit.pointIndex;
+    m_grabbed = nullptr;
+    if (hit.part != 0) {
+        setCurrent(hit.position);
+        if (hit.part > 1 && event->button() == Qt::LeftButton && m_current) {
+            m_grabbed = m_current;
+            m_grabbed->beginDrag(event->x(), event->y(), m_grabbedPoint);
+        }
+    }
+    updateHoverCrosshair(true, hit.part, event->pos());
+    return m_grabbed != nullptr;
+}
+
+void CursorList::mouseMove(QWidget* widget, QMouseEvent* event)
+{
+    std::optional<QPoint>& last = lastMovePosition();
+    const bool moved = last.has_value() && *last != event->globalPos();
+    last = event->globalPos();
+    if (m_grabbed) {
+        m_grabbed->dragTo(m_grabbedPart, event->x(), event->y(), m_grabbedPoint);
+        return;
+    }
+    const int part = hoverPartAt(event->pos());
+    setPointerShape(widget, part);
+    updateHoverCrosshair(moved, part, event->pos());
+}
+
+void CursorList::mouseRelease(QWidget* widget, QMouseEvent* event)
+{
+    m_grabbed = nullptr;
+    const int part = hoverPartAt(event->pos());
+    setPointerShape(widget, part);
+    updateHoverCrosshair(true, part, event->pos());
+}
+
+bool CursorList::mouseMoved(QWidget* host, QMouseEvent* event)
+{
+    mouseMove(host, event);
+    return true;
+}
+
+bool CursorList::mouseReleased(QWidget* host, QMouseEvent* event)
+{
+    mouseRelease(host, event);
+    return true;
+}
+
+bool CursorList::mouseDoubleClicked(QWidget* host, QMouseEvent* event)
+{
+    Q_UNUSED(host)
+    pointClicked(event);
+    return m_current != nullptr;
+}
+
+void CursorList::pointClicked(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_current)
+        return;
+    const int kind = m_current->kind();
+    if (kind == FreehandKind || kind == GateKind || kind == ScanGateKind)
+        return;
+    m_current->setPositionFromPixel(event->x(), event->y());
+}
+
+void CursorList::updateHoverCrosshair(bool moved, int part, const QPoint& pixel)
+{
+    CursorBase* hover = findByKind(HoverCrosshairKind);
+    if (!hover)
+        return;
+    const bool show = (part == 0 || part == 2) && moved && !m_grabbed;
+    hover->setVisible(show);
+    if (show)
+        hover->dragTo(2, pixel.x(), pixel.y(), 0);
+}
+
+void CursorList::hideHoverCrosshair()
+{
+    if (CursorBase* hover = findByKind(HoverCrosshairKind))
+        hover->setVisible(false);
+}
+
+void CursorList::growStepScale()
+{
+    if (m_stepScale < stepGrowthLimit)
+        m_stepScale *= stepGrowthFactor;
+}
+
+void CursorList::stepCurrent(int steps, int axis)
+{
+    growStepScale();
+    if (m_current)
+        m_current->nudge(int(steps * m_stepScale), axis);
+}
+
+bool CursorList::keyStep(int step, int orientation)
+{
+    stepCurrent(step, orientation == int(Qt::Horizontal) ? 1 : 2);
+    return m_current != nullptr;
+}
+
+bool CursorList::plusMinusStep(bool plus)
+{
+    forwardToCurrent(plus);
+    return m_current != nullptr;
+}
+
+void CursorList::resetInteraction()
+{
+    m_grabbed = nullptr;
+    m_stepScale = 1.0;
+}
+
+void CursorList::toggleLastPointActive()
+{
+    if (m_current)
+        m_current->setLastPointActive(!m_current->isLastPointActive());
+}
+
+void CursorList::forwardToCurrent(bool value)
+{
+    if (m_current)
+        m_current->stepAlongScan(value);
+}
+
+// --- drawing and passes --------------------------------------------------------------------------
+
+void CursorList::drawCursors(QPainter* painter)
+{
+    for (int i = 0; i < m_count; ++i) {
+        CursorBase* cursor = m_cursors[size_t(i)];
+        if (cursor != m_current && cursor->isVisible())
+            cursor->draw(painter);
+    }
+    if (m_current && m_current->isVisible())
+        m_current->draw(painter);
+}
+
+void CursorList::updateCursors()
+{
+    // Cursors live on the GUI thread: a call from the view's worker is posted there.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this] { updateCursors(); }, Qt::QueuedConnection);
+        return;
+    }
+    m_stepScale = 1.0;
+    for (int i = 0; i < m_count; ++i) {
+        m_cursors[size_t(i)]->updateFromModel();
+        m_cursors[size_t(i)]->modelChanged();
+    }
+}
+
+void CursorList::notifyCursors(const QList<SampleBuffer>& buffers, const int& gateMode, const int& dataMode)
+{
+    if (QThread::currentThread() != thread()) {
+        // The buffers may point into frame bytes that die with the worker's result.
+        QList<SampleBuffer> owned = buffers;
+        for (SampleBuffer& buffer : owned)
+            buffer.makeOwned();
+        const int gate = gateMode;
+        const int data = dataMode;
+        QMetaObject::invokeMethod(
+            this, [this, owned, gate, data] { notifyCursors(owned, gate, data); }, Qt::QueuedConnection);
+        return;
+    }
+    for (int i = 0; i < m_count; ++i)
+        m_cursors[size_t(i)]->viewNotification(buffers, gateMode, dataMode);
+}
+
+void CursorList::setStylePair(const hmi::model::StylePair& styles)
+{
+    m_styles = styles;
+    for (int i = 0; i < m_count; ++i) {
+        m_cursors[size_t(i)]->setStyles(m_styles);
+        m_cursors[size_t(i)]->modelChanged();
+    }
+}
+
+} // namespace hmi::views2d

@@ -1,0 +1,152 @@
+#include "views2d/cursors/positionlabel.h"
+
+#include "views2d/cursors/cursorbase.h"
+#include "views2d/viewbase.h"
+
+#include "base/logger.h"
+#include "model/state/cursormeasurements.h"
+#include "model/state/cursornode.h"
+#include "model/state/style.h"
+#include "param/leaf.h"
+#include "param/paramsys.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace hmi::views2d {
+
+namespace {
+
+// The box's text stands this far right of and above the reference point.
+constexpr int textShiftX = 7;
+constexpr int textShiftY = 5;
+
+QString leafText(hmi::param::Param* node)
+{
+    auto* leaf = dynamic_cast<hmi::param::Leaf*>(node);
+    return leaf ? hmi::param::paramDisplayText(leaf) : QString();
+}
+
+bool isAxisQuantity(int quantity)
+{
+    return quantity == 0 || (quantity >= 2 && quantity <= 7);
+}
+
+} // namespace
+
+PositionLabel::PositionLabel(CursorBase* cursor, const QString& cursorId, hmi::param::Param* record, int placement,
+                             int quantity, bool showName)
+    : m_cursor(cursor)
+    , m_cursorId(cursorId)
+    , m_record(record)
+    , m_placement(placement)
+    , m_quantity(quantity)
+    , m_showName(showName)
+{
+    Q_ASSERT(placement >= 0 && placement <= 2);
+    Q_ASSERT(quantity >= 0 && quantity < quantityCount);
+}
+
+QString PositionLabel::valueText() const
+{
+    hmi::param::Param* record = m_record.data();
+    if (isAxisQuantity(m_quantity)) {
+        // The metal path relative to a view's path reference: the views that keep one
+        // answer it; with none (0) the metal path itself is shown.
+        const hmi::model::StyleHandle style(m_quantity);
+        return leafText(style.coordinateLeafOf(record));
+    }
+    auto* point = dynamic_cast<hmi::model::CursorMeasurements*>(record);
+    switch (m_quantity) {
+    case 1:
+        if (m_cursor->kind() == FreehandKind) {
+            if (hmi::model::CursorNode* cursor = m_cursor->node())
+                return leafText(&cursor->length);
+        }
+        return QLatin1String(placeholderText);
+    case 8:
+        return point ? leafText(point->stepIndex) : QString();
+    default:
+        // The point reading: what the measurement wrote; nothing measured shows no value.
+        return QString();
+    }
+}
+
+bool PositionLabel::compute(QString& text, int& x, int& y) const
+{
+    hmi::param::ParamSysLocker locker;
+    hmi::model::CursorNode* cursor = m_cursor->node();
+    if (!m_record || !cursor) {
+        logError(QStringLiteral("Cursor %1: the record of a position label is gone").arg(m_cursorId));
+        return false;
+    }
+    QString reason;
+    const QString value = m_record->validate(reason) ? valueText() : QString();
+    text = value;
+    if (m_showName) {
+        const QString name = cursor->primaryTextLeaf.value();
+        text = value.isEmpty() ? name : name + QLatin1String(nameSeparator) + value;
+    }
+    const QPoint first = m_cursor->pixel(0);
+    const QPoint third = m_cursor->pixel(2);
+    placementPoint(m_placement, m_cursor->view()->image().width, m_cursor->view()->image().height, m_cursor->kind(),
+                   0, first.x(), first.y(), third.x(), third.y(), x, y);
+    return true;
+}
+
+void PositionLabel::draw(QPainter* painter)
+{
+    QString text;
+    int x = 0;
+    int y = 0;
+    if (compute(text, x, y))
+        drawTextBox(painter, x + textShiftX, y - textShiftY, text);
+}
+
+void PositionLabel::placementPoint(int placement, int width, int height, int cursorKind, int scanKind, int cx, int cy,
+                                   int px, int py, int& x, int& y)
+{
+    switch (placement) {
+    case LeftEdge:
+        x = 1;
+        y = cy + 28 <= height ? cy + 28 : cy - 18;
+        break;
+    case BesidePoint:
+        x = cx + 64 >= width ? cx - 65 : cx + 5;
+        y = cy - 5 > 4 ? cy - 5 : cy + 28;
+        break;
+    default:
+        if (cursorKind != AngularKind) {
+            x = cx - 60 >= 0 ? cx - 60 : cx + 5;
+            y = height - 1;
+        } else {
+            x = px;
+            y = py + 18;
+            if (scanKind == 0 && (x < width / 2 || x + 60 >= width))
+                x = std::max(0, x - 60);
+        }
+        break;
+    }
+}
+
+void PositionLabel::drawTextBox(QPainter* painter, int x, int y, const QString& text)
+{
+    painter->save();
+    QFont font;
+    font.setPointSize(10);
+    painter->setFont(font);
+    QRect box = painter->fontMetrics().boundingRect(text).translated(x, y);
+    box.adjust(-1, 0, 1, 0);
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter->setPen(Qt::white);
+    painter->setBrush(QBrush(Qt::white, Qt::SolidPattern));
+    painter->setOpacity(boxOpacity);
+    painter->drawRect(box);
+    painter->setPen(Qt::black);
+    painter->setOpacity(1.0);
+    painter->drawText(x, y, text);
+    painter->restore();
+}
+
+} // namespace hmi::views2d

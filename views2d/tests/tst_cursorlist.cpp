@@ -1,0 +1,737 @@
+// The cursor list and the crosshair cursors on a view of the sample recording: a view kind
+// with linear axes (one axis unit per pixel) on 200 x 100 pixels, events driven through
+// the list, drawing into an image.
+
+#include "viewtestsupport.h"
+
+#include "views2d/cursors/crosshaircursors.h"
+#include "views2d/cursors/cursorbase.h"
+#include "views2d/cursors/cursorlist.h"
+#include "views2d/cursors/measurementpool.h"
+#include "views2d/cursors/positionlabel.h"
+
+#include "model/config/scancomputeddefinitions.h"
+#include "model/state/cursormeasurements.h"
+#include "model/state/cursornode.h"
+#include "model/state/displaypreferences.h"
+#include "param/listparam.h"
+
+#include <QDomElement>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+
+using namespace viewtest;
+using hmi::model::CursorNode;
+using hmi::model::StyleHandle;
+using hmi::model::StyleKind;
+
+namespace {
+
+constexpr int viewWidth = 200;
+constexpr int viewHeight = 100;
+
+void horizontalRange(const DataGrid&, const ViewImage&, float& lower, float& upper)
+{
+    lower = 0.0f;
+    upper = float(viewWidth);
+}
+
+void verticalRange(const DataGrid&, const ViewImage&, float& lower, float& upper)
+{
+    lower = 0.0f;
+    upper = float(viewHeight);
+}
+
+// The test kind with linear axes: x over the width, the second x over the height, one
+// unit a pixel; inside the plate's sector the two coordinates of a point move apart.
+class LinearView : public TestView
+{
+public:
+    LinearView(const QString& fileId, const QString& scanId, int typeCode = 2)
+        : TestView(fileId, scanId, QString(), typeCode, StyleHandle(StyleKind::XAxis), StyleHandle(StyleKind::SecondXAxis))
+    {
+        setAxisRanges(&horizontalRange, &verticalRange);
+    }
+};
+
+std::unique_ptr<LinearView> makeLinearView(FileNode* file, int typeCode = 2)
+{
+    auto view = makeView<LinearView>(file, nullptr, typeCode);
+    view->resize(viewWidth, viewHeight, nullptr);
+    view->hostWidget.setView(view.get());
+    return view;
+}
+
+CursorNode* nodeOf(CursorBase* cursor)
+{
+    ParamSysLocker locker;
+    return cursor->node();
+}
+
+QPointF pointOf(CursorBase* cursor)
+{
+    ParamSysLocker locker;
+    CursorNode* node = cursor->node();
+    return QPointF(node->styles.first.coordinateOf(node->point(0)), node->styles.second.coordinateOf(node->point(0)));
+}
+
+void placeAt(CursorBase* cursor, double x, double y)
+{
+    {
+        ParamSysLocker locker;
+        CursorNode* node = cursor->node();
+        node->styles.first.setCoordinate(node->point(0), x);
+        node->styles.second.setCoordinate(node->point(0), y);
+    }
+    cursor->updatePixelPositions();
+}
+
+int cursorNodeCount(FileNode* file)
+{
+    ParamSysLocker locker;
+    return file->worker()->itemsA->elementCount();
+}
+
+QMouseEvent mouseEvent(QEvent::Type type, QPoint position, Qt::MouseButton button = Qt::LeftButton)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    return QMouseEvent(type, position, position, position, button, buttons, Qt::NoModifier);
+}
+
+QImage drawn(CursorList& list)
+{
+    QImage image(viewWidth, viewHeight, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    list.drawCursors(&painter);
+    return image;
+}
+
+bool isWhite(const QImage& image, int x, int y)
+{
+    return image.pixel(x, y) == qRgb(255, 255, 255);
+}
+
+hmi::model::CursorValueDefinition* published(FileNode* file, const QString& name)
+{
+    ParamSysLocker locker;
+    hmi::param::ListParam* pool = findMeasurementPool(file);
+    return pool ? dynamic_cast<hmi::model::CursorValueDefinition*>(pool->elementNamed(name)) : nullptr;
+}
+
+} // namespace
+
+class TestCursorList : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<hmi::model::ReplayUnit> m_unit;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFileInfo::exists(runFile("kdu")), "the SampleData fixture's recording is missing");
+        m_unit = setUpViewTests();
+        qRegisterMetaType<hmi::views2d::CursorBase*>();
+        auto& preferences = hmi::model::DisplayPreferences::instance();
+        preferences.targetPixelSize = 5;
+        preferences.cursorLineWidth = 1;
+        preferences.autoShowPosition = true;
+    }
+
+    void cleanupTestCase()
+    {
+        hmi::model::closeAllFiles();
+        hmi::param::deinitParamSys();
+        // No cursor operation took the view lock while it held the tree lock.
+        QCOMPARE(ViewLocker::takenUnderTreeLock(), 0);
+    }
+
+    void cleanup()
+    {
+        hmi::model::closeAllFiles();
+        QCoreApplication::processEvents();
+    }
+
+    void automaticCrosshairsNeedAcquisitionData_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("configuration file") << QStringLiteral("vlcfg") << false;
+        QTest::newRow("data file") << QStringLiteral("vldata") << true;
+    }
+
+    void automaticCrosshairsNeedAcquisitionData()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(bool, made);
+        FileNode* file = openFile(runFile(qPrintable(suffix)));
+        auto view = makeLinearView(file);
+        CursorList& list = view->cursors();
+        QCOMPARE(list.addLinkedCrosshairCursor(-1).isNull(), !made);
+        list.addHoverCrosshairCursor();
+        QCOMPARE(list.count(), made ? 2 : 0);
+        // Asked again, neither kind is made twice.
+        QVERIFY(list.addLinkedCrosshairCursor(-1).isNull());
+        list.addHoverCrosshairCursor();
+        QCOMPARE(list.count(), made ? 2 : 0);
+    }
+
+    void aFullListRefusesAndLeavesNoNode()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        auto view = makeLinearView(file);
+        CursorList& list = view->cursors();
+        for (int i = 0; i < CursorList::maxCursors; ++i)
+            QVERIFY(!list.addCartesianCursor(-1).isNull());
+        const int nodes = cursorNodeCount(file);
+        QVERIFY(list.addCartesianCursor(-1).isNull());
+        QCOMPARE(list.count(), CursorList::maxCursors);
+        QCOMPARE(cursorNodeCount(file), nodes);
+    }
+
+    void idsReuseFreedNumbersAndNamesTakeTheNextNumber()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        auto view = makeLinearView(file);
+        CursorList& list = view->cursors();
+        const QString first = list.addCartesianCursor(-1);
+        const QString second = list.addCartesianCursor(-1);
+        QCOMPARE(first, view->viewId() + QStringLiteral("cursor1"));
+        QCOMPARE(second, view->viewId() + QStringLiteral("cursor2"));
+        list.removeCursorById(first);
+        QCOMPARE(list.addCartesianCursor(-1), first);
+
+        // Names 1, 2 and 5 of a kind: the next cursor of that kind is 6, of another kind 1.
+        list.clear();
+        for (int i = 0; i < 3; ++i)
+            list.addCartesianCursor(-1);
+        list.at(2)->renumber(5);
+        list.addCartesianCursor(-1);
+        QCOMPARE(list.at(3)->displayName(), cursorKindDisplayText(CartesianKind) + QStringLiteral("6"));
+        list.addLinkedCrosshairCursor(-1);
+        QCOMPARE(list.at(4)->displayName(), cursorKindDisplayText(LinkedCrosshairKind) + QStringLiteral("1"));
+    }
+
+    void theLayoutRestoreKeepsTheSavedNumber()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        auto view = makeLinearView(file);
+        // The view's kind table names the cartesian cursor 0.
+        const QString id = view->createCursorByKind(0, QDomElement(), 4242);
+        QVERIFY(!id.isNull());
+        ParamSysLocker locker;
+        auto* node = dynamic_cast<CursorNode*>(file->worker()->itemsA->tryChild(id));
+        QVERIFY(node);
+        QCOMPARE(node->cursorId.value(), 4242);
+        QCOMPARE(node->kindValue(), int(CartesianKind));
+    }
+
+    void kindTextsNameTheirClasses_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("shortName");
+        QTest::newRow("cartesian") << int(CartesianKind) << QStringLiteral("Cartesian");
+        QTest::newRow("linked crosshair") << int(LinkedCrosshairKind) << QStringLiteral("LinkedCrosshair");
+        QTest::newRow("hover crosshair") << int(HoverCrosshairKind) << QStringLiteral("HoverCrosshair");
+        QTest::newRow("no class at 8") << 8 << QString();
+        QTest::newRow("outside the table") << 17 << QString();
+    }
+
+    void kindTextsNameTheirClasses()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, shortName);
+        QCOMPARE(cursorKindShortName(kind), shortName);
+        QCOMPARE(cursorKindDisplayText(kind).isEmpty(), shortName.isEmpty());
+    }
+
+    void selectionSkipsTheHoverCrosshairAndWraps()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        auto view = makeLinearView(file);
+        CursorList& list = view->cursors();
+        QSignalSpy focus(&list, &CursorList::signalCursorGotFocus);
+        // An empty list: nothing to step to, and the empty text as focus.
+        list.selectNext();
+        QVERIFY(!list.current());
+        list.setCurrent(0);
+        QCOMPARE(focus.count(), 1);
+        QCOMPARE(focus.takeFirst().at(0).toString(), QString());
+
+        list.addHoverCrosshairCursor();
+        QVERIFY(!list.current());
+        list.selectNext();
+        QVERIFY(!list.current());
+        const QString a = list.addCartesianCursor(-1);
+        const QString b = list.addCartesianCursor(-1);
+        list.addHoverCrosshairCursor();
+        QCOMPARE(list.currentCursorId(), b);
+        list.selectNext();
+        QCOMPARE(list.currentCursorId(), a);
+        list.selectPrevious();
+        QCOMPARE(list.currentCursorId(), b);
+        // Page Down through the view's widget.
+        QTest::keyClick(&view->hostWidget, Qt::Key_PageDown);
+        QCOMPARE(list.currentCursorId(), a);
+    }
+
+    void removalMovesTheSelectionAndRefusesWhatMustStay()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        auto view = makeLinearView(file);
+        CursorList& list = view->cursors();
+        const QString linked = list.addLinkedCrosshairCursor(-1);
+        const QString a = list.addCartesianCursor(-1);
+        const QString b = list.addCartesianCursor(-1);
+        const QString c = list.addCartesianCursor(-1);
+        QSignalSpy changed(&list, &CursorList::signalCursorListChanged);
+
+        // Removing a cursor that is not current moves the selection to the first of its kind.
+        list.removeCursorById(b);
+        QCOMPARE(list.currentCursorId(), a);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(list.count(), 3);
+
+        // A locked cursor stays, silently.
+        {
+            ParamSysLocker locker(false);
+            nodeOf(list.at(list.indexOfId(c)))->locked.setValue(true);
+        }
+        list.removeCursorById(c);
+        QCOMPARE(list.indexOfId(c), 2);
+
+        // Delete on the linked crosshair leaves it in place.
+        list.setCurrent(list.indexOfId(linked));
+        QTest::keyClick(&view->hostWidget, Qt::Key_Delete);
+        QCOMPARE(list.indexOfId(linked), 0);
+        QCOMPARE(changed.count(), 1);
+
+        // Delete on a cartesian cursor removes it and its node.
+        const int nodes = cursorNodeCount(file);
+        list.setCurrent(list.indexOfId(a));
+        QTest::keyClick(&view->hostWidget, Qt::Key_Delete);
+        QCOMPARE(list.indexOfId(a), -1);
+        QCOMPARE(cursorNodeCount(file), nodes - 1);
+        QCOMPARE(changed.count(), 2);
+    }
+
+    void aPressHitsTheHighestPart_data()
+    {
+        QTest::addColumn<QPoint>("offset");
+        QTest::addColumn<int>("part");
+        // The point stands at (100, 50); the handle reaches 5 pixels, the lines 3.
+        QTest::newRow("handle, 4 right") << QPoint(4, 0) << 11;
+        QTest::newRow("horizontal line, 7 right") << QPoint(7, 0) << 5;
+        QTest::newRow("vertical line, far below") << QPoint(2, 40) << 6;
+        QTest::newRow("empty space") << QPoint(30, 30) << 0;
+    }
+
+    void aPressHitsTheHighestPart()
+    {
+        QFETCH(QPoint, offset);
+        QFETCH(int, part);
+        FileNode* file = openFile(runFile("vldata"));
+        auto view = makeLinearView(file);
+        CursorList& list = view->cursors();
+        list.addCartesianCursor(-1);
+        CursorBase* cursor = list.at(0);
+        placeAt(cursor, 100.0, 50.0);
+        QCOMPARE(cursor->pixel(0), QPoint(100, 50));
+        const QPoint press = QPoint(100, 50) + offset;
+        QCOMPARE(list.hoverPartAt(press), part);
+        QCOMPARE(list.cursorIdAt(press).isNull(), part == 0);
+    }
+
+    void aDragMovesWhatWasGrabbed_data()
+    {
+        QTest::addColumn<QPoint>("press");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<QPointF>("expected");
+        // A line drag offsets one coordinate, which the plate's sector may bend a little;
+        // the other stays exactly where it was.
+        QTest::addColumn<double>("tolerance");
+        QTest::newRow("handle") << QPoint(102, 51) << QPoint(150, 20) << QPointF(150, 20) << 0.51;
+        QTest::newRow("vertical line: x only") << QPoint(101, 90) << QPoint(40, 10) << QPointF(40, 50) << 3.0;
+        QTest::newRow("horizontal line: y only") << QPoint(10, 49) << QPoint(60, 70) << QPointF(100, 70) << 0.51;
+        QTest::newRow("beyond the right edge") << QPoint(100, 50) << QPoint(400, -30) << QPointF(200, 0) << 0.51;
+    }
+
+    void aDragMovesWhatWasGrabbed()
+    {
+        QFETCH(QPoint, press);
+        QFETCH(QPoint, to);
+        QFETCH(QPointF, expected);
+        QFETCH(double, tolerance);
+        FileNode* file = openFile(runFile("vldata"));
+        auto view = makeLinearView(file);
+        CursorList& list = view->cursors();
+        list.addCartesianCursor(-1);
+        CursorBase* cursor = list.at(0);
+        placeAt(cursor, 100.0, 50.0);
+        QMouseEvent pressEvent = mouseEvent(QEvent::MouseButtonPress, press);
+        QVERIFY(list.mousePress(&view->hostWidget, &pressEvent));
+        QMouseEvent move = mouseEvent(QEvent::MouseMove, to);
+        list.mouseMove(&view->hostWidget, &move);
+        QMouseEvent release = mouseEvent(QEvent::MouseButtonRelease, to);
+        list.mouseRelease(&view->hostWidget, &release);
+        QVERIFY(!list.grabbed());
+        const QPointF point = pointOf(cursor);
+        const QString where = QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y());
+        QVERIFY2(std::abs(point.x() - expected.x()) <= (expected.x() == 100.0 ? 0.0 : tolerance), qPrintable(where));
+        QVERIFY2(std::abs(point.y() - expected.y()) <= (expected.y() == 50.0 ? 0.0 : tolerance), qPrintable(where));
+    }
+
+    void aRightPressSelectsWithoutGrabbing()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        auto view = makeLinearView(file);
+        CursorList& list = view->cursors();
+        const QString a = list.addCartesianCursor(-1);
+        list.addCartesianCursor(-1);
+        placeAt(list.at(0), 50.0, 20.0);
+        placeAt(list.at(1), 150.0, 80.0);
+        QMouseEvent right = mouseEvent(QEvent::MouseButtonPress, QPoint(50, 20), Qt::RightButton);
+        QVERIFY(!list.mousePress(&view->hostWidget, &right));
+        QCOMPARE(list.currentCursorId(), a);
+        // A press on empty space grabs nothing and keeps the current cursor.
+        QMouseEvent empty = mouseEvent(QEvent::MouseButtonPress, QPoint(10, 90));
+        QVERIFY(!list.mousePress(&view->hostWidget, &empty));
+        QCOMPARE(list.currentCursorId(), a);
+    }
+
+    void theHoverCrosshairShowsOnlyOverEmptySpaceAfterARealMove()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        auto view = makeLinearView(file);
+        CursorList& list = view->cursors();
+        list.addHoverCrosshairCursor();
+        list.addCartesianCursor(-1);
+        CursorBase* hover = list.findByKind(HoverCrosshairKind);
+        placeAt(list.at(1), 100.0, 50.0);
+        QVERIFY(!hover->isVisible());
+
+        const struct
+        {
+            QPoint position;
+            bool visible;
+        } moves[] = {{QPoint(20, 20), false},  // hidden until the pointer really moves:
+                     {QPoint(20, 20), false},  // a move to the same place is none
+                     {QPoint(30, 70), true},   // empty space
+                     {QPoint(101, 50), false}, // the handle
+                     {QPoint(60, 80), true}};
+        bool first = true;
+        for (const auto& step : moves) {
+            QMouseEvent move(QEvent::MouseMove, step.position, step.position, step.position + QPoint(1000, 1000),
+                             Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            list.mouseMove(&view->hostWidget, &move);
+            // The first move of this test may follow another test's last one anywhere.
+            if (!first)
+                QCOMPARE(hover->isVisible(), step.visible);
+            first = false;
+        }
+        QCOMPARE(pointOf(hover), QPointF(60, 80));
+        // Never current, and a click on its lines grabs nothing.
+        QVERIFY(list.current() != hover);
+        QCOMPARE(list.hoverPartAt(QPoint(60, 10)), 0);
+        list.hideHoverCrosshair();
+        QVERIFY(!hover->isVisible());
+    }
+
+    void heldArrowKeysAccelerateUntilReleased()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        auto view = makeLinearView(file);
+        CursorList& list = view->cursors();
+        list.addCartesianCursor(-1);
+        CursorBase* cursor = list.at(0);
+        placeAt(cursor, 100.0, 10.0);
+        double previousStep = 0.0;
+        double y = pointOf(cursor).y();
+        for (int i = 0; i < 10; ++i) {
+            // Each step changes the point, which refreshes the view's data; new data between
+            // two steps of a held key leaves the step growing.
+            const int applied = view->applied;
+            list.stepCurrent(1, 2);
+            QTRY_VERIFY(view->applied > applied);
+            QCoreApplication::processEvents();
+            const double now = pointOf(cursor).y();
+            QVERIFY2(now - y >= previousStep, qPrintable(QStringLiteral("step %1: %2 to %3").arg(i).arg(y).arg(now)));
+            previousStep = now - y;
+            y = now;
+        }
+        QVERIFY2(previousStep > 1.0, qPrintable(QStringLiteral("last step %1 to %2").arg(previousStep).arg(y)));
+        QTest::keyRelease(&view->hostWidget, Qt::Key_Down);
+        QCOMPARE(list.stepScale(), 1.0);
+        list.stepCurrent(1, 2);
+        QCOMPARE(pointOf(cursor).y(), y + 1.0);
+        // No steps leave the cursor where it is.
+        cursor->nudge(0, 2);
+        QCOMPARE(pointOf(cursor).y(), y + 1.0);
+    }
+
+    void theCurrentCursorIsDrawnLastAndTwiceAsWide()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        auto view = makeLinearView(file);
+        CursorList& list = view->cursors();
+        list.addCartesianCursor(-1);
+        list.addCartesianCursor(-1);
+        placeAt(list.at(0), 100.0, 50.0);
+        placeAt(list.at(1), 150.0, 20.0);
+        list.setCurrent(1);
+        QImage image = drawn(list);
+        // The current cursor's vertical line is two pixels wide, the other's one.
+        auto lineWidthAt = [&image](int x, int y) {
+            int width = 0;
+            for (int dx = -3; dx <= 3; ++dx)
+                width += isWhite(image, x + dx, y) ? 0 : 1;
+            return width;
+        };
+        QCOMPARE(lineWidthAt(100, 70), 1);
+        QCOMPARE(lineWidthAt(150, 70), 2);
+        // The handle square spans 2 x 5 pixels.
+        QVERIFY(!isWhite(image, 100 - 5, 50 - 5));
+        QVERIFY(!isWhite(image, 100 + 4, 50 + 4));
+        QVERIFY(isWhite(image, 100 + 5, 50 + 5));
+        // A hidden cursor is not drawn.
+        list.at(0)->setVisible(false);
+        image = drawn(list);
+        QVERIFY(isWhite(image, 100, 70));
+    }
+
+    void theLinkedCrosshairIsThinAndHasNoHandle()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        auto view = makeLinearView(file);
+        CursorList& list = view->cursors();
+        list.addLinkedCrosshairCursor(-1);
+        CursorBase* linked = list.at(0);
+        placeAt(linked, 100.0, 50.0);
+        const QImage image = drawn(list);
+        // Difference with #222222 on white leaves #DDDDDD; the outer lines #555555.
+        QCOMPARE(QColor(image.pixel(100, 10)).red(), 0xDD);
+        QCOMPARE(QColor(image.pixel(99, 10)).red(), 0x55);
+        QVERIFY(isWhite(image, 102, 10));
+        // No handle square around the point.
+        QVERIFY(isWhite(image, 95, 45));
+    }
+
+    // A view that follows the linked crosshair of another view links its own crosshair to
+    // it when its cursors are updated; moving one then moves the other.
+    void linkedCrosshairsFollowTheFollowedView()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        auto first = makeLinearView(file);
+        const QString firstCrosshair = first->cursors().addLinkedCrosshairCursor(-1);
+        auto second = makeView<TestView>(file, nullptr, firstCrosshair, 2, StyleHandle(StyleKind::XAxis),
+                                         StyleHandle(StyleKind::SecondXAxis));
+        second->setAxisRanges(&horizontalRange, &verticalRange);
+        second->resize(viewWidth, viewHeight, nullptr);
+        QVERIFY(!second->cursors().addLinkedCrosshairCursor(-1).isNull());
+        CursorBase* a = first->cursors().at(0);
+        CursorBase* b = second->cursors().at(0);
+        placeAt(b, 120.0, 30.0);
+        placeAt(a, 100.0, 50.0);
+        QCOMPARE(pointOf(b), QPointF(120.0, 30.0));
+        second->cursors().updateCursors();
+        placeAt(a, 80.0, 60.0);
+        QCOMPARE(pointOf(b), QPointF(80.0, 60.0));
+        // The followed view's own crosshair follows nothing of the other's view.
+        first->cursors().updateCursors();
+        placeAt(b, 90.0, 40.0);
+        QCOMPARE(pointOf(a), QPointF(90.0, 40.0));
+    }
+
+    // A point that changes outside the cursor reaches the cursor through its watch on the
+    // next event-loop turn, and the view refreshes its data.
+    void aPointChangeRefreshesTheView()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        auto view = makeLinearView(file);
+        view->cursors().addCartesianCursor(-1);
+        CursorBase* cursor = view->cursors().at(0);
+        QCoreApplication::processEvents();
+        QTest::qWait(50);
+        const int applied = view->applied;
+        {
+            ParamSysLocker locker;
+            CursorNode* node = cursor->node();
+            node->styles.first.setCoordinate(node->point(0), 70.0);
+        }
+        QTRY_VERIFY(view->applied > applied);
+        cursor->updatePixelPositions();
+        QCOMPARE(cursor->pixel(0).x(), 70);
+    }
+
+    void theHoverCrosshairIsDashed()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        auto view = makeLinearView(file);
+        CursorList& list = view->cursors();
+        list.addHoverCrosshairCursor();
+        CursorBase* hover = list.at(0);
+        placeAt(hover, 100.0, 50.0);
+        hover->setVisible(true);
+        const QImage image = drawn(list);
+        int gaps = 0;
+        for (int y = 0; y < viewHeight; ++y)
+            gaps += isWhite(image, 100, y) ? 1 : 0;
+        QVERIFY(gaps > 10);
+        QVERIFY(gaps < viewHeight - 10);
+        QVERIFY(isWhite(image, 95, 45));
+    }
+
+    void labelsStandInsideTheView_data()
+    {
+        QTest::addColumn<int>("placement");
+        QTest::addColumn<QPoint>("cursor");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("beside, right edge") << int(PositionLabel::BesidePoint) << QPoint(140, 50) << QPoint(75, 45);
+        QTest::newRow("beside, top edge") << int(PositionLabel::BesidePoint) << QPoint(20, 9) << QPoint(25, 37);
+        QTest::newRow("beside, inside") << int(PositionLabel::BesidePoint) << QPoint(20, 10) << QPoint(25, 5);
+        QTest::newRow("left, near the bottom") << int(PositionLabel::LeftEdge) << QPoint(20, 80) << QPoint(1, 62);
+        QTest::newRow("left, high") << int(PositionLabel::LeftEdge) << QPoint(20, 72) << QPoint(1, 100);
+        QTest::newRow("bottom, near the left") << int(PositionLabel::BottomEdge) << QPoint(59, 50) << QPoint(64, 99);
+        QTest::newRow("bottom, inside") << int(PositionLabel::BottomEdge) << QPoint(60, 50) << QPoint(0, 99);
+    }
+
+    void labelsStandInsideTheView()
+    {
+        QFETCH(int, placement);
+        QFETCH(QPoint, cursor);
+        QFETCH(QPoint, expected);
+        int x = -1;
+        int y = -1;
+        PositionLabel::placementPoint(placement, viewWidth, viewHeight, CartesianKind, 0, cursor.x(), cursor.y(), 0,
+                                      0, x, y);
+        QCOMPARE(QPoint(x, y), expected);
+    }
+
+    void aLabelWhoseRecordWentDrawsNothing()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        auto view = makeLinearView(file);
+        CursorList& list = view->cursors();
+        list.addCartesianCursor(-1);
+        PositionLabel* label = list.at(0)->positionLabel(2);
+        QVERIFY(label);
+        QString text;
+        int x = 0;
+        int y = 0;
+        QVERIFY(label->compute(text, x, y));
+        QVERIFY(text.startsWith(list.at(0)->displayName()));
+        {
+            ParamSysLocker locker(false);
+            nodeOf(list.at(0))->pointCount.setCount(0);
+        }
+        QVERIFY(!label->compute(text, x, y));
+    }
+
+    void theFirstSlotHoldsThePeak_data()
+    {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<QList<bool>>("valid");
+        QTest::addColumn<bool>("second");
+        QTest::addColumn<double>("kept");
+        QTest::newRow("peak") << QList<double>{3.0, -7.0, 5.0} << QList<bool>{true, true, true} << false << -7.0;
+        QTest::newRow("invalid after") << QList<double>{3.0, -7.0, 0.0} << QList<bool>{true, true, false} << false
+                                       << -7.0;
+        QTest::newRow("second: last valid") << QList<double>{3.0, -7.0, 5.0, 9.0} << QList<bool>{true, true, true, false}
+                                            << true << 5.0;
+    }
+
+    void theFirstSlotHoldsThePeak()
+    {
+        QFETCH(QList<double>, values);
+        QFETCH(QList<bool>, valid);
+        QFETCH(bool, second);
+        QFETCH(double, kept);
+        FileNode* file = openFile(runFile("vldata"));
+        auto view = makeLinearView(file);
+        CursorList& list = view->cursors();
+        list.addCartesianCursor(-1);
+        CursorBase* cursor = list.at(0);
+        for (int i = 0; i < values.size(); ++i)
+            cursor->storeSample(second, valid.at(i), 0, i, 0, values.at(i), 0.0);
+        QCOMPARE(cursor->keptSample(second).value, kept);
+        QVERIFY(cursor->keptSample(second).valid);
+        // A pass with no valid candidate keeps nothing.
+        cursor->flushSamples();
+        cursor->storeSample(second, false, 0, 0, 0, 4.0, 0.0);
+        cursor->flushSamples();
+        QVERIFY(!cursor->keptSample(second).valid);
+        QCOMPARE(cursor->keptSample(second).value, 0.0);
+    }
+
+    void publishedReadingsAreUnavailableInsteadOfInfinite_data()
+    {
+        QTest::addColumn<quint32>("samples");
+        QTest::addColumn<double>("reference");
+        QTest::addColumn<bool>("positionsAvailable");
+        QTest::addColumn<bool>("deviationAvailable");
+        QTest::newRow("ordinary") << quint32(50) << 80.0 << true << true;
+        QTest::newRow("no samples") << quint32(0) << 80.0 << false << false;
+        QTest::newRow("no part reference") << quint32(50) << 0.0 << true << false;
+    }
+
+    void publishedReadingsAreUnavailableInsteadOfInfinite()
+    {
+        QFETCH(quint32, samples);
+        QFETCH(double, reference);
+        QFETCH(bool, positionsAvailable);
+        QFETCH(bool, deviationAvailable);
+        FileNode* file = openFile(runFile("vldata"));
+        auto view = makeLinearView(file, 4);
+        view->setPartReference(reference);
+        CursorList& list = view->cursors();
+        list.addCartesianCursor(-1);
+        const QString name = list.at(0)->displayName();
+        QCOMPARE(list.at(0)->derivedNodes().size(), CartesianCursor::publishedCount);
+
+        std::vector<qint16> data(samples, 100);
+        SampleBuffer buffer = SampleBuffer::view(data.data(), samples);
+        for (int k = 0; k < 4; ++k)
+            buffer.setResult(k, 10 * (k + 1));
+        buffer.setUnmeasured(false);
+        list.notifyCursors({buffer}, 0, 2);
+
+        for (int k = 0; k < CartesianCursor::publishedCount; ++k) {
+            hmi::model::CursorValueDefinition* value =
+                published(file, name + QLatin1String(CartesianCursor::publishedSuffixes[k]));
+            QVERIFY(value);
+            const bool available = k < 4 ? positionsAvailable : deviationAvailable;
+            QCOMPARE(!value->isInvalid(), available);
+            QVERIFY2(!std::isinf(value->value()), qPrintable(QStringLiteral("value %1").arg(k + 1)));
+        }
+    }
+
+    void aRemovedCursorTakesItsPublishedValues()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        auto view = makeLinearView(file, 5);
+        CursorList& list = view->cursors();
+        list.addCartesianCursor(-1);
+        const QString name = list.at(0)->displayName();
+        QVERIFY(published(file, name + QLatin1String(CartesianCursor::publishedSuffixes[0])));
+        // One of them deleted in between.
+        {
+            ParamSysLocker locker(false);
+            hmi::param::ListParam* pool = findMeasurementPool(file);
+            pool->snapshotElements();
+            pool->removeElement(pool->elementNamed(name + QLatin1String(CartesianCursor::publishedSuffixes[1])));
+            pool->commitElements();
+        }
+        list.removeCursor(list.at(0));
+        ParamSysLocker locker;
+        QCOMPARE(findMeasurementPool(file)->elementCount(), 0);
+    }
+};
+
+QTEST_MAIN(TestCursorList)
+#include "tst_cursorlist.moc"
