@@ -1,6 +1,5 @@
 #include "views2d/cursors/crosshaircursors.h"
 
-#include "views2d/cursors/measurementpool.h"
 #include "views2d/cursors/positionlabel.h"
 #include "views2d/viewbase.h"
 #include "views2d/viewlocker.h"
@@ -68,7 +67,7 @@ bool writeReading(hmi::model::CursorValueDefinition* leaf, double value)
 
 CartesianCursor::CartesianCursor(int cursorNumber, ViewBase* view, const hmi::model::StylePair& styles,
                                  const int& kind)
-    : CursorBase(cursorNumber, view, styles, kind, 1, false, CursorNodeClass::Plain, true)
+    : CursorBase(cursorNumber, view, styles, kind, 1, false)
 {
 }
 
@@ -144,7 +143,8 @@ void CartesianCursor::nameChanged()
         {
             ParamSysLocker locker;
             CursorNode* cursor = node();
-            hmi::param::ListParam* pool = cursor ? measurementPool(fileNode()) : nullptr;
+            hmi::model::FileNode* file = cursor ? fileNode() : nullptr;
+            hmi::param::ListParam* pool = file ? file->measurementPool() : nullptr;
             if (!pool)
                 return;
             const QString name = cursor->primaryTextLeaf.value();
@@ -160,8 +160,8 @@ void CartesianCursor::nameChanged()
             pool->commitElements();
         }
         ParamSysLocker locker;
-        if (hmi::param::ListParam* pool = findMeasurementPool(fileNode()))
-            pool->sortElements();
+        if (hmi::model::FileNode* file = fileNode())
+            file->measurementPool()->sortElements();
     } catch (const Exception& e) {
         logError(QStringLiteral("Cursor %1: its readings could not be published: %2").arg(id(), e.message()));
     }
@@ -198,7 +198,8 @@ void CartesianCursor::viewNotification(const QList<SampleBuffer>& buffers, const
         } else {
             return;
         }
-        hmi::param::ListParam* pool = findMeasurementPool(fileNode());
+        hmi::model::FileNode* file = fileNode();
+        hmi::param::ListParam* pool = file ? file->measurementPool() : nullptr;
         if (!pool)
             return;
         const QString name = cursor->primaryTextLeaf.value();
@@ -335,7 +336,7 @@ void LinkedCrosshairCursor::applyViewLinks()
 // --- hover crosshair ------------------------------------------------------------------------------
 
 HoverCrosshairCursor::HoverCrosshairCursor(ViewBase* view, const hmi::model::StylePair& styles)
-    : CursorBase(-1, view, styles, HoverCrosshairKind, 1, false, CursorNodeClass::Plain, false)
+    : CursorBase(-1, view, styles, HoverCrosshairKind, 1, false)
 {
     setVisible(false);
 }

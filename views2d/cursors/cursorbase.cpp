@@ -1,6 +1,5 @@
 #include "views2d/cursors/cursorbase.h"
 
-#include "views2d/cursors/measurementpool.h"
 #include "views2d/cursors/positionlabel.h"
 #include "views2d/viewbase.h"
 #include "views2d/viewwidget.h"
@@ -52,29 +51,6 @@ constexpr QRgb cursorPalette[16] = {0xFF966208, 0xFFFFF000, 0xFF00FF00, 0xFFFF33
                                     0xFF0080FF, 0xFF723CFF, 0xFF93919A, 0xFFFFFFFF, 0xFFFF28FF, 0xFF00B6DE,
                                     0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFF000000};
 
-template <typename Node>
-CursorNode* makeNode(Param* parent, const QString& name, int id, int kind, const hmi::model::StylePair& styles,
-                     const QString& viewId)
-{
-    return new Node(parent, name, id, kind, styles, viewId);
-}
-
-CursorNode* createNode(CursorNodeClass nodeClass, Param* parent, const QString& name, int id, int kind,
-                       const hmi::model::StylePair& styles, const QString& viewId)
-{
-    switch (nodeClass) {
-    case CursorNodeClass::Measuring:
-        return makeNode<hmi::model::ExtendedCursorNode>(parent, name, id, kind, styles, viewId);
-    case CursorNodeClass::Annotation:
-        return makeNode<hmi::model::AnnotationCursorNode>(parent, name, id, kind, styles, viewId);
-    case CursorNodeClass::AnnotationEntry:
-        return makeNode<hmi::model::AnnotationEntryNode>(parent, name, id, kind, styles, viewId);
-    case CursorNodeClass::Plain:
-        break;
-    }
-    return makeNode<CursorNode>(parent, name, id, kind, styles, viewId);
-}
-
 int preferredHandleHalfSize()
 {
     return int(hmi::model::DisplayPreferences::instance().targetPixelSize);
@@ -114,7 +90,7 @@ QRgb CursorBase::paletteColor(int index)
 }
 
 CursorBase::CursorBase(int cursorNumber, ViewBase* view, const hmi::model::StylePair& styles, const int& kind,
-                       int pointCount, bool isAnnotation, CursorNodeClass nodeClass, bool selectable)
+                       int pointCount, bool isAnnotation)
     : QObject(view)
     , m_handleHalfSize(preferredHandleHalfSize())
     , m_kind(kind)
@@ -124,7 +100,7 @@ CursorBase::CursorBase(int cursorNumber, ViewBase* view, const hmi::model::Style
     , m_viewId(view->viewId())
     , m_isAnnotation(isAnnotation)
     , m_refreshTimer(this)
-    , m_selectable(selectable)
+    , m_selectable(hmi::model::cursorKindRow(kind).selectable)
 {
     m_watchLeaf = new hmi::param::BoolLeaf(nullptr, QStringLiteral("cursorWatch"), false);
     try {
@@ -139,7 +115,8 @@ CursorBase::CursorBase(int cursorNumber, ViewBase* view, const hmi::model::Style
 
         m_blinkTimer = new QTimer(this);
         list->snapshotElements();
-        CursorNode* node = createNode(nodeClass, list, m_id, cursorNumber, kind, styles, m_viewId);
+        CursorNode* node = hmi::model::createCursorNode(hmi::model::cursorNodeClass(kind, isAnnotation), list, m_id,
+                                                        cursorNumber, kind, styles, m_viewId);
         list->commitElements();
 
         setDisplayName(kind, 0);
@@ -186,12 +163,10 @@ void CursorBase::removeOwnNode()
     FileNode* file = fileNode();
     if (!file)
         return;
-    ListParam* list = targetList(file);
-    if (Param* node = list->tryChild(m_id)) {
-        list->snapshotElements();
-        list->removeElement(node);
-        list->commitElements();
-    }
+    // Removed in a transaction of its own: a refusal of the caller's pending changes must
+    // not bring the node back for layouts to save.
+    if (!hmi::model::removeCursorNode(targetList(file), m_id))
+        logError(QStringLiteral("Cursor %1: its node is still in the list").arg(m_id));
 }
 
 bool CursorBase::placedPointPixel()
@@ -671,7 +646,7 @@ void CursorBase::removeDerivedNodes()
     try {
         ParamSysLocker locker;
         FileNode* file = fileNode();
-        ListParam* pool = file ? findMeasurementPool(file) : nullptr;
+        ListParam* pool = file ? file->measurementPool() : nullptr;
         if (pool)
             pool->snapshotElements();
         while (!m_derivedNodes.isEmpty()) {

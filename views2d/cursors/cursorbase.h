@@ -92,10 +92,11 @@ public:
     // The cursor's colour index 0..15.
     static QRgb paletteColor(int index);
 
-    // cursorNumber -1 takes the next object id. Throws the tree's exceptions when the
-    // view's file or list is missing; nothing is left behind then.
+    // cursorNumber -1 takes the next object id. The node's class and whether the cursor
+    // may become current follow the kind's row (cursorKindRow). Throws the tree's exceptions
+    // when the view's file or list is missing; nothing is left behind then.
     CursorBase(int cursorNumber, ViewBase* view, const hmi::model::StylePair& styles, const int& kind, int pointCount,
-               bool isAnnotation, CursorNodeClass nodeClass, bool selectable);
+               bool isAnnotation);
     ~CursorBase() override;
 
     int kind() const { return m_kind; }

@@ -2,6 +2,8 @@
 // The cursor kind codes, fixed per cursor class and stored in the cursor node, the node
 // class each kind's node is made of, and the texts that name a kind in cursor names.
 
+#include "model/state/cursorkindtable.h"
+
 #include <QString>
 
 namespace hmi::views2d {
@@ -23,11 +25,10 @@ enum CursorKindCode : int {
     ScanGateKind = 15,
     HoverCrosshairKind = 16
 };
-inline constexpr int cursorKindCount = 17;
+using hmi::model::cursorKindCount;
 
-// The node class a cursor's node is made of: the plain cursor node, the one with two
-// measurement records, the box cursors' annotation node and the annotation box's entry.
-enum class CursorNodeClass { Plain, Measuring, Annotation, AnnotationEntry };
+// The node class a cursor's node is made of (cursorNodeClass of a kind's row).
+using hmi::model::CursorNodeClass;
 
 // The text a cursor's display name starts with, by kind code 0..16; empty for any other
 // code and for the codes no class uses (0 and 8).

@@ -47,12 +47,12 @@ enum class FactoryCondition { None, AcquisitionData, ScanOption };
 using CursorCreator = CursorBase* (*)(ViewBase* view, const hmi::model::StylePair& styles, int number,
                                       bool annotation);
 
-// One row per kind code: whether the list holds at most one cursor of the kind, what the
-// factory asks first and what makes the cursor (null: the kind's class is not built).
+// One row per kind code: what the factory asks first and what makes the cursor (null: the
+// kind's class is not built). What the kind's node needs, and whether a list holds at most
+// one of it, is the model's row (cursorKindRow).
 struct CursorFactoryRow
 {
     int kind;
-    bool onePerList;
     FactoryCondition condition;
     CursorCreator create;
 };
@@ -73,23 +73,23 @@ CursorBase* createHoverCrosshair(ViewBase* view, const hmi::model::StylePair& st
 }
 
 constexpr CursorFactoryRow factoryRows[cursorKindCount] = {
-    {0, false, FactoryCondition::None, nullptr},
-    {CartesianKind, false, FactoryCondition::None, &createCartesian},
-    {SegmentLineKind, false, FactoryCondition::None, nullptr},
-    {AngularKind, false, FactoryCondition::None, nullptr},
-    {FreehandKind, false, FactoryCondition::None, nullptr},
-    {GateKind, false, FactoryCondition::None, nullptr},
-    {RectBoxKind, false, FactoryCondition::None, nullptr},
-    {AngularBoxKind, false, FactoryCondition::None, nullptr},
-    {8, false, FactoryCondition::None, nullptr},
-    {HyperbolicKind, false, FactoryCondition::None, nullptr},
-    {FrameExtractorKind, false, FactoryCondition::None, nullptr},
-    {LinkedCrosshairKind, true, FactoryCondition::AcquisitionData, &createLinkedCrosshair},
-    {CorrectionCurveKind, true, FactoryCondition::ScanOption, nullptr},
-    {RecordedCurveKind, true, FactoryCondition::ScanOption, nullptr},
-    {ComputedCurveKind, true, FactoryCondition::ScanOption, nullptr},
-    {ScanGateKind, true, FactoryCondition::ScanOption, nullptr},
-    {HoverCrosshairKind, true, FactoryCondition::AcquisitionData, &createHoverCrosshair},
+    {0, FactoryCondition::None, nullptr},
+    {CartesianKind, FactoryCondition::None, &createCartesian},
+    {SegmentLineKind, FactoryCondition::None, nullptr},
+    {AngularKind, FactoryCondition::None, nullptr},
+    {FreehandKind, FactoryCondition::None, nullptr},
+    {GateKind, FactoryCondition::None, nullptr},
+    {RectBoxKind, FactoryCondition::None, nullptr},
+    {AngularBoxKind, FactoryCondition::None, nullptr},
+    {8, FactoryCondition::None, nullptr},
+    {HyperbolicKind, FactoryCondition::None, nullptr},
+    {FrameExtractorKind, FactoryCondition::None, nullptr},
+    {LinkedCrosshairKind, FactoryCondition::AcquisitionData, &createLinkedCrosshair},
+    {CorrectionCurveKind, FactoryCondition::ScanOption, nullptr},
+    {RecordedCurveKind, FactoryCondition::ScanOption, nullptr},
+    {ComputedCurveKind, FactoryCondition::ScanOption, nullptr},
+    {ScanGateKind, FactoryCondition::ScanOption, nullptr},
+    {HoverCrosshairKind, FactoryCondition::AcquisitionData, &createHoverCrosshair},
 };
 
 constexpr bool rowsFollowKinds()
@@ -167,7 +167,7 @@ QString CursorList::add(int kind, int cursorNumber, bool annotation)
     const CursorFactoryRow& row = factoryRows[kind];
     if (!row.create)
         return QString();
-    if (row.onePerList && hasKind(kind))
+    if (hmi::model::cursorKindRow(kind).onePerList && hasKind(kind))
         return QString();
     if (row.condition != FactoryCondition::None) {
         bool allowed = false;

@@ -7,7 +7,6 @@
 #include "views2d/cursors/crosshaircursors.h"
 #include "views2d/cursors/cursorbase.h"
 #include "views2d/cursors/cursorlist.h"
-#include "views2d/cursors/measurementpool.h"
 #include "views2d/cursors/positionlabel.h"
 
 #include "model/config/scancomputeddefinitions.h"
@@ -120,7 +119,7 @@ bool isWhite(const QImage& image, int x, int y)
 hmi::model::CursorValueDefinition* published(FileNode* file, const QString& name)
 {
     ParamSysLocker locker;
-    hmi::param::ListParam* pool = findMeasurementPool(file);
+    hmi::param::ListParam* pool = file->measurementPool();
     return pool ? dynamic_cast<hmi::model::CursorValueDefinition*>(pool->elementNamed(name)) : nullptr;
 }
 
@@ -722,14 +721,14 @@ private slots:
         // One of them deleted in between.
         {
             ParamSysLocker locker(false);
-            hmi::param::ListParam* pool = findMeasurementPool(file);
+            hmi::param::ListParam* pool = file->measurementPool();
             pool->snapshotElements();
             pool->removeElement(pool->elementNamed(name + QLatin1String(CartesianCursor::publishedSuffixes[1])));
             pool->commitElements();
         }
         list.removeCursor(list.at(0));
         ParamSysLocker locker;
-        QCOMPARE(findMeasurementPool(file)->elementCount(), 0);
+        QCOMPARE(file->measurementPool()->elementCount(), 0);
     }
 };
 
