@@ -110,31 +110,35 @@ void CsvConfigurationExporter::writeSection(const QString& title, const Param* n
     m_document.writeSingleFieldRow(title);
     for (const Param* child : node->children())
         if (child != leftOut)
-            writeParameterRows(child, QStringList());
+            writeParameterRows(child, 0);
 }
 
-void CsvConfigurationExporter::writeParameterRows(const Param* node, const QStringList& indentation)
+void CsvConfigurationExporter::writeParameterRows(const Param* node, int depth)
 {
     if (!node->isMarked())
         return;
     if (dynamic_cast<const Leaf*>(node)) {
-        writeValueRow(node, indentation);
+        writeValueRow(node, depth);
         return;
     }
     const QList<Param*>& children = node->children();
     if (children.size() >= 2 || node->kind() == Param::ListKind) {
-        for (const QString& field : indentation)
-            m_document.addField(field);
+        indent(depth);
         m_document.writeSingleFieldRow(node->label());
-        const QStringList deeper = indentation + QStringList(QLatin1String(indentField));
         for (const Param* child : children)
-            writeParameterRows(child, deeper);
+            writeParameterRows(child, depth + 1);
     } else if (children.size() == 1) {
-        writeParameterRows(children.first(), indentation);
+        writeParameterRows(children.first(), depth);
     }
 }
 
-void CsvConfigurationExporter::writeValueRow(const Param* node, const QStringList& indentation)
+void CsvConfigurationExporter::indent(int depth)
+{
+    for (int i = 0; i < depth; ++i)
+        m_document.addField(QLatin1String(indentField));
+}
+
+void CsvConfigurationExporter::writeValueRow(const Param* node, int depth)
 {
     const auto* leaf = static_cast<const Leaf*>(node);
     // What the user sees: the display holder's value, in the holder's unit.
@@ -153,8 +157,7 @@ void CsvConfigurationExporter::writeValueRow(const Param* node, const QStringLis
         ++m_unreadable;
         return;
     }
-    for (const QString& field : indentation)
-        m_document.addField(field);
+    indent(depth);
     m_document.addField(leaf->label());
     for (const QString& value : values)
         m_document.addField(value);

@@ -10,8 +10,6 @@
 
 #include "ui/csvfile.h"
 
-#include <QStringList>
-
 namespace hmi::param {
 class Param;
 }
@@ -38,10 +36,12 @@ private:
     // children, or a list, a title row and its children's rows one level further in.
     // Only a list value spreads over several cells, one per entry: any other value is one
     // cell, commas and all.
-    void writeParameterRows(const hmi::param::Param* node, const QStringList& indentation);
+    void writeParameterRows(const hmi::param::Param* node, int depth);
     void writeSection(const QString& title, const hmi::param::Param* node,
                       const hmi::param::Param* leftOut = nullptr);
-    void writeValueRow(const hmi::param::Param* node, const QStringList& indentation);
+    void writeValueRow(const hmi::param::Param* node, int depth);
+    // The row's first cells: one empty cell per level below the section's title.
+    void indent(int depth);
 
     // Values whose text could not be read in this export; logged once at its end.
     int m_unreadable = 0;

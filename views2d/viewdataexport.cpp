@@ -102,6 +102,11 @@ void CsvViewDataExporter::addPlaceholder()
     m_document.addField(QLatin1String(placeholderText));
 }
 
+void CsvViewDataExporter::writeRangeRow()
+{
+    m_document.writeLabelledRow(tr("Lines"), QStringLiteral("%1,%2").arg(m_data.first).arg(m_data.last));
+}
+
 QString CsvViewDataExporter::lengthUnitText() const
 {
     return m_inchUnits ? tr("in") : tr("mm");
@@ -120,7 +125,7 @@ void CsvAmplitudeExporter::writeTitleRows()
     m_document.writeSingleFieldRow(m_amplitude ? tr("Amplitude Data") : tr("Raw Data"));
     m_document.writeLabelledRow(tr("Amplitude unit"), m_amplitude ? tr("%") : tr("sample"));
     m_document.writeLabelledRow(tr("Length unit"), lengthUnitText());
-    m_document.writeLabelledRow(tr("Lines"), QStringLiteral("%1,%2").arg(data().first).arg(data().last));
+    writeRangeRow();
 }
 
 void CsvAmplitudeExporter::writeNextRow()
@@ -172,7 +177,7 @@ void CsvGateDifferenceExporter::writeTitleRows()
     m_document.writeLabelledRow(tr("Divisor"), QString::number(m_divisor));
     m_document.writeLabelledRow(tr("Scale"), QString::number(m_scale, 'g', 6));
     m_document.writeLabelledRow(tr("Offset"), QString::number(m_offset, 'g', 6));
-    m_document.writeLabelledRow(tr("Lines"), QStringLiteral("%1,%2").arg(data().first).arg(data().last));
+    writeRangeRow();
 }
 
 void CsvGateDifferenceExporter::writeNextRow()
@@ -226,7 +231,7 @@ void CsvPositionExporter::writeTitleRows()
         logWarning(QStringLiteral("CSV export: no positions per beam; positions are left out"));
     m_document.writeSingleFieldRow(tr("Position Data"));
     m_document.writeLabelledRow(tr("Length unit"), lengthUnitText());
-    m_document.writeLabelledRow(tr("Lines"), QStringLiteral("%1,%2").arg(data().first).arg(data().last));
+    writeRangeRow();
     // The columns are those of the first line the view has.
     m_document.addField(tr("Time / Beam start"));
     for (const SampleBuffer& line : data().items) {

@@ -69,6 +69,8 @@ protected:
     void addNumber(double value);
     void addPlaceholder();
     QString lengthUnitText() const;
+    // The title row of the range of lines the view shows.
+    void writeRangeRow();
 
 private:
     ViewData m_data;
