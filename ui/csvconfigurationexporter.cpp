@@ -76,7 +76,8 @@ void CsvConfigurationExporter::write(QIODevice* device)
         if (!config)
             return finish();
         int probeNumber = 0;
-        for (Param* element : config->probes()->children()) {
+        const QList<Param*> probes = config->probes() ? config->probes()->children() : QList<Param*>();
+        for (Param* element : probes) {
             ++probeNumber;
             auto* probe = dynamic_cast<ProbeNode*>(element);
             const Param* wedges = probe ? probe->wedgeList() : nullptr;
@@ -87,7 +88,7 @@ void CsvConfigurationExporter::write(QIODevice* device)
             for (const Param* wedge : wedges->children())
                 writeSection(tr("Probe %1 Wedge %2").arg(probeNumber).arg(++wedgeNumber), wedge);
         }
-        const QList<Param*> scans = config->scans()->children();
+        const QList<Param*> scans = config->scans() ? config->scans()->children() : QList<Param*>();
         const int only = scanIndex();
         for (int i = 0; i < scans.size(); ++i) {
             if (only >= 0 && i != only)
@@ -108,9 +109,19 @@ void CsvConfigurationExporter::writeSection(const QString& title, const Param* n
     if (!node)
         return;
     m_document.writeSingleFieldRow(title);
-    for (const Param* child : node->children())
-        if (child != leftOut)
+    for (const Param* child : node->children()) {
+        if (child == leftOut)
+            continue;
+        // A node that cannot answer costs its own rows, not the rest of the export.
+        try {
             writeParameterRows(child, 0);
+        } catch (const std::exception& e) {
+            if (!m_document.row().isEmpty())
+                m_document.endRow();
+            ++m_unreadable;
+            logWarning(QStringLiteral("Configuration export: %1: %2").arg(child->path(), QString::fromLocal8Bit(e.what())));
+        }
+    }
 }
 
 void CsvConfigurationExporter::writeParameterRows(const Param* node, int depth)
