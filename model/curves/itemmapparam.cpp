@@ -43,7 +43,6 @@ ItemMapParam::ItemMapParam(Param* parent, const QString& name, Param* modeLeaf, 
     , m_state(std::make_unique<State>())
 {
     m_state->modeLeaf = modeLeaf;
-    m_state->workBuffer.resize(ItemMap::itemIdLimit);
     if (!parent)
         throw itemMapParamOrphan(this);
     ParamSysLocker locker;
@@ -178,7 +177,15 @@ void ItemMapParam::reindexItems()
 WorkBufferRecord* ItemMapParam::workBuffer()
 {
     refreshIfNeeded();
-    std::memset(m_state->workBuffer.data(), 0, m_state->workBuffer.size() * sizeof(WorkBufferRecord));
+    WorkBufferRecord* records = workBufferData();
+    std::memset(records, 0, m_state->workBuffer.size() * sizeof(WorkBufferRecord));
+    return records;
+}
+
+WorkBufferRecord* ItemMapParam::workBufferData()
+{
+    if (m_state->workBuffer.empty())
+        m_state->workBuffer.resize(ItemMap::itemIdLimit);
     return m_state->workBuffer.data();
 }
 

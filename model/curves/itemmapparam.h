@@ -54,7 +54,9 @@ public:
     void refreshIfNeeded();
     // After a refresh: the whole buffer zero-filled.
     WorkBufferRecord* workBuffer();
-    WorkBufferRecord* workBufferData() { return m_state->workBuffer.data(); }
+    // The same buffer, as it is. Made on the first call of either: a file holds several
+    // maps per scan, and most are never asked for it.
+    WorkBufferRecord* workBufferData();
     bool isOnlyItemWithPoints(int id) const;
     QVariant summaryText() const;
 
