@@ -30,7 +30,7 @@ public:
     void commit() override;
     int attribute() const override { return Leaf::DerivedAttribute; }
     // The value is written only into diagnostic documents and never read back.
-    QDomElement toXml(XmlContext& context) const override;
+    void addXmlAttributes(XmlAttributes& attributes, const XmlContext& context) const override;
     void fromXml(const QDomElement& element) override;
     QString typeName() const override { return staticTypeName(); }
     QString className() const override { return staticClassName(); }

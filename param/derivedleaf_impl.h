@@ -99,11 +99,10 @@ void DerivedLeaf<T>::commit()
 }
 
 template <typename T>
-QDomElement DerivedLeaf<T>::toXml(XmlContext& context) const
+void DerivedLeaf<T>::addXmlAttributes(XmlAttributes& attributes, const XmlContext& context) const
 {
     if (context.level() > XmlContext::StateCopy)
-        return ValueLeaf<T>::toXml(context);
-    return Param::toXml(context);
+        ValueLeaf<T>::addXmlAttributes(attributes, context);
 }
 
 template <typename T>

@@ -30,12 +30,11 @@ public:
     }
 
     // The element carries the class name under which the registry creates the node.
-    QDomElement toXml(XmlContext& context) const override
+    void addXmlAttributes(XmlAttributes& attributes, const XmlContext& context) const override
     {
         ParamSysLocker locker;
-        QDomElement element = Param::toXml(context);
-        element.setAttribute(QLatin1String(xml::classAttribute), typeTag());
-        return element;
+        Param::addXmlAttributes(attributes, context);
+        attributes.set(QLatin1String(xml::classAttribute), typeTag());
     }
 };
 

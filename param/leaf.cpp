@@ -62,16 +62,24 @@ void Leaf::setDisplayUnit(const int& code)
     throw Exception(path() + tr(": the value has no display unit to choose"), InternalError);
 }
 
-QDomElement Leaf::toXml(XmlContext& context) const
+void Leaf::addXmlAttributes(XmlAttributes& attributes, const XmlContext& context) const
 {
     ParamSysLocker locker(true);
-    QDomElement element = Param::toXml(context);
     if (context.level() == XmlContext::Diagnostic) {
-        element.setAttribute(QLatin1String(xml::valueAttribute), toString());
-        element.setAttribute(QLatin1String(snapshotAttribute), snapshotToString());
+        attributes.set(QLatin1String(xml::valueAttribute), toString());
+        attributes.set(QLatin1String(snapshotAttribute), snapshotToString());
     } else if (isChildActive(nullptr)) {
-        element.setAttribute(QLatin1String(xml::valueAttribute), toString());
+        attributes.set(QLatin1String(xml::valueAttribute), toString());
     }
+}
+
+QDomElement Leaf::valueXml(XmlContext& context) const
+{
+    ParamSysLocker locker(true);
+    QDomElement element = plainXml(context);
+    XmlAttributes attributes;
+    Leaf::addXmlAttributes(attributes, context);
+    attributes.applyTo(element);
     return element;
 }
 

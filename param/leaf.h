@@ -70,7 +70,9 @@ public:
     QString typeTag() const override { return className(); }
     QString className() const override { return storedClassName<Leaf>(); }
     // The value goes into an attribute while the leaf is active (always at the diagnostic level).
-    QDomElement toXml(XmlContext& context) const override;
+    void addXmlAttributes(XmlAttributes& attributes, const XmlContext& context) const override;
+    // The element with the value as a leaf writes it, whatever a subclass leaves out.
+    QDomElement valueXml(XmlContext& context) const;
     void fromXml(const QDomElement& element) override;
     static const QString& staticTypeName();
     static int traitsMetaTypeId();

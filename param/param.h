@@ -31,6 +31,7 @@ namespace hmi::param {
 
 class ParamPrivate;
 class XmlContext;
+class XmlAttributes;
 
 // The process-wide serial source: 1, 2, 3, ... from any thread.
 quint64 nextSerial();
@@ -122,7 +123,17 @@ public:
     virtual Flags flags() const;
     // Reads the node's attributes, then hands each child the sub-element named after it.
     virtual void fromXml(const QDomElement& element);
+    // The generic element: the node's attributes (writeXmlAttributes, then the class's
+    // addXmlAttributes) and the elements of its children that carry something.
     virtual QDomElement toXml(XmlContext& context) const;
+    // The attributes the class adds to the generic element, after the node's own; written
+    // into the element toXml makes and by the text writer alike (XmlContext::documentBytes).
+    virtual void addXmlAttributes(XmlAttributes& attributes, const XmlContext& context) const;
+    // Whether toXml, at the levels files and journals are written at (up to Persistent),
+    // writes other than the generic element with addXmlAttributes: a class that overrides
+    // toXml for more than that answers true, and the text writer then takes its element
+    // from toXml.
+    virtual bool hasOwnXml() const { return false; }
     // Whether the element toXml writes holds the children other than as the elements they
     // write themselves (it leaves some out, changes them, or writes them from a state of
     // its own). A class whose toXml does so answers true: the undo journal then writes the
@@ -179,6 +190,12 @@ public:
     // wrote no version at all and must be told apart from version 1.
     static int readStoredXmlVersion(const QDomElement& element);
     static void setXmlVersionAttribute(QDomElement& element, int version);
+    // The attributes every node writes at the context's level (version, persistent or
+    // state-copy attributes), before those of its class.
+    void writeXmlAttributes(XmlAttributes& attributes, const XmlContext& context) const;
+    // The generic element without the attributes of the node's class: for a class that
+    // leaves those out at some levels.
+    QDomElement plainXml(XmlContext& context) const;
 
     // --- identity ---------------------------------------------------------------------
     // A process-unique number, written into state copies instead of an address. A node

@@ -360,11 +360,7 @@ using journalforms::ParamJournalText;
 // without the marks a document's top element gets.
 bool paramjournalWrite(const Param* node, ParamJournalText* out)
 {
-    XmlContext context;
-    context.reset(nullptr, XmlContext::Persistent);
-    QDomDocument document = context.document();
-    document.appendChild(node->toXml(context));
-    out->setWhole(context.text());
+    out->setWhole(XmlContext::elementBytes(node, XmlContext::Persistent));
     return !out->isEmpty();
 }
 
@@ -381,20 +377,16 @@ std::vector<QByteArray> paramjournalPathOf(const Param* node, const Param* root)
 // The same for a node of the subtree, in a context the caller keeps for the nodes of a
 // commit. An element the parent's writer leaves out (nothing but a version, unless a list
 // is involved) is not written: leftOut says so.
-void paramjournalWriteChild(XmlContext& context, const Param* node, ParamJournalText* out, bool* leftOut)
+void paramjournalWriteChild(const Param* node, ParamJournalText* out, bool* leftOut)
 {
-    const QDomElement element = node->toXml(context);
+    XmlContext::ElementShape shape;
+    QByteArray text = XmlContext::elementBytes(node, XmlContext::Persistent, &shape);
     const bool plainParent = node->parentParam()->kind() != Param::ListKind && node->kind() != Param::ListKind;
     const int ownAttributes = node->version() != 1 ? 1 : 0;
-    *leftOut = element.isNull()
-               || (plainParent && !element.hasChildNodes() && element.attributes().count() <= ownAttributes);
+    *leftOut = shape.isNull || (plainParent && !shape.hasChildNodes && shape.attributes <= ownAttributes);
     if (*leftOut)
         return;
-    QDomDocument document = context.document();
-    while (!document.firstChild().isNull())
-        document.removeChild(document.firstChild());
-    document.appendChild(element);
-    out->setWhole(context.text());
+    out->setWhole(std::move(text));
     *leftOut = out->isEmpty();
 }
 
@@ -779,13 +771,11 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
     std::vector<ParamJournalChange> changes;
     std::vector<ParamJournalText> written;
     ParamjournalElementLookup lookup(h.newest, m_root);
-    XmlContext context;
-    context.reset(nullptr, XmlContext::Persistent);
     for (const Param* node : targets) {
         const int at = lookup.elementOf(node);
         ParamJournalText after;
         bool leftOut = false;
-        paramjournalWriteChild(context, node, &after, &leftOut);
+        paramjournalWriteChild(node, &after, &leftOut);
         // Left out before and now (a derived leaf, which stored files leave out): none of
         // its ancestors alters its children's elements, so the text stays as it is.
         if (at < 0 && leftOut)

@@ -128,25 +128,22 @@ void Param::setXmlVersionAttribute(QDomElement& element, int version)
     element.setAttribute(QLatin1String(xml::versionAttribute), version);
 }
 
-QDomElement Param::toXml(XmlContext& context) const
+void Param::writeXmlAttributes(XmlAttributes& attributes, const XmlContext& context) const
 {
     ParamSysLocker locker;
-    QDomDocument document = context.document();
-    QDomElement element = document.createElement(objectName());
     if (version() != 1)
-        setXmlVersionAttribute(element, version());
-
+        attributes.set(QLatin1String(xml::versionAttribute), QString::number(version()));
     const int level = context.level();
     if (level == XmlContext::Persistent) {
         if (!d->textKey.isNull())
-            element.setAttribute(QLatin1String(xml::textKeyAttribute), d->textKey);
+            attributes.set(QLatin1String(xml::textKeyAttribute), d->textKey);
         if (d->flags != NoFlags)
-            element.setAttribute(QLatin1String(xml::flagsAttribute),
-                                 QString::fromLatin1(QMetaEnum::fromType<Flags>().valueToKeys(int(d->flags))));
+            attributes.set(QLatin1String(xml::flagsAttribute),
+                           QString::fromLatin1(QMetaEnum::fromType<Flags>().valueToKeys(int(d->flags))));
         if (!h.enabled)
-            element.setAttribute(QLatin1String(xml::enabledAttribute), QLatin1String(xml::disabledMarker));
+            attributes.set(QLatin1String(xml::enabledAttribute), QLatin1String(xml::disabledMarker));
         if (h.parent && h.parent->kind() == ListKind)
-            element.setAttribute(QLatin1String(xml::typeAttribute), typeTag());
+            attributes.set(QLatin1String(xml::typeAttribute), typeTag());
     } else if (level >= XmlContext::StateCopy) {
         // Observers inside the copied subtree are written only for diagnostics.
         QVector<const Param*> written;
@@ -160,21 +157,47 @@ QDomElement Param::toXml(XmlContext& context) const
                       [](const Param* a, const Param* b) {
                           return QString::number(a->identity(), 16) < QString::number(b->identity(), 16);
                       });
-        element.setAttribute(QLatin1String(xml::observersAttribute), hexIdentities(written));
-        element.setAttribute(QLatin1String(xml::serialAttribute), QString::number(latestSerial(false, false)));
+        attributes.set(QLatin1String(xml::observersAttribute), hexIdentities(written));
+        attributes.set(QLatin1String(xml::serialAttribute), QString::number(latestSerial(false, false)));
         if (level == XmlContext::Diagnostic) {
-            element.setAttribute(QLatin1String(xml::identityAttribute), QString::number(identity(), 16));
-            element.setAttribute(QLatin1String(xml::typeAttribute), typeTag());
-            element.setAttribute(QLatin1String(xml::validAttribute), boolText(isValid()));
-            element.setAttribute(QLatin1String(xml::blockedAttribute), boolText(h.notificationsBlocked));
-            element.setAttribute(QLatin1String(xml::destroyingAttribute), boolText(h.destroying));
-            element.setAttribute(QLatin1String(xml::observerPathsAttribute), sortedAbsolutePaths(h.observers.items()));
-            element.setAttribute(QLatin1String(xml::dependencyPathsAttribute),
-                                 sortedAbsolutePaths(d->dependencies.items()));
+            attributes.set(QLatin1String(xml::identityAttribute), QString::number(identity(), 16));
+            attributes.set(QLatin1String(xml::typeAttribute), typeTag());
+            attributes.set(QLatin1String(xml::validAttribute), boolText(isValid()));
+            attributes.set(QLatin1String(xml::blockedAttribute), boolText(h.notificationsBlocked));
+            attributes.set(QLatin1String(xml::destroyingAttribute), boolText(h.destroying));
+            attributes.set(QLatin1String(xml::observerPathsAttribute), sortedAbsolutePaths(h.observers.items()));
+            attributes.set(QLatin1String(xml::dependencyPathsAttribute), sortedAbsolutePaths(d->dependencies.items()));
         }
     }
+}
+
+void Param::addXmlAttributes(XmlAttributes& attributes, const XmlContext& context) const
+{
+    Q_UNUSED(attributes);
+    Q_UNUSED(context);
+}
+
+QDomElement Param::toXml(XmlContext& context) const
+{
+    ParamSysLocker locker;
+    QDomElement element = plainXml(context);
+    XmlAttributes attributes;
+    addXmlAttributes(attributes, context);
+    attributes.applyTo(element);
+    return element;
+}
+
+QDomElement Param::plainXml(XmlContext& context) const
+{
+    ParamSysLocker locker;
+    QDomDocument document = context.document();
+    QDomElement element = document.createElement(objectName());
+    XmlAttributes attributes;
+    writeXmlAttributes(attributes, context);
+    attributes.applyTo(element);
 
     // A child element that would carry nothing is left out.
+    const int level = context.level();
     for (const Param* c : d->children) {
         const QDomElement childElement = c->toXml(context);
         const int ownAttributes = c->version() != 1 ? 1 : 0;

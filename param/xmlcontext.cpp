@@ -218,95 +218,206 @@ bool xmlcontextPlainText(const QString& value, bool inAttribute, QString* out)
     return true;
 }
 
+void xmlcontextNewLine(int indent, QString* out)
+{
+    if (indent != -1)
+        out->append(QLatin1Char('\n'));
+}
+
+void xmlcontextMargin(int indent, int depth, QString* out)
+{
+    if (indent > 0)
+        out->append(QString(depth * indent, QLatin1Char(' ')));
+}
+
+// The element top and its subtree, top at the given depth, as the DOM's own writer gives
+// them; false for what that writer encodes its own way.
+bool xmlcontextWriteElement(const QDomElement& top, int indent, int topDepth, QString* out)
+{
+    // Without recursion, for the same reason as xmlcontextVisitTexts. A text beside an
+    // element takes the place of its margin or its line end; the siblings of top are not
+    // written and so count for nothing.
+    const auto textBefore = [&top](const QDomNode& node) { return node != top && node.previousSibling().isText(); };
+    const auto textAfter = [&top](const QDomNode& node) { return node != top && node.nextSibling().isText(); };
+    QDomNode node = top;
+    int depth = topDepth;
+    while (true) {
+        if (node.isCDATASection()) {
+            return false;
+        } else if (node.isText()) {
+            if (!xmlcontextPlainText(node.nodeValue(), false, out))
+                return false;
+        } else if (node.isElement() && node.namespaceURI().isNull()) {
+            const QDomElement element = node.toElement();
+            if (!textBefore(node))
+                xmlcontextMargin(indent, depth, out);
+            out->append(QLatin1Char('<'));
+            out->append(element.tagName());
+            const QDomNamedNodeMap attributes = element.attributes();
+            for (int i = 0, count = attributes.count(); i < count; ++i) {
+                const QDomAttr attribute = attributes.item(i).toAttr();
+                if (!attribute.namespaceURI().isNull())
+                    return false;
+                out->append(QLatin1Char(' '));
+                out->append(attribute.name());
+                out->append(QLatin1String("=\""));
+                if (!xmlcontextPlainText(attribute.value(), true, out))
+                    return false;
+                out->append(QLatin1Char('"'));
+            }
+            if (node.hasChildNodes()) {
+                out->append(QLatin1Char('>'));
+                if (!node.firstChild().isText())
+                    xmlcontextNewLine(indent, out);
+                node = node.firstChild();
+                ++depth;
+                continue;
+            }
+            out->append(QLatin1String("/>"));
+            if (!textAfter(node))
+                xmlcontextNewLine(indent, out);
+        } else {
+            return false;
+        }
+        // Closes the elements whose last child this was.
+        while (node != top && node.nextSibling().isNull()) {
+            node = node.parentNode();
+            --depth;
+            if (!node.lastChild().isText())
+                xmlcontextMargin(indent, depth, out);
+            out->append(QLatin1String("</"));
+            out->append(node.toElement().tagName());
+            out->append(QLatin1Char('>'));
+            if (!textAfter(node))
+                xmlcontextNewLine(indent, out);
+        }
+        if (node == top)
+            return true;
+        node = node.nextSibling();
+    }
+}
+
+void xmlcontextWriteDocumentType(const QString& name, QString* out)
+{
+    out->append(QLatin1String("<!DOCTYPE "));
+    out->append(name);
+    out->append(QLatin1String(">\n"));
+}
+
 bool xmlcontextWritePlain(const QDomDocument& document, int indent, QString* out)
 {
-    const auto newLine = [indent, out] {
-        if (indent != -1)
-            out->append(QLatin1Char('\n'));
-    };
-    const auto margin = [indent, out](int depth) {
-        if (indent > 0)
-            out->append(QString(depth * indent, QLatin1Char(' ')));
-    };
-    // Without recursion, for the same reason as xmlcontextVisitTexts. A text beside an
-    // element takes the place of its margin or its line end.
-    const auto writeTree = [&](const QDomElement& top) {
-        QDomNode node = top;
-        int depth = 0;
-        while (true) {
-            if (node.isCDATASection()) {
-                return false;
-            } else if (node.isText()) {
-                if (!xmlcontextPlainText(node.nodeValue(), false, out))
-                    return false;
-            } else if (node.isElement() && node.namespaceURI().isNull()) {
-                const QDomElement element = node.toElement();
-                if (!node.previousSibling().isText())
-                    margin(depth);
-                out->append(QLatin1Char('<'));
-                out->append(element.tagName());
-                const QDomNamedNodeMap attributes = element.attributes();
-                for (int i = 0, count = attributes.count(); i < count; ++i) {
-                    const QDomAttr attribute = attributes.item(i).toAttr();
-                    if (!attribute.namespaceURI().isNull())
-                        return false;
-                    out->append(QLatin1Char(' '));
-                    out->append(attribute.name());
-                    out->append(QLatin1String("=\""));
-                    if (!xmlcontextPlainText(attribute.value(), true, out))
-                        return false;
-                    out->append(QLatin1Char('"'));
-                }
-                if (node.hasChildNodes()) {
-                    out->append(QLatin1Char('>'));
-                    if (!node.firstChild().isText())
-                        newLine();
-                    node = node.firstChild();
-                    ++depth;
-                    continue;
-                }
-                out->append(QLatin1String("/>"));
-                if (!node.nextSibling().isText())
-                    newLine();
-            } else {
-                return false;
-            }
-            // Closes the elements whose last child this was.
-            while (node != top && node.nextSibling().isNull()) {
-                node = node.parentNode();
-                --depth;
-                if (!node.lastChild().isText())
-                    margin(depth);
-                out->append(QLatin1String("</"));
-                out->append(node.toElement().tagName());
-                out->append(QLatin1Char('>'));
-                if (!node.nextSibling().isText())
-                    newLine();
-            }
-            if (node == top)
-                return true;
-            node = node.nextSibling();
-        }
-    };
     const QDomDocumentType type = document.doctype();
     if (!type.isNull()) {
         if (!type.publicId().isNull() || !type.systemId().isNull() || type.entities().count() > 0
             || type.notations().count() > 0)
             return false;
-        if (!type.name().isEmpty()) {
-            out->append(QLatin1String("<!DOCTYPE "));
-            out->append(type.name());
-            out->append(QLatin1String(">\n"));
-        }
+        if (!type.name().isEmpty())
+            xmlcontextWriteDocumentType(type.name(), out);
     }
     for (QDomNode node = document.firstChild(); !node.isNull(); node = node.nextSibling()) {
         if (node.isDocumentType())
             continue;
-        if (!node.isElement() || !writeTree(node.toElement()))
+        if (!node.isElement() || !xmlcontextWriteElement(node.toElement(), indent, 0, out))
             return false;
     }
     return true;
 }
+
+// Writes the elements of nodes as the DOM's own writer would write the document their
+// toXml makes, straight from the nodes: a node whose class writes the generic element
+// (Param::hasOwnXml) is written here, any other through its toXml. Only up to the
+// persistent level, where the generic element's attributes are few and its children are
+// elements alone. ok turns false at a text that only an escaped document can hold.
+class XmlcontextTextWriter
+{
+public:
+    XmlcontextTextWriter(XmlContext& context, int indent, QString* out)
+        : m_context(context)
+        , m_indent(indent)
+        , m_out(out)
+    {
+    }
+
+    bool ok() const { return m_ok; }
+
+    // extra: attributes after the node's own (the document's level mark on its root).
+    XmlContext::ElementShape write(const Param* node, int depth, const XmlAttributes* extra = nullptr)
+    {
+        XmlContext::ElementShape shape;
+        if (!m_ok)
+            return shape;
+        if (node->hasOwnXml()) {
+            QDomElement element = node->toXml(m_context);
+            if (element.isNull())
+                return shape;
+            if (extra)
+                extra->applyTo(element);
+            shape.isNull = false;
+            shape.hasChildNodes = element.hasChildNodes();
+            shape.attributes = element.attributes().count();
+            m_ok = xmlcontextWriteElement(element, m_indent, depth, m_out);
+            return shape;
+        }
+        XmlAttributes attributes;
+        node->writeXmlAttributes(attributes, m_context);
+        node->addXmlAttributes(attributes, m_context);
+        if (extra)
+            for (int i = 0; i < extra->size(); ++i)
+                attributes.set(extra->name(i), extra->value(i));
+        shape.isNull = false;
+        shape.attributes = attributes.size();
+        const QString name = node->objectName();
+        xmlcontextMargin(m_indent, depth, m_out);
+        m_out->append(QLatin1Char('<'));
+        m_out->append(name);
+        for (int i = 0; i < attributes.size(); ++i) {
+            m_out->append(QLatin1Char(' '));
+            m_out->append(attributes.name(i));
+            m_out->append(QLatin1String("=\""));
+            if (!xmlcontextPlainText(attributes.value(i), true, m_out)) {
+                m_ok = false;
+                return shape;
+            }
+            m_out->append(QLatin1Char('"'));
+        }
+        const int open = m_out->size();
+        m_out->append(QLatin1Char('>'));
+        xmlcontextNewLine(m_indent, m_out);
+        // A child element that would carry nothing is left out, as Param::plainXml leaves it.
+        const bool isList = node->kind() == Param::ListKind;
+        for (const Param* child : node->children()) {
+            const int mark = m_out->size();
+            const XmlContext::ElementShape written = write(child, depth + 1);
+            if (!m_ok)
+                return shape;
+            const int ownAttributes = child->version() != 1 ? 1 : 0;
+            if (written.isNull)
+                continue;
+            if (written.hasChildNodes || isList || child->kind() == Param::ListKind
+                || written.attributes > ownAttributes)
+                shape.hasChildNodes = true;
+            else
+                m_out->truncate(mark);
+        }
+        if (!shape.hasChildNodes) {
+            m_out->truncate(open);
+            m_out->append(QLatin1String("/>"));
+        } else {
+            xmlcontextMargin(m_indent, depth, m_out);
+            m_out->append(QLatin1String("</"));
+            m_out->append(name);
+            m_out->append(QLatin1Char('>'));
+        }
+        xmlcontextNewLine(m_indent, m_out);
+        return shape;
+    }
+
+private:
+    XmlContext& m_context;
+    const int m_indent;
+    QString* m_out;
+    bool m_ok = true;
+};
 
 // Builds the document from one pass of the stream reader, which also refuses a document
 // too deep or too large as soon as it gets there: the DOM recurses once per level when
@@ -553,6 +664,52 @@ QByteArray XmlContext::bytes(int indent) const
     });
     copy.documentElement().setAttribute(QLatin1String(xml::escapedTextsAttribute), QStringLiteral("1"));
     return copy.toByteArray(indent);
+}
+
+QByteArray XmlContext::documentBytes(Param* node, int level, int indent)
+{
+    if (!node || level > Persistent)
+        return XmlContext(node, level).bytes(indent);
+    ParamSysLocker locker;
+    XmlContext context;
+    context.m_scope = node;
+    context.m_level = level;
+    XmlAttributes mark;
+    if (level != Plain)
+        mark.set(QLatin1String(xml::levelAttribute), levelName(level));
+    QString text;
+    xmlcontextWriteDocumentType(QString::fromLatin1(documentName), &text);
+    XmlcontextTextWriter writer(context, indent, &text);
+    writer.write(node, 0, &mark);
+    if (!writer.ok())
+        return XmlContext(node, level).bytes(indent);
+    return text.toUtf8();
+}
+
+QByteArray XmlContext::elementBytes(const Param* node, int level, ElementShape* shape)
+{
+    ParamSysLocker locker;
+    XmlContext context;
+    context.reset(nullptr, level);
+    if (level <= Persistent) {
+        QString text;
+        xmlcontextWriteDocumentType(QString::fromLatin1(documentName), &text);
+        XmlcontextTextWriter writer(context, -1, &text);
+        const ElementShape written = writer.write(node, 0);
+        if (writer.ok()) {
+            if (shape)
+                *shape = written;
+            return text.toUtf8();
+        }
+    }
+    const QDomElement element = node->toXml(context);
+    if (shape) {
+        shape->isNull = element.isNull();
+        shape->hasChildNodes = element.hasChildNodes();
+        shape->attributes = element.attributes().count();
+    }
+    context.m_document.appendChild(element);
+    return context.text();
 }
 
 XmlContext& XmlContext::reset(Param* node, int level)

@@ -8,8 +8,10 @@
 #include <QDomDocument>
 #include <QObject>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <functional>
+#include <utility>
 
 namespace hmi {
 class FileStore;
@@ -67,6 +69,23 @@ public:
     int level() const { return m_level; }
     quint64 stamp() const { return m_stamp; }
 
+    // The subtree of node as XmlContext(node, level).bytes(indent) gives it, written from
+    // the nodes without building the document; only the order of an element's attributes
+    // may differ. Levels above Persistent, and texts only an escaped document can hold,
+    // take the document's way.
+    static QByteArray documentBytes(Param* node, int level, int indent);
+    // What the element that node's toXml makes holds, for its parent's choice to leave it out.
+    struct ElementShape
+    {
+        bool isNull = true;
+        bool hasChildNodes = false;
+        int attributes = 0;
+    };
+    // The element of node alone on one line, in a document without the level mark: the
+    // text of a document that an empty context at that level holds with node's element
+    // appended. shape, when given, says what the element holds.
+    static QByteArray elementBytes(const Param* node, int level, ElementShape* shape = nullptr);
+
     // The level recorded in the element's document: 1 when absent, 0 for an unknown name.
     static int levelOf(const QDomElement& element);
     // Whether the element's document was made by this process (node identities in it
@@ -92,6 +111,34 @@ private:
     Param* m_scope = nullptr;
     int m_level = Plain;
     quint64 m_stamp = 0;
+};
+
+// The attributes of one element in the order they are written; a name set again keeps
+// its place and takes the new value. Names are the classes' constants.
+class XmlAttributes
+{
+public:
+    void set(QLatin1String name, const QString& value)
+    {
+        for (Item& item : m_items)
+            if (item.first == name) {
+                item.second = value;
+                return;
+            }
+        m_items.append(Item(name, value));
+    }
+    int size() const { return int(m_items.size()); }
+    QLatin1String name(int i) const { return m_items.at(i).first; }
+    const QString& value(int i) const { return m_items.at(i).second; }
+    void applyTo(QDomElement& element) const
+    {
+        for (const Item& item : m_items)
+            element.setAttribute(item.first, item.second);
+    }
+
+private:
+    using Item = std::pair<QLatin1String, QString>;
+    QVarLengthArray<Item, 8> m_items;
 };
 
 // Attribute names of the node element.

@@ -121,7 +121,7 @@ QDomElement DeviceCodeLeaf::toXml(XmlContext& context) const
 {
     if (context.level() > XmlContext::StateCopy)
         return IntLeaf::toXml(context);
-    return Param::toXml(context);
+    return plainXml(context);
 }
 
 void DeviceCodeLeaf::fromXml(const QDomElement& element)

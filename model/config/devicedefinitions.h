@@ -149,6 +149,7 @@ public:
     DeviceCodeLeaf(hmi::param::Param* parent, const QString& name);
     void dependencyChanged(hmi::param::Param* source) override;
     QDomElement toXml(hmi::param::XmlContext& context) const override;
+    bool hasOwnXml() const override { return true; }
     void fromXml(const QDomElement& element) override;
 
 private:

@@ -47,6 +47,7 @@ public:
     // its first 128 is refused (code 4) and the mask stays as it was.
     void fromXml(const QDomElement& element) override;
     QDomElement toXml(hmi::param::XmlContext& context) const override;
+    bool hasOwnXml() const override { return true; }
     bool altersChildXml() const override { return true; }
     void commit() override;
     void revert() override;

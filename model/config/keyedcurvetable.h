@@ -43,6 +43,7 @@ public:
     double minimumKey() const;
 
     QDomElement toXml(hmi::param::XmlContext& context) const override;
+    bool hasOwnXml() const override { return true; }
     bool altersChildXml() const override { return true; }
     // A text that cannot be read is refused with an error in the log: the table keeps
     // its value.

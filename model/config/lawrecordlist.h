@@ -63,6 +63,7 @@ public:
 
     bool validate(QString& message) const override;
     QDomElement toXml(hmi::param::XmlContext& context) const override;
+    bool hasOwnXml() const override { return true; }
     // A file's list is read as `read` does; a state copy within the process only gives
     // back its records.
     void fromXml(const QDomElement& element) override;

@@ -237,8 +237,8 @@ QDomElement ProbeRangeAutoName::toXml(XmlContext& context) const
     if (!reference)
         logError(rangeText("%1: the automatic range name has no reference; written with its value").arg(path()));
     if (!reference || reference->isAutomatic())
-        return TextLeaf::toXml(context);
-    return Param::toXml(context);
+        return valueXml(context);
+    return plainXml(context);
 }
 
 void ProbeRangeAutoName::fromXml(const QDomElement& element)

@@ -79,6 +79,7 @@ public:
 
     bool isChildActive(const hmi::param::Param* child) const override;
     QDomElement toXml(hmi::param::XmlContext& context) const override;
+    bool hasOwnXml() const override { return true; }
     void fromXml(const QDomElement& element) override;
     QString typeName() const override { return staticTypeName(); }
     QString className() const override { return staticClassName(); }
@@ -133,6 +134,7 @@ public:
     Flags flags() const override { return Flags(ModeOne); }
     int version() const override { return storedVersion; }
     QDomElement toXml(hmi::param::XmlContext& context) const override;
+    bool hasOwnXml() const override { return true; }
     void fromXml(const QDomElement& element) override;
     QString typeTag() const override { return staticClassName(); }
     QString className() const override { return staticClassName(); }

@@ -178,7 +178,7 @@ QString RateIndexLeaf::infoText() const
 QDomElement RateIndexLeaf::toXml(XmlContext& context) const
 {
     if (context.level() == XmlContext::StateCopy)
-        return Param::toXml(context);
+        return plainXml(context);
     return ScanSettingLeaf::toXml(context);
 }
 

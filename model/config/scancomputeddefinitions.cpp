@@ -256,7 +256,7 @@ int WedgeChoiceDefinition::checkRange(QString& message) const
 QDomElement WedgeChoiceDefinition::toXml(hmi::param::XmlContext& context) const
 {
     if (context.level() == valuelessLevel)
-        return Param::toXml(context);
+        return plainXml(context);
     return Defined::toXml(context);
 }
 

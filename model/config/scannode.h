@@ -250,6 +250,7 @@ public:
     void fromXml(const QDomElement& element) override;
     // Stores the value's own name: the automatic text shown for value 8 is no value a reader takes.
     QDomElement toXml(hmi::param::XmlContext& context) const override;
+    bool hasOwnXml() const override { return true; }
     QString toString() const override;
     // The word older configurations stored for the automatic factor.
     static constexpr char legacyAutomaticWord[] = "Auto";
@@ -438,6 +439,7 @@ public:
     bool setSourceName(const QString& name);
     void dependencyChanged(hmi::param::Param* source) override;
     QDomElement toXml(hmi::param::XmlContext& context) const override;
+    bool hasOwnXml() const override { return true; }
     void fromXml(const QDomElement& element) override;
 
     static constexpr char sourceAttribute[] = "source";

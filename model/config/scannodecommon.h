@@ -146,6 +146,7 @@ public:
     WindowBoundLeaf(hmi::param::Param* holder, const QString& name, ScanNodeCommon* owner,
                     const hmi::param::ValueLeaf<double>* reference, const hmi::param::ValueLeaf<double>* tolerance);
     QDomElement toXml(hmi::param::XmlContext& context) const override;
+    bool hasOwnXml() const override { return true; }
     ScanNodeCommon* owner() const { return m_owner; }
 
 protected:

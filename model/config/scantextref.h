@@ -81,6 +81,7 @@ public:
     // to the reference while it passes one on stops there.
     void dependencyChanged(hmi::param::Param* source) override;
     QDomElement toXml(hmi::param::XmlContext& context) const override;
+    bool hasOwnXml() const override { return true; }
     void fromXml(const QDomElement& element) override;
     QString typeTag() const override;
     QString className() const override;

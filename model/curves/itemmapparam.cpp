@@ -216,7 +216,7 @@ QVariant ItemMapParam::summaryText() const
 QDomElement ItemMapParam::toXml(XmlContext& context) const
 {
     if (!storesItems())
-        return Param::toXml(context);
+        return plainXml(context);
     QDomDocument document = context.document();
     QDomElement element = m_map->writeXml(document, objectName());
     if (context.level() == XmlContext::Diagnostic)

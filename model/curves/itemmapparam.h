@@ -61,6 +61,7 @@ public:
     QVariant summaryText() const;
 
     QDomElement toXml(hmi::param::XmlContext& context) const override;
+    bool hasOwnXml() const override { return true; }
     bool altersChildXml() const override { return true; }
     void fromXml(const QDomElement& element) override;
     void dependencyChanged(hmi::param::Param* source) override;

@@ -30,11 +30,12 @@ class ConstantLeaf : public Base
 public:
     using Base::Base;
 
+    bool hasOwnXml() const override { return true; }
     QDomElement toXml(hmi::param::XmlContext& context) const override
     {
         if (context.level() <= hmi::param::XmlContext::Persistent)
             return QDomElement();
-        return hmi::param::Leaf::toXml(context);
+        return this->valueXml(context);
     }
 };
 
@@ -70,11 +71,12 @@ public:
         return flag && flag->value();
     }
 
+    bool hasOwnXml() const override { return true; }
     QDomElement toXml(hmi::param::XmlContext& context) const override
     {
         if (isWithheld())
             return QDomElement();
-        return hmi::param::Leaf::toXml(context);
+        return this->valueXml(context);
     }
 
 private:

@@ -89,7 +89,8 @@ class StartupReference : public Definition<NodeRef<double>, P::StartupReference>
 
 public:
     using Base::Base;
-    QDomElement toXml(XmlContext& context) const override { return Leaf::toXml(context); }
+    QDomElement toXml(XmlContext& context) const override { return valueXml(context); }
+    bool hasOwnXml() const override { return true; }
 };
 
 } // namespace prefs

@@ -548,7 +548,7 @@ void FileNode::writeValues(ValueStore& target)
     {
         ParamSysLocker locker;
         // Level 2 carries the list elements' types, so other classes come back as themselves.
-        configuration = XmlContext(m_config, XmlContext::Persistent).bytes(2);
+        configuration = XmlContext::documentBytes(m_config, XmlContext::Persistent, 2);
         first = m_firstBlock.value();
         second = m_secondBlock.value();
     }
@@ -571,7 +571,7 @@ void FileNode::writeDataValues()
         auto& entry = dynamic_cast<DevEntry&>(*target);
         scratch.setValue(QLatin1String(Keys::dataFormatVersion), entry.dataVersion.value());
         scratch.setValue(QLatin1String(Keys::devEntry),
-                         XmlContext(&entry, XmlContext::Persistent).bytes(2));
+                         XmlContext::documentBytes(&entry, XmlContext::Persistent, 2));
         scratch.setValue(QLatin1String(Names::acquisitionTime), QDateTime::currentDateTimeUtc());
         scratch.setValue(QLatin1String(Names::acquisitionHost), startupHostText());
     } catch (const ParamNotFoundException& e) {

@@ -37,6 +37,7 @@ public:
     static const QString& staticTypeName();
 
     QDomElement toXml(hmi::param::XmlContext& context) const override;
+    bool hasOwnXml() const override { return true; }
     bool altersChildXml() const override { return true; }
     void fromXml(const QDomElement& element) override;
 

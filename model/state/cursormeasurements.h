@@ -201,6 +201,7 @@ public:
 
     bool validate(QString& message) const override;
     QDomElement toXml(hmi::param::XmlContext& context) const override;
+    bool hasOwnXml() const override { return true; }
     void fromXml(const QDomElement& element) override;
     void dependencyChanged(hmi::param::Param* source) override;
     void attachToScanAndView();

@@ -61,6 +61,7 @@ class ViewModelGroup : public ViewModelParam02
 public:
     using ViewModelParam02::ViewModelParam02;
     QDomElement toXml(hmi::param::XmlContext& context) const override;
+    bool hasOwnXml() const override { return true; }
     // A group holds no value to set.
     bool setFromVariant(const QVariant& /*value*/) override { return false; }
 };

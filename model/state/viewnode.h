@@ -101,6 +101,7 @@ public:
     // Written only into state copies and diagnostics: stored files and plain copies
     // leave the views out.
     QDomElement toXml(hmi::param::XmlContext& context) const override;
+    bool hasOwnXml() const override { return true; }
 
     // From any thread; the children are walked under one hold of the tree lock, so a
     // view removed meanwhile is never touched. ParamNotFoundException (naming this

@@ -2,6 +2,7 @@
 #include "param/paramsys.h"
 #include "param/valueleaf.h"
 #include "param/xmlcontext.h"
+#include "param/tests/xmltokens.h"
 
 #include "base/versioncheck.h"
 
@@ -411,6 +412,62 @@ private slots:
             for (int indent : {-1, 0, 1, 2, 4})
                 QCOMPARE(context.bytes(indent), context.document().toByteArray(indent));
         }
+    }
+
+    // The text written straight from the nodes is the document's text but for the order of
+    // each element's attributes: the same elements, attributes, values and layout, the same
+    // children left out; one of an element alone says what its element holds.
+    void nodesAreWrittenAsTheirDocumentWrites_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << QStringLiteral("Probe 1 (left)");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("markup") << QStringLiteral("a<b & c \"d\" 'e' > f");
+        QTest::newRow("latin and greek") << QString::fromUtf8("\xC2\xB5s, 45\xC2\xB0, \xCE\xB1");
+        // Only an escaped document holds these: the document writes it.
+        QTest::newRow("control character") << QStringLiteral("a\x01z");
+        QTest::newRow("lone surrogate") << (QStringLiteral("a") + QChar(0xDC00));
+    }
+    void nodesAreWrittenAsTheirDocumentWrites()
+    {
+        QFETCH(QString, text);
+        ParamSysLocker locker;
+        Sample sample;
+        TextLeaf name(&sample.probe, QStringLiteral("name"), text);
+        sample.probe.setTextKey(text);
+        VersionTwo bare(&sample.root, QStringLiteral("bare"));
+        VersionTwo versioned(&sample.root, QStringLiteral("versioned"));
+        IntLeaf count(&versioned, QStringLiteral("count"), 3);
+        Param emptyElement(sample.scans.children().first(), QStringLiteral("nothing"));
+        for (int level : {int(XmlContext::ExternalFile), int(XmlContext::Plain), int(XmlContext::Persistent)}) {
+            for (int indent : {-1, 0, 2}) {
+                const QByteArray expected = XmlContext(&sample.root, level).bytes(indent);
+                const QByteArray written = XmlContext::documentBytes(&sample.root, level, indent);
+                QCOMPARE(test::xmlTokens(written), test::xmlTokens(expected));
+                QCOMPARE(written.size(), expected.size());
+            }
+            for (const Param* node : std::initializer_list<const Param*>{&sample.root, &sample.probe, &name, &bare,
+                                                                          &versioned, &sample.scans, &emptyElement}) {
+                XmlContext context;
+                context.reset(nullptr, level);
+                const QDomElement element = node->toXml(context);
+                context.document().appendChild(element);
+                XmlContext::ElementShape shape;
+                const QByteArray written = XmlContext::elementBytes(node, level, &shape);
+                QCOMPARE(test::xmlTokens(written), test::xmlTokens(context.text()));
+                QCOMPARE(shape.isNull, element.isNull());
+                QCOMPARE(shape.hasChildNodes, element.hasChildNodes());
+                QCOMPARE(shape.attributes, element.attributes().count());
+            }
+        }
+        // What is written reads back: the texts and the persistent attributes.
+        Sample read;
+        TextLeaf readName(&read.probe, QStringLiteral("name"), QStringLiteral("other"));
+        XmlContext parsed;
+        parsed.setContent(XmlContext::documentBytes(&sample.root, XmlContext::Persistent, 2));
+        parsed.restore(&read.root);
+        QCOMPARE(readName.value(), text);
+        QCOMPARE(read.probe.textKey(), text);
     }
 
     void malformedXmlIsAFileError()

@@ -19,6 +19,7 @@
 #include "model/document/referenceascanlist.h"
 #include "param/derivedleaf.h"
 #include "param/derivednodes.h"
+#include "param/tests/xmltokens.h"
 
 #include <QBuffer>
 #include <QMap>
@@ -203,9 +204,12 @@ private slots:
         }
         QVERIFY(!saved.value(QStringLiteral("part/thickness")).endsWith('='));
 
-        // The stored text is, byte for byte, what the DOM's own writer makes of it.
+        // The stored text is, byte for byte, what the DOM's own writer makes of it; a save
+        // writes it from the nodes, which changes only the order of attributes.
         const XmlContext written(config, XmlContext::Persistent);
         QCOMPARE(written.bytes(2), written.document().toByteArray(2));
+        QCOMPARE(hmi::param::test::xmlTokens(XmlContext::documentBytes(config, XmlContext::Persistent, 2)),
+                 hmi::param::test::xmlTokens(written.bytes(2)));
     }
 
     // The same for configurations of many scans, the kinds in turn.
@@ -226,11 +230,27 @@ private slots:
             for (int i = 1; i < scans; ++i)
                 QVERIFY(config->scans()->appendElement(scanClassNameForKind(ScanKind(i % 4))));
         }
-        ParamSysLocker locker;
-        QCOMPARE(config->scans()->elementCount(), scans);
-        const XmlContext written(config, XmlContext::Persistent);
-        QCOMPARE(written.bytes(2), written.document().toByteArray(2));
-        QCOMPARE(written.text(), written.document().toByteArray(-1));
+        QByteArray domText;
+        QByteArray direct;
+        {
+            ParamSysLocker locker;
+            QCOMPARE(config->scans()->elementCount(), scans);
+            const XmlContext written(config, XmlContext::Persistent);
+            domText = written.bytes(2);
+            QCOMPARE(domText, written.document().toByteArray(2));
+            QCOMPARE(written.text(), written.document().toByteArray(-1));
+            // Written straight from the nodes: the same text but for the order of attributes.
+            direct = XmlContext::documentBytes(config, XmlContext::Persistent, 2);
+            QCOMPARE(hmi::param::test::xmlTokens(direct), hmi::param::test::xmlTokens(domText));
+        }
+        // It reads back equal, as the document's text (an older file) does: what is read
+        // writes the same text again.
+        for (const QByteArray& text : {direct, domText}) {
+            ConfigNode* read = readIntoNewConfig(text);
+            ParamSysLocker locker;
+            QCOMPARE(hmi::param::test::xmlTokens(XmlContext::documentBytes(read, XmlContext::Persistent, 2)),
+                     hmi::param::test::xmlTokens(direct));
+        }
     }
 };
 
