@@ -34,6 +34,18 @@ struct ImageLayout
     QVector<qint16> lineBuffer;
     // The axis-1 cell the buffer holds; kept by the view kind.
     int rememberedCell1 = 0;
+
+    // What the image layers keep between passes: the length that splits a data index
+    // into line and sample, the axis-1 cell the picture was last cleared for, the axis-0
+    // cell of the previous pass, the following window's cells shown and pixels per cell,
+    // and the strip charts' next row or column and scroll step.
+    int splitLength = 0;
+    int clearedCell1 = -1;
+    int previousCell0 = 0;
+    int visibleCells = 0;
+    float pixelsPerCell = 0.0f;
+    int writePosition = 0;
+    int scrollStep = 1;
 };
 
 // Lines on a grid of pixels: counts, the first line and sample shown, and the scales.

@@ -107,6 +107,25 @@ struct ViewImage
     float extentScale = 0.0f;
     bool highlightMode = false;
     bool highlightExtra = false;
+
+    // The image layers': which pixel segments still wait for their lines, the window
+    // that turns a depth or position into a fraction, the newest line replacing the
+    // previous one, and the pixel lines one band of lineBandLayer spans.
+    QVector<char> pendingFlags;
+    double depthOffset = 0.0;
+    double depthSpan = 1.0;
+    bool scrollFlag = false;
+    float linesPerBand = 1.0f;
+    // The curve layers': the main trace's layer (the envelope's drawing calls it), the
+    // two envelope switches (either accumulates) and the trace pens (the display
+    // preferences', copied by the view kind; colours 0xRRGGBB).
+    RenderLayer curveLayer = nullptr;
+    bool envelopeSwitches[2] = {false, false};
+    int aScanWidth = 1;
+    QRgb aScanColour = 0x00FF00;
+    QRgb aScanContrastColour = 0x000000;
+    int envelopeWidth = 2;
+    QRgb envelopeColour = 0xFF00FF;
 };
 
 // The image's layout as the variant T, or null when it carries another one or none.
