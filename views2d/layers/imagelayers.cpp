@@ -525,8 +525,6 @@ bool followingWindowLayer(const DataGrid& grid, ViewImage& image, const void* in
         || !lineColoursReadable(image, 0, qint64(mapMaximum(image.indexMap, across)) + 1 + qint64(n0 - 1) * samples,
                                 "followingWindowLayer"))
         return false;
-    if (!image.lineColours.isEmpty() && mapMaximum(image.indexMap, across) >= samples && samples > 0)
-        return refusePass("followingWindowLayer", QStringLiteral("indexMap reaches beyond a line's %1 samples").arg(samples));
     ContextBracket bracket(*image.painter);
     const int previous = layout.previousCell0;
     layout.previousCell0 = c0;
