@@ -259,61 +259,86 @@ int gateValueOf(int colourIndex)
 
 } // namespace
 
-QVector<QPoint> peakColumns(const qint16* codes, const int* columns, int first, int last)
+namespace {
+
+// Walks codes[first..last], markers left out: start(column, code) for the first sample,
+// then same(code) while the pixel column stays and next(column, code) when it changes.
+// False when every sample is a marker.
+template <typename Start, typename Same, typename Next>
+bool walkColumns(const qint16* codes, const int* columns, int first, int last, Start start, Same same, Next next)
 {
-    QVector<QPoint> points;
     int i = first;
     while (i <= last && isMarker(codes[i]))
         ++i;
     if (i > last)
-        return points;
+        return false;
     int column = columns[i];
-    int value = codes[i];
-    points << QPoint(column, value);
-    for (; i <= last; ++i) {
+    start(column, int(codes[i]));
+    for (++i; i <= last; ++i) {
         const int code = codes[i];
         if (isMarker(code))
             continue;
         if (columns[i] == column) {
-            value = std::max(value, code);
+            same(code);
         } else {
-            points << QPoint(column, value);
             column = columns[i];
-            value = code;
+            next(column, code);
         }
     }
-    points << QPoint(column, value);
+    return true;
+}
+
+} // namespace
+
+QVector<QPoint> peakColumns(const qint16* codes, const int* columns, int first, int last)
+{
+    QVector<QPoint> points;
+    int column = 0;
+    int value = 0;
+    const bool any = walkColumns(
+        codes, columns, first, last,
+        [&](int c, int code) {
+            column = c;
+            value = code;
+            points << QPoint(c, code);
+        },
+        [&](int code) { value = std::max(value, code); },
+        [&](int c, int code) {
+            points << QPoint(column, value);
+            column = c;
+            value = code;
+        });
+    if (any)
+        points << QPoint(column, value);
     return points;
 }
 
 QVector<QLine> minMaxColumns(const qint16* codes, const int* columns, int first, int last)
 {
     QVector<QLine> segments;
-    int i = first;
-    while (i <= last && isMarker(codes[i]))
-        ++i;
-    if (i > last)
-        return segments;
-    int column = columns[i];
-    int maximum = codes[i];
-    int minimum = codes[i];
-    for (; i <= last; ++i) {
-        const int code = codes[i];
-        if (isMarker(code))
-            continue;
-        if (columns[i] == column) {
+    int column = 0;
+    int maximum = 0;
+    int minimum = 0;
+    const bool any = walkColumns(
+        codes, columns, first, last,
+        [&](int c, int code) {
+            column = c;
+            maximum = minimum = code;
+        },
+        [&](int code) {
             maximum = std::max(maximum, code);
             minimum = std::min(minimum, code);
-        } else {
+        },
+        [&](int c, int code) {
             segments << QLine(column, maximum, column, minimum);
-            column = columns[i];
+            column = c;
             // Starting from the last column's extremes keeps the trace connected.
             const int newMaximum = std::max(minimum, code);
             minimum = std::min(maximum, code);
             maximum = newMaximum;
-        }
-    }
-    segments << QLine(column, maximum, column, minimum);
+        });
+    if (any)
+        segments << QLine(column, maximum, column, minimum);
     return segments;
 }
 
