@@ -254,6 +254,50 @@ private slots:
         }
     }
 
+    // Cell 1 of three places the band at coordMap's entry 1; the band shows the line's
+    // colours once every cell of its pixel run has arrived, the no-data colour before.
+    void rowBand_data()
+    {
+        QTest::addColumn<QVector<int>>("coordMap");
+        QTest::addColumn<QVector<char>>("pending");
+        QTest::addColumn<int>("firstRow");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("ready");
+        QTest::newRow("own run, ready") << QVector<int>{0, 2, 4} << QVector<char>{0, 1, 1} << 2 << 2 << true;
+        QTest::newRow("shared run, a cell pending")
+            << QVector<int>{0, 2, 2} << QVector<char>{0, 0, 1} << 2 << 1 << false;
+    }
+    void rowBand()
+    {
+        QFETCH(QVector<int>, coordMap);
+        QFETCH(QVector<char>, pending);
+        QFETCH(int, firstRow);
+        QFETCH(int, rows);
+        QFETCH(bool, ready);
+        LayerFixture f(3, 6);
+        f.grid.count0 = 3;
+        f.grid.last0 = 2.0;
+        f.grid.position0 = 1.0;
+        f.image.coordMap = coordMap;
+        f.image.pendingFlags = pending;
+        f.image.layout->currentRow = 0;
+        f.image.layout->currentRowOffset = 0;
+        f.image.layout->clearedCell1 = 0;
+        f.image.lineColours = {0xFF0000AA, 0xFF0000BB, 0xFF0000CC};
+        f.identityIndexMap(3);
+        QVERIFY(f.run(rowBandLayer, nullptr, 0));
+        QCOMPARE(f.image.pendingFlags.at(1), char(0));
+        const QImage front = f.front();
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 3; ++x) {
+                QRgb expected = background;
+                if (y >= firstRow && y < firstRow + rows)
+                    expected = ready ? f.image.lineColours.at(x) : tableColour(noDataColourIndex);
+                QCOMPARE(front.pixel(x, y), expected);
+            }
+        }
+    }
+
     // Eight visible cells of two pixels: the current cell is painted at its own column
     // until it exceeds 6, then at column 6, and near the grid's end the window stops.
     void followingWindow_data()
