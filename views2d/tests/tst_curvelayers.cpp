@@ -113,6 +113,30 @@ private slots:
         QCOMPARE(front.pixel(3, 50) == traceColour, atMiddle);
     }
 
+    // The anti-aliased trace joins neighbouring samples; a marker between them leaves a gap.
+    void smoothTraceBreaksAtMarkers()
+    {
+        LayerFixture f(10, 11);
+        auto layout = std::make_unique<CurveLayout>();
+        layout->pixelsPerSample = 2.0f;
+        f.image.layout = std::move(layout);
+        f.image.antiAliasing = true;
+        f.image.coordMap = rowsByCode();
+        f.image.firstCode = -100;
+        f.image.lastCode = 100;
+        f.image.firstSample = 0;
+        f.image.lastSample = 4;
+        f.identityIndexMap(5);
+        f.image.aScanColour = traceColour;
+        QVERIFY(f.run(aScanPenLayer, nullptr, 0));
+        const QVector<qint16> codes = {0, 0, 32753, 0, 0};
+        QVERIFY(f.run(aScanCurveLayer, codes.constData(), codes.size()));
+        const QImage front = f.front();
+        QVERIFY(front.pixel(1, 5) != background);
+        QVERIFY(front.pixel(7, 5) != background);
+        QCOMPARE(front.pixel(4, 5), background);
+    }
+
     void aScanCurveEndsOnNullData()
     {
         LayerFixture f(4, 4);
