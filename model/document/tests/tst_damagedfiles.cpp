@@ -88,7 +88,7 @@ class TestDamagedFiles : public Fixture
     Q_OBJECT
 
     static constexpr int changes = 2000;
-    static constexpr int changesPerRow = 250;
+    static constexpr int changesPerRow = 125;
 
     // Writes the damaged forms of the file made by write that range names, one after the
     // other, and fails with the first damaged form the loader mishandles.
