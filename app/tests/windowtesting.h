@@ -8,6 +8,7 @@
 #include "app/mainwindowhost.h"
 #include "app/vorlanmainwindow.h"
 #include "base/appmessagebox.h"
+#include "base/tests/testparts.h"
 #include "model/config/partnode.h"
 #include "ui/branding.h"
 #include "ui/filedialogs.h"
@@ -22,14 +23,7 @@ namespace windowtest {
 using namespace apptest;
 using hmi::app::VorlanMainWindow;
 
-// A long test runs as two ctest entries of one executable, each with half of its rows, so
-// that each stays short under the sanitizers without compiling the source twice. Run by
-// hand without the variable, the executable runs every row.
-inline bool inTestPart(int part)
-{
-    const int chosen = qEnvironmentVariableIntValue("VORLAN_TEST_PART");
-    return chosen == 0 || chosen == part;
-}
+using testparts::inTestPart;
 
 inline int openFileCount()
 {

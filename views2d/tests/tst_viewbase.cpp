@@ -107,6 +107,7 @@ class TestViewBase : public QObject
 
     std::unique_ptr<hmi::model::ReplayUnit> m_unit;
     int m_takenOnPurpose = 0;
+    RowFile m_rows;
 
 private slots:
     void initTestCase()
@@ -123,9 +124,11 @@ private slots:
         QCOMPARE(ViewLocker::takenUnderTreeLock(), m_takenOnPurpose);
     }
 
+    void init() { m_rows.beginRow(); }
+
     void cleanup()
     {
-        hmi::model::closeAllFiles();
+        m_rows.endRow();
         QCoreApplication::processEvents();
     }
 
@@ -267,7 +270,7 @@ private slots:
         QFETCH(int, colours);
         QFETCH(bool, followsLines);
         QFETCH(bool, followsSamples);
-        FileNode* file = openFile(runFile("vlcfg"));
+        FileNode* file = m_rows.open(runFile("vlcfg"));
         TestView view(file->objectName(), firstScanId(file));
         view.setBufferSizeRule(BufferSizeRule(rule));
         view.grid().lineCount = 3;
@@ -478,7 +481,7 @@ private slots:
         QFETCH(int, samples);
         QFETCH(int, lastSample);
         using namespace hmi::model;
-        FileNode* file = openFile(runFile("vlcfg"));
+        FileNode* file = m_rows.open(runFile("vlcfg"));
         ExtentView view(file->objectName(), firstScanId(file), typeCode, stageCode);
         const ViewBase::ExtentGroup group = ViewBase::extentGroupOf(typeCode);
         int indexAxisSamples = 0;
@@ -811,7 +814,7 @@ private slots:
         QFETCH(bool, updatesDisabled);
         QFETCH(bool, applied);
         QFETCH(bool, pending);
-        FileNode* file = openFile(runFile("vlcfg"));
+        FileNode* file = m_rows.open(runFile("vlcfg"));
         TestView view(file->objectName(), firstScanId(file));
         view.setHost(&view.hostWidget);
         view.setDataState(dataState);
@@ -867,7 +870,7 @@ private slots:
         QFETCH(QPoint, pixel);
         using hmi::model::StyleHandle;
         using hmi::model::StyleKind;
-        FileNode* file = openFile(runFile("vlcfg"));
+        FileNode* file = m_rows.open(runFile("vlcfg"));
         TestView view(file->objectName(), firstScanId(file), QString(), 2, StyleHandle(StyleKind::XAxis),
                       StyleHandle(StyleKind::MetalPathAxis));
         view.grid().axisMode = 1;
@@ -926,7 +929,7 @@ private slots:
         QFETCH(int, stepSetting);
         QFETCH(int, shownKind);
         QFETCH(int, unit);
-        FileNode* file = openFile(runFile("vlcfg"));
+        FileNode* file = m_rows.open(runFile("vlcfg"));
         TestView view(file->objectName(), firstScanId(file), QString(), 2, hmi::model::StyleHandle(kind));
         view.grid().axisMode = axisMode;
         view.grid().units = units;
@@ -964,7 +967,7 @@ private slots:
         QFETCH(int, cursorHorizontal);
         QFETCH(int, cursorVertical);
         using hmi::model::ViewRoleDefinitions;
-        FileNode* file = openFile(runFile("vlcfg"));
+        FileNode* file = m_rows.open(runFile("vlcfg"));
         TestView view(file->objectName(), firstScanId(file), QString(), 2, hmi::model::StyleHandle(horizontalKind),
                       hmi::model::StyleHandle(verticalKind));
         {
@@ -1001,7 +1004,7 @@ private slots:
         QFETCH(bool, force);
         QFETCH(bool, initialising);
         QFETCH(QList<int>, codes);
-        FileNode* file = openFile(runFile("vlcfg"));
+        FileNode* file = m_rows.open(runFile("vlcfg"));
         TestView view(file->objectName(), firstScanId(file));
         QList<int> heard;
         view.setHostNotifier([&heard](int code) { heard.append(code); });
@@ -1112,7 +1115,7 @@ private slots:
         QFETCH(int, signedFlag);
         QFETCH(int, highest);
         QFETCH(int, lowest);
-        FileNode* file = openFile(runFile("vlcfg"));
+        FileNode* file = m_rows.open(runFile("vlcfg"));
         TestView view(file->objectName(), firstScanId(file));
         view.grid().signedAmplitude = signedFlag;
         view.grid().indexAxisCount = 6;

@@ -202,6 +202,7 @@ class TestViewWidget : public QObject
 
     std::unique_ptr<hmi::model::ReplayUnit> m_unit;
     FileNode* m_file = nullptr;
+    RowFile m_rows;
 
 private slots:
     void initTestCase()
@@ -219,11 +220,26 @@ private slots:
         QCOMPARE(ViewLocker::takenUnderTreeLock(), 0);
     }
 
-    void init() { m_file = openFile(runFile("vlcfg")); }
+    // The functions whose rows share one file: their views take input, paint and log,
+    // and leave the file's configuration alone.
+    static bool sharesRows()
+    {
+        static const QByteArrayList sharing{"hostItem",   "keyTable",       "pointerTable", "mouseMoves",
+                                            "focusEvents", "paintSteps",    "loggedDefaults", "outlineModes",
+                                            "palettes",   "paletteChanges"};
+        return sharing.contains(QByteArray(QTest::currentTestFunction()));
+    }
+
+    void init()
+    {
+        m_rows.beginRow();
+        const QString path = runFile("vlcfg");
+        m_file = sharesRows() ? m_rows.open(path) : openFile(path);
+    }
 
     void cleanup()
     {
-        hmi::model::closeAllFiles();
+        m_rows.endRow();
         QCoreApplication::processEvents();
     }
 

@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QWidget>
+#include <QtTest>
 
 #include <atomic>
 #include <memory>
@@ -148,6 +149,51 @@ inline FileNode* openFile(const QString& path)
     file->load(path, false);
     return file;
 }
+
+// The recording's configuration opened once for all rows of a data-driven test function
+// whose rows leave the file as they found it (each row's views remove their own nodes):
+// opening it is most of such a row's cost under the sanitizers. The next function, and
+// the row after a failed one, start from files opened afresh.
+class RowFile
+{
+public:
+    // In the test's init(): closes the file another function kept.
+    void beginRow()
+    {
+        if (m_file && QTest::currentTestFunction() != m_function)
+            release();
+    }
+    // The file of this function's rows, opened at its first row.
+    FileNode* open(const QString& path)
+    {
+        if (m_file && path != m_path)
+            release();
+        if (!m_file) {
+            m_file = openFile(path);
+            m_path = path;
+            m_function = QTest::currentTestFunction();
+        }
+        return m_file;
+    }
+    // In the test's cleanup(): keeps the file for the next row of a row that passed;
+    // closes every other file.
+    void endRow()
+    {
+        if (!m_file || QTest::currentTestFailed() || QTest::currentTestFunction() != m_function)
+            release();
+    }
+
+private:
+    void release()
+    {
+        m_file = nullptr;
+        hmi::model::closeAllFiles();
+    }
+
+    FileNode* m_file = nullptr;
+    QString m_path;
+    QByteArray m_function;
+};
 
 inline void setRunState(FileNode* file, int state)
 {

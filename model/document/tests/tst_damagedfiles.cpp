@@ -5,6 +5,7 @@
 
 #include "documentfixture.h"
 
+#include "base/tests/testparts.h"
 #include "base/versioncheck.h"
 
 #include <QFile>
@@ -70,14 +71,29 @@ QString trialLoad(FileNode* file, const QString& path)
 
 } // namespace
 
+// Which damaged forms of a file one row tries: the cuts of every length or of every
+// other length from a first one, or a stretch of the seeded random changes.
+struct DamageRange
+{
+    bool cuts = true;
+    // The first length cut to, or the first change tried.
+    int first = 0;
+    // Cuts: the step between lengths; changes: how many are tried.
+    int count = 1;
+};
+Q_DECLARE_METATYPE(DamageRange)
+
 class TestDamagedFiles : public Fixture
 {
     Q_OBJECT
 
-    // Writes every damaged form of the file made by write, one after the other, and
-    // fails with the first damaged form the loader mishandles.
+    static constexpr int changes = 2000;
+    static constexpr int changesPerRow = 125;
+
+    // Writes the damaged forms of the file made by write that range names, one after the
+    // other, and fails with the first damaged form the loader mishandles.
     template <typename Write>
-    void damage(const QString& name, Write write, int changes)
+    void damage(const QString& name, Write write, const DamageRange& range)
     {
         const QString original = pathOf(QStringLiteral("original_") + name);
         write(original);
@@ -90,22 +106,33 @@ class TestDamagedFiles : public Fixture
         DamagedFile damaged(path);
         QVERIFY(damaged.isOpen());
 
-        for (int length = 0; length < bytes.size(); ++length) {
-            QVERIFY(damaged.write(bytes.constData(), length));
-            const QString outcome = trialLoad(file, path);
-            if (!outcome.isEmpty())
-                QFAIL(qPrintable(QStringLiteral("cut to %1 of %2 bytes: %3").arg(length).arg(bytes.size()).arg(outcome)));
+        if (range.cuts) {
+            for (int length = range.first; length < bytes.size(); length += range.count) {
+                QVERIFY(damaged.write(bytes.constData(), length));
+                const QString outcome = trialLoad(file, path);
+                if (!outcome.isEmpty())
+                    QFAIL(qPrintable(QStringLiteral("cut to %1 of %2 bytes: %3").arg(length).arg(bytes.size()).arg(outcome)));
+            }
+            return;
         }
 
+        // Every row draws the whole sequence from the start, so that each change is the
+        // same whichever row tries it; each change is undone before the next.
         QRandomGenerator random(57);
         QByteArray changed = bytes;
-        for (int change = 0; change < changes; ++change) {
+        const int end = qMin(range.first + range.count, changes);
+        for (int change = 0; change < end; ++change) {
+            const bool tried = change >= range.first;
             const int count = 1 + int(random.bounded(4));
             int where[4];
             for (int i = 0; i < count; ++i) {
                 where[i] = int(random.bounded(changed.size()));
-                changed[where[i]] = char(random.bounded(256));
+                const char value = char(random.bounded(256));
+                if (tried)
+                    changed[where[i]] = value;
             }
+            if (!tried)
+                continue;
             QVERIFY(damaged.write(changed.constData(), changed.size()));
             const QString outcome = trialLoad(file, path);
             if (!outcome.isEmpty()) {
@@ -119,15 +146,38 @@ class TestDamagedFiles : public Fixture
         }
     }
 
+    // The trials are shared out between the two ctest entries of this executable, so that
+    // they take about as long, run side by side and each row stays well inside the
+    // function time limit: every other length each, and every other stretch of changes.
+    static void addRows()
+    {
+        QTest::addColumn<DamageRange>("range");
+        if (testparts::inTestPart(1))
+            QTest::newRow("cut short, even lengths") << DamageRange{true, 0, 2};
+        if (testparts::inTestPart(2))
+            QTest::newRow("cut short, odd lengths") << DamageRange{true, 1, 2};
+        for (int first = 0; first < changes; first += changesPerRow) {
+            if (testparts::inTestPart(1 + first / changesPerRow % 2))
+                QTest::newRow(qPrintable(QStringLiteral("changes %1 to %2").arg(first).arg(first + changesPerRow - 1)))
+                    << DamageRange{false, first, changesPerRow};
+        }
+    }
+
 private slots:
+    void damagedConfigurationFile_data() { addRows(); }
+
     void damagedConfigurationFile()
     {
-        damage(QStringLiteral("damaged.vlcfg"), [](const QString& path) { addFile()->saveAs(path, false); }, 2000);
+        QFETCH(DamageRange, range);
+        damage(QStringLiteral("damaged.vlcfg"), [](const QString& path) { addFile()->saveAs(path, false); }, range);
     }
+
+    void damagedDataFile_data() { addRows(); }
 
     void damagedDataFile()
     {
-        damage(QStringLiteral("damaged.vldata"), [](const QString& path) { writeDataFile(addFile(), path); }, 2000);
+        QFETCH(DamageRange, range);
+        damage(QStringLiteral("damaged.vldata"), [](const QString& path) { writeDataFile(addFile(), path); }, range);
     }
 };
 
