@@ -774,7 +774,12 @@ void FileWorkerNode::waitUntilIdle()
         ParamSys::releaseAll();
         QCoreApplication::sendPostedEvents(nullptr, FrameEvent::frameEventType);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::yieldCurrentThread();
+        // A short wait is common and a yield serves it; a long one sleeps instead of
+        // keeping a core busy while the unit finishes.
+        if (elapsed.elapsed() < 2)
+            QThread::yieldCurrentThread();
+        else
+            QThread::usleep(500);
         ParamSys::reacquire();
         if (elapsed.elapsed() > idleWaitLimitMs) {
             logWarning(QStringLiteral("%1: the unit did not become idle within %2 ms; going on (%3)")
