@@ -249,7 +249,7 @@ void ViewBase::linkCursors(ViewBase* other, const QString& first, const QString&
                 return;
             hmi::param::Param* pointA = a->point(0);
             hmi::param::Param* pointB = b->point(0);
-            if (kindA != hmi::model::CursorNode::LinkedKind && kindB != hmi::model::CursorNode::LinkedKind) {
+            if (kindA != hmi::model::CursorNode::AngularKind && kindB != hmi::model::CursorNode::AngularKind) {
                 const int otherH = other->horizontalStyle().kind();
                 const int otherV = other->verticalStyle().kind();
                 if (axisKindsMatch(m_horizontalStyle.kind(), otherH, otherV))
@@ -262,8 +262,8 @@ void ViewBase::linkCursors(ViewBase* other, const QString& first, const QString&
         }
         // A gate and a box: the box's first and last points are to follow the gate's two,
         // through values the cursor points do not offer yet; only their counts are checked.
-        const bool gateAndBox = (kindA == hmi::model::CursorNode::GateKind && kindB == hmi::model::CursorNode::BoxKind)
-            || (kindA == hmi::model::CursorNode::BoxKind && kindB == hmi::model::CursorNode::GateKind);
+        const bool gateAndBox = (kindA == hmi::model::CursorNode::GateKind && kindB == hmi::model::CursorNode::RectBoxKind)
+            || (kindA == hmi::model::CursorNode::RectBoxKind && kindB == hmi::model::CursorNode::GateKind);
         if (!gateAndBox)
             return;
         hmi::model::CursorNode* gate = kindA == hmi::model::CursorNode::GateKind ? a : b;

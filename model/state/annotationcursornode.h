@@ -4,7 +4,7 @@
 // with the annotations themselves; until then it is a cursor node of its own class.
 //
 //     auto* node = new AnnotationCursorNode(worker->itemsB, QStringLiteral("a1"), -1,
-//                                           CursorNode::AnnotationKind, styles, QStringLiteral("view1"));
+//                                           CursorNode::RectBoxKind, styles, QStringLiteral("view1"));
 
 #include "model/state/cursornode.h"
 

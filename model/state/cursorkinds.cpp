@@ -45,7 +45,7 @@ QString kindInfo()
 
 bool CursorKindInfo::hasGateWidth(int kind)
 {
-    return kind == CursorNode::GateKind || kind == CursorNode::AnnotationKind;
+    return kind == CursorNode::GateKind || kind == CursorNode::ScanGateKind;
 }
 
 bool CursorKindInfo::isActiveForKind(const hmi::param::Param* child)
@@ -69,12 +69,12 @@ bool CursorKindInfo::isGate(int kind)
 
 bool CursorKindInfo::isGateOrBox(int kind)
 {
-    return kind == CursorNode::GateKind || kind == CursorNode::BoxKind;
+    return kind == CursorNode::GateKind || kind == CursorNode::RectBoxKind;
 }
 
 int CursorKindInfo::annotationKindValue(int kind, bool second)
 {
-    if (kind != CursorNode::AnnotationKind)
+    if (kind != CursorNode::ScanGateKind)
         return 0;
     return second ? 4 : 1;
 }

@@ -4,7 +4,8 @@
 //     if (CursorKindInfo::hasGateWidth(cursor->kindValue())) ...   // gates and annotations
 //     new AnnotationKindLeafA(cursorNode, QStringLiteral("annotationKind"));   // 1 for kind 15
 //
-// The kinds with rules are those of CursorNode::Kind.
+// The kinds with rules are those of CursorNode::Kind, named after the cursor classes that
+// use them (the cursor list makes them by the same codes).
 
 #include "model/state/stateparameters.h"
 #include "param/valueleaf.h"

@@ -16,10 +16,10 @@ CursorPairLink linkGateWithBox(CursorNode* a, CursorNode* b)
     hmi::param::ParamSysLocker locker;
     CursorNode* gate = nullptr;
     CursorNode* box = nullptr;
-    if (a->kindValue() == CursorNode::GateKind && b->kindValue() == CursorNode::BoxKind) {
+    if (a->kindValue() == CursorNode::GateKind && b->kindValue() == CursorNode::RectBoxKind) {
         gate = a;
         box = b;
-    } else if (b->kindValue() == CursorNode::GateKind && a->kindValue() == CursorNode::BoxKind) {
+    } else if (b->kindValue() == CursorNode::GateKind && a->kindValue() == CursorNode::RectBoxKind) {
         gate = b;
         box = a;
     } else {

@@ -199,7 +199,7 @@ ScanIntValueLeaf::ScanIntValueLeaf(CursorNode* cursor, const QString& name)
 
 bool ScanIntValueLeaf::recompute() const
 {
-    if (m_cursor->kindValue() == CursorNode::AnnotationKind) {
+    if (m_cursor->kindValue() == CursorNode::ScanGateKind) {
         store(2);
         return true;
     }
@@ -500,7 +500,7 @@ bool CursorNode::allowsRepositioning() const
     auto reachesLinkedCursor = [id](LinkableIntLeaf* leaf) {
         try {
             const CursorNode* other = findAncestorOfType(leaf);
-            return other->cursorId.value() != id && other->kindValue() == LinkedKind;
+            return other->cursorId.value() != id && other->kindValue() == AngularKind;
         } catch (const Exception&) {
             return false;
         }
@@ -563,7 +563,7 @@ void CursorNode::beginGroupMove()
     if (isGateLike()) {
         const bool shared = pointsShareOwner();
         groupOffsetA = axisValue(second, shared) - axisValue(first, shared);
-    } else if (k == BoxKind || k == FourPointKind) {
+    } else if (k == RectBoxKind || k == AngularBoxKind) {
         groupOffsetA = styles.first.coordinateOf(second) - styles.first.coordinateOf(first);
         groupOffsetB = styles.second.coordinateOf(second) - styles.second.coordinateOf(first);
     }
@@ -579,7 +579,7 @@ void CursorNode::endGroupMove()
     if (isGateLike()) {
         const bool shared = pointsShareOwner();
         setAxisValue(second, shared, axisValue(first, shared) + groupOffsetA);
-    } else if (k == BoxKind || k == FourPointKind) {
+    } else if (k == RectBoxKind || k == AngularBoxKind) {
         styles.first.setCoordinate(second, styles.first.coordinateOf(first) + groupOffsetA);
         styles.second.setCoordinate(second, styles.second.coordinateOf(first) + groupOffsetB);
     }
@@ -606,7 +606,7 @@ void CursorNode::enforcePointOrder(CursorMeasurements* p)
             p->setPathDistance(distance(1));
         else if (index == 1 && stepOf(1) < stepCount && distance(1) < distance(0))
             p->setPathDistance(distance(0));
-    } else if (k == FourPointKind && count >= 4) {
+    } else if (k == AngularBoxKind && count >= 4) {
         if (index == 0) {
             if (stepOf(0) != 0 && distance(0) > distance(1))
                 p->setPathDistance(distance(1));
@@ -618,7 +618,7 @@ void CursorNode::enforcePointOrder(CursorMeasurements* p)
             if (pathIndexOf(3) < recordCount && pathIndexOf(3) < pathIndexOf(1))
                 p->setPositionFromView(p->position().index1, pathIndexOf(1));
         }
-    } else if (k == BoxKind && count >= 4) {
+    } else if (k == RectBoxKind && count >= 4) {
         if (index == 0) {
             styles.second.setCoordinate(p, std::min(styles.second.coordinateOf(p), styles.second.coordinateOf(point(1))));
             styles.first.setCoordinate(p, std::min(styles.first.coordinateOf(p), styles.first.coordinateOf(point(2))));

@@ -389,7 +389,7 @@ QString coordinateLabel(const CursorMeasurements* point, int operation, const QS
                 return common + text(" (end)");
             return common + text(" (point %1)").arg(index + 1);
         }
-        if (kind == CursorNode::BoxKind || kind == CursorNode::FourPointKind) {
+        if (kind == CursorNode::RectBoxKind || kind == CursorNode::AngularBoxKind) {
             if (index == 0 || index == 1)
                 return common + text(" (first corner)");
             if (index == 2 || index == 3)
@@ -438,7 +438,7 @@ bool isCoordinateAvailable(const CursorMeasurements* point)
         kind = point->ownerKind();
     } catch (const Exception&) {
     }
-    if (index == 1 && (kind == CursorNode::GateKind || kind == CursorNode::AnnotationKind))
+    if (index == 1 && (kind == CursorNode::GateKind || kind == CursorNode::ScanGateKind))
         return false;
     if (!point->hasData->value())
         return false;

@@ -6,12 +6,15 @@
 
 #include "base/exception.h"
 #include "base/logger.h"
+#include "base/numeric.h"
+#include "model/config/scannode.h"
 #include "model/config/scancomputeddefinitions.h"
 #include "model/document/filenode.h"
 #include "model/document/fileworkernode.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
 #include "model/state/displaypreferences.h"
+#include "model/state/publishedvalues.h"
 #include "param/listparam.h"
 #include "param/paramsys.h"
 
@@ -20,6 +23,7 @@
 #include <QPen>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 namespace hmi::views2d {
@@ -28,9 +32,6 @@ using hmi::model::CursorNode;
 using hmi::param::ParamSysLocker;
 
 namespace {
-
-// The arrow that marks a published position as read from the record under the cursor.
-constexpr char16_t recordArrow = 0x21D3;
 
 bool isUnboundStyleKind(int kind)
 {
@@ -49,12 +50,23 @@ QPolygon rectanglePolygon(int left, int top, int right, int bottom)
 
 // What the published readings divide by: a zero divisor makes the reading unavailable
 // rather than infinite.
-bool writeReading(hmi::model::CursorValueDefinition* leaf, double value)
+void markUnavailable(hmi::model::CursorValueDefinition* leaf)
+{
+    leaf->setInvalid(true);
+}
+
+void markUnavailable(hmi::model::PublishedRatioLeaf* leaf)
+{
+    leaf->setUnavailable(true);
+}
+
+template <typename Leaf>
+bool writeReading(Leaf* leaf, double value)
 {
     if (!leaf)
         return false;
     if (!std::isfinite(value)) {
-        leaf->setInvalid(true);
+        markUnavailable(leaf);
         return false;
     }
     leaf->setValue(value);
@@ -143,21 +155,13 @@ void CartesianCursor::nameChanged()
         {
             ParamSysLocker locker;
             CursorNode* cursor = node();
-            hmi::model::FileNode* file = cursor ? fileNode() : nullptr;
-            hmi::param::ListParam* pool = file ? file->measurementPool() : nullptr;
-            if (!pool)
+            if (!cursor || !fileNode())
                 return;
-            const QString name = cursor->primaryTextLeaf.value();
-            pool->snapshotElements();
-            for (int k = 0; k < publishedCount; ++k) {
-                auto* leaf = new hmi::model::CursorValueDefinition(pool, name + QLatin1String(publishedSuffixes[k]));
-                QString description = name + QLatin1String(publishedTexts[k]);
-                if (k < publishedCount - 1)
-                    description += QChar(recordArrow);
-                leaf->setEncodedText(description);
-                registerDerivedNode(leaf);
-            }
-            pool->commitElements();
+            hmi::model::PublishedValues values;
+            hmi::model::publishValues(values, *cursor, hmi::model::PublishedGroup::Cartesian,
+                                      cursor->primaryTextLeaf.value());
+            for (const QPointer<hmi::param::Param>& value : values)
+                registerDerivedNode(value);
         }
         ParamSysLocker locker;
         if (hmi::model::FileNode* file = fileNode())
@@ -202,11 +206,16 @@ void CartesianCursor::viewNotification(const QList<SampleBuffer>& buffers, const
         hmi::param::ListParam* pool = file ? file->measurementPool() : nullptr;
         if (!pool)
             return;
+        // The four positions and the deviation, by the names the rows give them.
         const QString name = cursor->primaryTextLeaf.value();
-        hmi::model::CursorValueDefinition* values[publishedCount] = {};
-        for (int k = 0; k < publishedCount; ++k)
-            values[k] = dynamic_cast<hmi::model::CursorValueDefinition*>(
-                pool->elementNamed(name + QLatin1String(publishedSuffixes[k])));
+        const hmi::model::PublishedRows rows = hmi::model::publishedValueRows(hmi::model::PublishedGroup::Cartesian);
+        Q_ASSERT(rows.count == 5);
+        hmi::model::CursorValueDefinition* positions[4] = {};
+        for (int k = 0; k < 4; ++k)
+            positions[k] = dynamic_cast<hmi::model::CursorValueDefinition*>(
+                pool->elementNamed(name + QLatin1String(rows.rows[k].suffix)));
+        auto* deviation =
+            dynamic_cast<hmi::model::PublishedRatioLeaf*>(pool->elementNamed(name + QLatin1String(rows.rows[4].suffix)));
 
         const bool present = !record.isNull();
         const bool invalid = present && record.isUnmeasured();
@@ -214,7 +223,7 @@ void CartesianCursor::viewNotification(const QList<SampleBuffer>& buffers, const
         const double offset = zeroOffset ? 0.0 : start;
         auto positionOf = [&](int k) { return double(quint32(record.result(k))); };
         for (int k = 0; k < 3; ++k) {
-            hmi::model::CursorValueDefinition* leaf = values[k];
+            hmi::model::CursorValueDefinition* leaf = positions[k];
             if (!leaf)
                 continue;
             const double position = present ? positionOf(k) : 0.0;
@@ -224,18 +233,19 @@ void CartesianCursor::viewNotification(const QList<SampleBuffer>& buffers, const
             else
                 writeReading(leaf, position / count * range + offset);
         }
-        for (int k = 3; k < publishedCount; ++k)
-            if (values[k])
-                values[k]->setInvalid(!present || invalid);
+        if (positions[3])
+            positions[3]->setInvalid(!present || invalid);
+        if (deviation)
+            deviation->setUnavailable(!present || invalid);
         if (present && !invalid) {
             const double v = positionOf(3) / count * range + offset;
-            if (!writeReading(values[3], v)) {
-                if (values[4])
-                    values[4]->setInvalid(true);
+            if (!writeReading(positions[3], v)) {
+                if (deviation)
+                    deviation->setUnavailable(true);
             } else if (!zeroOffset) {
-                writeReading(values[4], (reference - v) / reference * deviationFactor);
-            } else if (values[4]) {
-                values[4]->setInvalid(true);
+                writeReading(deviation, (reference - v) / reference * deviationFactor);
+            } else if (deviation) {
+                deviation->setUnavailable(true);
             }
         }
     } catch (const Exception& e) {
@@ -295,6 +305,12 @@ void LinkedCrosshairCursor::draw(QPainter* painter)
     painter->restore();
 }
 
+bool LinkedCrosshairCursor::linksAngularCursors(int typeCode, const hmi::model::ScanNode* scan)
+{
+    return (typeCode == 9 || typeCode == 0) && scan && scan->isKind1()
+        && fuzzyEqual(scan->rangeStart().value(), 0.0, angularLinkTolerance);
+}
+
 void LinkedCrosshairCursor::applyViewLinks()
 {
     CartesianCursor::applyViewLinks();
@@ -304,30 +320,39 @@ void LinkedCrosshairCursor::applyViewLinks()
         hmi::model::FileNode* file = fileNode();
         if (!own || !file || own->points->elementCount() == 0)
             return;
+        hmi::param::Param* ownPoint = own->point(0);
+        const QString ownView = own->viewRef.requestedName();
+        const QList<hmi::param::Param*> cursors = file->worker()->itemsA->children();
+        auto linkAll = [&](int kind, const QString& viewId, std::initializer_list<hmi::model::StyleHandle> handles) {
+            for (hmi::param::Param* child : cursors) {
+                auto* other = dynamic_cast<CursorNode*>(child);
+                if (!other || other == own || other->kindValue() != kind || other->viewRef.requestedName() != viewId
+                    || other->points->elementCount() == 0)
+                    continue;
+                for (const hmi::model::StyleHandle& handle : handles)
+                    handle.linkCursors(ownPoint, other->point(0));
+            }
+        };
         CursorNode* bound = nullptr;
         try {
             bound = view()->boundCursorNode();
         } catch (const Exception&) {
             bound = nullptr;
         }
-        if (!bound)
-            return;
-        const QString boundView = bound->viewRef.requestedName();
-        if (boundView == own->viewRef.requestedName())
-            return;
-        hmi::param::Param* ownPoint = own->point(0);
-        for (hmi::param::Param* child : file->worker()->itemsA->children()) {
-            auto* other = dynamic_cast<CursorNode*>(child);
-            if (!other || other == own || other->kindValue() != LinkedCrosshairKind
-                || other->viewRef.requestedName() != boundView || other->points->elementCount() == 0)
-                continue;
-            hmi::param::Param* otherPoint = other->point(0);
-            const hmi::model::StyleHandle handles[] = {hmi::model::StyleHandle(6), hmi::model::StyleHandle(7),
-                                                       hmi::model::StyleHandle(2), own->styles.first,
-                                                       own->styles.second};
-            for (const hmi::model::StyleHandle& handle : handles)
-                handle.linkCursors(ownPoint, otherPoint);
+        if (bound && bound->viewRef.requestedName() != ownView)
+            linkAll(LinkedCrosshairKind, bound->viewRef.requestedName(),
+                    {hmi::model::StyleHandle(6), hmi::model::StyleHandle(7), hmi::model::StyleHandle(2),
+                     own->styles.first, own->styles.second});
+        // On the sector views of a scan that starts at zero the crosshair and the view's
+        // angular cursors share their x.
+        hmi::model::ScanNode* scan = nullptr;
+        try {
+            scan = own->scan();
+        } catch (const Exception&) {
+            scan = nullptr;
         }
+        if (linksAngularCursors(view()->typeCode(), scan))
+            linkAll(AngularKind, ownView, {hmi::model::StyleHandle(hmi::model::StyleKind::XAxis)});
     } catch (...) {
         logPrintfWarning("thread:\"%s\" - linked crosshair: its view links could not be taken", currentThreadName());
     }

@@ -4,10 +4,15 @@
 // the crosshairs of the view this view follows) and the dashed hover crosshair that
 // follows the mouse (kind 16, never selectable).
 //
-// On views of type codes 4 and 5 a cartesian cursor publishes five readings in its file's
-// measurement pool and recomputes them from the sample record under it.
+// On views of type codes 4 and 5 a cartesian cursor publishes the model's cartesian group
+// (publishValues, PublishedGroup::Cartesian: four positions and the deviation from the part
+// reference) in its file's measurement pool and recomputes them from the sample record under it.
 
 #include "views2d/cursors/cursorbase.h"
+
+namespace hmi::model {
+class ScanNode;
+}
 
 namespace hmi::views2d {
 
@@ -17,10 +22,6 @@ class CartesianCursor : public CursorBase
 public:
     // Where a new cursor is placed: this fraction of both displayed axes.
     static constexpr double defaultFraction = 0.5;
-    // The published readings: four positions and the deviation from the part reference.
-    static constexpr int publishedCount = 5;
-    static constexpr const char* publishedSuffixes[publishedCount] = {"_S1", "_S2", "_S3", "_S4", "_D"};
-    static constexpr const char* publishedTexts[publishedCount] = {" S1", " S2", " S3", " S4", " dev"};
     // The deviation's factor: a percentage.
     static constexpr double deviationFactor = 100.0;
     // The half width of the line regions a press grabs.
@@ -52,11 +53,18 @@ public:
     static constexpr QRgb outerLineColor = 0xFFAAAAAA;
     static constexpr QRgb centreLineColor = 0xFF222222;
 
+    // How near 0 the scan's range start must be for the angular cursors' link.
+    static constexpr double angularLinkTolerance = 1.0e-6;
+
     LinkedCrosshairCursor(int cursorNumber, ViewBase* view, const hmi::model::StylePair& styles);
 
     void prepareRefresh() override;
     void draw(QPainter* painter) override;
+    // Links point 0 with the crosshairs of the view this view follows (when that is another
+    // view) and, on views of type codes 0 and 9 showing a scan of kind 1 whose range starts
+    // at 0, with the angular cursors (kind 3) of its own view along x.
     void applyViewLinks() override;
+    static bool linksAngularCursors(int typeCode, const hmi::model::ScanNode* scan);
 };
 
 class HoverCrosshairCursor : public CursorBase

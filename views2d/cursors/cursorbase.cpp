@@ -14,6 +14,7 @@
 #include "model/state/cursornode.h"
 #include "model/state/cursorvariants.h"
 #include "model/state/displaypreferences.h"
+#include "model/state/publishedvalues.h"
 #include "model/state/viewnode.h"
 #include "param/derivednodes.h"
 #include "param/listparam.h"
@@ -167,6 +168,15 @@ void CursorBase::removeOwnNode()
     // not bring the node back for layouts to save.
     if (!hmi::model::removeCursorNode(targetList(file), m_id))
         logError(QStringLiteral("Cursor %1: its node is still in the list").arg(m_id));
+}
+
+void CursorBase::clearStoredMeasurements(CursorNode* cursor)
+{
+    auto* measuring = dynamic_cast<hmi::model::ExtendedCursorNode*>(cursor);
+    if (!measuring)
+        return;
+    measuring->storedA.setValue(false);
+    measuring->storedB.setValue(false);
 }
 
 bool CursorBase::placedPointPixel()
@@ -401,6 +411,7 @@ void CursorBase::dragTo(const int& part, int x, int y, int pointIndex)
         CursorNode* cursor = node();
         if (!cursor || cursor->points->elementCount() == 0)
             return;
+        clearStoredMeasurements(cursor);
         const int width = m_view->image().width;
         const int height = m_view->image().height;
         x = std::clamp(x, 0, width);
@@ -476,6 +487,7 @@ void CursorBase::nudge(int steps, int axis)
         CursorNode* cursor = node();
         if (!cursor || cursor->points->elementCount() == 0 || steps == 0)
             return;
+        clearStoredMeasurements(cursor);
         const AxisSpan& span = axis == 1 ? m_spanX : m_spanY;
         if (axis == 1 && (cursor->kindValue() == AngularKind || cursor->kindValue() == AngularBoxKind)
             && span.high < span.low)
@@ -488,6 +500,10 @@ void CursorBase::nudge(int steps, int axis)
             if (mirrored)
                 delta = -delta;
         }
+        // A style with a step limit moves no further than that per step.
+        const double limit = style.step(cursor->point(0));
+        if (limit > 0.0)
+            delta = std::clamp(delta, -limit, limit);
         Param* point = cursor->point(m_lastPointActive ? cursor->points->elementCount() - 1 : 0);
         if (axis == 1)
             moveX(cursor, point, delta);
@@ -662,9 +678,30 @@ void CursorBase::removeDerivedNodes()
     }
 }
 
+bool CursorBase::publishesPositions(int typeCode)
+{
+    return typeCode != 6 && (typeCode < 18 || typeCode > 23);
+}
+
 void CursorBase::setupDerivedNodes()
 {
     removeDerivedNodes();
+    if (!publishesPositions(m_view->typeCode()))
+        return;
+    try {
+        ParamSysLocker locker;
+        CursorNode* cursor = node();
+        if (!cursor || !fileNode())
+            return;
+        const QString prefix =
+            cursor->primaryTextLeaf.value() + hmi::model::publishedMarker(m_kind, cursor->points->elementCount());
+        hmi::model::PublishedValues values;
+        hmi::model::publishValues(values, *cursor, hmi::model::PublishedGroup::Position, prefix);
+        for (const QPointer<Param>& value : values)
+            registerDerivedNode(value);
+    } catch (const Exception& e) {
+        logError(QStringLiteral("Cursor %1: its position values could not be published: %2").arg(m_id, e.message()));
+    }
 }
 
 // --- measurement samples ----------------------------------------------------------------------
@@ -673,6 +710,15 @@ void CursorBase::storeSample(bool second, const bool& valid, int mode, int first
                              double value, double extraValue)
 {
     const size_t slot = second ? 1 : 0;
+    if (second) {
+        // Only a measuring node has a second record to keep a sample for.
+        ParamSysLocker locker;
+        if (!dynamic_cast<hmi::model::ExtendedCursorNode*>(node())) {
+            logError(QStringLiteral("Cursor %1: a second measurement on a cursor without a second record")
+                         .arg(m_id));
+            return;
+        }
+    }
     if (mode == 0) {
         MeasurementSample& kept = m_samples[slot];
         bool replace = !m_sampleStored[slot];

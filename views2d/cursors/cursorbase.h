@@ -165,13 +165,19 @@ public:
     // The display name with number n (0: the next free number of the kind in the list).
     void setDisplayName(int kind, int n);
     void renumber(int n);
+    // Publishes the position values of the cursor's first point in its file's measurement
+    // pool (the model's position group), after removing what it published before; views of
+    // the type codes 6 and 18 to 23 publish none.
     void setupDerivedNodes();
     void removeDerivedNodes();
+    static bool publishesPositions(int typeCode);
     // Appends a node the cursor made in its file's measurement pool; it goes with the cursor.
     void registerDerivedNode(hmi::param::Param* node);
 
     // A measurement pass: storeSample per candidate, then flushSamples. Mode 0 keeps the
     // candidate by the slot's rule (first slot: peak hold; second slot: the last valid one).
+    // A second-slot candidate of a cursor whose node has no second record is logged and
+    // neither kept nor counted.
     void storeSample(bool second, const bool& valid, int mode, int firstIndex, int secondIndex, double value,
                      double extraValue);
     void flushSamples();
@@ -193,6 +199,9 @@ protected:
     // The base drawing of a one-point cursor: lines, handle, and the labels (the read-out
     // also when the cursor is not current, with readOutAlways).
     void drawOnePoint(QPainter* painter, bool readOutAlways);
+    // A move makes the kept measurements of a measuring node stale: its two stored flags
+    // are cleared. Caller holds the tree lock.
+    static void clearStoredMeasurements(hmi::model::CursorNode* cursor);
     // The first pixel from point 0 of a placed node (spans read before); false, and
     // nothing changed, for a node that is gone or not placed. Caller holds the tree lock.
     bool placedPointPixel();

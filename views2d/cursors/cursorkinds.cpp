@@ -1,8 +1,19 @@
 #include "views2d/cursors/cursorkinds.h"
 
+#include "model/state/cursornode.h"
+
 #include <iterator>
 
 namespace hmi::views2d {
+
+// The model's kinds with rules of their own and the list's kind codes are one numbering:
+// the cursor node stores the code the list made the cursor with.
+static_assert(int(hmi::model::CursorNode::AngularKind) == AngularKind);
+static_assert(int(hmi::model::CursorNode::FreehandKind) == FreehandKind);
+static_assert(int(hmi::model::CursorNode::GateKind) == GateKind);
+static_assert(int(hmi::model::CursorNode::RectBoxKind) == RectBoxKind);
+static_assert(int(hmi::model::CursorNode::AngularBoxKind) == AngularBoxKind);
+static_assert(int(hmi::model::CursorNode::ScanGateKind) == ScanGateKind);
 
 namespace {
 

@@ -10,9 +10,15 @@
 #include "views2d/cursors/positionlabel.h"
 
 #include "model/config/scancomputeddefinitions.h"
+#include "model/config/scanentry.h"
+#include "model/config/scanlistnode.h"
+#include "model/config/scannode.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
+#include "model/state/cursorvariants.h"
 #include "model/state/displaypreferences.h"
+#include "model/state/publishedvalues.h"
+#include "model/state/viewnode.h"
 #include "param/listparam.h"
 
 #include <QDomElement>
@@ -90,6 +96,30 @@ void placeAt(CursorBase* cursor, double x, double y)
     cursor->updatePixelPositions();
 }
 
+// A data file's view of the test kind and its cursor list.
+struct ListFixture
+{
+    explicit ListFixture(int typeCode = 2, const char* suffix = "vldata")
+        : file(openFile(runFile(suffix)))
+        , view(makeLinearView(file, typeCode))
+        , list(view->cursors())
+    {
+    }
+
+    // A cartesian cursor appended and placed at (x, y).
+    CursorBase* addCartesianAt(double x, double y)
+    {
+        list.addCartesianCursor(-1);
+        CursorBase* cursor = list.at(list.count() - 1);
+        placeAt(cursor, x, y);
+        return cursor;
+    }
+
+    FileNode* file;
+    std::unique_ptr<LinearView> view;
+    CursorList& list;
+};
+
 int cursorNodeCount(FileNode* file)
 {
     ParamSysLocker locker;
@@ -116,11 +146,41 @@ bool isWhite(const QImage& image, int x, int y)
     return image.pixel(x, y) == qRgb(255, 255, 255);
 }
 
-hmi::model::CursorValueDefinition* published(FileNode* file, const QString& name)
+// The end of the name of a cartesian cursor's published value k (0 to 4).
+QString cartesianSuffix(int k)
+{
+    return QLatin1String(hmi::model::publishedValueRows(hmi::model::PublishedGroup::Cartesian).rows[k].suffix);
+}
+
+// A published value as a display reads it: whether it is there, whether it is available,
+// and its number.
+struct PublishedReading
+{
+    bool found = false;
+    bool available = false;
+    double value = 0.0;
+};
+
+PublishedReading readingOf(FileNode* file, const QString& name)
 {
     ParamSysLocker locker;
-    hmi::param::ListParam* pool = file->measurementPool();
-    return pool ? dynamic_cast<hmi::model::CursorValueDefinition*>(pool->elementNamed(name)) : nullptr;
+    hmi::param::Param* node = file->measurementPool()->elementNamed(name);
+    if (auto* position = dynamic_cast<hmi::model::CursorValueDefinition*>(node))
+        return {true, !position->isInvalid(), position->value()};
+    if (auto* ratio = dynamic_cast<hmi::model::PublishedRatioLeaf*>(node))
+        return {true, !ratio->isUnavailable(), ratio->value()};
+    if (auto* copy = dynamic_cast<hmi::model::PublishedCopyLeaf*>(node))
+        return {true, true, copy->value()};
+    return {};
+}
+
+QStringList poolNames(FileNode* file)
+{
+    ParamSysLocker locker;
+    QStringList names;
+    for (hmi::param::Param* value : file->measurementPool()->children())
+        names.append(value->objectName());
+    return names;
 }
 
 } // namespace
@@ -183,38 +243,34 @@ private slots:
 
     void aFullListRefusesAndLeavesNoNode()
     {
-        FileNode* file = openFile(runFile("vldata"));
-        auto view = makeLinearView(file);
-        CursorList& list = view->cursors();
+        ListFixture f;
         for (int i = 0; i < CursorList::maxCursors; ++i)
-            QVERIFY(!list.addCartesianCursor(-1).isNull());
-        const int nodes = cursorNodeCount(file);
-        QVERIFY(list.addCartesianCursor(-1).isNull());
-        QCOMPARE(list.count(), CursorList::maxCursors);
-        QCOMPARE(cursorNodeCount(file), nodes);
+            QVERIFY(!f.list.addCartesianCursor(-1).isNull());
+        const int nodes = cursorNodeCount(f.file);
+        QVERIFY(f.list.addCartesianCursor(-1).isNull());
+        QCOMPARE(f.list.count(), CursorList::maxCursors);
+        QCOMPARE(cursorNodeCount(f.file), nodes);
     }
 
     void idsReuseFreedNumbersAndNamesTakeTheNextNumber()
     {
-        FileNode* file = openFile(runFile("vldata"));
-        auto view = makeLinearView(file);
-        CursorList& list = view->cursors();
-        const QString first = list.addCartesianCursor(-1);
-        const QString second = list.addCartesianCursor(-1);
-        QCOMPARE(first, view->viewId() + QStringLiteral("cursor1"));
-        QCOMPARE(second, view->viewId() + QStringLiteral("cursor2"));
-        list.removeCursorById(first);
-        QCOMPARE(list.addCartesianCursor(-1), first);
+        ListFixture f;
+        const QString first = f.list.addCartesianCursor(-1);
+        const QString second = f.list.addCartesianCursor(-1);
+        QCOMPARE(first, f.view->viewId() + QStringLiteral("cursor1"));
+        QCOMPARE(second, f.view->viewId() + QStringLiteral("cursor2"));
+        f.list.removeCursorById(first);
+        QCOMPARE(f.list.addCartesianCursor(-1), first);
 
         // Names 1, 2 and 5 of a kind: the next cursor of that kind is 6, of another kind 1.
-        list.clear();
+        f.list.clear();
         for (int i = 0; i < 3; ++i)
-            list.addCartesianCursor(-1);
-        list.at(2)->renumber(5);
-        list.addCartesianCursor(-1);
-        QCOMPARE(list.at(3)->displayName(), cursorKindDisplayText(CartesianKind) + QStringLiteral("6"));
-        list.addLinkedCrosshairCursor(-1);
-        QCOMPARE(list.at(4)->displayName(), cursorKindDisplayText(LinkedCrosshairKind) + QStringLiteral("1"));
+            f.list.addCartesianCursor(-1);
+        f.list.at(2)->renumber(5);
+        f.list.addCartesianCursor(-1);
+        QCOMPARE(f.list.at(3)->displayName(), cursorKindDisplayText(CartesianKind) + QStringLiteral("6"));
+        f.list.addLinkedCrosshairCursor(-1);
+        QCOMPARE(f.list.at(4)->displayName(), cursorKindDisplayText(LinkedCrosshairKind) + QStringLiteral("1"));
     }
 
     void theLayoutRestoreKeepsTheSavedNumber()
@@ -252,71 +308,67 @@ private slots:
 
     void selectionSkipsTheHoverCrosshairAndWraps()
     {
-        FileNode* file = openFile(runFile("vldata"));
-        auto view = makeLinearView(file);
-        CursorList& list = view->cursors();
-        QSignalSpy focus(&list, &CursorList::signalCursorGotFocus);
-        // An empty list: nothing to step to, and the empty text as focus.
-        list.selectNext();
-        QVERIFY(!list.current());
-        list.setCurrent(0);
+        ListFixture f;
+        QSignalSpy focus(&f.list, &CursorList::signalCursorGotFocus);
+        // An empty f.list: nothing to step to, and the empty text as focus.
+        f.list.selectNext();
+        QVERIFY(!f.list.current());
+        f.list.setCurrent(0);
         QCOMPARE(focus.count(), 1);
         QCOMPARE(focus.takeFirst().at(0).toString(), QString());
 
-        list.addHoverCrosshairCursor();
-        QVERIFY(!list.current());
-        list.selectNext();
-        QVERIFY(!list.current());
-        const QString a = list.addCartesianCursor(-1);
-        const QString b = list.addCartesianCursor(-1);
-        list.addHoverCrosshairCursor();
-        QCOMPARE(list.currentCursorId(), b);
-        list.selectNext();
-        QCOMPARE(list.currentCursorId(), a);
-        list.selectPrevious();
-        QCOMPARE(list.currentCursorId(), b);
+        f.list.addHoverCrosshairCursor();
+        QVERIFY(!f.list.current());
+        f.list.selectNext();
+        QVERIFY(!f.list.current());
+        const QString a = f.list.addCartesianCursor(-1);
+        const QString b = f.list.addCartesianCursor(-1);
+        f.list.addHoverCrosshairCursor();
+        QCOMPARE(f.list.currentCursorId(), b);
+        f.list.selectNext();
+        QCOMPARE(f.list.currentCursorId(), a);
+        f.list.selectPrevious();
+        QCOMPARE(f.list.currentCursorId(), b);
         // Page Down through the view's widget.
-        QTest::keyClick(&view->hostWidget, Qt::Key_PageDown);
-        QCOMPARE(list.currentCursorId(), a);
+        QTest::keyClick(&f.view->hostWidget, Qt::Key_PageDown);
+        QCOMPARE(f.list.currentCursorId(), a);
     }
 
     void removalMovesTheSelectionAndRefusesWhatMustStay()
     {
-        FileNode* file = openFile(runFile("vldata"));
-        auto view = makeLinearView(file);
-        CursorList& list = view->cursors();
-        const QString linked = list.addLinkedCrosshairCursor(-1);
-        const QString a = list.addCartesianCursor(-1);
-        const QString b = list.addCartesianCursor(-1);
-        const QString c = list.addCartesianCursor(-1);
-        QSignalSpy changed(&list, &CursorList::signalCursorListChanged);
+        ListFixture f;
+        const QString linked = f.list.addLinkedCrosshairCursor(-1);
+        const QString a = f.list.addCartesianCursor(-1);
+        const QString b = f.list.addCartesianCursor(-1);
+        const QString c = f.list.addCartesianCursor(-1);
+        QSignalSpy changed(&f.list, &CursorList::signalCursorListChanged);
 
         // Removing a cursor that is not current moves the selection to the first of its kind.
-        list.removeCursorById(b);
-        QCOMPARE(list.currentCursorId(), a);
+        f.list.removeCursorById(b);
+        QCOMPARE(f.list.currentCursorId(), a);
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(list.count(), 3);
+        QCOMPARE(f.list.count(), 3);
 
         // A locked cursor stays, silently.
         {
             ParamSysLocker locker(false);
-            nodeOf(list.at(list.indexOfId(c)))->locked.setValue(true);
+            nodeOf(f.list.at(f.list.indexOfId(c)))->locked.setValue(true);
         }
-        list.removeCursorById(c);
-        QCOMPARE(list.indexOfId(c), 2);
+        f.list.removeCursorById(c);
+        QCOMPARE(f.list.indexOfId(c), 2);
 
         // Delete on the linked crosshair leaves it in place.
-        list.setCurrent(list.indexOfId(linked));
-        QTest::keyClick(&view->hostWidget, Qt::Key_Delete);
-        QCOMPARE(list.indexOfId(linked), 0);
+        f.list.setCurrent(f.list.indexOfId(linked));
+        QTest::keyClick(&f.view->hostWidget, Qt::Key_Delete);
+        QCOMPARE(f.list.indexOfId(linked), 0);
         QCOMPARE(changed.count(), 1);
 
         // Delete on a cartesian cursor removes it and its node.
-        const int nodes = cursorNodeCount(file);
-        list.setCurrent(list.indexOfId(a));
-        QTest::keyClick(&view->hostWidget, Qt::Key_Delete);
-        QCOMPARE(list.indexOfId(a), -1);
-        QCOMPARE(cursorNodeCount(file), nodes - 1);
+        const int nodes = cursorNodeCount(f.file);
+        f.list.setCurrent(f.list.indexOfId(a));
+        QTest::keyClick(&f.view->hostWidget, Qt::Key_Delete);
+        QCOMPARE(f.list.indexOfId(a), -1);
+        QCOMPARE(cursorNodeCount(f.file), nodes - 1);
         QCOMPARE(changed.count(), 2);
     }
 
@@ -335,16 +387,12 @@ private slots:
     {
         QFETCH(QPoint, offset);
         QFETCH(int, part);
-        FileNode* file = openFile(runFile("vldata"));
-        auto view = makeLinearView(file);
-        CursorList& list = view->cursors();
-        list.addCartesianCursor(-1);
-        CursorBase* cursor = list.at(0);
-        placeAt(cursor, 100.0, 50.0);
+        ListFixture f;
+        CursorBase* cursor = f.addCartesianAt(100.0, 50.0);
         QCOMPARE(cursor->pixel(0), QPoint(100, 50));
         const QPoint press = QPoint(100, 50) + offset;
-        QCOMPARE(list.hoverPartAt(press), part);
-        QCOMPARE(list.cursorIdAt(press).isNull(), part == 0);
+        QCOMPARE(f.list.hoverPartAt(press), part);
+        QCOMPARE(f.list.cursorIdAt(press).isNull(), part == 0);
     }
 
     void aDragMovesWhatWasGrabbed_data()
@@ -367,19 +415,15 @@ private slots:
         QFETCH(QPoint, to);
         QFETCH(QPointF, expected);
         QFETCH(double, tolerance);
-        FileNode* file = openFile(runFile("vldata"));
-        auto view = makeLinearView(file);
-        CursorList& list = view->cursors();
-        list.addCartesianCursor(-1);
-        CursorBase* cursor = list.at(0);
-        placeAt(cursor, 100.0, 50.0);
+        ListFixture f;
+        CursorBase* cursor = f.addCartesianAt(100.0, 50.0);
         QMouseEvent pressEvent = mouseEvent(QEvent::MouseButtonPress, press);
-        QVERIFY(list.mousePress(&view->hostWidget, &pressEvent));
+        QVERIFY(f.list.mousePress(&f.view->hostWidget, &pressEvent));
         QMouseEvent move = mouseEvent(QEvent::MouseMove, to);
-        list.mouseMove(&view->hostWidget, &move);
+        f.list.mouseMove(&f.view->hostWidget, &move);
         QMouseEvent release = mouseEvent(QEvent::MouseButtonRelease, to);
-        list.mouseRelease(&view->hostWidget, &release);
-        QVERIFY(!list.grabbed());
+        f.list.mouseRelease(&f.view->hostWidget, &release);
+        QVERIFY(!f.list.grabbed());
         const QPointF point = pointOf(cursor);
         const QString where = QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y());
         QVERIFY2(std::abs(point.x() - expected.x()) <= (expected.x() == 100.0 ? 0.0 : tolerance), qPrintable(where));
@@ -388,31 +432,27 @@ private slots:
 
     void aRightPressSelectsWithoutGrabbing()
     {
-        FileNode* file = openFile(runFile("vldata"));
-        auto view = makeLinearView(file);
-        CursorList& list = view->cursors();
-        const QString a = list.addCartesianCursor(-1);
-        list.addCartesianCursor(-1);
-        placeAt(list.at(0), 50.0, 20.0);
-        placeAt(list.at(1), 150.0, 80.0);
+        ListFixture f;
+        const QString a = f.list.addCartesianCursor(-1);
+        f.list.addCartesianCursor(-1);
+        placeAt(f.list.at(0), 50.0, 20.0);
+        placeAt(f.list.at(1), 150.0, 80.0);
         QMouseEvent right = mouseEvent(QEvent::MouseButtonPress, QPoint(50, 20), Qt::RightButton);
-        QVERIFY(!list.mousePress(&view->hostWidget, &right));
-        QCOMPARE(list.currentCursorId(), a);
+        QVERIFY(!f.list.mousePress(&f.view->hostWidget, &right));
+        QCOMPARE(f.list.currentCursorId(), a);
         // A press on empty space grabs nothing and keeps the current cursor.
         QMouseEvent empty = mouseEvent(QEvent::MouseButtonPress, QPoint(10, 90));
-        QVERIFY(!list.mousePress(&view->hostWidget, &empty));
-        QCOMPARE(list.currentCursorId(), a);
+        QVERIFY(!f.list.mousePress(&f.view->hostWidget, &empty));
+        QCOMPARE(f.list.currentCursorId(), a);
     }
 
     void theHoverCrosshairShowsOnlyOverEmptySpaceAfterARealMove()
     {
-        FileNode* file = openFile(runFile("vldata"));
-        auto view = makeLinearView(file);
-        CursorList& list = view->cursors();
-        list.addHoverCrosshairCursor();
-        list.addCartesianCursor(-1);
-        CursorBase* hover = list.findByKind(HoverCrosshairKind);
-        placeAt(list.at(1), 100.0, 50.0);
+        ListFixture f;
+        f.list.addHoverCrosshairCursor();
+        f.list.addCartesianCursor(-1);
+        CursorBase* hover = f.list.findByKind(HoverCrosshairKind);
+        placeAt(f.list.at(1), 100.0, 50.0);
         QVERIFY(!hover->isVisible());
 
         const struct
@@ -428,7 +468,7 @@ private slots:
         for (const auto& step : moves) {
             QMouseEvent move(QEvent::MouseMove, step.position, step.position, step.position + QPoint(1000, 1000),
                              Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-            list.mouseMove(&view->hostWidget, &move);
+            f.list.mouseMove(&f.view->hostWidget, &move);
             // The first move of this test may follow another test's last one anywhere.
             if (!first)
                 QCOMPARE(hover->isVisible(), step.visible);
@@ -436,28 +476,24 @@ private slots:
         }
         QCOMPARE(pointOf(hover), QPointF(60, 80));
         // Never current, and a click on its lines grabs nothing.
-        QVERIFY(list.current() != hover);
-        QCOMPARE(list.hoverPartAt(QPoint(60, 10)), 0);
-        list.hideHoverCrosshair();
+        QVERIFY(f.list.current() != hover);
+        QCOMPARE(f.list.hoverPartAt(QPoint(60, 10)), 0);
+        f.list.hideHoverCrosshair();
         QVERIFY(!hover->isVisible());
     }
 
     void heldArrowKeysAccelerateUntilReleased()
     {
-        FileNode* file = openFile(runFile("vldata"));
-        auto view = makeLinearView(file);
-        CursorList& list = view->cursors();
-        list.addCartesianCursor(-1);
-        CursorBase* cursor = list.at(0);
-        placeAt(cursor, 100.0, 10.0);
+        ListFixture f;
+        CursorBase* cursor = f.addCartesianAt(100.0, 10.0);
         double previousStep = 0.0;
         double y = pointOf(cursor).y();
         for (int i = 0; i < 10; ++i) {
             // Each step changes the point, which refreshes the view's data; new data between
             // two steps of a held key leaves the step growing.
-            const int applied = view->applied;
-            list.stepCurrent(1, 2);
-            QTRY_VERIFY(view->applied > applied);
+            const int applied = f.view->applied;
+            f.list.stepCurrent(1, 2);
+            QTRY_VERIFY(f.view->applied > applied);
             QCoreApplication::processEvents();
             const double now = pointOf(cursor).y();
             QVERIFY2(now - y >= previousStep, qPrintable(QStringLiteral("step %1: %2 to %3").arg(i).arg(y).arg(now)));
@@ -465,9 +501,9 @@ private slots:
             y = now;
         }
         QVERIFY2(previousStep > 1.0, qPrintable(QStringLiteral("last step %1 to %2").arg(previousStep).arg(y)));
-        QTest::keyRelease(&view->hostWidget, Qt::Key_Down);
-        QCOMPARE(list.stepScale(), 1.0);
-        list.stepCurrent(1, 2);
+        QTest::keyRelease(&f.view->hostWidget, Qt::Key_Down);
+        QCOMPARE(f.list.stepScale(), 1.0);
+        f.list.stepCurrent(1, 2);
         QCOMPARE(pointOf(cursor).y(), y + 1.0);
         // No steps leave the cursor where it is.
         cursor->nudge(0, 2);
@@ -476,15 +512,13 @@ private slots:
 
     void theCurrentCursorIsDrawnLastAndTwiceAsWide()
     {
-        FileNode* file = openFile(runFile("vldata"));
-        auto view = makeLinearView(file);
-        CursorList& list = view->cursors();
-        list.addCartesianCursor(-1);
-        list.addCartesianCursor(-1);
-        placeAt(list.at(0), 100.0, 50.0);
-        placeAt(list.at(1), 150.0, 20.0);
-        list.setCurrent(1);
-        QImage image = drawn(list);
+        ListFixture f;
+        f.list.addCartesianCursor(-1);
+        f.list.addCartesianCursor(-1);
+        placeAt(f.list.at(0), 100.0, 50.0);
+        placeAt(f.list.at(1), 150.0, 20.0);
+        f.list.setCurrent(1);
+        QImage image = drawn(f.list);
         // The current cursor's vertical line is two pixels wide, the other's one.
         auto lineWidthAt = [&image](int x, int y) {
             int width = 0;
@@ -499,20 +533,18 @@ private slots:
         QVERIFY(!isWhite(image, 100 + 4, 50 + 4));
         QVERIFY(isWhite(image, 100 + 5, 50 + 5));
         // A hidden cursor is not drawn.
-        list.at(0)->setVisible(false);
-        image = drawn(list);
+        f.list.at(0)->setVisible(false);
+        image = drawn(f.list);
         QVERIFY(isWhite(image, 100, 70));
     }
 
     void theLinkedCrosshairIsThinAndHasNoHandle()
     {
-        FileNode* file = openFile(runFile("vldata"));
-        auto view = makeLinearView(file);
-        CursorList& list = view->cursors();
-        list.addLinkedCrosshairCursor(-1);
-        CursorBase* linked = list.at(0);
+        ListFixture f;
+        f.list.addLinkedCrosshairCursor(-1);
+        CursorBase* linked = f.list.at(0);
         placeAt(linked, 100.0, 50.0);
-        const QImage image = drawn(list);
+        const QImage image = drawn(f.list);
         // Difference with #222222 on white leaves #DDDDDD; the outer lines #555555.
         QCOMPARE(QColor(image.pixel(100, 10)).red(), 0xDD);
         QCOMPARE(QColor(image.pixel(99, 10)).red(), 0x55);
@@ -570,14 +602,12 @@ private slots:
 
     void theHoverCrosshairIsDashed()
     {
-        FileNode* file = openFile(runFile("vldata"));
-        auto view = makeLinearView(file);
-        CursorList& list = view->cursors();
-        list.addHoverCrosshairCursor();
-        CursorBase* hover = list.at(0);
+        ListFixture f;
+        f.list.addHoverCrosshairCursor();
+        CursorBase* hover = f.list.at(0);
         placeAt(hover, 100.0, 50.0);
         hover->setVisible(true);
-        const QImage image = drawn(list);
+        const QImage image = drawn(f.list);
         int gaps = 0;
         for (int y = 0; y < viewHeight; ++y)
             gaps += isWhite(image, 100, y) ? 1 : 0;
@@ -614,58 +644,102 @@ private slots:
 
     void aLabelWhoseRecordWentDrawsNothing()
     {
-        FileNode* file = openFile(runFile("vldata"));
-        auto view = makeLinearView(file);
-        CursorList& list = view->cursors();
-        list.addCartesianCursor(-1);
-        PositionLabel* label = list.at(0)->positionLabel(2);
+        ListFixture f;
+        f.list.addCartesianCursor(-1);
+        PositionLabel* label = f.list.at(0)->positionLabel(2);
         QVERIFY(label);
         QString text;
         int x = 0;
         int y = 0;
         QVERIFY(label->compute(text, x, y));
-        QVERIFY(text.startsWith(list.at(0)->displayName()));
+        QVERIFY(text.startsWith(f.list.at(0)->displayName()));
         {
             ParamSysLocker locker(false);
-            nodeOf(list.at(0))->pointCount.setCount(0);
+            nodeOf(f.list.at(0))->pointCount.setCount(0);
         }
         QVERIFY(!label->compute(text, x, y));
     }
 
     void theFirstSlotHoldsThePeak_data()
     {
+        QTest::addColumn<int>("kind");
         QTest::addColumn<QList<double>>("values");
         QTest::addColumn<QList<bool>>("valid");
         QTest::addColumn<bool>("second");
+        QTest::addColumn<bool>("keptValid");
         QTest::addColumn<double>("kept");
-        QTest::newRow("peak") << QList<double>{3.0, -7.0, 5.0} << QList<bool>{true, true, true} << false << -7.0;
-        QTest::newRow("invalid after") << QList<double>{3.0, -7.0, 0.0} << QList<bool>{true, true, false} << false
-                                       << -7.0;
-        QTest::newRow("second: last valid") << QList<double>{3.0, -7.0, 5.0, 9.0} << QList<bool>{true, true, true, false}
-                                            << true << 5.0;
+        const int cartesian = CartesianKind;
+        QTest::newRow("peak") << cartesian << QList<double>{3.0, -7.0, 5.0} << QList<bool>{true, true, true} << false
+                              << true << -7.0;
+        QTest::newRow("invalid after") << cartesian << QList<double>{3.0, -7.0, 0.0} << QList<bool>{true, true, false}
+                                       << false << true << -7.0;
+        QTest::newRow("second: last valid") << int(FreehandKind) << QList<double>{3.0, -7.0, 5.0, 9.0}
+                                            << QList<bool>{true, true, true, false} << true << true << 5.0;
+        // A cartesian cursor's node has no second record: nothing is kept for it.
+        QTest::newRow("second without a record") << cartesian << QList<double>{3.0} << QList<bool>{true} << true
+                                                 << false << 0.0;
     }
 
     void theFirstSlotHoldsThePeak()
     {
+        QFETCH(int, kind);
         QFETCH(QList<double>, values);
         QFETCH(QList<bool>, valid);
         QFETCH(bool, second);
+        QFETCH(bool, keptValid);
         QFETCH(double, kept);
-        FileNode* file = openFile(runFile("vldata"));
-        auto view = makeLinearView(file);
-        CursorList& list = view->cursors();
-        list.addCartesianCursor(-1);
-        CursorBase* cursor = list.at(0);
+        ListFixture f;
+        CursorBase* cursor = nullptr;
+        if (kind == CartesianKind) {
+            f.list.addCartesianCursor(-1);
+            cursor = f.list.at(0);
+        } else {
+            // The measuring cursors' classes are the base's with drawing of their own: the
+            // base on the kind's measuring node keeps the samples alike.
+            cursor = new CursorBase(-1, f.view.get(), *f.list.stylePair(), kind, 2, false);
+            QVERIFY(!f.list.append(cursor).isNull());
+        }
         for (int i = 0; i < values.size(); ++i)
             cursor->storeSample(second, valid.at(i), 0, i, 0, values.at(i), 0.0);
         QCOMPARE(cursor->keptSample(second).value, kept);
-        QVERIFY(cursor->keptSample(second).valid);
+        QCOMPARE(cursor->keptSample(second).valid, keptValid);
         // A pass with no valid candidate keeps nothing.
         cursor->flushSamples();
         cursor->storeSample(second, false, 0, 0, 0, 4.0, 0.0);
         cursor->flushSamples();
         QVERIFY(!cursor->keptSample(second).valid);
         QCOMPARE(cursor->keptSample(second).value, 0.0);
+    }
+
+    // A drag or a keyboard step of a measuring cursor makes its kept measurements stale.
+    void aMoveClearsTheStoredMeasurements_data()
+    {
+        QTest::addColumn<bool>("drag");
+        QTest::newRow("drag") << true;
+        QTest::newRow("keyboard step") << false;
+    }
+
+    void aMoveClearsTheStoredMeasurements()
+    {
+        QFETCH(bool, drag);
+        ListFixture f;
+        auto* cursor = new CursorBase(-1, f.view.get(), *f.list.stylePair(), FreehandKind, 2, false);
+        QVERIFY(!f.list.append(cursor).isNull());
+        hmi::model::ExtendedCursorNode* node = nullptr;
+        {
+            ParamSysLocker locker(false);
+            node = dynamic_cast<hmi::model::ExtendedCursorNode*>(cursor->node());
+            QVERIFY(node);
+            node->storedA.setValue(true);
+            node->storedB.setValue(true);
+        }
+        if (drag)
+            cursor->dragTo(11, 60, 30, 0);
+        else
+            cursor->nudge(3, 2);
+        ParamSysLocker locker;
+        QVERIFY(!node->storedA.value());
+        QVERIFY(!node->storedB.value());
     }
 
     void publishedReadingsAreUnavailableInsteadOfInfinite_data()
@@ -685,50 +759,188 @@ private slots:
         QFETCH(double, reference);
         QFETCH(bool, positionsAvailable);
         QFETCH(bool, deviationAvailable);
-        FileNode* file = openFile(runFile("vldata"));
-        auto view = makeLinearView(file, 4);
-        view->setPartReference(reference);
-        CursorList& list = view->cursors();
-        list.addCartesianCursor(-1);
-        const QString name = list.at(0)->displayName();
-        QCOMPARE(list.at(0)->derivedNodes().size(), CartesianCursor::publishedCount);
+        ListFixture f(4);
+        f.view->setPartReference(reference);
+        f.list.addCartesianCursor(-1);
+        const QString name = f.list.at(0)->displayName();
 
         std::vector<qint16> data(samples, 100);
         SampleBuffer buffer = SampleBuffer::view(data.data(), samples);
         for (int k = 0; k < 4; ++k)
             buffer.setResult(k, 10 * (k + 1));
         buffer.setUnmeasured(false);
-        list.notifyCursors({buffer}, 0, 2);
+        f.list.notifyCursors({buffer}, 0, 2);
 
-        for (int k = 0; k < CartesianCursor::publishedCount; ++k) {
-            hmi::model::CursorValueDefinition* value =
-                published(file, name + QLatin1String(CartesianCursor::publishedSuffixes[k]));
-            QVERIFY(value);
+        for (int k = 0; k < 5; ++k) {
+            const PublishedReading reading = readingOf(f.file, name + cartesianSuffix(k));
+            QVERIFY(reading.found);
             const bool available = k < 4 ? positionsAvailable : deviationAvailable;
-            QCOMPARE(!value->isInvalid(), available);
-            QVERIFY2(!std::isinf(value->value()), qPrintable(QStringLiteral("value %1").arg(k + 1)));
+            QCOMPARE(reading.available, available);
+            QVERIFY2(!std::isinf(reading.value), qPrintable(QStringLiteral("value %1").arg(k + 1)));
         }
     }
 
     void aRemovedCursorTakesItsPublishedValues()
     {
-        FileNode* file = openFile(runFile("vldata"));
-        auto view = makeLinearView(file, 5);
-        CursorList& list = view->cursors();
-        list.addCartesianCursor(-1);
-        const QString name = list.at(0)->displayName();
-        QVERIFY(published(file, name + QLatin1String(CartesianCursor::publishedSuffixes[0])));
+        ListFixture f(5);
+        f.list.addCartesianCursor(-1);
+        const QString name = f.list.at(0)->displayName();
+        QVERIFY(readingOf(f.file, name + cartesianSuffix(0)).found);
         // One of them deleted in between.
         {
             ParamSysLocker locker(false);
-            hmi::param::ListParam* pool = file->measurementPool();
+            hmi::param::ListParam* pool = f.file->measurementPool();
             pool->snapshotElements();
-            pool->removeElement(pool->elementNamed(name + QLatin1String(CartesianCursor::publishedSuffixes[1])));
+            pool->removeElement(pool->elementNamed(name + cartesianSuffix(1)));
             pool->commitElements();
         }
-        list.removeCursor(list.at(0));
+        f.list.removeCursor(f.list.at(0));
+        QCOMPARE(poolNames(f.file), QStringList());
+    }
+
+    // What a cursor publishes follows its view's type: every view but those of the type
+    // codes 6 and 18 to 23 shows the first point's position values (a one-point cursor's
+    // marked), the views of the sample records add the cartesian readings.
+    void publishedValuesFollowTheViewType_data()
+    {
+        QTest::addColumn<int>("typeCode");
+        QTest::addColumn<QStringList>("names");
+        const QStringList positions{"Cartesian1_PPath", "Cartesian1_PX", "Cartesian1_PY"};
+        const QStringList readings{"Cartesian1Dv", "Cartesian1S1", "Cartesian1S2", "Cartesian1S3", "Cartesian1S4"};
+        QTest::newRow("plain view") << 2 << positions;
+        QTest::newRow("record view 4") << 4 << readings + positions;
+        QTest::newRow("record view 5") << 5 << readings + positions;
+        QTest::newRow("type 6") << 6 << QStringList();
+        QTest::newRow("type 18") << 18 << QStringList();
+        QTest::newRow("type 23") << 23 << QStringList();
+        QTest::newRow("type 24") << 24 << positions;
+    }
+
+    void publishedValuesFollowTheViewType()
+    {
+        QFETCH(int, typeCode);
+        QFETCH(QStringList, names);
+        ListFixture f(typeCode);
+        CursorBase* cursor = f.addCartesianAt(120.0, 40.0);
+        QStringList sorted = poolNames(f.file);
+        sorted.sort();
+        QStringList expected = names;
+        expected.sort();
+        QCOMPARE(sorted, expected);
+        QCOMPARE(cursor->derivedNodes().size(), names.size());
+        if (names.isEmpty())
+            return;
+        // The copies follow the point.
+        double pointX = 0.0;
+        {
+            ParamSysLocker locker;
+            pointX = cursor->node()->point(0)->pointX->value();
+        }
+        QCOMPARE(readingOf(f.file, QStringLiteral("Cartesian1_PX")).value, pointX);
+        // A new number replaces them by values under the new name.
+        cursor->renumber(7);
+        sorted = poolNames(f.file);
+        sorted.sort();
+        expected.replaceInStrings(QStringLiteral("Cartesian1"), QStringLiteral("Cartesian7"));
+        expected.sort();
+        QCOMPARE(sorted, expected);
+    }
+
+    // The linked crosshair's point is marked as one point's; the hover crosshair publishes
+    // nothing.
+    void theCrosshairsPublishTheirPositions()
+    {
+        ListFixture f;
+        f.list.addLinkedCrosshairCursor(-1);
+        f.list.addHoverCrosshairCursor();
+        QStringList names = poolNames(f.file);
+        names.sort();
+        const QString prefix = cursorKindDisplayText(LinkedCrosshairKind) + QStringLiteral("1_P");
+        QCOMPARE(names, (QStringList{prefix + "Path", prefix + "X", prefix + "Y"}));
+    }
+
+    // A step limit of the cursor's style bounds each keyboard step; without one a step
+    // moves the pixels' worth of the axis.
+    void aNudgeMovesNoFurtherThanTheStepLimit_data()
+    {
+        QTest::addColumn<double>("limit");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<double>("moved");
+        QTest::newRow("no limit") << 0.0 << 10 << 10.0;
+        QTest::newRow("limit 2") << 2.0 << 10 << 2.0;
+        QTest::newRow("limit 2, backwards") << 2.0 << -10 << -2.0;
+        QTest::newRow("limit above the step") << 50.0 << 10 << 10.0;
+        QTest::newRow("no steps") << 2.0 << 0 << 0.0;
+    }
+
+    void aNudgeMovesNoFurtherThanTheStepLimit()
+    {
+        QFETCH(double, limit);
+        QFETCH(int, steps);
+        QFETCH(double, moved);
+        ListFixture f;
+        CursorBase* cursor = f.addCartesianAt(100.0, 50.0);
+        {
+            ParamSysLocker locker(false);
+            cursor->node()->styles.first.style().stepSize = limit;
+        }
+        cursor->nudge(steps, 1);
+        QCOMPARE(pointOf(cursor), QPointF(100.0 + moved, 50.0));
+    }
+
+    // On the sector views (type codes 0 and 9) of a scan of kind 1 that starts at 0 the
+    // crosshair shares its x with the view's angular cursors; elsewhere it does not.
+    void theLinkedCrosshairLinksTheAngularCursors_data()
+    {
+        QTest::addColumn<int>("typeCode");
+        QTest::addColumn<double>("rangeStart");
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("sector view 9") << 9 << 0.0 << true;
+        QTest::newRow("sector view 0") << 0 << 0.0 << true;
+        QTest::newRow("another view") << 2 << 0.0 << false;
+        QTest::newRow("range not from 0") << 9 << 5.0 << false;
+    }
+
+    void theLinkedCrosshairLinksTheAngularCursors()
+    {
+        QFETCH(int, typeCode);
+        QFETCH(double, rangeStart);
+        QFETCH(bool, linked);
+        // The recording's scan is of kind 0 and its data fix it; its configuration's scan
+        // takes the kind 1 the link is for (a new kind is a new scan node: before the view).
+        FileNode* file = openFile(runFile("vlcfg"));
+        {
+            ParamSysLocker locker(false);
+            auto* entry = dynamic_cast<hmi::model::ScanEntry*>(file->config()->scans()->children().first());
+            QVERIFY(entry && entry->scanObject());
+            entry->scanObject()->kind().setValue(hmi::param::ScanKind(1));
+        }
+        auto view = makeLinearView(file, typeCode);
+        CursorList& list = view->cursors();
+        CursorNode* angular = nullptr;
+        {
+            ParamSysLocker locker(false);
+            hmi::model::ScanNode* scan = view->viewNode()->scan();
+            QVERIFY(scan && scan->isKind1());
+            scan->rangeStart().setValue(rangeStart);
+            QCOMPARE(scan->rangeStart().value(), rangeStart);
+            hmi::param::ListParam* cursors = file->worker()->itemsA;
+            cursors->snapshotElements();
+            angular = hmi::model::createCursorNode(hmi::model::CursorNodeClass::Plain, cursors,
+                                                   QStringLiteral("angular"), -1, AngularKind, *list.stylePair(),
+                                                   view->viewId());
+            cursors->commitElements();
+            angular->pointCount.setCount(1);
+            angular->styles.first.setCoordinate(angular->point(0), 30.0);
+        }
+        // The list makes no crosshair on a file without acquisition data: made directly.
+        auto* crosshair = new LinkedCrosshairCursor(-1, view.get(), *list.stylePair());
+        QVERIFY(!list.append(crosshair).isNull());
+        placeAt(crosshair, 100.0, 50.0);
+        list.updateCursors();
+        placeAt(crosshair, 140.0, 60.0);
         ParamSysLocker locker;
-        QCOMPARE(file->measurementPool()->elementCount(), 0);
+        QCOMPARE(angular->styles.first.coordinateOf(angular->point(0)), linked ? 140.0 : 30.0);
     }
 };
 

@@ -757,7 +757,7 @@ private slots:
             ParamSysLocker locker;
             auto* gate = new hmi::model::CursorNode(list, QStringLiteral("gate"), -1, hmi::model::CursorNode::GateKind,
                                                     hmi::model::defaultStylePair(), first->viewId());
-            auto* box = new hmi::model::CursorNode(list, QStringLiteral("box"), -1, hmi::model::CursorNode::BoxKind,
+            auto* box = new hmi::model::CursorNode(list, QStringLiteral("box"), -1, hmi::model::CursorNode::RectBoxKind,
                                                    hmi::model::defaultStylePair(), second->viewId());
             gate->points->resize(3);
             box->points->resize(4);

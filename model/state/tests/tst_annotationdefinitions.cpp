@@ -76,7 +76,7 @@ private slots:
         QFETCH(QString, className);
         QFETCH(int, decimals);
         Scene scene = makeScene();
-        CursorNode* cursor = addCursor(scene, CursorNode::AnnotationKind, 0);
+        CursorNode* cursor = addCursor(scene, CursorNode::ScanGateKind, 0);
         ParamSysLocker locker;
         for (AnnotationMeasurements* point : {&cursor->auxiliaryPointA, &cursor->auxiliaryPointB}) {
             Param* figure = pick(*point);
@@ -101,7 +101,7 @@ private slots:
     void pointKeepsItsStoredName()
     {
         Scene scene = makeScene();
-        CursorNode* cursor = addCursor(scene, CursorNode::AnnotationKind, 0);
+        CursorNode* cursor = addCursor(scene, CursorNode::ScanGateKind, 0);
         ParamSysLocker locker;
         AnnotationMeasurements& point = cursor->auxiliaryPointA;
         QCOMPARE(point.className(), QStringLiteral("model::AnnotationMeasurements"));
@@ -130,7 +130,7 @@ private slots:
     {
         QFETCH(double, level);
         Scene scene = makeScene();
-        CursorNode* cursor = addCursor(scene, CursorNode::AnnotationKind, 0);
+        CursorNode* cursor = addCursor(scene, CursorNode::ScanGateKind, 0);
         ParamSysLocker locker;
         auto& setting = cursor->auxiliaryPointA.inputLevel;
         QTEST(setting.setValue(level), "stored");
@@ -172,15 +172,15 @@ private slots:
         CursorNode* group = nullptr;
         if (second)
             group = new annotationdef::AnnotationValueGroupB(scene.worker->itemsA, QStringLiteral("groupB"), -1,
-                                                              CursorNode::AnnotationKind, defaultStylePair(),
+                                                              CursorNode::ScanGateKind, defaultStylePair(),
                                                               QStringLiteral("view1"));
         else
             group = new annotationdef::AnnotationValueGroup(scene.worker->itemsA, QStringLiteral("group"), -1,
-                                                             CursorNode::AnnotationKind, defaultStylePair(),
+                                                             CursorNode::ScanGateKind, defaultStylePair(),
                                                              QStringLiteral("view1"));
         QTEST(static_cast<Param*>(group)->kind(), "kind");
         QTEST(group->version(), "version");
-        QCOMPARE(group->kindValue(), int(CursorNode::AnnotationKind));
+        QCOMPARE(group->kindValue(), int(CursorNode::ScanGateKind));
         QCOMPARE(group->view(), scene.view);
         QCOMPARE(group->typeName(), QStringLiteral("Param[model::CursorNodeBase][model::CursorNode][") + group->className()
                                         + QLatin1Char(']'));
@@ -214,7 +214,7 @@ private slots:
         Scene scene = makeScene();
         ParamSysLocker locker;
         auto* group = new annotationdef::AnnotationValueGroup(scene.worker->itemsA, QStringLiteral("group"), -1,
-                                                               CursorNode::AnnotationKind, defaultStylePair(),
+                                                               CursorNode::ScanGateKind, defaultStylePair(),
                                                                QStringLiteral("view1"));
         Param* node = make(group);
         QCOMPARE(node->className().startsWith(group->className() + QStringLiteral("::")), inGroup);

@@ -51,9 +51,9 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("codeA");
         QTest::addColumn<int>("codeB");
-        QTest::newRow("annotation") << int(CursorNode::AnnotationKind) << 1 << 4;
+        QTest::newRow("annotation") << int(CursorNode::ScanGateKind) << 1 << 4;
         QTest::newRow("gate") << int(CursorNode::GateKind) << 0 << 0;
-        QTest::newRow("linked") << int(CursorNode::LinkedKind) << 0 << 0;
+        QTest::newRow("linked") << int(CursorNode::AngularKind) << 0 << 0;
     }
     void extendedCursorCodes()
     {
@@ -92,7 +92,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(int, expected);
         Scene scene = makeScene();
-        auto* node = addVariant<ExtendedCursorNode>(scene, CursorNode::AnnotationKind);
+        auto* node = addVariant<ExtendedCursorNode>(scene, CursorNode::ScanGateKind);
         QDomDocument document;
         QDomElement element = document.createElement(node->objectName());
         if (!version.isEmpty())
@@ -113,7 +113,7 @@ private slots:
     void userTexts()
     {
         Scene scene = makeScene();
-        auto* node = addVariant<AnnotationEntryNode>(scene, CursorNode::AnnotationKind, scene.worker->itemsB);
+        auto* node = addVariant<AnnotationEntryNode>(scene, CursorNode::ScanGateKind, scene.worker->itemsB);
         ParamSysLocker locker;
         QCOMPARE(node->userTextSize(), 4);
         const QStringList names = {"userText", "userText2", "userText3", "userText4"};
@@ -153,7 +153,7 @@ private slots:
     {
         Scene scene = makeScene();
         ScaleModeLeaf* scaleMode = &scene.view->settings.scaleMode;
-        auto* node = addVariant<AnnotationEntryNode>(scene, CursorNode::AnnotationKind, scene.worker->itemsB);
+        auto* node = addVariant<AnnotationEntryNode>(scene, CursorNode::ScanGateKind, scene.worker->itemsB);
         QSignalSpy spy(node, &Param::signalChanged);
         {
             ViewItemWriteLock locker(scene.view);
@@ -164,7 +164,7 @@ private slots:
 
         ParamSysLocker locker;
         auto* loose = new AnnotationEntryNode(scene.worker->itemsB, QStringLiteral("loose"), -1,
-                                              CursorNode::AnnotationKind, defaultStylePair(),
+                                              CursorNode::ScanGateKind, defaultStylePair(),
                                               QStringLiteral("noSuchView"));
         QVERIFY(!loose->dependencies().contains(scaleMode));
     }
