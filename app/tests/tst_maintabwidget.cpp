@@ -7,6 +7,8 @@
 #include "app/annotationwidget.h"
 #include "app/maintabwidget.h"
 #include "app/sheet.h"
+#include "base/logger.h"
+#include "base/tests/capturestream.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -116,6 +118,16 @@ private slots:
         // A document without a window changes nothing.
         tabs->applyLayoutDoc(HLayoutDoc());
         QCOMPARE(tabs->count(), 3);
+        // Sheets beyond the sixteenth are left, and said so.
+        doc.windows[0].resize(18);
+        setLogLevel(LogError);
+        CaptureStream errors(stderr);
+        tabs->applyLayoutDoc(doc);
+        const QByteArray logged = errors.text();
+        setLogLevel(LogCritical + 1);
+        QCOMPARE(tabs->count(), MainTabWidget::maximumSheets);
+        QVERIFY2(logged.contains("The layout has 18 sheets; those after the first 16 were not loaded"),
+                 logged.constData());
     }
 
     void annotationDockListsAndSelects()
