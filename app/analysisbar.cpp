@@ -2,6 +2,8 @@
 
 #include "base/exception.h"
 #include "base/logger.h"
+#include "layout/layouttree.h"
+#include "model/state/cursormeasurements.h"
 #include "model/document/rootsection.h"
 #include "param/leaf.h"
 #include "param/param.h"
@@ -371,9 +373,16 @@ AnalysisBarCursor::AnalysisBarCursor(const hmi::layout::AnalysisDescriptor& desc
 
 Param* AnalysisBarCursor::boundParam() const
 {
-    // The leaf of a point that a descriptor kind follows is the cursor point's own
-    // answer, which the model does not give yet: the bar follows no leaf.
-    return nullptr;
+    bool isNumber = false;
+    const int layoutId = m_descriptor.cursorId.toInt(&isNumber);
+    if (!isNumber)
+        return nullptr;
+    try {
+        return hmi::layout::findCursorPoint(m_descriptor.fileId, layoutId, m_descriptor.pointIndex)
+            ->analysisLeaf(m_descriptor.kind);
+    } catch (const hmi::param::ParamNotFoundException&) {
+        return nullptr;
+    }
 }
 
 AnalysisBarParam::AnalysisBarParam(const QString& path, QWidget* parent, const QString& name, bool showPlay)

@@ -1,6 +1,7 @@
 #include "app/layoutitemtypes.h"
 
 #include "app/layoutframe.h"
+#include "app/layoutitemlists.h"
 #include "layout/layoutitem.h"
 #include "layout/layoutkinds.h"
 #include "layout/layoutregistry.h"
@@ -19,6 +20,8 @@ struct KindCreator
 
 // The classes that exist, in the kind table's order.
 const KindCreator kindCreators[] = {
+    {LayoutKind::MeasurementItem, &hmi::layout::createItemOf<LayoutItemMeasurement>},
+    {LayoutKind::DefaultItem, &hmi::layout::createItemOf<LayoutItemDefault>},
     {LayoutKind::FrameBase, &hmi::layout::createItemOf<hmi::layout::LayoutFrameBase>},
     {LayoutKind::Frame, &hmi::layout::createItemOf<LayoutFrame>},
 };

@@ -2,7 +2,10 @@
 
 #include "app/sheet.h"
 #include "base/exception.h"
+#include "base/logger.h"
 #include "base/messagebox.h"
+#include "layout/layoutitemrecord.h"
+#include "layout/layoutkinds.h"
 #include "model/config/scanentry.h"
 #include "model/config/scanlistnode.h"
 #include "model/config/scannode.h"
@@ -25,6 +28,7 @@ namespace hmi::app {
 using hmi::layout::HLayoutDoc;
 using hmi::layout::LayoutEntry;
 using hmi::layout::LayoutSheet;
+using hmi::layout::LayoutItemRecord;
 using hmi::param::ParamSysLocker;
 
 MainTabWidget::MainTabWidget(QWidget* parent) : QTabWidget(parent)
@@ -42,7 +46,14 @@ MainTabWidget::MainTabWidget(QWidget* parent) : QTabWidget(parent)
     setMovable(true);
 }
 
-MainTabWidget::~MainTabWidget() = default;
+MainTabWidget::~MainTabWidget()
+{
+    // The sheets go after this part of the widget, saying so on the way: no longer to it.
+    for (int i = 0; i < count(); ++i) {
+        if (Sheet* page = sheet(i))
+            disconnect(page, nullptr, this, nullptr);
+    }
+}
 
 void MainTabWidget::connectCommands()
 {
@@ -202,11 +213,9 @@ void MainTabWidget::slotCopyTab()
         HLayoutDoc original;
         original.windows.append({source->describeLayout()});
         copy.loadXml(original.toXml());
-        setUpdatesEnabled(false);
+        const ScopedUpdatesOff updatesOff(this);
         currentSheet()->loadSheetEntry(copy, 0);
-        setUpdatesEnabled(true);
     } catch (const Exception& e) {
-        setUpdatesEnabled(true);
         showMessageBox(MessageCritical, tr("Error copying sheet: %1").arg(hmi::ui::userErrorText(e.message())), tr("Error copying sheet"));
     }
 }
@@ -233,6 +242,10 @@ void MainTabWidget::applyLayoutDoc(const HLayoutDoc& doc)
         if (Sheet* target = sheet(i))
             target->loadSheetEntry(doc, i);
     }
+    if (sheets.size() > maximumSheets)
+        logError(QStringLiteral("The layout has %1 sheets; those after the first %2 were not loaded")
+                     .arg(sheets.size())
+                     .arg(maximumSheets));
     setCurrentIndex(0);
 }
 
@@ -251,6 +264,17 @@ HLayoutDoc MainTabWidget::sessionDoc() const
     }
     return documentOf(ids);
 }
+
+namespace {
+
+LayoutItemRecord emptyRecordOf(int paneId)
+{
+    LayoutItemRecord record(paneId);
+    record.itemKind = hmi::layout::layoutKindName(hmi::layout::LayoutKind::DefaultItem);
+    return record;
+}
+
+} // namespace
 
 HLayoutDoc MainTabWidget::documentOf(const QStringList& fileIds) const
 {
@@ -277,6 +301,11 @@ HLayoutDoc MainTabWidget::documentOf(const QStringList& fileIds) const
     for (int i = 0; i < count(); ++i) {
         LayoutSheet described = sheet(i)->describeLayout();
         described.name = tabText(i);
+        // A pane of a file the document has no entry for is written as an empty pane.
+        for (LayoutItemRecord& record : described.items) {
+            if (!record.fileId.isEmpty() && !fileIds.contains(record.fileId))
+                record = emptyRecordOf(record.paneId);
+        }
         doc.windows.last().append(described);
     }
     return doc;

@@ -11,6 +11,7 @@
 #include "app/vorlanmainwindow.h"
 #include "base/exception.h"
 #include "base/logger.h"
+#include "layout/layoutpayloads.h"
 #include "model/document/filenode.h"
 #include "model/document/filessection.h"
 #include "model/document/fileworkernode.h"
@@ -41,7 +42,6 @@ using hmi::param::ParamSysLocker;
 
 namespace {
 
-const char itemLayoutMimeType[] = "application/x-itemlayout";
 const char dragImageTemplate[] = "/tmpfileXXXXXX.png";
 // The child of a cursor node holding what triggers it, where its kind has one.
 const char displayTriggeredByChild[] = "triggeredBy";
@@ -255,9 +255,6 @@ void VorlanMainWindow::slotCursorChanged(const QString& fileId, const QString& c
 QMimeData* VorlanMainWindow::createDraggableImage(const QPixmap& picture)
 {
     auto* data = new QMimeData;
-    QByteArray itemLayout;
-    QDataStream stream(&itemLayout, QIODevice::WriteOnly);
-    stream.setVersion(QDataStream::Qt_4_8);
 
     QTemporaryFile file(QDir::tempPath() + QLatin1String(dragImageTemplate));
     file.setAutoRemove(false);
@@ -265,13 +262,13 @@ QMimeData* VorlanMainWindow::createDraggableImage(const QPixmap& picture)
         logError(QStringLiteral("VorlanMainWindow::createDraggableImage: FAILURE TO CREATE TEMP IMAGE FILE"));
         return data;
     }
-    stream << m_currentFileId;
+    const QByteArray itemLayout = hmi::layout::writeItemPayload(m_currentFileId);
     const QString path = file.fileName();
     m_temporaryImageFiles << path;
     picture.save(path, "PNG");
     data->setUrls({QUrl::fromLocalFile(path)});
     data->setHtml(QString::fromLatin1(dragImageHtml).arg(path).arg(picture.width()).arg(picture.height()));
-    data->setData(QLatin1String(itemLayoutMimeType), itemLayout);
+    data->setData(QLatin1String(hmi::layout::itemMimeType), itemLayout);
     file.close();
     return data;
 }

@@ -1,33 +1,74 @@
 #pragma once
-// One sheet of a main window: the page of a tab, split into panes that show views. In
-// this form a sheet is one empty pane; it describes itself as a layout sheet and takes
-// one back, so that the tab widget can store and restore the sheets of a file.
+// One sheet of a main window: the page of a tab, a tree of panes that show views. The
+// sheet follows the current pane, carries out the split, delete-area, maximise and
+// restore commands on its panes (at most maxPanes panes), describes itself as a layout
+// sheet and loads layouts: a whole sheet of a document (loadSheetEntry) or a dropped
+// layout into one pane (slotLoadLayout, queued from the pane's drop).
+//
+//     sheet->loadSheetEntry(doc, 0);
+//     sheet->slotHorizontalSplitter();     // splits the current pane side by side
+//
+// GUI thread only; the tree lock is held for node lookups, never while panes change.
 
+#include "app/vlchildsheet.h"
 #include "layout/hlayoutdoc.h"
+#include "layout/layoutitem.h"
+#include "layout/layouttree.h"
 
+#include <QPointer>
 #include <QWidget>
 
-class QLabel;
+class QVBoxLayout;
 
 namespace hmi::app {
+
+// Screen updates of a widget off for a scope, on again however it ends.
+class ScopedUpdatesOff
+{
+public:
+    explicit ScopedUpdatesOff(QWidget* widget)
+        : m_widget(widget)
+    {
+        m_widget->setUpdatesEnabled(false);
+    }
+    ~ScopedUpdatesOff() { m_widget->setUpdatesEnabled(true); }
+    ScopedUpdatesOff(const ScopedUpdatesOff&) = delete;
+    ScopedUpdatesOff& operator=(const ScopedUpdatesOff&) = delete;
+
+private:
+    QWidget* m_widget;
+};
 
 class Sheet : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int maxPanes = 24;
+
     Sheet(QWidget* parent, const QString& name);
     ~Sheet() override;
 
-    // True when no pane shows an item.
-    bool isEmpty() const;
+    hmi::layout::LayoutTree<VLChildSheet>& tree() { return m_tree; }
+    int paneCount();
+    // True when no pane shows more than the empty item.
+    bool isEmpty();
+    // Closes pane after pane until one shows the empty item.
     void clear();
     bool isActive() const { return m_active; }
+    // Connects (on) or disconnects the window's sheet commands, then announces the
+    // current item's view and cursor.
     void setActive(bool active);
     void updateSplitActions();
-    // The sheet's split tree with one record per pane; the name stays empty.
-    hmi::layout::LayoutSheet describeLayout() const;
-    // Rebuilds the panes from sheet index of the document's first window.
+    hmi::layout::LayoutSheet describeLayout();
+    hmi::layout::HLayoutDoc toLayoutDoc();
+    // Rebuilds the panes from sheet index of the document's first window, for the
+    // window's current file; no limit, no scan fitting.
     void loadSheetEntry(const hmi::layout::HLayoutDoc& doc, int index);
+    bool isMaximized() const { return m_maximized; }
+    void setMaximized(hmi::layout::ChildSheet* pane, bool on);
+    QVBoxLayout* boxLayout() const { return m_layout; }
+    QPixmap grabImage();
+    void focusView(const QString& viewId);
 
 signals:
     void signalCursorChanged(const QString& fileId, const QString& cursorId);
@@ -35,10 +76,36 @@ signals:
     void signalAnnotationListChanged(const QStringList& ids);
 
 public slots:
+    virtual void slotHorizontalSplitter();
+    virtual void slotVerticalSplitter();
+    virtual void slotDeleteSplitter(bool force);
+    void slotDeleteSplitter();
+    void slotContentGotFocus(hmi::layout::LayoutItem* item, uint uuid);
+    void slotCursorGotFocus(const QString& cursorId);
     void slotUpdateAnnotation();
+    // Loads sheet sheetIndex of the layout file (the file's own layout text when the path
+    // is empty) into the pane of that layout id, if it is still there.
+    void slotLoadLayout(int paneId, const QString& layoutFile, const hmi::layout::StLayoutContext& context,
+                        int sheetIndex);
+    void slotLoadLayout(int paneId, const QString& layoutFile, const hmi::layout::StLayoutContext& context);
+    void executeMinMax(hmi::layout::ChildSheet* pane);
+    void slotUnmaximize(hmi::layout::ChildSheet* pane);
 
 private:
-    hmi::layout::LayoutSplitNode m_root;
+    void split(Qt::Orientation orientation);
+    // The item a pane shows, inside its frame; null for none.
+    static hmi::layout::LayoutItem* innerItemOf(hmi::layout::ChildSheet* pane);
+    // Reads the document of a layout load; false (reported) when it does not read.
+    bool readLayout(hmi::layout::HLayoutDoc& doc, const QString& layoutFile,
+                    const hmi::layout::StLayoutContext& context);
+
+    QVBoxLayout* m_layout = nullptr;
+    hmi::layout::LayoutTree<VLChildSheet> m_tree;
+    QPointer<hmi::layout::ChildSheet> m_currentPane;
+    QString m_cursorId;
+    QString m_cursorFileId;
+    bool m_maximized = false;
+    QPointer<hmi::layout::ChildSheet> m_maximizedPane;
     bool m_active = false;
 };
 

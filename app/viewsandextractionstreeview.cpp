@@ -9,6 +9,7 @@
 #include "layout/layoutsheetwidget.h"
 #include "layout/layoutitemrecord.h"
 #include "layout/layoutkinds.h"
+#include "layout/layoutpayloads.h"
 #include "model/config/encodersetupnode.h"
 #include "model/config/scanentry.h"
 #include "model/config/scanlistnode.h"
@@ -203,24 +204,20 @@ StLayoutContext ViewsAndExtractionsTreeView::contextOf(const QTreeWidgetItem* it
 void ViewsAndExtractionsTreeView::writeLayoutPayload(QMimeData* data, const QString& layout,
                                                      const StLayoutContext& context) const
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(hmi::layout::payloadStreamVersion);
-    out << windowFileId() << layout << context;
-    data->setData(QLatin1String(layoutMimeFormat), bytes);
+    data->setData(QLatin1String(layoutMimeFormat),
+                  hmi::layout::writeLayoutPayload(hmi::layout::LayoutPayload{windowFileId(), layout, context}));
 }
 
 void ViewsAndExtractionsTreeView::writeItemPayload(QMimeData* data, const QString& itemClass, int viewKind,
                                                    const StLayoutContext& context) const
 {
     // A new item: only its content is known; the pane gives it its place.
-    hmi::layout::LayoutItemRecord record;
-    record.contentId = viewKind;
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(hmi::layout::payloadStreamVersion);
-    out << windowFileId() << itemClass << record << context;
-    data->setData(QLatin1String(itemLayoutMimeFormat), bytes);
+    hmi::layout::NewItemPayload payload;
+    payload.windowFileId = windowFileId();
+    payload.itemClass = itemClass;
+    payload.record.contentId = viewKind;
+    payload.context = context;
+    data->setData(QLatin1String(itemLayoutMimeFormat), hmi::layout::writeNewItemPayload(payload));
 }
 
 QMimeData* ViewsAndExtractionsTreeView::mimeData(const QList<QTreeWidgetItem*> items) const

@@ -12,6 +12,7 @@
 //                                   StLayoutContext
 // The current file id is that of the main window holding the tree. GUI thread only.
 
+#include "layout/layoutpayloads.h"
 #include "layout/stlayoutcontext.h"
 
 #include <QPixmap>
@@ -33,8 +34,8 @@ class ConfigTreeItem;
 namespace hmi::app {
 
 // The MIME formats of the two payloads.
-inline constexpr char layoutMimeFormat[] = "application/x-layout-new";
-inline constexpr char itemLayoutMimeFormat[] = "application/x-itemlayout-new";
+inline constexpr const char* layoutMimeFormat = hmi::layout::layoutMimeType;
+inline constexpr const char* itemLayoutMimeFormat = hmi::layout::newItemMimeType;
 
 // The 3D view kind a 3D item shows.
 enum Model3DViewKind { WedgeView = 0, ProbeView = 1, PlanView = 2, ScanView = 3, PartView = 4, GeometryView = 5,

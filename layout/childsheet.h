@@ -83,8 +83,9 @@ signals:
     void signalCursorGotFocus(QString cursorId);
     void signalCursorListChanged();
     void signalContentFocusOut(hmi::layout::LayoutItem* item, uint uuid);
-    void signalLoadLayout(hmi::layout::ChildSheet* pane, QString layoutPath, hmi::layout::StLayoutContext context,
-                          int flags);
+    // A layout dropped on the pane of that layout id; the receiver finds the pane again
+    // (a file closed in between may have removed it).
+    void signalLoadLayout(int paneId, QString layoutPath, hmi::layout::StLayoutContext context, int flags);
     void signalMinMaxEvent(hmi::layout::ChildSheet* pane);
     void signalUnmaximize(hmi::layout::ChildSheet* pane);
 

@@ -68,7 +68,8 @@ QDomDocument deepCopy(const QDomDocument& document, const QString& name);
 // maximumPayloadCursors (status ReadCorruptData) and stops at the first failed read; what
 // it read until then stays in the record. A state text that is no XML, or passes the
 // limits of outside XML (base/boundedxml.h), reads as an empty document.
-inline constexpr int maximumPayloadCursors = 4096;
+// As many as an item of a layout file may hold.
+inline constexpr int maximumPayloadCursors = 21;
 QDataStream& operator<<(QDataStream& out, const LayoutItemRecord& record);
 QDataStream& operator>>(QDataStream& in, LayoutItemRecord& record);
 

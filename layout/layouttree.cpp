@@ -6,6 +6,7 @@
 #include "model/document/filenode.h"
 #include "model/document/filessection.h"
 #include "model/document/fileworkernode.h"
+#include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
 #include "model/state/style.h"
 #include "param/listparam.h"
@@ -29,16 +30,32 @@ model::CursorNode* findCursorByLayoutId(hmi::param::Param* list, int layoutId)
     throw hmi::param::ParamNotFoundException(list, QString::number(layoutId));
 }
 
-hmi::param::Param* cursorPoint(model::FileNode* file, int layoutId, int pointIndex)
+model::CursorMeasurements* cursorPoint(model::FileNode* file, int layoutId, int pointIndex)
 {
     model::CursorNode* cursor = findCursorByLayoutId(file->worker()->itemsA, layoutId);
     // A negative index would wrap to a huge one: the same miss as one beyond the list.
-    if (pointIndex < 0)
+    if (pointIndex < 0 || pointIndex >= cursor->points->elementCount())
         throw hmi::param::ParamNotFoundException(cursor->points, QString::number(pointIndex));
-    return cursor->points->childAt(uint(pointIndex));
+    return cursor->point(pointIndex);
+}
+
+model::FileNode* openFile(const QString& fileId)
+{
+    model::FilesSection* files = model::FilesSection::instance();
+    if (!files)
+        throw hmi::param::ParamNotFoundException(QStringLiteral("There are no open files"));
+    auto* file = dynamic_cast<model::FileNode*>(files->child(fileId));
+    if (!file)
+        throw hmi::param::ParamNotFoundException(files, fileId);
+    return file;
 }
 
 } // namespace
+
+model::CursorMeasurements* findCursorPoint(const QString& fileId, int layoutId, int pointIndex)
+{
+    return cursorPoint(openFile(fileId), layoutId, pointIndex);
+}
 
 std::optional<Qt::Orientation> splitterOrientation(int stored)
 {
@@ -104,12 +121,7 @@ void LayoutTreeBase::linkCursors(const HLayoutDoc& doc, const LayoutSheet& sheet
             fileId = fileA;
         }
         try {
-            model::FilesSection* files = model::FilesSection::instance();
-            if (!files)
-                throw hmi::param::ParamNotFoundException(QStringLiteral("There are no open files"));
-            auto* file = dynamic_cast<model::FileNode*>(files->child(fileId));
-            if (!file)
-                throw hmi::param::ParamNotFoundException(files, fileId);
+            model::FileNode* file = openFile(fileId);
             hmi::param::Param* pointA = cursorPoint(file, link.cursorId, link.pointIndex);
             hmi::param::Param* pointB = cursorPoint(file, link.linkedCursorId, link.linkedPointIndex);
             const model::StyleHandle style(int(link.valueKind));

@@ -25,9 +25,18 @@
 
 class QPainter;
 
+namespace hmi::model {
+class CursorMeasurements;
+}
+
 namespace hmi::layout {
 
 class LayoutItem;
+
+// The point of the cursor with that layout id (the first in the file's cursor list) of
+// the open file with that id; ParamNotFoundException when the file, the cursor or the
+// point is not there. The caller holds the tree lock.
+model::CursorMeasurements* findCursorPoint(const QString& fileId, int layoutId, int pointIndex);
 
 // Stored 1 is Qt::Vertical, stored 2 Qt::Horizontal; any other code names no splitter.
 std::optional<Qt::Orientation> splitterOrientation(int stored);

@@ -537,6 +537,39 @@ QStringList ParamTreeModel::mimeTypes() const
             QString::fromLatin1(treemodel::pathMimeType)};
 }
 
+QByteArray writeParamPaths(const QStringList& paths)
+{
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_4_8);
+    out << int(paths.size());
+    for (const QString& path : paths)
+        out << path;
+    return payload;
+}
+
+std::optional<QStringList> readParamPaths(const QByteArray& payload)
+{
+    QDataStream in(payload);
+    in.setVersion(QDataStream::Qt_4_8);
+    int count = 0;
+    in >> count;
+    // The list's own reader reserves the stated count before reading any path.
+    if (in.status() != QDataStream::Ok || count < 0 || count > maximumDroppedPaths)
+        return std::nullopt;
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        QString path;
+        in >> path;
+        if (in.status() != QDataStream::Ok)
+            return std::nullopt;
+        paths << path;
+    }
+    if (!in.atEnd())
+        return std::nullopt;
+    return paths;
+}
+
 QMimeData* ParamTreeModel::mimeData(const QModelIndexList& indexes) const
 {
     ParamSysLocker locker;
@@ -552,16 +585,15 @@ QMimeData* ParamTreeModel::mimeData(const QModelIndexList& indexes) const
     return answerGuarded("mimeData", nodes.first(), static_cast<QMimeData*>(nullptr), [&] {
         QByteArray xml;
         QString text;
-        QByteArray paths;
-        QDataStream out(&paths, QIODevice::WriteOnly);
-        out << int(nodes.size());
+        QStringList pathList;
         for (Param* node : nodes) {
             xml += XmlContext(node, XmlContext::Plain).text();
             if (const auto* leaf = dynamic_cast<const Leaf*>(node))
                 text += leaf->displayText();
             text += QLatin1String(treemodel::textSeparator);
-            out << node->path();
+            pathList << node->path();
         }
+        const QByteArray paths = writeParamPaths(pathList);
         text += QLatin1String(treemodel::textTerminator);
 
         auto* mime = new QMimeData;

@@ -12,9 +12,11 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 namespace hmi::param {
 
@@ -36,6 +38,14 @@ inline constexpr char noRootText[] = "(none)";
 // The object name of a row without node.
 inline constexpr char noNodeName[] = "(no node)";
 } // namespace treemodel
+
+// The drag form of parameter paths (treemodel::pathMimeType): an int count, then one
+// QString each, stream version Qt 4.8. Drops come from any process: the reader refuses
+// a negative count, more than maximumDroppedPaths, and a payload that ends early or goes
+// on after the last path; nothing then.
+inline constexpr int maximumDroppedPaths = 10000;
+QByteArray writeParamPaths(const QStringList& paths);
+std::optional<QStringList> readParamPaths(const QByteArray& payload);
 
 // One column of the model: its header and how it reads, writes and flags a node. The
 // display and edit roles are the column's own; every other role gets the answers all

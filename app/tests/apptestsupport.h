@@ -1,10 +1,13 @@
 #pragma once
 // What the shell's dialog tests share: the model with its "prefs" and "files" sections,
-// message boxes captured instead of shown, and small look-ups into the preferences.
+// the layout item and frame registries filled as start-up fills them, message boxes
+// captured instead of shown, and small look-ups into the preferences.
 
 #include "model/document/tests/documentfixture.h"
 
+#include "app/layoutitemtypes.h"
 #include "base/appmessagebox.h"
+#include "layout/layoutregistry.h"
 #include "base/messagebox.h"
 #include "model/document/rootsection.h"
 #include "widgets/propertypaths.h"
@@ -46,12 +49,21 @@ protected slots:
     {
         installRootSection();
         Fixture::initTestCase();
+        // As the program's start-up: panes frame their items through the registries.
+        hmi::layout::LayoutItemRegistry::create();
+        hmi::layout::LayoutFrameRegistry::create();
+        hmi::app::registerLayoutItemTypes();
         setMessageBoxPresenter([this](AppMessageBox& box) {
             m_boxes << box.text();
             return int(QMessageBox::Ok);
         });
     }
-    void cleanupTestCase() { setMessageBoxPresenter({}); }
+    void cleanupTestCase()
+    {
+        setMessageBoxPresenter({});
+        hmi::layout::LayoutFrameRegistry::destroy();
+        hmi::layout::LayoutItemRegistry::destroy();
+    }
     void init()
     {
         Fixture::init();

@@ -154,15 +154,21 @@ private slots:
     void reportOptionsAndUnbuiltCommands()
     {
         VorlanMainWindow* window = newWindow();
-        const QStringList unbuilt = {"export_generate", "report_createreport", "layout_splitHor", "layout_splitVert",
-                                     "layout_deleteArea", "layout_saveSheet"};
-        for (const QString& name : unbuilt)
-            QVERIFY2(!window->actionRegistry()->action(name)->isEnabled(), qPrintable(name));
+        const QStringList unbuilt = {"export_generate", "report_createreport", "layout_saveSheet"};
+        // The sheet of one pane splits, and has no area to delete.
+        const QStringList splits = {"layout_splitHor", "layout_splitVert"};
+        const auto checkSheetCommands = [&] {
+            for (const QString& name : unbuilt)
+                QVERIFY2(!window->actionRegistry()->action(name)->isEnabled(), qPrintable(name));
+            for (const QString& name : splits)
+                QVERIFY2(window->actionRegistry()->action(name)->isEnabled(), qPrintable(name));
+            QVERIFY(!window->actionRegistry()->action(QStringLiteral("layout_deleteArea"))->isEnabled());
+        };
+        checkSheetCommands();
         QAction* options = window->actionRegistry()->action(QStringLiteral("report_options"));
         QVERIFY(!options->isEnabled());
         window->createConfigFile(QString());
-        for (const QString& name : unbuilt)
-            QVERIFY2(!window->actionRegistry()->action(name)->isEnabled(), qPrintable(name));
+        checkSheetCommands();
         QVERIFY(options->isEnabled());
         QMenu* reportMenu = nullptr;
         for (QAction* entry : window->menuBar()->actions()) {

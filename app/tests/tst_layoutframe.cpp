@@ -4,6 +4,7 @@
 // framed items is pictured into the test's folder.
 
 #include "apptestsupport.h"
+#include "model/state/tests/cursortestsupport.h"
 
 #include "app/analysisbar.h"
 #include "app/layoutframe.h"
@@ -284,6 +285,67 @@ private slots:
         });
         QVERIFY(logged.contains("Unsupported DataType in Analysis Bar"));
         QVERIFY(visible);
+    }
+
+    // A cursor bar follows the leaf its kind selects of the point the descriptor names:
+    // 6 and 8 share one; another kind, cursor or point gives the bar no leaf. A path
+    // index over one record ranges over 0..1 only, and the bar hides.
+    void cursorBarFollowsPointLeaf_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("cursorId");
+        QTest::addColumn<int>("pointIndex");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<QString>("leaf");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("3: path index") << 3 << "951" << 1 << 3 << "pathIndex" << true;
+        QTest::newRow("3 over one record: 0..1 hides") << 3 << "951" << 1 << 1 << "pathIndex" << false;
+        QTest::newRow("5: step index") << 5 << "951" << 0 << 3 << "stepIndex" << true;
+        QTest::newRow("7: x index") << 7 << "951" << 0 << 3 << "xIndex" << true;
+        QTest::newRow("6: y index") << 6 << "951" << 0 << 3 << "yIndex" << true;
+        QTest::newRow("8: the same y index") << 8 << "951" << 0 << 3 << "yIndex" << true;
+        QTest::newRow("4: none") << 4 << "951" << 0 << 3 << "" << true;
+        QTest::newRow("other cursor") << 3 << "952" << 0 << 3 << "" << true;
+        QTest::newRow("no number") << 3 << "c951" << 0 << 3 << "" << true;
+        QTest::newRow("point beyond the list") << 3 << "951" << 2 << 3 << "" << true;
+        QTest::newRow("negative point") << 3 << "951" << -1 << 3 << "" << true;
+    }
+    void cursorBarFollowsPointLeaf()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, cursorId);
+        QFETCH(int, pointIndex);
+        QFETCH(int, records);
+        QFETCH(QString, leaf);
+        QFETCH(bool, visible);
+        using namespace cursortest;
+        Scene scene = makeScene();
+        QVector<double> edges{0.0};
+        for (int i = 1; i <= records; ++i)
+            edges << double(i);
+        setGeometry(scene, edges, false);
+        CursorNode* cursor = addCursor(scene, 1, 2, 951);
+        layout::AnalysisDescriptor descriptor;
+        descriptor.kind = kind;
+        descriptor.fileId = scene.file->objectName();
+        descriptor.cursorId = cursorId;
+        descriptor.pointIndex = pointIndex;
+        AnalysisBarCursor bar(descriptor, nullptr, QStringLiteral("analbar_2"), false);
+        param::Param* expected = nullptr;
+        {
+            param::ParamSysLocker locker;
+            CursorMeasurements* point = cursor->point(pointIndex < 0 ? 0 : std::min(pointIndex, 1));
+            const QHash<QString, param::Param*> leaves{{QStringLiteral("pathIndex"), point->pathIndex},
+                                                       {QStringLiteral("stepIndex"), point->stepIndex},
+                                                       {QStringLiteral("xIndex"), point->xIndex},
+                                                       {QStringLiteral("yIndex"), point->yIndex}};
+            expected = leaves.value(leaf);
+            QCOMPARE(bar.boundParam(), expected);
+        }
+        QCOMPARE(!bar.isHidden(), visible);
+        if (leaf == QLatin1String("pathIndex"))
+            QCOMPARE(bar.slider()->maximum(), records);
+        QCOMPARE(bar.playButton()->isVisibleTo(&bar), kind == AnalysisBarCursor::replayKind);
     }
 
     // The replay steps the slider by its single step and wraps past the maximum; a second

@@ -5,8 +5,11 @@
 #include "windowtesting.h"
 
 #include "app/annotationwidget.h"
+#include "app/layoutitemlists.h"
 #include "app/maintabwidget.h"
 #include "app/sheet.h"
+#include "base/logger.h"
+#include "base/tests/capturestream.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -116,6 +119,16 @@ private slots:
         // A document without a window changes nothing.
         tabs->applyLayoutDoc(HLayoutDoc());
         QCOMPARE(tabs->count(), 3);
+        // Sheets beyond the sixteenth are left, and said so.
+        doc.windows[0].resize(18);
+        setLogLevel(LogError);
+        CaptureStream errors(stderr);
+        tabs->applyLayoutDoc(doc);
+        const QByteArray logged = errors.text();
+        setLogLevel(LogCritical + 1);
+        QCOMPARE(tabs->count(), MainTabWidget::maximumSheets);
+        QVERIFY2(logged.contains("The layout has 18 sheets; those after the first 16 were not loaded"),
+                 logged.constData());
     }
 
     void annotationDockListsAndSelects()
@@ -153,6 +166,21 @@ private slots:
         const HLayoutDoc single = window->tabWidget()->sessionLayout(second->objectName());
         QCOMPARE(single.files.size(), 1);
         QCOMPARE(single.files.first().fileId, second->objectName());
+        // A pane of the first file, in the document of the second alone, is written as an
+        // empty pane: the document still writes, and the first file's own keeps the pane.
+        auto* list = new LayoutItemMeasurement(nullptr);
+        hmi::layout::LayoutItemRecord record(1);
+        record.fileId = first->objectName();
+        list->restore(record, hmi::layout::StLayoutContext());
+        window->tabWidget()->sheet(0)->tree().currentPane()->setContent(list);
+        const HLayoutDoc other = window->tabWidget()->sessionLayout(second->objectName());
+        QCOMPARE(other.windows.first().first().items.front().itemKind, QStringLiteral("LayoutItemDefault"));
+        HLayoutDoc otherRead;
+        otherRead.loadXml(other.toXml());
+        QCOMPARE(otherRead.windows.first().first().items.front().itemKind, QStringLiteral("LayoutItemDefault"));
+        const HLayoutDoc own = window->tabWidget()->sessionLayout(first->objectName());
+        QCOMPARE(own.windows.first().first().items.front().itemKind, QStringLiteral("LayoutItemMeasurement"));
+        QCOMPARE(own.windows.first().first().items.front().fileId, first->objectName());
         // Written and read back, the sheets keep their names and the file its path.
         HLayoutDoc read;
         read.loadXml(session.toXml());

@@ -137,12 +137,15 @@ private slots:
         const Expected table[] = {
             {split("file_newFile file_openFile file_closeApp edit_preference edit_palettes "
                    "edit_annotpreference layout_addTabSheet layout_copyTabSheet layout_clearTabSheet "
-                   "layout_renameTabSheet help_about file_clearfilehistory file_loadSession file_saveSession"),
+                   "layout_renameTabSheet help_about file_clearfilehistory file_loadSession file_saveSession "
+                   "layout_splitHor layout_splitVert"),
              true, false, false},
-            // One sheet only: nothing to delete. No recent file or session yet: their menus are off.
-            {split("layout_removeTabSheet file_openRecentFile file_openRecentSession"), false, false, false},
+            // One sheet of one pane only: nothing to delete. No recent file or session yet:
+            // their menus are off.
+            {split("layout_removeTabSheet layout_deleteArea file_openRecentFile file_openRecentSession"), false, false,
+             false},
             // Their work does not exist yet.
-            {split("export_generate layout_splitHor layout_splitVert layout_deleteArea"), false, false, false},
+            {split("export_generate"), false, false, false},
             {split("file_saveFile file_saveAsFile file_closeFile report_createreport report_options pref_units layout_saveSheet "
                    "layout_renameFile layout_deleteFile edit_annotproperties view_zoomin view_palette view_nbSkips "
                    "view3d_type view3d_nbSkips cursor_gate cursor_all annotation_delete cursorprop_color "

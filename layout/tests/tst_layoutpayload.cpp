@@ -3,6 +3,7 @@
 // the reader's refusal of cursor counts it cannot trust.
 
 #include "layout/layoutitemrecord.h"
+#include "layout/layoutpayloads.h"
 #include "layout/stlayoutcontext.h"
 
 #include <QBuffer>
@@ -196,6 +197,111 @@ private slots:
         QCOMPARE(original.cursors[0].state.documentElement().attribute(QStringLiteral("a")), QStringLiteral("1"));
         QCOMPARE(copy.fileId, original.fileId);
         QCOMPARE(int(copy.annotations.size()), 2);
+    }
+
+    // The three pane payloads read back what their writers wrote.
+    void panePayloadsReadBack()
+    {
+        QCOMPARE(paneMimeTypes(), (QStringList{"application/x-layout-new", "application/x-itemlayout",
+                                               "application/x-itemlayout-new"}));
+        const StLayoutContext context{1, true, QStringLiteral("f2"), QStringLiteral("scan3"), QString()};
+        const std::optional<LayoutPayload> layout =
+            readLayoutPayload(writeLayoutPayload({QStringLiteral("f1"), QStringLiteral("/l/a.xml"), context}));
+        QVERIFY(layout);
+        QCOMPARE(layout->windowFileId, QStringLiteral("f1"));
+        QCOMPARE(layout->layoutPath, QStringLiteral("/l/a.xml"));
+        QVERIFY(layout->context == context);
+        QCOMPARE(readItemPayload(writeItemPayload(QStringLiteral("f1"))), std::optional<QString>(QStringLiteral("f1")));
+
+        NewItemPayload item;
+        item.windowFileId = QStringLiteral("f1");
+        item.itemClass = QStringLiteral("LayoutItemModel3D");
+        item.record = recordWithEveryField();
+        item.record.contentId = 3;
+        item.record.scanIndex = 1;
+        item.context = context;
+        const std::optional<NewItemPayload> read = readNewItemPayload(writeNewItemPayload(item), 2);
+        QVERIFY(read);
+        QCOMPARE(read->windowFileId, item.windowFileId);
+        QCOMPARE(read->itemClass, item.itemClass);
+        QCOMPARE(read->record.contentId, 3);
+        QCOMPARE(read->record.scanIndex, 1);
+        QCOMPARE(int(read->record.annotations.size()), 2);
+        // The record's file is not in the stream: the context names it.
+        QVERIFY(read->record.fileId.isEmpty());
+        QVERIFY(read->context == context);
+    }
+
+    // A new item from another process: cut short, padded, oversized, or saying what this
+    // program never writes, it is refused.
+    void newItemPayloadRefusals_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("as written") << "" << true;
+        QTest::newRow("no class: nothing made") << "no class" << true;
+        QTest::newRow("measurement list") << "LayoutItemMeasurement" << true;
+        QTest::newRow("summary") << "LayoutItemSummary" << true;
+        QTest::newRow("view item") << "HViewFrame" << true;
+        QTest::newRow("a frame's kind") << "LayoutFrame" << false;
+        QTest::newRow("the empty item") << "LayoutItemDefault" << false;
+        QTest::newRow("21 cursors") << "cursors 21" << true;
+        QTest::newRow("22 cursors") << "cursors 22" << false;
+        QTest::newRow("22 annotations") << "annotations 22" << false;
+        QTest::newRow("content id -2") << "content -2" << false;
+        QTest::newRow("last view kind") << "content 46" << true;
+        QTest::newRow("content id past the view kinds") << "content 47" << false;
+        QTest::newRow("scan -1") << "scan -1" << true;
+        QTest::newRow("last scan") << "scan 1" << true;
+        QTest::newRow("scan past the file's") << "scan 2" << false;
+        QTest::newRow("scan -2") << "scan -2" << false;
+        QTest::newRow("cut short") << "cut" << false;
+        QTest::newRow("bytes after the context") << "pad" << false;
+        QTest::newRow("over a megabyte") << "huge" << false;
+    }
+    void newItemPayloadRefusals()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, accepted);
+        NewItemPayload item;
+        item.windowFileId = QStringLiteral("f1");
+        item.itemClass = QStringLiteral("LayoutItemModel3D");
+        item.record.contentId = 2;
+        const QStringList words = change.split(QLatin1Char(' '));
+        const int number = words.size() > 1 ? words.at(1).toInt() : 0;
+        if (change == QLatin1String("no class"))
+            item.itemClass.clear();
+        else if (change.startsWith(QLatin1String("Layout")) || change == QLatin1String("HViewFrame"))
+            item.itemClass = change;
+        else if (words.first() == QLatin1String("cursors"))
+            item.record.cursors.assign(size_t(number), LayoutCursorRecord(1, 5));
+        else if (words.first() == QLatin1String("annotations"))
+            item.record.annotations.assign(size_t(number), LayoutCursorRecord(15, 5));
+        else if (words.first() == QLatin1String("content"))
+            item.record.contentId = number;
+        else if (words.first() == QLatin1String("scan"))
+            item.record.scanIndex = number;
+        else if (change == QLatin1String("huge"))
+            item.context.extra = QString(maximumPayloadBytes / 2, QLatin1Char('x'));
+        QByteArray bytes = writeNewItemPayload(item);
+        if (change == QLatin1String("cut"))
+            bytes.chop(1);
+        else if (change == QLatin1String("pad"))
+            bytes.append('\0');
+        QCOMPARE(readNewItemPayload(bytes, 2).has_value(), accepted);
+    }
+
+    // The layout and item payloads refuse the same misshapes.
+    void layoutAndItemPayloadRefusals()
+    {
+        const QByteArray layout = writeLayoutPayload({QStringLiteral("f1"), QString(), StLayoutContext()});
+        QVERIFY(readLayoutPayload(layout));
+        QVERIFY(!readLayoutPayload(layout.chopped(1)));
+        QVERIFY(!readLayoutPayload(layout + QByteArray(1, 'x')));
+        const QByteArray item = writeItemPayload(QStringLiteral("f1"));
+        QVERIFY(!readItemPayload(item.chopped(1)));
+        QVERIFY(!readItemPayload(item + QByteArray(1, 'x')));
+        QVERIFY(!readItemPayload(writeItemPayload(QString(maximumPayloadBytes / 2, QLatin1Char('x')))));
     }
 };
 

@@ -17,7 +17,12 @@
 #include <QApplication>
 #include <QtTest>
 
+#include <QSemaphore>
+#include <QThread>
+
+#include <atomic>
 #include <functional>
+#include <memory>
 
 using namespace hmi;
 using namespace hmi::layout;
@@ -516,6 +521,37 @@ private slots:
         const bool abLinked = a->point(0)->pathDistance->chain().contains(b->point(0)->pathDistance);
         QCOMPARE(abLinked, logged.isEmpty());
         QVERIFY(a->point(0)->pathDistance->chain().contains(c->point(0)->pathDistance));
+    }
+
+    // A sheet without recorded links loads while another thread holds the tree lock:
+    // only the links take it. (The sheet keeps the pane it has: a new item would read
+    // its palette preference under the lock.)
+    void noLockWithoutLinks()
+    {
+        HLayoutDoc doc;
+        LayoutSheet sheet;
+        sheet.root = leafNode(70);
+        QWidget window;
+        Tree tree(&window);
+        StLayoutContext context;
+        QSemaphore held;
+        QSemaphore release;
+        std::atomic<bool> holding{false};
+        std::unique_ptr<QThread> holder(QThread::create([&] {
+            hmi::param::ParamSysLocker locker;
+            holding = true;
+            held.release();
+            release.tryAcquire(1, 10000);
+            holding = false;
+        }));
+        holder->start();
+        held.acquire();
+        tree.loadInto(&tree.root(), doc, sheet, context);
+        const bool loadedWhileHeld = holding;
+        release.release();
+        QVERIFY(holder->wait(20000));
+        QVERIFY(loadedWhileHeld);
+        QCOMPARE(tree.root().uuid(), 70);
     }
 };
 

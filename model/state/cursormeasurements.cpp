@@ -459,6 +459,18 @@ ViewNode* CursorMeasurements::viewOrNull() const
     return cursor ? cursor->view() : nullptr;
 }
 
+hmi::param::Param* CursorMeasurements::analysisLeaf(int kind) const
+{
+    switch (kind) {
+    case 3: return pathIndex;
+    case 5: return stepIndex;
+    case 7: return xIndex;
+    case 6:
+    case 8: return yIndex;
+    default: return nullptr;
+    }
+}
+
 int CursorMeasurements::indexInCursor() const
 {
     try {

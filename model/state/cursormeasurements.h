@@ -197,6 +197,10 @@ public:
     bool requiresKind6() const;
     QString pointLabel(const QString& text) const;
     bool validFlag() const { return m_validFlag; }
+    // The leaf an analysis bar of a descriptor kind follows: 3 the path index, 5 (the
+    // replayed one) the step index, 7 the x index, 6 and 8 both the y index; null for any
+    // other kind.
+    hmi::param::Param* analysisLeaf(int kind) const;
     void clearValidFlag() { m_validFlag = false; }
 
     bool validate(QString& message) const override;

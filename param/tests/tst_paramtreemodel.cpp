@@ -455,6 +455,51 @@ private slots:
         in >> read;
         QCOMPARE(read, (QStringList{tree.gain->path(), tree.empty->path()}));
         QVERIFY(in.atEnd());
+        QCOMPARE(readParamPaths(paths), std::optional<QStringList>(read));
+    }
+
+    // Paths dropped from any process: the writer's form reads back; a count that lies,
+    // runs past the end or past the cap, and bytes after the last path are refused
+    // before anything is reserved for them.
+    void droppedPathsRead_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QStringList>("paths");
+        const QStringList two{QStringLiteral("/files/f1/measurementsPool/a"), QStringLiteral("/prefs/b")};
+        const auto stated = [](int count, const QStringList& paths) {
+            QByteArray payload;
+            QDataStream out(&payload, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_4_8);
+            out << count;
+            for (const QString& path : paths)
+                out << path;
+            return payload;
+        };
+        QTest::newRow("two") << writeParamPaths(two) << true << two;
+        QTest::newRow("none") << writeParamPaths({}) << true << QStringList();
+        QTest::newRow("at the cap") << stated(maximumDroppedPaths, QStringList(QVector<QString>(maximumDroppedPaths, "p").toList()))
+                                    << true << QStringList(QVector<QString>(maximumDroppedPaths, "p").toList());
+        QTest::newRow("one past the cap")
+            << stated(maximumDroppedPaths + 1, QStringList(QVector<QString>(maximumDroppedPaths + 1, "p").toList()))
+            << false
+            << QStringList();
+        QTest::newRow("huge count") << stated(0x7FFFFFF0, {}) << false << QStringList();
+        QTest::newRow("negative count") << stated(-1, {}) << false << QStringList();
+        QTest::newRow("fewer paths than said") << stated(3, two) << false << QStringList();
+        QTest::newRow("bytes after the last") << writeParamPaths(two) + QByteArray(1, 'x') << false << QStringList();
+        QTest::newRow("count cut short") << QByteArray(2, '\0') << false << QStringList();
+        QTest::newRow("path cut short") << writeParamPaths(two).chopped(3) << false << QStringList();
+    }
+    void droppedPathsRead()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(bool, accepted);
+        QFETCH(QStringList, paths);
+        const std::optional<QStringList> read = readParamPaths(payload);
+        QCOMPARE(read.has_value(), accepted);
+        if (accepted)
+            QCOMPARE(*read, paths);
     }
 
     void indexForPathFindsTheRowOfTheTreePath_data()

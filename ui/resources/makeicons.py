@@ -264,6 +264,8 @@ MENU_ICONS = {
     "icons/windows/unmaximizeItem.png": glyph((frame(5, 2, 14, 11, 1.2), GREY), (box(2, 5, 11, 14), LIGHT), (frame(2, 5, 11, 14, 1.2), GREY), (box(2, 5, 11, 7), GREY)),
     "icons/windows/closeItem.png": glyph((seg(4, 4, 12, 12, 1.8), GREY), (seg(12, 4, 4, 12, 1.8), GREY)),
     "icons/menus/add.png": glyph(*plus(GREEN)),
+    "icons/menus/arrowup.png": glyph((triangle([(8, 3), (13.5, 12), (2.5, 12)]), TEAL)),
+    "icons/menus/arrowdown.png": glyph((triangle([(2.5, 4), (13.5, 4), (8, 13)]), TEAL)),
     "icons/menus/duplicate.png": glyph((frame(1.5, 1.5, 10, 10), GREY), (box(6, 6, 14.5, 14.5), LIGHT), (frame(6, 6, 14.5, 14.5), TEAL)),
     "icons/menus/exit.png": glyph((arc(8, 8.5, 5.5, -1.0, 4.1, 1.8), RED), (seg(8, 1.5, 8, 8, 1.8), RED)),
     "icons/menus/preference.png": glyph((ring(8, 8, 4.5, 2.6), GREY), (disc(8, 8, 1.5), GREY),
