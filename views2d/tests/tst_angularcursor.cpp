@@ -498,8 +498,8 @@ private slots:
         AngularCursor* cursor = addAngular(*view, false, 20, 30);
         QVERIFY(cursor);
         cursor->setCurrentFlag(false);
-        QVERIFY(!cursor->hasRay());
         QVERIFY(cursor->hitRegions().isEmpty());
+        QVERIFY(!cursor->hasRay());
         QVERIFY(cursor->arcPixels().isEmpty());
         const QImage image = drawn(view->cursors());
         QCOMPARE(drawnAlong(image, QPoint(60, 0), QPoint(60, 35)), 0);
