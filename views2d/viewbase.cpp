@@ -1,6 +1,7 @@
 #include "views2d/viewbase.h"
 #include "views2d/viewbase_p.h"
 
+#include "views2d/pixelconversions.h"
 #include "views2d/positionlinepainter.h"
 #include "views2d/viewlocker.h"
 #include "views2d/viewwidget.h"
@@ -1078,6 +1079,13 @@ void ViewBase::dataRangeUpdate(const QList<SampleBuffer>& result)
 }
 
 // --- default view operations ----------------------------------------------------------------
+
+QPoint ViewBase::pixelOfGridPoint(const int& line, const int& sample)
+{
+    QPoint pixel;
+    gridPointToPixelMirrored(pixel, m_grid, m_image, line, sample);
+    return pixel;
+}
 
 QString ViewBase::addAngularBoxCursor(int)
 {

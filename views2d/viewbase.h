@@ -367,6 +367,10 @@ public:
     virtual QString addExtraKindCursor(int number);
     virtual QString addHyperbolicCursor(int number);
     virtual QString addAngularCursor(int number) { return m_cursors.addAngularCursor(number); }
+    // The pixel of a grid point (line, sample) as the view maps it; the default maps it
+    // through the line-grid layout, mirrored as the view is ((0, 0) without that layout).
+    // Reads the view's image: call it holding the view lock.
+    virtual QPoint pixelOfGridPoint(const int& line, const int& sample);
     virtual QString addFreehandCursor(int number) { return m_cursors.addFreehandCursor(number); }
 
     // --- cursors, input, painting and palette ------------------------------------------

@@ -1,5 +1,6 @@
 #include "views2d/cursors/cursorlist.h"
 
+#include "views2d/cursors/angularcursor.h"
 #include "views2d/cursors/crosshaircursors.h"
 #include "views2d/cursors/cursorbase.h"
 #include "views2d/paintercontext.h"
@@ -62,6 +63,11 @@ CursorBase* createCartesian(ViewBase* view, const hmi::model::StylePair& styles,
     return new CartesianCursor(number, view, styles, CartesianKind);
 }
 
+CursorBase* createAngular(ViewBase* view, const hmi::model::StylePair&, int number, bool annotation)
+{
+    return new AngularCursor(number, view, annotation);
+}
+
 CursorBase* createLinkedCrosshair(ViewBase* view, const hmi::model::StylePair& styles, int number, bool)
 {
     return new LinkedCrosshairCursor(number, view, styles);
@@ -76,7 +82,7 @@ constexpr CursorFactoryRow factoryRows[cursorKindCount] = {
     {0, FactoryCondition::None, nullptr},
     {CartesianKind, FactoryCondition::None, &createCartesian},
     {SegmentLineKind, FactoryCondition::None, nullptr},
-    {AngularKind, FactoryCondition::None, nullptr},
+    {AngularKind, FactoryCondition::None, &createAngular},
     {FreehandKind, FactoryCondition::None, nullptr},
     {GateKind, FactoryCondition::None, nullptr},
     {RectBoxKind, FactoryCondition::None, nullptr},

@@ -609,13 +609,14 @@ private slots:
         QTest::addColumn<bool>("ownCursor");
         QTest::addColumn<bool>("numbered");
         QTest::addColumn<bool>("restored");
-        QTest::newRow("kind 17") << 17 << true << false << false << false;
-        QTest::newRow("kind -1") << -1 << true << false << false << false;
-        // A kind whose cursor class is not built yet: no id, nothing to restore.
-        QTest::newRow("angular") << 2 << true << false << false << false;
-        QTest::newRow("the view's own, nothing saved") << 3 << false << true << true << false;
+        QTest::addColumn<bool>("made");
+        QTest::newRow("kind 17") << 17 << true << false << false << false << false;
+        QTest::newRow("kind -1") << -1 << true << false << false << false << false;
+        // A cursor of its own in the view's list; the view's own cursor is left alone.
+        QTest::newRow("angular") << 2 << true << false << false << false << true;
+        QTest::newRow("the view's own, nothing saved") << 3 << false << true << true << false << false;
         // The saved state is read after the number, and brings its own number back.
-        QTest::newRow("the view's own, saved") << 3 << true << true << false << true;
+        QTest::newRow("the view's own, saved") << 3 << true << true << false << true << false;
     }
 
     void createCursorByKind()
@@ -625,6 +626,7 @@ private slots:
         QFETCH(bool, ownCursor);
         QFETCH(bool, numbered);
         QFETCH(bool, restored);
+        QFETCH(bool, made);
         TestView view(m_file->objectName(), firstScanId(m_file));
         // The saved element lives in the context's document.
         std::unique_ptr<hmi::param::XmlContext> context;
@@ -640,8 +642,14 @@ private slots:
             cursor->color.setValue(7);
         }
         const QString id = view.createCursorByKind(kind, withSaved ? saved : QDomElement(), 4242);
-        QCOMPARE(id, ownCursor ? view.boundCursorId() : QString());
-        QCOMPARE(id.isNull(), !ownCursor);
+        if (made) {
+            QVERIFY(!id.isEmpty());
+            QVERIFY(id != view.boundCursorId());
+            QVERIFY(view.cursors().indexOfId(id) >= 0);
+        } else {
+            QCOMPARE(id, ownCursor ? view.boundCursorId() : QString());
+            QCOMPARE(id.isNull(), !ownCursor);
+        }
         ParamSysLocker locker;
         hmi::model::CursorNode* cursor = view.boundCursorNode();
         QCOMPARE(cursor->cursorId.value(), numbered ? 4242 : oldNumber);
