@@ -139,11 +139,18 @@ public:
         const Element& e = m_elements[size_t(index)];
         return m_text.mid(e.start, e.end - e.start);
     }
+    // Whether text, past the document type line it may start with, is that element's text.
     bool elementIs(int index, const QByteArray& text) const
     {
+        int from = 0;
+        if (text.startsWith("<!")) {
+            from = text.indexOf('\n') + 1;
+            if (from == 0)
+                return false;
+        }
         const Element& e = m_elements[size_t(index)];
-        return e.end - e.start == text.size()
-               && std::memcmp(m_text.constData() + e.start, text.constData(), size_t(text.size())) == 0;
+        return e.end - e.start == text.size() - from
+               && std::memcmp(m_text.constData() + e.start, text.constData() + from, size_t(text.size() - from)) == 0;
     }
     // Whether the texts of the element's document are escaped (a mark on the top element).
     bool isEscaped() const { return !m_elements.empty() && startTag(0).contains(paramjournalEscapedMark); }
@@ -368,7 +375,7 @@ using journalforms::ParamJournalText;
 // without the marks a document's top element gets.
 bool paramjournalWrite(const Param* node, ParamJournalText* out)
 {
-    out->setWhole(XmlContext::elementBytes(node, XmlContext::Persistent, nullptr, false));
+    out->setWhole(XmlContext::elementBytes(node, XmlContext::Persistent));
     return !out->isEmpty();
 }
 
@@ -388,7 +395,7 @@ std::vector<QByteArray> paramjournalPathOf(const Param* node, const Param* root)
 QByteArray paramjournalWriteChild(const Param* node, bool* leftOut)
 {
     XmlContext::ElementShape shape;
-    QByteArray text = XmlContext::elementBytes(node, XmlContext::Persistent, &shape, false);
+    QByteArray text = XmlContext::elementBytes(node, XmlContext::Persistent, &shape);
     const bool plainParent = node->parentParam()->kind() != Param::ListKind && node->kind() != Param::ListKind;
     const int ownAttributes = node->version() != 1 ? 1 : 0;
     *leftOut = shape.isNull || (plainParent && !shape.hasChildNodes && shape.attributes <= ownAttributes);

@@ -698,26 +698,22 @@ QByteArray XmlContext::documentBytes(Param* node, int level, int indent)
     return text.toUtf8();
 }
 
-QByteArray XmlContext::elementBytes(const Param* node, int level, ElementShape* shape, bool documentType)
+QByteArray XmlContext::elementBytes(const Param* node, int level, ElementShape* shape)
 {
     ParamSysLocker locker;
-    static const QByteArray typeLine = [] {
-        QString line;
-        xmlcontextWriteDocumentType(QString::fromLatin1(documentName), &line);
-        return line.toUtf8();
-    }();
     if (level <= Persistent) {
         // Without a document: one is made only for a node whose toXml needs it.
         XmlContext context{QDomDocument(), 0};
         context.m_level = level;
         QString text;
         text.reserve(256);
+        xmlcontextWriteDocumentType(QString::fromLatin1(documentName), &text);
         XmlcontextTextWriter writer(context, -1, &text, &context.m_document);
         const ElementShape written = writer.write(node, 0);
         if (writer.ok()) {
             if (shape)
                 *shape = written;
-            return documentType ? typeLine + text.toUtf8() : text.toUtf8();
+            return text.toUtf8();
         }
     }
     XmlContext context;
@@ -729,10 +725,7 @@ QByteArray XmlContext::elementBytes(const Param* node, int level, ElementShape* 
         shape->attributes = element.attributes().count();
     }
     context.m_document.appendChild(element);
-    QByteArray bytes = context.text();
-    if (!documentType && bytes.startsWith(typeLine))
-        bytes.remove(0, typeLine.size());
-    return bytes;
+    return context.text();
 }
 
 XmlContext& XmlContext::reset(Param* node, int level)

@@ -83,10 +83,8 @@ public:
     };
     // The element of node alone on one line, in a document without the level mark: the
     // text of a document that an empty context at that level holds with node's element
-    // appended. shape, when given, says what the element holds. Without documentType, the
-    // text starts at the element (the document type line is left off).
-    static QByteArray elementBytes(const Param* node, int level, ElementShape* shape = nullptr,
-                                   bool documentType = true);
+    // appended. shape, when given, says what the element holds.
+    static QByteArray elementBytes(const Param* node, int level, ElementShape* shape = nullptr);
 
     // The level recorded in the element's document: 1 when absent, 0 for an unknown name.
     static int levelOf(const QDomElement& element);
