@@ -13,9 +13,11 @@
 // reference in the same run: the save against writing the file's bytes to a new file,
 // the load against opening the file and reading its bytes with a stream parse of the
 // configuration's XML; and the same files loaded into a new file node and closed again,
-// the close against the load. With "files" only this part runs.
+// the close against the load. With "files" only this part runs; with "save" or "load" only
+// that side of it, each against its reference, so that a profiler can be pointed at one
+// (callgrind --toggle-collect='hmi::model::FileNode::save()' or '...::load(*').
 //
-// usage: bench_configuration [rounds] [nojournal | files]
+// usage: bench_configuration [rounds] [nojournal | files | save | load]
 
 #include "model/config/probetypes.h"
 #include "model/config/scankinds.h"
@@ -131,8 +133,11 @@ FileNode* savedFileOfScans(int scans, const QString& path)
 
 // Saves and loads a configuration file of each size; best of the rounds, each figure
 // measured right after its reference.
-void filesAgainstTheirBytes(int rounds)
+enum class FileSides { Both, Save, Load };
+void filesAgainstTheirBytes(int rounds, FileSides sides = FileSides::Both)
 {
+    const bool saving = sides != FileSides::Load;
+    const bool loading = sides != FileSides::Save;
     QTemporaryDir directory;
     for (int scans : {1, 16, 64}) {
         const QString path = directory.filePath(QStringLiteral("scans%1.%2").arg(scans).arg(QLatin1String(FileNode::configSuffix)));
@@ -152,13 +157,17 @@ void filesAgainstTheirBytes(int rounds)
             saved.close();
             size = bytes.size();
             const QString copy = directory.filePath(QStringLiteral("copy"));
-            write = std::min(write, elapsed([&] {
-                QFile written(copy);
-                written.open(QIODevice::WriteOnly | QIODevice::Truncate);
-                written.write(bytes);
-                written.close();
-            }));
-            save = std::min(save, elapsed([&] { file->save(); }));
+            if (saving) {
+                write = std::min(write, elapsed([&] {
+                    QFile written(copy);
+                    written.open(QIODevice::WriteOnly | QIODevice::Truncate);
+                    written.write(bytes);
+                    written.close();
+                }));
+                save = std::min(save, elapsed([&] { file->save(); }));
+            }
+            if (!loading)
+                continue;
             parse = std::min(parse, elapsed([&] {
                 QFile read(path);
                 read.open(QIODevice::ReadOnly);
@@ -171,9 +180,13 @@ void filesAgainstTheirBytes(int rounds)
             }));
             load = std::min(load, elapsed([&] { reader->load(path, false); }));
         }
-        std::printf("%2d scans, a file of %lld bytes (%d of XML): save %8.2f ms, writing its bytes %6.2f ms, %6.1f x; "
-                    "load %8.2f ms, open and stream parse %6.2f ms, %6.1f x\n",
-                    scans, size, int(configuration.size()), save, write, save / write, load, parse, load / parse);
+        std::printf("%2d scans, a file of %lld bytes (%d of XML):", scans, size, int(configuration.size()));
+        if (saving)
+            std::printf(" save %8.2f ms, writing its bytes %6.2f ms, %6.1f x%s", save, write, save / write,
+                        loading ? ";" : "");
+        if (loading)
+            std::printf(" load %8.2f ms, open and stream parse %6.2f ms, %6.1f x", load, parse, load / parse);
+        std::printf("\n");
     }
 }
 
@@ -219,6 +232,11 @@ int main(int argc, char** argv)
     if (argc > 2 && qstrcmp(argv[2], "files") == 0) {
         filesAgainstTheirBytes(rounds);
         closingAgainstLoading(rounds);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    if (argc > 2 && (qstrcmp(argv[2], "save") == 0 || qstrcmp(argv[2], "load") == 0)) {
+        filesAgainstTheirBytes(rounds, qstrcmp(argv[2], "save") == 0 ? FileSides::Save : FileSides::Load);
         std::fflush(stdout);
         std::_Exit(0);
     }

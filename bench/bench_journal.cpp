@@ -4,7 +4,7 @@
 // thread (medians over the edits): on a shared machine the wall clock mostly measures the
 // other processes. Memory is what the allocator hands back when the journal is closed.
 //
-// usage: bench_journal [edits per figure]
+// usage: bench_journal [edits per figure] [scans: one size instead of 1, 16 and 64]
 
 #include "model/config/partnode.h"
 #include "model/config/probetypes.h"
@@ -204,7 +204,10 @@ int main(int argc, char** argv)
     std::printf("one-leaf edit of a configuration with six probes, medians of %d edits (processor time)\n", edits);
     std::printf("%-16s %6s %8s %10s %12s %12s %7s %10s %10s %12s\n", "leaf", "scans", "nodes", "XML bytes",
                 "journal ms", "without ms", "ratio", "undo ms", "worst ms", "journal MB");
-    for (int scans : {1, 16, 64}) {
+    std::vector<int> sizes{1, 16, 64};
+    if (argc > 2)
+        sizes = {std::max(1, atoi(argv[2]))};
+    for (int scans : sizes) {
         FileNode* file = benchjournalFile(scans);
         // The part's wall thickness, which every scan follows, and a value of one scan alone.
         for (bool partThickness : {true, false}) {

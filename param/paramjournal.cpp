@@ -112,6 +112,7 @@ public:
         }
         m_text = std::move(bytes);
         m_elements = std::move(elements);
+        m_absent.clear();
         return true;
     }
 
@@ -122,7 +123,14 @@ public:
             return;
         m_text = bytes;
         m_elements.clear();
+        m_absent.clear();
     }
+
+    // Nodes found to have no element in the text (values that stored files leave out): a
+    // commit that changes one of them and leaves it out again need not look for it. Kept
+    // while only elements without children are replaced, which cannot bring one in.
+    bool isKnownAbsent(const Param* node) const { return m_absent.contains(node); }
+    void noteAbsent(const Param* node) { m_absent.insert(node); }
 
     const QByteArray& text() const { return m_text; }
     bool isEmpty() const { return m_elements.empty(); }
@@ -130,6 +138,19 @@ public:
     {
         const Element& e = m_elements[size_t(index)];
         return m_text.mid(e.start, e.end - e.start);
+    }
+    // Whether text, past the document type line it may start with, is that element's text.
+    bool elementIs(int index, const QByteArray& text) const
+    {
+        int from = 0;
+        if (text.startsWith("<!")) {
+            from = text.indexOf('\n') + 1;
+            if (from == 0)
+                return false;
+        }
+        const Element& e = m_elements[size_t(index)];
+        return e.end - e.start == text.size() - from
+               && std::memcmp(m_text.constData() + e.start, text.constData() + from, size_t(text.size() - from)) == 0;
     }
     // Whether the texts of the element's document are escaped (a mark on the top element).
     bool isEscaped() const { return !m_elements.empty() && startTag(0).contains(paramjournalEscapedMark); }
@@ -153,15 +174,6 @@ public:
             at = found;
         }
         return at;
-    }
-
-    // The first child of the element with that tag, or -1.
-    int child(int index, const QByteArray& name) const
-    {
-        for (int c = index + 1; c < m_elements[size_t(index)].next; c = m_elements[size_t(c)].next)
-            if (tagIs(c, name))
-                return c;
-        return -1;
     }
 
     // The element's children, in order.
@@ -204,6 +216,8 @@ public:
         if (fragment.m_elements.empty())
             return false;
         const Element old = m_elements[size_t(index)];
+        if (fragment.m_elements.size() != 1 || old.next != index + 1)
+            m_absent.clear();
         const int delta = int(fragment.m_text.size()) - (old.end - old.start);
         const int countDelta = int(fragment.m_elements.size()) - (old.next - index);
         m_text.replace(old.start, old.end - old.start, fragment.m_text);
@@ -337,6 +351,7 @@ private:
 
     QByteArray m_text;
     std::vector<Element> m_elements;
+    QSet<const Param*> m_absent;
 };
 
 // One node's element before and after a step, found again by the names from below the
@@ -374,20 +389,17 @@ std::vector<QByteArray> paramjournalPathOf(const Param* node, const Param* root)
     return path;
 }
 
-// The same for a node of the subtree, in a context the caller keeps for the nodes of a
-// commit. An element the parent's writer leaves out (nothing but a version, unless a list
-// is involved) is not written: leftOut says so.
-void paramjournalWriteChild(const Param* node, ParamJournalText* out, bool* leftOut)
+// The element of a node of the subtree, as paramjournalWrite writes it, not yet indexed: a
+// commit finds most of them unchanged. An element the parent's writer leaves out (nothing
+// but a version, unless a list is involved) is not kept: leftOut says so.
+QByteArray paramjournalWriteChild(const Param* node, bool* leftOut)
 {
     XmlContext::ElementShape shape;
     QByteArray text = XmlContext::elementBytes(node, XmlContext::Persistent, &shape);
     const bool plainParent = node->parentParam()->kind() != Param::ListKind && node->kind() != Param::ListKind;
     const int ownAttributes = node->version() != 1 ? 1 : 0;
     *leftOut = shape.isNull || (plainParent && !shape.hasChildNodes && shape.attributes <= ownAttributes);
-    if (*leftOut)
-        return;
-    out->setWhole(std::move(text));
-    *leftOut = out->isEmpty();
+    return *leftOut ? QByteArray() : text;
 }
 
 // The topmost ancestor of node below root whose writer alters its children's elements
@@ -429,7 +441,8 @@ public:
     }
 
 private:
-    static constexpr int directLookups = 8;
+    // A parent of up to this many children is searched in its list; a wider one sorted.
+    static constexpr int directLookups = 12;
     struct Tag
     {
         const char* data;
@@ -448,28 +461,37 @@ private:
     };
     struct Children
     {
-        int lookups = 0;
-        std::vector<Tag> sorted; // by tag, then place: the first of a tag comes first
+        bool listed = false;
+        std::vector<Tag> tags; // in place order, or sorted by tag, then place, when wide
     };
 
+    // The children's tags are listed at the parent's first lookup: a search in the text
+    // steps over each child's subtree and compares its tag there, and most nodes a commit
+    // asks for (derived values) have no element, so each such search passes every child.
     int childNamed(int parentAt, const QByteArray& name)
     {
         Children& children = m_children[parentAt];
-        if (++children.lookups <= directLookups)
-            return m_text.child(parentAt, name);
-        if (children.sorted.empty()) {
+        if (!children.listed) {
+            children.listed = true;
             for (int c : m_text.children(parentAt)) {
                 const std::pair<const char*, int> span = m_text.tagSpan(c);
-                children.sorted.push_back({span.first, span.second, c});
+                children.tags.push_back({span.first, span.second, c});
             }
-            std::sort(children.sorted.begin(), children.sorted.end());
+            if (children.tags.size() > size_t(directLookups))
+                std::sort(children.tags.begin(), children.tags.end());
         }
         const Tag wanted{name.constData(), int(name.size()), -1};
-        const auto it = std::lower_bound(children.sorted.begin(), children.sorted.end(), wanted);
-        if (it == children.sorted.end() || it->size != wanted.size
-            || std::memcmp(it->data, wanted.data, size_t(wanted.size)) != 0)
+        const auto matches = [&wanted](const Tag& tag) {
+            return tag.size == wanted.size && std::memcmp(tag.data, wanted.data, size_t(wanted.size)) == 0;
+        };
+        if (children.tags.size() <= size_t(directLookups)) {
+            for (const Tag& tag : children.tags)
+                if (matches(tag))
+                    return tag.index;
             return -1;
-        return it->index;
+        }
+        const auto it = std::lower_bound(children.tags.begin(), children.tags.end(), wanted);
+        return it != children.tags.end() && matches(*it) ? it->index : -1;
     }
 
     const ParamJournalText& m_text;
@@ -772,25 +794,33 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
     std::vector<ParamJournalText> written;
     ParamjournalElementLookup lookup(h.newest, m_root);
     for (const Param* node : targets) {
-        const int at = lookup.elementOf(node);
-        ParamJournalText after;
         bool leftOut = false;
-        paramjournalWriteChild(node, &after, &leftOut);
+        QByteArray text = paramjournalWriteChild(node, &leftOut);
+        if (leftOut && h.newest.isKnownAbsent(node))
+            continue;
+        const int at = lookup.elementOf(node);
         // Left out before and now (a derived leaf, which stored files leave out): none of
         // its ancestors alters its children's elements, so the text stays as it is.
-        if (at < 0 && leftOut)
+        if (at < 0 && leftOut) {
+            h.newest.noteAbsent(node);
             continue;
+        }
+        // Unchanged: the newest state holds this very text where the node's name says.
+        if (at >= 0 && !leftOut && h.newest.elementIs(at, text))
+            continue;
+        ParamJournalText after;
+        if (!leftOut)
+            after.setWhole(std::move(text));
         // An element that the newest state does not hold (not written before, or not where
         // its node's name says), or that is left out now: the whole subtree is compared
         // instead.
-        if (at < 0 || leftOut || after.isEscaped() || after.tag(0) != node->objectName().toUtf8()) {
+        if (at < 0 || leftOut || after.isEmpty() || after.isEscaped()
+            || after.tag(0) != node->objectName().toUtf8()) {
             m_serial = 0;
             record();
             return;
         }
         QByteArray before = h.newest.elementText(at);
-        if (before == after.text())
-            continue;
         changes.push_back({paramjournalPathOf(node, m_root), std::move(before), after.text(), false});
         written.push_back(std::move(after));
     }

@@ -12,6 +12,7 @@
 #include <QTextCodec>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -224,10 +225,14 @@ void xmlcontextNewLine(int indent, QString* out)
         out->append(QLatin1Char('\n'));
 }
 
+// Written in place: a string of spaces made per element was a sixth of a save.
 void xmlcontextMargin(int indent, int depth, QString* out)
 {
-    if (indent > 0)
-        out->append(QString(depth * indent, QLatin1Char(' ')));
+    if (indent <= 0 || depth <= 0)
+        return;
+    const int from = out->size();
+    out->resize(from + depth * indent);
+    std::fill(out->begin() + from, out->end(), QLatin1Char(' '));
 }
 
 // The element top and its subtree, top at the given depth, as the DOM's own writer gives
@@ -331,10 +336,14 @@ bool xmlcontextWritePlain(const QDomDocument& document, int indent, QString* out
 class XmlcontextTextWriter
 {
 public:
-    XmlcontextTextWriter(XmlContext& context, int indent, QString* out)
+    // document: the context's document when the context was made without one; it is made
+    // at the first node whose toXml needs it, so that nodes written from their attributes
+    // alone cost no document.
+    XmlcontextTextWriter(XmlContext& context, int indent, QString* out, QDomDocument* document = nullptr)
         : m_context(context)
         , m_indent(indent)
         , m_out(out)
+        , m_document(document)
     {
     }
 
@@ -347,6 +356,8 @@ public:
         if (!m_ok)
             return shape;
         if (node->hasOwnXml()) {
+            if (m_document && m_document->isNull())
+                *m_document = QDomDocument(QString::fromLatin1(documentName));
             QDomElement element = node->toXml(m_context);
             if (element.isNull())
                 return shape;
@@ -416,6 +427,7 @@ private:
     XmlContext& m_context;
     const int m_indent;
     QString* m_out;
+    QDomDocument* m_document;
     bool m_ok = true;
 };
 
@@ -689,12 +701,14 @@ QByteArray XmlContext::documentBytes(Param* node, int level, int indent)
 QByteArray XmlContext::elementBytes(const Param* node, int level, ElementShape* shape)
 {
     ParamSysLocker locker;
-    XmlContext context;
-    context.reset(nullptr, level);
     if (level <= Persistent) {
+        // Without a document: one is made only for a node whose toXml needs it.
+        XmlContext context{QDomDocument(), 0};
+        context.m_level = level;
         QString text;
+        text.reserve(256);
         xmlcontextWriteDocumentType(QString::fromLatin1(documentName), &text);
-        XmlcontextTextWriter writer(context, -1, &text);
+        XmlcontextTextWriter writer(context, -1, &text, &context.m_document);
         const ElementShape written = writer.write(node, 0);
         if (writer.ok()) {
             if (shape)
@@ -702,6 +716,8 @@ QByteArray XmlContext::elementBytes(const Param* node, int level, ElementShape* 
             return text.toUtf8();
         }
     }
+    XmlContext context;
+    context.reset(nullptr, level);
     const QDomElement element = node->toXml(context);
     if (shape) {
         shape->isNull = element.isNull();

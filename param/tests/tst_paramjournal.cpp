@@ -78,6 +78,23 @@ public:
     IntLeaf elements{this, QStringLiteral("elements"), 16};
 };
 
+// A probe whose detail is written only while its mode is not 0.
+class SwitchedProbe : public Param
+{
+public:
+    SwitchedProbe(Param* parent, const QString& name)
+        : Param(parent, name)
+    {
+    }
+    QString typeTag() const override { return QStringLiteral("SwitchedProbe"); }
+    bool isChildActive(const Param* child) const override
+    {
+        return (child != &detail || mode.value() != 0) && Param::isChildActive(child);
+    }
+    IntLeaf mode{this, QStringLiteral("mode")};
+    IntLeaf detail{this, QStringLiteral("detail"), 5};
+};
+
 class ProbeList : public ListParam
 {
 public:
@@ -89,6 +106,7 @@ public:
             auto* created = new TypeRegistry(QStringLiteral("Probe"));
             created->registerFactory(QStringLiteral("Probe"), &createNode<Probe>);
             created->registerFactory(QStringLiteral("PhasedProbe"), &createNode<PhasedProbe>);
+            created->registerFactory(QStringLiteral("SwitchedProbe"), &createNode<SwitchedProbe>);
             return created;
         }();
         return registry;
@@ -280,6 +298,38 @@ private slots:
             c.probes.removeElement(nullptr);
         }
         QVERIFY(ParamSys::isJournalModified(&c.config));
+    }
+
+    // A value changed while it is left out of the text, then written again as part of its
+    // list's element, then left out again with a new value: the last change is a step, and
+    // its undo brings back the value and its mode.
+    void aValueLeftOutAgainAfterItsListWroteItIsRecorded()
+    {
+        ListConfig c;
+        SwitchedProbe* probe = nullptr;
+        {
+            ParamSysLocker locker;
+            probe = static_cast<SwitchedProbe*>(c.probes.appendElement(QStringLiteral("SwitchedProbe")));
+        }
+        ParamSys::resetJournal(&c.config);
+        {
+            ParamSysLocker locker;
+            probe->detail.setValue(6);
+        }
+        {
+            ParamSysLocker locker;
+            probe->mode.setValue(1);
+            c.probes.appendElement();
+        }
+        {
+            ParamSysLocker locker;
+            probe->mode.setValue(0);
+            probe->detail.setValue(7);
+        }
+        QVERIFY(ParamSys::undo(&c.config));
+        QCOMPARE(probe->mode.value(), 1);
+        QCOMPARE(probe->detail.value(), 6);
+        QCOMPARE(c.probes.elementCount(), 3);
     }
 
     void undoBringsBackARemovedElement()

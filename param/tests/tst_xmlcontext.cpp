@@ -21,6 +21,20 @@ public:
     int version() const override { return 2; }
 };
 
+// Writes an attribute more than the generic element, into its document.
+class Tagged : public Param
+{
+public:
+    using Param::Param;
+    bool hasOwnXml() const override { return true; }
+    QDomElement toXml(XmlContext& context) const override
+    {
+        QDomElement element = Param::toXml(context);
+        element.setAttribute(QStringLiteral("tag"), QStringLiteral("own"));
+        return element;
+    }
+};
+
 // A tree with a bit of everything: a text key, flags, a disabled node, a list, values.
 struct Sample
 {
@@ -439,6 +453,8 @@ private slots:
         VersionTwo versioned(&sample.root, QStringLiteral("versioned"));
         IntLeaf count(&versioned, QStringLiteral("count"), 3);
         Param emptyElement(sample.scans.children().first(), QStringLiteral("nothing"));
+        Tagged tagged(&sample.probe, QStringLiteral("tagged"));
+        IntLeaf inner(&tagged, QStringLiteral("inner"), 2);
         for (int level : {int(XmlContext::ExternalFile), int(XmlContext::Plain), int(XmlContext::Persistent)}) {
             for (int indent : {-1, 0, 2}) {
                 const QByteArray expected = XmlContext(&sample.root, level).bytes(indent);
@@ -447,7 +463,7 @@ private slots:
                 QCOMPARE(written.size(), expected.size());
             }
             for (const Param* node : std::initializer_list<const Param*>{&sample.root, &sample.probe, &name, &bare,
-                                                                          &versioned, &sample.scans, &emptyElement}) {
+                                                                          &versioned, &sample.scans, &emptyElement, &tagged}) {
                 XmlContext context;
                 context.reset(nullptr, level);
                 const QDomElement element = node->toXml(context);
