@@ -279,11 +279,6 @@ void deleteChildOutsideList(Param* child)
     paramChildOutsideList = nullptr;
 }
 
-Param* Param::parentParam() const
-{
-    return h.parent;
-}
-
 const QList<Param*>& Param::children() const
 {
     return d->children;
@@ -714,17 +709,8 @@ void Param::notifyObserversThroughParent()
     }
 }
 
-void Param::tellObservers()
+void Param::tellEachObserver()
 {
-    // Most nodes have one observer (a derived leaf its stamp, a holder its leaf): it is
-    // told without a copy of the set.
-    const int size = h.observers.size();
-    if (size == 0)
-        return;
-    if (size == 1) {
-        h.observers.first()->dependencyChanged(this);
-        return;
-    }
     // An observer may remove (and delete) other observers while it reacts: only the
     // ones still observing are told.
     QVarLengthArray<Param*, 16> observers;
@@ -751,16 +737,6 @@ bool Param::isPending() const
 {
     ParamSysLocker locker;
     return ParamSys::isChangePending(const_cast<Param*>(this));
-}
-
-bool Param::isChanged() const
-{
-    return h.changed;
-}
-
-void Param::clearChanged()
-{
-    h.changed = false;
 }
 
 bool Param::isDestroying() const
@@ -919,11 +895,6 @@ bool Param::isWriteProtected() const
 void Param::setValidationMode(int mode)
 {
     h.validationMode = qint8(mode);
-}
-
-int Param::validationMode() const
-{
-    return h.validationMode;
 }
 
 bool Param::isValidationEnabled() const

@@ -214,7 +214,7 @@ public:
 
     // --- structure -------------------------------------------------------------
     void setParent(Param* newParent);
-    Param* parentParam() const;
+    Param* parentParam() const { return h.parent; }
     Param* parent() const { return parentParam(); }
     const QList<Param*>& children() const;
     int childCount() const;
@@ -292,8 +292,8 @@ public:
 
     void notifyObservers(bool silent = false);
     bool isPending() const;
-    bool isChanged() const;
-    void clearChanged();
+    bool isChanged() const { return h.changed; }
+    void clearChanged() { h.changed = false; }
     bool isDestroying() const;
     bool notificationsBlocked() const;
     // The commit of a plain node: emits the change signals once per transaction.
@@ -305,7 +305,7 @@ public:
     void unprotectForTransaction();
     bool isWriteProtected() const;
     void setValidationMode(int mode);
-    int validationMode() const;
+    int validationMode() const { return h.validationMode; }
     bool isValidationEnabled() const;
     bool isValid() const;
     bool isActive() const;
@@ -339,7 +339,17 @@ protected:
 
 private:
     [[noreturn]] void throwNoParent() const;
-    void tellObservers();
+    // Most nodes of a change have no observer or one (a derived leaf its stamp, a holder
+    // its leaf): those are told here, without a call into the general case.
+    void tellObservers()
+    {
+        const int size = h.observers.size();
+        if (size == 1)
+            h.observers.first()->dependencyChanged(this);
+        else if (size > 1)
+            tellEachObserver();
+    }
+    void tellEachObserver();
     static QString typeMismatchClassText();
     QString typeMismatchText(const QString& name, const Param* found) const;
     void detachFromParent();

@@ -99,18 +99,20 @@ private:
     quint64 m_generation = 0;
 };
 
+namespace lockstate {
+// Constant-initialised, so they exist before any static initialiser of any library runs.
+std::atomic<const void*> ownerToken{nullptr};
+std::atomic<int> depth{0};
+__thread char threadToken __attribute__((tls_model("initial-exec")));
+} // namespace lockstate
+
 namespace {
 
-// The hot path of every acquire and release: constant-initialised, so they exist
-// before any static initialiser of any library runs. The owner is read without the
-// mutex: a thread can only ever find its own token there if it wrote it itself
-// while holding the mutex. Only the owner writes the depth.
-std::atomic<const void*> ownerToken{nullptr};
-std::atomic<int> lockDepth{0};
+using lockstate::ownerToken;
+using lockstate::threadToken;
+
 // The number of the running transaction, read by every commit of every node (twice).
 std::atomic<quint64> transactionCounter{0};
-// Its address identifies the calling thread, faster than QThread::currentThread().
-thread_local char threadToken __attribute__((tls_model("initial-exec")));
 
 // A list a delivery fills and empties on every commit, taken from a pool and given back
 // with its storage, so that a transaction of many nodes does not hand large blocks back
@@ -197,12 +199,12 @@ void takeMutex(bool flag)
 
 void setDepth(int depth)
 {
-    lockDepth.store(depth, std::memory_order_relaxed);
+    lockstate::depth.store(depth, std::memory_order_relaxed);
 }
 
 int currentDepth()
 {
-    return lockDepth.load(std::memory_order_relaxed);
+    return lockstate::depth.load(std::memory_order_relaxed);
 }
 
 void logHookFailure(const char* hook, Param* node, const QString& what)
@@ -286,26 +288,6 @@ ParamSys* ParamSys::instance()
 {
     static ParamSys* const instance = new ParamSys;
     return instance;
-}
-
-ParamSysLocker::ParamSysLocker(bool flag)
-    : m_flag(flag)
-{
-    if (ownerToken.load(std::memory_order_relaxed) != &threadToken)
-        ParamSys::lock(*this);
-    setDepth(currentDepth() + 1);
-}
-
-ParamSysLocker::~ParamSysLocker()
-{
-    const int depth = currentDepth();
-    // A release the acquisitions do not balance would unlock another thread's lock or
-    // leave the mutex held for good.
-    Q_ASSERT(depth >= 1 && ParamSys::ownsLock());
-    if (depth == 1)
-        ParamSys::unlock();
-    else if (depth > 1)
-        setDepth(depth - 1);
 }
 
 Param* ParamSysLocker::root() const

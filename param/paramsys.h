@@ -9,12 +9,29 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
 #include <vector>
 
 namespace hmi::param {
 
 class Param;
 class ParamSysLocker;
+
+// What every acquire and release of the lock reads, kept where the locker's inline
+// members see it: a tree read takes the lock tens of times per node it touches. The owner
+// is read without the mutex: a thread can only ever find its own token there if it wrote
+// it itself while holding the mutex. Only the owner writes the depth.
+namespace lockstate {
+extern std::atomic<const void*> ownerToken;
+extern std::atomic<int> depth;
+// Its address identifies the calling thread, faster than QThread::currentThread().
+extern __thread char threadToken __attribute__((tls_model("initial-exec")));
+
+inline bool ownedHere()
+{
+    return ownerToken.load(std::memory_order_relaxed) == &threadToken;
+}
+} // namespace lockstate
 
 class ParamSys : public QObject
 {
@@ -124,8 +141,24 @@ private:
 class ParamSysLocker
 {
 public:
-    explicit ParamSysLocker(bool flag = true);
-    ~ParamSysLocker();
+    explicit ParamSysLocker(bool flag = true)
+        : m_flag(flag)
+    {
+        if (!lockstate::ownedHere())
+            ParamSys::lock(*this);
+        lockstate::depth.store(lockstate::depth.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
+    ~ParamSysLocker()
+    {
+        const int depth = lockstate::depth.load(std::memory_order_relaxed);
+        // A release the acquisitions do not balance would unlock another thread's lock or
+        // leave the mutex held for good.
+        Q_ASSERT(depth >= 1 && lockstate::ownedHere());
+        if (depth == 1)
+            ParamSys::unlock();
+        else if (depth > 1)
+            lockstate::depth.store(depth - 1, std::memory_order_relaxed);
+    }
     ParamSysLocker(const ParamSysLocker&) = delete;
     ParamSysLocker& operator=(const ParamSysLocker&) = delete;
 
