@@ -44,17 +44,6 @@ constexpr char selectionName[] = "measureItemSelection";
 constexpr int selectionHeight = 32;
 constexpr int groupMargin = 2;
 
-model::FileNode* openFile(const QString& id)
-{
-    model::FilesSection* files = model::FilesSection::instance();
-    if (!files)
-        throw hmi::param::ParamNotFoundException(QStringLiteral("There are no open files"));
-    auto* file = dynamic_cast<model::FileNode*>(files->child(id));
-    if (!file)
-        throw hmi::param::ParamNotFoundException(files, id);
-    return file;
-}
-
 QPushButton* iconButton(QWidget* parent, const char* icon)
 {
     auto* button = new QPushButton(QIcon(QLatin1String(icon)), QString(), parent);
@@ -191,7 +180,7 @@ void LayoutItemMeasurement::restore(const hmi::layout::LayoutItemRecord& record,
         delete m_selectionParent;
         m_selection = nullptr;
         m_selectionParent = new Param(nullptr, QLatin1String(selectionParentName));
-        model::FileNode* file = openFile(fileId());
+        model::FileNode* file = model::FilesSection::openFile(fileId());
         m_selection = new hmi::param::ParamRef(m_selectionParent, QLatin1String(selectionName),
                                                file->measurementPool(), true, false);
         m_selectionView->setParam(m_selectionParent, false);

@@ -28,17 +28,6 @@ namespace {
 
 constexpr int maximizedStretch = 5;
 
-model::FileNode* openFile(const QString& id)
-{
-    model::FilesSection* files = model::FilesSection::instance();
-    if (!files)
-        throw hmi::param::ParamNotFoundException(QStringLiteral("There are no open files"));
-    auto* file = dynamic_cast<model::FileNode*>(files->child(id));
-    if (!file)
-        throw hmi::param::ParamNotFoundException(files, id);
-    return file;
-}
-
 using SheetSlot = void (Sheet::*)();
 
 struct SheetCommand
@@ -235,7 +224,7 @@ bool Sheet::readLayout(HLayoutDoc& doc, const QString& layoutFile, const StLayou
     if (layoutFile.isEmpty()) {
         try {
             hmi::param::ParamSysLocker locker;
-            doc.loadXml(openFile(context.fileId)->secondBlock().value());
+            doc.loadXml(model::FilesSection::openFile(context.fileId)->secondBlock().value());
         } catch (const Exception& e) {
             logError(QStringLiteral("Sheet::slotLoadLayout: ") + e.message());
             return false;
@@ -275,7 +264,7 @@ void Sheet::slotLoadLayout(int paneId, const QString& layoutFile, const StLayout
     try {
         if (context.scanMapping.isEmpty()) {
             hmi::param::ParamSysLocker locker;
-            model::FileNode* file = openFile(context.fileId);
+            model::FileNode* file = model::FilesSection::openFile(context.fileId);
             if (!doc.reorderScanIds(0, file->config())) {
                 logInfo(QStringLiteral("Could not reorder scanids to match with current config."));
                 return;

@@ -39,22 +39,11 @@ model::CursorMeasurements* cursorPoint(model::FileNode* file, int layoutId, int 
     return cursor->point(pointIndex);
 }
 
-model::FileNode* openFile(const QString& fileId)
-{
-    model::FilesSection* files = model::FilesSection::instance();
-    if (!files)
-        throw hmi::param::ParamNotFoundException(QStringLiteral("There are no open files"));
-    auto* file = dynamic_cast<model::FileNode*>(files->child(fileId));
-    if (!file)
-        throw hmi::param::ParamNotFoundException(files, fileId);
-    return file;
-}
-
 } // namespace
 
 model::CursorMeasurements* findCursorPoint(const QString& fileId, int layoutId, int pointIndex)
 {
-    return cursorPoint(openFile(fileId), layoutId, pointIndex);
+    return cursorPoint(model::FilesSection::openFile(fileId), layoutId, pointIndex);
 }
 
 std::optional<Qt::Orientation> splitterOrientation(int stored)
@@ -121,7 +110,7 @@ void LayoutTreeBase::linkCursors(const HLayoutDoc& doc, const LayoutSheet& sheet
             fileId = fileA;
         }
         try {
-            model::FileNode* file = openFile(fileId);
+            model::FileNode* file = model::FilesSection::openFile(fileId);
             hmi::param::Param* pointA = cursorPoint(file, link.cursorId, link.pointIndex);
             hmi::param::Param* pointB = cursorPoint(file, link.linkedCursorId, link.linkedPointIndex);
             const model::StyleHandle style(int(link.valueKind));

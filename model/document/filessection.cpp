@@ -71,6 +71,17 @@ FilesSection* FilesSection::instance()
     return theSection.load();
 }
 
+FileNode* FilesSection::openFile(const QString& id)
+{
+    FilesSection* files = instance();
+    if (!files)
+        throw ParamNotFoundException(QStringLiteral("There are no open files"));
+    auto* file = dynamic_cast<FileNode*>(files->child(id));
+    if (!file)
+        throw ParamNotFoundException(files, id);
+    return file;
+}
+
 FileNode* FilesSection::firstFile()
 {
     ParamSysLocker locker;

@@ -23,6 +23,8 @@ public:
     static FilesSection* instance();
     // The first open file; code 5 without a tree or without an open file.
     static FileNode* firstFile();
+    // The open file of that id; ParamNotFoundException without the section or the file.
+    static FileNode* openFile(const QString& id);
     // The open file other than except whose file is the one at path, or null.
     FileNode* holderOf(const QString& path, const FileNode* except) const;
     // True when both paths are the same, or name one existing file through links of
