@@ -1102,6 +1102,11 @@ QString ViewBase::addHyperbolicCursor(int)
     return QString();
 }
 
+bool ViewBase::exportToCsv(const QString&)
+{
+    return false;
+}
+
 void ViewBase::saveReferenceAScan(const QString&, bool) {}
 
 void ViewBase::saveEnvelopeToReferenceAScan(QVector<qint16>* target, bool)

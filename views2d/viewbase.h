@@ -28,6 +28,7 @@
 
 #include "model/document/valuerecord.h"
 #include "model/state/style.h"
+#include "model/state/viewenums.h"
 #include "model/state/viewoffsetsource.h"
 
 #include <QList>
@@ -366,6 +367,12 @@ public:
     virtual QString addAngularBoxCursor(int number);
     virtual QString addExtraKindCursor(int number);
     virtual QString addHyperbolicCursor(int number);
+    // Writes the view's data to a CSV file; false when nothing was written (the user has
+    // been told why). The kinds without an export write nothing.
+    virtual bool exportToCsv(const QString& fileName);
+    // Whether the frame offers the zoom actions: the scan image views, not the position
+    // image views.
+    bool isZoomCapable() const { return m_zoomCapable; }
     virtual QString addAngularCursor(int number) { return m_cursors.addAngularCursor(number); }
     // The pixel of a grid point (line, sample) as the view maps it; the default maps it
     // through the line-grid layout, mirrored as the view is ((0, 0) without that layout).
@@ -459,6 +466,8 @@ public:
 protected:
     // View kinds that offer the highlight mode set it in their constructor.
     void setSupportsHighlightMode(bool supports) { m_supportsHighlight = supports; }
+    // Set by each level of the hierarchy that zooms or stops zooming; the last level wins.
+    void setZoomCapable(bool capable) { m_zoomCapable = capable; }
 
 signals:
     // True when the cursor the view follows has gone.
@@ -551,6 +560,7 @@ private:
     int m_interactionMode = 0;
     QPoint m_pressPosition{-1, -1};
     bool m_supportsHighlight = false;
+    bool m_zoomCapable = false;
 
     // --- the logged defaults (viewinput.cpp) ---
     void logDefaultHook(const char* hook) const;
@@ -561,7 +571,8 @@ public:
     // the lines; the top and end views the width or height of the box their cursor
     // draws; the plan views the lines, with the index axis as their samples; the merged
     // views the image. Any other type code has an extent of 1.
-    enum class ExtentGroup { Default, LineChart, Top, End, Plan, MergedTop, MergedPlan };
+    // The groups are the catalogue's (model/state/viewenums.h).
+    using ExtentGroup = hmi::model::ViewExtentGroup;
     static ExtentGroup extentGroupOf(int typeCode);
     // The lateral extent the extent-based buffer rules size by: the view line length L.
     int extent() const { return m_image.viewLineLength; }

@@ -16,6 +16,7 @@
 #include "model/document/confignode.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
+#include "model/state/viewenums.h"
 #include "model/state/viewnode.h"
 #include "param/paramsys.h"
 #include "param/valueleaf.h"
@@ -34,22 +35,6 @@ namespace {
 // The largest extent a view sizes by: counts from a file beyond it are cut to it (the
 // buffer-size rules refuse what would still be too much).
 constexpr double largestExtent = double(1 << 28);
-
-struct ExtentGroupRow
-{
-    ViewBase::ExtentGroup group;
-    int codes[4];
-};
-
-// The type codes of each group; a code in no row has an extent of 1.
-const ExtentGroupRow extentGroupRows[] = {
-    {ViewBase::ExtentGroup::LineChart, {43, 44, 45, 46}},
-    {ViewBase::ExtentGroup::Top, {14, 21, 28, -1}},
-    {ViewBase::ExtentGroup::End, {16, 20, 29, -1}},
-    {ViewBase::ExtentGroup::Plan, {7, 19, 25, 40}},
-    {ViewBase::ExtentGroup::MergedTop, {37, 41, -1, -1}},
-    {ViewBase::ExtentGroup::MergedPlan, {36, -1, -1, -1}},
-};
 
 // Only the views whose data come from the sample image or its slices (first stages 3
 // and 4) size their lines by an extent.
@@ -80,11 +65,8 @@ int boundedCount(double value)
 
 ViewBase::ExtentGroup ViewBase::extentGroupOf(int typeCode)
 {
-    for (const ExtentGroupRow& row : extentGroupRows) {
-        if (std::find(std::begin(row.codes), std::end(row.codes), typeCode) != std::end(row.codes))
-            return row.group;
-    }
-    return ExtentGroup::Default;
+    const hmi::model::ViewKindRow* row = hmi::model::viewKindRow(typeCode);
+    return row ? row->extentGroup : ExtentGroup::Default;
 }
 
 int ViewBase::imageExtentAcross() const

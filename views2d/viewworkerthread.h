@@ -98,6 +98,9 @@ public:
     bool isSubscribed() const { return m_subscribed.load(); }
     // A view that shows only the newest frame skips every frame that has a successor.
     void setNewestFrameOnly(bool newestOnly) { m_newestFrameOnly = newestOnly; }
+    // The result table last applied (its samples owned); empty after an empty result.
+    // Caller holds the view lock.
+    const QList<SampleBuffer>& heldResults() const { return m_held; }
 
 signals:
     // After each result, empty or not, has been applied to the view (worker thread).

@@ -118,6 +118,11 @@ constexpr Row viewRoleRows[] = {
         .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::PaletteReference", "The amplitude the palette of a signed view is centred on, in the units of the amplitude range."))
         .defaultValue(0.0)
         .flags(0x57),
+    Row("ViewSettingsRoles::ZoomEnabled")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::ZoomEnabled", "Zoom"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::ZoomEnabled", "Lets the wheel and the pinch gesture zoom the view along its scan positions."))
+        .defaultValue(1)
+        .flags(0x57),
 };
 static_assert(std::size(viewRoleRows) == ViewRoleDefinitions::RowCount);
 

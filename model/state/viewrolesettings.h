@@ -2,9 +2,9 @@
 // The settings a view reads by role that no earlier child of its settings node holds:
 // drawing switches, the layout's seventh bit and colour scale, the amplitude mode, the
 // gate switches and colours of the line and gate-driven views, the reference the palette
-// window is placed by, and a few values. Each is one row of ViewRoleDefinitions over a
-// switchable leaf, built as the last children of every ViewSettingsNode under its
-// literal tag (older stored settings read as defaults):
+// window is placed by, whether the scan image views zoom, and a few values. Each is one
+// row of ViewRoleDefinitions over a switchable leaf, built as the last children of every
+// ViewSettingsNode under its literal tag (older stored settings read as defaults):
 //
 //     auto* overlay = viewRoleSetting<SwitchableBoolLeaf>(settings, ViewRoleDefinitions::ShowOverlay);
 //
@@ -40,7 +40,8 @@ namespace hmi::model {
     X(LevelLimit, SwitchableIntLeaf, "levelLimit")                                                                     \
     X(ShowOverlay, SwitchableBoolLeaf, "showOverlay")                                                                  \
     X(ExportSetting, SwitchableTextLeaf, "exportSetting")                                                              \
-    X(PaletteReference, SwitchableDoubleLeaf, "paletteReference")
+    X(PaletteReference, SwitchableDoubleLeaf, "paletteReference")                                                      \
+    X(ZoomEnabled, SwitchableBoolLeaf, "zoomEnabled")
 
 struct ViewRoleDefinitions
 {

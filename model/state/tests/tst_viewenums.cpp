@@ -155,6 +155,101 @@ private slots:
         for (int code = 0; code < unitTextCodeCount; ++code)
             QVERIFY2(unitText(code).size() <= 5, qPrintable(QStringLiteral("%1: %2").arg(code).arg(unitText(code))));
     }
+
+    // The classes the catalogue names where the kinds differ in little: 14 and 16 share
+    // their first axis, 4 and 5 are two classes under one CSV name, 46 is 45 under its own
+    // class and code. A code has a class exactly when it has a base, two axes and a rule.
+    void catalogueKinds_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<int>("firstAxis");
+        QTest::addColumn<int>("secondAxis");
+        QTest::newRow("top view") << 14 << QStringLiteral("TopView") << int(StyleKind::YAxis) << int(StyleKind::XAxis);
+        QTest::newRow("end view") << 16 << QStringLiteral("EndView") << int(StyleKind::YAxis) << int(StyleKind::ZAxis);
+        QTest::newRow("slice top view") << 28 << QStringLiteral("SliceTopView") << int(StyleKind::YAxis) << int(StyleKind::XAxis);
+        QTest::newRow("A-scan") << 1 << QStringLiteral("AScanView") << int(StyleKind::MetalPathAxis) << int(StyleKind::AmplitudeAxis);
+        QTest::newRow("no class") << 9 << QString() << int(noAxis) << int(noAxis);
+    }
+    void catalogueKinds()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, className);
+        QFETCH(int, firstAxis);
+        QFETCH(int, secondAxis);
+        const ViewKindRow* row = viewKindRow(code);
+        QVERIFY(row);
+        QCOMPARE(QString::fromLatin1(row->className), className);
+        QCOMPARE(int(row->firstAxis), firstAxis);
+        QCOMPARE(int(row->secondAxis), secondAxis);
+    }
+    void catalogueRowsAgree()
+    {
+        for (const ViewKindRow& row : viewKindTable()) {
+            const QByteArray code = QByteArray::number(row.code);
+            const bool hasClass = row.className != nullptr;
+            QVERIFY2((row.base != ViewBaseClass::None) == hasClass, code.constData());
+            QVERIFY2((row.bufferRule != ViewBufferRule::None) == hasClass, code.constData());
+            QVERIFY2((row.firstAxis != noAxis && row.secondAxis != noAxis) == hasClass, code.constData());
+            QVERIFY2((row.csvName != nullptr) == (row.code <= 45), code.constData());
+        }
+        QVERIFY(!viewKindRow(-1));
+        QVERIFY(!viewKindRow(viewTypeCodeCount));
+        QCOMPARE(viewCsvName(4), viewCsvName(5));
+        QVERIFY(QString::fromLatin1(viewKindRow(4)->className) != QString::fromLatin1(viewKindRow(5)->className));
+        const ViewKindRow& kind45 = *viewKindRow(45);
+        const ViewKindRow& kind46 = *viewKindRow(46);
+        QCOMPARE(kind46.base, ViewBaseClass::LawMetalPathView);
+        QCOMPARE(QString::fromLatin1(kind45.className), QStringLiteral("LawMetalPathView"));
+        QCOMPARE(kind46.firstAxis, kind45.firstAxis);
+        QCOMPARE(kind46.secondAxis, kind45.secondAxis);
+        QCOMPARE(kind46.scanAxisEncoded, kind45.scanAxisEncoded);
+        QCOMPARE(kind46.cursorStyleFlag, kind45.cursorStyleFlag);
+        QCOMPARE(kind46.bufferRule, kind45.bufferRule);
+        QCOMPARE(kind46.extentGroup, kind45.extentGroup);
+        QVERIFY(viewCsvName(46).isEmpty());
+    }
+
+    // Every "Extract From" entry creates a kind of that name, which the menu shows.
+    void extractEntriesNameTheirKinds()
+    {
+        for (const ViewExtractEntry& entry : viewExtractEntries()) {
+            QCOMPARE(viewKindName(entry.code), QString::fromLatin1(entry.menuText));
+            QVERIFY(viewKindRow(entry.code)->className);
+            QVERIFY(QString::fromLatin1(entry.layoutFile).startsWith(QLatin1String(":/default_view_layouts/")));
+        }
+    }
+
+    // The actions a kind enables, then the zoom actions of the zooming kinds (the scan
+    // image views, not the position image views), then those every view has.
+    void viewActions_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("actions");
+        const QStringList common{"cursor_delete", "cursor_link", "cursor_unlink", "annotation_delete"};
+        const QStringList zoom{"view_zoomin", "view_zoomout"};
+        const QStringList ascan{"cursor_cartesian", "cursor_gate", "view_exportToCSV", "view_saveReferenceAScan",
+                                "view_saveEnvelopeToRefAScan"};
+        const QStringList image{"annotation_rectbox", "cursor_cartesian", "cursor_freehand"};
+        const QStringList exportImage{"view_exportToCSV", "annotation_rectbox", "cursor_cartesian", "cursor_freehand"};
+        const QStringList cursors{"cursor_cartesian", "cursor_freehand"};
+        QTest::newRow("A-scan") << 1 << QStringList(ascan + common);
+        QTest::newRow("B-scan") << 2 << QStringList(image + zoom + common);
+        QTest::newRow("C-scan") << 7 << QStringList(exportImage + zoom + common);
+        QTest::newRow("filled depth, no zoom") << 27 << QStringList(cursors + common);
+        QTest::newRow("slice top, no zoom") << 28 << QStringList(image + common);
+        QTest::newRow("frame view") << 17 << QStringList(QStringList{"cursor_cartesian"} + zoom + common);
+        QTest::newRow("code without a class") << 30 << QStringList(ascan + common);
+        QTest::newRow("any other") << 33 << common;
+        QTest::newRow("outside the codes") << 99 << common;
+    }
+    void viewActions()
+    {
+        QFETCH(int, code);
+        QFETCH(QStringList, actions);
+        QCOMPARE(viewActionNames(code), actions);
+        QCOMPARE(isZoomCapableViewType(code), actions.contains(QStringLiteral("view_zoomin")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestViewEnums)

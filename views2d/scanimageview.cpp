@@ -1,0 +1,265 @@
+#include "views2d/scanimageview.h"
+
+#include "views2d/viewlocker.h"
+
+#include "base/exception.h"
+#include "base/logger.h"
+#include "model/document/confignode.h"
+#include "model/document/filenode.h"
+#include "model/document/filessection.h"
+#include "model/state/switchableleaf.h"
+#include "model/state/viewnode.h"
+#include "model/state/viewrange.h"
+#include "model/state/viewrolesettings.h"
+#include "param/paramsys.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPanGesture>
+#include <QPinchGesture>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+
+namespace hmi::views2d {
+
+using hmi::param::ParamSysLocker;
+
+namespace {
+
+// Rounded to the nearest integer, halves upward (also below 0).
+qint64 positionRounded(double value)
+{
+    return qint64(std::floor(value + 0.5));
+}
+
+QString navigationErrorText(const std::exception& e)
+{
+    if (const auto* own = dynamic_cast<const Exception*>(&e))
+        return own->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+} // namespace
+
+ScanImageView::ScanImageView(int typeCode, const QString& fileId, const QString& scanId, bool scanAxisEncoded,
+                             bool cursorStyleFlag, const hmi::model::StyleHandle& firstAxis,
+                             const hmi::model::StyleHandle& secondAxis, const QString& nodeName,
+                             const QList<StageFactory*>& stages)
+    : ViewBase(typeCode, fileId, scanId, scanAxisEncoded, cursorStyleFlag, firstAxis, secondAxis, nodeName, stages)
+    , m_params(std::make_unique<RenderParams>())
+{
+    setZoomCapable(true);
+}
+
+ScanImageView::~ScanImageView()
+{
+    shutdown();
+    if (m_params) {
+        delete[] m_params->samples;
+        m_params->samples = nullptr;
+    }
+    m_params.reset();
+}
+
+void ScanImageView::clearRecordRoutine(int)
+{
+    m_params->routine = nullptr;
+}
+
+int ScanImageView::positionAtPixel(int x, int y)
+{
+    mirrorPixel(x, y);
+    const ViewImage& im = image();
+    const int orientation = im.orientation;
+    if (orientation < 0 || orientation > 3)
+        return -1;
+    const qint64 first = grid().lineAxisPixelOffset;
+    const qint64 shown = std::max(0, grid().count0);
+    const bool alongX = orientation < 2;
+    const int extent = alongX ? im.width : im.height;
+    const int pixel = alongX ? x : y;
+    // An image without extent shows every position at its start.
+    const qint64 offset = extent > 0 ? positionRounded(double(pixel) * double(shown) / double(extent)) : 0;
+    const qint64 position = std::clamp(first + offset, first, first + shown);
+    return int(std::clamp<qint64>(position, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+void ScanImageView::scrollBy(int delta)
+{
+    try {
+        ParamSysLocker locker;
+        hmi::model::ViewNode* node = viewNode();
+        if (!node)
+            return;
+        hmi::model::ViewItemWriteLock write(node);
+        hmi::model::RangeInputRefLeaf& first = node->settings.rangeInputRef;
+        const qint64 highest = std::max(0, std::min(first.maximum(), first.remainingCount()));
+        const qint64 wanted = std::clamp<qint64>(qint64(first.value()) + delta, 0, highest);
+        if (wanted != first.value())
+            first.setValue(int(wanted));
+    } catch (const std::exception& e) {
+        logError(QStringLiteral("View %1 could not scroll: %2").arg(viewId(), navigationErrorText(e)));
+    }
+}
+
+void ScanImageView::zoomAt(int position, double factor)
+{
+    qint64 first = 0;
+    qint64 shownBefore = 0;
+    qint64 shownAfter = 0;
+    try {
+        ParamSysLocker locker;
+        hmi::model::ViewNode* node = viewNode();
+        if (!node)
+            return;
+        auto* enabled = hmi::model::viewRoleSetting<hmi::model::SwitchableBoolLeaf>(
+            node->settings, hmi::model::ViewRoleDefinitions::ZoomEnabled);
+        if (!enabled || !enabled->value())
+            return;
+        hmi::model::ViewItemWriteLock write(node);
+        shownBefore = node->settings.rangeInputIndex.value();
+        first = node->settings.rangeInputRef.value();
+        hmi::model::RangeInputLeaf& zoom = node->settings.rangeInput;
+        const double before = zoom.value();
+        const double after = factor > 1.0 ? before + zoomStep : before - zoomStep;
+        if (std::abs(after - before) > zoomTolerance)
+            zoom.setValue(after);
+        shownAfter = node->settings.rangeInputIndex.value();
+    } catch (const std::exception& e) {
+        logError(QStringLiteral("View %1 could not zoom: %2").arg(viewId(), navigationErrorText(e)));
+        return;
+    }
+    // Before any zoom the window shows no position: nothing to keep in place.
+    if (shownBefore <= 0)
+        return;
+    const qint64 kept = positionRounded(double(position - first) * double(shownAfter) / double(shownBefore));
+    const qint64 delta = (position - kept) - first;
+    scrollBy(int(std::clamp<qint64>(delta, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+}
+
+void ScanImageView::clearPixelValues()
+{
+    ViewLocker locker(this);
+    const qint64 count = qint64(std::max(0, image().width)) * std::max(0, image().height);
+    m_pixelValues.fill(0, int(std::min<qint64>(count, std::numeric_limits<int>::max())));
+}
+
+void ScanImageView::rangeByOrientation(bool horizontal, float& low, float& high)
+{
+    ViewLocker locker(this);
+    const int orientation = image().orientation;
+    if (orientation < 0 || orientation > 3)
+        return;
+    // The scan axis runs along x for orientations 0 and 1.
+    const bool scanAxis = horizontal == (orientation < 2);
+    const AxisRange range = scanAxis ? &axisValueRange : m_secondAxisRange;
+    if (range)
+        range(grid(), image(), low, high);
+}
+
+void ScanImageView::horizontalValueRange(float& low, float& high)
+{
+    rangeByOrientation(true, low, high);
+}
+
+void ScanImageView::verticalValueRange(float& low, float& high)
+{
+    rangeByOrientation(false, low, high);
+}
+
+bool ScanImageView::fileHasData() const
+{
+    ParamSysLocker locker;
+    auto* file = dynamic_cast<hmi::model::FileNode*>(hmi::model::FilesSection::instance()->tryChild(fileId()));
+    return file && file->config()->hasData()->value();
+}
+
+void ScanImageView::pointerPressed(QWidget* host, QMouseEvent* event)
+{
+    ViewBase::pointerPressed(host, event);
+    if (interactionMode() != 1 || !fileHasData())
+        return;
+    // Only the position along the scan axis counts for a drag.
+    m_lastPointer = event->pos();
+    if (orientation() < 2)
+        m_lastPointer.setY(0);
+    else
+        m_lastPointer.setX(0);
+    if (event->button() == Qt::LeftButton && event->modifiers() == Qt::ControlModifier) {
+        if (!m_dragging)
+            QGuiApplication::setOverrideCursor(Qt::ClosedHandCursor);
+        m_dragging = true;
+    }
+}
+
+void ScanImageView::pointerMoved(QWidget* host, QMouseEvent* event)
+{
+    if (dataState() == 0)
+        return;
+    ViewBase::pointerMoved(host, event);
+    if (interactionMode() != 1 || !m_dragging || !fileHasData())
+        return;
+    const QPoint now = event->pos();
+    scrollBy(positionAtPixel(m_lastPointer.x(), m_lastPointer.y()) - positionAtPixel(now.x(), now.y()));
+    m_lastPointer = now;
+}
+
+void ScanImageView::pointerReleased(QWidget* host, QMouseEvent* event)
+{
+    ViewBase::pointerReleased(host, event);
+    if (m_dragging)
+        QGuiApplication::restoreOverrideCursor();
+    m_dragging = false;
+}
+
+void ScanImageView::wheelTurned(QWidget* host, QWheelEvent* event)
+{
+    ViewBase::wheelTurned(host, event);
+    const int steps = (event->angleDelta().y() / 8) / 15;
+    const QPoint at = event->position().toPoint();
+    const int position = positionAtPixel(at.x(), at.y());
+    if (position != -1 && steps != 0)
+        zoomAt(position, steps > 0 ? wheelZoomIn : wheelZoomOut);
+}
+
+void ScanImageView::pinchGesture(QPinchGesture* gesture)
+{
+    const double scale = gesture->property("scaleFactor").toDouble();
+    const QPointF centre = gesture->centerPoint();
+    const int position = positionAtPixel(int(centre.x()), int(centre.y()));
+    if (position != -1 && scale != 1.0)
+        zoomAt(position, scale);
+}
+
+void ScanImageView::panGesture(QPanGesture* gesture)
+{
+    QPoint from = gesture->lastOffset().toPoint();
+    QPoint to = gesture->offset().toPoint();
+    if (QWidget* widget = host()) {
+        from = widget->mapFromGlobal(from);
+        to = widget->mapFromGlobal(to);
+    }
+    const int a = positionAtPixel(from.x(), from.y());
+    const int b = positionAtPixel(to.x(), to.y());
+    if (a != -1 && b != -1)
+        scrollBy(a - b);
+}
+
+void ScanImageView::stepVertical(double amount)
+{
+    if (orientation() == 2 || orientation() == 3)
+        scrollBy(int(amount));
+}
+
+void ScanImageView::stepHorizontal(double amount)
+{
+    if (orientation() == 0 || orientation() == 1)
+        scrollBy(int(amount));
+}
+
+} // namespace hmi::views2d

@@ -1,0 +1,122 @@
+#pragma once
+// The base of the view kinds whose picture is an image of the scan data laid out along
+// the scan positions: the B-scan, the C-scan, the top and end views and their relatives.
+// It keeps their render parameters and per-pixel values, and navigates the scan
+// positions through the view's node: a Control + left drag or a pan gesture scrolls, the
+// wheel and the pinch gesture zoom, the step keys scroll. Navigation never changes the
+// view itself: it writes the node (the first shown position, settings.rangeInputRef; the
+// zoom, settings.rangeInput, which sets the positions shown, settings.rangeInputIndex;
+// the switch, settings.zoomEnabled), whose change reaches the view through its
+// dependencies.
+//
+//     class BScanView : public ScanImageView { ... };   // type code, axes and rule
+//
+// GUI thread; the tree is read and written under its lock.
+
+#include "views2d/viewbase.h"
+
+#include <QPoint>
+#include <QVector>
+
+#include <memory>
+
+namespace hmi::views2d {
+
+class ScanImageView : public ViewBase
+{
+    Q_OBJECT
+public:
+    // What the image routines read of a scan image view. The sample window (all four -1)
+    // means none; the samples are the position image views' own.
+    struct RenderParams
+    {
+        using Routine = void (*)(RenderParams& params);
+
+        qint32 first = 0;
+        qint32 blockLength = 1024;
+        qint32 stride = 1;
+        qint32 unset4 = 0;
+        qint32 count = 0;
+        qint32 offset = 0;
+        float scales[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        qint32 counters[5] = {0, 0, 0, 0, 0};
+        qint32 sampleWindow[4] = {-1, -1, -1, -1};
+        qint16* samples = nullptr;
+        qint32 value21 = 0;
+        qint32 value22 = 0;
+        qint32 unset23 = 0;
+        qint32 unset24 = 0;
+        qint32 unset25 = 0;
+        Routine routine = nullptr;
+    };
+
+    // One zoom step of the zoom setting (settings.rangeInput: the positions shown are the
+    // position count over it); values within the tolerance are equal.
+    static constexpr double zoomStep = 1.0;
+    static constexpr double zoomTolerance = 1e-9;
+    // The factors the wheel zooms by; zoomAt only tells which side of 1 they lie on.
+    static constexpr double wheelZoomIn = 1.25;
+    static constexpr double wheelZoomOut = 0.8;
+    // Wheel units of one step (15 degrees of 1/8 degree).
+    static constexpr int wheelStepUnits = 8 * 15;
+
+    ScanImageView(int typeCode, const QString& fileId, const QString& scanId, bool scanAxisEncoded,
+                  bool cursorStyleFlag, const hmi::model::StyleHandle& firstAxis,
+                  const hmi::model::StyleHandle& secondAxis, const QString& nodeName,
+                  const QList<StageFactory*>& stages);
+    ~ScanImageView() override;
+
+    RenderParams& renderParams() { return *m_params; }
+    // The record's routine back to none (the argument is not used).
+    void clearRecordRoutine(int unused);
+
+    // The scan position under a pixel of the view image (mirrored first), within
+    // [first shown, first shown + positions shown]; -1 for an orientation outside 0 to 3.
+    int positionAtPixel(int x, int y);
+    // Moves the first shown position by delta, held to [0, position count - positions
+    // shown]. Nothing when the view's node is gone.
+    void scrollBy(int delta);
+    // One zoom step in (factor above 1) or out, keeping position at its place in the
+    // window. Nothing while the node's zoom switch is off or the node is gone.
+    virtual void zoomAt(int position, double factor);
+
+    // One value per pixel of the image, all 0: the kinds call it first in their
+    // pixel-layout reset.
+    void clearPixelValues();
+    const QVector<int>& pixelValues() const { return m_pixelValues; }
+
+    // Orientations 0 and 1: the scan axis horizontally and the second axis vertically;
+    // 2 and 3 the other way round; any other orientation leaves the outputs.
+    void horizontalValueRange(float& low, float& high) override;
+    void verticalValueRange(float& low, float& high) override;
+
+    void pointerPressed(QWidget* host, QMouseEvent* event) override;
+    void pointerMoved(QWidget* host, QMouseEvent* event) override;
+    void pointerReleased(QWidget* host, QMouseEvent* event) override;
+    void wheelTurned(QWidget* host, QWheelEvent* event) override;
+    void pinchGesture(QPinchGesture* gesture) override;
+    void panGesture(QPanGesture* gesture) override;
+    // Five times the key's step: the vertical one scrolls on orientations 2 and 3, the
+    // horizontal one on 0 and 1.
+    void stepVertical(double amount) override;
+    void stepHorizontal(double amount) override;
+
+    bool isDragging() const { return m_dragging; }
+
+protected:
+    // The value range of the second (non-scan) axis; none by default, the outputs stay.
+    void setSecondAxisRange(AxisRange range) { m_secondAxisRange = range; }
+
+private:
+    // Whether the file holds acquisition data (read under the tree lock).
+    bool fileHasData() const;
+    void rangeByOrientation(bool horizontal, float& low, float& high);
+
+    std::unique_ptr<RenderParams> m_params;
+    QVector<int> m_pixelValues;
+    AxisRange m_secondAxisRange = nullptr;
+    QPoint m_lastPointer;
+    bool m_dragging = false;
+};
+
+} // namespace hmi::views2d
