@@ -37,8 +37,14 @@ using hmi::param::ParamSysLocker;
 
 namespace {
 
-constexpr char poolSegment[] = "/measurementsPool/";
 constexpr char filesPrefix[] = "/files/";
+
+// The path segment of a file's published values, as layouts name them.
+QString poolSegment()
+{
+    return QLatin1Char('/') + QLatin1String(hmi::model::FileNode::Names::measurementPool) + QLatin1Char('/');
+}
+
 constexpr char selectionParentName[] = "parentMeasure";
 constexpr char selectionName[] = "measureItemSelection";
 constexpr int selectionHeight = 32;
@@ -149,7 +155,7 @@ LayoutItemMeasurement::~LayoutItemMeasurement()
 
 QString LayoutItemMeasurement::poolPrefix() const
 {
-    return QLatin1String(filesPrefix) + fileId() + QLatin1String(poolSegment);
+    return QLatin1String(filesPrefix) + fileId() + poolSegment();
 }
 
 void LayoutItemMeasurement::restore(const hmi::layout::LayoutItemRecord& record,
@@ -201,8 +207,9 @@ void LayoutItemMeasurement::save(hmi::layout::LayoutItemRecord& record)
     record.standalone = true;
     QStringList names;
     for (const QString& path : m_paths) {
-        const int at = path.lastIndexOf(QLatin1String(poolSegment));
-        names << (at < 0 ? path : path.mid(at + int(qstrlen(poolSegment))));
+        const QString segment = poolSegment();
+        const int at = path.lastIndexOf(segment);
+        names << (at < 0 ? path : path.mid(at + segment.size()));
     }
     QDomDocument state{QString::fromLatin1(optionsName)};
     QDomElement options = state.createElement(QLatin1String(optionsName));
@@ -246,7 +253,7 @@ void LayoutItemMeasurement::addSelected()
         if (!m_selection)
             return;
         const QString path = m_selection->target()->path();
-        if (!path.contains(QLatin1String(poolSegment)) || m_paths.contains(path))
+        if (!path.contains(poolSegment()) || m_paths.contains(path))
             return;
         m_paths << path;
         showPaths();
@@ -347,7 +354,7 @@ bool LayoutItemMeasurement::dropPaths(const QMimeData* data)
         hmi::param::readParamPaths(data->data(QLatin1String(hmi::param::treemodel::pathMimeType)));
     if (!dropped)
         return false;
-    const QString ownPool = fileId() + QLatin1String(poolSegment);
+    const QString ownPool = fileId() + poolSegment();
     QStringList paths;
     for (const QString& path : *dropped) {
         if (path.contains(ownPool) && !paths.contains(path))
