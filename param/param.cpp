@@ -616,11 +616,21 @@ void Param::addDependencyOnce(Param* source)
     addDependency(source);
 }
 
+namespace {
+
+// Counts observers taken off any node. A node telling many observers checks that each is
+// still observing only when one went since it started: a reaction that removes observers
+// is rare, and the check per observer was a tenth of a wide change.
+std::atomic<quint64> observerRemovals{0};
+
+} // namespace
+
 void Param::removeDependency(Param* source)
 {
     ParamSysLocker locker;
     const bool linked = d.exists() && d->dependencies.remove(source);
-    source->h.observers.remove(this);
+    if (source->h.observers.remove(this))
+        observerRemovals.fetch_add(1, std::memory_order_relaxed);
     if (linked)
         sourceUnlinked(source);
 }
@@ -716,19 +726,24 @@ void Param::tellEachObserver()
     QVarLengthArray<Param*, 16> observers;
     h.observers.appendItemsTo(observers);
     const int count = observers.size();
+    const quint64 removalsBefore = observerRemovals.load(std::memory_order_relaxed);
+    const auto stillObserving = [&](Param* observer) {
+        return observerRemovals.load(std::memory_order_relaxed) == removalsBefore
+            || h.observers.contains(observer);
+    };
     for (int i = 0; i < count; ++i) {
         // Many observers of one node (points following their view, say) each start a
         // change of their own nodes, which are not in the cache by the time it comes.
         // A hint reads nothing of the node; the next one's asks the node itself, which
         // must still be there.
         if (count > wideFanOut) {
-            if (i + 1 < count && h.observers.contains(observers[i + 1]))
+            if (i + 1 < count && stillObserving(observers[i + 1]))
                 observers[i + 1]->prefetchWorkingSet();
             if (i + 2 < count)
                 observers[i + 2]->prefetch();
         }
         Param* observer = observers[i];
-        if (h.observers.contains(observer))
+        if (stillObserving(observer))
             observer->dependencyChanged(this);
     }
 }

@@ -54,6 +54,20 @@ public:
     std::function<void()> onCheck;
 };
 
+// An observer that runs what a row gives it when its source tells it of a change.
+class ReactingObserver : public CountingNode
+{
+public:
+    using CountingNode::CountingNode;
+    void dependencyChanged(Param* source) override
+    {
+        CountingNode::dependencyChanged(source);
+        if (reaction)
+            std::exchange(reaction, nullptr)();
+    }
+    std::function<void()> reaction;
+};
+
 enum class Hook { Commit, Revert, Check };
 
 using Thrower = std::function<void()>;
@@ -135,6 +149,61 @@ private slots:
             QCOMPARE(ParamSys::journalSize(&root), journalBefore + 1);
             ParamSys::closeJournal(&root);
         }
+    }
+
+    // The first observer told of a change takes another observer away (deleted, or only
+    // no longer observing): that one is not told, every other one is told once, with few
+    // observers and with the many whose memory is asked for ahead.
+    void anObserverTakenAwayMidChangeIsNotTold_data()
+    {
+        QTest::addColumn<int>("observers");
+        QTest::addColumn<int>("victim");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("two, the second deleted") << 2 << 1 << true;
+        QTest::newRow("two, the second removed") << 2 << 1 << false;
+        QTest::newRow("many, the next deleted") << 8 << 1 << true;
+        QTest::newRow("many, the one after next deleted") << 8 << 2 << true;
+        QTest::newRow("many, the last removed") << 8 << 7 << false;
+    }
+    void anObserverTakenAwayMidChangeIsNotTold()
+    {
+        QFETCH(int, observers);
+        QFETCH(int, victim);
+        QFETCH(bool, deleted);
+        Param root(nullptr, QStringLiteral("root"));
+        IntNode source(&root, QStringLiteral("source"));
+        std::vector<ReactingObserver*> list;
+        for (int i = 0; i < observers; ++i) {
+            list.push_back(new ReactingObserver(&root, QStringLiteral("observer%1").arg(i)));
+            list.back()->addDependency(&source);
+        }
+        list[0]->reaction = [&] {
+            if (deleted) {
+                delete list[size_t(victim)];
+                list[size_t(victim)] = nullptr;
+            } else {
+                list[size_t(victim)]->removeDependency(&source);
+            }
+        };
+        {
+            ParamSysLocker locker;
+            source.setValue(1);
+        }
+        for (int i = 0; i < observers; ++i) {
+            if (i == victim) {
+                QVERIFY(deleted ? !list[size_t(i)] : list[size_t(i)]->calls == 0);
+                continue;
+            }
+            QCOMPARE(list[size_t(i)]->calls, 1);
+        }
+        // The next change reaches the observers left, the one taken away no more.
+        {
+            ParamSysLocker locker;
+            source.setValue(2);
+        }
+        for (int i = 0; i < observers; ++i)
+            if (list[size_t(i)])
+                QCOMPARE(list[size_t(i)]->calls, i == victim ? 0 : 2);
     }
 
     // A hook that deletes its own node and then throws: what follows never touches the
