@@ -31,6 +31,12 @@ add_library(vorlan_compile_options INTERFACE)
 target_compile_options(vorlan_compile_options INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Woverloaded-virtual
     $<$<BOOL:${VORLAN_WERROR}>:-Werror>)
+# Nothing replaces our libraries' functions at load time: an optimised build may then call
+# and inline them within a library directly instead of through the call table (a sixth of
+# the instructions of a wide change of the tree went there). Qt already makes every
+# program position independent (-fPIC), so no program holds a copy of a library's data.
+target_compile_options(vorlan_compile_options INTERFACE
+    $<$<NOT:$<CONFIG:Debug>>:-fno-semantic-interposition>)
 target_compile_definitions(vorlan_compile_options INTERFACE
     QT_NO_FOREACH QT_DEPRECATED_WARNINGS
     QT_DISABLE_DEPRECATED_BEFORE=0x050F00)
