@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace hmi::views2d {
 
@@ -222,15 +223,26 @@ void AScanView::fillCursorBuffer1(StageRecord& record)
 {
     ViewBase::fillCursorBuffer1(record);
     auto settings = record.value<SourceSettings>();
-    // The one frame the followed cursor stands on.
-    settings.keys = {boundFrameNumber()};
+    // The one frame the followed cursor stands on; none while the cursor is gone (the
+    // request comes from the event loop, which no exception may reach).
+    try {
+        settings.keys = {boundFrameNumber()};
+    } catch (const Exception& error) {
+        settings.keys.clear();
+        logWarning(QStringLiteral("View %1 asks for no frame: %2").arg(viewId(), error.message()));
+    }
     record = QVariant::fromValue(settings);
 }
 
 void AScanView::fillCursorBuffer2(StageRecord& record)
 {
     DataLayoutRecord layout;
-    readDataLayout(layout);
+    try {
+        readDataLayout(layout);
+    } catch (const Exception& error) {
+        logWarning(QStringLiteral("View %1 keeps its decoder's record: %2").arg(viewId(), error.message()));
+        return;
+    }
     record = QVariant::fromValue(static_cast<const DecoderSettings&>(layout));
 }
 
@@ -393,8 +405,19 @@ void AScanView::saveEnvelopeToReferenceAScan(QVector<qint16>* target, bool maxim
 
 bool AScanView::saveTrace(const QString& fileName, bool raw, QVector<short>* target)
 {
-    const qint64 frame = boundFrameNumber();
-    const int law = boundLawIndex();
+    qint64 frame = 0;
+    int law = 0;
+    try {
+        frame = boundFrameNumber();
+        law = boundLawIndex();
+        if (frame < 0 || frame >= std::numeric_limits<int>::max())
+            throw Exception(QStringLiteral("the cursor stands on no recorded frame"), 3);
+    } catch (const Exception& error) {
+        // The actions reach here from the event loop: the user hears why nothing was written.
+        showCritical(QCoreApplication::translate("hmi::views2d::AScanView", "The A-scan could not be exported: %1")
+                         .arg(error.message()));
+        return false;
+    }
     const int group = dataGroupIndex();
     hmi::ui::CsvDataExporter exporter(host(), group, int(frame), int(frame) + 1, law, law + 1, raw);
     if (target)

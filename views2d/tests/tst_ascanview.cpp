@@ -19,6 +19,7 @@
 #include "model/state/cursornode.h"
 #include "model/state/scanvaluesrecord.h"
 #include "model/state/viewnode.h"
+#include "model/state/viewrolesettings.h"
 #include "model/worker/framelayout.h"
 #include "ui/currentfileid.h"
 
@@ -302,6 +303,51 @@ private slots:
         QVERIFY(columns.last() >= span - 2);
     }
 
+    // A reference trace set on the view is drawn grey over the trace, through the pixel
+    // of each of its samples.
+    void referenceTraceIsDrawn()
+    {
+        FileNode* file = m_rows.open(runFile("vldata"));
+        const int position = plate().positions / 2;
+        const QVector<qint16> recorded = storedBeam(file, position, 1);
+        const QVector<qint16> reference = storedBeam(file, position, lawCount() - 1);
+        QVERIFY(!recorded.isEmpty() && recorded != reference);
+        HostedAScan hosted(file, 0, QSize(320, 160));
+        hosted.follow(position, 1);
+        hosted.view->requestCursorData();
+        QTRY_COMPARE_WITH_TIMEOUT(hosted.heldTrace(), recorded, flowTimeoutMs);
+        hosted.view->setReferenceTrace(reference);
+        const auto greyMissed = [&] {
+            ViewLocker locker(hosted.view.get());
+            ViewImage& image = hosted.view->image();
+            image.painter->lock();
+            const QImage picture = image.painter->frontImage()->copy();
+            image.painter->unlock();
+            int missed = 0;
+            for (int i = 0; i < reference.size(); ++i) {
+                const QPoint p(image.indexMap.at(i), image.coordMap.at(int(quint16(reference.at(i)))));
+                if (!picture.rect().contains(p))
+                    continue;
+                bool grey = false;
+                for (int dx = -1; dx <= 1 && !grey; ++dx)
+                    for (int dy = -1; dy <= 1 && !grey; ++dy) {
+                        const QPoint q = p + QPoint(dx, dy);
+                        grey = picture.rect().contains(q) && picture.pixel(q) == 0xFF808080;
+                    }
+                missed += grey ? 0 : 1;
+            }
+            return missed;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(greyMissed() <= 4, flowTimeoutMs);
+        {
+            ViewLocker locker(hosted.view.get());
+            QCOMPARE(hosted.view->image().referenceAScan, reference);
+        }
+        hosted.view->resetReference();
+        ViewLocker locker(hosted.view.get());
+        QCOMPARE(hosted.view->image().referenceAScan, QVector<qint16>(hosted.view->traceLength(), 0));
+    }
+
     // The scan's data window is the window the view draws and hands its decoder; a
     // negative level finds its echo below it.
     void dataWindowState_data()
@@ -349,36 +395,56 @@ private slots:
     // The synchronisation echo is the first crossing of the window's level inside the
     // window; none found puts it at the window's end; without a window nothing is looked
     // for and the whole trace is shown.
+    // In the view node's synchronised mode the trace is shown up to its last acquired
+    // sample instead, and no echo is looked for.
     void synchronisationSearch_data()
     {
         QTest::addColumn<bool>("on");
+        QTest::addColumn<bool>("synchronised");
         QTest::addColumn<int>("level");
         QTest::addColumn<int>("expected");
-        // The trace: 150 at 130, -150 at 140, 900 at 50 (before the window).
-        QTest::newRow("level above zero") << true << 100 << 130;
-        QTest::newRow("level below zero") << true << -100 << 140;
-        QTest::newRow("no crossing") << true << 1000 << 300;
-        QTest::newRow("no window") << false << 100 << 0;
+        QTest::addColumn<int>("lastSample");
+        // The trace: 150 at 130, -150 at 140, 900 at 50 (before the window), no acquired
+        // value from 1000 on.
+        QTest::newRow("level above zero") << true << false << 100 << 130 << -1;
+        QTest::newRow("level below zero") << true << false << -100 << 140 << -1;
+        QTest::newRow("no crossing") << true << false << 1000 << 300 << -1;
+        QTest::newRow("no window") << false << false << 100 << 0 << -1;
+        QTest::newRow("synchronised mode") << true << true << 100 << 0 << 999;
     }
     void synchronisationSearch()
     {
         QFETCH(bool, on);
+        QFETCH(bool, synchronised);
         QFETCH(int, level);
         QFETCH(int, expected);
+        QFETCH(int, lastSample);
         FileNode* file = m_rows.open(runFile("vldata"));
         HostedAScan hosted(file);
         setDataWindow(file, on, 100, 200, level);
+        {
+            ParamSysLocker locker(false);
+            hmi::model::ViewNode* node = hosted.view->viewNode();
+            hmi::model::ViewItemWriteLock write(node);
+            auto* mode = hmi::model::viewRoleSetting<hmi::model::SwitchableBoolLeaf>(
+                node->settings, hmi::model::ViewRoleDefinitions::Synchronised);
+            QVERIFY(mode);
+            mode->setValue(synchronised);
+        }
         hosted.view->configurationChanged();
         const int n = hosted.view->traceLength();
+        QVERIFY(n > 1000);
         SampleBuffer trace = SampleBuffer::zeros(quint32(n));
         trace.data()[50] = 900;
         trace.data()[130] = 150;
         trace.data()[140] = -150;
+        for (int i = 1000; i < n; ++i)
+            trace.data()[i] = 32760;
         {
             ViewLocker locker(hosted.view.get());
             hosted.view->updateSyncSample({trace});
             QCOMPARE(hosted.view->state().syncSampleIndex, expected);
-            QCOMPARE(hosted.view->lastSampleIndex(), n - 1);
+            QCOMPARE(hosted.view->lastSampleIndex(), lastSample < 0 ? n - 1 : lastSample);
         }
     }
 
