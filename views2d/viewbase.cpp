@@ -681,8 +681,9 @@ void ViewBase::readScanAxes()
             return;
         hmi::model::EncoderSetupNode* setup = file->config()->encoderSetup();
         const bool hasData = file->config()->hasData()->value();
-        const int firstIndex = node->settings.rangeInputIndex.value();
-        const int scanCount = node->settings.rangeInputRef.value();
+        // The window of the recorded frames: its first position and how many it shows.
+        const int firstIndex = node->settings.rangeInputRef.value();
+        const int scanCount = node->settings.rangeInputIndex.value();
         DataGrid& g = m_grid;
         if (!setup->mode()->isValue1or2()) {
             // Positions by frame: the view's own window of the recorded frames.

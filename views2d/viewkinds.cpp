@@ -1,5 +1,7 @@
 #include "views2d/viewkinds.h"
 
+#include "views2d/ascanview.h"
+
 #include "views2d/viewlocker.h"
 #include "views2d/viewworkerthread.h"
 
@@ -91,6 +93,7 @@ constexpr CreatorRow creatorRows[] = {
     {BScanView::typeCode, &makeView<BScanView>},
     {CScanView::typeCode, &makeView<CScanView>},
     {MetalPathScanView::typeCode, &makeView<MetalPathScanView>},
+    {AScanView::typeCode, &makeView<AScanView>},
 };
 
 } // namespace

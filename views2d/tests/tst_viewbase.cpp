@@ -1256,15 +1256,17 @@ private slots:
             ParamSysLocker locker;
             ViewNode* node = view.viewNode();
             {
+                // A window of half the positions, from the fifth: its first position and
+                // its length differ, so neither can stand in for the other.
                 hmi::model::ViewItemWriteLock write(node);
+                node->settings.rangeInput.setValue(2.0);
                 node->settings.rangeInputRef.setValue(4);
             }
-            firstIndex = node->settings.rangeInputIndex.value();
-            scanCount = node->settings.rangeInputRef.value();
+            firstIndex = node->settings.rangeInputRef.value();
+            scanCount = node->settings.rangeInputIndex.value();
             count = setup->axis(0)->count()->value();
             indexEnd = setup->axis(1)->end()->value();
         }
-        QVERIFY(scanCount > 0);
         view.readScanAxes();
         const DataGrid& g = view.grid();
         QCOMPARE(g.axisMode, axisMode);
@@ -1274,6 +1276,8 @@ private slots:
             QCOMPARE(g.count0, 1);
             return;
         }
+        QVERIFY(scanCount > 0);
+        QVERIFY(firstIndex != scanCount);
         QCOMPARE(g.count0, scanCount);
         if (mode == 0) {
             QCOMPARE(g.first0, double(firstIndex));

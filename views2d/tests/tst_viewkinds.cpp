@@ -149,15 +149,19 @@ private slots:
         QTest::addColumn<int>("firstAxis");
         QTest::addColumn<int>("secondAxis");
         QTest::addColumn<int>("rule");
+        QTest::addColumn<bool>("scanImage");
         using S = hmi::model::StyleKind;
+        QTest::newRow("A-scan") << 1 << true << int(S::MetalPathAxis) << int(S::AmplitudeAxis)
+                                << int(BufferSizeRule::SamplesPerLine) << false;
         QTest::newRow("B-scan") << 2 << true << int(S::SecondXAxis) << int(S::MetalPathAxis)
-                                << int(BufferSizeRule::SamplesAxis1);
-        QTest::newRow("C-scan") << 7 << true << int(S::YAxis) << int(S::XAxis) << int(BufferSizeRule::LinesAxis0);
+                                << int(BufferSizeRule::SamplesAxis1) << true;
+        QTest::newRow("C-scan") << 7 << true << int(S::YAxis) << int(S::XAxis) << int(BufferSizeRule::LinesAxis0)
+                                << true;
         QTest::newRow("metal path") << 8 << true << int(S::YAxis) << int(S::MetalPathAxis)
-                                    << int(BufferSizeRule::SamplesAxis0);
-        QTest::newRow("no class") << 3 << false << 0 << 0 << 0;
-        QTest::newRow("class not built") << 14 << false << 0 << 0 << 0;
-        QTest::newRow("beyond the codes") << 47 << false << 0 << 0 << 0;
+                                    << int(BufferSizeRule::SamplesAxis0) << true;
+        QTest::newRow("no class") << 3 << false << 0 << 0 << 0 << false;
+        QTest::newRow("class not built") << 14 << false << 0 << 0 << 0 << false;
+        QTest::newRow("beyond the codes") << 47 << false << 0 << 0 << 0 << false;
     }
     void makersByCode()
     {
@@ -175,8 +179,10 @@ private slots:
         QCOMPARE(hosted.view->horizontalStyle().kind(), firstAxis);
         QCOMPARE(hosted.view->verticalStyle().kind(), secondAxis);
         QCOMPARE(int(hosted.view->bufferSizeRule()), rule);
-        QVERIFY(hosted.view->isZoomCapable());
-        QVERIFY(hosted.scanView());
+        // Only the scan image views zoom.
+        QFETCH(bool, scanImage);
+        QCOMPARE(hosted.view->isZoomCapable(), scanImage);
+        QCOMPARE(bool(hosted.scanView()), scanImage);
         ParamSysLocker locker;
         QCOMPARE(hosted.view->viewNode()->viewType.value(), code);
     }

@@ -1,0 +1,544 @@
+#include "views2d/ascanview.h"
+
+#include "views2d/axisranges.h"
+#include "views2d/indexmaps.h"
+#include "views2d/layers/beampaths.h"
+#include "views2d/layers/curvelayers.h"
+#include "views2d/layers/imagelayers.h"
+#include "views2d/layers/tracereader.h"
+#include "views2d/samples/samplebuffer.h"
+#include "views2d/viewkinds.h"
+#include "views2d/viewlocker.h"
+
+#include "base/exception.h"
+#include "base/logger.h"
+#include "base/messagebox.h"
+#include "base/valuestore.h"
+#include "model/config/encoderaxisnode.h"
+#include "model/config/encodersetupnode.h"
+#include "model/config/inspectionnode.h"
+#include "model/config/partnode.h"
+#include "model/config/scanarrays.h"
+#include "model/config/scanentry.h"
+#include "model/config/scanlistnode.h"
+#include "model/config/scannode.h"
+#include "model/document/confignode.h"
+#include "model/document/filenode.h"
+#include "model/document/filessection.h"
+#include "model/document/valuerecord.h"
+#include "model/state/cursormeasurements.h"
+#include "model/state/cursornode.h"
+#include "model/state/switchableleaf.h"
+#include "model/state/viewnode.h"
+#include "model/state/viewrolesettings.h"
+#include "param/paramsys.h"
+#include "ui/csvdataexporter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace hmi::views2d {
+
+using hmi::param::ParamSysLocker;
+
+namespace {
+
+// The trace's chain: the stored frame's beam, the newest one kept, the gain on the way out.
+QList<StageFactory*> aScanStages()
+{
+    static NamedStageFactory decoder(QStringLiteral("AscanDecoder"), 0);
+    static NamedStageFactory accumulator(QStringLiteral("LatestAccumulator"), 0);
+    static NamedStageFactory gain(QStringLiteral("GainStage"), 0);
+    return {&decoder, &accumulator, &gain};
+}
+
+hmi::model::FileNode* fileOf(const QString& fileId)
+{
+    return dynamic_cast<hmi::model::FileNode*>(hmi::model::FilesSection::instance()->tryChild(fileId));
+}
+
+// The followed cursor's first point. Caller holds the tree lock; throws the tree's
+// exception when the cursor or its point is gone.
+hmi::model::CursorMeasurements* boundPoint(const ViewBase& view)
+{
+    hmi::model::CursorNode* cursor = view.boundCursorNode();
+    if (cursor->points->elementCount() == 0)
+        throw Exception(QStringLiteral("The cursor %1 has no point").arg(cursor->objectName()), 2);
+    return cursor->point(0);
+}
+
+// A trace position of a data-window sample: the window counts the recorded samples, the
+// view every divisor-th one.
+double traceFraction(qint64 sample, int samples)
+{
+    return samples > 0 ? double(sample) / double(samples) : 0.0;
+}
+
+} // namespace
+
+AScanView::AScanView(const QString& fileId, const QString& scanId, const QString& nodeName)
+    : ViewBase(typeCode, fileId, scanId, ViewKindArgs(typeCode).scanAxisEncoded, ViewKindArgs(typeCode).cursorStyleFlag,
+               ViewKindArgs(typeCode).firstAxis, ViewKindArgs(typeCode).secondAxis, nodeName, aScanStages())
+{
+    setBufferSizeRule(ViewKindArgs(typeCode).rule);
+    {
+        ViewLocker locker(this);
+        image().curveLayer = &aScanCurveLayer;
+        image().referenceLayer = &aScanCurveLayer;
+        image().layout = std::make_unique<CurveLayout>();
+        image().coordMap.fill(0, 65536);
+    }
+    orientationChanging(orientation());
+    computeState();
+}
+
+AScanView::~AScanView()
+{
+    shutdown();
+}
+
+// --- configuration ---------------------------------------------------------------------
+
+void AScanView::registerDependencies()
+{
+    ViewBase::registerDependencies();
+    ParamSysLocker locker;
+    hmi::model::ViewNode* node = viewNode();
+    hmi::model::ScanNode* scan = node ? node->scan() : nullptr;
+    hmi::model::FileNode* file = fileOf(fileId());
+    if (!node || !scan || !file)
+        return;
+    const char* slot = SLOT(configurationChanged());
+    scan->dataWindowFlag().connectChanged(this, slot);
+    scan->dataWindowStart().connectChanged(this, slot);
+    scan->dataWindowWidth().connectChanged(this, slot);
+    scan->dataWindowCentre().connectChanged(this, slot);
+    scan->dataWindowLevel().connectChanged(this, slot);
+    scan->sampleDivisor().connectChanged(this, slot);
+    file->config()->part()->thickness()->connectChanged(this, slot);
+    if (auto* synchronised = hmi::model::viewRoleSetting<hmi::model::SwitchableBoolLeaf>(
+            node->settings, hmi::model::ViewRoleDefinitions::Synchronised))
+        synchronised->connectChanged(this, slot);
+}
+
+void AScanView::applyConfiguration()
+{
+    ViewLocker locker(this);
+    ViewBase::applyConfiguration();
+    computeState();
+    layoutTrace();
+}
+
+void AScanView::configurationChanged()
+{
+    ViewLocker locker(this);
+    {
+        ParamSysLocker treeLocker;
+        hmi::model::ViewNode* node = viewNode();
+        hmi::model::ScanNode* scan = node ? node->scan() : nullptr;
+        if (node && scan) {
+            // The synchronised mode is offered only while the scan looks for the echo.
+            auto* synchronised = hmi::model::viewRoleSetting<hmi::model::SwitchableBoolLeaf>(
+                node->settings, hmi::model::ViewRoleDefinitions::Synchronised);
+            const bool searching = scan->dataWindowFlag().value();
+            if (synchronised && synchronised->isSwitchedOn() != searching)
+                synchronised->setSwitchedOn(searching);
+            if (!searching || (synchronised && synchronised->value()))
+                m_state.syncSampleIndex = 0;
+        }
+    }
+    computeState();
+    layoutTrace();
+    if (isLeadStageMode())
+        requestRepaint();
+}
+
+void AScanView::computeState()
+{
+    ViewLocker locker(this);
+    ParamSysLocker treeLocker;
+    hmi::model::FileNode* file = fileOf(fileId());
+    hmi::model::ViewNode* node = viewNode();
+    hmi::model::ScanNode* scan = node ? node->scan() : nullptr;
+    AScanState& s = m_state;
+    if (!file || !scan) {
+        s.surfacePosition = s.backWallPosition = s.windowStart = s.windowEnd = 0.0;
+        s.rangeValid = false;
+        s.windowPositive = true;
+        return;
+    }
+    // Metal path to a fraction of the trace: the inverse of the scan's value source.
+    hmi::model::ValueRecordPtr mapping = hmi::model::makeValueRecord();
+    s.rangeValid = false;
+    s.surfacePosition = s.backWallPosition = 0.0;
+    try {
+        hmi::model::makeFileValueSource2(mapping, fileId(), scanId(), false);
+        if (!mapping->isEmpty()) {
+            s.surfacePosition = mapping->valueAt2(0.0);
+            s.backWallPosition = mapping->valueAt2(file->config()->part()->thickness()->value());
+            s.rangeValid = std::isfinite(s.surfacePosition) && std::isfinite(s.backWallPosition);
+        }
+    } catch (const Exception& error) {
+        // A scan without its timing yet has no metal path along the trace: no lines.
+        logDebug(QStringLiteral("View %1 draws no surface or back wall: %2").arg(viewId(), error.message()));
+    }
+    if (!s.rangeValid)
+        s.surfacePosition = s.backWallPosition = 0.0;
+    hmi::model::releaseValueSourcePtr(mapping);
+
+    // The scan's data window is where the synchronisation echo is looked for.
+    const GateSlot window = dataWindowOf(*scan);
+    const int samples = grid().samplesPerLine;
+    if (window.present && samples > 0) {
+        s.windowStart = traceFraction(window.start, samples);
+        s.windowEnd = traceFraction(window.end, samples);
+        s.windowPositive = window.level >= 0;
+        s.windowValid = true;
+    } else {
+        s.windowStart = s.windowEnd = 0.0;
+        s.windowPositive = true;
+        s.windowValid = false;
+    }
+    // The scan holds no second band.
+    s.bandStart = s.bandEnd = 0.0;
+    s.bandValid = false;
+}
+
+void AScanView::readDataLayout(DataLayoutRecord& record)
+{
+    ViewBase::readDataLayout(record);
+    ParamSysLocker locker;
+    record.selectedBeam = quint32(std::max(0, boundPoint(*this)->pathIndex->value()));
+    record.requestedBlock = quint32(std::max(0, dataGroupIndex()));
+    record.maxBeams = quint32(std::max(0, record.lineCount));
+    record.expectedSamples = quint32(std::max(0, grid().samplesPerLine));
+}
+
+void AScanView::fillCursorBuffer1(StageRecord& record)
+{
+    ViewBase::fillCursorBuffer1(record);
+    auto settings = record.value<SourceSettings>();
+    // The one frame the followed cursor stands on; none while the cursor is gone (the
+    // request comes from the event loop, which no exception may reach).
+    try {
+        settings.keys = {boundFrameNumber()};
+    } catch (const Exception& error) {
+        settings.keys.clear();
+        logWarning(QStringLiteral("View %1 asks for no frame: %2").arg(viewId(), error.message()));
+    }
+    record = QVariant::fromValue(settings);
+}
+
+void AScanView::fillCursorBuffer2(StageRecord& record)
+{
+    DataLayoutRecord layout;
+    try {
+        readDataLayout(layout);
+    } catch (const Exception& error) {
+        logWarning(QStringLiteral("View %1 keeps its decoder's record: %2").arg(viewId(), error.message()));
+        return;
+    }
+    record = QVariant::fromValue(static_cast<const DecoderSettings&>(layout));
+}
+
+// --- the followed cursor's trace ----------------------------------------------------------
+
+int AScanView::layoutStride() const
+{
+    ParamSysLocker locker;
+    hmi::model::FileNode* file = fileOf(fileId());
+    if (!file)
+        return 1;
+    hmi::model::EncoderSetupNode* setup = file->config()->encoderSetup();
+    if (setup->mode()->isValue1or2())
+        return std::max(1, setup->axis(0)->count()->value());
+    return std::max(1, file->config()->inspection()->entryCount()->value());
+}
+
+qint64 AScanView::boundFrameNumber() const
+{
+    const qint64 stride = layoutStride();
+    ParamSysLocker locker;
+    const hmi::model::CursorMeasurements* point = boundPoint(*this);
+    return qint64(point->xIndex->value()) * stride + point->yIndex->value();
+}
+
+int AScanView::boundLawIndex() const
+{
+    ParamSysLocker locker;
+    return boundPoint(*this)->pathIndex->value();
+}
+
+int AScanView::dataGroupIndex() const
+{
+    ParamSysLocker locker;
+    hmi::model::FileNode* file = fileOf(fileId());
+    if (!file)
+        return 0;
+    const auto scans = file->config()->scans()->children();
+    for (int i = 0; i < scans.size(); ++i)
+        if (scans.at(i)->objectName() == scanId())
+            return i;
+    return 0;
+}
+
+bool AScanView::readTrace(QVector<qint16>& out) const
+{
+    const qint64 frame = boundFrameNumber();
+    const int law = boundLawIndex();
+    const int group = dataGroupIndex();
+    QByteArray bytes;
+    {
+        ParamSysLocker locker;
+        hmi::model::FileNode* file = fileOf(fileId());
+        ValueStore* store = file ? file->store() : nullptr;
+        if (!store || frame < 0)
+            return false;
+        bytes = store->readBlock(frame);
+    }
+    return views2d::readTrace(bytes, quint32(group), law, out);
+}
+
+// --- synchronisation ---------------------------------------------------------------------
+
+void AScanView::updateSyncSample(const QList<SampleBuffer>& traces)
+{
+    const int before = m_lastSample;
+    const int n = grid().samplesPerLine;
+    const SampleBuffer newest = traces.isEmpty() ? SampleBuffer() : traces.constLast();
+    {
+        ParamSysLocker locker;
+        hmi::model::ViewNode* node = viewNode();
+        hmi::model::ScanNode* scan = node ? node->scan() : nullptr;
+        if (!scan)
+            return;
+        auto* synchronised = hmi::model::viewRoleSetting<hmi::model::SwitchableBoolLeaf>(
+            node->settings, hmi::model::ViewRoleDefinitions::Synchronised);
+        const GateSlot window = dataWindowOf(*scan);
+        if (!window.present) {
+            m_lastSample = n - 1;
+        } else if (synchronised && synchronised->value()) {
+            m_lastSample = newest.isNull() ? n - 1 : lastValidSample(newest);
+            m_state.syncSampleIndex = 0;
+        } else {
+            // A level of 0 or more finds the first sample at or above it, a negative one
+            // the first at or below it.
+            const int found = newest.isNull() ? -1 : findCrossing(newest, window.start, window.end, window.level, 0, false);
+            m_state.syncSampleIndex = found >= 0 ? found : window.end;
+            m_lastSample = n - 1;
+        }
+    }
+    if (m_lastSample != before)
+        layoutTrace();
+}
+
+double AScanView::legGeometry(int& legCount) const
+{
+    ParamSysLocker locker;
+    hmi::model::FileNode* file = fileOf(fileId());
+    hmi::model::ViewNode* node = viewNode();
+    hmi::model::ScanNode* scan = node ? node->scan() : nullptr;
+    if (!file || !node || !scan)
+        throw Exception(QStringLiteral("View %1 has no scan").arg(viewId()), 2);
+    hmi::model::PartNode* part = file->config()->part();
+    LegPart leg;
+    leg.thickness = part->thickness()->value();
+    leg.radius = part->radius()->value();
+    const int shape = part->shape()->toVariant().toInt();
+    leg.curved = shape == 1 || shape == 2;
+    const int law = boundPoint(*this)->pathIndex->value();
+    const QVector<hmi::model::LawRecord> laws = scan->lawTable().records();
+    const double angle = law >= 0 && law < laws.size() ? laws.at(law).beamAngle : 0.0;
+    legCount = node->settings.countSetting.value() + 1;
+    return views2d::legGeometry(leg, qDegreesToRadians(angle));
+}
+
+// --- envelope, reference, accumulators ----------------------------------------------------------
+
+void AScanView::clearAccumulators()
+{
+    ViewLocker locker(this);
+    m_codeAccumulator.fill(0, 65536);
+    m_sampleAccumulator.fill(0, std::max(0, grid().samplesPerLine));
+    layoutTrace();
+}
+
+void AScanView::resetEnvelope()
+{
+    ViewLocker locker(this);
+    views2d::resetEnvelope(image(), grid().samplesPerLine, m_envelopeMode);
+}
+
+void AScanView::resetReference()
+{
+    ViewLocker locker(this);
+    image().referenceAScan.fill(0, std::max(0, grid().samplesPerLine));
+}
+
+void AScanView::setReferenceTrace(const QVector<qint16>& trace)
+{
+    ViewLocker locker(this);
+    image().referenceAScan = trace;
+    if (!isReleased())
+        requestRefresh();
+}
+
+void AScanView::copyEnvelope(QVector<qint16>* target, bool maximum)
+{
+    if (!target)
+        return;
+    ViewLocker locker(this);
+    *target = maximum ? image().envelopeMaximum : image().envelopeMinimum;
+}
+
+void AScanView::saveEnvelopeToReferenceAScan(QVector<qint16>* target, bool maximum)
+{
+    copyEnvelope(target, maximum);
+}
+
+// --- exports -------------------------------------------------------------------------------
+
+bool AScanView::saveTrace(const QString& fileName, bool raw, QVector<short>* target)
+{
+    qint64 frame = 0;
+    int law = 0;
+    try {
+        frame = boundFrameNumber();
+        law = boundLawIndex();
+        if (frame < 0 || frame >= std::numeric_limits<int>::max())
+            throw Exception(QStringLiteral("the cursor stands on no recorded frame"), 3);
+    } catch (const Exception& error) {
+        // The actions reach here from the event loop: the user hears why nothing was written.
+        showCritical(QCoreApplication::translate("hmi::views2d::AScanView", "The A-scan could not be exported: %1")
+                         .arg(error.message()));
+        return false;
+    }
+    const int group = dataGroupIndex();
+    hmi::ui::CsvDataExporter exporter(host(), group, int(frame), int(frame) + 1, law, law + 1, raw);
+    if (target)
+        exporter.setTarget(target);
+    // A write error or a cancelled export leaves no file: the user must not take the
+    // missing file for a saved one.
+    if (exporter.save(fileName))
+        return true;
+    showCritical(QCoreApplication::translate("hmi::views2d::AScanView", "The A-scan could not be written to %1.")
+                     .arg(QDir::toNativeSeparators(fileName)));
+    return false;
+}
+
+bool AScanView::exportToCsv(const QString& fileName)
+{
+    return saveTrace(fileName, false, nullptr);
+}
+
+bool AScanView::saveReferenceTrace(const QString& fileName, QVector<short>* target)
+{
+    return saveTrace(fileName, true, target);
+}
+
+void AScanView::saveReferenceAScan(const QString& target, bool flag)
+{
+    Q_UNUSED(flag)
+    saveReferenceTrace(target, nullptr);
+}
+
+QList<MeasurementBinding> AScanView::boundMeasurements() const
+{
+    QList<MeasurementBinding> bindings;
+    const QString cursor = boundCursorId();
+    for (int code : measurementCodes)
+        bindings << MeasurementBinding{false, code, fileId(), cursor, 0, 0};
+    return bindings;
+}
+
+void AScanView::dataRangeUpdate(const QList<SampleBuffer>& result)
+{
+    ViewBase::dataRangeUpdate(result);
+    updateSyncSample(result);
+}
+
+int AScanView::traceLength() const
+{
+    return const_cast<AScanView*>(this)->grid().samplesPerLine;
+}
+
+// --- drawing ---------------------------------------------------------------------------------
+
+void AScanView::addBackgroundRoutines(RenderPlan& plan)
+{
+    plan.layers << &clearLayer << &aScanPenLayer;
+}
+
+void AScanView::addDataRoutines(RenderPlan& plan)
+{
+    // Two-byte samples are the only ones the trace layers read.
+    if (grid().sampleDivisor == 1)
+        plan.layers << &envelopeAccumulateLayer << &aScanCurveLayer;
+}
+
+void AScanView::addLineRoutines(RenderPlan& plan)
+{
+    plan.layers << &envelopeCurveLayer;
+}
+
+void AScanView::addOverlayRoutines(RenderPlan& plan)
+{
+    plan.layers << &referenceCurveLayer;
+}
+
+void AScanView::afterResize()
+{
+    layoutTrace();
+}
+
+void AScanView::orientationChanging(int orientation)
+{
+    // The metal path runs along x for orientations 0 and 1, along y for 2 and 3.
+    if (orientation == 2 || orientation == 3)
+        setAxisRanges(&amplitudeRangeScaled, &sampleAxisRange);
+    else
+        setAxisRanges(&sampleAxisRange, &amplitudeRangeScaled);
+    layoutTrace();
+}
+
+void AScanView::layoutTrace()
+{
+    ViewLocker locker(this);
+    ViewImage& im = image();
+    auto* layout = layoutOf<CurveLayout>(im);
+    if (!layout)
+        return;
+    // The markers the trace layer draws over the trace.
+    layout->markers = m_state.rangeValid || m_state.windowValid || m_state.bandValid;
+    layout->cursorFraction = m_state.surfacePosition;
+    layout->box = m_state.windowValid;
+    layout->boxFractions[0] = m_state.windowStart;
+    layout->boxFractions[1] = m_state.windowEnd;
+    layout->band = m_state.bandValid;
+    layout->bandFractions[0] = m_state.bandStart;
+    layout->bandFractions[1] = m_state.bandEnd;
+    // Beyond the trace (above 1) no back-wall line.
+    layout->levelFraction = m_state.rangeValid ? m_state.backWallPosition : 2.0;
+
+    const int n = grid().samplesPerLine;
+    if (n < 1 || !im.painter)
+        return;
+    const QSize size = im.painter->size();
+    im.width = size.width();
+    im.height = size.height();
+    const bool alongX = im.orientation == 0 || im.orientation == 1;
+    const int along = alongX ? im.width : im.height;
+    im.firstSample = 0;
+    im.lastSample = n - 1;
+    layout->pixelsPerSample = n > 1 ? float(double(along - 1) / double(n - 1)) : 0.0f;
+    im.coordMap.resize(65536);
+    im.indexMap.resize(n);
+    buildAmplitudeMaps(grid(), im);
+}
+
+} // namespace hmi::views2d

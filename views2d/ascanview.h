@@ -1,0 +1,163 @@
+#pragma once
+// The A-scan: one trace (16-bit amplitude samples) of one stored frame, the metal path
+// along one axis and the amplitude along the other. It shows the beam of the cursor it
+// follows: the frame from the cursor's index and scan coordinates, the law from its law
+// index. Over the trace it keeps an envelope, a reference trace, the part's surface and
+// back-wall positions and the scan's data window; it exports its trace and saves it as a
+// reference A-scan.
+//
+//     std::unique_ptr<ViewBase> view(createView(AScanView::typeCode, fileId, scanId, name));
+//     auto* ascan = static_cast<AScanView*>(view.get());
+//     QVector<qint16> trace;
+//     ascan->readTrace(trace);                     // the followed cursor's beam, as stored
+//
+// The view draws through the curve layers: its AScanState becomes the layout's markers
+// (surface line, window, band, back-wall line) that the trace layer draws over the trace.
+
+#include "views2d/viewbase.h"
+
+#include <QVector>
+
+namespace hmi::views2d {
+
+// What the A-scan draws over its trace; positions are fractions of the trace length.
+struct AScanState
+{
+    // The drawing record's header words; not used by the A-scan.
+    qint32 header[3] = {0, 0, 0};
+    // The sample of the synchronisation echo found in the newest trace; 0 without a search.
+    qint32 syncSampleIndex = 0;
+    double surfacePosition = 0.0;
+    double backWallPosition = 0.0;
+    // The two positions above are set.
+    bool rangeValid = false;
+    double windowStart = 0.0;
+    double windowEnd = 0.0;
+    bool windowPositive = false;
+    bool windowValid = false;
+    bool bandValid = false;
+    double bandStart = 0.0;
+    double bandEnd = 0.0;
+};
+
+// A measurement the view offers for its followed cursor.
+struct MeasurementBinding
+{
+    bool active = false;
+    int code = 0;
+    QString fileId;
+    QString cursorId;
+    int first = 0;
+    int second = 0;
+};
+
+class AScanView : public ViewBase
+{
+    Q_OBJECT
+public:
+    static constexpr int typeCode = 1;
+    // Envelope mode words: the maximum and the minimum, or the maximum only.
+    static constexpr int twoSidedEnvelope = 0;
+    static constexpr int maximumEnvelope = 1;
+    // The measurement codes the view offers, in order.
+    static constexpr int measurementCodes[3] = {3, 6, 7};
+
+    AScanView(const QString& fileId, const QString& scanId, const QString& nodeName);
+    ~AScanView() override;
+
+    // Under the view lock.
+    const AScanState& state() const { return m_state; }
+
+    // --- configuration ---------------------------------------------------------------
+    void registerDependencies() override;
+    void applyConfiguration() override;
+    // The base's record, then the followed cursor's law as the selected beam and the
+    // scan's block; the window is the scan's data window.
+    void readDataLayout(DataLayoutRecord& record) override;
+
+    // --- the followed cursor's trace -----------------------------------------------------
+    // The frame number of the followed cursor: index coordinate x frames per index step
+    // + scan coordinate. Takes the tree lock; throws the tree's exception when the
+    // cursor is gone.
+    qint64 boundFrameNumber() const;
+    int boundLawIndex() const;
+    // Frames per index step: the scan axis's positions for an encoded acquisition, else
+    // every frame of the file. Takes the tree lock.
+    int layoutStride() const;
+    // The scan's block in each frame: its place in the scan list.
+    int dataGroupIndex() const;
+    // Appends the followed cursor's beam of the stored frame; leaves out unchanged (and
+    // answers false) for a missing frame, a chain that does not reach the block, a law
+    // that is not one of the block's beams or a block without points.
+    bool readTrace(QVector<qint16>& out) const;
+
+    // --- synchronisation -----------------------------------------------------------------
+    // Searches the newest trace for the echo in the scan's data window (the first
+    // crossing of its level) or, in the view node's synchronised mode, takes its last
+    // valid sample as the last sample shown.
+    void updateSyncSample(const QList<SampleBuffer>& traces);
+    int lastSampleIndex() const { return m_lastSample; }
+
+    // The back-wall path of one leg at the followed cursor's beam angle, and the number
+    // of legs drawn (the view node's leg count + 1). Takes the tree lock.
+    double legGeometry(int& legCount) const;
+
+    // --- envelope, reference, accumulators (under the view lock) ---------------------------
+    void setEnvelopeMode(int mode) { m_envelopeMode = mode; }
+    int envelopeMode() const { return m_envelopeMode; }
+    void clearAccumulators();
+    void resetEnvelope();
+    void resetReference();
+    void setReferenceTrace(const QVector<qint16>& trace);
+    // Copies the envelope's maximum (or minimum) into target, resized to its length.
+    void copyEnvelope(QVector<qint16>* target, bool maximum);
+    const QVector<int>& codeAccumulator() const { return m_codeAccumulator; }
+    const QVector<int>& sampleAccumulator() const { return m_sampleAccumulator; }
+
+    // --- exports --------------------------------------------------------------------------
+    // The followed cursor's trace as a data CSV file; false (the user told) when nothing
+    // was written.
+    bool exportToCsv(const QString& fileName) override;
+    // The same in raw samples, also appended to target when it is not null.
+    bool saveReferenceTrace(const QString& fileName, QVector<short>* target);
+
+    QList<MeasurementBinding> boundMeasurements() const;
+
+    // Then the synchronisation search of the newest trace.
+    void dataRangeUpdate(const QList<SampleBuffer>& result) override;
+
+    // Sample count of the trace the view lays out.
+    int traceLength() const;
+
+public slots:
+    // Re-reads the state, the synchronised mode's offer and the synchronisation.
+    void configurationChanged();
+    void saveReferenceAScan(const QString& target, bool flag = false) override;
+    void saveEnvelopeToReferenceAScan(QVector<qint16>* target, bool maximum = true) override;
+
+protected:
+    void addBackgroundRoutines(RenderPlan& plan) override;
+    void addDataRoutines(RenderPlan& plan) override;
+    void addLineRoutines(RenderPlan& plan) override;
+    void addOverlayRoutines(RenderPlan& plan) override;
+    void afterResize() override;
+    void orientationChanging(int orientation) override;
+    void fillCursorBuffer1(StageRecord& record) override;
+    void fillCursorBuffer2(StageRecord& record) override;
+
+private:
+    // The state from the scan, the part and the data window (tree lock taken).
+    void computeState();
+    // The maps the curve layers read, from the image size, the orientation and the trace
+    // length; and the state's markers in the layout. Caller holds the view lock.
+    void layoutTrace();
+    bool saveTrace(const QString& fileName, bool raw, QVector<short>* target);
+
+    AScanState m_state;
+    int m_envelopeMode = twoSidedEnvelope;
+    int m_lastSample = -1;
+    QVector<int> m_codeAccumulator;
+    QVector<int> m_sampleAccumulator;
+};
+
+} // namespace hmi::views2d

@@ -1,0 +1,525 @@
+// The A-scan view on the sample recording: the trace at the followed cursor's frame and
+// law is the recorded beam (read apart through the model's frame reader and the unit data
+// the recording was made from), drawn green where its samples are along x and along y;
+// the reads that must leave the trace alone; the data window as the view's state and the
+// synchronisation search; the envelope resets; the exports.
+
+#include "viewtestsupport.h"
+
+#include "views2d/ascanview.h"
+#include "views2d/viewkinds.h"
+
+#include "base/appmessagebox.h"
+#include "base/messagebox.h"
+#include "base/valuestore.h"
+#include "model/state/tests/cursortestsupport.h"
+#include "model/config/scanentry.h"
+#include "model/config/scannode.h"
+#include "model/state/cursormeasurements.h"
+#include "model/state/cursornode.h"
+#include "model/state/scanvaluesrecord.h"
+#include "model/state/viewnode.h"
+#include "model/state/viewrolesettings.h"
+#include "model/worker/framelayout.h"
+#include "ui/currentfileid.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <memory>
+
+using namespace viewtest;
+
+namespace {
+
+// An A-scan made as the view factory makes it, in the given orientation, hosted
+// offscreen and started.
+struct HostedAScan
+{
+    HostedAScan(FileNode* file, int orientation = 0, QSize size = QSize(64, 48))
+        : view(static_cast<AScanView*>(createView(AScanView::typeCode, file->objectName(), firstScanId(file), QString())))
+    {
+        // The window the view sits in shows the view's file.
+        widget.setProperty(hmi::ui::currentFileIdProperty, file->objectName());
+        view->setInitialising(true);
+        view->registerDependencies();
+        view->applyConfiguration();
+        view->setOrientation(orientation, true);
+        view->setDataState(2);
+        view->setInitialising(false);
+        view->setHost(&widget);
+        view->resize(size.width(), size.height(), nullptr);
+        view->resumeRenderPlan();
+        view->start();
+    }
+    ~HostedAScan() { view->shutdown(); }
+
+    // Puts the followed cursor on a scan position and a law.
+    void follow(int position, int law)
+    {
+        ParamSysLocker locker(false);
+        // The recording's scan has no index geometry of its own yet: its points get one
+        // record per law and one beyond them, one step per sample.
+        auto* values = hmi::model::ScanValuesRecord::of(view->viewNode()->scan());
+        values->intMember(hmi::model::ScanValuesRecord::StepCount).setValue(plate().samples);
+        values->intMember(hmi::model::ScanValuesRecord::RecordCount).setValue(lawCount() + 1);
+        values->doubleMember(hmi::model::ScanValuesRecord::PathStep).setValue(double(plate().samples));
+        QVector<double> edges;
+        for (int i = 0; i <= lawCount() + 1; ++i)
+            edges.append(double(i));
+        values->indexGeometry().setRecords(cursortest::geometryOver(edges, false));
+        hmi::model::CursorMeasurements* point = view->boundCursorNode()->point(0);
+        // A new point is on no record yet: onto the first, then to the law.
+        point->setPositionFromView(0, 0);
+        point->xIndex->setValue(0);
+        point->yIndex->setValue(position);
+        point->pathIndex->setValue(law);
+    }
+
+    QVector<qint16> heldTrace()
+    {
+        ViewLocker locker(view.get());
+        const QList<SampleBuffer>& held = view->worker()->heldResults();
+        if (held.isEmpty())
+            return {};
+        const SampleBuffer& first = held.constFirst();
+        return QVector<qint16>(first.constData(), first.constData() + first.count());
+    }
+
+    TestLayoutItem item;
+    ViewWidget widget{&item};
+    std::unique_ptr<AScanView> view;
+};
+
+// The recorded beam of a position and law, read apart from the view: the stored frame cut
+// by the model's frame reader.
+QVector<qint16> storedBeam(FileNode* file, int position, int law)
+{
+    QByteArray frame;
+    {
+        ParamSysLocker locker;
+        frame = file->store()->readBlock(position);
+    }
+    const hmi::model::FrameBlock block = hmi::model::findFrameBlock(frame.constData(), frame.size(), 0);
+    if (!block.isValid() || quint32(law) >= block.header.channelCount)
+        return {};
+    const qint64 points = block.header.points();
+    const char* first = frame.constData() + block.offset + block.header.sampleOffset() + 2 * points * law;
+    QVector<qint16> beam(static_cast<int>(points));
+    qFromLittleEndian<qint16>(first, points, beam.data());
+    return beam;
+}
+
+// The same beam as the unit played it when the recording was made.
+QVector<qint16> unitBeam(int position, int law)
+{
+    QFile unit(runFile("kdu"));
+    if (!unit.open(QIODevice::ReadOnly) || !unit.seek(sampledata::unitDataOffset(plate(), position, law)))
+        return {};
+    const QByteArray bytes = unit.read(2 * plate().samples);
+    QVector<qint16> beam(plate().samples);
+    qFromLittleEndian<qint16>(bytes.constData(), beam.size(), beam.data());
+    return beam;
+}
+
+bool isTraceGreen(QRgb pixel)
+{
+    return qGreen(pixel) >= 160 && qRed(pixel) < 128 && qBlue(pixel) < 128;
+}
+
+// Whether the trace's colour lies within one pixel of p.
+bool greenNear(const QImage& picture, const QPoint& p)
+{
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+            const QPoint q = p + QPoint(dx, dy);
+            if (picture.rect().contains(q) && isTraceGreen(picture.pixel(q)))
+                return true;
+        }
+    return false;
+}
+
+void setDataWindow(FileNode* file, bool on, int start, int width, int level)
+{
+    ParamSysLocker locker(false);
+    auto* entry = dynamic_cast<hmi::model::ScanEntry*>(file->config()->scans()->children().first());
+    QVERIFY(entry && entry->scanObject());
+    hmi::model::ScanNode* scan = entry->scanObject();
+    scan->dataWindowFlag().setValue(on);
+    scan->dataWindowStart().setValue(start);
+    scan->dataWindowWidth().setValue(width);
+    scan->dataWindowLevel().setValue(level);
+}
+
+} // namespace
+
+class TestAScanView : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFileInfo::exists(runFile("vldata")), "the SampleData fixture's recording is missing");
+        m_unit = setUpViewTests();
+        hmi::setMessageBoxPresenter([this](hmi::AppMessageBox& box) {
+            m_boxes << box.text();
+            return int(QMessageBox::Ok);
+        });
+    }
+    void cleanupTestCase()
+    {
+        hmi::setMessageBoxPresenter({});
+        hmi::model::closeAllFiles();
+        hmi::param::deinitParamSys();
+    }
+    void init()
+    {
+        m_boxes.clear();
+        m_rows.beginRow();
+    }
+    void cleanup()
+    {
+        m_rows.endRow();
+        QCoreApplication::processEvents();
+    }
+
+    // The trace the view reads at its cursor is the stored beam of the cursor's frame and
+    // law, sample for sample, and that is what the unit played.
+    void traceIsTheRecordedBeam_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("law");
+        QTest::newRow("first position, first law") << 0 << 0;
+        QTest::newRow("middle") << plate().positions / 2 << lawCount() / 2;
+        QTest::newRow("last position, last law") << plate().positions - 1 << lawCount() - 1;
+    }
+    void traceIsTheRecordedBeam()
+    {
+        QFETCH(int, position);
+        QFETCH(int, law);
+        FileNode* file = m_rows.open(runFile("vldata"));
+        HostedAScan hosted(file);
+        hosted.follow(position, law);
+        QCOMPARE(hosted.view->boundFrameNumber(), qint64(position));
+        QVector<qint16> trace;
+        QVERIFY(hosted.view->readTrace(trace));
+        const QVector<qint16> stored = storedBeam(file, position, law);
+        QCOMPARE(trace.size(), plate().samples);
+        QCOMPARE(trace, stored);
+        QCOMPARE(trace, unitBeam(position, law));
+    }
+
+    // A read that finds no beam leaves the caller's trace as it was.
+    void readsWithoutABeamLeaveTheTrace_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("law");
+        QTest::newRow("law past the block's beams") << 3 << lawCount();
+        QTest::newRow("frame past the recording") << plate().positions << 0;
+    }
+    void readsWithoutABeamLeaveTheTrace()
+    {
+        QFETCH(int, position);
+        QFETCH(int, law);
+        FileNode* file = m_rows.open(runFile("vldata"));
+        HostedAScan hosted(file);
+        hosted.follow(position, law);
+        {
+            // The leaves may hold a value off the recording; the test is meaningless if not.
+            ParamSysLocker locker;
+            hmi::model::CursorMeasurements* point = hosted.view->boundCursorNode()->point(0);
+            if (point->yIndex->value() != position || point->pathIndex->value() != law)
+                QSKIP("the cursor's point refuses a position off the recording");
+        }
+        QVector<qint16> trace{1, 2, 3};
+        QVERIFY(!hosted.view->readTrace(trace));
+        QCOMPARE(trace, (QVector<qint16>{1, 2, 3}));
+    }
+
+    // Hosted and started, the view's worker brings the cursor's beam and the trace layers
+    // draw it green through the pixel of every sample, along x and along y. The pictures
+    // are saved beside the test program.
+    void drawsTheRecordedTrace_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("metal path along x") << 0 << QSize(320, 160);
+        QTest::newRow("metal path along y") << 2 << QSize(160, 320);
+    }
+    void drawsTheRecordedTrace()
+    {
+        QFETCH(int, orientation);
+        QFETCH(QSize, size);
+        FileNode* file = m_rows.open(runFile("vldata"));
+        const int position = plate().positions / 4;
+        const int law = lawCount() / 3;
+        const QVector<qint16> recorded = storedBeam(file, position, law);
+        QVERIFY(!recorded.isEmpty());
+        HostedAScan hosted(file, orientation, size);
+        hosted.follow(position, law);
+        hosted.view->requestCursorData();
+        QTRY_COMPARE_WITH_TIMEOUT(hosted.heldTrace(), recorded, flowTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(hosted.view->worker()->pendingRecomputes() == 0, flowTimeoutMs);
+
+        QImage picture;
+        QVector<int> columns;
+        QVector<int> rows;
+        {
+            ViewLocker locker(hosted.view.get());
+            ViewImage& image = hosted.view->image();
+            QCOMPARE(image.indexMap.size(), recorded.size());
+            image.painter->lock();
+            picture = image.painter->frontImage()->copy();
+            image.painter->unlock();
+            columns = image.indexMap;
+            rows = image.coordMap;
+        }
+        QVERIFY(picture.save(QDir(QCoreApplication::applicationDirPath())
+                                 .filePath(QStringLiteral("ascan-orientation-%1.png").arg(orientation))));
+        int missed = 0;
+        int shown = 0;
+        for (int i = 0; i < recorded.size(); ++i) {
+            const int along = columns.at(i);
+            const int across = rows.at(int(quint16(recorded.at(i))));
+            const QPoint p = orientation < 2 ? QPoint(along, across) : QPoint(across, along);
+            // An amplitude off the amplitude axis (below zero when it starts at zero) is
+            // not shown.
+            if (!picture.rect().contains(p))
+                continue;
+            ++shown;
+            if (!greenNear(picture, p))
+                ++missed;
+        }
+        QVERIFY2(shown > recorded.size() / 4, qPrintable(QStringLiteral("%1 samples shown").arg(shown)));
+        // The surface and back-wall lines cross the trace at two places.
+        QVERIFY2(missed <= 4, qPrintable(QStringLiteral("%1 of %2 samples are not on the trace").arg(missed).arg(recorded.size())));
+        // The trace spans the image along the metal path axis.
+        const int span = orientation < 2 ? picture.width() : picture.height();
+        QVERIFY(columns.first() <= 1);
+        QVERIFY(columns.last() >= span - 2);
+    }
+
+    // A reference trace set on the view is drawn grey over the trace, through the pixel
+    // of each of its samples.
+    void referenceTraceIsDrawn()
+    {
+        FileNode* file = m_rows.open(runFile("vldata"));
+        const int position = plate().positions / 2;
+        const QVector<qint16> recorded = storedBeam(file, position, 1);
+        const QVector<qint16> reference = storedBeam(file, position, lawCount() - 1);
+        QVERIFY(!recorded.isEmpty() && recorded != reference);
+        HostedAScan hosted(file, 0, QSize(320, 160));
+        hosted.follow(position, 1);
+        hosted.view->requestCursorData();
+        QTRY_COMPARE_WITH_TIMEOUT(hosted.heldTrace(), recorded, flowTimeoutMs);
+        hosted.view->setReferenceTrace(reference);
+        const auto greyMissed = [&] {
+            ViewLocker locker(hosted.view.get());
+            ViewImage& image = hosted.view->image();
+            image.painter->lock();
+            const QImage picture = image.painter->frontImage()->copy();
+            image.painter->unlock();
+            int missed = 0;
+            for (int i = 0; i < reference.size(); ++i) {
+                const QPoint p(image.indexMap.at(i), image.coordMap.at(int(quint16(reference.at(i)))));
+                if (!picture.rect().contains(p))
+                    continue;
+                bool grey = false;
+                for (int dx = -1; dx <= 1 && !grey; ++dx)
+                    for (int dy = -1; dy <= 1 && !grey; ++dy) {
+                        const QPoint q = p + QPoint(dx, dy);
+                        grey = picture.rect().contains(q) && picture.pixel(q) == 0xFF808080;
+                    }
+                missed += grey ? 0 : 1;
+            }
+            return missed;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(greyMissed() <= 4, flowTimeoutMs);
+        {
+            ViewLocker locker(hosted.view.get());
+            QCOMPARE(hosted.view->image().referenceAScan, reference);
+        }
+        hosted.view->resetReference();
+        ViewLocker locker(hosted.view.get());
+        QCOMPARE(hosted.view->image().referenceAScan, QVector<qint16>(hosted.view->traceLength(), 0));
+    }
+
+    // The scan's data window is the window the view draws and hands its decoder; a
+    // negative level finds its echo below it.
+    void dataWindowState_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<int>("level");
+        QTest::newRow("off") << false << 100;
+        QTest::newRow("positive level") << true << 100;
+        QTest::newRow("negative level") << true << -100;
+    }
+    void dataWindowState()
+    {
+        QFETCH(bool, on);
+        QFETCH(int, level);
+        FileNode* file = m_rows.open(runFile("vldata"));
+        HostedAScan hosted(file);
+        setDataWindow(file, on, 100, 200, level);
+        hosted.view->configurationChanged();
+        const int n = hosted.view->traceLength();
+        QVERIFY(n > 300);
+        AScanState state;
+        {
+            ViewLocker locker(hosted.view.get());
+            state = hosted.view->state();
+        }
+        QCOMPARE(state.windowValid, on);
+        QCOMPARE(state.windowPositive, !on || level >= 0);
+        QCOMPARE(state.windowStart, on ? 100.0 / n : 0.0);
+        QCOMPARE(state.windowEnd, on ? 300.0 / n : 0.0);
+        QVERIFY(!state.bandValid);
+
+        hosted.follow(2, 5);
+        DataLayoutRecord record;
+        hosted.view->readDataLayout(record);
+        QCOMPARE(record.selectedBeam, 5u);
+        QCOMPARE(record.requestedBlock, 0u);
+        QCOMPARE(record.window.present, on);
+        if (on) {
+            QCOMPARE(record.window.start, 100);
+            QCOMPARE(record.window.end, 300);
+            QCOMPARE(record.window.level, qint16(level));
+        }
+    }
+
+    // The synchronisation echo is the first crossing of the window's level inside the
+    // window; none found puts it at the window's end; without a window nothing is looked
+    // for and the whole trace is shown.
+    // In the view node's synchronised mode the trace is shown up to its last acquired
+    // sample instead, and no echo is looked for.
+    void synchronisationSearch_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<bool>("synchronised");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<int>("lastSample");
+        // The trace: 150 at 130, -150 at 140, 900 at 50 (before the window), no acquired
+        // value from 1000 on.
+        QTest::newRow("level above zero") << true << false << 100 << 130 << -1;
+        QTest::newRow("level below zero") << true << false << -100 << 140 << -1;
+        QTest::newRow("no crossing") << true << false << 1000 << 300 << -1;
+        QTest::newRow("no window") << false << false << 100 << 0 << -1;
+        QTest::newRow("synchronised mode") << true << true << 100 << 0 << 999;
+    }
+    void synchronisationSearch()
+    {
+        QFETCH(bool, on);
+        QFETCH(bool, synchronised);
+        QFETCH(int, level);
+        QFETCH(int, expected);
+        QFETCH(int, lastSample);
+        FileNode* file = m_rows.open(runFile("vldata"));
+        HostedAScan hosted(file);
+        setDataWindow(file, on, 100, 200, level);
+        {
+            ParamSysLocker locker(false);
+            hmi::model::ViewNode* node = hosted.view->viewNode();
+            hmi::model::ViewItemWriteLock write(node);
+            auto* mode = hmi::model::viewRoleSetting<hmi::model::SwitchableBoolLeaf>(
+                node->settings, hmi::model::ViewRoleDefinitions::Synchronised);
+            QVERIFY(mode);
+            mode->setValue(synchronised);
+        }
+        hosted.view->configurationChanged();
+        const int n = hosted.view->traceLength();
+        QVERIFY(n > 1000);
+        SampleBuffer trace = SampleBuffer::zeros(quint32(n));
+        trace.data()[50] = 900;
+        trace.data()[130] = 150;
+        trace.data()[140] = -150;
+        for (int i = 1000; i < n; ++i)
+            trace.data()[i] = 32760;
+        {
+            ViewLocker locker(hosted.view.get());
+            hosted.view->updateSyncSample({trace});
+            QCOMPARE(hosted.view->state().syncSampleIndex, expected);
+            QCOMPARE(hosted.view->lastSampleIndex(), lastSample < 0 ? n - 1 : lastSample);
+        }
+    }
+
+    // The envelope starts over with a maximum of zeros and, two-sided, a minimum every
+    // amplitude lowers; one-sided, the minimum is left alone. The copies take the
+    // envelope's length.
+    void envelopeReset_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("two-sided") << int(AScanView::twoSidedEnvelope);
+        QTest::newRow("maximum only") << int(AScanView::maximumEnvelope);
+    }
+    void envelopeReset()
+    {
+        QFETCH(int, mode);
+        FileNode* file = m_rows.open(runFile("vldata"));
+        HostedAScan hosted(file);
+        const int n = hosted.view->traceLength();
+        const QVector<qint16> untouched{7, 7};
+        {
+            ViewLocker locker(hosted.view.get());
+            hosted.view->image().envelopeMinimum = untouched;
+        }
+        hosted.view->setEnvelopeMode(mode);
+        hosted.view->resetEnvelope();
+        QVector<qint16> maximum{1};
+        QVector<qint16> minimum;
+        hosted.view->saveEnvelopeToReferenceAScan(&maximum, true);
+        hosted.view->saveEnvelopeToReferenceAScan(&minimum, false);
+        QCOMPARE(maximum, QVector<qint16>(n, 0));
+        if (mode == AScanView::twoSidedEnvelope)
+            QCOMPARE(minimum, QVector<qint16>(n, 32752));
+        else
+            QCOMPARE(minimum, untouched);
+    }
+
+    // The reference save writes the cursor's beam in raw samples and hands it back; an
+    // export that cannot be written tells the user and answers false.
+    void exports()
+    {
+        FileNode* file = m_rows.open(runFile("vldata"));
+        HostedAScan hosted(file);
+        hosted.follow(6, 2);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QVector<short> saved;
+        QVERIFY(hosted.view->saveReferenceTrace(folder.filePath(QStringLiteral("refAScan.csv")), &saved));
+        const QVector<qint16> beam = storedBeam(file, 6, 2);
+        QCOMPARE(QVector<qint16>(saved.cbegin(), saved.cend()), beam);
+        QVERIFY(m_boxes.isEmpty());
+
+        QVERIFY(!hosted.view->exportToCsv(folder.filePath(QStringLiteral("missing/ascan.csv"))));
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("missing/ascan.csv"))));
+    }
+
+    // Three measurements of the followed cursor, in the order of their codes.
+    void measurementBindings()
+    {
+        FileNode* file = m_rows.open(runFile("vldata"));
+        HostedAScan hosted(file);
+        const QList<MeasurementBinding> bindings = hosted.view->boundMeasurements();
+        QCOMPARE(bindings.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(bindings.at(i).code, AScanView::measurementCodes[i]);
+            QCOMPARE(bindings.at(i).cursorId, hosted.view->boundCursorId());
+            QCOMPARE(bindings.at(i).fileId, file->objectName());
+        }
+    }
+
+private:
+    std::unique_ptr<hmi::model::ReplayUnit> m_unit;
+    RowFile m_rows;
+    QStringList m_boxes;
+};
+
+QTEST_MAIN(TestAScanView)
+#include "tst_ascanview.moc"
