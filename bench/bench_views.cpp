@@ -221,13 +221,29 @@ qint64 viewBuffers(ViewBase* view)
     return bytes;
 }
 
-void showPositions(ViewBase* view, int first, int shown)
+// Zooms the view to show about `shown` positions from `first` on: the zoom (rangeInput)
+// whose shown count (rangeInputIndex, derived) comes nearest, found by bisection. Answers
+// the shown count.
+int showPositions(ViewBase* view, int first, int shown)
 {
+    using hmi::model::RangeInputIndexLeaf;
     hmi::param::ParamSysLocker locker;
     hmi::model::ViewNode* node = view->viewNode();
-    hmi::model::ViewItemWriteLock write(node);
-    node->settings.rangeInputIndex.setValue(shown);
-    node->settings.rangeInputRef.setValue(first);
+    const int count = hmi::model::viewrange::positionCount(node);
+    double low = hmi::model::RangeInputLeaf::fixedMinimum();
+    double high = hmi::model::viewrange::rangeInputCeiling;
+    const bool falling = RangeInputIndexLeaf::indexFor(low, count) > RangeInputIndexLeaf::indexFor(high, count);
+    for (int i = 0; i < 200; ++i) {
+        const double middle = 0.5 * (low + high);
+        const bool above = RangeInputIndexLeaf::indexFor(middle, count) > shown;
+        (above == falling ? low : high) = middle;
+    }
+    {
+        hmi::model::ViewItemWriteLock write(node);
+        node->settings.rangeInput.setValue(low);
+        node->settings.rangeInputRef.setValue(first);
+    }
+    return node->settings.rangeInputIndex.value();
 }
 
 // The plain loop's result for one frame: the largest |sample| of each law.
@@ -373,6 +389,11 @@ int main(int argc, char** argv)
             if (cResults.waitBeyond(before, 60000))
                 viewRefresh = clock.nsecsElapsed() / 1.0e9;
         }
+        int viewHeld = 0;
+        {
+            ViewLocker locker(cScan.get());
+            viewHeld = cScan->worker()->heldResults().size();
+        }
         std::vector<double> refreshTimes;
         qint64 peak = 0;
         qint64 held = 0;
@@ -431,8 +452,8 @@ int main(int argc, char** argv)
             ::close(fd);
         const double gb = frames.bytes() / 1.0e9;
         if (viewRefresh > 0.0)
-            std::printf("refresh through the C-scan's worker to resultApplied: %.3f s, %.2f GB/s\n", viewRefresh,
-                        gb / viewRefresh);
+            std::printf("refresh through the C-scan's worker to resultApplied: %.3f s, %.2f GB/s; %d results held\n",
+                        viewRefresh, gb / viewRefresh, viewHeld);
         else
             std::printf("refresh through the C-scan's worker: no resultApplied within 60 s\n");
         std::printf("refresh stages (source, gate decoder, collection; best of %d): %.3f s, %.2f GB/s; %lld results\n",
@@ -461,7 +482,7 @@ int main(int argc, char** argv)
                 auto* scan = dynamic_cast<ScanImageView*>(view);
                 if (!scan)
                     continue;
-                showPositions(view, 0, scrollWindow);
+                const int window = showPositions(view, 0, scrollWindow);
                 QCoreApplication::processEvents();
                 std::vector<double> steps;
                 QElapsedTimer clock;
@@ -478,8 +499,8 @@ int main(int argc, char** argv)
                     first = view->viewNode()->settings.rangeInputRef.value();
                 }
                 std::printf("scrolling %s: p99 %.2f ms, median %.2f ms over %d steps (goal p99 <= 16 ms); "
-                            "first shown position %d\n",
-                            name, percentile(steps, 0.99), median(steps), scrollSteps, first);
+                            "%d positions shown, the first %d after the steps\n",
+                            name, percentile(steps, 0.99), median(steps), scrollSteps, window, first);
             }
             // The anchor: one decode of the whole window.
             GatePeakDecoder decoder(nullptr, gate);
