@@ -417,10 +417,12 @@ int main(int argc, char** argv)
             chain.first()->takeRequest();
             refreshTimes.push_back(clock.nsecsElapsed() / 1.0e9);
             peak = std::max(peak, sampler.stop());
-            held = results.size();
+            held = 0;
             heldBytes = 0;
-            for (const SampleBuffer& result : results)
+            for (const SampleBuffer& result : results) {
                 heldBytes += qint64(result.count()) * 2;
+                held += result.count() == frames.laws ? 1 : 0;
+            }
         }
         const double refresh = *std::min_element(refreshTimes.begin(), refreshTimes.end());
         const qint64 buffers = viewBuffers(cScan.get()) + heldBytes;
@@ -456,7 +458,7 @@ int main(int argc, char** argv)
                         viewRefresh, gb / viewRefresh, viewHeld);
         else
             std::printf("refresh through the C-scan's worker: no resultApplied within 60 s\n");
-        std::printf("refresh stages (source, gate decoder, collection; best of %d): %.3f s, %.2f GB/s; %lld results\n",
+        std::printf("refresh stages (source, gate decoder, collection; best of %d): %.3f s, %.2f GB/s; %lld results of one value per law\n",
                     rounds, refresh, gb / refresh, held);
         std::printf("  pread %.3f s (%.2f GB/s), memcpy %.3f s (%.2f GB/s), plain loop %.3f s (%.2f GB/s; sum %d)\n",
                     preadTime, gb / preadTime, copyTime, gb / copyTime, plainTime, gb / plainTime, peaks[0]);
@@ -469,6 +471,21 @@ int main(int argc, char** argv)
         read = {};
         copy = {};
 
+        // The scrolling's anchor, while no view works: one decode of the whole window.
+        GatePeakDecoder decoder(nullptr, gate);
+        std::vector<double> decodes;
+        for (int round = 0; round < rounds; ++round) {
+            std::vector<QByteArray> window;
+            for (int k = 0; k < scrollWindow; ++k)
+                window.push_back(store->readBlock(frames.ids.at(k)));
+            QElapsedTimer clock;
+            clock.start();
+            for (const QByteArray& frame : window)
+                decoder.onBlocks(BlockChain{frame.constData(), frame.size()});
+            decodes.push_back(clock.nsecsElapsed() / 1.0e6);
+        }
+        std::printf("scrolling anchor: one decode of the %d-position window %.1f ms (best of %d)\n", scrollWindow,
+                    *std::min_element(decodes.begin(), decodes.end()), rounds);
         // Scrolling: the C-scan and a B-scan following its cursor, 1000 positions shown.
         ViewPane bPane(1, QStringLiteral("B-scan"));
         bPane.widget->setFixedSize(viewWidth, viewHeight);
@@ -502,21 +519,6 @@ int main(int argc, char** argv)
                             "%d positions shown, the first %d after the steps\n",
                             name, percentile(steps, 0.99), median(steps), scrollSteps, window, first);
             }
-            // The anchor: one decode of the whole window.
-            GatePeakDecoder decoder(nullptr, gate);
-            std::vector<double> decodes;
-            for (int round = 0; round < rounds; ++round) {
-                std::vector<QByteArray> window;
-                for (int k = 0; k < scrollWindow; ++k)
-                    window.push_back(store->readBlock(frames.ids.at(k)));
-                QElapsedTimer clock;
-                clock.start();
-                for (const QByteArray& frame : window)
-                    decoder.onBlocks(BlockChain{frame.constData(), frame.size()});
-                decodes.push_back(clock.nsecsElapsed() / 1.0e6);
-            }
-            std::printf("  anchor: one decode of the %d-position window %.1f ms (best of %d)\n", scrollWindow,
-                        *std::min_element(decodes.begin(), decodes.end()), rounds);
             stopView(bScan, &bPane);
         } else {
             status = 1;
