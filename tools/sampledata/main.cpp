@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cmath>
 #include <cstdio>
 #include <exception>
 
@@ -39,7 +40,12 @@ int main(int argc, char* argv[])
                                         QStringLiteral("List the laws of the first scan of a .vldata or .vlcfg file "
                                                        "as the program computes them, and record nothing."),
                                         QStringLiteral("file"));
-    parser.addOptions({seedOption, scanOption, smallOption, outOption, nameOption, keepOption, lawsOption});
+    const QCommandLineOption sizeOption(
+        QStringLiteral("size"),
+        QStringLiteral("Record as many positions as make the .vldata at least MB megabytes (10^6 bytes), "
+                       "for benchmarks; the holes stay where they are."),
+        QStringLiteral("MB"));
+    parser.addOptions({seedOption, scanOption, smallOption, outOption, nameOption, keepOption, lawsOption, sizeOption});
     parser.process(application);
 
     if (parser.isSet(lawsOption)) {
@@ -68,9 +74,22 @@ int main(int argc, char* argv[])
     }
     const sampledata::ScanType type =
         scan == QLatin1String("linear") ? sampledata::ScanType::Linear : sampledata::ScanType::Sectorial;
+    sampledata::PlateSetup setup = sampledata::PlateSetup::defaults(type, parser.isSet(smallOption));
+    if (parser.isSet(sizeOption)) {
+        bool sizeRead = false;
+        const double megabytes = parser.value(sizeOption).toDouble(&sizeRead);
+        const int positions = sizeRead && std::isfinite(megabytes) && megabytes > 0.0
+            ? sampledata::positionsForDataSize(setup, megabytes * 1.0e6)
+            : 0;
+        if (positions < 1) {
+            std::fprintf(stderr, "vorlan-sampledata: --size takes a number of megabytes the recording can hold\n");
+            return 2;
+        }
+        setup.positions = positions;
+    }
     const sampledata::SampleFiles files = sampledata::SampleFiles::in(parser.value(outOption), name);
     try {
-        sampledata::recordSample(sampledata::PlateSetup::defaults(type, parser.isSet(smallOption)), seed, files);
+        sampledata::recordSample(setup, seed, files);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vorlan-sampledata: %s\n", e.what());
         return 1;

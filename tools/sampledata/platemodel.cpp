@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 
@@ -229,6 +230,18 @@ qint64 unitDataOffset(const PlateSetup& setup, int position, int law)
     const qint64 frameBytes = rows * setup.samples * 2;
     const qint64 frame = (position + 1) % setup.positions;
     return 12 + frame * frameBytes + (laws - 1 + law) * setup.samples * 2;
+}
+
+int positionsForDataSize(const PlateSetup& setup, double bytes)
+{
+    const qint64 laws = qint64(focalLaws(setup).size());
+    const double perPosition = double(laws * setup.samples * 2);
+    if (laws < 1 || setup.samples < 1 || !std::isfinite(bytes) || bytes < 0.0)
+        return 0;
+    const double positions = std::max(double(setup.positions), std::ceil(bytes / perPosition));
+    // The unit data file holds 2·laws − 1 rows a frame and one frame more than positions.
+    const double unitBytes = 12.0 + double((2 * laws - 1) * setup.samples * 2) * (positions + 1.0);
+    return unitBytes > double(INT_MAX) ? 0 : int(positions);
 }
 
 void writeUnitData(const PlateSetup& setup, std::uint64_t seed, QIODevice& out)

@@ -167,6 +167,10 @@ QByteArray unitData(const PlateSetup& setup, std::uint64_t seed);
 // The same bytes written to out (open for writing and seekable), one frame at a time: the
 // file never sits whole in memory. Throws std::runtime_error when out takes less than given.
 void writeUnitData(const PlateSetup& setup, std::uint64_t seed, QIODevice& out);
+// The positions, at least the setup's own, whose recorded samples alone fill the given
+// bytes (the frames' headers only add to them); 0 when the unit data file they need would
+// be too large.
+int positionsForDataSize(const PlateSetup& setup, double bytes);
 // Where the samples of a position's law start in that file.
 qint64 unitDataOffset(const PlateSetup& setup, int position, int law);
 

@@ -35,6 +35,38 @@ private slots:
             }
         }
     }
+
+    // The positions a size asks for: never fewer than the setup's own, enough that the
+    // samples alone fill the bytes, and none when the unit data file they need would pass
+    // 2 GiB or the size is no number. The sectorial default's position carries 31 laws of
+    // 2200 samples (136,400 bytes), its unit data frame 61 rows (268,400 bytes).
+    void positionsForDataSize_data()
+    {
+        QTest::addColumn<bool>("small");
+        QTest::addColumn<double>("bytes");
+        QTest::addColumn<int>("positions");
+        QTest::newRow("below the default") << false << 1.0e6 << 200;
+        QTest::newRow("zero") << false << 0.0 << 200;
+        QTest::newRow("one byte past whole positions") << false << 136400.0 * 1000 + 1 << 1001;
+        QTest::newRow("whole positions") << false << 136400.0 * 1000 << 1000;
+        QTest::newRow("a gigabyte") << false << 1.05e9 << 7698;
+        // (2^31 - 1 - 12) / 268,400 - 1 = 8,000 positions at most.
+        QTest::newRow("largest unit data") << false << 136400.0 * 8000 << 8000;
+        QTest::newRow("unit data past 2 GiB") << false << 136400.0 * 8001 << 0;
+        QTest::newRow("not a number") << false << std::nan("") << 0;
+        QTest::newRow("infinite") << false << HUGE_VAL << 0;
+        QTest::newRow("negative") << false << -1.0 << 0;
+        // Seven laws (5 degree steps): 30,800 bytes a position.
+        QTest::newRow("small") << true << 5.0e6 << 163;
+    }
+    void positionsForDataSize()
+    {
+        QFETCH(bool, small);
+        QFETCH(double, bytes);
+        QFETCH(int, positions);
+        const sampledata::PlateSetup setup = sampledata::PlateSetup::defaults(sampledata::ScanType::Sectorial, small);
+        QCOMPARE(sampledata::positionsForDataSize(setup, bytes), positions);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPlateModel)

@@ -1,0 +1,530 @@
+// The scan views over a large recording (at least 1 GB of frames, warm in the page cache;
+// `vorlan-sampledata --size 1050` writes one), each view 1920 x 1080 pixels, made through
+// the view kinds' makers as the view factory makes them. Anchors run in the same process:
+//
+// - refresh: the C-scan (type 7) over every frame with one gate over each law's whole
+//   A-scan, from the records handed to its worker to its resultApplied, in frame bytes
+//   per second; anchors: pread of the same blocks, memcpy of their bytes, and a plain
+//   one-thread loop taking the largest |sample| of each law and frame (goals: >= 0.5 of
+//   memcpy, >= 0.8 of the plain loop). The records are the ones the C-scan's data layout
+//   gives for that gate: the stored frames, a gate table per law, the collection of
+//   every frame.
+// - memory: the peak anonymous resident memory above the level before the views (sampled
+//   every millisecond through the refresh) against the views' own buffers: images, pixel
+//   values and the held results (goal: <= 1.5x).
+// - scrolling: 500 one-position scroll steps on the C-scan and a B-scan (type 2) showing
+//   1000 positions, each from the step to the end of the widget's paint, as p99 (goal:
+//   16 ms); anchor: one decode of the whole window (1000 frames through the C-scan's gate
+//   decoder).
+// - decimation: the A-scan trace's min-max columns, 10,000 samples onto 1,000 pixels,
+//   against a plain loop building the same segments (goal: >= 0.8 of the loop).
+//
+// usage: bench_views FILE.vldata [rounds (default 3)]
+
+#include "tools/viewdemo/viewdemosupport.h"
+
+#include "views2d/layers/curvelayers.h"
+#include "views2d/samples/amplitudestages.h"
+#include "views2d/samples/blockchain.h"
+#include "views2d/samples/decoderstages.h"
+#include "views2d/samples/decodersettings.h"
+#include "views2d/samples/accumulatorstages.h"
+#include "views2d/samples/sourcestage.h"
+#include "views2d/samples/stagepipeline.h"
+#include "views2d/scanimageview.h"
+#include "views2d/viewlocker.h"
+#include "views2d/viewworkerthread.h"
+
+#include "base/valuestore.h"
+#include "model/state/viewnode.h"
+#include "model/state/viewrange.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+using namespace hmi::views2d;
+using namespace viewdemo;
+
+namespace {
+
+constexpr int viewWidth = 1920;
+constexpr int viewHeight = 1080;
+constexpr int scrollSteps = 500;
+constexpr int scrollWindow = 1000;
+
+// RssAnon of /proc/self/status in bytes; 0 when unreadable.
+qint64 anonymousResident()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+// The largest RssAnon seen while it runs.
+class PeakSampler
+{
+public:
+    PeakSampler()
+        : m_thread([this] {
+            while (!m_stop.load()) {
+                m_peak = std::max(m_peak.load(), anonymousResident());
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        })
+    {
+    }
+    qint64 stop()
+    {
+        m_stop = true;
+        m_thread.join();
+        return std::max(m_peak.load(), anonymousResident());
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_peak{0};
+    std::thread m_thread;
+};
+
+double percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(fraction * double(values.size())))];
+}
+
+double median(std::vector<double> values)
+{
+    return percentile(std::move(values), 0.5);
+}
+
+// The frames: their block ids in order, the file's offsets of them, one block's size, and
+// the laws and samples per law of the first one.
+struct Frames
+{
+    QList<qint64> ids;
+    std::vector<qint64> offsets;
+    qint64 blockBytes = 0;
+    quint32 laws = 0;
+    quint32 samples = 0;
+    qint64 bytes() const { return blockBytes * ids.size(); }
+};
+
+Frames framesOf(hmi::ValueStore& store)
+{
+    Frames frames;
+    frames.ids = store.blockIds();
+    std::sort(frames.ids.begin(), frames.ids.end());
+    {
+        QHash<qint64, qint64>* index = store.lockIndex();
+        for (qint64 id : frames.ids)
+            frames.offsets.push_back(index->value(id));
+        store.unlockIndex(false);
+    }
+    if (frames.ids.isEmpty())
+        return frames;
+    const QByteArray first = store.readBlock(frames.ids.first());
+    frames.blockBytes = first.size();
+    const hmi::model::FrameBlock block = selectBlock(BlockChain{first.constData(), first.size()}, DecoderSettings());
+    if (block.isValid()) {
+        frames.laws = block.header.channelCount;
+        frames.samples = block.header.points();
+    }
+    return frames;
+}
+
+// The C-scan's decoder record for one gate over each law's whole A-scan.
+DecoderSettings wholeGate(const Frames& frames)
+{
+    DecoderSettings settings;
+    settings.maxBeams = frames.laws;
+    settings.expectedSamples = frames.laws * frames.samples;
+    settings.gateTables.resize(int(frames.laws));
+    for (int law = 0; law < int(frames.laws); ++law) {
+        QVector<int>& table = settings.gateTables[law];
+        table.resize(int(frames.samples));
+        for (int i = 0; i < int(frames.samples); ++i)
+            table[i] = law * int(frames.samples) + i;
+    }
+    return settings;
+}
+
+// Counts the results a view's worker applies.
+struct ResultCounter
+{
+    explicit ResultCounter(ViewBase* view)
+    {
+        QObject::connect(view->worker(), &ViewWorkerThread::resultApplied, view->worker(), [this] { ++count; },
+                         Qt::DirectConnection);
+    }
+    // Until the count passes before, or the timeout; answers whether it did.
+    bool waitBeyond(int before, int timeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (count.load() <= before && clock.elapsed() < timeoutMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            QThread::usleep(50);
+        }
+        return count.load() > before;
+    }
+    // Until no result came for quietMs.
+    void settle(int quietMs)
+    {
+        int seen = -1;
+        while (seen != count.load()) {
+            seen = count.load();
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < quietMs)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+    }
+    std::atomic<int> count{0};
+};
+
+// The view's own buffers: its images, its pixel values and the results it holds.
+qint64 viewBuffers(ViewBase* view)
+{
+    ViewLocker locker(view);
+    qint64 bytes = 0;
+    if (PainterContext* painter = view->image().painter.get()) {
+        painter->lock();
+        bytes += painter->frontImage() ? painter->frontImage()->sizeInBytes() : 0;
+        bytes += painter->backImage() ? painter->backImage()->sizeInBytes() : 0;
+        painter->unlock();
+    }
+    if (auto* scan = dynamic_cast<ScanImageView*>(view))
+        bytes += qint64(scan->pixelValues().size()) * qint64(sizeof(int));
+    for (const SampleBuffer& result : view->worker()->heldResults())
+        bytes += qint64(result.count()) * 2;
+    return bytes;
+}
+
+// Zooms the view to show about `shown` positions from `first` on: the zoom (rangeInput)
+// whose shown count (rangeInputIndex, derived) comes nearest, found by bisection. Answers
+// the shown count.
+int showPositions(ViewBase* view, int first, int shown)
+{
+    using hmi::model::RangeInputIndexLeaf;
+    hmi::param::ParamSysLocker locker;
+    hmi::model::ViewNode* node = view->viewNode();
+    const int count = hmi::model::viewrange::positionCount(node);
+    double low = hmi::model::RangeInputLeaf::fixedMinimum();
+    double high = hmi::model::viewrange::rangeInputCeiling;
+    const bool falling = RangeInputIndexLeaf::indexFor(low, count) > RangeInputIndexLeaf::indexFor(high, count);
+    for (int i = 0; i < 200; ++i) {
+        const double middle = 0.5 * (low + high);
+        const bool above = RangeInputIndexLeaf::indexFor(middle, count) > shown;
+        (above == falling ? low : high) = middle;
+    }
+    {
+        hmi::model::ViewItemWriteLock write(node);
+        node->settings.rangeInput.setValue(low);
+        node->settings.rangeInputRef.setValue(first);
+    }
+    return node->settings.rangeInputIndex.value();
+}
+
+// The plain loop's result for one frame: the largest |sample| of each law.
+void plainPeaks(const char* frame, qint64 bytes, std::vector<int>& peaks)
+{
+    const BlockChain chain{frame, bytes};
+    const hmi::model::FrameBlock block = selectBlock(chain, DecoderSettings());
+    if (!block.isValid())
+        return;
+    const qint16* samples = blockSamples(chain, block);
+    const quint32 points = block.header.points();
+    for (quint32 law = 0; law < block.header.channelCount; ++law) {
+        int peak = 0;
+        const qint16* a = samples + qint64(law) * points;
+        for (quint32 i = 0; i < points; ++i)
+            peak = std::max(peak, std::abs(int(a[i])));
+        peaks[law] += peak;
+    }
+}
+
+// The min-max segments of codes by column, written plainly.
+QVector<QLine> plainMinMax(const qint16* codes, const int* columns, int first, int last)
+{
+    QVector<QLine> segments;
+    int column = columns[first];
+    int maximum = codes[first];
+    int minimum = codes[first];
+    for (int i = first + 1; i <= last; ++i) {
+        if (columns[i] != column) {
+            segments << QLine(column, maximum, column, minimum);
+            column = columns[i];
+            maximum = minimum = codes[i];
+        } else {
+            maximum = std::max(maximum, int(codes[i]));
+            minimum = std::min(minimum, int(codes[i]));
+        }
+    }
+    segments << QLine(column, maximum, column, minimum);
+    return segments;
+}
+
+void decimation()
+{
+    constexpr int samples = 10000;
+    constexpr int pixels = 1000;
+    std::vector<qint16> codes(samples);
+    std::vector<int> columns(samples);
+    std::uint32_t state = 12345;
+    for (int i = 0; i < samples; ++i) {
+        state = state * 1664525u + 1013904223u;
+        codes[size_t(i)] = qint16(int(8000.0 * std::sin(i * 0.05)) + int(state >> 22) - 512);
+        columns[size_t(i)] = i * pixels / samples;
+    }
+    std::vector<double> library, plain;
+    QElapsedTimer clock;
+    bool same = true;
+    for (int round = 0; round < 2001; ++round) {
+        clock.start();
+        const QVector<QLine> a = minMaxColumns(codes.data(), columns.data(), 0, samples - 1);
+        library.push_back(clock.nsecsElapsed() / 1.0e3);
+        clock.start();
+        const QVector<QLine> b = plainMinMax(codes.data(), columns.data(), 0, samples - 1);
+        plain.push_back(clock.nsecsElapsed() / 1.0e3);
+        same = same && a.size() == b.size();
+    }
+    const double l = median(library), p = median(plain);
+    std::printf("decimation: min-max columns %.1f us, plain loop %.1f us (median of 2001), ratio %.2f "
+                "(goal >= 0.8)%s\n",
+                l, p, p / l, same ? "" : "; segment counts differ");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    registerModelSections();
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_views FILE.vldata [rounds]\n");
+        return 2;
+    }
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    decimation();
+    startModel();
+    int status = 0;
+    {
+        hmi::model::FileNode* file = openRecording(path);
+        const QString scanId = file ? firstScanId(file) : QString();
+        hmi::ValueStore* store = nullptr;
+        if (file) {
+            hmi::param::ParamSysLocker locker;
+            store = file->store();
+        }
+        if (!file || scanId.isEmpty() || !store) {
+            std::fprintf(stderr, "bench_views: %s has no scan or no frames\n", qPrintable(path));
+            stopModel();
+            return 1;
+        }
+        const Frames frames = framesOf(*store);
+        std::printf("%s: %d frames of %lld bytes (%.2f GB), %u laws of %u samples\n", qPrintable(path),
+                    int(frames.ids.size()), frames.blockBytes, frames.bytes() / 1.0e9, frames.laws, frames.samples);
+        if (frames.ids.size() < scrollWindow + scrollSteps || frames.laws == 0) {
+            std::fprintf(stderr, "bench_views: too few frames for the scrolling (%d needed)\n",
+                         scrollWindow + scrollSteps);
+            stopModel();
+            return 1;
+        }
+
+        const qint64 baseline = anonymousResident();
+        ViewPane cPane(0, QStringLiteral("C-scan"));
+        cPane.widget->setFixedSize(viewWidth, viewHeight);
+        cPane.show();
+        std::unique_ptr<ViewBase> cScan = startView(7, file, scanId, QString(), &cPane);
+        if (!cScan) {
+            stopModel();
+            return 1;
+        }
+        ResultCounter cResults(cScan.get());
+        cResults.settle(300);
+
+        // Refresh over every frame: first through the C-scan's own worker, to its
+        // resultApplied; then the same stages alone (source, gate decoder, collection),
+        // to the collection handed on, which is what the refresh waits for.
+        SourceSettings source;
+        source.store = store;
+        source.keys = frames.ids;
+        AccumulatorSettings collection;
+        collection.limit = int(frames.ids.size());
+        const DecoderSettings gate = wholeGate(frames);
+        double viewRefresh = 0.0;
+        {
+            const int before = cResults.count.load();
+            QElapsedTimer clock;
+            clock.start();
+            QMetaObject::invokeMethod(cScan->worker(), "setLeadChainParameters", Qt::QueuedConnection,
+                                      Q_ARG(QVariant, QVariant::fromValue(source)),
+                                      Q_ARG(QVariant, QVariant::fromValue(gate)),
+                                      Q_ARG(QVariant, QVariant::fromValue(collection)),
+                                      Q_ARG(QVariant, QVariant::fromValue(AmplitudeSettings())));
+            QMetaObject::invokeMethod(cScan->worker(), "postRecompute", Qt::QueuedConnection);
+            if (cResults.waitBeyond(before, 60000))
+                viewRefresh = clock.nsecsElapsed() / 1.0e9;
+        }
+        int viewHeld = 0;
+        {
+            ViewLocker locker(cScan.get());
+            viewHeld = cScan->worker()->heldResults().size();
+        }
+        std::vector<double> refreshTimes;
+        qint64 peak = 0;
+        qint64 held = 0;
+        qint64 heldBytes = 0;
+        for (int round = 0; round < rounds; ++round) {
+            PeakSampler sampler;
+            StagePipeline chain;
+            chain.append(new SourceStage(nullptr, source));
+            chain.append(new GatePeakDecoder(nullptr, gate));
+            chain.append(new CollectAccumulator(nullptr, collection));
+            if (!chain.link()) {
+                std::printf("refresh: the stages do not link\n");
+                status = 1;
+                break;
+            }
+            QList<SampleBuffer> results;
+            QObject::connect(chain.last(), &BufferStage::buffersReady, chain.last(),
+                             [&results](const QList<SampleBuffer>& collected) { results = collected; });
+            QElapsedTimer clock;
+            clock.start();
+            chain.first()->takeRequest();
+            refreshTimes.push_back(clock.nsecsElapsed() / 1.0e9);
+            peak = std::max(peak, sampler.stop());
+            held = 0;
+            heldBytes = 0;
+            for (const SampleBuffer& result : results) {
+                heldBytes += qint64(result.count()) * 2;
+                held += result.count() == frames.laws ? 1 : 0;
+            }
+        }
+        const double refresh = *std::min_element(refreshTimes.begin(), refreshTimes.end());
+        const qint64 buffers = viewBuffers(cScan.get()) + heldBytes;
+
+        // The anchors over the same blocks.
+        std::vector<char> read(size_t(frames.bytes()));
+        std::vector<char> copy(size_t(frames.bytes()));
+        double preadTime = 1e30, copyTime = 1e30, plainTime = 1e30;
+        std::vector<int> peaks(frames.laws, 0);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        for (int round = 0; round < rounds && fd >= 0; ++round) {
+            QElapsedTimer clock;
+            clock.start();
+            for (int k = 0; k < frames.ids.size(); ++k) {
+                char* target = read.data() + qint64(k) * frames.blockBytes;
+                if (::pread(fd, target, size_t(frames.blockBytes), frames.offsets[size_t(k)]) != frames.blockBytes)
+                    status = 1;
+            }
+            preadTime = std::min(preadTime, clock.nsecsElapsed() / 1.0e9);
+            clock.start();
+            std::memcpy(copy.data(), read.data(), read.size());
+            copyTime = std::min(copyTime, clock.nsecsElapsed() / 1.0e9);
+            clock.start();
+            for (int k = 0; k < frames.ids.size(); ++k)
+                plainPeaks(read.data() + qint64(k) * frames.blockBytes, frames.blockBytes, peaks);
+            plainTime = std::min(plainTime, clock.nsecsElapsed() / 1.0e9);
+        }
+        if (fd >= 0)
+            ::close(fd);
+        const double gb = frames.bytes() / 1.0e9;
+        if (viewRefresh > 0.0)
+            std::printf("refresh through the C-scan's worker to resultApplied: %.3f s, %.2f GB/s; %d results held\n",
+                        viewRefresh, gb / viewRefresh, viewHeld);
+        else
+            std::printf("refresh through the C-scan's worker: no resultApplied within 60 s\n");
+        std::printf("refresh stages (source, gate decoder, collection; best of %d): %.3f s, %.2f GB/s; %lld results of one value per law\n",
+                    rounds, refresh, gb / refresh, held);
+        std::printf("  pread %.3f s (%.2f GB/s), memcpy %.3f s (%.2f GB/s), plain loop %.3f s (%.2f GB/s; sum %d)\n",
+                    preadTime, gb / preadTime, copyTime, gb / copyTime, plainTime, gb / plainTime, peaks[0]);
+        std::printf("  ratios: memcpy %.2f (goal >= 0.5), plain loop %.2f (goal >= 0.8), pread %.2f\n",
+                    copyTime / refresh, plainTime / refresh, preadTime / refresh);
+        std::printf("memory: peak RssAnon %.1f MB above the %.1f MB before the view; the view's buffers %.1f MB; "
+                    "ratio %.2f (goal <= 1.5)\n",
+                    (peak - baseline) / 1.0e6, baseline / 1.0e6, buffers / 1.0e6,
+                    buffers > 0 ? double(peak - baseline) / double(buffers) : 0.0);
+        read = {};
+        copy = {};
+
+        // The scrolling's anchor, while no view works: one decode of the whole window.
+        GatePeakDecoder decoder(nullptr, gate);
+        std::vector<double> decodes;
+        for (int round = 0; round < rounds; ++round) {
+            std::vector<QByteArray> window;
+            for (int k = 0; k < scrollWindow; ++k)
+                window.push_back(store->readBlock(frames.ids.at(k)));
+            QElapsedTimer clock;
+            clock.start();
+            for (const QByteArray& frame : window)
+                decoder.onBlocks(BlockChain{frame.constData(), frame.size()});
+            decodes.push_back(clock.nsecsElapsed() / 1.0e6);
+        }
+        std::printf("scrolling anchor: one decode of the %d-position window %.1f ms (best of %d)\n", scrollWindow,
+                    *std::min_element(decodes.begin(), decodes.end()), rounds);
+        // Scrolling: the C-scan and a B-scan following its cursor, 1000 positions shown.
+        ViewPane bPane(1, QStringLiteral("B-scan"));
+        bPane.widget->setFixedSize(viewWidth, viewHeight);
+        bPane.show();
+        std::unique_ptr<ViewBase> bScan = startView(2, file, scanId, cScan->boundCursorId(), &bPane);
+        if (bScan) {
+            ResultCounter bResults(bScan.get());
+            bResults.settle(300);
+            for (const auto& [name, view, pane] :
+                 {std::make_tuple("C-scan", cScan.get(), &cPane), std::make_tuple("B-scan", bScan.get(), &bPane)}) {
+                auto* scan = dynamic_cast<ScanImageView*>(view);
+                if (!scan)
+                    continue;
+                const int window = showPositions(view, 0, scrollWindow);
+                QCoreApplication::processEvents();
+                std::vector<double> steps;
+                QElapsedTimer clock;
+                for (int i = 0; i < scrollSteps; ++i) {
+                    clock.start();
+                    scan->scrollBy(1);
+                    pane->widget->repaint();
+                    steps.push_back(clock.nsecsElapsed() / 1.0e6);
+                    QCoreApplication::processEvents();
+                }
+                int first = 0;
+                {
+                    hmi::param::ParamSysLocker locker;
+                    first = view->viewNode()->settings.rangeInputRef.value();
+                }
+                std::printf("scrolling %s: p99 %.2f ms, median %.2f ms over %d steps (goal p99 <= 16 ms); "
+                            "%d positions shown, the first %d after the steps\n",
+                            name, percentile(steps, 0.99), median(steps), scrollSteps, window, first);
+            }
+            stopView(bScan, &bPane);
+        } else {
+            status = 1;
+        }
+        stopView(cScan, &cPane);
+    }
+    stopModel();
+    return status;
+}

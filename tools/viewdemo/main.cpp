@@ -1,0 +1,187 @@
+// vorlan-viewdemo FILE TYPE...: one window that shows a recording's views of the given type
+// codes, each made by the view kinds' makers as the view factory makes it, all following
+// one cursor. A code without a class is told on stderr and left out; the others show.
+//
+//     vorlan-viewdemo plate-sdh.vldata 1 2 7
+//     vorlan-viewdemo --grab /tmp/grabs plate-sdh.vldata 2 7   (pictures, then quits)
+
+#include "tools/viewdemo/viewdemosupport.h"
+
+#include "views2d/viewworkerthread.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QImage>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace viewdemo;
+
+// One view and its pane, and how many results its worker has applied.
+struct ShownView
+{
+    int code = 0;
+    ViewPane* pane = nullptr;
+    std::unique_ptr<hmi::views2d::ViewBase> view;
+    std::shared_ptr<std::atomic<int>> results = std::make_shared<std::atomic<int>>(0);
+};
+
+// A picture counts as shown when it holds more than one colour.
+bool hasContent(const QImage& image)
+{
+    if (image.isNull())
+        return false;
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    const QRgb first = pixels.pixel(0, 0);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            if (line[x] != first)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    registerModelSections();
+    QApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vorlan"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Shows the views of the given type codes on a recording."));
+    parser.addHelpOption();
+    const QCommandLineOption grabOption(
+        QStringLiteral("grab"),
+        QStringLiteral("Save each view's picture as FOLDER/view-<index>-<type>.png once its data have been drawn "
+                       "(or after --wait), then quit."),
+        QStringLiteral("folder"));
+    const QCommandLineOption waitOption(QStringLiteral("wait"),
+                                        QStringLiteral("Longest wait for the views' data with --grab (default 20000)."),
+                                        QStringLiteral("ms"), QStringLiteral("20000"));
+    const QCommandLineOption sizeOption(QStringLiteral("size"),
+                                        QStringLiteral("The window's size (default 1280x800)."),
+                                        QStringLiteral("WxH"), QStringLiteral("1280x800"));
+    parser.addOptions({grabOption, waitOption, sizeOption});
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A .vldata or .vlcfg file."));
+    parser.addPositionalArgument(QStringLiteral("type"), QStringLiteral("View type codes."), QStringLiteral("TYPE..."));
+    parser.process(application);
+
+    const QStringList arguments = parser.positionalArguments();
+    std::vector<int> codes;
+    bool argumentsRead = arguments.size() >= 2;
+    for (int i = 1; i < arguments.size() && argumentsRead; ++i) {
+        const int code = arguments.at(i).toInt(&argumentsRead);
+        codes.push_back(code);
+    }
+    const QStringList sizeParts = parser.value(sizeOption).split(QLatin1Char('x'));
+    bool widthRead = false, heightRead = false, waitRead = false;
+    const int width = sizeParts.value(0).toInt(&widthRead);
+    const int height = sizeParts.value(1).toInt(&heightRead);
+    const int waitMs = parser.value(waitOption).toInt(&waitRead);
+    if (!argumentsRead || sizeParts.size() != 2 || !widthRead || !heightRead || width < 64 || height < 64
+        || width > 8192 || height > 8192 || !waitRead || waitMs < 0) {
+        std::fprintf(stderr, "vorlan-viewdemo: bad arguments\n%s", qPrintable(parser.helpText()));
+        return 2;
+    }
+    const QString path = QFileInfo(arguments.first()).absoluteFilePath();
+    if (!QFileInfo(path).isFile()) {
+        tell(QStringLiteral("%1 is not a file").arg(path));
+        return 1;
+    }
+    const bool grabbing = parser.isSet(grabOption);
+    const QString grabFolder = parser.value(grabOption);
+    if (grabbing && !QDir().mkpath(grabFolder)) {
+        tell(QStringLiteral("cannot make the folder %1").arg(grabFolder));
+        return 1;
+    }
+
+    startModel();
+
+    int status = 0;
+    {
+        hmi::model::FileNode* file = openRecording(path);
+        const QString scanId = file ? firstScanId(file) : QString();
+        if (file && scanId.isEmpty())
+            tell(QStringLiteral("%1 has no scan to show").arg(path));
+        if (!file || scanId.isEmpty()) {
+            status = 1;
+        } else {
+            QWidget window;
+            window.setWindowTitle(QStringLiteral("vorlan-viewdemo %1").arg(QFileInfo(path).fileName()));
+            auto* grid = new QGridLayout(&window);
+            const int columns = codes.size() <= 2 ? int(codes.size()) : int(std::ceil(std::sqrt(double(codes.size()))));
+            window.resize(width, height);
+            std::vector<ShownView> shown;
+            QString cursorId;
+            for (size_t i = 0; i < codes.size(); ++i) {
+                ShownView entry;
+                entry.code = codes[i];
+                entry.pane = new ViewPane(int(i), QStringLiteral("type %1").arg(codes[i]));
+                grid->addWidget(entry.pane, int(shown.size()) / columns, int(shown.size()) % columns);
+                entry.view = startView(codes[i], file, scanId, cursorId, entry.pane);
+                if (!entry.view) {
+                    delete entry.pane;
+                    continue;
+                }
+                if (cursorId.isEmpty())
+                    cursorId = entry.view->boundCursorId();
+                const auto results = entry.results;
+                QObject::connect(entry.view->worker(), &hmi::views2d::ViewWorkerThread::resultApplied, entry.view->worker(),
+                                 [results] { ++*results; }, Qt::DirectConnection);
+                shown.push_back(std::move(entry));
+            }
+            if (shown.empty()) {
+                tell(QStringLiteral("none of the types has a view"));
+                status = 1;
+            } else {
+                window.show();
+                if (grabbing) {
+                    // Every view's first result drawn, or the wait over; then one more turn
+                    // of the event loop for the paints it asked for.
+                    QElapsedTimer clock;
+                    clock.start();
+                    const auto allDrawn = [&shown] {
+                        for (const ShownView& entry : shown)
+                            if (entry.results->load() == 0)
+                                return false;
+                        return true;
+                    };
+                    while (!allDrawn() && clock.elapsed() < waitMs)
+                        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                    QCoreApplication::processEvents();
+                    for (size_t i = 0; i < shown.size(); ++i) {
+                        const ShownView& entry = shown[i];
+                        const QImage picture = entry.pane->widget->grab().toImage();
+                        const QString name = QDir(grabFolder).filePath(
+                            QStringLiteral("view-%1-%2.png").arg(i).arg(entry.code));
+                        if (!picture.save(name)) {
+                            tell(QStringLiteral("cannot write %1").arg(name));
+                            status = 1;
+                        }
+                        std::printf("%s %s%s\n", qPrintable(name), hasContent(picture) ? "drawn" : "blank",
+                                    entry.results->load() == 0 ? " (no result)" : "");
+                    }
+                } else {
+                    QApplication::exec();
+                }
+            }
+            for (ShownView& entry : shown)
+                stopView(entry.view, entry.pane);
+        }
+    }
+    stopModel();
+    return status;
+}
