@@ -1,12 +1,10 @@
 #include "app/sheet.h"
 
-#include "app/vorlanmainwindow.h"
 #include "base/exception.h"
 #include "base/logger.h"
 #include "base/messagebox.h"
 #include "layout/layoutitem.h"
 #include "layout/layoutkinds.h"
-#include "layout/layoutpayloads.h"
 #include "model/document/filenode.h"
 #include "model/document/filessection.h"
 #include "model/document/fileworkernode.h"
@@ -22,7 +20,6 @@
 #include <QApplication>
 #include <QDrag>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -432,15 +429,8 @@ void Sheet::mouseMoveEvent(QMouseEvent* event)
     if (m_maximized && !m_dragging
         && (event->pos() - m_pressPosition).manhattanLength() >= QApplication::startDragDistance()) {
         const QPixmap image = grabImage();
-        QMimeData* mime = nullptr;
-        if (VorlanMainWindow* window = VorlanMainWindow::getMainWindow(this)) {
-            mime = window->createDraggableImage(image);
-        } else {
-            mime = new QMimeData;
-            mime->setData(QLatin1String(hmi::layout::itemMimeType), hmi::layout::writeItemPayload(QString()));
-        }
         auto* drag = new QDrag(this);
-        drag->setMimeData(mime);
+        drag->setMimeData(createDragImageData(this, image));
         drag->setPixmap(image);
         drag->setHotSpot(event->pos());
         m_dragging = true;
