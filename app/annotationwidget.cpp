@@ -26,7 +26,12 @@ void AnnotationWidget::slotCursorChanged(const QString& /*fileId*/, const QStrin
 void AnnotationWidget::setAnnotationIds(const QStringList& ids)
 {
     m_list->clear();
-    m_list->addItems(ids);
+    // The sheets tell their annotations by path: the list shows each by its name, the
+    // cursor id that selects it, and keeps the path.
+    for (const QString& id : ids) {
+        auto* item = new QListWidgetItem(id.section(QLatin1Char('/'), -1), m_list);
+        item->setData(Qt::UserRole, id);
+    }
 }
 
 } // namespace hmi::app

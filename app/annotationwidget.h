@@ -19,6 +19,7 @@ public:
 
 public slots:
     void slotCursorChanged(const QString& fileId, const QString& cursorId);
+    // Names or paths of annotations: each listed by its name (the last part of a path).
     void setAnnotationIds(const QStringList& ids);
 
 private:

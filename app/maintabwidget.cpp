@@ -209,10 +209,10 @@ void MainTabWidget::slotCopyTab()
     if (!source || source->isEmpty())
         return;
     try {
+        // Through the written form, as a layout file would carry it: the copy shares
+        // nothing with the source, the links between its cursors included.
         HLayoutDoc copy;
-        HLayoutDoc original;
-        original.windows.append({source->describeLayout()});
-        copy.loadXml(original.toXml());
+        copy.loadXml(source->toLayoutDoc().toXml());
         const ScopedUpdatesOff updatesOff(this);
         currentSheet()->loadSheetEntry(copy, 0);
     } catch (const Exception& e) {
@@ -308,6 +308,11 @@ HLayoutDoc MainTabWidget::documentOf(const QStringList& fileIds) const
         }
         doc.windows.last().append(described);
     }
+    // The finishing pass of the collection counts scans from the items; the entries
+    // already say what the configurations hold.
+    const QVector<LayoutEntry> entries = doc.files;
+    doc.collectCursorLinks();
+    doc.files = entries;
     return doc;
 }
 

@@ -7,12 +7,20 @@
 #include "layout/layoutkinds.h"
 #include "model/document/filenode.h"
 #include "model/document/filessection.h"
+#include "model/document/fileworkernode.h"
+#include "model/state/cursornode.h"
+#include "model/state/viewnode.h"
+#include "param/listparam.h"
 #include "param/paramsys.h"
 #include "ui/actionregistry.h"
 #include "ui/currentfileid.h"
+#include "widgets/propertypaths.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDrag>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace hmi::app {
@@ -43,6 +51,25 @@ const SheetCommand sheetCommands[] = {
     {"layout_deleteArea", static_cast<SheetSlot>(&Sheet::slotDeleteSplitter)},
 };
 
+// The cursor's focus is its highlight flag: the views draw the focused cursor highlighted.
+// Call under the tree lock; false when the file or the cursor is not there.
+bool setCursorFocus(const QString& fileId, const QString& cursorId, bool focused)
+{
+    auto* cursor = dynamic_cast<hmi::model::CursorNode*>(hmi::widgets::findCursorNode(fileId, cursorId));
+    if (!cursor)
+        return false;
+    cursor->extraFlag1.setValue(focused);
+    return true;
+}
+
+// The file's annotation list; null when the file is not open. Call under the tree lock.
+hmi::param::ListParam* annotationListOf(const QString& fileId)
+{
+    auto* file = qobject_cast<model::FileNode*>(hmi::widgets::openFileNode(fileId));
+    model::FileWorkerNode* worker = file ? file->worker() : nullptr;
+    return worker ? worker->itemsB : nullptr;
+}
+
 } // namespace
 
 Sheet::Sheet(QWidget* parent, const QString& name)
@@ -60,6 +87,7 @@ Sheet::Sheet(QWidget* parent, const QString& name)
     setLayout(m_layout);
     ChildSheet* root = &m_tree.root();
     connect(root, &ChildSheet::signalContentGotFocus, this, &Sheet::slotContentGotFocus);
+    connect(root, &ChildSheet::signalContentFocusOut, this, &Sheet::slotContentFocusOut);
     connect(root, &ChildSheet::signalLoadLayout, this,
             qOverload<int, const QString&, const StLayoutContext&, int>(&Sheet::slotLoadLayout), Qt::QueuedConnection);
     connect(root, &ChildSheet::signalCursorGotFocus, this, &Sheet::slotCursorGotFocus);
@@ -186,14 +214,67 @@ void Sheet::slotCursorGotFocus(const QString& cursorId)
 {
     LayoutItem* item = innerItemOf(m_tree.currentPane());
     const QString fileId = item ? item->fileId() : QString();
+    try {
+        hmi::param::ParamSysLocker locker;
+        hmi::param::ListParam* annotations = annotationListOf(fileId);
+        if (!annotations)
+            return;
+        const bool annotation = hmi::widgets::childNamed(annotations, cursorId) != nullptr;
+        hmi::ui::setActionEnabledInWindow(QStringLiteral("annotation_delete"), this, annotation);
+        hmi::ui::setActionEnabledInWindow(QStringLiteral("cursor_delete"), this, !annotation);
+        if (!setCursorFocus(fileId, cursorId, true))
+            return;
+        if (!m_cursorId.isEmpty() && (m_cursorId != cursorId || m_cursorFileId != fileId))
+            setCursorFocus(m_cursorFileId, m_cursorId, false);
+    } catch (const Exception& e) {
+        logError(QStringLiteral("Sheet::slotCursorGotFocus: ") + e.message());
+        return;
+    }
+    // Told once the lock is free: the docks that hear it read the tree themselves.
     emit signalCursorChanged(fileId, cursorId);
     m_cursorId = cursorId;
     m_cursorFileId = fileId;
 }
 
+void Sheet::slotContentFocusOut(LayoutItem* /*item*/, uint /*uuid*/)
+{
+    if (m_cursorId.isEmpty() || m_cursorFileId.isEmpty())
+        return;
+    try {
+        hmi::param::ParamSysLocker locker;
+        setCursorFocus(m_cursorFileId, m_cursorId, false);
+    } catch (const Exception& e) {
+        logDebug(QStringLiteral("Sheet::slotContentFocusOut: ") + e.message());
+    }
+}
+
+QStringList Sheet::annotationList(bool paths)
+{
+    const QString fileId = hmi::ui::currentFileIdOf(this);
+    if (fileId.isEmpty())
+        return {};
+    QStringList viewIds;
+    for (hmi::layout::LayoutTree<VLChildSheet>::LeafIterator leaf(&m_tree.root()); !leaf.atEnd(); ++leaf) {
+        if (LayoutItem* item = (*leaf)->content())
+            viewIds << item->viewId();
+    }
+    QStringList list;
+    hmi::param::ParamSysLocker locker;
+    hmi::param::ListParam* annotations = annotationListOf(fileId);
+    if (!annotations)
+        return {};
+    for (hmi::param::Param* child : annotations->children()) {
+        auto* cursor = dynamic_cast<model::CursorNode*>(child);
+        model::ViewNode* view = cursor ? cursor->view() : nullptr;
+        if (view && viewIds.contains(view->objectName()))
+            list << (paths ? child->path() : child->objectName());
+    }
+    return list;
+}
+
 void Sheet::slotUpdateAnnotation()
 {
-    emit signalAnnotationListChanged(QStringList());
+    emit signalAnnotationListChanged(annotationList(true));
 }
 
 LayoutSheet Sheet::describeLayout()
@@ -334,6 +415,39 @@ QPixmap Sheet::grabImage()
     if (m_maximized && m_maximizedPane && m_maximizedPane->content())
         return m_maximizedPane->content()->grabImage();
     return m_tree.grab();
+}
+
+void Sheet::mousePressEvent(QMouseEvent* event)
+{
+    if (m_maximized)
+        m_pressPosition = event->pos();
+    QWidget::mousePressEvent(event);
+}
+
+void Sheet::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_maximized && !m_dragging
+        && (event->pos() - m_pressPosition).manhattanLength() >= QApplication::startDragDistance()) {
+        const QPixmap image = grabImage();
+        auto* drag = new QDrag(this);
+        drag->setMimeData(createDragImageData(this, image));
+        drag->setPixmap(image);
+        drag->setHotSpot(event->pos());
+        m_dragging = true;
+        drag->exec(Qt::CopyAction);
+        m_dragging = false;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void Sheet::hideEvent(QHideEvent* event)
+{
+    // The pane that is shown maximised goes back, whichever pane has the focus. Only when
+    // the sheet itself is hidden, as a tab that is no longer current: a window that
+    // closes hides it with everything else on its way out.
+    if (m_maximized && m_maximizedPane && !m_dragging && isHidden())
+        setMaximized(m_maximizedPane, false);
+    QWidget::hideEvent(event);
 }
 
 void Sheet::focusView(const QString& viewId)

@@ -15,7 +15,9 @@
 #include "layout/layoutitem.h"
 #include "layout/layouttree.h"
 
+#include <QPoint>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -69,6 +71,14 @@ public:
     QVBoxLayout* boxLayout() const { return m_layout; }
     QPixmap grabImage();
     void focusView(const QString& viewId);
+    // The annotations of the window's current file whose views the sheet shows, in the
+    // order of the file's annotation list: their paths, or their names.
+    QStringList annotationList(bool paths);
+    QStringList annotationIds() { return annotationList(false); }
+    // The cursor the sheet last focused and its file; kept when its item loses the focus.
+    const QString& focusedCursorId() const { return m_cursorId; }
+    const QString& focusedCursorFileId() const { return m_cursorFileId; }
+    bool isDragging() const { return m_dragging; }
 
 signals:
     void signalCursorChanged(const QString& fileId, const QString& cursorId);
@@ -82,6 +92,7 @@ public slots:
     void slotDeleteSplitter();
     void slotContentGotFocus(hmi::layout::LayoutItem* item, uint uuid);
     void slotCursorGotFocus(const QString& cursorId);
+    void slotContentFocusOut(hmi::layout::LayoutItem* item, uint uuid);
     void slotUpdateAnnotation();
     // Loads sheet sheetIndex of the layout file (the file's own layout text when the path
     // is empty) into the pane of that layout id, if it is still there.
@@ -90,6 +101,13 @@ public slots:
     void slotLoadLayout(int paneId, const QString& layoutFile, const hmi::layout::StLayoutContext& context);
     void executeMinMax(hmi::layout::ChildSheet* pane);
     void slotUnmaximize(hmi::layout::ChildSheet* pane);
+
+protected:
+    // While a pane is maximised, a press and a long enough move drag the sheet's image.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    // A hidden sheet shows its panes again when it comes back.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void split(Qt::Orientation orientation);
@@ -107,6 +125,8 @@ private:
     bool m_maximized = false;
     QPointer<hmi::layout::ChildSheet> m_maximizedPane;
     bool m_active = false;
+    bool m_dragging = false;
+    QPoint m_pressPosition;
 };
 
 } // namespace hmi::app

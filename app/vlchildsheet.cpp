@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPixmap>
 
 #include <memory>
 
@@ -221,6 +222,15 @@ bool VLChildSheet::dropMimeData(const QMimeData* data)
     return false;
 }
 
+QMimeData* createDragImageData(QWidget* source, const QPixmap& image)
+{
+    if (VorlanMainWindow* window = VorlanMainWindow::getMainWindow(source))
+        return window->createDraggableImage(image);
+    auto* mime = new QMimeData;
+    mime->setData(QLatin1String(hmi::layout::itemMimeType), hmi::layout::writeItemPayload(QString()));
+    return mime;
+}
+
 void VLChildSheet::mousePressEvent(QMouseEvent* event)
 {
     if (isLeaf())
@@ -232,17 +242,9 @@ void VLChildSheet::mouseMoveEvent(QMouseEvent* event)
 {
     if (isLeaf() && content()
         && (m_pressPosition - event->pos()).manhattanLength() >= QApplication::startDragDistance()) {
-        VorlanMainWindow* window = VorlanMainWindow::getMainWindow(this);
         const QPixmap pixmap = content()->grabImage();
-        QMimeData* mime = nullptr;
-        if (window) {
-            mime = window->createDraggableImage(pixmap);
-        } else {
-            mime = new QMimeData;
-            mime->setData(QLatin1String(hmi::layout::itemMimeType), hmi::layout::writeItemPayload(QString()));
-        }
         auto* drag = new QDrag(this);
-        drag->setMimeData(mime);
+        drag->setMimeData(createDragImageData(this, pixmap));
         drag->setPixmap(pixmap);
         drag->setHotSpot(event->pos());
         if (drag->exec(Qt::CopyAction) == Qt::CopyAction) {

@@ -17,8 +17,14 @@
 #include <optional>
 
 class QMimeData;
+class QPixmap;
 
 namespace hmi::app {
+
+// What a pane or a sheet drags of itself: the image as the main window of source makes it
+// (a file, its HTML and the window's file id), or only an item payload without a file
+// outside a main window. The caller owns the result.
+QMimeData* createDragImageData(QWidget* source, const QPixmap& image);
 
 class VLChildSheet : public hmi::layout::ChildSheet
 {

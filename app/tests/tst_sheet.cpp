@@ -1,6 +1,6 @@
 // One sheet: the 24-pane limit of the split commands and of a dropped layout, clearing,
-// maximising and restoring a pane, loading a whole sheet without the limit, and a load
-// whose pane or file went before it ran.
+// maximising and restoring a pane, dragging the maximised image, loading a whole sheet
+// without the limit, and a load whose pane or file went before it ran.
 
 #include "apptestsupport.h"
 
@@ -11,6 +11,7 @@
 #include "layout/hlayoutdoc.h"
 #include "layout/layoutpayloads.h"
 
+#include <QDrag>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -73,6 +74,30 @@ void splitTo(Sheet& sheet, int panes)
     while (sheet.paneCount() < panes)
         sheet.slotHorizontalSplitter();
 }
+
+// A sheet of four panes, shown in a window, with its second pane maximised.
+struct MaximisedSheet
+{
+    QWidget window;
+    Sheet* sheet = nullptr;
+    layout::ChildSheet* pane = nullptr;
+
+    MaximisedSheet()
+    {
+        auto* column = new QVBoxLayout(&window);
+        sheet = new Sheet(&window, QStringLiteral("Sheet 1"));
+        column->addWidget(sheet);
+        splitTo(*sheet, 4);
+        window.resize(400, 300);
+        window.show();
+        pane = sheet->tree().root().second();
+        while (!pane->isLeaf())
+            pane = pane->first();
+        sheet->executeMinMax(pane);
+        // The item is shown in its new place, and laid out, from the event loop.
+        QCoreApplication::processEvents();
+    }
+};
 
 } // namespace
 
@@ -148,6 +173,64 @@ private slots:
         QVERIFY(!sheet->tree().root().isHidden());
         QCOMPARE(item->parentWidget(), pane);
         QCOMPARE(pane->content(), item);
+    }
+
+    // While a pane is maximised, a press and a move of at least the start-drag distance
+    // drag the image of the maximised item, held where the move was; shorter moves and a
+    // sheet that is not maximised drag nothing.
+    void maximisedImageDrags_data()
+    {
+        QTest::addColumn<bool>("maximised");
+        QTest::addColumn<int>("distance");
+        QTest::addColumn<bool>("dragged");
+        const int start = QApplication::startDragDistance();
+        QTest::newRow("far enough") << true << start << true;
+        QTest::newRow("too short") << true << start - 1 << false;
+        QTest::newRow("not maximised") << false << start + 10 << false;
+    }
+    void maximisedImageDrags()
+    {
+        QFETCH(bool, maximised);
+        QFETCH(int, distance);
+        QFETCH(bool, dragged);
+        MaximisedSheet shown;
+        Sheet* sheet = shown.sheet;
+        if (!maximised)
+            sheet->slotUnmaximize(shown.pane);
+        QCOMPARE(sheet->isMaximized(), maximised);
+        const QPoint press(20, 20);
+        const QPoint move = press + QPoint(distance, 0);
+        QTest::mousePress(sheet, Qt::LeftButton, Qt::NoModifier, press);
+        QMouseEvent moved(QEvent::MouseMove, move, sheet->mapToGlobal(move), Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(sheet, &moved);
+        QVERIFY(!sheet->isDragging());
+        auto* drag = sheet->findChild<QDrag*>();
+        QCOMPARE(drag != nullptr, dragged);
+        if (!drag)
+            return;
+        QCOMPARE(drag->hotSpot(), move);
+        QCOMPARE(drag->pixmap().size(), shown.pane->content()->size());
+        QVERIFY(drag->mimeData()->hasFormat(QLatin1String(layout::itemMimeType)));
+        // The drag does not restore the pane it shows.
+        QVERIFY(sheet->isMaximized());
+    }
+
+    // A sheet that is hidden, as another tab comes to the front, shows its panes again;
+    // a window that closes over a maximised pane leaves it as it is.
+    void hidingRestores()
+    {
+        MaximisedSheet shown;
+        layout::LayoutItem* item = shown.pane->content();
+        QVERIFY(shown.sheet->isMaximized());
+        shown.sheet->hide();
+        QVERIFY(!shown.sheet->isMaximized());
+        QCOMPARE(item->parentWidget(), shown.pane);
+        QVERIFY(!shown.sheet->tree().root().isHidden());
+
+        MaximisedSheet closing;
+        closing.window.close();
+        QVERIFY(closing.sheet->isMaximized());
     }
 
     // A dropped layout may bring the sheet to 24 panes, not more: the pane it lands on
