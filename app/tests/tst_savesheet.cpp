@@ -6,11 +6,13 @@
 
 #include "modalanswering.h"
 #include "ui_savelayoutdialog.h"
+#include "widgets/tests/layouttreetesting.h"
 
 #include "app/maintabwidget.h"
 #include "app/savelayoutdialog.h"
 #include "app/savesheet.h"
 #include "app/sheet.h"
+#include "app/viewsandextractionstreeview.h"
 #include "layout/hlayoutdoc.h"
 #include "layout/layoutitem.h"
 #include "layout/layoutitemrecord.h"
@@ -64,7 +66,8 @@ private:
     std::vector<LayoutCursorRecord> m_annotations;
 };
 
-// "kind:file" per pane; the kind's short names stand for the registered ones.
+// "kind:file" per pane; the kind's short names stand for the registered ones. A view is
+// a sector view (view type 0) of the file's first scan.
 LayoutItemRecord recordOf(const QString& pane, const QHash<QString, QString>& fileIds)
 {
     static const QHash<QString, QString> kinds = {{"empty", "LayoutItemDefault"},
@@ -76,6 +79,8 @@ LayoutItemRecord recordOf(const QString& pane, const QHash<QString, QString>& fi
     LayoutItemRecord record(0);
     record.itemKind = kinds.value(parts.at(0));
     record.fileId = fileIds.value(parts.value(1));
+    if (parts.at(0) == QLatin1String("view"))
+        record.contentId = 0;
     return record;
 }
 
@@ -348,6 +353,36 @@ private slots:
         hmi::layout::LayoutLibrary library(layoutsFolder());
         QCOMPARE(library.entries().size(), 1);
         QCOMPARE(library.entries().first().document.name, QStringLiteral("Weld scan"));
+    }
+
+    // Once saved, the layout is among the user's layouts that the file it was made from
+    // offers.
+    void savedLayoutIsListedAsTheUsers()
+    {
+        FileNode* file = nullptr;
+        {
+            ParamSysLocker locker;
+            file = FilesSection::openFile(m_fileIds.value(QStringLiteral("A")));
+        }
+        layouttreetest::setScanKinds(file, {0});
+        layouttreetest::setHasData(file, true);
+        MainTabWidget* tabs = windowShowing({"view:A"});
+        QCOMPARE(saveAs(tabs, QStringLiteral("Sector of A")), QStringLiteral("Save Layout"));
+        QVERIFY2(shownBoxes().isEmpty(), qPrintable(m_boxes.join(QLatin1Char('\n'))));
+        ViewsAndExtractionsTreeView tree(file->objectName(), nullptr, QStringLiteral("views"));
+        const QList<QTreeWidgetItem*> listed =
+            tree.findItems(QStringLiteral("Sector of A"), Qt::MatchExactly | Qt::MatchRecursive);
+        QCOMPARE(listed.size(), 1);
+        QVERIFY(ViewsAndExtractionsTreeView::isUserLayoutItem(listed.first()));
+        // Listed after the heading of the user's layouts, before the next heading.
+        QTreeWidgetItem* parent = listed.first()->parent();
+        QVERIFY(parent);
+        QString heading;
+        for (int i = parent->indexOfChild(listed.first()) - 1; i >= 0 && heading.isNull(); --i) {
+            if (parent->child(i)->type() == 0)
+                heading = parent->child(i)->text(hmi::widgets::LabelColumn);
+        }
+        QCOMPARE(heading, QStringLiteral("User Layouts"));
     }
 
     // A save that fails says why, leaves the layouts that were there as they were, and
