@@ -43,9 +43,7 @@ const QVector<CommandRow> commandTableRows = {
     {"edit_annotproperties", T("Defect Zone..."), nullptr, ":/icons/menus/preference.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, "slotShowAnnotationPropertieDialog()", C::Window},
     {"edit_palettes", T("&Palettes..."), nullptr, ":/icons/menus/views/paletteeditor.png", noKey, nullptr, nullptr, K::Action, en, NoGroup, "slotShowPalettesDialog()", C::Window},
     // Layout and sheet commands.
-    // Stays disabled (no group) until a sheet holds a layout of panes that it can write as
-    // a layout file; then the file group.
-    {"layout_saveSheet", T("Save sheet..."), nullptr, ":/icons/menus/file/save.png", noKey, nullptr, nullptr, K::Action, dis, NoGroup, nullptr, C::Elsewhere},
+    {"layout_saveSheet", T("Save sheet..."), nullptr, ":/icons/menus/file/save.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, nullptr, C::Elsewhere},
     // The three stay disabled until a sheet can split its panes (it is one pane so far);
     // then enabled, connected by the sheet.
     {"layout_splitHor", T("Add &Horizontal Splitter"), nullptr, ":/icons/menus/layouts/addhorizonsplitter.png", noKey, nullptr, nullptr, K::Action, dis, NoGroup, nullptr, C::Elsewhere},

@@ -3,6 +3,7 @@
 #include "app/layoutframe.h"
 #include "app/layoutitemlists.h"
 #include "layout/layoutitem.h"
+#include "layout/layoutitemsummary.h"
 #include "layout/layoutkinds.h"
 #include "layout/layoutregistry.h"
 
@@ -21,6 +22,7 @@ struct KindCreator
 // The classes that exist, in the kind table's order.
 const KindCreator kindCreators[] = {
     {LayoutKind::MeasurementItem, &hmi::layout::createItemOf<LayoutItemMeasurement>},
+    {LayoutKind::SummaryItem, &hmi::layout::createItemOf<hmi::layout::LayoutItemSummary>},
     {LayoutKind::DefaultItem, &hmi::layout::createItemOf<LayoutItemDefault>},
     {LayoutKind::FrameBase, &hmi::layout::createItemOf<hmi::layout::LayoutFrameBase>},
     {LayoutKind::Frame, &hmi::layout::createItemOf<LayoutFrame>},

@@ -67,6 +67,7 @@ void MainTabWidget::connectCommands()
         {"layout_clearTabSheet", &MainTabWidget::slotClearSheet},
         {"layout_removeTabSheet", &MainTabWidget::slotDeleteSheet},
         {"layout_renameTabSheet", &MainTabWidget::slotRenameSheet},
+        {"layout_saveSheet", &MainTabWidget::slotSaveSheet},
     };
     for (const auto& command : commands) {
         if (QAction* action = hmi::ui::actionInWindow(QLatin1String(command.name), this))

@@ -53,6 +53,8 @@ public slots:
     void slotRenameSheet();
     void slotRequestDeleteSheet(int index);
     void slotRequestClearSheet(int index);
+    // Stores the current sheet as a user layout (savesheet.cpp).
+    void slotSaveSheet();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;

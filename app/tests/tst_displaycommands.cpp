@@ -154,7 +154,8 @@ private slots:
     void reportOptionsAndUnbuiltCommands()
     {
         VorlanMainWindow* window = newWindow();
-        const QStringList unbuilt = {"export_generate", "report_createreport", "layout_saveSheet"};
+        const QStringList unbuilt = {"export_generate", "report_createreport"};
+        QAction* saveSheet = window->actionRegistry()->action(QStringLiteral("layout_saveSheet"));
         // The sheet of one pane splits, and has no area to delete.
         const QStringList splits = {"layout_splitHor", "layout_splitVert"};
         const auto checkSheetCommands = [&] {
@@ -167,9 +168,12 @@ private slots:
         checkSheetCommands();
         QAction* options = window->actionRegistry()->action(QStringLiteral("report_options"));
         QVERIFY(!options->isEnabled());
+        // Saving a sheet as a layout needs a file whose views it shows.
+        QVERIFY(!saveSheet->isEnabled());
         window->createConfigFile(QString());
         checkSheetCommands();
         QVERIFY(options->isEnabled());
+        QVERIFY(saveSheet->isEnabled());
         QMenu* reportMenu = nullptr;
         for (QAction* entry : window->menuBar()->actions()) {
             if (entry->text() == QLatin1String("&Report"))
