@@ -4,6 +4,7 @@
 // and releases it on every path.
 
 #include "views2d/axisranges.h"
+#include "views2d/layers/beampaths.h"
 #include "views2d/pixelconversions.h"
 #include "views2d/pixelmath_p.h"
 
@@ -166,6 +167,24 @@ void beamPointToPixel(QPoint& out, const DataGrid& grid, const ViewImage& image,
     int py = 0;
     if (truncated(x, px) && truncated(y, py))
         out = QPoint(px, py);
+}
+
+bool sampleAxisSegments(const model::ScanValuesRecord& values, QVector<PathSegment>& segments)
+{
+    const QVector<model::PathPolyline>& paths = values.pathList().records();
+    const double origin = values.doubleMember(model::ScanValuesRecord::PathOrigin).value();
+    const double end = values.sampleEnd();
+    QVector<PathSegment> result;
+    result.reserve(paths.size());
+    for (const model::PathPolyline& path : paths) {
+        ScanreadsPlanePoint first;
+        ScanreadsPlanePoint last;
+        if (!scanreadsPointAt(path, origin, first) || !scanreadsPointAt(path, end, last))
+            return false;
+        result << PathSegment{QPointF(first.x, first.depth), QPointF(last.x, last.depth)};
+    }
+    segments = result;
+    return true;
 }
 
 void sectorRange(const DataGrid& grid, const ViewImage& image, float& lower, float& upper)

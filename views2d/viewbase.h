@@ -451,7 +451,9 @@ public:
     // Nothing before data was loaded.
     virtual void paint(QPainter* painter);
     virtual void paintData();  // logged
-    virtual void paintOverlay(QPainter* painter) { Q_UNUSED(painter) }
+    // The skip lines of the views that draw them (viewbeampaths.cpp); a lookup that fails
+    // is logged and draws nothing.
+    virtual void paintOverlay(QPainter* painter);
     virtual void paintHighlight(QPainter* painter) { Q_UNUSED(painter) }
 
     // 0 no outline, 1 to 3 the scan's outline of that mode.
@@ -578,6 +580,24 @@ public:
     int extent() const { return m_image.viewLineLength; }
     // What one unit of a box cursor's width or height gives in line samples.
     static constexpr double boxLengthFactor = 1.0;
+
+    // --- the beam paths (viewbeampaths.cpp) ----------------------------------------------
+    // The sound path from the probe to the back wall at the followed cursor's beam angle
+    // (its first point's), and the number of legs the view shows (its leg count + 1).
+    // Exception code 2 when the file, the view node, the cursor or its point is missing.
+    void backWallPath(double& path, int& legs);
+    // The box extraction of the view's type code into the record: the extraction level
+    // from the cursor's first point, and the column lists (the record's gate tables) of
+    // the samples inside the cursor's box. A box of no width or height, or merged columns
+    // without an index span or lateral extent, leave the lists; missing sound paths or a
+    // count that is not the scan's law count empty them. Failures are logged.
+    void buildExtractionLayout(DataLayoutRecord& record);
+    // A point's level (percent of full screen height) to sample codes: both factors apply.
+    static constexpr double levelPercentScale = 0.01;
+    static constexpr double levelCodeScale = 32767.0;
+    // A coordinate of a point of a cursor's box: axis 0 is x, 2 is z of its position.
+    // Caller holds the tree lock; Exception code 2 when the point has none.
+    static double boxPointCoordinate(hmi::model::CursorNode* cursor, int index, int axis);
 
 private:
     // The image's extent across the lines: its height for orientations 0 and 1, else

@@ -43,16 +43,6 @@ bool stageSizesByExtent(int stageCode)
     return stageCode == 3 || stageCode == 4;
 }
 
-// A coordinate of a point of the followed cursor: axis 0 is x, 2 is z of its position.
-double pointCoordinate(hmi::model::CursorNode* cursor, int index, int axis)
-{
-    hmi::model::CursorMeasurements* point = cursor->point(index);
-    auto* leaf = point ? dynamic_cast<hmi::param::ValueLeaf<double>*>(point->scanPoint->source(axis)) : nullptr;
-    if (!leaf)
-        throw Exception(QStringLiteral("%1 has no coordinate %2 at point %3").arg(cursor->path()).arg(axis).arg(index), 2);
-    return leaf->value();
-}
-
 // A count read from a file or computed from one, as an int within [1, largestExtent].
 int boundedCount(double value)
 {
@@ -62,6 +52,15 @@ int boundedCount(double value)
 }
 
 } // namespace
+
+double ViewBase::boxPointCoordinate(hmi::model::CursorNode* cursor, int index, int axis)
+{
+    hmi::model::CursorMeasurements* point = cursor->point(index);
+    auto* leaf = point ? dynamic_cast<hmi::param::ValueLeaf<double>*>(point->scanPoint->source(axis)) : nullptr;
+    if (!leaf)
+        throw Exception(QStringLiteral("%1 has no coordinate %2 at point %3").arg(cursor->path()).arg(axis).arg(index), 2);
+    return leaf->value();
+}
 
 ViewBase::ExtentGroup ViewBase::extentGroupOf(int typeCode)
 {
@@ -120,13 +119,13 @@ void ViewBase::recomputeLayout()
         case ExtentGroup::LineChart: m_image.viewLineLength = std::max(1, scan->beamCount()); break;
         case ExtentGroup::Top: {
             hmi::model::CursorNode* cursor = boundCursorNode();
-            setLineLengthWithSamples((pointCoordinate(cursor, 2, 0) - pointCoordinate(cursor, 0, 0)) * boxLengthFactor,
+            setLineLengthWithSamples((boxPointCoordinate(cursor, 2, 0) - boxPointCoordinate(cursor, 0, 0)) * boxLengthFactor,
                                      across);
             break;
         }
         case ExtentGroup::End: {
             hmi::model::CursorNode* cursor = boundCursorNode();
-            setLineLengthWithSamples((pointCoordinate(cursor, 1, 2) - pointCoordinate(cursor, 0, 2)) * boxLengthFactor,
+            setLineLengthWithSamples((boxPointCoordinate(cursor, 1, 2) - boxPointCoordinate(cursor, 0, 2)) * boxLengthFactor,
                                      across);
             break;
         }

@@ -694,6 +694,8 @@ public:
     hmi::param::DoubleLeaf& rangeStart() const { return *childAs<hmi::param::DoubleLeaf>(33); }
     hmi::param::DoubleLeaf& range() const { return *childAs<hmi::param::DoubleLeaf>(34); }
     CountSelectorLeaf& countSelector() const { return *childAs<CountSelectorLeaf>(42); }
+    // The samples of one recorded trace (child 49), recomputed when due.
+    PointCountLeaf& samplePoints() const { return *childAs<PointCountLeaf>(49); }
     // What the scan's sub-nodes follow: the two settings whose value 1 the value set's
     // enabling flag needs (scan mode and averaging), the option the extent's bounded
     // values follow (child 25), the switch that keeps the third range's option flag off

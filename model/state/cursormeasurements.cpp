@@ -385,6 +385,8 @@ CursorMeasurements::CursorMeasurements(Param* parent, const QString& name)
     sizingCurveId = new pointdef::SizingCurveIdRow(this, QStringLiteral("sizingCurveId"), 0);
     sizingAbscissa = new pointdef::SizingAbscissaRow(this, QStringLiteral("sizingAbscissa"));
     sizingAmplitude = new pointdef::SizingAmplitudeRow(this, QStringLiteral("sizingAmplitude"), 0.0);
+    extractionLevel = new pointdef::ExtractionLevelRow(this, QStringLiteral("extractionLevel"), 0.0);
+    beamAngle = new pointdef::BeamAngleRow(this, QStringLiteral("beamAngle"), 0.0);
 
     m_ownerBuffer = std::make_unique<CursorMeasurements*>(this);
     m_spare = std::make_unique<PointPosition>();

@@ -246,6 +246,11 @@ public:
     hmi::param::IntLeaf* sizingCurveId = nullptr;
     hmi::param::DerivedLeaf<double>* sizingAbscissa = nullptr;
     hmi::param::DoubleLeaf* sizingAmplitude = nullptr;
+    // What a box view reads of its cursor's first point: the level (percent of full screen
+    // height) its extraction keeps samples from, and the beam angle (degrees) of the
+    // back-wall path. Stored; a point read from an older file starts at 0 for both.
+    hmi::param::DoubleLeaf* extractionLevel = nullptr;
+    hmi::param::DoubleLeaf* beamAngle = nullptr;
 
     // Asks the scan's sizing curve of sizingCurveId for the equivalent parameter of the
     // point and keeps the answer: none while the scan's sizing curves hold no point or

@@ -175,6 +175,12 @@ constexpr Row stateRows[] = {
     Row("StateModel::SizingAmplitude")
         .label(QT_TRANSLATE_NOOP("StateModel::SizingAmplitude", "Sizing amplitude"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::SizingAmplitude", "The amplitude measured at the point, in percent of full screen height.")),
+    Row("StateModel::ExtractionLevel")
+        .label(QT_TRANSLATE_NOOP("StateModel::ExtractionLevel", "Extraction level"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::ExtractionLevel", "The amplitude, in percent of full screen height, below which a box view's extraction ignores a sample.")),
+    Row("StateModel::BeamAngle")
+        .label(QT_TRANSLATE_NOOP("StateModel::BeamAngle", "Beam angle"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::BeamAngle", "The beam's angle from the surface normal, in degrees, that the back-wall path and the skip lines follow.")),
 };
 static_assert(std::size(stateRows) == StateDefinitions::RowCount);
 

@@ -93,7 +93,9 @@
     X(ReferenceZ, ReferenceCoordinateLeaf)                                                                             \
     X(SizingCurveId, param::IntLeaf)                                                                                   \
     X(SizingAbscissa, SizingAbscissaLeaf)                                                                              \
-    X(SizingAmplitude, param::DoubleLeaf)
+    X(SizingAmplitude, param::DoubleLeaf)                                                                              \
+    X(ExtractionLevel, param::DoubleLeaf)                                                                              \
+    X(BeamAngle, param::DoubleLeaf)
 
 namespace hmi::model {
 

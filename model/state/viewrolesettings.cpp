@@ -123,6 +123,12 @@ constexpr Row viewRoleRows[] = {
         .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::ZoomEnabled", "Lets the wheel and the pinch gesture zoom the view along its scan positions."))
         .defaultValue(1)
         .flags(0x57),
+    Row("ViewSettingsRoles::LegCount")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::LegCount", "Skip lines"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::LegCount", "How many skip lines the view draws after the surface line, one per leg of the sound path."))
+        .defaultValue(2)
+        .limits(0, 20)
+        .flags(0x57),
 };
 static_assert(std::size(viewRoleRows) == ViewRoleDefinitions::RowCount);
 

@@ -41,7 +41,8 @@ namespace hmi::model {
     X(ShowOverlay, SwitchableBoolLeaf, "showOverlay")                                                                  \
     X(ExportSetting, SwitchableTextLeaf, "exportSetting")                                                              \
     X(PaletteReference, SwitchableDoubleLeaf, "paletteReference")                                                      \
-    X(ZoomEnabled, SwitchableBoolLeaf, "zoomEnabled")
+    X(ZoomEnabled, SwitchableBoolLeaf, "zoomEnabled")                                                                 \
+    X(LegCount, SwitchableIntLeaf, "legCount")
 
 struct ViewRoleDefinitions
 {

@@ -14,6 +14,10 @@
 
 class QPainter;
 
+namespace hmi::model {
+class ScanValuesRecord;
+}
+
 namespace hmi::views2d {
 
 // The part as the back-wall path needs it: wall thickness, outer radius, and whether the
@@ -65,6 +69,12 @@ struct PathSegment
     QPointF start;
     QPointF end;
 };
+
+// The sample axis of each of a scan's sound paths as a segment in (x, depth): from where
+// sample 0 lies (the path origin) to where the last sample ends (the axis end), both held
+// to the path. The caller holds the tree lock and has brought the path list up to date.
+// False, with the segments unchanged, when a path is empty or the axis is no number.
+bool sampleAxisSegments(const model::ScanValuesRecord& values, QVector<PathSegment>& segments);
 
 // What the extraction places samples by.
 struct ExtractionBox

@@ -2,9 +2,11 @@
 // between them, the envelope from its reset, the pens, level lines and gate traces.
 
 #include "views2d/layers/curvelayers.h"
+#include "views2d/layers/edgeimages.h"
 
 #include "layertestsupport.h"
 
+#include <QPainter>
 #include <QtTest>
 
 using namespace layertest;
@@ -284,6 +286,55 @@ private slots:
         QCOMPARE(f.image.peakPositions, (QVector<int>{10, 0, 12}));
         QCOMPARE(out, static_cast<const void*>(f.image.peakPositions.constData()));
         QCOMPARE(count, 3);
+    }
+
+    // The marker images at two opposite edges: the first centred across at the margin from
+    // its edge, the second centred across with its far side the margin inside the other
+    // edge (odd sizes centre by integer halves). Read back as the box of drawn pixels in
+    // each half of the picture.
+    void edgeImages_data()
+    {
+        QTest::addColumn<bool>("topBottom");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("top and bottom") << true << QSize(40, 30);
+        QTest::newRow("top and bottom, odd") << true << QSize(41, 33);
+        QTest::newRow("left and right") << false << QSize(40, 30);
+        QTest::newRow("left and right, odd") << false << QSize(57, 31);
+    }
+
+    void edgeImages()
+    {
+        QFETCH(bool, topBottom);
+        QFETCH(QSize, size);
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        {
+            QPainter painter(&picture);
+            topBottom ? drawTopBottomImages(&painter) : drawLeftRightImages(&painter);
+        }
+        const QImage& first = topBottom ? topEdgeImage() : leftEdgeImage();
+        const QImage& second = topBottom ? bottomEdgeImage() : rightEdgeImage();
+        QVERIFY(!first.isNull() && !second.isNull());
+        const int w = size.width();
+        const int h = size.height();
+        const QRect firstBox = topBottom ? QRect(QPoint((w - first.width()) / 2, edgeImageMargin), first.size())
+                                         : QRect(QPoint(edgeImageMargin, (h - first.height()) / 2), first.size());
+        const QRect secondBox =
+            topBottom ? QRect(QPoint((w - second.width()) / 2, h - edgeImageMargin - second.height()), second.size())
+                      : QRect(QPoint(w - edgeImageMargin - second.width(), (h - second.height()) / 2), second.size());
+        QRect drawn[2];
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (picture.pixel(x, y) != qRgb(0, 0, 0)) {
+                    const int half = (topBottom ? y >= h / 2 : x >= w / 2) ? 1 : 0;
+                    drawn[half] |= QRect(x, y, 1, 1);
+                }
+        QCOMPARE(drawn[0], firstBox);
+        QCOMPARE(drawn[1], secondBox);
+        // Nothing to draw on: no painter, or a painter without a device.
+        drawTopBottomImages(nullptr);
+        QPainter idle;
+        drawLeftRightImages(&idle);
     }
 };
 

@@ -577,7 +577,7 @@ private slots:
     }
 
     // The twenty children and the coordinate leaves that follow each set, in order, then
-    // the three sizing leaves.
+    // the three sizing leaves and what a box view reads (extraction level, beam angle).
     void childrenInOrder()
     {
         Scene scene = makeScene();
@@ -592,7 +592,8 @@ private slots:
             "scanModeValue", "hasData",   "pointFrame",      "framePoint",  "frameCoordX",   "frameCoordY",
             "frameCoordZ", "chainPoint",  "chainX",          "chainY",      "chainZ",        "frameX",
             "frameY",      "partDepth",   "legText",         "linearIndex", "referencePoint", "referenceX",
-            "referenceY",  "referenceZ",  "sizingCurveId", "sizingAbscissa", "sizingAmplitude"};
+            "referenceY",  "referenceZ",  "sizingCurveId", "sizingAbscissa", "sizingAmplitude",
+            "extractionLevel", "beamAngle"};
         QCOMPARE(names, expected);
         CursorMeasurements* point = cursor->point(0);
         for (int axis = 0; axis < 3; ++axis) {
