@@ -363,7 +363,8 @@ public:
     virtual void fillCursorBuffer2(StageRecord& record) { Q_UNUSED(record) }
     virtual void fillCursorBuffer3(StageRecord& record) { Q_UNUSED(record) }
     virtual void fillCursorRequest(StageRecord& record) { Q_UNUSED(record) }
-    // What a view kind takes of new data before its cursors do.
+    // What a view kind takes of new data before its cursors do; the worker's results come
+    // on the worker thread, under the view lock.
     virtual void beforeCursorData(const CursorDataRecord& record) { Q_UNUSED(record) }
     virtual void imageBufferResized();  // logged
     virtual void displayFlagRaised();   // logged
