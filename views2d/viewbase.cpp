@@ -1073,11 +1073,6 @@ void ViewBase::setDisplayModeC(int mode)
     }
 }
 
-void ViewBase::dataRangeUpdate(const QList<SampleBuffer>& result)
-{
-    // New sample data is measured by the cursors; their links and the keyboard step stay.
-    m_cursors.notifyCursors(result, m_cursorGateMode, m_cursorDataMode);
-}
 
 // --- default view operations ----------------------------------------------------------------
 

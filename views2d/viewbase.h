@@ -303,8 +303,11 @@ public:
     bool isHostDisplaySuspended() const;
     // The raw block byte size the buffer-size rule expects of a result; 0 takes any.
     int expectedBlockBytes() const { return m_bytesPerLine; }
-    // The empty result's and every result's range, handed to the cursors.
-    virtual void dataRangeUpdate(const QList<SampleBuffer>& result);
+    // New data for every cursor of the list, with the first and last stage codes as their
+    // data-mode values, after beforeCursorData. The worker hands each result (an empty one
+    // too) as a list, which goes as a record {list, 0, 0}.
+    void deliverCursorData(const CursorDataRecord& record);
+    void deliverCursorData(const QList<SampleBuffer>& items);
     // Repaints the host from the image.
     virtual void repaint() { requestRepaint(); }
 
@@ -360,6 +363,9 @@ public:
     virtual void fillCursorBuffer2(StageRecord& record) { Q_UNUSED(record) }
     virtual void fillCursorBuffer3(StageRecord& record) { Q_UNUSED(record) }
     virtual void fillCursorRequest(StageRecord& record) { Q_UNUSED(record) }
+    // What a view kind takes of new data before its cursors do; the worker's results come
+    // on the worker thread, under the view lock.
+    virtual void beforeCursorData(const CursorDataRecord& record) { Q_UNUSED(record) }
     virtual void imageBufferResized();  // logged
     virtual void displayFlagRaised();   // logged
     virtual void stepVertical(double amount) { Q_UNUSED(amount) }
@@ -622,12 +628,6 @@ public:
     // The record index of the first sample buffer the view hands its cursors.
     int firstIndex() const { return m_firstIndex; }
     void setFirstIndex(int index) { m_firstIndex = index; }
-    // The two data-mode values the view hands its cursors with new sample data.
-    void setCursorDataModes(int gateMode, int dataMode)
-    {
-        m_cursorGateMode = gateMode;
-        m_cursorDataMode = dataMode;
-    }
     // The metal path reference at a pixel column; none (0.0) unless the view kind keeps one.
     virtual double pathReferenceAt(int x) const
     {
@@ -639,8 +639,6 @@ private:
     bool m_zeroOffset = false;
     double m_partReference = 0.0;
     int m_firstIndex = 0;
-    int m_cursorGateMode = 0;
-    int m_cursorDataMode = 0;
 };
 
 } // namespace hmi::views2d

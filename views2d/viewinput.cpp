@@ -1,6 +1,7 @@
 // The view base's cursors, pointer and key input, painting, outline and palette.
 
 #include "views2d/viewbase.h"
+#include "views2d/cursors/cursorbase.h"
 #include "views2d/viewbase_p.h"
 #include "views2d/viewlocker.h"
 
@@ -223,7 +224,26 @@ QString ViewBase::unlinkCursor(const QString& id)
         return QCoreApplication::translate("hmi::views2d::ViewBase", "The cursor could not be unlinked: %1")
             .arg(exceptionText(e), 0, QLatin1Char(' '));
     }
+    // The view side of the cursor hears of it with the tree lock left: what it does then
+    // may take the view lock, which never comes after the tree lock.
+    for (int i = m_cursors.count() - 1; i >= 0; --i) {
+        if (m_cursors.at(i)->id() == id) {
+            m_cursors.at(i)->pointsUnlinked();
+            break;
+        }
+    }
     return QString();
+}
+
+void ViewBase::deliverCursorData(const CursorDataRecord& record)
+{
+    beforeCursorData(record);
+    m_cursors.deliverData(record, m_plan.firstStageCode, m_plan.lastStageCode);
+}
+
+void ViewBase::deliverCursorData(const QList<SampleBuffer>& items)
+{
+    deliverCursorData(CursorDataRecord{items, 0, 0});
 }
 
 void ViewBase::linkCursors(ViewBase* other, const QString& first, const QString& second)

@@ -325,7 +325,7 @@ void ViewWorkerThread::applyResults(const QList<SampleBuffer>& buffers, bool sin
     if (buffers.isEmpty()) {
         if (m_view->image().painter)
             m_view->image().painter->clear();
-        m_view->dataRangeUpdate(buffers);
+        m_view->deliverCursorData(buffers);
         m_held.clear();
         m_heldStale = false;
         emit resultApplied();
@@ -357,7 +357,7 @@ void ViewWorkerThread::applyResults(const QList<SampleBuffer>& buffers, bool sin
     }
     if (!m_view->image().painter)
         return;
-    m_view->dataRangeUpdate(buffers);
+    m_view->deliverCursorData(buffers);
     const void* input = buffers.constFirst().constData();
     int count = int(buffers.constFirst().count());
     for (RenderLayer layer : m_view->imageRoutines()) {

@@ -144,6 +144,20 @@ void writeCoordinate(Param* child, bool integer, double value)
         static_cast<hmi::param::ValueLeaf<qint32>*>(child)->setValue(*v);
 }
 
+// The coordinates whose refused writes are logged: the path index, the unit-scaled value
+// and the y index (the focal-law, amplitude and scan-coordinate axes bind them).
+bool logsRefusedWrites(CoordinateSet set)
+{
+    return set == CoordinateSet::C || set == CoordinateSet::E || set == CoordinateSet::H;
+}
+
+// Whether a coordinate child takes no writes now: write-protected, or its point does not
+// move (a point of a locked cursor).
+bool refusesWrites(Param* child, CursorMeasurements* point)
+{
+    return child->isWriteProtected() || !point->isMovable();
+}
+
 // The offset the point's view gives its y index; code 2 when the point's cursor has no view.
 double pointViewOffset(CursorMeasurements* point)
 {
@@ -223,6 +237,17 @@ void CoordinateStyle::setCoordinate(Param* node, double value) const
         } catch (const Exception&) {
             // No cursor, view or scan: the value is written as it is.
         }
+    }
+    // The integer kinds write whole values, the amplitude axis among them although the
+    // value it binds keeps decimals.
+    if (shiftRule() == CoordinateShift::Nearest)
+        value = std::round(value);
+    if (logsRefusedWrites(m_set) && std::isfinite(value) && refusesWrites(child, point)
+        && coordinateOf(node) != value) {
+        logError(QCoreApplication::translate("hmi::model::Style", "%1 %2 takes no writes: %3 is not written")
+                     .arg(child->className(), child->path())
+                     .arg(value));
+        return;
     }
     writeCoordinate(child, row.integer, value);
 }

@@ -47,8 +47,11 @@ public:
     // tree lock; Exception code 1 for a node that is no cursor point.
     void linkCursors(hmi::param::Param* a, hmi::param::Param* b) const override;
     double coordinateOf(hmi::param::Param* node) const override;
-    // Integer coordinates take the value truncated toward zero; a value that is no
-    // number or lies beyond the int range is not written.
+    // Integer coordinates, and every coordinate of a style whose moves go to the nearest
+    // integer (the amplitude axis), take the nearest whole value, halves away from zero; a
+    // value that is no number or lies beyond the int range is not written. The path
+    // index, the unit-scaled value and the y index of a point that takes no writes (write-
+    // protected, or of a locked cursor) keep their value, and the refusal is logged.
     void setCoordinate(hmi::param::Param* node, double value) const override;
     hmi::param::Param* sourceNodeOf(hmi::param::Param* node) const override;
     hmi::param::Param* coordinateLeafOf(hmi::param::Param* node) const override;

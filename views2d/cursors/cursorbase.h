@@ -149,6 +149,8 @@ public:
     virtual void setPositionFromPixel(int x, int y);
     virtual void placeDefault() {}
     virtual void pointsObserved() {}
+    // After the view took the points of the cursor's node out of their link chains.
+    virtual void pointsUnlinked() {}
     virtual void stylesChanged() {}
     virtual void nameChanged() {}
     virtual void rangeX(float& from, float& to);

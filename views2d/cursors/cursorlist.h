@@ -12,6 +12,7 @@
 #include "model/state/style.h"
 #include "views2d/samples/samplebuffer.h"
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -26,6 +27,16 @@ namespace hmi::views2d {
 
 class CursorBase;
 class ViewBase;
+
+// What a view hands its cursors with new data: the sample buffers and two further values
+// (both 0 when a plain list of buffers is handed on). The cursors read the buffers; the
+// two values are the view kinds' own.
+struct CursorDataRecord
+{
+    QList<SampleBuffer> buffers;
+    int valueA = 0;
+    int valueB = 0;
+};
 
 class CursorList : public QObject
 {
@@ -89,6 +100,12 @@ public:
     void drawCursors(QPainter* painter);
     void updateCursors();
     void notifyCursors(const QList<SampleBuffer>& buffers, const int& gateMode, const int& dataMode);
+    // The record's buffers to every cursor (notifyCursors) with the view's first and last
+    // stage codes as the two data-mode values.
+    void deliverData(const CursorDataRecord& record, const int& firstStageCode, const int& lastStageCode)
+    {
+        notifyCursors(record.buffers, firstStageCode, lastStageCode);
+    }
     void setStylePair(const hmi::model::StylePair& styles);
     const hmi::model::StylePair* stylePair() const { return &m_styles; }
 

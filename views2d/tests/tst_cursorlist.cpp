@@ -4,6 +4,7 @@
 
 #include "viewtestsupport.h"
 
+#include "views2d/cursors/angularcursor.h"
 #include "views2d/cursors/crosshaircursors.h"
 #include "views2d/cursors/cursorbase.h"
 #include "views2d/cursors/cursorlist.h"
@@ -29,6 +30,8 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
+#include <map>
 
 using namespace viewtest;
 using hmi::model::CursorNode;
@@ -183,6 +186,63 @@ QStringList poolNames(FileNode* file)
     return names;
 }
 
+
+// The stage factories of the stage-code views, one per code, kept for the whole run.
+StageFactory* decoderWithCode(int code)
+{
+    static std::map<int, std::unique_ptr<NamedStageFactory>> factories;
+    std::unique_ptr<NamedStageFactory>& factory = factories[code];
+    if (!factory)
+        factory = std::make_unique<NamedStageFactory>(QStringLiteral("FrameDecoder"), code);
+    return factory.get();
+}
+
+// A view of type code 4 (its cartesian cursors publish readings) with linear axes whose
+// sample path starts and ends with stages of the given codes. It is never started: only
+// the test hands it data. What reaches it before its cursors is noted.
+class StageCodeView : public ViewBase
+{
+public:
+    StageCodeView(const QString& fileId, const QString& scanId, int firstCode, int lastCode)
+        : ViewBase(4, fileId, scanId, false, false, StyleHandle(StyleKind::XAxis), StyleHandle(StyleKind::SecondXAxis),
+                   QString(), {decoderWithCode(firstCode), decoderWithCode(lastCode)})
+    {
+        setAxisRanges(&horizontalRange, &verticalRange);
+        setInitialising(true);
+        registerDependencies();
+        applyConfiguration();
+        setDataState(2);
+        setInitialising(false);
+        ViewBase::resize(viewWidth, viewHeight, nullptr);
+    }
+    ~StageCodeView() override { shutdown(); }
+
+    void beforeCursorData(const CursorDataRecord& record) override
+    {
+        records.append(record);
+        if (onRecord)
+            onRecord();
+    }
+
+    QList<CursorDataRecord> records;
+    std::function<void()> onRecord;
+};
+
+bool sameReading(const PublishedReading& a, const PublishedReading& b)
+{
+    return a.found == b.found && a.available == b.available
+        && (a.value == b.value || (std::isnan(a.value) && std::isnan(b.value)));
+}
+
+// A cursor of the list's kinds that counts the view's notices of unlinked points.
+template <typename Cursor>
+class UnlinkCounting : public Cursor
+{
+public:
+    using Cursor::Cursor;
+    void pointsUnlinked() override { ++unlinked; }
+    int unlinked = 0;
+};
 } // namespace
 
 class TestCursorList : public QObject
@@ -941,6 +1001,123 @@ private slots:
         placeAt(crosshair, 140.0, 60.0);
         ParamSysLocker locker;
         QCOMPARE(angular->styles.first.coordinateOf(angular->point(0)), linked ? 140.0 : 30.0);
+    }
+
+    // A record handed to the view reaches the view kind first, then every cursor with
+    // the view's first and last stage codes: a cartesian cursor reads its readings from
+    // the first buffer under the last code 2 and takes nothing under another code. A
+    // list goes as a record with both values 0. Another kind of cursor in the list takes
+    // its share without harm.
+    void deliveredDataReachesEveryCursor_data()
+    {
+        QTest::addColumn<int>("firstCode");
+        QTest::addColumn<int>("lastCode");
+        QTest::addColumn<bool>("asRecord");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("last code 2") << 7 << 2 << false << true;
+        QTest::newRow("last code 2, a record") << 7 << 2 << true << true;
+        QTest::newRow("first code 2 only") << 2 << 7 << false << false;
+        QTest::newRow("no code the cursors read") << 7 << 7 << true << false;
+    }
+    void deliveredDataReachesEveryCursor()
+    {
+        QFETCH(int, firstCode);
+        QFETCH(int, lastCode);
+        QFETCH(bool, asRecord);
+        QFETCH(bool, read);
+        FileNode* file = openFile(runFile("vldata"));
+        StageCodeView view(file->objectName(), firstScanId(file), firstCode, lastCode);
+        QCOMPARE(view.firstStageCode(), firstCode);
+        QCOMPARE(view.lastStageCode(), lastCode);
+        CursorList& list = view.cursors();
+        QVERIFY(!list.addCartesianCursor(-1).isNull());
+        QVERIFY(!list.addAngularCursor(-1).isNull());
+        QVERIFY(!list.addCartesianCursor(-1).isNull());
+        const QString names[] = {list.at(0)->displayName(), list.at(2)->displayName()};
+
+        constexpr quint32 samples = 50;
+        std::vector<qint16> data(samples, 100);
+        SampleBuffer buffer = SampleBuffer::view(data.data(), samples);
+        for (int k = 0; k < 4; ++k)
+            buffer.setResult(k, 10 * (k + 1));
+        buffer.setUnmeasured(false);
+
+        const PublishedReading before[] = {readingOf(file, names[0] + cartesianSuffix(0)),
+                                           readingOf(file, names[1] + cartesianSuffix(0))};
+        PublishedReading heardFirst;
+        view.onRecord = [&] { heardFirst = readingOf(file, names[1] + cartesianSuffix(0)); };
+        if (asRecord)
+            view.deliverCursorData(CursorDataRecord{{buffer}, 5, 6});
+        else
+            view.deliverCursorData(QList<SampleBuffer>{buffer});
+
+        QCOMPARE(view.records.size(), 1);
+        const CursorDataRecord& heard = view.records.constFirst();
+        QCOMPARE(heard.buffers.size(), 1);
+        QCOMPARE(heard.buffers.constFirst().constData(), buffer.constData());
+        QCOMPARE(heard.valueA, asRecord ? 5 : 0);
+        QCOMPARE(heard.valueB, asRecord ? 6 : 0);
+        // The view kind hears of the data before the cursors read it.
+        QVERIFY(sameReading(heardFirst, before[1]));
+
+        double start = 0.0;
+        double range = 0.0;
+        {
+            ViewLocker locker(&view);
+            start = double(view.grid().sampleStart);
+            range = double(view.grid().sampleEnd) - start;
+        }
+        for (int i = 0; i < 2; ++i) {
+            const PublishedReading after = readingOf(file, names[i] + cartesianSuffix(0));
+            QVERIFY(after.found);
+            if (!read) {
+                QVERIFY(sameReading(after, before[i]));
+                continue;
+            }
+            QVERIFY(after.available);
+            QCOMPARE(after.value, 10.0 / samples * range + start);
+        }
+    }
+
+    // Unlinking a cursor tells the view's cursor of that id, after its points left their
+    // chains, and no other; a view's point cursor is refused with the text and hears
+    // nothing, and so does every cursor when the id names none.
+    void unlinkingTellsTheCursor_data()
+    {
+        QTest::addColumn<int>("target");  // 0 the cartesian, 1 the angular, 2 the crosshair, 3 none
+        QTest::addColumn<QString>("result");
+        QTest::newRow("cartesian") << 0 << QString();
+        QTest::newRow("angular") << 1 << QString();
+        QTest::newRow("the view's crosshair") << 2 << "The point cursor of a view cannot be unlinked from it.";
+        QTest::newRow("no such cursor") << 3 << "The cursor could not be unlinked: There is no cursor nothing";
+    }
+    void unlinkingTellsTheCursor()
+    {
+        QFETCH(int, target);
+        QFETCH(QString, result);
+        ListFixture f;
+        auto* cartesian = new UnlinkCounting<CartesianCursor>(-1, f.view.get(), *f.list.stylePair(), CartesianKind);
+        auto* angular = new UnlinkCounting<AngularCursor>(-1, f.view.get());
+        auto* crosshair = new UnlinkCounting<LinkedCrosshairCursor>(-1, f.view.get(), *f.list.stylePair());
+        QVERIFY(!f.list.append(cartesian).isNull());
+        QVERIFY(!f.list.addCartesianCursor(-1).isNull());
+        QVERIFY(!f.list.append(angular).isNull());
+        QVERIFY(!f.list.append(crosshair).isNull());
+        CursorBase* partner = f.list.at(1);
+        // The cartesian cursor's point follows its partner's along x.
+        const StyleHandle x(StyleKind::XAxis);
+        {
+            ParamSysLocker locker;
+            x.linkCursors(nodeOf(partner)->point(0), nodeOf(cartesian)->point(0));
+        }
+        const QString ids[] = {cartesian->id(), angular->id(), crosshair->id(), QStringLiteral("nothing")};
+
+        QCOMPARE(f.view->unlinkCursor(ids[target]), result);
+        QCOMPARE(cartesian->unlinked, target == 0 ? 1 : 0);
+        QCOMPARE(angular->unlinked, target == 1 ? 1 : 0);
+        QCOMPARE(crosshair->unlinked, 0);
+        placeAt(partner, 20.0, 30.0);
+        QCOMPARE(pointOf(cartesian).x(), target == 0 ? 100.0 : 20.0);
     }
 };
 

@@ -39,6 +39,7 @@
 #include <QElapsedTimer>
 #include <QPolygonF>
 #include <QStandardPaths>
+#include <QThread>
 #include <QWidget>
 #include <QtTest>
 
@@ -46,6 +47,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 using namespace viewtest;
@@ -86,6 +88,32 @@ public:
         setBufferSizeRule(BufferSizeRule::ViewLineCount);
     }
     ~ExtentView() override { shutdown(); }
+};
+
+// The test kind noting what reaches it before its cursors, and on which thread.
+class NotingView : public TestView
+{
+public:
+    using TestView::TestView;
+
+    void beforeCursorData(const CursorDataRecord& record) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        samples.append(record.buffers.isEmpty() ? -1 : int(record.buffers.constFirst().count()));
+        onWorker.append(QThread::currentThread() == worker());
+        values.append(record.valueA != 0 || record.valueB != 0);
+    }
+
+    int notedCount()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return samples.size();
+    }
+
+    std::mutex mutex;
+    QList<int> samples;
+    QList<bool> onWorker;
+    QList<bool> values;
 };
 
 } // namespace
@@ -629,6 +657,22 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(view->applied.load(), plate().positions, flowTimeoutMs);
         QCOMPARE(view->drawnSamples(), lawCount() * plate().samples);
         view.reset();
+    }
+
+    // Every result the worker applies goes on, on the worker thread, to the cursors as a
+    // record of the result's buffers with both values 0.
+    void theWorkerHandsItsResultsToTheCursors()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        auto view = makeView<NotingView>(file);
+        QTRY_COMPARE_WITH_TIMEOUT(view->applied.load(), plate().positions, flowTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(view->notedCount(), view->applied.load(), flowTimeoutMs);
+        std::lock_guard<std::mutex> lock(view->mutex);
+        for (int i = 0; i < view->samples.size(); ++i) {
+            QCOMPARE(view->samples.at(i), lawCount() * plate().samples);
+            QVERIFY(view->onWorker.at(i));
+            QVERIFY(!view->values.at(i));
+        }
     }
 
     // Without data the frames of the running unit reach the view through the file's

@@ -220,21 +220,21 @@ private slots:
         QCOMPARE(handle.style().rangeMax, 4.0);
     }
 
-    // Clamping on a point's metal-path value (the unit-scaled value, kept within [0, 1]):
-    // within [0.2, 0.5] once the range is set; a value
-    // on a bound or inside is not written; without a range nothing is.
+    // Clamping on a point's amplitude (the unit-scaled value of a cursor's auxiliary
+    // point, which no unit bounds): within [2, 5] once the range is set; a value on a
+    // bound or inside is not written; without a range nothing is.
     void clamping_data()
     {
         QTest::addColumn<bool>("ranged");
         QTest::addColumn<double>("given");
         QTest::addColumn<double>("expected");
         QTest::addColumn<bool>("written");
-        QTest::newRow("above") << true << 0.7 << 0.5 << true;
-        QTest::newRow("below") << true << 0.1 << 0.2 << true;
-        QTest::newRow("on the lower bound") << true << 0.2 << 0.2 << false;
-        QTest::newRow("on the upper bound") << true << 0.5 << 0.5 << false;
-        QTest::newRow("inside") << true << 0.35 << 0.35 << false;
-        QTest::newRow("no range") << false << 0.7 << 0.7 << false;
+        QTest::newRow("above") << true << 7.0 << 5.0 << true;
+        QTest::newRow("below") << true << 1.0 << 2.0 << true;
+        QTest::newRow("on the lower bound") << true << 2.0 << 2.0 << false;
+        QTest::newRow("on the upper bound") << true << 5.0 << 5.0 << false;
+        QTest::newRow("inside") << true << 3.0 << 3.0 << false;
+        QTest::newRow("no range") << false << 7.0 << 7.0 << false;
     }
     void clamping()
     {
@@ -245,10 +245,10 @@ private slots:
         Scene scene = makeScene();
         CursorNode* cursor = addCursor(scene, 1, 1);
         ParamSysLocker locker;
-        CursorMeasurements* point = cursor->point(0);
+        CursorMeasurements* point = &cursor->auxiliaryPointA;
         StyleHandle handle(StyleKind::AmplitudeAxis);
         if (ranged)
-            handle.setRange(0.5, 0.2);
+            handle.setRange(5.0, 2.0);
         handle.setCoordinate(point, given);
         QCOMPARE(handle.coordinateOf(point), given);
         const quint64 serial = point->unitScaledValue->serial();
@@ -288,7 +288,11 @@ private slots:
         CursorMeasurements* point = cursor->point(0);
         point->setPositionFromView(5, 0);
         StyleHandle handle(kind);
-        handle.setCoordinate(point, start);
+        // The amplitude axis writes whole values: a start between them is the leaf's own.
+        if (kind == int(StyleKind::AmplitudeAxis))
+            point->unitScaledValue->setValue(start);
+        else
+            handle.setCoordinate(point, start);
         QCOMPARE(handle.coordinateOf(point), start);
         handle.shiftCoordinate(point, delta);
         QCOMPARE(handle.coordinateOf(point), expected);
@@ -328,6 +332,44 @@ private slots:
         StyleHandle handle(kind);
         handle.setCoordinate(point, given);
         QCOMPARE(handle.coordinateOf(point), double(expected));
+    }
+
+    // The amplitude axis writes the nearest whole value, halves away from zero, into the
+    // unit-scaled value, which keeps what it is given (the auxiliary point, which no unit
+    // bounds, shows values beyond 1); a point of a locked cursor takes no writes: its value
+    // stays and the refusal is logged, a write of the value it holds is no refusal.
+    void wholeAmplitudeWrites_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("given");
+        QTest::addColumn<double>("expected");
+        QTest::addColumn<int>("errors");
+        QTest::newRow("41.5") << false << 7.0 << 41.5 << 42.0 << 0;
+        QTest::newRow("41.49") << false << 7.0 << 41.49 << 41.0 << 0;
+        QTest::newRow("0.5") << false << 7.0 << 0.5 << 1.0 << 0;
+        QTest::newRow("no number") << false << 7.0 << std::numeric_limits<double>::quiet_NaN() << 7.0 << 0;
+        QTest::newRow("locked") << true << 1.0 << 0.0 << 1.0 << 1;
+        QTest::newRow("locked, the value it holds") << true << 1.0 << 0.9 << 1.0 << 0;
+    }
+    void wholeAmplitudeWrites()
+    {
+        QFETCH(bool, locked);
+        QFETCH(double, start);
+        QFETCH(double, given);
+        QFETCH(double, expected);
+        QFETCH(int, errors);
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        ParamSysLocker locker;
+        // A listed point of a locked cursor does not move; the auxiliary point always does.
+        CursorMeasurements* point = locked ? cursor->point(0) : &cursor->auxiliaryPointA;
+        point->unitScaledValue->setValue(start);
+        QCOMPARE(point->unitScaledValue->value(), start);
+        cursor->locked.setValue(locked);
+        const StyleHandle handle(StyleKind::AmplitudeAxis);
+        QCOMPARE(errorLinesOf([&] { handle.setCoordinate(point, given); }), errors);
+        QCOMPARE(handle.coordinateOf(point), expected);
     }
 
     // linkCursors joins b's value of the kind to a's chain and gives it a's value; the
