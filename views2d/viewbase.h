@@ -602,6 +602,10 @@ public:
     // The record index of the first sample buffer the view hands its cursors.
     int firstIndex() const { return m_firstIndex; }
     void setFirstIndex(int index) { m_firstIndex = index; }
+    // The samples the view's data are shifted by: cursors add it to the sample they read
+    // unless the view node says the data start at the plain index.
+    int dataOffset() const { return m_dataOffset; }
+    void setDataOffset(int offset) { m_dataOffset = offset; }
     // The two data-mode values the view hands its cursors with new sample data.
     void setCursorDataModes(int gateMode, int dataMode)
     {
@@ -619,6 +623,7 @@ private:
     bool m_zeroOffset = false;
     double m_partReference = 0.0;
     int m_firstIndex = 0;
+    int m_dataOffset = 0;
     int m_cursorGateMode = 0;
     int m_cursorDataMode = 0;
 };

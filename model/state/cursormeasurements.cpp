@@ -385,6 +385,7 @@ CursorMeasurements::CursorMeasurements(Param* parent, const QString& name)
     sizingCurveId = new pointdef::SizingCurveIdRow(this, QStringLiteral("sizingCurveId"), 0);
     sizingAbscissa = new pointdef::SizingAbscissaRow(this, QStringLiteral("sizingAbscissa"));
     sizingAmplitude = new pointdef::SizingAmplitudeRow(this, QStringLiteral("sizingAmplitude"), 0.0);
+    gateEnabled = new pointdef::GateEnabledRow(this, QStringLiteral("gateEnabled"), false);
 
     m_ownerBuffer = std::make_unique<CursorMeasurements*>(this);
     m_spare = std::make_unique<PointPosition>();

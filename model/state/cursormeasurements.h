@@ -16,6 +16,7 @@
 #include "model/config/modelnode.h"
 #include "model/state/linkableleaf.h"
 #include "model/state/pointposition.h"
+#include "param/flagleaf.h"
 #include "param/nodespan.h"
 #include "param/transformset.h"
 
@@ -246,6 +247,9 @@ public:
     hmi::param::IntLeaf* sizingCurveId = nullptr;
     hmi::param::DerivedLeaf<double>* sizingAbscissa = nullptr;
     hmi::param::DoubleLeaf* sizingAmplitude = nullptr;
+    // Whether a one-point cursor measures the sample at this point's gate position rather
+    // than leaving the point unmeasured.
+    hmi::param::FlagLeaf* gateEnabled = nullptr;
 
     // Asks the scan's sizing curve of sizingCurveId for the equivalent parameter of the
     // point and keeps the answer: none while the scan's sizing curves hold no point or

@@ -175,6 +175,9 @@ constexpr Row stateRows[] = {
     Row("StateModel::SizingAmplitude")
         .label(QT_TRANSLATE_NOOP("StateModel::SizingAmplitude", "Sizing amplitude"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::SizingAmplitude", "The amplitude measured at the point, in percent of full screen height.")),
+    Row("StateModel::GateEnabled")
+        .label(QT_TRANSLATE_NOOP("StateModel::GateEnabled", "Measure at the gate"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::GateEnabled", "Whether the point measures the sample at its gate position.")),
 };
 static_assert(std::size(stateRows) == StateDefinitions::RowCount);
 

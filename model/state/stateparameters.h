@@ -14,6 +14,7 @@
 
 #include "model/definitions/defined.h"
 #include "param/derivedleaf.h"
+#include "param/flagleaf.h"
 #include "param/leafclasses.h"
 #include "param/paramref.h"
 #include "param/transformset.h"
@@ -93,7 +94,8 @@
     X(ReferenceZ, ReferenceCoordinateLeaf)                                                                             \
     X(SizingCurveId, param::IntLeaf)                                                                                   \
     X(SizingAbscissa, SizingAbscissaLeaf)                                                                              \
-    X(SizingAmplitude, param::DoubleLeaf)
+    X(SizingAmplitude, param::DoubleLeaf)                                                                              \
+    X(GateEnabled, param::FlagLeaf)
 
 namespace hmi::model {
 
