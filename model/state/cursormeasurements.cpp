@@ -600,6 +600,10 @@ QDomElement CursorMeasurements::toXml(hmi::param::XmlContext& context) const
         element.setAttribute(pointY->objectName(), number(record.value2));
         element.setAttribute(pointX->objectName(), number(record.value1));
     }
+    // Written only when set, so that a point that does not measure at its gate is stored
+    // as it always was.
+    if (gateEnabled->value())
+        element.setAttribute(gateEnabled->objectName(), QStringLiteral("1"));
     return element;
 }
 
@@ -670,6 +674,7 @@ void CursorMeasurements::fromXml(const QDomElement& element)
     const bool hasV = attributeNumber(element, pointY->objectName(), &v);
     if (hasU || hasV)
         setClampedPosition(u, v);
+    gateEnabled->setValue(element.attribute(gateEnabled->objectName()) == QLatin1String("1"));
 }
 
 void CursorMeasurements::attachToScanAndView()
