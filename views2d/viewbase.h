@@ -628,6 +628,10 @@ public:
     // The record index of the first sample buffer the view hands its cursors.
     int firstIndex() const { return m_firstIndex; }
     void setFirstIndex(int index) { m_firstIndex = index; }
+    // The samples the view's data are shifted by: cursors add it to the sample they read
+    // unless the view node says the data start at the plain index.
+    int dataOffset() const { return m_dataOffset; }
+    void setDataOffset(int offset) { m_dataOffset = offset; }
     // The metal path reference at a pixel column; none (0.0) unless the view kind keeps one.
     virtual double pathReferenceAt(int x) const
     {
@@ -639,6 +643,7 @@ private:
     bool m_zeroOffset = false;
     double m_partReference = 0.0;
     int m_firstIndex = 0;
+    int m_dataOffset = 0;
 };
 
 } // namespace hmi::views2d

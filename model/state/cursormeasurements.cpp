@@ -387,6 +387,7 @@ CursorMeasurements::CursorMeasurements(Param* parent, const QString& name)
     sizingAmplitude = new pointdef::SizingAmplitudeRow(this, QStringLiteral("sizingAmplitude"), 0.0);
     extractionLevel = new pointdef::ExtractionLevelRow(this, QStringLiteral("extractionLevel"), 0.0);
     beamAngle = new pointdef::BeamAngleRow(this, QStringLiteral("beamAngle"), 0.0);
+    gateEnabled = new pointdef::GateEnabledRow(this, QStringLiteral("gateEnabled"), false);
 
     m_ownerBuffer = std::make_unique<CursorMeasurements*>(this);
     m_spare = std::make_unique<PointPosition>();
@@ -601,6 +602,10 @@ QDomElement CursorMeasurements::toXml(hmi::param::XmlContext& context) const
         element.setAttribute(pointY->objectName(), number(record.value2));
         element.setAttribute(pointX->objectName(), number(record.value1));
     }
+    // Written only when set, so that a point that does not measure at its gate is stored
+    // as it always was.
+    if (gateEnabled->value())
+        element.setAttribute(gateEnabled->objectName(), QStringLiteral("1"));
     return element;
 }
 
@@ -671,6 +676,7 @@ void CursorMeasurements::fromXml(const QDomElement& element)
     const bool hasV = attributeNumber(element, pointY->objectName(), &v);
     if (hasU || hasV)
         setClampedPosition(u, v);
+    gateEnabled->setValue(element.attribute(gateEnabled->objectName()) == QLatin1String("1"));
 }
 
 void CursorMeasurements::attachToScanAndView()

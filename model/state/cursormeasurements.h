@@ -16,6 +16,7 @@
 #include "model/config/modelnode.h"
 #include "model/state/linkableleaf.h"
 #include "model/state/pointposition.h"
+#include "param/flagleaf.h"
 #include "param/nodespan.h"
 #include "param/transformset.h"
 
@@ -251,6 +252,9 @@ public:
     // back-wall path. Stored; a point read from an older file starts at 0 for both.
     hmi::param::DoubleLeaf* extractionLevel = nullptr;
     hmi::param::DoubleLeaf* beamAngle = nullptr;
+    // Whether a one-point cursor measures the sample at this point's gate position rather
+    // than leaving the point unmeasured.
+    hmi::param::FlagLeaf* gateEnabled = nullptr;
 
     // Asks the scan's sizing curve of sizingCurveId for the equivalent parameter of the
     // point and keeps the answer: none while the scan's sizing curves hold no point or

@@ -403,6 +403,11 @@ CursorNode::CursorNode(Param* parent, const QString& name, int id, int kindCode,
     , width(this, QStringLiteral("width"))
     , length(this, QStringLiteral("length"))
     , scanFlag(this, QStringLiteral("scanFlag"))
+    , measurementEnabled(this, QStringLiteral("measurementEnabled"), true)
+    , measurementValid(this, QStringLiteral("measurementValid"), false)
+    , extraValue(this, QStringLiteral("extraValue"), 0.0)
+    , annotationType(this, QStringLiteral("annotationType"), false)
+    , firstMeasurement(this, QStringLiteral("firstMeasurement"))
     , styles(styles)
 {
     ParamSysLocker locker;

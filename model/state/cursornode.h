@@ -265,6 +265,21 @@ public:
     cursordef::WidthRow width;
     cursordef::LengthRow length;
     cursordef::ScanFlagRow scanFlag;
+    // What a one-point cursor measured last (measureAt writes them): whether it measures,
+    // whether the sample was valid, its further value and the record of its position and
+    // amplitude.
+    cursornodedef::MeasurementEnabled measurementEnabled;
+    cursornodedef::MeasurementValid measurementValid;
+    cursornodedef::MeasurementExtra extraValue;
+    // Set for a cursor made in its file's annotation list.
+    cursornodedef::AnnotationType annotationType;
+    CursorMeasurements firstMeasurement;
+
+    // The record the first measurement slot writes: the node's own, or a measuring node's
+    // gate record.
+    virtual CursorMeasurements* firstMeasurementNode() { return &firstMeasurement; }
+    // The node whose amplitude a cursor shows as its third coordinate: the measured one.
+    CursorMeasurements* thirdAxisNode() { return firstMeasurementNode(); }
 
     StylePair styles;
     double groupOffsetA = 0.0;

@@ -115,6 +115,24 @@ constexpr Row cursorNodeRows[] = {
         .unit(35)
         .flags(0x7F),
     Row("CursorValues::CursorValueParam05").label(QT_TRANSLATE_NOOP("CursorValues::CursorValueParam05", "Lines shown")),
+    // The measurement of a one-point cursor: whether it takes one, whether the last pass
+    // found a sample, and the sample's further value (a time of flight where the view has one).
+    Row("CursorNode::MeasurementEnabled")
+        .label(QT_TRANSLATE_NOOP("CursorNode::MeasurementEnabled", "Measure"))
+        .infoText(QT_TRANSLATE_NOOP("CursorNode::MeasurementEnabled", "Whether the cursor measures the sample under its point."))
+        .defaultValue(1),
+    Row("CursorNode::MeasurementValid")
+        .label(QT_TRANSLATE_NOOP("CursorNode::MeasurementValid", "Measurement found"))
+        .infoText(QT_TRANSLATE_NOOP("CursorNode::MeasurementValid", "Whether the cursor's last measurement found a sample."))
+        .editable(false),
+    Row("CursorNode::MeasurementExtra")
+        .label(QT_TRANSLATE_NOOP("CursorNode::MeasurementExtra", "Further value"))
+        .infoText(QT_TRANSLATE_NOOP("CursorNode::MeasurementExtra", "The further value of the cursor's last measurement."))
+        .editable(false),
+    Row("CursorNode::AnnotationType")
+        .label(QT_TRANSLATE_NOOP("CursorNode::AnnotationType", "Annotation"))
+        .infoText(QT_TRANSLATE_NOOP("CursorNode::AnnotationType", "Whether the cursor is an annotation."))
+        .editable(false),
 };
 static_assert(std::size(cursorNodeRows) == CursorNodeDefinitions::RowCount);
 

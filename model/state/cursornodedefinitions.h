@@ -57,7 +57,11 @@ using CursorNodeEnumBase = PendingLeaf<hmi::param::DerivedLeaf<hmi::param::Curso
     X(CursorValueParam02, measurementdef::DerivedIntValue)                                                             \
     X(CursorValueParam03, measurementdef::DerivedDoubleValue)                                                          \
     X(CursorValueParam04, MeasurementDoubleBase)                                                                       \
-    X(CursorValueParam05, statedef::CursorFlagBRow)
+    X(CursorValueParam05, statedef::CursorFlagBRow)                                                                    \
+    X(MeasurementEnabled, hmi::param::FlagLeaf)                                                                        \
+    X(MeasurementValid, hmi::param::FlagLeaf)                                                                          \
+    X(MeasurementExtra, ParameterLeaf<hmi::param::DoubleLeaf>)                                                         \
+    X(AnnotationType, hmi::param::FlagLeaf)
 
 struct CursorNodeDefinitions
 {

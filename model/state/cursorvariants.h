@@ -45,6 +45,7 @@ public:
         double amplitude = 0.0;
     };
     GateReading gateReading() const;
+    CursorMeasurements* firstMeasurementNode() override { return &measurementA; }
 
     // The gate's display mode: the peak or the first crossing of its level.
     enum GateDisplayMode { PeakMode = 0, FirstCrossingMode = 1 };

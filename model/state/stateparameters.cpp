@@ -181,6 +181,9 @@ constexpr Row stateRows[] = {
     Row("StateModel::BeamAngle")
         .label(QT_TRANSLATE_NOOP("StateModel::BeamAngle", "Beam angle"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::BeamAngle", "The beam's angle from the surface normal, in degrees, that the back-wall path and the skip lines follow.")),
+    Row("StateModel::GateEnabled")
+        .label(QT_TRANSLATE_NOOP("StateModel::GateEnabled", "Measure at the gate"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::GateEnabled", "Whether the point measures the sample at its gate position.")),
 };
 static_assert(std::size(stateRows) == StateDefinitions::RowCount);
 

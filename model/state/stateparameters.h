@@ -14,6 +14,7 @@
 
 #include "model/definitions/defined.h"
 #include "param/derivedleaf.h"
+#include "param/flagleaf.h"
 #include "param/leafclasses.h"
 #include "param/paramref.h"
 #include "param/transformset.h"
@@ -95,7 +96,8 @@
     X(SizingAbscissa, SizingAbscissaLeaf)                                                                              \
     X(SizingAmplitude, param::DoubleLeaf)                                                                              \
     X(ExtractionLevel, param::DoubleLeaf)                                                                              \
-    X(BeamAngle, param::DoubleLeaf)
+    X(BeamAngle, param::DoubleLeaf)                                                                                    \
+    X(GateEnabled, param::FlagLeaf)
 
 namespace hmi::model {
 

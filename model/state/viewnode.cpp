@@ -265,6 +265,8 @@ ViewNode::ViewNode(Param* parent, const QString& name)
     , settings(this, QStringLiteral("settings"))
     , position(this, QStringLiteral("position"))
     , viewId(this, QStringLiteral("viewId"), ++nextObjectId())
+    , editFlag(this, QStringLiteral("editFlag"), false)
+    , dataOffsetFlag(this, QStringLiteral("dataOffsetFlag"), false)
 {
     refreshItemIndex();
 }

@@ -204,6 +204,11 @@ public:
     // Unique in the process, drawn from the counter the cursors' ids share; a stored
     // view reads its own back.
     hmi::param::IntLeaf viewId;
+    // While set, the view's cursors are being edited: deleting the selected gate-like
+    // cursor is refused.
+    hmi::param::BoolValueLeaf editFlag;
+    // While set, cursors read samples at their plain positions, without the view's data offset.
+    hmi::param::BoolValueLeaf dataOffsetFlag;
 
 private:
     QPointer<ScanEntry> m_scan;

@@ -116,8 +116,9 @@ void AngularCursor::stylesChanged()
         if (!cursor || cursor->points->elementCount() == 0)
             return;
         hmi::param::Param* point = cursor->point(0);
-        // The third axis is the point's amplitude, shown beside the target after the name.
-        m_labels[2] = std::make_unique<PositionLabel>(this, id(), point, PositionLabel::BesidePoint,
+        // The third axis is the amplitude the cursor measured, shown beside the target after
+        // the name.
+        m_labels[2] = std::make_unique<PositionLabel>(this, id(), cursor->thirdAxisNode(), PositionLabel::BesidePoint,
                                                       int(StyleKind::AmplitudeAxis), true);
         m_labels[0] = std::make_unique<PositionLabel>(this, id(), point, PositionLabel::BottomEdge,
                                                       int(StyleKind::FocalLawAxis), false);
@@ -176,7 +177,10 @@ bool AngularCursor::computeGeometry()
         QMutexLocker guard(&mutex());
         m_changedFlag->setValue(false);
         CursorNode* cursor = node();
-        if (!cursor || !cursor->placed.value() || cursor->points->elementCount() == 0)
+        if (!cursor)
+            return false;
+        m_annotation = cursor->annotationType.value();
+        if (!cursor->placed.value() || cursor->points->elementCount() == 0)
             return false;
         hmi::model::CursorMeasurements* point = cursor->point(0);
         if (point->validFlag()) {
@@ -201,7 +205,7 @@ bool AngularCursor::computeGeometry()
         }
         m_pixel[1] = view()->pixelOfGridPoint(line, 0);
         m_pixel[2] = view()->pixelOfGridPoint(line, samples - 1);
-        if (!isAnnotation()) {
+        if (!m_annotation) {
             for (int arcLine : arcLines(lineCount))
                 m_arc.append(view()->pixelOfGridPoint(arcLine, sample));
         }
@@ -241,7 +245,11 @@ void AngularCursor::draw(QPainter* painter)
         ray = m_hasRay;
         arc = m_arc;
     }
-    const bool annotation = isAnnotation();
+    bool annotation = false;
+    {
+        QMutexLocker guard(&mutex());
+        annotation = m_annotation;
+    }
     const int width = angularLineWidth();
     QPen pen(QColor::fromRgba(color()));
     pen.setWidth(width * (isCurrent() ? 2 : 1));

@@ -91,6 +91,8 @@ private:
     hmi::param::BoolLeaf* m_changedFlag = nullptr;
     std::array<std::unique_ptr<PositionLabel>, 3> m_labels;
     bool m_hasRay = false;
+    // The node's annotation flag as the last geometry update read it.
+    bool m_annotation = false;
     // Set while the first point stays invalid: its error is logged once.
     bool m_invalidLogged = false;
 };

@@ -171,8 +171,9 @@ void CartesianCursor::nameChanged()
     }
 }
 
-void CartesianCursor::viewNotification(const QList<SampleBuffer>& buffers, const int&, const int& dataMode)
+void CartesianCursor::viewNotification(const QList<SampleBuffer>& buffers, const int& gateMode, const int& dataMode)
 {
+    CursorBase::viewNotification(buffers, gateMode, dataMode);
     if (buffers.isEmpty() || !publishesReadings(view()->typeCode()))
         return;
     double start = 0.0;

@@ -121,6 +121,7 @@ CursorBase::CursorBase(int cursorNumber, ViewBase* view, const hmi::model::Style
         list->commitElements();
 
         setDisplayName(kind, 0);
+        node->annotationType.setValue(isAnnotation);
         node->pointCount.setCount(uint(std::max(0, pointCount)));
         node->pointCount.connectChanged(this, SLOT(onModelChanged()));
         if (!hmi::param::ParamSys::deliverNotifications())
@@ -317,7 +318,14 @@ void CursorBase::setStyles(const hmi::model::StylePair& styles)
     stylesChanged();
 }
 
-void CursorBase::viewNotification(const QList<SampleBuffer>&, const int&, const int&) {}
+void CursorBase::viewNotification(const QList<SampleBuffer>& buffers, const int& gateMode, const int& dataMode)
+{
+    try {
+        measureAt(buffers, gateMode, dataMode);
+    } catch (const Exception& e) {
+        logError(QStringLiteral("Cursor %1: its sample could not be measured: %2").arg(m_id, e.message()));
+    }
+}
 
 void CursorBase::readAxisSpans()
 {
@@ -431,8 +439,9 @@ void CursorBase::dragTo(const int& part, int x, int y, int pointIndex)
         if (part < 2 || part > 11)
             return;
         m_view->mirrorPixel(x, y);
-        const double valueX = m_spanX.valueAt(x);
-        const double valueY = m_spanY.valueAt(y);
+        double valueX = m_spanX.valueAt(x);
+        double valueY = m_spanY.valueAt(y);
+        makeRelative(cursor, valueX, valueY);
         const bool severalPoints = cursor->points->elementCount() > 1;
         switch (part) {
         case 2:
@@ -706,17 +715,50 @@ void CursorBase::setupDerivedNodes()
 
 // --- measurement samples ----------------------------------------------------------------------
 
+hmi::model::CursorMeasurements* CursorBase::slotRecord(CursorNode* cursor, bool second) const
+{
+    if (!second)
+        return cursor->firstMeasurementNode();
+    if (auto* measuring = dynamic_cast<hmi::model::ExtendedCursorNode*>(cursor))
+        return &measuring->measurementB;
+    logError(QStringLiteral("Cursor %1: a second measurement on a cursor without a second record").arg(m_id));
+    return nullptr;
+}
+
 void CursorBase::storeSample(bool second, const bool& valid, int mode, int firstIndex, int secondIndex,
                              double value, double extraValue)
 {
+    keepSample(second, valid, mode, false, {{0.0, 0.0, 0.0}}, firstIndex, secondIndex, value, extraValue);
+}
+
+void CursorBase::storeSample(bool second, const bool& valid, int mode, const std::array<double, 3>& position,
+                             int firstIndex, int secondIndex, double value, double extraValue)
+{
+    keepSample(second, valid, mode, true, position, firstIndex, secondIndex, value, extraValue);
+}
+
+void CursorBase::keepSample(bool second, bool valid, int mode, bool inScanUnits, const std::array<double, 3>& position,
+                            int firstIndex, int secondIndex, double value, double extraValue)
+{
     const size_t slot = second ? 1 : 0;
-    if (second) {
-        // Only a measuring node has a second record to keep a sample for.
+    {
         ParamSysLocker locker;
-        if (!dynamic_cast<hmi::model::ExtendedCursorNode*>(node())) {
-            logError(QStringLiteral("Cursor %1: a second measurement on a cursor without a second record")
-                         .arg(m_id));
+        CursorNode* cursor = node();
+        if (!cursor)
             return;
+        hmi::model::CursorMeasurements* record = slotRecord(cursor, second);
+        if (!record)
+            return;
+        // The record stands where the candidate was taken, or nowhere (all zero) without one.
+        try {
+            if (!valid)
+                record->setPosition(0.0, 0.0, 0.0);
+            else if (inScanUnits)
+                record->setPosition(position[0], position[1], position[2]);
+            else
+                record->setPositionFromView(firstIndex, secondIndex);
+        } catch (const Exception& e) {
+            logError(QStringLiteral("Cursor %1: its measurement is not placed: %2").arg(m_id, e.message()));
         }
     }
     if (mode == 0) {
@@ -726,7 +768,8 @@ void CursorBase::storeSample(bool second, const bool& valid, int mode, int first
             replace = second || std::abs(value) >= std::abs(kept.value);
         if (replace) {
             kept.valid = valid;
-            kept.inScanUnits = false;
+            kept.inScanUnits = inScanUnits;
+            kept.position = position;
             kept.firstIndex = firstIndex;
             kept.secondIndex = secondIndex;
             kept.value = value;
@@ -734,25 +777,143 @@ void CursorBase::storeSample(bool second, const bool& valid, int mode, int first
                 kept.extraValue = extraValue;
         }
     }
+    publishSample(second, valid, value, extraValue);
     m_sampleStored[slot] = true;
+}
+
+void CursorBase::publishSample(bool second, bool valid, double value, double extraValue)
+{
+    ParamSysLocker locker;
+    CursorNode* cursor = node();
+    if (!cursor)
+        return;
+    hmi::model::CursorMeasurements* record = slotRecord(cursor, second);
+    if (!record)
+        return;
+    record->sizingAmplitude->setValue(valid ? value : 0.0);
+    if (!second) {
+        cursor->measurementValid.setValue(valid);
+        cursor->extraValue.setValue(valid ? extraValue : 0.0);
+    }
 }
 
 void CursorBase::flushSamples()
 {
+    ParamSysLocker locker;
+    CursorNode* cursor = node();
+    bool anyValid = false;
+    bool anyStored = false;
     for (size_t slot = 0; slot < 2; ++slot) {
         if (!m_sampleStored[slot])
             continue;
         m_sampleStored[slot] = false;
-        if (!m_samples[slot].valid) {
-            m_samples[slot].value = 0.0;
-            m_samples[slot].extraValue = 0.0;
+        anyStored = true;
+        MeasurementSample& kept = m_samples[slot];
+        if (!kept.valid) {
+            kept.value = 0.0;
+            kept.extraValue = 0.0;
         }
+        anyValid = anyValid || kept.valid;
+        hmi::model::CursorMeasurements* record = cursor ? slotRecord(cursor, slot == 1) : nullptr;
+        if (!record)
+            continue;
+        try {
+            if (!kept.valid)
+                record->setPosition(0.0, 0.0, 0.0);
+            else if (kept.inScanUnits)
+                record->setPosition(kept.position[0], kept.position[1], kept.position[2]);
+            else
+                record->setPositionFromView(kept.firstIndex, kept.secondIndex);
+        } catch (const Exception& e) {
+            logError(QStringLiteral("Cursor %1: its measurement is not placed: %2").arg(m_id, e.message()));
+        }
+        record->sizingAmplitude->setValue(kept.value);
+        if (slot == 0)
+            cursor->extraValue.setValue(kept.extraValue);
     }
+    if (cursor && anyStored)
+        cursor->measurementValid.setValue(anyValid);
 }
 
 bool CursorBase::hasFirstMeasurement() const
 {
     return m_samples[0].valid;
+}
+
+void CursorBase::measureAt(const QList<SampleBuffer>& buffers, int gateMode, int dataMode)
+{
+    if (m_pointCount != 1 || buffers.isEmpty())
+        return;
+    const int firstIndex = m_view->firstIndex();
+    const int dataOffset = m_view->dataOffset();
+    bool valid = false;
+    std::array<double, 3> position{{0.0, 0.0, 0.0}};
+    double value = 0.0;
+    {
+        ParamSysLocker locker;
+        CursorNode* cursor = node();
+        if (!cursor || !cursor->measurementEnabled.value() || cursor->points->elementCount() == 0)
+            return;
+        hmi::model::CursorMeasurements* point = cursor->point(0);
+        const SampleBuffer* buffer = nullptr;
+        if (dataMode == 2) {
+            buffer = &buffers.first();
+        } else if (dataMode >= 1 && dataMode <= 4 && dataMode != 2) {
+            const int index = point->stepIndex->value() - firstIndex;
+            if (index >= 0 && index < buffers.size())
+                buffer = &buffers.at(index);
+        }
+        // Gate mode 3 (the A-scan's and the strip views' own position rules) is not
+        // measured here: such a view stores an invalid sample until its kind measures.
+        if (buffer && !buffer->isNull() && gateMode >= 0 && gateMode <= 2 && point->gateEnabled->value()) {
+            qint64 sampleIndex = gateMode == 0 ? point->pathIndex->value() : point->xIndex->value();
+            const hmi::model::ViewNode* viewNode = m_view->viewNode();
+            if (!(viewNode && viewNode->dataOffsetFlag.value()))
+                sampleIndex += dataOffset;
+            if (sampleIndex >= 0 && sampleIndex < qint64(buffer->count())) {
+                const qint16 sample = buffer->at(quint32(sampleIndex));
+                valid = isMeasurable(sample);
+                value = valid ? amplitudePercent(sample) : 0.0;
+            }
+            const hmi::model::PointPosition& record = point->position();
+            position = {{record.value3, record.value4, record.value5}};
+        }
+    }
+    storeSample(false, valid, 0, position, 0, 0, value, 0.0);
+    flushSamples();
+}
+
+double CursorBase::referenceValueOf(hmi::model::CursorMeasurements* point)
+{
+    auto* leaf = point && point->referencePoint
+        ? dynamic_cast<hmi::param::DerivedLeaf<double>*>(point->referencePoint->source(0))
+        : nullptr;
+    return leaf ? leaf->value() : 0.0;
+}
+
+void CursorBase::makeRelative(CursorNode* cursor, double& x, double& y) const
+{
+    if (!usesRelativeCoordinates(m_view->typeCode()) || cursor->points->elementCount() == 0)
+        return;
+    const double reference = referenceValueOf(cursor->point(0));
+    if (cursor->styles.first.kind() == int(hmi::model::StyleKind::XAxis))
+        x -= reference;
+    else if (cursor->styles.second.kind() == int(hmi::model::StyleKind::XAxis))
+        y -= reference;
+}
+
+bool CursorBase::usesRelativeCoordinates(int typeCode)
+{
+    switch (typeCode) {
+    case 36:
+    case 37:
+    case 39:
+    case 40:
+    case 41:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace hmi::views2d

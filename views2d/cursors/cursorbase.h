@@ -36,6 +36,7 @@ class Param;
 } // namespace hmi::param
 
 namespace hmi::model {
+class CursorMeasurements;
 class CursorNode;
 class FileNode;
 } // namespace hmi::model
@@ -180,10 +181,34 @@ public:
     // candidate by the slot's rule (first slot: peak hold; second slot: the last valid one).
     // A second-slot candidate of a cursor whose node has no second record is logged and
     // neither kept nor counted.
+    // The index variant places the slot's record by the two indices; the scan-unit variant
+    // by the three coordinates of position. Both write the record and the node's flags
+    // (publishSample).
     void storeSample(bool second, const bool& valid, int mode, int firstIndex, int secondIndex, double value,
                      double extraValue);
+    void storeSample(bool second, const bool& valid, int mode, const std::array<double, 3>& position,
+                     int firstIndex, int secondIndex, double value, double extraValue);
+    // Writes one candidate to the slot's record: the node's measurement-valid flag (first
+    // slot), the record's amplitude and the node's further value (0 when not valid).
+    void publishSample(bool second, bool valid, double value, double extraValue);
     void flushSamples();
     bool hasFirstMeasurement() const;
+    // The measurement of a one-point cursor whose node measures: the sample under its point
+    // in the buffer the data mode chooses (2 the first, 1, 3 and 4 the buffer of the point's
+    // line), at the point's gate position for gate modes 0 to 2. Every path stores one
+    // first-slot sample and ends the pass; what it cannot measure it stores invalid.
+    void measureAt(const QList<SampleBuffer>& buffers, int gateMode, int dataMode);
+    // A 16-bit sample in percent of full scale.
+    static double amplitudePercent(qint16 sample) { return double(sample) * 100.0 / 32767.0; }
+    // The view type codes whose positions are relative to the cursor's first point.
+    static bool usesRelativeCoordinates(int typeCode);
+    // The value a relative position is taken from: the x of the point's reference point
+    // (0 when it has none). Caller holds the tree lock.
+    static double referenceValueOf(hmi::model::CursorMeasurements* point);
+    // On a view of relative coordinates, a position from pixels made relative to the first
+    // point along the axis whose style is the x axis (the first such axis); unchanged on
+    // other views. Caller holds the tree lock.
+    void makeRelative(hmi::model::CursorNode* cursor, double& x, double& y) const;
     // Whether a 16-bit sample holds an acquired amplitude.
     static bool isMeasurable(qint16 sample) { return sampleMagnitude(sample) < invalidSampleMagnitude; }
 
@@ -223,6 +248,11 @@ private slots:
 
 private:
     hmi::param::ListParam* targetList(hmi::model::FileNode* file) const;
+    void keepSample(bool second, bool valid, int mode, bool inScanUnits, const std::array<double, 3>& position,
+                    int firstIndex, int secondIndex, double value, double extraValue);
+    // The slot's record: the node's first measurement, or a measuring node's second; null
+    // (logged) for a second slot of a node without one. Caller holds the tree lock.
+    hmi::model::CursorMeasurements* slotRecord(hmi::model::CursorNode* cursor, bool second) const;
     void observeNode(hmi::model::CursorNode* node);
     // Takes the watch leaf and the cursor's node out of the tree.
     void removeOwnNode();

@@ -307,24 +307,63 @@ void CursorList::removeCursorById(const QString& id)
         removeCursor(m_cursors[size_t(index)]);
 }
 
+namespace {
+
+// What the delete key does with the current cursor of a kind.
+enum class DeleteAction {
+    Refuse,           // logged, nothing removed
+    RemoveUnlessEdit, // refused while the view's cursors are being edited
+    Remove
+};
+
+constexpr DeleteAction deleteActionOf(int kind)
+{
+    switch (kind) {
+    case GateKind:
+        // A gate is what the view's editing works on: it stays while the edit lasts.
+        return DeleteAction::RemoveUnlessEdit;
+    case CorrectionCurveKind:
+    case RecordedCurveKind:
+    case ComputedCurveKind:
+    case ScanGateKind:
+        // The A-scan's automatic cursors go with their scan options, not on request; the
+        // curve cursors delete their selected point instead (with their classes).
+        return DeleteAction::Refuse;
+    default:
+        return DeleteAction::Remove;
+    }
+}
+
+} // namespace
+
 void CursorList::deleteSelected()
 {
     if (!m_current)
         return;
     try {
         int kind = 0;
+        bool editing = false;
         {
             ParamSysLocker locker;
             CursorNode* node = m_current->node();
             if (!node)
                 return;
             kind = node->kindValue();
+            if (hmi::model::ViewNode* viewNode = m_view->viewNode())
+                editing = viewNode->editFlag.value();
         }
-        // The A-scan's automatic cursors go with their scan options, not on request; the
-        // curve cursors delete their selected point instead (with their classes).
-        if (kind >= CorrectionCurveKind && kind <= ScanGateKind) {
+        switch (deleteActionOf(kind)) {
+        case DeleteAction::Refuse:
             logInfo(QStringLiteral("View %1: the cursor goes with its scan option").arg(m_view->viewId()));
             return;
+        case DeleteAction::RemoveUnlessEdit:
+            if (editing) {
+                logInfo(QStringLiteral("View %1: the cursor stays while the view is being edited").arg(m_view->viewId()));
+                return;
+            }
+            break;
+        case DeleteAction::Remove:
+            break;
         }
         removeCursor(m_current);
     } catch (...) {

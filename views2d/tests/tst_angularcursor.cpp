@@ -435,6 +435,42 @@ private slots:
         }
     }
 
+    // The annotation look follows the node's annotation flag, which an annotation's node
+    // carries from its creation; label C reads the amplitude the cursor measured.
+    void theNodeDecidesTheAnnotationLook_data()
+    {
+        QTest::addColumn<bool>("annotation");
+        QTest::addColumn<bool>("flagSet");
+        QTest::addColumn<bool>("looksAnnotated");
+        QTest::newRow("cursor") << false << false << false;
+        QTest::newRow("cursor with the flag set") << false << true << true;
+        QTest::newRow("annotation") << true << false << true;
+    }
+    void theNodeDecidesTheAnnotationLook()
+    {
+        QFETCH(bool, annotation);
+        QFETCH(bool, flagSet);
+        QFETCH(bool, looksAnnotated);
+        FileNode* file = openFile(runFile("vldata"));
+        auto view = makeGridView(file, Mapping::Columns);
+        AngularCursor* cursor = addAngular(*view, annotation, 20, 30);
+        QVERIFY(cursor);
+        {
+            ParamSysLocker locker(false);
+            CursorNode* node = cursor->node();
+            QCOMPARE(node->annotationType.value(), annotation);
+            if (flagSet)
+                node->annotationType.setValue(true);
+            QVERIFY(cursor->label(2));
+            QCOMPARE(cursor->label(2)->record(), static_cast<hmi::param::Param*>(node->thirdAxisNode()));
+        }
+        cursor->updatePixelPositions();
+        const QImage image = drawn(view->cursors());
+        // The arc through sample 30 of every line: x 20 to 98 at y 40.
+        QCOMPARE(drawnAlong(image, QPoint(20, 40), QPoint(50, 40)), looksAnnotated ? 0 : 31);
+        QCOMPARE(cursor->arcPixels().isEmpty(), looksAnnotated);
+    }
+
     // Whatever pair it is given, the cursor keeps the line and sound-path kinds and takes
     // the pair's mirror flags.
     void restyleKeepsItsKinds_data()

@@ -840,6 +840,173 @@ private slots:
         }
     }
 
+    // Delete on the current cursor: a gate stays while the view is being edited; other
+    // kinds go whatever the flag says.
+    void deleteRespectsTheViewsEditFlag_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("gate, editing") << int(GateKind) << true << false;
+        QTest::newRow("gate, not editing") << int(GateKind) << false << true;
+        QTest::newRow("cartesian, editing") << int(CartesianKind) << true << true;
+    }
+
+    void deleteRespectsTheViewsEditFlag()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, editing);
+        QFETCH(bool, removed);
+        ListFixture f;
+        QString id;
+        if (kind == CartesianKind) {
+            id = f.list.addCartesianCursor(-1);
+        } else {
+            auto* cursor = new CursorBase(-1, f.view.get(), *f.list.stylePair(), kind, 2, false);
+            id = f.list.append(cursor);
+        }
+        QVERIFY(!id.isNull());
+        {
+            hmi::model::ViewItemWriteLock locker(f.view->viewNode());
+            f.view->viewNode()->editFlag.setValue(editing);
+        }
+        f.list.setCurrent(f.list.indexOfId(id));
+        const int nodes = cursorNodeCount(f.file);
+        f.list.deleteSelected();
+        QCOMPARE(f.list.indexOfId(id) == -1, removed);
+        QCOMPARE(cursorNodeCount(f.file), removed ? nodes - 1 : nodes);
+    }
+
+    // The measurement of a one-point cursor: the sample under its point in the buffer the
+    // data mode chooses, at the gate position the gate mode chooses, written to its node.
+    void aOnePointCursorMeasuresTheSampleAtItsGate_data()
+    {
+        QTest::addColumn<int>("gateMode");
+        QTest::addColumn<int>("dataMode");
+        QTest::addColumn<int>("sample");
+        QTest::addColumn<bool>("gateEnabled");
+        QTest::addColumn<bool>("measuring");
+        QTest::addColumn<int>("dataOffset");
+        QTest::addColumn<bool>("offsetFlag");
+        QTest::addColumn<int>("firstIndexShift");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("half scale") << 0 << 2 << 16384 << true << true << 0 << false << 0 << true;
+        QTest::newRow("negative") << 0 << 2 << -32752 << true << true << 0 << false << 0 << true;
+        QTest::newRow("no data marker") << 0 << 2 << 32753 << true << true << 0 << false << 0 << false;
+        QTest::newRow("negative no data") << 0 << 2 << -32760 << true << true << 0 << false << 0 << false;
+        QTest::newRow("gate mode 1") << 1 << 2 << 8000 << true << true << 0 << false << 0 << true;
+        QTest::newRow("gate off") << 0 << 2 << 16384 << false << true << 0 << false << 0 << false;
+        QTest::newRow("line buffer") << 0 << 1 << 12000 << true << true << 0 << false << 0 << true;
+        QTest::newRow("line before the first") << 0 << 3 << 12000 << true << true << 0 << false << 1 << false;
+        QTest::newRow("data offset") << 0 << 2 << 9000 << true << true << 3 << false << 0 << true;
+        QTest::newRow("data offset off by flag") << 0 << 2 << 9000 << true << true << 3 << true << 0 << true;
+        QTest::newRow("gate mode 3 not measured") << 3 << 2 << 9000 << true << true << 0 << false << 0 << false;
+        QTest::newRow("not measuring") << 0 << 2 << 16384 << true << false << 0 << false << 0 << false;
+    }
+
+    void aOnePointCursorMeasuresTheSampleAtItsGate()
+    {
+        QFETCH(int, gateMode);
+        QFETCH(int, dataMode);
+        QFETCH(int, sample);
+        QFETCH(bool, gateEnabled);
+        QFETCH(bool, measuring);
+        QFETCH(int, dataOffset);
+        QFETCH(bool, offsetFlag);
+        QFETCH(int, firstIndexShift);
+        QFETCH(bool, valid);
+        ListFixture f;
+        CursorBase* cursor = f.addCartesianAt(40.0, 30.0);
+        CursorNode* node = nodeOf(cursor);
+        int line = 0;
+        int gateIndex = 0;
+        {
+            ParamSysLocker locker(false);
+            hmi::model::CursorMeasurements* point = node->point(0);
+            point->gateEnabled->setValue(gateEnabled);
+            node->measurementEnabled.setValue(measuring);
+            // A stale reading that a measurement overwrites and a cursor that does not
+            // measure keeps.
+            node->measurementValid.setValue(true);
+            node->firstMeasurement.sizingAmplitude->setValue(7.0);
+            line = point->stepIndex->value();
+            gateIndex = gateMode == 0 ? point->pathIndex->value() : point->xIndex->value();
+        }
+        QVERIFY(line >= 0);
+        QVERIFY(gateIndex >= 0);
+        {
+            hmi::model::ViewItemWriteLock locker(f.view->viewNode());
+            f.view->viewNode()->dataOffsetFlag.setValue(offsetFlag);
+        }
+        f.view->setDataOffset(dataOffset);
+        f.view->setFirstIndex(firstIndexShift == 0 ? 0 : line + firstIndexShift);
+        // The buffer holds a background everywhere and the sample where the gate reads.
+        const int at = gateIndex + (offsetFlag ? 0 : dataOffset);
+        const qint16 background = 1000;
+        SampleBuffer buffer = SampleBuffer::zeros(quint32(at + 8));
+        for (quint32 i = 0; i < buffer.count(); ++i)
+            buffer.set(i, background);
+        buffer.set(quint32(at), qint16(sample));
+        QList<SampleBuffer> buffers;
+        if (dataMode == 2) {
+            buffers.append(buffer);
+        } else {
+            for (int i = 0; i <= line; ++i)
+                buffers.append(i == line ? buffer : SampleBuffer::zeros(4));
+        }
+        f.list.notifyCursors(buffers, gateMode, dataMode);
+
+        ParamSysLocker locker;
+        if (!measuring) {
+            QVERIFY(node->measurementValid.value());
+            QCOMPARE(node->firstMeasurement.sizingAmplitude->value(), 7.0);
+            return;
+        }
+        const double expected = valid ? double(sample) * 100.0 / 32767.0 : 0.0;
+        QCOMPARE(node->measurementValid.value(), valid);
+        QCOMPARE(cursor->keptSample(false).valid, valid);
+        QCOMPARE(node->firstMeasurement.sizingAmplitude->value(), expected);
+        QCOMPARE(node->extraValue.value(), 0.0);
+    }
+
+    // A position from pixels on a view of relative coordinates is taken from the first
+    // point's reference value along the x axis; other views keep it absolute.
+    void relativeViewsTakePositionsFromTheReference_data()
+    {
+        QTest::addColumn<int>("typeCode");
+        QTest::addColumn<bool>("relative");
+        for (int code : {36, 37, 39, 40, 41})
+            QTest::newRow(qPrintable(QStringLiteral("type %1").arg(code))) << code << true;
+        for (int code : {2, 38})
+            QTest::newRow(qPrintable(QStringLiteral("type %1").arg(code))) << code << false;
+    }
+
+    void relativeViewsTakePositionsFromTheReference()
+    {
+        QFETCH(int, typeCode);
+        QFETCH(bool, relative);
+        ListFixture absoluteFixture;
+        CursorBase* absolute = absoluteFixture.addCartesianAt(40.0, 30.0);
+        ListFixture f(typeCode);
+        CursorBase* cursor = f.addCartesianAt(40.0, 30.0);
+        double reference = 0.0;
+        {
+            ParamSysLocker locker;
+            reference = CursorBase::referenceValueOf(nodeOf(cursor)->point(0));
+        }
+        absolute->dragTo(11, 120, 50, 0);
+        cursor->dragTo(11, 120, 50, 0);
+        const QPointF expected = pointOf(absolute);
+        const QPointF got = pointOf(cursor);
+        QCOMPARE(got.y(), expected.y());
+        if (relative) {
+            QVERIFY2(std::abs(reference) > 1e-9, "the fixture's reference must move the position");
+            QVERIFY(std::abs(got.x() - (expected.x() - reference)) < 1e-6);
+        } else {
+            QCOMPARE(got.x(), expected.x());
+        }
+    }
+
     void aRemovedCursorTakesItsPublishedValues()
     {
         ListFixture f(5);

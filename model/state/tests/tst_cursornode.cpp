@@ -515,7 +515,7 @@ private slots:
         QHash<QString, QString> classOf;
         for (Param* child : children) {
             if (child == cursor->points || child == &cursor->pointCount || child == &cursor->auxiliaryPointA
-                || child == &cursor->auxiliaryPointB || child->objectName().startsWith(QLatin1String(stampPrefix))
+                || child == &cursor->auxiliaryPointB || child == &cursor->firstMeasurement || child->objectName().startsWith(QLatin1String(stampPrefix))
                 || child->objectName().endsWith(QLatin1String(holderSuffix)))
                 continue;
             const QString name = child->className();
@@ -593,7 +593,7 @@ private slots:
             "frameCoordZ", "chainPoint",  "chainX",          "chainY",      "chainZ",        "frameX",
             "frameY",      "partDepth",   "legText",         "linearIndex", "referencePoint", "referenceX",
             "referenceY",  "referenceZ",  "sizingCurveId", "sizingAbscissa", "sizingAmplitude",
-            "extractionLevel", "beamAngle"};
+            "extractionLevel", "beamAngle", "gateEnabled"};
         QCOMPARE(names, expected);
         CursorMeasurements* point = cursor->point(0);
         for (int axis = 0; axis < 3; ++axis) {
@@ -615,6 +615,58 @@ private slots:
         }
         QCOMPARE(PointCoordinateStrategy::liveCount(), 0);
         delete fallback;
+    }
+
+    // The measurement members save and read back equal (the measured record is working
+    // state, measured again on every data pass); a node read from a file written before
+    // them keeps their defaults.
+    void measurementMembersReadBackEqual_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("defaults") << false;
+        QTest::newRow("changed") << true;
+    }
+    void measurementMembersReadBackEqual()
+    {
+        QFETCH(bool, changed);
+        Scene scene = makeScene();
+        CursorNode* written = addCursor(scene, 1, 1);
+        CursorNode* read = addCursor(scene, 1, 1);
+        ParamSysLocker locker;
+        if (changed) {
+            written->measurementEnabled.setValue(false);
+            written->measurementValid.setValue(true);
+            written->extraValue.setValue(2.5);
+            written->annotationType.setValue(true);
+            written->point(0)->gateEnabled->setValue(true);
+        }
+        XmlContext context(written, XmlContext::Persistent);
+        QDomDocument document;
+        QDomElement element = document.appendChild(document.importNode(written->toXml(context), true)).toElement();
+        QVERIFY(!element.isNull());
+        read->fromXml(element);
+        QCOMPARE(read->measurementEnabled.value(), !changed);
+        QCOMPARE(read->measurementValid.value(), changed);
+        QCOMPARE(read->extraValue.value(), changed ? 2.5 : 0.0);
+        QCOMPARE(read->annotationType.value(), changed);
+        QCOMPARE(read->point(0)->gateEnabled->value(), changed);
+
+        // An element without the members leaves the defaults.
+        for (const char* name : {"measurementEnabled", "measurementValid", "extraValue", "annotationType"}) {
+            QDomElement child = element.firstChildElement();
+            while (!child.isNull()) {
+                QDomElement next = child.nextSiblingElement();
+                if (child.attribute(QStringLiteral("name")) == QLatin1String(name) || child.tagName() == QLatin1String(name))
+                    element.removeChild(child);
+                child = next;
+            }
+        }
+        CursorNode* older = addCursor(scene, 1, 1);
+        older->fromXml(element);
+        QVERIFY(older->measurementEnabled.value());
+        QVERIFY(!older->measurementValid.value());
+        QCOMPARE(older->extraValue.value(), 0.0);
+        QVERIFY(!older->annotationType.value());
     }
 
     void stylePair()
