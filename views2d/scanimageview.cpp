@@ -217,6 +217,43 @@ QList<qint64> ScanImageView::shownFrames(int count) const
     return frames;
 }
 
+void ScanImageView::registerDependencies()
+{
+    ViewBase::registerDependencies();
+    ParamSysLocker locker;
+    hmi::model::ViewNode* node = viewNode();
+    if (!node)
+        return;
+    hmi::model::ViewSettingsNode& settings = node->settings;
+    m_seenFirst = settings.rangeInputRef.value();
+    m_seenShown = settings.rangeInputIndex.value();
+    for (hmi::param::Param* leaf : {static_cast<hmi::param::Param*>(&settings.rangeInput),
+                                    static_cast<hmi::param::Param*>(&settings.rangeInputRef),
+                                    static_cast<hmi::param::Param*>(&settings.rangeInputIndex)})
+        leaf->connectChanged(this, SLOT(windowChanged()));
+}
+
+void ScanImageView::windowChanged()
+{
+    if (isReleased())
+        return;
+    int first = 0;
+    int shown = 0;
+    {
+        ParamSysLocker locker;
+        hmi::model::ViewNode* node = viewNode();
+        if (!node)
+            return;
+        first = node->settings.rangeInputRef.value();
+        shown = node->settings.rangeInputIndex.value();
+    }
+    if (first == m_seenFirst && shown == m_seenShown)
+        return;
+    m_seenFirst = first;
+    m_seenShown = shown;
+    QMetaObject::invokeMethod(this, "refresh", Qt::QueuedConnection);
+}
+
 void ScanImageView::dataRangeUpdate(const QList<SampleBuffer>& result)
 {
     ViewBase::dataRangeUpdate(result);

@@ -124,6 +124,9 @@ public:
     // The frames of the shown window: the first shown position and the count after it,
     // positionsShown by default (none while it is 0). Takes the tree lock.
     QList<qint64> shownFrames(int count = -1) const;
+    // The base's dependencies, then the view node's window (first shown position, zoom
+    // and positions shown): a change of the window asks for the picture again.
+    void registerDependencies() override;
     // The cursors' update, then the pixel values of the result's first buffer (the
     // no-data code where a pixel shows nothing), laid out again when the shape or the
     // image size changed. Called by the worker under the view lock.
@@ -132,6 +135,11 @@ public:
 protected:
     // The value range of the second (non-scan) axis; none by default, the outputs stay.
     void setSecondAxisRange(AxisRange range) { m_secondAxisRange = range; }
+
+private slots:
+    // Refreshes (queued) when the first shown position or the positions shown differ from
+    // the last ones seen; nothing once the view stops.
+    void windowChanged();
 
 private:
     // Whether the file holds acquisition data (read under the tree lock).
@@ -146,6 +154,9 @@ private:
     int m_laidLines = -1;
     int m_laidLength = -1;
     QSize m_laidSize;
+    // The window the last refresh was asked for: first shown position, positions shown.
+    int m_seenFirst = -1;
+    int m_seenShown = -1;
     AxisRange m_secondAxisRange = nullptr;
     QPoint m_lastPointer;
     bool m_dragging = false;

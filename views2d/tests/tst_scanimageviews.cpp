@@ -344,6 +344,54 @@ private slots:
         QCOMPARE(lines.mid(0, setup.samples), section.mid(0, setup.samples));
     }
 
+    // A scroll or a zoom through the view node draws the new window without being asked:
+    // the C-scan's lines move with the first shown position, and a zoom changes their count.
+    void windowChangeRedraws_data()
+    {
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<bool>("zoomOut");
+        QTest::newRow("scroll forward") << 5 << false;
+        QTest::newRow("scroll back") << -3 << false;
+        QTest::newRow("zoom out") << 0 << true;
+    }
+    void windowChangeRedraws()
+    {
+        QFETCH(int, delta);
+        QFETCH(bool, zoomOut);
+        FileNode* file = openFile(runFile("vldata"));
+        const int laws = lawCount();
+        Hosted hosted(file, CScanView::typeCode, 40, 4 * laws);
+        QVERIFY(hosted.view);
+        QVERIFY(hosted.showWindow(10, 20));
+        const QVector<qint16> before = hosted.draw(20 * laws);
+        QCOMPARE(before.size(), 20 * laws);
+        if (zoomOut)
+            hosted.scanView()->zoomAt(15, ScanImageView::wheelZoomOut);
+        else
+            hosted.scanView()->scrollBy(delta);
+        int first = 0;
+        int shown = 0;
+        {
+            ParamSysLocker locker;
+            first = hosted.view->viewNode()->settings.rangeInputRef.value();
+            shown = hosted.view->viewNode()->settings.rangeInputIndex.value();
+        }
+        QVERIFY(first != 10 || shown != 20);
+        QVector<qint16> after;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                after = hosted.held();
+                return after.size() == shown * laws && after != before;
+            },
+            flowTimeoutMs));
+        // Positions both windows show hold the same values.
+        const int from = std::max(first, 10);
+        const int to = std::min(first + shown, 30);
+        QVERIFY(to > from);
+        for (int k = from; k < to; ++k)
+            QCOMPARE(after.mid((k - first) * laws, laws), before.mid((k - 10) * laws, laws));
+    }
+
     // The B-scan asks for the one frame at the window's start, the C-scan and the
     // metal-path scan for every shown position from it.
     void neededFrames_data()
