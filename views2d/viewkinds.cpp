@@ -1,5 +1,6 @@
 #include "views2d/viewkinds.h"
 
+#include "views2d/axisranges.h"
 #include "views2d/layers/imagelayers.h"
 #include "views2d/samples/accumulatorstages.h"
 #include "views2d/samples/samplebuffer.h"
@@ -326,21 +327,25 @@ void BScanView::fillDecoder(DataLayoutRecord& record, int& lines, int& lineLengt
         lines = lineLength = 0;
 }
 
+// The laws run across and the samples along: the axes are the laws' and the samples'.
 void BScanView::horizontalValueRange(float& low, float& high)
 {
+    ViewLocker locker(this);
     if (isOrientationHorizontal())
-        ScanImageView::horizontalValueRange(low, high);
+        lineAxisRange(grid(), image(), low, high);
 }
 
 void BScanView::verticalValueRange(float& low, float& high)
 {
+    ViewLocker locker(this);
     if (isOrientationHorizontal())
-        ScanImageView::verticalValueRange(low, high);
+        sampleAxisRange(grid(), image(), low, high);
 }
 
 CScanView::CScanView(const QString& fileId, const QString& scanId, const QString& nodeName)
     : CataloguedScanImageView(typeCode, fileId, scanId, nodeName, cScanStages())
 {
+    setSecondAxisRange(&lineAxisRange);
 }
 
 CScanView::~CScanView()
@@ -417,6 +422,7 @@ bool CScanView::exportToCsv(const QString& fileName)
 MetalPathScanView::MetalPathScanView(const QString& fileId, const QString& scanId, const QString& nodeName)
     : CataloguedScanImageView(typeCode, fileId, scanId, nodeName, metalPathStages())
 {
+    setSecondAxisRange(&sampleAxisRange);
 }
 
 MetalPathScanView::~MetalPathScanView()

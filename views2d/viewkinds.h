@@ -79,7 +79,7 @@ public:
     BScanView(const QString& fileId, const QString& scanId, const QString& nodeName);
     ~BScanView() override;
     int frameCount() const { return m_frameCount; }
-    // Orientations 2 and 3 leave the outputs.
+    // The laws across, the samples along (orientations 0 and 1); 2 and 3 leave the outputs.
     void horizontalValueRange(float& low, float& high) override;
     void verticalValueRange(float& low, float& high) override;
 
