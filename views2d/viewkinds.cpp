@@ -65,6 +65,9 @@ const hmi::model::ViewKindRow& classRow(int typeCode)
     return *row;
 }
 
+// The most points the C-scan's gate tables hold together (4 bytes each).
+constexpr qint64 maxGatePoints = qint64(1) << 24;
+
 // Puts the lines of one request side by side in one buffer: limit lines of lineLength
 // values each, a line that did not arrive (or came short) left at the no-data code. The
 // picture reads that one buffer, so the composed result goes on as a list of one once the
@@ -257,7 +260,7 @@ void CataloguedScanImageView::fillCursorRequest(StageRecord& record)
     const qint64 frames = neededFrames().size();
     const qint64 values = qint64(shapeLines()) * shapeLineLength();
     AccumulatorSettings settings;
-    if (frames > 0 && values % frames == 0) {
+    if (frames > 0 && values > 0 && values % frames == 0) {
         settings.limit = int(frames);
         settings.lineLength = double(values / frames);
     }
@@ -387,7 +390,7 @@ void CScanView::fillDecoder(DataLayoutRecord& record, int& lines, int& lineLengt
     record.maxBeams = quint32(laws);
     // One gate table per law: the law's samples in the gate, as indices of the frame.
     QVector<QVector<int>> tables;
-    if (qint64(laws) * samples <= ScanImageView::maxComposedSamples) {
+    if (qint64(laws) * (end - first) <= maxGatePoints) {
         tables.resize(laws);
         for (int law = 0; law < laws; ++law) {
             QVector<int>& table = tables[law];

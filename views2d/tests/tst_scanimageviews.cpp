@@ -392,6 +392,41 @@ private slots:
             QCOMPARE(after.mid((k - first) * laws, laws), before.mid((k - 10) * laws, laws));
     }
 
+    // The C-scan's gate is held to the A-scan; an empty or inverted one takes the whole
+    // A-scan (the recording's scan has no data window in use).
+    void cScanGate_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("usedFirst");
+        QTest::addColumn<int>("usedEnd");
+        const int samples = plate().samples;
+        QTest::newRow("inside") << 100 << 200 << 100 << 200;
+        QTest::newRow("before the start") << -50 << 300 << 0 << 300;
+        QTest::newRow("past the end") << samples - 10 << samples + 500 << samples - 10 << samples;
+        QTest::newRow("wholly past the end") << samples + 10 << samples + 20 << samples << samples;
+        QTest::newRow("inverted") << 300 << 100 << 0 << samples;
+        QTest::newRow("empty") << 0 << 0 << 0 << samples;
+    }
+    void cScanGate()
+    {
+        QFETCH(int, first);
+        QFETCH(int, end);
+        QFETCH(int, usedFirst);
+        QFETCH(int, usedEnd);
+        FileNode* file = openFile(runFile("vldata"));
+        Hosted hosted(file, CScanView::typeCode, 40, 30);
+        QVERIFY(hosted.view);
+        auto* cScan = static_cast<CScanView*>(hosted.view.get());
+        cScan->setGate(first, end);
+        QCOMPARE(cScan->gateFirst(), usedFirst);
+        QCOMPARE(cScan->gateEnd(), usedEnd);
+        // A gate without samples draws nothing.
+        StageRecord record;
+        hosted.view->fillCursorRequest(record);
+        QCOMPARE(record.value<AccumulatorSettings>().limit > 0, usedEnd > usedFirst);
+    }
+
     // The B-scan asks for the one frame at the window's start, the C-scan and the
     // metal-path scan for every shown position from it.
     void neededFrames_data()
