@@ -1,5 +1,7 @@
 #include "views2d/scanimageview.h"
 
+#include "views2d/layers/imagelayers.h"
+#include "views2d/samples/samplebuffer.h"
 #include "views2d/viewlocker.h"
 
 #include "base/exception.h"
@@ -147,6 +149,128 @@ void ScanImageView::clearPixelValues()
     ViewLocker locker(this);
     const qint64 count = qint64(std::max(0, image().width)) * std::max(0, image().height);
     m_pixelValues.fill(0, int(std::min<qint64>(count, std::numeric_limits<int>::max())));
+}
+
+void ScanImageView::setLineShape(int lines, int lineLength)
+{
+    ViewLocker locker(this);
+    m_shapeLines = std::max(0, lines);
+    m_shapeLength = std::max(0, lineLength);
+}
+
+void ScanImageView::layOutLines()
+{
+    ViewLocker locker(this);
+    ViewImage& im = image();
+    const int w = im.painter ? frontWidth(im) : std::max(0, im.width);
+    const int h = im.painter ? frontHeight(im) : std::max(0, im.height);
+    const qint64 pixels = qint64(w) * h;
+    m_laidLines = m_shapeLines;
+    m_laidLength = m_shapeLength;
+    m_laidSize = QSize(w, h);
+    if (pixels > std::numeric_limits<int>::max()) {
+        im.indexMap.clear();
+        m_pixelValues.clear();
+        return;
+    }
+    m_pixelValues.fill(0, int(pixels));
+    im.indexMap.fill(unmappedPixel, int(pixels));
+    const int orientation = im.orientation;
+    const qint64 lines = m_shapeLines;
+    const qint64 length = m_shapeLength;
+    if (orientation < 0 || orientation > 3 || lines == 0 || length == 0
+        || lines * length > std::numeric_limits<int>::max())
+        return;
+    // The painter context mirrors the picture as it shows it: the map is unmirrored.
+    const bool alongX = orientation < 2;
+    int* map = im.indexMap.data();
+    for (qint64 y = 0; y < h; ++y) {
+        for (qint64 x = 0; x < w; ++x) {
+            // Each pixel shows the value its centre falls on.
+            const qint64 line = alongX ? (2 * x + 1) * lines / (2 * w) : (2 * y + 1) * lines / (2 * h);
+            const qint64 value = alongX ? (2 * y + 1) * length / (2 * h) : (2 * x + 1) * length / (2 * w);
+            map[qint64(y) * w + x] = int(line * length + value);
+        }
+    }
+}
+
+QList<qint64> ScanImageView::shownFrames(int count) const
+{
+    qint64 first = 0;
+    qint64 shown = 0;
+    {
+        ParamSysLocker locker;
+        hmi::model::ViewNode* node = viewNode();
+        if (!node)
+            return {};
+        first = std::max(0, node->settings.rangeInputRef.value());
+        shown = std::max(0, node->settings.rangeInputIndex.value());
+    }
+    if (count >= 0)
+        shown = count;
+    // One frame per scan position: never more than a picture can hold.
+    shown = std::min<qint64>(shown, maxShownFrames);
+    QList<qint64> frames;
+    frames.reserve(int(shown));
+    for (qint64 k = 0; k < shown; ++k)
+        frames << first + k;
+    return frames;
+}
+
+void ScanImageView::registerDependencies()
+{
+    ViewBase::registerDependencies();
+    ParamSysLocker locker;
+    hmi::model::ViewNode* node = viewNode();
+    if (!node)
+        return;
+    hmi::model::ViewSettingsNode& settings = node->settings;
+    m_seenFirst = settings.rangeInputRef.value();
+    m_seenShown = settings.rangeInputIndex.value();
+    for (hmi::param::Param* leaf : {static_cast<hmi::param::Param*>(&settings.rangeInput),
+                                    static_cast<hmi::param::Param*>(&settings.rangeInputRef),
+                                    static_cast<hmi::param::Param*>(&settings.rangeInputIndex)})
+        leaf->connectChanged(this, SLOT(windowChanged()));
+}
+
+void ScanImageView::windowChanged()
+{
+    if (isReleased())
+        return;
+    int first = 0;
+    int shown = 0;
+    {
+        ParamSysLocker locker;
+        hmi::model::ViewNode* node = viewNode();
+        if (!node)
+            return;
+        first = node->settings.rangeInputRef.value();
+        shown = node->settings.rangeInputIndex.value();
+    }
+    if (first == m_seenFirst && shown == m_seenShown)
+        return;
+    m_seenFirst = first;
+    m_seenShown = shown;
+    QMetaObject::invokeMethod(this, "refresh", Qt::QueuedConnection);
+}
+
+void ScanImageView::dataRangeUpdate(const QList<SampleBuffer>& result)
+{
+    ViewBase::dataRangeUpdate(result);
+    ViewLocker locker(this);
+    const ViewImage& im = image();
+    const QSize size = im.painter ? QSize(frontWidth(im), frontHeight(im)) : QSize(im.width, im.height);
+    if (m_laidLines != m_shapeLines || m_laidLength != m_shapeLength || m_laidSize != size)
+        layOutLines();
+    const int n = m_pixelValues.size();
+    if (im.indexMap.size() < n)
+        return;
+    const bool fits = !result.isEmpty() && qint64(result.constFirst().count()) == qint64(m_shapeLines) * m_shapeLength;
+    const qint16* codes = fits ? result.constFirst().constData() : nullptr;
+    const int* map = im.indexMap.constData();
+    const int noData = noDataSample;
+    for (int i = 0; i < n; ++i)
+        m_pixelValues[i] = codes && map[i] != unmappedPixel ? int(codes[map[i]]) : noData;
 }
 
 void ScanImageView::rangeByOrientation(bool horizontal, float& low, float& high)

@@ -16,6 +16,7 @@
 #include "views2d/viewbase.h"
 
 #include <QPoint>
+#include <QSize>
 #include <QVector>
 
 #include <memory>
@@ -57,6 +58,12 @@ public:
     // The factors the wheel zooms by; zoomAt only tells which side of 1 they lie on.
     static constexpr double wheelZoomIn = 1.25;
     static constexpr double wheelZoomOut = 0.8;
+    // The most frames a window asks for at once.
+    static constexpr int maxShownFrames = 1 << 16;
+    // The most samples a composed result holds.
+    static constexpr qint64 maxComposedSamples = qint64(1) << 28;
+    // The pixel value of a pixel that shows no sample (the sample code of no data).
+    static constexpr int noDataSample = 32753;
     // Wheel units of one step (15 degrees of 1/8 degree).
     static constexpr int wheelStepUnits = 8 * 15;
 
@@ -103,9 +110,36 @@ public:
 
     bool isDragging() const { return m_dragging; }
 
+    // The first buffer of a result as the picture lays it out: lines of lineLength
+    // values, one after the other. Set by the kinds with the records they hand the worker
+    // (under the view lock); a result of another size shows nothing.
+    void setLineShape(int lines, int lineLength);
+    int shapeLines() const { return m_shapeLines; }
+    int shapeLineLength() const { return m_shapeLength; }
+    // The pixel layout of the line shape: clears the pixel values, then maps each pixel of
+    // the front image (the painter context mirrors it on the way out) to its value, the lines along x for
+    // orientations 0 and 1 and along y for 2 and 3; every pixel unmapped for another
+    // orientation or an empty shape. Caller holds the view lock.
+    void layOutLines();
+    // The frames of the shown window: the first shown position and the count after it,
+    // positionsShown by default (none while it is 0). Takes the tree lock.
+    QList<qint64> shownFrames(int count = -1) const;
+    // The base's dependencies, then the view node's window (first shown position, zoom
+    // and positions shown): a change of the window asks for the picture again.
+    void registerDependencies() override;
+    // The cursors' update, then the pixel values of the result's first buffer (the
+    // no-data code where a pixel shows nothing), laid out again when the shape or the
+    // image size changed. Called by the worker under the view lock.
+    void dataRangeUpdate(const QList<SampleBuffer>& result) override;
+
 protected:
     // The value range of the second (non-scan) axis; none by default, the outputs stay.
     void setSecondAxisRange(AxisRange range) { m_secondAxisRange = range; }
+
+private slots:
+    // Refreshes (queued) when the first shown position or the positions shown differ from
+    // the last ones seen; nothing once the view stops.
+    void windowChanged();
 
 private:
     // Whether the file holds acquisition data (read under the tree lock).
@@ -114,6 +148,15 @@ private:
 
     std::unique_ptr<RenderParams> m_params;
     QVector<int> m_pixelValues;
+    int m_shapeLines = 0;
+    int m_shapeLength = 0;
+    // The shape and front image size the pixel layout was made for.
+    int m_laidLines = -1;
+    int m_laidLength = -1;
+    QSize m_laidSize;
+    // The window the last refresh was asked for: first shown position, positions shown.
+    int m_seenFirst = -1;
+    int m_seenShown = -1;
     AxisRange m_secondAxisRange = nullptr;
     QPoint m_lastPointer;
     bool m_dragging = false;

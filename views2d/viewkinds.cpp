@@ -1,21 +1,36 @@
 #include "views2d/viewkinds.h"
 
 #include "views2d/ascanview.h"
-
+#include "views2d/axisranges.h"
+#include "views2d/layers/imagelayers.h"
+#include "views2d/samples/accumulatorstages.h"
+#include "views2d/samples/samplebuffer.h"
+#include "views2d/samples/sourcestage.h"
 #include "views2d/viewlocker.h"
 #include "views2d/viewworkerthread.h"
 
 #include "base/exception.h"
 #include "base/messagebox.h"
+#include "model/config/scannode.h"
+#include "model/document/filenode.h"
+#include "model/document/filessection.h"
+#include "model/state/cursornode.h"
+#include "model/state/cursormeasurements.h"
 #include "model/state/viewnode.h"
 #include "param/paramsys.h"
+#include "base/valuestore.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 
 namespace hmi::views2d {
+
+using hmi::param::ParamSysLocker;
 
 namespace {
 
@@ -51,30 +66,93 @@ const hmi::model::ViewKindRow& classRow(int typeCode)
     return *row;
 }
 
-// The chains of the kinds: a decoder of the frames, an accumulator of its results and the
-// gain on the way out.
+// The most points the C-scan's gate tables hold together (4 bytes each).
+constexpr qint64 maxGatePoints = qint64(1) << 24;
+
+// Puts the lines of one request side by side in one buffer: limit lines of lineLength
+// values each, a line that did not arrive (or came short) left at the no-data code. The
+// picture reads that one buffer, so the composed result goes on as a list of one once the
+// last line is in; every recompute starts a new buffer.
+class LineComposer : public AccumulatorStage
+{
+public:
+    using AccumulatorStage::AccumulatorStage;
+
+    void setParameters(const AccumulatorSettings& settings) override
+    {
+        AccumulatorStage::setParameters(settings);
+        restart();
+    }
+    void process() override { restart(); }
+    void onBuffer(const SampleBuffer& buffer) override
+    {
+        if (m_line >= m_lines || m_plan.isNull())
+            return;
+        const qint64 n = std::min<qint64>(buffer.isNull() ? 0 : buffer.count(), m_length);
+        if (n > 0)
+            std::copy_n(buffer.constData(), n, m_plan.data() + qint64(m_line) * m_length);
+        if (++m_line == m_lines) {
+            m_history = {m_plan};
+            emit buffersReady(m_history);
+        }
+    }
+
+private:
+    void restart()
+    {
+        const qint64 lines = std::max(0, m_settings.limit);
+        const qint64 length = std::isfinite(m_settings.lineLength) ? qint64(std::max(0.0, m_settings.lineLength)) : 0;
+        m_line = 0;
+        m_history.clear();
+        if (lines * length <= 0 || lines * length > ScanImageView::maxComposedSamples) {
+            m_lines = 0;
+            m_length = 0;
+            m_plan = SampleBuffer();
+            return;
+        }
+        m_lines = int(lines);
+        m_length = int(length);
+        m_plan = SampleBuffer::zeros(quint32(lines * length));
+        std::fill_n(m_plan.data(), lines * length, qint16(ScanImageView::noDataSample));
+    }
+
+    SampleBuffer m_plan;
+    int m_lines = 0;
+    int m_length = 0;
+    int m_line = 0;
+};
+
+class LineComposerFactory : public StageFactory
+{
+public:
+    BufferStage* create() const override { return new LineComposer; }
+    int stageCode() const override { return 0; }
+};
+
+// The chains of the kinds: the stored frames the view asks for (the lead stage the worker
+// adds), a decoder of each frame and the composer of the picture's lines.
+QList<StageFactory*> composedStages(NamedStageFactory& decoder)
+{
+    static LineComposerFactory composer;
+    return {&decoder, &composer};
+}
+
 QList<StageFactory*> bScanStages()
 {
     static NamedStageFactory decoder(QStringLiteral("FrameDecoder"), 0);
-    static NamedStageFactory accumulator(QStringLiteral("LatestAccumulator"), 0);
-    static NamedStageFactory gain(QStringLiteral("GainStage"), 0);
-    return {&decoder, &accumulator, &gain};
+    return composedStages(decoder);
 }
 
 QList<StageFactory*> cScanStages()
 {
-    static NamedStageFactory decoder(QStringLiteral("GatePeakDecoder"), 0);
-    static NamedStageFactory accumulator(QStringLiteral("CollectAccumulator"), 0);
-    static NamedStageFactory gain(QStringLiteral("GainStage"), 0);
-    return {&decoder, &accumulator, &gain};
+    static NamedStageFactory decoder(QStringLiteral("ParallelPeakDecoder"), 0);
+    return composedStages(decoder);
 }
 
 QList<StageFactory*> metalPathStages()
 {
     static NamedStageFactory decoder(QStringLiteral("AscanDecoder"), 0);
-    static NamedStageFactory accumulator(QStringLiteral("CollectAccumulator"), 0);
-    static NamedStageFactory gain(QStringLiteral("GainStage"), 0);
-    return {&decoder, &accumulator, &gain};
+    return composedStages(decoder);
 }
 
 template <typename View>
@@ -147,6 +225,66 @@ CataloguedScanImageView::CataloguedScanImageView(const ViewKindArgs& args, const
     setBufferSizeRule(args.rule);
 }
 
+void CataloguedScanImageView::addDataRoutines(RenderPlan& plan)
+{
+    // The views' samples are always two bytes wide: the picture is the composed lines'
+    // codes through the pixel layout.
+    plan.layers << clearLayer << amplitudeImageLayer;
+}
+
+void CataloguedScanImageView::fillCursorBuffer1(StageRecord& record)
+{
+    SourceSettings settings;
+    {
+        ParamSysLocker locker;
+        auto* file = dynamic_cast<hmi::model::FileNode*>(hmi::model::FilesSection::instance()->tryChild(fileId()));
+        if (file)
+            settings.store = file->store();
+    }
+    settings.keys = neededFrames();
+    record = QVariant::fromValue(settings);
+}
+
+void CataloguedScanImageView::fillCursorBuffer2(StageRecord& record)
+{
+    DataLayoutRecord layout;
+    readDataLayout(layout);
+    int lines = 0;
+    int lineLength = 0;
+    fillDecoder(layout, lines, lineLength);
+    setLineShape(lines, lineLength);
+    record = QVariant::fromValue(static_cast<const DecoderSettings&>(layout));
+}
+
+void CataloguedScanImageView::fillCursorRequest(StageRecord& record)
+{
+    // One line of the composer per frame: the picture's lines are split over the frames.
+    const qint64 frames = neededFrames().size();
+    const qint64 values = qint64(shapeLines()) * shapeLineLength();
+    AccumulatorSettings settings;
+    if (frames > 0 && values > 0 && values % frames == 0) {
+        settings.limit = int(frames);
+        settings.lineLength = double(values / frames);
+    }
+    record = QVariant::fromValue(settings);
+}
+
+int CataloguedScanImageView::boundLaw(int laws) const
+{
+    if (laws <= 0)
+        return 0;
+    try {
+        ParamSysLocker locker;
+        hmi::model::CursorNode* cursor = boundCursorNode();
+        hmi::model::CursorMeasurements* point = cursor ? cursor->point(0) : nullptr;
+        if (point && point->pathIndex)
+            return std::clamp(point->pathIndex->value(), 0, laws - 1);
+    } catch (const std::exception&) {
+        // A view without its cursor shows the first law.
+    }
+    return 0;
+}
+
 ViewData CataloguedScanImageView::currentViewData()
 {
     ViewLocker locker(this);
@@ -178,14 +316,95 @@ BScanView::~BScanView()
     shutdown();
 }
 
+QList<qint64> BScanView::neededFrames()
+{
+    return shownFrames(m_frameCount);
+}
+
+void BScanView::fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength)
+{
+    // Every law of the frame: the lines are the laws.
+    record.maxBeams = quint32(std::max(0, record.lineCount));
+    record.expectedSamples = quint32(std::max(0, record.totalSamples));
+    lines = record.lineCount > 0 ? record.lineCount : 0;
+    lineLength = lines > 0 ? record.stride : 0;
+    if (qint64(lines) * lineLength != record.totalSamples)
+        lines = lineLength = 0;
+}
+
+// The laws run across and the samples along: the axes are the laws' and the samples'.
+void BScanView::horizontalValueRange(float& low, float& high)
+{
+    ViewLocker locker(this);
+    if (isOrientationHorizontal())
+        lineAxisRange(grid(), image(), low, high);
+}
+
+void BScanView::verticalValueRange(float& low, float& high)
+{
+    ViewLocker locker(this);
+    if (isOrientationHorizontal())
+        sampleAxisRange(grid(), image(), low, high);
+}
+
 CScanView::CScanView(const QString& fileId, const QString& scanId, const QString& nodeName)
     : CataloguedScanImageView(typeCode, fileId, scanId, nodeName, cScanStages())
 {
+    setSecondAxisRange(&lineAxisRange);
 }
 
 CScanView::~CScanView()
 {
     shutdown();
+}
+
+QList<qint64> CScanView::neededFrames()
+{
+    return shownFrames();
+}
+
+void CScanView::setGate(int first, int end)
+{
+    {
+        ViewLocker locker(this);
+        m_gateFirst = first;
+        m_gateEnd = end;
+    }
+    refresh();
+}
+
+void CScanView::fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength)
+{
+    const int samples = std::max(0, record.stride);
+    const int laws = std::max(0, record.lineCount);
+    int first = m_gateFirst;
+    int end = m_gateEnd;
+    if (end <= first) {
+        first = record.window.present ? record.window.start : 0;
+        end = record.window.present ? record.window.end : samples;
+    }
+    first = std::clamp(first, 0, samples);
+    end = std::clamp(end, first, samples);
+    m_usedFirst = first;
+    m_usedEnd = end;
+    // The window's echo would move the gate law by law: the gate is in recorded samples.
+    record.window = GateSlot();
+    record.maxBeams = quint32(laws);
+    // One gate table per law: the law's samples in the gate, as indices of the frame.
+    QVector<QVector<int>> tables;
+    if (qint64(laws) * (end - first) <= maxGatePoints) {
+        tables.resize(laws);
+        for (int law = 0; law < laws; ++law) {
+            QVector<int>& table = tables[law];
+            table.reserve(end - first);
+            for (int s = first; s < end; ++s)
+                table << law * samples + s;
+        }
+    }
+    record.gateTables = tables;
+    const QList<qint64> frames = shownFrames();
+    lines = tables.isEmpty() || end == first ? 0 : frames.size();
+    lineLength = lines > 0 ? laws : 0;
 }
 
 bool CScanView::exportToCsv(const QString& fileName)
@@ -208,11 +427,25 @@ bool CScanView::exportToCsv(const QString& fileName)
 MetalPathScanView::MetalPathScanView(const QString& fileId, const QString& scanId, const QString& nodeName)
     : CataloguedScanImageView(typeCode, fileId, scanId, nodeName, metalPathStages())
 {
+    setSecondAxisRange(&sampleAxisRange);
 }
 
 MetalPathScanView::~MetalPathScanView()
 {
     shutdown();
+}
+
+QList<qint64> MetalPathScanView::neededFrames()
+{
+    return shownFrames();
+}
+
+void MetalPathScanView::fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength)
+{
+    record.selectedBeam = quint32(boundLaw(record.lineCount));
+    record.maxBeams = quint32(std::max(0, record.lineCount));
+    lines = record.lineCount > 0 ? shownFrames().size() : 0;
+    lineLength = lines > 0 ? std::max(0, record.stride) : 0;
 }
 
 bool MetalPathScanView::exportToCsv(const QString& fileName)

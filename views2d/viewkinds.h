@@ -50,6 +50,19 @@ protected:
                             const QList<StageFactory*>& stages);
     CataloguedScanImageView(const ViewKindArgs& args, const QString& fileId, const QString& scanId,
                             const QString& nodeName, const QList<StageFactory*>& stages);
+    void addDataRoutines(RenderPlan& plan) override;
+    // The worker's records: the frames the kind needs, its decoder's layout and the line
+    // composer's shape (the shape is also the picture's, setLineShape).
+    void fillCursorBuffer1(StageRecord& record) override;
+    void fillCursorBuffer2(StageRecord& record) override;
+    void fillCursorRequest(StageRecord& record) override;
+    virtual QList<qint64> neededFrames() = 0;
+    // The decoder's record on top of the view's data layout; the lines and values per line
+    // of the composed result.
+    virtual void fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength) = 0;
+    // The law the cursor the view follows points at (its first point's path index), held to
+    // the scan's laws; 0 without one.
+    int boundLaw(int laws) const;
     // The rows of the result the view shows last, as its CSV exports take them.
     ViewData currentViewData();
     // Saves an export of the view's data; when the file could not be written (or the user
@@ -57,17 +70,31 @@ protected:
     static bool saveExport(CsvViewDataExporter& exporter, const QString& fileName);
 };
 
-// The B-scan: the A-scans of the shown frames side by side.
+// The B-scan: the A-scans of every law of one frame side by side (laws across, time
+// along), the frame at the start of the shown window. Its frame count is 1.
 class BScanView : public CataloguedScanImageView
 {
 public:
     static constexpr int typeCode = 2;
     BScanView(const QString& fileId, const QString& scanId, const QString& nodeName);
     ~BScanView() override;
+    int frameCount() const { return m_frameCount; }
+    // The laws across, the samples along (orientations 0 and 1); 2 and 3 leave the outputs.
+    void horizontalValueRange(float& low, float& high) override;
+    void verticalValueRange(float& low, float& high) override;
+
+protected:
+    QList<qint64> neededFrames() override;
+    void fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength) override;
+
+private:
+    int m_frameCount = 1;
 };
 
 // The C-scan: one value per law and scan position. In depth mode (display mode A 1) its
 // export writes the gates' distance, with the offset unless a second cursor is followed.
+// Its value of a law and position is the strongest sample (signed, by magnitude) of the
+// gate, the same sample window in every law.
 class CScanView : public CataloguedScanImageView
 {
 public:
@@ -75,9 +102,27 @@ public:
     CScanView(const QString& fileId, const QString& scanId, const QString& nodeName);
     ~CScanView() override;
     bool exportToCsv(const QString& fileName) override;
+    // The gate in the views' samples, [first, end), held to the A-scan; an empty one (the
+    // default) takes the scan's data window when it is in use, else the whole A-scan.
+    // Refreshes the view.
+    void setGate(int first, int end);
+    // The gate the last records used.
+    int gateFirst() const { return m_usedFirst; }
+    int gateEnd() const { return m_usedEnd; }
+
+protected:
+    QList<qint64> neededFrames() override;
+    void fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength) override;
+
+private:
+    int m_gateFirst = 0;
+    int m_gateEnd = 0;
+    int m_usedFirst = 0;
+    int m_usedEnd = 0;
 };
 
-// The metal-path scan: the shown positions' A-scans along the metal path.
+// The metal-path scan: the shown positions' A-scans of one law (the one the followed
+// cursor points at) side by side along the metal path.
 class MetalPathScanView : public CataloguedScanImageView
 {
 public:
@@ -85,6 +130,10 @@ public:
     MetalPathScanView(const QString& fileId, const QString& scanId, const QString& nodeName);
     ~MetalPathScanView() override;
     bool exportToCsv(const QString& fileName) override;
+
+protected:
+    QList<qint64> neededFrames() override;
+    void fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength) override;
 };
 
 } // namespace hmi::views2d

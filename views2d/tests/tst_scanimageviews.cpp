@@ -1,0 +1,509 @@
+// The scan image kinds drawing the sample recording of a sectorial plate: the C-scan gated
+// over the holes' depths peaks where each law's own ray meets a hole, the B-scan puts each
+// hole echo at its law and time of flight, the metal-path scan shows the same A-scans along
+// the positions; the frames each kind asks for, and the pixel layout of the composed lines
+// on every orientation. The expected places come from the plate's geometry (the generator's
+// parameter table), not from the program's laws. Each picture is saved to GRAB_DIR.
+
+#include "viewtestsupport.h"
+
+#include "views2d/layers/imagelayers.h"
+#include "views2d/samples/sourcestage.h"
+#include "views2d/viewkinds.h"
+
+#include "model/palettes/palettestore.h"
+#include "model/state/viewnode.h"
+#include "model/state/viewrange.h"
+
+#include <QDir>
+#include <QImage>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace viewtest;
+using hmi::model::ViewNode;
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+// Where a law's own ray meets a hole, from the plate's table alone: the ray leaves the
+// array's middle (height h above the part) at the incidence sin a = (cw / cS) sin b, enters
+// the part at p + h tan a and runs at the law's angle b.
+struct Crossing
+{
+    int law = 0;
+    int hole = 0;
+    double position = 0.0; // of the probe, mm
+    double time = 0.0;     // round trip at the nearest recorded position, us
+};
+
+double incidence(const sampledata::PlateSetup& setup, double angleDeg)
+{
+    return std::asin(setup.wedgeVelocity / setup.shearVelocity * std::sin(angleDeg * pi / 180.0));
+}
+
+double lawAngle(const sampledata::PlateSetup& setup, int law)
+{
+    return setup.firstAngle + law * setup.angleStep;
+}
+
+Crossing crossing(int law, int hole)
+{
+    const sampledata::PlateSetup setup = plate();
+    const sampledata::SideDrilledHole& h = setup.holes.at(size_t(hole));
+    const double beta = lawAngle(setup, law) * pi / 180.0;
+    const double alpha = incidence(setup, lawAngle(setup, law));
+    Crossing c;
+    c.law = law;
+    c.hole = hole;
+    c.position = h.x - h.depth * std::tan(beta) - setup.wedgeHeight * std::tan(alpha);
+    const double p = std::round(c.position / setup.positionStep) * setup.positionStep;
+    const double entry = p + setup.wedgeHeight * std::tan(alpha);
+    const double wedgeTime = setup.wedgeHeight / (setup.wedgeVelocity * std::cos(alpha));
+    const double part = std::hypot(h.x - entry, h.depth) - setup.holeRadius();
+    c.time = 2.0 * (wedgeTime + part / setup.shearVelocity);
+    return c;
+}
+
+int sampleOfTime(double time)
+{
+    const sampledata::PlateSetup setup = plate();
+    return int(std::lround((time - setup.windowStart) * setup.samplingRate));
+}
+
+int positionCount()
+{
+    return plate().positions;
+}
+
+// A kind made as the factory makes it, hosted offscreen and started.
+struct Hosted
+{
+    Hosted(FileNode* file, int code, int width, int height)
+        : view(createView(code, file->objectName(), firstScanId(file), QString()))
+    {
+        if (!view)
+            return;
+        view->setInitialising(true);
+        view->registerDependencies();
+        view->applyConfiguration();
+        view->setDataState(2);
+        view->setInitialising(false);
+        view->setHost(&widget);
+        view->resize(width, height, nullptr);
+        view->resumeRenderPlan();
+        view->start();
+        // The default palette over its whole window, as a sheet shows it.
+        view->applyPalette(QLatin1String(ViewBase::defaultPaletteName), 0.0, 10000.0, 0.0, true);
+    }
+    ~Hosted()
+    {
+        if (view)
+            view->shutdown();
+    }
+    ScanImageView* scanView() const { return dynamic_cast<ScanImageView*>(view.get()); }
+
+    // Shows `shown` positions from `first` (the node's zoom gives the count; it shows
+    // at least a tenth of the positions).
+    bool showWindow(int first, int shown)
+    {
+        ParamSysLocker locker;
+        ViewNode* node = view->viewNode();
+        {
+            hmi::model::ViewItemWriteLock write(node);
+            const int count = hmi::model::viewrange::positionCount(node);
+            if (count <= 0 || shown <= 0)
+                return false;
+            node->settings.rangeInput.setValue(double(count) / double(shown));
+            node->settings.rangeInputRef.setValue(first);
+        }
+        return node->settings.rangeInputIndex.value() == shown && node->settings.rangeInputRef.value() == first;
+    }
+
+    // Asks for the picture again and waits for a result of the expected size (an earlier
+    // request's may come first); the composed buffer, empty when none came.
+    QVector<qint16> draw(int expectedSize)
+    {
+        view->refresh();
+        QVector<qint16> composed;
+        const bool arrived = QTest::qWaitFor(
+            [&] {
+                composed = held();
+                return composed.size() == expectedSize;
+            },
+            flowTimeoutMs);
+        return arrived ? composed : QVector<qint16>();
+    }
+    QVector<qint16> held()
+    {
+        ViewLocker locker(view.get());
+        const QList<SampleBuffer>& results = view->worker()->heldResults();
+        if (results.isEmpty())
+            return {};
+        const SampleBuffer& first = results.constFirst();
+        return QVector<qint16>(first.constData(), first.constData() + first.count());
+    }
+    QVector<int> pixelValues()
+    {
+        ViewLocker locker(view.get());
+        return scanView()->pixelValues();
+    }
+    void saveGrab(const QString& name)
+    {
+        ViewLocker locker(view.get());
+        PainterContext* context = view->image().painter.get();
+        QVERIFY(context);
+        QVERIFY(QDir().mkpath(QStringLiteral(GRAB_DIR)));
+        context->lock();
+        const QImage grab = context->frontImage()->copy();
+        context->unlock();
+        QVERIFY(grab.save(QStringLiteral(GRAB_DIR "/%1.png").arg(name)));
+    }
+
+    TestLayoutItem item;
+    ViewWidget widget{&item};
+    std::unique_ptr<ViewBase> view;
+};
+
+QList<qint64> askedFrames(ViewBase& view)
+{
+    StageRecord record;
+    view.fillCursorBuffer1(record);
+    return record.value<SourceSettings>().keys;
+}
+
+} // namespace
+
+class TestScanImageViews : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFileInfo::exists(runFile("vldata")), "the SampleData fixture's recording is missing");
+        m_unit = setUpViewTests();
+        hmi::model::loadPaletteDirectory(QStringLiteral(":/palettes"), true);
+        QVERIFY(hmi::model::paletteStore().contains(QLatin1String(ViewBase::defaultPaletteName)));
+    }
+    void cleanupTestCase()
+    {
+        hmi::model::closeAllFiles();
+        hmi::param::deinitParamSys();
+    }
+    void cleanup()
+    {
+        hmi::model::closeAllFiles();
+        QCoreApplication::processEvents();
+    }
+
+    // Gated from just before the shallowest hole echo to just after the deepest, the
+    // C-scan's strongest value near each crossing lies within one encoder step of it, in
+    // the law's row, well above the noise; each pixel shows its line's value.
+    void cScanPeaksAtCrossings()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        const int laws = lawCount();
+        const int positions = positionCount();
+        Hosted hosted(file, CScanView::typeCode, 2 * positions, 4 * laws);
+        QVERIFY(hosted.view);
+        QVERIFY(hosted.showWindow(0, positions));
+        const sampledata::PlateSetup setup = plate();
+        const int holes = int(setup.holes.size());
+        double earliest = 1e9;
+        double latest = 0.0;
+        for (int law = 0; law < laws; ++law) {
+            for (int hole = 0; hole < holes; ++hole) {
+                earliest = std::min(earliest, crossing(law, hole).time);
+                latest = std::max(latest, crossing(law, hole).time);
+            }
+        }
+        auto* cScan = static_cast<CScanView*>(hosted.view.get());
+        cScan->setGate(sampleOfTime(earliest - 0.5), sampleOfTime(latest + 0.5));
+        const QVector<qint16> plan = hosted.draw(positions * laws);
+        hosted.saveGrab(QStringLiteral("cscan-gated-holes"));
+        QCOMPARE(plan.size(), positions * laws);
+
+        int checked = 0;
+        for (int law = 0; law < laws; ++law) {
+            for (int hole = 0; hole < holes; ++hole) {
+                const Crossing c = crossing(law, hole);
+                const int expected = int(std::lround(c.position / setup.positionStep));
+                // The search reaches halfway to the law's next crossing, at most 3 steps.
+                double gap = 1e9;
+                for (int other = 0; other < holes; ++other)
+                    if (other != hole)
+                        gap = std::min(gap, std::abs(crossing(law, other).position - c.position));
+                const int reach = std::clamp(int(std::floor(gap / setup.positionStep / 2.0)), 1, 3);
+                if (expected < reach || expected >= positions - reach)
+                    continue;
+                int best = -1;
+                int bestMagnitude = -1;
+                for (int k = expected - reach; k <= expected + reach; ++k) {
+                    const int magnitude = std::abs(int(plan[k * laws + law]));
+                    if (magnitude > bestMagnitude) {
+                        bestMagnitude = magnitude;
+                        best = k;
+                    }
+                }
+                const QString where = QStringLiteral("law %1, hole %2: crossing at %3 mm, peak at %4, %5 counts")
+                                          .arg(law)
+                                          .arg(hole)
+                                          .arg(c.position)
+                                          .arg(best)
+                                          .arg(bestMagnitude);
+                QVERIFY2(std::abs(best - expected) <= 1, qPrintable(where));
+                QVERIFY2(bestMagnitude > 10 * setup.noise * 32767, qPrintable(where));
+                ++checked;
+            }
+        }
+        QVERIFY(checked >= laws);
+
+        // The pixels of position k and law l show that line's value, in its palette colour.
+        const QVector<int> pixels = hosted.pixelValues();
+        const int width = 2 * positions;
+        QCOMPARE(pixels.size(), width * 4 * laws);
+        ViewLocker locker(hosted.view.get());
+        ViewImage& image = hosted.view->image();
+        image.painter->lock();
+        const QImage picture = image.painter->frontImage()->copy();
+        image.painter->unlock();
+        QCOMPARE(image.colourTable.size(), colourTableSize);
+        for (int law = 0; law < laws; ++law) {
+            for (int k = 0; k < positions; k += 7) {
+                const int at = (4 * law + 2) * width + 2 * k + 1;
+                QCOMPARE(pixels[at], int(plan[k * laws + law]));
+                QCOMPARE(picture.pixel(2 * k + 1, 4 * law + 2) | 0xff000000u,
+                         image.colourTable[amplitudeColourIndex(plan[k * laws + law])] | 0xff000000u);
+            }
+        }
+    }
+
+    // At the position nearest a crossing, the B-scan's line of that law holds its
+    // strongest sample past the wedge echo at the hole's time of flight (within a quarter
+    // period of the pulse's carrier), and the metal-path scan of the first law shows the
+    // B-scan's first line at that position.
+    void bScanEchoAtLawAndTime_data()
+    {
+        QTest::addColumn<int>("law");
+        QTest::addColumn<int>("hole");
+        const int laws = lawCount();
+        // The steepest and the flattest law, and one between, against shallow and deep
+        // holes whose echoes lie inside the recorded samples.
+        QTest::newRow("first law, second hole") << 0 << 1;
+        QTest::newRow("first law, third hole") << 0 << 2;
+        QTest::newRow("middle law, second hole") << laws / 2 << 1;
+        QTest::newRow("last law, first hole") << laws - 1 << 0;
+    }
+    void bScanEchoAtLawAndTime()
+    {
+        QFETCH(int, law);
+        QFETCH(int, hole);
+        FileNode* file = openFile(runFile("vldata"));
+        const sampledata::PlateSetup setup = plate();
+        const int laws = lawCount();
+        const Crossing c = crossing(law, hole);
+        const int position = int(std::lround(c.position / setup.positionStep));
+        QVERIFY(position >= 0 && position < positionCount());
+
+        Hosted bScan(file, BScanView::typeCode, 4 * laws, setup.samples / 4);
+        QVERIFY(bScan.view);
+        QVERIFY(bScan.showWindow(position, 10));
+        const QVector<qint16> section = bScan.draw(laws * setup.samples);
+        bScan.saveGrab(QStringLiteral("bscan-law%1-hole%2").arg(law).arg(hole));
+        QCOMPARE(section.size(), laws * setup.samples);
+
+        // Past the wedge echo (and its pulse's tail) only the hole echoes remain above the noise.
+        const double wedgeTime =
+            2.0 * setup.wedgeHeight / (setup.wedgeVelocity * std::cos(incidence(setup, lawAngle(setup, law))));
+        const int from = std::max(0, sampleOfTime(wedgeTime + 1.0));
+        int best = -1;
+        int bestMagnitude = -1;
+        for (int s = from; s < setup.samples; ++s) {
+            const int magnitude = std::abs(int(section[law * setup.samples + s]));
+            if (magnitude > bestMagnitude) {
+                bestMagnitude = magnitude;
+                best = s;
+            }
+        }
+        const int expected = sampleOfTime(c.time);
+        QVERIFY(expected > from && expected < setup.samples);
+        const int quarterPeriod = int(std::ceil(setup.samplingRate / setup.frequency / 4.0));
+        QVERIFY2(std::abs(best - expected) <= quarterPeriod + 1,
+                 qPrintable(QStringLiteral("peak at sample %1, the hole's time of flight at %2").arg(best).arg(expected)));
+        QVERIFY(bestMagnitude > 10 * setup.noise * 32767);
+
+        Hosted metalPath(file, MetalPathScanView::typeCode, 32, setup.samples / 4);
+        QVERIFY(metalPath.view);
+        QVERIFY(metalPath.showWindow(position, 10));
+        const QVector<qint16> lines = metalPath.draw(10 * setup.samples);
+        metalPath.saveGrab(QStringLiteral("metalpath-at%1").arg(position));
+        QCOMPARE(lines.size(), 10 * setup.samples);
+        QCOMPARE(lines.mid(0, setup.samples), section.mid(0, setup.samples));
+    }
+
+    // A scroll or a zoom through the view node draws the new window without being asked:
+    // the C-scan's lines move with the first shown position, and a zoom changes their count.
+    void windowChangeRedraws_data()
+    {
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<bool>("zoomOut");
+        QTest::newRow("scroll forward") << 5 << false;
+        QTest::newRow("scroll back") << -3 << false;
+        QTest::newRow("zoom out") << 0 << true;
+    }
+    void windowChangeRedraws()
+    {
+        QFETCH(int, delta);
+        QFETCH(bool, zoomOut);
+        FileNode* file = openFile(runFile("vldata"));
+        const int laws = lawCount();
+        Hosted hosted(file, CScanView::typeCode, 40, 4 * laws);
+        QVERIFY(hosted.view);
+        QVERIFY(hosted.showWindow(10, 20));
+        const QVector<qint16> before = hosted.draw(20 * laws);
+        QCOMPARE(before.size(), 20 * laws);
+        if (zoomOut)
+            hosted.scanView()->zoomAt(15, ScanImageView::wheelZoomOut);
+        else
+            hosted.scanView()->scrollBy(delta);
+        int first = 0;
+        int shown = 0;
+        {
+            ParamSysLocker locker;
+            first = hosted.view->viewNode()->settings.rangeInputRef.value();
+            shown = hosted.view->viewNode()->settings.rangeInputIndex.value();
+        }
+        QVERIFY(first != 10 || shown != 20);
+        QVector<qint16> after;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                after = hosted.held();
+                return after.size() == shown * laws && after != before;
+            },
+            flowTimeoutMs));
+        // Positions both windows show hold the same values.
+        const int from = std::max(first, 10);
+        const int to = std::min(first + shown, 30);
+        QVERIFY(to > from);
+        for (int k = from; k < to; ++k)
+            QCOMPARE(after.mid((k - first) * laws, laws), before.mid((k - 10) * laws, laws));
+    }
+
+    // The C-scan's gate is held to the A-scan; an empty or inverted one takes the whole
+    // A-scan (the recording's scan has no data window in use).
+    void cScanGate_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("usedFirst");
+        QTest::addColumn<int>("usedEnd");
+        const int samples = plate().samples;
+        QTest::newRow("inside") << 100 << 200 << 100 << 200;
+        QTest::newRow("before the start") << -50 << 300 << 0 << 300;
+        QTest::newRow("past the end") << samples - 10 << samples + 500 << samples - 10 << samples;
+        QTest::newRow("wholly past the end") << samples + 10 << samples + 20 << samples << samples;
+        QTest::newRow("inverted") << 300 << 100 << 0 << samples;
+        QTest::newRow("empty") << 0 << 0 << 0 << samples;
+    }
+    void cScanGate()
+    {
+        QFETCH(int, first);
+        QFETCH(int, end);
+        QFETCH(int, usedFirst);
+        QFETCH(int, usedEnd);
+        FileNode* file = openFile(runFile("vldata"));
+        Hosted hosted(file, CScanView::typeCode, 40, 30);
+        QVERIFY(hosted.view);
+        auto* cScan = static_cast<CScanView*>(hosted.view.get());
+        cScan->setGate(first, end);
+        QCOMPARE(cScan->gateFirst(), usedFirst);
+        QCOMPARE(cScan->gateEnd(), usedEnd);
+        // A gate without samples draws nothing.
+        StageRecord record;
+        hosted.view->fillCursorRequest(record);
+        QCOMPARE(record.value<AccumulatorSettings>().limit > 0, usedEnd > usedFirst);
+    }
+
+    // The B-scan asks for the one frame at the window's start, the C-scan and the
+    // metal-path scan for every shown position from it.
+    void neededFrames_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("askedCount");
+        QTest::newRow("B-scan") << BScanView::typeCode << 5 << 10 << 1;
+        QTest::newRow("C-scan") << CScanView::typeCode << 5 << 10 << 10;
+        QTest::newRow("metal path") << MetalPathScanView::typeCode << 12 << 20 << 20;
+        QTest::newRow("C-scan, whole scan") << CScanView::typeCode << 0 << positionCount() << positionCount();
+    }
+    void neededFrames()
+    {
+        QFETCH(int, code);
+        QFETCH(int, first);
+        QFETCH(int, shown);
+        QFETCH(int, askedCount);
+        FileNode* file = openFile(runFile("vldata"));
+        Hosted hosted(file, code, 40, 30);
+        QVERIFY(hosted.view);
+        QVERIFY(hosted.showWindow(first, shown));
+        const QList<qint64> frames = askedFrames(*hosted.view);
+        QCOMPARE(frames.size(), askedCount);
+        for (int k = 0; k < askedCount; ++k)
+            QCOMPARE(frames[k], qint64(first + k));
+    }
+
+    // The pixel layout of 3 lines of 4 values on a 6 x 8 picture: lines along x for
+    // orientations 0 and 1 and along y for 2 and 3; each pixel takes the value under its
+    // centre; an orientation outside 0 to 3 or an empty shape maps nothing.
+    void pixelLayout_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QPoint>("pixel");
+        QTest::addColumn<int>("index");
+        const int unmapped = unmappedPixel;
+        // 6 x 8: along x two pixels a line, two a value along y.
+        QTest::newRow("orientation 0, first pixel") << 0 << 3 << 4 << QPoint(0, 0) << 0;
+        QTest::newRow("orientation 0, second line") << 0 << 3 << 4 << QPoint(2, 0) << 4;
+        QTest::newRow("orientation 0, last pixel") << 0 << 3 << 4 << QPoint(5, 7) << 11;
+        QTest::newRow("orientation 0, value along y") << 0 << 3 << 4 << QPoint(1, 5) << 2;
+        // Across y 8 pixels over 3 lines, across x 6 pixels over 4 values.
+        QTest::newRow("orientation 2, first pixel") << 2 << 3 << 4 << QPoint(0, 0) << 0;
+        QTest::newRow("orientation 2, last line") << 2 << 3 << 4 << QPoint(0, 7) << 8;
+        QTest::newRow("orientation 2, value along x") << 2 << 3 << 4 << QPoint(5, 0) << 3;
+        QTest::newRow("orientation 4") << 4 << 3 << 4 << QPoint(0, 0) << unmapped;
+        QTest::newRow("no lines") << 0 << 0 << 4 << QPoint(3, 3) << unmapped;
+        QTest::newRow("empty lines") << 0 << 3 << 0 << QPoint(3, 3) << unmapped;
+    }
+    void pixelLayout()
+    {
+        QFETCH(int, orientation);
+        QFETCH(int, lines);
+        QFETCH(int, length);
+        QFETCH(QPoint, pixel);
+        QFETCH(int, index);
+        FileNode* file = openFile(runFile("vldata"));
+        Hosted hosted(file, CScanView::typeCode, 6, 8);
+        QVERIFY(hosted.view);
+        ScanImageView* view = hosted.scanView();
+        ViewLocker locker(view);
+        view->image().orientation = orientation;
+        view->setLineShape(lines, length);
+        view->layOutLines();
+        QCOMPARE(view->image().painter->size(), QSize(6, 8));
+        QCOMPARE(view->image().indexMap.size(), 48);
+        QCOMPARE(view->pixelValues().size(), 48);
+        QCOMPARE(view->image().indexMap[pixel.y() * 6 + pixel.x()], index);
+    }
+
+private:
+    std::unique_ptr<hmi::model::ReplayUnit> m_unit;
+};
+
+QTEST_MAIN(TestScanImageViews)
+#include "tst_scanimageviews.moc"
