@@ -456,10 +456,9 @@ QList<MeasurementBinding> AScanView::boundMeasurements() const
     return bindings;
 }
 
-void AScanView::dataRangeUpdate(const QList<SampleBuffer>& result)
+void AScanView::beforeCursorData(const CursorDataRecord& record)
 {
-    ViewBase::dataRangeUpdate(result);
-    updateSyncSample(result);
+    updateSyncSample(record.buffers);
 }
 
 int AScanView::traceLength() const

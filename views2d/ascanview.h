@@ -123,8 +123,8 @@ public:
 
     QList<MeasurementBinding> boundMeasurements() const;
 
-    // Then the synchronisation search of the newest trace.
-    void dataRangeUpdate(const QList<SampleBuffer>& result) override;
+    // The synchronisation search of the newest trace, before the cursors read it.
+    void beforeCursorData(const CursorDataRecord& record) override;
 
     // Sample count of the trace the view lays out.
     int traceLength() const;

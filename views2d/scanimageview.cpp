@@ -254,9 +254,9 @@ void ScanImageView::windowChanged()
     QMetaObject::invokeMethod(this, "refresh", Qt::QueuedConnection);
 }
 
-void ScanImageView::dataRangeUpdate(const QList<SampleBuffer>& result)
+void ScanImageView::beforeCursorData(const CursorDataRecord& record)
 {
-    ViewBase::dataRangeUpdate(result);
+    const QList<SampleBuffer>& result = record.buffers;
     ViewLocker locker(this);
     const ViewImage& im = image();
     const QSize size = im.painter ? QSize(frontWidth(im), frontHeight(im)) : QSize(im.width, im.height);

@@ -127,10 +127,10 @@ public:
     // The base's dependencies, then the view node's window (first shown position, zoom
     // and positions shown): a change of the window asks for the picture again.
     void registerDependencies() override;
-    // The cursors' update, then the pixel values of the result's first buffer (the
-    // no-data code where a pixel shows nothing), laid out again when the shape or the
-    // image size changed. Called by the worker under the view lock.
-    void dataRangeUpdate(const QList<SampleBuffer>& result) override;
+    // The pixel values of the result's first buffer (the no-data code where a pixel shows
+    // nothing), laid out again when the shape or the image size changed, before the cursors
+    // read the result. Called by the worker under the view lock.
+    void beforeCursorData(const CursorDataRecord& record) override;
 
 protected:
     // The value range of the second (non-scan) axis; none by default, the outputs stay.
