@@ -497,7 +497,9 @@ void ViewBase::applyPalette(const QString& name, double low, double high, double
     const hmi::model::PaletteStore& store = hmi::model::paletteStore();
     auto found = store.constFind(name);
     if (found == store.constEnd()) {
-        logError(QStringLiteral("View %1: there is no palette \"%2\"; the default palette is shown").arg(m_viewId, name));
+        // A node that names no palette asks for the default one.
+        if (!name.isEmpty())
+            logError(QStringLiteral("View %1: there is no palette \"%2\"; the default palette is shown").arg(m_viewId, name));
         found = store.constFind(QLatin1String(defaultPaletteName));
         m_image.paletteName = QLatin1String(defaultPaletteName);
     } else {

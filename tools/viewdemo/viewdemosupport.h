@@ -19,6 +19,8 @@
 #include "model/palettes/palettestore.h"
 #include "model/state/displaypreferences.h"
 #include "model/state/statemodeltypes.h"
+#include "model/state/viewnode.h"
+#include "model/state/viewrange.h"
 #include "param/paramsys.h"
 #include "param/startup.h"
 
@@ -157,6 +159,17 @@ inline std::unique_ptr<hmi::views2d::ViewBase> startView(int code, hmi::model::F
     view->setInitialising(true);
     view->registerDependencies();
     view->applyConfiguration();
+    // A fresh view node's palette window is the smallest one, which shows one colour; a
+    // sheet's layout gives its views their windows: here the whole amplitude range.
+    {
+        hmi::param::ParamSysLocker locker;
+        if (hmi::model::ViewNode* node = view->viewNode()) {
+            hmi::model::ViewItemWriteLock write(node);
+            node->settings.rangeHigh.setValue(hmi::model::viewrange::rangeEndHighest);
+            node->settings.rangeLow.setValue(hmi::model::viewrange::rangeEndLowest);
+        }
+    }
+    view->readPaletteSettings();
     // The file is loaded: its data are there to be shown.
     view->setDataState(2);
     view->setInitialising(false);

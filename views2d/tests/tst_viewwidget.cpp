@@ -972,10 +972,12 @@ private slots:
         QTest::addColumn<bool>("logged");
         QTest::newRow("a stored palette") << "Grey" << "Grey" << false;
         QTest::newRow("a missing palette") << "No such palette" << QString(ViewBase::defaultPaletteName) << true;
+        // A fresh view node names none: the default is what it asks for.
+        QTest::newRow("no palette named") << QString() << QString(ViewBase::defaultPaletteName) << false;
     }
 
     // Whatever the name, the table holds the gradient and the palette's three special
-    // colours; a missing name is logged and shows the default palette.
+    // colours; a missing name is logged and shows the default palette, as no name does.
     void palettes()
     {
         QFETCH(QString, name);
