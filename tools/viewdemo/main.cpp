@@ -4,6 +4,7 @@
 //
 //     vorlan-viewdemo plate-sdh.vldata 1 2 7
 //     vorlan-viewdemo --grab /tmp/grabs plate-sdh.vldata 2 7   (pictures, then quits)
+//     vorlan-viewdemo --angular plate-sdh.vldata 2              (with an angular cursor)
 
 #include "tools/viewdemo/viewdemosupport.h"
 
@@ -74,7 +75,9 @@ int main(int argc, char** argv)
     const QCommandLineOption sizeOption(QStringLiteral("size"),
                                         QStringLiteral("The window's size (default 1280x800)."),
                                         QStringLiteral("WxH"), QStringLiteral("1280x800"));
-    parser.addOptions({grabOption, waitOption, sizeOption});
+    const QCommandLineOption angularOption(QStringLiteral("angular"),
+                                           QStringLiteral("Adds an angular cursor to each view (the arrow keys step it)."));
+    parser.addOptions({grabOption, waitOption, sizeOption, angularOption});
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A .vldata or .vlcfg file."));
     parser.addPositionalArgument(QStringLiteral("type"), QStringLiteral("View type codes."), QStringLiteral("TYPE..."));
     parser.process(application);
@@ -138,6 +141,8 @@ int main(int argc, char** argv)
                 }
                 if (cursorId.isEmpty())
                     cursorId = entry.view->boundCursorId();
+                if (parser.isSet(angularOption) && entry.view->addAngularCursor(-1).isEmpty())
+                    tell(QStringLiteral("the view of type %1 takes no angular cursor").arg(codes[i]));
                 const auto results = entry.results;
                 QObject::connect(entry.view->worker(), &hmi::views2d::ViewWorkerThread::resultApplied, entry.view->worker(),
                                  [results] { ++*results; }, Qt::DirectConnection);
