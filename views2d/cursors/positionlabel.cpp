@@ -4,6 +4,7 @@
 #include "views2d/viewbase.h"
 
 #include "base/logger.h"
+#include "base/unitlabels.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
 #include "model/state/style.h"
@@ -22,10 +23,16 @@ namespace {
 constexpr int textShiftX = 7;
 constexpr int textShiftY = 5;
 
+// A reading as a user reads it: the value with its decimals, the unit's label right after.
+// (A leaf's display text is its name with the unit, the form of a column heading.)
 QString leafText(hmi::param::Param* node)
 {
     auto* leaf = dynamic_cast<hmi::param::Leaf*>(node);
-    return leaf ? hmi::param::paramDisplayText(leaf) : QString();
+    if (!leaf)
+        return QString();
+    const int unit = leaf->unit();
+    const QString value = leaf->roundedText();
+    return unit == 0 ? value : value + hmi::labelTableText(unit, true);
 }
 
 bool isAxisQuantity(int quantity)

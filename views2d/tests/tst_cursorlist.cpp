@@ -702,6 +702,35 @@ private slots:
         QCOMPARE(QPoint(x, y), expected);
     }
 
+    // The edge labels read the point's values along the view's axes, not the names of the
+    // leaves that hold them.
+    void edgeLabelsShowThePointsValues()
+    {
+        ListFixture f;
+        CursorBase* cursor = f.addCartesianAt(17.0, 23.0);
+        for (int index : {0, 1}) {
+            PositionLabel* label = cursor->positionLabel(index);
+            QVERIFY(label);
+            QString text;
+            int x = 0;
+            int y = 0;
+            QVERIFY(label->compute(text, x, y));
+            QString expected;
+            QString leafName;
+            {
+                ParamSysLocker locker;
+                CursorNode* node = cursor->node();
+                const auto& style = index == 0 ? node->styles.first : node->styles.second;
+                auto* leaf = dynamic_cast<hmi::param::Leaf*>(style.coordinateLeafOf(node->point(0)));
+                QVERIFY(leaf);
+                leafName = leaf->objectName();
+                expected = leaf->roundedText();
+            }
+            QVERIFY2(text.startsWith(expected), qPrintable(text));
+            QVERIFY2(!text.contains(leafName), qPrintable(text));
+        }
+    }
+
     void aLabelWhoseRecordWentDrawsNothing()
     {
         ListFixture f;
