@@ -131,6 +131,8 @@ public:
     // nothing), laid out again when the shape or the image size changed, before the cursors
     // read the result. Called by the worker under the view lock.
     void beforeCursorData(const CursorDataRecord& record) override;
+    // A scan image composes many frames per picture: its worker runs at high priority.
+    QThread::Priority workerPriority() const override { return QThread::HighPriority; }
 
 protected:
     // The value range of the second (non-scan) axis; none by default, the outputs stay.

@@ -352,7 +352,7 @@ void ViewBase::start()
         refresh();
         notifyHost(LayoutChanged);
     }
-    m_worker->start(QThread::InheritPriority);
+    m_worker->start(workerPriority());
 }
 
 void ViewBase::shutdown()

@@ -38,6 +38,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QPolygonF>
+#include <QThread>
 #include <QString>
 #include <QWidget>
 
@@ -165,8 +166,11 @@ public:
 
     // --- life cycle -------------------------------------------------------------
     // Begins operation once the image has a size: the image routines, the first refresh,
-    // the worker thread.
+    // the worker thread (at workerPriority()).
     void start();
+    // The priority the view's worker thread starts with: the creating thread's unless a
+    // view kind asks for more.
+    virtual QThread::Priority workerPriority() const { return QThread::InheritPriority; }
     // Idempotent tear-down, the first statement of every destructor of the hierarchy.
     void shutdown();
     virtual void setHost(QWidget* host);

@@ -456,6 +456,28 @@ private slots:
             QCOMPARE(frames[k], qint64(first + k));
     }
 
+    // A scan image composes many frames per picture: its worker runs above the others'
+    // priority, while the A-scan's inherits its creator's.
+    void workerPriorities_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("priority");
+        QTest::newRow("B-scan") << 2 << int(QThread::HighPriority);
+        QTest::newRow("C-scan") << 7 << int(QThread::HighPriority);
+        QTest::newRow("metal-path scan") << 8 << int(QThread::HighPriority);
+        QTest::newRow("A-scan") << 1 << int(QThread::InheritPriority);
+    }
+    void workerPriorities()
+    {
+        QFETCH(int, code);
+        QFETCH(int, priority);
+        FileNode* file = openFile(runFile("vldata"));
+        Hosted hosted(file, code, 40, 30);
+        QVERIFY(hosted.view);
+        QTRY_VERIFY(hosted.view->worker()->isRunning());
+        QCOMPARE(int(hosted.view->worker()->priority()), priority);
+    }
+
     // The pixel layout of 3 lines of 4 values on a 6 x 8 picture: lines along x for
     // orientations 0 and 1 and along y for 2 and 3; each pixel takes the value under its
     // centre; an orientation outside 0 to 3 or an empty shape maps nothing.
