@@ -1,5 +1,6 @@
 #include "views2d/scanimageview.h"
 
+#include "views2d/layers/edgeimages.h"
 #include "views2d/layers/imagelayers.h"
 #include "views2d/samples/samplebuffer.h"
 #include "views2d/viewlocker.h"
@@ -252,6 +253,17 @@ void ScanImageView::windowChanged()
     m_seenFirst = first;
     m_seenShown = shown;
     QMetaObject::invokeMethod(this, "refresh", Qt::QueuedConnection);
+}
+
+void ScanImageView::drawEdgeImages(QPainter* painter)
+{
+    if (!edgeImages())
+        return;
+    const int orientation = image().orientation;
+    if (orientation == 0 || orientation == 1)
+        drawLeftRightImages(painter);
+    else if (orientation == 2 || orientation == 3)
+        drawTopBottomImages(painter);
 }
 
 void ScanImageView::beforeCursorData(const CursorDataRecord& record)

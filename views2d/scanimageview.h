@@ -135,6 +135,9 @@ public:
     QThread::Priority workerPriority() const override { return QThread::HighPriority; }
 
 protected:
+    // With the edge-image flag on: the markers at the left and right for lines along x
+    // (orientations 0 and 1), at the top and bottom for lines along y (2 and 3).
+    void drawEdgeImages(QPainter* painter) override;
     // The value range of the second (non-scan) axis; none by default, the outputs stay.
     void setSecondAxisRange(AxisRange range) { m_secondAxisRange = range; }
 

@@ -383,6 +383,9 @@ public:
     // Whether the frame offers the zoom actions: the scan image views, not the position
     // image views.
     bool isZoomCapable() const { return m_zoomCapable; }
+    // The marker images at the picture's edges: only a zoom-capable view takes the flag.
+    void setEdgeImages(bool on) { m_edgeImages = on && m_zoomCapable; }
+    bool edgeImages() const { return m_edgeImages; }
     virtual QString addAngularCursor(int number) { return m_cursors.addAngularCursor(number); }
     // The pixel of a grid point (line, sample) as the view maps it; the default maps it
     // through the line-grid layout, mirrored as the view is ((0, 0) without that layout).
@@ -479,7 +482,13 @@ protected:
     // View kinds that offer the highlight mode set it in their constructor.
     void setSupportsHighlightMode(bool supports) { m_supportsHighlight = supports; }
     // Set by each level of the hierarchy that zooms or stops zooming; the last level wins.
-    void setZoomCapable(bool capable) { m_zoomCapable = capable; }
+    void setZoomCapable(bool capable)
+    {
+        m_zoomCapable = capable;
+        m_edgeImages = m_edgeImages && capable;
+    }
+    // Draws over the picture, before the cursors; the view base draws nothing there.
+    virtual void drawEdgeImages(QPainter* painter) { Q_UNUSED(painter) }
 
 signals:
     // True when the cursor the view follows has gone.
@@ -573,6 +582,7 @@ private:
     QPoint m_pressPosition{-1, -1};
     bool m_supportsHighlight = false;
     bool m_zoomCapable = false;
+    bool m_edgeImages = false;
 
     // --- the logged defaults (viewinput.cpp) ---
     void logDefaultHook(const char* hook) const;

@@ -405,6 +405,7 @@ void ViewBase::paint(QPainter* painter)
     // Types 0 and 9 draw no picture of their own, only what lies over it.
     if (m_image.painter && m_typeCode != 0 && m_typeCode != 9)
         m_image.painter->drawTo(0, 0, m_image.width, m_image.height, painter);
+    drawEdgeImages(painter);
     m_cursors.drawCursors(painter);
     if (m_image.overlayPainting)
         paintOverlay(painter);

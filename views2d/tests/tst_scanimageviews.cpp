@@ -7,6 +7,7 @@
 
 #include "viewtestsupport.h"
 
+#include "views2d/layers/edgeimages.h"
 #include "views2d/layers/imagelayers.h"
 #include "views2d/samples/sourcestage.h"
 #include "views2d/viewkinds.h"
@@ -17,6 +18,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QtTest>
 
 #include <cmath>
@@ -476,6 +478,53 @@ private slots:
         QVERIFY(hosted.view);
         QTRY_VERIFY(hosted.view->worker()->isRunning());
         QCOMPARE(int(hosted.view->worker()->priority()), priority);
+    }
+
+    // With the flag on, a scan image view draws the edge markers of its orientation over
+    // its picture; a view that cannot zoom (the A-scan) does not take the flag.
+    void edgeImagesFollowTheOrientation_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("drawn");
+        QTest::addColumn<QImage>("marker"); // found at its place when drawn
+        QTest::newRow("C-scan, lines along x") << 7 << 0 << true << leftEdgeImage();
+        QTest::newRow("C-scan, lines along y") << 7 << 2 << true << topEdgeImage();
+        QTest::newRow("A-scan") << 1 << 0 << false << leftEdgeImage();
+    }
+    void edgeImagesFollowTheOrientation()
+    {
+        QFETCH(int, code);
+        QFETCH(int, orientation);
+        QFETCH(bool, drawn);
+        QFETCH(QImage, marker);
+        FileNode* file = openFile(runFile("vldata"));
+        Hosted hosted(file, code, 80, 60);
+        QVERIFY(hosted.view);
+        hosted.view->setOrientation(orientation, true);
+        const auto paint = [&] {
+            QImage picture(80, 60, QImage::Format_ARGB32);
+            picture.fill(Qt::black);
+            QPainter painter(&picture);
+            hosted.view->paint(&painter);
+            return picture;
+        };
+        const QImage without = paint();
+        hosted.view->setEdgeImages(true);
+        QCOMPARE(hosted.view->edgeImages(), drawn);
+        const QImage with = paint();
+        QCOMPARE(with != without, drawn);
+        if (!drawn)
+            return;
+        // The first marker sits edgeImageMargin in from its edge, centred across.
+        const QPoint at = orientation < 2
+            ? QPoint(edgeImageMargin, (with.height() - marker.height()) / 2)
+            : QPoint((with.width() - marker.width()) / 2, edgeImageMargin);
+        bool differs = false;
+        for (int y = 0; y < marker.height(); ++y)
+            for (int x = 0; x < marker.width(); ++x)
+                differs = differs || with.pixel(at + QPoint(x, y)) != without.pixel(at + QPoint(x, y));
+        QVERIFY(differs);
     }
 
     // The pixel layout of 3 lines of 4 values on a 6 x 8 picture: lines along x for
