@@ -4,6 +4,7 @@
 // start from another folder hands its file over and ends; "--force" starts a second
 // program; a terminate signal takes each down through its shut-down.
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -181,17 +182,22 @@ private slots:
         QVERIFY2(missing.isEmpty(), qPrintable(missing + QStringLiteral(" in:\n") + m_first->output()));
         QCOMPARE(m_first->windowNames(), QStringList{QStringLiteral("MainWindow_0")});
 
-        // Let the window paint before the screen is taken.
-        QTest::qWait(500);
+        // The screen is taken again until the window has painted: on a loaded machine its
+        // first paint may come seconds after its title.
         const QString picture = QStringLiteral(VORLAN_ARTEFACTS "/started-on-the-sample.png");
-        QFile::remove(picture);
-        QProcess screenshot;
-        screenshot.setProcessEnvironment(m_environment);
-        screenshot.start(QStringLiteral(VORLAN_SCREENSHOT), {picture});
-        QVERIFY(screenshot.waitForFinished(startTimeoutMs));
-        QVERIFY2(screenshot.exitCode() == 0, screenshot.readAllStandardError().constData());
-        const QImage image(picture);
-        QVERIFY(!image.isNull());
+        QDeadlineTimer deadline(startTimeoutMs);
+        QImage image;
+        do {
+            QTest::qWait(500);
+            QFile::remove(picture);
+            QProcess screenshot;
+            screenshot.setProcessEnvironment(m_environment);
+            screenshot.start(QStringLiteral(VORLAN_SCREENSHOT), {picture});
+            QVERIFY(screenshot.waitForFinished(startTimeoutMs));
+            QVERIFY2(screenshot.exitCode() == 0, screenshot.readAllStandardError().constData());
+            image = QImage(picture);
+            QVERIFY(!image.isNull());
+        } while (colourCount(image) <= 1 && !deadline.hasExpired());
         QVERIFY2(colourCount(image) > 1, "the screen shows nothing");
     }
 
