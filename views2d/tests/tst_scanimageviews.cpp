@@ -481,13 +481,15 @@ private slots:
     }
 
     // With the flag on, a scan image view draws the edge markers of its orientation over
-    // its picture; a view that cannot zoom (the A-scan) does not take the flag.
+    // its picture; a view that cannot zoom (the A-scan) does not take the flag. The marker
+    // is looked for pixel by pixel (its opaque ones), since the picture under it may change
+    // between two paints while results arrive.
     void edgeImagesFollowTheOrientation_data()
     {
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("orientation");
         QTest::addColumn<bool>("drawn");
-        QTest::addColumn<QImage>("marker"); // found at its place when drawn
+        QTest::addColumn<QImage>("marker"); // the first of the pair the orientation draws
         QTest::newRow("C-scan, lines along x") << 7 << 0 << true << leftEdgeImage();
         QTest::newRow("C-scan, lines along y") << 7 << 2 << true << topEdgeImage();
         QTest::newRow("A-scan") << 1 << 0 << false << leftEdgeImage();
@@ -502,29 +504,38 @@ private slots:
         Hosted hosted(file, code, 80, 60);
         QVERIFY(hosted.view);
         hosted.view->setOrientation(orientation, true);
-        const auto paint = [&] {
-            QImage picture(80, 60, QImage::Format_ARGB32);
-            picture.fill(Qt::black);
-            QPainter painter(&picture);
-            hosted.view->paint(&painter);
-            return picture;
-        };
-        const QImage without = paint();
         hosted.view->setEdgeImages(true);
         QCOMPARE(hosted.view->edgeImages(), drawn);
-        const QImage with = paint();
-        QCOMPARE(with != without, drawn);
-        if (!drawn)
-            return;
-        // The first marker sits edgeImageMargin in from its edge, centred across.
-        const QPoint at = orientation < 2
-            ? QPoint(edgeImageMargin, (with.height() - marker.height()) / 2)
-            : QPoint((with.width() - marker.width()) / 2, edgeImageMargin);
-        bool differs = false;
-        for (int y = 0; y < marker.height(); ++y)
-            for (int x = 0; x < marker.width(); ++x)
-                differs = differs || with.pixel(at + QPoint(x, y)) != without.pixel(at + QPoint(x, y));
-        QVERIFY(differs);
+        QImage picture(80, 60, QImage::Format_ARGB32);
+        picture.fill(Qt::black);
+        {
+            QPainter painter(&picture);
+            hosted.view->paint(&painter);
+        }
+        // The first marker sits edgeImageMargin in from its edge, centred across (give or
+        // take the rounding of the centre).
+        const QImage opaqueMarker = marker.convertToFormat(QImage::Format_ARGB32);
+        const QPoint centre = orientation < 2
+            ? QPoint(edgeImageMargin, (picture.height() - marker.height()) / 2)
+            : QPoint((picture.width() - marker.width()) / 2, edgeImageMargin);
+        const auto shownAt = [&](QPoint at) {
+            int opaque = 0;
+            for (int y = 0; y < opaqueMarker.height(); ++y)
+                for (int x = 0; x < opaqueMarker.width(); ++x) {
+                    const QRgb wanted = opaqueMarker.pixel(x, y);
+                    if (qAlpha(wanted) != 255)
+                        continue;
+                    ++opaque;
+                    if (!picture.rect().contains(at + QPoint(x, y)) || picture.pixel(at + QPoint(x, y)) != wanted)
+                        return false;
+                }
+            return opaque > 0;
+        };
+        bool found = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                found = found || shownAt(centre + QPoint(dx, dy));
+        QCOMPARE(found, drawn);
     }
 
     // The pixel layout of 3 lines of 4 values on a 6 x 8 picture: lines along x for
