@@ -1,4 +1,5 @@
 #include "param/leaf.h"
+#include "param/leafvaluetext.h"
 
 #include "base/unitlabels.h"
 #include "param/enumcatalogue.h"
@@ -110,6 +111,12 @@ QString paramDisplayText(const Leaf* leaf)
     const bool attached = code == Ratio || code == Degrees || code == Times;
     const QString format = attached ? Leaf::tr("%1(%2)") : Leaf::tr("%1 (%2)");
     return format.arg(QString::fromLocal8Bit(name), labelTableText(code, false));
+}
+
+QString leafValueText(const Leaf* leaf)
+{
+    const QString text = leaf->roundedText();
+    return leaf->unit() != 0 ? text + labelTableText(leaf->unit(), true) : text;
 }
 
 const QVariant* findNamedValue(const NamedValueList& list, const QString& name, const QVariant* fallback)

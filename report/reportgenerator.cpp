@@ -3,7 +3,6 @@
 #include "base/exception.h"
 #include "base/valuestore.h"
 #include "base/productcatalogue.h"
-#include "base/unitlabels.h"
 #include "model/config/encodersetupnode.h"
 #include "model/config/inspectionlists.h"
 #include "model/config/inspectionnode.h"
@@ -19,6 +18,7 @@
 #include "model/document/filessection.h"
 #include "model/document/rootsection.h"
 #include "param/leaf.h"
+#include "param/leafvaluetext.h"
 #include "param/paramsys.h"
 #include "param/prefsleaves.h"
 #include "param/valueleaf.h"
@@ -73,10 +73,7 @@ QString reportGeneratorValueText(const Param* node)
         const QString text = hmi::param::labelText(leaf->values(true), leaf->toVariant());
         return text.isNull() ? QCoreApplication::translate("ReportValue", "-", "value without a name") : text;
     }
-    QString text = leaf->roundedText();
-    if (leaf->unit() != 0)
-        text += hmi::labelTableText(leaf->unit(), true);
-    return text;
+    return hmi::param::leafValueText(leaf);
 }
 
 // Takes the names out of names in the order of their nodes' places in list; a name

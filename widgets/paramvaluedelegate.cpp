@@ -3,6 +3,7 @@
 #include "base/numeric.h"
 #include "base/unitlabels.h"
 #include "param/leaf.h"
+#include "param/leafvaluetext.h"
 #include "param/paramsys.h"
 #include "param/paramtreemodel.h"
 #include "widgets/itemdata.h"
@@ -40,14 +41,6 @@ QString paramvaluedelegatePlaceholder()
 QString paramvaluedelegateTranslatedName(const QString& name)
 {
     return QCoreApplication::translate(paramvaluedelegateNameContext, name.toUtf8().constData());
-}
-
-// The value as a row shows it: rounded to the leaf's decimals, with its unit. (A leaf's
-// displayText() is its name.)
-QString paramvaluedelegateValueText(const Leaf* leaf)
-{
-    const QString text = leaf->roundedText();
-    return leaf->unit() != 0 ? text + labelTableText(leaf->unit(), true) : text;
 }
 
 Leaf* paramvaluedelegateLeaf(const QModelIndex& index)
@@ -204,7 +197,7 @@ void ParamValueDelegate::setEditorData(QWidget* editor, const QModelIndex& index
                     box->addItem(paramvaluedelegatePlaceholder(), value);
                     box->showPopup();
                 } else {
-                    box->setEditText(paramvaluedelegateValueText(leaf));
+                    box->setEditText(hmi::param::leafValueText(leaf));
                 }
             }
             startLiveEdit(box, QOverload<int>::of(&QComboBox::currentIndexChanged), leaf, value, index);
@@ -450,7 +443,7 @@ void ParamValueDelegate::initStyleOption(QStyleOptionViewItem* option, const QMo
             const QString text = hmi::param::labelText(leaf->values(true), leaf->toVariant());
             option->text = text.isNull() ? paramvaluedelegatePlaceholder() : text;
         } else {
-            option->text = paramvaluedelegateValueText(leaf);
+            option->text = hmi::param::leafValueText(leaf);
         }
         bool marked = !index.data(ParamTreeModel::ValidRole).toBool();
         if (!marked && (leaf->flags() & Param::EditablePreference)) {

@@ -4,11 +4,11 @@
 #include "views2d/viewbase.h"
 
 #include "base/logger.h"
-#include "base/unitlabels.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
 #include "model/state/style.h"
 #include "param/leaf.h"
+#include "param/leafvaluetext.h"
 #include "param/paramsys.h"
 
 #include <QFont>
@@ -23,16 +23,10 @@ namespace {
 constexpr int textShiftX = 7;
 constexpr int textShiftY = 5;
 
-// A reading as a user reads it: the value with its decimals, the unit's label right after.
-// (A leaf's display text is its name with the unit, the form of a column heading.)
 QString leafText(hmi::param::Param* node)
 {
     auto* leaf = dynamic_cast<hmi::param::Leaf*>(node);
-    if (!leaf)
-        return QString();
-    const int unit = leaf->unit();
-    const QString value = leaf->roundedText();
-    return unit == 0 ? value : value + hmi::labelTableText(unit, true);
+    return leaf ? hmi::param::leafValueText(leaf) : QString();
 }
 
 bool isAxisQuantity(int quantity)
