@@ -38,25 +38,15 @@ namespace {
 
 // An A-scan made as the view factory makes it, in the given orientation, hosted
 // offscreen and started.
-struct HostedAScan
+struct HostedAScan : HostedView
 {
     HostedAScan(FileNode* file, int orientation = 0, QSize size = QSize(64, 48))
-        : view(static_cast<AScanView*>(createView(AScanView::typeCode, file->objectName(), firstScanId(file), QString())))
+        : HostedView(file, AScanView::typeCode, size, orientation)
     {
         // The window the view sits in shows the view's file.
         widget.setProperty(hmi::ui::currentFileIdProperty, file->objectName());
-        view->setInitialising(true);
-        view->registerDependencies();
-        view->applyConfiguration();
-        view->setOrientation(orientation, true);
-        view->setDataState(2);
-        view->setInitialising(false);
-        view->setHost(&widget);
-        view->resize(size.width(), size.height(), nullptr);
-        view->resumeRenderPlan();
-        view->start();
     }
-    ~HostedAScan() { view->shutdown(); }
+    AScanView* ascan() const { return static_cast<AScanView*>(view.get()); }
 
     // Puts the followed cursor on a scan position and a law.
     void follow(int position, int law)
@@ -90,9 +80,6 @@ struct HostedAScan
         return QVector<qint16>(first.constData(), first.constData() + first.count());
     }
 
-    TestLayoutItem item;
-    ViewWidget widget{&item};
-    std::unique_ptr<AScanView> view;
 };
 
 // The recorded beam of a position and law, read apart from the view: the stored frame cut
@@ -204,9 +191,9 @@ private slots:
         FileNode* file = m_rows.open(runFile("vldata"));
         HostedAScan hosted(file);
         hosted.follow(position, law);
-        QCOMPARE(hosted.view->boundFrameNumber(), qint64(position));
+        QCOMPARE(hosted.ascan()->boundFrameNumber(), qint64(position));
         QVector<qint16> trace;
-        QVERIFY(hosted.view->readTrace(trace));
+        QVERIFY(hosted.ascan()->readTrace(trace));
         const QVector<qint16> stored = storedBeam(file, position, law);
         QCOMPARE(trace.size(), plate().samples);
         QCOMPARE(trace, stored);
@@ -236,7 +223,7 @@ private slots:
                 QSKIP("the cursor's point refuses a position off the recording");
         }
         QVector<qint16> trace{1, 2, 3};
-        QVERIFY(!hosted.view->readTrace(trace));
+        QVERIFY(!hosted.ascan()->readTrace(trace));
         QCOMPARE(trace, (QVector<qint16>{1, 2, 3}));
     }
 
@@ -316,7 +303,7 @@ private slots:
         hosted.follow(position, 1);
         hosted.view->requestCursorData();
         QTRY_COMPARE_WITH_TIMEOUT(hosted.heldTrace(), recorded, flowTimeoutMs);
-        hosted.view->setReferenceTrace(reference);
+        hosted.ascan()->setReferenceTrace(reference);
         const auto greyMissed = [&] {
             ViewLocker locker(hosted.view.get());
             ViewImage& image = hosted.view->image();
@@ -343,9 +330,9 @@ private slots:
             ViewLocker locker(hosted.view.get());
             QCOMPARE(hosted.view->image().referenceAScan, reference);
         }
-        hosted.view->resetReference();
+        hosted.ascan()->resetReference();
         ViewLocker locker(hosted.view.get());
-        QCOMPARE(hosted.view->image().referenceAScan, QVector<qint16>(hosted.view->traceLength(), 0));
+        QCOMPARE(hosted.view->image().referenceAScan, QVector<qint16>(hosted.ascan()->traceLength(), 0));
     }
 
     // The scan's data window is the window the view draws and hands its decoder; a
@@ -365,13 +352,13 @@ private slots:
         FileNode* file = m_rows.open(runFile("vldata"));
         HostedAScan hosted(file);
         setDataWindow(file, on, 100, 200, level);
-        hosted.view->configurationChanged();
-        const int n = hosted.view->traceLength();
+        hosted.ascan()->configurationChanged();
+        const int n = hosted.ascan()->traceLength();
         QVERIFY(n > 300);
         AScanState state;
         {
             ViewLocker locker(hosted.view.get());
-            state = hosted.view->state();
+            state = hosted.ascan()->state();
         }
         QCOMPARE(state.windowValid, on);
         QCOMPARE(state.windowPositive, !on || level >= 0);
@@ -431,8 +418,8 @@ private slots:
             QVERIFY(mode);
             mode->setValue(synchronised);
         }
-        hosted.view->configurationChanged();
-        const int n = hosted.view->traceLength();
+        hosted.ascan()->configurationChanged();
+        const int n = hosted.ascan()->traceLength();
         QVERIFY(n > 1000);
         SampleBuffer trace = SampleBuffer::zeros(quint32(n));
         trace.data()[50] = 900;
@@ -442,9 +429,9 @@ private slots:
             trace.data()[i] = 32760;
         {
             ViewLocker locker(hosted.view.get());
-            hosted.view->updateSyncSample({trace});
-            QCOMPARE(hosted.view->state().syncSampleIndex, expected);
-            QCOMPARE(hosted.view->lastSampleIndex(), lastSample < 0 ? n - 1 : lastSample);
+            hosted.ascan()->updateSyncSample({trace});
+            QCOMPARE(hosted.ascan()->state().syncSampleIndex, expected);
+            QCOMPARE(hosted.ascan()->lastSampleIndex(), lastSample < 0 ? n - 1 : lastSample);
         }
     }
 
@@ -462,14 +449,14 @@ private slots:
         QFETCH(int, mode);
         FileNode* file = m_rows.open(runFile("vldata"));
         HostedAScan hosted(file);
-        const int n = hosted.view->traceLength();
+        const int n = hosted.ascan()->traceLength();
         const QVector<qint16> untouched{7, 7};
         {
             ViewLocker locker(hosted.view.get());
             hosted.view->image().envelopeMinimum = untouched;
         }
-        hosted.view->setEnvelopeMode(mode);
-        hosted.view->resetEnvelope();
+        hosted.ascan()->setEnvelopeMode(mode);
+        hosted.ascan()->resetEnvelope();
         QVector<qint16> maximum{1};
         QVector<qint16> minimum;
         hosted.view->saveEnvelopeToReferenceAScan(&maximum, true);
@@ -491,7 +478,7 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         QVector<short> saved;
-        QVERIFY(hosted.view->saveReferenceTrace(folder.filePath(QStringLiteral("refAScan.csv")), &saved));
+        QVERIFY(hosted.ascan()->saveReferenceTrace(folder.filePath(QStringLiteral("refAScan.csv")), &saved));
         const QVector<qint16> beam = storedBeam(file, 6, 2);
         QCOMPARE(QVector<qint16>(saved.cbegin(), saved.cend()), beam);
         QVERIFY(m_boxes.isEmpty());
@@ -506,7 +493,7 @@ private slots:
     {
         FileNode* file = m_rows.open(runFile("vldata"));
         HostedAScan hosted(file);
-        const QList<MeasurementBinding> bindings = hosted.view->boundMeasurements();
+        const QList<MeasurementBinding> bindings = hosted.ascan()->boundMeasurements();
         QCOMPARE(bindings.size(), 3);
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(bindings.at(i).code, AScanView::measurementCodes[i]);

@@ -81,30 +81,15 @@ int positionCount()
     return plate().positions;
 }
 
-// A kind made as the factory makes it, hosted offscreen and started.
-struct Hosted
+// A kind's view as the factory makes it, started, over the default palette's whole window
+// as a sheet shows it.
+struct Hosted : HostedView
 {
     Hosted(FileNode* file, int code, int width, int height)
-        : view(createView(code, file->objectName(), firstScanId(file), QString()))
-    {
-        if (!view)
-            return;
-        view->setInitialising(true);
-        view->registerDependencies();
-        view->applyConfiguration();
-        view->setDataState(2);
-        view->setInitialising(false);
-        view->setHost(&widget);
-        view->resize(width, height, nullptr);
-        view->resumeRenderPlan();
-        view->start();
-        // The default palette over its whole window, as a sheet shows it.
-        view->applyPalette(QLatin1String(ViewBase::defaultPaletteName), 0.0, 10000.0, 0.0, true);
-    }
-    ~Hosted()
+        : HostedView(file, code, QSize(width, height))
     {
         if (view)
-            view->shutdown();
+            view->applyPalette(QLatin1String(ViewBase::defaultPaletteName), 0.0, 10000.0, 0.0, true);
     }
     ScanImageView* scanView() const { return dynamic_cast<ScanImageView*>(view.get()); }
 
@@ -164,10 +149,6 @@ struct Hosted
         context->unlock();
         QVERIFY(grab.save(QStringLiteral(GRAB_DIR "/%1.png").arg(name)));
     }
-
-    TestLayoutItem item;
-    ViewWidget widget{&item};
-    std::unique_ptr<ViewBase> view;
 };
 
 QList<qint64> askedFrames(ViewBase& view)

@@ -27,34 +27,11 @@ using hmi::model::ViewNode;
 
 namespace {
 
-// A view of a code made as the factory makes it, hosted offscreen and started.
-struct Hosted
+// A kind's view as the factory makes it, started at 64 x 48.
+struct Hosted : HostedView
 {
-    Hosted(FileNode* file, int code)
-        : view(createView(code, file->objectName(), firstScanId(file), QString()))
-    {
-        if (!view)
-            return;
-        view->setInitialising(true);
-        view->registerDependencies();
-        view->applyConfiguration();
-        view->setDataState(2);
-        view->setInitialising(false);
-        view->setHost(&widget);
-        view->resize(64, 48, nullptr);
-        view->resumeRenderPlan();
-        view->start();
-    }
-    ~Hosted()
-    {
-        if (view)
-            view->shutdown();
-    }
+    Hosted(FileNode* file, int code) : HostedView(file, code) {}
     ScanImageView* scanView() const { return dynamic_cast<ScanImageView*>(view.get()); }
-
-    TestLayoutItem item;
-    ViewWidget widget{&item};
-    std::unique_ptr<ViewBase> view;
 };
 
 // The view node's zoom (rangeInput), shown count (rangeInputIndex) and first shown

@@ -4,6 +4,7 @@
 
 #include "views2d/samples/decodersettings.h"
 #include "views2d/viewbase.h"
+#include "views2d/viewkinds.h"
 #include "views2d/viewlocker.h"
 #include "views2d/viewwidget.h"
 
@@ -24,6 +25,7 @@
 #include "param/startup.h"
 
 #include <QFileInfo>
+#include <QSize>
 #include <QStandardPaths>
 #include <QWidget>
 #include <QtTest>
@@ -221,6 +223,39 @@ std::unique_ptr<View> makeView(FileNode* file, QList<int>* codes = nullptr, Argu
     view->start();
     return view;
 }
+
+// A view of the code made as the view factory makes it, hosted offscreen in a test layout
+// item's widget, sized and started; null for a code whose class is not built. An
+// orientation of -1 keeps the view's own.
+struct HostedView
+{
+    HostedView(FileNode* file, int code, QSize size = QSize(64, 48), int orientation = -1)
+        : view(createView(code, file->objectName(), firstScanId(file), QString()))
+    {
+        if (!view)
+            return;
+        view->setInitialising(true);
+        view->registerDependencies();
+        view->applyConfiguration();
+        if (orientation >= 0)
+            view->setOrientation(orientation, true);
+        view->setDataState(2);
+        view->setInitialising(false);
+        view->setHost(&widget);
+        view->resize(size.width(), size.height(), nullptr);
+        view->resumeRenderPlan();
+        view->start();
+    }
+    ~HostedView()
+    {
+        if (view)
+            view->shutdown();
+    }
+
+    TestLayoutItem item;
+    ViewWidget widget{&item};
+    std::unique_ptr<ViewBase> view;
+};
 
 // The parameter system with the model's types and the replay unit the recording's
 // configuration names as its device, which must outlive the parameter system.
