@@ -14,6 +14,7 @@
 #include "param/xmlcontext.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -28,6 +29,11 @@ using namespace hmi::model;
 inline void startModel()
 {
     static const bool started = [] {
+        // A home of this process's own: the clean-up below empties the data folder, and
+        // test processes running side by side must not lose each other's scratch files.
+        static QTemporaryDir home(QDir::homePath() + QStringLiteral("/process-XXXXXX"));
+        if (home.isValid())
+            qputenv("HOME", QFile::encodeName(home.path()));
         QStandardPaths::setTestModeEnabled(true);
         QCoreApplication::setApplicationVersion(QStringLiteral("3.19.4"));
         registerParamCore();
