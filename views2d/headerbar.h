@@ -26,7 +26,13 @@
 // Mirroring the view swaps 0 and 1, 2 and 3, 5 and 6. A group that does not fit in the
 // panel at its place is hidden.
 //
-// GUI thread only; the tree is read under its lock, never while the panel lays out.
+// The view item's first list of header labels is the column labels, its second the row
+// labels, and the labels of one cursor a group; its clear is clearGroups. The frame that
+// holds the view puts the panel over the image, or in a row of its own above it for the
+// own-row placements; the panel lays itself out again, once, after its labels or its size
+// change (a direct relayout call does it at once).
+//
+// GUI thread only; the tree is read under its lock, let go before any label moves.
 
 #include <QList>
 #include <QPointer> // the view, which may go first
