@@ -1,0 +1,27 @@
+#pragma once
+// Screen updates of a widget off for a scope and on again however the scope ends, an
+// exception included: a widget left with its updates off never paints again.
+//
+//     const ScopedUpdatesOff updatesOff(this);
+
+#include <QWidget>
+
+namespace hmi::ui {
+
+class ScopedUpdatesOff
+{
+public:
+    explicit ScopedUpdatesOff(QWidget* widget)
+        : m_widget(widget)
+    {
+        m_widget->setUpdatesEnabled(false);
+    }
+    ~ScopedUpdatesOff() { m_widget->setUpdatesEnabled(true); }
+    ScopedUpdatesOff(const ScopedUpdatesOff&) = delete;
+    ScopedUpdatesOff& operator=(const ScopedUpdatesOff&) = delete;
+
+private:
+    QWidget* m_widget;
+};
+
+} // namespace hmi::ui
