@@ -809,7 +809,7 @@ QVector<RulerLabel> ScaleBar::labelPlacements()
             box = QRect(0, alongBox.left(), band, alongBox.width());
             break;
         }
-        labels.append({shown, box});
+        labels.append({shown, box, tick.value});
     }
     return labels;
 }
@@ -872,7 +872,7 @@ void ScaleBar::paintLabels(QPainter* painter)
         painter->setCompositionMode(QPainter::CompositionMode(m_paintMode));
         QColor colour = m_tickColour;
         if (m_paintMode == 0)
-            colour = label.text.startsWith(QLatin1Char('-')) ? m_negativeColour : m_positiveColour;
+            colour = label.value < 0.0 ? m_negativeColour : m_positiveColour;
         painter->setPen(colour);
         if (isVertical()) {
             painter->translate(label.box.left(), label.box.bottom() + 1);

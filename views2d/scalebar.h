@@ -73,6 +73,7 @@ struct RulerLabel
 {
     QString text;
     QRect box;
+    double value = 0.0;
 };
 
 // The result of a hit test: the marker (5 for none) and the part hit.

@@ -555,6 +555,48 @@ private slots:
         QCOMPARE(1.0 - scale.markerEndFraction(colourAxis), 0.8);
     }
 
+    void ticksDrawnFromTheViewEdge_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<bool>("reversed");
+        for (int side = 0; side < 4; ++side)
+            QTest::addRow("side %d", side) << side << (side % 2 == 1);
+    }
+
+    // Every labelled tick touches the edge next to the view; between ticks that edge shows
+    // the background.
+    void ticksDrawnFromTheViewEdge()
+    {
+        QFETCH(int, side);
+        QFETCH(bool, reversed);
+        const StyleHandle style(StyleKind::XAxis);
+        ScaleBar ruler(nullptr, side, style);
+        sizeRuler(ruler, 400, 25);
+        ruler.setReversed(reversed);
+        ruler.setTickColour(Qt::red);
+        QVERIFY(ruler.setRange(0.0, 100.0));
+        const QImage picture = ruler.grab().toImage();
+        const int thickness = ruler.widgetExtentAcrossAxis();
+        auto viewEdge = [&](int pixel) {
+            switch (side) {
+            case 0:
+                return QPoint(pixel, 0);
+            case 1:
+                return QPoint(pixel, thickness);
+            case 2:
+                return QPoint(0, pixel);
+            default:
+                return QPoint(thickness, pixel);
+            }
+        };
+        const QList<RulerTick> ticks = ruler.ticks();
+        QVERIFY(ticks.size() >= 3);
+        for (const RulerTick& tick : ticks)
+            QCOMPARE(QColor(picture.pixel(viewEdge(tick.pixel))), QColor(Qt::red));
+        const int between = (ticks[0].pixel + ticks[1].pixel) / 2 + 1;
+        QCOMPARE(QColor(picture.pixel(viewEdge(between))).rgb(), style.color().rgb());
+    }
+
     void background_data()
     {
         QTest::addColumn<bool>("enabled");
