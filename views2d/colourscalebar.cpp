@@ -12,6 +12,7 @@
 #include <QToolTip>
 
 #include <cmath>
+#include <exception>
 
 namespace hmi::views2d {
 
@@ -120,7 +121,12 @@ QString ColourScaleBar::handleText(double pixel, bool low) const
         return QString::number(value, 'f', 0)
             + QLatin1String(low && !vertical ? lowHorizontalAmplitudeUnit : amplitudeUnit);
     }
-    const double top = valueRecord() ? valueRecord()->valueAt(1.0) : 0.0;
+    double top = 0.0;
+    try {
+        top = valueRecord() ? valueRecord()->valueAt(1.0) : 0.0;
+    } catch (const std::exception&) {
+        // A source with no value there: the texts read 0.
+    }
     const double value = vertical ? top - pixel / extent * top : pixel / extent * top;
     return QString::number(value, 'f', 1) + labelTableText(unit(), false);
 }

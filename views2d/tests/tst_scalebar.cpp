@@ -764,6 +764,34 @@ private slots:
         QCOMPARE(hitText({scale.dragMarker(), scale.dragPart()}), QStringLiteral("5/3"));
     }
 
+    void hoverCursor_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("pixel");
+        QTest::addColumn<int>("shape");
+        // A range from 60 to 140 of 200 (vertical: 140 to 60).
+        QTest::newRow("over the range") << 0 << 100 << int(Qt::SizeAllCursor);
+        QTest::newRow("over a handle") << 0 << 140 << int(Qt::SizeHorCursor);
+        QTest::newRow("over a vertical handle") << 3 << 60 << int(Qt::SizeVerCursor);
+        QTest::newRow("over nothing") << 0 << 20 << int(Qt::ArrowCursor);
+    }
+
+    void hoverCursor()
+    {
+        QFETCH(int, side);
+        QFETCH(int, pixel);
+        QFETCH(int, shape);
+        QWidget parent;
+        auto* scale = new ColourScaleBar(&parent);
+        prepareColourScale(*scale, side, 200, 0.3, 0.7);
+        scale->setCursor(Qt::CrossCursor);
+        QMouseEvent hover(QEvent::MouseMove, along(*scale, pixel), scale->mapToGlobal(along(*scale, pixel)),
+                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(scale, &hover);
+        QCOMPARE(int(scale->cursor().shape()), shape);
+        QCOMPARE(scale->dragMarker(), ScaleBar::noMarker);
+    }
+
     void dragShowsHandleValues()
     {
         ColourScaleBar scale;
