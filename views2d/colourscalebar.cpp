@@ -214,10 +214,9 @@ void ColourScaleBar::contextMenuEvent(QContextMenuEvent* event)
     for (const auto& entry : windowEntries) {
         QAction* command = hmi::ui::actionInWindow(QLatin1String(entry.command), this);
         QAction* item = menu.addAction(command ? command->icon() : QIcon(), entry.text);
+        item->setEnabled(command && command->isEnabled());
         if (command)
             connect(item, &QAction::triggered, command, &QAction::trigger);
-        else
-            item->setEnabled(false);
     }
     menu.exec(event->globalPos());
     event->accept();

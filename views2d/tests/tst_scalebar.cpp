@@ -880,6 +880,10 @@ private slots:
         auto* palettes = new QAction(QStringLiteral("Palettes"), nullptr);
         window.registry.registerAction(QString::fromLatin1(ColourScaleBar::palettesCommand), palettes, 0);
         QSignalSpy palettesTriggered(palettes, &QAction::triggered);
+        // A window command that is switched off is offered switched off.
+        auto* properties = new QAction(QStringLiteral("Properties"), nullptr);
+        properties->setEnabled(false);
+        window.registry.registerAction(QString::fromLatin1(ColourScaleBar::propertiesCommand), properties, 0);
         auto* scale = new ColourScaleBar(&window);
         window.setCentralWidget(scale);
         window.show();
