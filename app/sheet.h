@@ -14,6 +14,7 @@
 #include "layout/hlayoutdoc.h"
 #include "layout/layoutitem.h"
 #include "layout/layouttree.h"
+#include "ui/scopedupdatesoff.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -24,22 +25,7 @@ class QVBoxLayout;
 
 namespace hmi::app {
 
-// Screen updates of a widget off for a scope, on again however it ends.
-class ScopedUpdatesOff
-{
-public:
-    explicit ScopedUpdatesOff(QWidget* widget)
-        : m_widget(widget)
-    {
-        m_widget->setUpdatesEnabled(false);
-    }
-    ~ScopedUpdatesOff() { m_widget->setUpdatesEnabled(true); }
-    ScopedUpdatesOff(const ScopedUpdatesOff&) = delete;
-    ScopedUpdatesOff& operator=(const ScopedUpdatesOff&) = delete;
-
-private:
-    QWidget* m_widget;
-};
+using hmi::ui::ScopedUpdatesOff;
 
 class Sheet : public QWidget
 {
