@@ -317,7 +317,8 @@ void ViewLayoutItem::assemble(std::unique_ptr<ViewBase> view, const LayoutItemRe
         if (ViewNode* node = findViewNode(true))
             hmi::model::PaletteManager::instance()->connectNode(node);
     }
-    if (isEncoderAxisStyle(shown->horizontalAxisStyle().kind()) || isEncoderAxisStyle(shown->verticalAxisStyle().kind()))
+    if (isEncoderAxisStyle(shown->horizontalAxisStyle().kind()) ||
+        isEncoderAxisStyle(shown->verticalAxisStyle().kind()))
         m_timer.start();
     // The data of a loaded file are there to be shown; a live file's come with its frames.
     shown->setDataState(shown->isLeadStageMode() ? 2 : 0);
@@ -438,7 +439,9 @@ ViewNode* ViewLayoutItem::findViewNode(bool logMissing) const
     auto* file = files ? dynamic_cast<hmi::model::FileNode*>(files->tryChild(fileId())) : nullptr;
     auto* node = file ? dynamic_cast<ViewNode*>(file->worker()->itemsC->tryChild(viewId())) : nullptr;
     if (!node && logMissing)
-        logError(QStringLiteral("View item %1: no view node %2 in file %3").arg(viewNumberOfSlot(m_viewSlot)).arg(viewId(), fileId()));
+        logError(QStringLiteral("View item %1: no view node %2 in file %3")
+                     .arg(viewNumberOfSlot(m_viewSlot))
+                     .arg(viewId(), fileId()));
     return node;
 }
 

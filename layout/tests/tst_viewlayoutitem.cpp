@@ -402,7 +402,8 @@ private slots:
             }
         }
         const QString scan = scanText(file);
-        QCOMPARE(titles, QStringList({QStringLiteral("1: %1 - C-Scan").arg(scan), QStringLiteral("2: %1 - A-Scan").arg(scan)}));
+        QCOMPARE(titles,
+                 QStringList({QStringLiteral("1: %1 - C-Scan").arg(scan), QStringLiteral("2: %1 - A-Scan").arg(scan)}));
     }
 
     // Relayout needs two pixels each way and leaves the item's updates on.
