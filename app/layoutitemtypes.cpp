@@ -6,6 +6,7 @@
 #include "layout/layoutitemsummary.h"
 #include "layout/layoutkinds.h"
 #include "layout/layoutregistry.h"
+#include "layout/viewlayoutitem.h"
 
 namespace hmi::app {
 
@@ -21,6 +22,7 @@ struct KindCreator
 
 // The classes that exist, in the kind table's order.
 const KindCreator kindCreators[] = {
+    {LayoutKind::ViewItem, &hmi::layout::createItemOf<hmi::layout::ViewLayoutItem>},
     {LayoutKind::MeasurementItem, &hmi::layout::createItemOf<LayoutItemMeasurement>},
     {LayoutKind::SummaryItem, &hmi::layout::createItemOf<hmi::layout::LayoutItemSummary>},
     {LayoutKind::DefaultItem, &hmi::layout::createItemOf<LayoutItemDefault>},

@@ -89,6 +89,8 @@ protected:
     // Each item class sets the name it is registered under and the frame it asks for.
     void setKind(const QString& kind) { m_kind = kind; }
     void setFrameKind(const QString& kind) { m_frameKind = kind; }
+    // The cursor the item announces when it becomes active.
+    void setCursorId(const QString& id) { m_cursorId = id; }
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void applyPalette(bool focused);

@@ -19,17 +19,6 @@ namespace {
 constexpr int storedStacked = 1;
 constexpr int storedSideBySide = 2;
 
-// The first cursor of the list, in child order, with that layout id.
-model::CursorNode* findCursorByLayoutId(hmi::param::Param* list, int layoutId)
-{
-    for (hmi::param::Param* element : list->children()) {
-        auto* cursor = dynamic_cast<model::CursorNode*>(element);
-        if (cursor && cursor->cursorId.value() == layoutId)
-            return cursor;
-    }
-    throw hmi::param::ParamNotFoundException(list, QString::number(layoutId));
-}
-
 model::CursorMeasurements* cursorPoint(model::FileNode* file, int layoutId, int pointIndex)
 {
     model::CursorNode* cursor = findCursorByLayoutId(file->worker()->itemsA, layoutId);
@@ -40,6 +29,16 @@ model::CursorMeasurements* cursorPoint(model::FileNode* file, int layoutId, int 
 }
 
 } // namespace
+
+model::CursorNode* findCursorByLayoutId(hmi::param::Param* list, int layoutId)
+{
+    for (hmi::param::Param* element : list->children()) {
+        auto* cursor = dynamic_cast<model::CursorNode*>(element);
+        if (cursor && cursor->cursorId.value() == layoutId)
+            return cursor;
+    }
+    throw hmi::param::ParamNotFoundException(list, QString::number(layoutId));
+}
 
 model::CursorMeasurements* findCursorPoint(const QString& fileId, int layoutId, int pointIndex)
 {

@@ -25,8 +25,13 @@
 
 class QPainter;
 
+namespace hmi::param {
+class Param;
+}
+
 namespace hmi::model {
 class CursorMeasurements;
+class CursorNode;
 }
 
 namespace hmi::layout {
@@ -37,6 +42,9 @@ class LayoutItem;
 // the open file with that id; ParamNotFoundException when the file, the cursor or the
 // point is not there. The caller holds the tree lock.
 model::CursorMeasurements* findCursorPoint(const QString& fileId, int layoutId, int pointIndex);
+// The first cursor of a cursor list, in child order, with that layout id (its cursor
+// number); ParamNotFoundException when none has it. The caller holds the tree lock.
+model::CursorNode* findCursorByLayoutId(hmi::param::Param* list, int layoutId);
 
 // Stored 1 is Qt::Vertical, stored 2 Qt::Horizontal; any other code names no splitter.
 std::optional<Qt::Orientation> splitterOrientation(int stored);

@@ -1,8 +1,9 @@
 #pragma once
-// Screen updates of a widget off for a scope and on again however the scope ends, an
-// exception included: a widget left with its updates off never paints again.
+// Screen updates of a widget off for a scope, on again however the scope ends, an
+// exception included:
 //
 //     const ScopedUpdatesOff updatesOff(this);
+//     ...                                         // children moved, shown, hidden
 
 #include <QWidget>
 

@@ -25,6 +25,7 @@
 #include "model/state/cursornode.h"
 #include "model/state/viewnode.h"
 #include "model/state/viewrolesettings.h"
+#include "param/changeflag.h"
 #include "param/derivednodes.h"
 #include "param/paramsys.h"
 
@@ -49,17 +50,7 @@ namespace {
 
 // A private flag that turns true when one of its sources changes; the view reads the
 // group behind it and sets it back to false.
-class ChangeCollector : public hmi::param::BoolLeaf
-{
-public:
-    using hmi::param::BoolLeaf::BoolLeaf;
-
-    void dependencyChanged(Param* /*source*/) override
-    {
-        if (!storedValue())
-            setValue(true);
-    }
-};
+using ChangeCollector = hmi::param::ChangeFlag;
 
 // The factors of the buffer-size rules.
 enum Factor : char { One, N, S, C0, C1, L };

@@ -8,6 +8,7 @@
 #include "ui_savelayoutdialog.h"
 #include "widgets/tests/layouttreetesting.h"
 
+#include "app/layoutitemlists.h"
 #include "app/maintabwidget.h"
 #include "app/savelayoutdialog.h"
 #include "app/savesheet.h"
@@ -16,6 +17,7 @@
 #include "layout/hlayoutdoc.h"
 #include "layout/layoutitem.h"
 #include "layout/layoutitemrecord.h"
+#include "layout/layoutitemsummary.h"
 #include "layout/layoutlibrary.h"
 #include "layout/layoutregistry.h"
 #include "layout/stlayoutcontext.h"
@@ -165,8 +167,18 @@ private slots:
     void initTestCase()
     {
         WindowFixture::initTestCase();
+        // The view item does not write its record yet: a file-bound item takes its kind,
+        // beside the program's other items.
+        hmi::layout::LayoutItemRegistry::destroy();
+        hmi::layout::LayoutItemRegistry::create();
         hmi::layout::LayoutItemRegistry::registerCreator(QStringLiteral("HViewFrame"),
                                                          &hmi::layout::createItemOf<FileViewItem>);
+        hmi::layout::LayoutItemRegistry::registerCreator(QStringLiteral("LayoutItemDefault"),
+                                                         &hmi::layout::createItemOf<hmi::app::LayoutItemDefault>);
+        hmi::layout::LayoutItemRegistry::registerCreator(QStringLiteral("LayoutItemMeasurement"),
+                                                         &hmi::layout::createItemOf<hmi::app::LayoutItemMeasurement>);
+        hmi::layout::LayoutItemRegistry::registerCreator(
+            QStringLiteral("LayoutItemSummary"), &hmi::layout::createItemOf<hmi::layout::LayoutItemSummary>);
     }
     void init()
     {

@@ -1,0 +1,460 @@
+// The 2D view's layout item over the sample recording of a sectorial plate: the view
+// numbers of the process-wide table, the file, scan and type a record and its context
+// give, the titles, the refusals that leave an item empty with its number (the tree's
+// exceptions among them), the notifier's events and their coalescing, the timer of the
+// encoder axes and the layout-flag word on the view and its node.
+
+#include "views2d/tests/viewtestsupport.h"
+
+#include "layout/childsheet.h"
+#include "layout/layoutitemrecord.h"
+#include "layout/layoutkinds.h"
+#include "layout/layoutregistry.h"
+#include "layout/layouttree.h"
+#include "layout/standardlayouts.h"
+#include "layout/layoutxmlcontext.h"
+#include "layout/stlayoutcontext.h"
+#include "layout/viewfactory.h"
+#include "layout/viewlayoutitem.h"
+#include "model/config/scanentry.h"
+#include "model/document/rootsection.h"
+#include "model/state/viewnode.h"
+#include "model/state/viewrolesettings.h"
+#include "param/prefsleaves.h"
+#include "views2d/positionlinepainter.h"
+
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+using namespace viewtest;
+using hmi::layout::LayoutItemRecord;
+using hmi::layout::StLayoutContext;
+using hmi::layout::ViewLayoutItem;
+using hmi::model::ViewNode;
+using Tree = hmi::layout::LayoutTree<hmi::layout::ChildSheet>;
+
+namespace {
+
+// Counts the events of one type that reach an object.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QObject* watched, int type)
+        : m_type(type)
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (int(event->type()) == m_type)
+            ++count;
+        return false;
+    }
+    int count = 0;
+
+private:
+    int m_type;
+};
+
+LayoutItemRecord viewRecord(const QString& fileId, int type)
+{
+    LayoutItemRecord record;
+    record.itemKind = QStringLiteral("HViewFrame");
+    record.fileId = fileId;
+    record.contentId = type;
+    return record;
+}
+
+// A sheet's own load: no flags, nothing that overrides the record.
+StLayoutContext sheetContext()
+{
+    return StLayoutContext();
+}
+
+QString scanText(FileNode* file)
+{
+    ParamSysLocker locker;
+    return file->config()->scans()->children().first()->label();
+}
+
+int scanCount(FileNode* file)
+{
+    ParamSysLocker locker;
+    return file->config()->scans()->children().size();
+}
+
+int viewNodeCount(FileNode* file)
+{
+    ParamSysLocker locker;
+    return file->worker()->itemsC->children().size();
+}
+
+QString nodeTitle(ViewLayoutItem& item)
+{
+    ParamSysLocker locker;
+    ViewNode* node = item.view()->viewNode();
+    return node ? node->itemTitle.value() : QString();
+}
+
+int takenSlots()
+{
+    int taken = 0;
+    for (int slot = 0; slot < hmi::layout::viewSlotCount; ++slot)
+        taken += hmi::layout::isViewSlotTaken(slot) ? 1 : 0;
+    return taken;
+}
+
+} // namespace
+
+class TestViewLayoutItem : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFileInfo::exists(runFile("vldata")), "the SampleData fixture's recording is missing");
+        m_unit = setUpViewTests();
+    }
+    void cleanupTestCase()
+    {
+        hmi::model::closeAllFiles();
+        hmi::param::deinitParamSys();
+    }
+    void init() { m_rows.beginRow(); }
+    void cleanup()
+    {
+        if (hmi::layout::LayoutItemRegistry::exists())
+            hmi::layout::LayoutItemRegistry::destroy();
+        QCoreApplication::processEvents();
+        m_rows.endRow();
+        QCOMPARE(takenSlots(), 0);
+    }
+
+    // The XML reader's class for an item without one is the class this item registers.
+    void kindIsTheReadersDefault()
+    {
+        ViewLayoutItem item(nullptr);
+        QCOMPARE(item.kind(), QStringLiteral("HViewFrame"));
+        QCOMPARE(hmi::layout::LayoutXmlContext::defaultItemClass, item.kind());
+    }
+
+    // Numbers 1 to 200 go to the items in turn, whatever their content; the 201st shares
+    // number 1 and frees nothing; a freed number is the next one given, and an item whose
+    // record was refused frees its number too.
+    void viewNumbers()
+    {
+        std::vector<std::unique_ptr<ViewLayoutItem>> items;
+        for (int i = 0; i < hmi::layout::viewSlotCount; ++i) {
+            items.push_back(std::make_unique<ViewLayoutItem>(nullptr));
+            items.back()->createView(viewRecord(QStringLiteral("noSuchFile"), 2), sheetContext());
+            QVERIFY(!items.back()->view());
+            QCOMPARE(items.back()->viewNumber(), i + 1);
+        }
+        auto extra = std::make_unique<ViewLayoutItem>(nullptr);
+        extra->createView(viewRecord(QStringLiteral("noSuchFile"), 2), sheetContext());
+        QCOMPARE(extra->viewNumber(), 1);
+        QCOMPARE(extra->viewSlot(), -1);
+        extra.reset();
+        QCOMPARE(takenSlots(), hmi::layout::viewSlotCount);
+
+        items[4].reset();
+        items[7].reset();
+        auto again = std::make_unique<ViewLayoutItem>(nullptr);
+        again->createView(viewRecord(QStringLiteral("noSuchFile"), 2), sheetContext());
+        QCOMPARE(again->viewNumber(), 5);
+        // A second hand-over keeps the number the first one took.
+        again->createView(viewRecord(QStringLiteral("noSuchFile"), 2), sheetContext());
+        QCOMPARE(again->viewNumber(), 5);
+        QCOMPARE(takenSlots(), hmi::layout::viewSlotCount - 1);
+    }
+
+    // What a record and its context make on the recording: the view of the type over the
+    // scan they name, or an empty item that keeps its number. The tree's refusals (no such
+    // file, a cursor number no cursor has) end in the item: nothing reaches the caller.
+    void recordsAndContexts_data()
+    {
+        QTest::addColumn<bool>("fileInRecord");
+        QTest::addColumn<bool>("fileInContext");
+        QTest::addColumn<int>("scanIndex");
+        QTest::addColumn<bool>("scanInContext");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("sourceCursor");
+        QTest::addColumn<QString>("kindTitle");
+
+        QTest::newRow("A-scan, first scan") << true << false << -1 << false << 1 << -1 << "A-Scan";
+        QTest::newRow("B-scan, scan 0") << true << false << 0 << false << 2 << -1 << "B-Scan";
+        QTest::newRow("C-scan") << true << false << -1 << false << 7 << -1 << "C-Scan";
+        QTest::newRow("the context's file wins") << false << true << -1 << false << 2 << -1 << "B-Scan";
+        QTest::newRow("the context's scan wins") << true << false << 7 << true << 2 << -1 << "B-Scan";
+        QTest::newRow("scan index = scan count") << true << false << 1 << false << 2 << -1 << "";
+        QTest::newRow("scan index below -1") << true << false << -2 << false << 2 << -1 << "";
+        QTest::newRow("code without a class") << true << false << -1 << false << 3 << -1 << "";
+        QTest::newRow("class not built") << true << false << -1 << false << 14 << -1 << "";
+        QTest::newRow("beyond the codes") << true << false << -1 << false << 47 << -1 << "";
+        QTest::newRow("no such file") << false << false << -1 << false << 2 << -1 << "";
+        QTest::newRow("no cursor of that number") << true << false << -1 << false << 2 << 987654 << "";
+    }
+    void recordsAndContexts()
+    {
+        QFETCH(bool, fileInRecord);
+        QFETCH(bool, fileInContext);
+        QFETCH(int, scanIndex);
+        QFETCH(bool, scanInContext);
+        QFETCH(int, type);
+        QFETCH(int, sourceCursor);
+        QFETCH(QString, kindTitle);
+        FileNode* file = m_rows.open(runFile("vldata"));
+        QCOMPARE(scanCount(file), 1);
+        const int nodesBefore = viewNodeCount(file);
+
+        LayoutItemRecord record = viewRecord(fileInRecord ? file->objectName() : QStringLiteral("noSuchFile"), type);
+        record.scanIndex = scanIndex;
+        if (sourceCursor != -1) {
+            record.standalone = false;
+            record.boundCursorId = sourceCursor;
+        }
+        StLayoutContext context = sheetContext();
+        if (fileInContext)
+            context.fileId = file->objectName();
+        if (scanInContext)
+            context.scanMapping = firstScanId(file);
+
+        auto item = std::make_unique<ViewLayoutItem>(nullptr);
+        item->resize(320, 240);
+        item->restore(record, context);
+        QCOMPARE(item->viewNumber(), 1);
+        QCOMPARE(item->contentId(), type);
+        QCOMPARE(bool(item->view()), !kindTitle.isEmpty());
+        if (item->view()) {
+            QCOMPARE(item->view()->typeCode(), type);
+            QCOMPARE(item->view()->scanId(), firstScanId(file));
+            QCOMPARE(item->view()->fileId(), file->objectName());
+            QCOMPARE(item->viewWidget()->view(), item->view());
+            QCOMPARE(item->fileId(), file->objectName());
+            QCOMPARE(item->viewId(), item->view()->viewId());
+            QCOMPARE(nodeTitle(*item), QStringLiteral("1: %1 - %2").arg(scanText(file), kindTitle));
+        } else {
+            QCOMPARE(item->viewWidget()->view(), nullptr);
+            QCOMPARE(viewNodeCount(file), nodesBefore);
+        }
+        item.reset();
+        QCOMPARE(viewNodeCount(file), nodesBefore);
+    }
+
+    // Three refresh notices before the GUI thread runs post one event; one sent after that
+    // event was handled posts a new one. Other events are posted every time.
+    void refreshNoticesCoalesce()
+    {
+        ViewLayoutItem item(nullptr);
+        EventCounter refreshes(&item, 1666);
+        EventCounter hostEvents(&item, 1670);
+        ViewLayoutItem::notify(&item, 0, 0);
+        ViewLayoutItem::notify(&item, 0, 1);
+        ViewLayoutItem::notify(&item, 0, 9);
+        ViewLayoutItem::notify(&item, 0, 8);
+        ViewLayoutItem::notify(&item, 0, 8);
+        QVERIFY(item.isRefreshPending());
+        QCoreApplication::processEvents();
+        QCOMPARE(refreshes.count, 1);
+        QCOMPARE(hostEvents.count, 2);
+        QVERIFY(!item.isRefreshPending());
+        ViewLayoutItem::notify(&item, 0, 9);
+        QCoreApplication::processEvents();
+        QCOMPARE(refreshes.count, 2);
+    }
+
+    // Each code 0 to 9 posts one of the item's events, numbered from QEvent::User + 666;
+    // any other code posts nothing.
+    void notifierCodes_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("event");
+        QTest::newRow("0 layout changed") << 0 << 1666;
+        QTest::newRow("1") << 1 << 1667;
+        QTest::newRow("2") << 2 << 1668;
+        QTest::newRow("3") << 3 << 1673;
+        QTest::newRow("4") << 4 << 1671;
+        QTest::newRow("5 orientation changed") << 5 << 1674;
+        QTest::newRow("6") << 6 << 1672;
+        QTest::newRow("7") << 7 << 1673;
+        QTest::newRow("8 data arriving") << 8 << 1670;
+        QTest::newRow("9 data changed") << 9 << 1666;
+        QTest::newRow("10") << 10 << 0;
+        QTest::newRow("11") << 11 << 0;
+        QTest::newRow("-1") << -1 << 0;
+    }
+    void notifierCodes()
+    {
+        QFETCH(int, code);
+        QFETCH(int, event);
+        ViewLayoutItem item(nullptr);
+        std::vector<std::unique_ptr<EventCounter>> counters;
+        for (int type = 1666; type <= 1674; ++type)
+            counters.push_back(std::make_unique<EventCounter>(&item, type));
+        ViewLayoutItem::notify(&item, 0, code);
+        QCoreApplication::processEvents();
+        for (int type = 1666; type <= 1674; ++type)
+            QCOMPARE(counters[std::size_t(type - 1666)]->count, type == event ? 1 : 0);
+    }
+
+    // The timer that repeats the ruler scales runs only for views that show an encoder
+    // axis (axis styles 6 and 7).
+    void timerForEncoderAxes_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("running");
+        QTest::newRow("A-scan: metal path and amplitude") << 1 << false;
+        QTest::newRow("B-scan: second x and metal path") << 2 << true;
+        // The recording is time-based: its y axis shows as the plain axis.
+        QTest::newRow("C-scan: plain and x") << 7 << false;
+    }
+    void timerForEncoderAxes()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, running);
+        FileNode* file = m_rows.open(runFile("vldata"));
+        ViewLayoutItem item(nullptr);
+        item.createView(viewRecord(file->objectName(), type), sheetContext());
+        QVERIFY(item.view());
+        const int horizontal = item.view()->horizontalAxisStyle().kind();
+        const int vertical = item.view()->verticalAxisStyle().kind();
+        QCOMPARE(horizontal == 6 || horizontal == 7 || vertical == 6 || vertical == 7, running);
+        QCOMPARE(item.timer().isActive(), running);
+        QCOMPARE(item.timer().interval(), 200);
+        QVERIFY(item.timer().isSingleShot());
+    }
+
+    // A layout-flag word reaches the view's display switches and the view node's eight
+    // leaves; a change of a leaf in the tree comes back as the item's word.
+    void layoutFlagsReachTheView()
+    {
+        FileNode* file = m_rows.open(runFile("vldata"));
+        ViewLayoutItem item(nullptr);
+        item.resize(200, 150);
+        item.createView(viewRecord(file->objectName(), 2), sheetContext());
+        QVERIFY(item.view());
+        QCoreApplication::processEvents();
+
+        const quint8 word = ViewLayoutItem::TopRulerBit | ViewLayoutItem::RightRulerBit |
+                            ViewLayoutItem::DisplaySwitch1Bit | ViewLayoutItem::DisplaySwitch3Bit;
+        item.applyLayoutFlags(word);
+        QCOMPARE(item.layoutFlags(), word);
+        {
+            ViewLocker locker(item.view());
+            const PositionLinePainter* lines = item.view()->image().positionLines;
+            QVERIFY(lines);
+            QVERIFY(lines->horizontalLines);
+            QVERIFY(!lines->verticalLines);
+            QVERIFY(lines->boxLines);
+        }
+        {
+            ParamSysLocker locker;
+            hmi::model::ViewSettingsNode& settings = item.view()->viewNode()->settings;
+            QVERIFY(settings.selectorAFlag3.value());   // top
+            QVERIFY(!settings.selectorAFlag4.value());  // bottom
+            QVERIFY(!settings.selectorAFlag1.value());  // left
+            QVERIFY(settings.selectorAFlag2.value());   // right
+            QVERIFY(settings.selectorBFlag1.value());
+            QVERIFY(!settings.selectorBFlag2.value());
+            QVERIFY(settings.selectorBFlag3.value());
+            QVERIFY(settings.selectorAFlag4.isSwitchedOn());
+            QVERIFY(settings.selectorBFlag2.isSwitchedOn());
+        }
+        QCOMPARE(item.readLayoutFlags(), word);
+        QCoreApplication::processEvents();
+
+        {
+            ParamSysLocker locker;
+            ViewNode* node = item.view()->viewNode();
+            hmi::model::ViewItemWriteLock write(node);
+            node->settings.selectorAFlag4.setValue(true);
+        }
+        QTRY_COMPARE(int(item.layoutFlags()), word | ViewLayoutItem::BottomRulerBit);
+    }
+
+    // A standard layout loaded into a sheet's tree shows its views, numbered in the order
+    // of its panes and titled by their kinds.
+    void standardLayoutShowsItsViews()
+    {
+        FileNode* file = m_rows.open(runFile("vldata"));
+        hmi::layout::LayoutItemRegistry::create();
+        hmi::layout::LayoutItemRegistry::registerCreator(
+            QStringLiteral("HViewFrame"), &hmi::layout::createItemOf<ViewLayoutItem>);
+        hmi::layout::HLayoutDoc doc;
+        for (const hmi::layout::StandardLayout& layout : hmi::layout::standardLayouts())
+            if (layout.resourcePath == QLatin1String("layouts/cscanascan.xml"))
+                doc = layout.document;
+        QCOMPARE(doc.windows.size(), 1);
+        StLayoutContext context = sheetContext();
+        context.fileId = file->objectName();
+        QStringList titles;
+        {
+            QWidget sheet;
+            sheet.resize(400, 300);
+            Tree tree(&sheet);
+            tree.loadSheet(doc, doc.windows[0][0], context);
+            for (Tree::LeafIterator leaf(&tree.root()); !leaf.atEnd(); ++leaf) {
+                auto* item = dynamic_cast<ViewLayoutItem*>((*leaf)->content());
+                QVERIFY(item && item->view());
+                titles << nodeTitle(*item);
+            }
+        }
+        const QString scan = scanText(file);
+        QCOMPARE(titles,
+                 QStringList({QStringLiteral("1: %1 - C-Scan").arg(scan), QStringLiteral("2: %1 - A-Scan").arg(scan)}));
+    }
+
+    // Relayout needs two pixels each way and leaves the item's updates on.
+    void relayout_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("done");
+        QTest::newRow("width 1") << 1 << 100 << false;
+        QTest::newRow("height 1") << 100 << 1 << false;
+        QTest::newRow("2 x 2") << 2 << 2 << true;
+    }
+    void relayout()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, done);
+        ViewLayoutItem item(nullptr);
+        QCOMPARE(item.relayout(width, height), done);
+        QVERIFY(item.updatesEnabled());
+    }
+
+    // The item's one-pixel frame takes the views' foreground colour of the background
+    // preference.
+    void frameColour_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QRgb>("colour");
+        QTest::newRow("light background") << 0 << QRgb(0xff000000);
+        QTest::newRow("dark background") << 1 << QRgb(0xffffffff);
+    }
+    void frameColour()
+    {
+        QFETCH(int, mode);
+        QFETCH(QRgb, colour);
+        {
+            ParamSysLocker locker(false);
+            hmi::model::rootSectionNode()->uiPalette()->setValue(hmi::param::BackgroundMode(mode));
+        }
+        ViewLayoutItem item(nullptr);
+        item.resize(40, 30);
+        const QImage image = item.grab().toImage();
+        QCOMPARE(image.pixel(0, 0), colour);
+        QCOMPARE(image.pixel(39, 29), colour);
+        QCOMPARE(image.pixel(20, 0), colour);
+    }
+
+private:
+    std::unique_ptr<hmi::model::ReplayUnit> m_unit;
+    RowFile m_rows;
+};
+
+QTEST_MAIN(TestViewLayoutItem)
+#include "tst_viewlayoutitem.moc"
