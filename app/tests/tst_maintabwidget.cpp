@@ -6,15 +6,17 @@
 #include "windowtesting.h"
 #include "model/state/tests/cursortestsupport.h"
 
+#include "annotations/annotationtableview.h"
 #include "app/annotationwidget.h"
 #include "app/layoutitemlists.h"
 #include "app/maintabwidget.h"
 #include "app/sheet.h"
 #include "base/logger.h"
 #include "base/tests/capturestream.h"
+#include "widgets/parampathproxymodel.h"
 
 #include <QAction>
-#include <QListWidget>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -398,19 +400,30 @@ private slots:
     {
         AnnotationWidget dock(nullptr);
         QCOMPARE(dock.objectName(), QStringLiteral("AnnotationWidget"));
-        dock.setAnnotationIds({QStringLiteral("zone1"), QStringLiteral("zone2")});
-        QCOMPARE(dock.list()->count(), 2);
-        dock.slotCursorChanged(QStringLiteral("file"), QStringLiteral("zone2"));
-        QCOMPARE(dock.list()->currentItem()->text(), QStringLiteral("zone2"));
-        dock.slotCursorChanged(QStringLiteral("file"), QStringLiteral("cursor1"));
-        QVERIFY(dock.list()->selectedItems().isEmpty());
+        const QString file = addFile()->objectName();
+        QStringList paths;
+        for (const QString& name : {QStringLiteral("zone1"), QStringLiteral("zone2")}) {
+            CursorNode* zone = addCursorTo(file, name, QStringLiteral("view1"), true);
+            ParamSysLocker locker;
+            paths << zone->path();
+        }
+        const auto selectedRow = [&dock] {
+            const QModelIndexList rows = dock.tableView()->selectionModel()->selectedRows();
+            return rows.isEmpty() ? -1 : rows.first().row();
+        };
+        dock.setAnnotationIds(paths);
+        QCOMPARE(dock.rowsModel()->rowCount(), 2);
+        dock.slotCursorChanged(file, QStringLiteral("zone2"));
+        QCOMPARE(selectedRow(), 1);
+        dock.slotCursorChanged(file, QStringLiteral("cursor1"));
+        QCOMPARE(selectedRow(), -1);
         dock.setAnnotationIds({});
-        QCOMPARE(dock.list()->count(), 0);
-        // The sheets give paths: the dock lists names, which the cursor ids select.
-        dock.setAnnotationIds({QStringLiteral("/files/f1/worker/annotationCursors/zone3")});
-        QCOMPARE(dock.list()->item(0)->text(), QStringLiteral("zone3"));
-        dock.slotCursorChanged(QStringLiteral("f1"), QStringLiteral("zone3"));
-        QCOMPARE(dock.list()->currentItem()->text(), QStringLiteral("zone3"));
+        QCOMPARE(dock.rowsModel()->rowCount(), 0);
+        // The sheets give paths: the cursor ids, the paths' last parts, select them.
+        dock.setAnnotationIds({paths.last()});
+        QCOMPARE(dock.rowsModel()->rowCount(), 1);
+        dock.slotCursorChanged(file, QStringLiteral("zone2"));
+        QCOMPARE(selectedRow(), 0);
     }
 
     void sessionDocumentHasEveryOpenFile()

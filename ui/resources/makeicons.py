@@ -285,6 +285,7 @@ MENU_ICONS = {
     "icons/menus/layouts/deletearea.png": glyph((frame(1.5, 2.5, 14.5, 13.5, 1.2), GREY), (seg(5, 5, 11, 11, 1.8), RED), (seg(11, 5, 5, 11, 1.8), RED)),
     "icons/menus/measurements/addannotations.png": glyph((frame(2, 4, 11, 12, 1.2), AMBER), *plus(GREEN, 12, 4, 3, 1.8)),
     "icons/menus/measurements/deleteannotations.png": glyph((frame(2, 4, 11, 12, 1.2), AMBER), *minus(RED, 12, 4, 3, 1.8)),
+    "icons/menus/measurements/annotations.png": glyph((frame(1.5, 2, 14.5, 14, 1.1), GREY), *[(seg(2, y, 14, y, 1.0), GREY) for y in (6, 10)], (frame(4, 7.5, 10, 12.5, 1.2), AMBER)),
     "icons/menus/measurements/annotationscolumn.png": glyph((frame(1.5, 2, 14.5, 14, 1.1), GREY), (seg(6, 2.5, 6, 13.5, 1.0), GREY), (seg(10.5, 2.5, 10.5, 13.5, 1.0), GREY), (box(2, 2.5, 14, 5), AMBER)),
     "icons/menus/prefs/toggleblackwhite.png": glyph((disc(8, 8, 6), (20, 20, 20, 255)), (box(8, 1, 15, 15), CLEAR), (ring(8, 8, 6, 1.2), GREY)),
     "icons/menus/prefs/toggleunits.png": glyph((seg(2, 6, 14, 6, 1.3), TEAL), (seg(2, 10, 14, 10, 1.3), AMBER), (seg(11, 3.5, 14, 6, 1.3), TEAL), (seg(5, 12.5, 2, 10, 1.3), AMBER)),

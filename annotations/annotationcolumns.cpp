@@ -1,0 +1,353 @@
+#include "annotations/annotationcolumns.h"
+
+#include "model/definitions/annotationcolumns.h"
+#include "model/document/annotationcolumnorder.h"
+#include "model/document/filenode.h"
+#include "model/document/fileworkernode.h"
+#include "model/state/annotationcursornode.h"
+#include "model/state/cursorvariants.h"
+#include "model/state/viewenums.h"
+#include "model/state/viewnode.h"
+#include "param/enumnames.h"
+#include "param/paramsys.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+
+namespace hmi::annotations {
+
+using hmi::model::AnnotationCursorNode;
+using hmi::model::AnnotationEntryNode;
+using hmi::model::CursorNode;
+using hmi::param::Param;
+using hmi::param::ParamSysLocker;
+using hmi::param::ParamTreeColumn;
+
+namespace {
+
+constexpr char translationContext[] = "hmi::annotations::AnnotationModel";
+constexpr char lockTitle[] = QT_TRANSLATE_NOOP("hmi::annotations::AnnotationModel", "Lock");
+constexpr char nameTitle[] = QT_TRANSLATE_NOOP("hmi::annotations::AnnotationModel", "Name");
+
+// The alignments of the cells: right, left, or centred, each vertically centred.
+constexpr int alignRight = Qt::AlignRight | Qt::AlignVCenter;
+constexpr int alignLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr int alignCentre = Qt::AlignCenter;
+
+constexpr Qt::ItemFlags shownFlags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+
+// What every column shares: the preference that shows it (null for lock and name), its
+// header, tool tip, group title and the common answers of a cell.
+class AnnotationColumn : public ParamTreeColumn
+{
+public:
+    explicit AnnotationColumn(Param* preference, int alignment)
+        : m_preference(preference)
+        , m_alignment(alignment)
+    {
+    }
+
+    QVariant title() const override
+    {
+        if (!m_preference)
+            return QVariant();
+        ParamSysLocker locker;
+        return m_preference->label();
+    }
+
+    QVariant data(const Param* node, int role) const override
+    {
+        switch (role) {
+        case Qt::DisplayRole: {
+            const AnnotationCursorNode* annotation = annotationOf(node);
+            return annotation ? displayText(*annotation) : QVariant();
+        }
+        case Qt::ToolTipRole:
+        case Qt::StatusTipRole:
+            if (!m_preference)
+                return QVariant();
+            return m_preference->infoText();
+        case Qt::TextAlignmentRole:
+            return m_alignment;
+        case annotationroles::GroupTitleRole:
+            return groupTitle();
+        default:
+            return kindData(node, role);
+        }
+    }
+
+    Qt::ItemFlags flags(const Param* /*node*/) const override { return shownFlags; }
+
+    // The label of the preference's group; nothing for lock and name, or once the
+    // preference has gone.
+    QVariant groupTitle() const
+    {
+        if (!m_preference)
+            return QVariant();
+        ParamSysLocker locker;
+        Param* group = m_preference->parentParam();
+        return group ? QVariant(group->label()) : QVariant();
+    }
+
+protected:
+    virtual QVariant displayText(const AnnotationCursorNode& annotation) const = 0;
+    // The answers of the roles a kind adds; invalid for the others.
+    virtual QVariant kindData(const Param* /*node*/, int /*role*/) const { return QVariant(); }
+
+private:
+    QPointer<Param> m_preference;
+    int m_alignment;
+};
+
+class LockColumn : public AnnotationColumn
+{
+public:
+    LockColumn()
+        : AnnotationColumn(nullptr, alignRight)
+    {
+    }
+    QVariant title() const override { return QCoreApplication::translate(translationContext, lockTitle); }
+    Qt::ItemFlags flags(const Param* /*node*/) const override { return shownFlags | Qt::ItemIsUserCheckable; }
+
+    // Checked stores the lock; a protected or unchanged flag is left as it is, and the
+    // edit still counts as done.
+    bool setData(Param* node, const QVariant& value, int role) override
+    {
+        if (role != Qt::EditRole && role != Qt::CheckStateRole)
+            return false;
+        auto* annotation = const_cast<AnnotationCursorNode*>(annotationOf(node));
+        if (!annotation)
+            return false;
+        const bool locked = value.toInt() == Qt::Checked;
+        ParamSysLocker locker;
+        if (!annotation->locked.isWriteProtected() && annotation->locked.value() != locked)
+            annotation->locked.setValue(locked);
+        return true;
+    }
+
+protected:
+    QVariant displayText(const AnnotationCursorNode& /*annotation*/) const override { return QVariant(); }
+    QVariant kindData(const Param* node, int role) const override
+    {
+        const AnnotationCursorNode* annotation = annotationOf(node);
+        if (role != Qt::CheckStateRole || !annotation)
+            return QVariant();
+        return annotation->locked.value() ? Qt::Checked : Qt::Unchecked;
+    }
+};
+
+class NameColumn : public AnnotationColumn
+{
+public:
+    NameColumn()
+        : AnnotationColumn(nullptr, alignLeft)
+    {
+    }
+    QVariant title() const override { return QCoreApplication::translate(translationContext, nameTitle); }
+
+protected:
+    QVariant displayText(const AnnotationCursorNode& annotation) const override { return annotation.label(); }
+    QVariant kindData(const Param* node, int role) const override
+    {
+        if (role != annotationroles::ObjectNameRole || !annotationOf(node))
+            return QVariant();
+        return node->objectName();
+    }
+};
+
+// The title of the view entry the annotation's view reference names, in its own file.
+class ViewColumn : public AnnotationColumn
+{
+public:
+    explicit ViewColumn(Param* preference)
+        : AnnotationColumn(preference, alignLeft)
+    {
+    }
+
+protected:
+    QVariant displayText(const AnnotationCursorNode& annotation) const override
+    {
+        hmi::model::FileNode* file = hmi::model::findOwningFile(&annotation);
+        hmi::model::FileWorkerNode* worker = file ? file->worker() : nullptr;
+        if (!worker)
+            return QVariant();
+        auto* view = dynamic_cast<hmi::model::ViewItemNode*>(worker->itemsC->tryChild(annotation.viewRef.value()));
+        if (!view)
+            return QVariant();
+        const QString title = view->itemTitle.value();
+        return title.isEmpty() ? view->objectName() : title;
+    }
+};
+
+class TypeColumn : public AnnotationColumn
+{
+public:
+    explicit TypeColumn(Param* preference)
+        : AnnotationColumn(preference, alignCentre)
+    {
+    }
+
+protected:
+    QVariant displayText(const AnnotationCursorNode& annotation) const override
+    {
+        return hmi::param::enumToString(hmi::model::CursorKind(annotation.kindValue()));
+    }
+};
+
+class AttributeColumn : public AnnotationColumn
+{
+public:
+    AttributeColumn(Param* preference, AttributeTextFunction text)
+        : AnnotationColumn(preference, alignRight)
+        , m_text(text)
+    {
+    }
+
+protected:
+    QVariant displayText(const AnnotationCursorNode& annotation) const override { return m_text(&annotation); }
+
+private:
+    AttributeTextFunction m_text;
+};
+
+// User text i of an annotation that carries user texts; editable.
+class UserTextColumn : public AnnotationColumn
+{
+public:
+    UserTextColumn(Param* preference, int index)
+        : AnnotationColumn(preference, alignLeft)
+        , m_index(index)
+    {
+    }
+    Qt::ItemFlags flags(const Param* /*node*/) const override { return shownFlags | Qt::ItemIsEditable; }
+
+    bool setData(Param* node, const QVariant& value, int role) override
+    {
+        auto* entry = dynamic_cast<AnnotationEntryNode*>(const_cast<AnnotationCursorNode*>(annotationOf(node)));
+        if (role != Qt::EditRole || !entry)
+            return false;
+        entry->setUserText(value.toString(), m_index);
+        return true;
+    }
+
+protected:
+    QVariant displayText(const AnnotationCursorNode& annotation) const override
+    {
+        const auto* entry = dynamic_cast<const AnnotationEntryNode*>(&annotation);
+        // The node's own reader answers its first text for an index it lacks.
+        if (!entry || m_index >= entry->userTextSize())
+            return QVariant();
+        return entry->userText(m_index);
+    }
+    QVariant kindData(const Param* node, int role) const override
+    {
+        const AnnotationCursorNode* annotation = annotationOf(node);
+        return role == Qt::EditRole && annotation ? displayText(*annotation) : QVariant();
+    }
+
+private:
+    int m_index;
+};
+
+template <std::size_t... Numbers>
+constexpr std::array<AttributeTextFunction, sizeof...(Numbers)> forwardersFor(std::index_sequence<Numbers...>)
+{
+    return {{[](const AnnotationCursorNode* annotation) {
+        return annotationAttributeText(int(Numbers), annotation);
+    }...}};
+}
+
+} // namespace
+
+QString annotationAttributeText(int number, const AnnotationCursorNode* annotation)
+{
+    // The annotation model's attribute texts are not part of the node yet: every
+    // attribute reads empty until they are.
+    Q_UNUSED(annotation);
+    Q_UNUSED(number);
+    return QString();
+}
+
+const std::array<AttributeTextFunction, attributeTextCount>& attributeTextFunctions()
+{
+    static constexpr auto functions = forwardersFor(std::make_index_sequence<attributeTextCount>());
+    return functions;
+}
+
+const AnnotationCursorNode* annotationOf(const Param* node)
+{
+    const auto* annotation = dynamic_cast<const AnnotationCursorNode*>(node);
+    if (!annotation || annotation->kindValue() != CursorNode::RectBoxKind)
+        return nullptr;
+    return annotation;
+}
+
+AnnotationColumnPlace annotationColumnPlace(const hmi::model::prefs::AnnotationColumns& preferences, const Param* flag)
+{
+    if (!flag)
+        return {};
+    ParamSysLocker locker;
+    auto& columns = const_cast<hmi::model::prefs::AnnotationColumns&>(preferences);
+    hmi::model::prefs::AnnotationColumnList& list = columns.columnList();
+    if (flag->parentParam() == &list) {
+        for (int i = 0; i < list.count(); ++i) {
+            if (list.element(i) == flag)
+                return {AnnotationColumnPlace::UserText, i};
+        }
+        int fixed = 0;
+        for (Param* child : list.children()) {
+            if (child == flag)
+                return {fixed == 0 ? AnnotationColumnPlace::View : AnnotationColumnPlace::Type, 0};
+            ++fixed;
+        }
+        return {AnnotationColumnPlace::None, 0};
+    }
+    // The attribute groups follow the list and number their flags on from each other.
+    int number = 0;
+    for (Param* group : columns.children()) {
+        if (group == &list)
+            continue;
+        const QList<Param*> flags = group->children();
+        const int index = flags.indexOf(const_cast<Param*>(flag));
+        if (index >= 0)
+            return {AnnotationColumnPlace::Attribute, number + index};
+        number += flags.size();
+    }
+    return {AnnotationColumnPlace::None, 0};
+}
+
+QVariant groupTitleOf(const ParamTreeColumn* column)
+{
+    const auto* annotationColumn = dynamic_cast<const AnnotationColumn*>(column);
+    return annotationColumn ? annotationColumn->groupTitle() : QVariant();
+}
+
+QList<ParamTreeColumn*> makeAnnotationColumns(const hmi::model::prefs::AnnotationColumns& preferences)
+{
+    ParamSysLocker locker;
+    QList<ParamTreeColumn*> columns{new LockColumn, new NameColumn};
+    for (hmi::param::ValueLeaf<bool>* flag : hmi::model::shownAnnotationColumns(preferences)) {
+        const auto [kind, number] = annotationColumnPlace(preferences, flag);
+        switch (kind) {
+        case AnnotationColumnPlace::View:
+            columns << new ViewColumn(flag);
+            break;
+        case AnnotationColumnPlace::Type:
+            columns << new TypeColumn(flag);
+            break;
+        case AnnotationColumnPlace::Attribute:
+            if (number < attributeTextCount)
+                columns << new AttributeColumn(flag, attributeTextFunctions()[size_t(number)]);
+            break;
+        case AnnotationColumnPlace::UserText:
+            columns << new UserTextColumn(flag, number);
+            break;
+        case AnnotationColumnPlace::None:
+            break;
+        }
+    }
+    return columns;
+}
+
+} // namespace hmi::annotations

@@ -1,0 +1,72 @@
+#pragma once
+// The columns of the annotation table: the lock and the name of each annotation, then the
+// columns the annotation-column preferences switch on (its view, its type, the numbered
+// attribute texts and the user texts), in the order of shownAnnotationColumns. Each column
+// keeps the preference leaf that shows it, for its header, tool tip and group title.
+//
+//     QList<ParamTreeColumn*> columns = makeAnnotationColumns(*rootSection->annotationColumns());
+//     model->setColumns(columns);
+//
+// Cells are read under the tree lock (the table model's).
+
+#include "param/paramtreemodel.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+
+namespace hmi::model {
+class AnnotationCursorNode;
+namespace prefs {
+class AnnotationColumns;
+}
+} // namespace hmi::model
+
+namespace hmi::annotations {
+
+// The item-data roles the annotation table adds. Cells keep the tree model's roles
+// (Qt::UserRole is the row's node), so a cell's group title lies above them; the table's
+// header answers its group titles at Qt::UserRole.
+namespace annotationroles {
+inline constexpr int GroupTitleRole = hmi::param::ParamTreeModel::GroupRole + 1;
+// The name column's answer: the annotation node's object name, its cursor's name.
+inline constexpr int ObjectNameRole = 46;
+} // namespace annotationroles
+
+// The attribute texts of an annotation, numbered 0 to 27 in the order of the table and of
+// the CSV export.
+inline constexpr int attributeTextCount = 28;
+// The user texts go between these two numbers in the CSV export.
+inline constexpr int userTextsAfterNumber = 26;
+
+using AttributeTextFunction = QString (*)(const hmi::model::AnnotationCursorNode* annotation);
+// The text of attribute number for the annotation: the one place that asks the annotation
+// model for the texts. Empty for a number outside 0 to 27.
+QString annotationAttributeText(int number, const hmi::model::AnnotationCursorNode* annotation);
+// One function per number, each forwarding to annotationAttributeText.
+const std::array<AttributeTextFunction, attributeTextCount>& attributeTextFunctions();
+
+// The annotation a row shows: a cursor node of the box kind that is an annotation node;
+// null for any other node. Under the tree lock.
+const hmi::model::AnnotationCursorNode* annotationOf(const hmi::param::Param* node);
+
+// Which column a preference flag shows: the view, the type, an attribute text (number 0
+// to 27) or a user text (its index); None for a node that is no column flag.
+struct AnnotationColumnPlace
+{
+    enum Kind { View, Type, Attribute, UserText, None };
+    Kind kind = None;
+    int number = 0;
+};
+AnnotationColumnPlace annotationColumnPlace(const hmi::model::prefs::AnnotationColumns& preferences,
+                                            const hmi::param::Param* flag);
+
+// The group title of a column of the annotation table: the label of its preference's
+// group; invalid for lock and name, once the preference has gone, and for other columns.
+QVariant groupTitleOf(const hmi::param::ParamTreeColumn* column);
+
+// Lock, Name, then one column per preference that is on. Under the tree lock.
+QList<hmi::param::ParamTreeColumn*> makeAnnotationColumns(const hmi::model::prefs::AnnotationColumns& preferences);
+
+} // namespace hmi::annotations
