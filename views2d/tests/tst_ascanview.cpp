@@ -144,6 +144,21 @@ void setDataWindow(FileNode* file, bool on, int start, int width, int level)
     scan->dataWindowLevel().setValue(level);
 }
 
+// Puts the view's cursor on a recorded beam and waits until the view holds it and has
+// drawn it; the beam as stored, empty when it did not arrive.
+QVector<qint16> showRecordedBeam(HostedAScan& hosted, FileNode* file, int position, int law)
+{
+    const QVector<qint16> recorded = storedBeam(file, position, law);
+    if (recorded.isEmpty())
+        return {};
+    hosted.follow(position, law);
+    hosted.view->requestCursorData();
+    const bool drawn = QTest::qWaitFor(
+        [&] { return hosted.heldTrace() == recorded && hosted.view->worker()->pendingRecomputes() == 0; },
+        flowTimeoutMs);
+    return drawn ? recorded : QVector<qint16>();
+}
+
 hmi::model::ScanNode* firstScan(FileNode* file)
 {
     ParamSysLocker locker;
@@ -290,15 +305,9 @@ private slots:
         QFETCH(int, orientation);
         QFETCH(QSize, size);
         FileNode* file = m_rows.open(runFile("vldata"));
-        const int position = plate().positions / 4;
-        const int law = lawCount() / 3;
-        const QVector<qint16> recorded = storedBeam(file, position, law);
-        QVERIFY(!recorded.isEmpty());
         HostedAScan hosted(file, orientation, size);
-        hosted.follow(position, law);
-        hosted.view->requestCursorData();
-        QTRY_COMPARE_WITH_TIMEOUT(hosted.heldTrace(), recorded, flowTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(hosted.view->worker()->pendingRecomputes() == 0, flowTimeoutMs);
+        const QVector<qint16> recorded = showRecordedBeam(hosted, file, plate().positions / 4, lawCount() / 3);
+        QVERIFY(!recorded.isEmpty());
 
         QImage picture;
         QVector<int> columns;
@@ -615,15 +624,9 @@ private slots:
         QFETCH(int, orientation);
         QFETCH(QSize, size);
         FileNode* file = m_rows.open(runFile("vldata"));
-        const int position = plate().positions / 3;
-        const int law = lawCount() / 2;
-        const QVector<qint16> recorded = storedBeam(file, position, law);
-        QVERIFY(!recorded.isEmpty());
         HostedAScan hosted(file, orientation, size);
-        hosted.follow(position, law);
-        hosted.view->requestCursorData();
-        QTRY_COMPARE_WITH_TIMEOUT(hosted.heldTrace(), recorded, flowTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(hosted.view->worker()->pendingRecomputes() == 0, flowTimeoutMs);
+        const QVector<qint16> recorded = showRecordedBeam(hosted, file, plate().positions / 3, lawCount() / 2);
+        QVERIFY(!recorded.isEmpty());
         QImage screen(size, QImage::Format_ARGB32);
         screen.fill(Qt::black);
         {
