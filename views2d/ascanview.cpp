@@ -6,6 +6,7 @@
 #include "views2d/layers/curvelayers.h"
 #include "views2d/layers/imagelayers.h"
 #include "views2d/layers/tracereader.h"
+#include "views2d/pixelconversions.h"
 #include "views2d/samples/samplebuffer.h"
 #include "views2d/viewkinds.h"
 #include "views2d/viewlocker.h"
@@ -36,6 +37,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRect>
 #include <QtMath>
 
 #include <algorithm>
@@ -70,6 +72,33 @@ hmi::model::CursorMeasurements* boundPoint(const ViewBase& view)
     if (cursor->points->elementCount() == 0)
         throw Exception(QStringLiteral("The cursor %1 has no point").arg(cursor->objectName()), 2);
     return cursor->point(0);
+}
+
+// Whether the view mirrors its x axis, by orientation: the painter context mirrors the
+// picture alike.
+constexpr bool aScanMirrorsX[4] = {false, true, false, false};
+
+// The entry of a monotone map (rising or falling over 0..count-1) whose pixel is nearest
+// to p; -1 for an empty map.
+template <typename PixelOf>
+int nearestEntry(int count, PixelOf pixelOf, int p)
+{
+    if (count <= 0)
+        return -1;
+    const bool rising = pixelOf(0) <= pixelOf(count - 1);
+    int low = 0;
+    int high = count - 1;
+    // The first entry at or beyond p in the map's direction.
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (rising ? pixelOf(middle) < p : pixelOf(middle) > p)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low > 0 && std::abs(pixelOf(low - 1) - p) <= std::abs(pixelOf(low) - p))
+        return low - 1;
+    return low;
 }
 
 // A trace position of a data-window sample: the window counts the recorded samples, the
@@ -132,11 +161,13 @@ void AScanView::applyConfiguration()
     ViewBase::applyConfiguration();
     computeState();
     layoutTrace();
+    callChangeCallback();
 }
 
 void AScanView::configurationChanged()
 {
     ViewLocker locker(this);
+    bool noSearch = false;
     {
         ParamSysLocker treeLocker;
         hmi::model::ViewNode* node = viewNode();
@@ -148,9 +179,15 @@ void AScanView::configurationChanged()
             const bool searching = scan->dataWindowFlag().value();
             if (synchronised && synchronised->isSwitchedOn() != searching)
                 synchronised->setSwitchedOn(searching);
-            if (!searching || (synchronised && synchronised->value()))
+            noSearch = !searching || (synchronised && synchronised->value());
+            if (noSearch)
                 m_state.syncSampleIndex = 0;
         }
+    }
+    // No echo is looked for: the owner and the cursors hear that the trace starts at 0.
+    if (noSearch) {
+        callChangeCallback();
+        cursors().updateCursors();
     }
     computeState();
     layoutTrace();
@@ -311,6 +348,7 @@ void AScanView::updateSyncSample(const QList<SampleBuffer>& traces)
     const int before = m_lastSample;
     const int n = grid().samplesPerLine;
     const SampleBuffer newest = traces.isEmpty() ? SampleBuffer() : traces.constLast();
+    bool searched = false;
     {
         ParamSysLocker locker;
         hmi::model::ViewNode* node = viewNode();
@@ -331,10 +369,19 @@ void AScanView::updateSyncSample(const QList<SampleBuffer>& traces)
             const int found = newest.isNull() ? -1 : findCrossing(newest, window.start, window.end, window.level, 0, false);
             m_state.syncSampleIndex = found >= 0 ? found : window.end;
             m_lastSample = n - 1;
+            searched = true;
         }
     }
-    if (m_lastSample != before)
+    // The echo found moves what the cursors measure from: the owner and the cursors hear
+    // of it (the cursors on their own thread).
+    if (searched) {
+        callChangeCallback();
+        cursors().updateCursors();
+    }
+    if (m_lastSample != before) {
         layoutTrace();
+        requestRepaint();
+    }
 }
 
 double AScanView::legGeometry(int& legCount) const
@@ -449,11 +496,70 @@ void AScanView::saveReferenceAScan(const QString& target, bool flag)
 
 QList<MeasurementBinding> AScanView::boundMeasurements() const
 {
-    QList<MeasurementBinding> bindings;
-    const QString cursor = boundCursorId();
-    for (int code : measurementCodes)
-        bindings << MeasurementBinding{false, code, fileId(), cursor, 0, 0};
-    return bindings;
+    return measurementBindings(measurementCodes);
+}
+
+// --- screen axes ----------------------------------------------------------------------------
+
+bool AScanView::mirrorsX() const
+{
+    const int o = orientation();
+    return o >= 0 && o < 4 && aScanMirrorsX[o];
+}
+
+bool AScanView::mirrorsY() const
+{
+    // The amplitude axis's pixels grow downwards: the cursors' amplitudes are turned up.
+    const int o = orientation();
+    return o == 0 || o == 1 || o == 3;
+}
+
+QPoint AScanView::pixelOfTracePoint(int amplitude, int sample) const
+{
+    auto* self = const_cast<AScanView*>(this);
+    const ViewImage& im = self->image();
+    QPoint pixel;
+    // The maps give the picture's pixel (amplitudes already rising upwards); the screen
+    // mirrors the metal path where the painter context does.
+    if (im.orientation == 0 || im.orientation == 1) {
+        ascanPointToPixel(pixel, im, amplitude, sample, true);
+        if (mirrorsX())
+            pixel.setX(im.width - pixel.x());
+    } else if (im.orientation == 2 || im.orientation == 3) {
+        ascanPointToPixelTurned(pixel, im, amplitude, sample, true);
+        if (mirrorsY())
+            pixel.setY(im.height - pixel.y());
+    }
+    return pixel;
+}
+
+bool AScanView::tracePointAtPixel(const QPoint& pixel, int& amplitude, int& sample) const
+{
+    auto* self = const_cast<AScanView*>(this);
+    const ViewImage& im = self->image();
+    const int n = std::min(self->grid().samplesPerLine, int(im.indexMap.size()));
+    const bool alongX = im.orientation == 0 || im.orientation == 1;
+    if ((!alongX && im.orientation != 2 && im.orientation != 3) || n < 1 || im.coordMap.size() < 65536
+        || !QRect(0, 0, im.width, im.height).contains(pixel))
+        return false;
+    QPoint p = pixel;
+    if (alongX && mirrorsX())
+        p.setX(im.width - p.x());
+    if (!alongX && mirrorsY())
+        p.setY(im.height - p.y());
+    const int along = alongX ? p.x() : p.y();
+    const int across = alongX ? p.y() : p.x();
+    const auto* layout = layoutOf<AScanLayout>(im);
+    const int offset = layout ? layout->sampleOffset : 0;
+    const int k = nearestEntry(n, [&](int i) { return im.indexMap.at(i); }, along);
+    const int span = amplitudeCodeHighest - amplitudeCodeLowest + 1;
+    const int code = nearestEntry(
+        span, [&](int i) { return im.coordMap.at(int(quint16(qint16(amplitudeCodeLowest + i)))); }, across);
+    if (k < 0 || code < 0)
+        return false;
+    sample = k - offset;
+    amplitude = amplitudeCodeLowest + code;
+    return true;
 }
 
 void AScanView::beforeCursorData(const CursorDataRecord& record)

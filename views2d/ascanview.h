@@ -16,6 +16,7 @@
 
 #include "views2d/viewbase.h"
 
+#include <QPoint>
 #include <QVector>
 
 namespace hmi::views2d {
@@ -38,17 +39,6 @@ struct AScanState
     bool bandValid = false;
     double bandStart = 0.0;
     double bandEnd = 0.0;
-};
-
-// A measurement the view offers for its followed cursor.
-struct MeasurementBinding
-{
-    bool active = false;
-    int code = 0;
-    QString fileId;
-    QString cursorId;
-    int first = 0;
-    int second = 0;
 };
 
 class AScanView : public ViewBase
@@ -121,7 +111,19 @@ public:
     // The same in raw samples, also appended to target when it is not null.
     bool saveReferenceTrace(const QString& fileName, QVector<short>* target);
 
-    QList<MeasurementBinding> boundMeasurements() const;
+    QList<MeasurementBinding> boundMeasurements() const override;
+
+    // --- screen axes -------------------------------------------------------------------------
+    // The metal path runs left to right (orientation 1 mirrored) or, turned, top to bottom
+    // (orientation 3 mirrored); the amplitude rises upwards, and to the right when turned.
+    // The cursors' pixels are mirrored as these say.
+    bool mirrorsX() const override;
+    bool mirrorsY() const override;
+    // The pixel of a trace point (an amplitude code at a sample) as the view shows it, and
+    // back. Caller holds the view lock. The way back answers false (outputs unchanged)
+    // without a trace laid out or for a pixel off the image's range.
+    QPoint pixelOfTracePoint(int amplitude, int sample) const;
+    bool tracePointAtPixel(const QPoint& pixel, int& amplitude, int& sample) const;
 
     // The synchronisation search of the newest trace, before the cursors read it.
     void beforeCursorData(const CursorDataRecord& record) override;

@@ -434,6 +434,12 @@ void ViewBase::requestRepaint()
         QMetaObject::invokeMethod(m_host.data(), "update", Qt::QueuedConnection);
 }
 
+void ViewBase::callChangeCallback(int first, int second)
+{
+    if (m_changeCallback && !m_released.load())
+        m_changeCallback(first, second);
+}
+
 void ViewBase::notifyHost(int code)
 {
     if (!m_notifier)

@@ -43,6 +43,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <mutex>
 
@@ -126,6 +127,18 @@ struct OverlayItem
     int kind = 0;
 };
 
+// A measurement a view offers for the cursor it follows: the code says which one
+// (boundMeasurements).
+struct MeasurementBinding
+{
+    bool active = false;
+    int code = 0;
+    QString fileId;
+    QString cursorId;
+    int first = 0;
+    int second = 0;
+};
+
 // The scan information a view hands on (fillScanInfo); the first two words belong to the
 // caller.
 struct ScanInfo
@@ -179,6 +192,11 @@ public:
     bool hostIsClosing() const;
     // Installed by the view factory; codes of HostCode.
     void setHostNotifier(std::function<void(int)> notifier) { m_notifier = std::move(notifier); }
+    // What the view's owner hears when the view's data settings change (the two values
+    // say what, 0 and 0 when the kind says nothing more). Called on the thread that made
+    // the change, the view's worker included; nothing once the view is released.
+    void setChangeCallback(std::function<void(int, int)> callback) { m_changeCallback = std::move(callback); }
+    void callChangeCallback(int first = 0, int second = 0);
     void setShutdownLimitMs(int milliseconds) { m_shutdownLimitMs = milliseconds; }
 
     // --- configuration (the view kinds call these bodies first) ----------------------
@@ -314,6 +332,19 @@ public:
     void deliverCursorData(const QList<SampleBuffer>& items);
     // Repaints the host from the image.
     virtual void repaint() { requestRepaint(); }
+    // The measurements the view offers for the cursor it follows, each of the view's file
+    // and that cursor; none unless the view kind has some.
+    virtual QList<MeasurementBinding> boundMeasurements() const { return {}; }
+    // One inactive binding per code, in order, of the view's file and followed cursor.
+    template <std::size_t N>
+    QList<MeasurementBinding> measurementBindings(const int (&codes)[N]) const
+    {
+        QList<MeasurementBinding> bindings;
+        const QString cursor = boundCursorId();
+        for (int code : codes)
+            bindings << MeasurementBinding{false, code, m_fileId, cursor, 0, 0};
+        return bindings;
+    }
 
     // --- identity and records (under the view lock) -------------------------------------
     int typeCode() const { return m_typeCode; }
@@ -557,6 +588,7 @@ private:
     int m_requestedHeight = -1;
     DataGrid m_grid;
     std::function<void(int)> m_notifier;
+    std::function<void(int, int)> m_changeCallback;
     BufferSizeRule m_bufferSizeRule = BufferSizeRule::None;
     QPointer<QWidget> m_host;
     int m_bytesPerLine = 0;

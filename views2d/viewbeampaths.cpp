@@ -112,6 +112,7 @@ void ViewBase::buildExtractionLayout(DataLayoutRecord& record)
             ParamSysLocker locker;
             hmi::model::CursorNode* cursor = boundCursorNode();
             record.extractionLevel = viewbeampathsLevelCode(viewbeampathsFirstPoint(cursor)->extractionLevel->value());
+            record.extractionFlag = cursor->extractionSwitch().value();
             box.x0 = boxPointCoordinate(cursor, 0, 0);
             box.x2 = boxPointCoordinate(cursor, 2, 0);
             box.z0 = boxPointCoordinate(cursor, 0, 2);

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -261,6 +262,11 @@ void CataloguedScanImageView::fillCursorRequest(StageRecord& record)
     // One line of the composer per frame: the picture's lines are split over the frames.
     const qint64 frames = neededFrames().size();
     const qint64 values = qint64(shapeLines()) * shapeLineLength();
+    {
+        // The image routines read how many frames the picture is made of.
+        ViewLocker locker(this);
+        renderParams().count = qint32(frames);
+    }
     AccumulatorSettings settings;
     if (frames > 0 && values > 0 && values % frames == 0) {
         settings.limit = int(frames);
@@ -321,15 +327,29 @@ QList<qint64> BScanView::neededFrames()
     return shownFrames(m_frameCount);
 }
 
+void BScanView::setFrameCount(int count)
+{
+    {
+        ViewLocker locker(this);
+        m_frameCount = std::clamp(count, 1, maxShownFrames);
+    }
+    refresh();
+}
+
 void BScanView::fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength)
 {
-    // Every law of the frame: the lines are the laws.
+    // Every law of each frame: the lines are the laws, frame after frame.
     record.maxBeams = quint32(std::max(0, record.lineCount));
     record.expectedSamples = quint32(std::max(0, record.totalSamples));
-    lines = record.lineCount > 0 ? record.lineCount : 0;
-    lineLength = lines > 0 ? record.stride : 0;
-    if (qint64(lines) * lineLength != record.totalSamples)
+    const qint64 frameLines = record.lineCount > 0 ? record.lineCount : 0;
+    const qint64 length = frameLines > 0 ? record.stride : 0;
+    const qint64 all = frameLines * m_frameCount;
+    if (frameLines * length != record.totalSamples || all * length > maxComposedSamples || all > INT_MAX) {
         lines = lineLength = 0;
+        return;
+    }
+    lines = int(all);
+    lineLength = int(length);
 }
 
 // The laws run across and the samples along: the axes are the laws' and the samples'.

@@ -70,15 +70,21 @@ protected:
     static bool saveExport(CsvViewDataExporter& exporter, const QString& fileName);
 };
 
-// The B-scan: the A-scans of every law of one frame side by side (laws across, time
-// along), the frame at the start of the shown window. Its frame count is 1.
+// The B-scan: the A-scans of every law of its frames side by side (laws across, time
+// along), the frames from the start of the shown window on. Its frame count is 1 unless
+// its owner sets more.
 class BScanView : public CataloguedScanImageView
 {
 public:
     static constexpr int typeCode = 2;
+    static constexpr int measurementCodes[2] = {3, 7};
     BScanView(const QString& fileId, const QString& scanId, const QString& nodeName);
     ~BScanView() override;
     int frameCount() const { return m_frameCount; }
+    // The frames shown side by side, each with all its laws: at least 1, at most the
+    // frames a window may ask for. Refreshes the view.
+    void setFrameCount(int count);
+    QList<MeasurementBinding> boundMeasurements() const override { return measurementBindings(measurementCodes); }
     // The laws across, the samples along (orientations 0 and 1); 2 and 3 leave the outputs.
     void horizontalValueRange(float& low, float& high) override;
     void verticalValueRange(float& low, float& high) override;
@@ -99,8 +105,10 @@ class CScanView : public CataloguedScanImageView
 {
 public:
     static constexpr int typeCode = 7;
+    static constexpr int measurementCodes[1] = {7};
     CScanView(const QString& fileId, const QString& scanId, const QString& nodeName);
     ~CScanView() override;
+    QList<MeasurementBinding> boundMeasurements() const override { return measurementBindings(measurementCodes); }
     bool exportToCsv(const QString& fileName) override;
     // The gate in the views' samples, [first, end), held to the A-scan; an empty one (the
     // default) takes the scan's data window when it is in use, else the whole A-scan.
@@ -127,8 +135,10 @@ class MetalPathScanView : public CataloguedScanImageView
 {
 public:
     static constexpr int typeCode = 8;
+    static constexpr int measurementCodes[2] = {3, 7};
     MetalPathScanView(const QString& fileId, const QString& scanId, const QString& nodeName);
     ~MetalPathScanView() override;
+    QList<MeasurementBinding> boundMeasurements() const override { return measurementBindings(measurementCodes); }
     bool exportToCsv(const QString& fileName) override;
 
 protected:

@@ -275,6 +275,11 @@ public:
     cursornodedef::AnnotationType annotationType;
     CursorMeasurements firstMeasurement;
 
+    // The box views' extraction switch, handed to their decoders with the box's level:
+    // the child extraFlag3 (stored under that tag, off for a new cursor).
+    statedef::ExtraFlag3Row& extractionSwitch() { return extraFlag3; }
+    const statedef::ExtraFlag3Row& extractionSwitch() const { return extraFlag3; }
+
     // The record the first measurement slot writes: the node's own, or a measuring node's
     // gate record.
     virtual CursorMeasurements* firstMeasurementNode() { return &firstMeasurement; }

@@ -53,8 +53,8 @@ constexpr Row stateRows[] = {
         .label(QT_TRANSLATE_NOOP("StateModel::ExtraFlag2", "Second switch"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::ExtraFlag2", "A switch of the cursor kept for its views.")),
     Row("StateModel::ExtraFlag3")
-        .label(QT_TRANSLATE_NOOP("StateModel::ExtraFlag3", "Third switch"))
-        .infoText(QT_TRANSLATE_NOOP("StateModel::ExtraFlag3", "A switch of the cursor kept for its views.")),
+        .label(QT_TRANSLATE_NOOP("StateModel::ExtraFlag3", "Extraction switch"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::ExtraFlag3", "Whether the box views hand their decoders the extraction at the box's level.")),
     Row("StateModel::ExtraFlag4")
         .label(QT_TRANSLATE_NOOP("StateModel::ExtraFlag4", "Fourth switch"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::ExtraFlag4", "A switch of the cursor kept for its views.")),

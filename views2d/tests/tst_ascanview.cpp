@@ -26,10 +26,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 using namespace viewtest;
@@ -142,6 +144,67 @@ void setDataWindow(FileNode* file, bool on, int start, int width, int level)
     scan->dataWindowLevel().setValue(level);
 }
 
+// Puts the view's cursor on a recorded beam and waits until the view holds it and has
+// drawn it; the beam as stored, empty when it did not arrive.
+QVector<qint16> showRecordedBeam(HostedAScan& hosted, FileNode* file, int position, int law)
+{
+    const QVector<qint16> recorded = storedBeam(file, position, law);
+    if (recorded.isEmpty())
+        return {};
+    hosted.follow(position, law);
+    hosted.view->requestCursorData();
+    const bool drawn = QTest::qWaitFor(
+        [&] { return hosted.heldTrace() == recorded && hosted.view->worker()->pendingRecomputes() == 0; },
+        flowTimeoutMs);
+    return drawn ? recorded : QVector<qint16>();
+}
+
+hmi::model::ScanNode* firstScan(FileNode* file)
+{
+    ParamSysLocker locker;
+    auto* entry = dynamic_cast<hmi::model::ScanEntry*>(file->config()->scans()->children().first());
+    return entry ? entry->scanObject() : nullptr;
+}
+
+void setSynchronised(ViewBase* view, bool on)
+{
+    ParamSysLocker locker(false);
+    hmi::model::ViewNode* node = view->viewNode();
+    hmi::model::ViewItemWriteLock write(node);
+    auto* mode = hmi::model::viewRoleSetting<hmi::model::SwitchableBoolLeaf>(
+        node->settings, hmi::model::ViewRoleDefinitions::Synchronised);
+    QVERIFY(mode);
+    mode->setValue(on);
+}
+
+// The settings the A-scan's state and synchronisation read; a change of any of them
+// reaches the view.
+enum class AScanSetting { WindowSwitch, WindowStart, WindowWidth, WindowCentre, WindowLevel, SampleDivisor,
+                          PartThickness, SynchronisedMode };
+
+void changeSetting(FileNode* file, ViewBase* view, AScanSetting setting)
+{
+    hmi::model::ScanNode* scan = firstScan(file);
+    QVERIFY(scan);
+    if (setting == AScanSetting::SynchronisedMode) {
+        setSynchronised(view, true);
+        return;
+    }
+    ParamSysLocker locker(false);
+    switch (setting) {
+    case AScanSetting::WindowSwitch: scan->dataWindowFlag().setValue(false); break;
+    case AScanSetting::WindowStart: scan->dataWindowStart().setValue(120); break;
+    case AScanSetting::WindowWidth: scan->dataWindowWidth().setValue(260); break;
+    case AScanSetting::WindowCentre: scan->dataWindowCentre().setValue(210); break;
+    case AScanSetting::WindowLevel: scan->dataWindowLevel().setValue(-100); break;
+    case AScanSetting::SampleDivisor: scan->sampleDivisor().setValue(2); break;
+    case AScanSetting::PartThickness:
+        file->config()->part()->thickness()->setValue(file->config()->part()->thickness()->value() + 1.0);
+        break;
+    case AScanSetting::SynchronisedMode: break;
+    }
+}
+
 } // namespace
 
 class TestAScanView : public QObject
@@ -242,15 +305,9 @@ private slots:
         QFETCH(int, orientation);
         QFETCH(QSize, size);
         FileNode* file = m_rows.open(runFile("vldata"));
-        const int position = plate().positions / 4;
-        const int law = lawCount() / 3;
-        const QVector<qint16> recorded = storedBeam(file, position, law);
-        QVERIFY(!recorded.isEmpty());
         HostedAScan hosted(file, orientation, size);
-        hosted.follow(position, law);
-        hosted.view->requestCursorData();
-        QTRY_COMPARE_WITH_TIMEOUT(hosted.heldTrace(), recorded, flowTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(hosted.view->worker()->pendingRecomputes() == 0, flowTimeoutMs);
+        const QVector<qint16> recorded = showRecordedBeam(hosted, file, plate().positions / 4, lawCount() / 3);
+        QVERIFY(!recorded.isEmpty());
 
         QImage picture;
         QVector<int> columns;
@@ -433,6 +490,175 @@ private slots:
             QCOMPARE(hosted.ascan()->state().syncSampleIndex, expected);
             QCOMPARE(hosted.ascan()->lastSampleIndex(), lastSample < 0 ? n - 1 : lastSample);
         }
+    }
+
+    // Every setting the view's state and synchronisation read reaches the view: after a
+    // change of any of them the view reads its configuration again and, with no echo
+    // looked for (no window, or the synchronised mode), tells its owner that the trace
+    // starts at 0.
+    void eachSettingReachesTheView_data()
+    {
+        QTest::addColumn<int>("setting");
+        QTest::addColumn<bool>("windowOn");
+        QTest::addColumn<bool>("synchronised");
+        QTest::newRow("window switch") << int(AScanSetting::WindowSwitch) << true << true;
+        QTest::newRow("window start") << int(AScanSetting::WindowStart) << true << true;
+        QTest::newRow("window width") << int(AScanSetting::WindowWidth) << true << true;
+        QTest::newRow("window centre") << int(AScanSetting::WindowCentre) << true << true;
+        QTest::newRow("window level") << int(AScanSetting::WindowLevel) << true << true;
+        QTest::newRow("sample divisor") << int(AScanSetting::SampleDivisor) << true << true;
+        QTest::newRow("part thickness") << int(AScanSetting::PartThickness) << false << false;
+        QTest::newRow("synchronised mode") << int(AScanSetting::SynchronisedMode) << false << false;
+    }
+    void eachSettingReachesTheView()
+    {
+        QFETCH(int, setting);
+        QFETCH(bool, windowOn);
+        QFETCH(bool, synchronised);
+        // Each row changes the file's settings: a file of its own, closed after the row.
+        FileNode* file = openFile(runFile("vldata"));
+        std::atomic<int> told{0};
+        {
+            HostedAScan hosted(file);
+            setDataWindow(file, windowOn, 100, 200, 100);
+            setSynchronised(hosted.view.get(), synchronised);
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+            // The worker's echo searches tell the owner too: only the changes are counted.
+            hosted.view->setChangeCallback([&told](int, int) {
+                if (QThread::currentThread() == qApp->thread())
+                    ++told;
+            });
+            QCoreApplication::processEvents();
+            QCOMPARE(told.load(), 0);
+            changeSetting(file, hosted.view.get(), AScanSetting(setting));
+            QTRY_VERIFY_WITH_TIMEOUT(told.load() > 0, 2000);
+            hosted.view->setChangeCallback({});
+        }
+        hmi::model::closeAllFiles();
+    }
+
+    // The synchronisation update's side effects: the search of the echo tells the owner
+    // (once per update) and the cursors; the synchronised mode and a scan without a window
+    // look for nothing and tell no one.
+    void synchronisationTellsTheOwner_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<bool>("synchronised");
+        QTest::addColumn<int>("told");
+        QTest::newRow("echo searched") << true << false << 1;
+        QTest::newRow("synchronised mode") << true << true << 0;
+        QTest::newRow("no window") << false << false << 0;
+    }
+    void synchronisationTellsTheOwner()
+    {
+        QFETCH(bool, on);
+        QFETCH(bool, synchronised);
+        QFETCH(int, told);
+        FileNode* file = m_rows.open(runFile("vldata"));
+        HostedAScan hosted(file);
+        setDataWindow(file, on, 100, 200, 100);
+        setSynchronised(hosted.view.get(), synchronised);
+        hosted.ascan()->configurationChanged();
+        std::atomic<int> count{0};
+        // The worker's own searches of what arrives are not this update's.
+        hosted.view->setChangeCallback([&count](int first, int second) {
+            if (QThread::currentThread() != qApp->thread())
+                return;
+            QCOMPARE(first, 0);
+            QCOMPARE(second, 0);
+            ++count;
+        });
+        SampleBuffer trace = SampleBuffer::zeros(quint32(hosted.ascan()->traceLength()));
+        trace.data()[150] = 400;
+        {
+            ViewLocker locker(hosted.view.get());
+            hosted.ascan()->updateSyncSample({trace});
+            QCOMPARE(hosted.ascan()->state().syncSampleIndex, on && !synchronised ? 150 : 0);
+        }
+        QCOMPARE(count.load(), told);
+        hosted.view->setChangeCallback({});
+    }
+
+    // The screen axes by orientation: the metal path mirrored along x for 1 and along y
+    // for 3; the amplitude turned upwards along y (0 and 1); the cursors take the same
+    // mirrors. Outside 0 to 3 nothing is mirrored.
+    void mirrorsByOrientation_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("mirrorsX");
+        QTest::addColumn<bool>("mirrorsY");
+        QTest::newRow("0") << 0 << false << true;
+        QTest::newRow("1") << 1 << true << true;
+        QTest::newRow("2") << 2 << false << false;
+        QTest::newRow("3") << 3 << false << true;
+        QTest::newRow("4") << 4 << false << false;
+    }
+    void mirrorsByOrientation()
+    {
+        QFETCH(int, orientation);
+        QFETCH(bool, mirrorsX);
+        QFETCH(bool, mirrorsY);
+        FileNode* file = m_rows.open(runFile("vldata"));
+        HostedAScan hosted(file, orientation);
+        QCOMPARE(hosted.view->mirrorsX(), mirrorsX);
+        QCOMPARE(hosted.view->mirrorsY(), mirrorsY);
+        QCOMPARE(hosted.view->cursors().mirrorsX(), mirrorsX);
+        QCOMPARE(hosted.view->cursors().mirrorsY(), mirrorsY);
+    }
+
+    // A trace point's pixel is where the view shows it on the screen (the picture as the
+    // view paints it, mirrored as the orientation says), and the pixel leads back to a
+    // sample and an amplitude shown at that pixel.
+    void tracePointPixels_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("0") << 0 << QSize(320, 160);
+        QTest::newRow("1, mirrored along x") << 1 << QSize(320, 160);
+        QTest::newRow("2") << 2 << QSize(160, 320);
+        QTest::newRow("3, mirrored along y") << 3 << QSize(160, 320);
+    }
+    void tracePointPixels()
+    {
+        QFETCH(int, orientation);
+        QFETCH(QSize, size);
+        FileNode* file = m_rows.open(runFile("vldata"));
+        HostedAScan hosted(file, orientation, size);
+        const QVector<qint16> recorded = showRecordedBeam(hosted, file, plate().positions / 3, lawCount() / 2);
+        QVERIFY(!recorded.isEmpty());
+        QImage screen(size, QImage::Format_ARGB32);
+        screen.fill(Qt::black);
+        {
+            QPainter painter(&screen);
+            hosted.view->paint(&painter);
+        }
+        QVERIFY(screen.save(QDir(QCoreApplication::applicationDirPath())
+                                .filePath(QStringLiteral("ascan-screen-%1.png").arg(orientation))));
+        ViewLocker locker(hosted.view.get());
+        int shown = 0;
+        int missed = 0;
+        for (int i = 0; i < recorded.size(); ++i) {
+            const QPoint p = hosted.ascan()->pixelOfTracePoint(recorded.at(i), i);
+            if (!screen.rect().contains(p))
+                continue;
+            ++shown;
+            if (!greenNear(screen, p))
+                ++missed;
+            int amplitude = 0;
+            int sample = -1;
+            QVERIFY(hosted.ascan()->tracePointAtPixel(p, amplitude, sample));
+            const QPoint back = hosted.ascan()->pixelOfTracePoint(amplitude, sample);
+            QVERIFY2((back - p).manhattanLength() <= 1,
+                     qPrintable(QStringLiteral("sample %1 at (%2, %3) leads to (%4, %5)")
+                                    .arg(i).arg(p.x()).arg(p.y()).arg(back.x()).arg(back.y())));
+        }
+        QVERIFY2(shown > recorded.size() / 4, qPrintable(QStringLiteral("%1 samples shown").arg(shown)));
+        // The surface and back-wall lines and the view's own cursor cross the trace.
+        QVERIFY2(missed <= 8, qPrintable(QStringLiteral("%1 of %2 samples are not on the trace").arg(missed).arg(shown)));
+        int amplitude = 0;
+        int sample = 0;
+        QVERIFY(!hosted.ascan()->tracePointAtPixel(QPoint(size.width(), 0), amplitude, sample));
     }
 
     // The envelope starts over with a maximum of zeros and, two-sided, a minimum every

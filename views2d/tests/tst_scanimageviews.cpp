@@ -12,13 +12,16 @@
 #include "views2d/samples/sourcestage.h"
 #include "views2d/viewkinds.h"
 
+#include "base/valuestore.h"
 #include "model/palettes/palettestore.h"
 #include "model/state/viewnode.h"
 #include "model/state/viewrange.h"
+#include "model/worker/framelayout.h"
 
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QtEndian>
 #include <QtTest>
 
 #include <cmath>
@@ -150,6 +153,26 @@ struct Hosted : HostedView
         QVERIFY(grab.save(QStringLiteral(GRAB_DIR "/%1.png").arg(name)));
     }
 };
+
+// Every law of a recorded frame, as stored, read apart from the views through the model's
+// frame reader.
+QVector<qint16> storedFrame(FileNode* file, int position)
+{
+    QByteArray frame;
+    {
+        ParamSysLocker locker;
+        frame = file->store()->readBlock(position);
+    }
+    const hmi::model::FrameBlock block = hmi::model::findFrameBlock(frame.constData(), frame.size(), 0);
+    if (!block.isValid())
+        return {};
+    const qint64 count = block.header.points() * block.header.channelCount;
+    if (block.offset + block.header.sampleOffset() + 2 * count > frame.size())
+        return {};
+    QVector<qint16> samples(static_cast<int>(count));
+    qFromLittleEndian<qint16>(frame.constData() + block.offset + block.header.sampleOffset(), count, samples.data());
+    return samples;
+}
 
 QList<qint64> askedFrames(ViewBase& view)
 {
@@ -437,6 +460,82 @@ private slots:
         QCOMPARE(frames.size(), askedCount);
         for (int k = 0; k < askedCount; ++k)
             QCOMPARE(frames[k], qint64(first + k));
+    }
+
+    // A B-scan of several frames puts each frame's laws after the previous frame's: frame
+    // f of the picture is every law of the window's f-th recorded frame, as stored. It asks for
+    // those frames and hands the count to its image routines; a count below 1 is 1.
+    void bScanOfSeveralFrames_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("heldCount");
+        QTest::newRow("three frames") << 3 << 3;
+        QTest::newRow("no frames asked") << 0 << 1;
+    }
+    void bScanOfSeveralFrames()
+    {
+        QFETCH(int, count);
+        QFETCH(int, heldCount);
+        FileNode* file = openFile(runFile("vldata"));
+        const sampledata::PlateSetup setup = plate();
+        const int laws = lawCount();
+        const int frameSize = laws * setup.samples;
+        const int first = positionCount() / 2;
+        Hosted several(file, BScanView::typeCode, 4 * laws, setup.samples / 4);
+        QVERIFY(several.view);
+        auto* bScan = static_cast<BScanView*>(several.view.get());
+        QVERIFY(several.showWindow(first, 10));
+        bScan->setFrameCount(count);
+        QCOMPARE(bScan->frameCount(), heldCount);
+        const QList<qint64> frames = askedFrames(*several.view);
+        QCOMPARE(frames.size(), heldCount);
+        for (int f = 0; f < heldCount; ++f)
+            QCOMPARE(frames[f], qint64(first + f));
+        const QVector<qint16> composed = several.draw(heldCount * frameSize);
+        QCOMPARE(composed.size(), heldCount * frameSize);
+        {
+            ViewLocker locker(several.view.get());
+            QCOMPARE(bScan->renderParams().count, heldCount);
+        }
+        several.saveGrab(QStringLiteral("bscan-frames%1").arg(heldCount));
+
+        for (int f = 0; f < heldCount; ++f) {
+            const QVector<qint16> stored = storedFrame(file, first + f);
+            QCOMPARE(stored.size(), frameSize);
+            QCOMPARE(composed.mid(f * frameSize, frameSize), stored);
+        }
+    }
+
+    // The measurements each kind offers for its followed cursor, in order: the A-scan's
+    // three, the B-scan's and the metal-path scan's two, the C-scan's one.
+    void boundMeasurements_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QList<int>>("codes");
+        QTest::newRow("A-scan") << 1 << QList<int>{3, 6, 7};
+        QTest::newRow("B-scan") << BScanView::typeCode << QList<int>{3, 7};
+        QTest::newRow("C-scan") << CScanView::typeCode << QList<int>{7};
+        QTest::newRow("metal-path scan") << MetalPathScanView::typeCode << QList<int>{3, 7};
+    }
+    void boundMeasurements()
+    {
+        QFETCH(int, code);
+        QFETCH(QList<int>, codes);
+        FileNode* file = openFile(runFile("vldata"));
+        Hosted hosted(file, code, 40, 30);
+        QVERIFY(hosted.view);
+        const QList<MeasurementBinding> bindings = hosted.view->boundMeasurements();
+        QList<int> offered;
+        for (const MeasurementBinding& binding : bindings) {
+            offered << binding.code;
+            QVERIFY(!binding.active);
+            QCOMPARE(binding.fileId, file->objectName());
+            QCOMPARE(binding.cursorId, hosted.view->boundCursorId());
+            QVERIFY(!binding.cursorId.isEmpty());
+            QCOMPARE(binding.first, 0);
+            QCOMPARE(binding.second, 0);
+        }
+        QCOMPARE(offered, codes);
     }
 
     // A scan image composes many frames per picture: its worker runs above the others'

@@ -222,7 +222,8 @@ private slots:
     }
 
     // The box extraction on the recording's sectorial scan, a box around the middle law's
-    // middle: the level from the cursor's first point in sample codes, rounded half up;
+    // middle: the level from the cursor's first point in sample codes, rounded half up,
+    // and the flag from the cursor's extraction switch;
     // one column per unit of the box's width (top views) or height (end views); every
     // listed sample inside the box (within one step) and every sample well inside it listed.
     void extraction_data()
@@ -230,10 +231,11 @@ private slots:
         QTest::addColumn<int>("typeCode");
         QTest::addColumn<double>("level");
         QTest::addColumn<int>("code");
-        QTest::newRow("top view") << 14 << 50.0 << 16384;
-        QTest::newRow("end view") << 16 << 12.5 << 4096;
-        QTest::newRow("top view 28, full scale") << 28 << 100.0 << 32767;
-        QTest::newRow("end view 29, beyond full scale") << 29 << 250.0 << 32767;
+        QTest::addColumn<bool>("switchedOn");
+        QTest::newRow("top view") << 14 << 50.0 << 16384 << true;
+        QTest::newRow("end view") << 16 << 12.5 << 4096 << false;
+        QTest::newRow("top view 28, full scale") << 28 << 100.0 << 32767 << false;
+        QTest::newRow("end view 29, beyond full scale") << 29 << 250.0 << 32767 << true;
     }
 
     void extraction()
@@ -241,6 +243,7 @@ private slots:
         QFETCH(int, typeCode);
         QFETCH(double, level);
         QFETCH(int, code);
+        QFETCH(bool, switchedOn);
         FileNode* file = m_rows.open(runFile("vlcfg"));
         BoxView view(file->objectName(), firstScanId(file), typeCode);
         view.image().width = 64;
@@ -268,6 +271,8 @@ private slots:
             CursorNode* cursor = cursorOf(view, file);
             cursor->pointCount.setCount(3u);
             cursor->point(0)->extractionLevel->setValue(level);
+            QVERIFY(!cursor->extractionSwitch().value());
+            cursor->extractionSwitch().setValue(switchedOn);
             const hmi::model::StyleHandle x(hmi::model::StyleKind::XAxis);
             const hmi::model::StyleHandle z(hmi::model::StyleKind::ZAxis);
             x.setCoordinate(cursor->point(0), box.x0);
@@ -282,8 +287,10 @@ private slots:
         QVERIFY(samples > 0);
         DataLayoutRecord record;
         record.gateTables = {{-1}};
+        record.extractionFlag = !switchedOn;
         view.buildExtractionLayout(record);
         QCOMPARE(int(record.extractionLevel), code);
+        QCOMPARE(record.extractionFlag, switchedOn);
         const bool alongZ = typeCode == 16 || typeCode == 29;
         QCOMPARE(record.gateTables.size(), alongZ ? 8 : 12);
         QCOMPARE(view.extent(), record.gateTables.size());
@@ -313,8 +320,8 @@ private slots:
         }
     }
 
-    // A box of no width or height leaves the column lists the record had; the level is
-    // read all the same.
+    // A box of no width or height leaves the column lists the record had; the level and
+    // the extraction switch are read all the same.
     void emptyBoxKeepsTheColumns_data()
     {
         QTest::addColumn<double>("width");
@@ -337,6 +344,7 @@ private slots:
             CursorNode* cursor = cursorOf(view, file);
             cursor->pointCount.setCount(3u);
             cursor->point(0)->extractionLevel->setValue(10.0);
+            cursor->extractionSwitch().setValue(true);
             const hmi::model::StyleHandle x(hmi::model::StyleKind::XAxis);
             const hmi::model::StyleHandle z(hmi::model::StyleKind::ZAxis);
             x.setCoordinate(cursor->point(0), 0.0);
@@ -349,6 +357,7 @@ private slots:
         view.buildExtractionLayout(record);
         QCOMPARE(record.gateTables, (QVector<QVector<int>>{{7, 8}, {9}}));
         QCOMPARE(int(record.extractionLevel), 3277);
+        QVERIFY(record.extractionFlag);
     }
 };
 

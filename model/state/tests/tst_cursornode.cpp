@@ -84,6 +84,7 @@ private slots:
         QCOMPARE(first->primaryText(), QStringLiteral("Cursor"));
         QCOMPARE(first->scan(), scene.scan);
         QVERIFY(!first->auxiliaryPointA.validFlag());
+        QVERIFY(!first->extractionSwitch().value());
     }
 
     // No view, a view without a scan, a view that went: code 1. No file worker: code 3.
@@ -617,8 +618,9 @@ private slots:
         delete fallback;
     }
 
-    // The measurement members save and read back equal (the measured record is working
-    // state, measured again on every data pass); a node read from a file written before
+    // The measurement members and the extraction switch save and read back equal (the
+    // measured record is working state, measured again on every data pass); a node read
+    // from a file written before
     // them keeps their defaults.
     void measurementMembersReadBackEqual_data()
     {
@@ -639,6 +641,7 @@ private slots:
             written->extraValue.setValue(2.5);
             written->annotationType.setValue(true);
             written->point(0)->gateEnabled->setValue(true);
+            written->extractionSwitch().setValue(true);
         }
         XmlContext context(written, XmlContext::Persistent);
         QDomDocument document;
@@ -650,6 +653,7 @@ private slots:
         QCOMPARE(read->extraValue.value(), changed ? 2.5 : 0.0);
         QCOMPARE(read->annotationType.value(), changed);
         QCOMPARE(read->point(0)->gateEnabled->value(), changed);
+        QCOMPARE(read->extractionSwitch().value(), changed);
 
         // An element without the members leaves the defaults.
         for (const char* name : {"measurementEnabled", "measurementValid", "extraValue", "annotationType"}) {
