@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSaveFile>
 #include <QProgressDialog>
 
 namespace hmi::ui {
@@ -28,7 +29,9 @@ CsvFile::~CsvFile()
 
 bool CsvFile::save(const QString& fileName)
 {
-    QFile file(fileName);
+    // Written beside the target and renamed over it only when complete: a failed or
+    // cancelled export leaves an earlier file of that name as it was.
+    QSaveFile file(fileName);
     return saveTo(&file);
 }
 
@@ -48,6 +51,16 @@ bool CsvFile::saveTo(QIODevice* device)
     bool written = !m_document.writeFailed() && !m_cancelled;
     if (auto* file = qobject_cast<QFileDevice*>(device); file && file->isOpen() && !file->flush())
         written = false;
+    if (auto* saveFile = qobject_cast<QSaveFile*>(device)) {
+        if (written)
+            written = saveFile->commit();
+        else
+            saveFile->cancelWriting();
+        if (saveFile->isOpen())
+            saveFile->commit(); // a cancelled write only closes the scratch file
+        m_document.setDevice(nullptr);
+        return written;
+    }
     device->close();
     m_document.setDevice(nullptr);
     return written;

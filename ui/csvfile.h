@@ -3,7 +3,7 @@
 // the header block that beginDocument() writes) or reads an opened file in read(); the
 // caller builds it on its stack with a parent inside a main window and calls save() or
 // load(). Long exports run their rows through writeRows(), under a cancellable progress
-// dialog; a cancelled export leaves no file behind.
+// dialog; a cancelled export leaves no file behind, and an earlier file of the name as it was.
 //
 //     MyExporter exporter(this, data);
 //     if (!exporter.save(path))
@@ -44,7 +44,7 @@ public:
     ~CsvFile() override;
 
     // Writes the file; false when it could not be opened, a write failed, or the user
-    // cancelled the export (the file is then removed).
+    // cancelled the export (an earlier file of that name then stays as it was).
     bool save(const QString& fileName);
     // Reads the file; false when it could not be opened or read() refused it.
     bool load(const QString& fileName);

@@ -245,33 +245,57 @@ private slots:
     }
 
     // Saving answers true only when the whole file was written: not after a write error,
-    // not after a cancel (which leaves no file).
+    // not after a cancel (which leaves no file, or an earlier file of the name as it was).
     void saveAnswersWhetherTheFileWasWritten_data()
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<int>("cancelAt");
+        QTest::addColumn<QByteArray>("earlier");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("written") << QStringLiteral("out.csv") << -1 << true;
-        QTest::newRow("folder missing") << QStringLiteral("missing/out.csv") << -1 << false;
-        QTest::newRow("disk full") << QStringLiteral("/dev/full") << -1 << false;
-        QTest::newRow("cancelled") << QStringLiteral("out.csv") << 2 << false;
-        QTest::newRow("cancelled at the first row") << QStringLiteral("out.csv") << 0 << false;
+        QTest::newRow("written") << QStringLiteral("out.csv") << -1 << QByteArray() << true;
+        QTest::newRow("written over a file") << QStringLiteral("out.csv") << -1 << QByteArray("old\n") << true;
+        QTest::newRow("folder missing") << QStringLiteral("missing/out.csv") << -1 << QByteArray() << false;
+        QTest::newRow("disk full") << QStringLiteral("/dev/full") << -1 << QByteArray() << false;
+        QTest::newRow("cancelled") << QStringLiteral("out.csv") << 2 << QByteArray() << false;
+        QTest::newRow("cancelled at the first row") << QStringLiteral("out.csv") << 0 << QByteArray() << false;
+        QTest::newRow("cancelled over a file") << QStringLiteral("out.csv") << 2 << QByteArray("old\n") << false;
+        QTest::newRow("cancelled at the first row over a file")
+            << QStringLiteral("out.csv") << 0 << QByteArray("old\n") << false;
     }
     void saveAnswersWhetherTheFileWasWritten()
     {
         QFETCH(QString, target);
         QFETCH(int, cancelAt);
+        QFETCH(QByteArray, earlier);
         QFETCH(bool, saved);
         if (target == QLatin1String("/dev/full") && !QFileInfo::exists(target))
             QSKIP("this system has no device that is always full");
         const QString path = target.startsWith(QLatin1Char('/')) ? target : pathOf(target);
+        if (!earlier.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(earlier), qint64(earlier.size()));
+        }
         Window window{QString()};
         RowsExport rows(window.inside, 5, cancelAt);
         QCOMPARE(rows.save(path), saved);
-        if (cancelAt >= 0) {
-            QVERIFY(!QFileInfo::exists(path));
+        if (cancelAt >= 0)
             QCOMPARE(rows.rowIndex(), cancelAt + 1);
+        if (!saved && target != QLatin1String("/dev/full")) {
+            QCOMPARE(QFileInfo::exists(path), !earlier.isEmpty());
+            if (!earlier.isEmpty()) {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                QCOMPARE(file.readAll(), earlier);
+            }
         }
+        if (saved) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll().startsWith("1"));
+        }
+        QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(),
+                 QFileInfo::exists(path) && target != QLatin1String("/dev/full") ? 1 : 0);
         QVERIFY(!rows.progressDialog());
     }
 
