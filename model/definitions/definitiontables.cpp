@@ -27,6 +27,7 @@
 #include "model/state/cursornodedefinitions.h"
 #include "model/state/annotationdefinitions.h"
 #include "model/state/annotationmeasurements.h"
+#include "model/state/annotationvalues.h"
 #include "model/definitions/subtreedefinitions.h"
 #include "model/document/confignode.h"
 #include "model/definitions/quaddefinitions.h"
@@ -97,6 +98,7 @@ const QVector<const DefinitionTable*>& definitionTables()
         &ConfigKindDefinitions::table,
         &NodeSetDefinitions::table,
         &AnnotationDefinitions::table,
+        &AnnotationValueDefinitions::table,
     };
     return tables;
 }

@@ -262,6 +262,10 @@ public:
     std::optional<double> updateSizingParameter();
     std::optional<double> sizingParameter() const { return m_sizingParameter; }
 
+protected:
+    // The point's record itself, for a subclass that keeps a copy of it across a transaction.
+    PointPosition& positionRecord() { return *m_position; }
+
 private:
     friend class UnitScaledLeaf;
     ViewNode* viewOrNull() const;

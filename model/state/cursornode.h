@@ -202,7 +202,16 @@ public:
     static constexpr char storedClassName[] = "model::CursorNode";
     static constexpr int storedVersion = 1;
     // The kinds with rules of their own.
-    enum Kind { AngularKind = 3, FreehandKind = 4, GateKind = 5, RectBoxKind = 6, AngularBoxKind = 7, ScanGateKind = 15 };
+    enum Kind {
+        AngularKind = 3,
+        FreehandKind = 4,
+        GateKind = 5,
+        RectBoxKind = 6,
+        AngularBoxKind = 7,
+        ScanGateKind = 15,
+        // The kind of an annotation's box.
+        BoxKind = RectBoxKind
+    };
 
     // id -1 takes the next object id; viewId names the view in the file's view list.
     CursorNode(hmi::param::Param* parent, const QString& name, int id, int kind, const StylePair& styles,
