@@ -407,6 +407,10 @@ void ScanValuesRecord::updateTiming()
     const bool timed = std::isfinite(rate) && rate > 0.0 && std::isfinite(velocity) && velocity > 0.0
                        && std::isfinite(start) && std::isfinite(range) && samples >= 2;
     const int steps = timed ? samples - 1 : 0;
+    const QVector<double> timing = {rate, velocity, start, range, double(samples)};
+    if (timing == m_writtenTiming)
+        return;
+    m_writtenTiming = timing;
     auto set = [this](DoubleMember member, double value) { doubleMember(member).setValue(value); };
     set(PathOrigin, timed ? start : 0.0);
     set(PathStep, timed ? range : 0.0);

@@ -162,6 +162,9 @@ private:
     QPointer<hmi::param::Param> m_optionalMember;
     // The scan's settings the timing members are computed from, in `TimingSource` order.
     QVector<QPointer<hmi::param::Param>> m_timingSources;
+    // The timing last written: a notice of the scan that leaves it as it was leaves what
+    // an owner set since.
+    QVector<double> m_writtenTiming;
 
     void updateTiming();
 };
