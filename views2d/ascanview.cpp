@@ -29,6 +29,7 @@
 #include "model/document/valuerecord.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
+#include "model/state/scanvaluesrecord.h"
 #include "model/state/switchableleaf.h"
 #include "model/state/viewnode.h"
 #include "model/state/viewrolesettings.h"
@@ -209,24 +210,7 @@ void AScanView::computeState()
         s.windowPositive = true;
         return;
     }
-    // Metal path to a fraction of the trace: the inverse of the scan's value source.
-    hmi::model::ValueRecordPtr mapping = hmi::model::makeValueRecord();
-    s.rangeValid = false;
-    s.surfacePosition = s.backWallPosition = 0.0;
-    try {
-        hmi::model::makeFileValueSource2(mapping, fileId(), scanId(), false);
-        if (!mapping->isEmpty()) {
-            s.surfacePosition = mapping->valueAt2(0.0);
-            s.backWallPosition = mapping->valueAt2(file->config()->part()->thickness()->value());
-            s.rangeValid = std::isfinite(s.surfacePosition) && std::isfinite(s.backWallPosition);
-        }
-    } catch (const Exception& error) {
-        // A scan without its timing yet has no metal path along the trace: no lines.
-        logDebug(QStringLiteral("View %1 draws no surface or back wall: %2").arg(viewId(), error.message()));
-    }
-    if (!s.rangeValid)
-        s.surfacePosition = s.backWallPosition = 0.0;
-    hmi::model::releaseValueSourcePtr(mapping);
+    computeLawLines(fileId(), *scan);
 
     // The scan's data window is where the synchronisation echo is looked for.
     const GateSlot window = dataWindowOf(*scan);
@@ -244,6 +228,41 @@ void AScanView::computeState()
     // The scan holds no second band.
     s.bandStart = s.bandEnd = 0.0;
     s.bandValid = false;
+}
+
+void AScanView::computeLawLines(const QString& fileId, hmi::model::ScanNode& scan)
+{
+    AScanState& s = m_state;
+    s.rangeValid = false;
+    s.surfacePosition = s.backWallPosition = 0.0;
+    hmi::model::ValueRecordPtr mapping = hmi::model::makeValueRecord();
+    try {
+        hmi::model::makeFileValueSource2(mapping, fileId, scanId(), false);
+        const int law = boundLawIndex();
+        hmi::model::ScanValuesRecord* values = hmi::model::ScanValuesRecord::of(&scan);
+        const QVector<hmi::model::PathPolyline>& paths = values->pathList().records();
+        if (!mapping->isEmpty() && law >= 0 && law < paths.size() && !paths.at(law).isEmpty()) {
+            int legs = 0;
+            const double surface = paths.at(law).first().cumulativeLength;
+            const double backWall = surface + legGeometry(legs);
+            // The scan's depth source reads a sound path back into a trace position with
+            // its third mapping (its second is the depth's rate); a line scan's segment
+            // with its second.
+            const auto position = [&mapping](double path) {
+                return mapping->isScan() ? mapping->valueAt3(path) : mapping->valueAt2(path);
+            };
+            s.surfacePosition = position(surface);
+            s.backWallPosition = position(backWall);
+            s.rangeValid = std::isfinite(s.surfacePosition) && std::isfinite(s.backWallPosition);
+        }
+    } catch (const Exception& error) {
+        // A scan without its timing or its laws yet, or a view without its cursor, has no
+        // metal path along the trace: no lines.
+        logDebug(QStringLiteral("View %1 draws no surface or back wall: %2").arg(viewId(), error.message()));
+    }
+    if (!s.rangeValid)
+        s.surfacePosition = s.backWallPosition = 0.0;
+    hmi::model::releaseValueSourcePtr(mapping);
 }
 
 void AScanView::readDataLayout(DataLayoutRecord& record)
@@ -273,6 +292,9 @@ void AScanView::fillCursorBuffer1(StageRecord& record)
 
 void AScanView::fillCursorBuffer2(StageRecord& record)
 {
+    // The followed cursor may stand on another law now: its lines with it.
+    computeState();
+    layoutTrace();
     DataLayoutRecord layout;
     try {
         readDataLayout(layout);

@@ -150,6 +150,10 @@ protected:
 private:
     // The state from the scan, the part and the data window (tree lock taken).
     void computeState();
+    // The surface and back-wall positions of the followed cursor's law into the state:
+    // the law's path leaves the wedge at a sound path of its own, and reaches the back
+    // wall one leg later. Caller holds the view lock and the tree lock.
+    void computeLawLines(const QString& fileId, hmi::model::ScanNode& scan);
     // The maps the curve layers read, from the image size, the orientation and the trace
     // length; and the state's markers in the layout. Caller holds the view lock.
     void layoutTrace();

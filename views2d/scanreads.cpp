@@ -19,6 +19,7 @@
 #include "model/document/valuerecord.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
+#include "model/state/pathpolyline.h"
 #include "model/state/scanvaluesrecord.h"
 #include "model/state/viewnode.h"
 #include "param/paramsys.h"
@@ -27,6 +28,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace hmi::views2d {
@@ -87,16 +89,29 @@ struct ScanreadsPlanePoint
     double depth = 0.0;
 };
 
-// The point at distance s along the path; a distance before its start or beyond its end
-// is held to that end. False for an empty path or a distance that is no number.
+// The point at distance s along the path, in the part's plane (the path's points are in
+// the path's axes, model::swapAxes). A distance before the path's start lies on the
+// extension of its first leg: a sample the trace takes while the sound is still in the
+// wedge is as far before the surface as its sound path says. A distance beyond the end is
+// held to the end. False for an empty path or a distance that is no number.
 bool scanreadsPointAt(const model::PathPolyline& path, double s, ScanreadsPlanePoint& out)
 {
     if (path.isEmpty() || !finite(s))
         return false;
-    s = std::clamp(s, path.first().cumulativeLength, path.last().cumulativeLength);
-    const Vector3f p = model::pointAt(path, s);
-    out.x = p[0];
-    out.depth = p[2];
+    const auto plane = [](const Vector3f& p) {
+        const std::array<double, 3> part = model::swapAxes(p);
+        return ScanreadsPlanePoint{part[0], part[2]};
+    };
+    const double start = path.first().cumulativeLength;
+    if (s < start && path.size() >= 2 && path[1].cumulativeLength > start) {
+        const ScanreadsPlanePoint a = plane(path[0].point);
+        const ScanreadsPlanePoint b = plane(path[1].point);
+        const double t = (s - start) / (path[1].cumulativeLength - start);
+        out = ScanreadsPlanePoint{a.x + (b.x - a.x) * t, a.depth + (b.depth - a.depth) * t};
+        return finite(out.x) && finite(out.depth);
+    }
+    s = std::clamp(s, start, path.last().cumulativeLength);
+    out = plane(model::pointAt(path, s));
     return true;
 }
 

@@ -514,6 +514,14 @@ void ViewBase::registerDependencies()
             m_collectors[ConfigurationCollector]->addDependency(scan->child(child));
         m_collectors[DisplayCollector]->addDependency(&scan->velocity());
     }
+    // The file's data state: taken now while the view is being built (it refreshes
+    // nothing then), else from the event loop, where no lock is held.
+    hmi::param::IntLeaf* dataState = file->worker()->dataState();
+    dataState->connectChanged(this, SLOT(onDataStateChanged()));
+    if (m_initialising.load())
+        setDataState(dataState->value());
+    else
+        QMetaObject::invokeMethod(this, "onDataStateChanged", Qt::QueuedConnection);
 }
 
 void ViewBase::onSecondCollector()
@@ -893,6 +901,19 @@ void ViewBase::requestCursorData()
                                     Q_ARG(QVariant, middle), Q_ARG(QVariant, last));
     if (!posted || !QMetaObject::invokeMethod(m_worker, "postRecompute", Qt::QueuedConnection))
         logError(QStringLiteral("View %1 could not hand its worker new parameters").arg(m_viewId));
+}
+
+void ViewBase::onDataStateChanged()
+{
+    int state = m_dataState;
+    {
+        ParamSysLocker locker;
+        hmi::model::FileNode* file = fileNode();
+        if (!file)
+            return;
+        state = file->worker()->dataState()->value();
+    }
+    setDataState(state);
 }
 
 void ViewBase::setDataState(int state)

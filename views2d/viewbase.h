@@ -231,6 +231,7 @@ public:
     // to the chain, then a recompute.
     void requestCursorData();
     // The file's acquisition state 0..3: 1 tells the host data is coming, 2 refreshes.
+    // The file's data-state leaf drives it (onDataStateChanged).
     void setDataState(int state);
     int dataState() const { return m_dataState; }
     void setInitialising(bool initialising) { m_initialising = initialising; }
@@ -533,6 +534,9 @@ public slots:
     virtual void invokeOption(int value = 0) { Q_UNUSED(value) }
     virtual void takeValueList(const QList<int>& values) { Q_UNUSED(values) }
     void checkBoundCursor();
+    // The file's data-state leaf read again (the view follows it from its binding on): a
+    // new value is taken as setDataState takes it, outside the tree lock.
+    void onDataStateChanged();
     void requestRefreshLocked();
     void resetImage();
     // The part's thickness and radius into the grid.

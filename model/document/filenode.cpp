@@ -442,7 +442,14 @@ void FileNode::load(const QString& path, bool readOnly)
     ParamSysLocker locker(false);
     ValueStore& container = m_data->store;
     QString writerVersion;
+    // The views learn that data are coming, then that they are there; a failed load
+    // leaves nothing loaded.
+    const auto setDataState = [this](int state) {
+        if (m_worker)
+            m_worker->dataState()->setValue(state);
+    };
     try {
+        setDataState(FileWorkerNode::DataArriving);
         m_data->loading.setValue(true);
         releaseDevEntry();
         container.close(true);
@@ -516,11 +523,14 @@ void FileNode::load(const QString& path, bool readOnly)
         markUnsavedDirty();
         discardScratchStore();
         m_data->loading.setValue(false);
+        setDataState(FileWorkerNode::DataAvailable);
     } catch (VersionException& e) {
+        setDataState(FileWorkerNode::NothingLoaded);
         m_data->loading.setValue(false);
         e.setFileVersion(writerVersion);
         throw;
     } catch (const Exception& e) {
+        setDataState(FileWorkerNode::NothingLoaded);
         m_data->loading.setValue(false);
         if (e.code() == FileError && e.message().contains(path))
             throw;
@@ -530,6 +540,7 @@ void FileNode::load(const QString& path, bool readOnly)
         // words say why.
         throw Exception(translate("The file %1 cannot be read: %2").arg(path, e.message()), FileError);
     } catch (...) {
+        setDataState(FileWorkerNode::NothingLoaded);
         m_data->loading.setValue(false);
         throw;
     }

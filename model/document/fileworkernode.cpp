@@ -107,6 +107,7 @@ FileWorkerNode::FileWorkerNode(Param* parent, const QString& name)
     m_inspectionStampB = new StampParam(this, QStringLiteral("inspectionStampB"));
     m_runState = new statedef::WorkerRunStateRow(this, QStringLiteral("runState"), 0);
     m_bindingEnabled = new statedef::BindingEnabledRow(this, QStringLiteral("bindingEnabled"), true);
+    m_dataState = new statedef::WorkerDataStateRow(this, QStringLiteral("dataState"), 0);
     m_cycleTimer = new QTimer(this);
     m_cycleTimer->setSingleShot(true);
     m_peakMeter = std::make_unique<PeakIntervalMeter>(nullptr, true);

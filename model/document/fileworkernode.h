@@ -63,6 +63,8 @@ class FileWorkerNode : public ModelNode<FileWorkerNode>, public FileWorkerInterf
 {
     Q_OBJECT
 public:
+    // The values of the data-state leaf.
+    enum DataState { NothingLoaded = 0, DataArriving = 1, DataAvailable = 2, NoFurtherAction = 3 };
     static constexpr char storedClassName[] = "model::FileWorkerNode";
     static constexpr int storedVersion = 1;
     // The run states: 0 stopped, 1 and 2 running, 3 running and recording.
@@ -124,6 +126,9 @@ public:
 
     // The run state (not stored with the configuration) and the binding switch.
     hmi::param::IntLeaf* runState() const { return m_runState; }
+    // The file's data state, which the views follow (`DataState`). The file sets it as
+    // it loads.
+    hmi::param::IntLeaf* dataState() const { return m_dataState; }
     hmi::param::BoolValueLeaf* bindingEnabled() const { return m_bindingEnabled; }
     int mode() const { return m_mode.load(); }
     double period() const { return m_period; }
@@ -237,6 +242,7 @@ private:
     hmi::param::StampParam* m_inspectionStampA = nullptr;
     hmi::param::StampParam* m_inspectionStampB = nullptr;
     hmi::param::IntLeaf* m_runState = nullptr;
+    hmi::param::IntLeaf* m_dataState = nullptr;
     hmi::param::BoolValueLeaf* m_bindingEnabled = nullptr;
 
     // GUI thread, under the tree lock.

@@ -1,5 +1,6 @@
 #include "model/state/scanvaluesrecord.h"
 
+#include "model/config/pathgeometrynode.h"
 #include "model/config/scanattachments.h"
 #include "model/config/scanbeamtables.h"
 #include "model/config/scannode.h"
@@ -7,9 +8,11 @@
 #include "param/paramsys.h"
 
 #include "base/exception.h"
+#include "base/logger.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 
 namespace hmi::model {
@@ -32,6 +35,38 @@ static_assert(std::size(valuesDoubleNames) == ScanValuesRecord::DoubleMemberCoun
 // The beam paths the first probe's laws trace (the scan's child of that number).
 constexpr int scanvaluesrecordFirstPathsChild = 64;
 constexpr double scanvaluesrecordRadiansPerDegree = M_PI / 180.0;
+
+// The scan's settings its timing is computed from, by child number: the sampling rate
+// (samples per microsecond), the sound velocity (m/s), the window's start and range
+// (sound paths in mm at that velocity) and the samples of one recorded trace.
+enum TimingSource { RateSource, VelocitySource, StartSource, RangeSource, SamplesSource, TimingSourceCount };
+constexpr int scanvaluesrecordTimingChildren[TimingSourceCount] = {12, 14, 33, 34, 40};
+// The scan's velocity in m/s as mm per microsecond; the path geometry's times in ns as µs.
+constexpr double scanvaluesrecordMillimetresPerMicrosecond = 1.0e-3;
+constexpr double scanvaluesrecordMicrosecondsPerNanosecond = 1.0e-3;
+
+template <typename T>
+T scanvaluesrecordRead(const QPointer<Param>& source)
+{
+    const auto* leaf = dynamic_cast<const hmi::param::ValueLeaf<T>*>(source.data());
+    return leaf ? leaf->value() : T();
+}
+
+// The one-way time in the wedge of each law (µs), from the scan's path geometry; none
+// (all paths start at 0) while it has no computed laws.
+QVector<double> scanvaluesrecordWedgeTimes(const ScanNode& scan)
+{
+    const WedgeContactGeometry* geometry = pathGeometryOf(scan);
+    if (!geometry || geometry->status().code != hmi::geometry::focal::Success)
+        return {};
+    const PathRecord record = geometry->record();
+    QVector<double> times;
+    if (!record)
+        return times;
+    for (const auto& delay : record->delays)
+        times << delay.halves[0].wedgeTime * scanvaluesrecordMicrosecondsPerNanosecond;
+    return times;
+}
 
 // Every scan carries its record from the moment it is built: the cursors read it.
 void scanvaluesrecordMake(ScanNode& scan, const QString& name)
@@ -68,11 +103,11 @@ QVector<IndexGeometryRecord> scanvaluesrecordGeometry(ScanNode& scan)
 
 // A traced beam path (x, y, z per point, the part's axes) as the cursors read it: in the
 // path's axes, each point with the length travelled to it.
-PathPolyline scanvaluesrecordPath(const QVector<double>& points)
+PathPolyline scanvaluesrecordPath(const QVector<double>& points, double start)
 {
     PathPolyline path;
     path.reserve(points.size() / 3);
-    double length = 0.0;
+    double length = start;
     std::array<double, 3> previous{};
     for (int i = 0; i + 2 < points.size(); i += 3) {
         const std::array<double, 3> point{points[i], points[i + 1], points[i + 2]};
@@ -92,13 +127,20 @@ PathPolyline scanvaluesrecordPath(const QVector<double>& points)
     return path;
 }
 
+// Each law's path starts where the trace sees the law leave the wedge: its one-way
+// wedge time at the scan's velocity, so that a sample's sound path finds its point.
 QVector<PathPolyline> scanvaluesrecordPaths(ScanNode& scan)
 {
     auto* table = scan.childAs<BeamPathTable>(scanvaluesrecordFirstPathsChild);
     table->refresh();
+    const QVector<QVector<double>> tables = table->first();
+    const QVector<double> wedgeTimes = scanvaluesrecordWedgeTimes(scan);
+    const double velocity = scan.velocity().value() * scanvaluesrecordMillimetresPerMicrosecond;
     QVector<PathPolyline> paths;
-    for (const QVector<double>& points : table->first())
-        paths << scanvaluesrecordPath(points);
+    for (int i = 0; i < tables.size(); ++i) {
+        const double start = i < wedgeTimes.size() && std::isfinite(velocity) ? wedgeTimes[i] * velocity : 0.0;
+        paths << scanvaluesrecordPath(tables[i], std::isfinite(start) ? start : 0.0);
+    }
     return paths;
 }
 
@@ -205,6 +247,17 @@ void RecordTableParam<Record>::setRecords(const QVector<Record>& records)
 }
 
 template <typename Record>
+void RecordTableParam<Record>::markDue()
+{
+    ParamSysLocker locker;
+    if (!m_compute || m_due)
+        return;
+    m_due = true;
+    setSerial(hmi::param::nextSerial());
+    notifyObservers(false);
+}
+
+template <typename Record>
 void RecordTableParam<Record>::dependencyChanged(Param* source)
 {
     if (m_compute && source == m_source) {
@@ -301,6 +354,74 @@ void ScanValuesRecord::followScan(ScanNode* scan)
     m_indexGeometry->follow(&scan->beamTable(), [scan] { return scanvaluesrecordGeometry(*scan); });
     m_pathList->follow(scan->child(scanvaluesrecordFirstPathsChild),
                        [scan] { return scanvaluesrecordPaths(*scan); });
+    for (const QPointer<Param>& source : std::as_const(m_timingSources))
+        if (source)
+            removeDependency(source);
+    m_timingSources.clear();
+    for (const int child : scanvaluesrecordTimingChildren) {
+        Param* source = scan->child(child);
+        m_timingSources << source;
+        addDependency(source);
+    }
+    updateTiming();
+}
+
+void ScanValuesRecord::dependencyChanged(Param* source)
+{
+    if (std::find(m_timingSources.cbegin(), m_timingSources.cend(), source) != m_timingSources.cend()) {
+        updateTiming();
+        // The paths start at the wedge's sound path, which the velocity scales.
+        if (source == m_timingSources[VelocitySource])
+            m_pathList->markDue();
+        return;
+    }
+    Param::dependencyChanged(source);
+}
+
+// The sample axis is the scan's window: sample 0 at its start, the last sample at its
+// end, one step per sample period. The depth source reads a position along the trace
+// as the value sources do, 0 at the first sample and 1 at the last: its period is the
+// window's time and its offset the time of the first sample, so that its depth is the
+// window's sound path. A pulse-echo scan has no reference time, correction or separation.
+void ScanValuesRecord::updateTiming()
+{
+    ParamSysLocker locker;
+    if (m_timingSources.size() != TimingSourceCount)
+        return;
+    double rate = 0.0;
+    double velocity = 0.0;
+    double start = 0.0;
+    double range = 0.0;
+    qint32 samples = 0;
+    try {
+        rate = scanvaluesrecordRead<double>(m_timingSources[RateSource]);
+        velocity = scanvaluesrecordRead<double>(m_timingSources[VelocitySource]) * scanvaluesrecordMillimetresPerMicrosecond;
+        start = scanvaluesrecordRead<double>(m_timingSources[StartSource]);
+        range = scanvaluesrecordRead<double>(m_timingSources[RangeSource]);
+        samples = scanvaluesrecordRead<qint32>(m_timingSources[SamplesSource]);
+    } catch (const Exception& e) {
+        // A scan half read (a load under way) is read again at its next change.
+        logDebug(QStringLiteral("%1: the scan's timing is not read: %2").arg(path(), e.message()));
+        return;
+    }
+    const bool timed = std::isfinite(rate) && rate > 0.0 && std::isfinite(velocity) && velocity > 0.0
+                       && std::isfinite(start) && std::isfinite(range) && samples >= 2;
+    const int steps = timed ? samples - 1 : 0;
+    const QVector<double> timing = {rate, velocity, start, range, double(samples)};
+    if (timing == m_writtenTiming)
+        return;
+    m_writtenTiming = timing;
+    auto set = [this](DoubleMember member, double value) { doubleMember(member).setValue(value); };
+    set(PathOrigin, timed ? start : 0.0);
+    set(PathStep, timed ? range : 0.0);
+    set(SampleStep, timed ? range / steps : 0.0);
+    intMember(StepCount).setValue(steps);
+    set(SamplePeriod, timed ? 2.0 * range / velocity : 0.0);
+    set(TimeOffset, timed ? 2.0 * start / velocity : 0.0);
+    set(ReferenceTime, 0.0);
+    set(TimeCorrection, 0.0);
+    set(Separation, 0.0);
+    set(Velocity, timed ? velocity : 0.0);
 }
 
 Param* ScanValuesRecord::referencedNode() const

@@ -4,8 +4,16 @@
 // working state: not stored with the configuration). The index geometry (one record per
 // law: the law's outline) and the sound paths (one per law) follow the scan's laws: they
 // are computed on the first read after the laws changed, and the record count follows
-// the geometry. An owner that sets a table or the count itself keeps what it set; the
-// other members are plain values their owner sets.
+// the geometry. An owner that sets a table or the count itself keeps what it set. The
+// scan's timing (its sampling rate, sound velocity, window start and range and its
+// samples per trace) is written into the sample axis and the depth source's members
+// whenever one of them changes, on build and on load alike; the other members are plain
+// values their owner sets.
+//
+// Distances along the sample axis and the sound paths are sound paths as the trace
+// measures them: half the time of flight from the probe, at the part's velocity. A
+// path's first point, where its law leaves the wedge, lies at the law's one-way wedge
+// time times that velocity.
 //
 //     ScanValuesRecord* values = ScanValuesRecord::of(scan);   // code 1 when there is none
 //     values->indexGeometry().refresh();                       // computed when due
@@ -57,6 +65,9 @@ public:
     // Replaces the table with the owner's records and ends the following: a new serial,
     // observers told.
     void setRecords(const QVector<Record>& records);
+    // A table that follows its source is due again (something else it reads changed);
+    // told once until the next read, as a change of the source.
+    void markDue();
 
     void dependencyChanged(hmi::param::Param* source) override;
     // A computation made inside a rolled-back transaction is made again.
@@ -121,8 +132,10 @@ public:
     static ScanValuesRecord* ofOrNull(const ScanNode* scan);
     // The record of a scan, made when it has none (a scan that was never completed).
     static ScanValuesRecord* attach(ScanNode* scan);
-    // Computes the index geometry and the sound paths from the scan's laws from now on.
+    // Computes the index geometry and the sound paths from the scan's laws, and the
+    // timing members from the scan's settings, from now on.
     void followScan(ScanNode* scan);
+    void dependencyChanged(hmi::param::Param* source) override;
     // The node that holds the scan's frame: the target of the scan's probe reference.
     // Throws what the reference throws when it names nothing; code 1 outside a scan.
     hmi::param::Param* referencedNode() const;
@@ -147,6 +160,13 @@ private:
     std::unique_ptr<RecordTableParam<double>> m_secondTable;
     std::unique_ptr<RecordTableParam<PathPolyline>> m_pathList;
     QPointer<hmi::param::Param> m_optionalMember;
+    // The scan's settings the timing members are computed from, in `TimingSource` order.
+    QVector<QPointer<hmi::param::Param>> m_timingSources;
+    // The timing last written: a notice of the scan that leaves it as it was leaves what
+    // an owner set since.
+    QVector<double> m_writtenTiming;
+
+    void updateTiming();
 };
 
 extern template class RecordTableParam<IndexGeometryRecord>;

@@ -41,6 +41,10 @@ constexpr Row stateRows[] = {
     Row("StateModel::BindingEnabled")
         .label(QT_TRANSLATE_NOOP("StateModel::BindingEnabled", "Unit binding"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::BindingEnabled", "Whether the update cycle binds the file's processing unit.")),
+    Row("StateModel::WorkerDataState")
+        .label(QT_TRANSLATE_NOOP("StateModel::WorkerDataState", "Data state"))
+        .infoText(QT_TRANSLATE_NOOP("StateModel::WorkerDataState", "Whether nothing is loaded (0), the file's data are about to arrive (1), are available (2) or need no further action (3)."))
+        .limits(0, 3),
     Row("StateModel::CursorFlagA"),
     Row("StateModel::CursorFlagB"),
     Row("StateModel::PlacedFlag")

@@ -35,6 +35,7 @@
     X(PositionTransform, param::TransformSet)                                                                          \
     X(WorkerRunState, param::IntLeaf)                                                                                  \
     X(BindingEnabled, param::BoolValueLeaf)                                                                            \
+    X(WorkerDataState, param::IntLeaf)                                                                                 \
     X(CursorFlagA, param::BoolValueLeaf)                                                                               \
     X(CursorFlagB, param::BoolValueLeaf)                                                                               \
     X(PlacedFlag, statedef::CursorFlagBRow)                                                                            \

@@ -170,8 +170,6 @@ inline std::unique_ptr<hmi::views2d::ViewBase> startView(int code, hmi::model::F
         }
     }
     view->readPaletteSettings();
-    // The file is loaded: its data are there to be shown.
-    view->setDataState(2);
     view->setInitialising(false);
     pane->widget->setView(view.get());
     view->setHost(pane->widget);

@@ -34,7 +34,8 @@ namespace {
 PathPolyline slantedPath(int i)
 {
     PathPolyline path;
-    for (const Vector3f& p : {Vector3f(10.0f * i, 0, 0), Vector3f(10.0f * i + 60.0f, 0, 80.0f)})
+    // In the path's axes, as the scan's paths are: the part's depth is the second axis, negated.
+    for (const Vector3f& p : {Vector3f(10.0f * i, 0, 0), Vector3f(10.0f * i + 60.0f, -80.0f, 0)})
         path.append(hmi::geometry::tracing::PathPoint{p, 0.0, 0.0});
     hmi::geometry::tracing::updatePathLengths(path);
     return path;

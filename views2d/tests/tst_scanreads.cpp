@@ -34,7 +34,8 @@ const Range untouched(-777.0f, 777.0f);
 PathPolyline slantedPath(int i)
 {
     PathPolyline path;
-    for (const Vector3f& p : {Vector3f(10.0f * i, 0, 0), Vector3f(10.0f * i + 60.0f, 0, 80.0f)})
+    // In the path's axes, as the scan's paths are: the part's depth is the second axis, negated.
+    for (const Vector3f& p : {Vector3f(10.0f * i, 0, 0), Vector3f(10.0f * i + 60.0f, -80.0f, 0)})
         path.append(hmi::geometry::tracing::PathPoint{p, 0.0, 0.0});
     hmi::geometry::tracing::updatePathLengths(path);
     return path;
@@ -122,7 +123,9 @@ private slots:
         // The axis from 50 to 150 on a path of 100: its end is held to the path's end.
         QTest::newRow("axis start halfway") << 3 << 50.0 << 10 << 0 << 0 << QPoint(56, 17) << false;
         QTest::newRow("axis end beyond the path") << 3 << 50.0 << 10 << 0 << 10 << QPoint(116, 37) << false;
-        QTest::newRow("axis before the path") << 3 << -100.0 << 10 << 0 << 5 << QPoint(-3, -2) << false;
+        // The axis from -100 to 0 lies before the path, on its first leg's extension: sample 5
+        // at (-30, -40).
+        QTest::newRow("axis before the path") << 3 << -100.0 << 10 << 0 << 5 << QPoint(-63, -22) << false;
         // Outside the grid nothing is looked up, so a list that does not match goes unnoticed.
         QTest::newRow("line -1") << 2 << 0.0 << 10 << -1 << 5 << QPoint(0, 0) << false;
         QTest::newRow("line N") << 2 << 0.0 << 10 << 3 << 5 << QPoint(0, 0) << false;

@@ -599,6 +599,40 @@ private slots:
         QCOMPARE(view->worker()->recomputesRun() > recomputes, refreshes);
     }
 
+    // The view follows its file's data-state leaf from its binding on: the loaded file's
+    // state 2 is the view's once it is built; the leaf going 1 tells the host that data
+    // are coming (code 8) and refreshes nothing; going 2 then refreshes.
+    void dataStateFollowsTheFilesLeaf()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        hmi::param::IntLeaf* leaf = nullptr;
+        {
+            ParamSysLocker locker;
+            leaf = file->worker()->dataState();
+            QCOMPARE(leaf->value(), int(hmi::model::FileWorkerNode::DataAvailable));
+        }
+        QList<int> codes;
+        auto view = makeView(file, &codes);
+        QCOMPARE(view->dataState(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(view->worker()->recomputesRun() >= 1, flowTimeoutMs);
+        QTest::qWait(100);
+        const int recomputes = view->worker()->recomputesRun();
+        codes.clear();
+        const auto setLeaf = [leaf](int state) {
+            ParamSysLocker locker(false);
+            QVERIFY(leaf->setValue(state));
+        };
+        setLeaf(hmi::model::FileWorkerNode::DataArriving);
+        QTRY_COMPARE_WITH_TIMEOUT(view->dataState(), 1, flowTimeoutMs);
+        QVERIFY(codes.contains(int(ViewBase::DataArriving)));
+        QTest::qWait(100);
+        QCOMPARE(view->worker()->recomputesRun(), recomputes);
+        setLeaf(hmi::model::FileWorkerNode::DataAvailable);
+        QTRY_COMPARE_WITH_TIMEOUT(view->dataState(), 2, flowTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(view->worker()->recomputesRun(), recomputes + 1, flowTimeoutMs);
+        QCOMPARE(codes.count(int(ViewBase::DataArriving)), 1);
+    }
+
     // A refresh asked of a view that is initialising or whose host is closing posts nothing.
     void refreshRequests_data()
     {

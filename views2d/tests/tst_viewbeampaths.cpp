@@ -23,6 +23,7 @@
 #include "model/state/viewrolesettings.h"
 
 #include <QPainter>
+#include <QtEndian>
 #include <QtTest>
 
 #include <cmath>
@@ -256,12 +257,7 @@ private slots:
             hmi::model::ScanNode* scan = view.viewNode()->scan();
             auto* values = hmi::model::ScanValuesRecord::of(scan);
             values->pathList().refresh();
-            // The loaded file's scan leaves its sample axis at 0: it is laid over the whole
-            // of the first sound path here.
             QVERIFY(!values->pathList().records().isEmpty());
-            values->doubleMember(hmi::model::ScanValuesRecord::PathOrigin).setValue(0.0);
-            values->doubleMember(hmi::model::ScanValuesRecord::PathStep)
-                .setValue(values->pathList().records().first().last().cumulativeLength);
             QVERIFY(sampleAxisSegments(*values, paths));
             QCOMPARE(paths.size(), scan->beamCount());
             samples = scan->childAs<hmi::model::PointCountLeaf>(40)->value();
@@ -318,6 +314,80 @@ private slots:
                              qPrintable(QStringLiteral("law %1 sample %2").arg(law).arg(k)));
             }
         }
+    }
+
+    // A box over a side-drilled hole, laid as a person lays it over the recording: the
+    // samples it lists hold the hole's echo at the position where a law's ray passes the
+    // hole's centre, and a box as large beside the hole holds noise only.
+    void boxOverAHoleFindsItsEcho_data()
+    {
+        QTest::addColumn<int>("law");
+        QTest::addColumn<int>("hole");
+        QTest::addColumn<double>("shift");
+        QTest::addColumn<bool>("echo");
+        QTest::newRow("law 3 over the hole at 10") << 3 << 1 << 0.0 << true;
+        QTest::newRow("law 1 over the hole at 15") << 1 << 2 << 0.0 << true;
+        QTest::newRow("law 3, 7 mm before the hole") << 3 << 1 << -7.0 << false;
+    }
+    void boxOverAHoleFindsItsEcho()
+    {
+        QFETCH(int, law);
+        QFETCH(int, hole);
+        QFETCH(double, shift);
+        QFETCH(bool, echo);
+        const sampledata::PlateSetup setup = plate();
+        const sampledata::FocalLaw focal = sampledata::focalLaws(setup).at(size_t(law));
+        const sampledata::SideDrilledHole target = setup.holes.at(size_t(hole));
+        const double tangent = std::tan(focal.angle * M_PI / 180.0);
+        const sampledata::LawRay ray = sampledata::lawRay(setup, focal);
+        // The recorded position nearest to the one where the law's ray meets the centre.
+        const int frame = int(std::lround((target.x - ray.entryX - target.depth * tangent) / setup.positionStep));
+        QVERIFY(frame >= 0 && frame < setup.positions);
+
+        FileNode* file = m_rows.open(runFile("vldata"));
+        BoxView view(file->objectName(), firstScanId(file), 14);
+        view.image().width = 64;
+        view.image().height = 48;
+        ExtractionBox box;
+        int samples = 0;
+        {
+            ParamSysLocker locker;
+            const QVector<hmi::model::LawRecord> laws = view.viewNode()->scan()->lawTable().records();
+            QCOMPARE(laws.size(), int(sampledata::focalLaws(setup).size()));
+            samples = view.viewNode()->scan()->childAs<hmi::model::PointCountLeaf>(40)->value();
+            // The scan's frame puts the law's exit point where the recording's ray enters.
+            const double x = target.x - setup.positionOf(frame) + laws.at(law).exitPoint[0] - ray.entryX + shift;
+            box = ExtractionBox{x - 3.0, x + 3.0, target.depth - 3.0, target.depth + 3.0};
+            CursorNode* cursor = cursorOf(view, file);
+            cursor->pointCount.setCount(3u);
+            const hmi::model::StyleHandle xAxis(hmi::model::StyleKind::XAxis);
+            const hmi::model::StyleHandle zAxis(hmi::model::StyleKind::ZAxis);
+            xAxis.setCoordinate(cursor->point(0), box.x0);
+            zAxis.setCoordinate(cursor->point(0), box.z0);
+            zAxis.setCoordinate(cursor->point(1), box.z1);
+            xAxis.setCoordinate(cursor->point(2), box.x2);
+        }
+        DataLayoutRecord record;
+        view.buildExtractionLayout(record);
+        std::set<int> listed;
+        for (const QVector<int>& column : record.gateTables)
+            for (int index : column)
+                listed.insert(index);
+        QVERIFY(!listed.empty());
+
+        const QByteArray block = file->store()->readBlock(frame);
+        const int laws = int(sampledata::focalLaws(setup).size());
+        const int first = 256 + 16 * laws;
+        QCOMPARE(block.size(), first + 2 * laws * samples);
+        int peak = 0;
+        for (int index : listed) {
+            const qint16 value = qFromLittleEndian<qint16>(block.constData() + first + 2 * index);
+            peak = std::max(peak, std::abs(int(value)));
+        }
+        // A hole's echo stands far above the noise (0.005 of full scale).
+        const int noiseBound = int(0.05 * sampledata::fullScaleCounts);
+        QVERIFY2(echo ? peak > 2 * noiseBound : peak < noiseBound,
+                 qPrintable(QStringLiteral("peak %1 in %2 samples").arg(peak).arg(listed.size())));
     }
 
     // A box of no width or height leaves the column lists the record had; the level and

@@ -214,8 +214,6 @@ std::unique_ptr<View> makeView(FileNode* file, QList<int>* codes = nullptr, Argu
     view->setInitialising(true);
     view->registerDependencies();
     view->applyConfiguration();
-    // The file is loaded: its data are there to be shown.
-    view->setDataState(2);
     view->setInitialising(false);
     view->setHost(&view->hostWidget);
     view->resize(64, 48, nullptr);
@@ -239,7 +237,6 @@ struct HostedView
         view->applyConfiguration();
         if (orientation >= 0)
             view->setOrientation(orientation, true);
-        view->setDataState(2);
         view->setInitialising(false);
         view->setHost(&widget);
         view->resize(size.width(), size.height(), nullptr);

@@ -512,7 +512,7 @@ private slots:
         CursorNode* cursor = addCursor(scene, 1, 1);
         ParamSysLocker locker;
         QList<Param*> children = cursor->children() + cursor->point(0)->children();
-        children << scene.worker->runState() << scene.worker->bindingEnabled();
+        children << scene.worker->runState() << scene.worker->bindingEnabled() << scene.worker->dataState();
         QHash<QString, QString> classOf;
         for (Param* child : children) {
             if (child == cursor->points || child == &cursor->pointCount || child == &cursor->auxiliaryPointA
