@@ -5,6 +5,7 @@
 #include "model/document/filenode.h"
 #include "model/document/fileworkernode.h"
 #include "model/state/annotationcursornode.h"
+#include "model/state/annotationtext.h"
 #include "model/state/cursorvariants.h"
 #include "model/state/viewenums.h"
 #include "model/state/viewnode.h"
@@ -19,6 +20,7 @@ namespace hmi::annotations {
 
 using hmi::model::AnnotationCursorNode;
 using hmi::model::AnnotationEntryNode;
+using hmi::model::AnnotationText;
 using hmi::model::CursorNode;
 using hmi::param::Param;
 using hmi::param::ParamSysLocker;
@@ -262,11 +264,9 @@ constexpr std::array<AttributeTextFunction, sizeof...(Numbers)> forwardersFor(st
 
 QString annotationAttributeText(int number, const AnnotationCursorNode* annotation)
 {
-    // The annotation model's attribute texts are not part of the node yet: every
-    // attribute reads empty until they are.
-    Q_UNUSED(annotation);
-    Q_UNUSED(number);
-    return QString();
+    if (!annotation)
+        return QString();
+    return AnnotationText::text(AnnotationText::Attribute(number), *annotation);
 }
 
 const std::array<AttributeTextFunction, attributeTextCount>& attributeTextFunctions()

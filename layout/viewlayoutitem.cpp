@@ -320,8 +320,6 @@ void ViewLayoutItem::assemble(std::unique_ptr<ViewBase> view, const LayoutItemRe
     if (isEncoderAxisStyle(shown->horizontalAxisStyle().kind()) ||
         isEncoderAxisStyle(shown->verticalAxisStyle().kind()))
         m_timer.start();
-    // The data of a loaded file are there to be shown; a live file's come with its frames.
-    shown->setDataState(shown->isLeadStageMode() ? 2 : 0);
     m_viewWidget->show();
 }
 

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QProgressDialog>
 
@@ -29,6 +30,12 @@ CsvFile::~CsvFile()
 
 bool CsvFile::save(const QString& fileName)
 {
+    // A device or a pipe is written in place: a scratch file renamed over it would
+    // replace it.
+    if (const QFileInfo info(fileName); info.exists() && !info.isFile()) {
+        QFile device(fileName);
+        return saveTo(&device);
+    }
     // Written beside the target and renamed over it only when complete: a failed or
     // cancelled export leaves an earlier file of that name as it was.
     QSaveFile file(fileName);

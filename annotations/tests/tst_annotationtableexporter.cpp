@@ -6,12 +6,14 @@
 
 #include "annotations/annotationcolumns.h"
 #include "annotations/annotationtableexporter.h"
+#include "model/state/annotationtext.h"
 #include "ui/tests/csvrowsreader.h"
 
 #include <QtTest>
 
 using namespace annotationtest;
 using hmi::annotations::AnnotationTableExporter;
+using hmi::model::AnnotationText;
 namespace annotations = hmi::annotations;
 
 class TestAnnotationTableExporter : public AnnotationFixture
@@ -55,6 +57,9 @@ private slots:
             const int field = number <= annotations::userTextsAfterNumber ? number
                                                                            : number + AnnotationEntryNode::userTextCount;
             QCOMPARE(rows.at(1).at(field), annotations::annotationAttributeText(number, first));
+            // The export shows the annotation model's own text of each attribute.
+            ParamSysLocker locker;
+            QCOMPARE(rows.at(1).at(field), AnnotationText::text(AnnotationText::Attribute(number), *first));
         }
     }
 };

@@ -292,10 +292,14 @@ private slots:
         if (saved) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));
-            QVERIFY(file.readAll().startsWith("1"));
+            QVERIFY(file.readAll().startsWith("\"title, with a comma\"\n0,0\n"));
         }
-        QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(),
-                 QFileInfo::exists(path) && target != QLatin1String("/dev/full") ? 1 : 0);
+        // No scratch file is left beside the target, and a device stays a device.
+        const QFileInfo info(path);
+        QCOMPARE(QDir(info.absolutePath()).entryList({info.fileName() + QLatin1String("*")}, QDir::Files | QDir::Hidden | QDir::System),
+                 info.exists() ? QStringList{info.fileName()} : QStringList());
+        if (target == QLatin1String("/dev/full"))
+            QVERIFY(!info.isFile());
         QVERIFY(!rows.progressDialog());
     }
 
