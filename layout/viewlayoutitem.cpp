@@ -360,6 +360,12 @@ void ViewLayoutItem::createView(const LayoutItemRecord& record, const StLayoutCo
         logError(QStringLiteral("createView: view item %1 shows a view already").arg(viewNumber()));
         return;
     }
+    // An item whose view cannot be built saves its record as it came.
+    m_refusedRecord = std::make_unique<LayoutItemRecord>(record);
+    if (!m_refusedRecord->fileId.isEmpty() || !context.fileId.isEmpty()) {
+        setFileId(context.fileId.isEmpty() ? record.fileId : context.fileId);
+        m_refusedRecord->fileId = fileId();
+    }
     // The tree's refusals (no such file, scan or cursor) end here: the layout tree and the
     // event loop behind it see an empty item.
     try {
@@ -372,6 +378,7 @@ void ViewLayoutItem::createView(const LayoutItemRecord& record, const StLayoutCo
         if (!view)
             return;
         assemble(std::move(view), record, context, source, composeViewTitle(viewNumber(), source.scanText, kindTitle));
+        m_refusedRecord.reset();
     } catch (const Exception& e) {
         logError(QStringLiteral("createView: view item %1 stays empty: %2").arg(viewNumber()).arg(e.message()));
         dropView();
@@ -1144,8 +1151,16 @@ void ViewLayoutItem::save(LayoutItemRecord& record)
 {
     LayoutItem::save(record);
     record.fileId = fileId();
-    if (!m_view)
+    if (!m_view) {
+        // What the refused record held stays in the layout: a later load may build it.
+        if (m_refusedRecord) {
+            const int pane = record.paneId;
+            record = *m_refusedRecord;
+            record.paneId = pane;
+            record.itemKind = kind();
+        }
         return;
+    }
     ParamSysLocker locker;
     auto* file = dynamic_cast<hmi::model::FileNode*>(model::FilesSection::instance()->tryChild(fileId()));
     ViewNode* node = findViewNode(true);

@@ -220,6 +220,8 @@ private:
     hmi::views2d::ColourScaleBar* m_colourScale = nullptr;
     hmi::views2d::HeaderBar* m_headerBar = nullptr;
     int m_viewSlot = -1;
+    // The record of a createView that built no view, saved back as it came.
+    std::unique_ptr<LayoutItemRecord> m_refusedRecord;
     // The first createView took the item's number.
     bool m_numbered = false;
 };
