@@ -262,13 +262,27 @@ constexpr int colourAxisKind = 2;
 const QColor encoderOriginColour = Qt::blue;
 const QColor plainOriginColour = Qt::red;
 
-// The automatic cursors a view makes for itself on every load: not saved with the layout.
-bool isAutomaticCursorKind(int kind)
+// The code a layout record gives a cursor, by which the view makes it again
+// (ViewBase::createCursorByKind); -1 for the cursors a view makes for itself on every load
+// (the crosshairs, the curves and the scan gate), which are not saved.
+int recordKindOfCursor(int kind)
 {
     using namespace hmi::views2d;
-    return isOneOf(kind, {LinkedCrosshairKind, CorrectionCurveKind, RecordedCurveKind, ComputedCurveKind,
-                          ScanGateKind, HoverCrosshairKind});
+    switch (kind) {
+    case CartesianKind: return 0;
+    case SegmentLineKind: return 1;
+    case AngularKind: return 2;
+    case FreehandKind: return 4;
+    case GateKind: return 5;
+    case RectBoxKind: return 6;
+    case AngularBoxKind: return 7;
+    case HyperbolicKind: return 8;
+    case FrameExtractorKind: return 10;
+    default: return -1;
+    }
 }
+// The record code of the view's own bound cursor: it is numbered again, not made.
+constexpr int ownCursorRecordKind = 3;
 
 // The header texts of a gate, by its display mode: the peak (0) or the first crossing (1).
 const QString gateArrowRight = QStringLiteral("\u21D2");
@@ -1184,15 +1198,28 @@ void ViewLayoutItem::save(LayoutItemRecord& record)
     record.secondCursorId = cursorNumber(node->secondaryCursor.targetOrNull());
     record.cursors.clear();
     record.annotations.clear();
+    auto savedCursor = [](int recordKind, hmi::model::CursorNode* cursorNode) {
+        LayoutCursorRecord saved(recordKind, cursorNode->cursorId.value());
+        saved.state.setContent(hmi::param::XmlContext(cursorNode, hmi::param::XmlContext::Plain).bytes(-1));
+        // The cursor belongs to whichever view the record builds: the view it was made on
+        // is gone by then.
+        QDomElement root = saved.state.documentElement();
+        const QDomElement view = root.firstChildElement(cursorNode->viewRef.objectName());
+        if (!view.isNull())
+            root.removeChild(view);
+        return saved;
+    };
+    if (m_view->ownsBoundCursor())
+        if (hmi::model::CursorNode* own = m_view->boundCursorNode())
+            record.cursors.push_back(savedCursor(ownCursorRecordKind, own));
     const hmi::views2d::CursorList& cursors = m_view->cursors();
     for (int i = 0; i < cursors.count(); ++i) {
         const hmi::views2d::CursorBase* cursor = cursors.at(i);
         hmi::model::CursorNode* cursorNode = cursor->node();
-        if (!cursorNode || isAutomaticCursorKind(cursor->kind()))
+        const int recordKind = recordKindOfCursor(cursor->kind());
+        if (!cursorNode || recordKind == -1)
             continue;
-        LayoutCursorRecord saved(cursor->kind(), cursorNode->cursorId.value());
-        saved.state.setContent(hmi::param::XmlContext(cursorNode, hmi::param::XmlContext::Plain).bytes(-1));
-        (cursor->isAnnotation() ? record.annotations : record.cursors).push_back(saved);
+        (cursor->isAnnotation() ? record.annotations : record.cursors).push_back(savedCursor(recordKind, cursorNode));
     }
     QDomDocument state;
     state.setContent(hmi::param::XmlContext(&node->settings, hmi::param::XmlContext::Plain).bytes(-1));
