@@ -2,6 +2,8 @@
 
 #include "base/exception.h"
 #include "base/logger.h"
+#include "base/viewdrawing.h"
+#include "layout/itemstatemerge.h"
 #include "layout/layoutitemrecord.h"
 #include "layout/layoutkinds.h"
 #include "layout/stlayoutcontext.h"
@@ -12,6 +14,12 @@
 #include "model/document/fileworkernode.h"
 #include "model/document/referenceascanlist.h"
 #include "model/document/rootsection.h"
+#include "model/config/encoderaxisnode.h"
+#include "model/config/encodersetupnode.h"
+#include "model/config/scanlistnode.h"
+#include "model/config/scannode.h"
+#include "model/palettes/palettestore.h"
+#include "model/state/cursorvariants.h"
 #include "model/state/cursornode.h"
 #include "model/state/palettemanager.h"
 #include "model/state/style.h"
@@ -21,11 +29,18 @@
 #include "model/state/viewrolesettings.h"
 #include "model/state/viewsettingsnode.h"
 #include "param/changeflag.h"
+#include "param/displayunits.h"
+#include "param/xmlcontext.h"
 #include "param/paramsys.h"
 #include "param/prefsleaves.h"
 #include "ui/scopedupdatesoff.h"
 #include "views2d/ascanview.h"
+#include "views2d/colourscalebar.h"
 #include "views2d/cursors/cursorbase.h"
+#include "views2d/cursors/cursorkinds.h"
+#include "views2d/headerbar.h"
+#include "views2d/scalebar.h"
+#include "views2d/valuelabel.h"
 #include "views2d/positionlinepainter.h"
 #include "views2d/viewlocker.h"
 
@@ -197,6 +212,86 @@ bool isEncoderAxisStyle(int kind)
     return kind == int(hmi::model::StyleKind::YAxis) || kind == int(hmi::model::StyleKind::SecondXAxis);
 }
 
+// The A-scan-like views, whose header shows fixed labels of the scan.
+bool hasFixedHeader(int type)
+{
+    return isOneOf(type, {0, 1, 9});
+}
+
+// The view kinds whose header shows no labels at all.
+constexpr int headerlessViewType = 2;
+
+// The ruler sides, the grid cells and the axis each ruler follows, by Ruler.
+struct RulerPlace
+{
+    int side;
+    int row;
+    int column;
+    bool vertical;
+};
+constexpr RulerPlace rulerPlaces[ViewLayoutItem::RulerCount] = {
+    {1, 2, 3, false}, // top
+    {0, 4, 3, false}, // bottom
+    {3, 3, 2, true},  // left
+    {2, 3, 4, true},  // right
+};
+
+// The colour scale's side and cell for a colour scale position.
+struct ScalePlace
+{
+    int side;
+    int row;
+    int column;
+};
+ScalePlace scalePlaceOf(int position)
+{
+    switch (position) {
+    case ViewLayoutItem::LeftScale: return {3, 3, 1};
+    case ViewLayoutItem::TopScale: return {1, 1, 3};
+    case ViewLayoutItem::BottomScale: return {0, 5, 3};
+    default: return {2, 3, 5};
+    }
+}
+
+// The colour axis's lower end when the scale is made; the refresh places it.
+constexpr double colourAxisLowerFraction = 0.0;
+// The two integer settings of the colour axis: a range with both handles, shown.
+constexpr int colourAxisKind = 2;
+
+// The origin colours of the rulers: encoder axes blue, the others red.
+const QColor encoderOriginColour = Qt::blue;
+const QColor plainOriginColour = Qt::red;
+
+// The code a layout record gives a cursor, by which the view makes it again
+// (ViewBase::createCursorByKind); -1 for the cursors a view makes for itself on every load
+// (the crosshairs, the curves and the scan gate), which are not saved.
+int recordKindOfCursor(int kind)
+{
+    using namespace hmi::views2d;
+    switch (kind) {
+    case CartesianKind: return 0;
+    case SegmentLineKind: return 1;
+    case AngularKind: return 2;
+    case FreehandKind: return 4;
+    case GateKind: return 5;
+    case RectBoxKind: return 6;
+    case AngularBoxKind: return 7;
+    case HyperbolicKind: return 8;
+    case FrameExtractorKind: return 10;
+    default: return -1;
+    }
+}
+// The record code of the view's own bound cursor: it is numbered again, not made.
+constexpr int ownCursorRecordKind = 3;
+
+// The header texts of a gate, by its display mode: the peak (0) or the first crossing (1).
+const QString gateArrowRight = QStringLiteral("\u21D2");
+const QString gateArrowDown = QStringLiteral("\u21D3");
+const QString gateArrowDownRight = QStringLiteral("\u21D8");
+const QString gatePeakMark = QStringLiteral("^");
+const QString gateCrossingMark = QStringLiteral("/");
+const QString gateDepthMark = QStringLiteral("\u22BB");
+
 } // namespace
 
 // --- construction --------------------------------------------------------------------------------
@@ -212,6 +307,7 @@ ViewLayoutItem::ViewLayoutItem(QWidget* parent)
     }
     m_timer.setSingleShot(true);
     m_timer.setInterval(timerIntervalMs);
+    connect(&m_timer, &QTimer::timeout, this, &ViewLayoutItem::onTimer);
     m_grid->setContentsMargins(gridMargin, gridMargin, gridMargin, gridMargin);
     m_grid->setSpacing(0);
     m_viewWidget = new hmi::views2d::ViewWidget(this);
@@ -241,7 +337,17 @@ void ViewLayoutItem::dropView()
     if (!m_view)
         return;
     disconnect(m_view.get(), nullptr, this, nullptr);
+    disconnect(&m_view->cursors(), nullptr, this, nullptr);
     m_view->setHostNotifier({});
+    // What stood around the view goes with it.
+    for (hmi::views2d::ScaleBar*& ruler : m_rulers) {
+        delete ruler;
+        ruler = nullptr;
+    }
+    delete m_colourScale;
+    m_colourScale = nullptr;
+    delete m_headerBar;
+    m_headerBar = nullptr;
     m_viewWidget->setView(nullptr);
     m_view.reset();
     // The view marked the item closing as it shut down; an emptied item stays open.
@@ -268,6 +374,12 @@ void ViewLayoutItem::createView(const LayoutItemRecord& record, const StLayoutCo
         logError(QStringLiteral("createView: view item %1 shows a view already").arg(viewNumber()));
         return;
     }
+    // An item whose view cannot be built saves its record as it came.
+    m_refusedRecord = std::make_unique<LayoutItemRecord>(record);
+    if (!m_refusedRecord->fileId.isEmpty() || !context.fileId.isEmpty()) {
+        setFileId(context.fileId.isEmpty() ? record.fileId : context.fileId);
+        m_refusedRecord->fileId = fileId();
+    }
     // The tree's refusals (no such file, scan or cursor) end here: the layout tree and the
     // event loop behind it see an empty item.
     try {
@@ -280,6 +392,7 @@ void ViewLayoutItem::createView(const LayoutItemRecord& record, const StLayoutCo
         if (!view)
             return;
         assemble(std::move(view), record, context, source, composeViewTitle(viewNumber(), source.scanText, kindTitle));
+        m_refusedRecord.reset();
     } catch (const Exception& e) {
         logError(QStringLiteral("createView: view item %1 stays empty: %2").arg(viewNumber()).arg(e.message()));
         dropView();
@@ -305,6 +418,12 @@ void ViewLayoutItem::assemble(std::unique_ptr<ViewBase> view, const LayoutItemRe
     updateCapabilities();
     shown->setInitialising(false);
 
+    buildRulers();
+    buildColourScale();
+    buildHeaderBar();
+    if (hasFixedHeader(shown->typeCode()))
+        addFixedHeaderLabels();
+    m_headerBar->setVisible(m_headerVisible);
     m_viewWidget->setView(shown);
     applyLayoutFlags(m_layoutFlags);
     restoreSavedCursors(record);
@@ -312,8 +431,13 @@ void ViewLayoutItem::assemble(std::unique_ptr<ViewBase> view, const LayoutItemRe
         shown->addDefaultPointCursor(-1);
         shown->addDefaultCursor(-1);
     }
+    rebuildHeaderItems();
+    m_headerBar->setVisible(m_headerVisible);
     {
         ParamSysLocker locker;
+        if (model::RootSection* prefs = locker.root() ? model::rootSectionNode() : nullptr)
+            if (hmi::param::Param* unitSystem = hmi::param::unitSystemLeaf(prefs))
+                unitSystem->connectChanged(this, SLOT(refreshAll()));
         if (ViewNode* node = findViewNode(true))
             hmi::model::PaletteManager::instance()->connectNode(node);
     }
@@ -321,6 +445,66 @@ void ViewLayoutItem::assemble(std::unique_ptr<ViewBase> view, const LayoutItemRe
         isEncoderAxisStyle(shown->verticalAxisStyle().kind()))
         m_timer.start();
     m_viewWidget->show();
+    refreshColourScale();
+    placeColourScale();
+}
+
+void ViewLayoutItem::buildRulers()
+{
+    const hmi::model::StyleHandle horizontal = m_view->horizontalAxisStyle();
+    const hmi::model::StyleHandle vertical = m_view->verticalAxisStyle();
+    for (int which = 0; which < RulerCount; ++which) {
+        const RulerPlace& place = rulerPlaces[which];
+        auto* ruler = new hmi::views2d::ScaleBar(this, place.side, place.vertical ? vertical : horizontal);
+        m_grid->addWidget(ruler, place.row, place.column);
+        if (place.vertical)
+            ruler->setFixedWidth(ruler->sizeHint().width());
+        else
+            ruler->setFixedHeight(ruler->sizeHint().height());
+        connect(ruler, &hmi::views2d::ScaleBar::ticksChanged, this, &ViewLayoutItem::onRulerTicksChanged);
+        m_rulers[std::size_t(which)] = ruler;
+    }
+}
+
+void ViewLayoutItem::buildColourScale()
+{
+    using hmi::views2d::ScaleBar;
+    m_colourScale = new hmi::views2d::ColourScaleBar(this);
+    m_colourScale->setUnit(hmi::views2d::ColourScaleBar::amplitudeKind);
+    m_colourScale->resetMarker(ScaleBar::colourAxis);
+    m_colourScale->setMarkerColour(ScaleBar::colourAxis, Qt::cyan);
+    m_colourScale->setMarkerStartFraction(ScaleBar::colourAxis, colourAxisLowerFraction);
+    m_colourScale->setMarkerEndFraction(ScaleBar::colourAxis, 1.0);
+    m_colourScale->setMarkerKind(ScaleBar::colourAxis, colourAxisKind);
+    m_colourScale->setMarkerHandlesShown(ScaleBar::colourAxis, true);
+    connect(m_colourScale, &ScaleBar::rangeChanged, this, &ViewLayoutItem::onColourRangeDragged);
+    const ScalePlace place = scalePlaceOf(LeftScale);
+    m_grid->addWidget(m_colourScale, place.row, place.column);
+    m_colourScale->hide();
+}
+
+void ViewLayoutItem::buildHeaderBar()
+{
+    m_headerBar = new hmi::views2d::HeaderBar(this);
+    m_headerBar->setView(m_view.get());
+    m_headerBar->installEventFilter(this);
+    m_grid->addWidget(m_headerBar, headerRow, 0, 1, headerColumnSpan);
+    m_headerBar->hide();
+}
+
+void ViewLayoutItem::addFixedHeaderLabels()
+{
+    // A view that follows another's cursor shows where that cursor stands.
+    if (m_view->ownsBoundCursor())
+        return;
+    ParamSysLocker locker;
+    ViewNode* node = findViewNode(true);
+    hmi::model::ScanNode* scan = node ? node->scan() : nullptr;
+    hmi::model::CursorNode* cursor = m_view->boundCursorNode();
+    if (!scan || !cursor)
+        return;
+    const QString caption = scan->mode().value() == 1 ? tr("Position") : QString();
+    m_headerBar->addColumnLabel(new hmi::views2d::ValueLabel(nullptr, caption, cursor->firstMeasurement.pathDistance));
 }
 
 void ViewLayoutItem::linkViewNode(const LayoutItemRecord& record, const ViewSource& source, const QString& title)
@@ -340,11 +524,24 @@ void ViewLayoutItem::linkViewNode(const LayoutItemRecord& record, const ViewSour
         if (leaf)
             m_layoutMarker->addDependency(leaf);
     m_layoutMarker->connectChanged(this, SLOT(onLayoutFlagsChanged()));
-    node->settings.referenceName.connectChanged(this, SLOT(onReferenceChanged()));
-    m_headerVisible = node->settings.option9.value();
+    hmi::model::ViewSettingsNode& settings = node->settings;
+    settings.referenceName.connectChanged(this, SLOT(onReferenceChanged()));
+    settings.option9.connectChanged(this, SLOT(onHeaderVisibilityChanged()));
+    if (auto* position = hmi::model::viewRoleSetting<hmi::param::Param>(settings, ViewRoleDefinitions::ColourScalePosition))
+        position->connectChanged(this, SLOT(placeColourScale()));
+    hmi::param::Param* colourSources[] = {
+        &settings.paletteName, hmi::model::viewRoleSetting<hmi::param::Param>(settings, ViewRoleDefinitions::AmplitudeMode),
+        &settings.rangeLow, &settings.rangeHigh, &node->followedCursor,
+        node->scan() ? &node->scan()->signedAmplitude() : nullptr};
+    for (hmi::param::Param* colourSource : colourSources)
+        if (colourSource)
+            colourSource->connectChanged(this, SLOT(refreshColourScale()));
+    // The record keeps the settings of the view's node (save): the rest of the node
+    // belongs to the view being built.
     const QDomElement saved = record.state.documentElement();
     if (!saved.isNull())
-        node->fromXml(saved);
+        settings.fromXml(saved);
+    m_headerVisible = settings.option9.value();
 }
 
 void ViewLayoutItem::restoreSavedCursors(const LayoutItemRecord& record)
@@ -372,6 +569,10 @@ void ViewLayoutItem::restoreSavedCursors(const LayoutItemRecord& record)
     connect(&shown->cursors(), &hmi::views2d::CursorList::signalCursorListChanged, this,
             &LayoutItem::signalCursorListChanged);
     connect(&shown->cursors(), &hmi::views2d::CursorList::signalCursorGotFocus, this, &LayoutItem::slotCursorGotFocus);
+    // A cursor added or taken away changes the header's labels.
+    connect(&shown->cursors(), &hmi::views2d::CursorList::signalCursorListChanged, this,
+            [this] { linkCursorNodes(0); });
+    linkCursorNodes(0);
 }
 
 // --- the view's notifier and the item's events ----------------------------------------------------------
@@ -401,10 +602,24 @@ void ViewLayoutItem::customEvent(QEvent* event)
 {
     switch (int(event->type())) {
     case RefreshAllEvent:
+        m_refreshPending = false;
+        startViewWhenSized();
+        updateVerticalRulers();
+        updateHorizontalRulers();
+        updateRulerScales();
+        refreshColourScale();
+        break;
     case RefreshHorizontalEvent:
+        m_refreshPending = false;
+        startViewWhenSized();
+        updateHorizontalRulers();
+        refreshColourScale();
+        break;
     case RefreshVerticalEvent:
         m_refreshPending = false;
         startViewWhenSized();
+        updateVerticalRulers();
+        refreshColourScale();
         break;
     case HostEvent:
         if (m_view)
@@ -412,7 +627,7 @@ void ViewLayoutItem::customEvent(QEvent* event)
         break;
     case HideViewEvent: m_viewWidget->hide(); break;
     case ShowViewEvent: m_viewWidget->show(); break;
-    case RulerScalesEvent: break;
+    case RulerScalesEvent: updateRulerScales(); break;
     case ReapplyLayoutEvent: applyLayoutFlags(m_layoutFlags); break;
     default: LayoutItem::customEvent(event); break;
     }
@@ -498,8 +713,8 @@ void ViewLayoutItem::onLayoutFlagsChanged()
 
 void ViewLayoutItem::applyLayoutFlags(quint8 word)
 {
-    if (!m_view) {
-        logError(QStringLiteral("View item %1: no view to lay out").arg(viewNumber()));
+    if (!m_view || !m_rulers[TopRuler]) {
+        logError(QStringLiteral("View item %1: no rulers to lay out").arg(viewNumber()));
         return;
     }
     const int type = m_view->typeCode();
@@ -540,7 +755,153 @@ bool ViewLayoutItem::relayout(int width, int height)
     if (width < 2 || height < 2)
         return false;
     const hmi::ui::ScopedUpdatesOff updatesOff(this);
+    for (int which = 0; which < RulerCount; ++which)
+        if (hmi::views2d::ScaleBar* ruler = m_rulers[std::size_t(which)])
+            ruler->setVisible(m_view && (m_layoutFlags & (1u << which)));
+    if (m_headerBar) {
+        // A header that needs a row of its own at this width gets row 0; the B-scan keeps
+        // it over the image.
+        const bool ownRow = hmi::views2d::isOwnRowPlacement(m_headerBar->placementFor(width)) &&
+                            !(m_view && m_view->typeCode() == headerlessViewType);
+        m_grid->removeWidget(m_headerBar);
+        if (ownRow)
+            m_grid->addWidget(m_headerBar, headerRow, 0, 1, headerColumnSpan);
+        else
+            m_grid->addWidget(m_headerBar, viewRow, viewColumn);
+        rebuildHeaderItems();
+    }
+    refreshAll();
     return true;
+}
+
+// --- rulers ----------------------------------------------------------------------------------------------
+
+void ViewLayoutItem::refreshAll()
+{
+    updateVerticalRulers();
+    updateHorizontalRulers();
+    updateRulerScales();
+}
+
+void ViewLayoutItem::updateVerticalRulers()
+{
+    updateRulerPair(true);
+}
+
+void ViewLayoutItem::updateHorizontalRulers()
+{
+    updateRulerPair(false);
+}
+
+void ViewLayoutItem::updateRulerPair(bool vertical)
+{
+    if (!m_view || !m_rulers[TopRuler])
+        return;
+    {
+        ParamSysLocker locker;
+        if (!findViewNode(true))
+            return;
+    }
+    float low = 0.0f;
+    float high = 0.0f;
+    bool mirrored = false;
+    int unit = 0;
+    {
+        // The ranges read the view's records, which its worker writes under the view lock.
+        hmi::views2d::ViewLocker locker(m_view.get());
+        if (vertical)
+            m_view->verticalValueRange(low, high);
+        else
+            m_view->horizontalValueRange(low, high);
+        mirrored = vertical ? m_view->mirrorsY() : m_view->mirrorsX();
+        unit = vertical ? m_view->verticalAxisUnit() : m_view->horizontalAxisUnit();
+    }
+    const hmi::model::StyleHandle style = vertical ? m_view->verticalAxisStyle() : m_view->horizontalAxisStyle();
+    bool swapped = false;
+    convertAxisRange(style.kind(), low, high, swapped);
+    const Ruler pair[2] = {vertical ? LeftRuler : TopRuler, vertical ? RightRuler : BottomRuler};
+    for (Ruler which : pair) {
+        hmi::views2d::ScaleBar* ruler = m_rulers[which];
+        ruler->setStyle(style);
+        ruler->setUnit(unit);
+        ruler->setInverted(mirrored != swapped);
+        if (!hmi::fuzzyEqual(double(low), double(high), hmi::model::viewrange::tolerance))
+            ruler->setRange(low, high);
+        ruler->update();
+    }
+    m_viewWidget->update();
+}
+
+void ViewLayoutItem::convertAxisRange(int /*styleKind*/, float& low, float& high, bool& swapped) const
+{
+    try {
+        ParamSysLocker locker;
+        model::RootSection* prefs = locker.root() ? model::rootSectionNode() : nullptr;
+        if (prefs && hmi::param::unitSystemOf(prefs) == 1) {
+            low = float(low * hmi::param::units::B);
+            high = float(high * hmi::param::units::B);
+        }
+    } catch (const Exception& e) {
+        logWarning(QStringLiteral("View item %1: the axis range stays unconverted: %2").arg(viewNumberOfSlot(m_viewSlot)).arg(e.message()));
+    }
+    swapped = low > high;
+    if (swapped)
+        std::swap(low, high);
+}
+
+void ViewLayoutItem::updateRulerScales()
+{
+    if (!m_view || !m_rulers[TopRuler])
+        return;
+    const int horizontalKind = m_view->horizontalAxisStyle().kind();
+    const int verticalKind = m_view->verticalAxisStyle().kind();
+    bool fromEncoder = false;
+    ParamSysLocker locker;
+    ViewNode* node = findViewNode(false);
+    hmi::model::ScanNode* scan = node ? node->scan() : nullptr;
+    auto* file = dynamic_cast<hmi::model::FileNode*>(model::FilesSection::instance()->tryChild(fileId()));
+    model::RootSection* prefs = locker.root() ? model::rootSectionNode() : nullptr;
+    const bool alternativeUnits = prefs && hmi::param::unitSystemOf(prefs) == 1;
+    for (int which = 0; which < RulerCount; ++which) {
+        hmi::views2d::ScaleBar* ruler = m_rulers[std::size_t(which)];
+        if (!ruler->isVisibleTo(this))
+            continue;
+        const int kind = rulerPlaces[which].vertical ? verticalKind : horizontalKind;
+        if (!isEncoderAxisStyle(kind) || !scan || !file || !file->config()) {
+            ruler->clearOrigin();
+            ruler->setMarkerColour(hmi::views2d::ScaleBar::originMarker, plainOriginColour);
+            continue;
+        }
+        const int axis = kind == int(hmi::model::StyleKind::YAxis) ? 0 : 1;
+        double origin = file->config()->encoderSetup()->axis(axis)->start()->value();
+        if (alternativeUnits)
+            origin *= hmi::param::units::B;
+        ruler->setOrigin(origin);
+        ruler->setMarkerColour(hmi::views2d::ScaleBar::originMarker, encoderOriginColour);
+        fromEncoder = true;
+    }
+    // While an origin comes from the encoder, the encoder's moves reach the rulers here.
+    if (fromEncoder)
+        m_timer.start();
+}
+
+void ViewLayoutItem::onTimer()
+{
+    updateRulerScales();
+}
+
+void ViewLayoutItem::onRulerTicksChanged()
+{
+    if (!m_view || !m_rulers[TopRuler])
+        return;
+    auto ticksOf = [this](Ruler first, Ruler second) {
+        for (Ruler which : {first, second})
+            if (m_rulers[which]->isVisibleTo(this))
+                return m_rulers[which]->tickPixels();
+        return QList<int>();
+    };
+    m_view->setEntryList(false, ticksOf(LeftRuler, RightRuler));
+    m_view->setEntryList(true, ticksOf(TopRuler, BottomRuler));
 }
 
 void ViewLayoutItem::onReferenceChanged()
@@ -568,6 +929,301 @@ void ViewLayoutItem::onReferenceChanged()
         }
     }
     m_view->applyLayerSwitchB(!data.isEmpty());
+}
+
+// --- colour scale ----------------------------------------------------------------------------------------
+
+void ViewLayoutItem::placeColourScale()
+{
+    if (!m_colourScale)
+        return;
+    int position = HiddenScale;
+    {
+        ParamSysLocker locker;
+        if (ViewNode* node = findViewNode(false))
+            if (auto* leaf = hmi::model::viewRoleSetting<hmi::model::SwitchableIntLeaf>(
+                    node->settings, ViewRoleDefinitions::ColourScalePosition))
+                position = leaf->value();
+    }
+    if (position == HiddenScale) {
+        m_colourScale->hide();
+        return;
+    }
+    const ScalePlace place = scalePlaceOf(position);
+    m_colourScale->setSide(place.side);
+    // As thick as its hint across its axis; along it, as long as the view.
+    if (m_colourScale->isVertical())
+        m_colourScale->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+    else
+        m_colourScale->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_grid->removeWidget(m_colourScale);
+    m_grid->addWidget(m_colourScale, place.row, place.column);
+    m_colourScale->show();
+}
+
+void ViewLayoutItem::refreshColourScale()
+{
+    if (!m_colourScale)
+        return;
+    QString name;
+    bool amplitudeMode = false;
+    bool hasScan = false;
+    int signalMode = 0;
+    double low = 0.0;
+    double high = colourRangeFullScale;
+    {
+        ParamSysLocker locker;
+        ViewNode* node = findViewNode(false);
+        if (!node)
+            return;
+        name = node->settings.paletteName.toVariant().toString();
+        if (auto* mode = hmi::model::viewRoleSetting<SwitchableBoolLeaf>(node->settings, ViewRoleDefinitions::AmplitudeMode))
+            amplitudeMode = mode->value();
+        if (hmi::model::ScanNode* scan = node->scan()) {
+            hasScan = true;
+            signalMode = scan->signedAmplitude().value();
+        }
+        low = node->settings.rangeLow.value();
+        high = node->settings.rangeHigh.value();
+    }
+    // A node without a palette shows the view's default one, as the view does.
+    if (name.isEmpty())
+        name = QLatin1String(ViewBase::defaultPaletteName);
+    const hmi::model::PaletteStore& store = hmi::model::paletteStore();
+    const auto palette = store.constFind(name);
+    if (palette == store.constEnd())
+        return;
+    const bool unsignedValues = amplitudeMode || !hasScan || signalMode != 0;
+    const double lowFraction = low / colourRangeFullScale;
+    const double highFraction = high / colourRangeFullScale;
+    // The palette spans the strip between the handles. An unsigned scale paints the upper
+    // half of its gradient (the lower half lies left of or below the strip).
+    const QGradientStops stops =
+        unsignedValues ? hmi::fitGradientStops(palette->stops, 0.5 + lowFraction / 2, 0.5 + highFraction / 2, true)
+                       : hmi::fitGradientStops(palette->stops, lowFraction, highFraction, false);
+    // A vertical scale runs reversed, from the bottom: the drag reads 1 minus the fraction.
+    m_colourScale->setMarkerStartFraction(hmi::views2d::ScaleBar::colourAxis, lowFraction);
+    m_colourScale->setMarkerEndFraction(hmi::views2d::ScaleBar::colourAxis, highFraction);
+    m_colourScale->setGradient(stops, unsignedValues, colourScalePercent);
+}
+
+void ViewLayoutItem::onColourRangeDragged(int axis)
+{
+    if (axis != hmi::views2d::ScaleBar::colourAxis || !m_colourScale)
+        return;
+    double low = m_colourScale->markerStartFraction(axis);
+    double high = m_colourScale->markerEndFraction(axis);
+    if (m_colourScale->side() == 2 || m_colourScale->side() == 3) {
+        low = 1.0 - low;
+        high = 1.0 - high;
+    }
+    low = qBound(hmi::model::viewrange::rangeEndLowest, low * colourRangeFullScale, colourRangeFullScale);
+    high = qBound(hmi::model::viewrange::rangeEndLowest, high * colourRangeFullScale, colourRangeFullScale);
+    if (!std::isfinite(low) || !std::isfinite(high) || high - low < hmi::model::viewrange::rangeEndGap)
+        return;
+    ParamSysLocker locker;
+    ViewNode* node = findViewNode(true);
+    if (!node)
+        return;
+    hmi::model::ViewItemWriteLock write(node);
+    hmi::model::RangeEndLeaf& lowEnd = node->settings.rangeLow;
+    hmi::model::RangeEndLeaf& highEnd = node->settings.rangeHigh;
+    // Each end is limited by the other: the end that moves away from the other goes first.
+    auto setEnd = [](hmi::model::RangeEndLeaf& end, double value) {
+        if (!hmi::fuzzyEqual(end.value(), value, hmi::model::viewrange::tolerance))
+            end.setValue(value);
+    };
+    if (high > highEnd.value()) {
+        setEnd(highEnd, high);
+        setEnd(lowEnd, low);
+    } else {
+        setEnd(lowEnd, low);
+        setEnd(highEnd, high);
+    }
+}
+
+void ViewLayoutItem::onSignalModeChanged()
+{
+    {
+        ParamSysLocker locker;
+        ViewNode* node = findViewNode(true);
+        hmi::model::ScanNode* scan = node ? node->scan() : nullptr;
+        if (scan && scan->isFlaggedKind0or1() && scan->signedAmplitude().value() == 0) {
+            const double m = colourRangeFullScale;
+            const double low = node->settings.rangeLow.value();
+            const double high = node->settings.rangeHigh.value();
+            if (!hmi::fuzzyEqual(low, high, hmi::model::viewrange::tolerance)) {
+                hmi::model::ViewItemWriteLock write(node);
+                // The higher end first: both ends only move up.
+                node->settings.rangeHigh.setValue((high + m) / (2 * m) * m);
+                node->settings.rangeLow.setValue((low + m) / (2 * m) * m);
+            }
+        }
+    }
+    refreshColourScale();
+}
+
+// --- header ----------------------------------------------------------------------------------------------
+
+void ViewLayoutItem::onHeaderVisibilityChanged()
+{
+    if (!m_headerBar)
+        return;
+    {
+        ParamSysLocker locker;
+        if (ViewNode* node = findViewNode(true))
+            m_headerVisible = node->settings.option9.value();
+    }
+    m_headerBar->setVisible(m_headerVisible);
+    rebuildHeaderItems();
+}
+
+void ViewLayoutItem::rebuildHeaderItems()
+{
+    if (!m_headerBar || !m_view || m_view->typeCode() == headerlessViewType)
+        return;
+    const hmi::ui::ScopedUpdatesOff updatesOff(this);
+    m_headerBar->clearGroups();
+    try {
+        using hmi::views2d::ValueLabel;
+        const int type = m_view->typeCode();
+        QList<QList<QWidget*>> groups;
+        {
+            ParamSysLocker locker;
+            const hmi::views2d::CursorList& cursors = m_view->cursors();
+            for (int i = 0; i < cursors.count(); ++i) {
+                const hmi::views2d::CursorBase* cursor = cursors.at(i);
+                hmi::model::CursorNode* node = cursor->isVisible() ? cursor->node() : nullptr;
+                if (!node)
+                    continue;
+                const QString name = cursor->displayName();
+                QList<QWidget*> labels;
+                if (type == 1 && cursor->kind() == hmi::views2d::GateKind) {
+                    auto* gate = dynamic_cast<hmi::model::ExtendedCursorNode*>(node);
+                    if (!gate)
+                        continue;
+                    const hmi::model::CursorMeasurements& measured = gate->measurementA;
+                    const bool peak = gate->gateDisplayMode.value() == hmi::model::ExtendedCursorNode::PeakMode;
+                    labels << new ValueLabel(nullptr, name + (peak ? gatePeakMark : gateCrossingMark),
+                                             measured.sizingAmplitude)
+                           << new ValueLabel(nullptr, gateArrowRight, measured.pathDistance)
+                           << new ValueLabel(nullptr, gateArrowDown + (peak ? gateDepthMark : QString()),
+                                             measured.partDepth)
+                           << new ValueLabel(nullptr, gateArrowDownRight, measured.frameX);
+                } else if (type == 0 && (cursor->kind() == hmi::views2d::CartesianKind ||
+                                         cursor->kind() == hmi::views2d::LinkedCrosshairKind)) {
+                    hmi::model::CursorMeasurements* measured = node->point(0);
+                    if (!measured)
+                        continue;
+                    labels << new ValueLabel(nullptr, name + gateArrowRight, measured->frameX)
+                           << new ValueLabel(nullptr, name + gateArrowDown, measured->partDepth);
+                }
+                if (!labels.isEmpty())
+                    groups << labels;
+            }
+        }
+        for (const QList<QWidget*>& group : qAsConst(groups))
+            m_headerBar->addGroup(group);
+    } catch (const Exception& e) {
+        logWarning(QStringLiteral("View item %1: the header stays without cursor labels: %2")
+                       .arg(viewNumber())
+                       .arg(e.message()));
+    }
+}
+
+void ViewLayoutItem::linkCursorNodes(int reason)
+{
+    if (!m_view)
+        return;
+    if (m_headerBar)
+        rebuildHeaderItems();
+    {
+        ParamSysLocker locker;
+        auto* file = dynamic_cast<hmi::model::FileNode*>(model::FilesSection::instance()->tryChild(fileId()));
+        if (file) {
+            for (hmi::param::Param* list : {file->worker()->itemsB, file->worker()->itemsA})
+                for (hmi::param::Param* element : list->children()) {
+                    auto* node = dynamic_cast<hmi::model::CursorNode*>(element);
+                    if (!node || !node->view() || node->view() != findViewNode(false))
+                        continue;
+                    for (hmi::param::Param* shown : {static_cast<hmi::param::Param*>(&node->placed),
+                                                     static_cast<hmi::param::Param*>(&node->color)}) {
+                        disconnect(shown, nullptr, this, nullptr);
+                        shown->connectChanged(this, SLOT(onHeaderVisibilityChanged()));
+                    }
+                }
+        }
+    }
+    Q_UNUSED(reason)
+}
+
+// --- the layout record ---------------------------------------------------------------------------------
+
+void ViewLayoutItem::save(LayoutItemRecord& record)
+{
+    LayoutItem::save(record);
+    record.fileId = fileId();
+    if (!m_view) {
+        // What the refused record held stays in the layout: a later load may build it.
+        if (m_refusedRecord) {
+            const int pane = record.paneId;
+            record = *m_refusedRecord;
+            record.paneId = pane;
+            record.itemKind = kind();
+        }
+        return;
+    }
+    ParamSysLocker locker;
+    auto* file = dynamic_cast<hmi::model::FileNode*>(model::FilesSection::instance()->tryChild(fileId()));
+    ViewNode* node = findViewNode(true);
+    if (!file || !file->config() || !node)
+        return;
+    record.contentId = node->viewType.value();
+    const QList<hmi::param::Param*>& scans = file->config()->scans()->children();
+    for (int index = 0; index < scans.size(); ++index)
+        if (scans[index]->objectName() == m_view->scanId())
+            record.scanIndex = index;
+    // A view that follows a cursor of another view is found again by that cursor's number.
+    auto cursorNumber = [](hmi::param::Param* target) {
+        auto* cursor = dynamic_cast<hmi::model::CursorNode*>(target);
+        return cursor ? int(cursor->cursorId.value()) : -1;
+    };
+    if (!m_view->ownsBoundCursor()) {
+        const int bound = cursorNumber(m_view->boundCursorNode());
+        record.standalone = bound == -1;
+        record.boundCursorId = bound;
+    }
+    record.secondCursorId = cursorNumber(node->secondaryCursor.targetOrNull());
+    record.cursors.clear();
+    record.annotations.clear();
+    auto savedCursor = [](int recordKind, hmi::model::CursorNode* cursorNode) {
+        LayoutCursorRecord saved(recordKind, cursorNode->cursorId.value());
+        saved.state.setContent(hmi::param::XmlContext(cursorNode, hmi::param::XmlContext::Plain).bytes(-1));
+        // The cursor belongs to whichever view the record builds: the view it was made on
+        // is gone by then.
+        QDomElement root = saved.state.documentElement();
+        const QDomElement view = root.firstChildElement(cursorNode->viewRef.objectName());
+        if (!view.isNull())
+            root.removeChild(view);
+        return saved;
+    };
+    if (m_view->ownsBoundCursor())
+        if (hmi::model::CursorNode* own = m_view->boundCursorNode())
+            record.cursors.push_back(savedCursor(ownCursorRecordKind, own));
+    const hmi::views2d::CursorList& cursors = m_view->cursors();
+    for (int i = 0; i < cursors.count(); ++i) {
+        const hmi::views2d::CursorBase* cursor = cursors.at(i);
+        hmi::model::CursorNode* cursorNode = cursor->node();
+        const int recordKind = recordKindOfCursor(cursor->kind());
+        if (!cursorNode || recordKind == -1)
+            continue;
+        (cursor->isAnnotation() ? record.annotations : record.cursors).push_back(savedCursor(recordKind, cursorNode));
+    }
+    QDomDocument state;
+    state.setContent(hmi::param::XmlContext(&node->settings, hmi::param::XmlContext::Plain).bytes(-1));
+    // The layout file keeps an item's state under this name only.
+    state.documentElement().setTagName(QLatin1String(ItemStateNames::document));
+    record.state = state;
 }
 
 QList<hmi::views2d::OverlayItem> ViewLayoutItem::overlayItems() const

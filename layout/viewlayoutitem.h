@@ -3,7 +3,8 @@
 // makes it empty; the layout tree then hands it its record, and createView builds the
 // view the record asks for (viewfactory.h) and what goes around it: the view widget in
 // the middle of the item's grid, the links to the view's node, the restored cursors of a
-// saved layout. Afterwards the item keeps itself in step with the view and its node.
+// saved layout, four rulers (top, bottom, left, right), the colour scale and the header bar
+// of labelled values. Afterwards the item keeps itself in step with the view and its node.
 //
 //     auto* item = new ViewLayoutItem(nullptr);
 //     item->restore(record, context);   // createView; a refused record leaves it empty
@@ -23,6 +24,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -35,6 +37,12 @@ class BoolLeaf;
 namespace hmi::model {
 class ViewNode;
 }
+
+namespace hmi::views2d {
+class ColourScaleBar;
+class HeaderBar;
+class ScaleBar;
+} // namespace hmi::views2d
 
 namespace hmi::layout {
 
@@ -72,9 +80,22 @@ public:
     };
     static constexpr int timerIntervalMs = 200;
     static constexpr int gridMargin = 2;
-    // The view widget's cell in the grid.
+    // The view widget's cell in the grid; the rulers sit around it, the colour scale one
+    // cell further out, the header bar in row 0 across all six columns or over the view.
     static constexpr int viewRow = 3;
     static constexpr int viewColumn = 3;
+    static constexpr int headerRow = 0;
+    static constexpr int headerColumnSpan = 6;
+    // The rulers, in the order of the layout-flag word's bits 0 to 3.
+    enum Ruler { TopRuler = 0, BottomRuler, LeftRuler, RightRuler, RulerCount };
+    // The colour scale's places: the view node's colour scale position (0 hidden, 1 left,
+    // 3 top, 4 bottom, any other value right).
+    enum ColourScalePlace { HiddenScale = 0, LeftScale = 1, TopScale = 3, BottomScale = 4 };
+    // The colour range ends of the view node run from 0 to this; a handle at fraction f of
+    // the colour scale stands for f times it.
+    static constexpr double colourRangeFullScale = 10000.0;
+    // The percentage a full-scale amplitude shows on the colour scale.
+    static constexpr double colourScalePercent = 100.0;
 
     explicit ViewLayoutItem(QWidget* parent);
     ~ViewLayoutItem() override;
@@ -93,6 +114,10 @@ public:
     QGridLayout* grid() const { return m_grid; }
     QTimer& timer() { return m_timer; }
     quint8 layoutFlags() const { return m_layoutFlags; }
+    // Null until the item shows a view.
+    hmi::views2d::ScaleBar* ruler(Ruler which) const { return m_rulers[which]; }
+    hmi::views2d::ColourScaleBar* colourScale() const { return m_colourScale; }
+    hmi::views2d::HeaderBar* headerBar() const { return m_headerBar; }
     bool isHeaderVisible() const { return m_headerVisible; }
     bool isRefreshPending() const { return m_refreshPending.load(); }
     // The view's overlay items; none without a view.
@@ -112,6 +137,18 @@ public:
     // The view node's layout-flag word (bit order of LayoutBit); 0 without a node.
     quint8 readLayoutFlags() const;
 
+    // The rulers' ranges from the view's value ranges, and their origins.
+    void updateVerticalRulers();
+    void updateHorizontalRulers();
+    void updateRulerScales();
+    // Turns a view axis range into the range its rulers show: the display unit of the
+    // preferences, and low above high exchanged (swapped is then set).
+    void convertAxisRange(int styleKind, float& low, float& high, bool& swapped) const;
+
+    // The writer of the layout record: the view's file, scan, type, cursors, annotations
+    // and the state of its node, so that the record builds the same view again.
+    void save(LayoutItemRecord& record) override;
+
     // GUI thread; gives the view widget the focus and announces the view's current cursor.
     void gotFocus() override;
 
@@ -122,6 +159,25 @@ signals:
 public slots:
     void onLayoutFlagsChanged();
     void onReferenceChanged();
+    // Vertical rulers, horizontal rulers, then the rulers' origins.
+    void refreshAll();
+    // The visible rulers' ticks become the view's grid lines.
+    void onRulerTicksChanged();
+    // The colour scale at the place the view node asks for.
+    void placeColourScale();
+    // The colour scale's gradient and handles from the view node and its palette.
+    void refreshColourScale();
+    // A handle of the colour scale moved: the view node's colour range follows.
+    void onColourRangeDragged(int axis);
+    // The scan's signal turned unsigned: the colour range keeps its place on the scale.
+    void onSignalModeChanged();
+    void onHeaderVisibilityChanged();
+    // The header bar's cursor labels made again.
+    void rebuildHeaderItems();
+    // The header follows the display leaves of the view's cursor nodes.
+    void linkCursorNodes(int reason = 0);
+    // The repeat of the ruler origins while they come from the encoder.
+    void onTimer();
 
 protected:
     void customEvent(QEvent* event) override;
@@ -142,6 +198,13 @@ private:
                   const StLayoutContext& context, const ViewSource& source, const QString& title);
     void linkViewNode(const LayoutItemRecord& record, const ViewSource& source, const QString& title);
     void restoreSavedCursors(const LayoutItemRecord& record);
+    void buildRulers();
+    void buildColourScale();
+    void buildHeaderBar();
+    // The column and row labels of the A-scan-like views (types 0, 1 and 9).
+    void addFixedHeaderLabels();
+    // The vertical (left, right) or horizontal (top, bottom) rulers from the view.
+    void updateRulerPair(bool vertical);
     // Takes the view down again: the item is empty afterwards.
     void dropView();
 
@@ -153,7 +216,12 @@ private:
     bool m_headerVisible = true;
     QGridLayout* m_grid = nullptr;
     QTimer m_timer;
+    std::array<hmi::views2d::ScaleBar*, RulerCount> m_rulers{};
+    hmi::views2d::ColourScaleBar* m_colourScale = nullptr;
+    hmi::views2d::HeaderBar* m_headerBar = nullptr;
     int m_viewSlot = -1;
+    // The record of a createView that built no view, saved back as it came.
+    std::unique_ptr<LayoutItemRecord> m_refusedRecord;
     // The first createView took the item's number.
     bool m_numbered = false;
 };

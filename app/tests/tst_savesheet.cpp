@@ -21,6 +21,7 @@
 #include "layout/layoutlibrary.h"
 #include "layout/layoutregistry.h"
 #include "layout/stlayoutcontext.h"
+#include "layout/viewlayoutitem.h"
 
 #include <QSignalSpy>
 
@@ -35,38 +36,6 @@ using hmi::layout::LayoutSplitNode;
 using hmi::layout::StLayoutContext;
 
 namespace {
-
-// A file-bound data view as a pane shows one: it writes its file, its cursors and its
-// annotations into the record it saves, as the 2D view item does.
-class FileViewItem : public hmi::layout::LayoutItem
-{
-public:
-    explicit FileViewItem(QWidget* parent)
-        : LayoutItem(parent)
-    {
-        setKind(QStringLiteral("HViewFrame"));
-        setFrameKind(QStringLiteral("LayoutFrame"));
-    }
-    void restore(const LayoutItemRecord& record, const StLayoutContext& context) override
-    {
-        LayoutItem::restore(record, context);
-        setFileId(context.fileId.isEmpty() ? record.fileId : context.fileId);
-        m_cursors = record.cursors;
-        m_annotations = record.annotations;
-    }
-    void save(LayoutItemRecord& record) override
-    {
-        LayoutItem::save(record);
-        record.scanIndex = 0;
-        record.fileId = fileId();
-        record.cursors = m_cursors;
-        record.annotations = m_annotations;
-    }
-
-private:
-    std::vector<LayoutCursorRecord> m_cursors;
-    std::vector<LayoutCursorRecord> m_annotations;
-};
 
 // "kind:file" per pane; the kind's short names stand for the registered ones. A view is
 // a sector view (view type 0) of the file's first scan.
@@ -167,12 +136,10 @@ private slots:
     void initTestCase()
     {
         WindowFixture::initTestCase();
-        // The view item does not write its record yet: a file-bound item takes its kind,
-        // beside the program's other items.
         hmi::layout::LayoutItemRegistry::destroy();
         hmi::layout::LayoutItemRegistry::create();
         hmi::layout::LayoutItemRegistry::registerCreator(QStringLiteral("HViewFrame"),
-                                                         &hmi::layout::createItemOf<FileViewItem>);
+                                                         &hmi::layout::createItemOf<hmi::layout::ViewLayoutItem>);
         hmi::layout::LayoutItemRegistry::registerCreator(QStringLiteral("LayoutItemDefault"),
                                                          &hmi::layout::createItemOf<hmi::app::LayoutItemDefault>);
         hmi::layout::LayoutItemRegistry::registerCreator(QStringLiteral("LayoutItemMeasurement"),

@@ -18,13 +18,23 @@
 #include "layout/viewlayoutitem.h"
 #include "model/config/scanentry.h"
 #include "model/document/rootsection.h"
+#include "model/palettes/palettestore.h"
 #include "model/state/viewnode.h"
 #include "model/state/viewrolesettings.h"
 #include "param/prefsleaves.h"
+#include "views2d/colourscalebar.h"
+#include "views2d/cursors/cursorbase.h"
+#include "views2d/cursors/cursorkinds.h"
+#include "views2d/headerbar.h"
 #include "views2d/positionlinepainter.h"
+#include "views2d/scalebar.h"
+#include "views2d/valuelabel.h"
 
+#include <QGridLayout>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -98,6 +108,46 @@ QString nodeTitle(ViewLayoutItem& item)
     return node ? node->itemTitle.value() : QString();
 }
 
+// The (row, column) of a widget in the item's grid; (-1, -1) when it is not there.
+QPair<int, int> cellOf(ViewLayoutItem& item, QWidget* widget)
+{
+    const int index = item.grid()->indexOf(widget);
+    if (index < 0)
+        return {-1, -1};
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    item.grid()->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    return {row, column};
+}
+
+// Writes the view node's colour scale position and the colour range, as the view's
+// properties do.
+void setColourSettings(ViewLayoutItem& item, int position, double low, double high)
+{
+    ParamSysLocker locker;
+    ViewNode* node = item.view()->viewNode();
+    hmi::model::ViewItemWriteLock write(node);
+    hmi::model::viewRoleSetting<hmi::model::SwitchableIntLeaf>(
+        node->settings, hmi::model::ViewRoleDefinitions::ColourScalePosition)->setValue(position);
+    node->settings.rangeHigh.setValue(high);
+    node->settings.rangeLow.setValue(low);
+}
+
+QPair<double, double> colourRange(ViewLayoutItem& item)
+{
+    ParamSysLocker locker;
+    ViewNode* node = item.view()->viewNode();
+    return {node->settings.rangeLow.value(), node->settings.rangeHigh.value()};
+}
+
+// A move with the left button held (QTest::mouseMove moves the platform's pointer, which
+// the offscreen platform does not turn into widget events).
+void dragTo(QWidget* widget, const QPoint& position)
+{
+    QMouseEvent move(QEvent::MouseMove, position, widget->mapToGlobal(position), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
 int takenSlots()
 {
     int taken = 0;
@@ -116,6 +166,7 @@ private slots:
     {
         QVERIFY2(QFileInfo::exists(runFile("vldata")), "the SampleData fixture's recording is missing");
         m_unit = setUpViewTests();
+        hmi::model::loadPaletteDirectory(QStringLiteral(":/palettes"), true);
     }
     void cleanupTestCase()
     {
@@ -372,6 +423,282 @@ private slots:
             node->settings.selectorAFlag4.setValue(true);
         }
         QTRY_COMPARE(int(item.layoutFlags()), word | ViewLayoutItem::BottomRulerBit);
+    }
+
+    // The layout word's ruler bits show the rulers of those sides and hide the others;
+    // each ruler sits in its cell beside the view.
+    void rulersFollowTheLayoutWord_data()
+    {
+        QTest::addColumn<int>("word");
+        QTest::newRow("none") << 0;
+        QTest::newRow("top and right") << int(ViewLayoutItem::TopRulerBit | ViewLayoutItem::RightRulerBit);
+        QTest::newRow("bottom and left") << int(ViewLayoutItem::BottomRulerBit | ViewLayoutItem::LeftRulerBit);
+        QTest::newRow("all four and a display switch") << 0x1f;
+    }
+    void rulersFollowTheLayoutWord()
+    {
+        QFETCH(int, word);
+        FileNode* file = m_rows.open(runFile("vldata"));
+        ViewLayoutItem item(nullptr);
+        item.resize(320, 240);
+        item.createView(viewRecord(file->objectName(), 7), sheetContext());
+        QVERIFY(item.view());
+        item.applyLayoutFlags(quint8(word));
+        const QPair<int, int> cells[] = {{2, 3}, {4, 3}, {3, 2}, {3, 4}};
+        const int sides[] = {1, 0, 3, 2};
+        for (int which = 0; which < ViewLayoutItem::RulerCount; ++which) {
+            hmi::views2d::ScaleBar* ruler = item.ruler(ViewLayoutItem::Ruler(which));
+            QVERIFY(ruler);
+            QCOMPARE(ruler->isVisibleTo(&item), bool(word & (1 << which)));
+            QCOMPARE(cellOf(item, ruler), cells[which]);
+            QCOMPARE(ruler->side(), sides[which]);
+        }
+        QVERIFY(item.updatesEnabled());
+        // A relayout too small changes nothing.
+        item.applyLayoutFlags(0);
+        QCOMPARE(item.relayout(1, 240), false);
+        QCOMPARE(item.ruler(ViewLayoutItem::TopRuler)->isVisibleTo(&item), false);
+    }
+
+    // The rulers take the view's axis ranges and units, and the ticks of the shown ones
+    // become the view's grid lines.
+    void rulersShowTheViewsAxes()
+    {
+        FileNode* file = m_rows.open(runFile("vldata"));
+        ViewLayoutItem item(nullptr);
+        item.resize(320, 240);
+        item.createView(viewRecord(file->objectName(), 7), sheetContext());
+        QVERIFY(item.view());
+        item.applyLayoutFlags(ViewLayoutItem::BottomRulerBit | ViewLayoutItem::LeftRulerBit);
+        item.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&item));
+        QCoreApplication::processEvents();
+        item.refreshAll();
+        float low = 0, high = 0;
+        {
+            ViewLocker locker(item.view());
+            item.view()->horizontalValueRange(low, high);
+        }
+        QVERIFY(low != high);
+        hmi::views2d::ScaleBar* bottom = item.ruler(ViewLayoutItem::BottomRuler);
+        QVERIFY(bottom->valueRecord());
+        const double shownLow = bottom->valueRecord()->valueAt(bottom->reversed() ? 1.0 : 0.0);
+        QVERIFY2(qAbs(shownLow - std::min(low, high)) < 1e-3, qPrintable(QString::number(shownLow)));
+        QCOMPARE(bottom->unit(), item.view()->horizontalAxisUnit());
+        QCOMPARE(item.ruler(ViewLayoutItem::LeftRuler)->unit(), item.view()->verticalAxisUnit());
+        QVERIFY(!bottom->tickPixels().isEmpty());
+    }
+
+    // The view node's colour scale position puts the scale in its cell, on its side; 0
+    // hides it.
+    void colourScalePlacement_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("side");
+        QTest::newRow("0 hidden") << 0 << -1 << -1 << -1;
+        QTest::newRow("1 left") << 1 << 3 << 1 << 3;
+        QTest::newRow("3 top") << 3 << 1 << 3 << 1;
+        QTest::newRow("4 bottom") << 4 << 5 << 3 << 0;
+        QTest::newRow("2 right") << 2 << 3 << 5 << 2;
+        QTest::newRow("7 right") << 7 << 3 << 5 << 2;
+    }
+    void colourScalePlacement()
+    {
+        QFETCH(int, position);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(int, side);
+        FileNode* file = m_rows.open(runFile("vldata"));
+        ViewLayoutItem item(nullptr);
+        item.resize(320, 240);
+        item.createView(viewRecord(file->objectName(), 7), sheetContext());
+        QVERIFY(item.view());
+        QVERIFY(!item.colourScale()->isVisibleTo(&item));
+        setColourSettings(item, position, 0.0, 10000.0);
+        // The node's change reaches the item as a queued call.
+        QTRY_COMPARE(item.colourScale()->isVisibleTo(&item), position != 0);
+        if (position == 0)
+            return;
+        QCOMPARE(cellOf(item, item.colourScale()), qMakePair(row, column));
+        QCOMPARE(item.colourScale()->side(), side);
+        QVERIFY(!item.colourScale()->gradientStops().isEmpty());
+    }
+
+    // Dragging a handle of the colour scale with the mouse writes the view node's colour
+    // range, and the view recolours its image with it; a double click on the range resets
+    // it to the whole scale. A vertical scale runs from the bottom.
+    void colourScaleDragRecolours_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::newRow("bottom, horizontal") << 4;
+        QTest::newRow("right, vertical") << 2;
+    }
+    void colourScaleDragRecolours()
+    {
+        QFETCH(int, position);
+        FileNode* file = m_rows.open(runFile("vldata"));
+        ViewLayoutItem item(nullptr);
+        item.resize(400, 300);
+        item.createView(viewRecord(file->objectName(), 7), sheetContext());
+        QVERIFY(item.view());
+        setColourSettings(item, position, 0.0, 10000.0);
+        item.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&item));
+        hmi::views2d::ColourScaleBar* scale = item.colourScale();
+        QTRY_VERIFY(scale->isVisible());
+        QCoreApplication::processEvents();
+        const bool vertical = scale->isVertical();
+        const int extent = scale->widgetExtentAlongAxis();
+        QVERIFY(extent > 100);
+        auto at = [&](double along) {
+            const int across = vertical ? scale->width() / 2 : scale->height() / 2;
+            return vertical ? QPoint(across, int(along)) : QPoint(int(along), across);
+        };
+        // The low handle: left end of a horizontal scale, bottom end of a vertical one.
+        const double lowPixel = scale->markerStartPixel(hmi::views2d::ScaleBar::colourAxis);
+        QCOMPARE(lowPixel, vertical ? double(extent) : 0.0);
+        const int step = extent / 4;
+        const double movedPixel = vertical ? lowPixel - step : lowPixel + step;
+        QTest::mousePress(scale, Qt::LeftButton, Qt::NoModifier, at(lowPixel));
+        dragTo(scale, at(movedPixel));
+        QTest::mouseRelease(scale, Qt::LeftButton, Qt::NoModifier, at(movedPixel));
+        const double expectedLow = double(step) / extent * 10000.0;
+        QVERIFY2(qAbs(colourRange(item).first - expectedLow) < 1e-6, qPrintable(QString::number(colourRange(item).first)));
+        QCOMPARE(colourRange(item).second, 10000.0);
+        // The view takes the new window through its palette settings.
+        QTRY_VERIFY(qAbs(item.view()->image().paletteLow - expectedLow) < 1e-6);
+
+        // A double click on the range between the handles resets it.
+        const double middle = (scale->markerStartPixel(4) + scale->markerEndPixel(4)) / 2;
+        QTest::mouseDClick(scale, Qt::LeftButton, Qt::NoModifier, at(middle));
+        QCOMPARE(colourRange(item), qMakePair(0.0, 10000.0));
+        QTRY_COMPARE(item.view()->image().paletteLow, 0.0);
+    }
+
+    // The colour scale follows the node's range: its handles stand at the range's
+    // fractions and the palette spans the strip between them.
+    void colourScaleFollowsTheRange()
+    {
+        FileNode* file = m_rows.open(runFile("vldata"));
+        ViewLayoutItem item(nullptr);
+        item.resize(400, 300);
+        item.createView(viewRecord(file->objectName(), 7), sheetContext());
+        QVERIFY(item.view());
+        item.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&item));
+        setColourSettings(item, 4, 2500.0, 7500.0);
+        hmi::views2d::ColourScaleBar* scale = item.colourScale();
+        QTRY_VERIFY(scale->isVisible());
+        QTRY_COMPARE(scale->markerStartFraction(4), std::round(0.25 * scale->widgetExtentAlongAxis()) / scale->widgetExtentAlongAxis());
+        QCOMPARE(scale->markerEndFraction(4), std::round(0.75 * scale->widgetExtentAlongAxis()) / scale->widgetExtentAlongAxis());
+        const QGradientStops stops = scale->gradientStops();
+        QVERIFY(!stops.isEmpty());
+        const double from = scale->isUnsigned() ? 0.5 + 0.25 / 2 : 0.25;
+        const double to = scale->isUnsigned() ? 0.5 + 0.75 / 2 : 0.75;
+        QVERIFY2(std::any_of(stops.begin(), stops.end(), [&](const QGradientStop& s) { return qAbs(s.first - from) < 1e-9; }),
+                 "no stop at the low handle");
+        QVERIFY2(std::any_of(stops.begin(), stops.end(), [&](const QGradientStop& s) { return qAbs(s.first - to) < 1e-9; }),
+                 "no stop at the high handle");
+    }
+
+    // An A-scan's gate shows four labels in the header, in this order; a B-scan's header
+    // never gets labels.
+    void headerLabelsOfGates_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("labels");
+        QTest::newRow("A-scan") << 1 << 4;
+        QTest::newRow("B-scan") << 2 << 0;
+    }
+    void headerLabelsOfGates()
+    {
+        QFETCH(int, type);
+        QFETCH(int, labels);
+        FileNode* file = m_rows.open(runFile("vldata"));
+        ViewLayoutItem item(nullptr);
+        item.resize(400, 300);
+        item.createView(viewRecord(file->objectName(), type), sheetContext());
+        QVERIFY(item.view());
+        // A cursor of another kind never shows in an A-scan's header.
+        QVERIFY(!item.view()->addCartesianCursor(-1).isEmpty());
+        const QString gate = item.view()->addGateCursor(-1);
+        if (gate.isEmpty() && type == 1)
+            QSKIP("The cursor list makes no gate cursor on this recording");
+        item.linkCursorNodes(0);
+        int shown = 0;
+        for (const QList<QWidget*>& group : item.headerBar()->groups())
+            shown += group.size();
+        QCOMPARE(shown, labels);
+        if (labels == 0)
+            return;
+        const QList<QWidget*> group = item.headerBar()->groups().constFirst();
+        QStringList captions;
+        for (QWidget* label : group)
+            captions << qobject_cast<hmi::views2d::ValueLabel*>(label)->caption();
+        const QString name = item.view()->cursors().at(item.view()->cursors().indexOfId(gate))->displayName();
+        QCOMPARE(captions, QStringList({name + QStringLiteral("^"), QStringLiteral("\u21D2"),
+                                        QStringLiteral("\u21D3\u22BB"), QStringLiteral("\u21D8")}));
+    }
+
+    // What an item saves builds the same view again: its file, scan, type, its cursors
+    // and its node's settings; the state is kept under the name layout files read.
+    void savedRecordBuildsTheViewAgain()
+    {
+        FileNode* file = m_rows.open(runFile("vldata"));
+        LayoutItemRecord saved;
+        {
+            ViewLayoutItem item(nullptr);
+            item.resize(320, 240);
+            item.createView(viewRecord(file->objectName(), 7), sheetContext());
+            QVERIFY(item.view());
+            QVERIFY(!item.view()->addCartesianCursor(-1).isEmpty());
+            setColourSettings(item, 3, 1200.0, 8800.0);
+            item.save(saved);
+        }
+        QCOMPARE(saved.itemKind, QStringLiteral("HViewFrame"));
+        QCOMPARE(saved.fileId, file->objectName());
+        QCOMPARE(saved.scanIndex, 0);
+        QCOMPARE(saved.contentId, 7);
+        QVERIFY(saved.standalone);
+        QCOMPARE(saved.state.documentElement().tagName(), QStringLiteral("options"));
+        // The record's code of a cartesian cursor, beside the view's own cursor (code 3).
+        QStringList kinds;
+        for (const hmi::layout::LayoutCursorRecord& cursor : saved.cursors)
+            kinds << QString::number(cursor.cursorKind);
+        QCOMPARE(kinds, QStringList({"3", "0"}));
+        QVERIFY(saved.cursors.back().state.documentElement().hasChildNodes());
+
+        ViewLayoutItem again(nullptr);
+        again.resize(320, 240);
+        again.createView(saved, sheetContext());
+        QVERIFY(again.view());
+        QCOMPARE(again.view()->typeCode(), 7);
+        QCOMPARE(colourRange(again), qMakePair(1200.0, 8800.0));
+        QVERIFY(again.view()->cursors().hasKind(hmi::views2d::CartesianKind));
+        QCoreApplication::processEvents();
+        QCOMPARE(cellOf(again, again.colourScale()), qMakePair(1, 3));
+    }
+
+    // An item whose record was refused saves that record back unchanged.
+    void refusedRecordIsSavedAsItCame()
+    {
+        LayoutItemRecord record = viewRecord(QStringLiteral("noSuchFile"), 2);
+        record.paneId = 4;
+        record.scanIndex = 3;
+        record.cursors = {hmi::layout::LayoutCursorRecord(3, 12)};
+        ViewLayoutItem item(nullptr);
+        item.createView(record, sheetContext());
+        QVERIFY(!item.view());
+        LayoutItemRecord saved(9);
+        item.save(saved);
+        QCOMPARE(saved.paneId, 9);
+        QCOMPARE(saved.fileId, QStringLiteral("noSuchFile"));
+        QCOMPARE(saved.scanIndex, 3);
+        QCOMPARE(saved.contentId, 2);
+        QCOMPARE(int(saved.cursors.size()), 1);
+        QCOMPARE(saved.cursors.front().layoutId, 12);
     }
 
     // A standard layout loaded into a sheet's tree shows its views, numbered in the order
