@@ -6,6 +6,7 @@
 
 #include "windowtesting.h"
 #include "modalanswering.h"
+#include "contextmenutesting.h"
 
 #include "app/annotationpreferencedialog.h"
 #include "app/annotationpropertydialog.h"
@@ -23,11 +24,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QMenu>
-#include <QTimer>
 #include <QTreeView>
 
 using namespace windowtest;
@@ -104,10 +103,7 @@ quint64 detectionModeSerial(const QString& fileId)
 bool activateContextEntry(QWidget* widget, const QString& text)
 {
     bool found = false;
-    QTimer::singleShot(0, [&found, text] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
+    contextmenutest::handleContextMenu(widget, [&found, text](QMenu* menu) {
         for (QAction* action : menu->actions()) {
             if (action->text() == text) {
                 found = true;
@@ -118,9 +114,6 @@ bool activateContextEntry(QWidget* widget, const QString& text)
         }
         menu->close();
     });
-    const QPoint centre = widget->rect().center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, centre, widget->mapToGlobal(centre));
-    QApplication::sendEvent(widget, &event);
     return found;
 }
 
