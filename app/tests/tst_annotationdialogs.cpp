@@ -146,14 +146,21 @@ private slots:
         QCOMPARE(model->rowCount(), groups.size());
         for (int g = 0; g < groups.size(); ++g) {
             const QModelIndex group = model->index(g, 0);
+            {
+                ParamSysLocker locker;
+                QCOMPARE(model->index(g, AnnotationPreferenceDialog::NameColumn).data().toString(),
+                         groups.at(g).first()->parentParam()->label());
+            }
+            QVERIFY(!group.data().isValid());
             QVERIFY(!model->index(g, AnnotationPreferenceDialog::CheckColumn).data(Qt::CheckStateRole).isValid());
             QVERIFY(dialog.tree()->isExpanded(group));
             QCOMPARE(model->rowCount(group), groups.at(g).size());
             for (int f = 0; f < groups.at(g).size(); ++f) {
                 ColumnFlag* flag = groups.at(g).at(f);
                 ParamSysLocker locker;
-                QCOMPARE(model->index(f, AnnotationPreferenceDialog::DefinitionColumn, group).data().toString(),
-                         flag->infoText());
+                const QVariant definition = model->index(f, AnnotationPreferenceDialog::DefinitionColumn, group).data();
+                QVERIFY(definition.isValid());
+                QCOMPARE(definition.toString(), flag->infoText());
                 QCOMPARE(model->index(f, AnnotationPreferenceDialog::NameColumn, group).data().toString(),
                          flag->label());
                 QCOMPARE(model->index(f, AnnotationPreferenceDialog::CheckColumn, group).data(Qt::CheckStateRole),
