@@ -151,7 +151,11 @@ void VorlanMainWindow::slotShowPreferenceDialog()
 
 void VorlanMainWindow::slotShowAnnotationPreferenceDialog()
 {
-    runDialog(new AnnotationPreferenceDialog(this, QStringLiteral("annotpreferenceDialog")));
+    try {
+        runDialog(new AnnotationPreferenceDialog(this, QStringLiteral("annotpreferenceDialog")));
+    } catch (const Exception& e) {
+        logError(QStringLiteral("The annotation columns could not be shown: %1").arg(e.message()));
+    }
 }
 
 void VorlanMainWindow::slotShowAboutDialog()

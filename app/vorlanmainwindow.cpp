@@ -457,12 +457,12 @@ void VorlanMainWindow::showInstrumentToolbar(const QString& fileId)
     slotRefreshWindowTitle();
 }
 
-void VorlanMainWindow::createDefectZoneDock(const QString& /*fileId*/)
+void VorlanMainWindow::createDefectZoneDock(const QString& fileId)
 {
     m_ptrDefectZoneDock = new QDockWidget(this);
     m_ptrDefectZoneDock->setObjectName(QStringLiteral("DefectZoneDock"));
     m_ptrDefectZoneDock->setWindowTitle(QStringLiteral("Defect zone"));
-    m_ptrDefectZoneDock->setWidget(new AnnotationPropertyDialog(this));
+    m_ptrDefectZoneDock->setWidget(new AnnotationPropertyDialog(this, fileId));
     addDockWidget(Qt::BottomDockWidgetArea, m_ptrDefectZoneDock);
     m_ptrDefectZoneDock->hide();
 }

@@ -4,6 +4,7 @@
 // cannot be written, and the slots that keep the tree's exceptions to themselves.
 
 #include "windowtesting.h"
+#include "contextmenutesting.h"
 
 #include "annotations/annotationcolumns.h"
 #include "annotations/annotationtableview.h"
@@ -19,10 +20,8 @@
 #include "widgets/parampathproxymodel.h"
 
 #include <QAction>
-#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
-#include <QTimer>
 
 using namespace windowtest;
 using hmi::app::AnnotationWidget;
@@ -70,17 +69,11 @@ QString selectedId(AnnotationWidget* dock)
 QStringList contextMenuOf(AnnotationWidget* dock)
 {
     QStringList texts;
-    QTimer::singleShot(0, [&texts] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
+    contextmenutest::handleContextMenu(dock, [&texts](QMenu* menu) {
         for (QAction* action : menu->actions())
             texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
         menu->close();
     });
-    const QPoint centre = dock->rect().center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, centre, dock->mapToGlobal(centre));
-    QApplication::sendEvent(dock, &event);
     return texts;
 }
 

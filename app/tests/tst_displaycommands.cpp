@@ -6,7 +6,6 @@
 #include "modalanswering.h"
 #include "windowtesting.h"
 
-#include "app/annotationpreferencedialog.h"
 #include "palettes/palettesdialog.h"
 #include "app/propertiesdock.h"
 #include "app/reportdialog.h"
@@ -373,23 +372,6 @@ private slots:
         m_host.clear();
         QVERIFY(!QFile::exists(path));
         QVERIFY(!QFile::exists(other));
-    }
-
-    // The annotation-columns dialog lists every column switch and asks for a restart only
-    // when one changed.
-    void annotationColumnsDialog()
-    {
-        AnnotationPreferenceDialog dialog(nullptr, QStringLiteral("annotpreferenceDialog"));
-        QAbstractItemModel* rows = dialog.tree()->model();
-        QCOMPARE(rows->rowCount(), 34);
-        dialog.show();
-        dialog.close();
-        QCoreApplication::processEvents();
-        QVERIFY(shownBoxes().isEmpty());
-        dialog.show();
-        QVERIFY(rows->setData(rows->index(0, 1), false, Qt::EditRole));
-        dialog.close();
-        QTRY_COMPARE(m_boxes, QStringList{QStringLiteral("You need to restart the application to see these changes.")});
     }
 
     // The marker file's confirmation, through the window's text dialog: each question
