@@ -748,9 +748,7 @@ void CursorBase::keepSample(bool second, bool valid, int mode, bool inScanUnits,
     {
         ParamSysLocker locker;
         CursorNode* cursor = node();
-        if (!cursor)
-            return;
-        hmi::model::CursorMeasurements* record = slotRecord(cursor, second);
+        hmi::model::CursorMeasurements* record = cursor ? slotRecord(cursor, second) : nullptr;
         if (!record)
             return;
         // The record stands where the candidate was taken, or nowhere (all zero) without one.
@@ -809,9 +807,7 @@ void CursorBase::publishSample(bool second, bool valid, int firstIndex, int seco
     {
         ParamSysLocker locker;
         CursorNode* cursor = node();
-        if (!cursor)
-            return;
-        hmi::model::CursorMeasurements* record = slotRecord(cursor, second);
+        hmi::model::CursorMeasurements* record = cursor ? slotRecord(cursor, second) : nullptr;
         if (!record)
             return;
         if (!second)
@@ -958,11 +954,9 @@ void CursorBase::measureAt(const QList<SampleBuffer>& buffers, int gateMode, int
             if (bound && bound->points->elementCount() > 0) {
                 hmi::model::CursorMeasurements* boundPoint = bound->point(0);
                 const bool strip = typeCode != 14;
-                // The frame read; the coordinate of the sample's place moves with it.
-                double boundY = boundPoint->position().value4;
-                const int frame = strip
-                    ? keepInRecordedRange(point->stepIndex->value(), recordedCount, recordedStep, position[1])
-                    : keepInRecordedRange(boundPoint->stepIndex->value(), recordedCount, recordedStep, boundY);
+                // The sample's place moves along the scan axis with the frame read.
+                const int wanted = strip ? point->stepIndex->value() : boundPoint->stepIndex->value();
+                const int frame = keepInRecordedRange(wanted, recordedCount, recordedStep, position[1]);
                 buffer = bufferAt(frame);
                 double distance = point->pathDistance->value();
                 if (strip)
