@@ -940,11 +940,11 @@ void CursorBase::measureAt(const QList<SampleBuffer>& buffers, int gateMode, int
                     sampleIndex += dataOffset;
             }
         } else if (gateMode == 3 && measuresByPosition(typeCode)) {
-            // The views that show the followed cursor's data: the A-scan view (14) reads
-            // the frame the followed cursor stands on, the merged strips (37, 41) the
-            // frame of the cursor's own point, each kept inside the recorded frames. The
-            // sample is the one under the point's path distance, which the strips count
-            // from the followed cursor's.
+            // The views that show the followed cursor's data: type 14 reads the frame the
+            // followed cursor stands on, the merged strips (37, 41) the frame of the
+            // cursor's own point, each kept inside the recorded frames. The sample is the
+            // one under the point's path distance, which the strips count from the
+            // followed cursor's.
             CursorNode* bound = nullptr;
             try {
                 bound = m_view->boundCursorNode();
