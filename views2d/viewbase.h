@@ -672,6 +672,9 @@ public:
     // The sample axis shown from the start of the A-scan rather than from its start value.
     bool isZeroOffset() const { return m_zeroOffset; }
     void setZeroOffset(bool on) { m_zeroOffset = on; }
+    // The samples are depths (sample positions) rather than amplitudes.
+    bool isDepthData() const { return m_depthData; }
+    void setDepthData(bool on) { m_depthData = on; }
     // The part's reference value (the file's part node's, copied by the view kind).
     double partReference() const { return m_partReference; }
     void setPartReference(double value) { m_partReference = value; }
@@ -691,6 +694,7 @@ public:
 
 private:
     bool m_zeroOffset = false;
+    bool m_depthData = false;
     double m_partReference = 0.0;
     int m_firstIndex = 0;
     int m_dataOffset = 0;

@@ -5,6 +5,7 @@
 #include "param/listparam.h"
 #include "param/paramsys.h"
 
+#include "base/unitlabels.h"
 
 #include <iterator>
 
@@ -20,18 +21,28 @@ namespace {
 #define VORLAN_DOWN_ARROW "\u21D3"
 
 // Stored by layouts: the suffixes are the values' names, never change them.
+// Positions are lengths in millimetres to the hundredth, as the view's axes and the
+// sample axis (the scan's range along the beams) give them; the deviation is a percentage.
+constexpr int lengthDecimals = 2;
+constexpr int percentDecimals = 1;
+
 const PublishedValueRow positionRows[] = {
-    {"X", "X", {"pointX", nullptr}, PublishedClass::Copy, PublishedSource::FirstPoint},
-    {"Y", "Y", {"pointY", nullptr}, PublishedClass::Copy, PublishedSource::FirstPoint},
-    {"Path", "Path", {"pathDistance", nullptr}, PublishedClass::Copy, PublishedSource::FirstPoint},
+    {"X", "X", {"pointX", nullptr}, PublishedClass::Copy, PublishedSource::FirstPoint, LengthMm, lengthDecimals},
+    {"Y", "Y", {"pointY", nullptr}, PublishedClass::Copy, PublishedSource::FirstPoint, LengthMm, lengthDecimals},
+    {"Path", "Path", {"pathDistance", nullptr}, PublishedClass::Copy, PublishedSource::FirstPoint, LengthMm,
+     lengthDecimals},
 };
 
 const PublishedValueRow cartesianRows[] = {
-    {"S1", "S1" VORLAN_DOWN_ARROW, {nullptr, nullptr}, PublishedClass::CursorValue, PublishedSource::Cursor},
-    {"S2", "S2" VORLAN_DOWN_ARROW, {nullptr, nullptr}, PublishedClass::CursorValue, PublishedSource::Cursor},
-    {"S3", "S3" VORLAN_DOWN_ARROW, {nullptr, nullptr}, PublishedClass::CursorValue, PublishedSource::Cursor},
-    {"S4", "S4" VORLAN_DOWN_ARROW, {nullptr, nullptr}, PublishedClass::CursorValue, PublishedSource::Cursor},
-    {"Dv", "Dev", {nullptr, nullptr}, PublishedClass::Ratio, PublishedSource::Cursor},
+    {"S1", "S1" VORLAN_DOWN_ARROW, {nullptr, nullptr}, PublishedClass::CursorValue, PublishedSource::Cursor, LengthMm,
+     lengthDecimals},
+    {"S2", "S2" VORLAN_DOWN_ARROW, {nullptr, nullptr}, PublishedClass::CursorValue, PublishedSource::Cursor, LengthMm,
+     lengthDecimals},
+    {"S3", "S3" VORLAN_DOWN_ARROW, {nullptr, nullptr}, PublishedClass::CursorValue, PublishedSource::Cursor, LengthMm,
+     lengthDecimals},
+    {"S4", "S4" VORLAN_DOWN_ARROW, {nullptr, nullptr}, PublishedClass::CursorValue, PublishedSource::Cursor, LengthMm,
+     lengthDecimals},
+    {"Dv", "Dev", {nullptr, nullptr}, PublishedClass::Ratio, PublishedSource::Cursor, Ratio, percentDecimals},
 };
 
 #undef VORLAN_DOWN_ARROW
@@ -68,16 +79,20 @@ Param* sourceLeaf(CursorNode& cursor, const PublishedValueRow& row)
 Param* createValue(ListParam* pool, CursorNode& cursor, const PublishedValueRow& row, const QString& prefix)
 {
     const QString name = prefix + QLatin1String(row.suffix);
+    auto shown = [&row](auto* leaf) {
+        leaf->setDisplay(row.unit, row.decimals);
+        return leaf;
+    };
     Param* value = nullptr;
     switch (row.nodeClass) {
     case PublishedClass::Copy:
-        value = new PublishedCopyLeaf(pool, name, sourceLeaf(cursor, row));
+        value = shown(new PublishedCopyLeaf(pool, name, sourceLeaf(cursor, row)));
         break;
     case PublishedClass::CursorValue:
-        value = new CursorValueDefinition(pool, name);
+        value = shown(new PublishedCursorValue(pool, name));
         break;
     case PublishedClass::Ratio:
-        value = new PublishedRatioLeaf(pool, name, 0.0);
+        value = shown(new PublishedRatioLeaf(pool, name, 0.0));
         break;
     }
     value->setEncodedText(prefix + QString::fromUtf8(row.text));
@@ -100,7 +115,7 @@ QString publishedMarker(int kind, int pointCount)
 }
 
 PublishedCopyLeaf::PublishedCopyLeaf(Param* parent, const QString& name, Param* source)
-    : DerivedLeaf<double>(parent, name)
+    : PublishedDisplay(parent, name)
     , m_source(source)
 {
     if (source)

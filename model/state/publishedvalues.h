@@ -42,6 +42,9 @@ struct PublishedValueRow
     const char* pathPieces[2];
     PublishedClass nodeClass;
     PublishedSource source;
+    // How the value is shown: its unit's label-table code and its decimals.
+    int unit;
+    int decimals;
 };
 
 // The groups of values: every cursor's position values (a one-point cursor's first point),
@@ -60,8 +63,28 @@ PublishedRows publishedValueRows(PublishedGroup group);
 inline constexpr char onePointMarker[] = "_P";
 QString publishedMarker(int kind, int pointCount);
 
+// A published value shown with the unit and decimals of its row (setDisplay); before
+// that as its class shows it.
+template <typename Base>
+class PublishedDisplay : public Base
+{
+public:
+    using Base::Base;
+    void setDisplay(int unitCode, int decimalPlaces)
+    {
+        m_unit = unitCode;
+        m_decimals = decimalPlaces;
+    }
+    int unit() const override { return m_unit < 0 ? Base::unit() : m_unit; }
+    int decimals() const override { return m_decimals < 0 ? Base::decimals() : m_decimals; }
+
+private:
+    int m_unit = -1;
+    int m_decimals = -1;
+};
+
 // A copy of a leaf of a cursor, recomputed when the leaf changes; 0 while it has none.
-class PublishedCopyLeaf : public hmi::param::DerivedLeaf<double>
+class PublishedCopyLeaf : public PublishedDisplay<hmi::param::DerivedLeaf<double>>
 {
 public:
     PublishedCopyLeaf(hmi::param::Param* parent, const QString& name, hmi::param::Param* source);
@@ -75,16 +98,19 @@ private:
 
 // A double the cursor writes, and whether it is available. The flag is set without a
 // serial or a notification: readers see it with the value's next change.
-class PublishedRatioLeaf : public hmi::param::DoubleLeaf
+class PublishedRatioLeaf : public PublishedDisplay<hmi::param::DoubleLeaf>
 {
 public:
-    using hmi::param::DoubleLeaf::DoubleLeaf;
+    using PublishedDisplay::PublishedDisplay;
     void setUnavailable(bool unavailable) { m_unavailable = unavailable; }
     bool isUnavailable() const { return m_unavailable; }
 
 private:
     bool m_unavailable = false;
 };
+
+// A coordinate the cursor writes (CursorValueDefinition), shown as its row says.
+using PublishedCursorValue = PublishedDisplay<CursorValueDefinition>;
 
 using PublishedValues = QList<QPointer<hmi::param::Param>>;
 

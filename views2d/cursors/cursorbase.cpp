@@ -2,10 +2,13 @@
 
 #include "views2d/cursors/positionlabel.h"
 #include "views2d/viewbase.h"
+#include "views2d/viewlocker.h"
 #include "views2d/viewwidget.h"
 
 #include "base/exception.h"
 #include "base/logger.h"
+#include "model/config/encodersetupnode.h"
+#include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "model/document/filessection.h"
 #include "model/document/fileworkernode.h"
@@ -15,6 +18,7 @@
 #include "model/state/cursorvariants.h"
 #include "model/state/displaypreferences.h"
 #include "model/state/publishedvalues.h"
+#include "model/state/pointleaves.h"
 #include "model/state/viewnode.h"
 #include "param/derivednodes.h"
 #include "param/listparam.h"
@@ -744,9 +748,7 @@ void CursorBase::keepSample(bool second, bool valid, int mode, bool inScanUnits,
     {
         ParamSysLocker locker;
         CursorNode* cursor = node();
-        if (!cursor)
-            return;
-        hmi::model::CursorMeasurements* record = slotRecord(cursor, second);
+        hmi::model::CursorMeasurements* record = cursor ? slotRecord(cursor, second) : nullptr;
         if (!record)
             return;
         // The record stands where the candidate was taken, or nowhere (all zero) without one.
@@ -777,24 +779,51 @@ void CursorBase::keepSample(bool second, bool valid, int mode, bool inScanUnits,
                 kept.extraValue = extraValue;
         }
     }
-    publishSample(second, valid, value, extraValue);
-    m_sampleStored[slot] = true;
+    publishSample(second, valid, firstIndex, secondIndex, value, extraValue);
 }
 
-void CursorBase::publishSample(bool second, bool valid, double value, double extraValue)
+void CursorBase::placeRecordInView(hmi::model::CursorMeasurements* record, int firstIndex, int secondIndex)
+{
+    hmi::model::EncoderSetupNode* setup = hmi::model::encoderSetupOf(record);
+    const int mode = int(setup->mode()->value());
+    const double u = mode == 2 ? setup->indexAxis()->positionOfIndex(firstIndex) : double(firstIndex);
+    const double v = setup->mode()->isValue1or2() ? setup->scanAxis()->positionOfIndex(secondIndex) : double(secondIndex);
+    record->setClampedPosition(u, v);
+}
+
+bool CursorBase::flushesAtOnce() const
 {
     ParamSysLocker locker;
-    CursorNode* cursor = node();
-    if (!cursor)
-        return;
-    hmi::model::CursorMeasurements* record = slotRecord(cursor, second);
-    if (!record)
-        return;
-    record->sizingAmplitude->setValue(valid ? value : 0.0);
-    if (!second) {
-        cursor->measurementValid.setValue(valid);
-        cursor->extraValue.setValue(valid ? extraValue : 0.0);
+    FileNode* file = fileNode();
+    hmi::model::ConfigNode* config = file ? file->config() : nullptr;
+    if (!config)
+        return false;
+    return int(config->configurationKind()->value()) == 2 || config->inspectionFlag()->value();
+}
+
+void CursorBase::publishSample(bool second, bool valid, int firstIndex, int secondIndex, double value,
+                               double extraValue)
+{
+    {
+        ParamSysLocker locker;
+        CursorNode* cursor = node();
+        hmi::model::CursorMeasurements* record = cursor ? slotRecord(cursor, second) : nullptr;
+        if (!record)
+            return;
+        if (!second)
+            cursor->measurementValid.setValue(valid);
+        try {
+            placeRecordInView(record, firstIndex, secondIndex);
+        } catch (const Exception& e) {
+            logError(QStringLiteral("Cursor %1: its measurement is not placed in the view: %2").arg(m_id, e.message()));
+        }
+        record->sizingAmplitude->setValue(valid ? value : 0.0);
+        if (!second)
+            cursor->extraValue.setValue(valid ? extraValue : 0.0);
+        m_sampleStored[second ? 1 : 0] = true;
     }
+    if (flushesAtOnce())
+        flushSamples();
 }
 
 void CursorBase::flushSamples()
@@ -818,6 +847,7 @@ void CursorBase::flushSamples()
         if (!record)
             continue;
         try {
+            placeRecordInView(record, kept.firstIndex, kept.secondIndex);
             if (!kept.valid)
                 record->setPosition(0.0, 0.0, 0.0);
             else if (kept.inScanUnits)
@@ -840,46 +870,115 @@ bool CursorBase::hasFirstMeasurement() const
     return m_samples[0].valid;
 }
 
+bool CursorBase::measuresByPosition(int typeCode)
+{
+    return typeCode == 14 || typeCode == 37 || typeCode == 41;
+}
+
+int CursorBase::keepInRecordedRange(int index, int count, double step, double& coordinate)
+{
+    if (count <= 0 || (index >= 0 && index < count))
+        return index;
+    // Rounded down: the middle of an even count is the lower of the two middle cells.
+    const int middle = (count - 1) / 2;
+    coordinate += double(middle - index) * step;
+    return middle;
+}
+
 void CursorBase::measureAt(const QList<SampleBuffer>& buffers, int gateMode, int dataMode)
 {
     if (m_pointCount != 1 || buffers.isEmpty())
         return;
     const int firstIndex = m_view->firstIndex();
     const int dataOffset = m_view->dataOffset();
+    const bool depthData = m_view->isDepthData();
+    const int typeCode = m_view->typeCode();
+    // The sample axis and the recorded frames, read under the view lock before the tree lock.
+    double sampleStart = 0.0;
+    double sampleSpan = 0.0;
+    int recordedCount = 0;
+    double recordedStep = 0.0;
+    {
+        ViewLocker viewLock(m_view);
+        sampleStart = double(m_view->grid().sampleStart);
+        sampleSpan = double(m_view->grid().sampleEnd) - sampleStart;
+        recordedCount = m_view->grid().count0;
+        recordedStep = m_view->grid().step0;
+    }
     bool valid = false;
     std::array<double, 3> position{{0.0, 0.0, 0.0}};
+    int cellX = 0;
+    int cellY = 0;
     double value = 0.0;
+    double extra = 0.0;
     {
         ParamSysLocker locker;
         CursorNode* cursor = node();
         if (!cursor || !cursor->measurementEnabled.value() || cursor->points->elementCount() == 0)
             return;
         hmi::model::CursorMeasurements* point = cursor->point(0);
+        const hmi::model::PointPosition& record = point->position();
+        position = {{record.value3, record.value4, record.value5}};
+        cellX = point->xIndex->value();
+        cellY = point->yIndex->value();
+        auto bufferAt = [&](int line) -> const SampleBuffer* {
+            if (dataMode == 2)
+                return &buffers.first();
+            if (dataMode < 1 || dataMode > 4)
+                return nullptr;
+            const int index = line - firstIndex;
+            return index >= 0 && index < buffers.size() ? &buffers.at(index) : nullptr;
+        };
         const SampleBuffer* buffer = nullptr;
-        if (dataMode == 2) {
-            buffer = &buffers.first();
-        } else if (dataMode >= 1 && dataMode <= 4 && dataMode != 2) {
-            const int index = point->stepIndex->value() - firstIndex;
-            if (index >= 0 && index < buffers.size())
-                buffer = &buffers.at(index);
-        }
-        // Gate mode 3 (the A-scan's and the strip views' own position rules) is not
-        // measured here: such a view stores an invalid sample until its kind measures.
-        if (buffer && !buffer->isNull() && gateMode >= 0 && gateMode <= 2 && point->gateEnabled->value()) {
-            qint64 sampleIndex = gateMode == 0 ? point->pathIndex->value() : point->xIndex->value();
-            const hmi::model::ViewNode* viewNode = m_view->viewNode();
-            if (!(viewNode && viewNode->dataOffsetFlag.value()))
-                sampleIndex += dataOffset;
-            if (sampleIndex >= 0 && sampleIndex < qint64(buffer->count())) {
-                const qint16 sample = buffer->at(quint32(sampleIndex));
-                valid = isMeasurable(sample);
-                value = valid ? amplitudePercent(sample) : 0.0;
+        qint64 sampleIndex = -1;
+        if (gateMode >= 0 && gateMode <= 2) {
+            buffer = bufferAt(point->stepIndex->value());
+            if (point->gateEnabled->value()) {
+                sampleIndex = gateMode == 0 ? point->pathIndex->value() : point->xIndex->value();
+                const hmi::model::ViewNode* viewNode = m_view->viewNode();
+                if (!(viewNode && viewNode->dataOffsetFlag.value()))
+                    sampleIndex += dataOffset;
             }
-            const hmi::model::PointPosition& record = point->position();
-            position = {{record.value3, record.value4, record.value5}};
+        } else if (gateMode == 3 && measuresByPosition(typeCode)) {
+            // The views that show the followed cursor's data: type 14 reads the frame the
+            // followed cursor stands on, the merged strips (37, 41) the frame of the
+            // cursor's own point, each kept inside the recorded frames. The sample is the
+            // one under the point's path distance, which the strips count from the
+            // followed cursor's.
+            CursorNode* bound = nullptr;
+            try {
+                bound = m_view->boundCursorNode();
+            } catch (const Exception&) {
+                bound = nullptr;
+            }
+            if (bound && bound->points->elementCount() > 0) {
+                hmi::model::CursorMeasurements* boundPoint = bound->point(0);
+                const bool strip = typeCode != 14;
+                // The sample's place moves along the scan axis with the frame read.
+                const int wanted = strip ? point->stepIndex->value() : boundPoint->stepIndex->value();
+                const int frame = keepInRecordedRange(wanted, recordedCount, recordedStep, position[1]);
+                buffer = bufferAt(frame);
+                double distance = point->pathDistance->value();
+                if (strip)
+                    distance -= boundPoint->pathDistance->value();
+                if (buffer && !buffer->isNull() && sampleSpan != 0.0 && std::isfinite(distance)) {
+                    const double at = (distance - (strip ? 0.0 : sampleStart)) / sampleSpan * double(buffer->count());
+                    if (std::isfinite(at) && at >= 0.0 && at < double(buffer->count()))
+                        sampleIndex = qint64(std::floor(at));
+                }
+            }
+        }
+        if (buffer && !buffer->isNull() && sampleIndex >= 0 && sampleIndex < qint64(buffer->count())) {
+            const qint16 sample = buffer->at(quint32(sampleIndex));
+            valid = isMeasurable(sample);
+            value = valid ? amplitudePercent(sample) : 0.0;
+            // A depth view's sample is a sample position: in the sample axis' unit
+            // through the buffer's sampling ratio (the span over its sample count).
+            if (valid && gateMode == 2 && depthData)
+                extra = double(sample) * sampleSpan / double(buffer->count());
         }
     }
-    storeSample(false, valid, 0, position, 0, 0, value, 0.0);
+    storeSample(false, valid, 0, position, cellX, cellY, value, extra);
     flushSamples();
 }
 

@@ -189,15 +189,34 @@ public:
     void storeSample(bool second, const bool& valid, int mode, const std::array<double, 3>& position,
                      int firstIndex, int secondIndex, double value, double extraValue);
     // Writes one candidate to the slot's record: the node's measurement-valid flag (first
-    // slot), the record's amplitude and the node's further value (0 when not valid).
-    void publishSample(bool second, bool valid, double value, double extraValue);
+    // slot), the record's place in the view (placeRecordInView), its amplitude and the
+    // node's further value (0 when not valid), and marks the slot stored. A file whose
+    // configuration is of the second kind only (2) or whose inspection runs offline ends
+    // the pass at once (flushSamples): nothing is held back for a later candidate.
+    void publishSample(bool second, bool valid, int firstIndex, int secondIndex, double value, double extraValue);
     void flushSamples();
+    // Whether the cursor's file ends every measurement pass at its first candidate.
+    bool flushesAtOnce() const;
+    // Puts a record at the view position of two encoder cells: the first along the index
+    // axis, the second along the scan axis. An encoded axis places cell k at its origin +
+    // k x step; an axis that is not encoded counts the cells themselves (as the point's
+    // cell leaves do). Clamped into the record's axis ranges. Caller holds the tree lock.
+    static void placeRecordInView(hmi::model::CursorMeasurements* record, int firstIndex, int secondIndex);
     bool hasFirstMeasurement() const;
     // The measurement of a one-point cursor whose node measures: the sample under its point
     // in the buffer the data mode chooses (2 the first, 1, 3 and 4 the buffer of the point's
-    // line), at the point's gate position for gate modes 0 to 2. Every path stores one
-    // first-slot sample and ends the pass; what it cannot measure it stores invalid.
+    // line), at the point's gate position for gate modes 0 to 2; on a depth view gate mode 2
+    // also gives the sample as a position along the sample axis (the further value). Gate
+    // mode 3 measures on the views that show the followed cursor's data
+    // (measuresByPosition): the sample under the point's path distance in the frame of the
+    // followed cursor (type 14) or of the point (37, 41), frames outside the recorded ones
+    // taken at their middle. Every path stores one first-slot sample, placed at the point's
+    // encoder cells, and ends the pass; what it cannot measure it stores invalid.
     void measureAt(const QList<SampleBuffer>& buffers, int gateMode, int dataMode);
+    static bool measuresByPosition(int typeCode);
+    // A frame index outside [0, count) is moved to the middle frame (rounded down) and the
+    // coordinate by as many frames of step; inside, or with no frames, both stay.
+    static int keepInRecordedRange(int index, int count, double step, double& coordinate);
     // A 16-bit sample in percent of full scale.
     static double amplitudePercent(qint16 sample) { return double(sample) * 100.0 / 32767.0; }
     // The view type codes whose positions are relative to the cursor's first point.

@@ -20,12 +20,20 @@
 #include "model/state/displaypreferences.h"
 #include "model/state/publishedvalues.h"
 #include "model/state/viewnode.h"
+#include "param/deventry.h"
 #include "param/listparam.h"
+#include "param/paramref.h"
+#include "param/leafvaluetext.h"
+#include "base/unitlabels.h"
+#include "model/config/inspectionnode.h"
+#include "model/document/confignode.h"
 
 #include <QDomElement>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -755,18 +763,25 @@ private slots:
         QTest::addColumn<QList<double>>("values");
         QTest::addColumn<QList<bool>>("valid");
         QTest::addColumn<bool>("second");
+        QTest::addColumn<bool>("offline");
         QTest::addColumn<bool>("keptValid");
         QTest::addColumn<double>("kept");
         const int cartesian = CartesianKind;
         QTest::newRow("peak") << cartesian << QList<double>{3.0, -7.0, 5.0} << QList<bool>{true, true, true} << false
-                              << true << -7.0;
+                              << false << true << -7.0;
         QTest::newRow("invalid after") << cartesian << QList<double>{3.0, -7.0, 0.0} << QList<bool>{true, true, false}
-                                       << false << true << -7.0;
+                                       << false << false << true << -7.0;
         QTest::newRow("second: last valid") << int(FreehandKind) << QList<double>{3.0, -7.0, 5.0, 9.0}
-                                            << QList<bool>{true, true, true, false} << true << true << 5.0;
+                                            << QList<bool>{true, true, true, false} << true << false << true << 5.0;
         // A cartesian cursor's node has no second record: nothing is kept for it.
         QTest::newRow("second without a record") << cartesian << QList<double>{3.0} << QList<bool>{true} << true
-                                                 << false << 0.0;
+                                                 << false << false << 0.0;
+        // Offline every candidate ends its pass: the last one stands, valid or not.
+        QTest::newRow("offline: no peak hold") << cartesian << QList<double>{3.0, -7.0, 5.0}
+                                               << QList<bool>{true, true, true} << false << true << true << 5.0;
+        QTest::newRow("offline: an invalid one clears") << cartesian << QList<double>{3.0, -7.0, 0.0}
+                                                        << QList<bool>{true, true, false} << false << true << false
+                                                        << 0.0;
     }
 
     void theFirstSlotHoldsThePeak()
@@ -775,9 +790,21 @@ private slots:
         QFETCH(QList<double>, values);
         QFETCH(QList<bool>, valid);
         QFETCH(bool, second);
+        QFETCH(bool, offline);
         QFETCH(bool, keptValid);
         QFETCH(double, kept);
         ListFixture f;
+        hmi::param::DevEntry* device = nullptr;
+        {
+            ParamSysLocker locker(false);
+            device = dynamic_cast<hmi::param::DevEntry*>(f.file->config()->inspection()->devReference()->target());
+            QVERIFY2(device, "the view tests' file is bound to a device");
+            device->offline.setValue(offline);
+        }
+        auto online = qScopeGuard([device] {
+            ParamSysLocker locker(false);
+            device->offline.setValue(false);
+        });
         CursorBase* cursor = nullptr;
         if (kind == CartesianKind) {
             f.list.addCartesianCursor(-1);
@@ -792,6 +819,12 @@ private slots:
             cursor->storeSample(second, valid.at(i), 0, i, 0, values.at(i), 0.0);
         QCOMPARE(cursor->keptSample(second).value, kept);
         QCOMPARE(cursor->keptSample(second).valid, keptValid);
+        if (offline && !second) {
+            // Each candidate reached the node as it came.
+            ParamSysLocker locker;
+            QCOMPARE(cursor->node()->measurementValid.value(), keptValid);
+            QCOMPARE(cursor->node()->firstMeasurement.sizingAmplitude->value(), kept);
+        }
         // A pass with no valid candidate keeps nothing.
         cursor->flushSamples();
         cursor->storeSample(second, false, 0, 0, 0, 4.0, 0.0);
@@ -918,19 +951,33 @@ private slots:
         QTest::addColumn<int>("dataOffset");
         QTest::addColumn<bool>("offsetFlag");
         QTest::addColumn<int>("firstIndexShift");
+        QTest::addColumn<bool>("depthData");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("half scale") << 0 << 2 << 16384 << true << true << 0 << false << 0 << true;
-        QTest::newRow("negative") << 0 << 2 << -32752 << true << true << 0 << false << 0 << true;
-        QTest::newRow("no data marker") << 0 << 2 << 32753 << true << true << 0 << false << 0 << false;
-        QTest::newRow("negative no data") << 0 << 2 << -32760 << true << true << 0 << false << 0 << false;
-        QTest::newRow("gate mode 1") << 1 << 2 << 8000 << true << true << 0 << false << 0 << true;
-        QTest::newRow("gate off") << 0 << 2 << 16384 << false << true << 0 << false << 0 << false;
-        QTest::newRow("line buffer") << 0 << 1 << 12000 << true << true << 0 << false << 0 << true;
-        QTest::newRow("line before the first") << 0 << 3 << 12000 << true << true << 0 << false << 1 << false;
-        QTest::newRow("data offset") << 0 << 2 << 9000 << true << true << 3 << false << 0 << true;
-        QTest::newRow("data offset off by flag") << 0 << 2 << 9000 << true << true << 3 << true << 0 << true;
-        QTest::newRow("gate mode 3 not measured") << 3 << 2 << 9000 << true << true << 0 << false << 0 << false;
-        QTest::newRow("not measuring") << 0 << 2 << 16384 << true << false << 0 << false << 0 << false;
+        QTest::addColumn<double>("extra");
+        // The sample axis spans 50 units over the buffer's samples (at + 8 of them).
+        QTest::newRow("half scale") << 0 << 2 << 16384 << true << true << 0 << false << 0 << false << true << 0.0;
+        QTest::newRow("negative") << 0 << 2 << -32752 << true << true << 0 << false << 0 << false << true << 0.0;
+        QTest::newRow("no data marker") << 0 << 2 << 32753 << true << true << 0 << false << 0 << false << false << 0.0;
+        QTest::newRow("negative no data") << 0 << 2 << -32760 << true << true << 0 << false << 0 << false << false
+                                          << 0.0;
+        QTest::newRow("gate mode 1") << 1 << 2 << 8000 << true << true << 0 << false << 0 << false << true << 0.0;
+        QTest::newRow("gate mode 1, depth view") << 1 << 2 << 8000 << true << true << 0 << false << 0 << true << true
+                                                 << 0.0;
+        QTest::newRow("gate mode 2, amplitude view") << 2 << 2 << 8000 << true << true << 0 << false << 0 << false
+                                                     << true << 0.0;
+        QTest::newRow("gate mode 2, depth view") << 2 << 2 << 40 << true << true << 0 << false << 0 << true << true
+                                                 << 40.0 * 50.0;
+        QTest::newRow("gate off") << 0 << 2 << 16384 << false << true << 0 << false << 0 << false << false << 0.0;
+        QTest::newRow("line buffer") << 0 << 1 << 12000 << true << true << 0 << false << 0 << false << true << 0.0;
+        QTest::newRow("line before the first") << 0 << 3 << 12000 << true << true << 0 << false << 1 << false << false
+                                               << 0.0;
+        QTest::newRow("data offset") << 0 << 2 << 9000 << true << true << 3 << false << 0 << false << true << 0.0;
+        QTest::newRow("data offset off by flag") << 0 << 2 << 9000 << true << true << 3 << true << 0 << false << true
+                                                 << 0.0;
+        // Gate mode 3 measures only on the views that show the followed cursor's data.
+        QTest::newRow("gate mode 3, plain view") << 3 << 2 << 9000 << true << true << 0 << false << 0 << false
+                                                 << false << 0.0;
+        QTest::newRow("not measuring") << 0 << 2 << 16384 << true << false << 0 << false << 0 << false << false << 0.0;
     }
 
     void aOnePointCursorMeasuresTheSampleAtItsGate()
@@ -943,10 +990,18 @@ private slots:
         QFETCH(int, dataOffset);
         QFETCH(bool, offsetFlag);
         QFETCH(int, firstIndexShift);
+        QFETCH(bool, depthData);
         QFETCH(bool, valid);
+        QFETCH(double, extra);
         ListFixture f;
         CursorBase* cursor = f.addCartesianAt(40.0, 30.0);
         CursorNode* node = nodeOf(cursor);
+        f.view->setDepthData(depthData);
+        {
+            ViewLocker viewLock(f.view.get());
+            f.view->grid().sampleStart = 10.0f;
+            f.view->grid().sampleEnd = 60.0f;
+        }
         int line = 0;
         int gateIndex = 0;
         {
@@ -995,7 +1050,107 @@ private slots:
         QCOMPARE(node->measurementValid.value(), valid);
         QCOMPARE(cursor->keptSample(false).valid, valid);
         QCOMPARE(node->firstMeasurement.sizingAmplitude->value(), expected);
-        QCOMPARE(node->extraValue.value(), 0.0);
+        QCOMPARE(node->extraValue.value(), extra / double(at + 8));
+    }
+
+    // The record of a measurement stands at the encoder cells of the point it was taken
+    // at: the cells read back from the record are the point's.
+    void aMeasurementIsPlacedAtThePointsCells()
+    {
+        ListFixture f;
+        CursorBase* cursor = f.addCartesianAt(150.0, 70.0);
+        CursorNode* node = nodeOf(cursor);
+        int cellX = 0;
+        int cellY = 0;
+        {
+            ParamSysLocker locker(false);
+            node->point(0)->gateEnabled->setValue(true);
+            cellX = node->point(0)->xIndex->value();
+            cellY = node->point(0)->yIndex->value();
+            QVERIFY2(cellX != node->firstMeasurement.xIndex->value() || cellY != node->firstMeasurement.yIndex->value(),
+                     "the fixture's point must stand away from where the record starts");
+        }
+        f.list.notifyCursors({SampleBuffer::zeros(4096)}, 0, 2);
+        ParamSysLocker locker;
+        QCOMPARE(node->firstMeasurement.xIndex->value(), cellX);
+        QCOMPARE(node->firstMeasurement.yIndex->value(), cellY);
+    }
+
+    // Gate mode 3 on the views that show the followed cursor's data: the frame is the
+    // followed cursor's (type 14) or the point's own (the merged strips 37 and 41), a frame
+    // outside the recorded ones is read at their middle, and the sample is the one under
+    // the point's path distance along the sample axis (on the strips counted from the
+    // followed cursor's).
+    void gateModeThreeReadsByPosition_data()
+    {
+        QTest::addColumn<int>("typeCode");
+        QTest::addColumn<bool>("frameRecorded");
+        for (int code : {14, 37, 41}) {
+            QTest::newRow(qPrintable(QStringLiteral("type %1").arg(code))) << code << true;
+            QTest::newRow(qPrintable(QStringLiteral("type %1, frame not recorded").arg(code))) << code << false;
+        }
+    }
+
+    void gateModeThreeReadsByPosition()
+    {
+        QFETCH(int, typeCode);
+        QFETCH(bool, frameRecorded);
+        FileNode* file = openFile(runFile("vldata"));
+        auto followedView = makeLinearView(file);
+        const QString followedId = followedView->cursors().addCartesianCursor(-1);
+        CursorBase* followed = followedView->cursors().at(0);
+        placeAt(followed, 40.0, 30.0);
+        auto view = makeView<TestView>(file, nullptr, followedId, typeCode, StyleHandle(StyleKind::XAxis),
+                                       StyleHandle(StyleKind::SecondXAxis));
+        view->setAxisRanges(&horizontalRange, &verticalRange);
+        view->resize(viewWidth, viewHeight, nullptr);
+        view->cursors().addCartesianCursor(-1);
+        CursorBase* cursor = view->cursors().at(view->cursors().count() - 1);
+        const bool strip = typeCode != 14;
+        int ownFrame = 0;
+        int followedFrame = 0;
+        double distance = 0.0;
+        {
+            ParamSysLocker locker(false);
+            CursorNode* node = cursor->node();
+            // The point beside the followed one, a little further along the beam.
+            const hmi::model::PointPosition& at = nodeOf(followed)->point(0)->position();
+            node->point(0)->setPosition(at.value3 + 2.0, at.value4, at.value5 + 4.0);
+            node->point(0)->gateEnabled->setValue(true);
+            ownFrame = node->point(0)->stepIndex->value();
+            followedFrame = nodeOf(followed)->point(0)->stepIndex->value();
+            distance = node->point(0)->pathDistance->value();
+            if (strip)
+                distance -= nodeOf(followed)->point(0)->pathDistance->value();
+        }
+        const int frame = strip ? ownFrame : followedFrame;
+        QVERIFY2(frame >= 1 && ownFrame != followedFrame, "the fixture's points must stand on frames of their own");
+        // The sample axis spans 100 units over 100 samples from 0; the buffer of the frame
+        // that must be read holds 2000 + j at sample j, every other one a background.
+        const int samples = 100;
+        {
+            ViewLocker viewLock(view.get());
+            view->grid().sampleStart = 0.0f;
+            view->grid().sampleEnd = float(samples);
+            view->grid().count0 = frameRecorded ? frame + 1 : frame;
+            view->grid().step0 = 1.0;
+        }
+        const int read = frameRecorded ? frame : (frame - 1) / 2;
+        const int sampleIndex = int(std::floor(distance));
+        QVERIFY2(sampleIndex >= 0 && sampleIndex < samples, "the point's path distance must lie on the sample axis");
+        QList<SampleBuffer> buffers;
+        for (int b = 0; b <= frame; ++b) {
+            SampleBuffer buffer = SampleBuffer::zeros(quint32(samples));
+            for (int j = 0; j < samples; ++j)
+                buffer.set(quint32(j), qint16(b == read ? 2000 + j : 1000));
+            buffers.append(buffer);
+        }
+        view->cursors().notifyCursors(buffers, 3, 1);
+
+        ParamSysLocker locker;
+        CursorNode* node = cursor->node();
+        QVERIFY(node->measurementValid.value());
+        QCOMPARE(node->firstMeasurement.sizingAmplitude->value(), (2000.0 + sampleIndex) * 100.0 / 32767.0);
     }
 
     // A position from pixels on a view of relative coordinates is taken from the first
@@ -1093,6 +1248,22 @@ private slots:
             pointX = cursor->node()->point(0)->pointX->value();
         }
         QCOMPARE(readingOf(f.file, QStringLiteral("Cartesian1_PX")).value, pointX);
+        // Each is shown as its row says: lengths in millimetres to the hundredth, the
+        // deviation in percent to the tenth; never the ten decimals of a bare double.
+        {
+            ParamSysLocker locker;
+            for (const QString& name : names) {
+                auto* leaf = dynamic_cast<hmi::param::Leaf*>(f.file->measurementPool()->elementNamed(name));
+                QVERIFY(leaf);
+                const bool deviation = name.endsWith(cartesianSuffix(4));
+                const QString unit = hmi::labelTableText(deviation ? hmi::Ratio : hmi::LengthMm, true);
+                const QRegularExpression shown(QStringLiteral("^-?\\d+\\.\\d{%1}%2$")
+                                                   .arg(deviation ? 1 : 2)
+                                                   .arg(QRegularExpression::escape(unit)));
+                const QString text = hmi::param::leafValueText(leaf);
+                QVERIFY2(shown.match(text).hasMatch(), qPrintable(name + QStringLiteral(": ") + text));
+            }
+        }
         // A new number replaces them by values under the new name.
         cursor->renumber(7);
         sorted = poolNames(f.file);
