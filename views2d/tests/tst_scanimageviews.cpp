@@ -463,8 +463,10 @@ private slots:
                 : changeValue(leaf);
             QVERIFY2(changed, qPrintable(leaf->objectName()));
         }
+        // A wait short enough that nine rows of a view that never redraws end within the
+        // test function's watchdog.
         if (redrawn)
-            QTRY_VERIFY_WITH_TIMEOUT(applied.count() > 0, flowTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(applied.count() > 0, 10000);
         else {
             QTest::qWait(500);
             QCOMPARE(applied.count(), 0);
