@@ -15,9 +15,6 @@
 #include "base/logger.h"
 #include "base/messagebox.h"
 #include "base/valuestore.h"
-#include "model/config/encoderaxisnode.h"
-#include "model/config/encodersetupnode.h"
-#include "model/config/inspectionnode.h"
 #include "model/config/partnode.h"
 #include "model/config/scanarrays.h"
 #include "model/config/scanentry.h"
@@ -307,18 +304,6 @@ void AScanView::fillCursorBuffer2(StageRecord& record)
 
 // --- the followed cursor's trace ----------------------------------------------------------
 
-int AScanView::layoutStride() const
-{
-    ParamSysLocker locker;
-    hmi::model::FileNode* file = fileOf(fileId());
-    if (!file)
-        return 1;
-    hmi::model::EncoderSetupNode* setup = file->config()->encoderSetup();
-    if (setup->mode()->isValue1or2())
-        return std::max(1, setup->axis(0)->count()->value());
-    return std::max(1, file->config()->inspection()->entryCount()->value());
-}
-
 qint64 AScanView::boundFrameNumber() const
 {
     const qint64 stride = layoutStride();
@@ -395,9 +380,11 @@ void AScanView::updateSyncSample(const QList<SampleBuffer>& traces)
         }
     }
     // The echo found moves what the cursors measure from: the owner and the cursors hear
-    // of it (the cursors on their own thread).
+    // of it (the cursors on their own thread), and the cursors may take any sample of the
+    // trace.
     if (searched) {
         callChangeCallback();
+        cursors().setSampleLimit(n - 1);
         cursors().updateCursors();
     }
     if (m_lastSample != before) {

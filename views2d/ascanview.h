@@ -71,9 +71,6 @@ public:
     // cursor is gone.
     qint64 boundFrameNumber() const;
     int boundLawIndex() const;
-    // Frames per index step: the scan axis's positions for an encoded acquisition, else
-    // every frame of the file. Takes the tree lock.
-    int layoutStride() const;
     // The scan's block in each frame: its place in the scan list.
     int dataGroupIndex() const;
     // Appends the followed cursor's beam of the stored frame; leaves out unchanged (and

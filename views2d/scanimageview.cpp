@@ -7,9 +7,12 @@
 
 #include "base/exception.h"
 #include "base/logger.h"
+#include "model/config/inspectionnode.h"
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "model/document/filessection.h"
+#include "model/state/cursormeasurements.h"
+#include "model/state/cursornode.h"
 #include "model/state/switchableleaf.h"
 #include "model/state/viewnode.h"
 #include "model/state/viewrange.h"
@@ -56,7 +59,10 @@ ScanImageView::ScanImageView(int typeCode, const QString& fileId, const QString&
     : ViewBase(typeCode, fileId, scanId, scanAxisEncoded, cursorStyleFlag, firstAxis, secondAxis, nodeName, stages)
     , m_params(std::make_unique<RenderParams>())
 {
+    // The highlight mode is the scan image's navigation: its arrow keys scroll the scan
+    // positions and its plus and minus keys zoom, the edge markers showing it.
     setZoomCapable(true);
+    setSupportsHighlightMode(true);
 }
 
 ScanImageView::~ScanImageView()
@@ -218,6 +224,26 @@ QList<qint64> ScanImageView::shownFrames(int count) const
     return frames;
 }
 
+QList<qint64> ScanImageView::cursorRowFrames() const
+{
+    qint64 row = 0;
+    try {
+        ParamSysLocker locker;
+        hmi::model::CursorNode* cursor = boundCursorNode();
+        if (cursor && cursor->points->elementCount() > 0)
+            row = std::max(0, cursor->point(0)->xIndex->value());
+    } catch (const Exception& e) {
+        // The request comes from the event loop or the worker: a view whose cursor is gone
+        // shows the first row.
+        logWarning(QStringLiteral("View %1 shows the first index row: %2").arg(viewId(), e.message()));
+    }
+    const qint64 offset = row * layoutStride();
+    QList<qint64> frames = shownFrames();
+    for (qint64& frame : frames)
+        frame += offset;
+    return frames;
+}
+
 void ScanImageView::registerDependencies()
 {
     ViewBase::registerDependencies();
@@ -232,6 +258,24 @@ void ScanImageView::registerDependencies()
                                     static_cast<hmi::param::Param*>(&settings.rangeInputRef),
                                     static_cast<hmi::param::Param*>(&settings.rangeInputIndex)})
         leaf->connectChanged(this, SLOT(windowChanged()));
+    auto* file = dynamic_cast<hmi::model::FileNode*>(hmi::model::FilesSection::instance()->tryChild(fileId()));
+    if (!file)
+        return;
+    for (hmi::param::Param* leaf : defectZoneSettings(*file->config()->inspection()))
+        leaf->connectChanged(this, SLOT(defectZoneSettingChanged()));
+}
+
+QList<hmi::param::Param*> ScanImageView::defectZoneSettings(const hmi::model::InspectionNode& inspection)
+{
+    return {inspection.bondingRatioReference(), inspection.annotationMinDepth(), inspection.annotationMaxDepth(),
+            inspection.annotationDetectionMode(), inspection.annotationMinAmpl(),  inspection.annotationMaxAmpl(),
+            inspection.annotationAmplAbsolute(), inspection.annotationDbAtt(),     inspection.annotationDbInverted()};
+}
+
+void ScanImageView::defectZoneSettingChanged()
+{
+    if (!isReleased())
+        QMetaObject::invokeMethod(this, "refresh", Qt::QueuedConnection);
 }
 
 void ScanImageView::windowChanged()

@@ -3,7 +3,8 @@
 // the scan positions: the B-scan, the C-scan, the top and end views and their relatives.
 // It keeps their render parameters and per-pixel values, and navigates the scan
 // positions through the view's node: a Control + left drag or a pan gesture scrolls, the
-// wheel and the pinch gesture zoom, the step keys scroll. Navigation never changes the
+// wheel and the pinch gesture zoom, in highlight mode the step keys scroll (the edge
+// markers show the mode). Navigation never changes the
 // view itself: it writes the node (the first shown position, settings.rangeInputRef; the
 // zoom, settings.rangeInput, which sets the positions shown, settings.rangeInputIndex;
 // the switch, settings.zoomEnabled), whose change reaches the view through its
@@ -20,6 +21,10 @@
 #include <QVector>
 
 #include <memory>
+
+namespace hmi::model {
+class InspectionNode;
+}
 
 namespace hmi::views2d {
 
@@ -124,9 +129,19 @@ public:
     // The frames of the shown window: the first shown position and the count after it,
     // positionsShown by default (none while it is 0). Takes the tree lock.
     QList<qint64> shownFrames(int count = -1) const;
+    // The shown window's frames on the index row of the followed cursor: each moved on by
+    // its first point's index coordinate (0 below 0 or without the cursor) times the
+    // frames per index step (layoutStride). Takes the tree lock.
+    QList<qint64> cursorRowFrames() const;
     // The base's dependencies, then the view node's window (first shown position, zoom
-    // and positions shown): a change of the window asks for the picture again.
+    // and positions shown) and the inspection's defect-zone settings
+    // (defectZoneSettings): a change of the window or of a setting asks for the picture
+    // again.
     void registerDependencies() override;
+    // The nine inspection settings that decide how the picture marks defect zones: the
+    // bonding reference, the depth range, the detection mode, the amplitude range and its
+    // absolute switch, the attenuation and its inversion. Caller holds the tree lock.
+    static QList<hmi::param::Param*> defectZoneSettings(const hmi::model::InspectionNode& inspection);
     // The pixel values of the result's first buffer (the no-data code where a pixel shows
     // nothing), laid out again when the shape or the image size changed, before the cursors
     // read the result. Called by the worker under the view lock.
@@ -135,8 +150,8 @@ public:
     QThread::Priority workerPriority() const override { return QThread::HighPriority; }
 
 protected:
-    // With the edge-image flag on: the markers at the left and right for lines along x
-    // (orientations 0 and 1), at the top and bottom for lines along y (2 and 3).
+    // In highlight mode (the edge-image flag): the markers at the left and right for lines
+    // along x (orientations 0 and 1), at the top and bottom for lines along y (2 and 3).
     void drawEdgeImages(QPainter* painter) override;
     // The value range of the second (non-scan) axis; none by default, the outputs stay.
     void setSecondAxisRange(AxisRange range) { m_secondAxisRange = range; }
@@ -145,6 +160,8 @@ private slots:
     // Refreshes (queued) when the first shown position or the positions shown differ from
     // the last ones seen; nothing once the view stops.
     void windowChanged();
+    // Refreshes (queued); nothing once the view stops.
+    void defectZoneSettingChanged();
 
 private:
     // Whether the file holds acquisition data (read under the tree lock).

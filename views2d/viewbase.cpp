@@ -52,8 +52,8 @@ namespace {
 // group behind it and sets it back to false.
 using ChangeCollector = hmi::param::ChangeFlag;
 
-// The factors of the buffer-size rules.
-enum Factor : char { One, N, S, C0, C1, L };
+// The factors of the buffer-size rules; F is the view's frame count (frameCount).
+enum Factor : char { One, N, S, C0, C1, L, F };
 
 struct RuleRow
 {
@@ -66,23 +66,25 @@ struct RuleRow
     bool callsColoursResized;
     bool followsLines;
     bool followsSamples;
+    bool callsBufferResized;
 };
 
 // clang-format off
 const RuleRow ruleRows[] = {
-    {BufferSizeRule::ImageSamples,     N,  S,  One, One, false, false, false, false, true,  true },
-    {BufferSizeRule::LinesAxis1,       C1, N,  C1,  N,   false, false, false, false, true,  false},
-    {BufferSizeRule::LinesAxis0,       C0, N,  C0,  N,   false, false, false, false, true,  false},
-    {BufferSizeRule::SamplesPerLine,   S,  One, S,  N,   false, false, false, true,  false, true },
-    {BufferSizeRule::AllSamples,       N,  S,  N,   S,   false, false, false, true,  true,  true },
-    {BufferSizeRule::SamplesAxis0,     C0, S,  C0,  S,   false, false, false, true,  false, true },
-    {BufferSizeRule::SamplesAxis1,     C1, S,  C1,  S,   false, false, false, true,  false, true },
-    {BufferSizeRule::ScanLines,        S,  One, C0, S,   false, false, true,  true,  false, false},
-    {BufferSizeRule::SamplesAxis1Only, S,  One, S,  C1,  false, false, false, true,  false, false},
-    {BufferSizeRule::BytesFromLines,   N,  One, One, One, false, false, false, false, false, false},
-    {BufferSizeRule::ViewLineAxis0,    L,  C0, L,   C0,  true,  true,  false, true,  false, false},
-    {BufferSizeRule::ViewLineByLines,  L,  One, N,  L,   true,  false, false, true,  false, false},
-    {BufferSizeRule::ViewLineCount,    L,  One, L,  C0,  true,  true,  false, true,  false, false},
+    {BufferSizeRule::ImageSamples,     N,  S,  One, One, false, false, false, false, true,  true,  true },
+    {BufferSizeRule::LinesAxis1,       C1, N,  C1,  N,   false, false, false, false, true,  false, false},
+    {BufferSizeRule::LinesAxis0,       C0, N,  C0,  N,   false, false, false, false, true,  false, false},
+    {BufferSizeRule::SamplesPerLine,   S,  One, S,  N,   false, false, false, true,  false, true,  false},
+    {BufferSizeRule::AllSamples,       N,  S,  N,   S,   false, false, false, true,  true,  true,  false},
+    {BufferSizeRule::SamplesAxis0,     C0, S,  C0,  S,   false, false, false, true,  false, true,  false},
+    {BufferSizeRule::SamplesAxis1,     C1, S,  C1,  S,   false, false, false, true,  false, true,  false},
+    {BufferSizeRule::FrameSamples,     F,  S,  F,   S,   false, false, false, true,  false, true,  true },
+    {BufferSizeRule::ScanLines,        S,  One, C0, S,   false, false, true,  true,  false, false, false},
+    {BufferSizeRule::SamplesAxis1Only, S,  One, S,  C1,  false, false, false, true,  false, false, false},
+    {BufferSizeRule::BytesFromLines,   N,  One, One, One, false, false, false, false, false, false, false},
+    {BufferSizeRule::ViewLineAxis0,    L,  C0, L,   C0,  true,  true,  false, true,  false, false, false},
+    {BufferSizeRule::ViewLineByLines,  L,  One, N,  L,   true,  false, false, true,  false, false, false},
+    {BufferSizeRule::ViewLineCount,    L,  One, L,  C0,  true,  true,  false, true,  false, false, false},
 };
 // clang-format on
 
@@ -98,7 +100,7 @@ const RuleRow* ruleRow(BufferSizeRule rule)
 // refused before anything is allocated.
 constexpr qint64 maxLineStorage = qint64(1) << 28;
 
-qint64 factorValue(Factor factor, const DataGrid& grid, const ViewImage& image)
+qint64 factorValue(Factor factor, const DataGrid& grid, const ViewImage& image, int frames)
 {
     switch (factor) {
     case N: return grid.lineCount;
@@ -106,6 +108,7 @@ qint64 factorValue(Factor factor, const DataGrid& grid, const ViewImage& image)
     case C0: return grid.count0;
     case C1: return grid.count1;
     case L: return image.viewLineLength;
+    case F: return frames;
     case One: break;
     }
     return 1;
@@ -782,7 +785,8 @@ bool ViewBase::applyBufferSizeRule()
     if (!row)
         return false;
     ViewLocker locker(this);
-    const qint64 b = factorValue(row->b1, m_grid, m_image) * factorValue(row->b2, m_grid, m_image);
+    const int frames = frameCount();
+    const qint64 b = factorValue(row->b1, m_grid, m_image, frames) * factorValue(row->b2, m_grid, m_image, frames);
     if (b < 0 || 2 * b > maxLineStorage) {
         logError(QStringLiteral("View %1: a line of %2 samples is refused").arg(m_viewId).arg(b));
         return false;
@@ -795,7 +799,7 @@ bool ViewBase::applyBufferSizeRule()
             m_grid.samplesPerLine = m_image.viewLineLength;
     }
     if (row->r1 != One || row->r2 != One) {
-        const qint64 r = factorValue(row->r1, m_grid, m_image) * factorValue(row->r2, m_grid, m_image);
+        const qint64 r = factorValue(row->r1, m_grid, m_image, frames) * factorValue(row->r2, m_grid, m_image, frames);
         if (r < 0 || r > maxLineStorage) {
             logError(QStringLiteral("View %1: %2 line colours are refused").arg(m_viewId).arg(r));
             return false;
@@ -804,7 +808,7 @@ bool ViewBase::applyBufferSizeRule()
         m_image.lineColours.fill(colour, int(r));
         m_image.lineColourCount = int(r);
     }
-    if (m_bufferSizeRule == BufferSizeRule::ImageSamples)
+    if (row->callsBufferResized)
         imageBufferResized();
     if (row->callsColoursResized)
         lineColoursResized();

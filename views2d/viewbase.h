@@ -73,7 +73,8 @@ class ViewWidget;
 
 // How a view kind sizes its line storage (line colours and bytes per line) from the data
 // grid: N lines, S samples per line, C0 and C1 the grid counts of axes 0 and 1, L the
-// view line length. ImageSamples is the default rule (S × N, the sample image).
+// view line length, F the view's frame count (FrameSamples, F × S). ImageSamples is the
+// default rule (S × N, the sample image).
 enum class BufferSizeRule {
     None,
     ImageSamples,
@@ -83,6 +84,7 @@ enum class BufferSizeRule {
     AllSamples,
     SamplesAxis0,
     SamplesAxis1,
+    FrameSamples,
     ScanLines,
     SamplesAxis1Only,
     BytesFromLines,
@@ -218,6 +220,9 @@ public:
     BufferSizeRule bufferSizeRule() const { return m_bufferSizeRule; }
     // Runs the installed rule; false for None.
     bool applyBufferSizeRule();
+    // The frames one picture of the view is made of: the grid's axis-1 count (1 after
+    // every layout update) unless the view kind shows more.
+    virtual int frameCount() const { return m_grid.count1; }
     void setBytesPerLine(int bytes);
     int bytesPerLine() const { return m_bytesPerLine; }
     // Whether a change of N (lines) or S (samples per line) resizes under the rule.
@@ -306,6 +311,10 @@ public:
     // With data, the current position follows the bound cursor's first point. Throws the
     // tree's exception when the bound cursor is gone.
     virtual void followBoundCursor();
+    // Frames per index step, which flattens a cursor's index and scan coordinates into a
+    // frame number: the scan axis's positions for an encoded acquisition, else every frame
+    // of the file; 1 without the file. Takes the tree lock.
+    int layoutStride() const;
     // One overlay polygon, from axis values to pixels through the screen axes' ranges.
     void setOutlinePoints(const QPolygonF& points, const QColor& colour);
     virtual void fillScanInfo(ScanInfo& info);
@@ -415,9 +424,10 @@ public:
     // Whether the frame offers the zoom actions: the scan image views, not the position
     // image views.
     bool isZoomCapable() const { return m_zoomCapable; }
-    // The marker images at the picture's edges: only a zoom-capable view takes the flag.
-    void setEdgeImages(bool on) { m_edgeImages = on && m_zoomCapable; }
-    bool edgeImages() const { return m_edgeImages; }
+    // The marker images at the picture's edges, which show that the arrow and the plus and
+    // minus keys move the picture rather than a cursor: on while a zoom-capable view is in
+    // its highlight mode.
+    bool edgeImages() const { return m_image.highlightMode && m_zoomCapable; }
     virtual QString addAngularCursor(int number) { return m_cursors.addAngularCursor(number); }
     // The pixel of a grid point (line, sample) as the view maps it; the default maps it
     // through the line-grid layout, mirrored as the view is ((0, 0) without that layout).
@@ -514,12 +524,9 @@ protected:
     // View kinds that offer the highlight mode set it in their constructor.
     void setSupportsHighlightMode(bool supports) { m_supportsHighlight = supports; }
     // Set by each level of the hierarchy that zooms or stops zooming; the last level wins.
-    void setZoomCapable(bool capable)
-    {
-        m_zoomCapable = capable;
-        m_edgeImages = m_edgeImages && capable;
-    }
-    // Draws over the picture, before the cursors; the view base draws nothing there.
+    void setZoomCapable(bool capable) { m_zoomCapable = capable; }
+    // Draws over the picture and the cursors in highlight mode; the view base draws
+    // nothing there.
     virtual void drawEdgeImages(QPainter* painter) { Q_UNUSED(painter) }
 
 signals:
@@ -618,7 +625,6 @@ private:
     QPoint m_pressPosition{-1, -1};
     bool m_supportsHighlight = false;
     bool m_zoomCapable = false;
-    bool m_edgeImages = false;
 
     // --- the logged defaults (viewinput.cpp) ---
     void logDefaultHook(const char* hook) const;

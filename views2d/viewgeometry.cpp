@@ -11,6 +11,8 @@
 #include "base/logger.h"
 #include "model/config/displaylookups.h"
 #include "model/config/encoderaxisnode.h"
+#include "model/config/encodersetupnode.h"
+#include "model/config/inspectionnode.h"
 #include "model/config/scannode.h"
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
@@ -21,6 +23,7 @@
 #include "model/state/viewrolesettings.h"
 #include "param/paramsys.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace hmi::views2d {
@@ -387,6 +390,18 @@ void ViewBase::followBoundCursor()
         setCurrentPosition(p1, p0, 0.0);
     }
     notifyHost(DataChanged);
+}
+
+int ViewBase::layoutStride() const
+{
+    ParamSysLocker locker;
+    hmi::model::FileNode* file = fileNode();
+    if (!file)
+        return 1;
+    hmi::model::EncoderSetupNode* setup = file->config()->encoderSetup();
+    if (setup->mode()->isValue1or2())
+        return std::max(1, setup->axis(0)->count()->value());
+    return std::max(1, file->config()->inspection()->entryCount()->value());
 }
 
 void ViewBase::setOutlinePoints(const QPolygonF& points, const QColor& colour)

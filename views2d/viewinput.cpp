@@ -405,12 +405,13 @@ void ViewBase::paint(QPainter* painter)
     // Types 0 and 9 draw no picture of their own, only what lies over it.
     if (m_image.painter && m_typeCode != 0 && m_typeCode != 9)
         m_image.painter->drawTo(0, 0, m_image.width, m_image.height, painter);
-    drawEdgeImages(painter);
     m_cursors.drawCursors(painter);
     if (m_image.overlayPainting)
         paintOverlay(painter);
-    if (m_image.highlightMode)
+    if (m_image.highlightMode) {
+        drawEdgeImages(painter);
         paintHighlight(painter);
+    }
 }
 
 // --- outline --------------------------------------------------------------------------------

@@ -44,7 +44,7 @@ struct RuleMapping
 };
 
 // The catalogue's rules are rows of the view base's rule table: E the extent (L), P the
-// positions shown (C0), F the frame count (C1), S the samples, N the lines.
+// positions shown (C0), F the view's frame count (frameCount), S the samples, N the lines.
 constexpr RuleMapping ruleMappings[] = {
     {ViewBufferRule::None, BufferSizeRule::None},
     {ViewBufferRule::ExtentByPositions, BufferSizeRule::ViewLineAxis0},
@@ -54,7 +54,7 @@ constexpr RuleMapping ruleMappings[] = {
     {ViewBufferRule::Frame, BufferSizeRule::AllSamples},
     {ViewBufferRule::DepthSection, BufferSizeRule::SamplesAxis0},
     {ViewBufferRule::FilledDepthSection, BufferSizeRule::ScanLines},
-    {ViewBufferRule::BScan, BufferSizeRule::SamplesAxis1},
+    {ViewBufferRule::BScan, BufferSizeRule::FrameSamples},
     {ViewBufferRule::Plan, BufferSizeRule::LinesAxis0},
     {ViewBufferRule::LineValues, BufferSizeRule::BytesFromLines},
 };
@@ -333,6 +333,7 @@ void BScanView::setFrameCount(int count)
         ViewLocker locker(this);
         m_frameCount = std::clamp(count, 1, maxShownFrames);
     }
+    applyBufferSizeRule();
     refresh();
 }
 
@@ -380,7 +381,7 @@ CScanView::~CScanView()
 
 QList<qint64> CScanView::neededFrames()
 {
-    return shownFrames();
+    return cursorRowFrames();
 }
 
 void CScanView::setGate(int first, int end)
@@ -457,7 +458,7 @@ MetalPathScanView::~MetalPathScanView()
 
 QList<qint64> MetalPathScanView::neededFrames()
 {
-    return shownFrames();
+    return cursorRowFrames();
 }
 
 void MetalPathScanView::fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength)

@@ -80,9 +80,10 @@ public:
     static constexpr int measurementCodes[2] = {3, 7};
     BScanView(const QString& fileId, const QString& scanId, const QString& nodeName);
     ~BScanView() override;
-    int frameCount() const { return m_frameCount; }
+    int frameCount() const override { return m_frameCount; }
     // The frames shown side by side, each with all its laws: at least 1, at most the
-    // frames a window may ask for. Refreshes the view.
+    // frames a window may ask for. Sizes the line storage for them (frame count x
+    // samples) and refreshes the view.
     void setFrameCount(int count);
     QList<MeasurementBinding> boundMeasurements() const override { return measurementBindings(measurementCodes); }
     // The laws across, the samples along (orientations 0 and 1); 2 and 3 leave the outputs.

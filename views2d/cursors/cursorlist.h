@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 
 class QMouseEvent;
 class QPainter;
@@ -122,6 +123,10 @@ public:
     void forwardToCurrent(bool value);
     // The best part under a pixel, as the pointer shape shows it (locked cursors ignored).
     int hoverPartAt(const QPoint& pixel) const;
+    // The largest sample index the cursors may take; -1 until the view sets one. The view
+    // sets it from its worker thread, so it may be read from any thread.
+    int sampleLimit() const { return m_sampleLimit.load(); }
+    void setSampleLimit(int limit) { m_sampleLimit.store(limit); }
 
     // --- the names the view and its widget call (see the README's name table) ----------
     QString addPointCursor(int number) { return addSegmentLineCursor(number); }
@@ -173,6 +178,7 @@ private:
     int m_grabbedPoint = 0;
     hmi::model::StylePair m_styles;
     int m_count = 0;
+    std::atomic<int> m_sampleLimit{-1};
 };
 
 } // namespace hmi::views2d

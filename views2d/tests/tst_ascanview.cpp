@@ -539,8 +539,9 @@ private slots:
     }
 
     // The synchronisation update's side effects: the search of the echo tells the owner
-    // (once per update) and the cursors; the synchronised mode and a scan without a window
-    // look for nothing and tell no one.
+    // (once per update) and the cursors, which may then take every sample of the trace;
+    // the synchronised mode and a scan without a window look for nothing, tell no one and
+    // leave the cursors' sample limit alone.
     void synchronisationTellsTheOwner_data()
     {
         QTest::addColumn<bool>("on");
@@ -569,14 +570,17 @@ private slots:
             QCOMPARE(second, 0);
             ++count;
         });
-        SampleBuffer trace = SampleBuffer::zeros(quint32(hosted.ascan()->traceLength()));
+        const int n = hosted.ascan()->traceLength();
+        SampleBuffer trace = SampleBuffer::zeros(quint32(n));
         trace.data()[150] = 400;
         {
             ViewLocker locker(hosted.view.get());
+            hosted.view->cursors().setSampleLimit(-1);
             hosted.ascan()->updateSyncSample({trace});
             QCOMPARE(hosted.ascan()->state().syncSampleIndex, on && !synchronised ? 150 : 0);
         }
         QCOMPARE(count.load(), told);
+        QCOMPARE(hosted.view->cursors().sampleLimit(), told > 0 ? n - 1 : -1);
         hosted.view->setChangeCallback({});
     }
 

@@ -13,7 +13,13 @@
 #include "views2d/viewkinds.h"
 
 #include "base/valuestore.h"
+#include "model/config/encoderaxisnode.h"
+#include "model/config/encodersetupnode.h"
+#include "model/config/inspectionnode.h"
+#include "model/document/confignode.h"
 #include "model/palettes/palettestore.h"
+#include "model/state/cursormeasurements.h"
+#include "model/state/cursornode.h"
 #include "model/state/viewnode.h"
 #include "model/state/viewrange.h"
 #include "model/worker/framelayout.h"
@@ -21,6 +27,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QtEndian>
 #include <QtTest>
 
@@ -172,6 +179,25 @@ QVector<qint16> storedFrame(FileNode* file, int position)
     QVector<qint16> samples(static_cast<int>(count));
     qFromLittleEndian<qint16>(frame.constData() + block.offset + block.header.sampleOffset(), count, samples.data());
     return samples;
+}
+
+// Gives a leaf another value it accepts: a switch flipped, a number made 1, 0, halved or
+// moved by one. Caller holds the tree lock.
+bool changeValue(hmi::param::Param* leaf)
+{
+    const QVariant before = leaf->toVariant();
+    QList<QVariant> candidates;
+    if (before.userType() == QMetaType::Bool) {
+        candidates << QVariant(!before.toBool());
+    } else {
+        const double v = before.toDouble();
+        candidates << QVariant(1) << QVariant(0) << QVariant(v / 2.0) << QVariant(v + 1.0) << QVariant(v - 1.0)
+                   << QVariant(0.5);
+    }
+    for (const QVariant& candidate : candidates)
+        if (leaf->setFromVariant(candidate) && leaf->toVariant() != before)
+            return true;
+    return false;
 }
 
 QList<qint64> askedFrames(ViewBase& view)
@@ -398,6 +424,55 @@ private slots:
             QCOMPARE(after.mid((k - first) * laws, laws), before.mid((k - 10) * laws, laws));
     }
 
+    // A change of any of the inspection's nine defect-zone settings asks a scan image view
+    // for its picture again; another inspection setting does not.
+    void defectZoneSettingRedraws_data()
+    {
+        QTest::addColumn<int>("setting"); // index into defectZoneSettings, -1 another one
+        QTest::addColumn<bool>("redrawn");
+        const char* names[] = {"bonding reference",  "lowest depth",     "highest depth",
+                               "detection mode",     "lowest amplitude", "highest amplitude",
+                               "absolute amplitude", "attenuation",      "inverted attenuation"};
+        for (int i = 0; i < 9; ++i)
+            QTest::newRow(names[i]) << i << true;
+        QTest::newRow("another setting") << -1 << false;
+    }
+    void defectZoneSettingRedraws()
+    {
+        QFETCH(int, setting);
+        QFETCH(bool, redrawn);
+        FileNode* file = openFile(runFile("vldata"));
+        const int laws = lawCount();
+        Hosted hosted(file, CScanView::typeCode, 40, 30);
+        QVERIFY(hosted.view);
+        QVERIFY(hosted.showWindow(0, 10));
+        QCOMPARE(hosted.draw(10 * laws).size(), 10 * laws);
+        // Whatever the first picture still has on its way arrives before the change.
+        QTest::qWait(300);
+        QSignalSpy applied(hosted.view->worker(), &ViewWorkerThread::resultApplied);
+        {
+            ParamSysLocker locker(false);
+            hmi::model::InspectionNode& inspection = *file->config()->inspection();
+            const QList<hmi::param::Param*> settings = ScanImageView::defectZoneSettings(inspection);
+            QCOMPARE(settings.size(), 9);
+            hmi::param::Param* leaf = setting >= 0 ? settings.at(setting) : inspection.annotationFlagA();
+            QVERIFY(!settings.contains(inspection.annotationFlagA()));
+            // The detection mode is an enumeration: chosen by its index.
+            const bool changed = leaf == inspection.annotationDetectionMode()
+                ? inspection.chooseAnnotationDetectionMode(inspection.annotationDetectionMode()->toVariant().toInt() == 0)
+                : changeValue(leaf);
+            QVERIFY2(changed, qPrintable(leaf->objectName()));
+        }
+        // A wait short enough that nine rows of a view that never redraws end within the
+        // test function's watchdog.
+        if (redrawn)
+            QTRY_VERIFY_WITH_TIMEOUT(applied.count() > 0, 10000);
+        else {
+            QTest::qWait(500);
+            QCOMPARE(applied.count(), 0);
+        }
+    }
+
     // The C-scan's gate is held to the A-scan; an empty or inverted one takes the whole
     // A-scan (the recording's scan has no data window in use).
     void cScanGate_data()
@@ -434,37 +509,62 @@ private slots:
     }
 
     // The B-scan asks for the one frame at the window's start, the C-scan and the
-    // metal-path scan for every shown position from it.
+    // metal-path scan for every shown position from it, on the index row of their cursor:
+    // a row holds as many frames as the encoder's scan axis has points (the recording has
+    // one row, so a later row's frames lie past its end). The B-scan takes no row.
     void neededFrames_data()
     {
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("row");
         QTest::addColumn<int>("askedCount");
-        QTest::newRow("B-scan") << BScanView::typeCode << 5 << 10 << 1;
-        QTest::newRow("C-scan") << CScanView::typeCode << 5 << 10 << 10;
-        QTest::newRow("metal path") << MetalPathScanView::typeCode << 12 << 20 << 20;
-        QTest::newRow("C-scan, whole scan") << CScanView::typeCode << 0 << positionCount() << positionCount();
+        QTest::addColumn<int>("rowsOn"); // rows of the scan axis before the first frame asked
+        const int positions = positionCount();
+        QTest::newRow("B-scan") << BScanView::typeCode << 5 << 10 << 0 << 1 << 0;
+        QTest::newRow("B-scan, second row") << BScanView::typeCode << 5 << 10 << 1 << 1 << 0;
+        QTest::newRow("C-scan") << CScanView::typeCode << 5 << 10 << 0 << 10 << 0;
+        QTest::newRow("metal path") << MetalPathScanView::typeCode << 12 << 20 << 0 << 20 << 0;
+        QTest::newRow("C-scan, whole scan") << CScanView::typeCode << 0 << positions << 0 << positions << 0;
+        QTest::newRow("C-scan, second row") << CScanView::typeCode << 5 << 10 << 1 << 10 << 1;
+        QTest::newRow("metal path, third row") << MetalPathScanView::typeCode << 12 << 20 << 2 << 20 << 2;
+        QTest::newRow("C-scan, row below 0") << CScanView::typeCode << 5 << 10 << -1 << 10 << 0;
     }
     void neededFrames()
     {
         QFETCH(int, code);
         QFETCH(int, first);
         QFETCH(int, shown);
+        QFETCH(int, row);
         QFETCH(int, askedCount);
+        QFETCH(int, rowsOn);
         FileNode* file = openFile(runFile("vldata"));
+        int rowLength = 0;
+        {
+            ParamSysLocker locker;
+            rowLength = file->config()->encoderSetup()->scanAxis()->count()->value();
+        }
+        QVERIFY(rowLength >= positionCount());
+        const int askedFirst = first + rowsOn * rowLength;
         Hosted hosted(file, code, 40, 30);
         QVERIFY(hosted.view);
         QVERIFY(hosted.showWindow(first, shown));
+        {
+            ParamSysLocker locker(false);
+            hmi::model::CursorMeasurements* point = hosted.view->boundCursorNode()->point(0);
+            point->xIndex->setValue(row);
+            QCOMPARE(point->xIndex->value(), row);
+        }
         const QList<qint64> frames = askedFrames(*hosted.view);
         QCOMPARE(frames.size(), askedCount);
         for (int k = 0; k < askedCount; ++k)
-            QCOMPARE(frames[k], qint64(first + k));
+            QCOMPARE(frames[k], qint64(askedFirst + k));
     }
 
     // A B-scan of several frames puts each frame's laws after the previous frame's: frame
     // f of the picture is every law of the window's f-th recorded frame, as stored. It asks for
-    // those frames and hands the count to its image routines; a count below 1 is 1.
+    // those frames, hands the count to its image routines and sizes its line storage for
+    // them (frames x samples); a count below 1 is 1.
     void bScanOfSeveralFrames_data()
     {
         QTest::addColumn<int>("count");
@@ -487,6 +587,12 @@ private slots:
         QVERIFY(several.showWindow(first, 10));
         bScan->setFrameCount(count);
         QCOMPARE(bScan->frameCount(), heldCount);
+        {
+            ViewLocker locker(several.view.get());
+            QCOMPARE(several.view->grid().samplesPerLine, setup.samples);
+            QCOMPARE(several.view->bytesPerLine(), 2 * heldCount * setup.samples);
+            QCOMPARE(several.view->image().lineColourCount, heldCount * setup.samples);
+        }
         const QList<qint64> frames = askedFrames(*several.view);
         QCOMPARE(frames.size(), heldCount);
         for (int f = 0; f < heldCount; ++f)
@@ -560,31 +666,38 @@ private slots:
         QCOMPARE(int(hosted.view->worker()->priority()), priority);
     }
 
-    // With the flag on, a scan image view draws the edge markers of its orientation over
-    // its picture; a view that cannot zoom (the A-scan) does not take the flag. The marker
-    // is looked for pixel by pixel (its opaque ones), since the picture under it may change
-    // between two paints while results arrive.
+    // In highlight mode, where its arrow keys scroll, a scan image view draws the edge
+    // markers of its orientation over its picture; out of it, none. A view that cannot zoom
+    // (the A-scan) has no highlight mode and draws none. The marker is looked for pixel by
+    // pixel (its opaque ones), since the picture under it may change between two paints
+    // while results arrive.
     void edgeImagesFollowTheOrientation_data()
     {
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("highlight");
         QTest::addColumn<bool>("drawn");
         QTest::addColumn<QImage>("marker"); // the first of the pair the orientation draws
-        QTest::newRow("C-scan, lines along x") << 7 << 0 << true << leftEdgeImage();
-        QTest::newRow("C-scan, lines along y") << 7 << 2 << true << topEdgeImage();
-        QTest::newRow("A-scan") << 1 << 0 << false << leftEdgeImage();
+        QTest::newRow("C-scan, lines along x") << 7 << 0 << true << true << leftEdgeImage();
+        QTest::newRow("C-scan, lines along y") << 7 << 2 << true << true << topEdgeImage();
+        QTest::newRow("B-scan, lines along x") << 2 << 1 << true << true << leftEdgeImage();
+        QTest::newRow("C-scan, out of highlight mode") << 7 << 0 << false << false << leftEdgeImage();
+        QTest::newRow("A-scan") << 1 << 0 << true << false << leftEdgeImage();
     }
     void edgeImagesFollowTheOrientation()
     {
         QFETCH(int, code);
         QFETCH(int, orientation);
+        QFETCH(bool, highlight);
         QFETCH(bool, drawn);
         QFETCH(QImage, marker);
         FileNode* file = openFile(runFile("vldata"));
         Hosted hosted(file, code, 80, 60);
         QVERIFY(hosted.view);
         hosted.view->setOrientation(orientation, true);
-        hosted.view->setEdgeImages(true);
+        hosted.view->setHighlightMode(true);
+        hosted.view->setHighlightMode(highlight);
+        QCOMPARE(hosted.view->isHighlightMode(), highlight && code != 1);
         QCOMPARE(hosted.view->edgeImages(), drawn);
         QImage picture(80, 60, QImage::Format_ARGB32);
         picture.fill(Qt::black);

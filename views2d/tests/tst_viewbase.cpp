@@ -274,7 +274,7 @@ private slots:
         QTest::addColumn<int>("colours");
         QTest::addColumn<bool>("followsLines");
         QTest::addColumn<bool>("followsSamples");
-        // N 3, S 10, C0 4, C1 5, L 5: the bytes are sized before the view line length is
+        // N 3, S 10, C0 4, C1 5 (the frame count), L 5: the bytes are sized before the view line length is
         // recomputed (to 1: the test kind's first stage reads frames), the line colours after.
         QTest::newRow("image samples") << int(BufferSizeRule::ImageSamples) << 60 << 0 << true << true;
         QTest::newRow("lines axis 1") << int(BufferSizeRule::LinesAxis1) << 30 << 15 << true << false;
@@ -283,6 +283,7 @@ private slots:
         QTest::newRow("all samples") << int(BufferSizeRule::AllSamples) << 60 << 30 << true << true;
         QTest::newRow("samples axis 0") << int(BufferSizeRule::SamplesAxis0) << 80 << 40 << false << true;
         QTest::newRow("samples axis 1") << int(BufferSizeRule::SamplesAxis1) << 100 << 50 << false << true;
+        QTest::newRow("frame samples") << int(BufferSizeRule::FrameSamples) << 100 << 50 << false << true;
         QTest::newRow("scan lines") << int(BufferSizeRule::ScanLines) << 20 << 40 << false << false;
         QTest::newRow("samples axis 1 only") << int(BufferSizeRule::SamplesAxis1Only) << 20 << 50 << false << false;
         QTest::newRow("bytes from lines") << int(BufferSizeRule::BytesFromLines) << 6 << 0 << false << false;

@@ -131,7 +131,7 @@ private slots:
         QTest::newRow("A-scan") << 1 << true << int(S::MetalPathAxis) << int(S::AmplitudeAxis)
                                 << int(BufferSizeRule::SamplesPerLine) << false;
         QTest::newRow("B-scan") << 2 << true << int(S::SecondXAxis) << int(S::MetalPathAxis)
-                                << int(BufferSizeRule::SamplesAxis1) << true;
+                                << int(BufferSizeRule::FrameSamples) << true;
         QTest::newRow("C-scan") << 7 << true << int(S::YAxis) << int(S::XAxis) << int(BufferSizeRule::LinesAxis0)
                                 << true;
         QTest::newRow("metal path") << 8 << true << int(S::YAxis) << int(S::MetalPathAxis)
