@@ -6,6 +6,7 @@
 
 #include "annotations/annotationcolumns.h"
 #include "annotations/annotationmodel.h"
+#include "model/state/annotationtext.h"
 
 #include <QAbstractItemModelTester>
 #include <QtTest>
@@ -127,8 +128,8 @@ private slots:
         QTest::addColumn<int>("flags");
         QTest::newRow("view") << "comment" << QVariant(QStringLiteral("B-scan")) << 0x81 << 33;
         QTest::newRow("type") << "colour" << QVariant(QStringLiteral("RectBox")) << 0x84 << 33;
-        QTest::newRow("attribute") << "gain"
-                                   << QVariant(hmi::annotations::annotationAttributeText(15, nullptr)) << 0x82 << 33;
+        // An attribute's cell is the annotation model's text of that attribute (number 15 here).
+        QTest::newRow("attribute") << "gain" << QVariant(15) << 0x82 << 33;
         QTest::newRow("user text") << "customColumn3" << QVariant(QStringLiteral("third")) << 0x81 << 35;
     }
     void cellsPerKind()
@@ -146,7 +147,12 @@ private slots:
         std::unique_ptr<AnnotationModel> model = modelOf(scene);
         QCOMPARE(model->columnCount(), 3);
         const QModelIndex cell = model->index(0, 2);
-        QCOMPARE(model->data(cell, Qt::DisplayRole).toString(), display.toString());
+        QString expected = display.toString();
+        if (display.userType() == QMetaType::Int) {
+            ParamSysLocker locker;
+            expected = hmi::model::AnnotationText::text(hmi::model::AnnotationText::Attribute(display.toInt()), *zone);
+        }
+        QCOMPARE(model->data(cell, Qt::DisplayRole).toString(), expected);
         QCOMPARE(model->data(cell, Qt::TextAlignmentRole).toInt(), alignment);
         QCOMPARE(int(model->flags(cell) & ~Qt::ItemIsDragEnabled), flags);
         QCOMPARE(model->data(cell, roles::GroupTitleRole).toString(), groupLabelOf(flag));

@@ -134,6 +134,13 @@ struct Hosted : HostedView
             flowTimeoutMs);
         return arrived ? composed : QVector<qint16>();
     }
+    // Asks for the picture again and waits until the composed result is `expected`:
+    // results asked for before a window change may still arrive first.
+    bool drawUntil(const QVector<qint16>& expected)
+    {
+        view->refresh();
+        return QTest::qWaitFor([&] { return held() == expected; }, flowTimeoutMs);
+    }
     QVector<qint16> held()
     {
         ViewLocker locker(view.get());
@@ -343,9 +350,11 @@ private slots:
         Hosted bScan(file, BScanView::typeCode, 4 * laws, setup.samples / 4);
         QVERIFY(bScan.view);
         QVERIFY(bScan.showWindow(position, 10));
-        const QVector<qint16> section = bScan.draw(laws * setup.samples);
-        bScan.saveGrab(QStringLiteral("bscan-law%1-hole%2").arg(law).arg(hole));
+        // The B-scan shows the frame at its window's first position, as stored.
+        const QVector<qint16> section = storedFrame(file, position);
         QCOMPARE(section.size(), laws * setup.samples);
+        QVERIFY2(bScan.drawUntil(section), "the B-scan never showed the frame at its window's first position");
+        bScan.saveGrab(QStringLiteral("bscan-law%1-hole%2").arg(law).arg(hole));
 
         // Past the wedge echo (and its pulse's tail) only the hole echoes remain above the noise.
         const double wedgeTime =
@@ -370,10 +379,16 @@ private slots:
         Hosted metalPath(file, MetalPathScanView::typeCode, 32, setup.samples / 4);
         QVERIFY(metalPath.view);
         QVERIFY(metalPath.showWindow(position, 10));
-        const QVector<qint16> lines = metalPath.draw(10 * setup.samples);
+        metalPath.view->refresh();
+        QVector<qint16> lines;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                lines = metalPath.held();
+                return lines.size() == 10 * setup.samples && lines.mid(0, setup.samples) == section.mid(0, setup.samples);
+            },
+            flowTimeoutMs);
         metalPath.saveGrab(QStringLiteral("metalpath-at%1").arg(position));
-        QCOMPARE(lines.size(), 10 * setup.samples);
-        QCOMPARE(lines.mid(0, setup.samples), section.mid(0, setup.samples));
+        QVERIFY2(shown, "the metal-path scan's first line never showed the B-scan's first law");
     }
 
     // A scroll or a zoom through the view node draws the new window without being asked:
@@ -597,19 +612,17 @@ private slots:
         QCOMPARE(frames.size(), heldCount);
         for (int f = 0; f < heldCount; ++f)
             QCOMPARE(frames[f], qint64(first + f));
-        const QVector<qint16> composed = several.draw(heldCount * frameSize);
-        QCOMPARE(composed.size(), heldCount * frameSize);
+        QVector<qint16> expected;
+        for (int f = 0; f < heldCount; ++f)
+            expected += storedFrame(file, first + f);
+        QCOMPARE(expected.size(), heldCount * frameSize);
+        QVERIFY2(several.drawUntil(expected), "the B-scan never showed its frames side by side as stored");
         {
             ViewLocker locker(several.view.get());
             QCOMPARE(bScan->renderParams().count, heldCount);
         }
         several.saveGrab(QStringLiteral("bscan-frames%1").arg(heldCount));
 
-        for (int f = 0; f < heldCount; ++f) {
-            const QVector<qint16> stored = storedFrame(file, first + f);
-            QCOMPARE(stored.size(), frameSize);
-            QCOMPARE(composed.mid(f * frameSize, frameSize), stored);
-        }
     }
 
     // The measurements each kind offers for its followed cursor, in order: the A-scan's
