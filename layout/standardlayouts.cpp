@@ -1,7 +1,10 @@
 #include "layout/standardlayouts.h"
 
 #include "base/exception.h"
+#include "layout/itemstatemerge.h"
 #include "layout/layoutlibrary.h"
+#include "model/state/viewrolesettings.h"
+#include "model/state/viewsettingsnode.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,12 +15,15 @@ namespace hmi::layout {
 
 namespace {
 
-// One pane: the view type it shows, of which scan, and its share of its row.
+// One pane: the view type it shows, of which scan, and its share of its row; with scales,
+// the view shows its left and bottom rulers and, where its kind has one, its colour scale
+// at the right (a new view shows none of them).
 struct PaneRow
 {
     int viewType;
     int scan;
     int size;
+    bool scales = false;
 };
 
 // A layout of one sheet: its panes side by side (orientation 2) or stacked (1); a second
@@ -56,6 +62,9 @@ const LayoutRow layoutRows[] = {
      {}},
     {"layouts/twosectortofd.xml", "Sector Scan and TOFD", "A phased-array scan's sector view beside a TOFD view", 2,
      {{0, 0, 50}, {31, 1, 50}}, {}},
+    {"layouts/ascanbscancscan.xml", "A-Scan, B-Scan and C-Scan",
+     "The A-scan and B-scan of a linear phased-array scan above its C-scan", 1,
+     {{1, 0, 40, true}, {2, 0, 60, true}}, {{7, 0, 100, true}}},
     // Default view layouts: one view of the dragged or extracted scan.
     {"default_view_layouts/1PAV.xml", "Phased Array", "The sector view of a phased-array scan", 1, {{0, 0, 100}}, {}},
     {"default_view_layouts/1AH.xml", "A-Scan", "The A-scan of a phased-array scan", 1, {{1, 0, 100}}, {}},
@@ -73,12 +82,43 @@ const LayoutRow layoutRows[] = {
      {}},
 };
 
+// The view type without a colour scale among the standard panes.
+constexpr int aScanViewType = 1;
+// The colour scale position that puts the scale right of the view.
+constexpr int colourScaleRight = 2;
+
+// The item's settings that show the rulers and the colour scale of a pane with scales, in
+// the form the view item saves them; the settings a pane leaves out keep their defaults.
+QDomDocument scaleOptionsOf(const PaneRow& pane)
+{
+    using hmi::model::ViewRoleDefinitions;
+    using Names = hmi::model::ViewSettingsNode::Names;
+    QDomDocument options;
+    QDomElement root = options.createElement(QLatin1String(ItemStateNames::document));
+    root.setAttribute(QStringLiteral("version"), hmi::model::ViewSettingsNode::storedVersion);
+    auto setting = [&](const char* tag, const QString& value) {
+        QDomElement element = options.createElement(QLatin1String(tag));
+        element.setAttribute(QLatin1String(ItemStateNames::value), value);
+        root.appendChild(element);
+    };
+    // The left and the bottom ruler.
+    setting(Names::selectorAFlag1, QStringLiteral("true"));
+    setting(Names::selectorAFlag4, QStringLiteral("true"));
+    if (pane.viewType != aScanViewType)
+        setting(ViewRoleDefinitions::tags[ViewRoleDefinitions::ColourScalePosition],
+                QString::number(colourScaleRight));
+    options.appendChild(root);
+    return options;
+}
+
 void addStandardPane(LayoutSheet& sheet, LayoutSplitNode& node, const PaneRow& pane)
 {
     LayoutItemRecord record(node.id);
     record.itemKind = QLatin1String(viewItemKind);
     record.contentId = pane.viewType;
     record.scanIndex = pane.scan;
+    if (pane.scales)
+        record.state = scaleOptionsOf(pane);
     sheet.items.push_back(record);
 }
 

@@ -4,108 +4,25 @@
 // start from another folder hands its file over and ends; "--force" starts a second
 // program; a terminate signal takes each down through its shut-down.
 
+#include "programrun.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QtTest>
+
+using namespace programtest;
 
 namespace {
 
-constexpr int startTimeoutMs = 40000;
 const char shownSuffix[] = " - Vorlan Standard 3.19.4";
 const char notice[] = "Another instance of Vorlan is running.\nActivating existing Vorlan window.\n";
-
-// One run of the program, its standard output and error merged in the order written.
-class Run
-{
-public:
-    Run(const QProcessEnvironment& environment, const QString& folder, const QStringList& arguments)
-    {
-        m_process.setProcessEnvironment(environment);
-        m_process.setWorkingDirectory(folder);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral(VORLAN_PROGRAM), arguments);
-    }
-    ~Run()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    QString output()
-    {
-        m_output += QString::fromUtf8(m_process.readAll());
-        return m_output;
-    }
-
-    // Waits until the output holds the text; false after the time-out or when the program ended.
-    bool waitFor(const QString& text, int timeoutMs = startTimeoutMs)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!output().contains(text)) {
-            if (clock.elapsed() > timeoutMs || m_process.state() == QProcess::NotRunning)
-                return output().contains(text);
-            m_process.waitForReadyRead(100);
-        }
-        return true;
-    }
-
-    // Sends a terminate signal and waits for the end; the exit code, or -1.
-    int terminate()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(startTimeoutMs))
-            return -1;
-        output();
-        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
-    }
-
-    // The names of the windows the program reported, each once, in order.
-    QStringList windowNames()
-    {
-        QStringList names;
-        const QRegularExpression titled(QStringLiteral("(MainWindow_\\d+) is titled"));
-        auto match = titled.globalMatch(output());
-        while (match.hasNext()) {
-            const QString name = match.next().captured(1);
-            if (!names.contains(name))
-                names << name;
-        }
-        return names;
-    }
-
-    QProcess& process() { return m_process; }
-
-private:
-    QProcess m_process;
-    QString m_output;
-};
 
 QString titled(const QString& window, const QString& file)
 {
     return QStringLiteral("%1 is titled \"%2%3\"").arg(window, file, QLatin1String(shownSuffix));
-}
-
-// The texts appear in the output in this order; the first missing or misplaced one is named.
-QString outOfOrder(const QString& output, const QStringList& texts)
-{
-    int from = 0;
-    for (const QString& text : texts) {
-        const int at = output.indexOf(text, from);
-        if (at < 0)
-            return text;
-        from = at + text.size();
-    }
-    return QString();
 }
 
 int colourCount(const QImage& image)
@@ -124,51 +41,35 @@ class TestWholeProgram : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_top;
-    QProcessEnvironment m_environment;
-    std::unique_ptr<Run> m_first;
+    ProgramFolders m_folders;
+    std::unique_ptr<ProgramRun> m_first;
 
-    QString path(const QString& relative) const { return m_top.filePath(relative); }
+    QString path(const QString& relative) const { return m_folders.path(relative); }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_top.isValid());
+        QVERIFY(m_folders.isValid());
         QVERIFY2(QFile::exists(QStringLiteral(VORLAN_SAMPLE)), VORLAN_SAMPLE);
-        QDir top(m_top.path());
-        // The files folder exists, so the program's working directory does change at start-up.
-        for (const char* folder : {"home/Documents/My Vorlan Files", "runtime", "work", "samples"})
+        QDir top(path(QString()));
+        for (const char* folder : {"work", "samples"})
             QVERIFY(top.mkpath(QLatin1String(folder)));
-        QVERIFY(QFile::setPermissions(path(QStringLiteral("runtime")),
-                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         QVERIFY(QFile::copy(QStringLiteral(VORLAN_SAMPLE), path(QStringLiteral("samples/sample.vlcfg"))));
         QVERIFY(QFile::copy(QStringLiteral(VORLAN_SAMPLE), path(QStringLiteral("work/other.vlcfg"))));
         QVERIFY(QDir().mkpath(QStringLiteral(VORLAN_ARTEFACTS)));
-
-        m_environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "QT_QPA_PLATFORM"})
-            m_environment.remove(QLatin1String(name));
-        m_environment.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
-        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
-        // The X keyboard library hands strndup a bound longer than its text, which the C
-        // library allows and the strict check refuses, in every program that opens a display.
-        QString sanitizer = m_environment.value(QStringLiteral("ASAN_OPTIONS"));
-        sanitizer.replace(QLatin1String("strict_string_checks=1"), QLatin1String("strict_string_checks=0"));
-        if (!sanitizer.isEmpty())
-            m_environment.insert(QStringLiteral("ASAN_OPTIONS"), sanitizer);
     }
 
     void cleanupTestCase()
     {
         m_first.reset();
         if (QTest::currentTestFailed())
-            m_top.setAutoRemove(false);
+            m_folders.keep();
     }
 
     // Started from the sample's folder with the sample's name alone.
     void startsOnTheSample()
     {
-        m_first = std::make_unique<Run>(m_environment, path(QStringLiteral("samples")),
+        m_first = std::make_unique<ProgramRun>(m_folders.environment(), path(QStringLiteral("samples")),
                                         QStringList{QStringLiteral("sample.vlcfg")});
         const QString title = titled(QStringLiteral("MainWindow_0"), QStringLiteral("sample.vlcfg"));
         QVERIFY2(m_first->waitFor(QStringLiteral("STARTING EXEC...")), qPrintable(m_first->output()));
@@ -189,14 +90,9 @@ private slots:
         QImage image;
         do {
             QTest::qWait(500);
-            QFile::remove(picture);
-            QProcess screenshot;
-            screenshot.setProcessEnvironment(m_environment);
-            screenshot.start(QStringLiteral(VORLAN_SCREENSHOT), {picture});
-            QVERIFY(screenshot.waitForFinished(startTimeoutMs));
-            QVERIFY2(screenshot.exitCode() == 0, screenshot.readAllStandardError().constData());
-            image = QImage(picture);
-            QVERIFY(!image.isNull());
+            QString error;
+            image = grabScreen(m_folders.environment(), picture, &error);
+            QVERIFY2(!image.isNull(), qPrintable(error));
         } while (colourCount(image) <= 1 && !deadline.hasExpired());
         QVERIFY2(colourCount(image) > 1, "the screen shows nothing");
     }
@@ -205,7 +101,7 @@ private slots:
     void secondStartHandsItsFileOver()
     {
         QVERIFY(m_first);
-        Run second(m_environment, path(QStringLiteral("work")), {QStringLiteral("other.vlcfg")});
+        ProgramRun second(m_folders.environment(), path(QStringLiteral("work")), {QStringLiteral("other.vlcfg")});
         QVERIFY(second.process().waitForFinished(startTimeoutMs));
         QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.process().exitCode(), 0);
@@ -223,7 +119,7 @@ private slots:
     void forceStartsAnotherProgram()
     {
         QVERIFY(m_first);
-        Run forced(m_environment, path(QStringLiteral("work")), {QStringLiteral("--force")});
+        ProgramRun forced(m_folders.environment(), path(QStringLiteral("work")), {QStringLiteral("--force")});
         QVERIFY2(forced.waitFor(QStringLiteral("STARTING EXEC...")), qPrintable(forced.output()));
         QVERIFY(!forced.output().contains(QLatin1String("Another instance")));
         QCOMPARE(forced.windowNames(), QStringList{QStringLiteral("MainWindow_0")});
@@ -244,7 +140,7 @@ private slots:
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write("not a file of the program");
         bad.close();
-        Run forced(m_environment, path(QStringLiteral("work")), {QStringLiteral("--force"), QStringLiteral("bad.vlcfg")});
+        ProgramRun forced(m_folders.environment(), path(QStringLiteral("work")), {QStringLiteral("--force"), QStringLiteral("bad.vlcfg")});
         QVERIFY2(forced.waitFor(QStringLiteral("A box is shown: Error loading file")), qPrintable(forced.output()));
         const QString missing = outOfOrder(forced.output(), {QStringLiteral("MainWindow_0 is titled"),
                                                              QStringLiteral("thread:\"Main\" - STARTING EXEC..."),

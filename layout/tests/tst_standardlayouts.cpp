@@ -120,7 +120,8 @@ private slots:
         QTest::newRow("the sample: one sector scan") << fileOf({0}, 1)
             << QStringList{"Sector Scan and A-Scan", "Sector Scan, A-Scan and Top View"};
         QTest::newRow("one linear phased-array scan") << fileOf({1}, 2)
-            << QStringList{"C-Scan and A-Scan", "Sector Scan and A-Scan", "Sector Scan, A-Scan and Top View"};
+            << QStringList{"A-Scan, B-Scan and C-Scan", "C-Scan and A-Scan", "Sector Scan and A-Scan",
+                           "Sector Scan, A-Scan and Top View"};
         QTest::newRow("one single-beam scan") << fileOf({2}, 1) << QStringList{"B-Scan and A-Scan"};
         QTest::newRow("one TOFD scan") << fileOf({3}, 1) << QStringList{"TOFD and A-Scan"};
         QTest::newRow("two phased-array scans") << fileOf({0, 1}, 1) << QStringList{"Two Sector Scans"};
@@ -134,7 +135,7 @@ private slots:
         QFETCH(LayoutProfile, file);
         QFETCH(QStringList, names);
         LayoutLibrary library(resources + QStringLiteral("/layouts"));
-        QCOMPARE(library.entries().size(), 9);
+        QCOMPARE(library.entries().size(), 10);
         library.filter(file);
         QStringList matched;
         for (const HLayoutDoc& doc : library.matches())

@@ -701,8 +701,9 @@ private slots:
         QCOMPARE(saved.cursors.front().layoutId, 12);
     }
 
-    // A standard layout loaded into a sheet's tree shows its views, numbered in the order
-    // of its panes and titled by their kinds.
+    // The standard layout of a linear scan, loaded into a sheet's tree, shows its views
+    // numbered in the order of its panes and titled by their kinds, each with its left and
+    // bottom rulers, the B-scan and the C-scan with their colour scales at the right.
     void standardLayoutShowsItsViews()
     {
         FileNode* file = m_rows.open(runFile("vldata"));
@@ -711,7 +712,7 @@ private slots:
             QStringLiteral("HViewFrame"), &hmi::layout::createItemOf<ViewLayoutItem>);
         hmi::layout::HLayoutDoc doc;
         for (const hmi::layout::StandardLayout& layout : hmi::layout::standardLayouts())
-            if (layout.resourcePath == QLatin1String("layouts/cscanascan.xml"))
+            if (layout.resourcePath == QLatin1String("layouts/ascanbscancscan.xml"))
                 doc = layout.document;
         QCOMPARE(doc.windows.size(), 1);
         StLayoutContext context = sheetContext();
@@ -719,18 +720,28 @@ private slots:
         QStringList titles;
         {
             QWidget sheet;
-            sheet.resize(400, 300);
+            sheet.resize(800, 600);
             Tree tree(&sheet);
             tree.loadSheet(doc, doc.windows[0][0], context);
+            sheet.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&sheet));
             for (Tree::LeafIterator leaf(&tree.root()); !leaf.atEnd(); ++leaf) {
                 auto* item = dynamic_cast<ViewLayoutItem*>((*leaf)->content());
                 QVERIFY(item && item->view());
                 titles << nodeTitle(*item);
+                QCOMPARE(int(item->layoutFlags()), ViewLayoutItem::LeftRulerBit | ViewLayoutItem::BottomRulerBit);
+                QVERIFY(item->ruler(ViewLayoutItem::LeftRuler)->isVisible());
+                QVERIFY(item->ruler(ViewLayoutItem::BottomRuler)->isVisible());
+                QVERIFY(!item->ruler(ViewLayoutItem::TopRuler)->isVisible());
+                const bool scaled = item->view()->typeCode() != 1;
+                QTRY_COMPARE(item->colourScale()->isVisible(), scaled);
+                if (scaled)
+                    QCOMPARE(cellOf(*item, item->colourScale()), qMakePair(3, 5));
             }
         }
         const QString scan = scanText(file);
-        QCOMPARE(titles,
-                 QStringList({QStringLiteral("1: %1 - C-Scan").arg(scan), QStringLiteral("2: %1 - A-Scan").arg(scan)}));
+        QCOMPARE(titles, QStringList({QStringLiteral("1: %1 - A-Scan").arg(scan), QStringLiteral("2: %1 - B-Scan").arg(scan),
+                                      QStringLiteral("3: %1 - C-Scan").arg(scan)}));
     }
 
     // Relayout needs two pixels each way and leaves the item's updates on.
