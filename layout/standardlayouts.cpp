@@ -3,6 +3,7 @@
 #include "base/exception.h"
 #include "layout/itemstatemerge.h"
 #include "layout/layoutlibrary.h"
+#include "model/state/viewrange.h"
 #include "model/state/viewrolesettings.h"
 #include "model/state/viewsettingsnode.h"
 
@@ -104,9 +105,14 @@ QDomDocument scaleOptionsOf(const PaneRow& pane)
     // The left and the bottom ruler.
     setting(Names::selectorAFlag1, QStringLiteral("true"));
     setting(Names::selectorAFlag4, QStringLiteral("true"));
-    if (pane.viewType != aScanViewType)
+    if (pane.viewType != aScanViewType) {
         setting(ViewRoleDefinitions::tags[ViewRoleDefinitions::ColourScalePosition],
                 QString::number(colourScaleRight));
+        // The palette over the whole amplitude range: a new view's narrowest window would
+        // show every sample in one colour.
+        setting(hmi::model::viewrange::rangeLowName, QString::number(hmi::model::viewrange::rangeEndLowest));
+        setting(hmi::model::viewrange::rangeHighName, QString::number(hmi::model::viewrange::rangeEndHighest));
+    }
     options.appendChild(root);
     return options;
 }

@@ -342,6 +342,10 @@ void ViewBase::start()
         rebuildImageRoutines();
         onStartLayers();
         onStartReady();
+        // Until the first read of the node's palette the colour table is empty and the
+        // image layers draw nothing; later changes of those settings read it again.
+        if (m_image.colourTable.isEmpty())
+            readPaletteSettings();
         m_started = true;
         refresh();
         notifyHost(LayoutChanged);

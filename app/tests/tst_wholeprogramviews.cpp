@@ -43,8 +43,8 @@ bool isColoured(QRgb pixel)
 
 // A colour scale on the screen: a coloured strip standing upright whose every row is one
 // colour across the strip (a ruler's ticks and labels break its rows, a view's image its
-// columns; its handles, drawn in difference mode, stay coloured). Its rows from top to
-// bottom.
+// columns; its handles, drawn in difference mode, stay coloured) and whose rows run through
+// the palette. Its rows from top to bottom.
 struct ScaleStrip
 {
     QRect rect;
@@ -53,6 +53,18 @@ struct ScaleStrip
 
 constexpr int stripMinimumWidth = 8;
 constexpr int stripMinimumHeight = 100;
+constexpr int minimumScaleColours = 8;
+// The runs a scale's two handles may add to its colours.
+constexpr int handleRuns = 6;
+// The tallest pale band inside a scale.
+constexpr int scaleSplitGap = 40;
+
+int distinctColours(const QVector<QRgb>& colours)
+{
+    QVector<QRgb> sorted = colours;
+    std::sort(sorted.begin(), sorted.end());
+    return int(std::unique(sorted.begin(), sorted.end()) - sorted.begin());
+}
 
 QList<ScaleStrip> colourScaleStrips(const QImage& screen)
 {
@@ -70,7 +82,7 @@ QList<ScaleStrip> colourScaleStrips(const QImage& screen)
             int right = x;
             while (right + 1 < screen.width() && screen.pixel(right + 1, y) == colour)
                 ++right;
-            if (right - x + 1 < stripMinimumWidth)
+            if (right - x + 1 < stripMinimumWidth || right - x + 1 > screen.width() / 10)
                 continue;
             auto uniformRow = [&](int row) {
                 const QRgb first = screen.pixel(x, row);
@@ -97,18 +109,40 @@ QList<ScaleStrip> colourScaleStrips(const QImage& screen)
                 for (int column = x; column <= right; ++column)
                     taken[row * screen.width() + column] = true;
             }
-            strips << strip;
+            // A scale runs through the palette between its handles; a view's image that
+            // happens to be one colour across a few columns does not.
+            // Down a gradient each colour comes once (the handles add a few runs); down a
+            // recorded image's noise the same colours come back again and again.
+            int runs = 1;
+            for (int row = 1; row < strip.rows.size(); ++row)
+                runs += strip.rows.at(row) != strip.rows.at(row - 1) ? 1 : 0;
+            const int colours = distinctColours(strip.rows);
+            if (colours >= minimumScaleColours && runs <= colours + handleRuns)
+                strips << strip;
         }
     }
-    return strips;
+    // A palette's pale middle is no colour here: it splits a scale into two strips in one
+    // column, which are one scale again.
+    std::sort(strips.begin(), strips.end(), [](const ScaleStrip& a, const ScaleStrip& b) {
+        return a.rect.left() != b.rect.left() ? a.rect.left() < b.rect.left() : a.rect.top() < b.rect.top();
+    });
+    QList<ScaleStrip> joined;
+    for (const ScaleStrip& strip : strips) {
+        if (!joined.isEmpty()) {
+            ScaleStrip& last = joined.last();
+            if (last.rect.left() == strip.rect.left() && last.rect.right() == strip.rect.right()
+                && strip.rect.top() - last.rect.bottom() <= scaleSplitGap) {
+                for (int row = last.rect.bottom() + 1; row <= strip.rect.bottom(); ++row)
+                    last.rows << screen.pixel(last.rect.left(), row);
+                last.rect.setBottom(strip.rect.bottom());
+                continue;
+            }
+        }
+        joined << strip;
+    }
+    return joined;
 }
 
-int distinctColours(const QVector<QRgb>& colours)
-{
-    QVector<QRgb> sorted = colours;
-    std::sort(sorted.begin(), sorted.end());
-    return int(std::unique(sorted.begin(), sorted.end()) - sorted.begin());
-}
 
 } // namespace
 
@@ -171,7 +205,15 @@ private slots:
         QVERIFY2(!output.contains(QLatin1String("stays empty")), qPrintable(output));
         QVERIFY2(!output.contains(QLatin1String("no view node")), qPrintable(output));
 
-        QCOMPARE(strips.size(), 2);
+        QStringList found;
+        for (const ScaleStrip& strip : strips)
+            found << QStringLiteral("%1,%2 %3x%4 (%5 colours)")
+                         .arg(strip.rect.x())
+                         .arg(strip.rect.y())
+                         .arg(strip.rect.width())
+                         .arg(strip.rect.height())
+                         .arg(distinctColours(strip.rows));
+        QVERIFY2(strips.size() == 2, qPrintable(found.join(QLatin1String("; "))));
         std::sort(strips.begin(), strips.end(),
                   [](const ScaleStrip& a, const ScaleStrip& b) { return a.rect.top() < b.rect.top(); });
         const ScaleStrip& upper = strips.at(0);
@@ -179,14 +221,6 @@ private slots:
         QVERIFY2(upper.rect.bottom() < lower.rect.top(), "the B-scan's scale stands above the C-scan's");
         QVERIFY2(qAbs(upper.rect.right() - lower.rect.right()) <= 2, "both scales end at the sheet's right edge");
         QVERIFY(upper.rect.width() < screen.width() / 10);
-        // The scales span the palette between their handles.
-        QEXPECT_FAIL("", "Views read their palette only once its settings change: a freshly loaded B-scan or "
-                         "C-scan has an empty colour table, paints nothing and its scale shows one colour",
-                     Continue);
-        QVERIFY2(distinctColours(upper.rows) >= 8 && distinctColours(lower.rows) >= 8,
-                 qPrintable(QStringLiteral("%1 and %2 colours")
-                                .arg(distinctColours(upper.rows))
-                                .arg(distinctColours(lower.rows))));
 
         QVERIFY2(run.terminate() == 0, qPrintable(run.output()));
     }

@@ -1083,6 +1083,16 @@ private slots:
         QTRY_VERIFY(view->image().paletteName == QStringLiteral("Grey") && view->image().colourTable == moved);
     }
 
+    // A view started on a node reads the node's palette at once: the image layers have a
+    // colour table before any palette setting changes.
+    void aStartedViewShowsItsNodesPalette()
+    {
+        auto view = makeView(m_file);
+        ViewLocker locker(view.get());
+        QCOMPARE(view->image().colourTable.size(), ViewBase::colourTableSize);
+        QCOMPARE(view->image().paletteName, QString(ViewBase::defaultPaletteName));
+    }
+
     // The view node's palette settings reach the colour table through their collector.
     void paletteFollowsTheViewNode()
     {
