@@ -301,8 +301,9 @@ private slots:
         auto* cursor = qobject_cast<AngularCursor*>(hosted.view->cursors().at(hosted.view->cursors().indexOfId(id)));
         QVERIFY(cursor);
         const QPoint point = gridPointOf(cursor);
+        // The middle law, and the sample nearest the middle of the recording's window.
         QCOMPARE(point.x(), laws / 2);
-        QVERIFY(point.y() > 0 && point.y() < samples - 1);
+        QVERIFY2(std::abs(2 * point.y() - (samples - 1)) <= 2, qPrintable(QString::number(point.y())));
         cursor->updatePixelPositions();
 
         // Where the law and a sample lie on the screen: the law's band middle across, a
@@ -358,6 +359,8 @@ private slots:
         QTest::keyClick(&hosted.widget, Qt::Key_Left);
         QTest::keyClick(&hosted.widget, Qt::Key_Left);
         QCOMPARE(gridPointOf(cursor), point - QPoint(1, 0));
+        QTest::keyClick(&hosted.widget, Qt::Key_Down);
+        QCOMPARE(gridPointOf(cursor), point + QPoint(-1, 1));
     }
 
     // A new cursor stands on the middle line at the middle of the scan's sound-path
