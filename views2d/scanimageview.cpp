@@ -201,6 +201,43 @@ void ScanImageView::layOutLines()
     }
 }
 
+namespace {
+
+// The pixel whose centre falls in the middle of band `index` of `count` bands over
+// `extent` pixels: floor((index + 1/2) × extent / count).
+qint64 bandMiddlePixel(qint64 index, qint64 count, qint64 extent)
+{
+    const qint64 numerator = (2 * index + 1) * extent;
+    const qint64 denominator = 2 * count;
+    const qint64 quotient = numerator / denominator;
+    return numerator % denominator < 0 ? quotient - 1 : quotient;
+}
+
+} // namespace
+
+QPoint ScanImageView::pixelOfLineValue(int line, int value)
+{
+    ViewLocker locker(this);
+    const ViewImage& im = image();
+    const qint64 w = im.painter ? frontWidth(im) : std::max(0, im.width);
+    const qint64 h = im.painter ? frontHeight(im) : std::max(0, im.height);
+    const qint64 lines = m_shapeLines;
+    const qint64 length = m_shapeLength;
+    const int orientation = im.orientation;
+    if (orientation < 0 || orientation > 3 || lines <= 0 || length <= 0)
+        return QPoint();
+    const bool alongX = orientation < 2;
+    const qint64 across = bandMiddlePixel(line, lines, alongX ? w : h);
+    const qint64 along = bandMiddlePixel(value, length, alongX ? h : w);
+    const auto toInt = [](qint64 v) {
+        return int(std::clamp<qint64>(v, std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::max() / 2));
+    };
+    int x = toInt(alongX ? across : along);
+    int y = toInt(alongX ? along : across);
+    mirrorPixel(x, y);
+    return QPoint(x, y);
+}
+
 QList<qint64> ScanImageView::shownFrames(int count) const
 {
     qint64 first = 0;

@@ -126,6 +126,12 @@ public:
     // orientations 0 and 1 and along y for 2 and 3; every pixel unmapped for another
     // orientation or an empty shape. Caller holds the view lock.
     void layOutLines();
+    // The pixel whose centre shows value `value` of composed line `line` as layOutLines
+    // lays the shape out (the middle pixel of the line's band and of the value's), mirrored
+    // as the view mirrors its pixels; a line or value outside the shape lies on the same
+    // scale beyond its edge. Without a shape, or for an orientation outside 0 to 3, (0, 0).
+    // Caller holds the view lock.
+    QPoint pixelOfLineValue(int line, int value);
     // The frames of the shown window: the first shown position and the count after it,
     // positionsShown by default (none while it is 0). Takes the tree lock.
     QList<qint64> shownFrames(int count = -1) const;

@@ -361,6 +361,12 @@ void BScanView::horizontalValueRange(float& low, float& high)
         lineAxisRange(grid(), image(), low, high);
 }
 
+QPoint BScanView::pixelOfGridPoint(const int& line, const int& sample)
+{
+    // The picture's lines are the laws, frame after frame: the first frame's laws come first.
+    return pixelOfLineValue(line, sample);
+}
+
 void BScanView::verticalValueRange(float& low, float& high)
 {
     ViewLocker locker(this);

@@ -1,7 +1,9 @@
 // The angular cursor on views of the sample recording whose grid points map to pixels in
 // three ways: lines as columns (vertical rays), lines as rows (horizontal rays) and lines
 // fanned out from a point at the top (oblique rays, a true arc). The views are 200 x 100
-// pixels; the cursors draw into an image.
+// pixels; the cursors draw into an image. Then on the recording's B-scan as the view
+// factory makes it, in every orientation: the cursor stands on the pixels that show its
+// law and sample, and the arrow keys step it. Those pictures are saved to GRAB_DIR.
 
 #include "viewtestsupport.h"
 
@@ -18,9 +20,11 @@
 #include "model/state/cursorvariants.h"
 #include "model/state/displaypreferences.h"
 #include "model/state/gatecolours.h"
+#include "model/palettes/palettestore.h"
 #include "model/state/viewnode.h"
 #include "param/listparam.h"
 
+#include <QDir>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -152,6 +156,78 @@ int drawnAlong(const QImage& image, QPoint a, QPoint b)
     return count;
 }
 
+// How many of the pixels of a line from a to b hold the colour.
+int inColourAlong(const QImage& image, QPoint a, QPoint b, QRgb colour)
+{
+    const int steps = std::max({std::abs(b.x() - a.x()), std::abs(b.y() - a.y()), 1});
+    int count = 0;
+    for (int i = 0; i <= steps; ++i) {
+        const QPoint at(a.x() + (b.x() - a.x()) * i / steps, a.y() + (b.y() - a.y()) * i / steps);
+        if (image.rect().contains(at) && (image.pixel(at) & 0xFFFFFF) == (colour & 0xFFFFFF))
+            ++count;
+    }
+    return count;
+}
+
+// The B-scan as a sheet shows it, with its first picture drawn.
+struct HostedBScan : HostedView
+{
+    HostedBScan(FileNode* file, QSize size, int orientation)
+        : HostedView(file, BScanView::typeCode, size, orientation)
+    {
+        if (!view)
+            return;
+        view->applyPalette(QLatin1String(ViewBase::defaultPaletteName), 0.0, 10000.0, 0.0, true);
+        // Its layout item hands the widget its view: the keys reach the view.
+        widget.setView(view.get());
+    }
+    ~HostedBScan() { widget.setView(nullptr); }
+    ScanImageView* scanView() const { return dynamic_cast<ScanImageView*>(view.get()); }
+    bool pictureDrawn()
+    {
+        return QTest::qWaitFor(
+            [this] {
+                ViewLocker locker(view.get());
+                const ViewImage& im = view->image();
+                return scanView()->shapeLines() > 0 && !view->worker()->heldResults().isEmpty()
+                       && im.indexMap.size() == im.width * im.height;
+            },
+            flowTimeoutMs);
+    }
+    // The composed line and value the picture shows at a screen pixel, unmirrored as the
+    // painter context mirrors the picture; false where it shows none.
+    bool shownAt(QPoint pixel, int& line, int& value)
+    {
+        ViewLocker locker(view.get());
+        const ViewImage& im = view->image();
+        const int x = view->mirrorsX() ? im.width - 1 - pixel.x() : pixel.x();
+        const int y = view->mirrorsY() ? im.height - 1 - pixel.y() : pixel.y();
+        if (x < 0 || y < 0 || x >= im.width || y >= im.height)
+            return false;
+        const int index = im.indexMap.at(y * im.width + x);
+        const int length = scanView()->shapeLineLength();
+        if (index < 0 || length <= 0)
+            return false;
+        line = index / length;
+        value = index % length;
+        return true;
+    }
+    QImage painted(bool labels)
+    {
+        auto& preferences = hmi::model::DisplayPreferences::instance();
+        const bool before = preferences.autoShowPosition;
+        preferences.autoShowPosition = labels;
+        QImage image(view->image().width, view->image().height, QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        {
+            QPainter painter(&image);
+            view->paint(&painter);
+        }
+        preferences.autoShowPosition = before;
+        return image;
+    }
+};
+
 QMouseEvent pressAt(QPoint position)
 {
     return QMouseEvent(QEvent::MouseButtonPress, position, position, position, Qt::LeftButton, Qt::LeftButton,
@@ -171,6 +247,7 @@ private slots:
     {
         QVERIFY2(QFileInfo::exists(runFile("kdu")), "the SampleData fixture's recording is missing");
         m_unit = setUpViewTests();
+        hmi::model::loadPaletteDirectory(QStringLiteral(":/palettes"), true);
         auto& preferences = hmi::model::DisplayPreferences::instance();
         preferences.targetPixelSize = 4;
         preferences.cursorLineWidth = 1;
@@ -189,6 +266,101 @@ private slots:
         hmi::model::DisplayPreferences::instance().autoShowPosition = true;
         hmi::model::closeAllFiles();
         QCoreApplication::processEvents();
+    }
+
+    // On the recording's B-scan (the laws across, 40 pixels each, and four samples a
+    // pixel along) a new cursor stands on the middle law at the middle of the window: its
+    // target on the pixel that shows that law and sample, its ray along the law's band
+    // from the first sample to the last, its arc through the same sample of every law.
+    // The arrow keys step it from law to law.
+    void onTheRecordingsBScan_data()
+    {
+        QTest::addColumn<int>("orientation");
+        for (int orientation = 0; orientation < 4; ++orientation)
+            QTest::addRow("orientation %d", orientation) << orientation;
+    }
+    void onTheRecordingsBScan()
+    {
+        QFETCH(int, orientation);
+        const int laws = lawCount();
+        const int samples = plate().samples;
+        const bool alongX = orientation < 2;
+        const int across = 40 * laws;
+        const int along = samples / 4;
+        const QSize size = alongX ? QSize(across, along) : QSize(along, across);
+        FileNode* file = openFile(runFile("vldata"));
+        HostedBScan hosted(file, size, orientation);
+        QVERIFY(hosted.view);
+        QVERIFY(hosted.pictureDrawn());
+        QCOMPARE(hosted.scanView()->shapeLines(), laws);
+        QCOMPARE(hosted.scanView()->shapeLineLength(), samples);
+        const QImage bare = hosted.painted(false);
+
+        const QString id = hosted.view->addAngularCursor(-1);
+        QVERIFY(!id.isEmpty());
+        auto* cursor = qobject_cast<AngularCursor*>(hosted.view->cursors().at(hosted.view->cursors().indexOfId(id)));
+        QVERIFY(cursor);
+        const QPoint point = gridPointOf(cursor);
+        // The middle law, and the sample nearest the middle of the recording's window.
+        QCOMPARE(point.x(), laws / 2);
+        QVERIFY2(std::abs(2 * point.y() - (samples - 1)) <= 2, qPrintable(QString::number(point.y())));
+        cursor->updatePixelPositions();
+
+        // Where the law and a sample lie on the screen: the law's band middle across, a
+        // pixel of four samples along, mirrored as the view mirrors.
+        auto expected = [&](int law, int sample) {
+            int x = alongX ? 40 * law + 20 : sample / 4;
+            int y = alongX ? sample / 4 : 40 * law + 20;
+            if (orientation == 1)
+                x = size.width() - x;
+            if (orientation == 3)
+                y = size.height() - y;
+            return QPoint(x, y);
+        };
+        QCOMPARE(cursor->targetPixel(), expected(point.x(), point.y()));
+        QCOMPARE(cursor->rayStart(), expected(point.x(), 0));
+        QCOMPARE(cursor->rayEnd(), expected(point.x(), samples - 1));
+        QVector<QPoint> arc;
+        for (int law : AngularCursor::arcLines(laws))
+            arc.append(expected(law, point.y()));
+        QCOMPARE(cursor->arcPixels(), arc);
+        // The picture agrees: under the target it shows the cursor's law and sample.
+        int line = -1;
+        int value = -1;
+        QVERIFY(hosted.shownAt(cursor->targetPixel(), line, value));
+        QCOMPARE(line, point.x());
+        QVERIFY2(std::abs(value - point.y()) < 4, qPrintable(QStringLiteral("sample %1 shown at the target").arg(value)));
+
+        // Drawn over the picture: the ray's and the arc's pixels in the cursor's colour,
+        // which the picture alone does not hold along them.
+        const QImage image = hosted.painted(false);
+        const QRgb colour = cursor->color();
+        const QPoint p = cursor->rayStart();
+        const QPoint q = cursor->rayEnd();
+        const int rayLength = std::max(std::abs(q.x() - p.x()), std::abs(q.y() - p.y())) + 1;
+        QCOMPARE(inColourAlong(image, p, q, colour), rayLength);
+        QVERIFY(inColourAlong(bare, p, q, colour) < rayLength);
+        for (int i = 1; i < arc.size(); ++i) {
+            const int length = std::max(std::abs(arc[i].x() - arc[i - 1].x()), std::abs(arc[i].y() - arc[i - 1].y())) + 1;
+            QCOMPARE(inColourAlong(image, arc[i - 1], arc[i], colour), length);
+        }
+        const int s = int(hmi::model::DisplayPreferences::instance().targetPixelSize);
+        const QPoint t = cursor->targetPixel();
+        QCOMPARE(inColourAlong(image, t + QPoint(-s, -s), t + QPoint(s - 1, -s), colour), 2 * s);
+        QVERIFY(QDir().mkpath(QStringLiteral(GRAB_DIR)));
+        QVERIFY(hosted.painted(true).save(QStringLiteral(GRAB_DIR "/bscan-orientation%1.png").arg(orientation)));
+
+        // The arrow keys on the view's widget step the current cursor along the laws.
+        hosted.view->cursors().setCurrent(hosted.view->cursors().indexOfId(id));
+        QTest::keyClick(&hosted.widget, Qt::Key_Right);
+        QCOMPARE(gridPointOf(cursor), point + QPoint(1, 0));
+        cursor->updatePixelPositions();
+        QCOMPARE(cursor->targetPixel(), expected(point.x() + 1, point.y()));
+        QTest::keyClick(&hosted.widget, Qt::Key_Left);
+        QTest::keyClick(&hosted.widget, Qt::Key_Left);
+        QCOMPARE(gridPointOf(cursor), point - QPoint(1, 0));
+        QTest::keyClick(&hosted.widget, Qt::Key_Down);
+        QCOMPARE(gridPointOf(cursor), point + QPoint(-1, 1));
     }
 
     // A new cursor stands on the middle line at the middle of the scan's sound-path
