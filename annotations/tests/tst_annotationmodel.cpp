@@ -6,7 +6,6 @@
 
 #include "annotations/annotationcolumns.h"
 #include "annotations/annotationmodel.h"
-#include "model/state/annotationtext.h"
 
 #include <QAbstractItemModelTester>
 #include <QtTest>
@@ -54,14 +53,15 @@ private slots:
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("order");
         QTest::newRow("none") << QStringList() << QStringList();
-        QTest::newRow("attribute 8") << QStringList{"amplitude"} << QStringList{"amplitude"};
+        QTest::newRow("attribute 8") << QStringList{"evalAmplitude1"} << QStringList{"evalAmplitude1"};
         QTest::newRow("attribute 8 after view and type")
-            << QStringList{"amplitude", "colour", "comment"} << QStringList{"comment", "colour", "amplitude"};
+            << QStringList{"evalAmplitude1", "cursorType", "viewName"}
+            << QStringList{"viewName", "cursorType", "evalAmplitude1"};
         QTest::newRow("group ends")
-            << QStringList{"notes", "depthEnd", "referenceRatio", "scanStart", "status"}
-            << QStringList{"scanStart", "depthEnd", "referenceRatio", "status", "notes"};
-        QTest::newRow("user texts last") << QStringList{"customColumn2", "scanLength", "customColumn1", "colour"}
-                                         << QStringList{"colour", "scanLength", "customColumn1", "customColumn2"};
+            << QStringList{"evalBoxValue", "boxValue17", "evalPosition2", "extent0", "boundStart0"}
+            << QStringList{"extent0", "boxValue17", "evalPosition2", "boundStart0", "evalBoxValue"};
+        QTest::newRow("user texts last") << QStringList{"customColumn2", "extent2", "customColumn1", "cursorType"}
+                                         << QStringList{"cursorType", "extent2", "customColumn1", "customColumn2"};
     }
     void columnsPerPreferences()
     {
@@ -95,14 +95,14 @@ private slots:
         QTest::addColumn<QString>("flag");
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("number");
-        QTest::newRow("view") << "comment" << int(Place::View) << 0;
-        QTest::newRow("type") << "colour" << int(Place::Type) << 0;
-        QTest::newRow("first of the first group") << "scanStart" << int(Place::Attribute) << 0;
-        QTest::newRow("last of the first group") << "depthEnd" << int(Place::Attribute) << 7;
-        QTest::newRow("first of the second group") << "amplitude" << int(Place::Attribute) << 8;
-        QTest::newRow("last of the second group") << "referenceRatio" << int(Place::Attribute) << 17;
-        QTest::newRow("first of the third group") << "status" << int(Place::Attribute) << 18;
-        QTest::newRow("last of the third group") << "notes" << int(Place::Attribute) << 27;
+        QTest::newRow("view") << "viewName" << int(Place::View) << 0;
+        QTest::newRow("type") << "cursorType" << int(Place::Type) << 0;
+        QTest::newRow("first of the first group") << "extent0" << int(Place::Attribute) << 0;
+        QTest::newRow("last of the first group") << "boxValue17" << int(Place::Attribute) << 7;
+        QTest::newRow("first of the second group") << "evalAmplitude1" << int(Place::Attribute) << 8;
+        QTest::newRow("last of the second group") << "evalPosition2" << int(Place::Attribute) << 17;
+        QTest::newRow("first of the third group") << "boundStart0" << int(Place::Attribute) << 18;
+        QTest::newRow("last of the third group") << "evalBoxValue" << int(Place::Attribute) << 27;
         QTest::newRow("first user text") << "customColumn1" << int(Place::UserText) << 0;
         QTest::newRow("fourth user text") << "customColumn4" << int(Place::UserText) << 3;
         QTest::newRow("not a flag") << "" << int(Place::None) << 0;
@@ -119,18 +119,26 @@ private slots:
     }
 
     // Each kind's cell: its text, alignment, flags, and the group title and tool tip it
-    // shares with the header.
+    // shares with the header; the header and group titles are the switch's and its
+    // group's labels.
     void cellsPerKind_data()
     {
         QTest::addColumn<QString>("flag");
         QTest::addColumn<QVariant>("display");
         QTest::addColumn<int>("alignment");
         QTest::addColumn<int>("flags");
-        QTest::newRow("view") << "comment" << QVariant(QStringLiteral("B-scan")) << 0x81 << 33;
-        QTest::newRow("type") << "colour" << QVariant(QStringLiteral("RectBox")) << 0x84 << 33;
-        // An attribute's cell is the annotation model's text of that attribute (number 15 here).
-        QTest::newRow("attribute") << "gain" << QVariant(15) << 0x82 << 33;
-        QTest::newRow("user text") << "customColumn3" << QVariant(QStringLiteral("third")) << 0x81 << 35;
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("group");
+        QTest::newRow("view") << "viewName" << QVariant(QStringLiteral("B-scan")) << 0x81 << 33 << "View"
+                              << "General";
+        QTest::newRow("type") << "cursorType" << QVariant(QStringLiteral("RectBox")) << 0x84 << 33 << "Type"
+                              << "General";
+        QTest::newRow("attribute") << "evalAmplitude1" << QVariant(QStringLiteral("80.0%")) << 0x82 << 33
+                                   << "Amplitude" << "Evaluation";
+        QTest::newRow("attribute in the last group") << "boundLength1" << QVariant(QStringLiteral("3.50mm")) << 0x82
+                                                     << 33 << "Length (axis 2)" << "Bounds and box value";
+        QTest::newRow("user text") << "customColumn3" << QVariant(QStringLiteral("third")) << 0x81 << 35
+                                   << "User text 3" << "General";
     }
     void cellsPerKind()
     {
@@ -138,29 +146,34 @@ private slots:
         QFETCH(QVariant, display);
         QFETCH(int, alignment);
         QFETCH(int, flags);
+        QFETCH(QString, header);
+        QFETCH(QString, group);
         Scene scene = makeScene();
         scene.addView(QStringLiteral("view1"), QStringLiteral("A-scan"));
         scene.addView(QStringLiteral("view2"), QStringLiteral("B-scan"));
         AnnotationEntryNode* zone = scene.addAnnotation(QStringLiteral("zone1"), QStringLiteral("view2"));
         zone->setUserText(QStringLiteral("third"), 2);
+        {
+            ParamSysLocker locker;
+            zone->evalAmplitude1.setValue(80.0);
+            zone->setAxisBounds(1.0, 4.5, 1);
+        }
         showColumns({flag});
         std::unique_ptr<AnnotationModel> model = modelOf(scene);
         QCOMPARE(model->columnCount(), 3);
         const QModelIndex cell = model->index(0, 2);
-        QString expected = display.toString();
-        if (display.userType() == QMetaType::Int) {
-            ParamSysLocker locker;
-            expected = hmi::model::AnnotationText::text(hmi::model::AnnotationText::Attribute(display.toInt()), *zone);
-        }
-        QCOMPARE(model->data(cell, Qt::DisplayRole).toString(), expected);
+        QCOMPARE(model->data(cell, Qt::DisplayRole).toString(), display.toString());
         QCOMPARE(model->data(cell, Qt::TextAlignmentRole).toInt(), alignment);
         QCOMPARE(int(model->flags(cell) & ~Qt::ItemIsDragEnabled), flags);
-        QCOMPARE(model->data(cell, roles::GroupTitleRole).toString(), groupLabelOf(flag));
+        QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), header);
+        QCOMPARE(model->headerData(2, Qt::Horizontal, Qt::UserRole).toString(), group);
+        QCOMPARE(model->data(cell, roles::GroupTitleRole).toString(), group);
         QString description;
         {
             ParamSysLocker locker;
             description = columnFlags().value(flag)->infoText();
         }
+        QVERIFY(!description.isEmpty());
         QCOMPARE(model->data(cell, Qt::ToolTipRole).toString(), description);
         QCOMPARE(model->data(cell, Qt::StatusTipRole).toString(), description);
         // The row's node stays where the tree model keeps it.
@@ -242,7 +255,7 @@ private slots:
                 new CursorNode(scene.worker->itemsB, QStringLiteral("gate"), -1, CursorNode::RectBoxKind,
                                defaultStylePair(), QStringLiteral("view1"));
         }
-        showColumns({QStringLiteral("comment"), QStringLiteral("colour"), QStringLiteral("customColumn1")});
+        showColumns({QStringLiteral("viewName"), QStringLiteral("cursorType"), QStringLiteral("customColumn1")});
         std::unique_ptr<AnnotationModel> model = modelOf(scene);
         QCOMPARE(model->columnCount(), 5);
         for (int column = 0; column < model->columnCount(); ++column) {
@@ -263,9 +276,9 @@ private slots:
         showColumns({});
         std::unique_ptr<AnnotationModel> model = modelOf(scene);
         QCOMPARE(model->columnCount(), 2);
-        showColumns({QStringLiteral("amplitude"), QStringLiteral("customColumn4")});
+        showColumns({QStringLiteral("evalAmplitude1"), QStringLiteral("customColumn4")});
         deliverQueued();
-        QCOMPARE(headersOf(*model).mid(2), (QStringList{labelOf(QStringLiteral("amplitude")),
+        QCOMPARE(headersOf(*model).mid(2), (QStringList{labelOf(QStringLiteral("evalAmplitude1")),
                                                         labelOf(QStringLiteral("customColumn4"))}));
         QCOMPARE(model->rowCount(), 1);
         showColumns({});

@@ -65,7 +65,7 @@ private slots:
     void emptyTableText()
     {
         Scene scene = makeScene();
-        showColumns({QStringLiteral("comment")});
+        showColumns({QStringLiteral("viewName")});
         ShownTable table = showTable(scene);
         QCOMPARE(AnnotationTableView::emptyText(), QStringLiteral("No Annotations"));
         const QColor base = table.view->palette().color(QPalette::Base);
@@ -93,14 +93,15 @@ private slots:
         QTest::addColumn<QStringList>("runs");
         QTest::newRow("lock and name") << QStringList() << QStringList{"0-1:-"};
         QTest::newRow("view and type merged")
-            << QStringList{"comment", "colour"} << QStringList{"0-1:-", "2-3:comment"};
+            << QStringList{"viewName", "cursorType"} << QStringList{"0-1:-", "2-3:viewName"};
         QTest::newRow("same group apart")
-            << QStringList{"comment", "amplitude", "gain", "customColumn1"}
-            << QStringList{"0-1:-", "2-2:comment", "3-4:amplitude", "5-5:comment"};
+            << QStringList{"viewName", "evalAmplitude1", "eval3Position2", "customColumn1"}
+            << QStringList{"0-1:-", "2-2:viewName", "3-4:evalAmplitude1", "5-5:viewName"};
         QTest::newRow("every group")
-            << QStringList{"comment", "colour", "scanStart", "depthEnd", "amplitude", "status", "notes",
-                           "customColumn1", "customColumn2"}
-            << QStringList{"0-1:-", "2-3:comment", "4-5:scanStart", "6-6:amplitude", "7-8:status", "9-10:comment"};
+            << QStringList{"viewName", "cursorType", "extent0", "boxValue17", "evalAmplitude1", "boundStart0",
+                           "evalBoxValue", "customColumn1", "customColumn2"}
+            << QStringList{"0-1:-", "2-3:viewName", "4-5:extent0", "6-6:evalAmplitude1", "7-8:boundStart0",
+                           "9-10:viewName"};
     }
     void groupRuns()
     {
@@ -138,7 +139,7 @@ private slots:
     {
         Scene scene = makeScene();
         scene.addAnnotation(QStringLiteral("zone1"), QStringLiteral("view1"));
-        showColumns({QStringLiteral("comment")});
+        showColumns({QStringLiteral("viewName")});
         ShownTable table = showTable(scene);
         QHeaderView plain(Qt::Horizontal);
         plain.setFont(table.view->annotationHeader()->font());

@@ -18,6 +18,7 @@ private slots:
         QTest::newRow("medium only") << QStringLiteral("soundPath") << true << false << true;
         QTest::newRow("label only") << QStringLiteral("U(r)") << true << false << false;
         QTest::newRow("long only") << QStringLiteral("gain") << true << true << false;
+        QTest::newRow("column switch") << QStringLiteral("boundLength2") << true << true << false;
         QTest::newRow("unknown") << QStringLiteral("noSuchKey") << false << false << false;
         QTest::newRow("case differs") << QStringLiteral("DepthA") << false << false << false;
         QTest::newRow("empty") << QString() << false << false << false;

@@ -10,17 +10,21 @@ constexpr char numberedNameTemplate[] = "customColumn%1";
 
 const char extraColumnName[] = "customColumnExtra";
 
+// The general group's fixed switches show the view and the cursor type; the other groups'
+// switches are named after the attribute text each shows, attribute numbers 0 to 27 in
+// order. The names are the keys of the switches' texts as well.
 const QVector<ColumnGroupNames>& annotationColumnNames()
 {
     static const QVector<ColumnGroupNames> names = {
-        {"commentColumns", {"comment", "colour"}},
-        {"positionColumns",
-         {"scanStart", "scanEnd", "scanLength", "indexStart", "indexEnd", "indexLength", "depthStart", "depthEnd"}},
-        {"amplitudeColumns",
-         {"amplitude", "amplitudeRatio", "peakScan", "peakIndex", "peakDepth", "peakPath", "peakTime", "gain",
-          "referenceGain", "referenceRatio"}},
-        {"recordColumns",
-         {"status", "inspector", "date", "time", "scanName", "probeName", "channel", "beamAngle", "skew", "notes"}},
+        {"generalColumns", {"viewName", "cursorType"}},
+        {"boxColumns",
+         {"extent0", "extent1", "extent2", "planeArea", "boxValue4", "boxPosition1", "boxPosition2", "boxValue17"}},
+        {"evaluationColumns",
+         {"evalAmplitude1", "evalAmplitudeDb", "evalAmplitude2", "evalPosition0", "eval1Position2", "eval1Value17",
+          "eval2Position2", "eval3Position2", "evalPosition1", "evalPosition2"}},
+        {"boundColumns",
+         {"boundStart0", "boundEnd0", "boundLength0", "boundStart1", "boundEnd1", "boundLength1", "boundStart2",
+          "boundEnd2", "boundLength2", "evalBoxValue"}},
     };
     return names;
 }
@@ -77,9 +81,9 @@ AnnotationColumns::AnnotationColumns(Param* parent, const QString& name)
 {
     const QVector<ColumnGroupNames>& names = annotationColumnNames();
     m_columnList = new AnnotationColumnList(this, QString::fromLatin1(names.at(0).groupName));
-    new PositionColumns(this, QString::fromLatin1(names.at(1).groupName), names.at(1).flagNames);
-    new AmplitudeColumns(this, QString::fromLatin1(names.at(2).groupName), names.at(2).flagNames);
-    new RecordColumns(this, QString::fromLatin1(names.at(3).groupName), names.at(3).flagNames);
+    new BoxColumns(this, QString::fromLatin1(names.at(1).groupName), names.at(1).flagNames);
+    new EvaluationColumns(this, QString::fromLatin1(names.at(2).groupName), names.at(2).flagNames);
+    new BoundColumns(this, QString::fromLatin1(names.at(3).groupName), names.at(3).flagNames);
 }
 
 } // namespace hmi::model::prefs

@@ -30,11 +30,13 @@ public:
     }
 };
 
-using PositionColumns = ColumnGroup<P::PositionColumns>;
-using AmplitudeColumns = ColumnGroup<P::AmplitudeColumns>;
-using RecordColumns = ColumnGroup<P::RecordColumns>;
+// The attribute numbers 0 to 7, 8 to 17 and 18 to 27 of the annotation texts.
+using BoxColumns = ColumnGroup<P::BoxColumns>;
+using EvaluationColumns = ColumnGroup<P::EvaluationColumns>;
+using BoundColumns = ColumnGroup<P::BoundColumns>;
 
-// Two fixed flags, then numbered flags that the group keeps in a list of its own.
+// The general group: the view and type flags, then numbered flags, one per user text of
+// an annotation, that the group keeps in a list of its own.
 class AnnotationColumnList : public ColumnGroup<P::AnnotationColumnList>
 {
 public:

@@ -197,19 +197,31 @@ constexpr Row preferenceRows[] = {
         .minimum(0.0),
     Row("RootSection::AnnotationColumnsNode").kind(2),
     Row("RootSection::AnnotationColumnList")
-        .longLabel(QT_TRANSLATE_NOOP("hmi::param::Param", "Comment and custom columns"))
+        .longLabel(QT_TRANSLATE_NOOP("hmi::param::Param", "General"))
+        .infoText(QT_TRANSLATE_NOOP("hmi::param::Param",
+                                    "The view and the cursor type of each annotation, and the texts the inspector "
+                                    "writes for it."))
         .translatedIn("hmi::param::Param")
         .kind(2),
     Row("RootSection::OptionGroup3")
-        .longLabel(QT_TRANSLATE_NOOP("hmi::param::Param", "Position columns"))
+        .longLabel(QT_TRANSLATE_NOOP("hmi::param::Param", "Box"))
+        .infoText(QT_TRANSLATE_NOOP("hmi::param::Param",
+                                    "What the box's corners and its measurement point give: extents, area and "
+                                    "point positions."))
         .translatedIn("hmi::param::Param")
         .kind(2),
     Row("RootSection::OptionGroup1")
-        .longLabel(QT_TRANSLATE_NOOP("hmi::param::Param", "Amplitude columns"))
+        .longLabel(QT_TRANSLATE_NOOP("hmi::param::Param", "Evaluation"))
+        .infoText(QT_TRANSLATE_NOOP("hmi::param::Param",
+                                    "What the last evaluation of the data inside the box found: amplitudes and "
+                                    "measured points."))
         .translatedIn("hmi::param::Param")
         .kind(2),
     Row("RootSection::OptionGroup4")
-        .longLabel(QT_TRANSLATE_NOOP("hmi::param::Param", "Record columns"))
+        .longLabel(QT_TRANSLATE_NOOP("hmi::param::Param", "Bounds and box value"))
+        .infoText(QT_TRANSLATE_NOOP("hmi::param::Param",
+                                    "Where the box starts and ends along each data axis, its length there, and the "
+                                    "box value of the last evaluation."))
         .translatedIn("hmi::param::Param")
         .kind(2)
         .dataType(2),

@@ -50,9 +50,9 @@
     X(StartupReference, param::NodeRef<double>)                                                                        \
     X(AnnotationColumns, param::Param)                                                                                 \
     X(AnnotationColumnList, param::Param)                                                                              \
-    X(PositionColumns, param::Param)                                                                                   \
-    X(AmplitudeColumns, param::Param)                                                                                  \
-    X(RecordColumns, param::Param)                                                                                     \
+    X(BoxColumns, param::Param)                                                                                        \
+    X(EvaluationColumns, param::Param)                                                                                 \
+    X(BoundColumns, param::Param)                                                                                      \
     X(ColumnFlag, ParameterLeaf<param::BooleanLeaf>)
 
 namespace hmi::model {

@@ -479,12 +479,13 @@ private slots:
         }
         columns << prefs::numberedColumnName(1) << QString::fromLatin1(prefs::extraColumnName);
         QCOMPARE(columns,
-                 QStringList({"commentColumns", "comment", "colour", "positionColumns", "scanStart", "scanEnd",
-                              "scanLength", "indexStart", "indexEnd", "indexLength", "depthStart", "depthEnd",
-                              "amplitudeColumns", "amplitude", "amplitudeRatio", "peakScan", "peakIndex",
-                              "peakDepth", "peakPath", "peakTime", "gain", "referenceGain", "referenceRatio",
-                              "recordColumns", "status", "inspector", "date", "time", "scanName", "probeName",
-                              "channel", "beamAngle", "skew", "notes", "customColumn1", "customColumnExtra"}));
+                 QStringList({"generalColumns", "viewName", "cursorType", "boxColumns", "extent0", "extent1",
+                              "extent2", "planeArea", "boxValue4", "boxPosition1", "boxPosition2", "boxValue17",
+                              "evaluationColumns", "evalAmplitude1", "evalAmplitudeDb", "evalAmplitude2",
+                              "evalPosition0", "eval1Position2", "eval1Value17", "eval2Position2", "eval3Position2",
+                              "evalPosition1", "evalPosition2", "boundColumns", "boundStart0", "boundEnd0",
+                              "boundLength0", "boundStart1", "boundEnd1", "boundLength1", "boundStart2", "boundEnd2",
+                              "boundLength2", "evalBoxValue", "customColumn1", "customColumnExtra"}));
 
         QStringList classes;
         for (const NodeClassRow& row : nodeClassRows)

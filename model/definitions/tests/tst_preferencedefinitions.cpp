@@ -26,16 +26,21 @@ private slots:
     }
 
     // Every column shows in a new section: each flag is true, its saved copy still false,
-    // and its texts come from the label table under its own name.
+    // and its texts come from the label table under its own name: a title of its own (not
+    // the name) and a definition. The groups' labels title the table's grouped headers.
     void columnsAllShownAtFirst()
     {
         ParamSysLocker locker;
         AnnotationColumns columns(nullptr, QStringLiteral("annotationColumns"));
         QStringList groups;
+        QStringList groupLabels;
+        QStringList labels;
         QVector<int> flagCounts;
         int flags = 0;
         for (Param* group : columns.children()) {
             groups << group->className();
+            groupLabels << group->label();
+            QVERIFY(!group->infoText().isEmpty());
             flagCounts << group->childCount();
             QCOMPARE(group->kind(), 2);
             for (Param* child : group->children()) {
@@ -46,16 +51,23 @@ private slots:
                 QCOMPARE(flag->textKey(), flag->objectName());
                 QCOMPARE(flag->flags(), Param::Flags(0x57));
                 QCOMPARE(flag->defaultValue(), true);
+                QVERIFY2(!flag->label().isEmpty() && flag->label() != flag->objectName(),
+                         qPrintable(flag->objectName()));
+                QVERIFY2(!flag->infoText().isEmpty(), qPrintable(flag->objectName()));
+                labels << flag->label();
                 ++flags;
             }
         }
+        QCOMPARE(groupLabels, QStringList({"General", "Box", "Evaluation", "Bounds and box value"}));
+        // One title per column, so that no two headers read alike.
+        labels.removeDuplicates();
+        QCOMPARE(labels.size(), flags);
         QCOMPARE(groups, QStringList({"RootSection::AnnotationColumnList", "RootSection::OptionGroup3",
                                       "RootSection::OptionGroup1", "RootSection::OptionGroup4"}));
         QCOMPARE(flagCounts, QVector<int>({6, 8, 10, 10}));
         QCOMPARE(flags, 34);
         QCOMPARE(columns.kind(), 2);
         QCOMPARE(columns.children().at(3)->dataType(), 2);
-        QCOMPARE(columns.children().at(1)->longLabel(), QStringLiteral("Position columns"));
         ParamSys::deliverNotifications();
     }
 
@@ -63,12 +75,12 @@ private slots:
     {
         ParamSysLocker locker;
         Param owner(nullptr, QStringLiteral("owner"));
-        AnnotationColumnList list(&owner, QStringLiteral("commentColumns"));
+        AnnotationColumnList list(&owner, QStringLiteral("generalColumns"));
         QCOMPARE(list.count(), 4);
         QStringList names;
         for (Param* child : list.children())
             names << child->objectName();
-        QCOMPARE(names, QStringList({"comment", "colour", "customColumn1", "customColumn2", "customColumn3",
+        QCOMPARE(names, QStringList({"viewName", "cursorType", "customColumn1", "customColumn2", "customColumn3",
                                      "customColumn4"}));
         for (int i = 0; i < 4; ++i)
             QCOMPARE(list.element(i)->objectName(), names.at(2 + i));
@@ -80,6 +92,7 @@ private slots:
         QCOMPARE(list.count(), 5);
         QCOMPARE(list.element(4)->objectName(), QString::fromLatin1(extraColumnName));
         QVERIFY(!list.element(4)->value());
+        QCOMPARE(list.element(4)->label(), QStringLiteral("Further user text"));
         QVERIFY(!dynamic_cast<ColumnFlag*>(list.element(4)));
         ParamSys::deliverNotifications();
     }
@@ -89,7 +102,7 @@ private slots:
         QStringList destroyed;
         {
             ParamSysLocker locker;
-            AnnotationColumnList list(nullptr, QStringLiteral("commentColumns"));
+            AnnotationColumnList list(nullptr, QStringLiteral("generalColumns"));
             for (Param* child : list.children())
                 connect(child, &QObject::destroyed, this,
                         [&destroyed, name = child->objectName()] { destroyed << name; });

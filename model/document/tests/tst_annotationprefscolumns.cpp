@@ -30,7 +30,7 @@ struct ColumnsFixture
     ColumnsFixture()
     {
         ParamSysLocker locker;
-        group = std::make_unique<PositionColumns>(nullptr, QStringLiteral("positionColumns"),
+        group = std::make_unique<BoxColumns>(nullptr, QStringLiteral("boxColumns"),
                                                   QVector<const char*>{"first", "second"});
         stranger = new BooleanLeaf(group.get(), QStringLiteral("stranger"), true);
         ParamSys::deliverNotifications();
@@ -56,7 +56,7 @@ struct ColumnsFixture
     }
     QModelIndex index(int row, Column column) const { return model->index(row, column); }
 
-    std::unique_ptr<PositionColumns> group;
+    std::unique_ptr<BoxColumns> group;
     BooleanLeaf* stranger = nullptr;
     std::unique_ptr<ParamTreeModel> model;
     std::unique_ptr<QAbstractItemModelTester> tester;

@@ -474,7 +474,7 @@ private slots:
         QStringList names;
         for (ValueLeaf<bool>* flag : all)
             names << flag->objectName();
-        QCOMPARE(names.mid(0, 3), QStringList({"comment", "colour", "scanStart"}));
+        QCOMPARE(names.mid(0, 3), QStringList({"viewName", "cursorType", "extent0"}));
         QCOMPARE(names.mid(30), QStringList({"customColumn1", "customColumn2", "customColumn3", "customColumn4"}));
         AnnotationColumnList& list = columns.columnList();
         QCOMPARE(list.element(7), list.element(0));
