@@ -124,8 +124,9 @@ class TestAnnotationDialogs : public WindowFixture
     Q_OBJECT
 
 private slots:
-    // Each switch sits under its group, in the preferences' order, with its description,
-    // its column title and a check box that shows its value; groups have no box.
+    // Each switch sits under its group, in the preferences' order, with its definition,
+    // its column title and a check box that shows its value; groups have no box. Every
+    // switch reads as what its column shows, never as its stored name.
     void columnsDialogShowsTheSwitches()
     {
         AnnotationPreferenceDialog dialog(nullptr, QStringLiteral("annotpreferenceDialog"));
@@ -144,29 +145,52 @@ private slots:
         }
         QCoreApplication::processEvents();
         QCOMPARE(model->rowCount(), groups.size());
+        QStringList groupTitles;
+        // Per stored name: the column title and the definition the dialog shows.
+        QHash<QString, QStringList> shown;
         for (int g = 0; g < groups.size(); ++g) {
             const QModelIndex group = model->index(g, 0);
-            {
-                ParamSysLocker locker;
-                QCOMPARE(model->index(g, AnnotationPreferenceDialog::NameColumn).data().toString(),
-                         groups.at(g).first()->parentParam()->label());
-            }
+            groupTitles << model->index(g, AnnotationPreferenceDialog::NameColumn).data().toString();
             QVERIFY(!group.data().isValid());
             QVERIFY(!model->index(g, AnnotationPreferenceDialog::CheckColumn).data(Qt::CheckStateRole).isValid());
             QVERIFY(dialog.tree()->isExpanded(group));
             QCOMPARE(model->rowCount(group), groups.at(g).size());
             for (int f = 0; f < groups.at(g).size(); ++f) {
                 ColumnFlag* flag = groups.at(g).at(f);
-                ParamSysLocker locker;
-                const QVariant definition = model->index(f, AnnotationPreferenceDialog::DefinitionColumn, group).data();
-                QVERIFY(definition.isValid());
-                QCOMPARE(definition.toString(), flag->infoText());
-                QCOMPARE(model->index(f, AnnotationPreferenceDialog::NameColumn, group).data().toString(),
-                         flag->label());
+                QString name;
+                {
+                    ParamSysLocker locker;
+                    name = flag->objectName();
+                }
+                const QString title = model->index(f, AnnotationPreferenceDialog::NameColumn, group).data().toString();
+                const QString definition =
+                    model->index(f, AnnotationPreferenceDialog::DefinitionColumn, group).data().toString();
+                QVERIFY2(!title.isEmpty() && title != name, qPrintable(name));
+                QVERIFY2(!definition.isEmpty(), qPrintable(name));
+                shown.insert(name, {title, definition});
                 QCOMPARE(model->index(f, AnnotationPreferenceDialog::CheckColumn, group).data(Qt::CheckStateRole),
                          QVariant(int(flag == off ? Qt::Unchecked : Qt::Checked)));
             }
         }
+        QCOMPARE(groupTitles, (QStringList{"General", "Box", "Evaluation", "Bounds and box value"}));
+        QCOMPARE(shown.size(), 34);
+        // The ends of each group, as an inspector reads them.
+        const QHash<QString, QStringList> expected{
+            {"viewName", {"View", "The view the annotation was drawn on."}},
+            {"customColumn4",
+             {"User text 4", "The fourth text the inspector writes for each annotation; edited in the table."}},
+            {"extent0", {"Extent (axis 1)", "Distance between the box's opposite corners along data axis 1."}},
+            {"boxValue17",
+             {"Box point depth (leg)",
+              "Depth of the box's measurement point, with the leg of the sound path it lies in."}},
+            {"evalAmplitude1", {"Amplitude", "The first amplitude found when the box was last evaluated."}},
+            {"evalPosition2",
+             {"Evaluated point (axis 3)", "Where the point found by the last evaluation stands along data axis 3."}},
+            {"boundStart0", {"Start (axis 1)", "Where the box starts along data axis 1."}},
+            {"evalBoxValue", {"Box value", "The leading value of the box's record at its last evaluation."}},
+        };
+        for (auto it = expected.begin(); it != expected.end(); ++it)
+            QCOMPARE(shown.value(it.key()), it.value());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         savePicture(&dialog, QStringLiteral("annotation-columns"));
