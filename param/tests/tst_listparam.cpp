@@ -323,6 +323,27 @@ private slots:
         ParamSys::discardPending();
     }
 
+    // A rename the list is not told of (QObject's own setter) leaves no entry behind that
+    // a later lookup would follow to a deleted element.
+    void renamesBehindTheListsBackLeaveNoStaleEntry()
+    {
+        ParamSysLocker locker;
+        ProbeList list(nullptr, QStringLiteral("probes"));
+        for (int i = 0; i < 3; ++i)
+            list.appendElement();
+        Param* element = list.children().at(1);
+        const QString oldName = element->objectName();
+        QCOMPARE(list.elementNamed(oldName), element);
+        static_cast<QObject*>(element)->setObjectName(QStringLiteral("hidden"));
+        QCOMPARE(list.elementNamed(oldName), nullptr);
+        list.removeElement(element); // never committed: deleted at once
+        QCOMPARE(list.elementNamed(QStringLiteral("hidden")), nullptr);
+        QCOMPARE(list.elementNamed(oldName), nullptr);
+        QCOMPARE(list.addElement(oldName, QString())->objectName(), oldName);
+        QCOMPARE(list.elementNamed(oldName), list.children().last());
+        ParamSys::discardPending();
+    }
+
     // A caller's snapshot costs no copy of the list; the serial still moves exactly when
     // the elements differ from the snapshot at the commit.
     void snapshotSerialFollowsTheElements()
