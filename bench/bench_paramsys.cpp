@@ -10,8 +10,9 @@
 // the time per child stays the same.
 // The cost of removals and of transactions of one list operation each: every element of
 // a list of N removed in one transaction, then N transactions that each append one
-// element and N that each remove one (N = 10000, 100000): linear when the time per
-// element stays the same.
+// element and N that each remove one, then the same two as the program's callers make
+// them, between snapshotElements and commitElements (N = 10000, 100000): linear when the
+// time per element stays the same.
 
 #include "param/listparam.h"
 #include "param/nodearena_p.h"
@@ -164,14 +165,19 @@ void nodeXmlLoad(int only)
         std::printf("node XML load per child, 10000 against 300 children: %.2f x\n", perChild[1] / perChild[0]);
 }
 
-void listOperations()
+// With a count of elements, that count alone (for a profiler).
+void listOperations(int only)
 {
-    double perElement[3][2] = {};
-    const char* const names[3] = {"removals in one transaction", "one-append transactions",
-                                  "one-removal transactions"};
+    constexpr int kinds = 5;
+    double perElement[kinds][2] = {};
+    const char* const names[kinds] = {"removals in one transaction", "one-append transactions",
+                                      "one-removal transactions", "snapshot, append, commit transactions",
+                                      "snapshot, removal, commit transactions"};
     int index = 0;
     for (int count : {10000, 100000}) {
-        double best[3] = {1e300, 1e300, 1e300};
+        if (only > 0 && count != only)
+            continue;
+        double best[kinds] = {1e300, 1e300, 1e300, 1e300, 1e300};
         for (int round = 0; round < 3; ++round) {
             ListParam list(nullptr, QStringLiteral("list"));
             {
@@ -195,14 +201,30 @@ void listOperations()
                     list.removeElement(nullptr);
                 }
             }));
+            best[3] = std::min(best[3], threadNanoseconds([&] {
+                for (int i = 0; i < count; ++i) {
+                    ParamSysLocker transaction;
+                    list.snapshotElements();
+                    list.appendElement();
+                    list.commitElements();
+                }
+            }));
+            best[4] = std::min(best[4], threadNanoseconds([&] {
+                for (int i = 0; i < count; ++i) {
+                    ParamSysLocker transaction;
+                    list.snapshotElements();
+                    list.removeElement(nullptr);
+                    list.commitElements();
+                }
+            }));
         }
-        for (int kind = 0; kind < 3; ++kind) {
+        for (int kind = 0; kind < kinds; ++kind) {
             perElement[kind][index] = best[kind] / count;
             std::printf("%6d %s: %.0f ns per element\n", count, names[kind], best[kind] / count);
         }
         ++index;
     }
-    for (int kind = 0; kind < 3; ++kind)
+    for (int kind = 0; kind < kinds && only <= 0; ++kind)
         std::printf("%s per element, 100000 against 10000: %.2f x\n", names[kind],
                     perElement[kind][1] / perElement[kind][0]);
 }
@@ -213,12 +235,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     // One part alone when named: xml (optionally one count of children: 300 or 10000),
-    // lists or lock.
+    // lists (optionally one count of elements: 10000 or 100000) or lock.
     const QByteArray only = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (only.isEmpty() || only == "xml")
         nodeXmlLoad(argc > 2 ? QByteArray(argv[2]).toInt() : 0);
     if (only.isEmpty() || only == "lists")
-        listOperations();
+        listOperations(argc > 2 ? QByteArray(argv[2]).toInt() : 0);
     if (!only.isEmpty() && only != "lock")
         return 0;
 

@@ -152,45 +152,112 @@ bool ListParam::checkCount(bool checkAccess, QString* message) const
 
 void ListParam::snapshotElements()
 {
-    // The caller may change the elements in any way before commitElements.
-    m_wholeListChanged = true;
-    m_changes.clear();
-    // One copy per transaction: a copy per change would make n changes cost n² steps.
+    // The state before the first change of the transaction.
     const quint64 transaction = ParamSys::transactionId();
     if (transaction != 0 && transaction == m_snapshotTransaction)
         return;
     m_snapshotTransaction = transaction;
-    m_snapshot = children();
+    m_snapshotTaken = true;
+    m_snapshotChanges = m_structureChanges;
+    m_snapshotCount = elementCount();
+    m_snapshot.clear();
+    m_snapshotCopied = false;
 }
 
 void ListParam::commitElements()
 {
-    // Lists of different lengths compare in one step.
-    if (children() != m_snapshot)
+    if (differsFromSnapshot())
         setSerial(nextSerial());
     if (!m_quiet)
         notifyObservers();
 }
 
+bool ListParam::differsFromSnapshot() const
+{
+    if (!m_snapshotTaken)
+        return elementCount() != 0;
+    if (m_snapshotCopied)
+        return children() != m_snapshot;
+    // Added and removed elements keep the others' order: equal counts with changes in
+    // between mean a new element, or a direct addition and deletion that cancelled out,
+    // which is counted as a change too.
+    return elementCount() != m_snapshotCount || m_structureChanges != m_snapshotChanges;
+}
+
 void ListParam::forgetSnapshot()
 {
     m_snapshotTransaction = 0;
+    m_snapshotTaken = false;
     m_snapshot.clear();
+    m_snapshotCopied = false;
+}
+
+QList<Param*>& ListParam::childList()
+{
+    noteReorder();
+    return Param::childList();
+}
+
+void ListParam::childMovedToEnd(int from)
+{
+    ParamSysLocker locker;
+    noteReorder(from);
+    // The commit must take the new order, whether or not the caller tells anyone.
+    notifyObservers(true);
+}
+
+void ListParam::noteReorder(int from)
+{
+    // The order before the first reorder is the snapshot's while nothing else changed.
+    if (m_snapshotTaken && !m_snapshotCopied && m_structureChanges == m_snapshotChanges) {
+        m_snapshot = children();
+        if (from >= 0)
+            m_snapshot.move(m_snapshot.size() - 1, from);
+        m_snapshotCopied = true;
+    }
+    ++m_structureChanges;
+    m_wholeListChanged = true;
+    m_changes.clear();
+}
+
+void ListParam::rebuildNameIndex() const
+{
+    m_nameIndex.clear();
+    m_nameIndex.reserve(elementCount());
+    for (Param* element : children())
+        m_nameIndex.insert(element->objectName(), element);
+    m_nameIndexValid = true;
+}
+
+void ListParam::dropNameIndexEntry(const QString& name, Param* element)
+{
+    // QMultiHash::remove(key, value) compares the key of the entry after each one it
+    // erases: an entry of another element, elsewhere in memory.
+    for (auto it = m_nameIndex.find(name); it != m_nameIndex.end() && it.key() == name; ++it) {
+        if (it.value() == element) {
+            m_nameIndex.erase(it);
+            return;
+        }
+    }
 }
 
 Param* ListParam::elementNamed(const QString& name) const
 {
-    if (!m_nameIndexValid || m_nameIndex.size() != elementCount()) {
-        m_nameIndex.clear();
-        m_nameIndex.reserve(elementCount());
-        for (Param* element : children())
-            m_nameIndex.insert(element->objectName(), element);
-        m_nameIndexValid = true;
-    }
+    // An element renamed without a word to the list is under its old name: a removal
+    // then leaves its entry behind, and the sizes differ.
+    if (!m_nameIndexValid || m_nameIndex.size() != elementCount())
+        rebuildNameIndex();
     auto found = m_nameIndex.constFind(name);
     if (found == m_nameIndex.constEnd())
         return nullptr;
     Param* element = found.value();
+    if (element->objectName() != name) {
+        rebuildNameIndex();
+        found = m_nameIndex.constFind(name);
+        if (found == m_nameIndex.constEnd())
+            return nullptr;
+        element = found.value();
+    }
     if (++found == m_nameIndex.constEnd() || found.key() != name)
         return element;
     // Two elements of one name exist only for a moment (an element changing its class).
@@ -252,26 +319,33 @@ void ListParam::deleteRemoved(Param* element)
 
 void ListParam::childAdded(Param* child)
 {
+    ++m_structureChanges;
     m_added.insert(child);
     // A new child always comes last.
     noteChange(child, elementCount() - 1, true);
     if (m_nameIndexValid)
         m_nameIndex.insert(child->objectName(), child);
-    // A renamed element is found under its new name only after the index is rebuilt.
-    connect(child, &QObject::objectNameChanged, this, &ListParam::invalidateNameIndex,
-            Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
     Param::childAdded(child);
 }
 
 void ListParam::childRemoved(Param* child)
 {
+    ++m_structureChanges;
     if (child != m_ownRemoval && !m_destroying) {
         m_wholeListChanged = true;
         m_changes.clear();
     }
     m_added.remove(child);
-    m_nameIndex.remove(child->objectName(), child);
+    dropNameIndexEntry(child->objectName(), child);
     Param::childRemoved(child);
+}
+
+void ListParam::childRenamed(Param* child, const QString& oldName)
+{
+    if (!m_nameIndexValid)
+        return;
+    dropNameIndexEntry(oldName, child);
+    m_nameIndex.insert(child->objectName(), child);
 }
 
 bool ListParam::isCommitted(Param* element) const
@@ -360,8 +434,9 @@ void ListParam::removeElement(Param* element)
     if (at < 0)
         throw notAnElement(this, element);
     dropCachedChild(element->objectName());
-    childList().removeAt(at);
-    m_nameIndex.remove(element->objectName(), element);
+    Param::childList().removeAt(at);
+    ++m_structureChanges;
+    dropNameIndexEntry(element->objectName(), element);
     setSerial(nextSerial());
     noteChange(element, at, false);
     if (isCommitted(element)) {
@@ -642,7 +717,8 @@ void ListParam::revert()
             delete added;
         }
     }
-    childList() = m_committed;
+    Param::childList() = m_committed;
+    ++m_structureChanges;
     forgetChanges();
     invalidateNameIndex();
     forgetSnapshot();

@@ -50,6 +50,7 @@ public:
     void revert() override;
     void childAdded(Param* child) override;
     void childRemoved(Param* child) override;
+    void childRenamed(Param* child, const QString& oldName) override;
 
     uint minimumCount() const { return m_minimumCount; }
     // Raises or lowers the element count the list must have to be valid.
@@ -62,7 +63,8 @@ public:
 
     // A modification runs as snapshot, change, commit. The snapshot is the list as it
     // was before the first change of the transaction; the serial is renewed when the
-    // elements differ from it.
+    // elements differ from it. Neither copies the list: a transaction of one change costs
+    // that change, whatever the length of the list.
     void snapshotElements();
     void commitElements();
     // The element of that exact name (the first in order when names repeat), or null.
@@ -86,9 +88,22 @@ public:
 
     const QList<Param*>& committedElements() const { return m_committed; }
 
+protected:
+    // The elements to reorder in place (a subclass's sort): the commit then compares and
+    // copies the whole list, since no record of the order is kept.
+    QList<Param*>& childList();
+    void childMovedToEnd(int from) override;
+
 private:
     bool isCommitted(Param* element) const;
+    void rebuildNameIndex() const;
+    // Forgets the element's entry under name; reads no other entry.
+    void dropNameIndexEntry(const QString& name, Param* element);
+    bool differsFromSnapshot() const;
     void forgetSnapshot();
+    // Before a reorder of the elements in place; from >= 0: after the element at from
+    // was moved to the end.
+    void noteReorder(int from = -1);
     void invalidateNameIndex() const { m_nameIndexValid = false; }
     // The type an element's XML asks for: its type attribute, else the class its
     // node wrote beside it, else fallback.
@@ -97,12 +112,21 @@ private:
     quint64 m_snapshotTransaction = 0;
     bool m_destroying = false;
     QList<Param*> m_committed;
+    // Every addition, removal and reorder counts here: the elements are those of the
+    // snapshot while the count stands where it stood then. A reorder made while it
+    // stands keeps a copy of the elements, to tell a new order from the same one.
+    quint64 m_structureChanges = 0;
+    quint64 m_snapshotChanges = 0;
+    int m_snapshotCount = 0;
     QList<Param*> m_snapshot;
+    bool m_snapshotTaken = false;
+    bool m_snapshotCopied = false;
     uint m_maximumCount;
     uint m_minimumCount;
     bool m_quiet = false;
     // Lookups by name and committed membership in constant time, so that every list
-    // operation costs at most one pass over the elements; rebuilt when out of step.
+    // operation costs at most one pass over the elements; rebuilt when out of step (a
+    // rename the list was not told of is found when a lookup meets the old name).
     mutable QMultiHash<QString, Param*> m_nameIndex;
     mutable bool m_nameIndexValid = false;
 

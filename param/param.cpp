@@ -97,7 +97,7 @@ Param::Param(Param* parent, const QString& name)
     : QObject(nullptr)
 {
     h.serial = nextSerial();
-    setObjectName(name.isNull() ? QString::fromLatin1(defaultObjectName) : name);
+    QObject::setObjectName(name.isNull() ? QString::fromLatin1(defaultObjectName) : name);
     setParent(parent);
 }
 
@@ -230,6 +230,18 @@ void Param::throwNoParent() const
                     ValueError);
 }
 
+void Param::setObjectName(const QString& name)
+{
+    const QString oldName = objectName();
+    if (name == oldName)
+        return;
+    QObject::setObjectName(name);
+    if (h.parent)
+        h.parent->childRenamed(this, oldName);
+}
+
+void Param::childRenamed(Param* /*child*/, const QString& /*oldName*/) {}
+
 void Param::setParent(Param* newParent)
 {
     if (newParent == h.parent)
@@ -297,7 +309,10 @@ void Param::moveChildToEnd(Param* child)
                             .arg(QStringLiteral("moveChildToEnd"), path(), child ? child->path() : QString()),
                         InternalError);
     }
+    if (index == d->children.size() - 1)
+        return;
     d->children.move(index, d->children.size() - 1);
+    childMovedToEnd(index);
 }
 
 void Param::dropCachedChild(const QString& name)

@@ -71,6 +71,8 @@ public:
 class Param : public QObject
 {
     Q_OBJECT
+    // A rename through the property system tells the parent too.
+    Q_PROPERTY(QString objectName READ objectName WRITE setObjectName)
     Q_PROPERTY(QString label READ label WRITE setLabelFromVariant)
     Q_PROPERTY(QString longLabel READ longLabel)
     Q_PROPERTY(QString altLabel READ altLabel)
@@ -170,6 +172,10 @@ public:
     virtual bool checkValidity(QString& message) const;
     virtual void childAdded(Param* child);
     virtual void childRemoved(Param* child);
+    // Called after moveChildToEnd moved the child at position from to the end.
+    virtual void childMovedToEnd(int from) { Q_UNUSED(from); }
+    // Called after a child took another name through setObjectName.
+    virtual void childRenamed(Param* child, const QString& oldName);
     virtual void revert();
     virtual void commit();
     virtual void prepareRemoval();
@@ -213,6 +219,9 @@ public:
     virtual void prefetchWorkingSet() const { prefetch(); }
 
     // --- structure -------------------------------------------------------------
+    // Renames the node and tells its parent (childRenamed). QObject's own setObjectName,
+    // called through a QObject pointer, does not tell it.
+    void setObjectName(const QString& name);
     void setParent(Param* newParent);
     Param* parentParam() const { return h.parent; }
     Param* parent() const { return parentParam(); }

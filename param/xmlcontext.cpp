@@ -466,6 +466,18 @@ QDomDocument parse(const QByteArray& bytes, ParseError* error)
         return escaped ? xmlcontextUnescapedText(text.toString()) : text.toString();
     };
     const QLatin1String escapedTexts(xml::escapedTextsAttribute);
+    // A document repeats a few attribute names on every element: each is made once and
+    // shared, instead of a string per attribute.
+    QVarLengthArray<QString, 16> attributeNames;
+    const auto attributeName = [&attributeNames](const QStringRef& name) {
+        for (const QString& known : attributeNames)
+            if (known == name)
+                return known;
+        const QString made = name.toString();
+        if (attributeNames.size() < 16)
+            attributeNames.append(made);
+        return made;
+    };
     qint64 elements = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
@@ -490,7 +502,7 @@ QDomDocument parse(const QByteArray& bytes, ParseError* error)
             for (const QXmlStreamAttribute& attribute : attributes) {
                 if (isRoot && escaped && attribute.qualifiedName() == escapedTexts)
                     continue;
-                element.setAttribute(attribute.qualifiedName().toString(), textOf(attribute.value()));
+                element.setAttribute(attributeName(attribute.qualifiedName()), textOf(attribute.value()));
             }
             appendHere(element);
             open.append(element);

@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include <functional>
 #include <stdexcept>
 
 using namespace hmi::param;
@@ -162,7 +163,9 @@ private slots:
 
     // A script of transactions separated by '|'; one that starts with '!' is rolled
     // back. Operations: a appends, f removes the first element, m the middle one, l the
-    // last one. The list starts with five committed elements.
+    // last one; r moves the first element to the end, e the one before the last; s takes
+    // the snapshot the program's callers take before a change. The list starts with five
+    // committed elements.
     void transactionsKeepOrderAndLifetimes_data()
     {
         QTest::addColumn<QString>("script");
@@ -178,6 +181,10 @@ private slots:
         QTest::newRow("commits after a rollback") << QStringLiteral("!fa|m|a|f");
         QTest::newRow("emptied, then filled") << QStringLiteral("lllll|a|a|f");
         QTest::newRow("long transaction") << QStringLiteral("aaaaaaaaaaffffffffmmmmlaaa|fl");
+        QTest::newRow("a reorder that keeps the last element") << QStringLiteral("re|a|!fa|l");
+        QTest::newRow("reorders after changes") << QStringLiteral("are|fre|!ree|e");
+        QTest::newRow("snapshots, one operation each") << QStringLiteral("sa|sl|sf|!sa|sm");
+        QTest::newRow("snapshot, reorder, rollback") << QStringLiteral("sre|!sre|sal");
     }
 
     void transactionsKeepOrderAndLifetimes()
@@ -201,6 +208,17 @@ private slots:
                 for (QChar operation : transaction) {
                     if (operation == QLatin1Char('a')) {
                         expected << list.appendElement();
+                        continue;
+                    }
+                    if (operation == QLatin1Char('s')) {
+                        list.snapshotElements();
+                        continue;
+                    }
+                    if (operation == QLatin1Char('r') || operation == QLatin1Char('e')) {
+                        Param* moved = expected.takeAt(operation == QLatin1Char('r') ? 0 : expected.size() - 2);
+                        expected << moved;
+                        list.moveChildToEnd(moved);
+                        QCOMPARE(list.children(), expected);
                         continue;
                     }
                     const int at = operation == QLatin1Char('f')   ? 0
@@ -269,6 +287,101 @@ private slots:
         }
         QCOMPARE(context.text(), before);
         ParamSys::discardPending();
+    }
+
+    // An element is found under the name it takes, however it is renamed, and no longer
+    // under the one it had.
+    void renamedElementsAreFoundUnderTheirNewName_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("setObjectName") << QStringLiteral("setter");
+        QTest::newRow("property") << QStringLiteral("property");
+    }
+
+    void renamedElementsAreFoundUnderTheirNewName()
+    {
+        QFETCH(QString, how);
+        ParamSysLocker locker;
+        ProbeList list(nullptr, QStringLiteral("probes"));
+        for (int i = 0; i < 3; ++i)
+            list.appendElement();
+        Param* element = list.children().at(1);
+        const QString oldName = element->objectName();
+        QCOMPARE(list.elementNamed(oldName), element); // the index is built
+        if (how == QLatin1String("setter"))
+            element->setObjectName(QStringLiteral("renamed"));
+        else
+            QVERIFY(element->setProperty("objectName", QStringLiteral("renamed")));
+        QCOMPARE(element->objectName(), QStringLiteral("renamed"));
+        QCOMPARE(list.elementNamed(QStringLiteral("renamed")), element);
+        QCOMPARE(list.elementNamed(oldName), nullptr);
+        // Its old name is free again, and removing it forgets it under the new one.
+        QCOMPARE(list.addElement(oldName, QString())->objectName(), oldName);
+        list.removeElement(element);
+        QCOMPARE(list.elementNamed(QStringLiteral("renamed")), nullptr);
+        QCOMPARE(list.elementCount(), 3);
+        ParamSys::discardPending();
+    }
+
+    // A rename the list is not told of (QObject's own setter) leaves no entry behind that
+    // a later lookup would follow to a deleted element.
+    void renamesBehindTheListsBackLeaveNoStaleEntry()
+    {
+        ParamSysLocker locker;
+        ProbeList list(nullptr, QStringLiteral("probes"));
+        for (int i = 0; i < 3; ++i)
+            list.appendElement();
+        Param* element = list.children().at(1);
+        const QString oldName = element->objectName();
+        QCOMPARE(list.elementNamed(oldName), element);
+        static_cast<QObject*>(element)->setObjectName(QStringLiteral("hidden"));
+        QCOMPARE(list.elementNamed(oldName), nullptr);
+        list.removeElement(element); // never committed: deleted at once
+        QCOMPARE(list.elementNamed(QStringLiteral("hidden")), nullptr);
+        QCOMPARE(list.elementNamed(oldName), nullptr);
+        QCOMPARE(list.addElement(oldName, QString())->objectName(), oldName);
+        QCOMPARE(list.elementNamed(oldName), list.children().last());
+        ParamSys::discardPending();
+    }
+
+    // A caller's snapshot costs no copy of the list; the serial still moves exactly when
+    // the elements differ from the snapshot at the commit.
+    void snapshotSerialFollowsTheElements()
+    {
+        ProbeList list(nullptr, QStringLiteral("probes"));
+        {
+            ParamSysLocker locker;
+            for (int i = 0; i < 4; ++i)
+                list.appendElement();
+        }
+        Param* first = list.children().at(0);
+        Param* second = list.children().at(1);
+        const auto serialMoves = [&](const std::function<void()>& change) {
+            ParamSysLocker locker;
+            const quint64 before = list.serial();
+            list.snapshotElements();
+            change();
+            list.commitElements();
+            const bool moved = list.serial() != before;
+            ParamSys::deliverNotifications();
+            return moved;
+        };
+        // Two moves back to the order of the snapshot change nothing.
+        QVERIFY(!serialMoves([&] {
+            list.moveChildToEnd(first);
+            list.moveChildToEnd(list.children().at(2));
+            list.moveChildToEnd(list.children().at(2));
+            list.moveChildToEnd(list.children().at(0));
+            list.moveChildToEnd(list.children().at(0));
+            list.moveChildToEnd(list.children().at(0));
+        }));
+        QCOMPARE(list.children().at(0), first);
+        QVERIFY(serialMoves([&] { list.moveChildToEnd(second); }));
+        QCOMPARE(list.committedElements(), list.children());
+        // A node made with the list as its parent is an element added.
+        QVERIFY(serialMoves([&] { new Probe(&list, QStringLiteral("made")); }));
+        QCOMPARE(list.committedElements(), list.children());
+        QVERIFY(!serialMoves([] {}));
     }
 
     void serialRenewsOnlyOnRealChange()
