@@ -158,59 +158,24 @@ protected:
     }
 };
 
-// The title of the view entry the annotation's view reference names, in its own file.
-class ViewColumn : public AnnotationColumn
+// View, type or attribute: the table's shared cell text of the column's place.
+class PlaceColumn : public AnnotationColumn
 {
 public:
-    explicit ViewColumn(Param* preference)
-        : AnnotationColumn(preference, alignLeft)
+    PlaceColumn(Param* preference, AnnotationColumnPlace place, int alignment)
+        : AnnotationColumn(preference, alignment)
+        , m_place(place)
     {
     }
 
 protected:
     QVariant displayText(const AnnotationCursorNode& annotation) const override
     {
-        hmi::model::FileNode* file = hmi::model::findOwningFile(&annotation);
-        hmi::model::FileWorkerNode* worker = file ? file->worker() : nullptr;
-        if (!worker)
-            return QVariant();
-        auto* view = dynamic_cast<hmi::model::ViewItemNode*>(worker->itemsC->tryChild(annotation.viewRef.value()));
-        if (!view)
-            return QVariant();
-        const QString title = view->itemTitle.value();
-        return title.isEmpty() ? view->objectName() : title;
+        return annotationCellText(m_place, annotation);
     }
-};
-
-class TypeColumn : public AnnotationColumn
-{
-public:
-    explicit TypeColumn(Param* preference)
-        : AnnotationColumn(preference, alignCentre)
-    {
-    }
-
-protected:
-    QVariant displayText(const AnnotationCursorNode& annotation) const override
-    {
-        return hmi::param::enumToString(hmi::model::CursorKind(annotation.kindValue()));
-    }
-};
-
-class AttributeColumn : public AnnotationColumn
-{
-public:
-    AttributeColumn(Param* preference, AttributeTextFunction text)
-        : AnnotationColumn(preference, alignRight)
-        , m_text(text)
-    {
-    }
-
-protected:
-    QVariant displayText(const AnnotationCursorNode& annotation) const override { return m_text(&annotation); }
 
 private:
-    AttributeTextFunction m_text;
+    AnnotationColumnPlace m_place;
 };
 
 // User text i of an annotation that carries user texts; editable.
@@ -236,11 +201,7 @@ public:
 protected:
     QVariant displayText(const AnnotationCursorNode& annotation) const override
     {
-        const auto* entry = dynamic_cast<const AnnotationEntryNode*>(&annotation);
-        // The node's own reader answers its first text for an index it lacks.
-        if (!entry || m_index >= entry->userTextSize())
-            return QVariant();
-        return entry->userText(m_index);
+        return annotationCellText({AnnotationColumnPlace::UserText, m_index}, annotation);
     }
     QVariant kindData(const Param* node, int role) const override
     {
@@ -252,14 +213,6 @@ private:
     int m_index;
 };
 
-template <std::size_t... Numbers>
-constexpr std::array<AttributeTextFunction, sizeof...(Numbers)> forwardersFor(std::index_sequence<Numbers...>)
-{
-    return {{[](const AnnotationCursorNode* annotation) {
-        return annotationAttributeText(int(Numbers), annotation);
-    }...}};
-}
-
 } // namespace
 
 QString annotationAttributeText(int number, const AnnotationCursorNode* annotation)
@@ -269,18 +222,65 @@ QString annotationAttributeText(int number, const AnnotationCursorNode* annotati
     return AnnotationText::text(AnnotationText::Attribute(number), *annotation);
 }
 
-const std::array<AttributeTextFunction, attributeTextCount>& attributeTextFunctions()
-{
-    static constexpr auto functions = forwardersFor(std::make_index_sequence<attributeTextCount>());
-    return functions;
-}
-
 const AnnotationCursorNode* annotationOf(const Param* node)
 {
     const auto* annotation = dynamic_cast<const AnnotationCursorNode*>(node);
     if (!annotation || annotation->kindValue() != CursorNode::RectBoxKind)
         return nullptr;
     return annotation;
+}
+
+QString annotationViewName(const AnnotationCursorNode& annotation)
+{
+    ParamSysLocker locker;
+    hmi::model::FileNode* file = hmi::model::findOwningFile(&annotation);
+    hmi::model::FileWorkerNode* worker = file ? file->worker() : nullptr;
+    if (!worker)
+        return QString();
+    // A view removed since the annotation was made leaves its reference dangling: the
+    // row still shows the annotation's other texts.
+    auto* view = dynamic_cast<hmi::model::ViewItemNode*>(worker->itemsC->tryChild(annotation.viewRef.value()));
+    if (!view)
+        return QString();
+    const QString title = view->itemTitle.value();
+    return title.isEmpty() ? view->objectName() : title;
+}
+
+QString annotationCellText(const AnnotationColumnPlace& place, const AnnotationCursorNode& annotation)
+{
+    ParamSysLocker locker;
+    switch (place.kind) {
+    case AnnotationColumnPlace::View:
+        return annotationViewName(annotation);
+    case AnnotationColumnPlace::Type:
+        return hmi::param::enumToString(hmi::model::CursorKind(annotation.kindValue()));
+    case AnnotationColumnPlace::Attribute:
+        return annotationAttributeText(place.number, &annotation);
+    case AnnotationColumnPlace::UserText: {
+        const auto* entry = dynamic_cast<const AnnotationEntryNode*>(&annotation);
+        // The node's own reader answers its first text for an index it lacks.
+        if (!entry || place.number < 0 || place.number >= entry->userTextSize())
+            return QString();
+        return entry->userText(place.number);
+    }
+    case AnnotationColumnPlace::None:
+        break;
+    }
+    return QString();
+}
+
+QVector<ShownAnnotationColumn> shownAnnotationColumnPlaces(const hmi::model::prefs::AnnotationColumns& preferences)
+{
+    ParamSysLocker locker;
+    QVector<ShownAnnotationColumn> shown;
+    for (hmi::param::ValueLeaf<bool>* flag : hmi::model::shownAnnotationColumns(preferences)) {
+        const AnnotationColumnPlace place = annotationColumnPlace(preferences, flag);
+        if (place.kind == AnnotationColumnPlace::None
+            || (place.kind == AnnotationColumnPlace::Attribute && place.number >= attributeTextCount))
+            continue;
+        shown.append({flag, place});
+    }
+    return shown;
 }
 
 AnnotationColumnPlace annotationColumnPlace(const hmi::model::prefs::AnnotationColumns& preferences, const Param* flag)
@@ -327,21 +327,19 @@ QList<ParamTreeColumn*> makeAnnotationColumns(const hmi::model::prefs::Annotatio
 {
     ParamSysLocker locker;
     QList<ParamTreeColumn*> columns{new LockColumn, new NameColumn};
-    for (hmi::param::ValueLeaf<bool>* flag : hmi::model::shownAnnotationColumns(preferences)) {
-        const auto [kind, number] = annotationColumnPlace(preferences, flag);
-        switch (kind) {
+    for (const ShownAnnotationColumn& shown : shownAnnotationColumnPlaces(preferences)) {
+        switch (shown.place.kind) {
         case AnnotationColumnPlace::View:
-            columns << new ViewColumn(flag);
+            columns << new PlaceColumn(shown.flag, shown.place, alignLeft);
             break;
         case AnnotationColumnPlace::Type:
-            columns << new TypeColumn(flag);
+            columns << new PlaceColumn(shown.flag, shown.place, alignCentre);
             break;
         case AnnotationColumnPlace::Attribute:
-            if (number < attributeTextCount)
-                columns << new AttributeColumn(flag, attributeTextFunctions()[size_t(number)]);
+            columns << new PlaceColumn(shown.flag, shown.place, alignRight);
             break;
         case AnnotationColumnPlace::UserText:
-            columns << new UserTextColumn(flag, number);
+            columns << new UserTextColumn(shown.flag, shown.place.number);
             break;
         case AnnotationColumnPlace::None:
             break;

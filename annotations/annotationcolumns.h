@@ -10,11 +10,12 @@
 // Cells are read under the tree lock (the table model's).
 
 #include "param/paramtreemodel.h"
+#include "param/valueleaf.h"
 
 #include <QList>
 #include <QString>
+#include <QVector>
 
-#include <array>
 
 namespace hmi::model {
 class AnnotationCursorNode;
@@ -34,18 +35,12 @@ inline constexpr int GroupTitleRole = hmi::param::ParamTreeModel::GroupRole + 1;
 inline constexpr int ObjectNameRole = 46;
 } // namespace annotationroles
 
-// The attribute texts of an annotation, numbered 0 to 27 in the order of the table and of
-// the CSV export.
+// The attribute texts of an annotation, numbered 0 to 27 in the order of the table.
 inline constexpr int attributeTextCount = 28;
-// The user texts go between these two numbers in the CSV export.
-inline constexpr int userTextsAfterNumber = 26;
 
-using AttributeTextFunction = QString (*)(const hmi::model::AnnotationCursorNode* annotation);
 // The text of attribute number for the annotation: the one place that asks the annotation
 // model for the texts. Empty for a number outside 0 to 27.
 QString annotationAttributeText(int number, const hmi::model::AnnotationCursorNode* annotation);
-// One function per number, each forwarding to annotationAttributeText.
-const std::array<AttributeTextFunction, attributeTextCount>& attributeTextFunctions();
 
 // The annotation a row shows: a cursor node of the box kind that is an annotation node;
 // null for any other node. Under the tree lock.
@@ -61,6 +56,23 @@ struct AnnotationColumnPlace
 };
 AnnotationColumnPlace annotationColumnPlace(const hmi::model::prefs::AnnotationColumns& preferences,
                                             const hmi::param::Param* flag);
+
+// The optional columns that are on, in the one order the table, its CSV export and the
+// report show them (the thirty fixed flags in member order, then the numbered user-text
+// flags), each with the flag that shows it (its label is the column's title) and its
+// place. Read afresh per call, so a caller sees the flags as they are now. Under the tree lock.
+struct ShownAnnotationColumn
+{
+    hmi::param::ValueLeaf<bool>* flag = nullptr;
+    AnnotationColumnPlace place;
+};
+QVector<ShownAnnotationColumn> shownAnnotationColumnPlaces(const hmi::model::prefs::AnnotationColumns& preferences);
+
+// The cell text of a column's place for the annotation, the same in the table, the CSV
+// export and the report. The view column is empty when the annotation's view has gone.
+QString annotationCellText(const AnnotationColumnPlace& place, const hmi::model::AnnotationCursorNode& annotation);
+// The title of the view the annotation's reference names; empty when it names none.
+QString annotationViewName(const hmi::model::AnnotationCursorNode& annotation);
 
 // The group title of a column of the annotation table: the label of its preference's
 // group; invalid for lock and name, once the preference has gone, and for other columns.

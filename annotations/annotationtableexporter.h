@@ -1,13 +1,15 @@
 #pragma once
-// The CSV export of the annotation table: after the header block, one row per annotation
-// with its attribute texts in their numbered order, the annotation's user texts between
-// numbers 26 and 27.
+// The CSV export of the annotation table of the window's current file: after the header
+// block, a title row, the row of column titles and one row per annotation, with the
+// columns the annotation-column preferences switch on, in the table's order
+// (shownAnnotationColumnPlaces). Every title and text is one cell, quoted as a
+// spreadsheet expects, whatever it holds.
 //
-//     AnnotationTableExporter exporter(dock, annotationPaths);
+//     AnnotationTableExporter exporter(dock);
 //     if (!exporter.save(fileName))
-//         ...   // could not be written
+//         ...   // could not be written, or the user cancelled
 //
-// GUI thread only; the tree is read under its lock.
+// GUI thread only; the tree is read under its lock, per step and per row.
 
 #include "ui/csvfile.h"
 
@@ -19,14 +21,29 @@ class AnnotationTableExporter : public hmi::ui::CsvFile
 {
     Q_OBJECT
 public:
-    // The annotations by their node paths; a path that names no annotation writes no row.
-    AnnotationTableExporter(QWidget* parent, const QStringList& annotationPaths);
+    // The texts of the export's own rows; stored as they stand, never translated.
+    struct Texts
+    {
+        static constexpr char title[] = "Annotation table";
+        static constexpr char headerKey[] = "Name:";
+        // An id's last piece after this names the annotation in its file's list.
+        static constexpr char idSeparator[] = "/";
+    };
+
+    // The window the parent sits in gives the file.
+    explicit AnnotationTableExporter(QWidget* parent);
     ~AnnotationTableExporter() override;
 
     void write(QIODevice* device) override;
 
+    // The ids of the last write: the names of the file's annotation list, in list order.
+    const QStringList& annotationIds() const { return m_ids; }
+
 private:
-    QStringList m_paths;
+    void writeHeaderRow();
+    void writeAnnotationRows();
+
+    QStringList m_ids;
 };
 
 } // namespace hmi::annotations

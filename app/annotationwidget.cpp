@@ -213,7 +213,7 @@ void AnnotationWidget::deleteCursor()
 void AnnotationWidget::exportAnnotCSV(const QString& fileName)
 {
     try {
-        hmi::annotations::AnnotationTableExporter exporter(this, m_ids);
+        hmi::annotations::AnnotationTableExporter exporter(this);
         QString target = fileName;
         if (target.isEmpty())
             target = hmi::ui::getSaveFileNameInLastDir(this, defaultCsvName(), tr("Save to CSV file"),

@@ -9,6 +9,7 @@ packages=(
     libvtk9-qt-dev libeigen3-dev
     xvfb xauth poppler-utils
     xdot
+    python3
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include "contextmenutesting.h"
 
 #include "annotations/annotationcolumns.h"
+#include "annotations/annotationtableexporter.h"
 #include "annotations/annotationtableview.h"
 #include "app/annotationwidget.h"
 #include "base/logger.h"
@@ -238,16 +239,16 @@ private slots:
         QVERIFY(asked.isEmpty());
         QFile written(named);
         QVERIFY(written.open(QIODevice::ReadOnly));
-        // After the header block ("#" lines), one row of fields per annotation.
-        int annotationRows = 0;
-        const int fields = hmi::annotations::attributeTextCount + AnnotationEntryNode::userTextCount;
+        // After the header block ("#" lines), the title, the column titles and one row per
+        // annotation of the window's file, each beginning with its name.
+        QByteArrayList firstCells;
         for (const QByteArray& line : written.readAll().split('\n')) {
-            if (!line.isEmpty() && !line.startsWith('#')) {
-                QCOMPARE(line.count(',') + 1, fields);
-                ++annotationRows;
-            }
+            if (!line.isEmpty() && !line.startsWith('#'))
+                firstCells << line.split(',').first();
         }
-        QCOMPARE(annotationRows, 2);
+        QCOMPARE(firstCells, (QByteArrayList{hmi::annotations::AnnotationTableExporter::Texts::title,
+                                             hmi::annotations::AnnotationTableExporter::Texts::headerKey, "zone1",
+                                             "zone2"}));
 
         answer = pathOf(QStringLiteral("asked.csv"));
         shown.dock->exportAnnotCSV();
