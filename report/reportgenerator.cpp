@@ -23,6 +23,7 @@
 #include "param/prefsleaves.h"
 #include "param/valueleaf.h"
 #include "report/reportdesignations.h"
+#include "report/reportgenerator_p.h"
 #include "report/reportrows.h"
 #include "report/reporttexts.h"
 #include "ui/branding.h"
@@ -59,8 +60,6 @@ constexpr char reportGeneratorPictureFormat[] = "PNG";
 constexpr char reportGeneratorNameAttribute[] = "uiName";
 constexpr char reportGeneratorModeName[] = "reportMode";
 constexpr char reportGeneratorLogoSubfolder[] = "/logofile/";
-const QBrush reportGeneratorMidGrey(QColor(160, 160, 160));
-const QBrush reportGeneratorLightGrey(QColor(224, 224, 224));
 
 // A value as the report shows it: the name of an enumerated value, else the value with
 // its unit; empty for a node without a value.
@@ -446,6 +445,10 @@ bool ReportGenerator::drawPages(const QString& fileName, const QString& outputPa
         drawDetailPictures();
         drawDetailSections();
     }
+    if (m_options & reportflags::annotations) {
+        int height = 0;
+        drawAnnotationSection(&m_annotations, pageWidth(), height, 0, m_y + 5);
+    }
     if (m_options & reportflags::closing)
         drawClosingSection(0, m_y + 5);
     drawFooter(true);
@@ -653,7 +656,7 @@ void ReportGenerator::drawTableRow(const ReportColumns& columns, int row, const 
         if (cellWidth == 0)
             continue;
         const QRect box(x, top, cellWidth, lineHeight + 4);
-        m_painter->fillRect(box, row == 0 && shadedHeading ? reportGeneratorMidGrey : reportGeneratorLightGrey);
+        m_painter->fillRect(box, row == 0 && shadedHeading ? reportbrushes::midGrey() : reportbrushes::lightGrey());
         QString text = columns.at(column).at(row);
         elideToWidth(text, box, metrics);
         m_painter->drawText(box, flags, text);

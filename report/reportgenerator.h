@@ -45,6 +45,25 @@ struct ViewEntry
 // The cells of a table, column by column; the first cell of a column is its heading.
 using ReportColumns = QList<QStringList>;
 
+// One column of the report's annotation table: the title of the group its switch belongs
+// to (empty for the name column), its own title, and one cell per annotation.
+struct AnnotationColumn
+{
+    QString group;
+    QString title;
+    QStringList cells;
+};
+using AnnotationTableColumns = QList<AnnotationColumn>;
+
+// The parts an annotation table wider than the page is drawn in, one under the other:
+// the columns of each part (the first being a copy of the name column) and their widths.
+struct AnnotationTableLayout
+{
+    QVector<int> widths;
+    // Index of each part's first column; a part ends where the next begins.
+    QVector<int> partStarts;
+};
+
 namespace reportflags {
 inline constexpr uint details = 0x1;
 inline constexpr uint inspection = 0x2;
@@ -173,6 +192,27 @@ public:
                                         const QString& scanName);
     ReportColumns closingColumns() const;
     bool drawClosingSection(int x, int y);
+
+    // The annotation table at the end of the report: the name column, then the columns
+    // the annotation-column preferences show, in the annotation table's order and with
+    // its texts. Ids name annotations of the file's annotation list by their last piece;
+    // other elements are skipped. Nothing is drawn without a row. y is the section's top;
+    // y() is left below it.
+    bool drawAnnotationSection(const QStringList* annotationIds, int width, int& height, int x, int y);
+    void buildAnnotationColumns(AnnotationTableColumns& columns) const;
+    void fillAnnotationRows(const QStringList& annotationIds, AnnotationTableColumns& columns) const;
+    static bool padAnnotationColumns(AnnotationTableColumns& columns);
+    // Draws the table under a group row and a title row, each when asked; a table wider
+    // than width is drawn in stacked parts (annotationTableLayout), 5 pixels apart. y
+    // is left at the table's top, height is the table's height.
+    bool drawAnnotationTable(AnnotationTableColumns& columns, int width, int& height, int x, int& y, bool centred,
+                             bool groupRow, bool titleRow);
+    // The widths of the columns for a table width (natural ones when it is 0): one
+    // part, stretched to the width, or parts that each begin with a copy of the first
+    // column, inserted into columns, and hold at least one further column; a column too
+    // wide for any part beside the first is narrowed to fit, its texts elided.
+    static AnnotationTableLayout annotationTableLayout(AnnotationTableColumns& columns, const QVector<int>& natural,
+                                                       int width);
 
     // The table under page 1's header that identifies the file: part or report file,
     // the file, with the summary the container's format counts and two inspection

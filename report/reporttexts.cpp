@@ -63,6 +63,7 @@ const char* const reportLiterals[ReportLiteralCount] = {
     QT_TRANSLATE_NOOP("ReportGenerator", "("),
     QT_TRANSLATE_NOOP("ReportGenerator", ")"),
     QT_TRANSLATE_NOOP("ReportGenerator", "%1"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "Annotation"),
 };
 
 // The contexts of the labels that are not the report's own.

@@ -70,6 +70,7 @@ enum ReportLiteral {
     ScanLineOpening,
     ScanLineClosing,
     ItemRowFormat,
+    AnnotationNameHeading,
     ReportLiteralCount
 };
 
@@ -94,5 +95,10 @@ QString reportText(ReportTablesText text);
 // Texts shown as they stand, never translated.
 inline constexpr char reportProbeLabel[] = "Probe";
 inline constexpr char reportItemLabelJoin[] = " ";
+// What fills a cell that a table's line leaves empty; unlike the placeholder, it says
+// nothing about a value.
+inline constexpr char reportFillerText[] = "";
+// An annotation id's last piece after this names the annotation in its file's list.
+inline constexpr char reportAnnotationIdSeparator[] = "/";
 
 } // namespace hmi::report
