@@ -3,6 +3,7 @@
 #include "model/definitions/annotationcolumns.h"
 #include "model/document/annotationcolumnorder.h"
 #include "model/document/filenode.h"
+#include "model/document/filessection.h"
 #include "model/document/fileworkernode.h"
 #include "model/state/annotationcursornode.h"
 #include "model/state/annotationtext.h"
@@ -220,6 +221,19 @@ QString annotationAttributeText(int number, const AnnotationCursorNode* annotati
     if (!annotation)
         return QString();
     return AnnotationText::text(AnnotationText::Attribute(number), *annotation);
+}
+
+Param* annotationListOfFile(const QString& fileId)
+{
+    ParamSysLocker locker;
+    hmi::model::FilesSection* files = hmi::model::FilesSection::instance();
+    if (!files)
+        throw hmi::param::ParamNotFoundException(QStringLiteral("no files section"));
+    auto* file = dynamic_cast<hmi::model::FileNode*>(files->child(fileId));
+    hmi::model::FileWorkerNode* worker = file ? file->worker() : nullptr;
+    if (!worker)
+        throw hmi::param::ParamNotFoundException(QStringLiteral("no annotation list in file %1").arg(fileId));
+    return worker->itemsB;
 }
 
 const AnnotationCursorNode* annotationOf(const Param* node)

@@ -42,6 +42,10 @@ inline constexpr int attributeTextCount = 28;
 // model for the texts. Empty for a number outside 0 to 27.
 QString annotationAttributeText(int number, const hmi::model::AnnotationCursorNode* annotation);
 
+// The annotation list of an open file; ParamNotFoundException when the file, or its
+// list, is not there. Under the tree lock.
+hmi::param::Param* annotationListOfFile(const QString& fileId);
+
 // The annotation a row shows: a cursor node of the box kind that is an annotation node;
 // null for any other node. Under the tree lock.
 const hmi::model::AnnotationCursorNode* annotationOf(const hmi::param::Param* node);

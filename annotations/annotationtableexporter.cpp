@@ -2,9 +2,6 @@
 
 #include "annotations/annotationcolumns.h"
 #include "base/logger.h"
-#include "model/document/filenode.h"
-#include "model/document/filessection.h"
-#include "model/document/fileworkernode.h"
 #include "model/document/rootsection.h"
 #include "model/state/annotationcursornode.h"
 #include "param/param.h"
@@ -16,8 +13,6 @@
 
 namespace hmi::annotations {
 
-using hmi::model::FileNode;
-using hmi::model::FilesSection;
 using hmi::param::ParamSysLocker;
 
 namespace {
@@ -25,19 +20,6 @@ namespace {
 constexpr int headerProgress = 10;
 // The rows stop short of the maximum: only the end of the export reaches it.
 constexpr int lastRowProgress = 99;
-
-// The file's annotation list; ParamNotFoundException when the file has gone.
-hmi::param::Param* annotationListOf(const QString& fileId)
-{
-    FilesSection* files = FilesSection::instance();
-    if (!files)
-        throw hmi::param::ParamNotFoundException(QStringLiteral("no files section"));
-    auto* file = dynamic_cast<FileNode*>(files->child(fileId));
-    hmi::model::FileWorkerNode* worker = file ? file->worker() : nullptr;
-    if (!worker)
-        throw hmi::param::ParamNotFoundException(QStringLiteral("no annotation list in file %1").arg(fileId));
-    return worker->itemsB;
-}
 
 } // namespace
 
@@ -57,7 +39,7 @@ void AnnotationTableExporter::write(QIODevice* device)
     m_document.writeSingleFieldRow(QLatin1String(Texts::title));
     try {
         ParamSysLocker locker;
-        for (const hmi::param::Param* element : annotationListOf(m_fileId)->children())
+        for (const hmi::param::Param* element : annotationListOfFile(m_fileId)->children())
             m_ids << element->objectName();
     } catch (const hmi::param::ParamNotFoundException& e) {
         logError(QStringLiteral("The annotation table could not be exported: ") + e.message());
@@ -96,7 +78,7 @@ void AnnotationTableExporter::writeAnnotationRows()
         const QString name = m_ids.at(i - 1).section(QLatin1String(Texts::idSeparator), -1);
         {
             ParamSysLocker locker;
-            const hmi::model::AnnotationCursorNode* annotation = annotationOf(annotationListOf(m_fileId)->tryChild(name));
+            const hmi::model::AnnotationCursorNode* annotation = annotationOf(annotationListOfFile(m_fileId)->tryChild(name));
             if (!annotation)
                 continue;
             m_document.addField(annotation->label());

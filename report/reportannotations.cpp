@@ -6,9 +6,6 @@
 #include "report/reportgenerator.h"
 
 #include "annotations/annotationcolumns.h"
-#include "model/document/filenode.h"
-#include "model/document/filessection.h"
-#include "model/document/fileworkernode.h"
 #include "model/document/rootsection.h"
 #include "model/state/annotationcursornode.h"
 #include "param/paramsys.h"
@@ -39,19 +36,6 @@ QVector<ShownAnnotationColumn> shownColumns()
     if (!preferences)
         return {};
     return hmi::annotations::shownAnnotationColumnPlaces(*preferences->annotationColumns());
-}
-
-// The file's annotation list; the common exception when the file or its list is missing.
-Param* annotationListOf(const QString& fileId)
-{
-    hmi::model::FilesSection* files = hmi::model::FilesSection::instance();
-    if (!files)
-        throw hmi::Exception(QStringLiteral("no files section"), 2);
-    auto* file = dynamic_cast<hmi::model::FileNode*>(files->child(fileId));
-    hmi::model::FileWorkerNode* worker = file ? file->worker() : nullptr;
-    if (!worker)
-        throw hmi::Exception(QStringLiteral("file %1 has no annotation list").arg(fileId), 2);
-    return worker->itemsB;
 }
 
 // Scales the widths of the part's columns after its first by target / divisor and gives
@@ -97,7 +81,7 @@ void ReportGenerator::buildAnnotationColumns(AnnotationTableColumns& columns) co
 void ReportGenerator::fillAnnotationRows(const QStringList& annotationIds, AnnotationTableColumns& columns) const
 {
     ParamSysLocker locker;
-    Param* list = annotationListOf(m_fileId);
+    Param* list = hmi::annotations::annotationListOfFile(m_fileId);
     for (const QString& id : annotationIds) {
         const QString name = id.section(QLatin1String(reportAnnotationIdSeparator), -1);
         const hmi::model::AnnotationCursorNode* annotation = hmi::annotations::annotationOf(list->tryChild(name));

@@ -90,6 +90,34 @@ inline Scene makeScene()
     return scene;
 }
 
+// The annotation list of the tables' tests, in list order: zone1 on "A-scan", a gate that
+// is no annotation, zone2 on "Top, merged" (a comma in the view's title), zone3 whose view
+// has gone since it was made; amplitudes 80, 42.5 and 12 %.
+struct MixedAnnotations
+{
+    AnnotationEntryNode* first = nullptr;
+    AnnotationEntryNode* second = nullptr;
+    AnnotationEntryNode* orphan = nullptr;
+    static QStringList names() { return {"zone1", "gate", "zone2", "zone3"}; }
+};
+inline MixedAnnotations addMixedAnnotations(Scene& scene)
+{
+    scene.addView(QStringLiteral("view1"), QStringLiteral("A-scan"));
+    scene.addView(QStringLiteral("view2"), QStringLiteral("Top, merged"));
+    ViewNode* gone = scene.addView(QStringLiteral("view3"), QStringLiteral("C-scan"));
+    MixedAnnotations made;
+    made.first = scene.addAnnotation(QStringLiteral("zone1"), QStringLiteral("view1"));
+    scene.addAnnotation(QStringLiteral("gate"), QStringLiteral("view1"), CursorNode::GateKind);
+    made.second = scene.addAnnotation(QStringLiteral("zone2"), QStringLiteral("view2"));
+    made.orphan = scene.addAnnotation(QStringLiteral("zone3"), QStringLiteral("view3"));
+    ParamSysLocker locker;
+    made.first->evalAmplitude1.setValue(80.0);
+    made.second->evalAmplitude1.setValue(42.5);
+    made.orphan->evalAmplitude1.setValue(12.0);
+    delete gone;
+    return made;
+}
+
 // Pictures the tests take stay beside the test's output.
 inline void keepImage(const QImage& image, const QString& name)
 {

@@ -90,21 +90,11 @@ private slots:
     void cellsAreTheDockTables()
     {
         Scene scene = makeScene();
-        scene.addView(QStringLiteral("view1"), QStringLiteral("A-scan"));
-        scene.addView(QStringLiteral("view2"), QStringLiteral("Top, merged"));
-        ViewNode* gone = scene.addView(QStringLiteral("view3"), QStringLiteral("C-scan"));
-        AnnotationEntryNode* first = scene.addAnnotation(QStringLiteral("zone1"), QStringLiteral("view1"));
-        scene.addAnnotation(QStringLiteral("gate"), QStringLiteral("view1"), CursorNode::GateKind);
-        AnnotationEntryNode* second = scene.addAnnotation(QStringLiteral("zone2"), QStringLiteral("view2"));
-        AnnotationEntryNode* orphan = scene.addAnnotation(QStringLiteral("zone3"), QStringLiteral("view3"));
+        const auto [first, second, orphan] = addMixedAnnotations(scene);
         {
             ParamSysLocker locker;
-            first->evalAmplitude1.setValue(80.0);
             first->setAxisBounds(1.0, 4.5, 1);
-            second->evalAmplitude1.setValue(42.5);
             second->setAxisBounds(-2.0, 7.25, 0);
-            orphan->evalAmplitude1.setValue(12.0);
-            delete gone;
         }
         first->setUserText(QStringLiteral("crack, open"), 0);
         second->setUserText(QStringLiteral("pore \"small\"\nsecond line"), 3);

@@ -41,8 +41,7 @@ class TestReportAnnotations : public AnnotationFixture
     Q_OBJECT
 
 private:
-    // The annotations: two on views that are there, a gate in the list, one whose view
-    // has gone since it was made.
+    // The tables' annotation list, with ids as the sheet gives them.
     struct Annotations
     {
         Scene scene;
@@ -51,22 +50,10 @@ private:
     Annotations makeAnnotations()
     {
         Annotations made{makeScene(), {}};
-        Scene& scene = made.scene;
-        scene.addView(QStringLiteral("view1"), QStringLiteral("A-scan"));
-        scene.addView(QStringLiteral("view2"), QStringLiteral("Sector"));
-        ViewNode* gone = scene.addView(QStringLiteral("view3"), QStringLiteral("C-scan"));
-        AnnotationEntryNode* first = scene.addAnnotation(QStringLiteral("zone1"), QStringLiteral("view1"));
-        scene.addAnnotation(QStringLiteral("gate"), QStringLiteral("view1"), CursorNode::GateKind);
-        AnnotationEntryNode* second = scene.addAnnotation(QStringLiteral("zone2"), QStringLiteral("view2"));
-        AnnotationEntryNode* orphan = scene.addAnnotation(QStringLiteral("zone3"), QStringLiteral("view3"));
-        first->setUserText(QStringLiteral("crack"), 0);
-        ParamSysLocker locker;
-        first->evalAmplitude1.setValue(80.0);
-        second->evalAmplitude1.setValue(42.5);
-        orphan->evalAmplitude1.setValue(12.0);
-        delete gone;
-        for (const char* name : {"zone1", "gate", "zone2", "zone3"})
-            made.ids << scene.file->objectName() + QLatin1Char('/') + QLatin1String(name);
+        const MixedAnnotations annotations = addMixedAnnotations(made.scene);
+        annotations.first->setUserText(QStringLiteral("crack"), 0);
+        for (const QString& name : MixedAnnotations::names())
+            made.ids << made.scene.file->objectName() + QLatin1Char('/') + name;
         return made;
     }
 
@@ -100,7 +87,7 @@ private slots:
                                       groupLabelOf(QStringLiteral("evalAmplitude1")),
                                       groupLabelOf(QStringLiteral("customColumn1"))}));
         QCOMPARE(columns.at(0).cells, (QStringList{QStringLiteral("zone1"), QStringLiteral("zone2"), QStringLiteral("zone3")}));
-        QCOMPARE(columns.at(1).cells, (QStringList{QStringLiteral("A-scan"), QStringLiteral("Sector"), QString()}));
+        QCOMPARE(columns.at(1).cells, (QStringList{QStringLiteral("A-scan"), QStringLiteral("Top, merged"), QString()}));
         QCOMPARE(columns.at(3).cells, (QStringList{QStringLiteral("80.0%"), QStringLiteral("42.5%"), QStringLiteral("12.0%")}));
         QCOMPARE(columns.at(4).cells, (QStringList{QStringLiteral("crack"), QString(), QString()}));
     }
