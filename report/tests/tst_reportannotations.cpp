@@ -191,6 +191,38 @@ private slots:
         QCOMPARE(seen, all);
     }
 
+    // A whole report with the annotation flag ends with the annotation table, after the
+    // first page's blocks; without the flag the table is not there.
+    void reportEndsWithTheTable_data()
+    {
+        QTest::addColumn<uint>("flags");
+        QTest::newRow("annotation flag") << uint(hmi::report::reportflags::annotations);
+        QTest::newRow("no annotation flag") << 0u;
+    }
+    void reportEndsWithTheTable()
+    {
+        QFETCH(uint, flags);
+        Annotations made = makeAnnotations();
+        showColumns({QStringLiteral("viewName")});
+        const QString pdf = pathOf(QStringLiteral("report.pdf"));
+        {
+            ReportGenerator generator(made.scene.file->objectName(), QString());
+            generator.setContent({}, &made.ids, flags);
+            QVERIFY(generator.generate(pdf));
+        }
+        const QString text = reporttest::pageText(pdf);
+        const int heading = text.indexOf(nameHeading());
+        QCOMPARE(heading >= 0, flags != 0);
+        if (heading < 0)
+            return;
+        QVERIFY(text.indexOf(hmi::report::reportText(hmi::report::ReportTitle)) < heading);
+        QVERIFY(text.indexOf(QStringLiteral("zone3")) > text.indexOf(QStringLiteral("zone1")));
+        QVERIFY(text.indexOf(QStringLiteral("zone1")) > heading);
+        // Nothing but the footer below the table's last row.
+        const QStringList after = text.mid(text.indexOf(QStringLiteral("zone3"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(after.size() <= 3, qPrintable(after.join(QLatin1Char('|'))));
+    }
+
     // A table twice the page width in the PDF: stacked parts 5 pixels apart, each
     // beginning with the name column, every annotation in every part; its pictures stay
     // beside the test's output.
