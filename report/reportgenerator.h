@@ -27,6 +27,9 @@ class QFontMetrics;
 namespace hmi::param {
 class Param;
 }
+namespace hmi::model {
+class CursorNode;
+}
 class QPainter;
 class QPrinter;
 class QRect;
@@ -35,12 +38,27 @@ namespace hmi::report {
 
 struct ReportRowContext;
 
-// One view of the sheet that belongs to the report's file.
+// One view of the sheet that belongs to the report's file: its type code, the name of its
+// node in the file's view list, its cursors' names in the view's order, and the number
+// its caption carries (none for 0 or less).
 struct ViewEntry
 {
     QString viewName;
     int kind = 0;
+    QStringList cursorNames;
+    int number = 0;
 };
+
+// A measured value of a cursor: where it is read (groups 0 to 4 the cursor's points 0,
+// 0, 2, 1 and 3; 5 and 6 its first and second measurement record) and what is read
+// (quantity 1 to 17; 0 is a line's title, not a value).
+struct MeasurementDescriptor
+{
+    int group = 0;
+    int quantity = 0;
+};
+// The first descriptor of the list with the quantity of the given one; -1 when none has it.
+int indexOfQuantity(const QList<MeasurementDescriptor>& descriptors, const MeasurementDescriptor& descriptor);
 
 // The cells of a table, column by column; the first cell of a column is its heading.
 using ReportColumns = QList<QStringList>;
@@ -192,6 +210,21 @@ public:
                                         const QString& scanName);
     ReportColumns closingColumns() const;
     bool drawClosingSection(int x, int y);
+
+    // The texts of the per-view tables. The caption of a view: its kind and the number of
+    // the scan it shows, after the entry's number; empty for a view without a scan or a
+    // kind above 41. A view the file's view list lacks throws the common exception, a node
+    // there that is no view std::bad_cast.
+    QString viewCaption(const ViewEntry& entry) const;
+    // A line's title for a measurement of the cursor, long or short.
+    static QString measurementGroupTitle(const MeasurementDescriptor& descriptor,
+                                         const hmi::model::CursorNode& cursor, bool longForm);
+    // The column title of a quantity.
+    static QString measurementName(const MeasurementDescriptor& descriptor);
+    // The leaf that holds the measured value; null where the cursor has none: a record
+    // not switched on or not carried, a point the cursor lacks, a quantity its scan does
+    // not give, a group or quantity outside the tables.
+    static hmi::param::Param* measurementLeaf(const MeasurementDescriptor& descriptor, hmi::model::CursorNode& cursor);
 
     // The annotation table at the end of the report: the name column, then the columns
     // the annotation-column preferences show, in the annotation table's order and with
