@@ -247,7 +247,7 @@ void VorlanMainWindow::slotCursorChanged(const QString& fileId, const QString& c
         bind(&cursor->color, "cursorprop_color");
         // Only the cursor kind with a triggering source keeps this choice; no cursor class
         // of the model holds it yet, so for now the command stays unbound and disabled.
-        if (Param* triggeredBy = cursor->child(QLatin1String(displayTriggeredByChild)))
+        if (Param* triggeredBy = cursor->tryChild(QLatin1String(displayTriggeredByChild)))
             bind(triggeredBy, "cursorprop_triggeredby");
     } catch (const Exception& e) {
         logError(e.message());

@@ -16,6 +16,7 @@
 #include "model/document/rootsection.h"
 #include "model/config/encoderaxisnode.h"
 #include "model/config/encodersetupnode.h"
+#include "model/config/inspectionnode.h"
 #include "model/config/scanlistnode.h"
 #include "model/config/scannode.h"
 #include "model/palettes/palettestore.h"
@@ -52,6 +53,7 @@
 #include <QVector>
 
 #include <array>
+#include <cmath>
 #include <initializer_list>
 
 namespace hmi::layout {
@@ -438,6 +440,8 @@ void ViewLayoutItem::assemble(std::unique_ptr<ViewBase> view, const LayoutItemRe
         if (model::RootSection* prefs = locker.root() ? model::rootSectionNode() : nullptr)
             if (hmi::param::Param* unitSystem = hmi::param::unitSystemLeaf(prefs))
                 unitSystem->connectChanged(this, SLOT(refreshAll()));
+        if (hmi::param::Param* reference = inspectionReferenceLeaf())
+            reference->connectChanged(this, SLOT(refreshAll()));
         if (ViewNode* node = findViewNode(true))
             hmi::model::PaletteManager::instance()->connectNode(node);
     }
@@ -849,6 +853,46 @@ void ViewLayoutItem::convertAxisRange(int /*styleKind*/, float& low, float& high
         std::swap(low, high);
 }
 
+hmi::param::Param* ViewLayoutItem::inspectionReferenceLeaf() const
+{
+    auto* files = model::FilesSection::instance();
+    auto* file = files ? dynamic_cast<hmi::model::FileNode*>(files->tryChild(fileId())) : nullptr;
+    hmi::model::ConfigNode* config = file ? file->config() : nullptr;
+    return config && config->inspection() ? config->inspection()->encodedAxisReference() : nullptr;
+}
+
+std::optional<double> ViewLayoutItem::referencedCursorOrigin() const
+{
+    if (!m_view || inspectionSetting() != 1)
+        return std::nullopt;
+    try {
+        ParamSysLocker locker;
+        hmi::model::CursorNode* cursor = m_view->boundCursorNode();
+        hmi::param::Param* x = cursor->firstMeasurement.framePoint ? cursor->firstMeasurement.framePoint->source(0)
+                                                                   : nullptr;
+        bool ok = false;
+        const double value = x ? x->toVariant().toDouble(&ok) : 0.0;
+        if (ok && std::isfinite(value))
+            return value;
+    } catch (const Exception& e) {
+        // The rulers are refreshed from the event loop: a view that follows no cursor
+        // measures from nowhere.
+        logWarning(QStringLiteral("View item %1: the rulers keep no origin: %2").arg(viewNumberOfSlot(m_viewSlot)).arg(e.message()));
+    }
+    return std::nullopt;
+}
+
+int ViewLayoutItem::inspectionSetting() const
+{
+    if (!m_view) {
+        logError(QStringLiteral("View item %1: no view to read the inspection of").arg(viewNumberOfSlot(m_viewSlot)));
+        return 0;
+    }
+    ParamSysLocker locker;
+    hmi::param::Param* reference = inspectionReferenceLeaf();
+    return reference ? reference->toVariant().toInt() : 0;
+}
+
 void ViewLayoutItem::updateRulerScales()
 {
     if (!m_view || !m_rulers[TopRuler])
@@ -867,6 +911,16 @@ void ViewLayoutItem::updateRulerScales()
         if (!ruler->isVisibleTo(this))
             continue;
         const int kind = rulerPlaces[which].vertical ? verticalKind : horizontalKind;
+        if (kind == int(hmi::model::StyleKind::XAxis)) {
+            // Measured from the followed cursor when the inspection says so.
+            const std::optional<double> origin = referencedCursorOrigin();
+            if (origin)
+                ruler->setOrigin(alternativeUnits ? *origin * hmi::param::units::B : *origin);
+            else
+                ruler->clearOrigin();
+            ruler->setMarkerColour(hmi::views2d::ScaleBar::originMarker, plainOriginColour);
+            continue;
+        }
         if (!isEncoderAxisStyle(kind) || !scan || !file || !file->config()) {
             ruler->clearOrigin();
             ruler->setMarkerColour(hmi::views2d::ScaleBar::originMarker, plainOriginColour);

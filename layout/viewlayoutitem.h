@@ -27,12 +27,14 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class QGridLayout;
 
 namespace hmi::param {
 class BoolLeaf;
-}
+class Param;
+} // namespace hmi::param
 
 namespace hmi::model {
 class ViewNode;
@@ -144,6 +146,9 @@ public:
     // Turns a view axis range into the range its rulers show: the display unit of the
     // preferences, and low above high exchanged (swapped is then set).
     void convertAxisRange(int styleKind, float& low, float& high, bool& swapped) const;
+    // The reference the file's encoded positions are measured from (0 or 1), which the
+    // rulers follow; 0, logged, without a view.
+    int inspectionSetting() const;
 
     // The writer of the layout record: the view's file, scan, type, cursors, annotations
     // and the state of its node, so that the record builds the same view again.
@@ -194,6 +199,12 @@ private:
     // The view node of the item's file and view ids; null (logged when asked) when any
     // step finds nothing. Caller holds the tree lock.
     hmi::model::ViewNode* findViewNode(bool logMissing) const;
+    // The inspection's reference selector of the item's file; null without one. Caller
+    // holds the tree lock.
+    hmi::param::Param* inspectionReferenceLeaf() const;
+    // The x of the followed cursor's point in the part's frame, where the inspection
+    // measures from that cursor (setting 1); none otherwise.
+    std::optional<double> referencedCursorOrigin() const;
     void assemble(std::unique_ptr<hmi::views2d::ViewBase> view, const LayoutItemRecord& record,
                   const StLayoutContext& context, const ViewSource& source, const QString& title);
     void linkViewNode(const LayoutItemRecord& record, const ViewSource& source, const QString& title);

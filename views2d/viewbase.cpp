@@ -339,6 +339,10 @@ void ViewBase::start()
         ViewLocker locker(this);
         if (m_image.width <= 0 || m_image.height <= 0)
             return;
+        // The scan axes are read again only when their sources change: a view that starts
+        // on a file whose encoder and window never change would keep the grid's first
+        // frame as its whole scan axis.
+        readScanAxes();
         rebuildImageRoutines();
         onStartLayers();
         onStartReady();

@@ -7,6 +7,8 @@
 #include "windowtesting.h"
 
 #include "palettes/palettesdialog.h"
+#include "base/logger.h"
+#include "base/tests/capturestream.h"
 #include "app/propertiesdock.h"
 #include "app/reportdialog.h"
 #include "model/document/fileworkernode.h"
@@ -311,7 +313,16 @@ private slots:
         }
         QAction* triggeredBy = window->actionRegistry()->action(QStringLiteral("cursorprop_triggeredby"));
         QVERIFY(triggeredBy);
-        window->slotCursorChanged(fileId, QStringLiteral("cursor1"));
+        {
+            // A cursor without a triggering source is no error.
+            const int level = hmi::logLevel();
+            hmi::setLogLevel(hmi::LogWarning);
+            CaptureStream capture(stderr);
+            window->slotCursorChanged(fileId, QStringLiteral("cursor1"));
+            const QByteArray logged = capture.text();
+            hmi::setLogLevel(level);
+            QVERIFY2(logged.isEmpty(), logged.constData());
+        }
         // Neither cursor has a triggering source: the lock and the colour only.
         QCOMPARE(window->cursorBridges().size(), 2);
         QVERIFY(!triggeredBy->isEnabled());

@@ -16,9 +16,14 @@
 #include "layout/stlayoutcontext.h"
 #include "layout/viewfactory.h"
 #include "layout/viewlayoutitem.h"
+#include "model/config/encoderaxisnode.h"
+#include "model/config/encodersetupnode.h"
+#include "model/config/inspectionnode.h"
 #include "model/config/scanentry.h"
 #include "model/document/rootsection.h"
 #include "model/palettes/palettestore.h"
+#include "model/state/cursornode.h"
+#include "model/state/style.h"
 #include "model/state/viewnode.h"
 #include "model/state/viewrolesettings.h"
 #include "param/prefsleaves.h"
@@ -461,7 +466,8 @@ private slots:
     }
 
     // The rulers take the view's axis ranges and units, and the ticks of the shown ones
-    // become the view's grid lines.
+    // become the view's grid lines. The C-scan's bottom ruler spans the encoder's scan
+    // axis, half a step beyond its first and last position.
     void rulersShowTheViewsAxes()
     {
         FileNode* file = m_rows.open(runFile("vldata"));
@@ -472,7 +478,7 @@ private slots:
         item.applyLayoutFlags(ViewLayoutItem::BottomRulerBit | ViewLayoutItem::LeftRulerBit);
         item.show();
         QVERIFY(QTest::qWaitForWindowExposed(&item));
-        QCoreApplication::processEvents();
+        QTRY_VERIFY(item.view()->isStarted());
         item.refreshAll();
         float low = 0, high = 0;
         {
@@ -484,9 +490,68 @@ private slots:
         QVERIFY(bottom->valueRecord());
         const double shownLow = bottom->valueRecord()->valueAt(bottom->reversed() ? 1.0 : 0.0);
         QVERIFY2(qAbs(shownLow - std::min(low, high)) < 1e-3, qPrintable(QString::number(shownLow)));
+        double first = 0, last = 0, step = 0;
+        {
+            ParamSysLocker locker;
+            const hmi::model::EncoderAxisNode* axis = file->config()->encoderSetup()->axis(0);
+            step = axis->step()->value();
+            first = axis->start()->value();
+            last = first + (axis->count()->value() - 1) * step;
+        }
+        QVERIFY(last - first > step);
+        QVERIFY2(qAbs(shownLow - (first - step / 2)) < 1e-3, qPrintable(QString::number(shownLow)));
+        QVERIFY2(qAbs(bottom->valueRecord()->valueAt(bottom->reversed() ? 0.0 : 1.0) - (last + step / 2)) < 1e-3,
+                 qPrintable(QString::number(bottom->valueRecord()->valueAt(1.0))));
         QCOMPARE(bottom->unit(), item.view()->horizontalAxisUnit());
         QCOMPARE(item.ruler(ViewLayoutItem::LeftRuler)->unit(), item.view()->verticalAxisUnit());
         QVERIFY(!bottom->tickPixels().isEmpty());
+    }
+
+    // The x-axis rulers measure from the followed cursor while the file's inspection says
+    // so (reference 1), and from nowhere with reference 0; a change of the reference
+    // reaches the rulers by itself.
+    void xRulersFollowTheInspectionReference()
+    {
+        FileNode* file = m_rows.open(runFile("vldata"));
+        ViewLayoutItem item(nullptr);
+        item.resize(320, 240);
+        item.createView(viewRecord(file->objectName(), 7), sheetContext());
+        QVERIFY(item.view());
+        QCOMPARE(item.view()->verticalAxisStyle().kind(), int(hmi::model::StyleKind::XAxis));
+        item.applyLayoutFlags(ViewLayoutItem::LeftRulerBit);
+        item.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&item));
+        QTRY_VERIFY(item.view()->isStarted());
+        item.refreshAll();
+        hmi::views2d::ScaleBar* left = item.ruler(ViewLayoutItem::LeftRuler);
+        QCOMPARE(item.inspectionSetting(), 0);
+        QVERIFY(!left->hasOrigin());
+        double cursorX = 0;
+        {
+            ParamSysLocker locker;
+            hmi::model::CursorNode* cursor = item.view()->boundCursorNode();
+            QVERIFY(cursor);
+            cursorX = cursor->firstMeasurement.framePoint->source(0)->toVariant().toDouble();
+            file->config()->inspection()->encodedAxisReference()->setValue(hmi::param::InspectionSecondEnum(1));
+        }
+        QTRY_VERIFY(left->hasOrigin());
+        QCOMPARE(item.inspectionSetting(), 1);
+        QCOMPARE(left->origin(), cursorX);
+        // A view that follows no cursor measures from nowhere; the refresh, which the
+        // event loop runs, gives no exception back.
+        {
+            ParamSysLocker locker;
+            ViewNode* node = item.view()->viewNode();
+            hmi::model::ViewItemWriteLock write(node);
+            node->followedCursor.setChildName(QStringLiteral("noSuchCursor"));
+        }
+        item.refreshAll();
+        QVERIFY(!left->hasOrigin());
+        {
+            ParamSysLocker locker;
+            file->config()->inspection()->encodedAxisReference()->setValue(hmi::param::InspectionSecondEnum(0));
+        }
+        QTRY_VERIFY(!left->hasOrigin());
     }
 
     // The view node's colour scale position puts the scale in its cell, on its side; 0
