@@ -92,6 +92,8 @@ struct ProbeListTraits
         return probe ? probe->typeCode() : 0;
     }
     static QString typeNameFor(int kind) { return hmi::model::probeTypeClassName(hmi::param::ProbeKind(kind)); }
+    // A copy whose source went while the chooser was open is a new probe of its kind.
+    static constexpr bool copyNeedsSource = false;
     // A new probe is complete as made.
     static Param* finishNew(ListParam*, Param* element, int) { return element; }
 };
@@ -136,6 +138,7 @@ struct ScanListTraits
             : name;
     }
     static int kindOf(Param*) { return -1; }
+    static constexpr bool copyNeedsSource = true;
     static QString typeNameFor(int) { return QString(); }
     static Param* finishNew(ListParam* list, Param* element, int kind)
     {
@@ -238,16 +241,17 @@ QString ListEditing<Traits>::add(QWidget* parent, const QString& fileId)
     ParamSysLocker locker;
     try {
         ListParam* list = Traits::list(configOfFile(fileId));
-        if (offer.isCopy && !offer.source)
-            throw hmi::param::ParamNotFoundException(list, choice.text);
         Param* made = list->appendElement(Traits::typeNameFor(offer.kind));
         if (!made)
             throw Exception(list->path() + QStringLiteral(": no element was made"), ValueError);
-        if (offer.isCopy) {
+        if (offer.isCopy && offer.source) {
             const hmi::param::XmlContext copy(offer.source.data(), 1, 0);
             made = replaceListElementFromXml(list, copy.document(), made);
+        } else if (offer.isCopy && Traits::copyNeedsSource) {
+            // The source went while the chooser was open.
+            throw hmi::param::ParamNotFoundException(list, choice.text);
         } else {
-            made = Traits::finishNew(list, made, offer.kind);
+            made = Traits::finishNew(list, made, offer.isCopy ? -1 : offer.kind);
         }
         const QString name = made ? made->objectName() : QString();
         // The list's own checks may refuse the new element: then it is gone again.
