@@ -246,6 +246,7 @@ void ConfigTreeItem::slotScanListChanged()
         int kind;
         hmi::layout::LayoutProfile profile;
     };
+    m_foldersChecked.clear();
     QList<ScanPlan> plans;
     QSet<QString> present;
     bool usable = false;
@@ -341,6 +342,11 @@ void ConfigTreeItem::addScanLayouts(const QString& scanName, int scanKind, const
 ConfigTreeItem::FolderCache& ConfigTreeItem::folderCache(const QString& folder)
 {
     FolderCache& cache = m_folders[folder];
+    // A folder is looked at once per refresh; the program's own resources never change.
+    const bool resources = folder.startsWith(QLatin1Char(':'));
+    if (cache.library && (resources || m_foldersChecked.contains(folder)))
+        return cache;
+    m_foldersChecked.insert(folder);
     QHash<QString, QString> stamps = configtreeitemFolderStamps(folder);
     if (!cache.library || cache.stamps != stamps) {
         cache.stamps = std::move(stamps);

@@ -20,6 +20,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -163,6 +164,8 @@ private:
     // Read under the lock for the previews drawn after it.
     QPointer<hmi::model::ConfigNode> m_config;
     QHash<QString, FolderCache> m_folders;
+    // The folders whose files were looked at in the running refresh.
+    QSet<QString> m_foldersChecked;
 };
 
 } // namespace hmi::widgets
