@@ -16,6 +16,7 @@
 #include "model/document/filenode.h"
 #include "param/paramsys.h"
 #include "ui/branding.h"
+#include "widgets/logcaught.h"
 #include "widgets/panelconstants.h"
 #include "widgets/propertypaths.h"
 
@@ -196,7 +197,7 @@ QTreeWidgetItem* ConfigTreeItem::newEntry(QTreeWidgetItem* parent, int type, con
     return item;
 }
 
-void ConfigTreeItem::slotFileNameChanged()
+void ConfigTreeItem::showFileName()
 {
     ParamSysLocker locker;
     FileNode* node = file();
@@ -204,7 +205,7 @@ void ConfigTreeItem::slotFileNameChanged()
     m_fileItem->setText(LabelColumn, name.isEmpty() ? tr("New File") : name);
 }
 
-void ConfigTreeItem::slotProbeListChanged()
+void ConfigTreeItem::rebuildModelEntries()
 {
     for (int i = m_views3DItem->childCount() - 1; i >= 0; --i) {
         const int type = m_views3DItem->child(i)->type();
@@ -236,7 +237,7 @@ void ConfigTreeItem::slotProbeListChanged()
     }
 }
 
-void ConfigTreeItem::slotScanListChanged()
+void ConfigTreeItem::rebuildScanEntries()
 {
     // What the items need is read under the lock; the layouts are read and drawn after it.
     struct ScanPlan
@@ -311,7 +312,35 @@ void ConfigTreeItem::slotScanListChanged()
         addScanLayouts(plan.name, plan.kind, plan.profile, group);
     }
     refreshMultiScanLayouts(multiScan, fileProfile);
-    slotProbeListChanged();
+    rebuildModelEntries();
+}
+
+// The slots run from the event loop: what the model throws is logged there.
+void ConfigTreeItem::slotFileNameChanged()
+{
+    try {
+        showFileName();
+    } catch (const Exception& e) {
+        logCaught(QStringLiteral("ConfigTreeItem ") + m_fileId, "slotFileNameChanged", e);
+    }
+}
+
+void ConfigTreeItem::slotProbeListChanged()
+{
+    try {
+        rebuildModelEntries();
+    } catch (const Exception& e) {
+        logCaught(QStringLiteral("ConfigTreeItem ") + m_fileId, "slotProbeListChanged", e);
+    }
+}
+
+void ConfigTreeItem::slotScanListChanged()
+{
+    try {
+        rebuildScanEntries();
+    } catch (const Exception& e) {
+        logCaught(QStringLiteral("ConfigTreeItem ") + m_fileId, "slotScanListChanged", e);
+    }
 }
 
 void ConfigTreeItem::refreshMultiScanLayouts(bool applicable, const hmi::layout::LayoutProfile& profile)

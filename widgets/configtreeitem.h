@@ -141,6 +141,10 @@ private:
     };
 
     hmi::model::FileNode* file() const;
+    // The work of the three slots, which log what it throws.
+    void showFileName();
+    void rebuildModelEntries();
+    void rebuildScanEntries();
     void refreshMultiScanLayouts(bool applicable, const hmi::layout::LayoutProfile& profile);
     void addScanLayouts(const QString& scanName, int scanKind, const hmi::layout::LayoutProfile& profile,
                         QTreeWidgetItem* group);
