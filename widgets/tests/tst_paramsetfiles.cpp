@@ -173,6 +173,37 @@ private slots:
         QCOMPARE(wedgeKind(loaded), 0);
     }
 
+    // A file that carries the probe's slot (the node XML of a probe, as another program
+    // might write it): the slot is not read, the target keeps its own.
+    void slotInAFileIsNotRead()
+    {
+        FileNode* from = addFile();
+        FileNode* to = addFile();
+        ProbeNode* source = firstProbe(from);
+        ProbeNode* target = firstProbe(to);
+        {
+            ParamSysLocker locker(false);
+            source->assignedSlot()->setValue(hmi::param::ProbeScanCheckEnum(2));
+        }
+        int kept = 0;
+        QByteArray text;
+        {
+            ParamSysLocker locker;
+            kept = int(target->assignedSlot()->value());
+            QVERIFY(int(source->assignedSlot()->value()) != kept);
+            text = XmlContext(source, XmlContext::Plain).bytes(1);
+        }
+        QVERIFY(text.contains("<assignedSlot"));
+        const QString path = pathOf(QStringLiteral("slot.vlprobe"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        QVERIFY(ParamSetFiles::loadProbe(path, to->objectName(), target->objectName()));
+        ParamSysLocker locker;
+        QCOMPARE(int(firstProbe(to)->assignedSlot()->value()), kept);
+    }
+
     // Every failure is reported, answers false and leaves the tree as it was.
     void failuresAreReportedAndChangeNothing_data()
     {
