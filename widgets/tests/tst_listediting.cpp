@@ -221,6 +221,29 @@ private slots:
         }
     }
 
+    // An empty list has no element to ask and none to copy: the admitted kinds alone.
+    void emptyListOffersTheAdmittedKinds()
+    {
+        FileNode* file = addFile();
+        ScanListNode* scans = file->config()->scans();
+        {
+            ParamSysLocker locker(false);
+            while (scans->childCount() > 0)
+                scans->removeElement(scans->childAt(0));
+        }
+        QCOMPARE(childNames(scans), QStringList());
+        m_answer = {true, scanTypeLabel(1)};
+        const QString added = ScanListEditing::addScan(nullptr, file->objectName());
+        QStringList expected;
+        for (int code = 0; code < ScanTypeLeaf::codeCount; ++code) {
+            if (ScanListEditing::isScanTypeAllowed(file->objectName(), code))
+                expected << scanTypeLabel(code);
+        }
+        QCOMPARE(m_offered, expected);
+        QCOMPARE(childNames(scans), QStringList{added});
+        QCOMPARE(scanTypeOf(scans->child(added)), 1);
+    }
+
     void cancelledOrEmptyChoiceAddsNothing_data()
     {
         QTest::addColumn<bool>("accepted");
