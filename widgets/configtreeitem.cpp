@@ -185,10 +185,18 @@ QTreeWidgetItem* ConfigTreeItem::newEntry(QTreeWidgetItem* parent, int type, con
 {
     auto* item = new QTreeWidgetItem(parent, type);
     item->setText(LabelColumn, label);
-    for (const EntryRow& row : entryRows) {
-        if (row.type == type && row.icon)
-            item->setIcon(LabelColumn, QIcon(QString::fromLatin1(row.icon)));
-    }
+    // Made once: every refresh makes the probe, wedge and scan entries again.
+    static const QHash<int, QIcon> icons = [] {
+        QHash<int, QIcon> made;
+        for (const EntryRow& row : entryRows) {
+            if (row.icon)
+                made.insert(row.type, QIcon(QString::fromLatin1(row.icon)));
+        }
+        return made;
+    }();
+    const auto icon = icons.constFind(type);
+    if (icon != icons.constEnd())
+        item->setIcon(LabelColumn, *icon);
     item->setText(FileIdColumn, m_fileId);
     if (!nodeId.isNull())
         item->setText(NodeIdColumn, nodeId);
