@@ -1,7 +1,7 @@
 // The main window's File > New and the target-product command.
 
 #include "app/mainwindowhost.h"
-#include "app/productdialog.h"
+#include "widgets/hinputdialog.h"
 #include "app/vorlanmainwindow.h"
 #include "base/exception.h"
 #include "base/logger.h"
@@ -81,7 +81,8 @@ QString VorlanMainWindow::askTargetProduct(const QString& currentId)
     }
 
     // Guarded: the window may go while the dialog runs its own event loop.
-    QPointer<ProductDialog> dialog = new ProductDialog(this);
+    QPointer<hmi::widgets::HInputDialog> dialog = new hmi::widgets::HInputDialog(this);
+    dialog->setObjectName(QStringLiteral("productDialog"));
     dialog->setComboBoxItems(names);
     dialog->setLabelText(tr("Select target product"));
     dialog->setWindowTitle(tr("Select target product") + QStringLiteral(":"));

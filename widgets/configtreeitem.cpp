@@ -16,15 +16,18 @@
 #include "model/document/filenode.h"
 #include "param/paramsys.h"
 #include "ui/branding.h"
+#include "widgets/logcaught.h"
 #include "widgets/panelconstants.h"
 #include "widgets/propertypaths.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QIcon>
 #include <QPixmap>
+#include <QSet>
 #include <QTreeWidgetItem>
 
 #include <algorithm>
@@ -63,18 +66,90 @@ QString translated(const char* text)
 
 } // namespace
 
+namespace {
+
+ConfigTreeItem::PreviewRenderer& configtreeitemRenderer()
+{
+    static ConfigTreeItem::PreviewRenderer renderer;
+    return renderer;
+}
+
+// What tells one filter from another in the preview cache.
+QString configtreeitemFilterKey(const hmi::layout::LayoutProfile& profile)
+{
+    QString key = QStringLiteral("%1:%2:%3:%4:%5:%6:%7")
+                      .arg(profile.kind)
+                      .arg(int(profile.groupA))
+                      .arg(int(profile.groupB))
+                      .arg(profile.scanCount)
+                      .arg(int(profile.hasData))
+                      .arg(int(profile.scanValueZero))
+                      .arg(profile.encoderMode);
+    for (int kind : profile.scanKinds)
+        key += QLatin1Char(':') + QString::number(kind);
+    return key;
+}
+
+// The layout files of a folder and of its immediate subfolders, as the library reads
+// them, each with its size and time: a saved, renamed or deleted layout changes them.
+QHash<QString, QString> configtreeitemFolderStamps(const QString& folder)
+{
+    QHash<QString, QString> stamps;
+    if (!QFileInfo(folder).isDir())
+        return stamps;
+    QStringList directories{QStringLiteral(".")};
+    directories += QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    for (const QString& directory : directories) {
+        const QString dirPath = folder + QLatin1Char('/') + directory + QLatin1Char('/');
+        const QFileInfoList files =
+            QDir(dirPath).entryInfoList(QStringList{QLatin1String(hmi::layout::LayoutLibrary::fileNameFilter)},
+                                        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                        QDir::Name);
+        for (const QFileInfo& info : files) {
+            const QString path = QFileInfo(dirPath + info.fileName()).absoluteFilePath();
+            stamps.insert(path, QStringLiteral("%1|%2|%3")
+                                    .arg(path)
+                                    .arg(info.size())
+                                    .arg(info.lastModified().toMSecsSinceEpoch()));
+        }
+    }
+    return stamps;
+}
+
+} // namespace
+
+const ConfigTreeItem::EntryRow ConfigTreeItem::entryRows[] = {
+    {SummaryItem, QT_TR_NOOP("Summary"), panel::summaryIcon, false, nullptr},
+    {MeasurementItem, QT_TR_NOOP("Measurement"), panel::measurementIcon, false, nullptr},
+    {GroupItem, QT_TR_NOOP("3D Views"), nullptr, false, &ConfigTreeItem::m_views3DItem},
+    {OverallItem, QT_TR_NOOP("Overall"), panel::overallIcon, true, nullptr},
+    {PartItem, QT_TR_NOOP("Part"), panel::partIcon, true, nullptr},
+    {PlanItem, QT_TR_NOOP("Plan"), panel::planIcon, true, nullptr},
+    {GeometryItem, QT_TR_NOOP("Geometry"), panel::geometryIcon, true, nullptr},
+    {AcquisitionLayoutItem, QT_TR_NOOP("Acquisition Layout"), panel::acquisitionLayoutIcon, false,
+     &ConfigTreeItem::m_acquisitionItem},
+    {GroupItem, QT_TR_NOOP("Layout (MultiScan)"), nullptr, false, &ConfigTreeItem::m_multiScanItem},
+    {ProbeItem, nullptr, panel::probeIcon, true, nullptr},
+    {WedgeItem, nullptr, panel::wedgeIcon, true, nullptr},
+    {ScanItem, nullptr, panel::scanIcon, true, nullptr},
+};
+
+void ConfigTreeItem::setPreviewRenderer(PreviewRenderer renderer)
+{
+    configtreeitemRenderer() = std::move(renderer);
+}
+
 ConfigTreeItem::ConfigTreeItem(const QString& fileId, QTreeWidgetItem* root) : m_fileId(fileId), m_root(root)
 {
     m_fileItem = newEntry(m_root, GroupItem, tr("New File"));
-    newEntry(m_fileItem, SummaryItem, tr("Summary"));
-    newEntry(m_fileItem, MeasurementItem, tr("Measurement"));
-    m_views3DItem = newEntry(m_fileItem, GroupItem, tr("3D Views"));
-    newEntry(m_views3DItem, OverallItem, tr("Overall"));
-    newEntry(m_views3DItem, PartItem, tr("Part"));
-    newEntry(m_views3DItem, PlanItem, tr("Plan"));
-    newEntry(m_views3DItem, GeometryItem, tr("Geometry"));
-    m_acquisitionItem = newEntry(m_fileItem, AcquisitionLayoutItem, tr("Acquisition Layout"));
-    m_multiScanItem = newEntry(m_fileItem, GroupItem, tr("Layout (MultiScan)"));
+    for (const EntryRow& row : entryRows) {
+        if (!row.label)
+            continue;
+        QTreeWidgetItem* item = newEntry(row.under3DViews ? m_views3DItem : m_fileItem, row.type, tr(row.label));
+        if (row.kept)
+            this->*row.kept = item;
+    }
+    bool connected = false;
     try {
         ParamSysLocker locker;
         FileNode* node = file();
@@ -84,10 +159,13 @@ ConfigTreeItem::ConfigTreeItem(const QString& fileId, QTreeWidgetItem* root) : m
         node->config()->scans()->connectChanged(this, SLOT(slotScanListChanged()));
         node->config()->probes()->connectChanged(this, SLOT(slotProbeListChanged()));
         slotFileNameChanged();
-        slotScanListChanged();
+        connected = true;
     } catch (const Exception& e) {
         logError(QStringLiteral("Config not found in TreeConfigItem: %1").arg(e.message()));
     }
+    // The layout folders are read and drawn without the tree lock.
+    if (connected)
+        slotScanListChanged();
 }
 
 ConfigTreeItem::~ConfigTreeItem() = default;
@@ -102,33 +180,23 @@ FileNode* ConfigTreeItem::file() const
     return qobject_cast<FileNode*>(openFileNode(m_fileId));
 }
 
-namespace {
-
-// The icon of each kind of entry; groups, headers, views and layouts have none.
-struct ConfigTreeIconRow
-{
-    int type;
-    const char* icon;
-};
-constexpr ConfigTreeIconRow configtreeitemIcons[] = {
-    {SummaryItem, panel::summaryIcon},     {MeasurementItem, panel::measurementIcon},
-    {OverallItem, panel::overallIcon},     {PartItem, panel::partIcon},
-    {PlanItem, panel::planIcon},           {GeometryItem, panel::geometryIcon},
-    {AcquisitionLayoutItem, panel::acquisitionLayoutIcon},
-    {ProbeItem, panel::probeIcon},         {WedgeItem, panel::wedgeIcon},
-    {ScanItem, panel::scanIcon}};
-
-} // namespace
-
 QTreeWidgetItem* ConfigTreeItem::newEntry(QTreeWidgetItem* parent, int type, const QString& label,
                                           const QString& nodeId)
 {
     auto* item = new QTreeWidgetItem(parent, type);
     item->setText(LabelColumn, label);
-    for (const ConfigTreeIconRow& row : configtreeitemIcons) {
-        if (row.type == type)
-            item->setIcon(LabelColumn, QIcon(QString::fromLatin1(row.icon)));
-    }
+    // Made once: every refresh makes the probe, wedge and scan entries again.
+    static const QHash<int, QIcon> icons = [] {
+        QHash<int, QIcon> made;
+        for (const EntryRow& row : entryRows) {
+            if (row.icon)
+                made.insert(row.type, QIcon(QString::fromLatin1(row.icon)));
+        }
+        return made;
+    }();
+    const auto icon = icons.constFind(type);
+    if (icon != icons.constEnd())
+        item->setIcon(LabelColumn, *icon);
     item->setText(FileIdColumn, m_fileId);
     if (!nodeId.isNull())
         item->setText(NodeIdColumn, nodeId);
@@ -137,7 +205,7 @@ QTreeWidgetItem* ConfigTreeItem::newEntry(QTreeWidgetItem* parent, int type, con
     return item;
 }
 
-void ConfigTreeItem::slotFileNameChanged()
+void ConfigTreeItem::showFileName()
 {
     ParamSysLocker locker;
     FileNode* node = file();
@@ -145,7 +213,7 @@ void ConfigTreeItem::slotFileNameChanged()
     m_fileItem->setText(LabelColumn, name.isEmpty() ? tr("New File") : name);
 }
 
-void ConfigTreeItem::slotProbeListChanged()
+void ConfigTreeItem::rebuildModelEntries()
 {
     for (int i = m_views3DItem->childCount() - 1; i >= 0; --i) {
         const int type = m_views3DItem->child(i)->type();
@@ -161,6 +229,9 @@ void ConfigTreeItem::slotProbeListChanged()
         if (!probe)
             continue;
         newEntry(m_views3DItem, ProbeItem, probe->label(), probe->objectName());
+        // A wedge replaced or removed changes the probe's wedge list, not the probe list.
+        if (probe->wedgeList())
+            probe->wedgeList()->connectChanged(this, SLOT(slotProbeListChanged()));
         try {
             hmi::model::WedgeNode* wedge = probe->wedge();
             newEntry(m_views3DItem, WedgeItem, wedge->label(), probe->objectName());
@@ -174,68 +245,118 @@ void ConfigTreeItem::slotProbeListChanged()
     }
 }
 
-void ConfigTreeItem::slotScanListChanged()
+void ConfigTreeItem::rebuildScanEntries()
 {
+    // What the items need is read under the lock; the layouts are read and drawn after it.
+    struct ScanPlan
+    {
+        QString name;
+        QString label;
+        int kind;
+        hmi::layout::LayoutProfile profile;
+    };
+    m_foldersChecked.clear();
+    QList<ScanPlan> plans;
+    QSet<QString> present;
+    bool usable = false;
+    bool multiScan = false;
+    hmi::layout::LayoutProfile fileProfile;
     {
         ParamSysLocker locker;
         FileNode* node = file();
         hmi::param::Param* scans = node && node->config() ? node->config()->scans() : nullptr;
-        for (int i = m_scanItems.size() - 1; i >= 0; --i) {
-            QTreeWidgetItem* group = m_scanItems.at(i);
-            if (scans && scans->tryChild(group->text(NodeIdColumn)))
-                continue;
-            m_scanItems.removeAt(i);
-            delete group;
+        m_config = node ? node->config() : nullptr;
+        if (scans) {
+            for (const hmi::param::Param* scan : scans->children())
+                present.insert(scan->objectName());
         }
-        const bool usable = node && node->config() && node->hasData() && node->config()->isValid();
-        m_acquisitionItem->setHidden(!usable);
+        usable = scans && node->hasData() && node->config()->isValid();
         if (usable) {
+            const int encoderMode = int(node->config()->encoderSetup()->mode()->value());
             for (hmi::param::Param* element : scans->children()) {
-                auto* scan = dynamic_cast<hmi::model::ScanEntry*>(element);
-                if (!scan)
-                    continue;
-                QTreeWidgetItem* group = nullptr;
-                for (int i = m_scanItems.size() - 1; i >= 0 && !group; --i) {
-                    if (m_scanItems.at(i)->text(NodeIdColumn) == scan->objectName())
-                        group = m_scanItems.at(i);
-                }
-                if (group) {
-                    group->setText(LabelColumn, scan->label());
-                    deleteChildren(group);
-                } else {
-                    QTreeWidgetItem* after = m_scanItems.isEmpty() ? m_multiScanItem : m_scanItems.last();
-                    group = new QTreeWidgetItem(GroupItem);
-                    group->setText(LabelColumn, scan->label());
-                    group->setText(FileIdColumn, m_fileId);
-                    group->setText(NodeIdColumn, scan->objectName());
-                    group->setFlags(Qt::ItemIsEnabled);
-                    m_fileItem->insertChild(m_fileItem->indexOfChild(after) + 1, group);
-                    m_scanItems.append(group);
-                }
-                addScanLayouts(node, scan, group);
+                if (auto* scan = dynamic_cast<hmi::model::ScanEntry*>(element))
+                    plans.append({scan->objectName(), scan->label(), scan->scanKindCode(),
+                                  hmi::layout::LayoutLibrary::scanProfile(scan, encoderMode)});
+            }
+            multiScan = node->config()->scans()->elementCount() > 1;
+        }
+        if (multiScan) {
+            try {
+                fileProfile = hmi::layout::layoutFilterForFile(m_fileId);
+            } catch (const Exception& e) {
+                logError(QStringLiteral("The layouts of %1 cannot be listed: %2").arg(m_fileId, e.message()));
+                multiScan = false;
             }
         }
-        refreshMultiScanLayouts(node);
     }
-    slotProbeListChanged();
+
+    for (int i = m_scanItems.size() - 1; i >= 0; --i) {
+        QTreeWidgetItem* group = m_scanItems.at(i);
+        if (present.contains(group->text(NodeIdColumn)))
+            continue;
+        m_scanItems.removeAt(i);
+        delete group;
+    }
+    m_acquisitionItem->setHidden(!usable);
+    for (const ScanPlan& plan : plans) {
+        QTreeWidgetItem* group = nullptr;
+        for (int i = m_scanItems.size() - 1; i >= 0 && !group; --i) {
+            if (m_scanItems.at(i)->text(NodeIdColumn) == plan.name)
+                group = m_scanItems.at(i);
+        }
+        if (group) {
+            group->setText(LabelColumn, plan.label);
+            deleteChildren(group);
+        } else {
+            QTreeWidgetItem* after = m_scanItems.isEmpty() ? m_multiScanItem : m_scanItems.last();
+            group = new QTreeWidgetItem(GroupItem);
+            group->setText(LabelColumn, plan.label);
+            group->setText(FileIdColumn, m_fileId);
+            group->setText(NodeIdColumn, plan.name);
+            group->setFlags(Qt::ItemIsEnabled);
+            m_fileItem->insertChild(m_fileItem->indexOfChild(after) + 1, group);
+            m_scanItems.append(group);
+        }
+        addScanLayouts(plan.name, plan.kind, plan.profile, group);
+    }
+    refreshMultiScanLayouts(multiScan, fileProfile);
+    rebuildModelEntries();
 }
 
-void ConfigTreeItem::refreshMultiScanLayouts(FileNode* node)
+// The slots run from the event loop: what the model throws is logged there.
+void ConfigTreeItem::slotFileNameChanged()
+{
+    try {
+        showFileName();
+    } catch (const Exception& e) {
+        logCaught(QStringLiteral("ConfigTreeItem ") + m_fileId, "slotFileNameChanged", e);
+    }
+}
+
+void ConfigTreeItem::slotProbeListChanged()
+{
+    try {
+        rebuildModelEntries();
+    } catch (const Exception& e) {
+        logCaught(QStringLiteral("ConfigTreeItem ") + m_fileId, "slotProbeListChanged", e);
+    }
+}
+
+void ConfigTreeItem::slotScanListChanged()
+{
+    try {
+        rebuildScanEntries();
+    } catch (const Exception& e) {
+        logCaught(QStringLiteral("ConfigTreeItem ") + m_fileId, "slotScanListChanged", e);
+    }
+}
+
+void ConfigTreeItem::refreshMultiScanLayouts(bool applicable, const hmi::layout::LayoutProfile& profile)
 {
     deleteChildren(m_multiScanItem);
-    const bool applicable = node && node->config() && node->hasData() && node->config()->isValid()
-        && node->config()->scans()->elementCount() > 1;
     m_multiScanItem->setHidden(!applicable);
     if (!applicable)
         return;
-    hmi::layout::LayoutProfile profile;
-    try {
-        profile = hmi::layout::layoutFilterForFile(m_fileId);
-    } catch (const Exception& e) {
-        logError(QStringLiteral("The layouts of %1 cannot be listed: %2").arg(m_fileId, e.message()));
-        m_multiScanItem->setHidden(true);
-        return;
-    }
     // No owner, but an empty text in its column: the payloads tell the two apart.
     const QString noOwner = QLatin1String("");
     addLayoutItems(m_multiScanItem, profile, userLayoutsFolder(), noOwner, translated("User Layouts"), false);
@@ -243,37 +364,51 @@ void ConfigTreeItem::refreshMultiScanLayouts(FileNode* node)
                    translated("Standard Layouts"), true);
 }
 
-void ConfigTreeItem::addScanLayouts(FileNode* node, hmi::model::ScanEntry* scan, QTreeWidgetItem* group)
+void ConfigTreeItem::addScanLayouts(const QString& scanName, int scanKind, const hmi::layout::LayoutProfile& profile,
+                                    QTreeWidgetItem* group)
 {
-    if (!node->hasData() || !node->config()->isValid())
-        return;
-    const int kind = scan->scanKindCode();
     for (const ScanViewRow& row : scanViewRows) {
-        if (row.scanKind == kind)
-            newEntry(group, row.type, translated(row.label), scan->objectName());
+        if (row.scanKind == scanKind)
+            newEntry(group, row.type, translated(row.label), scanName);
     }
-    const int encoderMode = int(node->config()->encoderSetup()->mode()->value());
-    const hmi::layout::LayoutProfile profile = hmi::layout::LayoutLibrary::scanProfile(scan, encoderMode);
-    addLayoutItems(group, profile, userLayoutsFolder(), scan->objectName(), translated("User Layouts"), false);
-    addLayoutItems(group, profile, QLatin1String(standardLayoutsFolder), scan->objectName(),
-                   translated("Standard Layouts"), true);
+    addLayoutItems(group, profile, userLayoutsFolder(), scanName, translated("User Layouts"), false);
+    addLayoutItems(group, profile, QLatin1String(standardLayoutsFolder), scanName, translated("Standard Layouts"),
+                   true);
+}
+
+ConfigTreeItem::FolderCache& ConfigTreeItem::folderCache(const QString& folder)
+{
+    FolderCache& cache = m_folders[folder];
+    // A folder is looked at once per refresh; the program's own resources never change.
+    const bool resources = folder.startsWith(QLatin1Char(':'));
+    if (cache.library && (resources || m_foldersChecked.contains(folder)))
+        return cache;
+    m_foldersChecked.insert(folder);
+    QHash<QString, QString> stamps = configtreeitemFolderStamps(folder);
+    if (!cache.library || cache.stamps != stamps) {
+        cache.stamps = std::move(stamps);
+        cache.library = std::make_shared<hmi::layout::LayoutLibrary>(folder);
+        // The pictures of files that are still there as they were stay.
+        const QSet<QString> current(cache.stamps.cbegin(), cache.stamps.cend());
+        for (auto it = cache.previews.begin(); it != cache.previews.end();) {
+            if (current.contains(it.key().section(QLatin1Char('\n'), 0, 0)))
+                ++it;
+            else
+                it = cache.previews.erase(it);
+        }
+    }
+    return cache;
 }
 
 void ConfigTreeItem::addLayoutItems(QTreeWidgetItem* parent, const hmi::layout::LayoutProfile& profile,
                                     const QString& folder, const QString& ownerName, const QString& header,
                                     bool keepHeader)
 {
-    hmi::layout::LayoutLibrary library(folder);
-    library.filter(profile);
-    const QList<hmi::layout::HLayoutDoc>& layouts = library.matches();
+    FolderCache& cache = folderCache(folder);
+    cache.library->filter(profile);
+    const QList<hmi::layout::HLayoutDoc> layouts = cache.library->matches();
     if (layouts.isEmpty() && !keepHeader)
         return;
-    hmi::model::ConfigNode* config = nullptr;
-    {
-        ParamSysLocker locker;
-        FileNode* node = file();
-        config = node ? node->config() : nullptr;
-    }
     auto* headerItem = new QTreeWidgetItem(parent, GroupItem);
     headerItem->setText(LabelColumn, header);
     headerItem->setFlags(Qt::ItemIsEnabled);
@@ -281,13 +416,23 @@ void ConfigTreeItem::addLayoutItems(QTreeWidgetItem* parent, const hmi::layout::
     font.setWeight(QFont::Bold);
     font.setUnderline(true);
     headerItem->setFont(LabelColumn, font);
-    QPixmap icon(16, 16);
+    const QString filterKey = configtreeitemFilterKey(profile);
+    QPixmap picture(16, 16);
     for (const hmi::layout::HLayoutDoc& layout : layouts) {
+        const QString path = QFileInfo(layout.path).absoluteFilePath();
         QTreeWidgetItem* item = newEntry(parent, LayoutFileItem, layout.name, ownerName);
-        item->setText(LayoutPathColumn, QFileInfo(layout.path).absoluteFilePath());
+        item->setText(LayoutPathColumn, path);
         item->setToolTip(LabelColumn, layout.description);
-        hmi::layout::buildLayoutWidget(layout, config, &icon, hmi::lightPalette, false);
-        item->setIcon(LabelColumn, QIcon(icon));
+        const QString key = cache.stamps.value(path, path) + QLatin1Char('\n') + filterKey;
+        auto known = cache.previews.constFind(key);
+        if (known == cache.previews.constEnd()) {
+            if (configtreeitemRenderer())
+                configtreeitemRenderer()(layout, m_config, &picture, hmi::lightPalette);
+            else
+                hmi::layout::buildLayoutWidget(layout, m_config, &picture, hmi::lightPalette, false);
+            known = cache.previews.insert(key, QIcon(picture));
+        }
+        item->setIcon(LabelColumn, *known);
     }
 }
 

@@ -9,22 +9,33 @@
 //
 // Every entry tells its kind by its QTreeWidgetItem type (ConfigItemType) and carries
 // its data in the columns of ConfigItemColumn. GUI thread only; the model is read under
-// the tree lock.
+// the tree lock, and the layout folders are read and the previews drawn after it is
+// released. Previews are kept by folder, layout file and filter: a refresh that changes
+// nothing draws nothing.
 
+#include "layout/layoutlibrary.h"
+
+#include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QSet>
 #include <QString>
+
+#include <functional>
+#include <memory>
 
 class QTreeWidgetItem;
 
+class QPalette;
+class QPixmap;
+
 namespace hmi::model {
+class ConfigNode;
 class FileNode;
 class ScanEntry;
 } // namespace hmi::model
-
-namespace hmi::layout {
-struct LayoutProfile;
-}
 
 namespace hmi::widgets {
 
@@ -94,6 +105,11 @@ public:
     // The layouts built into the program.
     static const char standardLayoutsFolder[];
 
+    // How a preview is drawn: buildLayoutWidget unless a test wraps it.
+    using PreviewRenderer = std::function<void(const hmi::layout::HLayoutDoc& layout, hmi::model::ConfigNode* config,
+                                               QPixmap* target, const QPalette& palette)>;
+    static void setPreviewRenderer(PreviewRenderer renderer);
+
 public slots:
     void slotFileNameChanged();
     // Also run whenever the tree is asked to refresh its layout lists.
@@ -101,14 +117,44 @@ public slots:
     void slotProbeListChanged();
 
 private:
+    // The fixed entries in their order, with their labels and icons; the probe, wedge and
+    // scan rows give only their icons.
+    struct EntryRow
+    {
+        int type;
+        const char* label;
+        const char* icon;
+        bool under3DViews;
+        // Where the builder keeps the entry, or null.
+        QTreeWidgetItem* ConfigTreeItem::*kept;
+    };
+    static const EntryRow entryRows[];
+
+    // One folder's layouts as last read, and the pictures drawn of them by layout file
+    // (path, size and time) and filter.
+    struct FolderCache
+    {
+        // Each layout file's path, size and time, by path.
+        QHash<QString, QString> stamps;
+        std::shared_ptr<hmi::layout::LayoutLibrary> library;
+        QHash<QString, QIcon> previews;
+    };
+
     hmi::model::FileNode* file() const;
-    void refreshMultiScanLayouts(hmi::model::FileNode* file);
-    void addScanLayouts(hmi::model::FileNode* file, hmi::model::ScanEntry* scan, QTreeWidgetItem* group);
+    // The work of the three slots, which log what it throws.
+    void showFileName();
+    void rebuildModelEntries();
+    void rebuildScanEntries();
+    void refreshMultiScanLayouts(bool applicable, const hmi::layout::LayoutProfile& profile);
+    void addScanLayouts(const QString& scanName, int scanKind, const hmi::layout::LayoutProfile& profile,
+                        QTreeWidgetItem* group);
     // The layouts of one folder that fit the profile, by name, each with its picture as
     // icon, after a header row that is dropped again when none follows and keepHeader is
-    // false.
+    // false. Runs without the tree lock.
     void addLayoutItems(QTreeWidgetItem* parent, const hmi::layout::LayoutProfile& profile, const QString& folder,
                         const QString& ownerName, const QString& header, bool keepHeader);
+    // The folder's layouts, read again only when its files changed.
+    FolderCache& folderCache(const QString& folder);
     QTreeWidgetItem* newEntry(QTreeWidgetItem* parent, int type, const QString& label,
                               const QString& nodeId = QString());
 
@@ -119,6 +165,11 @@ private:
     QTreeWidgetItem* m_acquisitionItem = nullptr;
     QTreeWidgetItem* m_multiScanItem = nullptr;
     QList<QTreeWidgetItem*> m_scanItems;
+    // Read under the lock for the previews drawn after it.
+    QPointer<hmi::model::ConfigNode> m_config;
+    QHash<QString, FolderCache> m_folders;
+    // The folders whose files were looked at in the running refresh.
+    QSet<QString> m_foldersChecked;
 };
 
 } // namespace hmi::widgets

@@ -6,7 +6,7 @@
 #include "windowtesting.h"
 
 #include "app/hinstrumenttoolbar.h"
-#include "app/productdialog.h"
+#include "widgets/hinputdialog.h"
 #include "base/productcatalogue.h"
 
 #include <QComboBox>
@@ -90,7 +90,7 @@ class TestNewFile : public WindowFixture
     std::unique_ptr<modaltest::ModalAnswerer> answerProductDialogs(bool accept, const QString& text = QString())
     {
         return std::make_unique<modaltest::ModalAnswerer>([this, accept, text](QDialog* dialog) {
-            auto* question = qobject_cast<ProductDialog*>(dialog);
+            auto* question = qobject_cast<hmi::widgets::HInputDialog*>(dialog);
             if (!question) {
                 dialog->reject();
                 return;

@@ -110,7 +110,8 @@ private slots:
         if (loaded) {
             // "[*]" is the modified mark, which the window never sets: it is not shown.
             QCOMPARE(window->windowTitle(), QFileInfo(path).fileName() + QStringLiteral("[*] - Vorlan Standard 3.19.4"));
-            QCOMPARE(window->instrumentToolbar()->objectName(), QStringLiteral("HInstrumentToolbar"));
+            QCOMPARE(window->instrumentToolbar()->objectName(),
+                     QStringLiteral("HInstrumentToolbar_") + window->currentFileId());
             // The panel shows the file's configuration values.
             QVERIFY(window->instrumentToolbar()->tree()->model()->rowCount() > 0);
             QCOMPARE(window->instrumentToolbar()->tree()->paramPath(), window->currentFileId());

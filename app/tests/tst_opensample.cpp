@@ -63,8 +63,20 @@ private slots:
             QCOMPARE(angles.size(), linear ? 1 : 3);
         }
 
-        // Each has a row in the configuration panel showing its value.
-        hmi::widgets::ParamTreeView* tree = window->instrumentToolbar()->tree();
+        // Each shows its value in a parameter view of the file. (The configuration panel's
+        // scan page lists the scan's own settings, not the sweep's angles.)
+        hmi::widgets::ParamTreeView angleView(nullptr, QStringLiteral("angles"));
+        {
+            ParamSysLocker locker;
+            auto* file = qobject_cast<FileNode*>(hmi::widgets::openFileNode(window->currentFileId()));
+            QStringList paths;
+            for (const auto& entry : angles)
+                paths << hmi::param::relativePathTo(entry.first, file);
+            angleView.setParam(locker.root(), false);
+            angleView.setParamPath(window->currentFileId());
+            angleView.selectParam(paths);
+        }
+        hmi::widgets::ParamTreeView* tree = &angleView;
         hmi::widgets::ParamPathProxyModel* rows = tree->rowsModel();
         static const QRegularExpression number(QStringLiteral("^\\s*(-?[0-9]+(\\.[0-9]*)?)"));
         for (const auto& [leaf, value] : angles) {

@@ -6,6 +6,9 @@
 
 #include "widgets/configtreeitem.h"
 
+#include "layout/layoutsheetwidget.h"
+#include "model/config/wedgenode.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QTreeWidget>
@@ -203,6 +206,74 @@ private slots:
         QCOMPARE(builder.scanItems().at(1)->text(NodeIdColumn), scanName(file, 1));
         QCOMPARE(entryList(builder.scanItems().at(1)).mid(0, 2), (QStringList{"1561:A-Scan", "1564:TOFD"}));
         QCOMPARE(entryList(builder.views3DItem()).filter(QRegularExpression(QStringLiteral("^1556:"))).size(), 2);
+    }
+
+    // The previews are drawn after the tree lock is released, once per layout file and
+    // filter: a refresh that changes nothing draws nothing, a new layout file only itself.
+    void previewsAreDrawnWithoutTheLockAndKept()
+    {
+        FileNode* file = addFile();
+        setScanKinds(file, {0, 0});
+        setHasData(file, true);
+        writeLayout(userLayouts() + QStringLiteral("/alpha.xml"), QStringLiteral("alpha"), {0});
+        int drawn = 0;
+        int drawnLocked = 0;
+        ConfigTreeItem::setPreviewRenderer([&](const HLayoutDoc& layout, hmi::model::ConfigNode* config,
+                                               QPixmap* target, const QPalette& palette) {
+            ++drawn;
+            if (ParamSys::ownsLock())
+                ++drawnLocked;
+            buildLayoutWidget(layout, config, target, palette, false);
+        });
+        const auto restore = qScopeGuard([] { ConfigTreeItem::setPreviewRenderer({}); });
+        QTreeWidget tree;
+        ConfigTreeItem builder(file->objectName(), tree.invisibleRootItem());
+        const int first = drawn;
+        QVERIFY(first > 0);
+        QCOMPARE(drawnLocked, 0);
+        // Both scans take the same layouts with the same filter: one picture each.
+        const QStringList paths = layoutItems(tree);
+        QVERIFY(paths.size() > first);
+        QCOMPARE(first, QSet<QString>(paths.begin(), paths.end()).size());
+
+        builder.slotScanListChanged();
+        QCOMPARE(drawn, first);
+        QVERIFY(!builder.scanItems().at(0)->child(4)->icon(LabelColumn).isNull());
+
+        writeLayout(userLayouts() + QStringLiteral("/beta.xml"), QStringLiteral("beta"), {0});
+        builder.slotScanListChanged();
+        QCOMPARE(drawn, first + 1);
+        QCOMPARE(drawnLocked, 0);
+    }
+
+    // A probe's wedge list is followed: a wedge that goes takes its entry with it.
+    void wedgeChangeRebuildsTheProbeEntries()
+    {
+        FileNode* file = addFile();
+        setScanKinds(file, {0});
+        QTreeWidget tree;
+        ConfigTreeItem builder(file->objectName(), tree.invisibleRootItem());
+        const int wedges = entryList(builder.views3DItem()).filter(QRegularExpression(QStringLiteral("^1570:"))).size();
+        QVERIFY(wedges > 0);
+        {
+            ParamSysLocker locker(false);
+            auto* probe = static_cast<hmi::model::ProbeNode*>(file->config()->probes()->childAt(0));
+            probe->wedgeList()->removeElement(probe->wedge());
+        }
+        QTRY_COMPARE(entryList(builder.views3DItem()).filter(QRegularExpression(QStringLiteral("^1570:"))).size(),
+                     wedges - 1);
+    }
+
+private:
+    // The layout paths of the tree's layout entries.
+    static QStringList layoutItems(QTreeWidget& tree)
+    {
+        QStringList paths;
+        for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+            if ((*it)->type() == LayoutFileItem)
+                paths << (*it)->text(LayoutPathColumn);
+        }
+        return paths;
     }
 };
 
