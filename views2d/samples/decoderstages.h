@@ -92,6 +92,16 @@ public:
     void onBlocks(const BlockChain& chain) override;
 };
 
+// A gate table that is one run of consecutive sample indices (first, first + 1, ...):
+// where it starts and how many it holds; first is -1 for a table of any other shape.
+// The peak decoders find the peak of such a run without reading the table.
+struct GateTableRun
+{
+    qint64 first = -1;
+    qint64 count = 0;
+};
+QVector<GateTableRun> gateTableRuns(const QVector<QVector<int>>& tables);
+
 // Per gate table, the strongest sample at its points; with a level of 0 the best over all frames.
 class GatePeakDecoder : public DecoderStage
 {
@@ -104,15 +114,23 @@ public:
 
 private:
     SampleBuffer m_result;
+    QVector<GateTableRun> m_runs;
 };
 
 // Per gate table, the strongest sample of this frame; half the tables on a pool thread.
+// Its result buffer is written again for the next frame unless a receiver kept it.
 class ParallelPeakDecoder : public DecoderStage
 {
     Q_OBJECT
 public:
-    using DecoderStage::DecoderStage;
+    explicit ParallelPeakDecoder(QObject* parent = nullptr);
+    ParallelPeakDecoder(QObject* parent, const DecoderSettings& settings);
+    void setParameters(const DecoderSettings& settings) override;
     void onBlocks(const BlockChain& chain) override;
+
+private:
+    SampleBuffer m_result;
+    QVector<GateTableRun> m_runs;
 };
 
 // Shared by the decoders and their tests.
