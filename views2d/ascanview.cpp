@@ -232,7 +232,7 @@ void AScanView::configurationChanged()
         hmi::model::ViewNode* node = viewNode();
         hmi::model::ScanNode* scan = node ? node->scan() : nullptr;
         if (node && scan) {
-            // The synchronised mode is offered only while the scan looks for the echo.
+            // The synchronised mode is offered only while the view looks for the echo.
             auto* synchronised = roleLeaf<hmi::model::SwitchableBoolLeaf>(*node, hmi::model::ViewRoleDefinitions::Synchronised);
             const bool searching = searchesEcho(*node);
             if (synchronised && synchronised->isSwitchedOn() != searching)

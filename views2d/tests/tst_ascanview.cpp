@@ -594,6 +594,8 @@ private slots:
         hosted.ascan()->configurationChanged();
         const int n = hosted.ascan()->traceLength();
         QVERIFY(n > 1000);
+        // The rate the microseconds are read at is the recording's.
+        QCOMPARE(samplesPerMicrosecond(file), plate().samplingRate);
         QVERIFY(search.first > 0 && search.last > search.first + 40 && search.last < 1000);
         SampleBuffer trace = SampleBuffer::zeros(quint32(n));
         trace.data()[search.first - 1] = 900;
