@@ -203,6 +203,13 @@ struct ResultCounter
     std::atomic<int> count{0};
 };
 
+// The view's pixel layout: the value index of each pixel of the front image.
+qint64 pixelLayoutBytes(ViewBase* view)
+{
+    ViewLocker locker(view);
+    return qint64(view->image().indexMap.size()) * qint64(sizeof(int));
+}
+
 // The view's own buffers: its images, its pixel values and the results it holds.
 qint64 viewBuffers(ViewBase* view)
 {
@@ -475,6 +482,9 @@ int main(int argc, char** argv)
                     "view's buffers %.1f MB; ratio %.2f (goal <= 1.5)\n",
                     (viewPeak - baseline) / 1.0e6, baseline / 1.0e6, viewOwnBuffers / 1.0e6,
                     viewOwnBuffers > 0 ? double(viewPeak - baseline) / double(viewOwnBuffers) : 0.0);
+        const qint64 layout = pixelLayoutBytes(cScan.get());
+        std::printf("  with the view's pixel layout (%.1f MB, one value index per pixel): ratio %.2f\n", layout / 1.0e6,
+                    viewOwnBuffers + layout > 0 ? double(viewPeak - baseline) / double(viewOwnBuffers + layout) : 0.0);
         std::printf("memory (the stages with the collection): peak RssAnon %.1f MB above the %.1f MB before the "
                     "view; the view's buffers and the collection %.1f MB; ratio %.2f\n",
                     (peak - baseline) / 1.0e6, baseline / 1.0e6, buffers / 1.0e6,

@@ -573,20 +573,27 @@ void ParallelPeakDecoder::onBlocks(const BlockChain& chain)
     QVector<int>& indices = m_result.sideForWrite(SampleBuffer::FirstSide);
     indices.resize(tables);
     int* indexOut = indices.data();
-    const quint32 points = block.header.points();
+    const quint32 beamPoints = block.header.points();
     const QVector<QVector<int>>& gateTables = s.gateTables;
     const QVector<GateTableRun>& runs = m_runs;
-    auto run = [samples, count, points, &gateTables, &runs, &windows, values, indexOut](int from, int to) {
+    auto run = [samples, count, beamPoints, &gateTables, &runs, &windows, values, indexOut](int from, int to) {
         for (int c = from; c < to; ++c) {
-            const DecoderstagesPeak peak = decoderstagesGatePeak(samples, count, points, gateTables, runs, c, windows);
+            const DecoderstagesPeak peak =
+                decoderstagesGatePeak(samples, count, beamPoints, gateTables, runs, c, windows);
             values[c] = peak.value;
             indexOut[c] = peak.index;
         }
     };
     const int half = tables / 2;
     QSemaphore done;
-    // The task writes the first half of the result, this thread the second.
-    const bool started = half > 0 && QThreadPool::globalInstance()->tryStart([&run, half, &done]() {
+    // The task writes the first half of the result, this thread the second. A frame whose
+    // tables hold fewer points than parallelPeakMinimumPoints takes less time than waking a
+    // pool thread costs on a busy machine: this thread does it all.
+    qint64 points = 0;
+    for (const QVector<int>& table : gateTables)
+        points += table.size();
+    const bool started = half > 0 && points >= parallelPeakMinimumPoints
+        && QThreadPool::globalInstance()->tryStart([&run, half, &done]() {
         run(0, half);
         done.release();
     });

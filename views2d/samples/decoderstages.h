@@ -117,12 +117,15 @@ private:
     QVector<GateTableRun> m_runs;
 };
 
-// Per gate table, the strongest sample of this frame; half the tables on a pool thread.
-// Its result buffer is written again for the next frame unless a receiver kept it.
+// Per gate table, the strongest sample of this frame; half the tables on a pool thread
+// when the tables hold parallelPeakMinimumPoints points or more. Its result buffer is
+// written again for the next frame unless a receiver kept it.
 class ParallelPeakDecoder : public DecoderStage
 {
     Q_OBJECT
 public:
+    static constexpr qint64 parallelPeakMinimumPoints = qint64(1) << 20;
+
     explicit ParallelPeakDecoder(QObject* parent = nullptr);
     ParallelPeakDecoder(QObject* parent, const DecoderSettings& settings);
     void setParameters(const DecoderSettings& settings) override;

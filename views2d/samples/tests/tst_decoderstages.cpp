@@ -419,6 +419,27 @@ private slots:
         QCOMPARE(valuesOf(decode(gateByRun, bytes)), valuesOf(decode(gateByTable, bytes)));
     }
 
+    // Tables large enough for the pool thread: each half of the result is its tables' peaks.
+    void parallelHalvesOfLargeTables()
+    {
+        ChainSpec spec;
+        spec.beams = 4;
+        spec.points = quint32(ParallelPeakDecoder::parallelPeakMinimumPoints / 4 + 1);
+        spec.sample = [](int, int beam, int point) { return qint16(point == 1000 * (beam + 1) ? -(beam + 5) : 1); };
+        const QByteArray bytes = chainOf(spec);
+        DecoderSettings settings;
+        const int n = int(spec.points);
+        for (int beam = 0; beam < 4; ++beam) {
+            QVector<int> table(n);
+            std::iota(table.begin(), table.end(), beam * n);
+            settings.gateTables.append(table);
+        }
+        ParallelPeakDecoder parallel(nullptr, settings);
+        const SampleBuffer result = decode(parallel, bytes);
+        QCOMPARE(valuesOf(result), (QVector<int>{-5, -6, -7, -8}));
+        QCOMPARE(result.side(SampleBuffer::FirstSide), (QVector<int>{1000, n + 2000, 2 * n + 3000, 3 * n + 4000}));
+    }
+
     void envelope()
     {
         DecoderSettings settings;
