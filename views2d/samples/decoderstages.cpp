@@ -488,22 +488,38 @@ QVector<GateTableRun> gateTableRuns(const QVector<QVector<int>>& tables)
     return runs;
 }
 
-GatePeakDecoder::GatePeakDecoder(QObject* parent)
+PeakDecoderStage::PeakDecoderStage(QObject* parent)
     : DecoderStage(parent)
 {
 }
 
-GatePeakDecoder::GatePeakDecoder(QObject* parent, const DecoderSettings& settings)
-    : DecoderStage(parent, settings)
+PeakDecoderStage::PeakDecoderStage(QObject* parent, const DecoderSettings& settings)
+    : DecoderStage(parent, settings),
+      m_runs(gateTableRuns(settings.gateTables))
 {
-    setParameters(settings);
+}
+
+void PeakDecoderStage::setParameters(const DecoderSettings& settings)
+{
+    DecoderStage::setParameters(settings);
+    m_runs = gateTableRuns(settings.gateTables);
+}
+
+GatePeakDecoder::GatePeakDecoder(QObject* parent)
+    : PeakDecoderStage(parent)
+{
+}
+
+GatePeakDecoder::GatePeakDecoder(QObject* parent, const DecoderSettings& settings)
+    : PeakDecoderStage(parent, settings),
+      m_result(SampleBuffer::zeros(quint32(settings.gateTables.size())))
+{
 }
 
 void GatePeakDecoder::setParameters(const DecoderSettings& settings)
 {
-    DecoderStage::setParameters(settings);
+    PeakDecoderStage::setParameters(settings);
     m_result = SampleBuffer::zeros(quint32(settings.gateTables.size()));
-    m_runs = gateTableRuns(settings.gateTables);
 }
 
 void GatePeakDecoder::onBlocks(const BlockChain& chain)
@@ -533,23 +549,6 @@ void GatePeakDecoder::onBlocks(const BlockChain& chain)
         }
     }
     emit bufferReady(m_result);
-}
-
-ParallelPeakDecoder::ParallelPeakDecoder(QObject* parent)
-    : DecoderStage(parent)
-{
-}
-
-ParallelPeakDecoder::ParallelPeakDecoder(QObject* parent, const DecoderSettings& settings)
-    : DecoderStage(parent, settings)
-{
-    setParameters(settings);
-}
-
-void ParallelPeakDecoder::setParameters(const DecoderSettings& settings)
-{
-    DecoderStage::setParameters(settings);
-    m_runs = gateTableRuns(settings.gateTables);
 }
 
 void ParallelPeakDecoder::onBlocks(const BlockChain& chain)

@@ -102,8 +102,21 @@ struct GateTableRun
 };
 QVector<GateTableRun> gateTableRuns(const QVector<QVector<int>>& tables);
 
+// The base of the peak decoders: their settings with the runs among the gate tables.
+class PeakDecoderStage : public DecoderStage
+{
+    Q_OBJECT
+public:
+    explicit PeakDecoderStage(QObject* parent = nullptr);
+    PeakDecoderStage(QObject* parent, const DecoderSettings& settings);
+    void setParameters(const DecoderSettings& settings) override;
+
+protected:
+    QVector<GateTableRun> m_runs;
+};
+
 // Per gate table, the strongest sample at its points; with a level of 0 the best over all frames.
-class GatePeakDecoder : public DecoderStage
+class GatePeakDecoder : public PeakDecoderStage
 {
     Q_OBJECT
 public:
@@ -114,26 +127,22 @@ public:
 
 private:
     SampleBuffer m_result;
-    QVector<GateTableRun> m_runs;
 };
 
 // Per gate table, the strongest sample of this frame; half the tables on a pool thread
 // when the tables hold parallelPeakMinimumPoints points or more. Its result buffer is
 // written again for the next frame unless a receiver kept it.
-class ParallelPeakDecoder : public DecoderStage
+class ParallelPeakDecoder : public PeakDecoderStage
 {
     Q_OBJECT
 public:
     static constexpr qint64 parallelPeakMinimumPoints = qint64(1) << 20;
 
-    explicit ParallelPeakDecoder(QObject* parent = nullptr);
-    ParallelPeakDecoder(QObject* parent, const DecoderSettings& settings);
-    void setParameters(const DecoderSettings& settings) override;
+    using PeakDecoderStage::PeakDecoderStage;
     void onBlocks(const BlockChain& chain) override;
 
 private:
     SampleBuffer m_result;
-    QVector<GateTableRun> m_runs;
 };
 
 // Shared by the decoders and their tests.
