@@ -10,8 +10,9 @@
 //   gives for that gate: the stored frames, a gate table per law, the collection of
 //   every frame.
 // - memory: the peak anonymous resident memory above the level before the views (sampled
-//   every millisecond through the refresh) against the views' own buffers: images, pixel
-//   values and the held results (goal: <= 1.5x).
+//   every millisecond through the C-scan's refresh) against the view's own buffers:
+//   images, pixel values and the held result (goal: <= 1.5x); the same through the
+//   stages alone, whose collection keeps every frame's result.
 // - scrolling: 500 one-position scroll steps on the C-scan and a B-scan (type 2) showing
 //   1000 positions, each from the step to the end of the widget's paint, as p99 (goal:
 //   16 ms); anchor: one decode of the whole window (1000 frames through the C-scan's gate
@@ -24,7 +25,6 @@
 #include "tools/viewdemo/viewdemosupport.h"
 
 #include "views2d/layers/curvelayers.h"
-#include "views2d/samples/amplitudestages.h"
 #include "views2d/samples/blockchain.h"
 #include "views2d/samples/decoderstages.h"
 #include "views2d/samples/decodersettings.h"
@@ -203,6 +203,13 @@ struct ResultCounter
     std::atomic<int> count{0};
 };
 
+// The view's pixel layout: the value index of each pixel of the front image.
+qint64 pixelLayoutBytes(ViewBase* view)
+{
+    ViewLocker locker(view);
+    return qint64(view->image().indexMap.size()) * qint64(sizeof(int));
+}
+
 // The view's own buffers: its images, its pixel values and the results it holds.
 qint64 viewBuffers(ViewBase* view)
 {
@@ -372,11 +379,16 @@ int main(int argc, char** argv)
         SourceSettings source;
         source.store = store;
         source.keys = frames.ids;
+        // Every frame's line of one value per law: the C-scan's composer puts them side by
+        // side, the collection keeps them apart.
         AccumulatorSettings collection;
         collection.limit = int(frames.ids.size());
+        collection.lineLength = double(frames.laws);
         const DecoderSettings gate = wholeGate(frames);
         double viewRefresh = 0.0;
+        qint64 viewPeak = 0;
         {
+            PeakSampler sampler;
             const int before = cResults.count.load();
             QElapsedTimer clock;
             clock.start();
@@ -384,11 +396,13 @@ int main(int argc, char** argv)
                                       Q_ARG(QVariant, QVariant::fromValue(source)),
                                       Q_ARG(QVariant, QVariant::fromValue(gate)),
                                       Q_ARG(QVariant, QVariant::fromValue(collection)),
-                                      Q_ARG(QVariant, QVariant::fromValue(AmplitudeSettings())));
+                                      Q_ARG(QVariant, QVariant::fromValue(collection)));
             QMetaObject::invokeMethod(cScan->worker(), "postRecompute", Qt::QueuedConnection);
             if (cResults.waitBeyond(before, 60000))
                 viewRefresh = clock.nsecsElapsed() / 1.0e9;
+            viewPeak = sampler.stop();
         }
+        const qint64 viewOwnBuffers = viewBuffers(cScan.get());
         int viewHeld = 0;
         {
             ViewLocker locker(cScan.get());
@@ -464,8 +478,15 @@ int main(int argc, char** argv)
                     preadTime, gb / preadTime, copyTime, gb / copyTime, plainTime, gb / plainTime, peaks[0]);
         std::printf("  ratios: memcpy %.2f (goal >= 0.5), plain loop %.2f (goal >= 0.8), pread %.2f\n",
                     copyTime / refresh, plainTime / refresh, preadTime / refresh);
-        std::printf("memory: peak RssAnon %.1f MB above the %.1f MB before the view; the view's buffers %.1f MB; "
-                    "ratio %.2f (goal <= 1.5)\n",
+        std::printf("memory (the C-scan's refresh): peak RssAnon %.1f MB above the %.1f MB before the view; the "
+                    "view's buffers %.1f MB; ratio %.2f (goal <= 1.5)\n",
+                    (viewPeak - baseline) / 1.0e6, baseline / 1.0e6, viewOwnBuffers / 1.0e6,
+                    viewOwnBuffers > 0 ? double(viewPeak - baseline) / double(viewOwnBuffers) : 0.0);
+        const qint64 layout = pixelLayoutBytes(cScan.get());
+        std::printf("  with the view's pixel layout (%.1f MB, one value index per pixel): ratio %.2f\n", layout / 1.0e6,
+                    viewOwnBuffers + layout > 0 ? double(viewPeak - baseline) / double(viewOwnBuffers + layout) : 0.0);
+        std::printf("memory (the stages with the collection): peak RssAnon %.1f MB above the %.1f MB before the "
+                    "view; the view's buffers and the collection %.1f MB; ratio %.2f\n",
                     (peak - baseline) / 1.0e6, baseline / 1.0e6, buffers / 1.0e6,
                     buffers > 0 ? double(peak - baseline) / double(buffers) : 0.0);
         read = {};

@@ -72,6 +72,55 @@ hmi::model::CursorMeasurements* boundPoint(const ViewBase& view)
     return cursor->point(0);
 }
 
+template <typename Leaf>
+Leaf* roleLeaf(const hmi::model::ViewNode& node, hmi::model::ViewRoleDefinitions::Row row)
+{
+    return hmi::model::viewRoleSetting<Leaf>(node.settings, row);
+}
+
+// The scan's samples per microsecond of the recorded trace (a derived double of the scan).
+constexpr int samplingRateChild = 12;
+
+// Whether the view node asks for the followed cursor's law; a node without the setting
+// follows it. Caller holds the tree lock.
+bool followsCursorLaw(const hmi::model::ViewNode* node)
+{
+    const auto* follow = node ? roleLeaf<hmi::model::SwitchableBoolLeaf>(*node, hmi::model::ViewRoleDefinitions::LawOverride)
+                              : nullptr;
+    return !follow || follow->value();
+}
+
+// Whether the view node looks for the synchronisation echo. Caller holds the tree lock.
+bool searchesEcho(const hmi::model::ViewNode& node)
+{
+    const auto* search = roleLeaf<hmi::model::SwitchableBoolLeaf>(node, hmi::model::ViewRoleDefinitions::Synchronisation);
+    return search && search->value();
+}
+
+// The view's trace samples per microsecond: the views get every divisor-th sample of the
+// recorded trace. Caller holds the tree lock.
+double traceSamplesPerMicrosecond(const hmi::model::ScanNode& scan)
+{
+    const hmi::param::Param* rate = scan.child(samplingRateChild);
+    return (rate ? rate->toVariant().toDouble() : 0.0) / double(qBound(1, scan.sampleDivisor().value(), 64));
+}
+
+// A role setting's double; 0 without the setting. Caller holds the tree lock.
+double roleValue(const hmi::model::ViewNode& node, hmi::model::ViewRoleDefinitions::Row row)
+{
+    const auto* leaf = roleLeaf<hmi::model::SwitchableDoubleLeaf>(node, row);
+    return leaf ? leaf->value() : 0.0;
+}
+
+// A sample position from microseconds at a rate, rounded half up and held to the int range.
+int samplesOf(double microseconds, double samplesPerMicrosecond)
+{
+    const double samples = microseconds / AScanView::synchronisationTimeFactor * samplesPerMicrosecond + 0.5;
+    if (!std::isfinite(samples))
+        return 0;
+    return int(std::clamp(samples, 0.0, double(std::numeric_limits<int>::max() / 2)));
+}
+
 // Whether the view mirrors its x axis, by orientation: the painter context mirrors the
 // picture alike.
 constexpr bool aScanMirrorsX[4] = {false, true, false, false};
@@ -148,9 +197,21 @@ void AScanView::registerDependencies()
     scan->dataWindowLevel().connectChanged(this, slot);
     scan->sampleDivisor().connectChanged(this, slot);
     file->config()->part()->thickness()->connectChanged(this, slot);
-    if (auto* synchronised = hmi::model::viewRoleSetting<hmi::model::SwitchableBoolLeaf>(
-            node->settings, hmi::model::ViewRoleDefinitions::Synchronised))
+    using Roles = hmi::model::ViewRoleDefinitions;
+    if (auto* synchronised = roleLeaf<hmi::model::SwitchableBoolLeaf>(*node, Roles::Synchronised))
         synchronised->connectChanged(this, slot);
+    // A new search looks at the trace again, and a new band is drawn with it; another law
+    // brings another trace.
+    const char* search = SLOT(configurationAndTraceChanged());
+    for (const Roles::Row row : {Roles::Synchronisation, Roles::SynchronisationStart, Roles::SynchronisationLength,
+                                 Roles::SynchronisationThreshold})
+        if (hmi::param::Param* leaf = node->settings.tryChild(QLatin1String(Roles::tags[row])))
+            leaf->connectChanged(this, search);
+    for (const Roles::Row row : {Roles::Band, Roles::BandStart, Roles::BandWidth})
+        if (hmi::param::Param* leaf = node->settings.tryChild(QLatin1String(Roles::tags[row])))
+            leaf->connectChanged(this, search);
+    if (auto* follow = roleLeaf<hmi::model::SwitchableBoolLeaf>(*node, Roles::LawOverride))
+        follow->connectChanged(this, SLOT(refresh()));
 }
 
 void AScanView::applyConfiguration()
@@ -171,10 +232,9 @@ void AScanView::configurationChanged()
         hmi::model::ViewNode* node = viewNode();
         hmi::model::ScanNode* scan = node ? node->scan() : nullptr;
         if (node && scan) {
-            // The synchronised mode is offered only while the scan looks for the echo.
-            auto* synchronised = hmi::model::viewRoleSetting<hmi::model::SwitchableBoolLeaf>(
-                node->settings, hmi::model::ViewRoleDefinitions::Synchronised);
-            const bool searching = scan->dataWindowFlag().value();
+            // The synchronised mode is offered only while the view looks for the echo.
+            auto* synchronised = roleLeaf<hmi::model::SwitchableBoolLeaf>(*node, hmi::model::ViewRoleDefinitions::Synchronised);
+            const bool searching = searchesEcho(*node);
             if (synchronised && synchronised->isSwitchedOn() != searching)
                 synchronised->setSwitchedOn(searching);
             noSearch = !searching || (synchronised && synchronised->value());
@@ -193,6 +253,12 @@ void AScanView::configurationChanged()
         requestRepaint();
 }
 
+void AScanView::configurationAndTraceChanged()
+{
+    configurationChanged();
+    refresh();
+}
+
 void AScanView::computeState()
 {
     ViewLocker locker(this);
@@ -209,7 +275,7 @@ void AScanView::computeState()
     }
     computeLawLines(fileId(), *scan);
 
-    // The scan's data window is where the synchronisation echo is looked for.
+    // The scan's data window, the window its traces are aligned on.
     const GateSlot window = dataWindowOf(*scan);
     const int samples = grid().samplesPerLine;
     if (window.present && samples > 0) {
@@ -222,9 +288,19 @@ void AScanView::computeState()
         s.windowPositive = true;
         s.windowValid = false;
     }
-    // The scan holds no second band.
-    s.bandStart = s.bandEnd = 0.0;
-    s.bandValid = false;
+    // The band the view node marks over the trace, from its start to start + width.
+    using Roles = hmi::model::ViewRoleDefinitions;
+    const auto* band = node ? roleLeaf<hmi::model::SwitchableBoolLeaf>(*node, Roles::Band) : nullptr;
+    if (band && band->value() && samples > 0) {
+        const double perMicrosecond = traceSamplesPerMicrosecond(*scan);
+        const double start = roleValue(*node, Roles::BandStart);
+        s.bandStart = traceFraction(samplesOf(start, perMicrosecond), samples);
+        s.bandEnd = traceFraction(samplesOf(start + roleValue(*node, Roles::BandWidth), perMicrosecond), samples);
+        s.bandValid = true;
+    } else {
+        s.bandStart = s.bandEnd = 0.0;
+        s.bandValid = false;
+    }
 }
 
 void AScanView::computeLawLines(const QString& fileId, hmi::model::ScanNode& scan)
@@ -266,7 +342,9 @@ void AScanView::readDataLayout(DataLayoutRecord& record)
 {
     ViewBase::readDataLayout(record);
     ParamSysLocker locker;
-    record.selectedBeam = quint32(std::max(0, boundPoint(*this)->pathIndex->value()));
+    // Without the law of the cursor the decoder keeps the base's beam.
+    if (followsCursorLaw(viewNode()))
+        record.selectedBeam = quint32(std::max(0, boundPoint(*this)->pathIndex->value()));
     record.requestedBlock = quint32(std::max(0, dataGroupIndex()));
     record.maxBeams = quint32(std::max(0, record.lineCount));
     record.expectedSamples = quint32(std::max(0, grid().samplesPerLine));
@@ -362,19 +440,24 @@ void AScanView::updateSyncSample(const QList<SampleBuffer>& traces)
         hmi::model::ScanNode* scan = node ? node->scan() : nullptr;
         if (!scan)
             return;
-        auto* synchronised = hmi::model::viewRoleSetting<hmi::model::SwitchableBoolLeaf>(
-            node->settings, hmi::model::ViewRoleDefinitions::Synchronised);
-        const GateSlot window = dataWindowOf(*scan);
-        if (!window.present) {
+        auto* synchronised = roleLeaf<hmi::model::SwitchableBoolLeaf>(*node, hmi::model::ViewRoleDefinitions::Synchronised);
+        if (!searchesEcho(*node)) {
             m_lastSample = n - 1;
         } else if (synchronised && synchronised->value()) {
             m_lastSample = newest.isNull() ? n - 1 : lastValidSample(newest);
             m_state.syncSampleIndex = 0;
         } else {
-            // A level of 0 or more finds the first sample at or above it, a negative one
-            // the first at or below it.
-            const int found = newest.isNull() ? -1 : findCrossing(newest, window.start, window.end, window.level, 0, false);
-            m_state.syncSampleIndex = found >= 0 ? found : window.end;
+            using Roles = hmi::model::ViewRoleDefinitions;
+            const double perMicrosecond = traceSamplesPerMicrosecond(*scan);
+            const int first = samplesOf(roleValue(*node, Roles::SynchronisationStart), perMicrosecond);
+            const int last = first + samplesOf(roleValue(*node, Roles::SynchronisationLength), perMicrosecond);
+            const double level = roleValue(*node, Roles::SynchronisationThreshold) * synchronisationThresholdFactor
+                * synchronisationFullScale;
+            const int threshold = qBound(-32768, qRound(std::isfinite(level) ? level : 0.0), 32767);
+            // A threshold of 0 or more finds the first sample at or above it, a negative
+            // one the first at or below it.
+            const int found = newest.isNull() ? -1 : findCrossing(newest, first, last, threshold, 0, false);
+            m_state.syncSampleIndex = found >= 0 ? found : last;
             m_lastSample = n - 1;
             searched = true;
         }

@@ -51,6 +51,11 @@ public:
     static constexpr int maximumEnvelope = 1;
     // The measurement codes the view offers, in order.
     static constexpr int measurementCodes[3] = {3, 6, 7};
+    // The synchronisation settings' units: microseconds for the start and length, percent
+    // of full scale for the threshold.
+    static constexpr double synchronisationTimeFactor = 1.0;
+    static constexpr double synchronisationThresholdFactor = 0.01;
+    static constexpr double synchronisationFullScale = 32767.0;
 
     AScanView(const QString& fileId, const QString& scanId, const QString& nodeName);
     ~AScanView() override;
@@ -61,8 +66,9 @@ public:
     // --- configuration ---------------------------------------------------------------
     void registerDependencies() override;
     void applyConfiguration() override;
-    // The base's record, then the followed cursor's law as the selected beam and the
-    // scan's block; the window is the scan's data window.
+    // The base's record, then the followed cursor's law as the selected beam (while the
+    // view node's lawOverride is on) and the scan's block; the window is the scan's data
+    // window.
     void readDataLayout(DataLayoutRecord& record) override;
 
     // --- the followed cursor's trace -----------------------------------------------------
@@ -79,9 +85,10 @@ public:
     bool readTrace(QVector<qint16>& out) const;
 
     // --- synchronisation -----------------------------------------------------------------
-    // Searches the newest trace for the echo in the scan's data window (the first
-    // crossing of its level) or, in the view node's synchronised mode, takes its last
-    // valid sample as the last sample shown.
+    // While the view node's synchronisation is on: searches the newest trace for the
+    // echo (the first crossing of the threshold between the start and start + length)
+    // or, in the view node's synchronised mode, takes its last valid sample as the last
+    // sample shown.
     void updateSyncSample(const QList<SampleBuffer>& traces);
     int lastSampleIndex() const { return m_lastSample; }
 
@@ -131,6 +138,9 @@ public:
 public slots:
     // Re-reads the state, the synchronised mode's offer and the synchronisation.
     void configurationChanged();
+    // The same, then the trace again (searched and drawn anew): a setting of the
+    // synchronisation search or of the band changed.
+    void configurationAndTraceChanged();
     void saveReferenceAScan(const QString& target, bool flag = false) override;
     void saveEnvelopeToReferenceAScan(QVector<qint16>* target, bool maximum = true) override;
 

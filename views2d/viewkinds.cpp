@@ -17,6 +17,7 @@
 #include "model/state/cursornode.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/viewnode.h"
+#include "model/state/viewrolesettings.h"
 #include "param/paramsys.h"
 #include "base/valuestore.h"
 
@@ -281,6 +282,13 @@ int CataloguedScanImageView::boundLaw(int laws) const
         return 0;
     try {
         ParamSysLocker locker;
+        // Without the law of the cursor the view shows the first law.
+        hmi::model::ViewNode* node = viewNode();
+        const auto* follow = node ? hmi::model::viewRoleSetting<hmi::model::SwitchableBoolLeaf>(
+                                        node->settings, hmi::model::ViewRoleDefinitions::LawOverride)
+                                  : nullptr;
+        if (follow && !follow->value())
+            return 0;
         hmi::model::CursorNode* cursor = boundCursorNode();
         hmi::model::CursorMeasurements* point = cursor ? cursor->point(0) : nullptr;
         if (point && point->pathIndex)

@@ -61,7 +61,7 @@ protected:
     // of the composed result.
     virtual void fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength) = 0;
     // The law the cursor the view follows points at (its first point's path index), held to
-    // the scan's laws; 0 without one.
+    // the scan's laws; 0 without one or while the view node's lawOverride is off.
     int boundLaw(int laws) const;
     // The rows of the result the view shows last, as its CSV exports take them.
     ViewData currentViewData();

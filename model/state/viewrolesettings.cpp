@@ -1,5 +1,6 @@
 #include "model/state/viewrolesettings.h"
 
+#include "base/unitlabels.h"
 #include "param/paramsys.h"
 
 #include <iterator>
@@ -128,6 +129,59 @@ constexpr Row viewRoleRows[] = {
         .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::LegCount", "How many skip lines the view draws after the surface line, one per leg of the sound path."))
         .defaultValue(2)
         .limits(0, 20)
+        .flags(0x57),
+    Row("ViewSettingsRoles::LawOverride")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::LawOverride", "Follow the cursor's law"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::LawOverride", "Shows the law of the cursor the view follows; when off, the first law."))
+        .defaultValue(1)
+        .flags(0x57),
+    Row("ViewSettingsRoles::Synchronisation")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::Synchronisation", "Synchronisation"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::Synchronisation", "Looks in each trace for the echo the trace is synchronised on."))
+        .flags(0x57),
+    Row("ViewSettingsRoles::SynchronisationStart")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::SynchronisationStart", "Synchronisation start"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::SynchronisationStart", "Where the search for the synchronisation echo starts, from the trace's first sample."))
+        .unit(hmi::TimeUs)
+        .decimals(3)
+        .defaultValue(0.0)
+        .limits(0.0, 10000.0)
+        .flags(0x57),
+    Row("ViewSettingsRoles::SynchronisationLength")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::SynchronisationLength", "Synchronisation length"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::SynchronisationLength", "How long the search for the synchronisation echo runs."))
+        .unit(hmi::TimeUs)
+        .decimals(3)
+        .defaultValue(0.0)
+        .limits(0.0, 10000.0)
+        .flags(0x57),
+    Row("ViewSettingsRoles::SynchronisationThreshold")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::SynchronisationThreshold", "Synchronisation threshold"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::SynchronisationThreshold", "The amplitude the synchronisation echo crosses, in percent of full scale; a negative one is crossed downwards."))
+        .unit(hmi::Ratio)
+        .decimals(1)
+        .defaultValue(0.0)
+        .limits(-100.0, 100.0)
+        .flags(0x57),
+    Row("ViewSettingsRoles::Band")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::Band", "Band"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::Band", "Marks a band of the trace."))
+        .flags(0x57),
+    Row("ViewSettingsRoles::BandStart")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::BandStart", "Band start"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::BandStart", "Where the band starts, from the trace's first sample."))
+        .unit(hmi::TimeUs)
+        .decimals(3)
+        .defaultValue(0.0)
+        .limits(0.0, 10000.0)
+        .flags(0x57),
+    Row("ViewSettingsRoles::BandWidth")
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::BandWidth", "Band width"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::BandWidth", "How long the band runs."))
+        .unit(hmi::TimeUs)
+        .decimals(3)
+        .defaultValue(0.0)
+        .limits(0.0, 10000.0)
         .flags(0x57),
 };
 static_assert(std::size(viewRoleRows) == ViewRoleDefinitions::RowCount);

@@ -2,7 +2,9 @@
 // The settings a view reads by role that no earlier child of its settings node holds:
 // drawing switches, the layout's seventh bit and colour scale, the amplitude mode, the
 // gate switches and colours of the line and gate-driven views, the reference the palette
-// window is placed by, whether the scan image views zoom, and a few values. Each is one
+// window is placed by, whether the scan image views zoom, whether the A-scan follows its
+// cursor's law, where it looks for its synchronisation echo and the band it marks, and a
+// few values. Each is one
 // row of ViewRoleDefinitions over a switchable leaf, built as the last children of every
 // ViewSettingsNode under its literal tag (older stored settings read as defaults):
 //
@@ -42,7 +44,15 @@ namespace hmi::model {
     X(ExportSetting, SwitchableTextLeaf, "exportSetting")                                                              \
     X(PaletteReference, SwitchableDoubleLeaf, "paletteReference")                                                      \
     X(ZoomEnabled, SwitchableBoolLeaf, "zoomEnabled")                                                                 \
-    X(LegCount, SwitchableIntLeaf, "legCount")
+    X(LegCount, SwitchableIntLeaf, "legCount")                                                                        \
+    X(LawOverride, SwitchableBoolLeaf, "lawOverride")                                                                  \
+    X(Synchronisation, SwitchableBoolLeaf, "synchronisation")                                                          \
+    X(SynchronisationStart, SwitchableDoubleLeaf, "synchronisationStart")                                              \
+    X(SynchronisationLength, SwitchableDoubleLeaf, "synchronisationLength")                                            \
+    X(SynchronisationThreshold, SwitchableDoubleLeaf, "synchronisationThreshold")                                      \
+    X(Band, SwitchableBoolLeaf, "band")                                                                                \
+    X(BandStart, SwitchableDoubleLeaf, "bandStart")                                                                    \
+    X(BandWidth, SwitchableDoubleLeaf, "bandWidth")
 
 struct ViewRoleDefinitions
 {

@@ -128,14 +128,15 @@ void aScanMarkers(ViewImage& image, const CurveLayout& layout)
         image.overlayPolygons << spanPolygon(image, positionOf(image, layout.boxFractions[0]),
                                              positionOf(image, layout.boxFractions[1]));
         image.overlayColours << QColor(204, 255, 255, 64);
-        context.fillPolygons(image.overlayPolygons, image.overlayColours);
     }
     if (layout.band) {
         image.overlayPolygons << spanPolygon(image, positionOf(image, layout.bandFractions[0]),
                                              positionOf(image, layout.bandFractions[1]));
         image.overlayColours << QColor(255, 165, 0, 80);
-        context.fillPolygons(image.overlayPolygons, image.overlayColours);
     }
+    // Each region once: a second fill of the window would darken it.
+    if (!image.overlayPolygons.isEmpty())
+        context.fillPolygons(image.overlayPolygons, image.overlayColours);
     if (layout.levelFraction <= 1.0) {
         context.setPen(blue, penWidth(image.aScanWidth), false);
         drawAcross(context, image, positionOf(image, layout.levelFraction));

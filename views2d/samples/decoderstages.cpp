@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace hmi::views2d {
 
@@ -104,12 +105,10 @@ qint64 decoderstagesTableIndex(int index, qint64 count, quint32 points, const QV
 // The strongest sample of a block at a table's indices (sample indices of the whole
 // block); with window positions each index moves by its beam's echo, and an index that
 // would leave its beam, or the block, is passed over.
-DecoderstagesPeak decoderstagesTablePeak(const SampleBuffer& frame, quint32 points, const QVector<int>& table,
+DecoderstagesPeak decoderstagesTablePeak(const qint16* samples, qint64 count, quint32 points, const QVector<int>& table,
                                          const QVector<int>& windowPositions)
 {
     DecoderstagesPeak peak;
-    const qint64 count = frame.count();
-    const qint16* samples = frame.constData();
     for (int index : table) {
         const qint64 at = decoderstagesTableIndex(index, count, points, windowPositions);
         if (at < 0)
@@ -124,6 +123,60 @@ DecoderstagesPeak decoderstagesTablePeak(const SampleBuffer& frame, quint32 poin
         }
     }
     return peak;
+}
+
+// A sample's magnitude in 16 bits, 0 for -32768 (never a peak), so that a run's search
+// stays in 16-bit vector lanes.
+inline qint16 decoderstagesRunMagnitude(qint16 v)
+{
+    return v == std::numeric_limits<qint16>::min() ? qint16(0) : qint16(v < 0 ? -v : v);
+}
+
+// The same peak as the table's search over a run of consecutive samples, in two passes
+// the compiler vectorises: the largest magnitude, then the first sample that reaches it
+// (or, for a run holding a magnitude above 32751, the first such sample, where the
+// table's search stops).
+DecoderstagesPeak decoderstagesRunPeak(const qint16* samples, qint64 first, qint64 count)
+{
+    DecoderstagesPeak peak;
+    const qint16* run = samples + first;
+    qint16 best = 0;
+    for (qint64 i = 0; i < count; ++i) {
+        const qint16 m = decoderstagesRunMagnitude(run[i]);
+        best = m > best ? m : best;
+    }
+    if (best == 0)
+        return peak;
+    const qint16 wanted = std::min<qint16>(best, 32752);
+    constexpr qint64 block = 32;
+    qint64 i = 0;
+    for (; i + block <= count; i += block) {
+        qint16 any = 0;
+        for (qint64 k = 0; k < block; ++k)
+            any |= qint16(-qint16(decoderstagesRunMagnitude(run[i + k]) >= wanted));
+        if (any)
+            break;
+    }
+    while (i < count && decoderstagesRunMagnitude(run[i]) < wanted)
+        ++i;
+    peak.value = run[i];
+    peak.index = int(first + i);
+    peak.magnitude = sampleMagnitude(run[i]);
+    return peak;
+}
+
+// The peak of gate table c: over its run when it is one inside the block and no window
+// moves it, else through the table.
+DecoderstagesPeak decoderstagesGatePeak(const qint16* samples, qint64 count, quint32 points,
+                                        const QVector<QVector<int>>& tables, const QVector<GateTableRun>& runs, int c,
+                                        const QVector<int>& windowPositions)
+{
+    if (windowPositions.isEmpty() && c < runs.size()) {
+        const GateTableRun& run = runs.at(c);
+        if (run.first >= 0 && run.first + run.count <= count)
+            return decoderstagesRunPeak(samples, run.first, run.count);
+    }
+    return decoderstagesTablePeak(samples, count, points, tables.at(c), windowPositions);
 }
 
 } // namespace
@@ -419,20 +472,53 @@ void GateDistanceDecoder::onBlocks(const BlockChain& chain)
     emit bufferReady(result);
 }
 
-GatePeakDecoder::GatePeakDecoder(QObject* parent)
+QVector<GateTableRun> gateTableRuns(const QVector<QVector<int>>& tables)
+{
+    QVector<GateTableRun> runs(tables.size());
+    for (int c = 0; c < tables.size(); ++c) {
+        const QVector<int>& table = tables.at(c);
+        if (table.isEmpty() || table.first() < 0)
+            continue;
+        bool consecutive = true;
+        for (int i = 1; i < table.size() && consecutive; ++i)
+            consecutive = qint64(table.at(i)) == qint64(table.first()) + i;
+        if (consecutive)
+            runs[c] = {table.first(), table.size()};
+    }
+    return runs;
+}
+
+PeakDecoderStage::PeakDecoderStage(QObject* parent)
     : DecoderStage(parent)
 {
 }
 
-GatePeakDecoder::GatePeakDecoder(QObject* parent, const DecoderSettings& settings)
-    : DecoderStage(parent, settings)
+PeakDecoderStage::PeakDecoderStage(QObject* parent, const DecoderSettings& settings)
+    : DecoderStage(parent, settings),
+      m_runs(gateTableRuns(settings.gateTables))
 {
-    setParameters(settings);
+}
+
+void PeakDecoderStage::setParameters(const DecoderSettings& settings)
+{
+    DecoderStage::setParameters(settings);
+    m_runs = gateTableRuns(settings.gateTables);
+}
+
+GatePeakDecoder::GatePeakDecoder(QObject* parent)
+    : PeakDecoderStage(parent)
+{
+}
+
+GatePeakDecoder::GatePeakDecoder(QObject* parent, const DecoderSettings& settings)
+    : PeakDecoderStage(parent, settings),
+      m_result(SampleBuffer::zeros(quint32(settings.gateTables.size())))
+{
 }
 
 void GatePeakDecoder::setParameters(const DecoderSettings& settings)
 {
-    DecoderStage::setParameters(settings);
+    PeakDecoderStage::setParameters(settings);
     m_result = SampleBuffer::zeros(quint32(settings.gateTables.size()));
 }
 
@@ -444,7 +530,9 @@ void GatePeakDecoder::onBlocks(const BlockChain& chain)
         emit bufferReady(SampleBuffer());
         return;
     }
-    const SampleBuffer frame = blockBuffer(chain, block);
+    const qint16* samples = blockSamples(chain, block);
+    const qint64 count = block.header.sampleCount();
+    const model::FrameBlockHeader head = chain.head();
     const int threshold = std::abs(int(slotThreshold(s.secondGate, s.gain)));
     const QVector<int> windows = decoderstagesWindowPositions(s, chain, block);
     const int tables = std::min(int(m_result.count()), s.gateTables.size());
@@ -452,11 +540,12 @@ void GatePeakDecoder::onBlocks(const BlockChain& chain)
     if (s.secondGate.level != 0)
         std::fill(result, result + m_result.count(), noResultSample);
     for (int c = 0; c < tables; ++c) {
-        const DecoderstagesPeak peak = decoderstagesTablePeak(frame, block.header.points(), s.gateTables[c], windows);
+        const DecoderstagesPeak peak =
+            decoderstagesGatePeak(samples, count, block.header.points(), s.gateTables, m_runs, c, windows);
         if (peak.magnitude >= threshold && (result[c] == noResultSample || result[c] < peak.value)) {
             result[c] = peak.value;
             setSideValue(m_result, peak.index, c);
-            setSidePair(m_result, int(frame.attributeA()), int(frame.attributeB()), c);
+            setSidePair(m_result, int(head.attributeA), int(head.attributeB), c);
         }
     }
     emit bufferReady(m_result);
@@ -470,27 +559,40 @@ void ParallelPeakDecoder::onBlocks(const BlockChain& chain)
         emit bufferReady(SampleBuffer());
         return;
     }
-    const SampleBuffer frame = blockBuffer(chain, block);
+    const qint16* samples = blockSamples(chain, block);
+    const qint64 count = block.header.sampleCount();
+    const model::FrameBlockHeader head = chain.head();
     const QVector<int> windows = decoderstagesWindowPositions(s, chain, block);
     const int tables = s.gateTables.size();
-    SampleBuffer result = SampleBuffer::zeros(quint32(tables), frame.attributeA(), frame.attributeB());
-    QVector<int>& indices = result.sideForWrite(SampleBuffer::FirstSide);
-    indices.fill(0, tables);
-    qint16* values = result.data();
+    // The last frame's buffer is written again unless a receiver kept it (then it detaches).
+    if (m_result.isNull() || int(m_result.count()) != tables)
+        m_result = SampleBuffer::zeros(quint32(tables));
+    m_result.setAttributes(head.attributeA, head.attributeB);
+    qint16* values = m_result.data();
+    QVector<int>& indices = m_result.sideForWrite(SampleBuffer::FirstSide);
+    indices.resize(tables);
     int* indexOut = indices.data();
-    const quint32 points = block.header.points();
-    const QVector<QVector<int>> gateTables = s.gateTables;
-    auto run = [frame, points, gateTables, windows, values, indexOut](int from, int to) {
+    const quint32 beamPoints = block.header.points();
+    const QVector<QVector<int>>& gateTables = s.gateTables;
+    const QVector<GateTableRun>& runs = m_runs;
+    auto run = [samples, count, beamPoints, &gateTables, &runs, &windows, values, indexOut](int from, int to) {
         for (int c = from; c < to; ++c) {
-            const DecoderstagesPeak peak = decoderstagesTablePeak(frame, points, gateTables[c], windows);
+            const DecoderstagesPeak peak =
+                decoderstagesGatePeak(samples, count, beamPoints, gateTables, runs, c, windows);
             values[c] = peak.value;
             indexOut[c] = peak.index;
         }
     };
     const int half = tables / 2;
     QSemaphore done;
-    // The task writes the first half of the result, this thread the second.
-    const bool started = half > 0 && QThreadPool::globalInstance()->tryStart([run, half, &done]() {
+    // The task writes the first half of the result, this thread the second. A frame whose
+    // tables hold fewer points than parallelPeakMinimumPoints takes less time than waking a
+    // pool thread costs on a busy machine: this thread does it all.
+    qint64 points = 0;
+    for (const QVector<int>& table : gateTables)
+        points += table.size();
+    const bool started = half > 0 && points >= parallelPeakMinimumPoints
+        && QThreadPool::globalInstance()->tryStart([&run, half, &done]() {
         run(0, half);
         done.release();
     });
@@ -498,8 +600,8 @@ void ParallelPeakDecoder::onBlocks(const BlockChain& chain)
         run(0, half);
     run(half, tables);
     if (started)
-        done.acquire(); // the task holds pointers into result: wait for it before result goes on
-    emit bufferReady(result);
+        done.acquire(); // the task reads this frame and writes the result: wait for it before either goes
+    emit bufferReady(m_result);
 }
 
 EnvelopeDecoder::EnvelopeDecoder(QObject* parent)

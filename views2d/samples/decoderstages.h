@@ -92,8 +92,31 @@ public:
     void onBlocks(const BlockChain& chain) override;
 };
 
+// A gate table that is one run of consecutive sample indices (first, first + 1, ...):
+// where it starts and how many it holds; first is -1 for a table of any other shape.
+// The peak decoders find the peak of such a run without reading the table.
+struct GateTableRun
+{
+    qint64 first = -1;
+    qint64 count = 0;
+};
+QVector<GateTableRun> gateTableRuns(const QVector<QVector<int>>& tables);
+
+// The base of the peak decoders: their settings with the runs among the gate tables.
+class PeakDecoderStage : public DecoderStage
+{
+    Q_OBJECT
+public:
+    explicit PeakDecoderStage(QObject* parent = nullptr);
+    PeakDecoderStage(QObject* parent, const DecoderSettings& settings);
+    void setParameters(const DecoderSettings& settings) override;
+
+protected:
+    QVector<GateTableRun> m_runs;
+};
+
 // Per gate table, the strongest sample at its points; with a level of 0 the best over all frames.
-class GatePeakDecoder : public DecoderStage
+class GatePeakDecoder : public PeakDecoderStage
 {
     Q_OBJECT
 public:
@@ -106,13 +129,20 @@ private:
     SampleBuffer m_result;
 };
 
-// Per gate table, the strongest sample of this frame; half the tables on a pool thread.
-class ParallelPeakDecoder : public DecoderStage
+// Per gate table, the strongest sample of this frame; half the tables on a pool thread
+// when the tables hold parallelPeakMinimumPoints points or more. Its result buffer is
+// written again for the next frame unless a receiver kept it.
+class ParallelPeakDecoder : public PeakDecoderStage
 {
     Q_OBJECT
 public:
-    using DecoderStage::DecoderStage;
+    static constexpr qint64 parallelPeakMinimumPoints = qint64(1) << 20;
+
+    using PeakDecoderStage::PeakDecoderStage;
     void onBlocks(const BlockChain& chain) override;
+
+private:
+    SampleBuffer m_result;
 };
 
 // Shared by the decoders and their tests.

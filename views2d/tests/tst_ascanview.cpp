@@ -177,18 +177,70 @@ void setSynchronised(ViewBase* view, bool on)
     mode->setValue(on);
 }
 
+template <typename Leaf, typename Value>
+void setRole(ViewBase* view, hmi::model::ViewRoleDefinitions::Row row, Value value)
+{
+    ParamSysLocker locker(false);
+    hmi::model::ViewNode* node = view->viewNode();
+    hmi::model::ViewItemWriteLock write(node);
+    auto* leaf = hmi::model::viewRoleSetting<Leaf>(node->settings, row);
+    QVERIFY(leaf);
+    leaf->setValue(value);
+    QCOMPARE(leaf->value(), value);
+}
+
+// The view's trace samples per microsecond: the scan's rate over its divisor.
+double samplesPerMicrosecond(FileNode* file)
+{
+    hmi::model::ScanNode* scan = firstScan(file);
+    ParamSysLocker locker;
+    return scan->child(12)->toVariant().toDouble() / scan->sampleDivisor().value();
+}
+
+// Where the A-scan looks for its synchronisation echo: from the first to the last sample
+// (whole microseconds at the scan's rate), the threshold in percent of full scale.
+struct SyncSearch
+{
+    int first = 0;
+    int last = 0;
+};
+
+SyncSearch setSynchronisation(FileNode* file, ViewBase* view, bool on, double startUs, double lengthUs,
+                              double thresholdPercent)
+{
+    using Roles = hmi::model::ViewRoleDefinitions;
+    setRole<hmi::model::SwitchableBoolLeaf>(view, Roles::Synchronisation, on);
+    setRole<hmi::model::SwitchableDoubleLeaf>(view, Roles::SynchronisationStart, startUs);
+    setRole<hmi::model::SwitchableDoubleLeaf>(view, Roles::SynchronisationLength, lengthUs);
+    setRole<hmi::model::SwitchableDoubleLeaf>(view, Roles::SynchronisationThreshold, thresholdPercent);
+    const double rate = samplesPerMicrosecond(file);
+    SyncSearch search;
+    search.first = int(startUs * rate + 0.5);
+    search.last = search.first + int(lengthUs * rate + 0.5);
+    return search;
+}
+
 // The settings the A-scan's state and synchronisation read; a change of any of them
 // reaches the view.
 enum class AScanSetting { WindowSwitch, WindowStart, WindowWidth, WindowCentre, WindowLevel, SampleDivisor,
-                          PartThickness, SynchronisedMode };
+                          PartThickness, SynchronisedMode, Synchronisation, SynchronisationStart,
+                          SynchronisationLength, SynchronisationThreshold };
 
 void changeSetting(FileNode* file, ViewBase* view, AScanSetting setting)
 {
     hmi::model::ScanNode* scan = firstScan(file);
     QVERIFY(scan);
-    if (setting == AScanSetting::SynchronisedMode) {
-        setSynchronised(view, true);
+    using Roles = hmi::model::ViewRoleDefinitions;
+    using Double = hmi::model::SwitchableDoubleLeaf;
+    switch (setting) {
+    case AScanSetting::SynchronisedMode: setSynchronised(view, true); return;
+    case AScanSetting::Synchronisation:
+        setRole<hmi::model::SwitchableBoolLeaf>(view, Roles::Synchronisation, false);
         return;
+    case AScanSetting::SynchronisationStart: setRole<Double>(view, Roles::SynchronisationStart, 2.5); return;
+    case AScanSetting::SynchronisationLength: setRole<Double>(view, Roles::SynchronisationLength, 4.5); return;
+    case AScanSetting::SynchronisationThreshold: setRole<Double>(view, Roles::SynchronisationThreshold, -20.0); return;
+    default: break;
     }
     ParamSysLocker locker(false);
     switch (setting) {
@@ -201,7 +253,7 @@ void changeSetting(FileNode* file, ViewBase* view, AScanSetting setting)
     case AScanSetting::PartThickness:
         file->config()->part()->thickness()->setValue(file->config()->part()->thickness()->value() + 1.0);
         break;
-    case AScanSetting::SynchronisedMode: break;
+    default: break;
     }
 }
 
@@ -436,70 +488,149 @@ private slots:
         }
     }
 
-    // The synchronisation echo is the first crossing of the window's level inside the
-    // window; none found puts it at the window's end; without a window nothing is looked
-    // for and the whole trace is shown.
+    // The view shows the law of the cursor it follows while the view node's lawOverride is
+    // on and the first law while it is off; each change of the switch brings that beam.
+    void lawOverrideChoosesTheBeam()
+    {
+        FileNode* file = m_rows.open(runFile("vldata"));
+        HostedAScan hosted(file);
+        const int position = plate().positions / 2;
+        const QVector<qint16> followed = showRecordedBeam(hosted, file, position, lawCount() - 2);
+        const QVector<qint16> first = storedBeam(file, position, 0);
+        QVERIFY(!followed.isEmpty() && !first.isEmpty() && followed != first);
+        using Roles = hmi::model::ViewRoleDefinitions;
+        setRole<hmi::model::SwitchableBoolLeaf>(hosted.view.get(), Roles::LawOverride, false);
+        QTRY_COMPARE_WITH_TIMEOUT(hosted.heldTrace(), first, flowTimeoutMs);
+        DataLayoutRecord record;
+        hosted.view->readDataLayout(record);
+        QCOMPARE(record.selectedBeam, 0u);
+        setRole<hmi::model::SwitchableBoolLeaf>(hosted.view.get(), Roles::LawOverride, true);
+        QTRY_COMPARE_WITH_TIMEOUT(hosted.heldTrace(), followed, flowTimeoutMs);
+    }
+
+    // The view node's band is marked over the trace from its start to start + width (whole
+    // microseconds at the scan's rate), tinted orange, and goes when switched off; the
+    // scan's window keeps its own tint beside it.
+    void bandIsMarked()
+    {
+        FileNode* file = m_rows.open(runFile("vldata"));
+        HostedAScan hosted(file, 0, QSize(320, 160));
+        const int n = hosted.ascan()->traceLength();
+        setDataWindow(file, true, n / 2, n / 8, 100);
+        hosted.ascan()->configurationChanged();
+        // The window aligns the trace on its echo: any trace drawn will do.
+        hosted.follow(plate().positions / 2, 1);
+        hosted.view->requestCursorData();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !hosted.heldTrace().isEmpty() && hosted.view->worker()->pendingRecomputes() == 0, flowTimeoutMs);
+        const double rate = samplesPerMicrosecond(file);
+        const int bandFirst = int(1.0 * rate + 0.5);
+        const int bandLast = int(3.0 * rate + 0.5);
+        QVERIFY(bandFirst > 0 && bandLast < n / 2);
+        // The top row, away from the trace: the band's middle, the window's middle.
+        const auto pixels = [&] {
+            ViewLocker locker(hosted.view.get());
+            ViewImage& image = hosted.view->image();
+            image.painter->lock();
+            const QImage picture = image.painter->frontImage()->copy();
+            image.painter->unlock();
+            return std::make_pair(picture.pixel(image.indexMap.at((bandFirst + bandLast) / 2), 1),
+                                  picture.pixel(image.indexMap.at(n / 2 + n / 16), 1));
+        };
+        const auto [plain, window] = pixels();
+        QVERIFY(plain != window);
+        using Roles = hmi::model::ViewRoleDefinitions;
+        setRole<hmi::model::SwitchableDoubleLeaf>(hosted.view.get(), Roles::BandStart, 1.0);
+        setRole<hmi::model::SwitchableDoubleLeaf>(hosted.view.get(), Roles::BandWidth, 2.0);
+        setRole<hmi::model::SwitchableBoolLeaf>(hosted.view.get(), Roles::Band, true);
+        QTRY_VERIFY_WITH_TIMEOUT(pixels().first != plain, flowTimeoutMs);
+        const auto [tinted, windowWithBand] = pixels();
+        QVERIFY2(qRed(tinted) > qBlue(tinted) + 40, qPrintable(QString::number(tinted, 16)));
+        QCOMPARE(windowWithBand, window);
+        AScanState state;
+        {
+            ViewLocker locker(hosted.view.get());
+            state = hosted.ascan()->state();
+        }
+        QVERIFY(state.bandValid);
+        QCOMPARE(state.bandStart, double(bandFirst) / n);
+        QCOMPARE(state.bandEnd, double(bandLast) / n);
+        setRole<hmi::model::SwitchableBoolLeaf>(hosted.view.get(), Roles::Band, false);
+        QTRY_COMPARE_WITH_TIMEOUT(pixels().first, plain, flowTimeoutMs);
+    }
+
+    // The synchronisation echo is the first crossing of the threshold between the search's
+    // start and its end; none found puts it at the end; with the search off nothing is
+    // looked for and the whole trace is shown. A change of the search's settings moves the
+    // echo the view finds in the trace it holds.
     // In the view node's synchronised mode the trace is shown up to its last acquired
     // sample instead, and no echo is looked for.
     void synchronisationSearch_data()
     {
         QTest::addColumn<bool>("on");
         QTest::addColumn<bool>("synchronised");
-        QTest::addColumn<int>("level");
+        QTest::addColumn<double>("threshold");
         QTest::addColumn<int>("expected");
         QTest::addColumn<int>("lastSample");
-        // The trace: 150 at 130, -150 at 140, 900 at 50 (before the window), no acquired
-        // value from 1000 on.
-        QTest::newRow("level above zero") << true << false << 100 << 130 << -1;
-        QTest::newRow("level below zero") << true << false << -100 << 140 << -1;
-        QTest::newRow("no crossing") << true << false << 1000 << 300 << -1;
-        QTest::newRow("no window") << false << false << 100 << 0 << -1;
-        QTest::newRow("synchronised mode") << true << true << 100 << 0 << 999;
+        // The trace: 150 at first + 30, -150 at first + 40, 900 before the search, no
+        // acquired value from 1000 on. 0.3 % of full scale is 98.
+        QTest::newRow("threshold above zero") << true << false << 0.3 << 30 << -1;
+        QTest::newRow("threshold below zero") << true << false << -0.3 << 40 << -1;
+        QTest::newRow("no crossing") << true << false << 3.0 << -2 << -1;
+        QTest::newRow("search off") << false << false << 0.3 << -3 << -1;
+        QTest::newRow("synchronised mode") << true << true << 0.3 << -3 << 999;
     }
     void synchronisationSearch()
     {
         QFETCH(bool, on);
         QFETCH(bool, synchronised);
-        QFETCH(int, level);
+        QFETCH(double, threshold);
         QFETCH(int, expected);
         QFETCH(int, lastSample);
         FileNode* file = m_rows.open(runFile("vldata"));
         HostedAScan hosted(file);
-        setDataWindow(file, on, 100, 200, level);
-        {
-            ParamSysLocker locker(false);
-            hmi::model::ViewNode* node = hosted.view->viewNode();
-            hmi::model::ViewItemWriteLock write(node);
-            auto* mode = hmi::model::viewRoleSetting<hmi::model::SwitchableBoolLeaf>(
-                node->settings, hmi::model::ViewRoleDefinitions::Synchronised);
-            QVERIFY(mode);
-            mode->setValue(synchronised);
-        }
+        const SyncSearch search = setSynchronisation(file, hosted.view.get(), on, 1.0, 2.0, threshold);
+        setSynchronised(hosted.view.get(), synchronised);
         hosted.ascan()->configurationChanged();
         const int n = hosted.ascan()->traceLength();
         QVERIFY(n > 1000);
+        // The rate the microseconds are read at is the recording's.
+        QCOMPARE(samplesPerMicrosecond(file), plate().samplingRate);
+        QVERIFY(search.first > 0 && search.last > search.first + 40 && search.last < 1000);
         SampleBuffer trace = SampleBuffer::zeros(quint32(n));
-        trace.data()[50] = 900;
-        trace.data()[130] = 150;
-        trace.data()[140] = -150;
+        trace.data()[search.first - 1] = 900;
+        trace.data()[search.first + 30] = 150;
+        trace.data()[search.first + 40] = -150;
         for (int i = 1000; i < n; ++i)
             trace.data()[i] = 32760;
+        // -2: the search's end; -3: no search.
+        const int found = expected == -2 ? search.last : expected == -3 ? 0 : search.first + expected;
         {
             ViewLocker locker(hosted.view.get());
             hosted.ascan()->updateSyncSample({trace});
-            QCOMPARE(hosted.ascan()->state().syncSampleIndex, expected);
+            QCOMPARE(hosted.ascan()->state().syncSampleIndex, found);
             QCOMPARE(hosted.ascan()->lastSampleIndex(), lastSample < 0 ? n - 1 : lastSample);
         }
+        if (!on || synchronised)
+            return;
+        // A later start passes the first echo by: the positive threshold finds nothing,
+        // the negative one the same echo.
+        const double rate = samplesPerMicrosecond(file);
+        const SyncSearch later = setSynchronisation(file, hosted.view.get(), true, (search.first + 35) / rate, 2.0, threshold);
+        QCOMPARE(later.first, search.first + 35);
+        ViewLocker locker(hosted.view.get());
+        hosted.ascan()->updateSyncSample({trace});
+        QCOMPARE(hosted.ascan()->state().syncSampleIndex, threshold > 0 ? later.last : search.first + 40);
     }
 
     // Every setting the view's state and synchronisation read reaches the view: after a
     // change of any of them the view reads its configuration again and, with no echo
-    // looked for (no window, or the synchronised mode), tells its owner that the trace
+    // looked for (no search, or the synchronised mode), tells its owner that the trace
     // starts at 0.
     void eachSettingReachesTheView_data()
     {
         QTest::addColumn<int>("setting");
-        QTest::addColumn<bool>("windowOn");
+        QTest::addColumn<bool>("searchOn");
         QTest::addColumn<bool>("synchronised");
         QTest::newRow("window switch") << int(AScanSetting::WindowSwitch) << true << true;
         QTest::newRow("window start") << int(AScanSetting::WindowStart) << true << true;
@@ -509,18 +640,23 @@ private slots:
         QTest::newRow("sample divisor") << int(AScanSetting::SampleDivisor) << true << true;
         QTest::newRow("part thickness") << int(AScanSetting::PartThickness) << false << false;
         QTest::newRow("synchronised mode") << int(AScanSetting::SynchronisedMode) << false << false;
+        QTest::newRow("synchronisation switch") << int(AScanSetting::Synchronisation) << true << false;
+        QTest::newRow("synchronisation start") << int(AScanSetting::SynchronisationStart) << true << true;
+        QTest::newRow("synchronisation length") << int(AScanSetting::SynchronisationLength) << true << true;
+        QTest::newRow("synchronisation threshold") << int(AScanSetting::SynchronisationThreshold) << true << true;
     }
     void eachSettingReachesTheView()
     {
         QFETCH(int, setting);
-        QFETCH(bool, windowOn);
+        QFETCH(bool, searchOn);
         QFETCH(bool, synchronised);
         // Each row changes the file's settings: a file of its own, closed after the row.
         FileNode* file = openFile(runFile("vldata"));
         std::atomic<int> told{0};
         {
             HostedAScan hosted(file);
-            setDataWindow(file, windowOn, 100, 200, 100);
+            setDataWindow(file, searchOn, 100, 200, 100);
+            setSynchronisation(file, hosted.view.get(), searchOn, 1.0, 2.0, 0.3);
             setSynchronised(hosted.view.get(), synchronised);
             for (int i = 0; i < 3; ++i)
                 QCoreApplication::processEvents();
@@ -540,8 +676,8 @@ private slots:
 
     // The synchronisation update's side effects: the search of the echo tells the owner
     // (once per update) and the cursors, which may then take every sample of the trace;
-    // the synchronised mode and a scan without a window look for nothing, tell no one and
-    // leave the cursors' sample limit alone.
+    // the synchronised mode and a view whose search is off look for nothing, tell no one
+    // and leave the cursors' sample limit alone.
     void synchronisationTellsTheOwner_data()
     {
         QTest::addColumn<bool>("on");
@@ -549,7 +685,7 @@ private slots:
         QTest::addColumn<int>("told");
         QTest::newRow("echo searched") << true << false << 1;
         QTest::newRow("synchronised mode") << true << true << 0;
-        QTest::newRow("no window") << false << false << 0;
+        QTest::newRow("search off") << false << false << 0;
     }
     void synchronisationTellsTheOwner()
     {
@@ -558,7 +694,7 @@ private slots:
         QFETCH(int, told);
         FileNode* file = m_rows.open(runFile("vldata"));
         HostedAScan hosted(file);
-        setDataWindow(file, on, 100, 200, 100);
+        const SyncSearch search = setSynchronisation(file, hosted.view.get(), on, 1.0, 2.0, 0.3);
         setSynchronised(hosted.view.get(), synchronised);
         hosted.ascan()->configurationChanged();
         std::atomic<int> count{0};
@@ -572,12 +708,12 @@ private slots:
         });
         const int n = hosted.ascan()->traceLength();
         SampleBuffer trace = SampleBuffer::zeros(quint32(n));
-        trace.data()[150] = 400;
+        trace.data()[search.first + 50] = 400;
         {
             ViewLocker locker(hosted.view.get());
             hosted.view->cursors().setSampleLimit(-1);
             hosted.ascan()->updateSyncSample({trace});
-            QCOMPARE(hosted.ascan()->state().syncSampleIndex, on && !synchronised ? 150 : 0);
+            QCOMPARE(hosted.ascan()->state().syncSampleIndex, on && !synchronised ? search.first + 50 : 0);
         }
         QCOMPARE(count.load(), told);
         QCOMPARE(hosted.view->cursors().sampleLimit(), told > 0 ? n - 1 : -1);

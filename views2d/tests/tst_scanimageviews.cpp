@@ -20,6 +20,9 @@
 #include "model/palettes/palettestore.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
+#include "model/state/scanvaluesrecord.h"
+#include "model/state/tests/cursortestsupport.h"
+#include "model/state/viewrolesettings.h"
 #include "model/state/viewnode.h"
 #include "model/state/viewrange.h"
 #include "model/worker/framelayout.h"
@@ -527,6 +530,59 @@ private slots:
     // metal-path scan for every shown position from it, on the index row of their cursor:
     // a row holds as many frames as the encoder's scan axis has points (the recording has
     // one row, so a later row's frames lie past its end). The B-scan takes no row.
+    // The metal-path scan's lines are the followed cursor's law while the view node's
+    // lawOverride is on, the first law while it is off.
+    void metalPathLawOverride()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        const int samples = plate().samples;
+        const int law = lawCount() - 2;
+        const int first = positionCount() / 2;
+        Hosted hosted(file, MetalPathScanView::typeCode, 32, samples / 4);
+        QVERIFY(hosted.view);
+        const int shown = positionCount() / 5;
+        QVERIFY(hosted.showWindow(first, shown));
+        {
+            ParamSysLocker locker(false);
+            // The recording's scan has no index geometry of its own: one record per law.
+            auto* values = hmi::model::ScanValuesRecord::of(hosted.view->viewNode()->scan());
+            values->intMember(hmi::model::ScanValuesRecord::StepCount).setValue(samples);
+            values->intMember(hmi::model::ScanValuesRecord::RecordCount).setValue(lawCount() + 1);
+            values->doubleMember(hmi::model::ScanValuesRecord::PathStep).setValue(double(samples));
+            QVector<double> edges;
+            for (int i = 0; i <= lawCount() + 1; ++i)
+                edges.append(double(i));
+            values->indexGeometry().setRecords(cursortest::geometryOver(edges, false));
+            hmi::model::CursorMeasurements* point = hosted.view->boundCursorNode()->point(0);
+            point->setPositionFromView(0, 0);
+            point->xIndex->setValue(0);
+            point->pathIndex->setValue(law);
+            QCOMPARE(point->pathIndex->value(), law);
+        }
+        const QVector<qint16> frame = storedFrame(file, first);
+        QCOMPARE(frame.size(), lawCount() * samples);
+        const auto firstLineIs = [&](int shownLaw) {
+            hosted.view->refresh();
+            return QTest::qWaitFor(
+                [&] {
+                    const QVector<qint16> lines = hosted.held();
+                    return lines.size() == shown * samples
+                        && lines.mid(0, samples) == frame.mid(shownLaw * samples, samples);
+                },
+                flowTimeoutMs);
+        };
+        QVERIFY(firstLineIs(law));
+        {
+            ParamSysLocker locker(false);
+            ViewNode* node = hosted.view->viewNode();
+            hmi::model::ViewItemWriteLock write(node);
+            auto* follow = hmi::model::viewRoleSetting<hmi::model::SwitchableBoolLeaf>(
+                node->settings, hmi::model::ViewRoleDefinitions::LawOverride);
+            QVERIFY(follow && follow->setValue(false));
+        }
+        QVERIFY(firstLineIs(0));
+    }
+
     void neededFrames_data()
     {
         QTest::addColumn<int>("code");

@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <numeric>
+
 using namespace hmi::views2d;
 using namespace chaintest;
 
@@ -338,6 +340,104 @@ private slots:
         settings.gateTables.clear();
         parallel.setParameters(settings);
         QVERIFY(decode(parallel, first).isNull());
+    }
+
+    // A gate table that is a run of consecutive samples finds the same peak as the same
+    // points given in a table of any other shape (the run with its last point again): the
+    // first of the largest magnitudes, -32768 never, and the first magnitude above 32751
+    // at once. Both beams' runs; a held result keeps its values through the next frame.
+    void runTablesFindTheTablePeak_data()
+    {
+        QTest::addColumn<QVector<int>>("beam");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("index");
+        QVector<int> equal(70, 3);
+        equal[3] = -500;
+        equal[7] = 500;
+        QTest::newRow("first of equal magnitudes") << equal << -500 << 3;
+        QVector<int> lowest(70, -32768);
+        lowest[9] = 5;
+        QTest::newRow("-32768 is no peak") << lowest << 5 << 9;
+        QTest::newRow("nothing above 0") << QVector<int>(70, -32768) << 0 << 0;
+        QVector<int> invalid(70, 1);
+        invalid[2] = 30000;
+        invalid[5] = 32760;
+        invalid[8] = 32765;
+        QTest::newRow("first magnitude above 32751") << invalid << 32760 << 5;
+        QVector<int> late(70, -20);
+        late[66] = -21;
+        late[67] = 21;
+        QTest::newRow("peak past the first blocks") << late << -21 << 66;
+    }
+    void runTablesFindTheTablePeak()
+    {
+        QFETCH(QVector<int>, beam);
+        QFETCH(int, value);
+        QFETCH(int, index);
+        const int n = beam.size();
+        ChainSpec spec;
+        spec.beams = 2;
+        spec.points = quint32(n);
+        // The second beam is the first one's samples turned over in sign.
+        spec.sample = [beam](int, int law, int point) {
+            const int v = beam.at(point);
+            return qint16(law == 0 || v == -32768 ? v : -v);
+        };
+        const QByteArray bytes = chainOf(spec);
+        QVector<int> first(n);
+        QVector<int> second(n);
+        std::iota(first.begin(), first.end(), 0);
+        std::iota(second.begin(), second.end(), n);
+        DecoderSettings runs;
+        runs.gateTables = {first, second};
+        DecoderSettings tables = runs;
+        tables.gateTables[0].append(n - 1);
+        tables.gateTables[1].append(2 * n - 1);
+        ParallelPeakDecoder byRun(nullptr, runs);
+        ParallelPeakDecoder byTable(nullptr, tables);
+        const SampleBuffer run = decode(byRun, bytes);
+        const SampleBuffer table = decode(byTable, bytes);
+        const int turned = value == -32768 ? value : -value;
+        QCOMPARE(valuesOf(run), (QVector<int>{value, turned}));
+        QCOMPARE(run.side(SampleBuffer::FirstSide), (QVector<int>{index, index == 0 && value == 0 ? 0 : n + index}));
+        QCOMPARE(valuesOf(table), valuesOf(run));
+        QCOMPARE(table.side(SampleBuffer::FirstSide), run.side(SampleBuffer::FirstSide));
+
+        // The decoder writes its next frame into its own buffer, never into a kept one.
+        SampleBuffer kept;
+        const auto keep = QObject::connect(&byRun, &BufferStage::bufferReady, [&](const SampleBuffer& b) { kept = b; });
+        byRun.takeBlocks(BlockChain{bytes.constData(), bytes.size()});
+        QObject::disconnect(keep);
+        ChainSpec flat = spec;
+        flat.sample = [](int, int, int point) { return qint16(point == 1 ? 7 : 0); };
+        const QByteArray other = chainOf(flat);
+        QCOMPARE(valuesOf(decode(byRun, other)), (QVector<int>{7, 7}));
+        QCOMPARE(valuesOf(kept), (QVector<int>{value, turned}));
+
+        GatePeakDecoder gateByRun(nullptr, runs);
+        GatePeakDecoder gateByTable(nullptr, tables);
+        QCOMPARE(valuesOf(decode(gateByRun, bytes)), valuesOf(decode(gateByTable, bytes)));
+    }
+
+    // Tables large enough for the pool thread: each half of the result is its tables' peaks.
+    void parallelHalvesOfLargeTables()
+    {
+        ChainSpec spec;
+        spec.beams = 4;
+        spec.points = quint32(ParallelPeakDecoder::parallelPeakMinimumPoints / 4 + 1);
+        spec.sample = [](int, int beam, int point) { return qint16(point == 1000 * (beam + 1) ? -(beam + 5) : 1); };
+        const QByteArray bytes = chainOf(spec);
+        DecoderSettings settings;
+        const int n = int(spec.points);
+        for (int beam = 0; beam < 4; ++beam) {
+            QVector<int> table(n);
+            std::iota(table.begin(), table.end(), beam * n);
+            settings.gateTables.append(table);
+        }
+        ParallelPeakDecoder parallel(nullptr, settings);
+        const SampleBuffer result = decode(parallel, bytes);
+        QCOMPARE(valuesOf(result), (QVector<int>{-5, -6, -7, -8}));
+        QCOMPARE(result.side(SampleBuffer::FirstSide), (QVector<int>{1000, n + 2000, 2 * n + 3000, 3 * n + 4000}));
     }
 
     void envelope()
