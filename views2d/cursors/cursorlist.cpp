@@ -3,6 +3,7 @@
 #include "views2d/cursors/angularcursor.h"
 #include "views2d/cursors/crosshaircursors.h"
 #include "views2d/cursors/cursorbase.h"
+#include "views2d/cursors/rectboxcursor.h"
 #include "views2d/paintercontext.h"
 #include "views2d/positionlinepainter.h"
 #include "views2d/viewbase.h"
@@ -68,6 +69,11 @@ CursorBase* createAngular(ViewBase* view, const hmi::model::StylePair&, int numb
     return new AngularCursor(number, view, annotation);
 }
 
+CursorBase* createRectBox(ViewBase* view, const hmi::model::StylePair& styles, int number, bool annotation)
+{
+    return new RectBoxCursor(number, view, styles, annotation);
+}
+
 CursorBase* createLinkedCrosshair(ViewBase* view, const hmi::model::StylePair& styles, int number, bool)
 {
     return new LinkedCrosshairCursor(number, view, styles);
@@ -85,7 +91,7 @@ constexpr CursorFactoryRow factoryRows[cursorKindCount] = {
     {AngularKind, FactoryCondition::None, &createAngular},
     {FreehandKind, FactoryCondition::None, nullptr},
     {GateKind, FactoryCondition::None, nullptr},
-    {RectBoxKind, FactoryCondition::None, nullptr},
+    {RectBoxKind, FactoryCondition::None, &createRectBox},
     {AngularBoxKind, FactoryCondition::None, nullptr},
     {8, FactoryCondition::None, nullptr},
     {HyperbolicKind, FactoryCondition::None, nullptr},
