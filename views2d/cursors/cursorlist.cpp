@@ -1,5 +1,6 @@
 #include "views2d/cursors/cursorlist.h"
 
+#include "views2d/cursors/angularboxcursor.h"
 #include "views2d/cursors/angularcursor.h"
 #include "views2d/cursors/crosshaircursors.h"
 #include "views2d/cursors/cursorbase.h"
@@ -74,6 +75,11 @@ CursorBase* createRectBox(ViewBase* view, const hmi::model::StylePair& styles, i
     return new RectBoxCursor(number, view, styles, annotation);
 }
 
+CursorBase* createAngularBox(ViewBase* view, const hmi::model::StylePair&, int number, bool)
+{
+    return new AngularBoxCursor(number, view);
+}
+
 CursorBase* createLinkedCrosshair(ViewBase* view, const hmi::model::StylePair& styles, int number, bool)
 {
     return new LinkedCrosshairCursor(number, view, styles);
@@ -92,7 +98,7 @@ constexpr CursorFactoryRow factoryRows[cursorKindCount] = {
     {FreehandKind, FactoryCondition::None, nullptr},
     {GateKind, FactoryCondition::None, nullptr},
     {RectBoxKind, FactoryCondition::None, &createRectBox},
-    {AngularBoxKind, FactoryCondition::None, nullptr},
+    {AngularBoxKind, FactoryCondition::None, &createAngularBox},
     {8, FactoryCondition::None, nullptr},
     {HyperbolicKind, FactoryCondition::None, nullptr},
     {FrameExtractorKind, FactoryCondition::None, nullptr},
