@@ -4,6 +4,7 @@
 #include "views2d/cursors/angularcursor.h"
 #include "views2d/cursors/crosshaircursors.h"
 #include "views2d/cursors/cursorbase.h"
+#include "views2d/cursors/hyperboliccursor.h"
 #include "views2d/cursors/rectboxcursor.h"
 #include "views2d/paintercontext.h"
 #include "views2d/positionlinepainter.h"
@@ -80,6 +81,11 @@ CursorBase* createAngularBox(ViewBase* view, const hmi::model::StylePair&, int n
     return new AngularBoxCursor(number, view);
 }
 
+CursorBase* createHyperbolic(ViewBase* view, const hmi::model::StylePair& styles, int number, bool)
+{
+    return new HyperbolicCursor(number, view, styles);
+}
+
 CursorBase* createLinkedCrosshair(ViewBase* view, const hmi::model::StylePair& styles, int number, bool)
 {
     return new LinkedCrosshairCursor(number, view, styles);
@@ -100,7 +106,7 @@ constexpr CursorFactoryRow factoryRows[cursorKindCount] = {
     {RectBoxKind, FactoryCondition::None, &createRectBox},
     {AngularBoxKind, FactoryCondition::None, &createAngularBox},
     {8, FactoryCondition::None, nullptr},
-    {HyperbolicKind, FactoryCondition::None, nullptr},
+    {HyperbolicKind, FactoryCondition::None, &createHyperbolic},
     {FrameExtractorKind, FactoryCondition::None, nullptr},
     {LinkedCrosshairKind, FactoryCondition::AcquisitionData, &createLinkedCrosshair},
     {CorrectionCurveKind, FactoryCondition::ScanOption, nullptr},
