@@ -7,7 +7,6 @@
 #include "views2d/cursors/hyperboliccursor.h"
 #include "views2d/cursors/rectboxcursor.h"
 #include "views2d/paintercontext.h"
-#include "views2d/positionlinepainter.h"
 #include "views2d/viewbase.h"
 #include "views2d/viewimage.h"
 
@@ -36,12 +35,6 @@ namespace hmi::views2d {
 using hmi::model::CursorNode;
 using hmi::param::ParamSysLocker;
 
-void PositionLinePainter::drawPositionLines(PainterContext* context, ViewImage* image, int mode) const
-{
-    Q_UNUSED(context)
-    Q_UNUSED(image)
-    Q_UNUSED(mode)
-}
 
 namespace {
 
