@@ -5,6 +5,7 @@
 #include "views2d/cursors/crosshaircursors.h"
 #include "views2d/cursors/cursorbase.h"
 #include "views2d/cursors/hyperboliccursor.h"
+#include "views2d/cursors/linecursors.h"
 #include "views2d/cursors/rectboxcursor.h"
 #include "views2d/paintercontext.h"
 #include "views2d/viewbase.h"
@@ -79,6 +80,16 @@ CursorBase* createHyperbolic(ViewBase* view, const hmi::model::StylePair& styles
     return new HyperbolicCursor(number, view, styles);
 }
 
+CursorBase* createSegmentLine(ViewBase* view, const hmi::model::StylePair& styles, int number, bool)
+{
+    return new SegmentLineCursor(number, view, styles);
+}
+
+CursorBase* createFrameExtractor(ViewBase* view, const hmi::model::StylePair& styles, int number, bool)
+{
+    return new FrameExtractorCursor(number, view, styles);
+}
+
 CursorBase* createLinkedCrosshair(ViewBase* view, const hmi::model::StylePair& styles, int number, bool)
 {
     return new LinkedCrosshairCursor(number, view, styles);
@@ -92,7 +103,7 @@ CursorBase* createHoverCrosshair(ViewBase* view, const hmi::model::StylePair& st
 constexpr CursorFactoryRow factoryRows[cursorKindCount] = {
     {0, FactoryCondition::None, nullptr},
     {CartesianKind, FactoryCondition::None, &createCartesian},
-    {SegmentLineKind, FactoryCondition::None, nullptr},
+    {SegmentLineKind, FactoryCondition::None, &createSegmentLine},
     {AngularKind, FactoryCondition::None, &createAngular},
     {FreehandKind, FactoryCondition::None, nullptr},
     {GateKind, FactoryCondition::None, nullptr},
@@ -100,7 +111,7 @@ constexpr CursorFactoryRow factoryRows[cursorKindCount] = {
     {AngularBoxKind, FactoryCondition::None, &createAngularBox},
     {8, FactoryCondition::None, nullptr},
     {HyperbolicKind, FactoryCondition::None, &createHyperbolic},
-    {FrameExtractorKind, FactoryCondition::None, nullptr},
+    {FrameExtractorKind, FactoryCondition::None, &createFrameExtractor},
     {LinkedCrosshairKind, FactoryCondition::AcquisitionData, &createLinkedCrosshair},
     {CorrectionCurveKind, FactoryCondition::ScanOption, nullptr},
     {RecordedCurveKind, FactoryCondition::ScanOption, nullptr},
