@@ -3,6 +3,7 @@
 #include "base/viewdrawing.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -228,6 +229,203 @@ bool sampleDepth(const BoxPassRecord& record, const SampleBuffer& frame, int fra
     return true;
 }
 
+// The area and the extent of a frame pass from its passing samples' count and box (frame
+// and sample units; first > last when none passed).
+void finishFramePass(const BoxPassRecord& record, const QVector<int>& taking, int firstSample, int lastSample,
+                     int passingCount, int passFrame0, int passFrame1, int passSample0, int passSample1,
+                     BoxPassResult& result)
+{
+    const int firstFrame = taking.first();
+    const int frameSpan = taking.last() - firstFrame;
+    const int sampleSpan = lastSample - firstSample;
+    result.extent.area = record.boxArea * passingCount / ((double(sampleSpan) + 1.0) * (double(frameSpan) + 1.0));
+    // Frames run along the extent rectangle's scan axis, samples along the other.
+    const QRectF& e = record.extentRect;
+    const double scanE = record.scanAlongX ? e.x() : e.y();
+    const double scanLength = record.scanAlongX ? e.width() : e.height();
+    const double sampleE = record.scanAlongX ? e.y() : e.x();
+    const double sampleLength = record.scanAlongX ? e.height() : e.width();
+    double scan0 = scanE;
+    double scan1 = scanE;
+    double sample0 = sampleE;
+    double sample1 = sampleE;
+    if (passFrame0 <= passFrame1) {
+        if (frameSpan != 0)
+            mapRange(passFrame0, passFrame1, firstFrame, frameSpan, scanE, scanLength, scan0, scan1);
+        if (sampleSpan != 0)
+            mapRange(passSample0, passSample1, firstSample, sampleSpan, sampleE, sampleLength, sample0, sample1);
+    }
+    result.extent.x0 = record.scanAlongX ? scan0 : sample0;
+    result.extent.x1 = record.scanAlongX ? scan1 : sample1;
+    result.extent.y0 = record.scanAlongX ? sample0 : scan0;
+    result.extent.y1 = record.scanAlongX ? sample1 : scan1;
+}
+
+// The integer range [first, last] of k in [low, high] whose percentage passes the
+// monotonic test "percentOf(k) >= bound" (from) and "percentOf(k) <= bound" (to), found
+// with the same double arithmetic as a sample-by-sample test; empty when last < first.
+int firstAtLeast(double bound, int low, int high)
+{
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (percentOf(middle) >= bound)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
+int lastAtMost(double bound, int low, int high)
+{
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (percentOf(middle) <= bound)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+// The frame pass of an amplitude view in integer sample units, each frame's run walked in
+// loops the compiler can vectorise; it gives what the sample-by-sample rules give.
+void amplitudeFramePass(const BoxPassRecord& record, const QList<SampleBuffer>& frames, const QVector<int>& taking,
+                        int firstSample, int lastSample, BoxPassResult& result)
+{
+    BoxStatistics& stats = result.statistics;
+    const DefectZoneSettings& settings = record.settings;
+    // |s| of a sample with data: 0..32752, or 32768 for -32768 (whose 16-bit magnitude is
+    // the smallest of all).
+    const int bondLimit = percentOf(0) > settings.bondingReference
+        ? -1
+        : lastAtMost(settings.bondingReference, 0, 32768);
+    qint64 sumAbs = 0;
+    qint64 sumSquares = 0;
+    qint64 bonded = 0;
+    int maxMagnitude = 0;
+    int minMagnitude = 0;
+    for (int f : taking) {
+        const qint16* data = frames.at(f).constData();
+        const int last = int(std::min<qint64>(lastSample, qint64(frames.at(f).count()) - 1));
+        if (last < firstSample)
+            continue;
+        qint64 frameSum = 0;
+        qint64 frameSquares = 0;
+        int frameCount = 0;
+        int frameBonded = 0;
+        int frameMax = INT_MIN;
+        int frameMin = INT_MAX;
+        for (int j = firstSample; j <= last; ++j) {
+            const int a = std::abs(int(data[j]));
+            const int magnitude = a == 32768 ? -32768 : a;
+            const int valid = magnitude < invalidSampleMagnitude ? 1 : 0;
+            frameSum += valid * a;
+            frameSquares += qint64(valid * a) * a;
+            frameCount += valid;
+            frameBonded += valid & (a <= bondLimit ? 1 : 0);
+            frameMax = std::max(frameMax, valid ? magnitude : INT_MIN);
+            frameMin = std::min(frameMin, valid ? magnitude : INT_MAX);
+        }
+        if (frameCount == 0)
+            continue;
+        if (stats.count == 0 || frameMax >= maxMagnitude) {
+            for (int j = last; j >= firstSample; --j) {
+                const int a = std::abs(int(data[j]));
+                if ((a == 32768 ? -32768 : a) == frameMax) {
+                    maxMagnitude = frameMax;
+                    stats.maxFrame = f;
+                    stats.maxSample = j;
+                    break;
+                }
+            }
+        }
+        if (stats.count == 0 || frameMin < minMagnitude) {
+            for (int j = firstSample; j <= last; ++j) {
+                const int a = std::abs(int(data[j]));
+                if ((a == 32768 ? -32768 : a) == frameMin) {
+                    minMagnitude = frameMin;
+                    stats.minFrame = f;
+                    stats.minSample = j;
+                    break;
+                }
+            }
+        }
+        sumAbs += frameSum;
+        sumSquares += frameSquares;
+        bonded += frameBonded;
+        stats.count += frameCount;
+    }
+    if (stats.count == 0)
+        return;
+    const double scale = 100.0 / 32767.0;
+    const double sum = double(sumAbs) * scale;
+    stats.mean = sum / stats.count;
+    stats.ratio = double(bonded) * 100.0 / stats.count;
+    stats.maximum = sampleMagnitude(frames.at(stats.maxFrame).at(quint32(stats.maxSample)));
+    stats.minimum = sampleMagnitude(frames.at(stats.minFrame).at(quint32(stats.minSample)));
+    const double squares = double(sumSquares) * scale * scale;
+    stats.stdDev = std::sqrt(std::max(0.0, squares - 2.0 * stats.mean * sum + stats.count * stats.mean * stats.mean)
+                             / stats.count);
+
+    // The criterion as a range of the sample (signed) or of its magnitude.
+    bool onMagnitude = true;
+    int low = 0;
+    int high = -1;
+    if (settings.absoluteMode) {
+        const double lower = settings.lowerAmplitude - C::amplitudeTolerance;
+        const double upper = settings.upperAmplitude + C::amplitudeTolerance;
+        onMagnitude = settings.rectified;
+        const int from = onMagnitude ? 0 : -32768;
+        low = firstAtLeast(lower, from, 32768);
+        high = lastAtMost(upper, from, 32768);
+        if (percentOf(low) < lower || percentOf(high) > upper)
+            high = low - 1;
+    } else {
+        const double threshold = relativeThreshold(stats.maximum, settings.attenuation);
+        low = settings.inverted ? 0 : int(std::ceil(threshold));
+        high = settings.inverted ? int(std::floor(threshold)) : 32768;
+    }
+    int passingCount = 0;
+    int passFrame0 = INT_MAX;
+    int passFrame1 = INT_MIN;
+    int passSample0 = INT_MAX;
+    int passSample1 = INT_MIN;
+    for (int f : taking) {
+        const qint16* data = frames.at(f).constData();
+        const int last = int(std::min<qint64>(lastSample, qint64(frames.at(f).count()) - 1));
+        int framePassing = 0;
+        for (int j = firstSample; j <= last; ++j) {
+            const int s = data[j];
+            const int a = std::abs(s);
+            const int valid = (a < invalidSampleMagnitude || a == 32768) ? 1 : 0;
+            const int v = onMagnitude ? a : s;
+            framePassing += valid & (v >= low ? 1 : 0) & (v <= high ? 1 : 0);
+        }
+        if (framePassing == 0)
+            continue;
+        const auto passes = [&](int j) {
+            const int s = data[j];
+            const int a = std::abs(s);
+            const int v = onMagnitude ? a : s;
+            return (a < invalidSampleMagnitude || a == 32768) && v >= low && v <= high;
+        };
+        int j0 = firstSample;
+        while (!passes(j0))
+            ++j0;
+        int j1 = last;
+        while (!passes(j1))
+            --j1;
+        passingCount += framePassing;
+        passFrame0 = std::min(passFrame0, f);
+        passFrame1 = std::max(passFrame1, f);
+        passSample0 = std::min(passSample0, j0);
+        passSample1 = std::max(passSample1, j1);
+    }
+    finishFramePass(record, taking, firstSample, lastSample, passingCount, passFrame0, passFrame1, passSample0,
+                    passSample1, result);
+}
+
 BoxPassResult framePass(const BoxPassRecord& record, const QList<SampleBuffer>& frames)
 {
     BoxPassResult result;
@@ -259,6 +457,10 @@ BoxPassResult framePass(const BoxPassRecord& record, const QList<SampleBuffer>& 
     lastSample = int(std::min<qint64>(lastSample, longest - 1));
     if (taking.isEmpty() || lastSample < firstSample)
         return result;
+    if (!record.depthData) {
+        amplitudeFramePass(record, frames, taking, firstSample, lastSample, result);
+        return result;
+    }
 
     double sum = 0.0;
     int bonded = 0;
@@ -300,9 +502,6 @@ BoxPassResult framePass(const BoxPassRecord& record, const QList<SampleBuffer>& 
     stats.minimum = sampleMagnitude(frames.at(stats.minFrame).at(quint32(stats.minSample)));
 
     const double threshold = relativeThreshold(stats.maximum, record.settings.attenuation);
-    const int firstFrame = taking.first();
-    const int frameSpan = taking.last() - firstFrame;
-    const int sampleSpan = lastSample - firstSample;
     BoundingBox passing;
     int passingCount = 0;
     double deviations = 0.0;
@@ -330,28 +529,9 @@ BoxPassResult framePass(const BoxPassRecord& record, const QList<SampleBuffer>& 
         }
     }
     stats.stdDev = std::sqrt(deviations / stats.count);
-    result.extent.area = record.boxArea * passingCount / ((double(sampleSpan) + 1.0) * (double(frameSpan) + 1.0));
-
-    // Frames run along the extent rectangle's scan axis, samples along the other.
-    const QRectF& e = record.extentRect;
-    const double scanE = record.scanAlongX ? e.x() : e.y();
-    const double scanLength = record.scanAlongX ? e.width() : e.height();
-    const double sampleE = record.scanAlongX ? e.y() : e.x();
-    const double sampleLength = record.scanAlongX ? e.height() : e.width();
-    double scan0 = scanE;
-    double scan1 = scanE;
-    double sample0 = sampleE;
-    double sample1 = sampleE;
-    if (!passing.empty) {
-        if (frameSpan != 0)
-            mapRange(passing.x0, passing.x1, firstFrame, frameSpan, scanE, scanLength, scan0, scan1);
-        if (sampleSpan != 0)
-            mapRange(passing.y0, passing.y1, firstSample, sampleSpan, sampleE, sampleLength, sample0, sample1);
-    }
-    result.extent.x0 = record.scanAlongX ? scan0 : sample0;
-    result.extent.x1 = record.scanAlongX ? scan1 : sample1;
-    result.extent.y0 = record.scanAlongX ? sample0 : scan0;
-    result.extent.y1 = record.scanAlongX ? sample1 : scan1;
+    finishFramePass(record, taking, firstSample, lastSample, passingCount, passing.empty ? INT_MAX : int(passing.x0),
+                    passing.empty ? INT_MIN : int(passing.x1), passing.empty ? INT_MAX : int(passing.y0),
+                    passing.empty ? INT_MIN : int(passing.y1), result);
     return result;
 }
 
