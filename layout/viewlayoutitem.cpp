@@ -42,7 +42,7 @@
 #include "views2d/headerbar.h"
 #include "views2d/scalebar.h"
 #include "views2d/valuelabel.h"
-#include "views2d/positionlinepainter.h"
+#include "views2d/gridlineflags.h"
 #include "views2d/viewlocker.h"
 
 #include <QCoreApplication>
@@ -724,11 +724,8 @@ void ViewLayoutItem::applyLayoutFlags(quint8 word)
     const int type = m_view->typeCode();
     {
         hmi::views2d::ViewLocker locker(m_view.get());
-        if (hmi::views2d::PositionLinePainter* lines = m_view->image().positionLines) {
-            lines->horizontalLines = word & DisplaySwitch1Bit;
-            lines->verticalLines = word & DisplaySwitch2Bit;
-            lines->boxLines = word & DisplaySwitch3Bit;
-        }
+        if (hmi::views2d::GridLineFlags* lines = m_view->image().positionLines)
+            lines->setFromDisplayOptions(word);
     }
     if (raisesViewFlag(type))
         m_view->setViewFlag(true);

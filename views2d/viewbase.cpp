@@ -2,7 +2,7 @@
 #include "views2d/viewbase_p.h"
 
 #include "views2d/pixelconversions.h"
-#include "views2d/positionlinepainter.h"
+#include "views2d/gridlineflags.h"
 #include "views2d/viewlocker.h"
 #include "views2d/viewwidget.h"
 
@@ -321,7 +321,7 @@ void ViewBase::resetState()
     im.paletteName = QLatin1String(defaultPaletteName);
     im.reservedValue = 0;
     delete im.positionLines;
-    im.positionLines = new PositionLinePainter;
+    im.positionLines = new GridLineFlags;
     im.valueWindowStart = im.valueWindowExtent = 0.0;
     im.reservedCount1 = im.reservedCount2 = 0;
     im.viewLineLength = 1;
@@ -1052,7 +1052,7 @@ void ViewBase::setEntryList(bool horizontal, const QList<int>& list)
     if (entries == list)
         return;
     entries = list;
-    if (m_image.positionLines && m_image.positionLines->anySet())
+    if (m_image.positionLines && m_image.positionLines->isAnyOn())
         refreshUnlessInitialising();
 }
 

@@ -68,7 +68,7 @@ class ViewNode;
 
 namespace hmi::views2d {
 
-class PositionLinePainter;
+class GridLineFlags;
 class ViewWidget;
 
 // How a view kind sizes its line storage (line colours and bytes per line) from the data

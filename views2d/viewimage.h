@@ -29,7 +29,7 @@ namespace hmi::views2d {
 struct DataGrid;
 struct ViewImage;
 // Draws the grid entries; belongs to the cursors.
-class PositionLinePainter;
+class GridLineFlags;
 
 // One stage of a view's render plan: takes the previous stage's output, hands on its own.
 using RenderLayer = bool (*)(const DataGrid& grid, ViewImage& image, const void* input, int inputCount,
@@ -71,7 +71,7 @@ struct ViewImage
     int reservedValue = 0;
     double paletteLow = 0.0;
     double paletteHigh = 0.0;
-    PositionLinePainter* positionLines = nullptr;
+    GridLineFlags* positionLines = nullptr;
     bool antiAliasing = false;
     bool freshlyReset = true;
     LineCallback lineCallback = nullptr;

@@ -1,6 +1,7 @@
 // The view base's cursors, pointer and key input, painting, outline and palette.
 
 #include "views2d/viewbase.h"
+#include "views2d/gridlineflags.h"
 #include "views2d/cursors/cursorbase.h"
 #include "views2d/viewbase_p.h"
 #include "views2d/viewlocker.h"
@@ -405,6 +406,9 @@ void ViewBase::paint(QPainter* painter)
     // Types 0 and 9 draw no picture of their own, only what lies over it.
     if (m_image.painter && m_typeCode != 0 && m_typeCode != 9)
         m_image.painter->drawTo(0, 0, m_image.width, m_image.height, painter);
+    // The grid lies under the cursors.
+    if (m_image.positionLines)
+        m_image.positionLines->drawPositionLines(m_image.painter.get(), &m_image, painter);
     m_cursors.drawCursors(painter);
     if (m_image.overlayPainting)
         paintOverlay(painter);

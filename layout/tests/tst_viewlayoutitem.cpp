@@ -31,7 +31,7 @@
 #include "views2d/cursors/cursorbase.h"
 #include "views2d/cursors/cursorkinds.h"
 #include "views2d/headerbar.h"
-#include "views2d/positionlinepainter.h"
+#include "views2d/gridlineflags.h"
 #include "views2d/scalebar.h"
 #include "views2d/valuelabel.h"
 
@@ -399,11 +399,12 @@ private slots:
         QCOMPARE(item.layoutFlags(), word);
         {
             ViewLocker locker(item.view());
-            const PositionLinePainter* lines = item.view()->image().positionLines;
+            // Bits 4, 5 and 6 switch the grid's vertical lines, horizontal lines and crosses.
+            const GridLineFlags* lines = item.view()->image().positionLines;
             QVERIFY(lines);
-            QVERIFY(lines->horizontalLines);
-            QVERIFY(!lines->verticalLines);
-            QVERIFY(lines->boxLines);
+            QVERIFY(lines->m_vertical);
+            QVERIFY(!lines->m_horizontal);
+            QVERIFY(lines->m_crosses);
         }
         {
             ParamSysLocker locker;

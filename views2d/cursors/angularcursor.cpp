@@ -27,6 +27,14 @@
 
 namespace hmi::views2d {
 
+hmi::model::StylePair AngularCursor::lawPathStyles(bool mirrorX, bool mirrorY)
+{
+    using hmi::model::StyleHandle;
+    using hmi::model::StyleKind;
+    return hmi::model::StylePair(StyleHandle(StyleKind::FocalLawAxis), StyleHandle(StyleKind::MetalPathAxis), true,
+                                 mirrorX, mirrorY);
+}
+
 using hmi::model::CursorNode;
 using hmi::model::StyleHandle;
 using hmi::model::StyleKind;
@@ -35,10 +43,6 @@ using hmi::param::ParamSysLocker;
 
 namespace {
 
-StylePair angularStyles(bool flag2, bool flag3)
-{
-    return StylePair(StyleHandle(StyleKind::FocalLawAxis), StyleHandle(StyleKind::MetalPathAxis), true, flag2, flag3);
-}
 
 int angularLineWidth()
 {
@@ -48,7 +52,7 @@ int angularLineWidth()
 } // namespace
 
 AngularCursor::AngularCursor(int cursorNumber, ViewBase* view, bool annotation)
-    : CursorBase(cursorNumber, view, angularStyles(false, false), AngularKind,
+    : CursorBase(cursorNumber, view, AngularCursor::lawPathStyles(false, false), AngularKind,
                  hmi::model::cursorKindRow(AngularKind).points, annotation)
 {
     ParamSysLocker locker;
@@ -97,7 +101,7 @@ void AngularCursor::prepareRefresh()
 
 void AngularCursor::setStyles(const StylePair& styles)
 {
-    CursorBase::setStyles(angularStyles(styles.flag2, styles.flag3));
+    CursorBase::setStyles(AngularCursor::lawPathStyles(styles.flag2, styles.flag3));
 }
 
 void AngularCursor::stepAlongScan(bool forward)

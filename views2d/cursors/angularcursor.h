@@ -27,6 +27,9 @@ class AngularCursor : public CursorBase
 public:
     // Where a new cursor's sound path starts: this share of the scan's sound-path window
     // past its start, the middle, where a reflector is as likely as anywhere.
+    // The cursor's own axes: the focal law across, the metal path along, with the mirror
+    // flags of the pair a view offers. The angular box uses them too.
+    static hmi::model::StylePair lawPathStyles(bool mirrorX, bool mirrorY);
     static constexpr double initialPathFactor = 0.5;
     // The arc's line step: lineCount / arcStepDivisor rounded to the nearest (plus
     // arcStepRounding, truncated), so that a large grid draws about fifty arc segments.

@@ -1,10 +1,13 @@
 #include "views2d/cursors/cursorlist.h"
 
+#include "views2d/cursors/angularboxcursor.h"
 #include "views2d/cursors/angularcursor.h"
 #include "views2d/cursors/crosshaircursors.h"
 #include "views2d/cursors/cursorbase.h"
+#include "views2d/cursors/hyperboliccursor.h"
+#include "views2d/cursors/linecursors.h"
+#include "views2d/cursors/rectboxcursor.h"
 #include "views2d/paintercontext.h"
-#include "views2d/positionlinepainter.h"
 #include "views2d/viewbase.h"
 #include "views2d/viewimage.h"
 
@@ -33,12 +36,6 @@ namespace hmi::views2d {
 using hmi::model::CursorNode;
 using hmi::param::ParamSysLocker;
 
-void PositionLinePainter::drawPositionLines(PainterContext* context, ViewImage* image, int mode) const
-{
-    Q_UNUSED(context)
-    Q_UNUSED(image)
-    Q_UNUSED(mode)
-}
 
 namespace {
 
@@ -68,6 +65,31 @@ CursorBase* createAngular(ViewBase* view, const hmi::model::StylePair&, int numb
     return new AngularCursor(number, view, annotation);
 }
 
+CursorBase* createRectBox(ViewBase* view, const hmi::model::StylePair& styles, int number, bool annotation)
+{
+    return new RectBoxCursor(number, view, styles, annotation);
+}
+
+CursorBase* createAngularBox(ViewBase* view, const hmi::model::StylePair&, int number, bool)
+{
+    return new AngularBoxCursor(number, view);
+}
+
+CursorBase* createHyperbolic(ViewBase* view, const hmi::model::StylePair& styles, int number, bool)
+{
+    return new HyperbolicCursor(number, view, styles);
+}
+
+CursorBase* createSegmentLine(ViewBase* view, const hmi::model::StylePair& styles, int number, bool)
+{
+    return new SegmentLineCursor(number, view, styles);
+}
+
+CursorBase* createFrameExtractor(ViewBase* view, const hmi::model::StylePair& styles, int number, bool)
+{
+    return new FrameExtractorCursor(number, view, styles);
+}
+
 CursorBase* createLinkedCrosshair(ViewBase* view, const hmi::model::StylePair& styles, int number, bool)
 {
     return new LinkedCrosshairCursor(number, view, styles);
@@ -81,15 +103,15 @@ CursorBase* createHoverCrosshair(ViewBase* view, const hmi::model::StylePair& st
 constexpr CursorFactoryRow factoryRows[cursorKindCount] = {
     {0, FactoryCondition::None, nullptr},
     {CartesianKind, FactoryCondition::None, &createCartesian},
-    {SegmentLineKind, FactoryCondition::None, nullptr},
+    {SegmentLineKind, FactoryCondition::None, &createSegmentLine},
     {AngularKind, FactoryCondition::None, &createAngular},
     {FreehandKind, FactoryCondition::None, nullptr},
     {GateKind, FactoryCondition::None, nullptr},
-    {RectBoxKind, FactoryCondition::None, nullptr},
-    {AngularBoxKind, FactoryCondition::None, nullptr},
+    {RectBoxKind, FactoryCondition::None, &createRectBox},
+    {AngularBoxKind, FactoryCondition::None, &createAngularBox},
     {8, FactoryCondition::None, nullptr},
-    {HyperbolicKind, FactoryCondition::None, nullptr},
-    {FrameExtractorKind, FactoryCondition::None, nullptr},
+    {HyperbolicKind, FactoryCondition::None, &createHyperbolic},
+    {FrameExtractorKind, FactoryCondition::None, &createFrameExtractor},
     {LinkedCrosshairKind, FactoryCondition::AcquisitionData, &createLinkedCrosshair},
     {CorrectionCurveKind, FactoryCondition::ScanOption, nullptr},
     {RecordedCurveKind, FactoryCondition::ScanOption, nullptr},

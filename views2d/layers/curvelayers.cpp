@@ -9,7 +9,7 @@
 #include "views2d/layers/imagelayers.h"
 #include "views2d/layers/labellist.h"
 #include "views2d/layers/layersupport_p.h"
-#include "views2d/positionlinepainter.h"
+#include "views2d/gridlineflags.h"
 #include "views2d/samples/samplebuffer.h"
 
 #include "base/planegeometry.h"
@@ -756,7 +756,7 @@ bool positionLinesLayer(const DataGrid&, ViewImage& image, const void*, int, con
 {
     if (!image.painter || !image.positionLines)
         return false;
-    image.positionLines->drawPositionLines(image.painter.get(), &image, 0);
+    image.positionLines->drawPositionLines(image.painter.get(), &image, nullptr);
     return true;
 }
 

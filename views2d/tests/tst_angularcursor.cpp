@@ -7,6 +7,7 @@
 
 #include "viewtestsupport.h"
 
+#include "views2d/cursors/angularboxcursor.h"
 #include "views2d/cursors/angularcursor.h"
 #include "views2d/cursors/cursorlist.h"
 #include "views2d/cursors/positionlabel.h"
@@ -127,6 +128,26 @@ AngularCursor* addAngular(GridView& view, bool annotation = false, int line = 20
         cursor->updatePixelPositions();
     }
     return cursor;
+}
+
+AngularBoxCursor* addAngularBox(GridView& view)
+{
+    const QString id = view.cursors().addAngularBoxCursor(-1);
+    view.cursors().updateCursors();
+    return qobject_cast<AngularBoxCursor*>(view.cursors().at(view.cursors().indexOfId(id)));
+}
+
+int beamOf(CursorBase* cursor, int point)
+{
+    ParamSysLocker locker;
+    return cursor->node()->point(point)->pathIndex->value();
+}
+
+void setBeamOf(CursorBase* cursor, int point, int beam)
+{
+    ParamSysLocker locker(false);
+    CursorNode* node = cursor->node();
+    node->styles.first.setCoordinate(node->point(point), double(beam));
 }
 
 QImage drawn(CursorList& list, QColor background = Qt::white)
@@ -795,6 +816,116 @@ private slots:
         // The gate goes before the view it belongs to.
         ParamSysLocker locker(false);
         QVERIFY(hmi::model::removeCursorNode(file->worker()->itemsA, QStringLiteral("gate1")));
+    }
+
+    // A new angular box spans every beam of the scan: points 0 and 1 on the first, points 2
+    // and 3 on the last.
+    void anAngularBoxSpansEveryBeam()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        auto view = makeGridView(file, Mapping::Columns, 61, 60);
+        AngularBoxCursor* box = addAngularBox(*view);
+        QVERIFY(box);
+        QCOMPARE(beamOf(box, 0), 0);
+        QCOMPARE(beamOf(box, 1), 0);
+        QCOMPARE(beamOf(box, 2), 60);
+        QCOMPARE(beamOf(box, 3), 60);
+    }
+
+    // The near arc holds the corner pixel of point 0 and one pixel per beam from the beam of
+    // point 0 to that of point 2 (which follows point 3), at point 0's sample; only the
+    // elements after the corner are joined. The box is current: its lines are 2 pixels wide.
+    void angularBoxArcs_data()
+    {
+        QTest::addColumn<int>("startBeam");
+        QTest::addColumn<int>("endBeam");
+        QTest::addColumn<int>("drawnSegments");
+        QTest::newRow("10 to 12") << 10 << 12 << 2;
+        QTest::newRow("one beam: no arc segment") << 12 << 12 << 0;
+    }
+    void angularBoxArcs()
+    {
+        QFETCH(int, startBeam);
+        QFETCH(int, endBeam);
+        QFETCH(int, drawnSegments);
+        FileNode* file = openFile(runFile("vldata"));
+        auto view = makeGridView(file, Mapping::Columns, 40, 60);
+        AngularBoxCursor* box = addAngularBox(*view);
+        QVERIFY(box);
+        setBeamOf(box, 0, startBeam);
+        setBeamOf(box, 3, endBeam);
+        view->cursors().updateCursors();
+        box->updatePixelPositions();
+        QCOMPARE(beamOf(box, 2), endBeam);
+        int sample = 0;
+        {
+            ParamSysLocker locker;
+            sample = box->node()->point(0)->stepIndex->value();
+        }
+        const QVector<QPoint>& arc = box->nearArc();
+        const int low = std::min(startBeam, endBeam);
+        QCOMPARE(arc.size(), std::abs(endBeam - startBeam) + 2);
+        QCOMPARE(arc.first(), view->pixelOfGridPoint(startBeam, sample));
+        for (int i = 1; i < arc.size(); ++i)
+            QCOMPARE(arc[i], view->pixelOfGridPoint(low + i - 1, sample));
+        // Columns: beam b at x = 20 + 2b, so the joined part of the arc covers 2 pixels a
+        // segment along its row, and nothing is drawn left of the lower beam.
+        const QImage image = drawn(view->cursors());
+        const int y = arc[1].y();
+        if (drawnSegments == 0)
+            QVERIFY(isWhite(image, QPoint(20 + 2 * low + 1, y)));
+        else
+            QCOMPARE(drawnAlong(image, QPoint(20 + 2 * low + 1, y), QPoint(20 + 2 * low + 2 * drawnSegments - 1, y)),
+                     2 * drawnSegments - 1);
+        QVERIFY(isWhite(image, QPoint(20 + 2 * low - 3, y)));
+    }
+
+    // An arc whose end beam lies below its start beam (a drag can leave it so) runs between
+    // the lower and the higher beam, its corner first.
+    void angularBoxArcBetweenLowerAndHigherBeam_data()
+    {
+        QTest::addColumn<int>("startBeam");
+        QTest::addColumn<int>("endBeam");
+        QTest::newRow("end one below the start") << 12 << 11;
+        QTest::newRow("end three below the start") << 12 << 9;
+        QTest::newRow("end above the start") << 9 << 12;
+    }
+    void angularBoxArcBetweenLowerAndHigherBeam()
+    {
+        QFETCH(int, startBeam);
+        QFETCH(int, endBeam);
+        FileNode* file = openFile(runFile("vldata"));
+        auto view = makeGridView(file, Mapping::Columns, 40, 60);
+        const QPoint corner(3, 4);
+        const QVector<QPoint> arc = AngularBoxCursor::arcPixels(view.get(), corner, startBeam, endBeam, 30);
+        QCOMPARE(arc.size(), std::abs(endBeam - startBeam) + 2);
+        QCOMPARE(arc.first(), corner);
+        for (int i = 1; i < arc.size(); ++i)
+            QCOMPARE(arc[i], view->pixelOfGridPoint(std::min(startBeam, endBeam) + i - 1, 30));
+    }
+
+    // A click does not place an angular box: one error line, the box unchanged; a restyle
+    // keeps its own kinds.
+    void anAngularBoxIgnoresClicksAndKeepsItsStyles()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        auto view = makeGridView(file, Mapping::Columns, 40, 60);
+        AngularBoxCursor* box = addAngularBox(*view);
+        QVERIFY(box);
+        const int before = beamOf(box, 3);
+        {
+            CaptureStream capture(stderr);
+            box->setPositionFromPixel(30, 30);
+            QVERIFY(capture.text().contains("not placed by a click"));
+        }
+        QCOMPARE(beamOf(box, 3), before);
+        box->setStyles(StylePair(StyleHandle(StyleKind::XAxis), StyleHandle(StyleKind::ZAxis), false, true, false));
+        ParamSysLocker locker;
+        const StylePair& styles = box->node()->styles;
+        QCOMPARE(styles.first.kind(), int(StyleKind::FocalLawAxis));
+        QCOMPARE(styles.second.kind(), int(StyleKind::MetalPathAxis));
+        QVERIFY(styles.flag2);
+        QVERIFY(!styles.flag3);
     }
 };
 

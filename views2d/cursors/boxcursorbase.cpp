@@ -1,0 +1,253 @@
+#include "views2d/cursors/boxcursorbase.h"
+
+#include "views2d/viewbase.h"
+#include "views2d/viewlocker.h"
+
+#include "base/logger.h"
+#include "model/config/encoderaxisnode.h"
+#include "model/config/encodersetupnode.h"
+#include "model/config/inspectionnode.h"
+#include "model/config/scannode.h"
+#include "model/document/confignode.h"
+#include "model/document/filenode.h"
+#include "model/state/annotationcursornode.h"
+#include "param/listparam.h"
+#include "param/paramsys.h"
+
+#include <atomic>
+#include <cmath>
+
+namespace hmi::views2d {
+
+using hmi::model::AnnotationCursorNode;
+using hmi::model::CursorNode;
+using hmi::param::ParamSysLocker;
+
+namespace {
+
+std::atomic<BoxCursorBase::PassObserver> passObserver{nullptr};
+
+// The view's grid as the frame pass reads it, taken under the view lock before the tree
+// lock (the lock order of the cursors).
+struct GridAxes
+{
+    double scanFirst = 0.0;
+    double scanLast = 0.0;
+    double sampleStart = 0.0;
+    double sampleEnd = 0.0;
+    int samplesPerLine = 0;
+    int firstIndex = 0;
+};
+
+GridAxes readGridAxes(ViewBase* view)
+{
+    GridAxes axes;
+    ViewLocker locker(view);
+    const DataGrid& grid = view->grid();
+    axes.scanFirst = grid.first0;
+    axes.scanLast = grid.last0;
+    axes.sampleStart = grid.sampleStart;
+    axes.sampleEnd = grid.sampleEnd;
+    axes.samplesPerLine = grid.samplesPerLine;
+    axes.firstIndex = view->firstIndex();
+    return axes;
+}
+
+} // namespace
+
+BoxCursorBase::BoxCursorBase(int cursorNumber, ViewBase* view, const hmi::model::StylePair& styles, const int& kind,
+                             bool isAnnotation)
+    : CursorBase(cursorNumber, view, styles, kind, 4, isAnnotation)
+{
+    if (!isAnnotation)
+        return;
+    ParamSysLocker locker;
+    if (auto* box = dynamic_cast<AnnotationCursorNode*>(node()))
+        box->setViewAxesForViewType(view->typeCode());
+}
+
+void BoxCursorBase::viewNotification(const QList<SampleBuffer>& buffers, const int& dataKind, const int& unused)
+{
+    Q_UNUSED(unused)
+    computeMeasurements(buffers, dataKind);
+}
+
+void BoxCursorBase::nameChanged()
+{
+    removeDerivedNodes();
+}
+
+void BoxCursorBase::setPassObserver(PassObserver observer)
+{
+    passObserver.store(observer);
+}
+
+std::pair<QRectF, QRectF> BoxCursorBase::boxRect(CursorNode* node)
+{
+    if (!node || node->points->elementCount() < 4)
+        return {};
+    const auto* first = node->point(0);
+    const auto* last = node->point(3);
+    const auto corner = [node](const hmi::model::CursorMeasurements* point) {
+        auto* p = const_cast<hmi::model::CursorMeasurements*>(point);
+        return QPointF(node->styles.first.coordinateOf(p), node->styles.second.coordinateOf(p));
+    };
+    // An empty rectangle united with the two corners: width and height never negative.
+    const QRectF rect = QRectF(corner(first), corner(last)).normalized();
+    return {rect, rect};
+}
+
+bool BoxCursorBase::readPassRecord(int dataKind, int frameCount, BoxPassRecord& record)
+{
+    const GridAxes axes = readGridAxes(view());
+    ParamSysLocker locker;
+    auto* box = dynamic_cast<AnnotationCursorNode*>(node());
+    hmi::model::FileNode* file = fileNode();
+    if (!box || !file)
+        return false;
+    hmi::model::ScanNode* scan = box->scan();
+    hmi::model::ConfigNode* config = file->config();
+    const hmi::model::InspectionNode* inspection = config ? config->inspection() : nullptr;
+    const hmi::model::EncoderSetupNode* encoder = config ? config->encoderSetup() : nullptr;
+    if (!scan || !inspection || !encoder)
+        return false;
+
+    record.viewType = view()->typeCode();
+    record.dataKind = dataKind;
+    record.depthData = view()->isDepthData();
+    record.absoluteDepth = !view()->isZeroOffset();
+    const auto rects = boxRect(box);
+    record.rect = rects.first;
+    record.extentRect = rects.second;
+
+    DefectZoneSettings& settings = record.settings;
+    settings.absoluteMode = int(inspection->annotationDetectionMode()->value()) == 1;
+    settings.lowerAmplitude = inspection->annotationMinAmpl()->value();
+    settings.upperAmplitude = inspection->annotationMaxAmpl()->value();
+    settings.rectified = inspection->annotationAmplAbsolute()->value();
+    settings.attenuation = inspection->annotationDbAtt()->value();
+    settings.inverted = inspection->annotationDbInverted()->value();
+    settings.lowerDepth = inspection->annotationMinDepth()->value();
+    settings.upperDepth = inspection->annotationMaxDepth()->value();
+    settings.bondingReference = inspection->bondingRatioReference()->value();
+
+    record.samplesPerBeam = scan->samplePoints().value();
+    for (const hmi::model::LawRecord& law : scan->lawTable().records())
+        record.beams.append({QPointF(law.exitPoint[0], law.exitPoint[2]), QPointF(law.endPoint[0], law.endPoint[2])});
+
+    // Frame i of the snapshot lies at its share of the scan axis the view shows.
+    record.scanStep = frameCount > 0 ? (axes.scanLast - axes.scanFirst) / frameCount : 0.0;
+    record.framePositions.resize(frameCount);
+    for (int i = 0; i < frameCount; ++i)
+        record.framePositions[i] = axes.scanFirst + record.scanStep * (i + BoxPassConstants::positionFraction);
+    record.sampleStart = axes.sampleStart;
+    record.sampleStep = axes.samplesPerLine > 0 ? (axes.sampleEnd - axes.sampleStart) / axes.samplesPerLine : 0.0;
+    // Frames mark the axis of style kind 6 (the frame extractor's); x unless y has it.
+    record.scanAlongX = box->styles.first.kind() == 6 || box->styles.second.kind() != 6;
+    record.boxArea = box->planeArea.value();
+
+    PublishContext context;
+    context.circular = encoder->mode()->isValue1or2();
+    context.positionCount = encoder->axis(0) ? encoder->axis(0)->count()->value() : 0;
+    context.frameOffset = axes.firstIndex;
+    context.divisor = int(scan->sampleDivisor().value());
+    m_publishContext = context;
+
+    // Without samples per beam a beam has no step, and a circular scan without positions
+    // no wrap: nothing is computed.
+    if (record.samplesPerBeam <= 0)
+        return false;
+    if (context.circular && context.positionCount <= 0)
+        return false;
+    return true;
+}
+
+void BoxCursorBase::computeMeasurements(const QList<SampleBuffer>& frames, int dataKind, int snapshotFirst,
+                                        int snapshotSecond)
+{
+    if (frames.isEmpty() || isListView(view()->typeCode()))
+        return;
+    BoxPassRecord record;
+    try {
+        if (!readPassRecord(dataKind, int(frames.size()), record))
+            return;
+    } catch (const Exception& e) {
+        logError(QStringLiteral("Box %1: its measurement is not read: %2").arg(id(), e.message()));
+        return;
+    }
+    record.snapshotFirst = snapshotFirst;
+    record.snapshotSecond = snapshotSecond;
+    if (PassObserver observer = passObserver.load())
+        observer();
+    const BoxPassResult result = runBoxPass(record, frames);
+    publish(record, result, frames);
+}
+
+void BoxCursorBase::publish(const BoxPassRecord& record, const BoxPassResult& result,
+                            const QList<SampleBuffer>& frames)
+{
+    const BoxStatistics& stats = result.statistics;
+    if (stats.count == 0)
+        return;
+    const PublishContext& context = m_publishContext;
+    {
+        ParamSysLocker locker;
+        auto* box = dynamic_cast<AnnotationCursorNode*>(node());
+        if (!box)
+            return;
+        box->invalidateEvaluation();
+        if (!record.depthData) {
+            const qint16 maximum = qint16(int(stats.maximum));
+            box->evalAmplitude1.setValue(CursorBase::amplitudePercent(maximum));
+            box->evalAmplitude2.setValue(stats.mean);
+            double decibels = 0.0;
+            // A maximum of 0 has no decibel value: the leaf takes its lowest value.
+            if (!amplitudeToDecibels(maximum, context.divisor, context.gain, decibels))
+                decibels = box->evalAmplitudeDb.minimum();
+            box->evalAmplitudeDb.setValue(decibels);
+        }
+        box->evalBoxValue.setValue(result.extent.area);
+        const BoxExtent& extent = result.extent;
+        if (extent.x1 != extent.x0 && extent.y1 != extent.y0)
+            box->setBoxBounds(QPointF(extent.x0, extent.y0), QPointF(extent.x1, extent.y1));
+    }
+
+    // The maximum as the slot's sample: the first slot, the second on depth views.
+    const bool second = record.depthData;
+    const double value = CursorBase::amplitudePercent(qint16(int(stats.maximum)));
+    int frameIndex = 0;
+    if (!wrapFrameIndex(stats.maxFrame, context.frameOffset, context.circular, context.positionCount, frameIndex))
+        return;
+    const int sample = sampleIndexAt(frames.value(stats.maxFrame), stats.maxSample, isStripView(record.viewType));
+    switch (record.dataKind) {
+    case 0:
+        storeSample(second, true, 1, {{stats.maxX, stats.maxY, 0.0}}, sample, frameIndex, value, 0.0);
+        break;
+    case 1: {
+        const quint32 count = frames.value(stats.maxFrame).count();
+        const int scaled = count > 0 ? int(qint64(sample) * record.samplesPerBeam / qint64(count)) : sample;
+        storeSample(second, true, 1, scaled, frameIndex, value, 0.0);
+        break;
+    }
+    case 3: {
+        int v = 0;
+        if (indexTableEntry(frames.value(stats.maxFrame), 0, stats.maxSample, v))
+            storeSample(second, true, 1, v % record.samplesPerBeam, v / record.samplesPerBeam, value, 0.0);
+        break;
+    }
+    case 4: {
+        int t1 = 0;
+        int t2 = 0;
+        int t3 = 0;
+        const SampleBuffer frame = frames.value(stats.maxFrame);
+        if (indexTableEntry(frame, 0, stats.maxSample, t1) && indexTableEntry(frame, 1, stats.maxSample, t2)
+            && indexTableEntry(frame, 2, stats.maxSample, t3))
+            storeSample(second, true, 1, t3 - t2, t1, value, 0.0);
+        break;
+    }
+    default: return;
+    }
+    flushSamples();
+}
+
+} // namespace hmi::views2d

@@ -1,0 +1,364 @@
+#include "views2d/cursors/rectboxcursor.h"
+
+#include "views2d/cursors/cursorlist.h"
+#include "views2d/viewbase.h"
+
+#include "base/exception.h"
+#include "base/logger.h"
+#include "model/config/scannode.h"
+#include "model/state/annotationcursornode.h"
+#include "model/state/cursorlookup.h"
+#include "model/state/cursormeasurements.h"
+#include "model/state/cursornode.h"
+#include "model/state/displaypreferences.h"
+#include "model/state/style.h"
+#include "param/listparam.h"
+#include "param/paramsys.h"
+
+#include <QMutexLocker>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace hmi::views2d {
+
+using hmi::model::CursorNode;
+using hmi::model::StyleHandle;
+using hmi::param::ParamSysLocker;
+
+namespace {
+
+QPolygon boxRegionPolygon(int left, int top, int right, int bottom)
+{
+    return QPolygon(QRect(QPoint(left, top), QPoint(right, bottom)));
+}
+
+// An edge strip, normalised so that it stays valid when the box is mirrored or dragged
+// inside out.
+QPolygon edgeStrip(int x0, int y0, int x1, int y1)
+{
+    return QPolygon(QRect(QPoint(x0, y0), QPoint(x1, y1)).normalized());
+}
+
+// The style kinds whose coordinates the corners link: each addresses one coordinate of a
+// point (axis styles 0 x, 2 z, 3 focal law, 4 metal path, 5 amplitude, 6 y, 7 second x).
+bool isLinkableStyleKind(int kind)
+{
+    return kind == 0 || (kind >= 2 && kind <= 7);
+}
+
+// The position coordinate neither axis shows, which all four corners share: the first of
+// x, y and z that no axis addresses (the focal-law axis links z, as the z axis does);
+// -1 when both axes leave none.
+int sharedCoordinateKind(int first, int second)
+{
+    const auto covers = [](int axis, int kind) { return axis == kind || (kind == 2 && axis == 3); };
+    for (int kind : {0, 6, 2}) {
+        if (!covers(first, kind) && !covers(second, kind))
+            return kind;
+    }
+    return -1;
+}
+
+} // namespace
+
+// --- the name label -------------------------------------------------------------------------------
+
+BoxNameLabel::BoxNameLabel(RectBoxCursor* box, const QString& cursorId)
+    : m_box(box)
+    , m_cursorId(cursorId)
+{
+}
+
+QPoint BoxNameLabel::textOrigin(const QPoint& p0, const QPoint& p3)
+{
+    const int left = std::max(0, std::max(p0.x(), p3.x()) - RectBoxCursor::nameLabelShiftX);
+    const int upper = std::min(p0.y(), p3.y());
+    int top = upper - RectBoxCursor::nameLabelRaise;
+    if (top < 0)
+        top = RectBoxCursor::nameLabelTopLimit;
+    else if (top < RectBoxCursor::nameLabelTopLimit)
+        top = upper + RectBoxCursor::nameLabelBelow;
+    return QPoint(left + RectBoxCursor::nameTextShiftX, top - RectBoxCursor::nameLabelRaise);
+}
+
+void BoxNameLabel::draw(QPainter* painter)
+{
+    QString name;
+    QPoint origin;
+    {
+        ParamSysLocker locker;
+        CursorNode* cursor = m_box->node();
+        if (!cursor || cursor->objectName() != m_cursorId)
+            return;
+        if (cursor->kind.value() == RectBoxKind)
+            origin = textOrigin(m_box->pixel(1), m_box->pixel(2));
+        name = cursor->primaryTextLeaf.value();
+    }
+    PositionLabel::drawTextBox(painter, origin.x(), origin.y(), name);
+}
+
+// --- the box ----------------------------------------------------------------------------------------
+
+RectBoxCursor::RectBoxCursor(int cursorNumber, ViewBase* view, const hmi::model::StylePair& styles,
+                             bool isAnnotation)
+    : BoxCursorBase(cursorNumber, view, styles, RectBoxKind, isAnnotation)
+    , m_nameLabel(new BoxNameLabel(this, id()))
+{
+}
+
+RectBoxCursor::~RectBoxCursor()
+{
+    delete m_nameLabel;
+}
+
+void RectBoxCursor::ensurePlaced()
+{
+    readAxisSpans();
+    {
+        ParamSysLocker locker;
+        CursorNode* cursor = node();
+        if (!cursor)
+            return;
+        if (cursor->placed.value() && !isUnmapped())
+            return;
+    }
+    if (isAnnotation())
+        placeDefault();
+    else
+        setPositionFromPixel(0, 0);
+}
+
+bool RectBoxCursor::isUnmapped()
+{
+    ParamSysLocker locker;
+    CursorNode* cursor = node();
+    if (!cursor || cursor->points->elementCount() < 4)
+        return true;
+    for (int index : {0, 2, 1, 3}) {
+        int x = 0;
+        int y = 0;
+        pixelOf(cursor->point(index), x, y);
+        if (x >= 0)
+            return false;
+    }
+    return true;
+}
+
+void RectBoxCursor::placeDefault()
+{
+    float fromX = 0.0f;
+    float toX = 0.0f;
+    float fromY = 0.0f;
+    float toY = 0.0f;
+    rangeX(fromX, toX);
+    rangeY(fromY, toY);
+    const auto corners = [](float from, float to, double& low, double& high) {
+        const double centre = from + (to - from) * defaultCentre;
+        const double reach = (to - from) * defaultHalfSize;
+        low = std::min(centre - reach, centre + reach);
+        high = std::max(centre - reach, centre + reach);
+    };
+    double x0 = 0.0;
+    double x1 = 0.0;
+    double y0 = 0.0;
+    double y1 = 0.0;
+    corners(fromX, toX, x0, x1);
+    corners(fromY, toY, y0, y1);
+    ParamSysLocker locker;
+    CursorNode* cursor = node();
+    if (!cursor || cursor->points->elementCount() < 4)
+        return;
+    makeRelative(cursor, x0, y0);
+    makeRelative(cursor, x1, y1);
+    cursor->styles.first.setCoordinate(cursor->point(0), std::min(x0, x1));
+    cursor->styles.second.setCoordinate(cursor->point(0), std::min(y0, y1));
+    cursor->styles.first.setCoordinate(cursor->point(3), std::max(x0, x1));
+    cursor->styles.second.setCoordinate(cursor->point(3), std::max(y0, y1));
+}
+
+void RectBoxCursor::setPositionFromPixel(int, int)
+{
+    ParamSysLocker locker;
+    CursorNode* cursor = node();
+    if (!cursor || cursor->points->elementCount() < 4)
+        return;
+    if (!isAnnotation()) {
+        // The whole data: the lateral and depth extent of the first and the last beam.
+        const QVector<hmi::model::LawRecord> laws = cursor->scan()->lawTable().records();
+        if (laws.isEmpty())
+            return;
+        const hmi::model::LawRecord* ends[2] = {&laws.first(), &laws.last()};
+        double lateral[2] = {laws.first().exitPoint[0], laws.first().exitPoint[0]};
+        double depth[2] = {laws.first().exitPoint[2], laws.first().exitPoint[2]};
+        for (const hmi::model::LawRecord* law : ends) {
+            for (const double* point : {law->exitPoint, law->endPoint}) {
+                lateral[0] = std::min(lateral[0], point[0]);
+                lateral[1] = std::max(lateral[1], point[0]);
+                depth[0] = std::min(depth[0], point[2]);
+                depth[1] = std::max(depth[1], point[2]);
+            }
+        }
+        for (const StyleHandle* style : {&cursor->styles.first, &cursor->styles.second}) {
+            const double* range = style->kind() == 0 ? lateral : style->kind() == 2 ? depth : nullptr;
+            if (!range)
+                continue;
+            style->setCoordinate(cursor->point(0), range[0]);
+            style->setCoordinate(cursor->point(3), range[1]);
+        }
+        return;
+    }
+    // An annotation box moves its view's linked crosshair to its maximum.
+    auto& box = dynamic_cast<hmi::model::AnnotationCursorNode&>(*cursor);
+    CursorBase* crosshair = view()->cursors().findByKind(LinkedCrosshairKind);
+    CursorNode* target = crosshair ? crosshair->node() : nullptr;
+    if (!target || target->points->elementCount() == 0)
+        return;
+    hmi::model::CursorMeasurements* maximum = box.firstMeasurementNode();
+    target->styles.second.setCoordinate(target->point(0), box.styles.second.coordinateOf(maximum));
+    target->styles.first.setCoordinate(target->point(0), box.styles.first.coordinateOf(maximum));
+}
+
+void RectBoxCursor::setStyles(const hmi::model::StylePair& styles)
+{
+    CursorBase::setStyles(styles);
+    {
+        ParamSysLocker locker;
+        CursorNode* cursor = node();
+        if (!cursor || cursor->points->elementCount() < 4)
+            return;
+        hmi::model::unlinkAllMembers(cursor->point(1));
+        hmi::model::unlinkAllMembers(cursor->point(2));
+    }
+    prepareRefresh();
+}
+
+void RectBoxCursor::beginDrag(int, int, int)
+{
+    logError(QStringLiteral("Box %1: a box takes no grab offset").arg(id()));
+}
+
+void RectBoxCursor::updatePixelPositions()
+{
+    readAxisSpans();
+    {
+        ParamSysLocker locker;
+        QMutexLocker guard(&mutex());
+        CursorNode* cursor = node();
+        if (!cursor || !cursor->placed.value() || cursor->points->elementCount() < 4)
+            return;
+        const int order[4] = {0, 2, 1, 3};
+        for (int i = 0; i < 4; ++i) {
+            int x = 0;
+            int y = 0;
+            pixelOf(cursor->point(order[i]), x, y);
+            m_cornerPixels[size_t(i)] = QPoint(x, y);
+        }
+        const QPoint p0 = m_cornerPixels[0];
+        const QPoint p2 = m_cornerPixels[1];
+        const QPoint p1 = m_cornerPixels[2];
+        const QPoint p3 = m_cornerPixels[3];
+        m_pixel[1] = p0;
+        m_pixel[2] = p3;
+        const int h = m_handleHalfSize;
+        m_hitRegions.clear();
+        m_hitRegions.append({2, QPolygon({p0, p2, p3, p1}), 0});
+        m_hitRegions.append({5, edgeStrip(p0.x(), p0.y() - h, p2.x(), p2.y() + h), 0});
+        m_hitRegions.append({3, edgeStrip(p1.x(), p1.y() - h, p3.x(), p3.y() + h), 0});
+        m_hitRegions.append({4, edgeStrip(p0.x() - h, p0.y(), p1.x() + h, p1.y()), 0});
+        m_hitRegions.append({6, edgeStrip(p2.x() - h, p2.y(), p3.x() + h, p3.y()), 0});
+        m_hitRegions.append({10, boxRegionPolygon(p3.x() - h, p3.y() - h, p3.x() + h, p3.y() + h), 0});
+        m_hitRegions.append({9, boxRegionPolygon(p2.x() - h, p2.y() - h, p2.x() + h, p2.y() + h), 0});
+        m_hitRegions.append({7, boxRegionPolygon(p1.x() - h, p1.y() - h, p1.x() + h, p1.y() + h), 0});
+        m_hitRegions.append({8, boxRegionPolygon(p0.x() - h, p0.y() - h, p0.x() + h, p0.y() + h), 0});
+    }
+    view()->requestRepaint();
+}
+
+void RectBoxCursor::draw(QPainter* painter)
+{
+    if (!painter || !hasDrawableView("a box drawing"))
+        return;
+    painter->save();
+    const auto& preferences = hmi::model::DisplayPreferences::instance();
+    m_handleHalfSize = int(preferences.targetPixelSize);
+    updatePixelPositions();
+    const int width = int(preferences.cursorLineWidth) * (isCurrent() ? 2 : 1);
+    QPen pen(QColor::fromRgba(m_color), width, Qt::SolidLine);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    const QPoint p0 = m_cornerPixels[0];
+    const QPoint p2 = m_cornerPixels[1];
+    const QPoint p3 = m_cornerPixels[3];
+    painter->drawRect(QRect(p0.x(), p0.y(), p3.x() - p0.x(), p3.y() - p2.y()));
+    if (isAnnotation())
+        m_nameLabel->draw(painter);
+    if (isLastPointActive()) {
+        const int h = m_handleHalfSize;
+        pen.setWidth(width * 2);
+        painter->setPen(pen);
+        painter->drawRect(QRect(p3.x() - h, p3.y() - h, 2 * h - 1, 2 * h - 1));
+    }
+    {
+        ParamSysLocker locker;
+        auto* box = dynamic_cast<hmi::model::AnnotationCursorNode*>(node());
+        hmi::model::CursorMeasurements* maximum = box ? box->firstMeasurementNode() : nullptr;
+        if (maximum && maximum->isValid()) {
+            int x = 0;
+            int y = 0;
+            pixelOf(maximum, x, y);
+            pen.setWidth(width * 2);
+            painter->setPen(pen);
+            painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            painter->drawLine(x - 1, y, x + 1, y);
+            painter->drawLine(x, y - 1, x, y + 1);
+        }
+    }
+    painter->restore();
+}
+
+void RectBoxCursor::linkCorners()
+{
+    applyViewLinks();
+    ParamSysLocker locker;
+    CursorNode* cursor = node();
+    if (!cursor || cursor->points->elementCount() < 4)
+        return;
+    const int firstKind = cursor->styles.first.kind();
+    const int secondKind = cursor->styles.second.kind();
+    // A saved layout may carry an axis style that addresses no coordinate: the corners
+    // are then left as they are.
+    if (!isLinkableStyleKind(firstKind) || !isLinkableStyleKind(secondKind)) {
+        logCritical(QStringLiteral("Box %1: its corners cannot be linked along axis styles of kinds %2 and %3")
+                        .arg(id())
+                        .arg(firstKind)
+                        .arg(secondKind));
+        return;
+    }
+    const bool locked = cursor->locked.value() && !cursor->locked.isWriteProtected();
+    if (locked)
+        cursor->locked.setValue(false);
+    auto* p0 = cursor->point(0);
+    auto* p1 = cursor->point(1);
+    auto* p2 = cursor->point(2);
+    auto* p3 = cursor->point(3);
+    // The corners that share y, then those that share x.
+    cursor->styles.second.linkCursors(p0, p2);
+    cursor->styles.second.linkCursors(p3, p1);
+    cursor->styles.first.linkCursors(p0, p1);
+    cursor->styles.first.linkCursors(p3, p2);
+    const int shared = sharedCoordinateKind(firstKind, secondKind);
+    if (firstKind != 5 && secondKind != 5 && shared >= 0) {
+        const StyleHandle style(shared);
+        style.linkCursors(p0, p2);
+        style.linkCursors(p3, p2);
+        style.linkCursors(p3, p1);
+        style.linkCursors(p0, p1);
+    }
+    if (locked)
+        cursor->locked.setValue(true);
+}
+
+} // namespace hmi::views2d

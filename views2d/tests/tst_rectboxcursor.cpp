@@ -1,0 +1,313 @@
+// The rectangle and annotation box on views of the sample recording (x along the view,
+// z down it, 200 x 100 pixels): placement over the data, hit regions and drags, the corner
+// links, the measurement written into the box's node in one lock scope, and the name label.
+
+#include "viewtestsupport.h"
+
+#include "views2d/cursors/cursorlist.h"
+#include "views2d/cursors/rectboxcursor.h"
+
+#include "base/tests/capturestream.h"
+#include "model/config/scannode.h"
+#include "model/state/annotationcursornode.h"
+#include "model/state/cursormeasurements.h"
+#include "model/state/cursornode.h"
+#include "model/state/cursorvariants.h"
+#include "model/state/displaypreferences.h"
+#include "model/state/viewnode.h"
+#include "param/listparam.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <cmath>
+
+using namespace viewtest;
+using hmi::model::AnnotationCursorNode;
+using hmi::model::CursorNode;
+using hmi::model::StyleHandle;
+using hmi::model::StyleKind;
+
+namespace {
+
+constexpr int viewWidth = 200;
+constexpr int viewHeight = 100;
+
+void horizontalRange(const DataGrid&, const ViewImage&, float& lower, float& upper)
+{
+    lower = 0.0f;
+    upper = float(viewWidth);
+}
+
+void verticalRange(const DataGrid&, const ViewImage&, float& lower, float& upper)
+{
+    lower = 0.0f;
+    upper = float(viewHeight);
+}
+
+struct BoxFixture
+{
+    explicit BoxFixture(int typeCode = 2, StyleKind horizontal = StyleKind::XAxis,
+                        StyleKind vertical = StyleKind::ZAxis)
+        : file(openFile(runFile("vldata")))
+        , view(makeView<TestView>(file, nullptr, QString(), typeCode, StyleHandle(horizontal),
+                                  StyleHandle(vertical)))
+    {
+        view->setAxisRanges(&horizontalRange, &verticalRange);
+        view->resize(viewWidth, viewHeight, nullptr);
+        view->hostWidget.setView(view.get());
+    }
+
+    RectBoxCursor* add(bool annotation)
+    {
+        const QString id = view->cursors().addRectBoxCursor(-1, annotation);
+        if (id.isEmpty())
+            return nullptr;
+        view->cursors().updateCursors();
+        return qobject_cast<RectBoxCursor*>(view->cursors().at(view->cursors().indexOfId(id)));
+    }
+
+    FileNode* file;
+    std::unique_ptr<TestView> view;
+};
+
+QPointF corner(RectBoxCursor* box, int index)
+{
+    ParamSysLocker locker;
+    CursorNode* node = box->node();
+    return QPointF(node->styles.first.coordinateOf(node->point(index)),
+                   node->styles.second.coordinateOf(node->point(index)));
+}
+
+void setCorner(RectBoxCursor* box, int index, QPointF value)
+{
+    ParamSysLocker locker(false);
+    CursorNode* node = box->node();
+    node->styles.first.setCoordinate(node->point(index), value.x());
+    node->styles.second.setCoordinate(node->point(index), value.y());
+}
+
+bool lockHeldDuringWalk = false;
+int walks = 0;
+void watchWalk()
+{
+    ++walks;
+    lockHeldDuringWalk = lockHeldDuringWalk || hmi::param::ParamSys::ownsLock();
+}
+
+} // namespace
+
+class tst_RectBoxCursor : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<hmi::model::ReplayUnit> m_unit;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFileInfo::exists(runFile("kdu")), "the SampleData fixture's recording is missing");
+        m_unit = setUpViewTests();
+        auto& preferences = hmi::model::DisplayPreferences::instance();
+        preferences.targetPixelSize = 4;
+        preferences.cursorLineWidth = 1;
+    }
+
+    void cleanupTestCase()
+    {
+        hmi::model::closeAllFiles();
+        hmi::param::deinitParamSys();
+    }
+
+    void cleanup()
+    {
+        BoxCursorBase::setPassObserver(nullptr);
+        hmi::model::closeAllFiles();
+        QCoreApplication::processEvents();
+    }
+
+    // A plain box's node is an annotation cursor node, an annotation box's the annotation
+    // entry that the annotation table lists.
+    void nodeClasses()
+    {
+        BoxFixture fixture;
+        RectBoxCursor* plain = fixture.add(false);
+        RectBoxCursor* annotation = fixture.add(true);
+        QVERIFY(plain && annotation);
+        ParamSysLocker locker;
+        QVERIFY(dynamic_cast<AnnotationCursorNode*>(plain->node()));
+        QVERIFY(!dynamic_cast<hmi::model::AnnotationEntryNode*>(plain->node()));
+        QVERIFY(dynamic_cast<hmi::model::AnnotationEntryNode*>(annotation->node()));
+    }
+
+    // The regions: a corner wins over the edges and the inside that contain it too, an
+    // edge over the inside.
+    void regionPriorities_data()
+    {
+        QTest::addColumn<int>("dx");
+        QTest::addColumn<int>("dy");
+        QTest::addColumn<int>("cornerIndex");
+        QTest::addColumn<int>("part");
+        // Offsets from a corner pixel (0: point 0, 1: point 2, 2: point 1, 3: point 3) of a
+        // box from (50, 30) to (150, 80), one unit a pixel.
+        QTest::newRow("on point 0") << 0 << 0 << 0 << 8;
+        QTest::newRow("near point 2") << -2 << 2 << 1 << 9;
+        QTest::newRow("on point 1") << 1 << -1 << 2 << 7;
+        QTest::newRow("on point 3") << 0 << 0 << 3 << 10;
+        QTest::newRow("top edge") << 20 << 1 << 0 << 5;
+        QTest::newRow("left edge") << 1 << 15 << 0 << 4;
+        QTest::newRow("inside") << 20 << 15 << 0 << 2;
+    }
+    void regionPriorities()
+    {
+        QFETCH(int, dx);
+        QFETCH(int, dy);
+        QFETCH(int, cornerIndex);
+        QFETCH(int, part);
+        BoxFixture fixture(2, StyleKind::XAxis, StyleKind::SecondXAxis);
+        RectBoxCursor* box = fixture.add(true);
+        QVERIFY(box);
+        setCorner(box, 0, QPointF(50.0, 30.0));
+        setCorner(box, 3, QPointF(150.0, 80.0));
+        fixture.view->cursors().updateCursors();
+        box->updatePixelPositions();
+        const QPoint p0 = box->cornerPixels()[0];
+        const QPoint p3 = box->cornerPixels()[3];
+        QVERIFY(std::abs(p3.x() - p0.x()) > 30 && std::abs(p3.y() - p0.y()) > 20);
+        const QPoint at = box->cornerPixels()[size_t(cornerIndex)] + QPoint(dx, dy);
+        QCOMPARE(fixture.view->cursors().hoverPartAt(at), part);
+    }
+
+    // Dragging the corner at point 0 moves point 0; points 1 and 2 follow, point 3 stays.
+    // Dragging the inside puts point 0 under the pointer and keeps point 3.
+    void dragsMovePointZero_data()
+    {
+        QTest::addColumn<int>("part");
+        QTest::newRow("corner at point 0") << 8;
+        QTest::newRow("inside") << 2;
+    }
+    void dragsMovePointZero()
+    {
+        QFETCH(int, part);
+        BoxFixture fixture(2, StyleKind::XAxis, StyleKind::SecondXAxis);
+        RectBoxCursor* box = fixture.add(true);
+        QVERIFY(box);
+        setCorner(box, 0, QPointF(50.0, 30.0));
+        setCorner(box, 3, QPointF(150.0, 80.0));
+        fixture.view->cursors().updateCursors();
+        box->updatePixelPositions();
+        const QPointF before3 = corner(box, 3);
+        const QPoint p0 = box->cornerPixels()[0];
+        box->beginDrag(p0.x() + 10, p0.y() + 10, 0);
+        box->dragTo(part, p0.x() - 12, p0.y() - 8, 0);
+        fixture.view->cursors().updateCursors();
+        box->updatePixelPositions();
+        QVERIFY(std::abs(box->cornerPixels()[0].x() - (p0.x() - 12)) <= 1);
+        QVERIFY(std::abs(box->cornerPixels()[0].y() - (p0.y() - 8)) <= 1);
+        QCOMPARE(corner(box, 3).x(), before3.x());
+        QCOMPARE(corner(box, 1).x(), corner(box, 0).x());
+        QCOMPARE(corner(box, 2).y(), corner(box, 0).y());
+        QCOMPARE(corner(box, 2).x(), before3.x());
+        // The test's two axes both follow the point's x (the second x of a point inside the
+        // plate's sector is drawn from it), so the links join the corners' values into one
+        // chain: only the corner drag, which puts the far corner back, keeps its y.
+        if (part == 8) {
+            QCOMPARE(corner(box, 3), before3);
+            QCOMPARE(corner(box, 1).y(), before3.y());
+        }
+    }
+
+    // An axis style that addresses no coordinate (a saved layout can carry one) is logged
+    // at the critical level and the corners are left unlinked; nothing aborts.
+    void unknownStyleKindSkipsTheLinks()
+    {
+        BoxFixture fixture(2, StyleKind::PlainAxis, StyleKind::ZAxis);
+        CaptureStream capture(stderr);
+        const QString id = fixture.view->cursors().addRectBoxCursor(-1, false);
+        QVERIFY(!id.isEmpty());
+        fixture.view->cursors().updateCursors();
+        const QByteArray log = capture.text();
+        QVERIFY2(log.contains("cannot be linked along axis styles of kinds 8 and 2"), log.constData());
+    }
+
+    // The name label's text: above the box, or below its top edge near the top of the view.
+    void nameLabelRows_data()
+    {
+        QTest::addColumn<int>("topRow");
+        QTest::addColumn<int>("textRow");
+        QTest::newRow("row 3") << 3 << 13;
+        QTest::newRow("row 10") << 10 << 28;
+        QTest::newRow("row 100") << 100 << 90;
+    }
+    void nameLabelRows()
+    {
+        QFETCH(int, topRow);
+        QFETCH(int, textRow);
+        const QPoint origin = BoxNameLabel::textOrigin(QPoint(20, topRow), QPoint(80, topRow + 30));
+        QCOMPARE(origin.y(), textRow);
+        QCOMPARE(origin.x(), 80 - 40 + 7);
+    }
+
+    // A pass over a snapshot: the tree lock is free while the samples are walked, and the
+    // maximum, its decibels, the mean and the extent reach the node together. A box whose
+    // maximum is 0 gets no infinite decibel value.
+    void measurementReachesTheNode_data()
+    {
+        QTest::addColumn<int>("peak");
+        QTest::addColumn<double>("maximum");
+        QTest::newRow("peak of 16384") << 16384 << 16384 * 100.0 / 32767.0;
+        QTest::newRow("all samples 0") << 0 << 0.0;
+    }
+    void measurementReachesTheNode()
+    {
+        QFETCH(int, peak);
+        QFETCH(double, maximum);
+        BoxFixture fixture(7, StyleKind::XAxis, StyleKind::ZAxis);
+        RectBoxCursor* box = fixture.add(true);
+        QVERIFY(box);
+        // Forty frames of 64 samples over the view's scan axis, the peak in the middle.
+        QList<SampleBuffer> frames;
+        for (int f = 0; f < 40; ++f) {
+            SampleBuffer frame = SampleBuffer::zeros(64);
+            if (f == 20)
+                frame.set(30, qint16(peak));
+            frames.append(frame);
+        }
+        {
+            ViewLocker locker(fixture.view.get());
+            DataGrid& grid = fixture.view->grid();
+            grid.first0 = 0.0;
+            grid.last0 = 40.0;
+            grid.sampleStart = 0.0f;
+            grid.sampleEnd = 64.0f;
+            grid.samplesPerLine = 64;
+        }
+        setCorner(box, 0, QPointF(10.2, 10.3));
+        setCorner(box, 3, QPointF(30.7, 50.1));
+        fixture.view->cursors().updateCursors();
+        lockHeldDuringWalk = false;
+        walks = 0;
+        BoxCursorBase::setPassObserver(&watchWalk);
+        box->computeMeasurements(frames, 3);
+        QCOMPARE(walks, 1);
+        QVERIFY(!lockHeldDuringWalk);
+
+        ParamSysLocker locker;
+        auto* node = dynamic_cast<AnnotationCursorNode*>(box->node());
+        QVERIFY(node);
+        QVERIFY(!node->evalAmplitude1.isUnset());
+        QCOMPARE(node->evalAmplitude1.value(), maximum);
+        const double decibels = node->evalAmplitudeDb.value();
+        QVERIFY(std::isfinite(decibels));
+        if (peak > 0)
+            QVERIFY(std::abs(decibels - 20.0 * std::log10(maximum)) < 1e-9);
+        else
+            QCOMPARE(decibels, node->evalAmplitudeDb.minimum());
+        // 21 frames (10 to 30) x 41 samples (10 to 50), one of them the peak.
+        QVERIFY(std::abs(node->evalAmplitude2.value() - maximum / (21.0 * 41.0)) < 1e-9);
+    }
+};
+
+QTEST_MAIN(tst_RectBoxCursor)
+#include "tst_rectboxcursor.moc"
