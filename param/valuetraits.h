@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QHostAddress>
 #include <QList>
-#include <QLocale>
 #include <QPair>
 #include <QString>
 #include <QVariant>
@@ -70,19 +69,7 @@ struct PlainValueTraits
     static int variantType() { return VariantType; }
     static bool equal(const T& a, const T& b) { return a == b; }
     static QVariant toVariant(const T& value) { return QVariant::fromValue(value); }
-    // The texts QVariant gives, written without a variant for the common types: saving a
-    // configuration writes tens of thousands of values.
-    static QString toText(const T& value)
-    {
-        if constexpr (std::is_same_v<T, bool>)
-            return value ? QStringLiteral("true") : QStringLiteral("false");
-        else if constexpr (std::is_same_v<T, qint32> || std::is_same_v<T, quint32>)
-            return QString::number(value);
-        else if constexpr (std::is_same_v<T, double>)
-            return QString::number(value, 'g', QLocale::FloatingPointShortest);
-        else
-            return QVariant::fromValue(value).toString();
-    }
+    static QString toText(const T& value) { return QVariant::fromValue(value).toString(); }
     // Qt's conversion; a conversion that fails gives T().
     static T fromVariant(const QVariant& variant)
     {

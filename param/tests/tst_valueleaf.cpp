@@ -429,24 +429,6 @@ private slots:
         QVERIFY(!leaf->setFromString(text));
     }
 
-    // The stored texts of the plain types are the ones QVariant gives (files written
-    // earlier hold them), for values at the edges of each type's text form as well.
-    void plainTextsAreTheVariantsTexts()
-    {
-        const double doubles[] = {0.0, -0.0, 0.1, 0.1 + 0.2, 100.0, 1e15, 1e16, 1e20, 123456789012345678.0, 1e-5,
-                                  1e-7, -2.5e-300, 5e-324, std::numeric_limits<double>::max(),
-                                  -std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
-                                  -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
-        for (double value : doubles)
-            QCOMPARE(ValueTraits<double>::toText(value), QVariant(value).toString());
-        for (qint32 value : {0, -1, 7, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()})
-            QCOMPARE(ValueTraits<qint32>::toText(value), QVariant(value).toString());
-        for (quint32 value : {0u, 1u, std::numeric_limits<quint32>::max()})
-            QCOMPARE(ValueTraits<quint32>::toText(value), QVariant(value).toString());
-        for (bool value : {false, true})
-            QCOMPARE(ValueTraits<bool>::toText(value), QVariant(value).toString());
-    }
-
     // equals(): a variant converted to the value type, a failed conversion counting as
     // the type's default; exact for doubles; single precision for the points.
     void variantComparison_data()
