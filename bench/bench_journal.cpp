@@ -5,6 +5,7 @@
 // other processes. Memory is what the allocator hands back when the journal is closed.
 //
 // usage: bench_journal [edits per figure] [scans: one size instead of 1, 16 and 64]
+//                      [thickness | value: one of the two leaves, for a profiler]
 
 #include "model/config/partnode.h"
 #include "model/config/probetypes.h"
@@ -211,6 +212,8 @@ int main(int argc, char** argv)
         FileNode* file = benchjournalFile(scans);
         // The part's wall thickness, which every scan follows, and a value of one scan alone.
         for (bool partThickness : {true, false}) {
+            if (argc > 3 && qstrcmp(argv[3], partThickness ? "value" : "thickness") == 0)
+                continue;
             const Figures f = benchjournalMeasure(file, partThickness, edits);
             std::printf("%-16s %6d %8d %10d %12.4f %12.4f %7.2f %10.3f %10.3f %12.3f\n",
                         partThickness ? "part thickness" : "value of a scan", scans, f.nodes, f.xmlBytes,

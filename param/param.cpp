@@ -538,6 +538,50 @@ void Param::setLabelFromVariant(const QString& text)
     setFromVariant(QVariant(text));
 }
 
+// --- the activity memo ------------------------------------------------------------------------
+
+namespace {
+__thread ActivityMemo* installedMemo __attribute__((tls_model("initial-exec"))) = nullptr;
+} // namespace
+
+ActivityMemo::ActivityMemo()
+    : m_installed(installedMemo == nullptr)
+{
+    if (m_installed)
+        installedMemo = this;
+}
+
+ActivityMemo::~ActivityMemo()
+{
+    if (m_installed)
+        installedMemo = nullptr;
+}
+
+ActivityMemo* ActivityMemo::current()
+{
+    return installedMemo;
+}
+
+void ActivityMemo::insert(const Param* node, bool active)
+{
+    // Kept at most half full, so that a miss ends soon.
+    if (2 * (m_used + 1) > m_slots.size()) {
+        std::vector<Slot> old(m_slots.empty() ? size_t(256) : 2 * m_slots.size());
+        old.swap(m_slots);
+        m_shift = 64 - __builtin_ctzll(m_slots.size());
+        m_used = 0;
+        for (const Slot& slot : old)
+            if (slot.node)
+                insert(slot.node, slot.active != 0);
+    }
+    size_t i = slotOf(node);
+    while (m_slots[i].node && m_slots[i].node != node)
+        i = (i + 1) & (m_slots.size() - 1);
+    if (!m_slots[i].node)
+        ++m_used;
+    m_slots[i] = {node, active ? 1 : 0};
+}
+
 // --- default virtual operations -----------------------------------------------------------
 
 bool Param::validate(QString& message) const
@@ -547,6 +591,17 @@ bool Param::validate(QString& message) const
 
 bool Param::isChildActive(const Param* /*child*/) const
 {
+    // Only the thread that holds the lock installs a memo.
+    if (ActivityMemo* memo = ActivityMemo::current()) {
+        const int known = memo->find(this);
+        if (known >= 0)
+            return known != 0;
+        const bool active = h.parent ? h.parent->isChildActive(this) : true;
+        // A leaf is asked once per pass; its parent once per leaf.
+        if (!d->children.isEmpty())
+            memo->insert(this, active);
+        return active;
+    }
     ParamSysLocker locker;
     return h.parent ? h.parent->isChildActive(this) : true;
 }

@@ -6,11 +6,64 @@
 
 #include <QHash>
 
+#include <cstdint>
 #include <list>
+#include <vector>
 
 namespace hmi::param {
 
 quint64 nextIdentity();
+
+// The activity of nodes (what Param::isChildActive answers for them) remembered for one
+// pass over the tree that changes nothing, such as writing its text under the lock: every
+// leaf asks its chain of ancestors, and the leaves of one parent ask the same chain again.
+// The pass that makes one installs it for its thread; one made while another is installed
+// leaves that one in place. The lock is held for as long as it lives.
+class ActivityMemo
+{
+public:
+    ActivityMemo();
+    ~ActivityMemo();
+    ActivityMemo(const ActivityMemo&) = delete;
+    ActivityMemo& operator=(const ActivityMemo&) = delete;
+
+    // The memo installed for the calling thread, or null.
+    static ActivityMemo* current();
+
+    // -1 when the node's answer is not known yet.
+    int find(const Param* node) const
+    {
+        if (m_slots.empty())
+            return -1;
+        for (size_t i = slotOf(node);; i = (i + 1) & (m_slots.size() - 1)) {
+            const Slot& slot = m_slots[i];
+            if (slot.node == node)
+                return slot.active;
+            if (!slot.node)
+                return -1;
+        }
+    }
+    void insert(const Param* node, bool active);
+
+private:
+    struct Slot
+    {
+        const Param* node = nullptr;
+        int active = 0;
+    };
+    size_t slotOf(const Param* node) const
+    {
+        // Fibonacci hashing of the address; the low bits of aligned pointers carry nothing.
+        const auto key = std::uint64_t(reinterpret_cast<std::uintptr_t>(node));
+        return size_t((key * 0x9E3779B97F4A7C15ull) >> m_shift);
+    }
+
+    ParamSysLocker m_locker;
+    bool m_installed = false;
+    int m_shift = 64;
+    size_t m_used = 0;
+    std::vector<Slot> m_slots;
+};
 
 // Deletes a node that its parent has already taken out of its children (a list
 // element removed in a transaction), so that the deletion does not search for it.

@@ -3,6 +3,7 @@
 #include "base/exception.h"
 #include "base/logger.h"
 #include "param/param.h"
+#include "param/param_p.h"
 #include "param/xmlcontext.h"
 
 #include <QHash>
@@ -113,6 +114,7 @@ public:
         m_text = std::move(bytes);
         m_elements = std::move(elements);
         m_absent.clear();
+        m_placed.clear();
         return true;
     }
 
@@ -124,13 +126,50 @@ public:
         m_text = bytes;
         m_elements.clear();
         m_absent.clear();
+        m_placed.clear();
     }
+
+    // Room for the values of many edits to grow in place, in a text of its own: the
+    // first edit after a state was taken then copies nothing, and resize() alone would
+    // reallocate the whole text at each growth.
+    void makeRoom(int growth = 0)
+    {
+        const int size = int(m_text.size());
+        if (!m_text.isDetached() || m_text.capacity() < size + growth + size / 16)
+            m_text.reserve(size + std::max(growth, 0) + size / 8 + 256);
+    }
+    // The text as a copy of its own, for a holder that keeps it while this one changes.
+    QByteArray copyOfText() const { return QByteArray(m_text.constData(), m_text.size()); }
 
     // Nodes found to have no element in the text (values that stored files leave out): a
     // commit that changes one of them and leaves it out again need not look for it. Kept
     // while only elements without children are replaced, which cannot bring one in.
     bool isKnownAbsent(const Param* node) const { return m_absent.contains(node); }
     void noteAbsent(const Param* node) { m_absent.insert(node); }
+
+    // Where earlier commits found nodes' elements, kept on the same terms as the nodes
+    // known to be absent: an edit finds its leaf without searching its ancestors' children
+    // again. A place is only a guess until its tag and parent are checked: a node's
+    // address may since name another node.
+    int placeOf(const Param* node) const { return m_placed.value(node, -1); }
+    void notePlace(const Param* node, int index) { m_placed.insert(node, index); }
+    int parentOf(int index) const { return m_elements[size_t(index)].parent; }
+
+    // The first child of the element whose tag is name, searched in place order.
+    int childTagged(int parent, const char* name, int size) const
+    {
+        for (int c = parent + 1; c < m_elements[size_t(parent)].next; c = m_elements[size_t(c)].next)
+            if (tagIs(c, name, size))
+                return c;
+        return -1;
+    }
+    bool tagIs(int index, const char* name, int size) const
+    {
+        const int start = m_elements[size_t(index)].start + 1;
+        const int after = start + size;
+        return after < m_text.size() && std::memcmp(m_text.constData() + start, name, size_t(size)) == 0
+               && isTagEnd(m_text.at(after));
+    }
 
     const QByteArray& text() const { return m_text; }
     bool isEmpty() const { return m_elements.empty(); }
@@ -216,11 +255,24 @@ public:
         if (fragment.m_elements.empty())
             return false;
         const Element old = m_elements[size_t(index)];
-        if (fragment.m_elements.size() != 1 || old.next != index + 1)
+        if (fragment.m_elements.size() != 1 || old.next != index + 1) {
             m_absent.clear();
+            m_placed.clear();
+        }
         const int delta = int(fragment.m_text.size()) - (old.end - old.start);
         const int countDelta = int(fragment.m_elements.size()) - (old.next - index);
-        m_text.replace(old.start, old.end - old.start, fragment.m_text);
+        // One move of the text behind the element: QByteArray::replace moves it twice and
+        // reallocates, which for a one-value change of a large state was most of a commit.
+        const int size = int(m_text.size());
+        if (!m_text.isDetached() || m_text.capacity() < size + delta)
+            makeRoom(delta);
+        if (delta > 0)
+            m_text.resize(size + delta);
+        char* data = m_text.data();
+        std::memmove(data + old.end + delta, data + old.end, size_t(size - old.end));
+        std::memcpy(data + old.start, fragment.m_text.constData(), size_t(fragment.m_text.size()));
+        if (delta < 0)
+            m_text.resize(size + delta);
         if (countDelta == 0) {
             // The usual case, a value: the same elements, shifted. Only the element's
             // ancestors end later; they are its chain of parents.
@@ -268,13 +320,7 @@ public:
 private:
     static bool isTagEnd(char c) { return c == ' ' || c == '/' || c == '>' || c == '\t' || c == '\n' || c == '\r'; }
 
-    bool tagIs(int index, const QByteArray& name) const
-    {
-        const int start = m_elements[size_t(index)].start + 1;
-        const int after = start + int(name.size());
-        return after < m_text.size() && std::memcmp(m_text.constData() + start, name.constData(), size_t(name.size())) == 0
-               && isTagEnd(m_text.at(after));
-    }
+    bool tagIs(int index, const QByteArray& name) const { return tagIs(index, name.constData(), int(name.size())); }
 
     // Past the '>' of the tag that starts at start (quoted values may hold anything).
     static int tagEnd(const QByteArray& text, int start)
@@ -352,6 +398,7 @@ private:
     QByteArray m_text;
     std::vector<Element> m_elements;
     QSet<const Param*> m_absent;
+    QHash<const Param*, int> m_placed;
 };
 
 // One node's element before and after a step, found again by the names from below the
@@ -420,7 +467,7 @@ const Param* paramjournalAlteringAncestor(const Param* node, const Param* root)
 class ParamjournalElementLookup
 {
 public:
-    ParamjournalElementLookup(const ParamJournalText& text, const Param* root)
+    ParamjournalElementLookup(ParamJournalText& text, const Param* root)
         : m_text(text)
         , m_root(root)
     {
@@ -435,7 +482,18 @@ public:
             return *cached;
         const Param* parent = node->parentParam();
         const int parentAt = parent ? elementOf(parent) : -1;
-        const int at = parentAt < 0 ? -1 : childNamed(parentAt, node->objectName().toUtf8());
+        int at = -1;
+        if (parentAt >= 0) {
+            const QByteArray name = node->objectName().toUtf8();
+            const int placed = m_text.placeOf(node);
+            if (placed >= 0 && m_text.parentOf(placed) == parentAt && m_text.tagIs(placed, name.constData(), int(name.size()))) {
+                at = placed;
+            } else {
+                at = childNamed(parentAt, name);
+                if (at >= 0)
+                    m_text.notePlace(node, at);
+            }
+        }
         m_elements.insert(node, at);
         return at;
     }
@@ -459,18 +517,25 @@ private:
             return index < other.index;
         }
     };
+    // A parent asked for fewer children than this in one commit is searched in place
+    // order: listing and sorting a wide parent's children costs more than a few searches.
+    static constexpr int searchesBeforeListing = 4;
     struct Children
     {
+        int searches = 0;
         bool listed = false;
         std::vector<Tag> tags; // in place order, or sorted by tag, then place, when wide
     };
 
-    // The children's tags are listed at the parent's first lookup: a search in the text
-    // steps over each child's subtree and compares its tag there, and most nodes a commit
-    // asks for (derived values) have no element, so each such search passes every child.
+    // The children's tags are listed once a parent is asked for more than a few: a search
+    // in the text steps over each child's subtree and compares its tag there, and most
+    // nodes a commit of many asks for (derived values) have no element, so each such
+    // search passes every child.
     int childNamed(int parentAt, const QByteArray& name)
     {
         Children& children = m_children[parentAt];
+        if (!children.listed && ++children.searches <= searchesBeforeListing)
+            return m_text.childTagged(parentAt, name.constData(), int(name.size()));
         if (!children.listed) {
             children.listed = true;
             for (int c : m_text.children(parentAt)) {
@@ -494,7 +559,7 @@ private:
         return it != children.tags.end() && matches(*it) ? it->index : -1;
     }
 
-    const ParamJournalText& m_text;
+    ParamJournalText& m_text;
     const Param* m_root;
     QHash<const Param*, int> m_elements;
     QHash<int, Children> m_children;
@@ -625,7 +690,8 @@ ParamJournal::ParamJournal(Param* root)
     , m_history(std::make_unique<History>())
 {
     paramjournalWrite(m_root, &m_history->newest);
-    m_history->saved = m_history->newest.text();
+    m_history->newest.makeRoom();
+    m_history->saved = m_history->newest.copyOfText();
 }
 
 ParamJournal::~ParamJournal() = default;
@@ -659,6 +725,7 @@ void ParamJournal::record()
         paramjournalDiff(h.newest, 0, fresh, 0, m_root, path, h.newest.isEscaped(), changes);
     }
     h.newest = std::move(fresh);
+    h.newest.makeRoom();
     h.push(std::move(changes));
     emit entriesAdded(m_root);
 }
@@ -793,6 +860,8 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
     std::vector<ParamJournalChange> changes;
     std::vector<ParamJournalText> written;
     ParamjournalElementLookup lookup(h.newest, m_root);
+    // The commit's nodes share their ancestors, whose activity each of them asks.
+    const ActivityMemo activities;
     for (const Param* node : targets) {
         bool leftOut = false;
         QByteArray text = paramjournalWriteChild(node, &leftOut);
@@ -844,7 +913,8 @@ void ParamJournal::reset()
     m_unrecorded = false;
     if (!current)
         paramjournalWrite(m_root, &m_history->newest);
-    m_history->saved = m_history->newest.text();
+    m_history->newest.makeRoom();
+    m_history->saved = m_history->newest.copyOfText();
 }
 
 bool ParamJournal::isModified() const
@@ -898,6 +968,7 @@ bool ParamJournal::undo()
     journals().restoring = false;
     if (accepted) {
         h.newest = std::move(previous);
+        h.newest.makeRoom();
         h.steps.pop_back();
         m_unrecorded = false;
         // The newest state is another one now: whoever compares it with the saved

@@ -4,6 +4,7 @@
 #include "base/exception.h"
 #include "base/filestore.h"
 #include "param/param.h"
+#include "param/param_p.h"
 #include "param/paramsys.h"
 
 #include <QMetaEnum>
@@ -695,6 +696,7 @@ QByteArray XmlContext::documentBytes(Param* node, int level, int indent)
     if (!node || level > Persistent)
         return XmlContext(node, level).bytes(indent);
     ParamSysLocker locker;
+    const ActivityMemo activities;
     XmlContext context;
     context.m_scope = node;
     context.m_level = level;
@@ -714,6 +716,7 @@ QByteArray XmlContext::elementBytes(const Param* node, int level, ElementShape* 
 {
     ParamSysLocker locker;
     if (level <= Persistent) {
+        const ActivityMemo activities;
         // Without a document: one is made only for a node whose toXml needs it.
         XmlContext context{QDomDocument(), 0};
         context.m_level = level;
