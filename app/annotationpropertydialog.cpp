@@ -101,6 +101,12 @@ AnnotationPropertyDialog::AnnotationPropertyDialog(QWidget* parent, const QStrin
 
 AnnotationPropertyDialog::~AnnotationPropertyDialog() = default;
 
+void AnnotationPropertyDialog::reject()
+{
+    if (isWindow())
+        QDialog::reject();
+}
+
 void AnnotationPropertyDialog::on_amplDetectionMode_currentIndexChanged(int index)
 {
     try {

@@ -38,6 +38,12 @@ public:
     hmi::widgets::ParamTreeView* amplitudeTree() const { return m_amplitude; }
     hmi::widgets::ParamTreeView* thicknessTree() const { return m_thickness; }
 
+public slots:
+    // In its dock there is nothing to cancel, the values being stored as they are edited,
+    // and hiding the dialog would leave the dock empty with no way to bring it back: Escape
+    // does nothing there. As a window of its own it closes as any dialog does.
+    void reject() override;
+
 private slots:
     // Stores the mode of the combo box's entry in the file's inspection settings (the
     // first entry 0, any other 1) and lists that mode's amplitude settings.

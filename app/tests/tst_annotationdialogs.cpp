@@ -1,8 +1,8 @@
 // The two annotation dialogs on the real preferences and files: the columns dialog's tree
 // of column switches, the table following a switch while the dialog is open and the
 // restart message on closing; the defect-zone dialog's lists per amplitude detection
-// mode, written into the file it was made for even when its window shows another; and the
-// annotations dock's context menu opening both. The pictures go to GRAB_DIR.
+// mode, written into the file it was made for even when its window shows another, and
+// Escape leaving it in its dock; and the annotations dock's context menu opening both. The pictures go to GRAB_DIR.
 
 #include "windowtesting.h"
 #include "modalanswering.h"
@@ -28,6 +28,8 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QTreeView>
+
+#include <memory>
 
 using namespace windowtest;
 using hmi::app::AnnotationPreferenceDialog;
@@ -360,6 +362,49 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(dialog->fileId(), window->currentFileId());
         savePicture(window, QStringLiteral("window-with-defect-zone"));
+    }
+
+    // Escape in the docked dialog leaves the dialog in its dock: the values are already
+    // in the file, so there is nothing to cancel, and a hidden dialog would leave the dock
+    // empty. On its own window the dialog still closes on Escape.
+    void defectZoneEscape_data()
+    {
+        QTest::addColumn<bool>("docked");
+        QTest::addColumn<bool>("onModeBox");
+        QTest::newRow("docked, dialog focused") << true << false;
+        QTest::newRow("docked, mode box focused") << true << true;
+        QTest::newRow("own window") << false << false;
+    }
+    void defectZoneEscape()
+    {
+        QFETCH(bool, docked);
+        QFETCH(bool, onModeBox);
+        VorlanMainWindow* window = newWindow();
+        window->createConfigFile(QString());
+        QDockWidget* defectZone = window->defectZoneDock();
+        AnnotationPropertyDialog* dialog = nullptr;
+        std::unique_ptr<AnnotationPropertyDialog> own;
+        if (docked) {
+            window->slotShowAnnotationPropertieDialog();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            dialog = qobject_cast<AnnotationPropertyDialog*>(defectZone->widget());
+            QVERIFY(dialog);
+        } else {
+            own = std::make_unique<AnnotationPropertyDialog>(nullptr, window->currentFileId());
+            dialog = own.get();
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        }
+        QVERIFY(dialog->isVisible());
+        QWidget* target = onModeBox ? static_cast<QWidget*>(dialog->form()->amplDetectionMode) : dialog;
+        QTest::keyClick(target, Qt::Key_Escape);
+        QCOMPARE(dialog->isVisible(), docked);
+        if (docked) {
+            QVERIFY(defectZone->isVisible());
+            QCOMPARE(defectZone->widget(), static_cast<QWidget*>(dialog));
+            QVERIFY(dialog->bondingTree()->isVisible());
+            QVERIFY(dialog->form()->amplDetectionMode->isVisible());
+        }
     }
 };
 
