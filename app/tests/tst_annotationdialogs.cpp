@@ -2,7 +2,8 @@
 // of column switches, the table following a switch while the dialog is open and the
 // restart message on closing; the defect-zone dialog's lists per amplitude detection
 // mode, written into the file it was made for even when its window shows another, and
-// Escape leaving it in its dock; and the annotations dock's context menu opening both. The pictures go to GRAB_DIR.
+// Escape leaving it in its dock; and the annotations dock's context menu opening both.
+// The pictures go to GRAB_DIR.
 
 #include "windowtesting.h"
 #include "modalanswering.h"
