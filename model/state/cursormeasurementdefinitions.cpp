@@ -1,6 +1,7 @@
 #include "model/state/cursormeasurementdefinitions.h"
 
 #include "model/state/cursormeasurements.h"
+#include "model/state/readingrows.h"
 #include "param/paramsys.h"
 
 #include "base/exception.h"
@@ -22,6 +23,8 @@ constexpr char suffixText[] = QT_TRANSLATE_NOOP("CursorMeasurements::CursorMeasu
 // Between the qualified label and the suffix, never translated.
 constexpr char suffixSeparator[] = ", ";
 
+using hmi::param::LeafClassId;
+
 constexpr Row measurementRows[] = {
     Row("CursorValues::DerivedIntValue"),
     Row("CursorValues::DerivedDoubleValue"),
@@ -29,19 +32,19 @@ constexpr Row measurementRows[] = {
     Row("CursorValues::MeasurementDoubleLevel"),
     Row("CursorValues::MeasurementNodeLevel"),
     // Its name is its object name; its description is the frame point's.
-    Row("CursorMeasurements::CursorMeasurementParam01").unit(2).editable(false).flags(0),
+    shownAs(Row("CursorMeasurements::CursorMeasurementParam01"), LeafClassId::Length).editable(false).flags(0),
     // Texts, flags and step are the point's y position's.
-    Row("CursorMeasurements::CursorMeasurementParam02").editable(true),
+    shownAs(Row("CursorMeasurements::CursorMeasurementParam02"), LeafClassId::Length).editable(true),
     Row("CursorMeasurements::CursorMeasurementParam03")
         .label(QT_TRANSLATE_NOOP("CursorMeasurements::CursorMeasurementParam03", "Data index"))
         .infoText(QT_TRANSLATE_NOOP("CursorMeasurements::CursorMeasurementParam03", "The point's index in the scan's data.")),
     // Texts are the point's depth's.
     Row("CursorMeasurements::CursorMeasurementParam04").editable(false).flags(0),
     // Texts, flags and step are the point's x position's.
-    Row("CursorMeasurements::CursorMeasurementParam05").editable(true),
-    Row("CursorMeasurements::CursorMeasurementParam06").unit(2).flags(0x7F),
+    shownAs(Row("CursorMeasurements::CursorMeasurementParam05"), LeafClassId::Length).editable(true),
+    shownAs(Row("CursorMeasurements::CursorMeasurementParam06"), LeafClassId::Length).flags(0x7F),
     Row("CursorMeasurements::CursorMeasurementParam07"),
-    Row("CursorMeasurements::CursorMeasurementParam08").unit(2).flags(0x7F),
+    shownAs(Row("CursorMeasurements::CursorMeasurementParam08"), LeafClassId::Length).flags(0x7F),
     Row("CursorMeasurements::CursorMeasurementParam09").displayKind(0),
     Row("CursorMeasurements::CursorMeasurementParam10"),
     Row("CursorMeasurements::CursorMeasurementParam11").displayKind(1),
@@ -62,14 +65,13 @@ constexpr Row measurementRows[] = {
         .minimum(0)
         .step(1)
         .displayKind(3),
-    Row("CursorMeasurements::CursorMeasurementParam21").unit(2).editable(true).flags(0x7F),
-    Row("CursorMeasurements::CursorMeasurementParam22")
+    shownAs(Row("CursorMeasurements::CursorMeasurementParam21"), LeafClassId::Length).editable(true).flags(0x7F),
+    shownAs(Row("CursorMeasurements::CursorMeasurementParam22"), LeafClassId::Percent)
         .label(QT_TRANSLATE_NOOP("CursorMeasurements::CursorMeasurementParam22", "Amplitude"))
         .infoText(QT_TRANSLATE_NOOP("CursorMeasurements::CursorMeasurementParam22", "The amplitude at the point."))
-        .unit(26)
         .flags(0x7F)
         .displayKind(5),
-    Row("CursorMeasurements::CursorMeasurementParam23")
+    shownAs(Row("CursorMeasurements::CursorMeasurementParam23"), LeafClassId::Angle)
         .label(QT_TRANSLATE_NOOP("CursorMeasurements::CursorMeasurementParam23", "Angle"))
         .infoText(QT_TRANSLATE_NOOP("CursorMeasurements::CursorMeasurementParam23", "The beam angle at the point."))
         .flags(0x7F)

@@ -1,5 +1,7 @@
 #include "model/state/stateparameters.h"
 
+#include "model/state/readingrows.h"
+
 #include "base/numeric.h"
 #include "param/paramsys.h"
 
@@ -13,6 +15,8 @@ using hmi::param::ParamSysLocker;
 namespace {
 
 using Row = DefinitionRow;
+
+using hmi::param::LeafClassId;
 
 constexpr Row stateRows[] = {
     Row("StateModel::TextLeafBase"),
@@ -105,8 +109,8 @@ constexpr Row stateRows[] = {
     Row("StateModel::UnitScaledValue")
         .label(QT_TRANSLATE_NOOP("StateModel::UnitScaledValue", "Scaled value"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::UnitScaledValue", "The point's value in the scan's unit.")),
-    Row("StateModel::PointX"),
-    Row("StateModel::PointY"),
+    shownAs(Row("StateModel::PointX"), LeafClassId::Length),
+    shownAs(Row("StateModel::PointY"), LeafClassId::Length),
     Row("StateModel::XIndex")
         .label(QT_TRANSLATE_NOOP("StateModel::XIndex", "Index position"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::XIndex", "The cell of the point along the encoder's second axis.")),
@@ -116,19 +120,19 @@ constexpr Row stateRows[] = {
     Row("StateModel::ScanPoint")
         .label(QT_TRANSLATE_NOOP("StateModel::ScanPoint", "Point in the scan"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::ScanPoint", "The point in the scan's frame.")),
-    Row("StateModel::ScanX")
+    shownAs(Row("StateModel::ScanX"), LeafClassId::Length)
         .label(QT_TRANSLATE_NOOP("StateModel::ScanX", "Scan x"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::ScanX", "The point's x in the scan's frame.")),
-    Row("StateModel::ScanY")
+    shownAs(Row("StateModel::ScanY"), LeafClassId::Length)
         .label(QT_TRANSLATE_NOOP("StateModel::ScanY", "Scan y"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::ScanY", "The point's y in the scan's frame.")),
-    Row("StateModel::ScanZ")
+    shownAs(Row("StateModel::ScanZ"), LeafClassId::Length)
         .label(QT_TRANSLATE_NOOP("StateModel::ScanZ", "Scan z"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::ScanZ", "The point's z in the scan's frame.")),
-    Row("StateModel::PathDistance")
+    shownAs(Row("StateModel::PathDistance"), LeafClassId::Length)
         .label(QT_TRANSLATE_NOOP("StateModel::PathDistance", "Path distance"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::PathDistance", "The point's distance along its path.")),
-    Row("StateModel::ScanModeValue")
+    shownAs(Row("StateModel::ScanModeValue"), LeafClassId::Angle)
         .label(QT_TRANSLATE_NOOP("StateModel::ScanModeValue", "Mode value"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::ScanModeValue", "The point's value of the scan's mode.")),
     Row("StateModel::HasData")
@@ -140,49 +144,49 @@ constexpr Row stateRows[] = {
     Row("StateModel::FramePoint")
         .label(QT_TRANSLATE_NOOP("StateModel::FramePoint", "Point in the cursor's frame"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::FramePoint", "The point mapped into the cursor's frame.")),
-    Row("StateModel::FrameCoordX")
+    shownAs(Row("StateModel::FrameCoordX"), LeafClassId::Length)
         .label(QT_TRANSLATE_NOOP("StateModel::FrameCoordX", "Frame x"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::FrameCoordX", "The point's x in the cursor's frame.")),
-    Row("StateModel::FrameCoordY")
+    shownAs(Row("StateModel::FrameCoordY"), LeafClassId::Length)
         .label(QT_TRANSLATE_NOOP("StateModel::FrameCoordY", "Frame y"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::FrameCoordY", "The point's y in the cursor's frame.")),
-    Row("StateModel::FrameCoordZ")
+    shownAs(Row("StateModel::FrameCoordZ"), LeafClassId::Length)
         .label(QT_TRANSLATE_NOOP("StateModel::FrameCoordZ", "Frame z"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::FrameCoordZ", "The point's z in the cursor's frame.")),
     Row("StateModel::ChainPoint")
         .label(QT_TRANSLATE_NOOP("StateModel::ChainPoint", "Point through the chain"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::ChainPoint", "The point mapped through the scan's transform chain.")),
-    Row("StateModel::ChainX")
+    shownAs(Row("StateModel::ChainX"), LeafClassId::Length)
         .label(QT_TRANSLATE_NOOP("StateModel::ChainX", "Chain x"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::ChainX", "The point's x through the scan's transform chain.")),
-    Row("StateModel::ChainY")
+    shownAs(Row("StateModel::ChainY"), LeafClassId::Length)
         .label(QT_TRANSLATE_NOOP("StateModel::ChainY", "Chain y"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::ChainY", "The point's y through the scan's transform chain.")),
-    Row("StateModel::ChainZ")
+    shownAs(Row("StateModel::ChainZ"), LeafClassId::Length)
         .label(QT_TRANSLATE_NOOP("StateModel::ChainZ", "Chain z"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::ChainZ", "The point's z through the scan's transform chain.")),
-    Row("StateModel::PartDepth")
+    inUnitOf(Row("StateModel::PartDepth"), LeafClassId::Length)
         .label(QT_TRANSLATE_NOOP("StateModel::PartDepth", "Depth"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::PartDepth", "The point's depth in the part.")),
     Row("StateModel::ReferencePoint")
         .label(QT_TRANSLATE_NOOP("StateModel::ReferencePoint", "Reference point"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::ReferencePoint", "The point the inspection settings choose as reference.")),
-    Row("StateModel::ReferenceX"),
-    Row("StateModel::ReferenceY"),
-    Row("StateModel::ReferenceZ"),
+    shownAs(Row("StateModel::ReferenceX"), LeafClassId::Length),
+    shownAs(Row("StateModel::ReferenceY"), LeafClassId::Length),
+    shownAs(Row("StateModel::ReferenceZ"), LeafClassId::Length),
     Row("StateModel::SizingCurveId")
         .label(QT_TRANSLATE_NOOP("StateModel::SizingCurveId", "Sizing curve"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::SizingCurveId", "The beam whose sizing curve sizes the point.")),
-    Row("StateModel::SizingAbscissa")
+    shownAs(Row("StateModel::SizingAbscissa"), LeafClassId::Length)
         .label(QT_TRANSLATE_NOOP("StateModel::SizingAbscissa", "Sizing distance"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::SizingAbscissa", "The sound path distance the point is sized at.")),
-    Row("StateModel::SizingAmplitude")
+    shownAs(Row("StateModel::SizingAmplitude"), LeafClassId::Percent)
         .label(QT_TRANSLATE_NOOP("StateModel::SizingAmplitude", "Sizing amplitude"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::SizingAmplitude", "The amplitude measured at the point, in percent of full screen height.")),
-    Row("StateModel::ExtractionLevel")
+    shownAs(Row("StateModel::ExtractionLevel"), LeafClassId::Percent)
         .label(QT_TRANSLATE_NOOP("StateModel::ExtractionLevel", "Extraction level"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::ExtractionLevel", "The amplitude, in percent of full screen height, below which a box view's extraction ignores a sample.")),
-    Row("StateModel::BeamAngle")
+    shownAs(Row("StateModel::BeamAngle"), LeafClassId::Angle)
         .label(QT_TRANSLATE_NOOP("StateModel::BeamAngle", "Beam angle"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::BeamAngle", "The beam's angle from the surface normal, in degrees, that the back-wall path and the skip lines follow.")),
     Row("StateModel::GateEnabled")

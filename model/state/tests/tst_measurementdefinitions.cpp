@@ -8,6 +8,7 @@
 #include "model/state/cursormeasurementdefinitions.h"
 #include "model/state/cursornodedefinitions.h"
 
+#include "param/leafvaluetext.h"
 #include "param/xmlcontext.h"
 
 #include "base/logger.h"
@@ -23,6 +24,7 @@ namespace {
 
 using Make = std::function<Param*(Param* parent)>;
 using Ask = std::function<void(Param* node)>;
+using Pick = std::function<Param*(CursorMeasurements* point)>;
 
 template <typename Class>
 Make maker()
@@ -34,6 +36,7 @@ Make maker()
 
 Q_DECLARE_METATYPE(Make)
 Q_DECLARE_METATYPE(Ask)
+Q_DECLARE_METATYPE(Pick)
 
 class TestMeasurementDefinitions : public documenttest::Fixture
 {
@@ -198,6 +201,55 @@ private slots:
         QVERIFY(parameterQualifiedLabel(base) != before);
         QCOMPARE(parameterQualifiedLabel(base), point->pointLabel(name));
         QCOMPARE(parameterQualifiedLabel(further), parameterQualifiedLabel(base));
+        ParamSys::deliverNotifications();
+    }
+
+    // What a cursor label or a view header shows of a point's readings and of a
+    // measurement: rounded to the quantity's decimals, with its unit.
+    void readingsShowTheirUnitAndDecimals_data()
+    {
+        QTest::addColumn<Pick>("pick");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("path distance") << Pick([](CursorMeasurements* p) -> Param* { return p->pathDistance; })
+                                       << QStringLiteral("40.00 mm");
+        QTest::newRow("frame x") << Pick([](CursorMeasurements* p) { return p->framePoint->source(0); })
+                                 << QStringLiteral("2.35 mm");
+        QTest::newRow("scan x") << Pick([](CursorMeasurements* p) { return p->scanPoint->source(0); })
+                                << QStringLiteral("2.35 mm");
+        QTest::newRow("scan z") << Pick([](CursorMeasurements* p) { return p->scanPoint->source(2); })
+                                << QStringLiteral("4.50 mm");
+        QTest::newRow("reference z") << Pick([](CursorMeasurements* p) { return p->referencePoint->source(2); })
+                                     << QStringLiteral("4.50 mm");
+        QTest::newRow("mode value") << Pick([](CursorMeasurements* p) -> Param* { return p->scanModeValue; })
+                                    << QStringLiteral("17.19\u00B0");
+        QTest::newRow("sizing amplitude") << Pick([](CursorMeasurements* p) -> Param* {
+            p->sizingAmplitude->setValue(37.26);
+            return p->sizingAmplitude;
+        }) << QStringLiteral("37.3%");
+        QTest::newRow("beam angle") << Pick([](CursorMeasurements* p) -> Param* {
+            p->beamAngle->setValue(45.678);
+            return p->beamAngle;
+        }) << QStringLiteral("45.68\u00B0");
+        QTest::newRow("measured amplitude") << Pick([](CursorMeasurements* p) -> Param* {
+            return new measurementdef::CursorMeasurementParam22(p, QStringLiteral("amplitude"));
+        }) << QStringLiteral("0.0%");
+        QTest::newRow("measured angle") << Pick([](CursorMeasurements* p) -> Param* {
+            return new measurementdef::CursorMeasurementParam23(p, QStringLiteral("angle"));
+        }) << QStringLiteral("0.00\u00B0");
+    }
+    void readingsShowTheirUnitAndDecimals()
+    {
+        QFETCH(Pick, pick);
+        QFETCH(QString, expected);
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        ParamSysLocker locker;
+        CursorMeasurements* point = cursor->point(0);
+        point->setPosition(2.3456, 0.0, 4.5);
+        QCOMPARE(point->stepIndex->value(), 4);
+        auto* leaf = dynamic_cast<hmi::param::Leaf*>(pick(point));
+        QVERIFY(leaf);
+        QCOMPARE(hmi::param::leafValueText(leaf), expected);
         ParamSys::deliverNotifications();
     }
 
