@@ -109,8 +109,10 @@ constexpr Row stateRows[] = {
     Row("StateModel::UnitScaledValue")
         .label(QT_TRANSLATE_NOOP("StateModel::UnitScaledValue", "Scaled value"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::UnitScaledValue", "The point's value in the scan's unit.")),
-    shownAs(Row("StateModel::PointX"), LeafClassId::Length),
-    shownAs(Row("StateModel::PointY"), LeafClassId::Length),
+    // A view's axes are lengths, times, angles or indexes by its kind: the decimals of a
+    // length, and no unit that could name the wrong one.
+    Row("StateModel::PointX").decimals(hmi::param::leafClassRow(LeafClassId::Length).decimals),
+    Row("StateModel::PointY").decimals(hmi::param::leafClassRow(LeafClassId::Length).decimals),
     Row("StateModel::XIndex")
         .label(QT_TRANSLATE_NOOP("StateModel::XIndex", "Index position"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::XIndex", "The cell of the point along the encoder's second axis.")),
