@@ -462,38 +462,42 @@ BoxPassResult framePass(const BoxPassRecord& record, const QList<SampleBuffer>& 
         return result;
     }
 
+    // Both walks take the same samples: valid ones whose index table gives a depth.
+    const auto forEachSample = [&](auto&& visit) {
+        for (int f : taking) {
+            const SampleBuffer& frame = frames.at(f);
+            const qint16* data = frame.constData();
+            const int last = int(std::min<qint64>(lastSample, qint64(frame.count()) - 1));
+            for (int j = firstSample; j <= last; ++j) {
+                const qint16 s = data[j];
+                double depth = 0.0;
+                if (isValidSample(s) && sampleDepth(record, frame, f, j, depth))
+                    visit(f, j, s, depth);
+            }
+        }
+    };
+
     double sum = 0.0;
     int bonded = 0;
     double maxValue = 0.0;
     double minValue = 0.0;
-    for (int f : taking) {
-        const SampleBuffer& frame = frames.at(f);
-        const qint16* data = frame.constData();
-        const int last = int(std::min<qint64>(lastSample, qint64(frame.count()) - 1));
-        for (int j = firstSample; j <= last; ++j) {
-            const qint16 s = data[j];
-            if (!isValidSample(s))
-                continue;
-            double value = sampleMagnitude(s);
-            if (record.depthData && !sampleDepth(record, frame, f, j, value))
-                continue;
-            const double a = std::abs(percentOf(s));
-            sum += a;
-            if (stats.count == 0 || value < minValue) {
-                minValue = value;
-                stats.minFrame = f;
-                stats.minSample = j;
-            }
-            if (stats.count == 0 || value >= maxValue) {
-                maxValue = value;
-                stats.maxFrame = f;
-                stats.maxSample = j;
-            }
-            if (a <= record.settings.bondingReference)
-                ++bonded;
-            ++stats.count;
+    forEachSample([&](int f, int j, qint16 s, double value) {
+        const double a = std::abs(percentOf(s));
+        sum += a;
+        if (stats.count == 0 || value < minValue) {
+            minValue = value;
+            stats.minFrame = f;
+            stats.minSample = j;
         }
-    }
+        if (stats.count == 0 || value >= maxValue) {
+            maxValue = value;
+            stats.maxFrame = f;
+            stats.maxSample = j;
+        }
+        if (a <= record.settings.bondingReference)
+            ++bonded;
+        ++stats.count;
+    });
     if (stats.count == 0)
         return result;
     stats.mean = sum / stats.count;
@@ -501,33 +505,19 @@ BoxPassResult framePass(const BoxPassRecord& record, const QList<SampleBuffer>& 
     stats.maximum = sampleMagnitude(frames.at(stats.maxFrame).at(quint32(stats.maxSample)));
     stats.minimum = sampleMagnitude(frames.at(stats.minFrame).at(quint32(stats.minSample)));
 
-    const double threshold = relativeThreshold(stats.maximum, record.settings.attenuation);
+    // Depth data pass by depth; amplitude data took the other pass above.
     BoundingBox passing;
     int passingCount = 0;
     double deviations = 0.0;
-    for (int f : taking) {
-        const SampleBuffer& frame = frames.at(f);
-        const qint16* data = frame.constData();
-        const int last = int(std::min<qint64>(lastSample, qint64(frame.count()) - 1));
-        for (int j = firstSample; j <= last; ++j) {
-            const qint16 s = data[j];
-            if (!isValidSample(s))
-                continue;
-            double depth = 0.0;
-            if (record.depthData && !sampleDepth(record, frame, f, j, depth))
-                continue;
-            const double a = std::abs(percentOf(s));
-            deviations += (a - stats.mean) * (a - stats.mean);
-            const bool passes = record.depthData
-                ? depth >= record.settings.lowerDepth - C::depthTolerance
-                    && depth <= record.settings.upperDepth + C::depthTolerance
-                : amplitudePasses(record.settings, s, threshold);
-            if (!passes)
-                continue;
-            ++passingCount;
-            passing.add(f, j);
-        }
-    }
+    forEachSample([&](int f, int j, qint16 s, double depth) {
+        const double a = std::abs(percentOf(s));
+        deviations += (a - stats.mean) * (a - stats.mean);
+        if (depth < record.settings.lowerDepth - C::depthTolerance
+            || depth > record.settings.upperDepth + C::depthTolerance)
+            return;
+        ++passingCount;
+        passing.add(f, j);
+    });
     stats.stdDev = std::sqrt(deviations / stats.count);
     finishFramePass(record, taking, firstSample, lastSample, passingCount, passing.empty ? INT_MAX : int(passing.x0),
                     passing.empty ? INT_MIN : int(passing.x1), passing.empty ? INT_MAX : int(passing.y0),
