@@ -238,6 +238,7 @@ void FileWorkerNode::bindUnit(std::unique_ptr<UnitPort> unit, const QString& fil
         m_unit = std::move(unit);
         m_releasedUpTo = 0;
         m_endHeld = false;
+        m_runDataEnded = false;
     }
     // Frames of an earlier binding are nothing to this unit.
     m_frameOwner->beginRun();
@@ -323,6 +324,7 @@ void FileWorkerNode::pumpLocked()
             {
                 std::lock_guard<std::mutex> unitLock(m_unitMutex);
                 m_endHeld = true;
+                m_runDataEnded = true;
             }
             ChainHandle end(0, nullptr, m_frameOwner);
             m_head.advance(end);
@@ -347,6 +349,7 @@ void FileWorkerNode::pumpLocked()
         m_frameOwner->beginRun();
         std::lock_guard<std::mutex> unitLock(m_unitMutex);
         m_endHeld = false;
+        m_runDataEnded = false;
     }
     // One frame per announcement in mode 5.
     if (m_mode.load() == 5 && id < quint64(count))
@@ -1298,6 +1301,7 @@ void FileWorkerNode::planStart(UnitActions& actions, FileNode* file, int runStat
         {
             std::lock_guard<std::mutex> lock(m_unitMutex);
             m_releasedUpTo = 0;
+            m_runDataEnded = false;
         }
         unit->start();
         m_runStarted = true;
@@ -1320,7 +1324,14 @@ void FileWorkerNode::planRunning(UnitActions& actions, int runState)
     FileNode* file = this->file();
     ConfigNode* config = file->config();
     EncoderSetupNode* encoder = config->encoderSetup();
-    if (runState == Recording && m_recorder && m_recorder->isUnprepared())
+    bool dataEnded = false;
+    {
+        std::lock_guard<std::mutex> lock(m_unitMutex);
+        dataEnded = m_runDataEnded;
+    }
+    // A recording asked for while the unit runs live starts now; one whose run's data has
+    // ended is over.
+    if (runState == Recording && m_recorder && m_recorder->isUnprepared() && !dataEnded)
         prepareRecording(file);
     const bool alternative =
         runState == RunningAlternative || m_inspectionStampA->isDirty() || m_inspectionStampB->isDirty();

@@ -289,6 +289,9 @@ private:
     // The end of a run's data was published and has a holder still: the unit's reader
     // stays attached until that holder lets go.
     bool m_endHeld = false;
+    // The run's data has ended, though its thread may still be winding down: a cycle
+    // meanwhile must not arm a recording, which would replace the one just made.
+    bool m_runDataEnded = false;
     // A member of a frame receiver: one of this node's thread is called through a posted
     // event; one of another thread has a queued connection of signalNewFrame, made once,
     // so that publishing a frame looks nothing up by name.

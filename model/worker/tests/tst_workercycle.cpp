@@ -24,6 +24,7 @@
 #include "param/deventry.h"
 #include "param/paramref.h"
 
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtEndian>
@@ -196,6 +197,46 @@ private slots:
         QVERIFY(saved.value(QLatin1String(FileNode::Keys::config)).isValid());
         removeFile(file);
         QVERIFY(unit->text().isEmpty());
+    }
+
+    // The run's data has ended and the recording with it, but the unit's thread waits for
+    // the end's last holder: a cycle meanwhile leaves the recording alone. Arming a new one
+    // there replaced the file's scratch store, deleting what was just recorded, and left
+    // a store open that no frame would ever end.
+    void cycleWhileTheRunWindsDownKeepsTheRecording()
+    {
+        FileNode* file = addFile();
+        FileWorkerNode* worker = file->worker();
+        const QString name = QStringLiteral("replay:winddown");
+        auto unit = replayUnitFor(file, name, pathOf(QStringLiteral("winddown.kdu")), 12);
+        chooseDevice(file, name);
+        FrameRecorder receiver;
+        receiver.holdEnd(true);
+        const auto release = qScopeGuard([&receiver] { receiver.holdEnd(false); });
+        QVERIFY(worker->connectFrameReceiver(&receiver, "takeFrame"));
+
+        setRunState(worker, FileWorkerNode::Recording);
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.ended(), timeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!file->scratchStore()->isOpen(), timeoutMs);
+        const QString recorded = file->scratchFileName();
+        QVERIFY(!recorded.isEmpty());
+        QVERIFY(!worker->isIdle());
+        QCOMPARE(worker->runState()->value(), int(FileWorkerNode::Recording));
+
+        worker->slotUpdate(false);
+        QCoreApplication::processEvents();
+        QVERIFY(worker->recorder()->isUnprepared());
+        QVERIFY(!file->scratchStore()->isOpen());
+        QCOMPARE(file->scratchFileName(), recorded);
+        QVERIFY(QFileInfo::exists(recorded));
+
+        receiver.holdEnd(false);
+        QTRY_VERIFY_WITH_TIMEOUT(worker->isIdle(), timeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(worker->runState()->value(), int(FileWorkerNode::Stopped), timeoutMs);
+        QVERIFY(!file->scratchStore()->isOpen());
+        ValueStore saved(recorded, ValueStore::ReadOnly);
+        const QList<qint64> ids = sortedBlockIds(saved);
+        QCOMPARE(std::vector<qint64>(ids.begin(), ids.end()), blockIdsUpTo(12));
     }
 
     // A recorder that lags behind holds frames of a run that has ended, by its data or
@@ -1126,7 +1167,10 @@ private slots:
         emit worker->signalConfigured();
         QVERIFY(tracker->isTracking());
         QCOMPARE(tracker->trackedScanCount(), scans);
+        // The last restart starts its run through a queued cycle: stopped before that,
+        // there is no run to end. Its frames flow first.
         receiver.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(!receiver.ids().empty() && receiver.ids().back() != 0, timeoutMs);
         setRunState(worker, FileWorkerNode::Stopped);
         QTRY_VERIFY_WITH_TIMEOUT(receiver.ended(), timeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(!tracker->isTracking(), timeoutMs);

@@ -43,17 +43,30 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_ids.clear();
     }
+    // Keeps the end of a run's data, as a view keeps the last element it drew: the unit's
+    // run cannot finish until it is let go.
+    void holdEnd(bool hold)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_holdEnd = hold;
+        if (!hold)
+            m_heldEnd = hmi::model::ChainHandle();
+    }
 
 public slots:
     void takeFrame(hmi::model::ChainHandle frame)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_ids.push_back(frame.id());
+        if (m_holdEnd && frame.id() == 0)
+            m_heldEnd = frame;
     }
 
 private:
     mutable std::mutex m_mutex;
     std::vector<quint64> m_ids;
+    bool m_holdEnd = false;
+    hmi::model::ChainHandle m_heldEnd;
 };
 
 inline std::vector<quint64> framesThenEnd(quint64 count)
