@@ -70,8 +70,11 @@ private slots:
         HInstrumentToolbarWidget* panel = dock.panel();
         QCOMPARE(panel->objectName(), QStringLiteral("pwMainWidget"));
         QStringList labels;
-        for (int i = 0; i < panel->count(); ++i)
+        for (int i = 0; i < panel->count(); ++i) {
             labels << panel->itemText(i);
+            // An icon named but missing from the resources shows no picture on its tab.
+            QVERIFY2(!panel->itemIcon(i).availableSizes().isEmpty(), qPrintable(panel->itemText(i)));
+        }
         QCOMPARE(labels, (QStringList{"Views", "Inspection", "Part", "Probe", "Wedge", "Scan", "Geometry", "Encoder",
                                       "Measurements"}));
         QCOMPARE(panel->widget(0), panel->viewsTree());

@@ -333,6 +333,18 @@ MENU_ICONS = {
     "icons/menus/cursors/unlink.png": glyph((ring(4.5, 8, 3, 1.5), TEAL), (ring(11.5, 8, 3, 1.5), TEAL), (seg(8, 2, 8, 14, 1.4), RED)),
     "icons/tabs/device.png": glyph((box(3, 1.5, 13, 14.5), GREY), (box(4.5, 3, 11.5, 9), LIGHT), (disc(6, 12, 1), AMBER), (disc(10, 12, 1), AMBER)),
     "icons/tabs/part.png": glyph((box(1.5, 6, 14.5, 12), AMBER), (frame(1.5, 6, 14.5, 12, 1.0), GREY)),
+    "icons/tabs/view.png": glyph((frame(1.5, 2.5, 14.5, 13.5, 1.2), GREY), (seg(8, 3, 8, 13, 1.0), GREY), (box(2.5, 3.5, 7.5, 12.5), TEAL), (box(8.5, 3.5, 13.5, 8), AMBER)),
+    "icons/tabs/inspection.png": glyph(*lens(TEAL), (seg(4.5, 6.5, 8.5, 6.5, 1.0), AMBER)),
+    "icons/tabs/scans.png": glyph((seg(8, 2, 3, 14, 1.2), TEAL), (seg(8, 2, 8, 14, 1.2), TEAL), (seg(8, 2, 13, 14, 1.2), TEAL), (seg(5, 1.5, 11, 1.5, 1.4), GREY)),
+    "icons/menus/backward.png": glyph((triangle([(11, 2.5), (11, 13.5), (3.5, 8)]), TEAL)),
+    "icons/menus/forward.png": glyph((triangle([(5, 2.5), (12.5, 8), (5, 13.5)]), TEAL)),
+    "icons/filetypes/data.png": glyph(*page(TEAL), *[(seg(5, y, 11, y, 1.0), TEAL) for y in (5, 8, 11)]),
+    "icons/filetypes/config.png": glyph(*page(GREY), (ring(8, 8, 2.6, 1.3), AMBER)),
+    "icons/filetypes/session.png": glyph(*page(BLUE), (frame(5, 5, 11, 11, 1.1), BLUE)),
+    "icons/filetypes/probe.png": glyph(*page(GREY), (box(5.5, 4, 10.5, 9), TEAL), (seg(8, 9, 8, 12.5, 1.2), TEAL)),
+    "icons/filetypes/wedge.png": glyph(*page(GREY), (triangle([(5, 12), (11, 12), (11, 5)]), AMBER)),
+    "icons/filetypes/export.png": glyph(*page(GREEN), (seg(5, 8, 11, 8, 1.3), GREEN), (seg(11, 8, 8.5, 5.5, 1.3), GREEN), (seg(11, 8, 8.5, 10.5, 1.3), GREEN)),
+    "icons/filetypes/file.png": glyph(*page()),
 }
 
 
