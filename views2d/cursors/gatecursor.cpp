@@ -1,6 +1,7 @@
 #include "views2d/cursors/gatecursor.h"
 
 #include "views2d/ascanview.h"
+#include "views2d/axisranges.h"
 #include "views2d/cursors/cursorlist.h"
 #include "views2d/cursors/gatelabel.h"
 #include "views2d/viewlocker.h"
@@ -100,9 +101,21 @@ GatePlacement GateCursor::placement(int gatesOnView, double start, double range,
     return p;
 }
 
-qint16 GateCursor::levelCode(double level)
+double GateCursor::levelFactor() const
 {
-    const double code = std::floor(level * levelFactor + 0.5);
+    const int fullScale = view()->grid().fullScaleCode;
+    return fullScale > 0 ? fullScale / amplitudeFullScalePercent : 0.0;
+}
+
+double GateCursor::amplitudeFactor() const
+{
+    const int fullScale = view()->grid().fullScaleCode;
+    return fullScale > 0 ? amplitudeFullScalePercent / fullScale : 0.0;
+}
+
+qint16 GateCursor::levelCode(double level, double factor)
+{
+    const double code = std::floor(level * factor + 0.5);
     if (!(code == code))
         return 0;
     return qint16(std::clamp(code, double(std::numeric_limits<qint16>::min()),
@@ -176,6 +189,7 @@ void GateCursor::updatePixelPositions()
     if (!a)
         return;
     const bool vertical = sampleAxisVertical();
+    const double factor = levelFactor();
     {
         ViewLocker viewLocker(a);
         ParamSysLocker locker;
@@ -187,8 +201,8 @@ void GateCursor::updatePixelPositions()
             hmi::model::CursorMeasurements* point = cursor->point(i);
             const double level = levelOf(point)->value();
             const int sample = point->stepIndex->value();
-            m_pixel[size_t(i) + 1] = a->pixelOfTracePoint(levelCode(level), sample);
-            m_mirroredEnds[size_t(i)] = a->pixelOfTracePoint(levelCode(-level), sample);
+            m_pixel[size_t(i) + 1] = a->pixelOfTracePoint(levelCode(level, factor), sample);
+            m_mirroredEnds[size_t(i)] = a->pixelOfTracePoint(levelCode(-level, factor), sample);
         }
         m_pixel[0] = m_pixel[1];
         const QPoint p1 = m_pixel[1];
@@ -261,7 +275,7 @@ void GateCursor::draw(QPainter* painter)
         const MeasurementSample& shown = keptSample(mode == ExtendedCursorNode::FirstCrossingMode);
         if (gate && gate->measurementValid.value() && (mode == 0 || mode == 1) && shown.valid) {
             ViewLocker viewLocker(a);
-            const QPoint p = a->pixelOfTracePoint(levelCode(shown.value), shown.firstIndex);
+            const QPoint p = a->pixelOfTracePoint(levelCode(shown.value, levelFactor()), shown.firstIndex);
             const int d = markHalfSize;
             painter->setPen(QPen(colour, 2 * int(preferences.cursorLineWidth)));
             painter->setBrush(Qt::NoBrush);
@@ -369,12 +383,13 @@ void GateCursor::viewNotification(const QList<SampleBuffer>& buffers, const int&
         window.start = 0;
         window.end = sampleCount - 1;
     }
-    window.threshold = levelCode(level);
+    window.threshold = levelCode(level, levelFactor());
+    const double alpha = amplitudeFactor();
     const qint16* samples = trace.constData();
     const int peak = gatePeak(samples, length, window);
     const bool found = peak >= 0;
     const int index = found ? peak : 0;
-    const double value = found ? samples[index + window.offset] * amplitudeFactor : 0.0;
+    const double value = found ? samples[index + window.offset] * alpha : 0.0;
     double extra = 0.0;
     // The last reference curve of the list that answers gives the peak's relative amplitude.
     const CursorList& list = view()->cursors();
@@ -388,7 +403,7 @@ void GateCursor::viewNotification(const QList<SampleBuffer>& buffers, const int&
     storeSample(false, found, 0, index, line, value, extra);
     const int crossing = gateCrossing(samples, length, window);
     if (crossing >= 0)
-        storeSample(true, true, 0, crossing, line, samples[crossing + window.offset] * amplitudeFactor, 0.0);
+        storeSample(true, true, 0, crossing, line, samples[crossing + window.offset] * alpha, 0.0);
     else
         storeSample(true, false, 0, 0, 0, 0.0, 0.0);
     flushSamples();

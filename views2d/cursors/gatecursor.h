@@ -46,9 +46,6 @@ class GateCursor : public CursorBase
 {
     Q_OBJECT
 public:
-    // A level (percent of full scale) to a sample code, and a sample code to a level.
-    static constexpr double levelFactor = 327.67;
-    static constexpr double amplitudeFactor = 1.0 / levelFactor;
     // New gates: staggered at 1, 2, 3 quarters of the shown range, a third of it wide.
     static constexpr double placementFraction = 0.25;
     static constexpr double widthDivisor = 3.0;
@@ -75,8 +72,13 @@ public:
     // shown sample axis starts at start and spans range, and whether the scan has a gate
     // of its own (then every gate starts at the axis start).
     static GatePlacement placement(int gatesOnView, double start, double range, bool scanGate);
-    // A level as a 16-bit sample code: rounded (halves up) and kept to the 16-bit range.
-    static qint16 levelCode(double level);
+    // The A-scan's amplitude scale: a level (percent of full scale) to a sample code, and
+    // a sample code to a level; 0 without a full scale.
+    double levelFactor() const;
+    double amplitudeFactor() const;
+    // A level as a 16-bit sample code at that factor: rounded (halves up), kept to the
+    // 16-bit range.
+    static qint16 levelCode(double level, double factor);
     QPoint mirroredEnd(int index) const { return m_mirroredEnds[size_t(index)]; }
 
 protected:

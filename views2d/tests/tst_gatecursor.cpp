@@ -1,6 +1,6 @@
 // The A-scan's measuring gate on the sample recording: where new gates go, what one trace
 // gives (peak, first crossing, tracking, level tracking, a disabled gate), the hit regions
-// that move its ends, its keyboard steps, and where and what its reading label shows.
+// that move its ends, its level step, its marks, and where and what its reading label shows.
 
 #include "viewtestsupport.h"
 
@@ -209,7 +209,7 @@ private slots:
         QTest::addColumn<int>("peakCode");
         QTest::addColumn<int>("crossing"); // -1: no valid second measurement
         QTest::addColumn<int>("newStart");
-        QTest::addColumn<double>("newLevel");
+        QTest::addColumn<double>("newLevel"); // -1: halfway from the level to the peak
 
         const int n = plate().samples;
         const Places echoes{{20, 2000}, {60, 9000}, {70, 9000}, {90, 12000}};
@@ -217,7 +217,7 @@ private slots:
             << echoes << 10 << 80 << 5.0 << 0 << 60 << 9000 << 20 << 10 << 5.0;
         QTest::newRow("level above the crossing before the peak")
             << echoes << 10 << 80 << 20.0 << 0 << 60 << 9000 << 60 << 10 << 20.0;
-        QTest::newRow("nothing reaches the level") << echoes << 10 << 80 << 50.0 << 0 << -1 << 0 << -1 << 10 << 50.0;
+        QTest::newRow("nothing reaches the level") << echoes << 10 << 80 << 80.0 << 0 << -1 << 0 << -1 << 10 << 80.0;
         QTest::newRow("the echo past the end is not read")
             << echoes << 10 << 89 << 5.0 << 0 << 60 << 9000 << 20 << 10 << 5.0;
         QTest::newRow("absolute: a negative echo")
@@ -231,8 +231,7 @@ private slots:
         QTest::newRow("tracking near the end")
             << Places{{n - 3, 9000}} << n - 30 << n - 10 << 5.0 << 2 << n - 3 << 9000 << n - 3 << n - 21 << 5.0;
         QTest::newRow("tracking with level tracking")
-            << Places{{50, 16384}} << 40 << 60 << 10.0 << 6 << 50 << 16384 << 50 << 40
-            << 10.0 + (16384 * GateCursor::amplitudeFactor - 10.0) * 0.5;
+            << Places{{50, 16000}} << 40 << 60 << 10.0 << 6 << 50 << 16000 << 50 << 40 << -1.0;
         QTest::newRow("tracking a gate as wide as the trace starts at 0")
             << Places{{n / 2, 9000}} << 0 << n << 5.0 << 2 << n / 2 << 9000 << n / 2 << 0 << 5.0;
     }
@@ -264,8 +263,9 @@ private slots:
         QCOMPARE(node->measurementValid.value(), peak >= 0);
         if (peak >= 0) {
             QCOMPARE(first.firstIndex, peak);
-            QCOMPARE(first.value, peakCode * GateCursor::amplitudeFactor);
-            QCOMPARE(node->measurementA.sizingAmplitude->value(), peakCode * GateCursor::amplitudeFactor);
+            // The A-scan's full scale is 100 %.
+            QCOMPARE(first.value, peakCode * 100.0 / hosted.ascan()->grid().fullScaleCode);
+            QCOMPARE(node->measurementA.sizingAmplitude->value(), first.value);
         } else {
             QCOMPARE(node->measurementA.sizingAmplitude->value(), 0.0);
         }
@@ -273,6 +273,8 @@ private slots:
         if (crossing >= 0)
             QCOMPARE(second.firstIndex, crossing);
         QCOMPARE(node->point(0)->stepIndex->value(), newStart);
+        if (newLevel < 0)
+            newLevel = level + (first.value - level) * 0.5;
         QCOMPARE(node->point(0)->extractionLevel->value(), newLevel);
         QCOMPARE(node->point(1)->extractionLevel->value(), newLevel);
     }
@@ -325,6 +327,100 @@ private slots:
         setGate(gate, 100, 100, 50.0);
         gate->updatePixelPositions();
         QCOMPARE(list.hoverPartAt(gate->pixel(1)), 6);
+    }
+
+    // The arrow keys move the level by one pixel of the amplitude axis, both ends together,
+    // and leave the ends where they are.
+    void keyboardSteps()
+    {
+        FileNode* file = m_rows.open(runFile("vldata"));
+        HostedAScan hosted(file);
+        GateCursor* gate = hosted.addGate();
+        QVERIFY(gate);
+        hosted.view->cursors().updateCursors();
+        setGate(gate, 100, 300, 5.0);
+        gate->updatePixelPositions();
+        const QPoint before = gate->pixel(2);
+        gate->stepAlongScan(true);
+        {
+            ParamSysLocker locker;
+            ExtendedCursorNode* node = gateNode(gate);
+            QVERIFY(node->point(0)->extractionLevel->value() > 5.0);
+            QVERIFY(node->point(0)->extractionLevel->value() < 6.0);
+            QCOMPARE(node->point(1)->extractionLevel->value(), node->point(0)->extractionLevel->value());
+            QCOMPARE(node->point(0)->stepIndex->value(), 100);
+            QCOMPARE(node->point(1)->stepIndex->value(), 300);
+        }
+        gate->updatePixelPositions();
+        QCOMPARE(gate->pixel(2).x(), before.x());
+        const int raised = gate->pixel(2).y();
+        QVERIFY(raised < before.y());
+    }
+
+    // The mirrored level line is drawn only with absolute detection on a signed trace; the
+    // diamond only while the measurement is valid, on the peak in peak mode and on the
+    // first crossing in crossing mode.
+    void marks()
+    {
+        FileNode* file = m_rows.open(runFile("vldata"));
+        HostedAScan hosted(file);
+        GateCursor* gate = hosted.addGate();
+        QVERIFY(gate);
+        hosted.view->cursors().updateCursors();
+        {
+            ParamSysLocker locker;
+            hosted.view->viewNode()->scan()->signedAmplitude().setValue(0);
+        }
+        QTRY_COMPARE(hosted.ascan()->grid().signedAmplitude, 0);
+        auto picture = [&] {
+            QImage image(400, 200, QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            gate->draw(&painter);
+            return image;
+        };
+        auto marked = [](const QImage& image, const QPoint& p) {
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (image.rect().contains(p + QPoint(dx, dy)) && image.pixel(p + QPoint(dx, dy)) != qRgb(255, 255, 255))
+                        return true;
+            return false;
+        };
+        setGate(gate, 100, 300, 5.0);
+        gate->updatePixelPositions();
+        const QPoint mirroredMiddle = (gate->mirroredEnd(0) + gate->mirroredEnd(1)) / 2;
+        // The view shows a few percent either side of 0 on the sample recording.
+        QVERIFY(QRect(0, 0, 400, 200).contains(mirroredMiddle));
+        QVERIFY(mirroredMiddle.y() > gate->pixel(1).y() + 20);
+        QVERIFY(!marked(picture(), mirroredMiddle));
+        setGate(gate, 100, 300, 5.0, true, true);
+        QVERIFY(marked(picture(), mirroredMiddle));
+
+        // A peak of about 6.7 % at 250 and a first crossing of the level at 150.
+        setGate(gate, 100, 300, 5.0);
+        gate->viewNotification(traceOf({{150, 900}, {250, 1100}}, plate().samples), 1, 0);
+        QPoint peak;
+        QPoint crossing;
+        {
+            ViewLocker locker(hosted.view.get());
+            peak = hosted.ascan()->pixelOfTracePoint(1100, 250);
+            crossing = hosted.ascan()->pixelOfTracePoint(900, 150);
+        }
+        QVERIFY(QRect(0, 0, 400, 200).contains(peak) && QRect(0, 0, 400, 200).contains(crossing));
+        QImage shown = picture();
+        QVERIFY(marked(shown, peak));
+        QVERIFY(!marked(shown, crossing));
+        {
+            ParamSysLocker locker;
+            gateNode(gate)->gateDisplayMode.setValue(ExtendedCursorNode::FirstCrossingMode);
+        }
+        shown = picture();
+        QVERIFY(!marked(shown, peak));
+        QVERIFY(marked(shown, crossing));
+        // Nothing reaches the level: no diamond.
+        gate->viewNotification(traceOf({}, plate().samples), 1, 0);
+        shown = picture();
+        QVERIFY(!marked(shown, peak) && !marked(shown, crossing));
     }
 
     // The label's baseline origin by the gate's two ends on a 400 x 200 view.
