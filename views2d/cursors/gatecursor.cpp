@@ -312,6 +312,42 @@ void GateCursor::stepAlongScan(bool forward)
     afterMove();
 }
 
+void GateCursor::beginDrag(int x, int y, int grabDetail)
+{
+    CursorBase::beginDrag(x, y, grabDetail);
+    m_grabPixel = QPoint(x, y);
+    ParamSysLocker locker;
+    CursorNode* cursor = node();
+    if (cursor && cursor->points->elementCount() >= 2)
+        m_grabLevel = levelOf(cursor->point(0))->value();
+}
+
+void GateCursor::dragTo(const int& part, int x, int y, int pointIndex)
+{
+    CursorBase::dragTo(part, x, y, pointIndex);
+    AScanView* a = part == 2 ? ascan() : nullptr;
+    if (!a)
+        return;
+    const QPoint to(std::clamp(x, 0, a->image().width), std::clamp(y, 0, a->image().height));
+    int grabbed = 0;
+    int now = 0;
+    int sample = 0;
+    {
+        ViewLocker viewLocker(a);
+        if (!a->tracePointAtPixel(m_grabPixel, grabbed, sample) || !a->tracePointAtPixel(to, now, sample))
+            return;
+    }
+    const double level = m_grabLevel + (now - grabbed) * amplitudeFactor();
+    {
+        ParamSysLocker locker;
+        CursorNode* cursor = node();
+        if (!cursor || cursor->points->elementCount() < 2)
+            return;
+        setLevel(cursor, level);
+    }
+    afterMove();
+}
+
 void GateCursor::pointsObserved()
 {
     for (int slot : {2, 0, 1})

@@ -64,6 +64,9 @@ public:
     void updateFromModel() override;
     void viewNotification(const QList<SampleBuffer>& buffers, const int& dataMode1, const int& dataMode2) override;
     void stepAlongScan(bool forward) override;
+    // Dragging the whole gate moves its level with the pointer as well.
+    void beginDrag(int x, int y, int grabDetail) override;
+    void dragTo(const int& part, int x, int y, int pointIndex) override;
     void updatePixelPositions() override;
     void pointsObserved() override;
     void nameChanged() override;
@@ -93,6 +96,8 @@ private:
     void storeInvalidSamples();
 
     std::array<QPoint, 2> m_mirroredEnds{};
+    QPoint m_grabPixel;
+    double m_grabLevel = 0.0;
 };
 
 } // namespace hmi::views2d

@@ -329,6 +329,27 @@ private slots:
         QCOMPARE(list.hoverPartAt(gate->pixel(1)), 6);
     }
 
+    // Dragging the gate by its line takes the level along with the pointer.
+    void wholeGateDrag()
+    {
+        FileNode* file = m_rows.open(runFile("vldata"));
+        HostedAScan hosted(file);
+        GateCursor* gate = hosted.addGate();
+        QVERIFY(gate);
+        hosted.view->cursors().updateCursors();
+        setGate(gate, 100, 300, 3.0);
+        gate->updatePixelPositions();
+        const QPoint a = gate->pixel(1);
+        const QPoint middle((a.x() + gate->pixel(2).x()) / 2, a.y());
+        gate->beginDrag(middle.x(), middle.y(), 0);
+        gate->dragTo(2, middle.x(), middle.y() - 20, 0);
+        gate->updatePixelPositions();
+        QVERIFY2(std::abs(gate->pixel(1).y() - (a.y() - 20)) <= 1, qPrintable(QString::number(gate->pixel(1).y())));
+        QCOMPARE(gate->pixel(2).y(), gate->pixel(1).y());
+        ParamSysLocker locker;
+        QVERIFY(gateNode(gate)->point(0)->extractionLevel->value() > 3.0);
+    }
+
     // The arrow keys move the level by one pixel of the amplitude axis, both ends together,
     // and leave the ends where they are.
     void keyboardSteps()
