@@ -37,12 +37,13 @@ struct HostedAScan : HostedView
         : HostedView(file, AScanView::typeCode, QSize(400, 200), 0)
     {
         // The recording's scan has no index geometry of its own: one record per law, one
-        // step per sample, so that the points' sample indexes follow their positions.
+        // step per sample over the shown range, so that the points' sample indexes follow
+        // their positions along the view's sample axis.
         ParamSysLocker locker(false);
         auto* values = hmi::model::ScanValuesRecord::of(view->viewNode()->scan());
         values->intMember(hmi::model::ScanValuesRecord::StepCount).setValue(plate().samples);
         values->intMember(hmi::model::ScanValuesRecord::RecordCount).setValue(lawCount() + 1);
-        values->doubleMember(hmi::model::ScanValuesRecord::PathStep).setValue(double(plate().samples));
+        values->doubleMember(hmi::model::ScanValuesRecord::PathStep).setValue(view->viewNode()->scan()->range().value());
         QVector<double> edges;
         for (int i = 0; i <= lawCount() + 1; ++i)
             edges.append(double(i));
@@ -298,8 +299,8 @@ private slots:
     }
 
     // The gate is grabbed as a whole over its line and by a square at each end, which
-    // moves only that end (the squares win over the line); the square of the end wins
-    // where both squares overlap.
+    // moves only that end and only along the sample axis (the squares win over the line);
+    // the square of the end wins where both squares overlap.
     void hitRegions()
     {
         FileNode* file = m_rows.open(runFile("vldata"));
@@ -307,7 +308,7 @@ private slots:
         GateCursor* gate = hosted.addGate();
         QVERIFY(gate);
         hosted.view->cursors().updateCursors();
-        setGate(gate, 100, 300, 50.0);
+        setGate(gate, 100, 300, 3.0);
         gate->updatePixelPositions();
         const QPoint a = gate->pixel(1);
         const QPoint b = gate->pixel(2);
@@ -323,8 +324,27 @@ private slots:
             QMutexLocker guard(&gate->mutex());
             QCOMPARE(gate->hitRegions().size(), 3);
         }
+        // An end square moves its end along the sample axis only.
+        auto state = [&] {
+            ParamSysLocker locker;
+            ExtendedCursorNode* node = gateNode(gate);
+            return QVector<double>{double(node->point(0)->stepIndex->value()), double(node->point(1)->stepIndex->value()),
+                                   node->point(0)->extractionLevel->value(), node->point(1)->extractionLevel->value()};
+        };
+        const QVector<double> placed = state();
+        gate->beginDrag(a.x(), a.y(), 0);
+        gate->dragTo(4, a.x(), a.y() - 20, 0);
+        QCOMPARE(state(), placed);
+        gate->beginDrag(b.x(), b.y(), 0);
+        gate->dragTo(6, b.x() + 10, b.y() + 20, 0);
+        const QVector<double> moved = state();
+        QCOMPARE(moved[0], placed[0]);
+        QVERIFY(moved[1] > placed[1]);
+        QCOMPARE(moved[2], placed[2]);
+        QCOMPARE(moved[3], placed[3]);
+
         // Both ends on one sample: the end's square wins.
-        setGate(gate, 100, 100, 50.0);
+        setGate(gate, 100, 100, 3.0);
         gate->updatePixelPositions();
         QCOMPARE(list.hoverPartAt(gate->pixel(1)), 6);
     }
@@ -351,7 +371,8 @@ private slots:
     }
 
     // The arrow keys move the level by one pixel of the amplitude axis, both ends together,
-    // and leave the ends where they are.
+    // and leave the ends where they are; with the last point active they move the end one
+    // pixel along the sample axis and leave the level.
     void keyboardSteps()
     {
         FileNode* file = m_rows.open(runFile("vldata"));
@@ -376,6 +397,23 @@ private slots:
         QCOMPARE(gate->pixel(2).x(), before.x());
         const int raised = gate->pixel(2).y();
         QVERIFY(raised < before.y());
+
+        // With the last point active: the end, one pixel along the sample axis.
+        gate->setLastPointActive(true);
+        double level = 0.0;
+        {
+            ParamSysLocker locker;
+            level = gateNode(gate)->point(0)->extractionLevel->value();
+        }
+        gate->stepAlongScan(true);
+        gate->updatePixelPositions();
+        ParamSysLocker locker;
+        ExtendedCursorNode* node = gateNode(gate);
+        QCOMPARE(node->point(0)->stepIndex->value(), 100);
+        QVERIFY2(node->point(1)->stepIndex->value() > 300, qPrintable(QString::number(node->point(1)->stepIndex->value())));
+        QCOMPARE(node->point(0)->extractionLevel->value(), level);
+        QCOMPARE(gate->pixel(2).y(), raised);
+        QVERIFY(std::abs(gate->pixel(2).x() - (before.x() + 1)) <= 1);
     }
 
     // The mirrored level line is drawn only with absolute detection on a signed trace; the
