@@ -51,9 +51,11 @@ struct HostedAScan : HostedView
     }
     AScanView* ascan() const { return static_cast<AScanView*>(view.get()); }
 
+    // A gate made through the list and through one update pass; null when refused.
     GateCursor* addGate()
     {
         const QString id = view->cursors().addGateCursor(-1);
+        view->cursors().updateCursors();
         return qobject_cast<GateCursor*>(view->cursors().at(view->cursors().indexOfId(id)));
     }
 };
@@ -252,7 +254,6 @@ private slots:
         HostedAScan hosted(file);
         GateCursor* gate = hosted.addGate();
         QVERIFY(gate);
-        hosted.view->cursors().updateCursors();
         setGate(gate, start, end, level, !(switches & 8), switches & 1, switches & 2, switches & 4);
         gate->viewNotification(traceOf(places, plate().samples), 1, 0);
 
@@ -287,7 +288,6 @@ private slots:
         HostedAScan hosted(file);
         GateCursor* gate = hosted.addGate();
         QVERIFY(gate);
-        hosted.view->cursors().updateCursors();
         setGate(gate, 10, 80, 5.0);
         gate->viewNotification(traceOf({{30, 9000}}, plate().samples), 1, 0);
         QVERIFY(gate->keptSample(false).valid);
@@ -307,7 +307,6 @@ private slots:
         HostedAScan hosted(file);
         GateCursor* gate = hosted.addGate();
         QVERIFY(gate);
-        hosted.view->cursors().updateCursors();
         setGate(gate, 100, 300, 3.0);
         gate->updatePixelPositions();
         const QPoint a = gate->pixel(1);
@@ -356,7 +355,6 @@ private slots:
         HostedAScan hosted(file);
         GateCursor* gate = hosted.addGate();
         QVERIFY(gate);
-        hosted.view->cursors().updateCursors();
         setGate(gate, 100, 300, 3.0);
         gate->updatePixelPositions();
         const QPoint a = gate->pixel(1);
@@ -379,7 +377,6 @@ private slots:
         HostedAScan hosted(file);
         GateCursor* gate = hosted.addGate();
         QVERIFY(gate);
-        hosted.view->cursors().updateCursors();
         setGate(gate, 100, 300, 5.0);
         gate->updatePixelPositions();
         const QPoint before = gate->pixel(2);
@@ -425,7 +422,6 @@ private slots:
         HostedAScan hosted(file);
         GateCursor* gate = hosted.addGate();
         QVERIFY(gate);
-        hosted.view->cursors().updateCursors();
         {
             ParamSysLocker locker;
             hosted.view->viewNode()->scan()->signedAmplitude().setValue(0);
@@ -522,7 +518,6 @@ private slots:
         HostedAScan hosted(file);
         GateCursor* gate = hosted.addGate();
         QVERIFY(gate);
-        hosted.view->cursors().updateCursors();
         auto* label = dynamic_cast<GateLabel*>(gate->positionLabel(2));
         QVERIFY(label);
         QVERIFY(!gate->positionLabel(0) && !gate->positionLabel(1));
