@@ -56,6 +56,9 @@ ExtendedCursorNode::ExtendedCursorNode(Param* parent, const QString& name, int i
     , storedB(this, QStringLiteral("storedB"), false)
     , gateDisplayMode(this, QStringLiteral("gateDisplayMode"), PeakMode)
     , absoluteDetection(this, QStringLiteral("absoluteDetection"), false)
+    , tracking(this, QStringLiteral("tracking"), false)
+    , levelTracking(this, QStringLiteral("levelTracking"), false)
+    , extraReading(this, QStringLiteral("extraReading"), false)
 {
     measurementA.clearValidFlag();
     measurementB.clearValidFlag();
@@ -63,7 +66,7 @@ ExtendedCursorNode::ExtendedCursorNode(Param* parent, const QString& name, int i
 
 void ExtendedCursorNode::fromXml(const QDomElement& element)
 {
-    if (readXmlVersion(element) >= storedVersion) {
+    if (readXmlVersion(element) >= 2) {
         CursorNode::fromXml(element);
         return;
     }

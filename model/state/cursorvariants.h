@@ -8,8 +8,8 @@
 //     removeCursorNode(worker->itemsA, QStringLiteral("c1"));
 //
 // ExtendedCursorNode (the measuring cursors' node: freehand, gates, curves) carries the
-// two measurement records, their stored flags, the gate's display mode and detection and
-// the two annotation kind codes; AnnotationEntryNode (the annotation box's node) is an
+// two measurement records, their stored flags, the gate's display mode, detection,
+// tracking and label switches and the two annotation kind codes; AnnotationEntryNode (the annotation box's node) is an
 // annotation cursor with one user text per user-defined column of the annotation table.
 
 #include "model/state/annotationcursornode.h"
@@ -25,8 +25,9 @@ class ExtendedCursorNode : public ModelNode<ExtendedCursorNode, CursorNode>
 {
 public:
     static constexpr char storedClassName[] = "model::ExtendedCursorNode";
-    // Version 1 stored other codes in kindCodeB (readers rewrite them: olderKindCodes).
-    static constexpr int storedVersion = 2;
+    // Version 1 stored other codes in kindCodeB (readers rewrite them: olderKindCodes);
+    // version 2 had no tracking switches and no extra-reading switch (read as off).
+    static constexpr int storedVersion = 3;
     // The codes version 1 stored in kindCodeB and the codes they are read as.
     static constexpr const char* olderKindCodes[2] = {"2", "3"};
     static constexpr const char* currentKindCodes[2] = {"4", "5"};
@@ -67,6 +68,12 @@ public:
     hmi::param::BoolLeaf storedB;
     GateDisplayModeLeaf gateDisplayMode;
     hmi::param::BoolLeaf absoluteDetection;
+    // A tracking gate re-centres itself on the peak it found; with level tracking its
+    // level moves halfway towards the peak as well.
+    hmi::param::BoolLeaf tracking;
+    hmi::param::BoolLeaf levelTracking;
+    // Whether the gate's label shows the extra reading (extraValue) beside the main one.
+    hmi::param::BoolLeaf extraReading;
 };
 
 class AnnotationEntryNode : public ModelNode<AnnotationEntryNode, AnnotationCursorNode>

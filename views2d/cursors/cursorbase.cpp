@@ -604,6 +604,11 @@ void CursorBase::drawPositionLabels(QPainter* painter, bool axisLabels, bool rea
     }
 }
 
+void CursorBase::setPositionLabel(int index, std::unique_ptr<PositionLabel> label)
+{
+    m_positionLabels[size_t(index)] = std::move(label);
+}
+
 void CursorBase::rebuildPositionLabels()
 {
     for (auto& label : m_positionLabels)

@@ -253,6 +253,8 @@ protected:
     bool placedPointPixel();
     // The first two labels when axisLabels, the third when readOut; those that exist.
     void drawPositionLabels(QPainter* painter, bool axisLabels, bool readOut);
+    // Puts a label of the cursor's own kind into a slot (0 to 2), deleting the one there.
+    void setPositionLabel(int index, std::unique_ptr<PositionLabel> label);
 
     int m_handleHalfSize;
     std::array<QPoint, 3> m_pixel{};

@@ -4,9 +4,11 @@
 #include "views2d/cursors/angularcursor.h"
 #include "views2d/cursors/crosshaircursors.h"
 #include "views2d/cursors/cursorbase.h"
+#include "views2d/cursors/gatecursor.h"
 #include "views2d/cursors/hyperboliccursor.h"
 #include "views2d/cursors/linecursors.h"
 #include "views2d/cursors/rectboxcursor.h"
+#include "views2d/ascanview.h"
 #include "views2d/paintercontext.h"
 #include "views2d/viewbase.h"
 #include "views2d/viewimage.h"
@@ -75,6 +77,14 @@ CursorBase* createAngularBox(ViewBase* view, const hmi::model::StylePair&, int n
     return new AngularBoxCursor(number, view);
 }
 
+// A gate measures the A-scan's trace and draws through its mapping: nowhere else.
+CursorBase* createGate(ViewBase* view, const hmi::model::StylePair& styles, int number, bool)
+{
+    if (!qobject_cast<AScanView*>(view))
+        throw Exception(QStringLiteral("a gate needs an A-scan view"), WrongTypeError);
+    return new GateCursor(number, view, styles, GateKind);
+}
+
 CursorBase* createHyperbolic(ViewBase* view, const hmi::model::StylePair& styles, int number, bool)
 {
     return new HyperbolicCursor(number, view, styles);
@@ -106,7 +116,7 @@ constexpr CursorFactoryRow factoryRows[cursorKindCount] = {
     {SegmentLineKind, FactoryCondition::None, &createSegmentLine},
     {AngularKind, FactoryCondition::None, &createAngular},
     {FreehandKind, FactoryCondition::None, nullptr},
-    {GateKind, FactoryCondition::None, nullptr},
+    {GateKind, FactoryCondition::None, &createGate},
     {RectBoxKind, FactoryCondition::None, &createRectBox},
     {AngularBoxKind, FactoryCondition::None, &createAngularBox},
     {8, FactoryCondition::None, nullptr},

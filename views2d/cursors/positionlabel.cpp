@@ -49,17 +49,17 @@ PositionLabel::PositionLabel(CursorBase* cursor, const QString& cursorId, hmi::p
     Q_ASSERT(quantity >= 0 && quantity < quantityCount);
 }
 
-QString PositionLabel::valueText() const
+QString PositionLabel::quantityText(int quantity) const
 {
     hmi::param::Param* record = m_record.data();
-    if (isAxisQuantity(m_quantity)) {
+    if (isAxisQuantity(quantity)) {
         // The metal path relative to a view's path reference: the views that keep one
         // answer it; with none (0) the metal path itself is shown.
-        const hmi::model::StyleHandle style(m_quantity);
+        const hmi::model::StyleHandle style(quantity);
         return leafText(style.coordinateLeafOf(record));
     }
     auto* point = dynamic_cast<hmi::model::CursorMeasurements*>(record);
-    switch (m_quantity) {
+    switch (quantity) {
     case 1:
         if (m_cursor->kind() == FreehandKind) {
             if (hmi::model::CursorNode* cursor = m_cursor->node())
@@ -83,7 +83,7 @@ bool PositionLabel::compute(QString& text, int& x, int& y) const
         return false;
     }
     QString reason;
-    const QString value = m_record->validate(reason) ? valueText() : QString();
+    const QString value = m_record->validate(reason) ? quantityText(m_quantity) : QString();
     text = value;
     if (m_showName) {
         const QString name = cursor->primaryTextLeaf.value();

@@ -58,8 +58,13 @@ public:
     static void placementPoint(int placement, int width, int height, int cursorKind, int scanKind, int cx, int cy,
                                int px, int py, int& x, int& y);
 
+protected:
+    // The display text of a quantity of the bound record. Caller holds the tree lock.
+    QString quantityText(int quantity) const;
+    CursorBase* cursor() const { return m_cursor; }
+    const QString& cursorId() const { return m_cursorId; }
+
 private:
-    QString valueText() const;
 
     CursorBase* m_cursor;
     QString m_cursorId;

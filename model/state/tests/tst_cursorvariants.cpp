@@ -45,7 +45,7 @@ private slots:
     }
 
     // The kind codes start at 1 and 4 for an annotation cursor, else at 0; the two extra
-    // points start invalid; the stored version is 2.
+    // points start invalid; the stored version is 3.
     void extendedCursorCodes_data()
     {
         QTest::addColumn<int>("kind");
@@ -67,7 +67,7 @@ private slots:
         QCOMPARE(node->kindCodeB.value(), codeB);
         QVERIFY(!node->measurementA.validFlag());
         QVERIFY(!node->measurementB.validFlag());
-        QCOMPARE(node->version(), 2);
+        QCOMPARE(node->version(), 3);
         QCOMPARE(node->className(), QStringLiteral("model::ExtendedCursorNode"));
         QCOMPARE(node->kindValue(), kind);
     }
@@ -106,6 +106,44 @@ private slots:
         QCOMPARE(node->kindCodeB.value(), expected);
         // The caller's element is left as it was.
         QCOMPARE(element.firstChildElement(QStringLiteral("kindCodeB")).attribute(QStringLiteral("value")), stored);
+    }
+
+    // The gate's switches are read under their names; a node stored before them (version
+    // 2) reads them off, its codes as they were.
+    void gateSwitches_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("v3 with the switches") << "3" << true;
+        QTest::newRow("v2 without them") << "2" << false;
+    }
+    void gateSwitches()
+    {
+        QFETCH(QString, version);
+        QFETCH(bool, stored);
+        Scene scene = makeScene();
+        auto* node = addVariant<ExtendedCursorNode>(scene, CursorNode::GateKind);
+        QDomDocument document;
+        QDomElement element = document.createElement(node->objectName());
+        element.setAttribute(QStringLiteral("version"), version);
+        auto add = [&](const char* tag, const char* value) {
+            QDomElement child = document.createElement(QLatin1String(tag));
+            child.setAttribute(QStringLiteral("value"), QLatin1String(value));
+            element.appendChild(child);
+        };
+        add("kindCodeB", "3");
+        if (stored) {
+            add("tracking", "1");
+            add("levelTracking", "1");
+            add("extraReading", "1");
+        }
+        document.appendChild(element);
+        ParamSysLocker locker;
+        node->fromXml(element);
+        QCOMPARE(node->kindCodeB.value(), 3);
+        QCOMPARE(node->tracking.value(), stored);
+        QCOMPARE(node->levelTracking.value(), stored);
+        QCOMPARE(node->extraReading.value(), stored);
     }
 
     // Four empty user texts named userText, userText2, userText3, userText4; a column

@@ -1,0 +1,93 @@
+#include "views2d/cursors/gatelabel.h"
+
+#include "views2d/cursors/cursorbase.h"
+#include "views2d/cursors/cursorlist.h"
+#include "views2d/viewbase.h"
+
+#include "base/logger.h"
+#include "model/state/cursorvariants.h"
+#include "model/state/style.h"
+#include "param/leaf.h"
+#include "param/leafvaluetext.h"
+#include "param/paramsys.h"
+
+#include <algorithm>
+
+namespace hmi::views2d {
+
+using hmi::model::ExtendedCursorNode;
+
+namespace {
+
+QString leafText(hmi::param::Param* node)
+{
+    auto* leaf = dynamic_cast<hmi::param::Leaf*>(node);
+    return leaf ? hmi::param::leafValueText(leaf) : QString();
+}
+
+} // namespace
+
+GateLabel::GateLabel(CursorBase* cursor, const QString& cursorId, hmi::param::Param* record, int placement)
+    : PositionLabel(cursor, cursorId, record, placement, 5, true)
+{
+}
+
+bool GateLabel::compose(QString& text) const
+{
+    hmi::param::ParamSysLocker locker;
+    auto* gate = dynamic_cast<ExtendedCursorNode*>(cursor()->node());
+    Q_ASSERT(!cursor()->node() || gate);
+    if (!record() || !gate) {
+        logError(QStringLiteral("Gate %1: the record of its label is gone").arg(cursorId()));
+        return false;
+    }
+    const QString reading = quantityText(7);
+    text = reading;
+    if (gate->extraReading.value()) {
+        const int mode = gate->gateDisplayMode.value();
+        if (mode == ExtendedCursorNode::PeakMode) {
+            text = QString::fromLatin1(peakFormat).arg(reading, leafText(&gate->extraValue));
+        } else if (mode == ExtendedCursorNode::FirstCrossingMode) {
+            const CursorList& list = cursor()->view()->cursors();
+            const bool firstIsAmplitude = list.horizontalStyle().kind() == int(hmi::model::StyleKind::AmplitudeAxis);
+            const hmi::model::StyleHandle& style = firstIsAmplitude ? list.verticalStyle() : list.horizontalStyle();
+            const QString at = leafText(style.coordinateLeafOf(gate->firstMeasurementNode()));
+            text = QString::fromLatin1(crossingFormat).arg(reading, at);
+        }
+    }
+    text = gate->primaryTextLeaf.value() + QLatin1String(nameSeparator) + text;
+    return true;
+}
+
+void GateLabel::draw(QPainter* painter)
+{
+    QString text;
+    if (!compose(text))
+        return;
+    const ViewImage& image = cursor()->view()->image();
+    const QPoint origin = textOrigin(cursor()->pixel(1), cursor()->pixel(2), image.width, image.height);
+    drawTextBox(painter, origin.x(), origin.y(), text);
+}
+
+QPoint GateLabel::textOrigin(const QPoint& a, const QPoint& b, int width, int height)
+{
+    if (a.y() == b.y()) {
+        const int y = a.y();
+        const int right = std::max(a.x(), b.x());
+        const int left = std::min(a.x(), b.x());
+        if (right + labelWidth < width)
+            return QPoint(std::max(right, 0) + 7, 12 + (y - 7 >= 0 ? y - 7 : y + 2));
+        const int x = 7 + std::max(0, width > left + 53 ? left - 72 : width - labelWidth);
+        const int above = y - 25 >= 0 ? y - 25 : (y + 11 < 0 ? y + 2 : y + 11);
+        return QPoint(x, 12 + above);
+    }
+    if (a.x() == b.x()) {
+        const int x = a.x();
+        const int bottom = std::max(a.y(), b.y());
+        return QPoint(7 + std::max(0, x + labelWidth < width ? x : width - labelWidth),
+                      12 + (bottom + 21 < height ? bottom + 3 : bottom - 20));
+    }
+    return QPoint(7, 12);
+}
+
+} // namespace hmi::views2d
