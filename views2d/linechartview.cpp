@@ -68,6 +68,35 @@ int LineChartLayout::lawColumn(int law) const
     return int(std::lround(law * pixelsPerLaw));
 }
 
+void LineChartLayout::resetEnvelope()
+{
+    heldMaxima.fill(0, std::max(0, laws));
+    heldPositions.fill(0, std::max(0, laws));
+}
+
+bool lineChartEnvelopeLayer(const DataGrid&, ViewImage& image, const void* input, int inputCount,
+                            const void** output, int* outputCount, void*)
+{
+    auto* layout = layoutOf<LineChartLayout>(image);
+    if (!layout || !input)
+        return false;
+    if (!layout->envelope) {
+        passChartInput(input, inputCount, output, outputCount);
+        return true;
+    }
+    const auto* values = static_cast<const qint16*>(input);
+    const int n = std::min(inputCount, int(layout->heldMaxima.size()));
+    for (int i = 0; i < n && i < layout->heldPositions.size(); ++i) {
+        if (values[i] >= layout->heldMaxima[i]) {
+            layout->heldMaxima[i] = values[i];
+            layout->heldPositions[i] = i < layout->positions.size() ? layout->positions[i] : -1;
+        }
+    }
+    *output = layout->heldMaxima.constData();
+    *outputCount = layout->heldMaxima.size();
+    return true;
+}
+
 QVector<QVector<int>> lawIndexLists(const QVector<int>& starts, const QVector<int>& ends, quint32 firstLaw,
                                     quint32 lastLaw, int laws, int samplesPerLaw)
 {
@@ -143,12 +172,13 @@ QList<QPolygon> lawPositionCurves(const LineChartLayout& layout, const QList<int
 {
     QList<QPolygon> curves;
     QPolygon run;
-    const int laws = std::min({layout.laws, int(layout.positions.size()), int(firstSamples.size()),
-                               int(lastSamples.size())});
+    const QVector<int>& positions = layout.shownPositions();
+    const int laws =
+        std::min({layout.laws, int(positions.size()), int(firstSamples.size()), int(lastSamples.size())});
     for (int i = 0; i < laws; ++i) {
         const int first = firstSamples[i];
         const int last = lastSamples[i];
-        const int position = layout.positions[i];
+        const int position = positions[i];
         if (first < 0 || last <= first || position < 0) {
             if (run.size() > 1)
                 curves << run;
@@ -258,7 +288,10 @@ void LineChartViewBase::reloadWindow()
         {
             ViewLocker locker(this);
             if (LineChartLayout* chart = chartLayout()) {
-                chart->laws = std::max(0, layout.lineCount);
+                if (chart->laws != std::max(0, layout.lineCount)) {
+                    chart->laws = std::max(0, layout.lineCount);
+                    chart->resetEnvelope();
+                }
                 chart->samplesPerLaw = std::max(0, layout.stride);
             }
             readWindow(layout);
@@ -296,9 +329,35 @@ void LineChartViewBase::beforeCursorData(const CursorDataRecord& record)
 void LineChartViewBase::addDataRoutines(RenderPlan& plan)
 {
     plan.layers << &clearLayer;
+    if (LineChartLayout* layout = chartLayout(); layout && layout->envelope) {
+        // The held values start from 0 whenever the routines are rebuilt with it on.
+        layout->resetEnvelope();
+        plan.layers << &lineChartEnvelopeLayer;
+    }
     // The laws run along y in orientations 2 and 3: there the chart is its background.
     if (isOrientationHorizontal() && grid().sampleDivisor == 1)
         addChartRoutines(plan);
+}
+
+void LineChartViewBase::setEnvelope(bool on)
+{
+    {
+        ViewLocker locker(this);
+        LineChartLayout* layout = chartLayout();
+        if (!layout)
+            return;
+        layout->envelope = on;
+        layout->resetEnvelope();
+    }
+    rebuildImageRoutines();
+    refreshUnlessInitialising();
+}
+
+bool LineChartViewBase::isEnvelopeOn()
+{
+    ViewLocker locker(this);
+    const LineChartLayout* layout = chartLayout();
+    return layout && layout->envelope;
 }
 
 void LineChartViewBase::fillCursorBuffer1(StageRecord& record)

@@ -33,9 +33,18 @@ struct LineChartLayout : ImageLayout
     int samplesPerLaw = 0;
     QVector<qint16> values;
     QVector<int> positions;
+    // The envelope: per law the highest value since the last reset and the position it
+    // came from (0 and 0 after a reset).
+    bool envelope = false;
+    QVector<qint16> heldMaxima;
+    QVector<int> heldPositions;
 
     // The pixel column of law i.
     int lawColumn(int law) const;
+    // The positions the chart shows: the held ones while the envelope is on.
+    const QVector<int>& shownPositions() const { return envelope ? heldPositions : positions; }
+    // The held values and positions back to 0, one per law.
+    void resetEnvelope();
 };
 
 // One line across the chart, at a position along the value axis.
@@ -85,6 +94,13 @@ QList<ChartMarkerLine> intervalMarkerLines(double start, double end, double cent
 QList<QPolygon> lawPositionCurves(const LineChartLayout& layout, const QList<int>& firstSamples,
                                   const QList<int>& lastSamples, int height);
 
+// The envelope of a line chart: while its envelope is on, each law whose value is not below
+// its held maximum takes the value and the position of that law (ties replace); the held
+// maxima go on in place of the values. A result of more values than the held laws leaves
+// the rest unheld.
+bool lineChartEnvelopeLayer(const DataGrid& grid, ViewImage& image, const void* input, int inputCount,
+                            const void** output, int* outputCount, void* extra);
+
 // What the chart routines share: the lines across the chart from its left edge to the
 // column right, each in its colour and dash with the A-scan line width (the pen is kept);
 // and handing the input on unchanged to the next routine.
@@ -107,6 +123,10 @@ public:
     // A-scan (first, last): the scan's data window while it is in use, else the whole A-scan.
     static void sampleInterval(const DataLayoutRecord& record, int& first, int& last);
 
+    // Holds the per-law maxima and their positions from now on (on) or shows each picture's
+    // own; either way the held ones start again from 0. Rebuilds the image routines.
+    void setEnvelope(bool on);
+    bool isEnvelopeOn();
     // The chart's values and positions. Caller holds the view lock.
     LineChartLayout* chartLayout() const;
     // The base's layout, with per law the samples of the interval as its gate tables.

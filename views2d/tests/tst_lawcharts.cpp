@@ -260,6 +260,37 @@ private slots:
         hosted.saveGrab(QStringLiteral("lawchart-%1-markers").arg(code));
     }
 
+    // With the envelope on, a picture's values and positions are held where they are not
+    // below the held ones (0 at first); switched off, the held ones start again.
+    void envelopeHoldsThePeaks_data()
+    {
+        QTest::addColumn<int>("code");
+        for (int code : {43, 45})
+            QTest::addRow("%d", code) << code;
+    }
+    void envelopeHoldsThePeaks()
+    {
+        QFETCH(int, code);
+        FileNode* file = m_file.open(runFile("vldata"));
+        QVERIFY(setDataWindow(file, windowOf(false)));
+        Chart hosted(file, code);
+        hosted.chart()->setEnvelope(true);
+        QVERIFY(hosted.chart()->isEnvelopeOn());
+        QVERIFY(hosted.drawn());
+        QVERIFY(QTest::qWaitFor([&] { return hosted.layout().heldMaxima != QVector<qint16>(lawCount(), 0); },
+                                flowTimeoutMs));
+        const LineChartLayout layout = hosted.layout();
+        for (int law = 0; law < lawCount(); ++law) {
+            const bool held = layout.values[law] >= 0;
+            QCOMPARE(layout.heldMaxima[law], held ? layout.values[law] : qint16(0));
+            QCOMPARE(layout.heldPositions[law], held ? layout.positions[law] : 0);
+        }
+        hosted.saveGrab(QStringLiteral("lawchart-%1-envelope").arg(code));
+        hosted.chart()->setEnvelope(false);
+        QVERIFY(!hosted.chart()->isEnvelopeOn());
+        QCOMPARE(hosted.layout().heldMaxima, QVector<qint16>(lawCount(), 0));
+    }
+
     // With the laws along y the charts draw their background only.
     void otherOrientationsShowTheBackground_data()
     {

@@ -2,7 +2,9 @@
 // of a value axis (a window or level beyond the axis draws no line there) and over a
 // metal-path interval, and the curve of the per-law positions.
 
+#include "views2d/datagrid.h"
 #include "views2d/linechartview.h"
+#include "views2d/viewimage.h"
 
 #include <QtTest>
 
@@ -15,6 +17,8 @@ using namespace hmi::views2d;
 namespace {
 
 using Lists = QVector<QVector<int>>;
+using Frames = QList<QVector<qint16>>;
+using FramePositions = QList<QVector<int>>;
 
 // A pixel table of n steps, step k at pixel 2k + 1: a step and its pixel never coincide.
 QVector<int> table(int n)
@@ -208,6 +212,61 @@ private slots:
         QFETCH(QList<ChartMarkerLine>, expected);
         QCOMPARE(hmi::views2d::intervalMarkerLines(centre - halfWidth, centre + halfWidth, centre, low, high, 100),
                  expected);
+    }
+
+    // The envelope over a run of pictures: ties replace the held position, a value below
+    // the held one (0 after a reset) leaves it; the held maxima go on as the values.
+    void envelope_data()
+    {
+        QTest::addColumn<int>("laws");
+        QTest::addColumn<Frames>("frames");
+        QTest::addColumn<FramePositions>("positions");
+        QTest::addColumn<QVector<qint16>>("maxima");
+        QTest::addColumn<QVector<int>>("heldPositions");
+        QTest::newRow("two pictures") << 3 << Frames{{10, 20, -5}, {10, 15, -7}}
+                                      << FramePositions{{1, 102, 203}, {4, 105, 206}} << QVector<qint16>{10, 20, 0}
+                                      << QVector<int>{4, 102, 0};
+        QTest::newRow("a later maximum") << 2 << Frames{{3, 3}, {2, 9}, {1, 1}}
+                                         << FramePositions{{0, 10}, {1, 11}, {2, 12}} << QVector<qint16>{3, 9}
+                                         << QVector<int>{0, 11};
+        QTest::newRow("more values than laws")
+            << 2 << Frames{{5, 6, 7}} << FramePositions{{1, 2, 3}} << QVector<qint16>{5, 6} << QVector<int>{1, 2};
+        QTest::newRow("fewer positions than values")
+            << 2 << Frames{{5, 6}} << FramePositions{{1}} << QVector<qint16>{5, 6} << QVector<int>{1, -1};
+    }
+    void envelope()
+    {
+        QFETCH(int, laws);
+        QFETCH(Frames, frames);
+        QFETCH(FramePositions, positions);
+        QFETCH(QVector<qint16>, maxima);
+        QFETCH(QVector<int>, heldPositions);
+        DataGrid grid;
+        ViewImage image;
+        auto layout = std::make_unique<LineChartLayout>();
+        LineChartLayout* chart = layout.get();
+        image.layout = std::move(layout);
+        chart->laws = laws;
+        chart->envelope = true;
+        chart->resetEnvelope();
+        const void* output = nullptr;
+        int count = 0;
+        for (int f = 0; f < frames.size(); ++f) {
+            chart->positions = positions[f];
+            QVERIFY(lineChartEnvelopeLayer(grid, image, frames[f].constData(), frames[f].size(), &output, &count,
+                                           nullptr));
+        }
+        QCOMPARE(chart->heldMaxima, maxima);
+        QCOMPARE(chart->heldPositions, heldPositions);
+        QCOMPARE(chart->shownPositions(), heldPositions);
+        QCOMPARE(output, static_cast<const void*>(chart->heldMaxima.constData()));
+        QCOMPARE(count, laws);
+
+        // Off, each picture's own values and positions go on.
+        chart->envelope = false;
+        QVERIFY(lineChartEnvelopeLayer(grid, image, frames[0].constData(), frames[0].size(), &output, &count, nullptr));
+        QCOMPARE(output, static_cast<const void*>(frames[0].constData()));
+        QCOMPARE(chart->shownPositions(), positions.last());
     }
 
     // Three laws of 100 samples, each law's part of the interval its samples 10 to 30.
