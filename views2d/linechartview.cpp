@@ -1,5 +1,6 @@
 #include "views2d/linechartview.h"
 
+#include "views2d/cursorframe.h"
 #include "views2d/layers/imagelayers.h"
 #include "views2d/paintercontext.h"
 #include "views2d/samples/samplebuffer.h"
@@ -10,8 +11,6 @@
 #include "base/exception.h"
 #include "base/logger.h"
 #include "model/config/scannode.h"
-#include "model/state/cursornode.h"
-#include "model/state/cursormeasurements.h"
 #include "model/state/viewnode.h"
 #include "param/paramsys.h"
 
@@ -382,14 +381,8 @@ void LineChartViewBase::fillCursorBuffer2(StageRecord& record)
 
 qint64 LineChartViewBase::boundFrame() const
 {
-    const qint64 stride = layoutStride();
     try {
-        ParamSysLocker locker;
-        hmi::model::CursorNode* cursor = boundCursorNode();
-        if (cursor && cursor->points->elementCount() > 0) {
-            const hmi::model::CursorMeasurements* point = cursor->point(0);
-            return std::max<qint64>(0, qint64(point->xIndex->value()) * stride + point->yIndex->value());
-        }
+        return std::max<qint64>(0, boundCursorFrame(*this));
     } catch (const Exception& error) {
         logWarning(QStringLiteral("View %1 charts the first frame: %2").arg(viewId(), error.message()));
     }
