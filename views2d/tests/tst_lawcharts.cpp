@@ -165,7 +165,8 @@ private slots:
                     strongest = std::max(strongest, std::abs(int(frame[law * n + s])));
             const int value = layout.values[law];
             const int position = layout.positions[law];
-            const QString where = QStringLiteral("law %1: %2 at %3, strongest %4").arg(law).arg(value).arg(position).arg(strongest);
+            const QString where =
+                QStringLiteral("law %1: %2 at %3, strongest %4").arg(law).arg(value).arg(position).arg(strongest);
             QVERIFY2(position >= law * n + first && position <= law * n + last, qPrintable(where));
             QVERIFY2(frame[position] == value && std::abs(value) == strongest, qPrintable(where));
         }
@@ -246,7 +247,8 @@ private slots:
             QCOMPARE(record.windowStart, double(window.start));
             QCOMPARE(record.windowCentre, double(window.start + window.width / 2));
             const int h = picture.height() - 1;
-            const int centreRow = int(std::lround((record.windowCentre - record.pathLow) / (record.pathHigh - record.pathLow) * h));
+            const double centre = (record.windowCentre - record.pathLow) / (record.pathHigh - record.pathLow);
+            const int centreRow = int(std::lround(centre * h));
             for (int row : {0, h, centreRow})
                 QCOMPARE(marked(row, chartWindowColour), code == LawMetalPathView::typeCode);
 
@@ -254,8 +256,8 @@ private slots:
             Window narrower = window;
             narrower.width = window.width / 2;
             QVERIFY(setDataWindow(file, narrower));
-            QVERIFY(QTest::qWaitFor([&] { return path->record().pathHigh == double(narrower.start + narrower.width - 1); },
-                                    flowTimeoutMs));
+            const double narrowerHigh = narrower.start + narrower.width - 1;
+            QVERIFY(QTest::qWaitFor([&] { return path->record().pathHigh == narrowerHigh; }, flowTimeoutMs));
         }
         hosted.saveGrab(QStringLiteral("lawchart-%1-markers").arg(code));
     }

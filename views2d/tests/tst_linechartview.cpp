@@ -122,7 +122,8 @@ private slots:
         QTest::addColumn<Lists>("expected");
         QTest::newRow("2.9 to 4.2") << 2.9 << 4.2 << qint64(0) << qint64(1) << Lists{{2, 3, 4}, {7, 8, 9}};
         QTest::newRow("held to the A-scan") << -3.0 << 99.0 << qint64(1) << qint64(1) << Lists{{}, {5, 6, 7, 8, 9}};
-        QTest::newRow("not a number") << std::nan("") << 3.0 << qint64(0) << qint64(1) << Lists{{0, 1, 2, 3}, {5, 6, 7, 8}};
+        QTest::newRow("not a number") << std::nan("") << 3.0 << qint64(0) << qint64(1)
+                                      << Lists{{0, 1, 2, 3}, {5, 6, 7, 8}};
         QTest::newRow("a law range below 0") << 0.0 << 4.0 << qint64(-1) << qint64(1) << Lists(2);
         QTest::newRow("a law count of 0") << 0.0 << 4.0 << qint64(0) << qint64(-1) << Lists(2);
     }
