@@ -1,6 +1,7 @@
 #include "views2d/ascanview.h"
 
 #include "views2d/axisranges.h"
+#include "views2d/cursorframe.h"
 #include "views2d/indexmaps.h"
 #include "views2d/layers/beampaths.h"
 #include "views2d/layers/curvelayers.h"
@@ -384,10 +385,7 @@ void AScanView::fillCursorBuffer2(StageRecord& record)
 
 qint64 AScanView::boundFrameNumber() const
 {
-    const qint64 stride = layoutStride();
-    ParamSysLocker locker;
-    const hmi::model::CursorMeasurements* point = boundPoint(*this);
-    return qint64(point->xIndex->value()) * stride + point->yIndex->value();
+    return boundCursorFrame(*this);
 }
 
 int AScanView::boundLawIndex() const

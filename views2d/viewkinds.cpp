@@ -2,6 +2,8 @@
 
 #include "views2d/ascanview.h"
 #include "views2d/axisranges.h"
+#include "views2d/lawamplitudeviews.h"
+#include "views2d/lawmetalpathview.h"
 #include "views2d/layers/imagelayers.h"
 #include "views2d/samples/accumulatorstages.h"
 #include "views2d/samples/samplebuffer.h"
@@ -174,6 +176,10 @@ constexpr CreatorRow creatorRows[] = {
     {CScanView::typeCode, &makeView<CScanView>},
     {MetalPathScanView::typeCode, &makeView<MetalPathScanView>},
     {AScanView::typeCode, &makeView<AScanView>},
+    {LawAmplitudeView::typeCode, &makeView<LawAmplitudeView>},
+    {LawAmplitudeViewB::typeCode, &makeView<LawAmplitudeViewB>},
+    {LawMetalPathView::typeCode, &makeView<LawMetalPathView>},
+    {GeometryViewKind46::typeCode, &makeView<GeometryViewKind46>},
 };
 
 } // namespace

@@ -171,26 +171,6 @@ struct Hosted : HostedView
     }
 };
 
-// Every law of a recorded frame, as stored, read apart from the views through the model's
-// frame reader.
-QVector<qint16> storedFrame(FileNode* file, int position)
-{
-    QByteArray frame;
-    {
-        ParamSysLocker locker;
-        frame = file->store()->readBlock(position);
-    }
-    const hmi::model::FrameBlock block = hmi::model::findFrameBlock(frame.constData(), frame.size(), 0);
-    if (!block.isValid())
-        return {};
-    const qint64 count = block.header.points() * block.header.channelCount;
-    if (block.offset + block.header.sampleOffset() + 2 * count > frame.size())
-        return {};
-    QVector<qint16> samples(static_cast<int>(count));
-    qFromLittleEndian<qint16>(frame.constData() + block.offset + block.header.sampleOffset(), count, samples.data());
-    return samples;
-}
-
 // Gives a leaf another value it accepts: a switch flipped, a number made 1, 0, halved or
 // moved by one. Caller holds the tree lock.
 bool changeValue(hmi::param::Param* leaf)

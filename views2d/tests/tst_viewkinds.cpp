@@ -136,6 +136,12 @@ private slots:
                                 << true;
         QTest::newRow("metal path") << 8 << true << int(S::YAxis) << int(S::MetalPathAxis)
                                     << int(BufferSizeRule::SamplesAxis0) << true;
+        for (int code : {43, 44})
+            QTest::addRow("law amplitude %d", code) << code << true << int(S::FocalLawAxis) << int(S::AmplitudeAxis)
+                                                    << int(BufferSizeRule::BytesFromLines) << false;
+        for (int code : {45, 46})
+            QTest::addRow("law metal path %d", code) << code << true << int(S::FocalLawAxis) << int(S::MetalPathAxis)
+                                                     << int(BufferSizeRule::BytesFromLines) << false;
         QTest::newRow("no class") << 3 << false << 0 << 0 << 0 << false;
         QTest::newRow("class not built") << 14 << false << 0 << 0 << 0 << false;
         QTest::newRow("beyond the codes") << 47 << false << 0 << 0 << 0 << false;

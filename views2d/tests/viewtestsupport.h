@@ -11,6 +11,7 @@
 #include "tools/sampledata/platemodel.h"
 
 #include "base/logger.h"
+#include "base/valuestore.h"
 #include "model/config/scanlistnode.h"
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
@@ -18,6 +19,7 @@
 #include "model/document/fileworkernode.h"
 #include "model/document/modeltypes.h"
 #include "model/document/rootsection.h"
+#include "model/worker/framelayout.h"
 #include "model/worker/replayunit.h"
 #include "param/deventry.h"
 #include "param/devsection.h"
@@ -27,6 +29,7 @@
 #include <QFileInfo>
 #include <QSize>
 #include <QStandardPaths>
+#include <QtEndian>
 #include <QWidget>
 #include <QtTest>
 
@@ -196,6 +199,26 @@ private:
     QString m_path;
     QByteArray m_function;
 };
+
+// Every law of a recorded frame, as stored, read apart from the views through the model's
+// frame reader.
+inline QVector<qint16> storedFrame(FileNode* file, int position)
+{
+    QByteArray frame;
+    {
+        ParamSysLocker locker;
+        frame = file->store()->readBlock(position);
+    }
+    const hmi::model::FrameBlock block = hmi::model::findFrameBlock(frame.constData(), frame.size(), 0);
+    if (!block.isValid())
+        return {};
+    const qint64 count = block.header.points() * block.header.channelCount;
+    if (block.offset + block.header.sampleOffset() + 2 * count > frame.size())
+        return {};
+    QVector<qint16> samples(static_cast<int>(count));
+    qFromLittleEndian<qint16>(frame.constData() + block.offset + block.header.sampleOffset(), count, samples.data());
+    return samples;
+}
 
 inline void setRunState(FileNode* file, int state)
 {
