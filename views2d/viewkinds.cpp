@@ -6,6 +6,7 @@
 #include "views2d/samples/accumulatorstages.h"
 #include "views2d/samples/samplebuffer.h"
 #include "views2d/samples/sourcestage.h"
+#include "views2d/topendviews.h"
 #include "views2d/viewlocker.h"
 #include "views2d/viewworkerthread.h"
 
@@ -135,8 +136,7 @@ public:
 // adds), a decoder of each frame and the composer of the picture's lines.
 QList<StageFactory*> composedStages(NamedStageFactory& decoder)
 {
-    static LineComposerFactory composer;
-    return {&decoder, &composer};
+    return {&decoder, lineComposerFactory()};
 }
 
 QList<StageFactory*> bScanStages()
@@ -174,9 +174,22 @@ constexpr CreatorRow creatorRows[] = {
     {CScanView::typeCode, &makeView<CScanView>},
     {MetalPathScanView::typeCode, &makeView<MetalPathScanView>},
     {AScanView::typeCode, &makeView<AScanView>},
+    {TopView::typeCode, &makeView<TopView>},
+    {EndView::typeCode, &makeView<EndView>},
+    {SliceTopView::typeCode, &makeView<SliceTopView>},
+    {SliceEndView::typeCode, &makeView<SliceEndView>},
+    {LineTopView::typeCode, &makeView<LineTopView>},
+    {LineEndView::typeCode, &makeView<LineEndView>},
+    {LineCScanView::typeCode, &makeView<LineCScanView>},
 };
 
 } // namespace
+
+StageFactory* lineComposerFactory()
+{
+    static LineComposerFactory composer;
+    return &composer;
+}
 
 BufferSizeRule bufferSizeRuleOf(hmi::model::ViewBufferRule rule)
 {
