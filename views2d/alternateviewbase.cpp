@@ -74,6 +74,12 @@ void AlternateViewBase::updateRenderRecord()
     r.fraction = across > 0 ? double(lines) / across : 0.0;
 }
 
+void AlternateViewBase::afterResize()
+{
+    updateRenderRecord();
+    resetLineValues();
+}
+
 void AlternateViewBase::resetLineValues()
 {
     ViewLocker locker(this);

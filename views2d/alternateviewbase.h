@@ -68,6 +68,9 @@ public:
     void resetLineValues();
     const QVector<int>& lineValues() const { return m_lineValues; }
 
+    // A new image size: the render record, then the layout step. Under the view lock.
+    void afterResize() override;
+
 protected:
     // The gated image routine, only with two-byte samples.
     void addDataRoutines(RenderPlan& plan) override;

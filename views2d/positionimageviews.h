@@ -20,8 +20,8 @@ namespace hmi::views2d {
 
 // Follows leaves of the box of the cursor a view follows: the first point's two position
 // leaves (x and z) and its level, with all five also the fourth point's two.
-// A change runs the view's own step (under the view lock), then asks for the picture
-// again, queued: the notice comes under the tree lock. Nothing once the view is released.
+// The notices come queued, outside the tree lock: a change runs the view's own step under
+// the view lock, then asks for the picture again. Nothing once the view is released.
 class BoxFollower : public QObject
 {
     Q_OBJECT

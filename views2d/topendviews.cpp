@@ -6,8 +6,6 @@
 #include "views2d/viewdataexport.h"
 #include "views2d/viewlocker.h"
 
-#include "model/state/viewnode.h"
-#include "param/paramsys.h"
 
 #include <algorithm>
 
@@ -92,19 +90,10 @@ void TopEndView<Code>::fillDecoder(DataLayoutRecord& record, int& lines, int& li
 template <int Code>
 bool TopEndView<Code>::exportToCsv(const QString& fileName)
 {
-    const ViewData data = currentViewData();
-    if (isTopFamily(Code) && displayModeA() == 1) {
-        bool noSecondCursor = true;
-        {
-            hmi::param::ParamSysLocker locker;
-            if (hmi::model::ViewNode* node = viewNode())
-                noSecondCursor = node->secondaryCursor.isPlaceholder();
-        }
-        CsvGateDifferenceExporter exporter(host(), data, noSecondCursor);
-        return saveExport(exporter, fileName);
-    }
+    if (isTopFamily(Code) && displayModeA() == 1)
+        return exportGateDistances(fileName);
     // The top view's amplitudes as the C-scan writes them; the end view's as percentages.
-    CsvAmplitudeExporter exporter(host(), data, !isTopFamily(Code));
+    CsvAmplitudeExporter exporter(host(), currentViewData(), !isTopFamily(Code));
     return saveExport(exporter, fileName);
 }
 

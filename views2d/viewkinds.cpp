@@ -455,20 +455,23 @@ void CScanView::fillDecoder(DataLayoutRecord& record, int& lines, int& lineLengt
     lineLength = lines > 0 ? laws : 0;
 }
 
-bool CScanView::exportToCsv(const QString& fileName)
+bool CataloguedScanImageView::exportGateDistances(const QString& fileName)
 {
-    const ViewData data = currentViewData();
-    if (displayModeA() != 1) {
-        CsvAmplitudeExporter exporter(host(), data, false);
-        return saveExport(exporter, fileName);
-    }
     bool noSecondCursor = true;
     {
         hmi::param::ParamSysLocker locker;
         if (hmi::model::ViewNode* node = viewNode())
             noSecondCursor = node->secondaryCursor.isPlaceholder();
     }
-    CsvGateDifferenceExporter exporter(host(), data, noSecondCursor);
+    CsvGateDifferenceExporter exporter(host(), currentViewData(), noSecondCursor);
+    return saveExport(exporter, fileName);
+}
+
+bool CScanView::exportToCsv(const QString& fileName)
+{
+    if (displayModeA() == 1)
+        return exportGateDistances(fileName);
+    CsvAmplitudeExporter exporter(host(), currentViewData(), false);
     return saveExport(exporter, fileName);
 }
 

@@ -75,6 +75,9 @@ protected:
     // Saves an export of the view's data; when the file could not be written (or the user
     // cancelled), tells the user and answers false.
     static bool saveExport(CsvViewDataExporter& exporter, const QString& fileName);
+    // The depth form of an export: the gates' distance, with the offset unless the view
+    // follows a second cursor. Through saveExport.
+    bool exportGateDistances(const QString& fileName);
 };
 
 // The B-scan: the A-scans of every law of its frames side by side (laws across, time

@@ -127,9 +127,20 @@ private slots:
         HostedView hosted(m_rows.open(runFile("vldata")), 21, QSize(70, 30), orientation);
         auto* view = dynamic_cast<AlternateViewBase*>(hosted.view.get());
         QVERIFY(view);
-        view->resetLineValues();
+        // The view's own resize ran the step, and wrote the render record: the extent
+        // along the lines, their count and the pixels of one line across.
         const int extent = orientedExtent(*view, orientation);
         QVERIFY(extent == 70 || extent == 30);
+        QCOMPARE(view->lineValues(), QVector<int>(extent, 0));
+        const AlternateViewBase::RenderRecord& record = view->renderRecord();
+        const int lines = view->grid().lineCount;
+        QVERIFY(lines > 0);
+        QCOMPARE(record.scaledExtent, 100 - extent);
+        QCOMPARE(record.lineCount, lines);
+        QCOMPARE(record.lineStep, double(extent) / lines);
+        QCOMPARE(record.fraction, double(lines) / extent);
+        QCOMPARE(record.blockLength, 1024);
+        view->resetLineValues();
         QCOMPARE(view->lineValues(), QVector<int>(extent, 0));
         view->image().width = 11;
         view->image().height = 13;
