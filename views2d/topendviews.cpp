@@ -1,5 +1,6 @@
 #include "views2d/topendviews.h"
 
+#include "views2d/axisranges.h"
 #include "views2d/layers/curvelayers.h"
 #include "views2d/layers/imagelayers.h"
 #include "views2d/levelmarker.h"
@@ -36,6 +37,13 @@ constexpr bool isTopFamily(int code)
     return code == 14 || code == 21 || code == 28;
 }
 
+// The columns of the top family span the box's x extent. No range reads the box's z
+// extent yet: the end family's rulers across stay as they are.
+AxisRange secondAxisRangeOf(int code)
+{
+    return isTopFamily(code) ? &cursorPointRangeX : nullptr;
+}
+
 } // namespace
 
 void fillExtractionDecoder(ViewBase& view, DataLayoutRecord& record, int frames, int& lines, int& lineLength)
@@ -56,6 +64,7 @@ TopEndView<Code>::TopEndView(const QString& fileId, const QString& scanId, const
     : CataloguedScanImageView(Code, fileId, scanId, nodeName, extractionStages(3))
     , m_follower(this, [this] { readLevelMarker(*this, m_marker); })
 {
+    setSecondAxisRange(secondAxisRangeOf(Code));
 }
 
 template <int Code>
@@ -106,6 +115,7 @@ template <int Code>
 SliceView<Code>::SliceView(const QString& fileId, const QString& scanId, const QString& nodeName)
     : CursorSliceView(Code, fileId, scanId, nodeName, extractionStages(4))
 {
+    setSecondAxisRange(secondAxisRangeOf(Code));
 }
 
 template <int Code>

@@ -715,6 +715,14 @@ private slots:
         }
         // The box lies on the middle law's sound path: some columns see more than noise.
         QVERIFY(echoes > 0);
+        // Across the positions the top family's rulers span the box's x extent.
+        if (code == TopView::typeCode || code == SliceTopView::typeCode) {
+            QCOMPARE(hosted.view->orientation(), 0);
+            float low = 0.0f;
+            float high = 0.0f;
+            hosted.view->verticalValueRange(low, high);
+            QCOMPARE(qRound(high - low), 12);
+        }
     }
 
     // A B-scan of several frames puts each frame's laws after the previous frame's: frame
