@@ -236,8 +236,9 @@ public:
     // to the chain, then a recompute.
     void requestCursorData();
     // The file's acquisition state 0..3: 1 tells the host data is coming, 2 refreshes.
-    // The file's data-state leaf drives it (onDataStateChanged).
-    void setDataState(int state);
+    // The file's data-state leaf drives it (onDataStateChanged); a kind that keeps data of
+    // its own clears it on its state.
+    virtual void setDataState(int state);
     int dataState() const { return m_dataState; }
     void setInitialising(bool initialising) { m_initialising = initialising; }
     bool isInitialising() const { return m_initialising.load(); }

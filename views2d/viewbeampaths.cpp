@@ -5,6 +5,7 @@
 
 #include "views2d/viewbase.h"
 #include "views2d/layers/beampaths.h"
+#include "views2d/levelmarker.h"
 #include "views2d/viewlocker.h"
 
 #include "base/exception.h"
@@ -42,16 +43,6 @@ hmi::model::CursorMeasurements* viewbeampathsFirstPoint(hmi::model::CursorNode* 
     if (!point)
         throw Exception(QStringLiteral("%1 has no point").arg(cursor->path()), 2);
     return point;
-}
-
-// A level in percent of full screen height as a 16-bit code, rounded half up; held to
-// the codes, no number gives 0.
-qint16 viewbeampathsLevelCode(double percent)
-{
-    const double code = percent * ViewBase::levelPercentScale * ViewBase::levelCodeScale;
-    if (!std::isfinite(code))
-        return 0;
-    return qint16(qRound(qBound<double>(std::numeric_limits<qint16>::min(), code, std::numeric_limits<qint16>::max())));
 }
 
 } // namespace
@@ -111,7 +102,7 @@ void ViewBase::buildExtractionLayout(DataLayoutRecord& record)
         {
             ParamSysLocker locker;
             hmi::model::CursorNode* cursor = boundCursorNode();
-            record.extractionLevel = viewbeampathsLevelCode(viewbeampathsFirstPoint(cursor)->extractionLevel->value());
+            record.extractionLevel = levelCodeOf(viewbeampathsFirstPoint(cursor)->extractionLevel->value());
             record.extractionFlag = cursor->extractionSwitch().value();
             box.x0 = boxPointCoordinate(cursor, 0, 0);
             box.x2 = boxPointCoordinate(cursor, 2, 0);

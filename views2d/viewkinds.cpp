@@ -8,6 +8,7 @@
 #include "views2d/samples/accumulatorstages.h"
 #include "views2d/samples/samplebuffer.h"
 #include "views2d/samples/sourcestage.h"
+#include "views2d/topendviews.h"
 #include "views2d/viewlocker.h"
 #include "views2d/viewworkerthread.h"
 
@@ -137,8 +138,7 @@ public:
 // adds), a decoder of each frame and the composer of the picture's lines.
 QList<StageFactory*> composedStages(NamedStageFactory& decoder)
 {
-    static LineComposerFactory composer;
-    return {&decoder, &composer};
+    return {&decoder, lineComposerFactory()};
 }
 
 QList<StageFactory*> bScanStages()
@@ -180,9 +180,22 @@ constexpr CreatorRow creatorRows[] = {
     {LawAmplitudeViewB::typeCode, &makeView<LawAmplitudeViewB>},
     {LawMetalPathView::typeCode, &makeView<LawMetalPathView>},
     {GeometryViewKind46::typeCode, &makeView<GeometryViewKind46>},
+    {TopView::typeCode, &makeView<TopView>},
+    {EndView::typeCode, &makeView<EndView>},
+    {SliceTopView::typeCode, &makeView<SliceTopView>},
+    {SliceEndView::typeCode, &makeView<SliceEndView>},
+    {LineTopView::typeCode, &makeView<LineTopView>},
+    {LineEndView::typeCode, &makeView<LineEndView>},
+    {LineCScanView::typeCode, &makeView<LineCScanView>},
 };
 
 } // namespace
+
+StageFactory* lineComposerFactory()
+{
+    static LineComposerFactory composer;
+    return &composer;
+}
 
 BufferSizeRule bufferSizeRuleOf(hmi::model::ViewBufferRule rule)
 {
@@ -448,20 +461,23 @@ void CScanView::fillDecoder(DataLayoutRecord& record, int& lines, int& lineLengt
     lineLength = lines > 0 ? laws : 0;
 }
 
-bool CScanView::exportToCsv(const QString& fileName)
+bool CataloguedScanImageView::exportGateDistances(const QString& fileName)
 {
-    const ViewData data = currentViewData();
-    if (displayModeA() != 1) {
-        CsvAmplitudeExporter exporter(host(), data, false);
-        return saveExport(exporter, fileName);
-    }
     bool noSecondCursor = true;
     {
         hmi::param::ParamSysLocker locker;
         if (hmi::model::ViewNode* node = viewNode())
             noSecondCursor = node->secondaryCursor.isPlaceholder();
     }
-    CsvGateDifferenceExporter exporter(host(), data, noSecondCursor);
+    CsvGateDifferenceExporter exporter(host(), currentViewData(), noSecondCursor);
+    return saveExport(exporter, fileName);
+}
+
+bool CScanView::exportToCsv(const QString& fileName)
+{
+    if (displayModeA() == 1)
+        return exportGateDistances(fileName);
+    CsvAmplitudeExporter exporter(host(), currentViewData(), false);
     return saveExport(exporter, fileName);
 }
 

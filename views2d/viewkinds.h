@@ -42,6 +42,10 @@ ViewCreator viewCreatorOf(int typeCode);
 // the view base throws when the file, its lists or the scan are missing.
 ViewBase* createView(int typeCode, const QString& fileId, const QString& scanId, const QString& nodeName);
 
+// The stage that puts the lines of one request side by side in one result, as the scan
+// image kinds compose their pictures (the last of their chains).
+StageFactory* lineComposerFactory();
+
 // A scan image kind built from its catalogue row: type code, flags, axes and rule.
 class CataloguedScanImageView : public ScanImageView
 {
@@ -56,7 +60,10 @@ protected:
     void fillCursorBuffer1(StageRecord& record) override;
     void fillCursorBuffer2(StageRecord& record) override;
     void fillCursorRequest(StageRecord& record) override;
+public:
     virtual QList<qint64> neededFrames() = 0;
+
+protected:
     // The decoder's record on top of the view's data layout; the lines and values per line
     // of the composed result.
     virtual void fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength) = 0;
@@ -68,6 +75,9 @@ protected:
     // Saves an export of the view's data; when the file could not be written (or the user
     // cancelled), tells the user and answers false.
     static bool saveExport(CsvViewDataExporter& exporter, const QString& fileName);
+    // The depth form of an export: the gates' distance, with the offset unless the view
+    // follows a second cursor. Through saveExport.
+    bool exportGateDistances(const QString& fileName);
 };
 
 // The B-scan: the A-scans of every law of its frames side by side (laws across, time

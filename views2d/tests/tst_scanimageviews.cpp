@@ -1,15 +1,18 @@
 // The scan image kinds drawing the sample recording of a sectorial plate: the C-scan gated
 // over the holes' depths peaks where each law's own ray meets a hole, the B-scan puts each
 // hole echo at its law and time of flight, the metal-path scan shows the same A-scans along
-// the positions; the frames each kind asks for, and the pixel layout of the composed lines
+// the positions, the top, end and slice views the strongest sample of each column of their
+// cursor's box; the frames each kind asks for, and the pixel layout of the composed lines
 // on every orientation. The expected places come from the plate's geometry (the generator's
 // parameter table), not from the program's laws. Each picture is saved to GRAB_DIR.
 
 #include "viewtestsupport.h"
 
+#include "views2d/layers/beampaths.h"
 #include "views2d/layers/edgeimages.h"
 #include "views2d/layers/imagelayers.h"
 #include "views2d/samples/sourcestage.h"
+#include "views2d/topendviews.h"
 #include "views2d/viewkinds.h"
 
 #include "base/valuestore.h"
@@ -188,6 +191,40 @@ bool changeValue(hmi::param::Param* leaf)
         if (leaf->setFromVariant(candidate) && leaf->toVariant() != before)
             return true;
     return false;
+}
+
+// The box of the cursor the view follows: 12 mm along x and 8 mm along z around the
+// middle of the middle law's sound path. False when the scan has no sound paths.
+bool placeBox(ViewBase& view)
+{
+    ParamSysLocker locker;
+    auto* values = hmi::model::ScanValuesRecord::of(view.viewNode()->scan());
+    values->pathList().refresh();
+    QVector<PathSegment> paths;
+    if (!sampleAxisSegments(*values, paths) || paths.isEmpty())
+        return false;
+    const PathSegment& middle = paths.at(paths.size() / 2);
+    const QPointF centre = (middle.start + middle.end) / 2.0;
+    hmi::model::CursorNode* cursor = view.boundCursorNode();
+    cursor->pointCount.setCount(3u);
+    const hmi::model::StyleHandle x(hmi::model::StyleKind::XAxis);
+    const hmi::model::StyleHandle z(hmi::model::StyleKind::ZAxis);
+    x.setCoordinate(cursor->point(0), centre.x() - 6.0);
+    z.setCoordinate(cursor->point(0), centre.y() - 4.0);
+    z.setCoordinate(cursor->point(1), centre.y() + 4.0);
+    x.setCoordinate(cursor->point(2), centre.x() + 6.0);
+    return true;
+}
+
+// The strongest magnitude among a frame's samples at the indices of a table; the
+// extreme code -32768 has no magnitude of its own.
+int strongestMagnitude(const QVector<qint16>& frame, const QVector<int>& table)
+{
+    int best = 0;
+    for (int index : table)
+        if (index >= 0 && index < frame.size() && frame[index] != -32768)
+            best = std::max(best, std::abs(int(frame[index])));
+    return best;
 }
 
 QList<qint64> askedFrames(ViewBase& view)
@@ -580,6 +617,10 @@ private slots:
         QTest::newRow("C-scan, second row") << CScanView::typeCode << 5 << 10 << 1 << 10 << 1;
         QTest::newRow("metal path, third row") << MetalPathScanView::typeCode << 12 << 20 << 2 << 20 << 2;
         QTest::newRow("C-scan, row below 0") << CScanView::typeCode << 5 << 10 << -1 << 10 << 0;
+        QTest::newRow("top, third row") << TopView::typeCode << 10 << 10 << 2 << 10 << 2;
+        QTest::newRow("end, second row") << EndView::typeCode << 3 << 12 << 1 << 12 << 1;
+        QTest::newRow("slice top, third row") << SliceTopView::typeCode << 10 << 10 << 2 << 10 << 2;
+        QTest::newRow("slice end") << SliceEndView::typeCode << 0 << 12 << 0 << 12 << 0;
     }
     void neededFrames()
     {
@@ -610,6 +651,58 @@ private slots:
         QCOMPARE(frames.size(), askedCount);
         for (int k = 0; k < askedCount; ++k)
             QCOMPARE(frames[k], qint64(askedFirst + k));
+    }
+
+    // The top and end views and their slices: each line is a shown position of the
+    // cursor's row, each value the strongest sample of the recorded frame inside one column
+    // of the cursor's box (along x for the top family, along z for the end family).
+    void boxProjections_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("top") << TopView::typeCode << 12;
+        QTest::newRow("end") << EndView::typeCode << 8;
+        QTest::newRow("slice top") << SliceTopView::typeCode << 12;
+        QTest::newRow("slice end") << SliceEndView::typeCode << 8;
+    }
+    void boxProjections()
+    {
+        QFETCH(int, code);
+        QFETCH(int, columns);
+        FileNode* file = openFile(runFile("vldata"));
+        const int positions = positionCount();
+        Hosted hosted(file, code, 2 * positions, 48);
+        QVERIFY(hosted.view);
+        QVERIFY(hosted.showWindow(0, positions));
+        QVERIFY(placeBox(*hosted.view));
+        const QVector<qint16> picture = hosted.draw(positions * columns);
+        hosted.saveGrab(QStringLiteral("box-projection-%1").arg(code));
+        QCOMPARE(picture.size(), positions * columns);
+        DataLayoutRecord record;
+        hosted.view->buildExtractionLayout(record);
+        QCOMPARE(record.gateTables.size(), columns);
+        int echoes = 0;
+        const sampledata::PlateSetup setup = plate();
+        for (int k = 0; k < positions; ++k) {
+            const QVector<qint16> frame = storedFrame(file, k);
+            QVERIFY(!frame.isEmpty());
+            for (int c = 0; c < columns; ++c) {
+                const int expected = strongestMagnitude(frame, record.gateTables[c]);
+                QCOMPARE(std::abs(int(picture[k * columns + c])), expected);
+                if (expected > 10 * setup.noise * 32767)
+                    ++echoes;
+            }
+        }
+        // The box lies on the middle law's sound path: some columns see more than noise.
+        QVERIFY(echoes > 0);
+        // Across the positions the top family's rulers span the box's x extent.
+        if (code == TopView::typeCode || code == SliceTopView::typeCode) {
+            QCOMPARE(hosted.view->orientation(), 0);
+            float low = 0.0f;
+            float high = 0.0f;
+            hosted.view->verticalValueRange(low, high);
+            QCOMPARE(qRound(high - low), 12);
+        }
     }
 
     // A B-scan of several frames puts each frame's laws after the previous frame's: frame

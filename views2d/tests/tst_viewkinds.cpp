@@ -127,24 +127,41 @@ private slots:
         QTest::addColumn<int>("secondAxis");
         QTest::addColumn<int>("rule");
         QTest::addColumn<bool>("scanImage");
+        QTest::addColumn<bool>("zooms");
+        QTest::addColumn<QList<int>>("measurements");
         using S = hmi::model::StyleKind;
+        using R = BufferSizeRule;
         QTest::newRow("A-scan") << 1 << true << int(S::MetalPathAxis) << int(S::AmplitudeAxis)
-                                << int(BufferSizeRule::SamplesPerLine) << false;
+                                << int(R::SamplesPerLine) << false << false << QList<int>{3, 6, 7};
         QTest::newRow("B-scan") << 2 << true << int(S::SecondXAxis) << int(S::MetalPathAxis)
-                                << int(BufferSizeRule::FrameSamples) << true;
-        QTest::newRow("C-scan") << 7 << true << int(S::YAxis) << int(S::XAxis) << int(BufferSizeRule::LinesAxis0)
-                                << true;
-        QTest::newRow("metal path") << 8 << true << int(S::YAxis) << int(S::MetalPathAxis)
-                                    << int(BufferSizeRule::SamplesAxis0) << true;
+                                << int(R::FrameSamples) << true << true << QList<int>{3, 7};
+        QTest::newRow("C-scan") << 7 << true << int(S::YAxis) << int(S::XAxis) << int(R::LinesAxis0) << true
+                                << true << QList<int>{7};
+        QTest::newRow("metal path") << 8 << true << int(S::YAxis) << int(S::MetalPathAxis) << int(R::SamplesAxis0)
+                                    << true << true << QList<int>{3, 7};
+        QTest::newRow("top") << 14 << true << int(S::YAxis) << int(S::XAxis) << int(R::ViewLineAxis0) << true
+                             << true << QList<int>{5, 7};
+        QTest::newRow("end") << 16 << true << int(S::YAxis) << int(S::ZAxis) << int(R::ViewLineAxis0) << true
+                             << true << QList<int>{5, 7};
+        QTest::newRow("slice top") << 28 << true << int(S::YAxis) << int(S::XAxis) << int(R::ViewLineCount)
+                                   << true << false << QList<int>{5, 7};
+        QTest::newRow("slice end") << 29 << true << int(S::YAxis) << int(S::ZAxis) << int(R::ViewLineCount)
+                                   << true << false << QList<int>{5, 7};
+        QTest::newRow("line top") << 21 << true << int(S::YAxis) << int(S::XAxis) << int(R::ViewLineByLines)
+                                  << false << false << QList<int>{};
+        QTest::newRow("line end") << 20 << true << int(S::YAxis) << int(S::ZAxis) << int(R::ViewLineByLines)
+                                  << false << false << QList<int>{};
+        QTest::newRow("line C-scan") << 19 << true << int(S::YAxis) << int(S::XAxis) << int(R::ViewLineByLines)
+                                     << false << false << QList<int>{};
         for (int code : {43, 44})
             QTest::addRow("law amplitude %d", code) << code << true << int(S::FocalLawAxis) << int(S::AmplitudeAxis)
-                                                    << int(BufferSizeRule::BytesFromLines) << false;
+                                                    << int(R::BytesFromLines) << false << false << QList<int>{};
         for (int code : {45, 46})
             QTest::addRow("law metal path %d", code) << code << true << int(S::FocalLawAxis) << int(S::MetalPathAxis)
-                                                     << int(BufferSizeRule::BytesFromLines) << false;
-        QTest::newRow("no class") << 3 << false << 0 << 0 << 0 << false;
-        QTest::newRow("class not built") << 14 << false << 0 << 0 << 0 << false;
-        QTest::newRow("beyond the codes") << 47 << false << 0 << 0 << 0 << false;
+                                                     << int(R::BytesFromLines) << false << false << QList<int>{};
+        QTest::newRow("no class") << 3 << false << 0 << 0 << 0 << false << false << QList<int>{};
+        QTest::newRow("class not built") << 17 << false << 0 << 0 << 0 << false << false << QList<int>{};
+        QTest::newRow("beyond the codes") << 47 << false << 0 << 0 << 0 << false << false << QList<int>{};
     }
     void makersByCode()
     {
@@ -162,10 +179,22 @@ private slots:
         QCOMPARE(hosted.view->horizontalStyle().kind(), firstAxis);
         QCOMPARE(hosted.view->verticalStyle().kind(), secondAxis);
         QCOMPARE(int(hosted.view->bufferSizeRule()), rule);
-        // Only the scan image views zoom.
+        // Only the scan image views zoom, and not those that lay out one image per
+        // position.
         QFETCH(bool, scanImage);
-        QCOMPARE(hosted.view->isZoomCapable(), scanImage);
+        QFETCH(bool, zooms);
+        QCOMPARE(hosted.view->isZoomCapable(), zooms);
         QCOMPARE(bool(hosted.scanView()), scanImage);
+        // Every binding is of the view's file and followed cursor, inactive.
+        QFETCH(QList<int>, measurements);
+        const QList<MeasurementBinding> bindings = hosted.view->boundMeasurements();
+        QCOMPARE(bindings.size(), measurements.size());
+        for (int i = 0; i < bindings.size(); ++i) {
+            QCOMPARE(bindings[i].code, measurements[i]);
+            QVERIFY(!bindings[i].active);
+            QCOMPARE(bindings[i].fileId, file->objectName());
+            QCOMPARE(bindings[i].cursorId, hosted.view->boundCursorId());
+        }
         ParamSysLocker locker;
         QCOMPARE(hosted.view->viewNode()->viewType.value(), code);
     }
@@ -440,6 +469,12 @@ private slots:
         QTest::newRow("C-scan depth, no folder") << 7 << 1 << false;
         QTest::newRow("metal path") << 8 << 0 << true;
         QTest::newRow("metal path, no folder") << 8 << 0 << false;
+        QTest::newRow("top") << 14 << 0 << true;
+        QTest::newRow("top, no folder") << 14 << 0 << false;
+        QTest::newRow("top depth") << 14 << 1 << true;
+        QTest::newRow("top depth, no folder") << 14 << 1 << false;
+        QTest::newRow("end") << 16 << 0 << true;
+        QTest::newRow("end depth, no folder") << 16 << 1 << false;
     }
     void exportsTellFailures()
     {

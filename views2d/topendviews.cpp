@@ -1,0 +1,189 @@
+#include "views2d/topendviews.h"
+
+#include "views2d/axisranges.h"
+#include "views2d/layers/curvelayers.h"
+#include "views2d/layers/imagelayers.h"
+#include "views2d/levelmarker.h"
+#include "views2d/viewdataexport.h"
+#include "views2d/viewlocker.h"
+
+
+#include <algorithm>
+
+namespace hmi::views2d {
+
+namespace {
+
+// The kinds' chains: the frames asked for (the lead stage the worker adds), the peak of
+// each column's samples, the composer of the picture's lines. The first stage's code
+// makes the view base size the extent by the kind's group.
+QList<StageFactory*> extractionStages(int firstStageCode)
+{
+    static NamedStageFactory projection(QStringLiteral("ParallelPeakDecoder"), 3);
+    static NamedStageFactory slice(QStringLiteral("ParallelPeakDecoder"), 4);
+    return {firstStageCode == 4 ? &slice : &projection, lineComposerFactory()};
+}
+
+// The line kinds read one frame as a whole.
+QList<StageFactory*> lineSliceStages()
+{
+    static NamedStageFactory decoder(QStringLiteral("FrameDecoder"), 3);
+    return {&decoder};
+}
+
+// The kinds of the top family follow the box along x, those of the end family along z.
+constexpr bool isTopFamily(int code)
+{
+    return code == 14 || code == 21 || code == 28;
+}
+
+// The columns of the top family span the box's x extent. No range reads the box's z
+// extent yet: the end family's rulers across stay as they are.
+AxisRange secondAxisRangeOf(int code)
+{
+    return isTopFamily(code) ? &cursorPointRangeX : nullptr;
+}
+
+} // namespace
+
+void fillExtractionDecoder(ViewBase& view, DataLayoutRecord& record, int frames, int& lines, int& lineLength)
+{
+    record.window = GateSlot();
+    record.maxBeams = quint32(std::max(0, record.lineCount));
+    record.gateTables.clear();
+    view.buildExtractionLayout(record);
+    const int columns = record.gateTables.size();
+    lines = columns > 0 ? frames : 0;
+    lineLength = lines > 0 ? columns : 0;
+}
+
+// --- TopView, EndView -------------------------------------------------------------------------
+
+template <int Code>
+TopEndView<Code>::TopEndView(const QString& fileId, const QString& scanId, const QString& nodeName)
+    : CataloguedScanImageView(Code, fileId, scanId, nodeName, extractionStages(3))
+    , m_follower(this, [this] { readLevelMarker(*this, m_marker); })
+{
+    setSecondAxisRange(secondAxisRangeOf(Code));
+}
+
+template <int Code>
+TopEndView<Code>::~TopEndView()
+{
+    shutdown();
+}
+
+template <int Code>
+void TopEndView<Code>::registerDependencies()
+{
+    ScanImageView::registerDependencies();
+    m_follower.follow(true);
+}
+
+template <int Code>
+void TopEndView<Code>::applyConfiguration()
+{
+    ViewLocker locker(this);
+    ViewBase::applyConfiguration();
+    applyBufferSizeRule();
+    m_lateralRange = QPoint(0, std::max(0, extent() - 1));
+    readLevelMarker(*this, m_marker);
+}
+
+template <int Code>
+void TopEndView<Code>::fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength)
+{
+    fillExtractionDecoder(*this, record, int(neededFrames().size()), lines, lineLength);
+}
+
+template <int Code>
+bool TopEndView<Code>::exportToCsv(const QString& fileName)
+{
+    if (isTopFamily(Code) && displayModeA() == 1)
+        return exportGateDistances(fileName);
+    // The top view's amplitudes as the C-scan writes them; the end view's as percentages.
+    CsvAmplitudeExporter exporter(host(), currentViewData(), !isTopFamily(Code));
+    return saveExport(exporter, fileName);
+}
+
+template class TopEndView<14>;
+template class TopEndView<16>;
+
+// --- SliceTopView, SliceEndView ---------------------------------------------------------------
+
+template <int Code>
+SliceView<Code>::SliceView(const QString& fileId, const QString& scanId, const QString& nodeName)
+    : CursorSliceView(Code, fileId, scanId, nodeName, extractionStages(4))
+{
+    setSecondAxisRange(secondAxisRangeOf(Code));
+}
+
+template <int Code>
+SliceView<Code>::~SliceView()
+{
+    shutdown();
+}
+
+template <int Code>
+RenderLayer SliceView<Code>::secondListRoutine(bool modeOn, int orientation)
+{
+    return modeOn ? PositionImageView::orientationRoutine(orientation) : &followingWindowLayer;
+}
+
+template <int Code>
+void SliceView<Code>::fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength)
+{
+    fillExtractionDecoder(*this, record, int(neededFrames().size()), lines, lineLength);
+}
+
+template <int Code>
+void SliceView<Code>::addFinalRoutines(RenderPlan& plan)
+{
+    QList<RenderLayer> second;
+    if (const RenderLayer routine = secondListRoutine(!isModeBOff(), orientation()))
+        second << routine;
+    plan.secondList = second;
+    m_secondRoutines = second;
+}
+
+template class SliceView<28>;
+template class SliceView<29>;
+
+// --- LineTopView, LineEndView, LineCScanView ---------------------------------------------------
+
+template <int Code>
+LineKindView<Code>::LineKindView(const QString& fileId, const QString& scanId, const QString& nodeName)
+    : LineSliceView(Code, fileId, scanId, nodeName, lineSliceStages(), Code != 19)
+{
+}
+
+template <int Code>
+LineKindView<Code>::~LineKindView()
+{
+    shutdown();
+}
+
+template <int Code>
+void LineKindView<Code>::readDataLayout(DataLayoutRecord& record)
+{
+    LineSliceView::readDataLayout(record);
+    recomputeLayout();
+    if (Code == 19)
+        applyBufferSizeRule();
+    if (Code == 21)
+        callChangeCallback(9);
+}
+
+template <int Code>
+void LineKindView<Code>::registerDependencies()
+{
+    ViewBase::registerDependencies();
+    if (Code != 19)
+        m_follower.follow(true);
+}
+
+template class LineKindView<19>;
+template class LineKindView<20>;
+template class LineKindView<21>;
+
+} // namespace hmi::views2d

@@ -1,0 +1,98 @@
+#pragma once
+// The kinds that project the data onto the plane seen from above (the top family, axes y
+// then x) or from the end of the scan (the end family, axes y then z): each column of the
+// picture is the strongest sample inside the box of the cursor the view follows, along x
+// (top) or z (end), one line per shown position of the cursor's index row.
+//
+//     TopView 14, EndView 16            on ScanImageView: zoom, frame list, CSV export
+//     SliceTopView 28, SliceEndView 29  on CursorSliceView: follow the cursor's first point
+//     LineTopView 21, LineEndView 20, LineCScanView 19   on LineSliceView
+//
+// Each family is one template over the rows of its kinds. GUI thread.
+
+#include "views2d/positionimageviews.h"
+
+namespace hmi::views2d {
+
+// Puts the box extraction of the view's cursor into the record: one gate table per
+// column, no window; the lines are the frames asked for, each of one value per column
+// (none without columns).
+void fillExtractionDecoder(ViewBase& view, DataLayoutRecord& record, int frames, int& lines, int& lineLength);
+
+// TopView (14) and EndView (16).
+template <int Code>
+class TopEndView : public CataloguedScanImageView
+{
+public:
+    static constexpr int typeCode = Code;
+    static constexpr int measurementCodes[2] = {5, 7};
+    TopEndView(const QString& fileId, const QString& scanId, const QString& nodeName);
+    ~TopEndView() override;
+
+    void registerDependencies() override;
+    // The base's, then the buffer rule, the lateral range [0, extent - 1] and the level
+    // marker, under the view lock.
+    void applyConfiguration() override;
+    QList<MeasurementBinding> boundMeasurements() const override { return measurementBindings(measurementCodes); }
+    // The top view: in depth mode (display mode A 1) the gates' distance, else the
+    // amplitudes; the end view: the amplitudes in both modes. A failed save tells the user.
+    bool exportToCsv(const QString& fileName) override;
+    qint16 markerValue() const { return m_marker; }
+    QPoint lateralIndexRange() const { return m_lateralRange; }
+    // The shown positions of the cursor's index row (ScanImageView::cursorRowFrames).
+    QList<qint64> neededFrames() override { return cursorRowFrames(); }
+
+protected:
+    void fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength) override;
+
+private:
+    BoxFollower m_follower;
+    qint16 m_marker = 0;
+    QPoint m_lateralRange;
+};
+using TopView = TopEndView<14>;
+using EndView = TopEndView<16>;
+
+// SliceTopView (28) and SliceEndView (29). The second layout mode on adds the routine
+// that lays the positions out by orientation to the second routine list, off the slice
+// overlay routine.
+template <int Code>
+class SliceView : public CursorSliceView
+{
+public:
+    static constexpr int typeCode = Code;
+    static constexpr int measurementCodes[2] = {5, 7};
+    SliceView(const QString& fileId, const QString& scanId, const QString& nodeName);
+    ~SliceView() override;
+    QList<MeasurementBinding> boundMeasurements() const override { return measurementBindings(measurementCodes); }
+    QList<qint64> neededFrames() override { return cursorRowFrames(); }
+    // The routine of the second list for the layout mode and orientation.
+    static RenderLayer secondListRoutine(bool modeOn, int orientation);
+
+protected:
+    void fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength) override;
+    void addFinalRoutines(RenderPlan& plan) override;
+};
+using SliceTopView = SliceView<28>;
+using SliceEndView = SliceView<29>;
+
+// LineTopView (21), LineEndView (20) and LineCScanView (19).
+template <int Code>
+class LineKindView : public LineSliceView
+{
+public:
+    static constexpr int typeCode = Code;
+    LineKindView(const QString& fileId, const QString& scanId, const QString& nodeName);
+    ~LineKindView() override;
+    // The base's, then the extent of the kind's group; the line top view then tells its
+    // owner (change code 9).
+    void readDataLayout(DataLayoutRecord& record) override;
+    // The base's, then (top and end) the five leaves of the cursor's box: a change asks
+    // for the picture again.
+    void registerDependencies() override;
+};
+using LineTopView = LineKindView<21>;
+using LineEndView = LineKindView<20>;
+using LineCScanView = LineKindView<19>;
+
+} // namespace hmi::views2d
