@@ -1,6 +1,7 @@
 #include "views2d/measurementmapping.h"
 
 #include "views2d/axisranges.h"
+#include "views2d/indexmaps.h"
 #include "views2d/pixelmath_p.h"
 
 #include "base/logger.h"
@@ -113,7 +114,7 @@ bool aScanSampleCoordinate(const MeasurementValues& m, const DataGrid& grid, con
 bool aScanAmplitudeCoordinate(const MeasurementValues& m, const ViewImage& image, int extent, int kept, int& out)
 {
     int code = 0;
-    if (!rounded(m.amplitude * amplitudeCodeScale * amplitudeCodeFactor, code))
+    if (!rounded(m.amplitude * amplitudeCodesPerUnit * amplitudeUnitsFullScale, code))
         return false;
     const int index = quint16(code);
     const int coordinate = index < image.coordMap.size() ? image.coordMap.at(index) : kept;

@@ -153,10 +153,9 @@ bool pixelOfAScanPoint(const MeasurementValues& m, const DataGrid& grid, const V
 bool pixelOfAScanPointTurned(const MeasurementValues& m, const DataGrid& grid, const ViewImage& image,
                              bool withoutExtra, int& x, int& y);
 
-// The A-scan's amplitude codes per display unit: an amplitude a is the code
-// qRound(a x amplitudeCodeScale x amplitudeCodeFactor), as the amplitude axis counts them.
-inline constexpr double amplitudeCodeScale = 128.0;
-inline constexpr double amplitudeCodeFactor = 1.0;
+// The A-scan's amplitude code of a point's amplitude a (in the display unit, whose full
+// scale is the unit factor) is qRound(a x amplitudeCodesPerUnit x amplitudeUnitsFullScale),
+// as the amplitude axis counts its full scale (indexmaps.h).
 
 // --- the tree forms ----------------------------------------------------------------------------
 // Each reads the point (and what its routine reads of the tree) under the tree lock, takes

@@ -296,8 +296,8 @@ private slots:
         QTest::addColumn<double>("amplitude");
         QTest::addColumn<bool>("withoutExtra");
         QTest::addColumn<QPoint>("expected");
-        // indexMap[k] = 3k over 10 entries; offsets 2 and extra 1; code c maps to c / 64,
-        // amplitude a is code 128 a. The image is 40 x 20.
+        // indexMap[k] = 3k over 10 entries; offsets 2 and extra 1; code c maps to c / 640,
+        // amplitude a is code 1280 a (1 is full scale). The image is 40 x 20.
         QTest::newRow("sample and amplitude") << false << 4 << true << 10.0 << false << QPoint(21, 20 - 1);
         QTest::newRow("without the extra offset") << false << 4 << true << 5.0 << true << QPoint(18, 10);
         QTest::newRow("flag clear: sample 0") << false << 4 << false << 5.0 << true << QPoint(6, 10);
@@ -306,7 +306,7 @@ private slots:
         QTest::newRow("below row 0: clamped") << false << 4 << true << -3.0 << true << QPoint(18, 0);
         QTest::newRow("turned") << true << 4 << true << 5.0 << true << QPoint(10, 18);
         QTest::newRow("turned past the map") << true << 20 << true << 5.0 << true << QPoint(10, 19);
-        QTest::newRow("turned, amplitude clamped") << true << 4 << true << 100.0 << true << QPoint(39, 18);
+        QTest::newRow("turned, amplitude clamped") << true << 4 << true << 20.0 << true << QPoint(39, 18);
     }
     void aScanPoint()
     {
@@ -328,7 +328,7 @@ private slots:
             image.indexMap << 3 * k;
         image.coordMap.resize(65536);
         for (int code = -32768; code < 32768; ++code)
-            image.coordMap[quint16(qint16(code))] = code / 64;
+            image.coordMap[quint16(qint16(code))] = code / 640;
         MeasurementValues m;
         m.sample = sample;
         m.sampleFlag = flag;
@@ -353,7 +353,7 @@ private slots:
         MeasurementValues m;
         m.sample = 1;
         m.sampleFlag = true;
-        m.amplitude = 10.0; // code 1280, past the map
+        m.amplitude = 1.0; // code 1280, past the map
         int x = keptX;
         int y = 12;
         QVERIFY(pixelOfAScanPoint(m, grid, image, true, x, y));
