@@ -7,6 +7,7 @@
 #include "views2d/layers/curvelayers.h"
 #include "views2d/layers/imagelayers.h"
 #include "views2d/layers/tracereader.h"
+#include "views2d/measurementmapping.h"
 #include "views2d/pixelconversions.h"
 #include "views2d/samples/samplebuffer.h"
 #include "views2d/viewkinds.h"
@@ -621,6 +622,26 @@ QPoint AScanView::pixelOfTracePoint(int amplitude, int sample) const
             pixel.setY(im.height - pixel.y());
     }
     return pixel;
+}
+
+void AScanView::measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y)
+{
+    measurementToPixel(point, x, y, false);
+}
+
+void AScanView::measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y, bool withoutExtra)
+{
+    ViewLocker locker(this);
+    const ViewImage& im = image();
+    // The amplitude map already rises upwards: only the metal path is mirrored, as the
+    // painter context mirrors it.
+    if (im.orientation == 0 || im.orientation == 1) {
+        if (pixelOfAScanPoint(point, grid(), im, withoutExtra, x, y) && mirrorsX())
+            x = im.width - x;
+    } else if (im.orientation == 2 || im.orientation == 3) {
+        if (pixelOfAScanPointTurned(point, grid(), im, withoutExtra, x, y) && mirrorsY())
+            y = im.height - y;
+    }
 }
 
 bool AScanView::tracePointAtPixel(const QPoint& pixel, int& amplitude, int& sample) const

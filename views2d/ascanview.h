@@ -128,6 +128,11 @@ public:
     // without a trace laid out or for a pixel off the image's range.
     QPoint pixelOfTracePoint(int amplitude, int sample) const;
     bool tracePointAtPixel(const QPoint& pixel, int& amplitude, int& sample) const;
+    // pixelOfAScanPoint (orientations 0 and 1) or pixelOfAScanPointTurned (2 and 3) of a
+    // measured point, mirrored along the metal path as a trace point is; the first form
+    // counts the extra sample offset, the second only when withoutExtra is false.
+    void measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y) override;
+    void measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y, bool withoutExtra);
 
     // The synchronisation search of the newest trace, before the cursors read it.
     void beforeCursorData(const CursorDataRecord& record) override;

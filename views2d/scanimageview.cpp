@@ -238,6 +238,18 @@ QPoint ScanImageView::pixelOfLineValue(int line, int value)
     return QPoint(x, y);
 }
 
+bool ScanImageView::pictureScales(LineScales& scales)
+{
+    const ViewImage& im = image();
+    const int w = im.painter ? frontWidth(im) : std::max(0, im.width);
+    const int h = im.painter ? frontHeight(im) : std::max(0, im.height);
+    const int orientation = im.orientation;
+    if (orientation < 0 || orientation > 3)
+        return false;
+    const bool alongX = orientation < 2;
+    return composedLineScales(m_shapeLines, m_shapeLength, alongX ? w : h, alongX ? h : w, scales);
+}
+
 QList<qint64> ScanImageView::shownFrames(int count) const
 {
     qint64 first = 0;

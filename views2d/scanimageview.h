@@ -14,6 +14,7 @@
 //
 // GUI thread; the tree is read and written under its lock.
 
+#include "views2d/measurementmapping.h"
 #include "views2d/viewbase.h"
 
 #include <QPoint>
@@ -132,6 +133,11 @@ public:
     // scale beyond its edge. Without a shape, or for an orientation outside 0 to 3, (0, 0).
     // Caller holds the view lock.
     QPoint pixelOfLineValue(int line, int value);
+    // The line-grid scales of that layout (measurementmapping.h): the composed lines as
+    // bands across the front image, their values along it, unmirrored; false, scales
+    // untouched, without a shape or for an orientation outside 0 to 3. Caller holds the
+    // view lock.
+    bool pictureScales(LineScales& scales);
     // The frames of the shown window: the first shown position and the count after it,
     // positionsShown by default (none while it is 0). Takes the tree lock.
     QList<qint64> shownFrames(int count = -1) const;

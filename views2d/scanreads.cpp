@@ -5,6 +5,7 @@
 
 #include "views2d/axisranges.h"
 #include "views2d/layers/beampaths.h"
+#include "views2d/measurementmapping.h"
 #include "views2d/pixelconversions.h"
 #include "views2d/pixelmath_p.h"
 
@@ -129,11 +130,10 @@ double scanreadsCursorCoordinate(model::CursorNode* cursor, int point, int axis)
     return leaf->value();
 }
 
-// Lower from point 0 and upper from point upperPoint, both along the axis; both
-// outputs or neither.
-void scanreadsCursorRange(const DataGrid& grid, float& lower, float& upper, int upperPoint, int axis)
+// The coordinate along the axis of point 0 and of point upperPoint of the cursor the
+// grid's view follows; the tree lock is held by the caller.
+ValueInterval scanreadsCursorSpan(const DataGrid& grid, int upperPoint, int axis)
 {
-    hmi::param::ParamSysLocker locker;
     model::FileNode* file = scanreadsFile(grid);
     model::FileWorkerNode* worker = file->worker();
     auto* view = worker && worker->itemsC ? dynamic_cast<model::ViewNode*>(worker->itemsC->tryChild(grid.viewId))
@@ -143,8 +143,17 @@ void scanreadsCursorRange(const DataGrid& grid, float& lower, float& upper, int 
     auto* cursor = dynamic_cast<model::CursorNode*>(view->followedCursor.targetIfSet());
     if (!cursor)
         throw Exception(scanreadsText("The view %1 follows no cursor").arg(grid.viewId), NotFoundError);
-    const float low = float(scanreadsCursorCoordinate(cursor, 0, axis));
-    const float high = float(scanreadsCursorCoordinate(cursor, upperPoint, axis));
+    return ValueInterval{scanreadsCursorCoordinate(cursor, 0, axis), scanreadsCursorCoordinate(cursor, upperPoint, axis)};
+}
+
+// Lower from point 0 and upper from point upperPoint, both along the axis; both
+// outputs or neither.
+void scanreadsCursorRange(const DataGrid& grid, float& lower, float& upper, int upperPoint, int axis)
+{
+    hmi::param::ParamSysLocker locker;
+    const ValueInterval span = scanreadsCursorSpan(grid, upperPoint, axis);
+    const float low = float(span.low);
+    const float high = float(span.high);
     if (finite(low) && finite(high)) {
         lower = low;
         upper = high;
@@ -263,6 +272,12 @@ void cursorPointRangeY(const DataGrid& grid, const ViewImage& /*image*/, float& 
     } catch (const Exception& e) {
         logError(scanreadsText("No cursor range for view %1 of %2: %3").arg(grid.viewId, grid.fileId, e.message()));
     }
+}
+
+ValueInterval followedCursorSpan(const DataGrid& grid, int axis)
+{
+    hmi::param::ParamSysLocker locker;
+    return scanreadsCursorSpan(grid, 3, axis);
 }
 
 void valueSourceRange(const DataGrid& grid, const ViewImage& /*image*/, float& lower, float& upper)

@@ -1113,6 +1113,10 @@ QPoint ViewBase::pixelOfGridPoint(const int& line, const int& sample)
     return pixel;
 }
 
+void ViewBase::measurementToPixel(const hmi::model::CursorMeasurements& /*point*/, int& /*x*/, int& /*y*/)
+{
+}
+
 QString ViewBase::addAngularBoxCursor(int)
 {
     return QString();

@@ -60,6 +60,7 @@ class BoolLeaf;
 }
 
 namespace hmi::model {
+class CursorMeasurements;
 class CursorNode;
 class FileNode;
 class ScanNode;
@@ -434,6 +435,11 @@ public:
     // through the line-grid layout, mirrored as the view is ((0, 0) without that layout).
     // Reads the view's image: call it holding the view lock.
     virtual QPoint pixelOfGridPoint(const int& line, const int& sample);
+    // The pixel of the view's image a measured point lies at, as the view kind places it
+    // (measurementmapping.h: each kind calls the routine of its group); x and y keep what
+    // they held where the kind places no point, as the base does. Takes the view lock and
+    // the tree lock; throws what the point's lookups throw (hmi::Exception).
+    virtual void measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y);
     virtual QString addFreehandCursor(int number) { return m_cursors.addFreehandCursor(number); }
 
     // --- cursors, input, painting and palette ------------------------------------------

@@ -394,6 +394,37 @@ QPoint BScanView::pixelOfGridPoint(const int& line, const int& sample)
     return pixelOfLineValue(line, sample);
 }
 
+void BScanView::measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y)
+{
+    ViewLocker locker(this);
+    LineScales scales;
+    if (!pictureScales(scales))
+        return;
+    // This B-scan lays the laws of a frame across where the routine lays the grid points
+    // of the scan axis: its axis is the law number, one law per step, and the measured
+    // point passed it at its own law, in the middle of the law's cell.
+    MeasurementValues m = readMeasurementValues(point);
+    m.first = m.line + 0.5;
+    m.soundPath = 0.0;
+    DataGrid lawAxis = grid();
+    lawAxis.axisMode = 1;
+    lawAxis.modeFlag = 0;
+    lawAxis.first0 = 0.0;
+    lawAxis.step0 = 1.0;
+    lawAxis.lineAxisPixelOffset = 0;
+    const ViewImage& im = image();
+    int px = x;
+    int py = y;
+    // The routine mirrors as for a picture drawn mirrored; this one is laid out plain and
+    // the painter context mirrors it on the way out, as mirrorPixel does.
+    if (!pixelOfPathScanSample(m, lawAxis, im, scales, px, py)
+        || !mirrorByOrientation(im.orientation, im.width, im.height, px, py))
+        return;
+    mirrorPixel(px, py);
+    x = px;
+    y = py;
+}
+
 void BScanView::verticalValueRange(float& low, float& high)
 {
     ViewLocker locker(this);
@@ -415,6 +446,18 @@ CScanView::~CScanView()
 QList<qint64> CScanView::neededFrames()
 {
     return cursorRowFrames();
+}
+
+void CScanView::measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y)
+{
+    ViewLocker locker(this);
+    // This C-scan shows the laws across the scan axis, where the routine shows the lateral
+    // position over the sector: the sector is the laws' band, [0, N], and the point lies
+    // in the middle of its law's.
+    MeasurementValues m = readMeasurementValues(point);
+    m.first = m.line + 0.5;
+    if (pixelOfSectorScan(m, grid(), image(), ValueInterval{0.0, double(grid().lineCount)}, x, y))
+        mirrorPixel(x, y);
 }
 
 void CScanView::setGate(int first, int end)
@@ -503,6 +546,17 @@ void MetalPathScanView::fillDecoder(DataLayoutRecord& record, int& lines, int& l
     record.maxBeams = quint32(std::max(0, record.lineCount));
     lines = record.lineCount > 0 ? shownFrames().size() : 0;
     lineLength = lines > 0 ? std::max(0, record.stride) : 0;
+}
+
+void MetalPathScanView::measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y)
+{
+    ViewLocker locker(this);
+    LineScales scales;
+    if (!pictureScales(scales))
+        return;
+    // The view takes no position from the scan's length: no length is read.
+    if (pixelOfScanSample(readMeasurementValues(point), grid(), image(), scales, 0.0, x, y))
+        mirrorPixel(x, y);
 }
 
 bool MetalPathScanView::exportToCsv(const QString& fileName)

@@ -102,6 +102,9 @@ public:
     // A law and sample of the window's first frame: the pixel that shows it
     // (pixelOfLineValue); (0, 0) until the view has asked for a picture.
     QPoint pixelOfGridPoint(const int& line, const int& sample) override;
+    // pixelOfPathScanSample over the laws: the point's law and sample in the window's
+    // first frame.
+    void measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y) override;
 
 protected:
     QList<qint64> neededFrames() override;
@@ -124,6 +127,8 @@ public:
     ~CScanView() override;
     QList<MeasurementBinding> boundMeasurements() const override { return measurementBindings(measurementCodes); }
     bool exportToCsv(const QString& fileName) override;
+    // pixelOfSectorScan: the point's position along the scan axis and its law across.
+    void measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y) override;
     // The gate in the views' samples, [first, end), held to the A-scan; an empty one (the
     // default) takes the scan's data window when it is in use, else the whole A-scan.
     // Refreshes the view.
@@ -154,6 +159,8 @@ public:
     ~MetalPathScanView() override;
     QList<MeasurementBinding> boundMeasurements() const override { return measurementBindings(measurementCodes); }
     bool exportToCsv(const QString& fileName) override;
+    // pixelOfScanSample: the point's scan cell across, its sample along.
+    void measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y) override;
 
 protected:
     QList<qint64> neededFrames() override;

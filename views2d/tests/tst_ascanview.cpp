@@ -7,6 +7,7 @@
 #include "viewtestsupport.h"
 
 #include "views2d/ascanview.h"
+#include "views2d/indexmaps.h"
 #include "views2d/viewkinds.h"
 
 #include "base/appmessagebox.h"
@@ -799,6 +800,36 @@ private slots:
         int amplitude = 0;
         int sample = 0;
         QVERIFY(!hosted.ascan()->tracePointAtPixel(QPoint(size.width(), 0), amplitude, sample));
+
+        // A measurement at the highest sample below full scale, with its amplitude in the
+        // display unit (a point's amplitude is not below 0), lies on the trace where the
+        // view shows that sample.
+        const int fullScale = int(amplitudeCodesPerUnit * amplitudeUnitsFullScale);
+        int strongest = -1;
+        for (int i = 0; i < recorded.size(); ++i)
+            if (recorded.at(i) < fullScale && (strongest < 0 || recorded.at(i) > recorded.at(strongest)))
+                strongest = i;
+        QVERIFY(strongest >= 0);
+        hmi::model::CursorMeasurements* point = nullptr;
+        {
+            ParamSysLocker treeLocker(false);
+            point = hosted.view->boundCursorNode()->point(0);
+            point->setPositionFromView(strongest, lawCount() / 2);
+            // The display unit's full scale is 1 here (unit factor 1).
+            const double measured = recorded.at(strongest) / amplitudeCodesPerUnit / amplitudeUnitsFullScale;
+            point->unitScaledValue->setValue(measured);
+            QCOMPARE(point->unitScaledValue->value(), measured);
+            QCOMPARE(point->stepIndex->value(), strongest);
+            QVERIFY(point->hasData->value());
+        }
+        int x = -1;
+        int y = -1;
+        hosted.ascan()->measurementToPixel(*point, x, y, true);
+        const QPoint onTrace = hosted.ascan()->pixelOfTracePoint(recorded.at(strongest), strongest);
+        QVERIFY2((QPoint(x, y) - onTrace).manhattanLength() <= 1,
+                 qPrintable(QStringLiteral("sample %1 at (%2, %3), its trace point at (%4, %5)")
+                                .arg(strongest).arg(x).arg(y).arg(onTrace.x()).arg(onTrace.y())));
+        QVERIFY(greenNear(screen, QPoint(x, y)));
     }
 
     // The envelope starts over with a maximum of zeros and, two-sided, a minimum every

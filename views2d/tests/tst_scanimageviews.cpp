@@ -2,9 +2,10 @@
 // over the holes' depths peaks where each law's own ray meets a hole, the B-scan puts each
 // hole echo at its law and time of flight, the metal-path scan shows the same A-scans along
 // the positions, the top, end and slice views the strongest sample of each column of their
-// cursor's box; the frames each kind asks for, and the pixel layout of the composed lines
-// on every orientation. The expected places come from the plate's geometry (the generator's
-// parameter table), not from the program's laws. Each picture is saved to GRAB_DIR.
+// cursor's box; the frames each kind asks for, the pixel layout of the composed lines on
+// every orientation, and the pixel a measurement at an echo maps to. The expected places
+// come from the plate's geometry (the generator's parameter table), not from the program's
+// laws. Each picture is saved to GRAB_DIR.
 
 #include "viewtestsupport.h"
 
@@ -101,8 +102,8 @@ int positionCount()
 // as a sheet shows it.
 struct Hosted : HostedView
 {
-    Hosted(FileNode* file, int code, int width, int height)
-        : HostedView(file, code, QSize(width, height))
+    Hosted(FileNode* file, int code, int width, int height, int orientation = -1)
+        : HostedView(file, code, QSize(width, height), orientation)
     {
         if (view)
             view->applyPalette(QLatin1String(ViewBase::defaultPaletteName), 0.0, 10000.0, 0.0, true);
@@ -225,6 +226,64 @@ int strongestMagnitude(const QVector<qint16>& frame, const QVector<int>& table)
         if (index >= 0 && index < frame.size() && frame[index] != -32768)
             best = std::max(best, std::abs(int(frame[index])));
     return best;
+}
+
+// The strongest sample of a law's line past the wedge echo (and its pulse's tail), where
+// only the hole echoes remain above the noise.
+int strongestSamplePastWedge(const QVector<qint16>& section, int law)
+{
+    const sampledata::PlateSetup setup = plate();
+    const double wedgeTime =
+        2.0 * setup.wedgeHeight / (setup.wedgeVelocity * std::cos(incidence(setup, lawAngle(setup, law))));
+    int best = -1;
+    int bestMagnitude = -1;
+    for (int s = std::max(0, sampleOfTime(wedgeTime + 1.0)); s < setup.samples; ++s) {
+        const int magnitude = std::abs(int(section[law * setup.samples + s]));
+        if (magnitude > bestMagnitude) {
+            bestMagnitude = magnitude;
+            best = s;
+        }
+    }
+    return best;
+}
+
+// The first point of the cursor a view follows, moved to a law and sample and, given a
+// position, to that position along the scan axis; null when the point did not take them.
+hmi::model::CursorMeasurements* placeMeasurement(ViewBase& view, int law, int sample, double position = qQNaN())
+{
+    ParamSysLocker locker;
+    hmi::model::CursorNode* cursor = view.boundCursorNode();
+    hmi::model::CursorMeasurements* point = cursor ? cursor->point(0) : nullptr;
+    if (!point)
+        return nullptr;
+    point->setPositionFromView(sample, law);
+    if (!std::isnan(position))
+        point->setClampedPosition(qQNaN(), position);
+    const bool taken = point->pathIndex->value() == law && point->stepIndex->value() == sample
+                       && point->hasData->value()
+                       && (std::isnan(position) || std::abs(point->pointY->value() - position) < 1e-9);
+    return taken ? point : nullptr;
+}
+
+// Where the encoder's scan axis puts position k.
+double scanAxisPosition(FileNode* file, int k)
+{
+    ParamSysLocker locker;
+    const hmi::model::EncoderAxisNode* axis = file->config()->encoderSetup()->axis(0);
+    return axis->start()->value() + k * axis->step()->value();
+}
+
+// The composed line and value the picture lays out under a view pixel: the view's pixels
+// are the picture's mirrored as the view mirrors them.
+QPoint laidOutAt(ViewBase& view, int x, int y, int lineLength)
+{
+    ViewLocker locker(&view);
+    view.mirrorPixel(x, y);
+    const ViewImage& image = view.image();
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height || lineLength <= 0)
+        return QPoint(-1, -1);
+    const int index = image.indexMap.value(y * image.width + x, -1);
+    return index < 0 ? QPoint(-1, -1) : QPoint(index / lineLength, index % lineLength);
 }
 
 QList<qint64> askedFrames(ViewBase& view)
@@ -409,6 +468,124 @@ private slots:
             flowTimeoutMs);
         metalPath.saveGrab(QStringLiteral("metalpath-at%1").arg(position));
         QVERIFY2(shown, "the metal-path scan's first line never showed the B-scan's first law");
+    }
+
+    // A measurement at a hole's echo maps onto the pixel that shows the echo, in each
+    // orientation: in the B-scan the echo's law and its sample within one pixel's samples
+    // (the sample lands on its nearest pixel), in the metal-path scan its position in the
+    // window and its sample alike, in the C-scan gated over the holes the law's peak at
+    // its position.
+    void measurementOnTheEcho_data()
+    {
+        QTest::addColumn<int>("orientation");
+        for (int orientation = 0; orientation <= 3; ++orientation)
+            QTest::addRow("orientation %d", orientation) << orientation;
+    }
+    void measurementOnTheEcho()
+    {
+        QFETCH(int, orientation);
+        FileNode* file = openFile(runFile("vldata"));
+        const sampledata::PlateSetup setup = plate();
+        const int laws = lawCount();
+        const int positions = positionCount();
+        // A law off the middle, so that a pixel mirrored across the laws shows another law.
+        const int law = 0;
+        const Crossing c = crossing(law, 1);
+        const int position = int(std::lround(c.position / setup.positionStep));
+        QVERIFY(position >= 0 && position < positions);
+        const bool turned = orientation >= 2;
+        const auto hosted = [&](int code, int lines, int along) {
+            return std::make_unique<Hosted>(file, code, turned ? along : lines, turned ? lines : along, orientation);
+        };
+
+        // Four pixels per law, four samples per pixel.
+        const int samplesPerPixel = 4;
+        const std::unique_ptr<Hosted> bScan = hosted(BScanView::typeCode, 4 * laws, setup.samples / samplesPerPixel);
+        QVERIFY(bScan->view);
+        QCOMPARE(bScan->view->orientation(), orientation);
+        QVERIFY(bScan->showWindow(position, 10));
+        const QVector<qint16> section = storedFrame(file, position);
+        QVERIFY2(bScan->drawUntil(section), "the B-scan never showed the frame at its window's first position");
+        const int echo = strongestSamplePastWedge(section, law);
+        QVERIFY(echo > 0);
+        hmi::model::CursorMeasurements* point = placeMeasurement(*bScan->view, law, echo);
+        QVERIFY2(point, "the B-scan's cursor did not take the echo's law and sample");
+        int x = -1;
+        int y = -1;
+        bScan->view->measurementToPixel(*point, x, y);
+        const QPoint shown = laidOutAt(*bScan->view, x, y, setup.samples);
+        const QString where = QStringLiteral("echo of law %1 at sample %2: pixel (%3, %4) shows law %5, sample %6")
+                                  .arg(law)
+                                  .arg(echo)
+                                  .arg(x)
+                                  .arg(y)
+                                  .arg(shown.x())
+                                  .arg(shown.y());
+        QVERIFY2(shown.x() == law && std::abs(shown.y() - echo) <= samplesPerPixel, qPrintable(where));
+
+        // The metal-path scan of the law, its window three positions before the echo's.
+        const std::unique_ptr<Hosted> metalPath = hosted(MetalPathScanView::typeCode, 40, setup.samples / samplesPerPixel);
+        QVERIFY(metalPath->view);
+        QVERIFY(metalPath->showWindow(position - 3, 10));
+        point = placeMeasurement(*metalPath->view, law, echo, scanAxisPosition(file, position));
+        QVERIFY2(point, "the metal-path scan's cursor did not take the echo's law, sample and position");
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QVector<qint16> lines = metalPath->held();
+                return lines.size() == 10 * setup.samples
+                       && lines.mid(3 * setup.samples, setup.samples) == section.mid(law * setup.samples, setup.samples);
+            },
+            flowTimeoutMs));
+        x = -1;
+        y = -1;
+        metalPath->view->measurementToPixel(*point, x, y);
+        const QPoint metalShown = laidOutAt(*metalPath->view, x, y, setup.samples);
+        const QString metalWhere = QStringLiteral("echo at sample %1, position 3 of the window: pixel (%2, %3) shows "
+                                                  "position %4, sample %5")
+                                       .arg(echo)
+                                       .arg(x)
+                                       .arg(y)
+                                       .arg(metalShown.x())
+                                       .arg(metalShown.y());
+        QVERIFY2(metalShown.x() == 3 && std::abs(metalShown.y() - echo) <= samplesPerPixel, qPrintable(metalWhere));
+
+        // Gated from just before the shallowest hole echo of the law to just after its deepest.
+        const std::unique_ptr<Hosted> cScan = hosted(CScanView::typeCode, 2 * positions, 4 * laws);
+        QVERIFY(cScan->view);
+        QVERIFY(cScan->showWindow(0, positions));
+        double earliest = 1e9;
+        double latest = 0.0;
+        for (int hole = 0; hole < int(setup.holes.size()); ++hole) {
+            earliest = std::min(earliest, crossing(law, hole).time);
+            latest = std::max(latest, crossing(law, hole).time);
+        }
+        static_cast<CScanView*>(cScan->view.get())->setGate(sampleOfTime(earliest - 0.5), sampleOfTime(latest + 0.5));
+        // The peak nearest the crossing, at its position along the scan axis.
+        const QVector<qint16> plan = cScan->draw(positions * laws);
+        QCOMPARE(plan.size(), positions * laws);
+        int peak = position;
+        for (int k = std::max(0, position - 2); k <= std::min(positions - 1, position + 2); ++k)
+            if (std::abs(int(plan[k * laws + law])) > std::abs(int(plan[peak * laws + law])))
+                peak = k;
+        QVERIFY(std::abs(int(plan[peak * laws + law])) > 10 * setup.noise * 32767);
+        point = placeMeasurement(*cScan->view, law, echo, scanAxisPosition(file, peak));
+        QVERIFY2(point, "the C-scan's cursor did not take the echo's law and position");
+        // The cursor's row is the picture's: the same frames again.
+        QVERIFY(cScan->drawUntil(plan));
+        x = -1;
+        y = -1;
+        cScan->view->measurementToPixel(*point, x, y);
+        const QPoint peakShown = laidOutAt(*cScan->view, x, y, laws);
+        const QString peakWhere = QStringLiteral("peak of law %1 at position %2: pixel (%3, %4) shows position %5, law %6")
+                                      .arg(law)
+                                      .arg(peak)
+                                      .arg(x)
+                                      .arg(y)
+                                      .arg(peakShown.x())
+                                      .arg(peakShown.y());
+        QVERIFY2(peakShown == QPoint(peak, law), qPrintable(peakWhere));
+        cScan->saveGrab(QStringLiteral("cscan-measurement-orientation%1").arg(orientation));
+        bScan->saveGrab(QStringLiteral("bscan-measurement-orientation%1").arg(orientation));
     }
 
     // A scroll or a zoom through the view node draws the new window without being asked:
