@@ -69,7 +69,8 @@ BoxCursorBase::BoxCursorBase(int cursorNumber, ViewBase* view, const hmi::model:
 void BoxCursorBase::viewNotification(const QList<SampleBuffer>& buffers, const int& dataKind, const int& unused)
 {
     Q_UNUSED(unused)
-    computeMeasurements(buffers, dataKind);
+    const auto [first, second] = view()->cursors().snapshotFields();
+    computeMeasurements(buffers, dataKind, first, second);
 }
 
 void BoxCursorBase::nameChanged()
@@ -199,7 +200,10 @@ void BoxCursorBase::publish(const BoxPassRecord& record, const BoxPassResult& re
         if (!record.depthData) {
             const qint16 maximum = qint16(int(stats.maximum));
             box->evalAmplitude1.setValue(CursorBase::amplitudePercent(maximum));
+            box->minimumAmplitude.setValue(CursorBase::amplitudePercent(qint16(int(stats.minimum))));
             box->evalAmplitude2.setValue(stats.mean);
+            box->standardDeviation.setValue(stats.stdDev);
+            box->bondingRatio.setValue(stats.ratio);
             double decibels = 0.0;
             // A maximum of 0 has no decibel value: the leaf takes its lowest value.
             if (!amplitudeToDecibels(maximum, context.divisor, context.gain, decibels))

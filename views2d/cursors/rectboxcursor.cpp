@@ -173,10 +173,20 @@ void RectBoxCursor::placeDefault()
         return;
     makeRelative(cursor, x0, y0);
     makeRelative(cursor, x1, y1);
-    cursor->styles.first.setCoordinate(cursor->point(0), std::min(x0, x1));
-    cursor->styles.second.setCoordinate(cursor->point(0), std::min(y0, y1));
-    cursor->styles.first.setCoordinate(cursor->point(3), std::max(x0, x1));
-    cursor->styles.second.setCoordinate(cursor->point(3), std::max(y0, y1));
+    placeCorners(cursor, QPointF(std::min(x0, x1), std::min(y0, y1)), QPointF(std::max(x0, x1), std::max(y0, y1)));
+}
+
+void RectBoxCursor::placeCorners(CursorNode* cursor, const QPointF& first, const QPointF& last)
+{
+    // Opened at point 3: no group move, and the point ordering finds the corners in place.
+    hmi::model::CursorUpdateScope scope(*cursor, 3);
+    const StyleHandle& x = cursor->styles.first;
+    const StyleHandle& y = cursor->styles.second;
+    const QPointF corners[4] = {first, {first.x(), last.y()}, {last.x(), first.y()}, last};
+    for (int i : {0, 3, 1, 2}) {
+        x.setCoordinate(cursor->point(i), corners[i].x());
+        y.setCoordinate(cursor->point(i), corners[i].y());
+    }
 }
 
 void RectBoxCursor::setPositionFromPixel(int, int)
@@ -201,13 +211,16 @@ void RectBoxCursor::setPositionFromPixel(int, int)
                 depth[1] = std::max(depth[1], point[2]);
             }
         }
+        // An axis of another kind keeps its range.
+        double ranges[2][2] = {};
+        int axis = 0;
         for (const StyleHandle* style : {&cursor->styles.first, &cursor->styles.second}) {
             const double* range = style->kind() == 0 ? lateral : style->kind() == 2 ? depth : nullptr;
-            if (!range)
-                continue;
-            style->setCoordinate(cursor->point(0), range[0]);
-            style->setCoordinate(cursor->point(3), range[1]);
+            ranges[axis][0] = range ? range[0] : style->coordinateOf(cursor->point(0));
+            ranges[axis][1] = range ? range[1] : style->coordinateOf(cursor->point(3));
+            ++axis;
         }
+        placeCorners(cursor, QPointF(ranges[0][0], ranges[1][0]), QPointF(ranges[0][1], ranges[1][1]));
         return;
     }
     // An annotation box moves its view's linked crosshair to its maximum.

@@ -8,7 +8,9 @@
 #include "views2d/cursors/rectboxcursor.h"
 
 #include "base/tests/capturestream.h"
+#include "model/config/inspectionnode.h"
 #include "model/config/scannode.h"
+#include "model/document/confignode.h"
 #include "model/state/annotationcursornode.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
@@ -250,26 +252,37 @@ private slots:
     }
 
     // A pass over a snapshot: the tree lock is free while the samples are walked, and the
-    // maximum, its decibels, the mean and the extent reach the node together. A box whose
-    // maximum is 0 gets no infinite decibel value.
+    // maximum, its decibels, the minimum, mean, standard deviation, bonding ratio and the
+    // extent reach the node together. A box whose maximum is 0 gets no infinite decibel
+    // value.
     void measurementReachesTheNode_data()
     {
         QTest::addColumn<int>("peak");
+        QTest::addColumn<int>("floor");
         QTest::addColumn<double>("maximum");
-        QTest::newRow("peak of 16384") << 16384 << 16384 * 100.0 / 32767.0;
-        QTest::newRow("all samples 0") << 0 << 0.0;
+        QTest::newRow("peak of 16384 over 3277") << 16384 << 3277 << 16384 * 100.0 / 32767.0;
+        QTest::newRow("all samples 0") << 0 << 0 << 0.0;
     }
     void measurementReachesTheNode()
     {
         QFETCH(int, peak);
+        QFETCH(int, floor);
         QFETCH(double, maximum);
         BoxFixture fixture(7, StyleKind::XAxis, StyleKind::ZAxis);
         RectBoxCursor* box = fixture.add(true);
         QVERIFY(box);
-        // Forty frames of 64 samples over the view's scan axis, the peak in the middle.
+        constexpr double bondingReference = 30.0;
+        {
+            ParamSysLocker locker(false);
+            fixture.file->config()->inspection()->bondingRatioReference()->setValue(bondingReference);
+        }
+        // Forty frames of 64 samples of the floor over the view's scan axis, the peak in
+        // the middle.
         QList<SampleBuffer> frames;
         for (int f = 0; f < 40; ++f) {
             SampleBuffer frame = SampleBuffer::zeros(64);
+            for (quint32 j = 0; j < 64; ++j)
+                frame.set(j, qint16(floor));
             if (f == 20)
                 frame.set(30, qint16(peak));
             frames.append(frame);
@@ -305,7 +318,105 @@ private slots:
         else
             QCOMPARE(decibels, node->evalAmplitudeDb.minimum());
         // 21 frames (10 to 30) x 41 samples (10 to 50), one of them the peak.
-        QVERIFY(std::abs(node->evalAmplitude2.value() - maximum / (21.0 * 41.0)) < 1e-9);
+        const double n = 21.0 * 41.0;
+        const double low = floor * 100.0 / 32767.0;
+        const double mean = ((n - 1.0) * low + maximum) / n;
+        const double deviation = std::sqrt(((n - 1.0) * (low - mean) * (low - mean) + (maximum - mean) * (maximum - mean)) / n);
+        const double atOrBelow = (low <= bondingReference ? n - 1.0 : 0.0) + (maximum <= bondingReference ? 1.0 : 0.0);
+        QVERIFY(std::abs(node->evalAmplitude2.value() - mean) < 1e-9);
+        for (const hmi::model::AnnotationValueLeaf* value :
+             {static_cast<hmi::model::AnnotationValueLeaf*>(&node->minimumAmplitude),
+              static_cast<hmi::model::AnnotationValueLeaf*>(&node->standardDeviation),
+              static_cast<hmi::model::AnnotationValueLeaf*>(&node->bondingRatio)})
+            QVERIFY2(!value->isUnset(), qPrintable(value->objectName()));
+        QVERIFY(std::abs(node->minimumAmplitude.value() - low) < 1e-9);
+        QVERIFY(std::abs(node->standardDeviation.value() - deviation) < 1e-9);
+        QVERIFY(std::abs(node->bondingRatio.value() - 100.0 * atOrBelow / n) < 1e-9);
+    }
+
+    // A strip view's box hears of the snapshot's two integer fields through its view's
+    // cursor list, and measures only when the first is not 0 and the second at most the
+    // first.
+    void stripViewMeasuresThroughTheList_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<bool>("measured");
+        QTest::newRow("5, 5") << 5 << 5 << true;
+        QTest::newRow("5, 2") << 5 << 2 << true;
+        QTest::newRow("0, 0") << 0 << 0 << false;
+        QTest::newRow("3, 4") << 3 << 4 << false;
+    }
+    void stripViewMeasuresThroughTheList()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(bool, measured);
+        BoxFixture fixture(36, StyleKind::XAxis, StyleKind::ZAxis);
+        RectBoxCursor* box = fixture.add(true);
+        QVERIFY(box);
+        QList<SampleBuffer> frames;
+        for (int f = 0; f < 40; ++f) {
+            SampleBuffer frame = SampleBuffer::zeros(64);
+            frame.set(30, 16384);
+            frames.append(frame);
+        }
+        {
+            ViewLocker locker(fixture.view.get());
+            DataGrid& grid = fixture.view->grid();
+            grid.first0 = 0.0;
+            grid.last0 = 40.0;
+            grid.sampleStart = 0.0f;
+            grid.sampleEnd = 64.0f;
+            grid.samplesPerLine = 64;
+        }
+        setCorner(box, 0, QPointF(10.2, 10.3));
+        setCorner(box, 3, QPointF(30.7, 50.1));
+        fixture.view->cursors().updateCursors();
+        fixture.view->deliverCursorData(CursorDataRecord{frames, first, second});
+
+        ParamSysLocker locker;
+        auto* node = dynamic_cast<AnnotationCursorNode*>(box->node());
+        QVERIFY(node);
+        QCOMPARE(!node->evalAmplitude1.isUnset(), measured);
+        if (measured)
+            QCOMPARE(node->evalAmplitude1.value(), 16384 * 100.0 / 32767.0);
+    }
+
+    // A plain box on a view of lateral and depth axes is placed, as it is added, over the
+    // lateral and the depth extent of the scan's first and last beams: point 0 at the
+    // lower ends, point 3 at the upper ones (neither the group move of point 1 nor the
+    // order of the corners, not yet in place, holds point 0 back).
+    void plainBoxFitsTheData()
+    {
+        BoxFixture fixture;
+        const QString id = fixture.view->cursors().addRectBoxCursor(-1, false);
+        auto* box = qobject_cast<RectBoxCursor*>(fixture.view->cursors().at(fixture.view->cursors().indexOfId(id)));
+        QVERIFY(box);
+        QVector<hmi::model::LawRecord> laws;
+        {
+            ParamSysLocker locker;
+            laws = box->node()->scan()->lawTable().records();
+        }
+        QVERIFY(laws.size() >= 2);
+        const hmi::model::LawRecord& a = laws.first();
+        const hmi::model::LawRecord& b = laws.last();
+        const double left = std::min({a.exitPoint[0], a.endPoint[0], b.exitPoint[0], b.endPoint[0]});
+        const double right = std::max({a.exitPoint[0], a.endPoint[0], b.exitPoint[0], b.endPoint[0]});
+        const double top = std::min({a.exitPoint[2], a.endPoint[2], b.exitPoint[2], b.endPoint[2]});
+        const double bottom = std::max({a.exitPoint[2], a.endPoint[2], b.exitPoint[2], b.endPoint[2]});
+        QVERIFY(right > left && bottom > top);
+        const std::pair<int, QPointF> expected[] = {{0, {left, top}}, {3, {right, bottom}}};
+        for (const auto& [index, at] : expected) {
+            const QPointF c = corner(box, index);
+            QVERIFY2(std::abs(c.x() - at.x()) < 1e-9 && std::abs(c.y() - at.y()) < 1e-9,
+                     qPrintable(QStringLiteral("corner %1 at (%2, %3), not (%4, %5)")
+                                    .arg(index)
+                                    .arg(c.x())
+                                    .arg(c.y())
+                                    .arg(at.x())
+                                    .arg(at.y())));
+        }
     }
 };
 
