@@ -1,5 +1,8 @@
 #include "views2d/cursors/boxcursorbase.h"
 
+#include "views2d/cursors/cursorkinds.h"
+#include "views2d/cursors/cursorlist.h"
+
 #include "views2d/viewbase.h"
 #include "views2d/viewlocker.h"
 
@@ -14,6 +17,7 @@
 #include "param/listparam.h"
 #include "param/paramsys.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -166,8 +170,16 @@ bool BoxCursorBase::readPassRecord(int dataKind, int frameCount, BoxPassRecord& 
 void BoxCursorBase::computeMeasurements(const QList<SampleBuffer>& frames, int dataKind, int snapshotFirst,
                                         int snapshotSecond)
 {
-    if (frames.isEmpty() || isListView(view()->typeCode()))
+    if (frames.isEmpty())
         return;
+    if (isListView(view()->typeCode())) {
+        try {
+            measureMembers();
+        } catch (const Exception& e) {
+            logError(QStringLiteral("Box %1: its member cursors are not read: %2").arg(id(), e.message()));
+        }
+        return;
+    }
     BoxPassRecord record;
     try {
         if (!readPassRecord(dataKind, int(frames.size()), record))
@@ -182,6 +194,43 @@ void BoxCursorBase::computeMeasurements(const QList<SampleBuffer>& frames, int d
         observer();
     const BoxPassResult result = runBoxPass(record, frames);
     publish(record, result, frames);
+}
+
+void BoxCursorBase::measureMembers()
+{
+    ParamSysLocker locker;
+    auto* box = dynamic_cast<AnnotationCursorNode*>(node());
+    if (!box)
+        return;
+    const QRectF rect = boxRect(box).first;
+    QStringList ids;
+    QVector<QPointF> points;
+    const CursorList& list = view()->cursors();
+    for (int i = 0; i < list.count(); ++i) {
+        CursorBase* cursor = list.at(i);
+        CursorNode* member = cursor && cursor->kind() == HyperbolicKind ? cursor->node() : nullptr;
+        if (!member || member->points->elementCount() < 1)
+            continue;
+        const QPointF first(box->styles.first.coordinateOf(member->point(0)),
+                            box->styles.second.coordinateOf(member->point(0)));
+        // Edges included.
+        if (first.x() < rect.left() || first.x() > rect.right() || first.y() < rect.top()
+            || first.y() > rect.bottom())
+            continue;
+        ids << cursor->id();
+        points << first;
+    }
+    box->memberCursorIds.setValue(ids);
+    if (ids.isEmpty())
+        return;
+    box->evalBoxValue.setValue(convexHullArea(points));
+    QPointF low = points.first();
+    QPointF high = points.first();
+    for (const QPointF& p : std::as_const(points)) {
+        low = QPointF(std::min(low.x(), p.x()), std::min(low.y(), p.y()));
+        high = QPointF(std::max(high.x(), p.x()), std::max(high.y(), p.y()));
+    }
+    box->setBoxBounds(low, high);
 }
 
 void BoxCursorBase::publish(const BoxPassRecord& record, const BoxPassResult& result,

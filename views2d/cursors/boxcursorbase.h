@@ -46,6 +46,11 @@ public:
     // The pixels of the corners in the order point 0, point 2, point 1, point 3.
     const std::array<QPoint, 4>& cornerPixels() const { return m_cornerPixels; }
 
+    // List views: the ids of the view's point cursors (kind 9) whose first point lies in
+    // the box become the node's member list, the area of their convex hull its defect-zone
+    // area and their bounding rectangle its bounds; without one the list is cleared.
+    void measureMembers();
+
     // What a pass reads, in one lock scope; false when it cannot run (no node of the box
     // class, no scan, no samples per beam, a circular scan without positions).
     bool readPassRecord(int dataKind, int frameCount, BoxPassRecord& record);

@@ -328,6 +328,23 @@ void RectBoxCursor::draw(QPainter* painter)
             painter->drawLine(x - 1, y, x + 1, y);
             painter->drawLine(x, y - 1, x, y + 1);
         }
+        // The outline through the member cursors' first points, in the list's order.
+        const QStringList members = box ? box->memberCursorIds.value() : QStringList();
+        if (members.size() > 1) {
+            QPolygon polygon;
+            for (const QString& memberId : members) {
+                const CursorBase* member = view()->cursors().at(view()->cursors().indexOfId(memberId));
+                CursorNode* memberNode = member ? member->node() : nullptr;
+                if (!memberNode || memberNode->points->elementCount() < 1)
+                    continue;
+                int x = 0;
+                int y = 0;
+                pixelOf(memberNode->point(0), x, y);
+                polygon << QPoint(x, y);
+            }
+            painter->setPen(QPen(Qt::yellow, width * 2));
+            painter->drawPolygon(polygon);
+        }
     }
     painter->restore();
 }

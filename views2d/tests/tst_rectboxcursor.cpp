@@ -418,6 +418,102 @@ private slots:
                                     .arg(at.y())));
         }
     }
+
+    // A box on a list view gathers the view's point cursors (kind 9) whose first point
+    // lies in it, edges included: their ids, the area of their hull and their bounds; it
+    // outlines them in yellow when there are two or more, and a box with none inside
+    // clears its list.
+    void listViewMembers_data()
+    {
+        QTest::addColumn<QVector<QPointF>>("points");
+        QTest::addColumn<QVector<int>>("members");
+        QTest::newRow("three inside, one outside")
+            << QVector<QPointF>{{35, 35}, {55, 35}, {95, 45}, {35, 55}} << QVector<int>{0, 1, 3};
+        QTest::newRow("one on the edge") << QVector<QPointF>{{60, 40}, {5, 5}} << QVector<int>{0};
+        QTest::newRow("none inside") << QVector<QPointF>{{5, 5}, {95, 60}} << QVector<int>{};
+    }
+    void listViewMembers()
+    {
+        QFETCH(QVector<QPointF>, points);
+        QFETCH(QVector<int>, members);
+        BoxFixture fixture(23, StyleKind::XAxis, StyleKind::ZAxis);
+        RectBoxCursor* box = fixture.add(true);
+        QVERIFY(box);
+        QStringList ids;
+        for (int i = 0; i < points.size(); ++i)
+            ids << fixture.view->cursors().addHyperbolicCursor(-1);
+        QVERIFY(!ids.contains(QString()));
+        fixture.view->cursors().updateCursors();
+        {
+            // The depth first: a lateral position is then found at that depth (the
+            // recording's points lie on its beams, so every point here lies in its fan).
+            ParamSysLocker locker(false);
+            const auto place = [](CursorNode* node, int index, const QPointF& at) {
+                node->styles.second.setCoordinate(node->point(index), at.y());
+                node->styles.first.setCoordinate(node->point(index), at.x());
+            };
+            CursorNode* node = box->node();
+            hmi::model::CursorUpdateScope scope(*node, 3);
+            const QPointF corners[4] = {{30, 30}, {30, 55}, {60, 30}, {60, 55}};
+            for (int i : {0, 3, 1, 2})
+                place(node, i, corners[i]);
+            for (int i = 0; i < points.size(); ++i)
+                place(fixture.view->cursors().at(fixture.view->cursors().indexOfId(ids[i]))->node(), 0, points[i]);
+            // An earlier pass left members that are gone now.
+            dynamic_cast<AnnotationCursorNode*>(node)->memberCursorIds.setValue({QStringLiteral("gone")});
+        }
+        box->computeMeasurements({SampleBuffer::zeros(4)}, 0);
+
+        {
+            ParamSysLocker locker;
+            auto* node = dynamic_cast<AnnotationCursorNode*>(box->node());
+            // The first points as the box reads them (a point may sit a little off where it
+            // was put, on the beam nearest to it).
+            QStringList expectedIds;
+            QVector<QPointF> inside;
+            for (int i : std::as_const(members)) {
+                CursorNode* member = fixture.view->cursors().at(fixture.view->cursors().indexOfId(ids[i]))->node();
+                const QPointF at(node->styles.first.coordinateOf(member->point(0)),
+                                 node->styles.second.coordinateOf(member->point(0)));
+                QVERIFY(std::abs(at.x() - points[i].x()) < 1.0 && std::abs(at.y() - points[i].y()) < 1.0);
+                expectedIds << ids[i];
+                inside << at;
+            }
+            QCOMPARE(node->memberCursorIds.value(), expectedIds);
+            if (!inside.isEmpty()) {
+                // Three points: the hull is their triangle.
+                const double area = inside.size() == 3
+                    ? std::abs((inside[1].x() - inside[0].x()) * (inside[2].y() - inside[0].y())
+                               - (inside[2].x() - inside[0].x()) * (inside[1].y() - inside[0].y())) / 2.0
+                    : 0.0;
+                QVERIFY(std::abs(node->evalBoxValue.value() - area) < 1e-9);
+                double left = inside[0].x(), right = left, top = inside[0].y(), bottom = top;
+                for (const QPointF& p : std::as_const(inside)) {
+                    left = std::min(left, p.x());
+                    right = std::max(right, p.x());
+                    top = std::min(top, p.y());
+                    bottom = std::max(bottom, p.y());
+                }
+                // View type 23 shows data axes 0 and 1.
+                QCOMPARE(node->boundStart0.value(), left);
+                QCOMPARE(node->boundEnd0.value(), right);
+                QCOMPARE(node->boundStart1.value(), top);
+                QCOMPARE(node->boundEnd1.value(), bottom);
+            }
+        }
+
+        QImage image(viewWidth, viewHeight, QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        {
+            QPainter painter(&image);
+            box->draw(&painter);
+        }
+        int yellow = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                yellow += image.pixel(x, y) == QColor(Qt::yellow).rgb() ? 1 : 0;
+        QCOMPARE(yellow > 0, members.size() > 1);
+    }
 };
 
 QTEST_MAIN(tst_RectBoxCursor)
