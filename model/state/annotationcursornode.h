@@ -62,6 +62,10 @@ public:
     // The stored values in the order of the children.
     std::array<AnnotationValueLeaf*, 16> storedValues();
 
+    // A box's first measurement is its first evaluation record (the annotation's texts
+    // read it there).
+    CursorMeasurements* firstMeasurementNode() override { return &evalMeasurements1; }
+
     // Moves the centre point after the point count or corner 0 or 3 changed.
     void dependencyChanged(hmi::param::Param* source) override;
     // Puts the centre point between corners 0 and 3 (at the origin, with the view position

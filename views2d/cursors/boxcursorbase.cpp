@@ -265,42 +265,90 @@ void BoxCursorBase::publish(const BoxPassRecord& record, const BoxPassResult& re
             box->setBoxBounds(QPointF(extent.x0, extent.y0), QPointF(extent.x1, extent.y1));
     }
 
-    // The maximum as the slot's sample: the first slot, the second on depth views.
+    // The maximum as the slot's sample: the first slot, the second on depth views; on
+    // depth views the minimum goes to the third record.
     const bool second = record.depthData;
-    const double value = CursorBase::amplitudePercent(qint16(int(stats.maximum)));
+    SamplePlace place;
+    if (placeOf(record, frames, stats.maxFrame, stats.maxSample, QPointF(stats.maxX, stats.maxY), place)) {
+        // Kept (mode 0) as well as written: the flush at the end of the pass puts a slot's
+        // record where its kept sample stands, and clears it when none was kept.
+        const double value = CursorBase::amplitudePercent(qint16(int(stats.maximum)));
+        if (place.inScanUnits)
+            storeSample(second, true, 0, place.position, place.firstIndex, place.secondIndex, value, 0.0);
+        else
+            storeSample(second, true, 0, place.firstIndex, place.secondIndex, value, 0.0);
+    }
+    // The pass keeps no physical position of the minimum: data kind 0 has no third record.
+    if (record.depthData && record.dataKind != 0
+        && placeOf(record, frames, stats.minFrame, stats.minSample, QPointF(), place)) {
+        ParamSysLocker locker;
+        if (auto* box = dynamic_cast<AnnotationCursorNode*>(node())) {
+            hmi::model::CursorMeasurements& third = box->evalMeasurements3;
+            try {
+                third.setPositionFromView(place.firstIndex, place.secondIndex);
+                third.sizingAmplitude->setValue(CursorBase::amplitudePercent(qint16(int(stats.minimum))));
+            } catch (const Exception& e) {
+                logError(QStringLiteral("Box %1: its minimum is not placed: %2").arg(id(), e.message()));
+            }
+        }
+    }
+    flushSamples();
+}
+
+bool BoxCursorBase::placeOf(const BoxPassRecord& record, const QList<SampleBuffer>& frames, int frame, int sample,
+                            const QPointF& physical, SamplePlace& place) const
+{
+    const PublishContext& context = m_publishContext;
+    place = SamplePlace();
     int frameIndex = 0;
-    if (!wrapFrameIndex(stats.maxFrame, context.frameOffset, context.circular, context.positionCount, frameIndex))
-        return;
-    const int sample = sampleIndexAt(frames.value(stats.maxFrame), stats.maxSample, isStripView(record.viewType));
+    if (!wrapFrameIndex(frame, context.frameOffset, context.circular, context.positionCount, frameIndex))
+        return false;
+    const SampleBuffer buffer = frames.value(frame);
+    const int index = sampleIndexAt(buffer, sample, isStripView(record.viewType));
     switch (record.dataKind) {
     case 0:
-        storeSample(second, true, 1, {{stats.maxX, stats.maxY, 0.0}}, sample, frameIndex, value, 0.0);
-        break;
+        place.inScanUnits = true;
+        place.position = {{physical.x(), physical.y(), 0.0}};
+        place.firstIndex = index;
+        place.secondIndex = frameIndex;
+        return true;
     case 1: {
-        const quint32 count = frames.value(stats.maxFrame).count();
-        const int scaled = count > 0 ? int(qint64(sample) * record.samplesPerBeam / qint64(count)) : sample;
-        storeSample(second, true, 1, scaled, frameIndex, value, 0.0);
-        break;
+        const quint32 count = buffer.count();
+        place.firstIndex = count > 0 ? int(qint64(index) * record.samplesPerBeam / qint64(count)) : index;
+        place.secondIndex = frameIndex;
+        return true;
     }
     case 3: {
         int v = 0;
-        if (indexTableEntry(frames.value(stats.maxFrame), 0, stats.maxSample, v))
-            storeSample(second, true, 1, v % record.samplesPerBeam, v / record.samplesPerBeam, value, 0.0);
-        break;
+        if (!indexTableEntry(buffer, 0, sample, v))
+            return false;
+        place.firstIndex = v % record.samplesPerBeam;
+        place.secondIndex = v / record.samplesPerBeam;
+        return true;
     }
     case 4: {
         int t1 = 0;
         int t2 = 0;
         int t3 = 0;
-        const SampleBuffer frame = frames.value(stats.maxFrame);
-        if (indexTableEntry(frame, 0, stats.maxSample, t1) && indexTableEntry(frame, 1, stats.maxSample, t2)
-            && indexTableEntry(frame, 2, stats.maxSample, t3))
-            storeSample(second, true, 1, t3 - t2, t1, value, 0.0);
-        break;
+        if (!indexTableEntry(buffer, 0, sample, t1) || !indexTableEntry(buffer, 1, sample, t2)
+            || !indexTableEntry(buffer, 2, sample, t3))
+            return false;
+        place.firstIndex = t3 - t2;
+        place.secondIndex = t1;
+        return true;
     }
-    default: return;
+    default: return false;
     }
-    flushSamples();
+}
+
+hmi::model::CursorMeasurements* BoxCursorBase::slotRecord(CursorNode* cursor, bool second) const
+{
+    // A box's first and second records are its node's first two evaluation records.
+    if (second) {
+        if (auto* box = dynamic_cast<AnnotationCursorNode*>(cursor))
+            return &box->evalMeasurements2;
+    }
+    return CursorBase::slotRecord(cursor, second);
 }
 
 } // namespace hmi::views2d

@@ -63,6 +63,8 @@ public:
     static void setPassObserver(PassObserver observer);
 
 protected:
+    hmi::model::CursorMeasurements* slotRecord(hmi::model::CursorNode* cursor, bool second) const override;
+
     std::array<QPoint, 4> m_cornerPixels{};
 
 private:
@@ -76,6 +78,19 @@ private:
         double gain = 0.0;
     };
     PublishContext m_publishContext;
+
+    // Where a found sample is stored, by the view's data kind.
+    struct SamplePlace
+    {
+        bool inScanUnits = false;
+        std::array<double, 3> position{};
+        int firstIndex = 0;
+        int secondIndex = 0;
+    };
+    // The place of frame's sample (its physical position for data kind 0); false when
+    // the frame's index tables do not hold it or a circular scan has no positions.
+    bool placeOf(const BoxPassRecord& record, const QList<SampleBuffer>& frames, int frame, int sample,
+                 const QPointF& physical, SamplePlace& place) const;
 };
 
 } // namespace hmi::views2d

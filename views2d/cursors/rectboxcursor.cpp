@@ -229,7 +229,9 @@ void RectBoxCursor::setPositionFromPixel(int, int)
     CursorNode* target = crosshair ? crosshair->node() : nullptr;
     if (!target || target->points->elementCount() == 0)
         return;
-    hmi::model::CursorMeasurements* maximum = box.firstMeasurementNode();
+    // The maximum is the second record on depth views.
+    hmi::model::CursorMeasurements* maximum =
+        view()->isDepthData() ? &box.evalMeasurements2 : box.firstMeasurementNode();
     target->styles.second.setCoordinate(target->point(0), box.styles.second.coordinateOf(maximum));
     target->styles.first.setCoordinate(target->point(0), box.styles.first.coordinateOf(maximum));
 }
@@ -317,7 +319,9 @@ void RectBoxCursor::draw(QPainter* painter)
     {
         ParamSysLocker locker;
         auto* box = dynamic_cast<hmi::model::AnnotationCursorNode*>(node());
-        hmi::model::CursorMeasurements* maximum = box ? box->firstMeasurementNode() : nullptr;
+        // The maximum's cross; on depth views the minimum's (the third record).
+        hmi::model::CursorMeasurements* maximum =
+            !box ? nullptr : view()->isDepthData() ? &box->evalMeasurements3 : box->firstMeasurementNode();
         if (maximum && maximum->isValid()) {
             int x = 0;
             int y = 0;

@@ -24,6 +24,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <numeric>
 
 using namespace viewtest;
 using hmi::model::AnnotationCursorNode;
@@ -332,6 +333,61 @@ private slots:
         QVERIFY(std::abs(node->minimumAmplitude.value() - low) < 1e-9);
         QVERIFY(std::abs(node->standardDeviation.value() - deviation) < 1e-9);
         QVERIFY(std::abs(node->bondingRatio.value() - 100.0 * atOrBelow / n) < 1e-9);
+    }
+
+    // On a depth view the box's second record takes the deepest sample inside it and the
+    // third the shallowest (the first frame's, as an earlier equal minimum stays; the last
+    // frame's, as a later equal maximum wins).
+    void depthViewRecords()
+    {
+        BoxFixture fixture(7, StyleKind::XAxis, StyleKind::ZAxis);
+        fixture.view->setDepthData(true);
+        RectBoxCursor* box = fixture.add(true);
+        QVERIFY(box);
+        // Sample j of every frame lies at index j of its beam: deeper down the frame.
+        QVector<int> indexes(64);
+        std::iota(indexes.begin(), indexes.end(), 0);
+        QList<SampleBuffer> frames;
+        for (int f = 0; f < 40; ++f) {
+            SampleBuffer frame = SampleBuffer::zeros(64);
+            for (quint32 j = 0; j < 64; ++j)
+                frame.set(j, 1000);
+            frame.sideForWrite(SampleBuffer::FirstSide) = indexes;
+            frames.append(frame);
+        }
+        {
+            ViewLocker locker(fixture.view.get());
+            DataGrid& grid = fixture.view->grid();
+            grid.first0 = 0.0;
+            grid.last0 = 40.0;
+            grid.sampleStart = 0.0f;
+            grid.sampleEnd = 64.0f;
+            grid.samplesPerLine = 64;
+        }
+        setCorner(box, 0, QPointF(10.2, 10.3));
+        setCorner(box, 3, QPointF(30.7, 50.1));
+        fixture.view->cursors().updateCursors();
+        box->computeMeasurements(frames, 3);
+
+        ParamSysLocker locker;
+        auto* node = dynamic_cast<AnnotationCursorNode*>(box->node());
+        QVERIFY(node);
+        QVERIFY(node->evalMeasurements2.validFlag());
+        QVERIFY(node->evalMeasurements3.validFlag());
+        // The two records stand where points placed at the same indexes stand.
+        const auto placedAt = [node](int first, int second) {
+            node->evalMeasurements1.setPositionFromView(first, second);
+            return node->evalMeasurements1.position();
+        };
+        const hmi::model::PointPosition deepest = node->evalMeasurements2.position();
+        const hmi::model::PointPosition shallowest = node->evalMeasurements3.position();
+        const hmi::model::PointPosition at50 = placedAt(50, 0);
+        QCOMPARE(deepest.index0, at50.index0);
+        QCOMPARE(deepest.index1, at50.index1);
+        const hmi::model::PointPosition at10 = placedAt(10, 0);
+        QCOMPARE(shallowest.index0, at10.index0);
+        QCOMPARE(shallowest.index1, at10.index1);
+        QVERIFY(deepest.index0 != shallowest.index0 || deepest.index1 != shallowest.index1);
     }
 
     // A strip view's box hears of the snapshot's two integer fields through its view's
