@@ -49,6 +49,22 @@ void verticalRange(const DataGrid&, const ViewImage&, float& lower, float& upper
     upper = float(viewHeight);
 }
 
+QPointF corner(RectBoxCursor* box, int index)
+{
+    ParamSysLocker locker;
+    CursorNode* node = box->node();
+    return QPointF(node->styles.first.coordinateOf(node->point(index)),
+                   node->styles.second.coordinateOf(node->point(index)));
+}
+
+void setCorner(RectBoxCursor* box, int index, QPointF value)
+{
+    ParamSysLocker locker(false);
+    CursorNode* node = box->node();
+    node->styles.first.setCoordinate(node->point(index), value.x());
+    node->styles.second.setCoordinate(node->point(index), value.y());
+}
+
 struct BoxFixture
 {
     explicit BoxFixture(int typeCode = 2, StyleKind horizontal = StyleKind::XAxis,
@@ -71,25 +87,27 @@ struct BoxFixture
         return qobject_cast<RectBoxCursor*>(view->cursors().at(view->cursors().indexOfId(id)));
     }
 
+    // The view's scan axis holds 40 frames of 64 samples; the box covers frames 10 to 30
+    // and samples 10 to 50 of them.
+    void spanFrames(RectBoxCursor* box)
+    {
+        {
+            ViewLocker locker(view.get());
+            DataGrid& grid = view->grid();
+            grid.first0 = 0.0;
+            grid.last0 = 40.0;
+            grid.sampleStart = 0.0f;
+            grid.sampleEnd = 64.0f;
+            grid.samplesPerLine = 64;
+        }
+        setCorner(box, 0, QPointF(10.2, 10.3));
+        setCorner(box, 3, QPointF(30.7, 50.1));
+        view->cursors().updateCursors();
+    }
+
     FileNode* file;
     std::unique_ptr<TestView> view;
 };
-
-QPointF corner(RectBoxCursor* box, int index)
-{
-    ParamSysLocker locker;
-    CursorNode* node = box->node();
-    return QPointF(node->styles.first.coordinateOf(node->point(index)),
-                   node->styles.second.coordinateOf(node->point(index)));
-}
-
-void setCorner(RectBoxCursor* box, int index, QPointF value)
-{
-    ParamSysLocker locker(false);
-    CursorNode* node = box->node();
-    node->styles.first.setCoordinate(node->point(index), value.x());
-    node->styles.second.setCoordinate(node->point(index), value.y());
-}
 
 bool lockHeldDuringWalk = false;
 int walks = 0;
@@ -288,18 +306,7 @@ private slots:
                 frame.set(30, qint16(peak));
             frames.append(frame);
         }
-        {
-            ViewLocker locker(fixture.view.get());
-            DataGrid& grid = fixture.view->grid();
-            grid.first0 = 0.0;
-            grid.last0 = 40.0;
-            grid.sampleStart = 0.0f;
-            grid.sampleEnd = 64.0f;
-            grid.samplesPerLine = 64;
-        }
-        setCorner(box, 0, QPointF(10.2, 10.3));
-        setCorner(box, 3, QPointF(30.7, 50.1));
-        fixture.view->cursors().updateCursors();
+        fixture.spanFrames(box);
         lockHeldDuringWalk = false;
         walks = 0;
         BoxCursorBase::setPassObserver(&watchWalk);
@@ -355,18 +362,7 @@ private slots:
             frame.sideForWrite(SampleBuffer::FirstSide) = indexes;
             frames.append(frame);
         }
-        {
-            ViewLocker locker(fixture.view.get());
-            DataGrid& grid = fixture.view->grid();
-            grid.first0 = 0.0;
-            grid.last0 = 40.0;
-            grid.sampleStart = 0.0f;
-            grid.sampleEnd = 64.0f;
-            grid.samplesPerLine = 64;
-        }
-        setCorner(box, 0, QPointF(10.2, 10.3));
-        setCorner(box, 3, QPointF(30.7, 50.1));
-        fixture.view->cursors().updateCursors();
+        fixture.spanFrames(box);
         box->computeMeasurements(frames, 3);
 
         ParamSysLocker locker;
@@ -417,18 +413,7 @@ private slots:
             frame.set(30, 16384);
             frames.append(frame);
         }
-        {
-            ViewLocker locker(fixture.view.get());
-            DataGrid& grid = fixture.view->grid();
-            grid.first0 = 0.0;
-            grid.last0 = 40.0;
-            grid.sampleStart = 0.0f;
-            grid.sampleEnd = 64.0f;
-            grid.samplesPerLine = 64;
-        }
-        setCorner(box, 0, QPointF(10.2, 10.3));
-        setCorner(box, 3, QPointF(30.7, 50.1));
-        fixture.view->cursors().updateCursors();
+        fixture.spanFrames(box);
         fixture.view->deliverCursorData(CursorDataRecord{frames, first, second});
 
         ParamSysLocker locker;
