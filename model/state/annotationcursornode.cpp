@@ -38,6 +38,10 @@ AnnotationCursorNode::AnnotationCursorNode(Param* parent, const QString& name, i
     , boundEnd2(this, QStringLiteral("boundEnd2"))
     , horizontalAxis(this, QStringLiteral("horizontalAxis"), 0)
     , verticalAxis(this, QStringLiteral("verticalAxis"), 1)
+    , minimumAmplitude(this, QStringLiteral("minimumAmplitude"))
+    , standardDeviation(this, QStringLiteral("standardDeviation"))
+    , bondingRatio(this, QStringLiteral("bondingRatio"))
+    , memberCursorIds(this, QStringLiteral("memberCursorIds"))
 {
     ParamSysLocker locker;
     // The amplitudes are figured from the points as they stand. (The box's record is
@@ -45,6 +49,11 @@ AnnotationCursorNode::AnnotationCursorNode(Param* parent, const QString& name, i
     for (Param* value : {static_cast<Param*>(&evalAmplitude1), static_cast<Param*>(&evalAmplitudeDb),
                          static_cast<Param*>(&evalAmplitude2)})
         value->addDependency(&pointCount);
+    // A node read from a version-1 file has had no such values: they stay unset.
+    for (AnnotationValueLeaf* value : {static_cast<AnnotationValueLeaf*>(&minimumAmplitude),
+                                       static_cast<AnnotationValueLeaf*>(&standardDeviation),
+                                       static_cast<AnnotationValueLeaf*>(&bondingRatio)})
+        value->markUnset();
     // The area is taken in the plane of the view's axes.
     planeArea.addSource(&horizontalAxis);
     planeArea.addSource(&verticalAxis);
@@ -85,11 +94,11 @@ bool AnnotationCursorNode::coversAxis(int axis) const
     return horizontalAxis.value() == axis || verticalAxis.value() == axis;
 }
 
-std::array<AnnotationValueLeaf*, 13> AnnotationCursorNode::storedValues()
+std::array<AnnotationValueLeaf*, 16> AnnotationCursorNode::storedValues()
 {
-    return {&evalAmplitude1, &evalAmplitudeDb, &evalAmplitude2, &evalPosition0, &evalPosition1,
-            &evalPosition2,  &evalBoxValue,    &boundStart0,    &boundEnd0,     &boundStart1,
-            &boundEnd1,      &boundStart2,     &boundEnd2};
+    return {&evalAmplitude1, &evalAmplitudeDb,  &evalAmplitude2, &evalPosition0, &evalPosition1,   &evalPosition2,
+            &evalBoxValue,   &boundStart0,      &boundEnd0,      &boundStart1,   &boundEnd1,       &boundStart2,
+            &boundEnd2,      &minimumAmplitude, &standardDeviation, &bondingRatio};
 }
 
 void AnnotationCursorNode::invalidateEvaluation()

@@ -28,7 +28,9 @@ class AnnotationCursorNode : public ModelNode<AnnotationCursorNode, CursorNode>
 {
 public:
     static constexpr char storedClassName[] = "model::AnnotationCursorNode";
-    static constexpr int storedVersion = 1;
+    // Version 2 added the minimum, the standard deviation, the bonding ratio and the
+    // member cursors; a version-1 node reads with them unset and no members.
+    static constexpr int storedVersion = 2;
     // Where the centre point stands between corner 0 (0) and corner 3 (1), on every axis.
     static constexpr double centreFraction = 0.5;
 
@@ -58,7 +60,11 @@ public:
     const AnnotationValueLeaf* boundStart(int axis) const;
     const AnnotationValueLeaf* boundEnd(int axis) const;
     // The stored values in the order of the children.
-    std::array<AnnotationValueLeaf*, 13> storedValues();
+    std::array<AnnotationValueLeaf*, 16> storedValues();
+
+    // A box's first measurement is its first evaluation record (the annotation's texts
+    // read it there).
+    CursorMeasurements* firstMeasurementNode() override { return &evalMeasurements1; }
 
     // Moves the centre point after the point count or corner 0 or 3 changed.
     void dependencyChanged(hmi::param::Param* source) override;
@@ -90,6 +96,12 @@ public:
     annotationvalue::Bounds2 boundEnd2;
     annotationvalue::HorizontalAxis horizontalAxis;
     annotationvalue::VerticalAxis verticalAxis;
+    annotationvalue::MinimumAmplitude minimumAmplitude;
+    annotationvalue::StandardDeviation standardDeviation;
+    annotationvalue::BondingRatio bondingRatio;
+    // The ids of the point cursors a box on a list view encloses, in the order they were
+    // found (the outline through them follows it).
+    hmi::param::TextListLeaf memberCursorIds;
 
 private:
     void attachCentreCorners();

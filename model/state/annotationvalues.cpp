@@ -100,6 +100,18 @@ constexpr Row annotationValueRows[] = {
         .label(QT_TRANSLATE_NOOP("AnnotationCursorNode::VerticalAxis", "Vertical axis"))
         .infoText(QT_TRANSLATE_NOOP("AnnotationCursorNode::VerticalAxis",
                                     "The data axis the box's view shows vertically.")),
+    annotationAmplitudeRow("AnnotationCursorNode::MinimumAmplitude")
+        .label(QT_TRANSLATE_NOOP("AnnotationCursorNode::MinimumAmplitude", "Minimum amplitude"))
+        .infoText(QT_TRANSLATE_NOOP("AnnotationCursorNode::MinimumAmplitude",
+                                    "The smallest amplitude inside the box at its last evaluation.")),
+    annotationAmplitudeRow("AnnotationCursorNode::StandardDeviation")
+        .label(QT_TRANSLATE_NOOP("AnnotationCursorNode::StandardDeviation", "Standard deviation"))
+        .infoText(QT_TRANSLATE_NOOP("AnnotationCursorNode::StandardDeviation",
+                                    "The standard deviation of the amplitudes inside the box.")),
+    annotationAmplitudeRow("AnnotationCursorNode::BondingRatio")
+        .label(QT_TRANSLATE_NOOP("AnnotationCursorNode::BondingRatio", "Bonding ratio"))
+        .infoText(QT_TRANSLATE_NOOP("AnnotationCursorNode::BondingRatio",
+                                    "The share of the samples inside the box at or below the bonding reference.")),
 };
 static_assert(std::size(annotationValueRows) == AnnotationValueDefinitions::RowCount);
 

@@ -121,7 +121,8 @@ private:
 
 // X(Name, Base), in the order of the table's rows: the three extents, the area, the seven
 // stored values of the evaluation, the bounds (one class per axis for the start and the
-// end) and the two view axes.
+// end), the two view axes, and the box's further statistics (minimum, standard deviation,
+// bonding ratio; added with the node's second version).
 #define VORLAN_ANNOTATION_VALUE_DEFINITIONS(X)                                                                         \
     X(ExtentAxis0, AnnotationExtentLeaf)                                                                               \
     X(ExtentAxis1, AnnotationExtentLeaf)                                                                               \
@@ -138,7 +139,10 @@ private:
     X(Bounds1, AnnotationValueLeaf)                                                                                    \
     X(Bounds2, AnnotationValueLeaf)                                                                                    \
     X(HorizontalAxis, AnnotationAxisLeaf)                                                                              \
-    X(VerticalAxis, AnnotationAxisLeaf)
+    X(VerticalAxis, AnnotationAxisLeaf)                                                                                \
+    X(MinimumAmplitude, AnnotationValueLeaf)                                                                           \
+    X(StandardDeviation, AnnotationValueLeaf)                                                                          \
+    X(BondingRatio, AnnotationValueLeaf)
 
 struct AnnotationValueDefinitions
 {

@@ -80,7 +80,8 @@ class AnnotationEntryNode : public ModelNode<AnnotationEntryNode, AnnotationCurs
 {
 public:
     static constexpr char storedClassName[] = "model::AnnotationEntryNode";
-    static constexpr int storedVersion = 1;
+    // Follows the annotation node's version: version 2 holds its further statistics.
+    static constexpr int storedVersion = AnnotationCursorNode::storedVersion;
     // The user texts are named userText, userText2, userText3, ...
     static constexpr char userTextBaseName[] = "userText";
     static constexpr int userTextCount = 4;

@@ -1,5 +1,8 @@
 #include "views2d/cursors/boxcursorbase.h"
 
+#include "views2d/cursors/cursorkinds.h"
+#include "views2d/cursors/cursorlist.h"
+
 #include "views2d/viewbase.h"
 #include "views2d/viewlocker.h"
 
@@ -14,6 +17,7 @@
 #include "param/listparam.h"
 #include "param/paramsys.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -69,7 +73,8 @@ BoxCursorBase::BoxCursorBase(int cursorNumber, ViewBase* view, const hmi::model:
 void BoxCursorBase::viewNotification(const QList<SampleBuffer>& buffers, const int& dataKind, const int& unused)
 {
     Q_UNUSED(unused)
-    computeMeasurements(buffers, dataKind);
+    const auto [first, second] = view()->cursors().snapshotFields();
+    computeMeasurements(buffers, dataKind, first, second);
 }
 
 void BoxCursorBase::nameChanged()
@@ -165,8 +170,16 @@ bool BoxCursorBase::readPassRecord(int dataKind, int frameCount, BoxPassRecord& 
 void BoxCursorBase::computeMeasurements(const QList<SampleBuffer>& frames, int dataKind, int snapshotFirst,
                                         int snapshotSecond)
 {
-    if (frames.isEmpty() || isListView(view()->typeCode()))
+    if (frames.isEmpty())
         return;
+    if (isListView(view()->typeCode())) {
+        try {
+            measureMembers();
+        } catch (const Exception& e) {
+            logError(QStringLiteral("Box %1: its member cursors are not read: %2").arg(id(), e.message()));
+        }
+        return;
+    }
     BoxPassRecord record;
     try {
         if (!readPassRecord(dataKind, int(frames.size()), record))
@@ -181,6 +194,43 @@ void BoxCursorBase::computeMeasurements(const QList<SampleBuffer>& frames, int d
         observer();
     const BoxPassResult result = runBoxPass(record, frames);
     publish(record, result, frames);
+}
+
+void BoxCursorBase::measureMembers()
+{
+    ParamSysLocker locker;
+    auto* box = dynamic_cast<AnnotationCursorNode*>(node());
+    if (!box)
+        return;
+    const QRectF rect = boxRect(box).first;
+    QStringList ids;
+    QVector<QPointF> points;
+    const CursorList& list = view()->cursors();
+    for (int i = 0; i < list.count(); ++i) {
+        CursorBase* cursor = list.at(i);
+        CursorNode* member = cursor && cursor->kind() == HyperbolicKind ? cursor->node() : nullptr;
+        if (!member || member->points->elementCount() < 1)
+            continue;
+        const QPointF first(box->styles.first.coordinateOf(member->point(0)),
+                            box->styles.second.coordinateOf(member->point(0)));
+        // Edges included.
+        if (first.x() < rect.left() || first.x() > rect.right() || first.y() < rect.top()
+            || first.y() > rect.bottom())
+            continue;
+        ids << cursor->id();
+        points << first;
+    }
+    box->memberCursorIds.setValue(ids);
+    if (ids.isEmpty())
+        return;
+    box->evalBoxValue.setValue(convexHullArea(points));
+    QPointF low = points.first();
+    QPointF high = points.first();
+    for (const QPointF& p : std::as_const(points)) {
+        low = QPointF(std::min(low.x(), p.x()), std::min(low.y(), p.y()));
+        high = QPointF(std::max(high.x(), p.x()), std::max(high.y(), p.y()));
+    }
+    box->setBoxBounds(low, high);
 }
 
 void BoxCursorBase::publish(const BoxPassRecord& record, const BoxPassResult& result,
@@ -199,7 +249,10 @@ void BoxCursorBase::publish(const BoxPassRecord& record, const BoxPassResult& re
         if (!record.depthData) {
             const qint16 maximum = qint16(int(stats.maximum));
             box->evalAmplitude1.setValue(CursorBase::amplitudePercent(maximum));
+            box->minimumAmplitude.setValue(CursorBase::amplitudePercent(qint16(int(stats.minimum))));
             box->evalAmplitude2.setValue(stats.mean);
+            box->standardDeviation.setValue(stats.stdDev);
+            box->bondingRatio.setValue(stats.ratio);
             double decibels = 0.0;
             // A maximum of 0 has no decibel value: the leaf takes its lowest value.
             if (!amplitudeToDecibels(maximum, context.divisor, context.gain, decibels))
@@ -212,42 +265,90 @@ void BoxCursorBase::publish(const BoxPassRecord& record, const BoxPassResult& re
             box->setBoxBounds(QPointF(extent.x0, extent.y0), QPointF(extent.x1, extent.y1));
     }
 
-    // The maximum as the slot's sample: the first slot, the second on depth views.
+    // The maximum as the slot's sample: the first slot, the second on depth views; on
+    // depth views the minimum goes to the third record.
     const bool second = record.depthData;
-    const double value = CursorBase::amplitudePercent(qint16(int(stats.maximum)));
+    SamplePlace place;
+    if (placeOf(record, frames, stats.maxFrame, stats.maxSample, QPointF(stats.maxX, stats.maxY), place)) {
+        // Kept (mode 0) as well as written: the flush at the end of the pass puts a slot's
+        // record where its kept sample stands, and clears it when none was kept.
+        const double value = CursorBase::amplitudePercent(qint16(int(stats.maximum)));
+        if (place.inScanUnits)
+            storeSample(second, true, 0, place.position, place.firstIndex, place.secondIndex, value, 0.0);
+        else
+            storeSample(second, true, 0, place.firstIndex, place.secondIndex, value, 0.0);
+    }
+    // The pass keeps no physical position of the minimum: data kind 0 has no third record.
+    if (record.depthData && record.dataKind != 0
+        && placeOf(record, frames, stats.minFrame, stats.minSample, QPointF(), place)) {
+        ParamSysLocker locker;
+        if (auto* box = dynamic_cast<AnnotationCursorNode*>(node())) {
+            hmi::model::CursorMeasurements& third = box->evalMeasurements3;
+            try {
+                third.setPositionFromView(place.firstIndex, place.secondIndex);
+                third.sizingAmplitude->setValue(CursorBase::amplitudePercent(qint16(int(stats.minimum))));
+            } catch (const Exception& e) {
+                logError(QStringLiteral("Box %1: its minimum is not placed: %2").arg(id(), e.message()));
+            }
+        }
+    }
+    flushSamples();
+}
+
+bool BoxCursorBase::placeOf(const BoxPassRecord& record, const QList<SampleBuffer>& frames, int frame, int sample,
+                            const QPointF& physical, SamplePlace& place) const
+{
+    const PublishContext& context = m_publishContext;
+    place = SamplePlace();
     int frameIndex = 0;
-    if (!wrapFrameIndex(stats.maxFrame, context.frameOffset, context.circular, context.positionCount, frameIndex))
-        return;
-    const int sample = sampleIndexAt(frames.value(stats.maxFrame), stats.maxSample, isStripView(record.viewType));
+    if (!wrapFrameIndex(frame, context.frameOffset, context.circular, context.positionCount, frameIndex))
+        return false;
+    const SampleBuffer buffer = frames.value(frame);
+    const int index = sampleIndexAt(buffer, sample, isStripView(record.viewType));
     switch (record.dataKind) {
     case 0:
-        storeSample(second, true, 1, {{stats.maxX, stats.maxY, 0.0}}, sample, frameIndex, value, 0.0);
-        break;
+        place.inScanUnits = true;
+        place.position = {{physical.x(), physical.y(), 0.0}};
+        place.firstIndex = index;
+        place.secondIndex = frameIndex;
+        return true;
     case 1: {
-        const quint32 count = frames.value(stats.maxFrame).count();
-        const int scaled = count > 0 ? int(qint64(sample) * record.samplesPerBeam / qint64(count)) : sample;
-        storeSample(second, true, 1, scaled, frameIndex, value, 0.0);
-        break;
+        const quint32 count = buffer.count();
+        place.firstIndex = count > 0 ? int(qint64(index) * record.samplesPerBeam / qint64(count)) : index;
+        place.secondIndex = frameIndex;
+        return true;
     }
     case 3: {
         int v = 0;
-        if (indexTableEntry(frames.value(stats.maxFrame), 0, stats.maxSample, v))
-            storeSample(second, true, 1, v % record.samplesPerBeam, v / record.samplesPerBeam, value, 0.0);
-        break;
+        if (!indexTableEntry(buffer, 0, sample, v))
+            return false;
+        place.firstIndex = v % record.samplesPerBeam;
+        place.secondIndex = v / record.samplesPerBeam;
+        return true;
     }
     case 4: {
         int t1 = 0;
         int t2 = 0;
         int t3 = 0;
-        const SampleBuffer frame = frames.value(stats.maxFrame);
-        if (indexTableEntry(frame, 0, stats.maxSample, t1) && indexTableEntry(frame, 1, stats.maxSample, t2)
-            && indexTableEntry(frame, 2, stats.maxSample, t3))
-            storeSample(second, true, 1, t3 - t2, t1, value, 0.0);
-        break;
+        if (!indexTableEntry(buffer, 0, sample, t1) || !indexTableEntry(buffer, 1, sample, t2)
+            || !indexTableEntry(buffer, 2, sample, t3))
+            return false;
+        place.firstIndex = t3 - t2;
+        place.secondIndex = t1;
+        return true;
     }
-    default: return;
+    default: return false;
     }
-    flushSamples();
+}
+
+hmi::model::CursorMeasurements* BoxCursorBase::slotRecord(CursorNode* cursor, bool second) const
+{
+    // A box's first and second records are its node's first two evaluation records.
+    if (second) {
+        if (auto* box = dynamic_cast<AnnotationCursorNode*>(cursor))
+            return &box->evalMeasurements2;
+    }
+    return CursorBase::slotRecord(cursor, second);
 }
 
 } // namespace hmi::views2d

@@ -46,6 +46,11 @@ public:
     // The pixels of the corners in the order point 0, point 2, point 1, point 3.
     const std::array<QPoint, 4>& cornerPixels() const { return m_cornerPixels; }
 
+    // List views: the ids of the view's point cursors (kind 9) whose first point lies in
+    // the box become the node's member list, the area of their convex hull its defect-zone
+    // area and their bounding rectangle its bounds; without one the list is cleared.
+    void measureMembers();
+
     // What a pass reads, in one lock scope; false when it cannot run (no node of the box
     // class, no scan, no samples per beam, a circular scan without positions).
     bool readPassRecord(int dataKind, int frameCount, BoxPassRecord& record);
@@ -58,6 +63,8 @@ public:
     static void setPassObserver(PassObserver observer);
 
 protected:
+    hmi::model::CursorMeasurements* slotRecord(hmi::model::CursorNode* cursor, bool second) const override;
+
     std::array<QPoint, 4> m_cornerPixels{};
 
 private:
@@ -71,6 +78,19 @@ private:
         double gain = 0.0;
     };
     PublishContext m_publishContext;
+
+    // Where a found sample is stored, by the view's data kind.
+    struct SamplePlace
+    {
+        bool inScanUnits = false;
+        std::array<double, 3> position{};
+        int firstIndex = 0;
+        int secondIndex = 0;
+    };
+    // The place of frame's sample (its physical position for data kind 0); false when
+    // the frame's index tables do not hold it or a circular scan has no positions.
+    bool placeOf(const BoxPassRecord& record, const QList<SampleBuffer>& frames, int frame, int sample,
+                 const QPointF& physical, SamplePlace& place) const;
 };
 
 } // namespace hmi::views2d

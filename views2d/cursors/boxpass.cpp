@@ -542,6 +542,37 @@ bool isStripView(int viewType)
     return viewType == 36 || viewType == 37 || viewType == 41;
 }
 
+double convexHullArea(QVector<QPointF> points)
+{
+    if (points.size() < 3)
+        return 0.0;
+    std::sort(points.begin(), points.end(), [](const QPointF& a, const QPointF& b) {
+        return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
+    });
+    const auto cross = [](const QPointF& o, const QPointF& a, const QPointF& b) {
+        return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+    };
+    // Lower hull left to right, then upper hull right to left; collinear points dropped.
+    QVector<QPointF> hull(2 * points.size());
+    int k = 0;
+    for (const QPointF& p : std::as_const(points)) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0.0)
+            --k;
+        hull[k++] = p;
+    }
+    for (int i = int(points.size()) - 2, lower = k + 1; i >= 0; --i) {
+        const QPointF& p = points[i];
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], p) <= 0.0)
+            --k;
+        hull[k++] = p;
+    }
+    // The last point repeats the first.
+    double twice = 0.0;
+    for (int i = 0; i + 1 < k; ++i)
+        twice += hull[i].x() * hull[i + 1].y() - hull[i + 1].x() * hull[i].y();
+    return std::abs(twice) / 2.0;
+}
+
 BoxPassGroup boxPassGroup(int viewType)
 {
     if (isListView(viewType))

@@ -146,6 +146,10 @@ struct BoxPassConstants
 // outside its condition and a box without a valid sample give count 0.
 BoxPassResult runBoxPass(const BoxPassRecord& record, const QList<SampleBuffer>& frames);
 
+// The area of the convex hull of the points (sorted, monotone chain, shoelace); 0 for
+// fewer than three points or points on one line.
+double convexHullArea(QVector<QPointF> points);
+
 // The samples the beam pass takes on one beam, [first, last] (empty when last < first);
 // false when the beam does not cross the box.
 bool beamSampleRange(const BeamLine& beam, int samples, const QRectF& rect, int& first, int& last);

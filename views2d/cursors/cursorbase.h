@@ -262,6 +262,11 @@ protected:
     bool m_singleLine = false;
     QList<HitRegion> m_hitRegions;
 
+protected:
+    // The slot's record: the node's first measurement, or a measuring node's second; null
+    // (logged) for a second slot of a node without one. Caller holds the tree lock.
+    virtual hmi::model::CursorMeasurements* slotRecord(hmi::model::CursorNode* cursor, bool second) const;
+
 private slots:
     void onModelChanged();
     void onBlink();
@@ -271,9 +276,6 @@ private:
     hmi::param::ListParam* targetList(hmi::model::FileNode* file) const;
     void keepSample(bool second, bool valid, int mode, bool inScanUnits, const std::array<double, 3>& position,
                     int firstIndex, int secondIndex, double value, double extraValue);
-    // The slot's record: the node's first measurement, or a measuring node's second; null
-    // (logged) for a second slot of a node without one. Caller holds the tree lock.
-    hmi::model::CursorMeasurements* slotRecord(hmi::model::CursorNode* cursor, bool second) const;
     void observeNode(hmi::model::CursorNode* node);
     // Takes the watch leaf and the cursor's node out of the tree.
     void removeOwnNode();

@@ -728,7 +728,8 @@ void CursorList::updateCursors()
     }
 }
 
-void CursorList::notifyCursors(const QList<SampleBuffer>& buffers, const int& gateMode, const int& dataMode)
+void CursorList::notifyCursors(const QList<SampleBuffer>& buffers, const int& gateMode, const int& dataMode,
+                               int snapshotFirst, int snapshotSecond)
 {
     if (QThread::currentThread() != thread()) {
         // The buffers may point into frame bytes that die with the worker's result.
@@ -738,9 +739,14 @@ void CursorList::notifyCursors(const QList<SampleBuffer>& buffers, const int& ga
         const int gate = gateMode;
         const int data = dataMode;
         QMetaObject::invokeMethod(
-            this, [this, owned, gate, data] { notifyCursors(owned, gate, data); }, Qt::QueuedConnection);
+            this,
+            [this, owned, gate, data, snapshotFirst, snapshotSecond] {
+                notifyCursors(owned, gate, data, snapshotFirst, snapshotSecond);
+            },
+            Qt::QueuedConnection);
         return;
     }
+    m_snapshotFields = {snapshotFirst, snapshotSecond};
     for (int i = 0; i < m_count; ++i)
         m_cursors[size_t(i)]->viewNotification(buffers, gateMode, dataMode);
 }

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <atomic>
+#include <utility>
 
 class QMouseEvent;
 class QPainter;
@@ -100,13 +101,19 @@ public:
     QString cursorIdAt(const QPoint& pixel) const;
     void drawCursors(QPainter* painter);
     void updateCursors();
-    void notifyCursors(const QList<SampleBuffer>& buffers, const int& gateMode, const int& dataMode);
-    // The record's buffers to every cursor (notifyCursors) with the view's first and last
-    // stage codes as the two data-mode values.
+    // The snapshot's two integer fields are kept for the cursors that read them while they
+    // hear of the buffers (snapshotFields; the strip views' boxes measure only when the
+    // first is not 0 and the second at most the first).
+    void notifyCursors(const QList<SampleBuffer>& buffers, const int& gateMode, const int& dataMode,
+                       int snapshotFirst = 0, int snapshotSecond = 0);
+    // The record's buffers and its two integer fields to every cursor (notifyCursors)
+    // with the view's first and last stage codes as the two data-mode values.
     void deliverData(const CursorDataRecord& record, const int& firstStageCode, const int& lastStageCode)
     {
-        notifyCursors(record.buffers, firstStageCode, lastStageCode);
+        notifyCursors(record.buffers, firstStageCode, lastStageCode, record.valueA, record.valueB);
     }
+    // The two integer fields of the snapshot the cursors last heard of.
+    std::pair<int, int> snapshotFields() const { return m_snapshotFields; }
     void setStylePair(const hmi::model::StylePair& styles);
     const hmi::model::StylePair* stylePair() const { return &m_styles; }
 
@@ -179,6 +186,7 @@ private:
     hmi::model::StylePair m_styles;
     int m_count = 0;
     std::atomic<int> m_sampleLimit{-1};
+    std::pair<int, int> m_snapshotFields{0, 0};
 };
 
 } // namespace hmi::views2d

@@ -173,10 +173,20 @@ void RectBoxCursor::placeDefault()
         return;
     makeRelative(cursor, x0, y0);
     makeRelative(cursor, x1, y1);
-    cursor->styles.first.setCoordinate(cursor->point(0), std::min(x0, x1));
-    cursor->styles.second.setCoordinate(cursor->point(0), std::min(y0, y1));
-    cursor->styles.first.setCoordinate(cursor->point(3), std::max(x0, x1));
-    cursor->styles.second.setCoordinate(cursor->point(3), std::max(y0, y1));
+    placeCorners(cursor, QPointF(std::min(x0, x1), std::min(y0, y1)), QPointF(std::max(x0, x1), std::max(y0, y1)));
+}
+
+void RectBoxCursor::placeCorners(CursorNode* cursor, const QPointF& first, const QPointF& last)
+{
+    // Opened at point 3: no group move, and the point ordering finds the corners in place.
+    hmi::model::CursorUpdateScope scope(*cursor, 3);
+    const StyleHandle& x = cursor->styles.first;
+    const StyleHandle& y = cursor->styles.second;
+    const QPointF corners[4] = {first, {first.x(), last.y()}, {last.x(), first.y()}, last};
+    for (int i : {0, 3, 1, 2}) {
+        x.setCoordinate(cursor->point(i), corners[i].x());
+        y.setCoordinate(cursor->point(i), corners[i].y());
+    }
 }
 
 void RectBoxCursor::setPositionFromPixel(int, int)
@@ -201,13 +211,16 @@ void RectBoxCursor::setPositionFromPixel(int, int)
                 depth[1] = std::max(depth[1], point[2]);
             }
         }
+        // An axis of another kind keeps its range.
+        double ranges[2][2] = {};
+        int axis = 0;
         for (const StyleHandle* style : {&cursor->styles.first, &cursor->styles.second}) {
             const double* range = style->kind() == 0 ? lateral : style->kind() == 2 ? depth : nullptr;
-            if (!range)
-                continue;
-            style->setCoordinate(cursor->point(0), range[0]);
-            style->setCoordinate(cursor->point(3), range[1]);
+            ranges[axis][0] = range ? range[0] : style->coordinateOf(cursor->point(0));
+            ranges[axis][1] = range ? range[1] : style->coordinateOf(cursor->point(3));
+            ++axis;
         }
+        placeCorners(cursor, QPointF(ranges[0][0], ranges[1][0]), QPointF(ranges[0][1], ranges[1][1]));
         return;
     }
     // An annotation box moves its view's linked crosshair to its maximum.
@@ -216,7 +229,9 @@ void RectBoxCursor::setPositionFromPixel(int, int)
     CursorNode* target = crosshair ? crosshair->node() : nullptr;
     if (!target || target->points->elementCount() == 0)
         return;
-    hmi::model::CursorMeasurements* maximum = box.firstMeasurementNode();
+    // The maximum is the second record on depth views.
+    hmi::model::CursorMeasurements* maximum =
+        view()->isDepthData() ? &box.evalMeasurements2 : box.firstMeasurementNode();
     target->styles.second.setCoordinate(target->point(0), box.styles.second.coordinateOf(maximum));
     target->styles.first.setCoordinate(target->point(0), box.styles.first.coordinateOf(maximum));
 }
@@ -304,7 +319,9 @@ void RectBoxCursor::draw(QPainter* painter)
     {
         ParamSysLocker locker;
         auto* box = dynamic_cast<hmi::model::AnnotationCursorNode*>(node());
-        hmi::model::CursorMeasurements* maximum = box ? box->firstMeasurementNode() : nullptr;
+        // The maximum's cross; on depth views the minimum's (the third record).
+        hmi::model::CursorMeasurements* maximum =
+            !box ? nullptr : view()->isDepthData() ? &box->evalMeasurements3 : box->firstMeasurementNode();
         if (maximum && maximum->isValid()) {
             int x = 0;
             int y = 0;
@@ -314,6 +331,23 @@ void RectBoxCursor::draw(QPainter* painter)
             painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
             painter->drawLine(x - 1, y, x + 1, y);
             painter->drawLine(x, y - 1, x, y + 1);
+        }
+        // The outline through the member cursors' first points, in the list's order.
+        const QStringList members = box ? box->memberCursorIds.value() : QStringList();
+        if (members.size() > 1) {
+            QPolygon polygon;
+            for (const QString& memberId : members) {
+                const CursorBase* member = view()->cursors().at(view()->cursors().indexOfId(memberId));
+                CursorNode* memberNode = member ? member->node() : nullptr;
+                if (!memberNode || memberNode->points->elementCount() < 1)
+                    continue;
+                int x = 0;
+                int y = 0;
+                pixelOf(memberNode->point(0), x, y);
+                polygon << QPoint(x, y);
+            }
+            painter->setPen(QPen(Qt::yellow, width * 2));
+            painter->drawPolygon(polygon);
         }
     }
     painter->restore();

@@ -67,6 +67,11 @@ public:
     void linkCorners();
 
 private:
+    // Puts point 0 at first and point 3 at last and the other two corners between them,
+    // in one update of the node: a corner written alone would carry point 1 along with
+    // point 0 and be held back by corners not yet in place. Caller holds the tree lock.
+    void placeCorners(hmi::model::CursorNode* cursor, const QPointF& first, const QPointF& last);
+
     BoxNameLabel* m_nameLabel = nullptr;
 };
 

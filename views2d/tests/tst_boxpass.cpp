@@ -342,6 +342,8 @@ private slots:
     void frameWrap_data();
     void frameWrap();
     void indexTablesAreBoundsChecked();
+    void hullArea_data();
+    void hullArea();
 };
 
 void tst_BoxPass::passAgainstBruteForce_data()
@@ -611,6 +613,31 @@ void tst_BoxPass::indexTablesAreBoundsChecked()
     // Depth = index x 8 / 4 + start depth 2: the deepest is sample 1 (index 3).
     QCOMPARE(result.statistics.maxSample, 1);
     QCOMPARE(result.statistics.maximum, 200.0);
+}
+
+// The area of the convex hull of a list view's member points: interior, collinear and
+// repeated points add nothing, and the order of the points does not matter.
+void tst_BoxPass::hullArea_data()
+{
+    QTest::addColumn<QVector<QPointF>>("points");
+    QTest::addColumn<double>("area");
+    QTest::newRow("none") << QVector<QPointF>{} << 0.0;
+    QTest::newRow("two points") << QVector<QPointF>{{0, 0}, {3, 4}} << 0.0;
+    QTest::newRow("on one line") << QVector<QPointF>{{0, 0}, {1, 1}, {3, 3}, {2, 2}} << 0.0;
+    QTest::newRow("triangle") << QVector<QPointF>{{0, 0}, {4, 0}, {0, 3}} << 6.0;
+    QTest::newRow("triangle clockwise, repeated") << QVector<QPointF>{{0, 3}, {4, 0}, {0, 0}, {4, 0}, {0, 3}} << 6.0;
+    QTest::newRow("square with inner and edge points")
+        << QVector<QPointF>{{1, 1}, {0, 0}, {2, 0}, {2, 2}, {0, 2}, {1, 0}, {0, 1}, {0.5, 1.5}} << 4.0;
+    QTest::newRow("concave outline") << QVector<QPointF>{{0, 0}, {4, 0}, {2, 1}, {4, 4}, {0, 4}} << 16.0;
+    QTest::newRow("same x, several y") << QVector<QPointF>{{0, 0}, {0, 2}, {0, 1}, {3, 1}} << 3.0;
+    QTest::newRow("negative coordinates") << QVector<QPointF>{{-2, -1}, {2, -1}, {2, 1}, {-2, 1}} << 8.0;
+}
+
+void tst_BoxPass::hullArea()
+{
+    QFETCH(QVector<QPointF>, points);
+    QFETCH(double, area);
+    QCOMPARE(convexHullArea(points), area);
 }
 
 QTEST_GUILESS_MAIN(tst_BoxPass)

@@ -8,7 +8,9 @@
 #include "views2d/cursors/rectboxcursor.h"
 
 #include "base/tests/capturestream.h"
+#include "model/config/inspectionnode.h"
 #include "model/config/scannode.h"
+#include "model/document/confignode.h"
 #include "model/state/annotationcursornode.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
@@ -22,6 +24,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <numeric>
 
 using namespace viewtest;
 using hmi::model::AnnotationCursorNode;
@@ -46,6 +49,22 @@ void verticalRange(const DataGrid&, const ViewImage&, float& lower, float& upper
     upper = float(viewHeight);
 }
 
+QPointF corner(RectBoxCursor* box, int index)
+{
+    ParamSysLocker locker;
+    CursorNode* node = box->node();
+    return QPointF(node->styles.first.coordinateOf(node->point(index)),
+                   node->styles.second.coordinateOf(node->point(index)));
+}
+
+void setCorner(RectBoxCursor* box, int index, QPointF value)
+{
+    ParamSysLocker locker(false);
+    CursorNode* node = box->node();
+    node->styles.first.setCoordinate(node->point(index), value.x());
+    node->styles.second.setCoordinate(node->point(index), value.y());
+}
+
 struct BoxFixture
 {
     explicit BoxFixture(int typeCode = 2, StyleKind horizontal = StyleKind::XAxis,
@@ -68,25 +87,27 @@ struct BoxFixture
         return qobject_cast<RectBoxCursor*>(view->cursors().at(view->cursors().indexOfId(id)));
     }
 
+    // The view's scan axis holds 40 frames of 64 samples; the box covers frames 10 to 30
+    // and samples 10 to 50 of them.
+    void spanFrames(RectBoxCursor* box)
+    {
+        {
+            ViewLocker locker(view.get());
+            DataGrid& grid = view->grid();
+            grid.first0 = 0.0;
+            grid.last0 = 40.0;
+            grid.sampleStart = 0.0f;
+            grid.sampleEnd = 64.0f;
+            grid.samplesPerLine = 64;
+        }
+        setCorner(box, 0, QPointF(10.2, 10.3));
+        setCorner(box, 3, QPointF(30.7, 50.1));
+        view->cursors().updateCursors();
+    }
+
     FileNode* file;
     std::unique_ptr<TestView> view;
 };
-
-QPointF corner(RectBoxCursor* box, int index)
-{
-    ParamSysLocker locker;
-    CursorNode* node = box->node();
-    return QPointF(node->styles.first.coordinateOf(node->point(index)),
-                   node->styles.second.coordinateOf(node->point(index)));
-}
-
-void setCorner(RectBoxCursor* box, int index, QPointF value)
-{
-    ParamSysLocker locker(false);
-    CursorNode* node = box->node();
-    node->styles.first.setCoordinate(node->point(index), value.x());
-    node->styles.second.setCoordinate(node->point(index), value.y());
-}
 
 bool lockHeldDuringWalk = false;
 int walks = 0;
@@ -250,42 +271,42 @@ private slots:
     }
 
     // A pass over a snapshot: the tree lock is free while the samples are walked, and the
-    // maximum, its decibels, the mean and the extent reach the node together. A box whose
-    // maximum is 0 gets no infinite decibel value.
+    // maximum, its decibels, the minimum, mean, standard deviation, bonding ratio and the
+    // extent reach the node together. A box whose maximum is 0 gets no infinite decibel
+    // value.
     void measurementReachesTheNode_data()
     {
         QTest::addColumn<int>("peak");
+        QTest::addColumn<int>("floor");
         QTest::addColumn<double>("maximum");
-        QTest::newRow("peak of 16384") << 16384 << 16384 * 100.0 / 32767.0;
-        QTest::newRow("all samples 0") << 0 << 0.0;
+        QTest::newRow("peak of 16384 over 3277") << 16384 << 3277 << 16384 * 100.0 / 32767.0;
+        QTest::newRow("all samples 0") << 0 << 0 << 0.0;
     }
     void measurementReachesTheNode()
     {
         QFETCH(int, peak);
+        QFETCH(int, floor);
         QFETCH(double, maximum);
         BoxFixture fixture(7, StyleKind::XAxis, StyleKind::ZAxis);
         RectBoxCursor* box = fixture.add(true);
         QVERIFY(box);
-        // Forty frames of 64 samples over the view's scan axis, the peak in the middle.
+        constexpr double bondingReference = 30.0;
+        {
+            ParamSysLocker locker(false);
+            fixture.file->config()->inspection()->bondingRatioReference()->setValue(bondingReference);
+        }
+        // Forty frames of 64 samples of the floor over the view's scan axis, the peak in
+        // the middle.
         QList<SampleBuffer> frames;
         for (int f = 0; f < 40; ++f) {
             SampleBuffer frame = SampleBuffer::zeros(64);
+            for (quint32 j = 0; j < 64; ++j)
+                frame.set(j, qint16(floor));
             if (f == 20)
                 frame.set(30, qint16(peak));
             frames.append(frame);
         }
-        {
-            ViewLocker locker(fixture.view.get());
-            DataGrid& grid = fixture.view->grid();
-            grid.first0 = 0.0;
-            grid.last0 = 40.0;
-            grid.sampleStart = 0.0f;
-            grid.sampleEnd = 64.0f;
-            grid.samplesPerLine = 64;
-        }
-        setCorner(box, 0, QPointF(10.2, 10.3));
-        setCorner(box, 3, QPointF(30.7, 50.1));
-        fixture.view->cursors().updateCursors();
+        fixture.spanFrames(box);
         lockHeldDuringWalk = false;
         walks = 0;
         BoxCursorBase::setPassObserver(&watchWalk);
@@ -305,7 +326,234 @@ private slots:
         else
             QCOMPARE(decibels, node->evalAmplitudeDb.minimum());
         // 21 frames (10 to 30) x 41 samples (10 to 50), one of them the peak.
-        QVERIFY(std::abs(node->evalAmplitude2.value() - maximum / (21.0 * 41.0)) < 1e-9);
+        const double n = 21.0 * 41.0;
+        const double low = floor * 100.0 / 32767.0;
+        const double mean = ((n - 1.0) * low + maximum) / n;
+        const double deviation = std::sqrt(((n - 1.0) * (low - mean) * (low - mean) + (maximum - mean) * (maximum - mean)) / n);
+        const double atOrBelow = (low <= bondingReference ? n - 1.0 : 0.0) + (maximum <= bondingReference ? 1.0 : 0.0);
+        QVERIFY(std::abs(node->evalAmplitude2.value() - mean) < 1e-9);
+        for (const hmi::model::AnnotationValueLeaf* value :
+             {static_cast<hmi::model::AnnotationValueLeaf*>(&node->minimumAmplitude),
+              static_cast<hmi::model::AnnotationValueLeaf*>(&node->standardDeviation),
+              static_cast<hmi::model::AnnotationValueLeaf*>(&node->bondingRatio)})
+            QVERIFY2(!value->isUnset(), qPrintable(value->objectName()));
+        QVERIFY(std::abs(node->minimumAmplitude.value() - low) < 1e-9);
+        QVERIFY(std::abs(node->standardDeviation.value() - deviation) < 1e-9);
+        QVERIFY(std::abs(node->bondingRatio.value() - 100.0 * atOrBelow / n) < 1e-9);
+    }
+
+    // On a depth view the box's second record takes the deepest sample inside it and the
+    // third the shallowest (the first frame's, as an earlier equal minimum stays; the last
+    // frame's, as a later equal maximum wins).
+    void depthViewRecords()
+    {
+        BoxFixture fixture(7, StyleKind::XAxis, StyleKind::ZAxis);
+        fixture.view->setDepthData(true);
+        RectBoxCursor* box = fixture.add(true);
+        QVERIFY(box);
+        // Sample j of every frame lies at index j of its beam: deeper down the frame.
+        QVector<int> indexes(64);
+        std::iota(indexes.begin(), indexes.end(), 0);
+        QList<SampleBuffer> frames;
+        for (int f = 0; f < 40; ++f) {
+            SampleBuffer frame = SampleBuffer::zeros(64);
+            for (quint32 j = 0; j < 64; ++j)
+                frame.set(j, 1000);
+            frame.sideForWrite(SampleBuffer::FirstSide) = indexes;
+            frames.append(frame);
+        }
+        fixture.spanFrames(box);
+        box->computeMeasurements(frames, 3);
+
+        ParamSysLocker locker;
+        auto* node = dynamic_cast<AnnotationCursorNode*>(box->node());
+        QVERIFY(node);
+        QVERIFY(node->evalMeasurements2.validFlag());
+        QVERIFY(node->evalMeasurements3.validFlag());
+        // The two records stand where points placed at the same indexes stand.
+        const auto placedAt = [node](int first, int second) {
+            node->evalMeasurements1.setPositionFromView(first, second);
+            return node->evalMeasurements1.position();
+        };
+        const hmi::model::PointPosition deepest = node->evalMeasurements2.position();
+        const hmi::model::PointPosition shallowest = node->evalMeasurements3.position();
+        const hmi::model::PointPosition at50 = placedAt(50, 0);
+        QCOMPARE(deepest.index0, at50.index0);
+        QCOMPARE(deepest.index1, at50.index1);
+        const hmi::model::PointPosition at10 = placedAt(10, 0);
+        QCOMPARE(shallowest.index0, at10.index0);
+        QCOMPARE(shallowest.index1, at10.index1);
+        QVERIFY(deepest.index0 != shallowest.index0 || deepest.index1 != shallowest.index1);
+    }
+
+    // A strip view's box hears of the snapshot's two integer fields through its view's
+    // cursor list, and measures only when the first is not 0 and the second at most the
+    // first.
+    void stripViewMeasuresThroughTheList_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<bool>("measured");
+        QTest::newRow("5, 5") << 5 << 5 << true;
+        QTest::newRow("5, 2") << 5 << 2 << true;
+        QTest::newRow("0, 0") << 0 << 0 << false;
+        QTest::newRow("3, 4") << 3 << 4 << false;
+    }
+    void stripViewMeasuresThroughTheList()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(bool, measured);
+        BoxFixture fixture(36, StyleKind::XAxis, StyleKind::ZAxis);
+        RectBoxCursor* box = fixture.add(true);
+        QVERIFY(box);
+        QList<SampleBuffer> frames;
+        for (int f = 0; f < 40; ++f) {
+            SampleBuffer frame = SampleBuffer::zeros(64);
+            frame.set(30, 16384);
+            frames.append(frame);
+        }
+        fixture.spanFrames(box);
+        fixture.view->deliverCursorData(CursorDataRecord{frames, first, second});
+
+        ParamSysLocker locker;
+        auto* node = dynamic_cast<AnnotationCursorNode*>(box->node());
+        QVERIFY(node);
+        QCOMPARE(!node->evalAmplitude1.isUnset(), measured);
+        if (measured)
+            QCOMPARE(node->evalAmplitude1.value(), 16384 * 100.0 / 32767.0);
+    }
+
+    // A plain box on a view of lateral and depth axes is placed, as it is added, over the
+    // lateral and the depth extent of the scan's first and last beams: point 0 at the
+    // lower ends, point 3 at the upper ones (neither the group move of point 1 nor the
+    // order of the corners, not yet in place, holds point 0 back).
+    void plainBoxFitsTheData()
+    {
+        BoxFixture fixture;
+        const QString id = fixture.view->cursors().addRectBoxCursor(-1, false);
+        auto* box = qobject_cast<RectBoxCursor*>(fixture.view->cursors().at(fixture.view->cursors().indexOfId(id)));
+        QVERIFY(box);
+        QVector<hmi::model::LawRecord> laws;
+        {
+            ParamSysLocker locker;
+            laws = box->node()->scan()->lawTable().records();
+        }
+        QVERIFY(laws.size() >= 2);
+        const hmi::model::LawRecord& a = laws.first();
+        const hmi::model::LawRecord& b = laws.last();
+        const double left = std::min({a.exitPoint[0], a.endPoint[0], b.exitPoint[0], b.endPoint[0]});
+        const double right = std::max({a.exitPoint[0], a.endPoint[0], b.exitPoint[0], b.endPoint[0]});
+        const double top = std::min({a.exitPoint[2], a.endPoint[2], b.exitPoint[2], b.endPoint[2]});
+        const double bottom = std::max({a.exitPoint[2], a.endPoint[2], b.exitPoint[2], b.endPoint[2]});
+        QVERIFY(right > left && bottom > top);
+        const std::pair<int, QPointF> expected[] = {{0, {left, top}}, {3, {right, bottom}}};
+        for (const auto& [index, at] : expected) {
+            const QPointF c = corner(box, index);
+            QVERIFY2(std::abs(c.x() - at.x()) < 1e-9 && std::abs(c.y() - at.y()) < 1e-9,
+                     qPrintable(QStringLiteral("corner %1 at (%2, %3), not (%4, %5)")
+                                    .arg(index)
+                                    .arg(c.x())
+                                    .arg(c.y())
+                                    .arg(at.x())
+                                    .arg(at.y())));
+        }
+    }
+
+    // A box on a list view gathers the view's point cursors (kind 9) whose first point
+    // lies in it, edges included: their ids, the area of their hull and their bounds; it
+    // outlines them in yellow when there are two or more, and a box with none inside
+    // clears its list.
+    void listViewMembers_data()
+    {
+        QTest::addColumn<QVector<QPointF>>("points");
+        QTest::addColumn<QVector<int>>("members");
+        QTest::newRow("three inside, one outside")
+            << QVector<QPointF>{{35, 35}, {55, 35}, {95, 45}, {35, 55}} << QVector<int>{0, 1, 3};
+        QTest::newRow("one on the edge") << QVector<QPointF>{{60, 40}, {5, 5}} << QVector<int>{0};
+        QTest::newRow("none inside") << QVector<QPointF>{{5, 5}, {95, 60}} << QVector<int>{};
+    }
+    void listViewMembers()
+    {
+        QFETCH(QVector<QPointF>, points);
+        QFETCH(QVector<int>, members);
+        BoxFixture fixture(23, StyleKind::XAxis, StyleKind::ZAxis);
+        RectBoxCursor* box = fixture.add(true);
+        QVERIFY(box);
+        QStringList ids;
+        for (int i = 0; i < points.size(); ++i)
+            ids << fixture.view->cursors().addHyperbolicCursor(-1);
+        QVERIFY(!ids.contains(QString()));
+        fixture.view->cursors().updateCursors();
+        {
+            // The depth first: a lateral position is then found at that depth (the
+            // recording's points lie on its beams, so every point here lies in its fan).
+            ParamSysLocker locker(false);
+            const auto place = [](CursorNode* node, int index, const QPointF& at) {
+                node->styles.second.setCoordinate(node->point(index), at.y());
+                node->styles.first.setCoordinate(node->point(index), at.x());
+            };
+            CursorNode* node = box->node();
+            hmi::model::CursorUpdateScope scope(*node, 3);
+            const QPointF corners[4] = {{30, 30}, {30, 55}, {60, 30}, {60, 55}};
+            for (int i : {0, 3, 1, 2})
+                place(node, i, corners[i]);
+            for (int i = 0; i < points.size(); ++i)
+                place(fixture.view->cursors().at(fixture.view->cursors().indexOfId(ids[i]))->node(), 0, points[i]);
+            // An earlier pass left members that are gone now.
+            dynamic_cast<AnnotationCursorNode*>(node)->memberCursorIds.setValue({QStringLiteral("gone")});
+        }
+        box->computeMeasurements({SampleBuffer::zeros(4)}, 0);
+
+        {
+            ParamSysLocker locker;
+            auto* node = dynamic_cast<AnnotationCursorNode*>(box->node());
+            // The first points as the box reads them (a point may sit a little off where it
+            // was put, on the beam nearest to it).
+            QStringList expectedIds;
+            QVector<QPointF> inside;
+            for (int i : std::as_const(members)) {
+                CursorNode* member = fixture.view->cursors().at(fixture.view->cursors().indexOfId(ids[i]))->node();
+                const QPointF at(node->styles.first.coordinateOf(member->point(0)),
+                                 node->styles.second.coordinateOf(member->point(0)));
+                QVERIFY(std::abs(at.x() - points[i].x()) < 1.0 && std::abs(at.y() - points[i].y()) < 1.0);
+                expectedIds << ids[i];
+                inside << at;
+            }
+            QCOMPARE(node->memberCursorIds.value(), expectedIds);
+            if (!inside.isEmpty()) {
+                // Three points: the hull is their triangle.
+                const double area = inside.size() == 3
+                    ? std::abs((inside[1].x() - inside[0].x()) * (inside[2].y() - inside[0].y())
+                               - (inside[2].x() - inside[0].x()) * (inside[1].y() - inside[0].y())) / 2.0
+                    : 0.0;
+                QVERIFY(std::abs(node->evalBoxValue.value() - area) < 1e-9);
+                double left = inside[0].x(), right = left, top = inside[0].y(), bottom = top;
+                for (const QPointF& p : std::as_const(inside)) {
+                    left = std::min(left, p.x());
+                    right = std::max(right, p.x());
+                    top = std::min(top, p.y());
+                    bottom = std::max(bottom, p.y());
+                }
+                // View type 23 shows data axes 0 and 1.
+                QCOMPARE(node->boundStart0.value(), left);
+                QCOMPARE(node->boundEnd0.value(), right);
+                QCOMPARE(node->boundStart1.value(), top);
+                QCOMPARE(node->boundEnd1.value(), bottom);
+            }
+        }
+
+        QImage image(viewWidth, viewHeight, QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        {
+            QPainter painter(&image);
+            box->draw(&painter);
+        }
+        int yellow = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                yellow += image.pixel(x, y) == QColor(Qt::yellow).rgb() ? 1 : 0;
+        QCOMPARE(yellow > 0, members.size() > 1);
     }
 };
 

@@ -59,6 +59,9 @@ void storeEvaluation(AnnotationCursorNode& node)
     node.evalPosition1.setValue(2.5);
     node.evalPosition2.setValue(3.75);
     node.evalBoxValue.setValue(7.0);
+    node.minimumAmplitude.setValue(2.5);
+    node.standardDeviation.setValue(12.25);
+    node.bondingRatio.setValue(97.5);
     node.setAxisBounds(10.0, 12.0, 0);
     node.setAxisBounds(20.0, 23.0, 1);
     node.setAxisBounds(30.0, 34.5, 2);
@@ -109,7 +112,8 @@ private slots:
                                    "evalPosition0",     "evalMeasurements1", "evalMeasurements2", "evalMeasurements3",
                                    "evalPosition1",     "evalPosition2",     "evalBoxValue",   "boundStart0",
                                    "boundEnd0",         "boundStart1",       "boundEnd1",      "boundStart2",
-                                   "boundEnd2",         "horizontalAxis",    "verticalAxis"};
+                                   "boundEnd2",         "horizontalAxis",    "verticalAxis",   "minimumAmplitude",
+                                   "standardDeviation", "bondingRatio",      "memberCursorIds"};
         QStringList children;
         for (const Param* child : node->children())
             children << child->objectName();
@@ -122,7 +126,8 @@ private slots:
         QVERIFY(!node->boxMeasurements.validFlag());
         for (const AnnotationValueLeaf* value : node->storedValues()) {
             const bool amplitude = value == &node->evalAmplitude1 || value == &node->evalAmplitudeDb
-                || value == &node->evalAmplitude2;
+                || value == &node->evalAmplitude2 || value == &node->minimumAmplitude
+                || value == &node->standardDeviation || value == &node->bondingRatio;
             QVERIFY2(value->isUnset() == amplitude, qPrintable(value->objectName()));
         }
         QVERIFY(!node->extentAxis1.isUnset() && !node->extentAxis2.isUnset());
@@ -130,8 +135,10 @@ private slots:
         QSet<QString> classes;
         for (int i = first; i < first + names.size(); ++i)
             classes << node->children().at(i)->className();
-        // 14 values, the box record's class, the evaluation records' and the axes' two.
-        QCOMPARE(classes.size(), 18);
+        // 17 values, the box record's class, the evaluation records', the axes' two and
+        // the member list's.
+        QCOMPARE(classes.size(), 22);
+        QVERIFY(node->memberCursorIds.value().isEmpty());
         QCOMPARE(node->boundStart1.className(), node->boundEnd1.className());
         QCOMPARE(node->boundStart1.className(), QStringLiteral("AnnotationCursorNode::Bounds1"));
         QVERIFY(!node->evalAmplitudeDb.label().isEmpty() && !node->evalAmplitudeDb.infoText().isEmpty());
@@ -347,6 +354,7 @@ private slots:
         storeEvaluation(*written);
         written->evalAmplitudeDb.setValue(-12.5);
         written->setUserText(QStringLiteral("crack"), 1);
+        written->memberCursorIds.setValue({QStringLiteral("c2"), QStringLiteral("c1")});
         if (invalidated) {
             written->invalidateEvaluation();
             written->boundEnd2.setValue(44.0);
@@ -361,6 +369,7 @@ private slots:
         QCOMPARE(read->horizontalAxis.value(), 1);
         QCOMPARE(read->verticalAxis.value(), 2);
         QCOMPARE(read->userText(1), QStringLiteral("crack"));
+        QCOMPARE(read->memberCursorIds.value(), QStringList({"c2", "c1"}));
         const auto writtenValues = written->storedValues();
         const auto readValues = read->storedValues();
         for (size_t i = 0; i < writtenValues.size(); ++i) {
@@ -378,6 +387,53 @@ private slots:
                 continue;
             QVERIFY2(AnnotationText::text(attribute, *read) == AnnotationText::text(attribute, *written), qPrintable(QString::number(number)));
         }
+    }
+
+    // A node saved before the box's further statistics existed (version 1, without their
+    // elements) reads with its values, and with the new ones unset and no members.
+    void versionOneNodeReads_data()
+    {
+        QTest::addColumn<bool>("entry");
+        QTest::newRow("annotation node") << false;
+        QTest::newRow("annotation entry") << true;
+    }
+    void versionOneNodeReads()
+    {
+        QFETCH(bool, entry);
+        Scene scene = makeScene();
+        ParamSysLocker locker;
+        const auto make = [&](const QString& name) -> AnnotationCursorNode* {
+            if (entry)
+                return new AnnotationEntryNode(scene.worker->itemsB, name, -1, CursorNode::BoxKind,
+                                               defaultStylePair(), QStringLiteral("view1"));
+            return new AnnotationCursorNode(scene.worker->itemsB, name, -1, CursorNode::BoxKind, defaultStylePair(),
+                                            QStringLiteral("view1"));
+        };
+        AnnotationCursorNode* written = make(QStringLiteral("written"));
+        storeEvaluation(*written);
+        written->memberCursorIds.setValue({QStringLiteral("c1")});
+        XmlContext context(written, XmlContext::Persistent);
+        QDomDocument document;
+        QDomElement element = document.appendChild(document.importNode(written->toXml(context), true)).toElement();
+        QCOMPARE(element.attribute(QStringLiteral("version")), QStringLiteral("2"));
+        // The version-1 form: no version attribute and none of the four elements.
+        element.removeAttribute(QStringLiteral("version"));
+        for (const char* name : {"minimumAmplitude", "standardDeviation", "bondingRatio", "memberCursorIds"}) {
+            const QDomElement child = element.firstChildElement(QLatin1String(name));
+            QVERIFY2(!child.isNull(), name);
+            element.removeChild(child);
+        }
+
+        AnnotationCursorNode* read = make(QStringLiteral("read"));
+        read->fromXml(element);
+        QCOMPARE(read->evalAmplitude1.value(), 80.0);
+        QVERIFY(!read->evalAmplitude1.isUnset());
+        QCOMPARE(read->boundEnd2.value(), 34.5);
+        for (const AnnotationValueLeaf* value : {static_cast<AnnotationValueLeaf*>(&read->minimumAmplitude),
+                                                 static_cast<AnnotationValueLeaf*>(&read->standardDeviation),
+                                                 static_cast<AnnotationValueLeaf*>(&read->bondingRatio)})
+            QVERIFY2(value->isUnset(), qPrintable(value->objectName()));
+        QVERIFY(read->memberCursorIds.value().isEmpty());
     }
 
     // The 28 texts: values where the annotation has them, the not-applicable text for
