@@ -323,6 +323,56 @@ bool LengthLeaf::recompute() const
     return true;
 }
 
+MeasurementRecordLeaf::MeasurementRecordLeaf(CursorNode* cursor, const QString& name)
+    : cursornodedef::MeasurementRecord(cursor, name)
+    , m_cursor(cursor)
+{
+    addSource(&cursor->placed);
+    addSource(&cursor->pointCount);
+    addSource(&cursor->measurementEnabled);
+    addSource(&cursor->measurementValid);
+}
+
+bool MeasurementRecordLeaf::recompute() const
+{
+    QStringList sources;
+    if (m_cursor->placed.value()) {
+        for (int i = 1; i <= m_cursor->points->elementCount(); ++i)
+            sources << QStringLiteral("P%1").arg(i);
+    }
+    if (m_cursor->measurementEnabled.value() && m_cursor->measurementValid.value())
+        sources << QStringLiteral("M");
+    store(sources.join(QLatin1Char(' ')));
+    return true;
+}
+
+PairingFlagLeaf::PairingFlagLeaf(CursorNode* cursor, const QString& name)
+    : cursornodedef::PairingFlag(cursor, name)
+    , m_cursor(cursor)
+{
+    addSource(&cursor->locked);
+}
+
+bool PairingFlagLeaf::recompute() const
+{
+    store(m_cursor->locked.value());
+    return true;
+}
+
+ReportFlagLeaf::ReportFlagLeaf(CursorNode* cursor, const QString& name)
+    : cursornodedef::ReportFlag(cursor, name)
+    , m_cursor(cursor)
+{
+    addSource(&cursor->placed);
+    addSource(&cursor->pointCount);
+}
+
+bool ReportFlagLeaf::recompute() const
+{
+    store(m_cursor->placed.value() ? qint32(m_cursor->points->elementCount()) : 0);
+    return true;
+}
+
 ScanFlagStateLeaf::ScanFlagStateLeaf(CursorNode* cursor, const QString& name)
     : statedef::CursorFlagARow(cursor, name, false)
     , m_cursor(cursor)
@@ -408,6 +458,9 @@ CursorNode::CursorNode(Param* parent, const QString& name, int id, int kindCode,
     , extraValue(this, QStringLiteral("extraValue"), 0.0)
     , annotationType(this, QStringLiteral("annotationType"), false)
     , firstMeasurement(this, QStringLiteral("firstMeasurement"))
+    , measurementRecord(this, QStringLiteral("measurementRecord"))
+    , pairingFlag(this, QStringLiteral("pairingFlag"))
+    , reportFlag(this, QStringLiteral("reportFlag"))
     , styles(styles)
 {
     ParamSysLocker locker;

@@ -133,6 +133,49 @@ private:
     CursorNode* m_cursor;
 };
 
+// The sources that hold the cursor's readings, as the report reads them: "P1" to "Pn"
+// for the points of a placed cursor, then "M" while it measures and its last measurement
+// found a sample; empty for a cursor without readings.
+class MeasurementRecordLeaf : public cursornodedef::MeasurementRecord
+{
+public:
+    MeasurementRecordLeaf(CursorNode* cursor, const QString& name);
+
+protected:
+    bool recompute() const override;
+
+private:
+    CursorNode* m_cursor;
+};
+
+// Whether the cursor is kept out of the first place of a difference: a locked cursor is
+// the fixed reference others are measured from.
+class PairingFlagLeaf : public cursornodedef::PairingFlag
+{
+public:
+    PairingFlagLeaf(CursorNode* cursor, const QString& name);
+
+protected:
+    bool recompute() const override;
+
+private:
+    CursorNode* m_cursor;
+};
+
+// The number of points the report lists for the cursor: its points once it is placed,
+// 0 before.
+class ReportFlagLeaf : public cursornodedef::ReportFlag
+{
+public:
+    ReportFlagLeaf(CursorNode* cursor, const QString& name);
+
+protected:
+    bool recompute() const override;
+
+private:
+    CursorNode* m_cursor;
+};
+
 // Whether the scan's flag applies: not accessible while the scan's unit bound is set.
 class ScanFlagStateLeaf : public statedef::CursorFlagARow
 {
@@ -283,6 +326,10 @@ public:
     // Set for a cursor made in its file's annotation list.
     cursornodedef::AnnotationType annotationType;
     CursorMeasurements firstMeasurement;
+    // What the report reads (computed, never stored).
+    MeasurementRecordLeaf measurementRecord;
+    PairingFlagLeaf pairingFlag;
+    ReportFlagLeaf reportFlag;
 
     // The box views' extraction switch, handed to their decoders with the box's level:
     // the child extraFlag3 (stored under that tag, off for a new cursor).

@@ -673,6 +673,74 @@ private slots:
         QVERIFY(!older->annotationType.value());
     }
 
+    // What the report reads follows the cursor: each value is read once before the change
+    // (so a source the leaf does not hear would leave it stale) and again after it.
+    void reportReadingsFollowTheCursor_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::addColumn<bool>("placed");
+        QTest::addColumn<bool>("measuring");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<bool>("pairing");
+        QTest::addColumn<int>("reported");
+        QTest::newRow("new") << 0 << false << true << false << false << "" << false << 0;
+        QTest::newRow("points, not placed") << 2 << false << true << false << false << "" << false << 0;
+        QTest::newRow("placed") << 2 << true << true << false << false << "P1 P2" << false << 2;
+        QTest::newRow("placed, measured") << 1 << true << true << true << false << "P1 M" << false << 1;
+        QTest::newRow("measured, not placed") << 1 << false << true << true << false << "M" << false << 0;
+        QTest::newRow("found, not measuring") << 1 << true << false << true << false << "P1" << false << 1;
+        QTest::newRow("locked") << 4 << true << false << false << true << "P1 P2 P3 P4" << true << 4;
+    }
+    void reportReadingsFollowTheCursor()
+    {
+        QFETCH(int, points);
+        QFETCH(bool, placed);
+        QFETCH(bool, measuring);
+        QFETCH(bool, found);
+        QFETCH(bool, locked);
+        QFETCH(QString, record);
+        QFETCH(bool, pairing);
+        QFETCH(int, reported);
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 0);
+        ParamSysLocker locker;
+        QCOMPARE(cursor->measurementRecord.value(), QString());
+        QVERIFY(!cursor->pairingFlag.value());
+        QCOMPARE(cursor->reportFlag.value(), 0);
+        cursor->pointCount.setCount(uint(points));
+        cursor->placed.setValue(placed);
+        cursor->measurementEnabled.setValue(measuring);
+        cursor->measurementValid.setValue(found);
+        cursor->locked.setValue(locked);
+        QCOMPARE(cursor->measurementRecord.value(), record);
+        QCOMPARE(cursor->pairingFlag.value(), pairing);
+        QCOMPARE(cursor->reportFlag.value(), reported);
+    }
+
+    // The computed values are never stored: a saved cursor carries none of them, and a
+    // cursor read from a file written before they existed reads as before.
+    void reportReadingsAreNotStored()
+    {
+        Scene scene = makeScene();
+        CursorNode* written = addCursor(scene, 1, 2);
+        ParamSysLocker locker;
+        written->placed.setValue(true);
+        written->locked.setValue(true);
+        QVERIFY(!written->measurementRecord.value().isEmpty());
+        XmlContext context(written, XmlContext::Persistent);
+        QDomDocument document;
+        const QDomElement element = document.appendChild(document.importNode(written->toXml(context), true)).toElement();
+        for (const char* name : {"measurementRecord", "pairingFlag", "reportFlag"})
+            QVERIFY2(element.firstChildElement(QLatin1String(name)).isNull(), name);
+        CursorNode* read = addCursor(scene, 1, 0);
+        read->fromXml(element);
+        QCOMPARE(read->measurementRecord.value(), written->measurementRecord.value());
+        QCOMPARE(read->pairingFlag.value(), true);
+        QCOMPARE(read->reportFlag.value(), 2);
+    }
+
     void stylePair()
     {
         CountingStyle::rotations = 0;
