@@ -139,9 +139,8 @@ bool ReportGenerator::drawCursorTable(const QList<ViewEntry>& views, int width, 
     ReportColumns columns = cursorTableColumns(views);
     if (columns.first().size() < 2)
         return true;
-    const bool drawn = drawTable(columns, width, height, x, y, true, true);
-    m_y = std::max(m_y, y + height);
-    return drawn;
+    // The table leaves y() below itself.
+    return drawTable(columns, width, height, x, y, true, true);
 }
 
 ReportColumns ReportGenerator::cursorTableColumns(const QList<ViewEntry>& views) const

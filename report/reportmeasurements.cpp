@@ -186,8 +186,6 @@ bool ReportGenerator::drawMeasurementTables(const QList<ViewEntry>& views)
         int y = m_y + reportlayout::sectionGap;
         if (!drawViewMeasurementTable(entry, pageWidth(), height, 0, y))
             return false;
-        if (height > 0)
-            m_y = std::max(m_y, y + height);
     }
     return true;
 }

@@ -323,55 +323,67 @@ bool LengthLeaf::recompute() const
     return true;
 }
 
-MeasurementRecordLeaf::MeasurementRecordLeaf(CursorNode* cursor, const QString& name)
-    : cursornodedef::MeasurementRecord(cursor, name)
-    , m_cursor(cursor)
-{
-    addSource(&cursor->placed);
-    addSource(&cursor->pointCount);
-    addSource(&cursor->measurementEnabled);
-    addSource(&cursor->measurementValid);
-}
+namespace cursorreadings {
 
-bool MeasurementRecordLeaf::recompute() const
+QString record(const CursorNode& cursor)
 {
     QStringList sources;
-    if (m_cursor->placed.value()) {
-        for (int i = 1; i <= m_cursor->points->elementCount(); ++i)
+    if (cursor.placed.value()) {
+        for (int i = 1; i <= cursor.points->elementCount(); ++i)
             sources << QStringLiteral("P%1").arg(i);
     }
-    if (m_cursor->measurementEnabled.value() && m_cursor->measurementValid.value())
+    if (cursor.measurementEnabled.value() && cursor.measurementValid.value())
         sources << QStringLiteral("M");
-    store(sources.join(QLatin1Char(' ')));
-    return true;
+    return sources.join(QLatin1Char(' '));
 }
+const Source recordSources[4] = {
+    [](CursorNode& c) -> Param* { return &c.placed; },
+    [](CursorNode& c) -> Param* { return &c.pointCount; },
+    [](CursorNode& c) -> Param* { return &c.measurementEnabled; },
+    [](CursorNode& c) -> Param* { return &c.measurementValid; },
+};
 
-PairingFlagLeaf::PairingFlagLeaf(CursorNode* cursor, const QString& name)
-    : cursornodedef::PairingFlag(cursor, name)
+bool pairing(const CursorNode& cursor)
+{
+    return cursor.locked.value();
+}
+const Source pairingSources[1] = {[](CursorNode& c) -> Param* { return &c.locked; }};
+
+qint32 reported(const CursorNode& cursor)
+{
+    return cursor.placed.value() ? qint32(cursor.points->elementCount()) : 0;
+}
+const Source reportedSources[2] = {
+    [](CursorNode& c) -> Param* { return &c.placed; },
+    [](CursorNode& c) -> Param* { return &c.pointCount; },
+};
+
+} // namespace cursorreadings
+
+template <typename Row, typename Row::ValueType (*compute)(const CursorNode&),
+          hmi::param::Param* (*const* sources)(CursorNode&), int sourceCount>
+CursorReadingLeaf<Row, compute, sources, sourceCount>::CursorReadingLeaf(CursorNode* cursor, const QString& name)
+    : Row(cursor, name)
     , m_cursor(cursor)
 {
-    addSource(&cursor->locked);
+    for (int i = 0; i < sourceCount; ++i)
+        this->addSource(sources[i](*cursor));
 }
 
-bool PairingFlagLeaf::recompute() const
+template <typename Row, typename Row::ValueType (*compute)(const CursorNode&),
+          hmi::param::Param* (*const* sources)(CursorNode&), int sourceCount>
+bool CursorReadingLeaf<Row, compute, sources, sourceCount>::recompute() const
 {
-    store(m_cursor->locked.value());
+    this->store(compute(*m_cursor));
     return true;
 }
 
-ReportFlagLeaf::ReportFlagLeaf(CursorNode* cursor, const QString& name)
-    : cursornodedef::ReportFlag(cursor, name)
-    , m_cursor(cursor)
-{
-    addSource(&cursor->placed);
-    addSource(&cursor->pointCount);
-}
-
-bool ReportFlagLeaf::recompute() const
-{
-    store(m_cursor->placed.value() ? qint32(m_cursor->points->elementCount()) : 0);
-    return true;
-}
+template class CursorReadingLeaf<cursornodedef::MeasurementRecord, &cursorreadings::record,
+                                 cursorreadings::recordSources, 4>;
+template class CursorReadingLeaf<cursornodedef::PairingFlag, &cursorreadings::pairing, cursorreadings::pairingSources,
+                                 1>;
+template class CursorReadingLeaf<cursornodedef::ReportFlag, &cursorreadings::reported, cursorreadings::reportedSources,
+                                 2>;
 
 ScanFlagStateLeaf::ScanFlagStateLeaf(CursorNode* cursor, const QString& name)
     : statedef::CursorFlagARow(cursor, name, false)
