@@ -673,47 +673,50 @@ private slots:
         QVERIFY(!older->annotationType.value());
     }
 
-    // What the report reads follows the cursor: each value is read once before the change
-    // (so a source the leaf does not hear would leave it stale) and again after it.
+    // What the report reads follows the cursor: a measuring, placed cursor of one point
+    // whose sample was found is read once, then one child changes and it is read again,
+    // so that a child the values do not hear would leave them stale. A new cursor has no
+    // readings.
     void reportReadingsFollowTheCursor_data()
     {
-        QTest::addColumn<int>("points");
-        QTest::addColumn<bool>("placed");
-        QTest::addColumn<bool>("measuring");
-        QTest::addColumn<bool>("found");
-        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("record");
         QTest::addColumn<bool>("pairing");
         QTest::addColumn<int>("reported");
-        QTest::newRow("new") << 0 << false << true << false << false << "" << false << 0;
-        QTest::newRow("points, not placed") << 2 << false << true << false << false << "" << false << 0;
-        QTest::newRow("placed") << 2 << true << true << false << false << "P1 P2" << false << 2;
-        QTest::newRow("placed, measured") << 1 << true << true << true << false << "P1 M" << false << 1;
-        QTest::newRow("measured, not placed") << 1 << false << true << true << false << "M" << false << 0;
-        QTest::newRow("found, not measuring") << 1 << true << false << true << false << "P1" << false << 1;
-        QTest::newRow("locked") << 4 << true << false << false << true << "P1 P2 P3 P4" << true << 4;
+        QTest::newRow("nothing") << "" << "P1 M" << false << 1;
+        QTest::newRow("no longer placed") << "placed" << "M" << false << 0;
+        QTest::newRow("a second point") << "points" << "P1 P2 M" << false << 2;
+        QTest::newRow("sample lost") << "valid" << "P1" << false << 1;
+        QTest::newRow("measuring off") << "enabled" << "P1" << false << 1;
+        QTest::newRow("locked") << "locked" << "P1 M" << true << 1;
     }
     void reportReadingsFollowTheCursor()
     {
-        QFETCH(int, points);
-        QFETCH(bool, placed);
-        QFETCH(bool, measuring);
-        QFETCH(bool, found);
-        QFETCH(bool, locked);
+        QFETCH(QString, change);
         QFETCH(QString, record);
         QFETCH(bool, pairing);
         QFETCH(int, reported);
         Scene scene = makeScene();
-        CursorNode* cursor = addCursor(scene, 1, 0);
+        CursorNode* cursor = addCursor(scene, 1, 1);
         ParamSysLocker locker;
         QCOMPARE(cursor->measurementRecord.value(), QString());
         QVERIFY(!cursor->pairingFlag.value());
         QCOMPARE(cursor->reportFlag.value(), 0);
-        cursor->pointCount.setCount(uint(points));
-        cursor->placed.setValue(placed);
-        cursor->measurementEnabled.setValue(measuring);
-        cursor->measurementValid.setValue(found);
-        cursor->locked.setValue(locked);
+        cursor->placed.setValue(true);
+        cursor->measurementValid.setValue(true);
+        QCOMPARE(cursor->measurementRecord.value(), QStringLiteral("P1 M"));
+        QVERIFY(!cursor->pairingFlag.value());
+        QCOMPARE(cursor->reportFlag.value(), 1);
+        if (change == QLatin1String("placed"))
+            cursor->placed.setValue(false);
+        else if (change == QLatin1String("points"))
+            cursor->pointCount.setCount(2u);
+        else if (change == QLatin1String("valid"))
+            cursor->measurementValid.setValue(false);
+        else if (change == QLatin1String("enabled"))
+            cursor->measurementEnabled.setValue(false);
+        else if (change == QLatin1String("locked"))
+            cursor->locked.setValue(true);
         QCOMPARE(cursor->measurementRecord.value(), record);
         QCOMPARE(cursor->pairingFlag.value(), pairing);
         QCOMPARE(cursor->reportFlag.value(), reported);
