@@ -130,6 +130,7 @@ ReportGenerator::ReportGenerator(const QString& fileId, const QString& scanName)
     m_printer->setResolution(reportlayout::resolution);
     m_font.setFamily(QLatin1String(reportGeneratorFontFamily));
     m_font.setPointSize(reportlayout::pagePointSize);
+    initMeasurementLayouts();
 }
 
 ReportGenerator::~ReportGenerator()
@@ -444,6 +445,8 @@ bool ReportGenerator::drawPages(const QString& fileName, const QString& outputPa
     if (m_options & reportflags::details) {
         drawDetailPictures();
         drawDetailSections();
+        if (m_options & reportflags::views)
+            drawMeasurementTables(m_views);
     }
     if (m_options & reportflags::annotations) {
         int height = 0;

@@ -63,6 +63,16 @@ int indexOfQuantity(const QList<MeasurementDescriptor>& descriptors, const Measu
 // The cells of a table, column by column; the first cell of a column is its heading.
 using ReportColumns = QList<QStringList>;
 
+// Which measurements a kind of view shows: the table's columns (the first holds the
+// lines' titles), and for each cursor kind what a cursor of that kind fills and from
+// which source group. A descriptor of quantity 0 opens a line; any other lands in the
+// column of its quantity, whatever the column's group.
+struct MeasurementLayout
+{
+    QList<MeasurementDescriptor> columns;
+    QHash<int, QList<MeasurementDescriptor>> cursors;
+};
+
 // One column of the report's annotation table: the title of the group its switch belongs
 // to (empty for the name column), its own title, and one cell per annotation.
 struct AnnotationColumn
@@ -226,6 +236,39 @@ public:
     // not give, a group or quantity outside the tables.
     static hmi::param::Param* measurementLeaf(const MeasurementDescriptor& descriptor, hmi::model::CursorNode& cursor);
 
+    // The per-view measurement tables at the end of the details: one table per view,
+    // each 5 pixels below the one before; false when a view's drawing failed (the views
+    // after it are left out). A view whose kind has no layout, or whose cursors give no
+    // line, draws nothing.
+    bool drawMeasurementTables(const QList<ViewEntry>& views);
+    bool drawViewMeasurementTable(const ViewEntry& entry, int width, int& height, int x, int& y);
+    // The table of one view as drawViewMeasurementTable draws it: headings, a line per
+    // title of each cursor that holds readings, the difference lines, and only the
+    // columns that apply to the view's scan and the encoder.
+    ReportColumns measurementTable(const ViewEntry& entry);
+    void startMeasurementTable(ReportColumns& table, const ViewEntry& entry, const MeasurementLayout& layout) const;
+    // Makes all columns as long as the longest with the filler text; always true.
+    static bool padColumns(ReportColumns& table);
+    // The text of one cell: the leaf's text, a composed text, or the placeholder where the
+    // cursor has no such value.
+    static QString measurementText(const MeasurementDescriptor& descriptor, hmi::model::CursorNode& cursor);
+    void addDifferenceLines(ReportColumns& table, const ViewEntry& entry, const MeasurementLayout& layout);
+    static void addDifferenceLine(ReportColumns& table, const MeasurementLayout& layout, hmi::model::CursorNode& first,
+                                  hmi::model::CursorNode& second);
+    void pruneMeasurementColumns(ReportColumns& table, const ViewEntry& entry, const MeasurementLayout& layout) const;
+    // The layout of a view kind; one without columns for a kind that has no table.
+    MeasurementLayout measurementLayout(int viewKind) const { return m_measurementLayouts.value(viewKind); }
+
+    // The table of the cursors of the views on page 1: per listed cursor its view and
+    // name and up to four of its values, as the view's kind shows them; a freehand
+    // cursor its extent; the two cursors of a pair view a line of their differences.
+    // True when nothing is drawn. y is the table's top; y() is left below it.
+    bool drawCursorTable(const QList<ViewEntry>& views, int width, int& height, int x, int y);
+    ReportColumns cursorTableColumns(const QList<ViewEntry>& views) const;
+    // Whether the view's cursors that are not kept out of pairs make one pair of a class
+    // (kinds 1, 11 and 9; kind 3; kind 2) and nothing of the others.
+    bool isCursorPairView(const ViewEntry& entry) const;
+
     // The annotation table at the end of the report: the name column, then the columns
     // the annotation-column preferences show, in the annotation table's order and with
     // its texts. Ids name annotations of the file's annotation list by their last piece;
@@ -334,6 +377,10 @@ private:
     QList<ViewEntry> m_views;
     QStringList m_annotations;
     uint m_options = 0;
+    QHash<int, MeasurementLayout> m_measurementLayouts;
+
+    void initMeasurementLayouts();
+    hmi::model::CursorNode& reportCursor(const QString& name) const;
 };
 
 } // namespace hmi::report

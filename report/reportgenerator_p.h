@@ -1,8 +1,13 @@
 #pragma once
 // What the report's source files share and nobody else needs.
 
+#include "param/leaf.h"
+
 #include <QBrush>
 #include <QColor>
+#include <QString>
+
+#include <algorithm>
 
 namespace hmi::report::reportbrushes {
 
@@ -24,3 +29,19 @@ inline const QBrush& lightGrey()
 }
 
 } // namespace hmi::report::reportbrushes
+
+namespace hmi::report {
+
+// The node as a value leaf; null for anything else.
+inline hmi::param::Leaf* reportLeafOf(hmi::param::Param* node)
+{
+    return dynamic_cast<hmi::param::Leaf*>(node);
+}
+
+// "12.50": a value with the leaf's decimals, as the report writes computed values.
+inline QString reportFixedText(double value, const hmi::param::Leaf& leaf)
+{
+    return QString::number(value, 'f', std::clamp(leaf.decimals(), 0, 9));
+}
+
+} // namespace hmi::report

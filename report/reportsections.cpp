@@ -175,6 +175,14 @@ void ReportGenerator::drawFirstPageBlocks()
         m_y += 35;
         t = m_y;
     }
+    if (m_options & reportflags::views) {
+        int height = 0;
+        columns(right, left, rightX);
+        drawCursorTable(m_views, left, height, 0, t);
+        // A table that went on to a later page leaves the right column under its header.
+        if (m_y < t)
+            t = reportlayout::headerHeight;
+    }
     if (summary) {
         int height = 0;
         columns(right, left, rightX);

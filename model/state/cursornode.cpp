@@ -323,6 +323,68 @@ bool LengthLeaf::recompute() const
     return true;
 }
 
+namespace cursorreadings {
+
+QString record(const CursorNode& cursor)
+{
+    QStringList sources;
+    if (cursor.placed.value()) {
+        for (int i = 1; i <= cursor.points->elementCount(); ++i)
+            sources << QStringLiteral("P%1").arg(i);
+    }
+    if (cursor.measurementEnabled.value() && cursor.measurementValid.value())
+        sources << QStringLiteral("M");
+    return sources.join(QLatin1Char(' '));
+}
+const Source recordSources[4] = {
+    [](CursorNode& c) -> Param* { return &c.placed; },
+    [](CursorNode& c) -> Param* { return &c.pointCount; },
+    [](CursorNode& c) -> Param* { return &c.measurementEnabled; },
+    [](CursorNode& c) -> Param* { return &c.measurementValid; },
+};
+
+bool pairing(const CursorNode& cursor)
+{
+    return cursor.locked.value();
+}
+const Source pairingSources[1] = {[](CursorNode& c) -> Param* { return &c.locked; }};
+
+qint32 reported(const CursorNode& cursor)
+{
+    return cursor.placed.value() ? qint32(cursor.points->elementCount()) : 0;
+}
+const Source reportedSources[2] = {
+    [](CursorNode& c) -> Param* { return &c.placed; },
+    [](CursorNode& c) -> Param* { return &c.pointCount; },
+};
+
+} // namespace cursorreadings
+
+template <typename Row, typename Row::ValueType (*compute)(const CursorNode&),
+          hmi::param::Param* (*const* sources)(CursorNode&), int sourceCount>
+CursorReadingLeaf<Row, compute, sources, sourceCount>::CursorReadingLeaf(CursorNode* cursor, const QString& name)
+    : Row(cursor, name)
+    , m_cursor(cursor)
+{
+    for (int i = 0; i < sourceCount; ++i)
+        this->addSource(sources[i](*cursor));
+}
+
+template <typename Row, typename Row::ValueType (*compute)(const CursorNode&),
+          hmi::param::Param* (*const* sources)(CursorNode&), int sourceCount>
+bool CursorReadingLeaf<Row, compute, sources, sourceCount>::recompute() const
+{
+    this->store(compute(*m_cursor));
+    return true;
+}
+
+template class CursorReadingLeaf<cursornodedef::MeasurementRecord, &cursorreadings::record,
+                                 cursorreadings::recordSources, 4>;
+template class CursorReadingLeaf<cursornodedef::PairingFlag, &cursorreadings::pairing, cursorreadings::pairingSources,
+                                 1>;
+template class CursorReadingLeaf<cursornodedef::ReportFlag, &cursorreadings::reported, cursorreadings::reportedSources,
+                                 2>;
+
 ScanFlagStateLeaf::ScanFlagStateLeaf(CursorNode* cursor, const QString& name)
     : statedef::CursorFlagARow(cursor, name, false)
     , m_cursor(cursor)
@@ -408,6 +470,9 @@ CursorNode::CursorNode(Param* parent, const QString& name, int id, int kindCode,
     , extraValue(this, QStringLiteral("extraValue"), 0.0)
     , annotationType(this, QStringLiteral("annotationType"), false)
     , firstMeasurement(this, QStringLiteral("firstMeasurement"))
+    , measurementRecord(this, QStringLiteral("measurementRecord"))
+    , pairingFlag(this, QStringLiteral("pairingFlag"))
+    , reportFlag(this, QStringLiteral("reportFlag"))
     , styles(styles)
 {
     ParamSysLocker locker;

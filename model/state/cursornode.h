@@ -133,6 +133,45 @@ private:
     CursorNode* m_cursor;
 };
 
+// A value the report reads of the cursor, computed from some of the cursor's children
+// (its sources) and never stored. Row is the definition of the child, compute reads the
+// cursor and sources names the children it reads.
+template <typename Row, typename Row::ValueType (*compute)(const CursorNode&),
+          hmi::param::Param* (*const* sources)(CursorNode&), int sourceCount>
+class CursorReadingLeaf : public Row
+{
+public:
+    CursorReadingLeaf(CursorNode* cursor, const QString& name);
+
+protected:
+    bool recompute() const override;
+
+private:
+    CursorNode* m_cursor;
+};
+
+namespace cursorreadings {
+using Source = hmi::param::Param* (*)(CursorNode&);
+// "P1" to "Pn" for the points of a placed cursor, then "M" while it measures and its last
+// measurement found a sample; empty for a cursor without readings.
+QString record(const CursorNode& cursor);
+extern const Source recordSources[4];
+// A locked cursor is the fixed reference others are measured from: never the first of a
+// difference.
+bool pairing(const CursorNode& cursor);
+extern const Source pairingSources[1];
+// The points the report lists: those of a placed cursor, none before.
+qint32 reported(const CursorNode& cursor);
+extern const Source reportedSources[2];
+} // namespace cursorreadings
+
+using MeasurementRecordLeaf
+    = CursorReadingLeaf<cursornodedef::MeasurementRecord, &cursorreadings::record, cursorreadings::recordSources, 4>;
+using PairingFlagLeaf
+    = CursorReadingLeaf<cursornodedef::PairingFlag, &cursorreadings::pairing, cursorreadings::pairingSources, 1>;
+using ReportFlagLeaf
+    = CursorReadingLeaf<cursornodedef::ReportFlag, &cursorreadings::reported, cursorreadings::reportedSources, 2>;
+
 // Whether the scan's flag applies: not accessible while the scan's unit bound is set.
 class ScanFlagStateLeaf : public statedef::CursorFlagARow
 {
@@ -283,6 +322,10 @@ public:
     // Set for a cursor made in its file's annotation list.
     cursornodedef::AnnotationType annotationType;
     CursorMeasurements firstMeasurement;
+    // What the report reads (cursorreadings; computed, never stored).
+    MeasurementRecordLeaf measurementRecord;
+    PairingFlagLeaf pairingFlag;
+    ReportFlagLeaf reportFlag;
 
     // The box views' extraction switch, handed to their decoders with the box's level:
     // the child extraFlag3 (stored under that tag, off for a new cursor).
@@ -309,6 +352,13 @@ private:
     double axisValue(CursorMeasurements* point, bool shared) const;
     void setAxisValue(CursorMeasurements* point, bool shared, double value);
 };
+
+extern template class CursorReadingLeaf<cursornodedef::MeasurementRecord, &cursorreadings::record,
+                                       cursorreadings::recordSources, 4>;
+extern template class CursorReadingLeaf<cursornodedef::PairingFlag, &cursorreadings::pairing,
+                                       cursorreadings::pairingSources, 1>;
+extern template class CursorReadingLeaf<cursornodedef::ReportFlag, &cursorreadings::reported,
+                                       cursorreadings::reportedSources, 2>;
 
 // Point updates run inside one: the outermost scope applies the group moves and the
 // point ordering of the cursor's kind and marks the cursor placed. The scope closes

@@ -133,6 +133,20 @@ constexpr Row cursorNodeRows[] = {
         .label(QT_TRANSLATE_NOOP("CursorNode::AnnotationType", "Annotation"))
         .infoText(QT_TRANSLATE_NOOP("CursorNode::AnnotationType", "Whether the cursor is an annotation."))
         .editable(false),
+    // What the report reads of a cursor: the sources that hold its readings, whether it
+    // stays out of the first place of a difference, and whether its table lists it.
+    Row("CursorNode::MeasurementRecord")
+        .label(QT_TRANSLATE_NOOP("CursorNode::MeasurementRecord", "Readings"))
+        .infoText(QT_TRANSLATE_NOOP("CursorNode::MeasurementRecord", "The sources that hold the cursor's readings."))
+        .editable(false),
+    Row("CursorNode::PairingFlag")
+        .label(QT_TRANSLATE_NOOP("CursorNode::PairingFlag", "Reference"))
+        .infoText(QT_TRANSLATE_NOOP("CursorNode::PairingFlag", "Whether the cursor is a fixed reference that other cursors are measured from."))
+        .editable(false),
+    Row("CursorNode::ReportFlag")
+        .label(QT_TRANSLATE_NOOP("CursorNode::ReportFlag", "Reported points"))
+        .infoText(QT_TRANSLATE_NOOP("CursorNode::ReportFlag", "The number of placed points the report lists; 0 leaves the cursor out."))
+        .editable(false),
 };
 static_assert(std::size(cursorNodeRows) == CursorNodeDefinitions::RowCount);
 

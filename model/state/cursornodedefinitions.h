@@ -61,7 +61,10 @@ using CursorNodeEnumBase = PendingLeaf<hmi::param::DerivedLeaf<hmi::param::Curso
     X(MeasurementEnabled, hmi::param::FlagLeaf)                                                                        \
     X(MeasurementValid, hmi::param::FlagLeaf)                                                                          \
     X(MeasurementExtra, ParameterLeaf<hmi::param::DoubleLeaf>)                                                         \
-    X(AnnotationType, hmi::param::FlagLeaf)
+    X(AnnotationType, hmi::param::FlagLeaf)                                                                          \
+    X(MeasurementRecord, hmi::param::DerivedLeaf<QString>)                                                           \
+    X(PairingFlag, hmi::param::DerivedLeaf<bool>)                                                                    \
+    X(ReportFlag, hmi::param::DerivedLeaf<qint32>)
 
 struct CursorNodeDefinitions
 {

@@ -673,6 +673,77 @@ private slots:
         QVERIFY(!older->annotationType.value());
     }
 
+    // What the report reads follows the cursor: a measuring, placed cursor of one point
+    // whose sample was found is read once, then one child changes and it is read again,
+    // so that a child the values do not hear would leave them stale. A new cursor has no
+    // readings.
+    void reportReadingsFollowTheCursor_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<bool>("pairing");
+        QTest::addColumn<int>("reported");
+        QTest::newRow("nothing") << "" << "P1 M" << false << 1;
+        QTest::newRow("no longer placed") << "placed" << "M" << false << 0;
+        QTest::newRow("a second point") << "points" << "P1 P2 M" << false << 2;
+        QTest::newRow("sample lost") << "valid" << "P1" << false << 1;
+        QTest::newRow("measuring off") << "enabled" << "P1" << false << 1;
+        QTest::newRow("locked") << "locked" << "P1 M" << true << 1;
+    }
+    void reportReadingsFollowTheCursor()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, record);
+        QFETCH(bool, pairing);
+        QFETCH(int, reported);
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        ParamSysLocker locker;
+        QCOMPARE(cursor->measurementRecord.value(), QString());
+        QVERIFY(!cursor->pairingFlag.value());
+        QCOMPARE(cursor->reportFlag.value(), 0);
+        cursor->placed.setValue(true);
+        cursor->measurementValid.setValue(true);
+        QCOMPARE(cursor->measurementRecord.value(), QStringLiteral("P1 M"));
+        QVERIFY(!cursor->pairingFlag.value());
+        QCOMPARE(cursor->reportFlag.value(), 1);
+        if (change == QLatin1String("placed"))
+            cursor->placed.setValue(false);
+        else if (change == QLatin1String("points"))
+            cursor->pointCount.setCount(2u);
+        else if (change == QLatin1String("valid"))
+            cursor->measurementValid.setValue(false);
+        else if (change == QLatin1String("enabled"))
+            cursor->measurementEnabled.setValue(false);
+        else if (change == QLatin1String("locked"))
+            cursor->locked.setValue(true);
+        QCOMPARE(cursor->measurementRecord.value(), record);
+        QCOMPARE(cursor->pairingFlag.value(), pairing);
+        QCOMPARE(cursor->reportFlag.value(), reported);
+    }
+
+    // The computed values are never stored: a saved cursor carries none of them, and a
+    // cursor read from a file written before they existed reads as before.
+    void reportReadingsAreNotStored()
+    {
+        Scene scene = makeScene();
+        CursorNode* written = addCursor(scene, 1, 2);
+        ParamSysLocker locker;
+        written->placed.setValue(true);
+        written->locked.setValue(true);
+        QVERIFY(!written->measurementRecord.value().isEmpty());
+        XmlContext context(written, XmlContext::Persistent);
+        QDomDocument document;
+        const QDomElement element = document.appendChild(document.importNode(written->toXml(context), true)).toElement();
+        for (const char* name : {"measurementRecord", "pairingFlag", "reportFlag"})
+            QVERIFY2(element.firstChildElement(QLatin1String(name)).isNull(), name);
+        CursorNode* read = addCursor(scene, 1, 0);
+        read->fromXml(element);
+        QCOMPARE(read->measurementRecord.value(), written->measurementRecord.value());
+        QCOMPARE(read->pairingFlag.value(), true);
+        QCOMPARE(read->reportFlag.value(), 2);
+    }
+
     void stylePair()
     {
         CountingStyle::rotations = 0;
