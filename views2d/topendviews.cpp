@@ -4,9 +4,11 @@
 #include "views2d/layers/curvelayers.h"
 #include "views2d/layers/imagelayers.h"
 #include "views2d/levelmarker.h"
+#include "views2d/measurementmapping.h"
 #include "views2d/viewdataexport.h"
 #include "views2d/viewlocker.h"
 
+#include "param/paramsys.h"
 
 #include <algorithm>
 
@@ -42,6 +44,33 @@ constexpr bool isTopFamily(int code)
 AxisRange secondAxisRangeOf(int code)
 {
     return isTopFamily(code) ? &cursorPointRangeX : nullptr;
+}
+
+// The picture's lines are the shown positions laid side by side, each line the box's
+// columns from its first corner to its opposite one: the span routine over the
+// composed lines' scales, since the picture has no line-grid layout of its own. Laid out
+// plain, mirrored when shown.
+void spanMeasurementToPixel(ScanImageView& view, const hmi::model::CursorMeasurements& point, int& x, int& y)
+{
+    const int axis = isTopFamily(view.typeCode()) ? 0 : 2;
+    ViewLocker locker(&view);
+    LineScales scales;
+    if (!view.pictureScales(scales))
+        return;
+    ValueInterval span;
+    MeasurementValues m;
+    {
+        hmi::param::ParamSysLocker treeLocker;
+        span = followedCursorSpan(view.grid(), axis);
+        m = readMeasurementValues(point);
+    }
+    int px = x;
+    int py = y;
+    if (!pixelOfScanCursorSpan(m, axis == 0 ? m.first : m.second, view.grid(), view.image(), scales, span, px, py))
+        return;
+    view.mirrorPixel(px, py);
+    x = px;
+    y = py;
 }
 
 } // namespace
@@ -106,6 +135,12 @@ bool TopEndView<Code>::exportToCsv(const QString& fileName)
     return saveExport(exporter, fileName);
 }
 
+template <int Code>
+void TopEndView<Code>::measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y)
+{
+    spanMeasurementToPixel(*this, point, x, y);
+}
+
 template class TopEndView<14>;
 template class TopEndView<16>;
 
@@ -144,6 +179,12 @@ void SliceView<Code>::addFinalRoutines(RenderPlan& plan)
         second << routine;
     plan.secondList = second;
     m_secondRoutines = second;
+}
+
+template <int Code>
+void SliceView<Code>::measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y)
+{
+    spanMeasurementToPixel(*this, point, x, y);
 }
 
 template class SliceView<28>;

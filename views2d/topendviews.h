@@ -41,6 +41,9 @@ public:
     QPoint lateralIndexRange() const { return m_lateralRange; }
     // The shown positions of the cursor's index row (ScanImageView::cursorRowFrames).
     QList<qint64> neededFrames() override { return cursorRowFrames(); }
+    // The shown position across, the point's x (top) or z (end) over the cursor's box
+    // along the picture's lines; x and y kept for an orientation outside 0 to 3.
+    void measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y) override;
 
 protected:
     void fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength) override;
@@ -66,6 +69,8 @@ public:
     ~SliceView() override;
     QList<MeasurementBinding> boundMeasurements() const override { return measurementBindings(measurementCodes); }
     QList<qint64> neededFrames() override { return cursorRowFrames(); }
+    // As the top and end views place a point.
+    void measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y) override;
     // The routine of the second list for the layout mode and orientation.
     static RenderLayer secondListRoutine(bool modeOn, int orientation);
 

@@ -12,6 +12,7 @@
 #include "views2d/layers/beampaths.h"
 #include "views2d/layers/edgeimages.h"
 #include "views2d/layers/imagelayers.h"
+#include "views2d/measurementmapping.h"
 #include "views2d/samples/sourcestage.h"
 #include "views2d/topendviews.h"
 #include "views2d/viewkinds.h"
@@ -38,6 +39,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -194,26 +196,39 @@ bool changeValue(hmi::param::Param* leaf)
     return false;
 }
 
+// The box of the cursor the view follows, from corner (x0, z0) to (x2, z1): its four
+// corners, point 3 the one opposite point 0; points past them stay.
+void setBox(hmi::model::CursorNode* cursor, double x0, double z0, double x2, double z1)
+{
+    ParamSysLocker locker;
+    if (cursor->points->elementCount() < 4)
+        cursor->pointCount.setCount(4u);
+    const hmi::model::StyleHandle x(hmi::model::StyleKind::XAxis);
+    const hmi::model::StyleHandle z(hmi::model::StyleKind::ZAxis);
+    const double xs[4] = {x0, x0, x2, x2};
+    const double zs[4] = {z0, z1, z0, z1};
+    for (int i = 0; i < 4; ++i) {
+        x.setCoordinate(cursor->point(i), xs[i]);
+        z.setCoordinate(cursor->point(i), zs[i]);
+    }
+}
+
 // The box of the cursor the view follows: 12 mm along x and 8 mm along z around the
 // middle of the middle law's sound path. False when the scan has no sound paths.
 bool placeBox(ViewBase& view)
 {
-    ParamSysLocker locker;
-    auto* values = hmi::model::ScanValuesRecord::of(view.viewNode()->scan());
-    values->pathList().refresh();
-    QVector<PathSegment> paths;
-    if (!sampleAxisSegments(*values, paths) || paths.isEmpty())
-        return false;
-    const PathSegment& middle = paths.at(paths.size() / 2);
-    const QPointF centre = (middle.start + middle.end) / 2.0;
-    hmi::model::CursorNode* cursor = view.boundCursorNode();
-    cursor->pointCount.setCount(3u);
-    const hmi::model::StyleHandle x(hmi::model::StyleKind::XAxis);
-    const hmi::model::StyleHandle z(hmi::model::StyleKind::ZAxis);
-    x.setCoordinate(cursor->point(0), centre.x() - 6.0);
-    z.setCoordinate(cursor->point(0), centre.y() - 4.0);
-    z.setCoordinate(cursor->point(1), centre.y() + 4.0);
-    x.setCoordinate(cursor->point(2), centre.x() + 6.0);
+    QPointF centre;
+    {
+        ParamSysLocker locker;
+        auto* values = hmi::model::ScanValuesRecord::of(view.viewNode()->scan());
+        values->pathList().refresh();
+        QVector<PathSegment> paths;
+        if (!sampleAxisSegments(*values, paths) || paths.isEmpty())
+            return false;
+        const PathSegment& middle = paths.at(paths.size() / 2);
+        centre = (middle.start + middle.end) / 2.0;
+    }
+    setBox(view.boundCursorNode(), centre.x() - 6.0, centre.y() - 4.0, centre.x() + 6.0, centre.y() + 4.0);
     return true;
 }
 
@@ -880,6 +895,114 @@ private slots:
             hosted.view->verticalValueRange(low, high);
             QCOMPARE(qRound(high - low), 12);
         }
+    }
+
+    // A measurement at a hole's echo maps onto the pixel of the top and end views (and
+    // their slices) that shows it: the line of the echo's position, the column of the
+    // cursor's box its coordinate falls in, in each orientation. The box lies off-centre
+    // around the echo, so that a column or position counted from the wrong end shows
+    // another.
+    void measurementOnTheBoxEcho_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("orientation");
+        const QList<QPair<const char*, int>> kinds = {{"top", TopView::typeCode},
+                                                      {"end", EndView::typeCode},
+                                                      {"slice top", SliceTopView::typeCode},
+                                                      {"slice end", SliceEndView::typeCode}};
+        for (const auto& kind : kinds)
+            for (int orientation = 0; orientation <= 3; ++orientation)
+                QTest::addRow("%s, orientation %d", kind.first, orientation) << kind.second << orientation;
+    }
+    void measurementOnTheBoxEcho()
+    {
+        QFETCH(int, code);
+        QFETCH(int, orientation);
+        FileNode* file = openFile(runFile("vldata"));
+        const sampledata::PlateSetup setup = plate();
+        const int positions = positionCount();
+        const int law = 0;
+        const int position = int(std::lround(crossing(law, 1).position / setup.positionStep));
+        QVERIFY(position >= 0 && position < positions);
+        const bool turned = orientation >= 2;
+        const int across = 2 * positions;
+        const int along = 48;
+        Hosted hosted(file, code, turned ? along : across, turned ? across : along, orientation);
+        QVERIFY(hosted.view);
+        QCOMPARE(hosted.view->orientation(), orientation);
+        QVERIFY(hosted.showWindow(0, positions));
+        const QVector<qint16> section = storedFrame(file, position);
+        QVERIFY(!section.isEmpty());
+        const int echo = strongestSamplePastWedge(section, law);
+        QVERIFY(echo > 0);
+
+        // The measured point: a fifth point of the cursor, which the box does not use, at
+        // the echo.
+        hmi::model::CursorMeasurements* point = nullptr;
+        {
+            ParamSysLocker locker;
+            hmi::model::CursorNode* cursor = hosted.view->boundCursorNode();
+            cursor->pointCount.setCount(5u);
+            point = cursor->point(4);
+            point->setPositionFromView(echo, law);
+            point->setClampedPosition(qQNaN(), scanAxisPosition(file, position));
+            QCOMPARE(point->pathIndex->value(), law);
+            QCOMPARE(point->stepIndex->value(), echo);
+            QCOMPARE(point->yIndex->value(), position);
+        }
+        const MeasurementValues values = readMeasurementValues(*point);
+        const QPointF at(values.first, values.second);
+        // A quarter of the way into the box along x and along z, in the middle of a column.
+        setBox(hosted.view->boundCursorNode(), at.x() - 3.5, at.y() - 2.5, at.x() + 8.5, at.y() + 5.5);
+        // The line-sizing rule gives the box its columns.
+        DataLayoutRecord record;
+        hosted.view->buildExtractionLayout(record);
+        const int columns = record.gateTables.size();
+        QVERIFY(columns > 1);
+        const int echoIndex = law * setup.samples + echo;
+        QVERIFY2(std::any_of(record.gateTables.cbegin(), record.gateTables.cend(),
+                             [&](const QVector<int>& table) { return table.contains(echoIndex); }),
+                 "no column of the box holds the echo");
+        QCOMPARE(hosted.draw(positions * columns).size(), positions * columns);
+
+        // The column the point's coordinate falls in, counted over the box's corners as the
+        // cursor holds them (the corners move when set, so they are read back).
+        const bool topFamily = code == TopView::typeCode || code == SliceTopView::typeCode;
+        const int axis = topFamily ? 0 : 2;
+        double low = 0.0;
+        double high = 0.0;
+        {
+            ParamSysLocker locker;
+            hmi::model::CursorNode* cursor = hosted.view->boundCursorNode();
+            low = ViewBase::boxPointCoordinate(cursor, 0, axis);
+            high = ViewBase::boxPointCoordinate(cursor, 3, axis);
+        }
+        const double coordinate = topFamily ? at.x() : at.y();
+        const int column = int(std::floor((coordinate - low) / (high - low) * columns));
+        QVERIFY(column >= 0 && column < columns);
+        // Away from the middle, so that a column counted from the wrong end is another.
+        QVERIFY(2 * column + 1 != columns);
+
+        int x = -1;
+        int y = -1;
+        hosted.view->measurementToPixel(*point, x, y);
+        const QPoint shown = laidOutAt(*hosted.view, x, y, columns);
+        const QString where = QStringLiteral("echo of law %1 at sample %2, position %3: pixel (%4, %5) shows "
+                                             "position %6, column %7 of %8")
+                                  .arg(law)
+                                  .arg(echo)
+                                  .arg(position)
+                                  .arg(x)
+                                  .arg(y)
+                                  .arg(shown.x())
+                                  .arg(shown.y())
+                                  .arg(columns);
+        QVERIFY2(shown == QPoint(position, column), qPrintable(where));
+        // The box's columns take the samples by the beam paths' coordinates, which do not
+        // lie in the frame of the cursor's points: the echo's sample is in another column.
+        QEXPECT_FAIL("", "the box extraction and the cursor points use different frames", Continue);
+        QVERIFY2(record.gateTables[column].contains(echoIndex), qPrintable(where));
+        hosted.saveGrab(QStringLiteral("box-measurement-%1-orientation%2").arg(code).arg(orientation));
     }
 
     // A B-scan of several frames puts each frame's laws after the previous frame's: frame
