@@ -42,8 +42,6 @@ using hmi::model::StylePair;
 
 namespace {
 
-constexpr int viewWidth = 200;
-constexpr int viewHeight = 100;
 constexpr double pi = 3.14159265358979323846;
 
 enum class Mapping { Columns, Rows, Fan };

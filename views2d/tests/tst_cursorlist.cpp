@@ -48,20 +48,6 @@ using hmi::model::StyleKind;
 
 namespace {
 
-constexpr int viewWidth = 200;
-constexpr int viewHeight = 100;
-
-void horizontalRange(const DataGrid&, const ViewImage&, float& lower, float& upper)
-{
-    lower = 0.0f;
-    upper = float(viewWidth);
-}
-
-void verticalRange(const DataGrid&, const ViewImage&, float& lower, float& upper)
-{
-    lower = 0.0f;
-    upper = float(viewHeight);
-}
 
 // The test kind with linear axes: x over the width, the second x over the height, one
 // unit a pixel; inside the plate's sector the two coordinates of a point move apart.

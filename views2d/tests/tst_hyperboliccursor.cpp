@@ -23,31 +23,7 @@ using hmi::model::StyleKind;
 
 namespace {
 
-constexpr int viewWidth = 200;
-constexpr int viewHeight = 100;
 constexpr int N = HyperbolicCursor::halfWidth;
-
-void horizontalRange(const DataGrid&, const ViewImage&, float& lower, float& upper)
-{
-    lower = 0.0f;
-    upper = float(viewWidth);
-}
-
-void verticalRange(const DataGrid&, const ViewImage&, float& lower, float& upper)
-{
-    lower = 0.0f;
-    upper = float(viewHeight);
-}
-
-std::unique_ptr<TestView> makeRangedView(FileNode* file)
-{
-    auto view = makeView<TestView>(file, nullptr, QString(), 2, StyleHandle(StyleKind::XAxis),
-                                   StyleHandle(StyleKind::SecondXAxis));
-    view->setAxisRanges(&horizontalRange, &verticalRange);
-    view->resize(viewWidth, viewHeight, nullptr);
-    view->hostWidget.setView(view.get());
-    return view;
-}
 
 HyperbolicCursor* addHyperbolic(TestView& view)
 {
@@ -89,7 +65,7 @@ private slots:
     void newCursorsStepAlongTheDiagonal()
     {
         FileNode* file = openFile(runFile("vldata"));
-        auto view = makeRangedView(file);
+        auto view = makeRangedView(file, StyleKind::XAxis, StyleKind::SecondXAxis);
         QVERIFY(!view->cursors().addCartesianCursor(-1).isEmpty());
         const double fractions[3] = {1.0 / 2.0, 2.0 / 3.0, 3.0 / 4.0};
         for (double f : fractions) {

@@ -27,29 +27,6 @@ using hmi::model::StyleKind;
 
 namespace {
 
-constexpr int viewWidth = 200;
-constexpr int viewHeight = 100;
-
-void horizontalRange(const DataGrid&, const ViewImage&, float& lower, float& upper)
-{
-    lower = 0.0f;
-    upper = float(viewWidth);
-}
-
-void verticalRange(const DataGrid&, const ViewImage&, float& lower, float& upper)
-{
-    lower = 0.0f;
-    upper = float(viewHeight);
-}
-
-std::unique_ptr<TestView> makeRangedView(FileNode* file, StyleKind first, StyleKind second)
-{
-    auto view = makeView<TestView>(file, nullptr, QString(), 2, StyleHandle(first), StyleHandle(second));
-    view->setAxisRanges(&horizontalRange, &verticalRange);
-    view->resize(viewWidth, viewHeight, nullptr);
-    view->hostWidget.setView(view.get());
-    return view;
-}
 
 // The view answers its own pair for the axes the recording has (it shows no frames' axis):
 // the cursor is given the test's pair after it is made.

@@ -34,20 +34,6 @@ using hmi::model::StyleKind;
 
 namespace {
 
-constexpr int viewWidth = 200;
-constexpr int viewHeight = 100;
-
-void horizontalRange(const DataGrid&, const ViewImage&, float& lower, float& upper)
-{
-    lower = 0.0f;
-    upper = float(viewWidth);
-}
-
-void verticalRange(const DataGrid&, const ViewImage&, float& lower, float& upper)
-{
-    lower = 0.0f;
-    upper = float(viewHeight);
-}
 
 QPointF corner(RectBoxCursor* box, int index)
 {
@@ -70,12 +56,8 @@ struct BoxFixture
     explicit BoxFixture(int typeCode = 2, StyleKind horizontal = StyleKind::XAxis,
                         StyleKind vertical = StyleKind::ZAxis)
         : file(openFile(runFile("vldata")))
-        , view(makeView<TestView>(file, nullptr, QString(), typeCode, StyleHandle(horizontal),
-                                  StyleHandle(vertical)))
+        , view(makeRangedView(file, horizontal, vertical, typeCode))
     {
-        view->setAxisRanges(&horizontalRange, &verticalRange);
-        view->resize(viewWidth, viewHeight, nullptr);
-        view->hostWidget.setView(view.get());
     }
 
     RectBoxCursor* add(bool annotation)

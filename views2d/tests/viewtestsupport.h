@@ -245,6 +245,35 @@ std::unique_ptr<View> makeView(FileNode* file, QList<int>* codes = nullptr, Argu
     return view;
 }
 
+// The cursor tests' view: 200 x 100 pixels whose axes span its pixels, so that a cursor's
+// coordinate is its pixel.
+constexpr int viewWidth = 200;
+constexpr int viewHeight = 100;
+
+inline void horizontalRange(const DataGrid&, const ViewImage&, float& lower, float& upper)
+{
+    lower = 0.0f;
+    upper = float(viewWidth);
+}
+
+inline void verticalRange(const DataGrid&, const ViewImage&, float& lower, float& upper)
+{
+    lower = 0.0f;
+    upper = float(viewHeight);
+}
+
+// A test view of that size on the given axes, hosted.
+inline std::unique_ptr<TestView> makeRangedView(FileNode* file, hmi::model::StyleKind first,
+                                                hmi::model::StyleKind second, int typeCode = 2)
+{
+    auto view = makeView<TestView>(file, nullptr, QString(), typeCode, hmi::model::StyleHandle(first),
+                                   hmi::model::StyleHandle(second));
+    view->setAxisRanges(&horizontalRange, &verticalRange);
+    view->resize(viewWidth, viewHeight, nullptr);
+    view->hostWidget.setView(view.get());
+    return view;
+}
+
 // A view of the code made as the view factory makes it, hosted offscreen in a test layout
 // item's widget, sized and started; null for a code whose class is not built. An
 // orientation of -1 keeps the view's own.
