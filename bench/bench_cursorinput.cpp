@@ -33,18 +33,6 @@ constexpr int benchWidth = 1200;
 constexpr int benchHeight = 800;
 constexpr int benchCursors = 20;
 
-void horizontalRange(const DataGrid&, const ViewImage&, float& lower, float& upper)
-{
-    lower = 0.0f;
-    upper = 200.0f;
-}
-
-void verticalRange(const DataGrid&, const ViewImage&, float& lower, float& upper)
-{
-    lower = 0.0f;
-    upper = 100.0f;
-}
-
 double percentile(std::vector<double> values, double fraction)
 {
     if (values.empty())
