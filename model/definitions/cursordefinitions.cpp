@@ -77,6 +77,21 @@ bool TwoInputLeaf<Base>::inputValues(double& first, double& second) const
     return true;
 }
 
+template <typename Base>
+void TwoInputLeaf<Base>::dependencyChanged(param::Param* source)
+{
+    const bool input = source && (source == first() || source == second());
+    if (input && source->notificationsBlocked()) {
+        if (this->notificationsBlocked())
+            return;
+        if (auto* list = dynamic_cast<param::ListParam*>(this->parentParam())) {
+            list->removeElement(this); // deletes this leaf: nothing may follow
+            return;
+        }
+    }
+    Base::dependencyChanged(source);
+}
+
 template class TwoInputLeaf<param::DerivedLeaf<double>>;
 template class TwoInputLeaf<param::DerivedLeaf<qint32>>;
 
@@ -172,6 +187,8 @@ template class ForwardedDifferenceLeaf<
     Defined<param::DerivedLeaf<qint32>, CursorDefinitions, CursorDefinitions::DifferenceCountA>>;
 template class ForwardedDifferenceLeaf<
     Defined<param::DerivedLeaf<qint32>, CursorDefinitions, CursorDefinitions::DifferenceCountB>>;
+template class ForwardedDifferenceLeaf<param::DerivedLeaf<double>>;
+template class ForwardedDifferenceLeaf<param::DerivedLeaf<qint32>>;
 
 // --- absolute differences -----------------------------------------------------------------
 
@@ -194,23 +211,6 @@ template class AbsoluteDifference<qint32, 1>;
 template class AbsoluteDifference<double, 2>;
 template class AbsoluteDifference<double, 3>;
 template class AbsoluteDifference<double, 4>;
-
-// --- two references -----------------------------------------------------------------------
-
-void TwoReferenceIntLeaf::dependencyChanged(param::Param* source)
-{
-    const bool referenced = source && (source == first() || source == second());
-    if (referenced && source->notificationsBlocked()) {
-        if (notificationsBlocked())
-            return;
-        auto* list = dynamic_cast<param::ListParam*>(parentParam());
-        if (!list)
-            throw Exception(path() + QCoreApplication::translate(twoInputContext, " is not in a list"), InternalError);
-        list->removeElement(this); // deletes this leaf: nothing may follow
-        return;
-    }
-    invalidate();
-}
 
 // --- always true --------------------------------------------------------------------------
 

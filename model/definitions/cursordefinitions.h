@@ -3,14 +3,16 @@
 // - the difference leaves (`CursorDifferenceA`, `B`, `C`): A − B of two parameters,
 //   described as A and titled with a text of their own, never editable;
 // - the absolute-difference definitions (`AbsoluteDifference1` to `4`): |first − second|
-//   of two input nodes, the first truncated to an int;
-// - `TwoReferenceIntLeaf`: an integer leaf computed from two nodes that leaves its list
-//   when either of them is being removed.
+//   of two input nodes, the first truncated to an int, otherwise described like the
+//   difference leaves (the pairs the cursors publish between gates);
+// - `TwoReferenceIntLeaf`: an integer leaf computed by its class from two nodes.
 // And `TrueFlagLeaf`, the derived flag that is always true.
 //
 // Every leaf here that reads two nodes is built on `TwoInputLeaf`: without both nodes it
 // is invalid and its computation fails, keeping it dirty, instead of reading through a
-// null pointer.
+// null pointer. One placed in a list (the file's derived-node list) leaves that list when
+// either node is being removed, so that deleting a cursor drops every value computed
+// from it.
 //
 //     auto* distance = new CursorDifferenceA(cursor, QStringLiteral("dx"), tr("Distance"), &x2, &x1);
 //     distance->value(); // x2 - x1
@@ -46,7 +48,10 @@ VORLAN_CURSOR_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 
 // A derived leaf computed from two nodes that its creator names. The nodes are watched
-// through guarded pointers: a node that goes leaves the leaf without it.
+// through guarded pointers: a node that goes leaves the leaf without it. When a node is
+// being removed (its notifications blocked) a leaf whose parent is a list removes itself
+// from that list, unless its own notifications are blocked (it is going already); any
+// other change of a node makes it compute again at its next read.
 template <typename Base>
 class TwoInputLeaf : public Base
 {
@@ -62,6 +67,8 @@ public:
 
     // Without both inputs the leaf is invalid, with a message that says so.
     bool validate(QString& message) const override;
+    // May delete the leaf (see above): nothing may touch it after this call.
+    void dependencyChanged(param::Param* source) override;
 
 protected:
     // The values of both inputs as doubles (unconvertible values give 0.0); false
@@ -139,13 +146,29 @@ extern template class ForwardedDifferenceLeaf<Defined<param::DerivedLeaf<qint32>
 extern template class ForwardedDifferenceLeaf<Defined<param::DerivedLeaf<qint32>, CursorDefinitions,
                                                       CursorDefinitions::DifferenceCountB>>;
 
-// |first − second|; an int result is truncated toward zero. Number only tells the four
-// definitions apart.
+extern template class ForwardedDifferenceLeaf<param::DerivedLeaf<double>>;
+extern template class ForwardedDifferenceLeaf<param::DerivedLeaf<qint32>>;
+
+// |first − second|; an int result is truncated toward zero. Described as the first node
+// and titled with its own text like the difference leaves, but with the names of a plain
+// derived leaf. Number only tells the four definitions apart.
 template <typename T, int Number>
-class AbsoluteDifference : public TwoInputLeaf<param::DerivedLeaf<T>>
+class AbsoluteDifference : public ForwardedDifferenceLeaf<param::DerivedLeaf<T>>
 {
+    using Base = ForwardedDifferenceLeaf<param::DerivedLeaf<T>>;
+
 public:
-    using TwoInputLeaf<param::DerivedLeaf<T>>::TwoInputLeaf;
+    // Without a text of its own: every label is empty.
+    AbsoluteDifference(param::Param* parent, const QString& name, param::Param* first = nullptr,
+                       param::Param* second = nullptr)
+        : Base(parent, name, QString(), first, second)
+    {
+    }
+    AbsoluteDifference(param::Param* parent, const QString& name, const QString& text, param::Param* first,
+                       param::Param* second)
+        : Base(parent, name, text, first, second)
+    {
+    }
 
 protected:
     bool recompute() const override;
@@ -160,16 +183,8 @@ extern template class AbsoluteDifference<double, 2>;
 extern template class AbsoluteDifference<double, 3>;
 extern template class AbsoluteDifference<double, 4>;
 
-// An integer leaf of a cursor, computed by its class from two referenced nodes. When a
-// referenced node is being removed (its notifications blocked) the leaf leaves its list
-// too, unless its own notifications are blocked; any other change makes it compute again.
-class TwoReferenceIntLeaf : public TwoInputLeaf<param::DerivedLeaf<qint32>>
-{
-public:
-    using TwoInputLeaf::TwoInputLeaf;
-
-    void dependencyChanged(param::Param* source) override;
-};
+// An integer leaf of a cursor, computed by its class from two referenced nodes.
+using TwoReferenceIntLeaf = TwoInputLeaf<param::DerivedLeaf<qint32>>;
 
 // A flag that is true after every computation: the base of definitions that only say
 // "yes" until a subclass knows better.

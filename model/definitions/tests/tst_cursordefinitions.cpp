@@ -12,6 +12,8 @@
 
 #include <QtTest>
 
+#include <functional>
+
 using namespace hmi;
 using namespace hmi::model;
 using namespace hmi::param;
@@ -79,6 +81,26 @@ protected:
     }
 };
 
+// Counts the changes that reach it from the nodes it depends on.
+class CountingObserver : public Param
+{
+public:
+    using Param::Param;
+    void dependencyChanged(Param*) override { ++changes; }
+    int changes = 0;
+};
+
+// Builds one leaf of a class over two nodes, as a cursor builds its published values.
+using LeafMaker = std::function<Param*(Param* parent, Param* first, Param* second)>;
+
+template <typename Leaf>
+LeafMaker describedMaker()
+{
+    return [](Param* parent, Param* first, Param* second) -> Param* {
+        return new Leaf(parent, QStringLiteral("pair"), QStringLiteral("Pair"), first, second);
+    };
+}
+
 template <typename Leaf>
 void checkDescribedAsA(const QString& className)
 {
@@ -104,6 +126,8 @@ void checkDescribedAsA(const QString& className)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(LeafMaker)
 
 class TestCursorDefinitions : public QObject
 {
@@ -300,6 +324,118 @@ private slots:
         }
         ParamSys::deliverNotifications();
         QCOMPARE(bool(guard), elementsLeft == 1);
+    }
+
+    // Every leaf over two nodes that sits in a list leaves the list when either node is
+    // removed, and the list's observers hear of it; the other values of the list stay. A
+    // change of a node only makes the leaf compute again, with one notification.
+    void leavesOverTwoNodesLeaveTheirListWithANode_data()
+    {
+        QTest::addColumn<LeafMaker>("make");
+        QTest::addColumn<int>("removed"); // 0 none (a change), 1 the first node, 2 the second
+        const QList<QPair<const char*, LeafMaker>> makers = {
+            {"difference", describedMaker<CursorDifferenceA>()},
+            {"difference count", describedMaker<DifferenceCount>()},
+            {"absolute 1", describedMaker<AbsoluteDifference1>()},
+            {"absolute 3", describedMaker<AbsoluteDifference3>()},
+            {"absolute 4 without text",
+             [](Param* parent, Param* first, Param* second) -> Param* {
+                 return new AbsoluteDifference4(parent, QStringLiteral("pair"), first, second);
+             }},
+            {"two-reference", [](Param* parent, Param* first, Param* second) -> Param* {
+                 return new SumLeaf(parent, QStringLiteral("pair"), first, second);
+             }}};
+        for (const auto& maker : makers)
+            for (int removed : {0, 1, 2})
+                QTest::addRow("%s, %s", maker.first,
+                              removed == 0   ? "a change"
+                              : removed == 1 ? "first removed"
+                                             : "second removed")
+                    << maker.second << removed;
+    }
+
+    void leavesOverTwoNodesLeaveTheirListWithANode()
+    {
+        QFETCH(LeafMaker, make);
+        QFETCH(int, removed);
+        ParamSysLocker locker;
+        ListParam sources(nullptr, QStringLiteral("sources"));
+        auto* first = new DoubleLeaf(nullptr, QStringLiteral("first"), 12.5);
+        auto* second = new DoubleLeaf(nullptr, QStringLiteral("second"), 20.0);
+        sources.adoptElement(first);
+        sources.adoptElement(second);
+        DoubleLeaf other(nullptr, QStringLiteral("other"), 1.0);
+        ListParam derived(nullptr, QStringLiteral("derived"));
+        Param* leaf = make(nullptr, first, second);
+        derived.adoptElement(leaf);
+        // A value of other nodes, which the removal leaves alone.
+        derived.adoptElement(make(nullptr, &other, &other));
+        QPointer<QObject> guard = static_cast<QObject*>(leaf);
+        CountingObserver listObserver(nullptr, QStringLiteral("listObserver"));
+        listObserver.addDependency(&derived);
+        CountingObserver leafObserver(nullptr, QStringLiteral("leafObserver"));
+        leafObserver.addDependency(leaf);
+        leaf->toVariant(); // computed, so clean
+        ParamSys::deliverNotifications();
+        listObserver.changes = leafObserver.changes = 0;
+
+        if (removed == 0) {
+            first->setValue(30.0);
+            QCOMPARE(leafObserver.changes, 1);
+            QCOMPARE(derived.elementCount(), 2);
+            QVERIFY(leaf->toVariant().toDouble() != 0.0);
+        } else {
+            sources.removeElement(removed == 1 ? first : second);
+            QCOMPARE(derived.elementCount(), 1);
+            QVERIFY(listObserver.changes > 0);
+            QVERIFY(!derived.children().contains(leaf));
+        }
+        ParamSys::deliverNotifications();
+        QCOMPARE(bool(guard), removed == 0);
+        ParamSys::discardPending();
+    }
+
+    // Outside a list a leaf has nowhere to leave: it stays, without the node, and invalid.
+    void leafOutsideAListKeepsItsPlace()
+    {
+        ParamSysLocker locker;
+        Param owner(nullptr, QStringLiteral("owner"));
+        ListParam sources(nullptr, QStringLiteral("sources"));
+        auto* first = new DoubleLeaf(nullptr, QStringLiteral("first"), 3.0);
+        sources.adoptElement(first);
+        DoubleLeaf second(nullptr, QStringLiteral("second"), 1.0);
+        auto* leaf = new AbsoluteDifference2(&owner, QStringLiteral("pair"), first, &second);
+        QCOMPARE(leaf->value(), 2.0);
+        sources.removeElement(first);
+        ParamSys::deliverNotifications();
+        QCOMPARE(owner.children(), QList<Param*>{leaf});
+        QVERIFY(!leaf->hasInputs());
+        QVERIFY(!leaf->isValid());
+        QCOMPARE(leaf->value(), 2.0);
+        ParamSys::discardPending();
+    }
+
+    // The pairs between gates are titled like the difference leaves and show the first
+    // node's decimals and unit, but keep the names of a plain derived leaf.
+    void absoluteDifferencesAreDescribedAsTheirFirstNode()
+    {
+        ParamSysLocker locker;
+        Source a(nullptr, QStringLiteral("a"), 12.5);
+        DoubleLeaf b(nullptr, QStringLiteral("b"), 20.0);
+        AbsoluteDifference3 pair(nullptr, QStringLiteral("pair"), QStringLiteral("Gate A - Gate B"), &a, &b);
+        AbsoluteDifference1 count(nullptr, QStringLiteral("count"), QStringLiteral("Steps"), &a, &b);
+        QVERIFY(pair.value() == 7.5);
+        QCOMPARE(count.value(), 7);
+        QCOMPARE(pair.label(), QStringLiteral("Gate A - Gate B"));
+        QCOMPARE(pair.shortLabel(), QStringLiteral("Gate A - Gate B"));
+        QCOMPARE(pair.decimals(), 3);
+        QCOMPARE(pair.unit(), 2);
+        QCOMPARE(count.decimals(), 3);
+        QVERIFY(!pair.isEditable());
+        QCOMPARE(pair.className(), DerivedLeaf<double>::staticClassName());
+        QCOMPARE(pair.typeName(), DerivedLeaf<double>::staticTypeName());
+        QCOMPARE(count.typeName(), DerivedLeaf<qint32>::staticTypeName());
+        ParamSys::discardPending();
     }
 
     void trueFlagIsAlwaysTrue()
