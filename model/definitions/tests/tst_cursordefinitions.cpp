@@ -332,7 +332,7 @@ private slots:
     void leavesOverTwoNodesLeaveTheirListWithANode_data()
     {
         QTest::addColumn<LeafMaker>("make");
-        QTest::addColumn<int>("removed"); // 0 none (a change), 1 the first node, 2 the second
+        QTest::addColumn<int>("removed"); // 0 none (a change), 1 the first node, 2 the node holding the second
         const QList<QPair<const char*, LeafMaker>> makers = {
             {"difference", describedMaker<CursorDifferenceA>()},
             {"difference count", describedMaker<DifferenceCount>()},
@@ -350,7 +350,7 @@ private slots:
                 QTest::addRow("%s, %s", maker.first,
                               removed == 0   ? "a change"
                               : removed == 1 ? "first removed"
-                                             : "second removed")
+                                             : "the second's cursor removed")
                     << maker.second << removed;
     }
 
@@ -361,9 +361,11 @@ private slots:
         ParamSysLocker locker;
         ListParam sources(nullptr, QStringLiteral("sources"));
         auto* first = new DoubleLeaf(nullptr, QStringLiteral("first"), 12.5);
-        auto* second = new DoubleLeaf(nullptr, QStringLiteral("second"), 20.0);
+        // The second node is a value of a cursor node, which goes with it.
+        auto* cursor = new Param(nullptr, QStringLiteral("cursor"));
+        auto* second = new DoubleLeaf(cursor, QStringLiteral("second"), 20.0);
         sources.adoptElement(first);
-        sources.adoptElement(second);
+        sources.adoptElement(cursor);
         DoubleLeaf other(nullptr, QStringLiteral("other"), 1.0);
         ListParam derived(nullptr, QStringLiteral("derived"));
         Param* leaf = make(nullptr, first, second);
@@ -385,7 +387,7 @@ private slots:
             QCOMPARE(derived.elementCount(), 2);
             QVERIFY(leaf->toVariant().toDouble() != 0.0);
         } else {
-            sources.removeElement(removed == 1 ? first : second);
+            sources.removeElement(removed == 1 ? static_cast<Param*>(first) : cursor);
             QCOMPARE(derived.elementCount(), 1);
             QVERIFY(listObserver.changes > 0);
             QVERIFY(!derived.children().contains(leaf));
