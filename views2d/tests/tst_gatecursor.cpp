@@ -90,6 +90,16 @@ QList<SampleBuffer> traceOf(const Places& places, int length)
     return {buffer};
 }
 
+// The gate drawn on a white picture of the hosted A-scan's size.
+QImage drawnBy(GateCursor* gate)
+{
+    QImage image(400, 200, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    gate->draw(&painter);
+    return image;
+}
+
 } // namespace
 
 class TestGateCursor : public QObject
@@ -428,13 +438,7 @@ private slots:
             hosted.view->viewNode()->scan()->signedAmplitude().setValue(0);
         }
         QTRY_COMPARE(hosted.ascan()->grid().signedAmplitude, 0);
-        auto picture = [&] {
-            QImage image(400, 200, QImage::Format_ARGB32);
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            gate->draw(&painter);
-            return image;
-        };
+        auto picture = [&] { return drawnBy(gate); };
         auto marked = [](const QImage& image, const QPoint& p) {
             for (int dx = -1; dx <= 1; ++dx)
                 for (int dy = -1; dy <= 1; ++dy)
@@ -498,13 +502,7 @@ private slots:
         const QPoint p1 = gate->pixel(1);
         const QPoint p2 = gate->pixel(2);
         QVERIFY(QRect(10, 10, 380, 180).contains(p1) && QRect(10, 10, 380, 180).contains(p2));
-        auto picture = [&] {
-            QImage image(400, 200, QImage::Format_ARGB32);
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            gate->draw(&painter);
-            return image;
-        };
+        auto picture = [&] { return drawnBy(gate); };
         auto drawn = [](const QImage& image, const QPoint& p) { return image.pixel(p) != qRgb(255, 255, 255); };
         QImage image = picture();
         for (const QPoint& end : {p1, p2}) {
