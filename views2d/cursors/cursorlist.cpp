@@ -4,6 +4,7 @@
 #include "views2d/cursors/angularcursor.h"
 #include "views2d/cursors/crosshaircursors.h"
 #include "views2d/cursors/cursorbase.h"
+#include "views2d/cursors/freehandcursor.h"
 #include "views2d/cursors/gatecursor.h"
 #include "views2d/cursors/hyperboliccursor.h"
 #include "views2d/cursors/linecursors.h"
@@ -77,6 +78,11 @@ CursorBase* createAngularBox(ViewBase* view, const hmi::model::StylePair&, int n
     return new AngularBoxCursor(number, view);
 }
 
+CursorBase* createFreehand(ViewBase* view, const hmi::model::StylePair& styles, int number, bool)
+{
+    return new FreehandCursor(number, view, styles, FreehandKind);
+}
+
 // A gate measures the A-scan's trace and draws through its mapping: nowhere else.
 CursorBase* createGate(ViewBase* view, const hmi::model::StylePair& styles, int number, bool)
 {
@@ -115,7 +121,7 @@ constexpr CursorFactoryRow factoryRows[cursorKindCount] = {
     {CartesianKind, FactoryCondition::None, &createCartesian},
     {SegmentLineKind, FactoryCondition::None, &createSegmentLine},
     {AngularKind, FactoryCondition::None, &createAngular},
-    {FreehandKind, FactoryCondition::None, nullptr},
+    {FreehandKind, FactoryCondition::None, &createFreehand},
     {GateKind, FactoryCondition::None, &createGate},
     {RectBoxKind, FactoryCondition::None, &createRectBox},
     {AngularBoxKind, FactoryCondition::None, &createAngularBox},

@@ -59,8 +59,9 @@ void setLevel(CursorNode* cursor, double level)
 } // namespace
 
 GateCursor::GateCursor(int cursorNumber, ViewBase* view, const hmi::model::StylePair& styles, int kind)
-    : CursorBase(cursorNumber, view, styles, kind, 2, false)
+    : FreehandCursor(cursorNumber, view, styles, kind)
 {
+    m_endMarkStyle = TickEnds;
     try {
         ParamSysLocker locker;
         ExtendedCursorNode* gate = gateNodeOf(node());
@@ -76,8 +77,7 @@ GateCursor::GateCursor(int cursorNumber, ViewBase* view, const hmi::model::Style
     } catch (...) {
         logPrintfError("[%s] gate %s: not fully set up", currentThreadName(), qPrintable(id()));
     }
-    m_handleHalfSize = int(hmi::model::DisplayPreferences::instance().targetPixelSize);
-    // The base observed the node before this class was there to put in its label.
+    // The freehand label the base put in goes for the gate's own.
     pointsObserved();
 }
 
@@ -224,7 +224,9 @@ void GateCursor::draw(QPainter* painter)
 {
     if (!painter || !hasDrawableView("a gate drawing"))
         return;
-    updatePixelPositions();
+    // The level line with a tick across each end, or the square at the end the arrow keys
+    // move, and the label: the freehand drawing over the gate's pixels.
+    FreehandCursor::draw(painter);
     AScanView* a = ascan();
     if (!a)
         return;
@@ -233,27 +235,6 @@ void GateCursor::draw(QPainter* painter)
     const auto& preferences = hmi::model::DisplayPreferences::instance();
     const QColor colour = QColor::fromRgba(m_color);
     painter->save();
-    {
-        // The level line with a tick across each end, or the square at the end the arrow
-        // keys move.
-        const int width = int(preferences.cursorLineWidth) * (isCurrent() ? 2 : 1);
-        painter->setPen(QPen(colour, width));
-        painter->setBrush(Qt::NoBrush);
-        const QPoint p1 = m_pixel[1];
-        const QPoint p2 = m_pixel[2];
-        const int h = m_handleHalfSize;
-        auto tick = [&](const QPoint& p) {
-            return vertical ? QLine(p.x() - h, p.y(), p.x() + h, p.y()) : QLine(p.x(), p.y() - h, p.x(), p.y() + h);
-        };
-        QVector<QLine> lines{QLine(p1, p2), tick(p1)};
-        if (isLastPointActive())
-            painter->drawRect(QRect(QPoint(p2.x() - h, p2.y() - h), QPoint(p2.x() + h, p2.y() + h)));
-        else
-            lines.append(tick(p2));
-        painter->drawLines(lines);
-        if (positionLabel(2))
-            positionLabel(2)->draw(painter);
-    }
     {
         ParamSysLocker locker;
         ExtendedCursorNode* gate = gateNodeOf(node());

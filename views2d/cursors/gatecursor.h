@@ -12,7 +12,7 @@
 // Point 0 is the gate's start, point 1 its end; both carry the level (linked), the sample
 // index and the coordinate along the sample axis. Levels are in percent of full scale.
 
-#include "views2d/cursors/cursorbase.h"
+#include "views2d/cursors/freehandcursor.h"
 #include "views2d/cursors/gatesearch.h"
 
 #include <array>
@@ -42,7 +42,7 @@ struct GatePlacement
     int level = 0;
 };
 
-class GateCursor : public CursorBase
+class GateCursor : public FreehandCursor
 {
     Q_OBJECT
 public:

@@ -13,6 +13,7 @@
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
 #include "model/state/cursorvariants.h"
+#include "model/state/displaypreferences.h"
 #include "model/state/scanvaluesrecord.h"
 #include "model/state/tests/cursortestsupport.h"
 #include "model/state/viewnode.h"
@@ -87,6 +88,16 @@ QList<SampleBuffer> traceOf(const Places& places, int length)
     for (const auto& place : places)
         buffer.set(quint32(place.first), qint16(place.second));
     return {buffer};
+}
+
+// The gate drawn on a white picture of the hosted A-scan's size.
+QImage drawnBy(GateCursor* gate)
+{
+    QImage image(400, 200, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    gate->draw(&painter);
+    return image;
 }
 
 } // namespace
@@ -427,13 +438,7 @@ private slots:
             hosted.view->viewNode()->scan()->signedAmplitude().setValue(0);
         }
         QTRY_COMPARE(hosted.ascan()->grid().signedAmplitude, 0);
-        auto picture = [&] {
-            QImage image(400, 200, QImage::Format_ARGB32);
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            gate->draw(&painter);
-            return image;
-        };
+        auto picture = [&] { return drawnBy(gate); };
         auto marked = [](const QImage& image, const QPoint& p) {
             for (int dx = -1; dx <= 1; ++dx)
                 for (int dy = -1; dy <= 1; ++dy)
@@ -476,6 +481,41 @@ private slots:
         gate->viewNotification(traceOf({}, plate().samples), 1, 0);
         shown = picture();
         QVERIFY(!marked(shown, peak) && !marked(shown, crossing));
+    }
+
+    // The ends are marked by ticks across the sample axis; while the last point is active
+    // the end is a square instead of its tick.
+    void endMarks()
+    {
+        auto& preferences = hmi::model::DisplayPreferences::instance();
+        const unsigned kept = preferences.targetPixelSize;
+        preferences.targetPixelSize = 4;
+        FileNode* file = m_rows.open(runFile("vldata"));
+        HostedAScan hosted(file);
+        GateCursor* gate = hosted.addGate();
+        preferences.targetPixelSize = kept;
+        QVERIFY(gate);
+        QCOMPARE(gate->endMarkStyle(), int(FreehandCursor::TickEnds));
+        QCOMPARE(gate->handleHalfSize(), 4);
+        setGate(gate, 100, 300, 3.0);
+        gate->updatePixelPositions();
+        const QPoint p1 = gate->pixel(1);
+        const QPoint p2 = gate->pixel(2);
+        QVERIFY(QRect(10, 10, 380, 180).contains(p1) && QRect(10, 10, 380, 180).contains(p2));
+        auto picture = [&] { return drawnBy(gate); };
+        auto drawn = [](const QImage& image, const QPoint& p) { return image.pixel(p) != qRgb(255, 255, 255); };
+        QImage image = picture();
+        for (const QPoint& end : {p1, p2}) {
+            QVERIFY(drawn(image, end + QPoint(0, -3)));
+            QVERIFY(drawn(image, end + QPoint(0, 3)));
+        }
+        QVERIFY(!drawn(image, p2 + QPoint(4, -2)));
+        gate->setLastPointActive(true);
+        image = picture();
+        QVERIFY(drawn(image, p1 + QPoint(0, -3)));
+        QVERIFY(!drawn(image, p2 + QPoint(0, -3)));
+        QVERIFY(drawn(image, p2 + QPoint(4, -2)));
+        QVERIFY(drawn(image, p2 + QPoint(-4, 2)));
     }
 
     // The label's baseline origin by the gate's two ends on a 400 x 200 view.
