@@ -49,6 +49,14 @@ bool readSources(CursorNode* cursor, ViewBase* view, GateSources& sources)
     return sources.factor != 0.0 && std::isfinite(sources.factor) && std::isfinite(sources.axisStart);
 }
 
+// Where the points are: their paths along the sample axis, then their levels. Caller
+// holds the tree lock.
+std::array<double, 4> pointsOf(CursorNode* cursor)
+{
+    return {cursor->point(0)->pathDistance->value(), cursor->point(1)->pathDistance->value(),
+            cursor->point(0)->extractionLevel->value(), cursor->point(1)->extractionLevel->value()};
+}
+
 } // namespace
 
 ScanGateCursor::ScanGateCursor(int cursorNumber, ViewBase* view, const hmi::model::StylePair& styles)
@@ -98,12 +106,17 @@ bool ScanGateCursor::placeFromScan()
         const double level = sources.settings.level->value();
         if (!std::isfinite(start) || !std::isfinite(end) || !std::isfinite(level))
             return false;
+        const std::array<double, 5> inputs{sources.axisStart, f, sources.settings.start->value(),
+                                           sources.settings.width->value(), level};
+        if (m_lastPlacement.valid && m_lastPlacement.sources == inputs && m_lastPlacement.points == pointsOf(cursor))
+            return true;
         // Point 0 takes point 1 along (the gate keeps its width): the end goes second.
         cursor->point(0)->pathDistance->setValue(start);
         cursor->point(1)->pathDistance->setValue(end);
         // The gate has one level, on both ends.
         cursor->point(0)->extractionLevel->setValue(level);
         cursor->point(1)->extractionLevel->setValue(level);
+        m_lastPlacement = {inputs, pointsOf(cursor), true};
         m_placedFromScan = true;
         return true;
     } catch (...) {

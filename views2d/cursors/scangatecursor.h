@@ -12,6 +12,8 @@
 
 #include "views2d/cursors/gatecursor.h"
 
+#include <array>
+
 namespace hmi::views2d {
 
 class ScanGateCursor : public GateCursor
@@ -49,6 +51,18 @@ private:
     void writeBackToScan();
     void markMovedByUser();
 
+    // What the last placement was made from (axis start, factor, start, width, level) and
+    // what it left in the points (their paths along the axis, their levels): a placement
+    // that would only repeat itself writes nothing, since a point written anew, even to
+    // where it is, asks the view for another update.
+    struct Placement
+    {
+        std::array<double, 5> sources{};
+        std::array<double, 4> points{};
+        bool valid = false;
+    };
+
+    Placement m_lastPlacement;
     bool m_placedFromScan = false;
     bool m_movedByUser = true;
     // A user move not yet written back. Only a move is: a point model that keeps its points

@@ -94,6 +94,15 @@ struct GateScene : HostedView
         }
         QCoreApplication::processEvents();
     }
+    // The switch on, and the gate the view made, with its pixels; null when none was made.
+    ScanGateCursor* shownGate()
+    {
+        switchGate(true);
+        ScanGateCursor* shown = gate();
+        if (shown)
+            shown->updatePixelPositions();
+        return shown;
+    }
     ScanGateCursor* gate() const
     {
         return qobject_cast<ScanGateCursor*>(view->cursors().findByKind(ScanGateKind));
@@ -178,8 +187,7 @@ private slots:
         QFETCH(double, first);
         QFETCH(double, last);
         GateScene scene(m_rows.open(runFile("vldata")), row);
-        scene.switchGate(true);
-        ScanGateCursor* gate = scene.gate();
+        ScanGateCursor* gate = scene.shownGate();
         QVERIFY(gate);
         QVERIFY(gate->isPlacedFromScan());
         QCOMPARE(pointsOf(gate), (QVector<double>{first, last, row.level, row.level}));
@@ -191,7 +199,8 @@ private slots:
     }
 
     // Making the gate and a thousand geometry updates leave its settings as they were, to
-    // the bit, also where the settings lie between two samples of the axis.
+    // the bit, also where the settings lie between two samples of the axis; the updates
+    // leave the points alone too (a point written anew would ask for another update).
     void creationAndUpdatesKeepSettings_data()
     {
         QTest::addColumn<GateRow>("row");
@@ -203,13 +212,21 @@ private slots:
         QFETCH(GateRow, row);
         GateScene scene(m_rows.open(runFile("vldata")), row);
         const SettingBits before = scene.bits();
-        scene.switchGate(true);
-        ScanGateCursor* gate = scene.gate();
+        ScanGateCursor* gate = scene.shownGate();
         QVERIFY(gate);
+        auto serials = [gate] {
+            ParamSysLocker locker;
+            ExtendedCursorNode* node = gateNode(gate);
+            return QVector<quint64>{node->point(0)->serial(), node->point(1)->serial(),
+                                    node->point(0)->pathDistance->serial(), node->point(1)->pathDistance->serial()};
+        };
+        gate->updatePixelPositions();
+        const QVector<quint64> placed = serials();
         for (int i = 0; i < 1000; ++i)
             gate->updatePixelPositions();
         QCoreApplication::processEvents();
         QCOMPARE(scene.bits(), before);
+        QCOMPARE(serials(), placed);
     }
 
     // A user move of the end writes the width back and leaves the start; the settings'
@@ -217,10 +234,8 @@ private slots:
     void moveWritesBack()
     {
         GateScene scene(m_rows.open(runFile("vldata")));
-        scene.switchGate(true);
-        ScanGateCursor* gate = scene.gate();
+        ScanGateCursor* gate = scene.shownGate();
         QVERIFY(gate);
-        gate->updatePixelPositions();
         const QPoint end = gate->pixel(2);
         gate->beginDrag(end.x(), end.y(), 0);
         {
@@ -237,14 +252,12 @@ private slots:
     }
 
     // Dragging the end square onto or before the start writes the narrowest width, never a
-    // negative one; a whole-gate drag by the keyboard's level step writes the level.
+    // negative one; the keyboard's level step writes the level.
     void narrowestWidthAndLevelStep()
     {
         GateScene scene(m_rows.open(runFile("vldata")));
-        scene.switchGate(true);
-        ScanGateCursor* gate = scene.gate();
+        ScanGateCursor* gate = scene.shownGate();
         QVERIFY(gate);
-        gate->updatePixelPositions();
         const QPoint end = gate->pixel(2);
         const QPoint start = gate->pixel(1);
         QVERIFY(end.x() > start.x());
@@ -268,8 +281,7 @@ private slots:
     void settingsChangedInAnotherThread()
     {
         GateScene scene(m_rows.open(runFile("vldata")));
-        scene.switchGate(true);
-        ScanGateCursor* gate = scene.gate();
+        ScanGateCursor* gate = scene.shownGate();
         QVERIFY(gate);
         std::thread writer([&scene] {
             ParamSysLocker locker;
@@ -327,8 +339,7 @@ private slots:
         QFETCH(bool, placed);
         GateScene scene(m_rows.open(runFile("vldata")), row);
         const SettingBits before = scene.bits();
-        scene.switchGate(true);
-        ScanGateCursor* gate = scene.gate();
+        ScanGateCursor* gate = scene.shownGate();
         QVERIFY(gate);
         const bool placedAtCreation = gate->isPlacedFromScan();
         scene.setFactor(laterFactor);
