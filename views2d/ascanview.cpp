@@ -2,6 +2,7 @@
 
 #include "views2d/axisranges.h"
 #include "views2d/cursorframe.h"
+#include "views2d/cursors/cursorkinds.h"
 #include "views2d/indexmaps.h"
 #include "views2d/layers/beampaths.h"
 #include "views2d/layers/curvelayers.h"
@@ -229,6 +230,7 @@ void AScanView::configurationChanged()
 {
     ViewLocker locker(this);
     bool noSearch = false;
+    bool gateShown = false;
     {
         ParamSysLocker treeLocker;
         hmi::model::ViewNode* node = viewNode();
@@ -240,6 +242,7 @@ void AScanView::configurationChanged()
             if (synchronised && synchronised->isSwitchedOn() != searching)
                 synchronised->setSwitchedOn(searching);
             noSearch = !searching || (synchronised && synchronised->value());
+            gateShown = !noSearch;
             if (noSearch)
                 m_state.syncSampleIndex = 0;
         }
@@ -251,6 +254,11 @@ void AScanView::configurationChanged()
     }
     computeState();
     layoutTrace();
+    // The search window is a cursor of its own while the view looks for the echo.
+    if (gateShown)
+        cursors().addScanGateCursor();
+    else
+        cursors().removeCursorsOfKind(ScanGateKind);
     if (isLeadStageMode())
         requestRepaint();
 }

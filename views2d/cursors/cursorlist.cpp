@@ -9,6 +9,7 @@
 #include "views2d/cursors/hyperboliccursor.h"
 #include "views2d/cursors/linecursors.h"
 #include "views2d/cursors/rectboxcursor.h"
+#include "views2d/cursors/scangatecursor.h"
 #include "views2d/ascanview.h"
 #include "views2d/paintercontext.h"
 #include "views2d/viewbase.h"
@@ -21,6 +22,7 @@
 #include "model/document/filessection.h"
 #include "model/document/fileworkernode.h"
 #include "model/state/cursornode.h"
+#include "model/state/scangatesettings.h"
 #include "model/state/viewnode.h"
 #include "param/paramsys.h"
 
@@ -91,6 +93,20 @@ CursorBase* createGate(ViewBase* view, const hmi::model::StylePair& styles, int 
     return new GateCursor(number, view, styles, GateKind);
 }
 
+CursorBase* createScanGate(ViewBase* view, const hmi::model::StylePair& styles, int, bool)
+{
+    if (!qobject_cast<AScanView*>(view))
+        throw Exception(QStringLiteral("the scan's gate needs an A-scan view"), WrongTypeError);
+    return new ScanGateCursor(-1, view, styles);
+}
+
+// Whether the scan option of an A-scan option cursor is on. Caller holds the tree lock.
+bool scanOptionOn(const ViewBase& view, int kind)
+{
+    const hmi::model::ViewNode* node = view.viewNode();
+    return kind == ScanGateKind && node && hmi::model::ScanGateSettings::of(*node).isOn();
+}
+
 CursorBase* createHyperbolic(ViewBase* view, const hmi::model::StylePair& styles, int number, bool)
 {
     return new HyperbolicCursor(number, view, styles);
@@ -132,7 +148,7 @@ constexpr CursorFactoryRow factoryRows[cursorKindCount] = {
     {CorrectionCurveKind, FactoryCondition::ScanOption, nullptr},
     {RecordedCurveKind, FactoryCondition::ScanOption, nullptr},
     {ComputedCurveKind, FactoryCondition::ScanOption, nullptr},
-    {ScanGateKind, FactoryCondition::ScanOption, nullptr},
+    {ScanGateKind, FactoryCondition::ScanOption, &createScanGate},
     {HoverCrosshairKind, FactoryCondition::AcquisitionData, &createHoverCrosshair},
 };
 
@@ -219,7 +235,10 @@ QString CursorList::add(int kind, int cursorNumber, bool annotation)
             ParamSysLocker locker;
             auto* file = dynamic_cast<hmi::model::FileNode*>(
                 hmi::model::FilesSection::instance()->tryChild(m_view->fileId()));
-            allowed = file && row.condition == FactoryCondition::AcquisitionData && file->hasData();
+            if (row.condition == FactoryCondition::AcquisitionData)
+                allowed = file && file->hasData();
+            else
+                allowed = file && scanOptionOn(*m_view, kind);
         }
         if (!allowed) {
             logInfo(QStringLiteral("View %1: no cursor of kind %2 here").arg(m_view->viewId()).arg(kind));

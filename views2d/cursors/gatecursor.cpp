@@ -13,6 +13,7 @@
 #include "model/state/cursornode.h"
 #include "model/state/cursorvariants.h"
 #include "model/state/displaypreferences.h"
+#include "model/state/scangatesettings.h"
 #include "model/state/viewnode.h"
 #include "param/listparam.h"
 #include "param/paramsys.h"
@@ -156,8 +157,9 @@ void GateCursor::prepareRefresh()
         return;
     const int n = gatesOnView();
     hmi::model::ScanNode* scan = cursor->scan();
-    // The scan has no gate of its own yet: every new gate is staggered.
-    const GatePlacement p = placement(n, scan->rangeStart().value(), scan->range().value(), false);
+    const hmi::model::ViewNode* viewNode = cursor->view();
+    const bool scanGate = viewNode && hmi::model::ScanGateSettings::of(*viewNode).isOn();
+    const GatePlacement p = placement(n, scan->rangeStart().value(), scan->range().value(), scanGate);
     setLevel(cursor, p.level);
     cursor->point(0)->pathDistance->setValue(p.start);
     cursor->point(1)->pathDistance->setValue(p.end);

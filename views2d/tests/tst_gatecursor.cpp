@@ -14,6 +14,7 @@
 #include "model/state/cursornode.h"
 #include "model/state/cursorvariants.h"
 #include "model/state/displaypreferences.h"
+#include "model/state/scangatesettings.h"
 #include "model/state/scanvaluesrecord.h"
 #include "model/state/tests/cursortestsupport.h"
 #include "model/state/viewnode.h"
@@ -205,6 +206,34 @@ private slots:
         HostedView bscan(file, 2);
         QVERIFY(bscan.view);
         QVERIFY(bscan.view->cursors().addGateCursor(-1).isNull());
+    }
+
+    // With the scan's own gate on, new gates all start at the start of the shown axis, 5
+    // higher every three gates.
+    void addedGatesWithTheScanGate()
+    {
+        FileNode* file = m_rows.open(runFile("vldata"));
+        HostedAScan hosted(file);
+        double axisStart = 0.0;
+        {
+            ParamSysLocker locker;
+            hmi::model::ViewNode* node = hosted.view->viewNode();
+            hmi::model::ViewItemWriteLock write(node);
+            hmi::model::ScanGateSettings::of(*node).flag->setValue(true);
+            axisStart = node->scan()->rangeStart().value();
+        }
+        QVector<double> starts;
+        QVector<double> levels;
+        for (int n = 0; n < 4; ++n) {
+            GateCursor* gate = hosted.addGate();
+            QVERIFY(gate);
+            ParamSysLocker locker;
+            starts << gateNode(gate)->point(0)->pathDistance->value();
+            levels << gateNode(gate)->point(0)->extractionLevel->value();
+        }
+        QCOMPARE(starts, QVector<double>(4, starts[0]));
+        QVERIFY2(starts[0] <= axisStart, qPrintable(QString::number(starts[0])));
+        QCOMPARE(levels, (QVector<double>{25.0, 25.0, 25.0, 30.0}));
     }
 
     // One trace through the gate: the peak is the first of the largest samples at or above
