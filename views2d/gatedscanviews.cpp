@@ -65,13 +65,19 @@ QList<StageFactory*> thicknessStages()
     return {&decoder, lineComposerFactory()};
 }
 
+QList<StageFactory*> scaledStages()
+{
+    static NamedStageFactory decoder(QStringLiteral("AscanDecoder"), 0);
+    return {&decoder, lineComposerFactory()};
+}
+
 QList<StageFactory*> kind6Stages()
 {
     static NamedStageFactory decoder(QStringLiteral("GateDistanceDecoder"), 0);
     return {&decoder};
 }
 
-// The lines of the gated pictures: one per frame asked for, each one A-scan long.
+// The lines of the pictures of one law: one per frame asked for, each one A-scan long.
 void fillGatedDecoder(DataLayoutRecord& record, int frames, int& lines, int& lineLength)
 {
     record.maxBeams = quint32(std::max(0, record.lineCount));
@@ -117,6 +123,23 @@ void fillGateSlot(GateSlot& slot, const GateCursorValues& gate, double levelFact
     slot.level = GateCursor::levelCode(gate.level, levelFactor);
     slot.mode = gate.mode == GateSlot::Crossing ? GateSlot::Crossing : GateSlot::Peak;
     slot.absolute = gate.absolute;
+}
+
+void applyLawOverride(ViewBase& view, DataLayoutRecord& record)
+{
+    ParamSysLocker locker;
+    hmi::model::ViewNode* node = view.viewNode();
+    const hmi::param::Param* lawOverride = node ? roleOf(node, ViewRoleDefinitions::LawOverride) : nullptr;
+    if (!lawOverride || !lawOverride->toVariant().toBool())
+        return;
+    try {
+        hmi::model::CursorNode* cursor = view.boundCursorNode();
+        hmi::model::CursorMeasurements* point = cursor && cursor->points->elementCount() > 0 ? cursor->point(0) : nullptr;
+        if (point && point->pathIndex && point->pathIndex->value() >= 0)
+            record.selectedBeam = quint32(point->pathIndex->value());
+    } catch (const Exception&) {
+        // Without its cursor the view keeps the law the base chose.
+    }
 }
 
 // --- GateDrivenState --------------------------------------------------------------------------
@@ -225,23 +248,11 @@ void GateDrivenState::slotDisplayChanged()
 void GateDrivenState::fillRecord(DataLayoutRecord& record)
 {
     const double levelFactor = m_view->grid().fullScaleCode / amplitudeFullScalePercent;
+    applyLawOverride(*m_view, record);
     ParamSysLocker locker;
     hmi::model::ViewNode* view = node();
     if (!view)
         return;
-    // The law the followed cursor stands on, while the view follows its law.
-    const hmi::param::Param* lawOverride = roleOf(view, ViewRoleDefinitions::LawOverride);
-    if (lawOverride && lawOverride->toVariant().toBool()) {
-        try {
-            hmi::model::CursorNode* cursor = m_view->boundCursorNode();
-            hmi::model::CursorMeasurements* point =
-                cursor && cursor->points->elementCount() > 0 ? cursor->point(0) : nullptr;
-            if (point && point->pathIndex && point->pathIndex->value() >= 0)
-                record.selectedBeam = quint32(point->pathIndex->value());
-        } catch (const Exception&) {
-            // Without its cursor the view keeps the law the base chose.
-        }
-    }
     if (ExtendedCursorNode* followed = gateCursorNode(view->followedCursor.targetOrNull()))
         fillGateSlot(record.secondGate, gateCursorValues(*followed), levelFactor);
     if (ExtendedCursorNode* second = gateCursorNode(secondaryTarget(view))) {
@@ -482,6 +493,40 @@ void GatedScanViewKind6::horizontalValueRange(float& low, float& high)
 void GatedScanViewKind6::verticalValueRange(float& low, float& high)
 {
     m_gates->valueRange(false, low, high);
+}
+
+// --- ScaledScanView --------------------------------------------------------------------------
+
+ScaledScanView::ScaledScanView(const QString& fileId, const QString& scanId, const QString& nodeName)
+    : BufferedPositionImageView(typeCode, fileId, scanId, nodeName, scaledStages())
+{
+    ViewLocker locker(this);
+    std::copy(std::begin(recordScales), std::end(recordScales), renderParams().scales);
+    setSecondAxisRange(&sampleAxisRange);
+}
+
+ScaledScanView::~ScaledScanView()
+{
+    shutdown();
+}
+
+void ScaledScanView::applyConfiguration()
+{
+    ViewLocker locker(this);
+    BufferedPositionImageView::applyConfiguration();
+    allocateSamples();
+    applyBufferSizeRule();
+}
+
+void ScaledScanView::readDataLayout(DataLayoutRecord& record)
+{
+    BufferedPositionImageView::readDataLayout(record);
+    applyLawOverride(*this, record);
+}
+
+void ScaledScanView::fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength)
+{
+    fillGatedDecoder(record, neededFrames().size(), lines, lineLength);
 }
 
 } // namespace hmi::views2d

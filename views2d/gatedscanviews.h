@@ -8,6 +8,8 @@
 //                            law's A-scan from the first gate's echo to the second's
 //     GatedScanViewKind5 5   on BufferedPositionImageView: the same picture
 //     GatedScanViewKind6 6   on AlternateViewBase: the gated strip routines, no picture yet
+//     ScaledScanView 26      on BufferedPositionImageView: the followed law's A-scans per
+//                            shown position, kind 5's record with scales of its own, no gates
 //
 // What they share (the gates in the record, the dependencies and how their changes reach
 // the view, the display switch and colours, the metal-path interval) is GateDrivenState,
@@ -56,6 +58,11 @@ GateCursorValues gateCursorValues(const hmi::model::ExtendedCursorNode& gate);
 // the mode (a crossing for detection mode 1, a peak for every other value) and the
 // absolute flag. The present flag is the caller's.
 void fillGateSlot(GateSlot& slot, const GateCursorValues& gate, double levelFactor);
+
+// The law the followed cursor's first point stands on into the record's selected beam,
+// while the view node's law-override switch is on; otherwise, and without the cursor, the
+// record keeps its beam. Takes the tree lock.
+void applyLawOverride(ViewBase& view, DataLayoutRecord& record);
 
 class GateDrivenState : public QObject
 {
@@ -208,6 +215,28 @@ protected:
 
 private:
     std::unique_ptr<GateDrivenState> m_gates;
+};
+
+// The scaled Y-axis view: the followed law's A-scan of each shown position of the cursor's
+// index row along the metal path, drawn by kind 5's record with its own four scales.
+class ScaledScanView : public BufferedPositionImageView
+{
+public:
+    static constexpr int typeCode = 26;
+    static constexpr int measurementCodes[2] = {3, 7};
+    // The render record's scales; the base's are all 1.
+    static constexpr float recordScales[4] = {1.0f, 1.0f / 3.0f, 3.0f, 1.0f};
+    ScaledScanView(const QString& fileId, const QString& scanId, const QString& nodeName);
+    ~ScaledScanView() override;
+
+    // Under the view lock: the base's, the sample array, the buffer rule.
+    void applyConfiguration() override;
+    void readDataLayout(DataLayoutRecord& record) override;
+    QList<MeasurementBinding> boundMeasurements() const override { return measurementBindings(measurementCodes); }
+    QList<qint64> neededFrames() override { return cursorRowFrames(); }
+
+protected:
+    void fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength) override;
 };
 
 } // namespace hmi::views2d

@@ -191,6 +191,7 @@ constexpr CreatorRow creatorRows[] = {
     {ThicknessBScanView::typeCode, &makeView<ThicknessBScanView>},
     {GatedScanViewKind5::typeCode, &makeView<GatedScanViewKind5>},
     {GatedScanViewKind6::typeCode, &makeView<GatedScanViewKind6>},
+    {ScaledScanView::typeCode, &makeView<ScaledScanView>},
 };
 
 } // namespace

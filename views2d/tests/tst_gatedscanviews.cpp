@@ -36,23 +36,28 @@ using hmi::model::ViewRoleDefinitions;
 
 namespace {
 
+// The recording's scan has no index geometry of its own: one record per law, one step
+// per sample, so that points keep the laws and sample indexes written into them.
+void giveLawGeometry(ViewBase& view)
+{
+    ParamSysLocker locker(false);
+    auto* values = hmi::model::ScanValuesRecord::of(view.viewNode()->scan());
+    values->intMember(hmi::model::ScanValuesRecord::StepCount).setValue(plate().samples);
+    values->intMember(hmi::model::ScanValuesRecord::RecordCount).setValue(lawCount() + 1);
+    values->doubleMember(hmi::model::ScanValuesRecord::PathStep).setValue(view.viewNode()->scan()->range().value());
+    QVector<double> edges;
+    for (int i = 0; i <= lawCount() + 1; ++i)
+        edges.append(double(i));
+    values->indexGeometry().setRecords(cursortest::geometryOver(edges, false));
+}
+
 // An A-scan of the recording with gates made through its cursor list.
 struct HostedAScan : HostedView
 {
     explicit HostedAScan(FileNode* file)
         : HostedView(file, AScanView::typeCode, QSize(400, 200), 0)
     {
-        // One record per law, one step per sample, so that the gates' points keep the
-        // sample indexes written into them.
-        ParamSysLocker locker(false);
-        auto* values = hmi::model::ScanValuesRecord::of(view->viewNode()->scan());
-        values->intMember(hmi::model::ScanValuesRecord::StepCount).setValue(plate().samples);
-        values->intMember(hmi::model::ScanValuesRecord::RecordCount).setValue(lawCount() + 1);
-        values->doubleMember(hmi::model::ScanValuesRecord::PathStep).setValue(view->viewNode()->scan()->range().value());
-        QVector<double> edges;
-        for (int i = 0; i <= lawCount() + 1; ++i)
-            edges.append(double(i));
-        values->indexGeometry().setRecords(cursortest::geometryOver(edges, false));
+        giveLawGeometry(*view);
     }
     ExtendedCursorNode* addGate()
     {
@@ -113,7 +118,8 @@ void setRole(ViewBase& view, ViewRoleDefinitions::Row row, const QVariant& value
 {
     ViewNode* node = nodeOf(view);
     hmi::model::ViewItemWriteLock write(node);
-    QVERIFY(role(view, row)->setFromVariant(value));
+    role(view, row)->setFromVariant(value);
+    QCOMPARE(role(view, row)->toVariant(), value);
 }
 
 // The orientation the node keeps (a configuration applied again reads it back) and the
@@ -619,6 +625,66 @@ private slots:
         const QImage grab = context->frontImage()->copy();
         context->unlock();
         QVERIFY(grab.save(QStringLiteral(GRAB_DIR "/thickness-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')))));
+    }
+
+    // The scaled view: its record's own scales, and per shown position the A-scan of the
+    // followed cursor's law as stored while the law override is on, of the first law
+    // while it is off.
+    void scaledScanView_data()
+    {
+        QTest::addColumn<bool>("lawOverride");
+        QTest::newRow("following the law") << true;
+        QTest::newRow("first law") << false;
+    }
+    void scaledScanView()
+    {
+        QFETCH(bool, lawOverride);
+        FileNode* file = m_rows.open(runFile("vldata"));
+        HostedView hosted(file, ScaledScanView::typeCode, QSize(120, 90));
+        auto& view = dynamic_cast<ScaledScanView&>(*hosted.view);
+        {
+            ViewLocker locker(&view);
+            const float* scales = view.renderParams().scales;
+            QCOMPARE(scales[0], 1.0f);
+            QCOMPARE(scales[1], 0.33333331f);
+            QCOMPARE(scales[2], 3.0f);
+            QCOMPARE(scales[3], 1.0f);
+        }
+        const int law = lawCount() - 2;
+        giveLawGeometry(view);
+        {
+            ParamSysLocker locker(false);
+            hmi::model::CursorMeasurements* point = view.boundCursorNode()->point(0);
+            // A new point is on no record yet: onto the first, then to the law.
+            point->setPositionFromView(0, 0);
+            point->xIndex->setValue(0);
+            point->pathIndex->setValue(law);
+            QCOMPARE(view.boundCursorNode()->point(0)->pathIndex->value(), law);
+        }
+        setRole(view, ViewRoleDefinitions::LawOverride, lawOverride);
+        settle();
+        DataLayoutRecord record;
+        view.readDataLayout(record);
+        const int shownLaw = lawOverride ? law : 0;
+        QCOMPARE(int(record.selectedBeam), shownLaw);
+        const int samples = plate().samples;
+        QVector<qint16> expected;
+        for (qint64 frame : view.neededFrames()) {
+            const QVector<qint16> stored = storedFrame(file, int(frame));
+            expected += stored.isEmpty() ? QVector<qint16>(samples, qint16(ScanImageView::noDataSample))
+                                         : stored.mid(shownLaw * samples, samples);
+        }
+        view.refresh();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                ViewLocker locker(&view);
+                const QList<SampleBuffer>& results = view.worker()->heldResults();
+                return !results.isEmpty()
+                    && QVector<qint16>(results.constFirst().constData(),
+                                       results.constFirst().constData() + results.constFirst().count())
+                    == expected;
+            },
+            flowTimeoutMs));
     }
 
 private:

@@ -165,6 +165,8 @@ private slots:
                                  << false << QList<int>{};
         QTest::newRow("gated 6") << 6 << true << int(S::YAxis) << int(S::MetalPathAxis) << int(R::SamplesPerLine)
                                  << false << false << QList<int>{};
+        QTest::newRow("scaled") << 26 << true << int(S::YAxis) << int(S::MetalPathAxis) << int(R::ScanLines) << true
+                                << false << QList<int>{3, 7};
         QTest::newRow("no class") << 3 << false << 0 << 0 << 0 << false << false << QList<int>{};
         QTest::newRow("class not built") << 17 << false << 0 << 0 << 0 << false << false << QList<int>{};
         QTest::newRow("beyond the codes") << 47 << false << 0 << 0 << 0 << false << false << QList<int>{};
