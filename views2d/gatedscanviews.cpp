@@ -292,13 +292,11 @@ void GateDrivenState::valueRange(bool horizontal, float& low, float& high)
 // --- ThicknessBScanView ---------------------------------------------------------------------
 
 ThicknessBScanView::ThicknessBScanView(const QString& fileId, const QString& scanId, const QString& nodeName)
-    : CataloguedScanImageView(typeCode, fileId, scanId, nodeName, thicknessStages())
+    : GateDrivenView(typeCode, fileId, scanId, nodeName, thicknessStages())
 {
     // Its registration follows the scan image base alone: a change of the gates only
     // follows the gates again.
-    m_gates = std::make_unique<GateDrivenState>(
-        this, [this] { m_gates->registerGateDependencies(); }, [this] { applyConfiguration(); });
-    m_gates->start();
+    startGates([this] { m_gates->registerGateDependencies(); });
 }
 
 ThicknessBScanView::~ThicknessBScanView()
@@ -316,12 +314,6 @@ void ThicknessBScanView::applyConfiguration()
     ViewBase::applyConfiguration();
 }
 
-void ThicknessBScanView::readDataLayout(DataLayoutRecord& record)
-{
-    CataloguedScanImageView::readDataLayout(record);
-    m_gates->fillRecord(record);
-}
-
 void ThicknessBScanView::fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength)
 {
     const QList<qint64> frames = neededFrames();
@@ -332,18 +324,8 @@ void ThicknessBScanView::fillDecoder(DataLayoutRecord& record, int& lines, int& 
 void ThicknessBScanView::addDataRoutines(RenderPlan& plan)
 {
     plan.layers << clearLayer;
-    if (m_gates && m_gates->displayFlag())
+    if (displayFlag())
         plan.layers << amplitudeImageLayer;
-}
-
-void ThicknessBScanView::horizontalValueRange(float& low, float& high)
-{
-    m_gates->valueRange(true, low, high);
-}
-
-void ThicknessBScanView::verticalValueRange(float& low, float& high)
-{
-    m_gates->valueRange(false, low, high);
 }
 
 hmi::model::StyleHandle ThicknessBScanView::rulerStyle(hmi::model::StyleHandle style) const
@@ -351,7 +333,7 @@ hmi::model::StyleHandle ThicknessBScanView::rulerStyle(hmi::model::StyleHandle s
     if (style.kind() != int(hmi::model::StyleKind::MetalPathAxis))
         return style;
     hmi::model::StyleHandle depth(hmi::model::StyleKind::ZAxis);
-    depth.setViewFlag(m_gates && m_gates->hasSecondaryGate());
+    depth.setViewFlag(hasSecondaryGate());
     return depth;
 }
 
@@ -374,11 +356,9 @@ bool ThicknessBScanView::exportToCsv(const QString& fileName)
 // --- GatedScanViewKind5 ---------------------------------------------------------------------
 
 GatedScanViewKind5::GatedScanViewKind5(const QString& fileId, const QString& scanId, const QString& nodeName)
-    : BufferedPositionImageView(typeCode, fileId, scanId, nodeName, thicknessStages())
+    : GateDrivenView(typeCode, fileId, scanId, nodeName, thicknessStages())
 {
-    m_gates = std::make_unique<GateDrivenState>(
-        this, [this] { registerDependencies(); }, [this] { applyConfiguration(); });
-    m_gates->start();
+    startGates([this] { registerDependencies(); });
 }
 
 GatedScanViewKind5::~GatedScanViewKind5()
@@ -401,12 +381,6 @@ void GatedScanViewKind5::applyConfiguration()
     applyBufferSizeRule();
 }
 
-void GatedScanViewKind5::readDataLayout(DataLayoutRecord& record)
-{
-    BufferedPositionImageView::readDataLayout(record);
-    m_gates->fillRecord(record);
-}
-
 void GatedScanViewKind5::fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength)
 {
     fillGatedDecoder(record, neededFrames().size(), lines, lineLength);
@@ -420,32 +394,20 @@ RenderLayer GatedScanViewKind5::pictureRoutine(bool modeOn, int orientation)
 void GatedScanViewKind5::addDataRoutines(RenderPlan& plan)
 {
     plan.layers << clearLayer;
-    if (!m_gates || !m_gates->displayFlag())
+    if (!displayFlag())
         return;
     if (const RenderLayer routine = pictureRoutine(!isModeBOff(), orientation()))
         plan.layers << routine;
 }
 
-void GatedScanViewKind5::horizontalValueRange(float& low, float& high)
-{
-    m_gates->valueRange(true, low, high);
-}
-
-void GatedScanViewKind5::verticalValueRange(float& low, float& high)
-{
-    m_gates->valueRange(false, low, high);
-}
-
 // --- GatedScanViewKind6 ---------------------------------------------------------------------
 
 GatedScanViewKind6::GatedScanViewKind6(const QString& fileId, const QString& scanId, const QString& nodeName)
-    : AlternateViewBase(typeCode, fileId, scanId, ViewKindArgs(typeCode).cursorStyleFlag,
-                        ViewKindArgs(typeCode).firstAxis, ViewKindArgs(typeCode).secondAxis, nodeName, kind6Stages())
+    : GateDrivenView(typeCode, fileId, scanId, ViewKindArgs(typeCode).cursorStyleFlag,
+                     ViewKindArgs(typeCode).firstAxis, ViewKindArgs(typeCode).secondAxis, nodeName, kind6Stages())
 {
     setBufferSizeRule(ViewKindArgs(typeCode).rule);
-    m_gates = std::make_unique<GateDrivenState>(
-        this, [this] { registerDependencies(); }, [this] { applyConfiguration(); });
-    m_gates->start();
+    startGates([this] { registerDependencies(); });
 }
 
 GatedScanViewKind6::~GatedScanViewKind6()
@@ -466,12 +428,6 @@ void GatedScanViewKind6::applyConfiguration()
     AlternateViewBase::applyConfiguration();
 }
 
-void GatedScanViewKind6::readDataLayout(DataLayoutRecord& record)
-{
-    AlternateViewBase::readDataLayout(record);
-    m_gates->fillRecord(record);
-}
-
 RenderLayer GatedScanViewKind6::stripRoutine(bool display, bool twoByteSamples)
 {
     if (!display)
@@ -481,18 +437,8 @@ RenderLayer GatedScanViewKind6::stripRoutine(bool display, bool twoByteSamples)
 
 void GatedScanViewKind6::addDataRoutines(RenderPlan& plan)
 {
-    if (const RenderLayer routine = stripRoutine(m_gates && m_gates->displayFlag(), twoByteSamples()))
+    if (const RenderLayer routine = stripRoutine(displayFlag(), twoByteSamples()))
         plan.layers << routine;
-}
-
-void GatedScanViewKind6::horizontalValueRange(float& low, float& high)
-{
-    m_gates->valueRange(true, low, high);
-}
-
-void GatedScanViewKind6::verticalValueRange(float& low, float& high)
-{
-    m_gates->valueRange(false, low, high);
 }
 
 // --- ScaledScanView --------------------------------------------------------------------------

@@ -123,11 +123,42 @@ private:
     int m_reapplications = 0;
 };
 
+// What the three gate-driven kinds override alike over their different bases: the record
+// filled from the gates after the base's, the metal-path interval, and the gates' state,
+// which the kind makes in its constructor (startGates) once its base is built.
+template <typename Base>
+class GateDrivenView : public Base
+{
+public:
+    GateDrivenState& gates() { return *m_gates; }
+    void readDataLayout(DataLayoutRecord& record) override
+    {
+        Base::readDataLayout(record);
+        m_gates->fillRecord(record);
+    }
+    void horizontalValueRange(float& low, float& high) override { m_gates->valueRange(true, low, high); }
+    void verticalValueRange(float& low, float& high) override { m_gates->valueRange(false, low, high); }
+
+protected:
+    using Base::Base;
+    // registration: what a change of the gates runs to follow them again.
+    void startGates(std::function<void()> registration)
+    {
+        m_gates = std::make_unique<GateDrivenState>(this, std::move(registration), [this] { this->applyConfiguration(); });
+        m_gates->start();
+    }
+    // Null until the kind's constructor made it: the base's construction may ask.
+    bool displayFlag() const { return m_gates && m_gates->displayFlag(); }
+    bool hasSecondaryGate() const { return m_gates && m_gates->hasSecondaryGate(); }
+
+    std::unique_ptr<GateDrivenState> m_gates;
+};
+
 // The Thickness B-scan: per shown position of the followed cursor's index row the A-scan
 // of the selected law between the echoes of its two gates, from the first gate's echo on
 // (the whole A-scan without a second gate); the metal path counts from the first gate's
 // start while the second reference holds a gate.
-class ThicknessBScanView : public CataloguedScanImageView
+class ThicknessBScanView : public GateDrivenView<CataloguedScanImageView>
 {
 public:
     static constexpr int typeCode = 4;
@@ -135,14 +166,10 @@ public:
     ThicknessBScanView(const QString& fileId, const QString& scanId, const QString& nodeName);
     ~ThicknessBScanView() override;
 
-    GateDrivenState& gates() { return *m_gates; }
     // The scan image base's dependencies; the gates' are followed by the state.
     void registerDependencies() override;
     void applyConfiguration() override;
-    void readDataLayout(DataLayoutRecord& record) override;
     QList<MeasurementBinding> boundMeasurements() const override { return measurementBindings(measurementCodes); }
-    void horizontalValueRange(float& low, float& high) override;
-    void verticalValueRange(float& low, float& high) override;
     // The base's styles, the metal path shown as depth (ZAxis) whose view flag says
     // whether it counts from the first gate.
     hmi::model::StyleHandle horizontalAxisStyle() const override;
@@ -161,24 +188,19 @@ protected:
 private:
     hmi::model::StyleHandle rulerStyle(hmi::model::StyleHandle style) const;
 
-    std::unique_ptr<GateDrivenState> m_gates;
     int m_positionsShown = 0;
 };
 
-class GatedScanViewKind5 : public BufferedPositionImageView
+class GatedScanViewKind5 : public GateDrivenView<BufferedPositionImageView>
 {
 public:
     static constexpr int typeCode = 5;
     GatedScanViewKind5(const QString& fileId, const QString& scanId, const QString& nodeName);
     ~GatedScanViewKind5() override;
 
-    GateDrivenState& gates() { return *m_gates; }
     void registerDependencies() override;
     // Under the view lock: the base's, the sample array, the buffer rule.
     void applyConfiguration() override;
-    void readDataLayout(DataLayoutRecord& record) override;
-    void horizontalValueRange(float& low, float& high) override;
-    void verticalValueRange(float& low, float& high) override;
     QList<qint64> neededFrames() override { return cursorRowFrames(); }
     // The picture's routine while the display switch is on: the composed lines with the
     // second layout mode off, the positions' bands of the orientation with it on.
@@ -187,34 +209,24 @@ public:
 protected:
     void fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength) override;
     void addDataRoutines(RenderPlan& plan) override;
-
-private:
-    std::unique_ptr<GateDrivenState> m_gates;
 };
 
-class GatedScanViewKind6 : public AlternateViewBase
+class GatedScanViewKind6 : public GateDrivenView<AlternateViewBase>
 {
 public:
     static constexpr int typeCode = 6;
     GatedScanViewKind6(const QString& fileId, const QString& scanId, const QString& nodeName);
     ~GatedScanViewKind6() override;
 
-    GateDrivenState& gates() { return *m_gates; }
     void registerDependencies() override;
     // Under the view lock: the base's.
     void applyConfiguration() override;
-    void readDataLayout(DataLayoutRecord& record) override;
-    void horizontalValueRange(float& low, float& high) override;
-    void verticalValueRange(float& low, float& high) override;
     // The strip routine: the plain amplitudes with the display switch off, the gated
     // image with it on and two-byte samples, none otherwise.
     static RenderLayer stripRoutine(bool display, bool twoByteSamples);
 
 protected:
     void addDataRoutines(RenderPlan& plan) override;
-
-private:
-    std::unique_ptr<GateDrivenState> m_gates;
 };
 
 // The scaled Y-axis view: the followed law's A-scan of each shown position of the cursor's
