@@ -2,6 +2,7 @@
 
 #include "views2d/ascanview.h"
 #include "views2d/axisranges.h"
+#include "views2d/gatedscanviews.h"
 #include "views2d/lawamplitudeviews.h"
 #include "views2d/lawmetalpathview.h"
 #include "views2d/layers/imagelayers.h"
@@ -187,6 +188,10 @@ constexpr CreatorRow creatorRows[] = {
     {LineTopView::typeCode, &makeView<LineTopView>},
     {LineEndView::typeCode, &makeView<LineEndView>},
     {LineCScanView::typeCode, &makeView<LineCScanView>},
+    {ThicknessBScanView::typeCode, &makeView<ThicknessBScanView>},
+    {GatedScanViewKind5::typeCode, &makeView<GatedScanViewKind5>},
+    {GatedScanViewKind6::typeCode, &makeView<GatedScanViewKind6>},
+    {ScaledScanView::typeCode, &makeView<ScaledScanView>},
 };
 
 } // namespace

@@ -159,6 +159,14 @@ private slots:
         for (int code : {45, 46})
             QTest::addRow("law metal path %d", code) << code << true << int(S::FocalLawAxis) << int(S::MetalPathAxis)
                                                      << int(R::BytesFromLines) << false << false << QList<int>{};
+        QTest::newRow("thickness B-scan") << 4 << true << int(S::YAxis) << int(S::MetalPathAxis)
+                                          << int(R::SamplesAxis0) << true << true << QList<int>{3, 7};
+        QTest::newRow("gated 5") << 5 << true << int(S::YAxis) << int(S::MetalPathAxis) << int(R::ScanLines) << true
+                                 << false << QList<int>{};
+        QTest::newRow("gated 6") << 6 << true << int(S::YAxis) << int(S::MetalPathAxis) << int(R::SamplesPerLine)
+                                 << false << false << QList<int>{};
+        QTest::newRow("scaled") << 26 << true << int(S::YAxis) << int(S::MetalPathAxis) << int(R::ScanLines) << true
+                                << false << QList<int>{3, 7};
         QTest::newRow("no class") << 3 << false << 0 << 0 << 0 << false << false << QList<int>{};
         QTest::newRow("class not built") << 17 << false << 0 << 0 << 0 << false << false << QList<int>{};
         QTest::newRow("beyond the codes") << 47 << false << 0 << 0 << 0 << false << false << QList<int>{};
@@ -475,6 +483,8 @@ private slots:
         QTest::newRow("top depth, no folder") << 14 << 1 << false;
         QTest::newRow("end") << 16 << 0 << true;
         QTest::newRow("end depth, no folder") << 16 << 1 << false;
+        QTest::newRow("thickness") << 4 << 0 << true;
+        QTest::newRow("thickness, no folder") << 4 << 0 << false;
     }
     void exportsTellFailures()
     {

@@ -71,6 +71,45 @@ private slots:
             found.insert(gateColour(code));
         QCOMPARE(found, expected);
     }
+
+    // A view's colour setting names a colour: each fixed colour and black by its name,
+    // the no-colour name as -1, a name outside the list (or spelt otherwise) as black.
+    void coloursOfTheNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint32>("colour");
+        QTest::newRow("first") << "Brown" << qint32(0x966208);
+        QTest::newRow("red, a default") << "Red" << qint32(0xFF3333);
+        QTest::newRow("two words") << "Light Blue" << qint32(0x0080FF);
+        QTest::newRow("last fixed") << "Cyan" << qint32(0x00B6DE);
+        QTest::newRow("white") << "White" << qint32(0xFFFFFF);
+        QTest::newRow("black") << "Black" << qint32(0);
+        QTest::newRow("no colour") << "None" << qint32(-1);
+        QTest::newRow("outside the list") << "Turquoise" << qint32(0);
+        QTest::newRow("other case") << "red" << qint32(0);
+        QTest::newRow("empty") << "" << qint32(0);
+    }
+    void coloursOfTheNames()
+    {
+        QFETCH(QString, name);
+        QTEST(gateColourOfName(name), "colour");
+    }
+
+    // Fourteen names: the twelve fixed colours in code order, each the colour of its code
+    // without the alpha, then black and the no-colour name; the settings' defaults are
+    // among them.
+    void namesFollowTheCodes()
+    {
+        const QStringList& names = gateColourNames();
+        QCOMPARE(names.size(), 14);
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 14);
+        for (int code = 0; code < 12; ++code)
+            QCOMPARE(QRgb(gateColourOfName(names.at(code))), gateColour(code) & 0xFFFFFFu);
+        QCOMPARE(names.at(12), QStringLiteral("Black"));
+        QCOMPARE(names.at(13), QString::fromLatin1(noGateColourName));
+        for (const char* name : {"Red", "Green", "Blue", "Yellow"})
+            QVERIFY2(names.contains(QLatin1String(name)), name);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestGateColours)
