@@ -2,9 +2,11 @@
 
 #include "views2d/ascanview.h"
 #include "views2d/axisranges.h"
+#include "views2d/depthsectionviews.h"
 #include "views2d/lawamplitudeviews.h"
 #include "views2d/lawmetalpathview.h"
 #include "views2d/layers/imagelayers.h"
+#include "views2d/linetraceviews.h"
 #include "views2d/samples/accumulatorstages.h"
 #include "views2d/samples/samplebuffer.h"
 #include "views2d/samples/sourcestage.h"
@@ -187,6 +189,11 @@ constexpr CreatorRow creatorRows[] = {
     {LineTopView::typeCode, &makeView<LineTopView>},
     {LineEndView::typeCode, &makeView<LineEndView>},
     {LineCScanView::typeCode, &makeView<LineCScanView>},
+    {DepthBandView::typeCode, &makeView<DepthBandView>},
+    {FilledDepthView::typeCode, &makeView<FilledDepthView>},
+    {FocalLawFrameView::typeCode, &makeView<FocalLawFrameView>},
+    {LineTraceView::typeCode, &makeView<LineTraceView>},
+    {LineDepthTraceView::typeCode, &makeView<LineDepthTraceView>},
 };
 
 } // namespace
