@@ -7,6 +7,7 @@
 #include "viewtestsupport.h"
 
 #include "views2d/depthsectionviews.h"
+#include "views2d/layers/curvelayers.h"
 #include "views2d/linetraceviews.h"
 #include "views2d/samples/sourcestage.h"
 #include "views2d/cursors/cursorbase.h"
@@ -506,6 +507,65 @@ private slots:
         int y = -1;
         hosted.view->measurementToPixel(*firstPoint(*hosted.view), x, y);
         QCOMPARE(laidOutAt(*hosted.view, x, y, samples).x(), position);
+    }
+
+    // The band the view node marks, from its start to start + width in microseconds of
+    // the trace, is filled over the depth-band view's picture across the samples; the
+    // switch alone fills nothing. The recording's window is not in use: no window fill.
+    void depthBandOnTheSample_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("rows") << 0 << true;
+        QTest::newRow("columns") << 3 << true;
+        QTest::newRow("not shown") << 0 << false;
+    }
+    void depthBandOnTheSample()
+    {
+        QFETCH(int, orientation);
+        QFETCH(bool, shown);
+        FileNode* file = openFile(runFile("vldata"));
+        const int samples = plate().samples;
+        const int width = 160;
+        const int height = 120;
+        Hosted hosted(file, DepthBandView::typeCode, width, height, orientation);
+        QVERIFY(hosted.view);
+        QVERIFY(hosted.view->imageRoutines().contains(&polygonsLayer));
+        {
+            ParamSysLocker locker(false);
+            ViewNode* node = hosted.view->viewNode();
+            hmi::model::ViewItemWriteLock write(node);
+            using Roles = hmi::model::ViewRoleDefinitions;
+            auto* band = hmi::model::viewRoleSetting<hmi::model::SwitchableBoolLeaf>(node->settings, Roles::Band);
+            auto* start = hmi::model::viewRoleSetting<hmi::model::SwitchableDoubleLeaf>(node->settings, Roles::BandStart);
+            auto* extent = hmi::model::viewRoleSetting<hmi::model::SwitchableDoubleLeaf>(node->settings, Roles::BandWidth);
+            QVERIFY(band && start && extent);
+            QVERIFY(band->isSwitchedOn());
+            band->setValue(shown);
+            QVERIFY(start->setValue(2.0));
+            QVERIFY(extent->setValue(1.0));
+        }
+        const int lines = int(askedFrames(*hosted.view).size());
+        QCOMPARE(hosted.draw(lines * samples).size(), lines * samples);
+        ViewLocker locker(hosted.view.get());
+        const ViewImage& image = hosted.view->image();
+        if (!shown) {
+            QVERIFY(image.overlayPolygons.isEmpty());
+            QVERIFY(image.overlayColours.isEmpty());
+            return;
+        }
+        QCOMPARE(image.overlayColours, QList<QColor>{depthBandColour});
+        QCOMPARE(image.overlayPolygons.size(), 1);
+        // 2 and 3 us into the trace at the recording's rate.
+        const double f1 = 2.0 * plate().samplingRate / samples;
+        const double f2 = 3.0 * plate().samplingRate / samples;
+        const QPolygonF& polygon = image.overlayPolygons.first();
+        QCOMPARE(polygon.size(), 5);
+        const QPointF first = orientation < 2 ? QPointF(0.0, height * f1) : QPointF(width * f1, 0.0);
+        const QPointF third = orientation < 2 ? QPointF(width, height * f2) : QPointF(width * f2, height);
+        QCOMPARE(polygon[0], first);
+        QCOMPARE(polygon[2], third);
+        QCOMPARE(polygon[4], polygon[0]);
     }
 
     // The metal-path trace shows the followed cursor's law while the view node follows
