@@ -397,6 +397,17 @@ void DepthSectionView<Code>::registerDependencies()
     m_follower.followLeaves(leaves);
 }
 
+template <int Code>
+void DepthSectionView<Code>::applyConfiguration()
+{
+    if (Code != 27) {
+        Base::applyConfiguration();
+        return;
+    }
+    ViewLocker locker(this);
+    ViewBase::applyConfiguration();
+}
+
 template class DepthSectionView<27>;
 template class DepthSectionView<31>;
 

@@ -119,6 +119,10 @@ public:
     // The band view: the base's dependencies, then its scan and the view node's band
     // settings; the filled view the base's and the scan's.
     void registerDependencies() override;
+    // The filled view runs the view base's configuration under the view lock.
+    void applyConfiguration() override;
+    // Every cursor of the view's list reads its state again.
+    void rereadCursors() { this->cursors().updateCursors(); }
 
 protected:
     void fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength) override;

@@ -1,21 +1,15 @@
 #include "views2d/linetraceviews.h"
 
+#include "views2d/cursorframe.h"
 #include "views2d/depthsectionviews.h"
 #include "views2d/measurementmapping.h"
 #include "views2d/viewkinds.h"
 #include "views2d/viewlocker.h"
 
-#include "base/exception.h"
-#include "base/logger.h"
 #include "model/config/scannode.h"
 #include "model/state/cursormeasurements.h"
-#include "model/state/cursornode.h"
-#include "model/state/switchableleaf.h"
 #include "model/state/viewnode.h"
-#include "model/state/viewrolesettings.h"
 #include "param/paramsys.h"
-
-#include <algorithm>
 
 namespace hmi::views2d {
 
@@ -50,23 +44,8 @@ template <int Code>
 void LineTraceKindView<Code>::readDataLayout(DataLayoutRecord& record)
 {
     ViewBase::readDataLayout(record);
-    if (Code != 18)
-        return;
-    try {
-        ParamSysLocker locker;
-        hmi::model::ViewNode* node = viewNode();
-        const auto* follow = node ? hmi::model::viewRoleSetting<hmi::model::SwitchableBoolLeaf>(
-                                        node->settings, hmi::model::ViewRoleDefinitions::LawOverride)
-                                  : nullptr;
-        hmi::model::CursorNode* cursor = boundCursorNode();
-        hmi::model::CursorMeasurements* point =
-            cursor && cursor->points->elementCount() > 0 ? cursor->point(0) : nullptr;
-        if (point && point->pathIndex && (!follow || follow->value()))
-            record.selectedBeam = quint32(std::clamp(point->pathIndex->value(), 0, std::max(0, record.lineCount - 1)));
-    } catch (const Exception& e) {
-        // A view whose cursor is gone shows the first law.
-        logWarning(QStringLiteral("View %1 shows the first law: %2").arg(viewId(), e.message()));
-    }
+    if (Code == 18)
+        record.selectedBeam = quint32(boundCursorLaw(*this, record.lineCount));
 }
 
 template <int Code>

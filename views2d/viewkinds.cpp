@@ -2,6 +2,7 @@
 
 #include "views2d/ascanview.h"
 #include "views2d/axisranges.h"
+#include "views2d/cursorframe.h"
 #include "views2d/depthsectionviews.h"
 #include "views2d/lawamplitudeviews.h"
 #include "views2d/lawmetalpathview.h"
@@ -304,25 +305,7 @@ void CataloguedScanImageView::fillCursorRequest(StageRecord& record)
 
 int CataloguedScanImageView::boundLaw(int laws) const
 {
-    if (laws <= 0)
-        return 0;
-    try {
-        ParamSysLocker locker;
-        // Without the law of the cursor the view shows the first law.
-        hmi::model::ViewNode* node = viewNode();
-        const auto* follow = node ? hmi::model::viewRoleSetting<hmi::model::SwitchableBoolLeaf>(
-                                        node->settings, hmi::model::ViewRoleDefinitions::LawOverride)
-                                  : nullptr;
-        if (follow && !follow->value())
-            return 0;
-        hmi::model::CursorNode* cursor = boundCursorNode();
-        hmi::model::CursorMeasurements* point = cursor ? cursor->point(0) : nullptr;
-        if (point && point->pathIndex)
-            return std::clamp(point->pathIndex->value(), 0, laws - 1);
-    } catch (const std::exception&) {
-        // A view without its cursor shows the first law.
-    }
-    return 0;
+    return boundCursorLaw(*this, laws);
 }
 
 ViewData CataloguedScanImageView::currentViewData()

@@ -39,70 +39,7 @@ Q_DECLARE_METATYPE(QPolygonF)
 
 namespace {
 
-// A kind's view as the factory makes it, started, over the default palette's window.
-struct Hosted : HostedView
-{
-    Hosted(FileNode* file, int code, int width, int height, int orientation = -1)
-        : HostedView(file, code, QSize(width, height), orientation)
-    {
-        if (view)
-            view->applyPalette(QLatin1String(ViewBase::defaultPaletteName), 0.0, 10000.0, 0.0, true);
-    }
-    ScanImageView* scanView() const { return dynamic_cast<ScanImageView*>(view.get()); }
-
-    // Asks for the picture again and waits for a composed result of that size.
-    QVector<qint16> draw(int expectedSize)
-    {
-        view->refresh();
-        QVector<qint16> composed;
-        const bool arrived = QTest::qWaitFor(
-            [&] {
-                composed = held();
-                return composed.size() == expectedSize;
-            },
-            flowTimeoutMs);
-        return arrived ? composed : QVector<qint16>();
-    }
-    QVector<qint16> held()
-    {
-        ViewLocker locker(view.get());
-        const QList<SampleBuffer>& results = view->worker()->heldResults();
-        if (results.isEmpty())
-            return {};
-        const SampleBuffer& first = results.constFirst();
-        return QVector<qint16>(first.constData(), first.constData() + first.count());
-    }
-    void saveGrab(const QString& name)
-    {
-        ViewLocker locker(view.get());
-        PainterContext* context = view->image().painter.get();
-        QVERIFY(context);
-        QVERIFY(QDir().mkpath(QStringLiteral(GRAB_DIR)));
-        context->lock();
-        const QImage grab = context->frontImage()->copy();
-        context->unlock();
-        QVERIFY(grab.save(QStringLiteral(GRAB_DIR "/%1.png").arg(name)));
-    }
-};
-
-// The composed line and value the picture lays out under a view pixel.
-QPoint laidOutAt(ViewBase& view, int x, int y, int lineLength)
-{
-    ViewLocker locker(&view);
-    view.mirrorPixel(x, y);
-    const ViewImage& image = view.image();
-    if (x < 0 || y < 0 || x >= image.width || y >= image.height || lineLength <= 0)
-        return QPoint(-1, -1);
-    const int index = image.indexMap.value(y * image.width + x, -1);
-    return index < 0 ? QPoint(-1, -1) : QPoint(index / lineLength, index % lineLength);
-}
-
-QList<qint64> askedFrames(ViewBase& view)
-{
-    StageRecord record;
-    view.fillCursorBuffer1(record);
-    return record.value<SourceSettings>().keys;
-}
+using Hosted = DrawnView;
 
 int rowLength(FileNode* file)
 {
@@ -426,8 +363,11 @@ private slots:
         QList<qint64> frames = askedFrames(*hosted.view);
         if (code == FocalLawFrameView::typeCode) {
             QCOMPARE(frames, QList<qint64>{frame});
-            picture = hosted.draw(laws * samples);
-            QCOMPARE(picture, storedFrame(file, frame));
+            // A picture asked for before the cursor moved has the same size: wait for the
+            // frame's own.
+            const QVector<qint16> stored = storedFrame(file, frame);
+            QCOMPARE(stored.size(), laws * samples);
+            QVERIFY(hosted.drawUntil(stored));
         } else {
             QVERIFY(!frames.isEmpty());
             picture = hosted.draw(frames.size() * samples);
