@@ -508,6 +508,33 @@ private slots:
         QCOMPARE(polygon[4], polygon[0]);
     }
 
+    // Switching the view node's band on redraws the depth-band view with the band: the
+    // view follows the setting without being asked.
+    void depthBandFollowsItsBand()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        const int samples = plate().samples;
+        Hosted hosted(file, DepthBandView::typeCode, 80, 60);
+        QVERIFY(hosted.view);
+        const int lines = int(askedFrames(*hosted.view).size());
+        QCOMPARE(hosted.draw(lines * samples).size(), lines * samples);
+        const auto fills = [&] {
+            ViewLocker locker(hosted.view.get());
+            return hosted.view->image().overlayColours;
+        };
+        QVERIFY(fills().isEmpty());
+        {
+            ParamSysLocker locker(false);
+            ViewNode* node = hosted.view->viewNode();
+            hmi::model::ViewItemWriteLock write(node);
+            auto* band = hmi::model::viewRoleSetting<hmi::model::SwitchableBoolLeaf>(
+                node->settings, hmi::model::ViewRoleDefinitions::Band);
+            QVERIFY(band);
+            band->setValue(true);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return fills() == QList<QColor>{depthBandColour}; }, flowTimeoutMs));
+    }
+
     // The metal-path trace shows the followed cursor's law while the view node follows
     // it, the first law otherwise.
     void traceFollowsTheCursorLaw_data()
