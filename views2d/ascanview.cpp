@@ -11,6 +11,7 @@
 #include "views2d/measurementmapping.h"
 #include "views2d/pixelconversions.h"
 #include "views2d/samples/samplebuffer.h"
+#include "views2d/tracetime.h"
 #include "views2d/viewkinds.h"
 #include "views2d/viewlocker.h"
 
@@ -81,9 +82,6 @@ Leaf* roleLeaf(const hmi::model::ViewNode& node, hmi::model::ViewRoleDefinitions
     return hmi::model::viewRoleSetting<Leaf>(node.settings, row);
 }
 
-// The scan's samples per microsecond of the recorded trace (a derived double of the scan).
-constexpr int samplingRateChild = 12;
-
 // Whether the view node asks for the followed cursor's law; a node without the setting
 // follows it. Caller holds the tree lock.
 bool followsCursorLaw(const hmi::model::ViewNode* node)
@@ -100,14 +98,6 @@ bool searchesEcho(const hmi::model::ViewNode& node)
     return search && search->value();
 }
 
-// The view's trace samples per microsecond: the views get every divisor-th sample of the
-// recorded trace. Caller holds the tree lock.
-double traceSamplesPerMicrosecond(const hmi::model::ScanNode& scan)
-{
-    const hmi::param::Param* rate = scan.child(samplingRateChild);
-    return (rate ? rate->toVariant().toDouble() : 0.0) / double(qBound(1, scan.sampleDivisor().value(), 64));
-}
-
 // A role setting's double; 0 without the setting. Caller holds the tree lock.
 double roleValue(const hmi::model::ViewNode& node, hmi::model::ViewRoleDefinitions::Row row)
 {
@@ -118,10 +108,7 @@ double roleValue(const hmi::model::ViewNode& node, hmi::model::ViewRoleDefinitio
 // A sample position from microseconds at a rate, rounded half up and held to the int range.
 int samplesOf(double microseconds, double samplesPerMicrosecond)
 {
-    const double samples = microseconds / AScanView::synchronisationTimeFactor * samplesPerMicrosecond + 0.5;
-    if (!std::isfinite(samples))
-        return 0;
-    return int(std::clamp(samples, 0.0, double(std::numeric_limits<int>::max() / 2)));
+    return traceSamplesOf(microseconds / AScanView::synchronisationTimeFactor, samplesPerMicrosecond);
 }
 
 // Whether the view mirrors its x axis, by orientation: the painter context mirrors the

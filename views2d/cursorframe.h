@@ -3,6 +3,7 @@
 // frames per index step (ViewBase::layoutStride) plus its scan cell.
 //
 //     const qint64 frame = boundCursorFrame(view);   // the one frame an A-scan shows
+//     const int law = boundCursorLaw(view, laws);     // the law a metal-path scan shows
 
 #include <QtGlobal>
 
@@ -13,5 +14,9 @@ class ViewBase;
 // Takes the tree lock. Throws the tree's exception (code 2) when the cursor or its first
 // point is gone.
 qint64 boundCursorFrame(const ViewBase& view);
+// The law the cursor a view follows points at (its first point's path index), held to
+// [0, laws - 1]; 0 without the cursor or its point, or while the view node's lawOverride
+// is off. Takes the tree lock.
+int boundCursorLaw(const ViewBase& view, int laws);
 
 } // namespace hmi::views2d

@@ -42,12 +42,17 @@ void BoxFollower::follow(bool allFive)
             if (hmi::model::CursorMeasurements* fourth = hasFourth ? cursor->point(3) : nullptr)
                 leaves << fourth->scanPoint->source(0) << fourth->scanPoint->source(2);
         }
-        for (hmi::param::Param* leaf : leaves)
-            if (leaf)
-                leaf->connectChanged(this, SLOT(changed()));
+        followLeaves(leaves);
     } catch (const Exception& e) {
         logError(QStringLiteral("View %1 follows no cursor box: %2").arg(m_view->viewId(), e.message()));
     }
+}
+
+void BoxFollower::followLeaves(const QList<hmi::param::Param*>& leaves)
+{
+    for (hmi::param::Param* leaf : leaves)
+        if (leaf)
+            leaf->connectChanged(this, SLOT(changed()));
 }
 
 void BoxFollower::changed()

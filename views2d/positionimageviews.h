@@ -30,6 +30,9 @@ public:
     // Connects the leaves; a view without its cursor or the points logs and follows
     // what it found.
     void follow(bool allFive);
+    // Connects other leaves the view's picture follows (null ones skipped). Caller holds
+    // the tree lock.
+    void followLeaves(const QList<hmi::param::Param*>& leaves);
 
 private slots:
     void changed();

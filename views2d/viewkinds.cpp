@@ -3,9 +3,12 @@
 #include "views2d/ascanview.h"
 #include "views2d/axisranges.h"
 #include "views2d/gatedscanviews.h"
+#include "views2d/cursorframe.h"
+#include "views2d/depthsectionviews.h"
 #include "views2d/lawamplitudeviews.h"
 #include "views2d/lawmetalpathview.h"
 #include "views2d/layers/imagelayers.h"
+#include "views2d/linetraceviews.h"
 #include "views2d/samples/accumulatorstages.h"
 #include "views2d/samples/samplebuffer.h"
 #include "views2d/samples/sourcestage.h"
@@ -192,6 +195,11 @@ constexpr CreatorRow creatorRows[] = {
     {GatedScanViewKind5::typeCode, &makeView<GatedScanViewKind5>},
     {GatedScanViewKind6::typeCode, &makeView<GatedScanViewKind6>},
     {ScaledScanView::typeCode, &makeView<ScaledScanView>},
+    {DepthBandView::typeCode, &makeView<DepthBandView>},
+    {FilledDepthView::typeCode, &makeView<FilledDepthView>},
+    {FocalLawFrameView::typeCode, &makeView<FocalLawFrameView>},
+    {LineTraceView::typeCode, &makeView<LineTraceView>},
+    {LineDepthTraceView::typeCode, &makeView<LineDepthTraceView>},
 };
 
 } // namespace
@@ -302,25 +310,7 @@ void CataloguedScanImageView::fillCursorRequest(StageRecord& record)
 
 int CataloguedScanImageView::boundLaw(int laws) const
 {
-    if (laws <= 0)
-        return 0;
-    try {
-        ParamSysLocker locker;
-        // Without the law of the cursor the view shows the first law.
-        hmi::model::ViewNode* node = viewNode();
-        const auto* follow = node ? hmi::model::viewRoleSetting<hmi::model::SwitchableBoolLeaf>(
-                                        node->settings, hmi::model::ViewRoleDefinitions::LawOverride)
-                                  : nullptr;
-        if (follow && !follow->value())
-            return 0;
-        hmi::model::CursorNode* cursor = boundCursorNode();
-        hmi::model::CursorMeasurements* point = cursor ? cursor->point(0) : nullptr;
-        if (point && point->pathIndex)
-            return std::clamp(point->pathIndex->value(), 0, laws - 1);
-    } catch (const std::exception&) {
-        // A view without its cursor shows the first law.
-    }
-    return 0;
+    return boundCursorLaw(*this, laws);
 }
 
 ViewData CataloguedScanImageView::currentViewData()

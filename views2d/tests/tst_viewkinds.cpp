@@ -167,8 +167,18 @@ private slots:
                                  << false << false << QList<int>{};
         QTest::newRow("scaled") << 26 << true << int(S::YAxis) << int(S::MetalPathAxis) << int(R::ScanLines) << true
                                 << false << QList<int>{3, 7};
+        QTest::newRow("depth band") << 31 << true << int(S::YAxis) << int(S::ZAxis) << int(R::SamplesAxis0) << true
+                                    << true << QList<int>{7};
+        QTest::newRow("filled depth") << 27 << true << int(S::YAxis) << int(S::ZAxis) << int(R::ScanLines) << true
+                                      << false << QList<int>{3, 7};
+        QTest::newRow("focal law frame") << 17 << true << int(S::MetalPathAxis) << int(S::FocalLawAxis)
+                                         << int(R::AllSamples) << true << true << QList<int>{};
+        QTest::newRow("line trace") << 18 << true << int(S::YAxis) << int(S::MetalPathAxis) << int(R::SamplesPerLine)
+                                    << false << false << QList<int>{3, 7};
+        QTest::newRow("line depth trace") << 23 << true << int(S::YAxis) << int(S::ZAxis) << int(R::SamplesPerLine)
+                                          << false << false << QList<int>{};
         QTest::newRow("no class") << 3 << false << 0 << 0 << 0 << false << false << QList<int>{};
-        QTest::newRow("class not built") << 17 << false << 0 << 0 << 0 << false << false << QList<int>{};
+        QTest::newRow("class not built") << 0 << false << 0 << 0 << 0 << false << false << QList<int>{};
         QTest::newRow("beyond the codes") << 47 << false << 0 << 0 << 0 << false << false << QList<int>{};
     }
     void makersByCode()

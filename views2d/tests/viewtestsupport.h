@@ -3,6 +3,7 @@
 // their own with one fill routine, and a view built as the view factory builds one.
 
 #include "views2d/samples/decodersettings.h"
+#include "views2d/samples/sourcestage.h"
 #include "views2d/viewbase.h"
 #include "views2d/viewkinds.h"
 #include "views2d/viewlocker.h"
@@ -19,6 +20,8 @@
 #include "model/document/fileworkernode.h"
 #include "model/document/modeltypes.h"
 #include "model/document/rootsection.h"
+#include "model/state/viewnode.h"
+#include "model/state/viewrange.h"
 #include "model/worker/framelayout.h"
 #include "model/worker/replayunit.h"
 #include "param/deventry.h"
@@ -26,7 +29,9 @@
 #include "param/paramsys.h"
 #include "param/startup.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QSize>
 #include <QStandardPaths>
 #include <QtEndian>
@@ -324,6 +329,107 @@ inline std::unique_ptr<hmi::model::ReplayUnit> setUpViewTests()
             hmi::param::devSection()->addElement(QStringLiteral("sampleReplay"), QString())))
         entry->offline.setValue(false);
     return unit;
+}
+
+// A kind's view as the factory makes it, started, over the default palette's whole window
+// as a sheet shows it, with what the picture tests read of it (GRAB_DIR: where saveGrab
+// writes).
+struct DrawnView : HostedView
+{
+    DrawnView(FileNode* file, int code, int width, int height, int orientation = -1)
+        : HostedView(file, code, QSize(width, height), orientation)
+    {
+        if (view)
+            view->applyPalette(QLatin1String(ViewBase::defaultPaletteName), 0.0, 10000.0, 0.0, true);
+    }
+    ScanImageView* scanView() const { return dynamic_cast<ScanImageView*>(view.get()); }
+
+    // Shows `shown` positions from `first` (the node's zoom gives the count; it shows
+    // at least a tenth of the positions).
+    bool showWindow(int first, int shown)
+    {
+        ParamSysLocker locker;
+        hmi::model::ViewNode* node = view->viewNode();
+        {
+            hmi::model::ViewItemWriteLock write(node);
+            const int count = hmi::model::viewrange::positionCount(node);
+            if (count <= 0 || shown <= 0)
+                return false;
+            node->settings.rangeInput.setValue(double(count) / double(shown));
+            node->settings.rangeInputRef.setValue(first);
+        }
+        return node->settings.rangeInputIndex.value() == shown && node->settings.rangeInputRef.value() == first;
+    }
+
+    // Asks for the picture again and waits for a result of the expected size (an earlier
+    // request's may come first); the composed buffer, empty when none came.
+    QVector<qint16> draw(int expectedSize)
+    {
+        view->refresh();
+        QVector<qint16> composed;
+        const bool arrived = QTest::qWaitFor(
+            [&] {
+                composed = held();
+                return composed.size() == expectedSize;
+            },
+            flowTimeoutMs);
+        return arrived ? composed : QVector<qint16>();
+    }
+    // Asks for the picture again and waits until the composed result is `expected`:
+    // results asked for before a window change may still arrive first.
+    bool drawUntil(const QVector<qint16>& expected)
+    {
+        view->refresh();
+        return QTest::qWaitFor([&] { return held() == expected; }, flowTimeoutMs);
+    }
+    QVector<qint16> held()
+    {
+        ViewLocker locker(view.get());
+        const QList<SampleBuffer>& results = view->worker()->heldResults();
+        if (results.isEmpty())
+            return {};
+        const SampleBuffer& first = results.constFirst();
+        return QVector<qint16>(first.constData(), first.constData() + first.count());
+    }
+    QVector<int> pixelValues()
+    {
+        ViewLocker locker(view.get());
+        return scanView()->pixelValues();
+    }
+#ifdef GRAB_DIR
+    void saveGrab(const QString& name)
+    {
+        ViewLocker locker(view.get());
+        PainterContext* context = view->image().painter.get();
+        QVERIFY(context);
+        QVERIFY(QDir().mkpath(QStringLiteral(GRAB_DIR)));
+        context->lock();
+        const QImage grab = context->frontImage()->copy();
+        context->unlock();
+        QVERIFY(grab.save(QStringLiteral(GRAB_DIR "/%1.png").arg(name)));
+    }
+#endif
+};
+
+// The composed line and value the picture lays out under a view pixel: the view's pixels
+// are the picture's mirrored as the view mirrors them.
+inline QPoint laidOutAt(ViewBase& view, int x, int y, int lineLength)
+{
+    ViewLocker locker(&view);
+    view.mirrorPixel(x, y);
+    const ViewImage& image = view.image();
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height || lineLength <= 0)
+        return QPoint(-1, -1);
+    const int index = image.indexMap.value(y * image.width + x, -1);
+    return index < 0 ? QPoint(-1, -1) : QPoint(index / lineLength, index % lineLength);
+}
+
+// The frames the view asks its worker for.
+inline QList<qint64> askedFrames(ViewBase& view)
+{
+    StageRecord record;
+    view.fillCursorBuffer1(record);
+    return record.value<SourceSettings>().keys;
 }
 
 } // namespace viewtest

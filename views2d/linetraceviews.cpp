@@ -1,0 +1,103 @@
+#include "views2d/linetraceviews.h"
+
+#include "views2d/cursorframe.h"
+#include "views2d/depthsectionviews.h"
+#include "views2d/measurementmapping.h"
+#include "views2d/viewkinds.h"
+#include "views2d/viewlocker.h"
+
+#include "model/config/scannode.h"
+#include "model/state/cursormeasurements.h"
+#include "model/state/viewnode.h"
+#include "param/paramsys.h"
+
+namespace hmi::views2d {
+
+using hmi::param::ParamSysLocker;
+
+namespace {
+
+QList<StageFactory*> traceStages()
+{
+    static NamedStageFactory decoder(QStringLiteral("AscanDecoder"), 0);
+    return {&decoder};
+}
+
+} // namespace
+
+template <int Code>
+LineTraceKindView<Code>::LineTraceKindView(const QString& fileId, const QString& scanId, const QString& nodeName)
+    : AlternateViewBase(Code, fileId, scanId, ViewKindArgs(Code).cursorStyleFlag, ViewKindArgs(Code).firstAxis,
+                        ViewKindArgs(Code).secondAxis, nodeName, traceStages())
+    , m_follower(this)
+{
+    setBufferSizeRule(ViewKindArgs(Code).rule);
+}
+
+template <int Code>
+LineTraceKindView<Code>::~LineTraceKindView()
+{
+    shutdown();
+}
+
+template <int Code>
+void LineTraceKindView<Code>::readDataLayout(DataLayoutRecord& record)
+{
+    ViewBase::readDataLayout(record);
+    if (Code == 18)
+        record.selectedBeam = quint32(boundCursorLaw(*this, record.lineCount));
+}
+
+template <int Code>
+QList<MeasurementBinding> LineTraceKindView<Code>::boundMeasurements() const
+{
+    static constexpr int codes[2] = {3, 7};
+    return Code == 18 ? measurementBindings(codes) : QList<MeasurementBinding>();
+}
+
+template <int Code>
+QString LineTraceKindView<Code>::addExtraKindCursor(int number)
+{
+    return Code == 23 ? cursors().addPointCursor(number) : AlternateViewBase::addExtraKindCursor(number);
+}
+
+template <int Code>
+void LineTraceKindView<Code>::measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y)
+{
+    if (Code != 23)
+        return;
+    ViewLocker locker(this);
+    const MeasurementValues m = readMeasurementValues(point);
+    double fraction = 0.0;
+    if (!depthFractionOf(*this, m.second, grid().samplesPerLine, fraction))
+        return;
+    const ViewImage& im = image();
+    const int w = im.painter ? frontWidth(im) : im.width;
+    const int h = im.painter ? frontHeight(im) : im.height;
+    int along = 0;
+    int px = x;
+    int py = y;
+    if (!fractionPixel(im.orientation < 2 ? h : w, fraction, ValueInterval{0.0, 1.0}, along)
+        || !placeByOrientation(im.orientation, m.scanIndex, along, px, py))
+        return;
+    mirrorPixel(px, py);
+    x = px;
+    y = py;
+}
+
+template <int Code>
+void LineTraceKindView<Code>::registerDependencies()
+{
+    ViewBase::registerDependencies();
+    if (Code != 23)
+        return;
+    ParamSysLocker locker;
+    hmi::model::ViewNode* node = viewNode();
+    if (hmi::model::ScanNode* scan = node ? node->scan() : nullptr)
+        m_follower.followLeaves({&scan->dataWindowFlag(), &scan->dataWindowStart(), &scan->dataWindowWidth()});
+}
+
+template class LineTraceKindView<18>;
+template class LineTraceKindView<23>;
+
+} // namespace hmi::views2d

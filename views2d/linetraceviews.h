@@ -1,0 +1,42 @@
+#pragma once
+// The kinds that show the lines of one position against the samples, laid out as the
+// A-scan lays out its trace: LineTraceView (18, samples along the metal path) and
+// LineDepthTraceView (23, along the depth). One template over the two rows; the depth
+// trace places its cursors' points and offers one more cursor kind, a one-point cursor.
+// GUI thread; the tree is read under its lock, the view lock taken first.
+
+#include "views2d/alternateviewbase.h"
+#include "views2d/positionimageviews.h"
+
+namespace hmi::views2d {
+
+template <int Code>
+class LineTraceKindView : public AlternateViewBase
+{
+public:
+    static constexpr int typeCode = Code;
+    LineTraceKindView(const QString& fileId, const QString& scanId, const QString& nodeName);
+    ~LineTraceKindView() override;
+
+    // The metal-path trace: the base's record, then the followed cursor's law as the
+    // selected beam while the view node follows it (the A-scan's rule).
+    void readDataLayout(DataLayoutRecord& record) override;
+    // The metal-path trace offers 3 and 7, the depth trace none.
+    QList<MeasurementBinding> boundMeasurements() const override;
+    // The depth trace's one-point cursor (a null id when the list is full); none on the
+    // metal-path trace.
+    QString addExtraKindCursor(int number) override;
+    // The depth trace: the point's position index itself across, its depth's fraction of
+    // the image along the samples; then mirrored. x and y kept on the metal-path trace and
+    // for an orientation outside 0 to 3.
+    void measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y) override;
+    // The base's dependencies; the depth trace also follows the scan's data window.
+    void registerDependencies() override;
+
+private:
+    BoxFollower m_follower;
+};
+using LineTraceView = LineTraceKindView<18>;
+using LineDepthTraceView = LineTraceKindView<23>;
+
+} // namespace hmi::views2d
