@@ -470,12 +470,29 @@ void CScanView::setGate(int first, int end)
     refresh();
 }
 
+void CScanView::registerDependencies()
+{
+    CataloguedScanImageView::registerDependencies();
+    m_lines.registerDependencies();
+}
+
+void CScanView::readDataLayout(DataLayoutRecord& record)
+{
+    CataloguedScanImageView::readDataLayout(record);
+    m_gates = m_lines.layoutStep(record);
+}
+
 void CScanView::fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength)
 {
     const int samples = std::max(0, record.stride);
     const int laws = std::max(0, record.lineCount);
     int first = m_gateFirst;
     int end = m_gateEnd;
+    if (end <= first && m_gates.second) {
+        // The followed gate cursor's ends are both inside the gate.
+        first = record.secondGate.start;
+        end = record.secondGate.end + 1;
+    }
     if (end <= first) {
         first = record.window.present ? record.window.start : 0;
         end = record.window.present ? record.window.end : samples;
