@@ -4,6 +4,7 @@
 #include "views2d/axisranges.h"
 #include "views2d/lawamplitudeviews.h"
 #include "views2d/lawmetalpathview.h"
+#include "views2d/mergedviews.h"
 #include "views2d/layers/imagelayers.h"
 #include "views2d/samples/accumulatorstages.h"
 #include "views2d/samples/samplebuffer.h"
@@ -187,6 +188,8 @@ constexpr CreatorRow creatorRows[] = {
     {LineTopView::typeCode, &makeView<LineTopView>},
     {LineEndView::typeCode, &makeView<LineEndView>},
     {LineCScanView::typeCode, &makeView<LineCScanView>},
+    {MergedCScanView::typeCode, &makeView<MergedCScanView>},
+    {MergedTopView::typeCode, &makeView<MergedTopView>},
 };
 
 } // namespace

@@ -3,7 +3,7 @@
 // absolute flag; the C-scan's gate follows its gate cursor, and an edit of the gate or a new
 // followed gate redraws the view from the event loop.
 
-#include "viewtestsupport.h"
+#include "gatetestsupport.h"
 
 #include "views2d/ascanview.h"
 #include "views2d/cursors/cursorlist.h"
@@ -23,48 +23,6 @@ using hmi::model::ExtendedCursorNode;
 
 namespace {
 
-struct GateSetting
-{
-    int start = 0;
-    int end = 0;
-    double level = 0.0;
-    int mode = 0;
-    bool absolute = false;
-};
-
-// A gate of the A-scan with those settings, made through the view's list.
-ExtendedCursorNode* addGate(ViewBase& ascan, const GateSetting& setting)
-{
-    const QString id = ascan.cursors().addGateCursor(-1);
-    ascan.cursors().updateCursors();
-    auto* gate = qobject_cast<GateCursor*>(ascan.cursors().at(ascan.cursors().indexOfId(id)));
-    if (!gate)
-        return nullptr;
-    ParamSysLocker locker(false);
-    auto* node = dynamic_cast<ExtendedCursorNode*>(gate->node());
-    node->point(0)->stepIndex->setValue(setting.start);
-    node->point(1)->stepIndex->setValue(setting.end);
-    node->point(0)->extractionLevel->setValue(setting.level);
-    node->point(1)->extractionLevel->setValue(setting.level);
-    node->gateDisplayMode.setValue(setting.mode);
-    node->absoluteDetection.setValue(setting.absolute);
-    return node;
-}
-
-void refer(ViewBase& view, ExtendedCursorNode* secondary, ExtendedCursorNode* followed, bool followedGateMode)
-{
-    hmi::model::ViewNode* node = view.viewNode();
-    hmi::model::ViewItemWriteLock locker(node);
-    if (secondary)
-        QVERIFY(node->secondaryCursor.setChildName(secondary->objectName()));
-    if (followed)
-        QVERIFY(node->followCursor(followed));
-    auto* mode = hmi::model::viewRoleSetting<hmi::model::SwitchableBoolLeaf>(
-        node->settings, hmi::model::ViewRoleDefinitions::FollowedGateMode);
-    QVERIFY(mode);
-    mode->setValue(followedGateMode);
-}
-
 void setGateEnds(ExtendedCursorNode* gate, int start, int end)
 {
     ParamSysLocker locker(false);
@@ -74,7 +32,7 @@ void setGateEnds(ExtendedCursorNode* gate, int start, int end)
 
 } // namespace
 
-Q_DECLARE_METATYPE(GateSetting)
+Q_DECLARE_METATYPE(viewtest::GateSetting)
 Q_DECLARE_METATYPE(hmi::views2d::GateSlot)
 
 class TestLineLayoutHelper : public QObject
