@@ -19,6 +19,7 @@
 #include "model/state/cursornode.h"
 #include "model/state/cursorvariants.h"
 #include "model/state/viewnode.h"
+#include "param/derivednodes.h"
 #include "param/paramsys.h"
 
 #include <QCoreApplication>
@@ -43,10 +44,11 @@ public:
 };
 
 // Each frame's line across the laws, then the grid merge: the class-wide list the views
-// and the Merged C-Scan's export build their chains from.
+// and the Merged C-Scan's export build their chains from. The first stage's code makes the
+// view base size the extent by the kind's group.
 QList<StageFactory*> mergedStages()
 {
-    static NamedStageFactory decoder(QStringLiteral("BeamLineDecoder"), 0);
+    static NamedStageFactory decoder(QStringLiteral("BeamLineDecoder"), 3);
     static MergedGridFactory grid;
     return {&decoder, &grid};
 }
@@ -126,15 +128,32 @@ void MergedGridStage::onBuffer(const SampleBuffer& buffer)
 template <int Code>
 MergedView<Code>::MergedView(const QString& fileId, const QString& scanId, const QString& nodeName)
     : CataloguedScanImageView(Code, fileId, scanId, nodeName, mergedStages())
+    , m_cursorStamp(std::make_unique<hmi::param::StampParam>(nullptr, QStringLiteral("mergedCursorPoint")))
 {
     if constexpr (isCScan)
         m_lines = std::make_unique<LineLayoutHelper>(this);
+    connect(m_cursorStamp.get(), &hmi::param::Param::signalChanged, this, [this] { cursorPointChanged(); },
+            Qt::QueuedConnection);
 }
 
 template <int Code>
 MergedView<Code>::~MergedView()
 {
     shutdown();
+    ParamSysLocker locker;
+    m_cursorStamp.reset();
+}
+
+template <int Code>
+void MergedView<Code>::cursorPointChanged()
+{
+    try {
+        if constexpr (!isCScan)
+            applyConfiguration();
+        refresh();
+    } catch (const std::exception& e) {
+        logError(QStringLiteral("View %1 could not follow its cursor: %2").arg(viewId(), QString::fromUtf8(e.what())));
+    }
 }
 
 template <int Code>
@@ -294,6 +313,24 @@ void MergedView<Code>::registerDependencies()
     CataloguedScanImageView::registerDependencies();
     if (m_lines)
         m_lines->registerDependencies();
+    ParamSysLocker locker;
+    m_cursorStamp->clearDependencies();
+    hmi::model::CursorNode* cursor = nullptr;
+    try {
+        cursor = boundCursorNode();
+    } catch (const std::exception&) {
+        // A view without its cursor follows nothing of it.
+    }
+    hmi::model::CursorMeasurements* point = cursor && cursor->points->elementCount() > 0 ? cursor->point(0) : nullptr;
+    if (!point)
+        return;
+    QList<hmi::param::Param*> sources{point->xIndex};
+    if constexpr (!isCScan)
+        sources << point->pointX << point->pointY << point->extractionLevel;
+    for (hmi::param::Param* source : sources)
+        if (source)
+            m_cursorStamp->addDependency(source);
+    m_cursorStamp->setStamp(hmi::param::nextSerial());
 }
 
 template <int Code>

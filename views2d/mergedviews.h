@@ -106,7 +106,14 @@ protected:
     // The data layout with the export's lines per scan line when asked.
     void readLayout(DataLayoutRecord& record, bool exportVariant);
 
+    // A change of the followed cursor's first point: the C-scan redraws, the top view
+    // takes its threshold again first.
+    void cursorPointChanged();
+
     std::unique_ptr<LineLayoutHelper> m_lines;
+    // Depends on the followed cursor's first point (its index, its position and, for the
+    // top view, its level).
+    std::unique_ptr<hmi::param::StampParam> m_cursorStamp;
     qint16 m_threshold = 0;
 };
 

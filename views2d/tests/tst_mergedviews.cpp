@@ -14,6 +14,7 @@
 #include "ui/currentfileid.h"
 #include "base/messagebox.h"
 #include "model/config/encoderaxisnode.h"
+#include "model/state/cursornode.h"
 #include "model/config/encodersetupnode.h"
 #include "model/config/scanarrays.h"
 #include "model/config/scannode.h"
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace viewtest;
@@ -306,6 +308,80 @@ private slots:
                                                                   .arg(cell % length)
                                                                   .arg(shown[cell])
                                                                   .arg(expected[cell])));
+    }
+
+    // The Merged Top View: each line across the laws' strongest samples of the whole trace
+    // that reach the threshold of its cursor's level (percent of full scale); a new level
+    // of the cursor's first point reaches the picture from the event loop.
+    void topViewThreshold_data()
+    {
+        QTest::addColumn<double>("level");
+        QTest::newRow("level 0: every law") << 0.0;
+        QTest::newRow("level 40") << 40.0;
+        QTest::newRow("level 30") << 30.0;
+    }
+    void topViewThreshold()
+    {
+        QFETCH(double, level);
+        FileNode* file = openFile(runFile("vldata"));
+        Merged hosted(file, 37, QSize(160, 120));
+        auto* view = dynamic_cast<MergedTopView*>(hosted.view.get());
+        QVERIFY(view);
+        const QList<MeasurementBinding> bindings = view->boundMeasurements();
+        QCOMPARE(bindings.size(), 1);
+        QCOMPARE(bindings.first().code, 5);
+        QCOMPARE(bindings.first().cursorId, view->boundCursorId());
+        {
+            ParamSysLocker locker(false);
+            hmi::model::CursorMeasurements* point = view->boundCursorNode()->point(0);
+            hmi::model::ViewItemWriteLock write(view->viewNode());
+            point->extractionLevel->setValue(level);
+        }
+        const qint16 threshold = LineLayoutHelper::levelCode(level);
+        QTRY_COMPARE(view->threshold(), threshold);
+
+        const MergedLayout m = view->readMergedLayout(false);
+        QCOMPARE(m.bandPixels, 0.0);
+        const int lines = m.positionCount + 1;
+        int length = 0;
+        {
+            ViewLocker locker(view);
+            length = view->image().viewLineLength;
+        }
+        QCOMPARE(length, 120);
+        QList<qint64> keys;
+        {
+            ParamSysLocker locker;
+            keys = file->store()->blockIds();
+        }
+        const int laws = lawCount();
+        const int samples = plate().samples;
+        QVector<int> expected(lines * length, int(noResultSample));
+        int below = 0;
+        for (qint64 key : keys) {
+            const int line = positionOf(file, key);
+            QVERIFY(line >= 0 && line < lines);
+            const QVector<qint16> frame = storedFrame(file, int(key));
+            for (int i = 0; i < length; ++i) {
+                const int law = int(std::lround(double(i) / length * (laws - 1)));
+                const int strongest = strongestInGate(frame, law, 0, samples - 1);
+                if (strongest >= threshold)
+                    expected[line * length + i] = strongest;
+                else
+                    ++below;
+            }
+        }
+        // The rows pick levels that leave some laws out and keep others.
+        QCOMPARE(below > 0, level > 0.0);
+        QVERIFY(std::count(expected.cbegin(), expected.cend(), int(noResultSample)) < expected.size());
+        auto magnitudes = [&] {
+            const QVector<qint16> grid = hosted.held();
+            QVector<int> shown(grid.size());
+            for (int i = 0; i < grid.size(); ++i)
+                shown[i] = grid[i] == noResultSample ? int(noResultSample) : std::abs(int(grid[i]));
+            return shown;
+        };
+        QVERIFY(QTest::qWaitFor([&] { return magnitudes() == expected; }, flowTimeoutMs));
     }
 
     // The export runs beside the event loop: a window-modal progress dialog over the
