@@ -53,6 +53,15 @@ QList<StageFactory*> mergedStages()
     return {&decoder, &grid};
 }
 
+// The scan's element records (its beam outline table, computed when due). Caller holds the
+// tree lock.
+QVector<hmi::model::BeamOutlineRecord> elementRecords(hmi::model::ScanNode& scan)
+{
+    hmi::model::BeamOutlineTable& table = scan.beamTable();
+    table.refresh();
+    return table.first();
+}
+
 int countOf(double value)
 {
     if (!std::isfinite(value) || value <= 0.0)
@@ -172,9 +181,7 @@ MergedLayout MergedView<Code>::readMergedLayout(bool exportVariant)
     hmi::model::ScanNode* scan = node ? node->scan() : nullptr;
     if (!scan)
         return m;
-    hmi::model::BeamOutlineTable& elements = scan->beamTable();
-    elements.refresh();
-    const QVector<hmi::model::BeamOutlineRecord> records = elements.first();
+    const QVector<hmi::model::BeamOutlineRecord> records = elementRecords(*scan);
     m.elementSpan = hmi::model::vectorExtentMax(records) - hmi::model::vectorExtentMin(records);
     hmi::model::EncoderSetupNode* setup = scan->config()->encoderSetup();
     const hmi::model::EncoderAxisNode* scanAxis = setup->axis(0);
@@ -246,8 +253,7 @@ void MergedView<Code>::readLayout(DataLayoutRecord& record, bool exportVariant)
         hmi::model::ViewNode* node = viewNode();
         if (hmi::model::ScanNode* scan = node ? node->scan() : nullptr) {
             singleLine = scan->isKind2or3();
-            scan->beamTable().refresh();
-            records = scan->beamTable().first().size();
+            records = elementRecords(*scan).size();
         }
     }
     recomputeLayout();
@@ -373,9 +379,7 @@ bool MergedView<Code>::indexInterval(float& low, float& high)
     hmi::model::ScanNode* scan = node ? node->scan() : nullptr;
     if (!scan)
         return false;
-    hmi::model::BeamOutlineTable& elements = scan->beamTable();
-    elements.refresh();
-    const QVector<hmi::model::BeamOutlineRecord> records = elements.first();
+    const QVector<hmi::model::BeamOutlineRecord> records = elementRecords(*scan);
     const hmi::model::EncoderAxisNode* indexAxis = scan->config()->encoderSetup()->axis(1);
     low = float(hmi::model::vectorExtentMin(records) + indexAxis->start()->value());
     high = float(hmi::model::vectorExtentMax(records) + indexAxis->end()->value());

@@ -56,6 +56,34 @@ int strongestInGate(const QVector<qint16>& frame, int law, int first, int last)
     return best;
 }
 
+// The magnitudes a merged grid of lines x length shows for the recording: each stored
+// frame on the line of its position, across it one law per band of cells, each cell the
+// law's strongest magnitude in [first, last] when it reaches the threshold; the no-result
+// code elsewhere. Empty when a frame lies off the grid.
+QVector<int> expectedGrid(FileNode* file, int lines, int length, int first, int last, int threshold)
+{
+    QList<qint64> keys;
+    {
+        ParamSysLocker locker;
+        keys = file->store()->blockIds();
+    }
+    const int laws = lawCount();
+    QVector<int> expected(lines * length, int(noResultSample));
+    for (qint64 key : keys) {
+        const int line = positionOf(file, key);
+        const QVector<qint16> frame = storedFrame(file, int(key));
+        if (line < 0 || line >= lines || frame.size() != laws * plate().samples)
+            return {};
+        for (int i = 0; i < length; ++i) {
+            const int law = int(std::lround(double(i) / length * (laws - 1)));
+            const int strongest = strongestInGate(frame, law, first, last);
+            if (strongest >= threshold)
+                expected[line * length + i] = strongest;
+        }
+    }
+    return expected;
+}
+
 struct Merged : HostedView
 {
     Merged(FileNode* file, int code, QSize size = QSize(160, 120), int orientation = -1)
@@ -73,6 +101,15 @@ struct Merged : HostedView
             return {};
         const SampleBuffer& first = results.constFirst();
         return QVector<qint16>(first.constData(), first.constData() + first.count());
+    }
+    // The magnitudes of the held grid; the no-result code stays itself.
+    QVector<int> heldMagnitudes()
+    {
+        const QVector<qint16> grid = held();
+        QVector<int> shown(grid.size());
+        for (int i = 0; i < grid.size(); ++i)
+            shown[i] = grid[i] == noResultSample ? int(noResultSample) : std::abs(int(grid[i]));
+        return shown;
     }
     void saveGrab(const QString& name)
     {
@@ -272,35 +309,13 @@ private slots:
         QCOMPARE(length, 120);
 
         // The magnitudes the grid must show, from the stored frames.
-        QList<qint64> keys;
-        {
-            ParamSysLocker locker;
-            keys = file->store()->blockIds();
-        }
-        const int laws = lawCount();
-        QVector<int> expected(lines * length, int(noResultSample));
-        for (qint64 key : keys) {
-            const int line = positionOf(file, key);
-            QVERIFY(line >= 0 && line < lines);
-            const QVector<qint16> frame = storedFrame(file, int(key));
-            QCOMPARE(frame.size(), laws * samples);
-            for (int i = 0; i < length; ++i) {
-                const int law = int(std::lround(double(i) / length * (laws - 1)));
-                expected[line * length + i] = strongestInGate(frame, law, first, last);
-            }
-        }
+        const QVector<int> expected = expectedGrid(file, lines, length, first, last, 0);
+        QVERIFY(!expected.isEmpty());
         // Results asked for before the view followed the gate may come first.
-        auto magnitudes = [&] {
-            const QVector<qint16> grid = hosted.held();
-            QVector<int> shown(grid.size());
-            for (int i = 0; i < grid.size(); ++i)
-                shown[i] = grid[i] == noResultSample ? int(noResultSample) : std::abs(int(grid[i]));
-            return shown;
-        };
         view->refresh();
-        if (QTest::qWaitFor([&] { return magnitudes() == expected; }, flowTimeoutMs))
+        if (QTest::qWaitFor([&] { return hosted.heldMagnitudes() == expected; }, flowTimeoutMs))
             return saveGrab(hosted);
-        const QVector<int> shown = magnitudes();
+        const QVector<int> shown = hosted.heldMagnitudes();
         QCOMPARE(shown.size(), expected.size());
         for (int cell = 0; cell < shown.size(); ++cell)
             QVERIFY2(shown[cell] == expected[cell], qPrintable(QStringLiteral("line %1, cell %2: %3, not %4")
@@ -349,39 +364,15 @@ private slots:
             length = view->image().viewLineLength;
         }
         QCOMPARE(length, 120);
-        QList<qint64> keys;
-        {
-            ParamSysLocker locker;
-            keys = file->store()->blockIds();
-        }
-        const int laws = lawCount();
-        const int samples = plate().samples;
-        QVector<int> expected(lines * length, int(noResultSample));
-        int below = 0;
-        for (qint64 key : keys) {
-            const int line = positionOf(file, key);
-            QVERIFY(line >= 0 && line < lines);
-            const QVector<qint16> frame = storedFrame(file, int(key));
-            for (int i = 0; i < length; ++i) {
-                const int law = int(std::lround(double(i) / length * (laws - 1)));
-                const int strongest = strongestInGate(frame, law, 0, samples - 1);
-                if (strongest >= threshold)
-                    expected[line * length + i] = strongest;
-                else
-                    ++below;
-            }
-        }
+        const QVector<int> expected = expectedGrid(file, lines, length, 0, plate().samples - 1, threshold);
+        QVERIFY(!expected.isEmpty());
+        const QVector<int> all = expectedGrid(file, lines, length, 0, plate().samples - 1, 0);
+        const int below = int(std::count(expected.cbegin(), expected.cend(), int(noResultSample))
+                              - std::count(all.cbegin(), all.cend(), int(noResultSample)));
         // The rows pick levels that leave some laws out and keep others.
         QCOMPARE(below > 0, level > 0.0);
         QVERIFY(std::count(expected.cbegin(), expected.cend(), int(noResultSample)) < expected.size());
-        auto magnitudes = [&] {
-            const QVector<qint16> grid = hosted.held();
-            QVector<int> shown(grid.size());
-            for (int i = 0; i < grid.size(); ++i)
-                shown[i] = grid[i] == noResultSample ? int(noResultSample) : std::abs(int(grid[i]));
-            return shown;
-        };
-        QVERIFY(QTest::qWaitFor([&] { return magnitudes() == expected; }, flowTimeoutMs));
+        QVERIFY(QTest::qWaitFor([&] { return hosted.heldMagnitudes() == expected; }, flowTimeoutMs));
     }
 
     // The export runs beside the event loop: a window-modal progress dialog over the
