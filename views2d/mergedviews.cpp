@@ -407,8 +407,6 @@ template class MergedView<37>;
 
 // --- the Merged C-Scan's export ------------------------------------------------------------
 
-// --- the Merged C-Scan's export ------------------------------------------------------------
-
 MergedCsvExport::MergedCsvExport(const SourceSettings& source, const DecoderSettings& decoder,
                                  const AccumulatorSettings& grid)
     : m_source(source)
