@@ -196,6 +196,8 @@ template <int Code>
 LineKindView<Code>::LineKindView(const QString& fileId, const QString& scanId, const QString& nodeName)
     : LineSliceView(Code, fileId, scanId, nodeName, lineSliceStages(), Code != 19)
 {
+    if (Code == 19)
+        m_lines = std::make_unique<LineLayoutHelper>(this);
 }
 
 template <int Code>
@@ -208,6 +210,8 @@ template <int Code>
 void LineKindView<Code>::readDataLayout(DataLayoutRecord& record)
 {
     LineSliceView::readDataLayout(record);
+    if (m_lines)
+        m_lines->layoutStep(record);
     recomputeLayout();
     if (Code == 19)
         applyBufferSizeRule();
@@ -221,6 +225,8 @@ void LineKindView<Code>::registerDependencies()
     ViewBase::registerDependencies();
     if (Code != 19)
         m_follower.follow(true);
+    if (m_lines)
+        m_lines->registerDependencies();
 }
 
 template class LineKindView<19>;

@@ -10,7 +10,10 @@
 //
 // Each family is one template over the rows of its kinds. GUI thread.
 
+#include "views2d/linelayouthelper.h"
 #include "views2d/positionimageviews.h"
+
+#include <memory>
 
 namespace hmi::views2d {
 
@@ -93,8 +96,12 @@ public:
     // owner (change code 9).
     void readDataLayout(DataLayoutRecord& record) override;
     // The base's, then (top and end) the five leaves of the cursor's box: a change asks
-    // for the picture again.
+    // for the picture again; the line C-scan's the gate cursors' instead.
     void registerDependencies() override;
+
+private:
+    // The line C-scan's gates from its gate cursors; null for the other two.
+    std::unique_ptr<LineLayoutHelper> m_lines;
 };
 using LineTopView = LineKindView<21>;
 using LineEndView = LineKindView<20>;

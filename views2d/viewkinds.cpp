@@ -7,6 +7,7 @@
 #include "views2d/depthsectionviews.h"
 #include "views2d/lawamplitudeviews.h"
 #include "views2d/lawmetalpathview.h"
+#include "views2d/mergedviews.h"
 #include "views2d/layers/imagelayers.h"
 #include "views2d/linetraceviews.h"
 #include "views2d/samples/accumulatorstages.h"
@@ -200,6 +201,8 @@ constexpr CreatorRow creatorRows[] = {
     {FocalLawFrameView::typeCode, &makeView<FocalLawFrameView>},
     {LineTraceView::typeCode, &makeView<LineTraceView>},
     {LineDepthTraceView::typeCode, &makeView<LineDepthTraceView>},
+    {MergedCScanView::typeCode, &makeView<MergedCScanView>},
+    {MergedTopView::typeCode, &makeView<MergedTopView>},
 };
 
 } // namespace
@@ -465,12 +468,29 @@ void CScanView::setGate(int first, int end)
     refresh();
 }
 
+void CScanView::registerDependencies()
+{
+    CataloguedScanImageView::registerDependencies();
+    m_lines.registerDependencies();
+}
+
+void CScanView::readDataLayout(DataLayoutRecord& record)
+{
+    CataloguedScanImageView::readDataLayout(record);
+    m_gates = m_lines.layoutStep(record);
+}
+
 void CScanView::fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength)
 {
     const int samples = std::max(0, record.stride);
     const int laws = std::max(0, record.lineCount);
     int first = m_gateFirst;
     int end = m_gateEnd;
+    if (end <= first && m_gates.second) {
+        // The followed gate cursor's ends are both inside the gate.
+        first = record.secondGate.start;
+        end = record.secondGate.end + 1;
+    }
     if (end <= first) {
         first = record.window.present ? record.window.start : 0;
         end = record.window.present ? record.window.end : samples;

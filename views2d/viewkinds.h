@@ -8,6 +8,7 @@
 //
 // The scan image kinds built here: BScanView (2), CScanView (7), MetalPathScanView (8).
 
+#include "views2d/linelayouthelper.h"
 #include "views2d/scanimageview.h"
 #include "views2d/viewbase.h"
 #include "views2d/viewdataexport.h"
@@ -130,9 +131,13 @@ public:
     // pixelOfSectorScan: the point's position along the scan axis and its law across.
     void measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y) override;
     // The gate in the views' samples, [first, end), held to the A-scan; an empty one (the
-    // default) takes the scan's data window when it is in use, else the whole A-scan.
-    // Refreshes the view.
+    // default) takes the gate of the followed gate cursor, else the scan's data window when
+    // it is in use, else the whole A-scan. Refreshes the view.
     void setGate(int first, int end);
+    // The base's, then the gate cursors' dependencies.
+    void registerDependencies() override;
+    // The base's, then the two gates of the gate cursors the view node refers to.
+    void readDataLayout(DataLayoutRecord& record) override;
     // The gate the last records used.
     int gateFirst() const { return m_usedFirst; }
     int gateEnd() const { return m_usedEnd; }
@@ -146,6 +151,8 @@ private:
     int m_gateEnd = 0;
     int m_usedFirst = 0;
     int m_usedEnd = 0;
+    LineLayoutHelper m_lines{this};
+    LineLayoutHelper::Gates m_gates;
 };
 
 // The metal-path scan: the shown positions' A-scans of one law (the one the followed

@@ -1,0 +1,481 @@
+// The merged views on the sample recording: what they read into their merged layout, the
+// grid merge's settings from it, the Merged C-Scan's picture against the stored frames
+// under its followed gate, and its CSV export on a thread of its own (progress dialog,
+// the result written or the user told, a view closed while it runs). Pictures go to
+// GRAB_DIR.
+
+#include "gatetestsupport.h"
+
+#include "views2d/ascanview.h"
+#include "views2d/mergedviews.h"
+#include "views2d/paintercontext.h"
+
+#include "base/appmessagebox.h"
+#include "ui/currentfileid.h"
+#include "base/messagebox.h"
+#include "model/config/encoderaxisnode.h"
+#include "model/state/cursornode.h"
+#include "model/config/encodersetupnode.h"
+#include "model/config/scanarrays.h"
+#include "model/config/scannode.h"
+#include "model/document/confignode.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace viewtest;
+
+namespace {
+
+// The recording's scan positions run from 0 in steps of 1 (mm); each frame's first
+// attribute is its position in thousandths.
+int positionOf(FileNode* file, qint64 key)
+{
+    QByteArray bytes;
+    {
+        ParamSysLocker locker;
+        bytes = file->store()->readBlock(key);
+    }
+    const BlockChain chain{bytes.constData(), bytes.size()};
+    return chain.hasValidHead() ? int(std::lround(qint32(chain.head().attributeA) / 1000.0)) : -1;
+}
+
+// The strongest magnitude of a law's samples in [first, last].
+int strongestInGate(const QVector<qint16>& frame, int law, int first, int last)
+{
+    const int samples = plate().samples;
+    int best = 0;
+    for (int s = first; s <= last; ++s)
+        best = std::max(best, std::abs(int(frame[law * samples + s])));
+    return best;
+}
+
+// The magnitudes a merged grid of lines x length shows for the recording: each stored
+// frame on the line of its position, across it one law per band of cells, each cell the
+// law's strongest magnitude in [first, last] when it reaches the threshold; the no-result
+// code elsewhere. Empty when a frame lies off the grid.
+QVector<int> expectedGrid(FileNode* file, int lines, int length, int first, int last, int threshold)
+{
+    QList<qint64> keys;
+    {
+        ParamSysLocker locker;
+        keys = file->store()->blockIds();
+    }
+    const int laws = lawCount();
+    QVector<int> expected(lines * length, int(noResultSample));
+    for (qint64 key : keys) {
+        const int line = positionOf(file, key);
+        const QVector<qint16> frame = storedFrame(file, int(key));
+        if (line < 0 || line >= lines || frame.size() != laws * plate().samples)
+            return {};
+        for (int i = 0; i < length; ++i) {
+            const int law = int(std::lround(double(i) / length * (laws - 1)));
+            const int strongest = strongestInGate(frame, law, first, last);
+            if (strongest >= threshold)
+                expected[line * length + i] = strongest;
+        }
+    }
+    return expected;
+}
+
+struct Merged : HostedView
+{
+    Merged(FileNode* file, int code, QSize size = QSize(160, 120), int orientation = -1)
+        : HostedView(file, code, size, orientation)
+    {
+        if (view)
+            view->applyPalette(QLatin1String(ViewBase::defaultPaletteName), 0.0, 10000.0, 0.0, true);
+    }
+    MergedCScanView* cscan() const { return dynamic_cast<MergedCScanView*>(view.get()); }
+    QVector<qint16> held()
+    {
+        ViewLocker locker(view.get());
+        const QList<SampleBuffer>& results = view->worker()->heldResults();
+        if (results.isEmpty())
+            return {};
+        const SampleBuffer& first = results.constFirst();
+        return QVector<qint16>(first.constData(), first.constData() + first.count());
+    }
+    // The magnitudes of the held grid; the no-result code stays itself.
+    QVector<int> heldMagnitudes()
+    {
+        const QVector<qint16> grid = held();
+        QVector<int> shown(grid.size());
+        for (int i = 0; i < grid.size(); ++i)
+            shown[i] = grid[i] == noResultSample ? int(noResultSample) : std::abs(int(grid[i]));
+        return shown;
+    }
+    void saveGrab(const QString& name)
+    {
+        ViewLocker locker(view.get());
+        PainterContext* context = view->image().painter.get();
+        QVERIFY(context);
+        QVERIFY(QDir().mkpath(QStringLiteral(GRAB_DIR)));
+        context->lock();
+        const QImage grab = context->frontImage()->copy();
+        context->unlock();
+        QVERIFY(grab.save(QStringLiteral(GRAB_DIR "/%1.png").arg(name)));
+    }
+};
+
+} // namespace
+
+class TestMergedViews : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFileInfo::exists(runFile("vldata")), "the SampleData fixture's recording is missing");
+        m_unit = setUpViewTests();
+        hmi::setMessageBoxPresenter([this](hmi::AppMessageBox& box) {
+            m_boxes << box.text();
+            return int(QMessageBox::Ok);
+        });
+    }
+    void cleanupTestCase()
+    {
+        hmi::model::closeAllFiles();
+        hmi::param::deinitParamSys();
+    }
+    void init()
+    {
+        m_boxes.clear();
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_folder->isValid());
+    }
+    void cleanup()
+    {
+        hmi::model::closeAllFiles();
+        QCoreApplication::processEvents();
+    }
+
+    // The grid merge takes the merged layout field for field; a field put into the wrong
+    // setting shows here (every value differs).
+    void gridSettingsFollowTheLayout()
+    {
+        MergedLayout m;
+        m.lineCount = 81;
+        m.positionCount = 40;
+        m.scanStep = 360.0;
+        m.scanFlag = true;
+        m.param1 = 1.5;
+        m.param2 = 2.5;
+        m.bandPixels = 96.0;
+        m.param3 = -3.5;
+        m.param4 = 0.25;
+        m.elementSpan = 19.2;
+        m.indexExtent = 40.0;
+        m.gateSync = true;
+        m.multiLine = false;
+        const AccumulatorSettings s = gridSettingsOf(m);
+        QCOMPARE(s.limit, 81);
+        QCOMPARE(s.lineCountMinusOne, 40);
+        QCOMPARE(s.wrapPeriod, 360.0);
+        QCOMPARE(s.wrap, true);
+        QCOMPARE(s.firstOrigin, 1.5);
+        QCOMPARE(s.firstStep, 2.5);
+        QCOMPARE(s.lineLength, 96.0);
+        QCOMPARE(s.secondOrigin, -3.5);
+        QCOMPARE(s.secondStep, 0.25);
+        QCOMPARE(s.secondExtentA, 19.2);
+        QCOMPARE(s.secondExtentB, 40.0);
+        QCOMPARE(s.selectBySideValue, true);
+        QCOMPARE(s.handOnWithValue, false);
+    }
+
+    // One aperture position's share of the pixels across: its span over the whole index
+    // axis, rounded; nothing for a span of 0 or an axis of no length.
+    void bandLines_data()
+    {
+        QTest::addColumn<double>("span");
+        QTest::addColumn<double>("extent");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("no index travel: all of it") << 3.67 << 0.0 << 100 << 100;
+        QTest::newRow("a quarter") << 10.0 << 30.0 << 100 << 25;
+        QTest::newRow("rounded") << 1.0 << 2.0 << 100 << 33;
+        QTest::newRow("half rounds up") << 1.0 << 7.0 << 4 << 1;
+        QTest::newRow("span 0") << 0.0 << 30.0 << 100 << 0;
+        QTest::newRow("span and extent 0") << 0.0 << 0.0 << 100 << 0;
+        QTest::newRow("no pixels") << 10.0 << 30.0 << 0 << 0;
+        QTest::newRow("negative size") << 10.0 << 30.0 << -8 << 0;
+        QTest::newRow("extent cancels the span") << 5.0 << -5.0 << 100 << 0;
+        QTest::newRow("not a number") << std::nan("") << 1.0 << 100 << 0;
+    }
+    void bandLines()
+    {
+        QFETCH(double, span);
+        QFETCH(double, extent);
+        QFETCH(int, size);
+        QFETCH(int, lines);
+        QCOMPARE(mergedBandLines(span, extent, size), lines);
+    }
+
+    // On the recording: the counts and axes of the encoder setup, the element span of
+    // the scan, the band by orientation (the Merged Top View none), the export's band of
+    // every element record, and a gate in first-crossing mode asking for the side-value
+    // selection only with the view's alternative mode.
+    void layoutOfTheRecording_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("exportVariant");
+        QTest::addColumn<int>("gateMode");
+        QTest::addColumn<int>("displayMode");
+        QTest::addColumn<double>("band");
+        QTest::addColumn<bool>("gateSync");
+        QTest::addColumn<bool>("multiLine");
+        // The view is 160 x 120; the recording has one index position and 7 element records.
+        QTest::newRow("C-scan, orientation 0: the height") << 36 << 0 << false << -1 << 0 << 120.0 << false << true;
+        QTest::newRow("C-scan, orientation 2: the width") << 36 << 2 << false << -1 << 0 << 160.0 << false << true;
+        QTest::newRow("C-scan, export") << 36 << 0 << true << -1 << 0 << 7.0 << false << false;
+        QTest::newRow("crossing gate, alternative mode") << 36 << 0 << false << 1 << 1 << 120.0 << true << true;
+        QTest::newRow("crossing gate, plain mode") << 36 << 0 << false << 1 << 0 << 120.0 << false << true;
+        QTest::newRow("peak gate, alternative mode") << 36 << 0 << false << 0 << 1 << 120.0 << false << true;
+        QTest::newRow("top view: no band") << 37 << 0 << false << -1 << 0 << 0.0 << false << true;
+    }
+    void layoutOfTheRecording()
+    {
+        QFETCH(int, code);
+        QFETCH(int, orientation);
+        QFETCH(bool, exportVariant);
+        QFETCH(int, gateMode);
+        QFETCH(int, displayMode);
+        QFETCH(double, band);
+        QFETCH(bool, gateSync);
+        QFETCH(bool, multiLine);
+
+        FileNode* file = openFile(runFile("vldata"));
+        HostedView ascan(file, AScanView::typeCode, QSize(400, 200), 0);
+        Merged hosted(file, code, QSize(160, 120), orientation);
+        QVERIFY(hosted.view);
+        if (gateMode >= 0) {
+            ExtendedCursorNode* gate = addGate(*ascan.view, GateSetting{10, 50, 20.0, gateMode, false});
+            QVERIFY(gate);
+            refer(*hosted.view, nullptr, gate, true);
+        }
+        hosted.view->setDisplayModeA(displayMode);
+        MergedLayout m;
+        if (code == 36)
+            m = hosted.cscan()->readMergedLayout(exportVariant);
+        else
+            m = dynamic_cast<MergedTopView*>(hosted.view.get())->readMergedLayout(exportVariant);
+
+        ParamSysLocker locker;
+        hmi::model::EncoderSetupNode* setup = file->config()->encoderSetup();
+        QCOMPARE(m.lineCount, setup->frameCount()->value());
+        QCOMPARE(m.positionCount, setup->axis(0)->count()->value());
+        QCOMPARE(m.param1, setup->axis(0)->origin()->value());
+        QCOMPARE(m.param2, setup->axis(0)->step()->value());
+        QCOMPARE(m.param3, setup->axis(1)->origin()->value());
+        QCOMPARE(m.param4, setup->axis(1)->step()->value());
+        QCOMPARE(m.indexExtent, setup->axis(1)->end()->value() - setup->axis(1)->start()->value());
+        const QVector<hmi::model::BeamOutlineRecord> records = hosted.view->viewNode()->scan()->beamTable().first();
+        QCOMPARE(records.size(), 7);
+        QVERIFY(m.elementSpan > 0.0);
+        QCOMPARE(m.elementSpan, hmi::model::vectorExtentMax(records) - hmi::model::vectorExtentMin(records));
+        QCOMPARE(m.bandPixels, band);
+        QCOMPARE(m.gateSync, gateSync);
+        QCOMPARE(m.multiLine, multiLine);
+    }
+
+    // The Merged C-Scan's picture: one grid line per scan position, the frame of each
+    // position on its line, across it the laws' strongest samples inside the followed
+    // gate, one law per band of pixels; lines without a frame stay empty.
+    void pictureOfTheGate()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        HostedView ascan(file, AScanView::typeCode, QSize(400, 200), 0);
+        Merged hosted(file, 36, QSize(160, 120));
+        MergedCScanView* view = hosted.cscan();
+        QVERIFY(view);
+        const int samples = plate().samples;
+        const int first = samples / 4;
+        const int last = samples * 3 / 4;
+        ExtendedCursorNode* gate = addGate(*ascan.view, GateSetting{first, last, 0.0, 0, true});
+        QVERIFY(gate);
+        refer(*view, nullptr, gate, true);
+
+        const MergedLayout m = view->readMergedLayout(false);
+        const int lines = m.positionCount + 1;
+        const int length = int(m.bandPixels);
+        QCOMPARE(length, 120);
+
+        // The magnitudes the grid must show, from the stored frames.
+        const QVector<int> expected = expectedGrid(file, lines, length, first, last, 0);
+        QVERIFY(!expected.isEmpty());
+        // Results asked for before the view followed the gate may come first.
+        view->refresh();
+        if (QTest::qWaitFor([&] { return hosted.heldMagnitudes() == expected; }, flowTimeoutMs))
+            return saveGrab(hosted);
+        const QVector<int> shown = hosted.heldMagnitudes();
+        QCOMPARE(shown.size(), expected.size());
+        for (int cell = 0; cell < shown.size(); ++cell)
+            QVERIFY2(shown[cell] == expected[cell], qPrintable(QStringLiteral("line %1, cell %2: %3, not %4")
+                                                                  .arg(cell / length)
+                                                                  .arg(cell % length)
+                                                                  .arg(shown[cell])
+                                                                  .arg(expected[cell])));
+    }
+
+    // The Merged Top View: each line across the laws' strongest samples of the whole trace
+    // that reach the threshold of its cursor's level (percent of full scale); a new level
+    // of the cursor's first point reaches the picture from the event loop.
+    void topViewThreshold_data()
+    {
+        QTest::addColumn<double>("level");
+        QTest::newRow("level 0: every law") << 0.0;
+        QTest::newRow("level 40") << 40.0;
+        QTest::newRow("level 30") << 30.0;
+    }
+    void topViewThreshold()
+    {
+        QFETCH(double, level);
+        FileNode* file = openFile(runFile("vldata"));
+        Merged hosted(file, 37, QSize(160, 120));
+        auto* view = dynamic_cast<MergedTopView*>(hosted.view.get());
+        QVERIFY(view);
+        const QList<MeasurementBinding> bindings = view->boundMeasurements();
+        QCOMPARE(bindings.size(), 1);
+        QCOMPARE(bindings.first().code, 5);
+        QCOMPARE(bindings.first().cursorId, view->boundCursorId());
+        {
+            ParamSysLocker locker(false);
+            hmi::model::CursorMeasurements* point = view->boundCursorNode()->point(0);
+            hmi::model::ViewItemWriteLock write(view->viewNode());
+            point->extractionLevel->setValue(level);
+        }
+        const qint16 threshold = LineLayoutHelper::levelCode(level);
+        QTRY_COMPARE(view->threshold(), threshold);
+
+        const MergedLayout m = view->readMergedLayout(false);
+        QCOMPARE(m.bandPixels, 0.0);
+        const int lines = m.positionCount + 1;
+        int length = 0;
+        {
+            ViewLocker locker(view);
+            length = view->image().viewLineLength;
+        }
+        QCOMPARE(length, 120);
+        const QVector<int> expected = expectedGrid(file, lines, length, 0, plate().samples - 1, threshold);
+        QVERIFY(!expected.isEmpty());
+        const QVector<int> all = expectedGrid(file, lines, length, 0, plate().samples - 1, 0);
+        const int below = int(std::count(expected.cbegin(), expected.cend(), int(noResultSample))
+                              - std::count(all.cbegin(), all.cend(), int(noResultSample)));
+        // The rows pick levels that leave some laws out and keep others.
+        QCOMPARE(below > 0, level > 0.0);
+        QVERIFY(std::count(expected.cbegin(), expected.cend(), int(noResultSample)) < expected.size());
+        QVERIFY(QTest::qWaitFor([&] { return hosted.heldMagnitudes() == expected; }, flowTimeoutMs));
+    }
+
+    // The export runs beside the event loop: a window-modal progress dialog over the
+    // view, the file written once the grid arrives (one row per scan position, every
+    // element record of the index position across), the dialog gone.
+    void exportWritesTheGrid()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        HostedView ascan(file, AScanView::typeCode, QSize(400, 200), 0);
+        Merged hosted(file, 36);
+        MergedCScanView* view = hosted.cscan();
+        QVERIFY(view);
+        ExtendedCursorNode* gate = addGate(*ascan.view, GateSetting{10, plate().samples - 10, 0.0, 0, true});
+        refer(*view, nullptr, gate, true);
+        // The export's header names the window's file.
+        hosted.item.setProperty(hmi::ui::currentFileIdProperty, file->objectName());
+        const QString path = m_folder->filePath(QStringLiteral("merged.csv"));
+        QVERIFY(view->exportToCsv(path));
+        QVERIFY(view->isExporting());
+        QVERIFY(view->progressDialog());
+        QCOMPARE(view->progressDialog()->windowModality(), Qt::WindowModal);
+        QCOMPARE(view->progressDialog()->maximum(), view->sampleIndices().size());
+        QVERIFY(!view->exportToCsv(path)); // one at a time
+        QTRY_VERIFY_WITH_TIMEOUT(!view->isExporting(), flowTimeoutMs);
+        QVERIFY(!view->progressDialog());
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QLatin1Char('\n'))));
+        QFile csv(path);
+        QVERIFY(csv.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QStringList rows = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const int gridLines = view->readMergedLayout(true).positionCount + 1;
+        int dataRows = 0;
+        int filledRows = 0;
+        for (const QString& row : rows) {
+            const QStringList cells = row.split(QRegularExpression(QStringLiteral("[;,\\t]")));
+            bool isNumber = false;
+            cells.first().toInt(&isNumber);
+            if (!isNumber || cells.size() != 1 + 7)
+                continue;
+            ++dataRows;
+            if (!cells.at(1).contains(QLatin1String(CsvViewDataExporter::placeholderText)))
+                ++filledRows;
+        }
+        QCOMPARE(dataRows, gridLines);
+        QCOMPARE(filledRows, int(file->store()->blockIds().size()));
+    }
+
+    // What the user hears: a file that cannot be written, a grid that never came (the
+    // dialog closes, nothing is written).
+    void exportTellsTheUser()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        Merged hosted(file, 36);
+        MergedCScanView* view = hosted.cscan();
+        QVERIFY(view);
+        const QString unwritable = m_folder->filePath(QStringLiteral("missing/merged.csv"));
+        QVERIFY(view->exportToCsv(unwritable));
+        QTRY_VERIFY_WITH_TIMEOUT(!view->isExporting(), flowTimeoutMs);
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY2(m_boxes.first().contains(QDir::toNativeSeparators(unwritable)), qPrintable(m_boxes.first()));
+        m_boxes.clear();
+
+        // A wrapped scan axis of period 0 places no line: the grid stays empty.
+        {
+            ParamSysLocker locker(false);
+            QVERIFY(file->config()->encoderSetup()->wrapFlag()->setFromVariant(true));
+            QVERIFY(file->config()->encoderSetup()->wrapPeriod()->setFromVariant(0.0));
+        }
+        const QString path = m_folder->filePath(QStringLiteral("empty.csv"));
+        QVERIFY(view->exportToCsv(path));
+        QTRY_VERIFY_WITH_TIMEOUT(!view->isExporting(), flowTimeoutMs);
+        QVERIFY(!view->progressDialog());
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY2(m_boxes.first().contains(QDir::toNativeSeparators(path)), qPrintable(m_boxes.first()));
+    }
+
+    // A view closed while its export runs stops it and waits for it: nothing is written
+    // and nothing reaches the gone view.
+    void closingTheViewEndsTheExport()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        const QString path = m_folder->filePath(QStringLiteral("closed.csv"));
+        {
+            Merged hosted(file, 36);
+            QVERIFY(hosted.cscan());
+            QVERIFY(hosted.cscan()->exportToCsv(path));
+        }
+        QTest::qWait(200);
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(m_boxes.isEmpty());
+    }
+
+private:
+    void saveGrab(Merged& hosted)
+    {
+        QTRY_VERIFY(hosted.view->image().painter);
+        hosted.saveGrab(QStringLiteral("merged-cscan"));
+    }
+
+    std::unique_ptr<hmi::model::ReplayUnit> m_unit;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QStringList m_boxes;
+};
+
+QTEST_MAIN(TestMergedViews)
+#include "tst_mergedviews.moc"
