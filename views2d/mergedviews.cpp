@@ -493,6 +493,14 @@ bool MergedCScanView::exportToCsv(const QString& fileName)
     m_dialog = new QProgressDialog(tr("Exporting the merged C-scan..."), tr("Cancel"), 0, source.keys.size(), host());
     m_dialog->setWindowModality(Qt::WindowModal);
     m_dialog->setMinimumDuration(0);
+    // The dialog's own setValue processes events while it is modal: the export's end could
+    // then delete the dialog under it. The progress goes to the bar directly.
+    m_dialog->setAutoReset(false);
+    m_dialog->setAutoClose(false);
+    m_bar = new QProgressBar(m_dialog);
+    m_bar->setRange(0, source.keys.size());
+    m_bar->setValue(0);
+    m_dialog->setBar(m_bar);
     connect(m_dialog.data(), &QProgressDialog::canceled, this, &MergedCScanView::cancelExport);
     m_dialog->show();
 
@@ -505,8 +513,8 @@ bool MergedCScanView::exportToCsv(const QString& fileName)
 
 void MergedCScanView::slotExportProgress(int value)
 {
-    if (m_dialog)
-        m_dialog->setValue(value);
+    if (m_bar)
+        m_bar->setValue(value);
 }
 
 void MergedCScanView::cancelExport()

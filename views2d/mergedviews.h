@@ -16,6 +16,7 @@
 #include "views2d/viewkinds.h"
 
 #include <QPointer>
+#include <QProgressBar>
 #include <QProgressDialog>
 
 #include <atomic>
@@ -170,6 +171,7 @@ private:
 
     std::unique_ptr<MergedCsvExport> m_export;
     QPointer<QProgressDialog> m_dialog;
+    QPointer<QProgressBar> m_bar;
     QString m_exportFile;
 };
 

@@ -396,6 +396,15 @@ private slots:
         QCOMPARE(view->progressDialog()->windowModality(), Qt::WindowModal);
         QCOMPARE(view->progressDialog()->maximum(), view->sampleIndices().size());
         QVERIFY(!view->exportToCsv(path)); // one at a time
+        // A progress step processes no events: the export's end, queued meanwhile, would
+        // delete the dialog under the step.
+        bool delivered = false;
+        QMetaObject::invokeMethod(
+            view, [&delivered] { delivered = true; }, Qt::QueuedConnection);
+        for (int step : {1, 2})
+            QVERIFY(QMetaObject::invokeMethod(view, "slotExportProgress", Qt::DirectConnection, Q_ARG(int, step)));
+        QVERIFY(!delivered);
+        QCOMPARE(view->progressDialog()->value(), 2);
         QTRY_VERIFY_WITH_TIMEOUT(!view->isExporting(), flowTimeoutMs);
         QVERIFY(!view->progressDialog());
         QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QLatin1Char('\n'))));
