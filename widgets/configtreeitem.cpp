@@ -205,7 +205,7 @@ QTreeWidgetItem* ConfigTreeItem::newEntry(QTreeWidgetItem* parent, int type, con
     // it once instead of once for each text.
     auto* item = parent ? new QTreeWidgetItem(parent, type) : new QTreeWidgetItem(type);
     item->setText(LabelColumn, label);
-    // Made once: every refresh makes the probe, wedge and scan entries again.
+    // Made once: the probe, wedge and scan entries are made again whenever they change.
     static const QHash<int, QIcon> icons = [] {
         QHash<int, QIcon> made;
         for (const EntryRow& row : entryRows) {
