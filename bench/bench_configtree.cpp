@@ -1,16 +1,17 @@
 // The views tree of a file with data and four scans, over the built-in layouts: the
-// builder's first refresh and a refresh with nothing changed, against drawing the same
-// pictures once each with buildLayoutWidget, in the same run. Times are processor time of
-// the thread, medians over rounds. Goals: the first refresh within 1.2x of the drawing
-// alone; a refresh with nothing changed within 0.1x (the pictures are kept).
+// builder's first refresh (a new tree and builder, no preview drawn yet) and a refresh with
+// nothing changed, against drawing the previews that first refresh draws, each once with
+// buildLayoutWidget, in the same run. Times are processor time of the thread, medians over
+// rounds. Goals: the first refresh within 1.2x of the drawing alone; a refresh with nothing
+// changed within 0.1x (the entries and pictures are kept).
+//
+// The built-in layouts are read once per process, by the first tree made: that reading is
+// shown on its own and left out of the rounds.
 //
 // usage: bench_configtree [rounds]
 
 #include "base/palettetheme.h"
-#include "layout/layoutlibrary.h"
 #include "layout/layoutsheetwidget.h"
-#include "model/config/encodersetupnode.h"
-#include "model/config/scanentry.h"
 #include "model/config/scankinds.h"
 #include "model/config/scanlistnode.h"
 #include "model/document/confignode.h"
@@ -62,24 +63,6 @@ FileNode* benchconfigtreeFile()
     return file;
 }
 
-// The pictures the tree shows (the layouts of each scan and of the file), read beforehand.
-QList<hmi::layout::HLayoutDoc> benchconfigtreeLayouts(FileNode* file)
-{
-    QList<hmi::layout::LayoutProfile> profiles;
-    {
-        ParamSysLocker locker;
-        const int encoderMode = int(file->config()->encoderSetup()->mode()->value());
-        for (hmi::param::Param* element : file->config()->scans()->children())
-            profiles << hmi::layout::LayoutLibrary::scanProfile(dynamic_cast<ScanEntry*>(element), encoderMode);
-    }
-    profiles << hmi::layout::layoutFilterForFile(file->objectName());
-    hmi::layout::LayoutLibrary library(QLatin1String(hmi::widgets::ConfigTreeItem::standardLayoutsFolder));
-    QList<hmi::layout::HLayoutDoc> layouts;
-    for (const hmi::layout::LayoutProfile& profile : profiles)
-        layouts += library.select(profile);
-    return layouts;
-}
-
 void benchconfigtreeDraw(const QList<hmi::layout::HLayoutDoc>& layouts, ConfigNode* config)
 {
     QPixmap picture(16, 16);
@@ -103,37 +86,65 @@ int main(int argc, char** argv)
     hmi::param::initParamSys();
     FileNode* file = benchconfigtreeFile();
 
+    // Counts what each refresh draws; the first tree also records what it drew, for the
+    // anchor to draw the same.
+    int drawnNow = 0;
+    bool recording = true;
+    QList<hmi::layout::HLayoutDoc> drawnDocs;
+    hmi::widgets::ConfigTreeItem::setPreviewRenderer([&](const hmi::layout::HLayoutDoc& layout,
+                                                         ConfigNode* config, QPixmap* target,
+                                                         const QPalette& palette) {
+        ++drawnNow;
+        if (recording)
+            drawnDocs.append(layout);
+        hmi::layout::buildLayoutWidget(layout, config, target, palette, false);
+    });
+    double start = benchconfigtreeNow();
+    {
+        QTreeWidget tree;
+        hmi::widgets::ConfigTreeItem builder(file->objectName(), tree.invisibleRootItem());
+    }
+    const double processFirst = benchconfigtreeNow() - start;
+    recording = false;
+
     std::vector<double> anchor;
     std::vector<double> first;
     std::vector<double> unchanged;
-    int drawn = 0;
+    int drawnFirst = 0;
+    int drawnUnchanged = 0;
     int items = 0;
     for (int round = 0; round < rounds; ++round) {
-        const QList<hmi::layout::HLayoutDoc> layouts = benchconfigtreeLayouts(file);
-        drawn = layouts.size();
-        double start = benchconfigtreeNow();
-        benchconfigtreeDraw(layouts, file->config());
+        start = benchconfigtreeNow();
+        benchconfigtreeDraw(drawnDocs, file->config());
         anchor.push_back(benchconfigtreeNow() - start);
 
         QTreeWidget tree;
+        drawnNow = 0;
         start = benchconfigtreeNow();
         hmi::widgets::ConfigTreeItem builder(file->objectName(), tree.invisibleRootItem());
         first.push_back(benchconfigtreeNow() - start);
+        drawnFirst = drawnNow;
+        drawnNow = 0;
         start = benchconfigtreeNow();
         builder.slotScanListChanged();
         unchanged.push_back(benchconfigtreeNow() - start);
+        drawnUnchanged = drawnNow;
         items = 0;
         for (QTreeWidgetItemIterator it(&tree); *it; ++it)
             items += (*it)->type() == hmi::widgets::LayoutFileItem ? 1 : 0;
     }
+    hmi::widgets::ConfigTreeItem::setPreviewRenderer({});
     const double anchorTime = benchconfigtreeMedian(anchor);
     const double firstTime = benchconfigtreeMedian(first);
     const double unchangedTime = benchconfigtreeMedian(unchanged);
-    std::printf("pictures drawn once: %d, layout entries: %d, rounds: %d\n", drawn, items, rounds);
-    std::printf("drawing alone: %.2f ms\n", anchorTime);
-    std::printf("first refresh: %.2f ms, ratio %.2f (goal <= 1.2)\n", firstTime,
+    std::printf("layout entries: %d, pictures drawn by the anchor: %d, by a first refresh: %d, "
+                "by a refresh with nothing changed: %d, rounds: %d\n",
+                items, int(drawnDocs.size()), drawnFirst, drawnUnchanged, rounds);
+    std::printf("the process's first tree, reading the built-in layouts: %.2f ms\n", processFirst);
+    std::printf("drawing alone: %.3f ms\n", anchorTime);
+    std::printf("first refresh: %.3f ms, ratio %.2f (goal <= 1.2)\n", firstTime,
                 anchorTime > 0 ? firstTime / anchorTime : 0.0);
-    std::printf("refresh with nothing changed: %.2f ms, ratio %.2f (goal <= 0.1)\n", unchangedTime,
+    std::printf("refresh with nothing changed: %.3f ms, ratio %.3f (goal <= 0.1)\n", unchangedTime,
                 anchorTime > 0 ? unchangedTime / anchorTime : 0.0);
     closeAllFiles();
     hmi::param::deinitParamSys();

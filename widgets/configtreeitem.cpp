@@ -31,6 +31,8 @@
 #include <QTreeWidgetItem>
 
 #include <algorithm>
+#include <array>
+#include <string>
 
 namespace hmi::widgets {
 
@@ -74,20 +76,25 @@ ConfigTreeItem::PreviewRenderer& configtreeitemRenderer()
     return renderer;
 }
 
-// What tells one filter from another in the preview cache.
-QString configtreeitemFilterKey(const hmi::layout::LayoutProfile& profile)
+// What tells one filter from another: compared to find a refresh with nothing changed,
+// and written into the preview cache's keys.
+using ProfileFields = std::array<int, 7 + hmi::layout::LayoutProfile::scanSlotCount>;
+
+ProfileFields configtreeitemProfileFields(const hmi::layout::LayoutProfile& profile)
 {
-    QString key = QStringLiteral("%1:%2:%3:%4:%5:%6:%7")
-                      .arg(profile.kind)
-                      .arg(int(profile.groupA))
-                      .arg(int(profile.groupB))
-                      .arg(profile.scanCount)
-                      .arg(int(profile.hasData))
-                      .arg(int(profile.scanValueZero))
-                      .arg(profile.encoderMode);
-    for (int kind : profile.scanKinds)
-        key += QLatin1Char(':') + QString::number(kind);
-    return key;
+    ProfileFields fields{profile.kind,         int(profile.groupA),        int(profile.groupB),
+                         profile.scanCount,    int(profile.hasData),       int(profile.scanValueZero),
+                         profile.encoderMode};
+    std::copy(profile.scanKinds.cbegin(), profile.scanKinds.cend(), fields.begin() + 7);
+    return fields;
+}
+
+QString configtreeitemFilterKey(const ProfileFields& fields)
+{
+    std::string key;
+    for (int field : fields)
+        key += std::to_string(field) + ':';
+    return QString::fromLatin1(key.data(), int(key.size()));
 }
 
 // The layout files of a folder and of its immediate subfolders, as the library reads
@@ -116,6 +123,16 @@ QHash<QString, QString> configtreeitemFolderStamps(const QString& folder)
     return stamps;
 }
 
+// The program's own layouts never change: one reading serves the trees of all files.
+std::shared_ptr<hmi::layout::LayoutLibrary> configtreeitemResourceLibrary(const QString& folder)
+{
+    static QHash<QString, std::shared_ptr<hmi::layout::LayoutLibrary>> libraries;
+    std::shared_ptr<hmi::layout::LayoutLibrary>& library = libraries[folder];
+    if (!library)
+        library = std::make_shared<hmi::layout::LayoutLibrary>(folder);
+    return library;
+}
+
 } // namespace
 
 const ConfigTreeItem::EntryRow ConfigTreeItem::entryRows[] = {
@@ -141,7 +158,7 @@ void ConfigTreeItem::setPreviewRenderer(PreviewRenderer renderer)
 
 ConfigTreeItem::ConfigTreeItem(const QString& fileId, QTreeWidgetItem* root) : m_fileId(fileId), m_root(root)
 {
-    m_fileItem = newEntry(m_root, GroupItem, tr("New File"));
+    m_fileItem = newEntry(nullptr, GroupItem, tr("New File"));
     for (const EntryRow& row : entryRows) {
         if (!row.label)
             continue;
@@ -149,6 +166,7 @@ ConfigTreeItem::ConfigTreeItem(const QString& fileId, QTreeWidgetItem* root) : m
         if (row.kept)
             this->*row.kept = item;
     }
+    m_root->addChild(m_fileItem);
     bool connected = false;
     try {
         ParamSysLocker locker;
@@ -183,9 +201,11 @@ FileNode* ConfigTreeItem::file() const
 QTreeWidgetItem* ConfigTreeItem::newEntry(QTreeWidgetItem* parent, int type, const QString& label,
                                           const QString& nodeId)
 {
-    auto* item = new QTreeWidgetItem(parent, type);
+    // An entry made without a parent is filled before it joins the tree, which then hears of
+    // it once instead of once for each text.
+    auto* item = parent ? new QTreeWidgetItem(parent, type) : new QTreeWidgetItem(type);
     item->setText(LabelColumn, label);
-    // Made once: every refresh makes the probe, wedge and scan entries again.
+    // Made once: the probe, wedge and scan entries are made again whenever they change.
     static const QHash<int, QIcon> icons = [] {
         QHash<int, QIcon> made;
         for (const EntryRow& row : entryRows) {
@@ -215,34 +235,59 @@ void ConfigTreeItem::showFileName()
 
 void ConfigTreeItem::rebuildModelEntries()
 {
-    for (int i = m_views3DItem->childCount() - 1; i >= 0; --i) {
-        const int type = m_views3DItem->child(i)->type();
-        if (type == ProbeItem || type == WedgeItem || type == ScanItem)
-            delete m_views3DItem->takeChild(i);
-    }
-    ParamSysLocker locker;
-    FileNode* node = file();
-    if (!node || !node->config())
-        return;
-    for (hmi::param::Param* element : node->config()->probes()->children()) {
-        auto* probe = dynamic_cast<hmi::model::ProbeNode*>(element);
-        if (!probe)
-            continue;
-        newEntry(m_views3DItem, ProbeItem, probe->label(), probe->objectName());
-        // A wedge replaced or removed changes the probe's wedge list, not the probe list.
-        if (probe->wedgeList())
-            probe->wedgeList()->connectChanged(this, SLOT(slotProbeListChanged()));
-        try {
-            hmi::model::WedgeNode* wedge = probe->wedge();
-            newEntry(m_views3DItem, WedgeItem, wedge->label(), probe->objectName());
-        } catch (const Exception&) {
-            // A probe without a wedge shows no wedge entry.
+    struct ModelEntry
+    {
+        int type;
+        QString label;
+        QString nodeId;
+    };
+    QList<ModelEntry> wanted;
+    {
+        ParamSysLocker locker;
+        FileNode* node = file();
+        if (node && node->config()) {
+            for (hmi::param::Param* element : node->config()->probes()->children()) {
+                auto* probe = dynamic_cast<hmi::model::ProbeNode*>(element);
+                if (!probe)
+                    continue;
+                wanted.append({ProbeItem, probe->label(), probe->objectName()});
+                // A wedge replaced or removed changes the probe's wedge list, not the probe list.
+                if (probe->wedgeList())
+                    probe->wedgeList()->connectChanged(this, SLOT(slotProbeListChanged()));
+                try {
+                    hmi::model::WedgeNode* wedge = probe->wedge();
+                    wanted.append({WedgeItem, wedge->label(), probe->objectName()});
+                } catch (const Exception&) {
+                    // A probe without a wedge shows no wedge entry.
+                }
+            }
+            for (hmi::param::Param* element : node->config()->scans()->children()) {
+                if (auto* scan = dynamic_cast<hmi::model::ScanEntry*>(element))
+                    wanted.append({ScanItem, scan->label(), scan->objectName()});
+            }
         }
     }
-    for (hmi::param::Param* element : node->config()->scans()->children()) {
-        if (auto* scan = dynamic_cast<hmi::model::ScanEntry*>(element))
-            newEntry(m_views3DItem, ScanItem, scan->label(), scan->objectName());
+    QList<int> shown;
+    for (int i = 0; i < m_views3DItem->childCount(); ++i) {
+        const int type = m_views3DItem->child(i)->type();
+        if (type == ProbeItem || type == WedgeItem || type == ScanItem)
+            shown.append(i);
     }
+    // Entries that are already as wanted stay, with their selection.
+    bool same = shown.size() == wanted.size();
+    for (int i = 0; same && i < shown.size(); ++i) {
+        const QTreeWidgetItem* item = m_views3DItem->child(shown.at(i));
+        same = item->type() == wanted.at(i).type && item->text(LabelColumn) == wanted.at(i).label
+               && item->text(NodeIdColumn) == wanted.at(i).nodeId;
+    }
+    if (same)
+        return;
+    for (int i = shown.size() - 1; i >= 0; --i)
+        delete m_views3DItem->takeChild(shown.at(i));
+    QList<QTreeWidgetItem*> items;
+    for (const ModelEntry& entry : wanted)
+        items.append(newEntry(nullptr, entry.type, entry.label, entry.nodeId));
+    m_views3DItem->addChildren(items);
 }
 
 void ConfigTreeItem::rebuildScanEntries()
@@ -257,7 +302,6 @@ void ConfigTreeItem::rebuildScanEntries()
     };
     m_foldersChecked.clear();
     QList<ScanPlan> plans;
-    QSet<QString> present;
     bool usable = false;
     bool multiScan = false;
     hmi::layout::LayoutProfile fileProfile;
@@ -266,10 +310,6 @@ void ConfigTreeItem::rebuildScanEntries()
         FileNode* node = file();
         hmi::param::Param* scans = node && node->config() ? node->config()->scans() : nullptr;
         m_config = node ? node->config() : nullptr;
-        if (scans) {
-            for (const hmi::param::Param* scan : scans->children())
-                present.insert(scan->objectName());
-        }
         usable = scans && node->hasData() && node->config()->isValid();
         if (usable) {
             const int encoderMode = int(node->config()->encoderSetup()->mode()->value());
@@ -290,9 +330,38 @@ void ConfigTreeItem::rebuildScanEntries()
         }
     }
 
+    // The entries follow from the scans, their filters and the folders as last read: when
+    // none of these changed, the entries stay as they are.
+    BuiltFrom builtFrom;
+    builtFrom.numbers = {int(usable), int(multiScan)};
+    const auto addProfile = [&builtFrom](const hmi::layout::LayoutProfile& profile) {
+        const ProfileFields fields = configtreeitemProfileFields(profile);
+        builtFrom.numbers.insert(builtFrom.numbers.end(), fields.cbegin(), fields.cend());
+    };
+    if (multiScan)
+        addProfile(fileProfile);
+    for (const ScanPlan& plan : plans) {
+        builtFrom.texts << plan.name << plan.label;
+        builtFrom.numbers.push_back(plan.kind);
+        addProfile(plan.profile);
+    }
+    if (usable || multiScan) {
+        builtFrom.numbers.push_back(folderCache(userLayoutsFolder()).generation);
+        builtFrom.numbers.push_back(folderCache(QLatin1String(standardLayoutsFolder)).generation);
+    }
+    if (m_builtFrom && builtFrom.texts == m_builtFrom->texts && builtFrom.numbers == m_builtFrom->numbers) {
+        rebuildModelEntries();
+        return;
+    }
+    m_builtFrom.reset();
+
+    // A scan shows a group only while the file has data.
+    QSet<QString> planned;
+    for (const ScanPlan& plan : plans)
+        planned.insert(plan.name);
     for (int i = m_scanItems.size() - 1; i >= 0; --i) {
         QTreeWidgetItem* group = m_scanItems.at(i);
-        if (present.contains(group->text(NodeIdColumn)))
+        if (planned.contains(group->text(NodeIdColumn)))
             continue;
         m_scanItems.removeAt(i);
         delete group;
@@ -320,6 +389,7 @@ void ConfigTreeItem::rebuildScanEntries()
         addScanLayouts(plan.name, plan.kind, plan.profile, group);
     }
     refreshMultiScanLayouts(multiScan, fileProfile);
+    m_builtFrom = std::make_unique<BuiltFrom>(std::move(builtFrom));
     rebuildModelEntries();
 }
 
@@ -359,21 +429,27 @@ void ConfigTreeItem::refreshMultiScanLayouts(bool applicable, const hmi::layout:
         return;
     // No owner, but an empty text in its column: the payloads tell the two apart.
     const QString noOwner = QLatin1String("");
-    addLayoutItems(m_multiScanItem, profile, userLayoutsFolder(), noOwner, translated("User Layouts"), false);
-    addLayoutItems(m_multiScanItem, profile, QLatin1String(standardLayoutsFolder), noOwner,
+    const QString filterKey = configtreeitemFilterKey(configtreeitemProfileFields(profile));
+    QList<QTreeWidgetItem*> items;
+    addLayoutItems(items, profile, filterKey, userLayoutsFolder(), noOwner, translated("User Layouts"), false);
+    addLayoutItems(items, profile, filterKey, QLatin1String(standardLayoutsFolder), noOwner,
                    translated("Standard Layouts"), true);
+    m_multiScanItem->addChildren(items);
 }
 
 void ConfigTreeItem::addScanLayouts(const QString& scanName, int scanKind, const hmi::layout::LayoutProfile& profile,
                                     QTreeWidgetItem* group)
 {
+    const QString filterKey = configtreeitemFilterKey(configtreeitemProfileFields(profile));
+    QList<QTreeWidgetItem*> items;
     for (const ScanViewRow& row : scanViewRows) {
         if (row.scanKind == scanKind)
-            newEntry(group, row.type, translated(row.label), scanName);
+            items.append(newEntry(nullptr, row.type, translated(row.label), scanName));
     }
-    addLayoutItems(group, profile, userLayoutsFolder(), scanName, translated("User Layouts"), false);
-    addLayoutItems(group, profile, QLatin1String(standardLayoutsFolder), scanName, translated("Standard Layouts"),
-                   true);
+    addLayoutItems(items, profile, filterKey, userLayoutsFolder(), scanName, translated("User Layouts"), false);
+    addLayoutItems(items, profile, filterKey, QLatin1String(standardLayoutsFolder), scanName,
+                   translated("Standard Layouts"), true);
+    group->addChildren(items);
 }
 
 ConfigTreeItem::FolderCache& ConfigTreeItem::folderCache(const QString& folder)
@@ -383,11 +459,17 @@ ConfigTreeItem::FolderCache& ConfigTreeItem::folderCache(const QString& folder)
     const bool resources = folder.startsWith(QLatin1Char(':'));
     if (cache.library && (resources || m_foldersChecked.contains(folder)))
         return cache;
+    if (resources) {
+        cache.library = configtreeitemResourceLibrary(folder);
+        ++cache.generation;
+        return cache;
+    }
     m_foldersChecked.insert(folder);
     QHash<QString, QString> stamps = configtreeitemFolderStamps(folder);
     if (!cache.library || cache.stamps != stamps) {
         cache.stamps = std::move(stamps);
         cache.library = std::make_shared<hmi::layout::LayoutLibrary>(folder);
+        ++cache.generation;
         // The pictures of files that are still there as they were stay.
         const QSet<QString> current(cache.stamps.cbegin(), cache.stamps.cend());
         for (auto it = cache.previews.begin(); it != cache.previews.end();) {
@@ -400,27 +482,30 @@ ConfigTreeItem::FolderCache& ConfigTreeItem::folderCache(const QString& folder)
     return cache;
 }
 
-void ConfigTreeItem::addLayoutItems(QTreeWidgetItem* parent, const hmi::layout::LayoutProfile& profile,
-                                    const QString& folder, const QString& ownerName, const QString& header,
-                                    bool keepHeader)
+void ConfigTreeItem::addLayoutItems(QList<QTreeWidgetItem*>& items, const hmi::layout::LayoutProfile& profile,
+                                    const QString& filterKey, const QString& folder, const QString& ownerName,
+                                    const QString& header, bool keepHeader)
 {
     FolderCache& cache = folderCache(folder);
     cache.library->filter(profile);
     const QList<hmi::layout::HLayoutDoc> layouts = cache.library->matches();
     if (layouts.isEmpty() && !keepHeader)
         return;
-    auto* headerItem = new QTreeWidgetItem(parent, GroupItem);
+    auto* headerItem = new QTreeWidgetItem(GroupItem);
+    items.append(headerItem);
     headerItem->setText(LabelColumn, header);
     headerItem->setFlags(Qt::ItemIsEnabled);
     QFont font = headerItem->font(LabelColumn);
     font.setWeight(QFont::Bold);
     font.setUnderline(true);
     headerItem->setFont(LabelColumn, font);
-    const QString filterKey = configtreeitemFilterKey(profile);
     QPixmap picture(16, 16);
+    const bool resources = folder.startsWith(QLatin1Char(':'));
     for (const hmi::layout::HLayoutDoc& layout : layouts) {
-        const QString path = QFileInfo(layout.path).absoluteFilePath();
-        QTreeWidgetItem* item = newEntry(parent, LayoutFileItem, layout.name, ownerName);
+        // A resource path is absolute already.
+        const QString path = resources ? layout.path : QFileInfo(layout.path).absoluteFilePath();
+        QTreeWidgetItem* item = newEntry(nullptr, LayoutFileItem, layout.name, ownerName);
+        items.append(item);
         item->setText(LayoutPathColumn, path);
         item->setToolTip(LabelColumn, layout.description);
         const QString key = cache.stamps.value(path, path) + QLatin1Char('\n') + filterKey;

@@ -10,8 +10,9 @@
 // Every entry tells its kind by its QTreeWidgetItem type (ConfigItemType) and carries
 // its data in the columns of ConfigItemColumn. GUI thread only; the model is read under
 // the tree lock, and the layout folders are read and the previews drawn after it is
-// released. Previews are kept by folder, layout file and filter: a refresh that changes
-// nothing draws nothing.
+// released. Previews are kept by folder, layout file and filter; a refresh that finds the
+// scans and the folders as they were keeps its entries and draws nothing. The built-in
+// layouts are read once for the trees of all files.
 
 #include "layout/layoutlibrary.h"
 
@@ -22,9 +23,11 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QTreeWidgetItem;
 
@@ -138,6 +141,8 @@ private:
         QHash<QString, QString> stamps;
         std::shared_ptr<hmi::layout::LayoutLibrary> library;
         QHash<QString, QIcon> previews;
+        // Counts the readings of the folder: a refresh that finds it unchanged keeps its entries.
+        int generation = 0;
     };
 
     hmi::model::FileNode* file() const;
@@ -149,10 +154,12 @@ private:
     void addScanLayouts(const QString& scanName, int scanKind, const hmi::layout::LayoutProfile& profile,
                         QTreeWidgetItem* group);
     // The layouts of one folder that fit the profile, by name, each with its picture as
-    // icon, after a header row that is dropped again when none follows and keepHeader is
-    // false. Runs without the tree lock.
-    void addLayoutItems(QTreeWidgetItem* parent, const hmi::layout::LayoutProfile& profile, const QString& folder,
-                        const QString& ownerName, const QString& header, bool keepHeader);
+    // icon, after a header row that is left out when none follows and keepHeader is false:
+    // appended to items, without a parent yet. filterKey tells the profile's pictures
+    // apart. Runs without the tree lock.
+    void addLayoutItems(QList<QTreeWidgetItem*>& items, const hmi::layout::LayoutProfile& profile,
+                        const QString& filterKey, const QString& folder, const QString& ownerName,
+                        const QString& header, bool keepHeader);
     // The folder's layouts, read again only when its files changed.
     FolderCache& folderCache(const QString& folder);
     QTreeWidgetItem* newEntry(QTreeWidgetItem* parent, int type, const QString& label,
@@ -170,6 +177,14 @@ private:
     QHash<QString, FolderCache> m_folders;
     // The folders whose files were looked at in the running refresh.
     QSet<QString> m_foldersChecked;
+    // What the scan groups and the multi-scan group were last built from; null when they
+    // must be built again.
+    struct BuiltFrom
+    {
+        QStringList texts;
+        std::vector<int> numbers;
+    };
+    std::unique_ptr<BuiltFrom> m_builtFrom;
 };
 
 } // namespace hmi::widgets

@@ -246,6 +246,58 @@ private slots:
         QCOMPARE(drawnLocked, 0);
     }
 
+    // A refresh with nothing changed keeps every entry, with its selection; after a change
+    // the tree is what a new tree of the file would show.
+    void refreshKeepsWhatDidNotChange_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("nothing") << 0;
+        QTest::newRow("user layout added") << 1;
+        QTest::newRow("data dropped") << 2;
+        QTest::newRow("second scan's kind") << 3;
+    }
+
+    void refreshKeepsWhatDidNotChange()
+    {
+        QFETCH(int, change);
+        FileNode* file = addFile();
+        setScanKinds(file, {0, 1});
+        setHasData(file, true);
+        writeLayout(userLayouts() + QStringLiteral("/alpha.xml"), QStringLiteral("alpha"), {0});
+        QTreeWidget tree;
+        ConfigTreeItem builder(file->objectName(), tree.invisibleRootItem());
+        const QList<QTreeWidgetItem*> before = allItems(tree);
+        QTreeWidgetItem* alpha = childLabelled(builder.scanItems().at(0), QStringLiteral("alpha"));
+        QVERIFY(alpha);
+        alpha->setSelected(true);
+        switch (change) {
+        case 1:
+            writeLayout(userLayouts() + QStringLiteral("/beta.xml"), QStringLiteral("beta"), {0});
+            break;
+        case 2:
+            setHasData(file, false);
+            break;
+        case 3: {
+            ParamSysLocker locker(false);
+            ScanListNode* scans = file->config()->scans();
+            scans->removeElement(scans->childAt(1));
+            scans->appendElement(scanClassNameForKind(hmi::param::ScanKind(2)));
+            break;
+        }
+        default:
+            break;
+        }
+        builder.slotScanListChanged();
+        if (change == 0) {
+            QCOMPARE(allItems(tree), before);
+            QVERIFY(alpha->isSelected());
+            return;
+        }
+        QTreeWidget fresh;
+        ConfigTreeItem freshBuilder(file->objectName(), fresh.invisibleRootItem());
+        QCOMPARE(treeDump(tree), treeDump(fresh));
+    }
+
     // A probe's wedge list is followed: a wedge that goes takes its entry with it.
     void wedgeChangeRebuildsTheProbeEntries()
     {
@@ -265,6 +317,35 @@ private slots:
     }
 
 private:
+    static QList<QTreeWidgetItem*> allItems(QTreeWidget& tree)
+    {
+        QList<QTreeWidgetItem*> items;
+        for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+            items << *it;
+        return items;
+    }
+
+    // Every entry with its depth, type, columns and whether it is hidden or has an icon.
+    static QStringList treeDump(QTreeWidget& tree)
+    {
+        QStringList lines;
+        for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+            int depth = 0;
+            for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+                ++depth;
+            QStringList columns;
+            for (int column = LabelColumn; column <= LayoutPathColumn; ++column)
+                columns << (*it)->text(column);
+            lines << QStringLiteral("%1 %2 %3 hidden=%4 icon=%5")
+                         .arg(depth)
+                         .arg((*it)->type())
+                         .arg(columns.join(QLatin1Char('|')))
+                         .arg(int((*it)->isHidden()))
+                         .arg(int(!(*it)->icon(LabelColumn).isNull()));
+        }
+        return lines;
+    }
+
     // The layout paths of the tree's layout entries.
     static QStringList layoutItems(QTreeWidget& tree)
     {

@@ -6,6 +6,7 @@
 
 #include "base/appmessagebox.h"
 #include "base/messagebox.h"
+#include "base/productcatalogue.h"
 #include "model/config/probelist.h"
 #include "model/config/probenode.h"
 #include "model/config/scanentry.h"
@@ -17,6 +18,10 @@
 #include "widgets/hinputdialog.h"
 #include "widgets/listediting.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace documenttest;
@@ -97,6 +102,78 @@ private slots:
         setItemChooser({});
         setMessageBoxPresenter({});
         Fixture::cleanup();
+    }
+
+    // A product whose definition sets "allowAllListKinds" admits every kind whatever the
+    // configuration's kind; the default product keeps to it. The catalogue reads only the
+    // product folder beside the program, so the test runs again from a copy of itself
+    // beside a folder it owns, which holds the program's products and one with the setting.
+    void allKindsProductAdmitsEveryKind()
+    {
+        const QString allKinds = QStringLiteral("allkindstest");
+        if (!productCatalogue().productFileExists(allKinds)) {
+            QTemporaryDir copy;
+            const QString bin = copy.filePath(QStringLiteral("bin"));
+            const QString products = copy.filePath(QStringLiteral("share/vorlan/products"));
+            QVERIFY(QDir().mkpath(bin) && QDir().mkpath(products));
+            for (const QString& id : productCatalogue().listProductFiles()) {
+                const QString file = productCatalogue().productFileName(id);
+                QVERIFY(QFile::copy(file, products + QLatin1Char('/') + QFileInfo(file).fileName()));
+            }
+            QFile base(productCatalogue().productFileName(ProductCatalogue::defaultProductId()));
+            QVERIFY(base.open(QIODevice::ReadOnly));
+            QFile definition(products + QStringLiteral("/%1.ini").arg(allKinds));
+            QVERIFY(definition.open(QIODevice::WriteOnly));
+            // Before the first section header, so the key stays a plain one.
+            definition.write(QByteArray(allKindsSettingKey) + "=true\n" + base.readAll());
+            definition.close();
+            const QString program = bin + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+            QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+            QProcess run;
+            run.setProcessChannelMode(QProcess::MergedChannels);
+            run.start(program, {QStringLiteral("allKindsProductAdmitsEveryKind")});
+            QVERIFY(run.waitForFinished(300000));
+            const QByteArray output = run.readAll();
+            // The copy's report decides; its exit code also counts leak reports of the
+            // platform libraries, which the copy's environment may not suppress.
+            QVERIFY2(run.exitStatus() == QProcess::NormalExit, output.constData());
+            QVERIFY2(output.contains("PASS   : TestListEditing::allKindsProductAdmitsEveryKind()"), output.constData());
+            QVERIFY2(output.contains(" 0 failed,"), output.constData());
+            return;
+        }
+        FileNode* file = addFile();
+        const QString id = file->objectName();
+        {
+            // A phased-array configuration (kind 1): conventional kinds are refused.
+            ParamSysLocker locker(false);
+            ProbeList* probes = file->config()->probes();
+            probes->appendElement(probeTypeClassName(hmi::param::ProbeKind(1)));
+            while (probes->childCount() > 1)
+                probes->removeElement(probes->childAt(0));
+            ScanListNode* scans = file->config()->scans();
+            scans->appendElement(scanClassNameForKind(hmi::param::ScanKind(0)));
+            while (scans->childCount() > 1)
+                scans->removeElement(scans->childAt(0));
+        }
+        {
+            ParamSysLocker locker;
+            QCOMPARE(int(file->config()->configurationKind()->value()), 1);
+        }
+        const auto admitted = [&id] {
+            int scanTypes = 0;
+            for (int code = 0; code < ScanTypeLeaf::codeCount; ++code)
+                scanTypes += ScanListEditing::isScanTypeAllowed(id, code) ? 1 : 0;
+            int probeKinds = 0;
+            for (int kind = 0; kind < 5; ++kind)
+                probeKinds += ProbeListEditing::isProbeCategoryAllowed(id, kind) ? 1 : 0;
+            return QPair<int, int>(scanTypes, probeKinds);
+        };
+        QCOMPARE(admitted(), (QPair<int, int>(4, 2)));
+        {
+            ParamSysLocker locker(false);
+            file->config()->productId()->setValue(allKinds);
+        }
+        QCOMPARE(admitted(), (QPair<int, int>(ScanTypeLeaf::codeCount, 5)));
     }
 
     // The configuration's kind decides which kinds are new entries; copies of every
