@@ -137,11 +137,14 @@ void beamPointToPixel(QPoint& out, const DataGrid& grid, const ViewImage& image,
     hmi::param::ParamSysLocker locker;
     model::ScanValuesRecord* values = scanreadsValues(grid);
     QVector<PathSegment> segments;
-    if (!values || !sampleAxisSegments(*values, segments) || line >= segments.size()) {
-        logError(scanreadsText("Line %1 of scan %2 has no sound path to place sample %3 on")
+    // An outline table that does not match the view's lines is not the one the view shows.
+    if (!values || !sampleAxisSegments(*values, segments) || segments.size() != grid.lineCount) {
+        logError(scanreadsText("Line %1 of scan %2 has no beam outline to place sample %3 on (%4 outlines, %5 lines)")
                      .arg(line)
                      .arg(grid.scanId)
-                     .arg(sample));
+                     .arg(sample)
+                     .arg(segments.size())
+                     .arg(grid.lineCount));
         return;
     }
     // Sample 0 lies at the start of the line's sample axis, sample S at its end.
