@@ -83,39 +83,6 @@ const QVector<model::PathPolyline>* scanreadsPathsPerLine(const DataGrid& grid, 
     return &paths;
 }
 
-// A point of a path in the plane the views draw: the horizontal position and the depth.
-struct ScanreadsPlanePoint
-{
-    double x = 0.0;
-    double depth = 0.0;
-};
-
-// The point at distance s along the path, in the part's plane (the path's points are in
-// the path's axes, model::swapAxes). A distance before the path's start lies on the
-// extension of its first leg: a sample the trace takes while the sound is still in the
-// wedge is as far before the surface as its sound path says. A distance beyond the end is
-// held to the end. False for an empty path or a distance that is no number.
-bool scanreadsPointAt(const model::PathPolyline& path, double s, ScanreadsPlanePoint& out)
-{
-    if (path.isEmpty() || !finite(s))
-        return false;
-    const auto plane = [](const Vector3f& p) {
-        const std::array<double, 3> part = model::swapAxes(p);
-        return ScanreadsPlanePoint{part[0], part[2]};
-    };
-    const double start = path.first().cumulativeLength;
-    if (s < start && path.size() >= 2 && path[1].cumulativeLength > start) {
-        const ScanreadsPlanePoint a = plane(path[0].point);
-        const ScanreadsPlanePoint b = plane(path[1].point);
-        const double t = (s - start) / (path[1].cumulativeLength - start);
-        out = ScanreadsPlanePoint{a.x + (b.x - a.x) * t, a.depth + (b.depth - a.depth) * t};
-        return finite(out.x) && finite(out.depth);
-    }
-    s = std::clamp(s, start, path.last().cumulativeLength);
-    out = plane(model::pointAt(path, s));
-    return true;
-}
-
 // The point of a cursor's coordinate in the scan's frame, recomputed when it is due.
 double scanreadsCursorCoordinate(model::CursorNode* cursor, int point, int axis)
 {
@@ -169,24 +136,23 @@ void beamPointToPixel(QPoint& out, const DataGrid& grid, const ViewImage& image,
         return;
     hmi::param::ParamSysLocker locker;
     model::ScanValuesRecord* values = scanreadsValues(grid);
-    const QVector<model::PathPolyline>* paths = scanreadsPathsPerLine(grid, values);
-    if (!paths)
-        return;
-    // Sample 0 lies at the start of the scan's sample axis along the path, sample S at its end.
-    const model::PathPolyline& path = paths->at(line);
-    ScanreadsPlanePoint first;
-    ScanreadsPlanePoint last;
-    if (!scanreadsPointAt(path, values->doubleMember(model::ScanValuesRecord::PathOrigin).value(), first)
-        || !scanreadsPointAt(path, values->sampleEnd(), last)) {
-        logError(scanreadsText("Line %1 of scan %2 has no sound path to place sample %3 on")
+    QVector<PathSegment> segments;
+    // An outline table that does not match the view's lines is not the one the view shows.
+    if (!values || !sampleAxisSegments(*values, segments) || segments.size() != grid.lineCount) {
+        logError(scanreadsText("Line %1 of scan %2 has no beam outline to place sample %3 on (%4 outlines, %5 lines)")
                      .arg(line)
                      .arg(grid.scanId)
-                     .arg(sample));
+                     .arg(sample)
+                     .arg(segments.size())
+                     .arg(grid.lineCount));
         return;
     }
+    // Sample 0 lies at the start of the line's sample axis, sample S at its end.
+    const QPointF first = segments[line].start;
+    const QPointF last = segments[line].end;
     const double f = double(sample) / grid.samplesPerLine;
-    const double x = (first.x + (last.x - first.x) * f) / image.horizontalScale - image.offsetX + pixelCentre;
-    const double y = (first.depth + (last.depth - first.depth) * f) / image.verticalScale - image.offsetY + pixelCentre;
+    const double x = (first.x() + (last.x() - first.x()) * f) / image.horizontalScale - image.offsetX + pixelCentre;
+    const double y = (first.y() + (last.y() - first.y()) * f) / image.verticalScale - image.offsetY + pixelCentre;
     int px = 0;
     int py = 0;
     if (truncated(x, px) && truncated(y, py))
@@ -195,17 +161,21 @@ void beamPointToPixel(QPoint& out, const DataGrid& grid, const ViewImage& image,
 
 bool sampleAxisSegments(const model::ScanValuesRecord& values, QVector<PathSegment>& segments)
 {
-    const QVector<model::PathPolyline>& paths = values.pathList().records();
-    const double origin = values.doubleMember(model::ScanValuesRecord::PathOrigin).value();
-    const double end = values.sampleEnd();
+    // Each law's beam outline runs from the point of sample 0 (the start distance from the
+    // exit point) to the end of the sample axis, straight: the samples past the back wall
+    // lie below it, where the skip lines mark the legs, and the cursors' points take the
+    // same outline.
+    model::RecordTableParam<model::IndexGeometryRecord>& geometry = values.indexGeometry();
+    geometry.refresh();
+    const QVector<model::IndexGeometryRecord>& records = geometry.records();
     QVector<PathSegment> result;
-    result.reserve(paths.size());
-    for (const model::PathPolyline& path : paths) {
-        ScanreadsPlanePoint first;
-        ScanreadsPlanePoint last;
-        if (!scanreadsPointAt(path, origin, first) || !scanreadsPointAt(path, end, last))
+    result.reserve(records.size());
+    for (const model::IndexGeometryRecord& record : records) {
+        const PathSegment segment{QPointF(record.v[12], record.v[14]), QPointF(record.v[15], record.v[17])};
+        if (!finite(segment.start.x()) || !finite(segment.start.y()) || !finite(segment.end.x())
+            || !finite(segment.end.y()))
             return false;
-        result << PathSegment{QPointF(first.x, first.depth), QPointF(last.x, last.depth)};
+        result << segment;
     }
     segments = result;
     return true;

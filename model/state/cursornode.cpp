@@ -671,19 +671,23 @@ void CursorNode::enforcePointOrder(CursorMeasurements* p)
     auto distance = [this](int i) { return point(i)->pathDistance->value(); };
     auto pathIndexOf = [this](int i) { return point(i)->pathIndex->value(); };
     auto stepOf = [this](int i) { return point(i)->stepIndex->value(); };
+    // A point off the data has no path distance (it reads 0): nothing is ordered
+    // against it, or a point laid on the data first would be pulled back to its law's
+    // first sample.
+    auto hasDistance = [this](int i) { return point(i)->position().flag; };
     if (isGateLike() && count >= 2) {
-        if (index == 0 && stepOf(0) != 0 && distance(0) > distance(1))
+        if (index == 0 && hasDistance(1) && stepOf(0) != 0 && distance(0) > distance(1))
             p->setPathDistance(distance(1));
-        else if (index == 1 && stepOf(1) < stepCount && distance(1) < distance(0))
+        else if (index == 1 && hasDistance(0) && stepOf(1) < stepCount && distance(1) < distance(0))
             p->setPathDistance(distance(0));
     } else if (k == AngularBoxKind && count >= 4) {
         if (index == 0) {
-            if (stepOf(0) != 0 && distance(0) > distance(1))
+            if (hasDistance(1) && stepOf(0) != 0 && distance(0) > distance(1))
                 p->setPathDistance(distance(1));
             if (pathIndexOf(0) != 0 && pathIndexOf(0) > pathIndexOf(2))
                 p->setPositionFromView(p->position().index1, pathIndexOf(2));
         } else if (index == 3) {
-            if (stepOf(3) < stepCount && distance(3) < distance(2))
+            if (hasDistance(2) && stepOf(3) < stepCount && distance(3) < distance(2))
                 p->setPathDistance(distance(2));
             if (pathIndexOf(3) < recordCount && pathIndexOf(3) < pathIndexOf(1))
                 p->setPositionFromView(p->position().index1, pathIndexOf(1));

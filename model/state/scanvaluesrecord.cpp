@@ -1,6 +1,5 @@
 #include "model/state/scanvaluesrecord.h"
 
-#include "model/config/pathgeometrynode.h"
 #include "model/config/scanattachments.h"
 #include "model/config/scanbeamtables.h"
 #include "model/config/scannode.h"
@@ -41,31 +40,14 @@ constexpr double scanvaluesrecordRadiansPerDegree = M_PI / 180.0;
 // (sound paths in mm at that velocity) and the samples of one recorded trace.
 enum TimingSource { RateSource, VelocitySource, StartSource, RangeSource, SamplesSource, TimingSourceCount };
 constexpr int scanvaluesrecordTimingChildren[TimingSourceCount] = {12, 14, 33, 34, 40};
-// The scan's velocity in m/s as mm per microsecond; the path geometry's times in ns as µs.
+// The scan's velocity in m/s as mm per microsecond.
 constexpr double scanvaluesrecordMillimetresPerMicrosecond = 1.0e-3;
-constexpr double scanvaluesrecordMicrosecondsPerNanosecond = 1.0e-3;
 
 template <typename T>
 T scanvaluesrecordRead(const QPointer<Param>& source)
 {
     const auto* leaf = dynamic_cast<const hmi::param::ValueLeaf<T>*>(source.data());
     return leaf ? leaf->value() : T();
-}
-
-// The one-way time in the wedge of each law (µs), from the scan's path geometry; none
-// (all paths start at 0) while it has no computed laws.
-QVector<double> scanvaluesrecordWedgeTimes(const ScanNode& scan)
-{
-    const WedgeContactGeometry* geometry = pathGeometryOf(scan);
-    if (!geometry || geometry->status().code != hmi::geometry::focal::Success)
-        return {};
-    const PathRecord record = geometry->record();
-    QVector<double> times;
-    if (!record)
-        return times;
-    for (const auto& delay : record->delays)
-        times << delay.halves[0].wedgeTime * scanvaluesrecordMicrosecondsPerNanosecond;
-    return times;
 }
 
 // Every scan carries its record from the moment it is built: the cursors read it.
@@ -103,11 +85,11 @@ QVector<IndexGeometryRecord> scanvaluesrecordGeometry(ScanNode& scan)
 
 // A traced beam path (x, y, z per point, the part's axes) as the cursors read it: in the
 // path's axes, each point with the length travelled to it.
-PathPolyline scanvaluesrecordPath(const QVector<double>& points, double start)
+PathPolyline scanvaluesrecordPath(const QVector<double>& points)
 {
     PathPolyline path;
     path.reserve(points.size() / 3);
-    double length = start;
+    double length = 0.0;
     std::array<double, 3> previous{};
     for (int i = 0; i + 2 < points.size(); i += 3) {
         const std::array<double, 3> point{points[i], points[i + 1], points[i + 2]};
@@ -127,20 +109,16 @@ PathPolyline scanvaluesrecordPath(const QVector<double>& points, double start)
     return path;
 }
 
-// Each law's path starts where the trace sees the law leave the wedge: its one-way
-// wedge time at the scan's velocity, so that a sample's sound path finds its point.
+// Each law's path starts where the law leaves the wedge: the scan's start distance and
+// its samples count from there, as its beam outline does, so that a sample's sound path
+// finds its point on either.
 QVector<PathPolyline> scanvaluesrecordPaths(ScanNode& scan)
 {
     auto* table = scan.childAs<BeamPathTable>(scanvaluesrecordFirstPathsChild);
     table->refresh();
-    const QVector<QVector<double>> tables = table->first();
-    const QVector<double> wedgeTimes = scanvaluesrecordWedgeTimes(scan);
-    const double velocity = scan.velocity().value() * scanvaluesrecordMillimetresPerMicrosecond;
     QVector<PathPolyline> paths;
-    for (int i = 0; i < tables.size(); ++i) {
-        const double start = i < wedgeTimes.size() && std::isfinite(velocity) ? wedgeTimes[i] * velocity : 0.0;
-        paths << scanvaluesrecordPath(tables[i], std::isfinite(start) ? start : 0.0);
-    }
+    for (const QVector<double>& points : table->first())
+        paths << scanvaluesrecordPath(points);
     return paths;
 }
 
@@ -370,9 +348,6 @@ void ScanValuesRecord::dependencyChanged(Param* source)
 {
     if (std::find(m_timingSources.cbegin(), m_timingSources.cend(), source) != m_timingSources.cend()) {
         updateTiming();
-        // The paths start at the wedge's sound path, which the velocity scales.
-        if (source == m_timingSources[VelocitySource])
-            m_pathList->markDue();
         return;
     }
     Param::dependencyChanged(source);

@@ -10,10 +10,10 @@
 // whenever one of them changes, on build and on load alike; the other members are plain
 // values their owner sets.
 //
-// Distances along the sample axis and the sound paths are sound paths as the trace
-// measures them: half the time of flight from the probe, at the part's velocity. A
-// path's first point, where its law leaves the wedge, lies at the law's one-way wedge
-// time times that velocity.
+// Distances along the sample axis and the sound paths are sound paths in the part, at
+// the part's velocity, counted from where each law leaves the wedge (its exit point): the
+// scan's start distance, its beam outlines and each path's first point (at length 0) all
+// count from there, as an instrument that delays each law by its wedge time records.
 //
 //     ScanValuesRecord* values = ScanValuesRecord::of(scan);   // code 1 when there is none
 //     values->indexGeometry().refresh();                       // computed when due

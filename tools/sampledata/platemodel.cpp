@@ -199,7 +199,13 @@ double NoiseSource::nextGaussian()
     return radius * std::cos(phase);
 }
 
-void renderAscan(const PlateSetup& setup, const std::vector<Echo>& found, NoiseSource& noise, qint16* samples)
+double lawWindowStart(const PlateSetup& setup, const FocalLaw& law)
+{
+    return 2.0 * lawRay(setup, law).wedgeTime + setup.windowStart;
+}
+
+void renderAscan(const PlateSetup& setup, double windowStart, const std::vector<Echo>& found, NoiseSource& noise,
+                 qint16* samples)
 {
     const int count = setup.samples;
     std::vector<double> signal(size_t(count), 0.0);
@@ -208,10 +214,10 @@ void renderAscan(const PlateSetup& setup, const std::vector<Echo>& found, NoiseS
     for (const Echo& echo : found) {
         if (echo.amplitude * fullScaleCounts < 0.01)
             continue;
-        const int first = std::max(0, int(std::ceil((echo.time - reach - setup.windowStart) / period)));
-        const int last = std::min(count - 1, int(std::floor((echo.time + reach - setup.windowStart) / period)));
+        const int first = std::max(0, int(std::ceil((echo.time - reach - windowStart) / period)));
+        const int last = std::min(count - 1, int(std::floor((echo.time + reach - windowStart) / period)));
         for (int i = first; i <= last; ++i) {
-            const double t = setup.windowStart + i * period - echo.time;
+            const double t = windowStart + i * period - echo.time;
             const double window = t / setup.pulseWidth;
             signal[size_t(i)] += echo.amplitude * std::exp(-0.5 * window * window)
                 * std::sin(2.0 * pi * setup.frequency * t);
@@ -271,7 +277,9 @@ void writeUnitData(const PlateSetup& setup, std::uint64_t seed, QIODevice& out)
     std::vector<qint16> ascan(size_t(setup.samples));
     for (int position = 0; position < setup.positions; ++position) {
         for (int law = 0; law < lawCount; ++law) {
-            renderAscan(setup, echoes(setup, laws[size_t(law)], setup.positionOf(position)), noise, ascan.data());
+            const FocalLaw& focal = laws[size_t(law)];
+            renderAscan(setup, lawWindowStart(setup, focal), echoes(setup, focal, setup.positionOf(position)), noise,
+                        ascan.data());
             uchar* target = reinterpret_cast<uchar*>(frame.data()) + firstLaw + qint64(law) * setup.samples * 2;
             for (int i = 0; i < setup.samples; ++i)
                 qToLittleEndian<qint16>(ascan[size_t(i)], target + 2 * i);

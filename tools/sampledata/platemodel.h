@@ -56,10 +56,11 @@ struct PlateSetup
     double angleStep = 1.0;
     int apertureElements = 8;
 
-    // The acquisition: samples from windowStart on at samplingRate; positions along one
-    // encoder axis from 0, positionStep apart.
+    // The acquisition: samples from windowStart into the part on at samplingRate (each
+    // law's window delayed by its wedge's round trip, see lawWindowStart); positions along
+    // one encoder axis from 0, positionStep apart.
     double samplingRate = 100.0; // MHz
-    double windowStart = 6.5;
+    double windowStart = 0.0;
     int samples = 2200;
     double positionStep = 1.0;
     int positions = 200;
@@ -154,9 +155,16 @@ private:
 // Full scale of the signed 16-bit samples: amplitude 1 is this many counts.
 constexpr int fullScaleCounts = 32767;
 
+// The time from the pulse of a law's first sample: the instrument delays each law by its
+// wedge's round trip, so that every law's window starts windowStart into the part and a
+// sample's sound path counts from the law's exit point.
+double lawWindowStart(const PlateSetup& setup, const FocalLaw& law);
+
 // Adds the echoes' pulses (Gaussian-windowed sines at the probe frequency) and noise to
-// samples; then converts to counts, clipped at full scale.
-void renderAscan(const PlateSetup& setup, const std::vector<Echo>& echoes, NoiseSource& noise, qint16* samples);
+// samples whose first lies windowStart from the pulse; then converts to counts, clipped at
+// full scale.
+void renderAscan(const PlateSetup& setup, double windowStart, const std::vector<Echo>& echoes, NoiseSource& noise,
+                 qint16* samples);
 
 // The unit data file a replay unit plays: a header of rows, columns and frames (32-bit,
 // little-endian) and the frames. A run's frame k reads recorded frame (k + 1) mod

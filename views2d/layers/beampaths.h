@@ -70,10 +70,10 @@ struct PathSegment
     QPointF end;
 };
 
-// The sample axis of each of a scan's sound paths as a segment in (x, depth): from where
-// sample 0 lies (the path origin) to where the last sample ends (the axis end), both held
-// to the path. The caller holds the tree lock and has brought the path list up to date.
-// False, with the segments unchanged, when a path is empty or the axis is no number.
+// The sample axis of each of a scan's laws as a segment in (x, depth): its beam outline,
+// from where sample 0 lies (the start distance from the law's exit point) straight to
+// where the last sample ends. The caller holds the tree lock. False, with the segments
+// unchanged, when a point of an outline is no number.
 bool sampleAxisSegments(const model::ScanValuesRecord& values, QVector<PathSegment>& segments);
 
 // What the extraction places samples by.

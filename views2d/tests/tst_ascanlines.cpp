@@ -19,10 +19,11 @@ namespace {
 
 constexpr double degrees = M_PI / 180.0;
 
-// The trace position (0 the first sample, 1 the last) of a time of flight.
-double tracePosition(const sampledata::PlateSetup& setup, double time)
+// The trace position (0 the first sample, 1 the last) of a time of flight on a law's
+// trace, whose window the recording delays by the law's wedge round trip.
+double tracePosition(const sampledata::PlateSetup& setup, const sampledata::FocalLaw& law, double time)
 {
-    return (time - setup.windowStart) * setup.samplingRate / (setup.samples - 1);
+    return (time - sampledata::lawWindowStart(setup, law)) * setup.samplingRate / (setup.samples - 1);
 }
 
 } // namespace
@@ -48,8 +49,9 @@ private slots:
 
     void cleanup() { hmi::model::closeAllFiles(); }
 
-    // The surface at the law's round trip in the wedge, 2·tw; the back wall one leg
-    // t / cos β later, 2·(tw + T / (c·cos β)); beyond the trace's end for the steeper laws.
+    // The surface at the law's round trip in the wedge, 2·tw (the trace's first sample: the
+    // window starts at the exit point); the back wall one leg t / cos β later,
+    // 2·(tw + T / (c·cos β)); beyond the trace's end for the steeper laws.
     void linesFollowTheLaw_data()
     {
         QTest::addColumn<int>("law");
@@ -63,9 +65,9 @@ private slots:
         const sampledata::PlateSetup setup = plate();
         const sampledata::FocalLaw focal = sampledata::focalLaws(setup).at(size_t(law));
         const double wedgeTime = sampledata::lawRay(setup, focal).wedgeTime;
-        const double surface = tracePosition(setup, 2.0 * wedgeTime);
+        const double surface = tracePosition(setup, focal, 2.0 * wedgeTime);
         const double backWall = tracePosition(
-            setup, 2.0 * (wedgeTime + setup.thickness / (setup.shearVelocity * std::cos(focal.angle * degrees))));
+            setup, focal, 2.0 * (wedgeTime + setup.thickness / (setup.shearVelocity * std::cos(focal.angle * degrees))));
 
         FileNode* file = openFile(runFile("vldata"));
         HostedView hosted(file, hmi::views2d::AScanView::typeCode);
@@ -91,7 +93,7 @@ private slots:
         const double tolerance = 2.0 / (setup.samples - 1);
         QVERIFY2(std::abs(state.surfacePosition - surface) < tolerance, qPrintable(where));
         QVERIFY2(std::abs(state.backWallPosition - backWall) < tolerance, qPrintable(where));
-        QVERIFY(surface > 0.0 && surface < 1.0);
+        QVERIFY(surface >= 0.0 && surface < 1.0);
     }
 };
 

@@ -1469,8 +1469,13 @@ private slots:
         QCOMPARE(cartesian->unlinked, target == 0 ? 1 : 0);
         QCOMPARE(angular->unlinked, target == 1 ? 1 : 0);
         QCOMPARE(crosshair->unlinked, 0);
-        placeAt(partner, 20.0, 30.0);
-        QCOMPARE(pointOf(cartesian).x(), target == 0 ? 100.0 : 20.0);
+        // Past the sample axis' end, between the sector's edge lines, at the partner's
+        // depth and the cartesian cursor's alike: both points keep the x they are given
+        // there. (x 20 at depth 30 lies outside the sector's first edge since its
+        // outlines start at the surface: the point is moved onto the edge.)
+        placeAt(partner, 60.0, 30.0);
+        QCOMPARE(pointOf(partner).x(), 60.0);
+        QCOMPARE(pointOf(cartesian).x(), target == 0 ? 100.0 : 60.0);
     }
 };
 

@@ -196,7 +196,8 @@ private slots:
         BoxFixture fixture(2, StyleKind::XAxis, StyleKind::SecondXAxis);
         RectBoxCursor* box = fixture.add(true);
         QVERIFY(box);
-        setCorner(box, 0, QPointF(50.0, 30.0));
+        // Corner 0 dragged to x 23, where the plate's sector spans the depth it takes.
+        setCorner(box, 0, QPointF(35.0, 30.0));
         setCorner(box, 3, QPointF(150.0, 80.0));
         fixture.view->cursors().updateCursors();
         box->updatePixelPositions();

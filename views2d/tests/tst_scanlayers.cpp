@@ -1,6 +1,6 @@
 // The layers that colour samples by the scan: time difference, depth and position, as
 // image layers over line entries and as strip layers over the current line, inside a file
-// with one scan of three hand-made sound paths. Each pass's picture and line colours are
+// with one scan of three hand-made beams. Each pass's picture and line colours are
 // read back from a real painter context.
 
 #include "views2d/layers/imagelayers.h"
@@ -12,13 +12,12 @@
 #include "model/config/scanentry.h"
 #include "model/config/scannode.h"
 #include "model/state/tests/cursortestsupport.h"
+#include "views2d/tests/slantedbeams.h"
 
 #include <QtTest>
 
 using namespace hmi::views2d;
 using cursortest::Scene;
-using hmi::Vector3f;
-using hmi::model::PathPolyline;
 using hmi::model::ScanValuesRecord;
 using hmi::param::ParamSysLocker;
 using layertest::LayerFixture;
@@ -28,28 +27,6 @@ using layertest::tableColour;
 Q_DECLARE_METATYPE(RenderLayer)
 
 namespace {
-
-// Line i enters the part at x = 10 i and runs 100 units (the whole sample axis) down and
-// to the right: 60 across, 80 deep.
-PathPolyline slantedPath(int i)
-{
-    PathPolyline path;
-    // In the path's axes, as the scan's paths are: the part's depth is the second axis, negated.
-    for (const Vector3f& p : {Vector3f(10.0f * i, 0, 0), Vector3f(10.0f * i + 60.0f, -80.0f, 0)})
-        path.append(hmi::geometry::tracing::PathPoint{p, 0.0, 0.0});
-    hmi::geometry::tracing::updatePathLengths(path);
-    return path;
-}
-
-void setPaths(Scene& scene, int count)
-{
-    ParamSysLocker locker;
-    QVector<PathPolyline> list;
-    for (int i = 0; i < count; ++i)
-        list << slantedPath(i);
-    scene.values->pathList().setRecords(list);
-    scene.values->doubleMember(ScanValuesRecord::PathOrigin).setValue(0.0);
-}
 
 int samplesPerRecord(Scene& scene)
 {
@@ -110,7 +87,7 @@ private slots:
         QVERIFY2(m_n >= 4, "the scan records some samples per trace");
     }
 
-    void init() { setPaths(m_scene, 3); }
+    void init() { slantedbeams::setSlantedBeams(m_scene, 3); }
 
     void cleanupTestCase()
     {
@@ -332,7 +309,7 @@ private slots:
         if (fault == "no scan")
             fixture.grid.scanId = QStringLiteral("noSuchScan");
         if (fault == "no paths")
-            setPaths(m_scene, 0);
+            slantedbeams::setSlantedBeams(m_scene, 0);
         if (fault == "no line length")
             fixture.image.layout->splitLength = 0;
         if (fault == "short map")

@@ -1,6 +1,6 @@
-// The conversions and ranges that read the tree: a sample's pixel along its sound path,
-// the sector's horizontal range, the box of the view's cursor and the value source's
-// range, over one file with one scan of three hand-made sound paths and one view.
+// The conversions and ranges that read the tree: a sample's pixel along its beam's
+// outline, the sector's horizontal range, the box of the view's cursor and the value
+// source's range, over one file with one scan of three hand-made beams and one view.
 
 #include "views2d/axisranges.h"
 #include "views2d/pixelconversions.h"
@@ -10,6 +10,7 @@
 #include "model/config/scanentry.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/tests/cursortestsupport.h"
+#include "views2d/tests/slantedbeams.h"
 
 #include <QtTest>
 
@@ -17,8 +18,6 @@
 
 using namespace hmi::views2d;
 using cursortest::Scene;
-using hmi::Vector3f;
-using hmi::model::PathPolyline;
 using hmi::model::ScanValuesRecord;
 using hmi::param::ParamSysLocker;
 
@@ -29,33 +28,16 @@ namespace {
 
 const Range untouched(-777.0f, 777.0f);
 
-// Line i enters the part at x = 10 i and runs 100 units down and to the right: 60 across,
-// 80 deep.
-PathPolyline slantedPath(int i)
-{
-    PathPolyline path;
-    // In the path's axes, as the scan's paths are: the part's depth is the second axis, negated.
-    for (const Vector3f& p : {Vector3f(10.0f * i, 0, 0), Vector3f(10.0f * i + 60.0f, -80.0f, 0)})
-        path.append(hmi::geometry::tracing::PathPoint{p, 0.0, 0.0});
-    hmi::geometry::tracing::updatePathLengths(path);
-    return path;
-}
-
-// The file is built once: each case gives its scan `paths` such paths and the sample axis
-// from origin over 100, and takes a grid of three lines of 10 samples naming the file,
-// the scan and the view, and an image at 0.5 x units and 2 depth units per pixel, shown
-// from pixel (4, 3).
+// The file is built once: each case gives its scan `paths` slanted beams (paths and
+// outlines) with the sample axis from origin over 100, and takes a grid of three lines of
+// 10 samples naming the file, the scan and the view, and an image at 0.5 x units and 2
+// depth units per pixel, shown from pixel (4, 3).
 struct Setup
 {
     Setup(Scene& scene, int paths = 3, double origin = 0.0)
         : scene(scene)
     {
-        ParamSysLocker locker;
-        QVector<PathPolyline> list;
-        for (int i = 0; i < paths; ++i)
-            list << slantedPath(i);
-        scene.values->pathList().setRecords(list);
-        scene.values->doubleMember(ScanValuesRecord::PathOrigin).setValue(origin);
+        slantedbeams::setSlantedBeams(scene, paths, origin);
         grid.fileId = scene.file->objectName();
         grid.scanId = scene.scan->entry()->objectName();
         grid.viewId = scene.view->objectName();
@@ -120,18 +102,19 @@ private slots:
         // (0, 0): -3.5 and -2.5 truncate toward zero.
         QTest::newRow("sample 0 of line 0") << 3 << 0.0 << 10 << 0 << 0 << QPoint(-3, -2) << false;
         QTest::newRow("sample S of line 2") << 3 << 0.0 << 10 << 2 << 10 << QPoint(156, 37) << false;
-        // The axis from 50 to 150 on a path of 100: its end is held to the path's end.
+        // The axis from 50 to 150: the outline runs straight on past the path's end, (90, 120).
         QTest::newRow("axis start halfway") << 3 << 50.0 << 10 << 0 << 0 << QPoint(56, 17) << false;
-        QTest::newRow("axis end beyond the path") << 3 << 50.0 << 10 << 0 << 10 << QPoint(116, 37) << false;
-        // The axis from -100 to 0 lies before the path, on its first leg's extension: sample 5
-        // at (-30, -40).
+        QTest::newRow("axis end beyond the path") << 3 << 50.0 << 10 << 0 << 10 << QPoint(176, 57) << false;
+        // The axis from -100 to 0 lies before the exit point: sample 5 at (-30, -40).
         QTest::newRow("axis before the path") << 3 << -100.0 << 10 << 0 << 5 << QPoint(-63, -22) << false;
+        // An outline that is no number places nothing.
+        QTest::newRow("outline no number") << 3 << qQNaN() << 10 << 1 << 5 << QPoint(0, 0) << true;
         // Outside the grid nothing is looked up, so a list that does not match goes unnoticed.
         QTest::newRow("line -1") << 2 << 0.0 << 10 << -1 << 5 << QPoint(0, 0) << false;
         QTest::newRow("line N") << 2 << 0.0 << 10 << 3 << 5 << QPoint(0, 0) << false;
-        QTest::newRow("fewer paths than lines") << 2 << 0.0 << 10 << 1 << 5 << QPoint(0, 0) << true;
-        QTest::newRow("more paths than lines") << 4 << 0.0 << 10 << 1 << 5 << QPoint(0, 0) << true;
-        QTest::newRow("no paths") << 0 << 0.0 << 10 << 1 << 5 << QPoint(0, 0) << true;
+        QTest::newRow("fewer outlines than lines") << 2 << 0.0 << 10 << 1 << 5 << QPoint(0, 0) << true;
+        QTest::newRow("more outlines than lines") << 4 << 0.0 << 10 << 1 << 5 << QPoint(0, 0) << true;
+        QTest::newRow("no outlines") << 0 << 0.0 << 10 << 1 << 5 << QPoint(0, 0) << true;
         // No samples per line: no share of the way, no pixel.
         QTest::newRow("no samples, sample 5") << 3 << 0.0 << 0 << 1 << 5 << QPoint(0, 0) << false;
         QTest::newRow("no samples, sample 0") << 3 << 0.0 << 0 << 1 << 0 << QPoint(0, 0) << false;

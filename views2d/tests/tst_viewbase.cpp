@@ -479,7 +479,7 @@ private slots:
         QTest::addColumn<int>("samples");
         // -1: kept (4).
         QTest::addColumn<int>("lastSample");
-        QTest::newRow("default group") << 2 << 3 << 0 << 3 << 2.0 << 12.5 << 1 << kept << kept;
+        QTest::newRow("default group") << 2 << 3 << 0 << 3 << 2.0 << 12.0 << 1 << kept << kept;
         QTest::newRow("top, frames") << 14 << 7 << 0 << 3 << 2.0 << 12.5 << 1 << kept << kept;
         QTest::newRow("line chart") << 43 << 3 << 0 << 3 << 0.0 << 0.0 << laws << kept << kept;
         QTest::newRow("line chart 46") << 46 << 4 << 0 << 3 << 0.0 << 0.0 << laws << kept << kept;
@@ -1254,6 +1254,8 @@ private slots:
         values->doubleMember(ScanValuesRecord::SampleStep).setValue(2.0);
         StyleHandle depth(StyleKind::ZAxis);
         depth.setViewFlag(true);
+        // Where the sector spans both depths, so that the point takes the one written.
+        StyleHandle(StyleKind::XAxis).setCoordinate(point, 20.0);
         depth.setCoordinate(point, 1.0);
         QCOMPARE(point->position().value5, expected);
         QCOMPARE(view.askedOffsetAt, point->yIndex->value());

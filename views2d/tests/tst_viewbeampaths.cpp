@@ -66,6 +66,23 @@ CursorNode* cursorOf(ViewBase& view, FileNode* file)
     return dynamic_cast<CursorNode*>(file->worker()->itemsA->child(view.boundCursorId()));
 }
 
+// Lays the view's three-point cursor over the box (point 0 at (x0, z0), point 1's z at
+// z1, point 2's x at x2), as a person lays it corner by corner; the box's coordinates
+// read back as laid. The caller holds the tree lock.
+void placeBox(CursorNode* cursor, const ExtractionBox& box)
+{
+    const hmi::model::StyleHandle x(hmi::model::StyleKind::XAxis);
+    const hmi::model::StyleHandle z(hmi::model::StyleKind::ZAxis);
+    x.setCoordinate(cursor->point(0), box.x0);
+    z.setCoordinate(cursor->point(0), box.z0);
+    z.setCoordinate(cursor->point(1), box.z1);
+    x.setCoordinate(cursor->point(2), box.x2);
+    QCOMPARE(ViewBase::boxPointCoordinate(cursor, 0, 0), box.x0);
+    QCOMPARE(ViewBase::boxPointCoordinate(cursor, 2, 0), box.x2);
+    QCOMPARE(ViewBase::boxPointCoordinate(cursor, 0, 2), box.z0);
+    QCOMPARE(ViewBase::boxPointCoordinate(cursor, 1, 2), box.z1);
+}
+
 // Thickness of the file's part, beam angle of the view's cursor, leg count of its node.
 void setBeam(ViewBase& view, FileNode* file, double thickness, double angle, int legCount)
 {
@@ -269,16 +286,9 @@ private slots:
             cursor->point(0)->extractionLevel->setValue(level);
             QVERIFY(!cursor->extractionSwitch().value());
             cursor->extractionSwitch().setValue(switchedOn);
-            const hmi::model::StyleHandle x(hmi::model::StyleKind::XAxis);
-            const hmi::model::StyleHandle z(hmi::model::StyleKind::ZAxis);
-            x.setCoordinate(cursor->point(0), box.x0);
-            z.setCoordinate(cursor->point(0), box.z0);
-            z.setCoordinate(cursor->point(1), box.z1);
-            x.setCoordinate(cursor->point(2), box.x2);
-            QCOMPARE(ViewBase::boxPointCoordinate(cursor, 0, 0), box.x0);
-            QCOMPARE(ViewBase::boxPointCoordinate(cursor, 2, 0), box.x2);
-            QCOMPARE(ViewBase::boxPointCoordinate(cursor, 0, 2), box.z0);
-            QCOMPARE(ViewBase::boxPointCoordinate(cursor, 1, 2), box.z1);
+            placeBox(cursor, box);
+            if (QTest::currentTestFailed())
+                return;
         }
         QVERIFY(samples > 0);
         DataLayoutRecord record;
@@ -360,12 +370,9 @@ private slots:
             box = ExtractionBox{x - 3.0, x + 3.0, target.depth - 3.0, target.depth + 3.0};
             CursorNode* cursor = cursorOf(view, file);
             cursor->pointCount.setCount(3u);
-            const hmi::model::StyleHandle xAxis(hmi::model::StyleKind::XAxis);
-            const hmi::model::StyleHandle zAxis(hmi::model::StyleKind::ZAxis);
-            xAxis.setCoordinate(cursor->point(0), box.x0);
-            zAxis.setCoordinate(cursor->point(0), box.z0);
-            zAxis.setCoordinate(cursor->point(1), box.z1);
-            xAxis.setCoordinate(cursor->point(2), box.x2);
+            placeBox(cursor, box);
+            if (QTest::currentTestFailed())
+                return;
         }
         DataLayoutRecord record;
         view.buildExtractionLayout(record);

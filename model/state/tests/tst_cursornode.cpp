@@ -230,6 +230,32 @@ private slots:
         QVERIFY(gate->placed.value());
     }
 
+    // A point laid on the data while its partner is off it keeps its place: the partner
+    // has no path distance to order it by.
+    void orderingSkipsAPartnerOffTheData_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("partner");
+        QTest::newRow("gate, point 0") << 5 << 2 << 1;
+        QTest::newRow("angular box, point 0") << 7 << 4 << 1;
+    }
+    void orderingSkipsAPartnerOffTheData()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, points);
+        QFETCH(int, partner);
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, kind, points);
+        ParamSysLocker locker;
+        CursorMeasurements* p0 = cursor->point(0);
+        QVERIFY(!cursor->point(partner)->hasData->value());
+        p0->setPosition(1.5, 0.0, 4.0);
+        QVERIFY(p0->hasData->value());
+        QCOMPARE(p0->pathDistance->value(), 40.0);
+        QCOMPARE(p0->position().value5, 4.0);
+    }
+
     // The switch re-applies every point's position and leaves the placed flag as it was.
     void repositionFlagKeepsPlaced()
     {

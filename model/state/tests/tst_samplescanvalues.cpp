@@ -35,7 +35,7 @@ double echoSample(const sampledata::PlateSetup& setup, const sampledata::FocalLa
     const sampledata::LawRay ray = sampledata::lawRay(setup, law);
     const double path = depth / std::cos(law.angle * degrees) - setup.holeDiameter / 2.0;
     const double time = 2.0 * (ray.wedgeTime + path / setup.shearVelocity);
-    return (time - setup.windowStart) * setup.samplingRate;
+    return (time - sampledata::lawWindowStart(setup, law)) * setup.samplingRate;
 }
 
 ScanNode* firstScan(FileNode* file)
@@ -169,8 +169,11 @@ private slots:
         QVERIFY(qAbs(values->doubleMember(ScanValuesRecord::SampleStep).value() - 20.0 / steps) < 1e-12);
         QVERIFY(qAbs(values->doubleMember(ScanValuesRecord::TimeOffset).value() - 2.0 * 12.0 / 3.24) < 1e-9);
 
-        // A slower part: the laws refract otherwise, and the wedge's sound path is the new
-        // wedge time at the new velocity.
+        // A slower part: the laws refract otherwise, and each path still starts at its
+        // law's exit point, moved by as much as the closed form of the refraction says.
+        const std::vector<sampledata::FocalLaw> laws = sampledata::focalLaws(plate());
+        const QVector<LawRecord> before = scan->lawTable().records();
+        QCOMPARE(before.size(), int(laws.size()));
         sampledata::PlateSetup slower = plate();
         slower.shearVelocity *= 0.9;
         PartNode* part = file->config()->part();
@@ -178,13 +181,24 @@ private slots:
         ParamSys::commitPending();
         QVERIFY(qAbs(values->doubleMember(ScanValuesRecord::Velocity).value() - slower.shearVelocity) < 1e-12);
         const QVector<PathPolyline> paths = values->pathList().records();
-        const std::vector<sampledata::FocalLaw> laws = sampledata::focalLaws(slower);
+        const QVector<LawRecord> after = scan->lawTable().records();
         QCOMPARE(paths.size(), int(laws.size()));
+        QCOMPARE(after.size(), int(laws.size()));
         for (int law = 0; law < paths.size(); ++law) {
             QVERIFY(!paths[law].isEmpty());
-            const double expected = sampledata::lawRay(slower, laws[size_t(law)]).wedgeTime * slower.shearVelocity;
-            QVERIFY2(qAbs(paths[law].first().cumulativeLength - expected) < 0.01,
-                     qPrintable(QStringLiteral("law %1 starts at %2, not %3").arg(law).arg(paths[law].first().cumulativeLength).arg(expected)));
+            const std::array<double, 3> start = swapAxes(pointAt(paths[law], 0.0));
+            const double moved = sampledata::lawRay(slower, laws[size_t(law)]).entryX
+                                 - sampledata::lawRay(plate(), laws[size_t(law)]).entryX;
+            const QString where = QStringLiteral("law %1 starts at %2 mm along, x %3, moved %4 (closed form %5)")
+                                      .arg(law)
+                                      .arg(paths[law].first().cumulativeLength)
+                                      .arg(start[0])
+                                      .arg(after[law].exitPoint[0] - before[law].exitPoint[0])
+                                      .arg(moved);
+            QVERIFY2(paths[law].first().cumulativeLength == 0.0, qPrintable(where));
+            QVERIFY2(qAbs(start[0] - after[law].exitPoint[0]) < 1e-3 && qAbs(start[2] - after[law].exitPoint[2]) < 1e-3,
+                     qPrintable(where));
+            QVERIFY2(qAbs(after[law].exitPoint[0] - before[law].exitPoint[0] - moved) < 1e-3, qPrintable(where));
         }
     }
 };

@@ -132,9 +132,15 @@ double backWallTime(const PlateSetup& setup, const FocalLaw& law)
     return 2.0 * (ownRay(setup, law, 0.0).wedgeTime + setup.thickness / (setup.partVelocity() * std::cos(law.angle * pi / 180.0)));
 }
 
-double sampleOf(const PlateSetup& setup, double time)
+// Each law's window starts windowStart into the part: its wedge's round trip later.
+double windowStartOf(const PlateSetup& setup, const FocalLaw& law)
 {
-    return (time - setup.windowStart) * setup.samplingRate;
+    return 2.0 * ownRay(setup, law, 0.0).wedgeTime + setup.windowStart;
+}
+
+double sampleOf(const PlateSetup& setup, const FocalLaw& law, double time)
+{
+    return (time - windowStartOf(setup, law)) * setup.samplingRate;
 }
 
 PlateSetup setupOf(const char* run)
@@ -381,7 +387,6 @@ private slots:
         QCOMPARE(blocks.size(), setup.positions);
         const std::vector<FocalLaw> laws = focalLaws(setup);
         const double pulse = 5.0 * setup.pulseWidth;
-        const double windowEnd = setup.windowStart + setup.samples * setup.samplePeriod();
         int checked = 0;
         for (size_t h = 0; h < setup.holes.size(); ++h) {
             const SideDrilledHole& hole = setup.holes[h];
@@ -393,9 +398,10 @@ private slots:
                 if (position < 0 || position >= setup.positions)
                     continue;
                 const double time = holeTime(setup, law, setup.positionOf(position), hole);
-                if (time - pulse < setup.windowStart || time + pulse > windowEnd)
+                const double windowStart = windowStartOf(setup, law);
+                if (time - pulse < windowStart || time + pulse > windowStart + setup.samples * setup.samplePeriod())
                     continue;
-                const double expected = sampleOf(setup, time);
+                const double expected = sampleOf(setup, law, time);
                 const double found = envelopePeak(blocks[position].ascan(int(l)), setup, expected);
                 qInfo("hole %d (depth %4.1f) law %5.1f° position %3d: expected %8.2f, found %8.2f", int(h), hole.depth,
                       law.angle, position, expected, found);
@@ -429,18 +435,23 @@ private slots:
         for (size_t l = 0; l < laws.size(); ++l) {
             const FocalLaw& law = laws[l];
             const std::vector<double> ascan = far.ascan(int(l));
-            const double wall = sampleOf(setup, backWallTime(setup, law));
-            const double interface = sampleOf(setup, 2.0 * ownRay(setup, law, 0.0).wedgeTime);
+            const double wall = sampleOf(setup, law, backWallTime(setup, law));
+            const double interface = sampleOf(setup, law, 2.0 * ownRay(setup, law, 0.0).wedgeTime);
             if (setup.inContact()) {
                 QCOMPARE(backWallTime(setup, law), 2.0 * setup.thickness / setup.longitudinalVelocity);
                 const double found = envelopePeak(ascan, setup, wall);
                 QVERIFY2(std::fabs(found - wall) <= 1.0, qPrintable(QStringLiteral("law %1: %2 for %3").arg(l).arg(found).arg(wall)));
                 QVERIFY(*std::max_element(ascan.begin(), ascan.end()) > 10.0 * sigma);
             } else {
-                // Through the wedge the interface echoes, the back wall does not.
-                const double found = envelopePeak(ascan, setup, interface);
-                QVERIFY2(std::fabs(found - interface) <= 1.0,
-                         qPrintable(QStringLiteral("law %1: %2 for %3").arg(l).arg(found).arg(interface)));
+                // Through the wedge the interface echoes, the back wall does not. Each law's
+                // window starts at the part's surface, so the interface's pulse is cut at its
+                // middle: its second half opens the trace, strongest within a period.
+                QVERIFY2(std::fabs(interface) < 1e-6, qPrintable(QStringLiteral("law %1: %2").arg(l).arg(interface)));
+                const auto strongest = std::max_element(ascan.begin(), ascan.end(),
+                                                        [](double a, double b) { return std::fabs(a) < std::fabs(b); });
+                const double period = setup.samplingRate / setup.frequency;
+                QVERIFY2(std::distance(ascan.begin(), strongest) <= period && std::fabs(*strongest) > 10.0 * sigma,
+                         qPrintable(QStringLiteral("law %1: %2 at %3").arg(l).arg(*strongest).arg(std::distance(ascan.begin(), strongest))));
             }
             for (int i = 0; i < int(ascan.size()); ++i) {
                 if (std::fabs(i - (setup.inContact() ? wall : interface)) < reach)
