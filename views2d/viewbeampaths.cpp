@@ -126,7 +126,6 @@ void ViewBase::buildExtractionLayout(DataLayoutRecord& record)
             samplesPerLaw = scan->childAs<hmi::model::PointCountLeaf>(40)->value();
             hmi::model::ScanValuesRecord* values = hmi::model::ScanValuesRecord::ofOrNull(scan);
             if (values) {
-                values->pathList().refresh();
                 if (!sampleAxisSegments(*values, paths))
                     paths.clear();
             }
@@ -135,7 +134,7 @@ void ViewBase::buildExtractionLayout(DataLayoutRecord& record)
         }
         if (paths.isEmpty() || paths.size() != lawCount) {
             record.gateTables.clear();
-            logError(QStringLiteral("View %1 extracts nothing: %2 sound paths for %3 laws")
+            logError(QStringLiteral("View %1 extracts nothing: %2 beam outlines for %3 laws")
                          .arg(m_viewId)
                          .arg(paths.size())
                          .arg(lawCount));

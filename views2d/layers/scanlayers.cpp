@@ -30,7 +30,7 @@ using namespace layers;
 namespace {
 
 // What a pass reads of the grid's scan: its samples per record and, for the depth and
-// position layers, the sample axis of each sound path.
+// position layers, the sample axis of each law's beam outline.
 struct ScanlayersScan
 {
     int samplesPerRecord = 0;
@@ -55,10 +55,9 @@ bool scanlayersRead(const DataGrid& grid, ScanlayersKindTest acceptsKind, bool w
         if (withPaths) {
             model::ScanValuesRecord* values = model::ScanValuesRecord::ofOrNull(scan);
             if (!values)
-                return refusePass(layer, QStringLiteral("scan %1 holds no sound paths").arg(grid.scanId));
-            values->pathList().refresh();
+                return refusePass(layer, QStringLiteral("scan %1 holds no beam outlines").arg(grid.scanId));
             if (!sampleAxisSegments(*values, out.paths) || out.paths.isEmpty())
-                return refusePass(layer, QStringLiteral("scan %1 has no sound path to place samples on").arg(grid.scanId));
+                return refusePass(layer, QStringLiteral("scan %1 has no beam outline to place samples on").arg(grid.scanId));
         }
         out.samplesPerRecord = scan->samplePoints().value();
     } catch (const Exception& e) {
