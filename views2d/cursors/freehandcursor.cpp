@@ -182,8 +182,12 @@ void FreehandCursor::pointsObserved()
     if (!cursor || cursor->points->elementCount() == 0)
         return;
     // The label's reference is the first pixel, kept beside the second end.
-    setPositionLabel(2, std::make_unique<PositionLabel>(this, id(), cursor->point(0), PositionLabel::BesidePoint, 9,
-                                                        true));
+    setPositionLabel(2, makeReadingLabel(cursor->point(0)));
+}
+
+std::unique_ptr<PositionLabel> FreehandCursor::makeReadingLabel(hmi::model::CursorMeasurements* point)
+{
+    return std::make_unique<PositionLabel>(this, id(), point, PositionLabel::BesidePoint, 9, true);
 }
 
 void FreehandCursor::nameChanged()

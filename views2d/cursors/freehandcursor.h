@@ -11,6 +11,8 @@
 
 #include "views2d/cursors/cursorbase.h"
 
+#include <memory>
+
 namespace hmi::views2d {
 
 class FreehandCursor : public CursorBase
@@ -46,6 +48,9 @@ public:
     static QPolygon band(const QPoint& p1, const QPoint& p2);
 
 protected:
+    // The reading label beside the second end, referring to the first point.
+    virtual std::unique_ptr<PositionLabel> makeReadingLabel(hmi::model::CursorMeasurements* point);
+
     int m_endMarkStyle = CircleEnds;
 };
 

@@ -331,15 +331,9 @@ void GateCursor::dragTo(const int& part, int x, int y, int pointIndex)
     afterMove();
 }
 
-void GateCursor::pointsObserved()
+std::unique_ptr<PositionLabel> GateCursor::makeReadingLabel(hmi::model::CursorMeasurements* point)
 {
-    for (int slot : {2, 0, 1})
-        setPositionLabel(slot, nullptr);
-    ParamSysLocker locker;
-    CursorNode* cursor = node();
-    if (!cursor || cursor->points->elementCount() == 0)
-        return;
-    setPositionLabel(2, std::make_unique<GateLabel>(this, id(), cursor->point(0), PositionLabel::BesidePoint));
+    return std::make_unique<GateLabel>(this, id(), point, PositionLabel::BesidePoint);
 }
 
 void GateCursor::nameChanged()

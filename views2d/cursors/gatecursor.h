@@ -68,7 +68,6 @@ public:
     void beginDrag(int x, int y, int grabDetail) override;
     void dragTo(const int& part, int x, int y, int pointIndex) override;
     void updatePixelPositions() override;
-    void pointsObserved() override;
     void nameChanged() override;
 
     // The placement of a new gate when gatesOnView gates are already on the view, the
@@ -85,6 +84,8 @@ public:
     QPoint mirroredEnd(int index) const { return m_mirroredEnds[size_t(index)]; }
 
 protected:
+    // The gate's reading: name and value, with the extra reading when the node asks.
+    std::unique_ptr<PositionLabel> makeReadingLabel(hmi::model::CursorMeasurements* point) override;
     // Whether the first style is the amplitude axis: the sample axis then runs vertically.
     bool sampleAxisVertical() const;
     // The A-scan the gate lies on; null (logged once per call) on another view.
