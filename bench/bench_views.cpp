@@ -9,10 +9,15 @@
 //   memcpy, >= 0.8 of the plain loop). The records are the ones the C-scan's data layout
 //   gives for that gate: the stored frames, a gate table per law, the collection of
 //   every frame.
-// - memory: the peak anonymous resident memory above the level before the views (sampled
-//   every millisecond through the C-scan's refresh) against the view's own buffers:
-//   images, pixel values and the held result (goal: <= 1.5x); the same through the
-//   stages alone, whose collection keeps every frame's result.
+//   Each round runs the view, the stages and the anchors one after the other (the machine
+//   may be shared: a round's figures share its load); the medians of the rounds' ratios
+//   are the figures.
+// - memory: the peak anonymous resident memory above the level with the view's pane shown
+//   and painted before the view exists (sampled every millisecond through the C-scan's
+//   first refresh) against the view's own buffers: images, pixel values and the held
+//   result (goal: <= 1.5x); also above the process before the pane, and with the view's
+//   per-pixel layout counted; the same through the stages alone, whose collection keeps
+//   every frame's result.
 // - scrolling: 500 one-position scroll steps on the C-scan and a B-scan (type 2) showing
 //   1000 positions, each from the step to the end of the widget's paint, as p99 (goal:
 //   16 ms); anchor: one decode of the whole window (1000 frames through the C-scan's gate
@@ -169,13 +174,23 @@ DecoderSettings wholeGate(const Frames& frames)
     return settings;
 }
 
-// Counts the results a view's worker applies.
+// Counts the results a view's worker applies; with a size, only those whose first buffer
+// holds that many values (a refresh the view asks for itself does not count).
 struct ResultCounter
 {
-    explicit ResultCounter(ViewBase* view)
+    explicit ResultCounter(ViewBase* view, qint64 size = -1)
     {
-        QObject::connect(view->worker(), &ViewWorkerThread::resultApplied, view->worker(), [this] { ++count; },
-                         Qt::DirectConnection);
+        QObject::connect(
+            view->worker(), &ViewWorkerThread::resultApplied, view->worker(),
+            [this, view, size] {
+                // Emitted on the worker under the view lock.
+                const QList<SampleBuffer>& held = view->worker()->heldResults();
+                if (size < 0 || (!held.isEmpty() && qint64(held.constFirst().count()) == size))
+                    ++count;
+                else
+                    ++others;
+            },
+            Qt::DirectConnection);
     }
     // Until the count passes before, or the timeout; answers whether it did.
     bool waitBeyond(int before, int timeoutMs)
@@ -192,8 +207,8 @@ struct ResultCounter
     void settle(int quietMs)
     {
         int seen = -1;
-        while (seen != count.load()) {
-            seen = count.load();
+        while (seen != count.load() + others.load()) {
+            seen = count.load() + others.load();
             QElapsedTimer clock;
             clock.start();
             while (clock.elapsed() < quietMs)
@@ -201,6 +216,7 @@ struct ResultCounter
         }
     }
     std::atomic<int> count{0};
+    std::atomic<int> others{0};
 };
 
 // The view's pixel layout: the value index of each pixel of the front image.
@@ -361,21 +377,28 @@ int main(int argc, char** argv)
             return 1;
         }
 
-        const qint64 baseline = anonymousResident();
+        // Two levels before the view: the process alone, and with the pane shown and painted
+        // once (the window system's backing store of the pane is the window's, not the view's).
+        const qint64 processLevel = anonymousResident();
         ViewPane cPane(0, QStringLiteral("C-scan"));
         cPane.widget->setFixedSize(viewWidth, viewHeight);
         cPane.show();
+        QCoreApplication::processEvents();
+        cPane.repaint();
+        QCoreApplication::processEvents();
+        const qint64 baseline = anonymousResident();
         std::unique_ptr<ViewBase> cScan = startView(7, file, scanId, QString(), &cPane);
         if (!cScan) {
             stopModel();
             return 1;
         }
-        ResultCounter cResults(cScan.get());
+        ResultCounter cResults(cScan.get(), qint64(frames.ids.size()) * frames.laws);
         cResults.settle(300);
+        const qint64 started = anonymousResident();
 
-        // Refresh over every frame: first through the C-scan's own worker, to its
-        // resultApplied; then the same stages alone (source, gate decoder, collection),
-        // to the collection handed on, which is what the refresh waits for.
+        // Refresh over every frame: through the C-scan's own worker, to its resultApplied;
+        // and the same stages alone (source, gate decoder, collection), to the collection
+        // handed on, which is what the refresh waits for.
         SourceSettings source;
         source.store = store;
         source.keys = frames.ids;
@@ -385,10 +408,7 @@ int main(int argc, char** argv)
         collection.limit = int(frames.ids.size());
         collection.lineLength = double(frames.laws);
         const DecoderSettings gate = wholeGate(frames);
-        double viewRefresh = 0.0;
-        qint64 viewPeak = 0;
-        {
-            PeakSampler sampler;
+        const auto refreshView = [&]() -> double {
             const int before = cResults.count.load();
             QElapsedTimer clock;
             clock.start();
@@ -398,8 +418,39 @@ int main(int argc, char** argv)
                                       Q_ARG(QVariant, QVariant::fromValue(collection)),
                                       Q_ARG(QVariant, QVariant::fromValue(collection)));
             QMetaObject::invokeMethod(cScan->worker(), "postRecompute", Qt::QueuedConnection);
-            if (cResults.waitBeyond(before, 60000))
-                viewRefresh = clock.nsecsElapsed() / 1.0e9;
+            return cResults.waitBeyond(before, 60000) ? clock.nsecsElapsed() / 1.0e9 : 0.0;
+        };
+        qint64 held = 0;
+        qint64 heldBytes = 0;
+        const auto refreshStages = [&]() -> double {
+            StagePipeline chain;
+            chain.append(new SourceStage(nullptr, source));
+            chain.append(new GatePeakDecoder(nullptr, gate));
+            chain.append(new CollectAccumulator(nullptr, collection));
+            if (!chain.link())
+                return 0.0;
+            QList<SampleBuffer> results;
+            QObject::connect(chain.last(), &BufferStage::buffersReady, chain.last(),
+                             [&results](const QList<SampleBuffer>& collected) { results = collected; });
+            QElapsedTimer clock;
+            clock.start();
+            chain.first()->takeRequest();
+            const double seconds = clock.nsecsElapsed() / 1.0e9;
+            held = 0;
+            heldBytes = 0;
+            for (const SampleBuffer& result : results) {
+                heldBytes += qint64(result.count()) * 2;
+                held += result.count() == frames.laws ? 1 : 0;
+            }
+            return seconds;
+        };
+
+        // Memory: the first refresh through the view, then the stages, each sampled alone.
+        qint64 viewPeak = 0;
+        double firstRefresh = 0.0;
+        {
+            PeakSampler sampler;
+            firstRefresh = refreshView();
             viewPeak = sampler.stop();
         }
         const qint64 viewOwnBuffers = viewBuffers(cScan.get());
@@ -408,46 +459,45 @@ int main(int argc, char** argv)
             ViewLocker locker(cScan.get());
             viewHeld = cScan->worker()->heldResults().size();
         }
-        std::vector<double> refreshTimes;
-        qint64 peak = 0;
-        qint64 held = 0;
-        qint64 heldBytes = 0;
-        for (int round = 0; round < rounds; ++round) {
+        qint64 stagesPeak = 0;
+        {
             PeakSampler sampler;
-            StagePipeline chain;
-            chain.append(new SourceStage(nullptr, source));
-            chain.append(new GatePeakDecoder(nullptr, gate));
-            chain.append(new CollectAccumulator(nullptr, collection));
-            if (!chain.link()) {
+            if (refreshStages() <= 0.0) {
                 std::printf("refresh: the stages do not link\n");
                 status = 1;
-                break;
             }
-            QList<SampleBuffer> results;
-            QObject::connect(chain.last(), &BufferStage::buffersReady, chain.last(),
-                             [&results](const QList<SampleBuffer>& collected) { results = collected; });
-            QElapsedTimer clock;
-            clock.start();
-            chain.first()->takeRequest();
-            refreshTimes.push_back(clock.nsecsElapsed() / 1.0e9);
-            peak = std::max(peak, sampler.stop());
-            held = 0;
-            heldBytes = 0;
-            for (const SampleBuffer& result : results) {
-                heldBytes += qint64(result.count()) * 2;
-                held += result.count() == frames.laws ? 1 : 0;
-            }
+            stagesPeak = sampler.stop();
         }
-        const double refresh = *std::min_element(refreshTimes.begin(), refreshTimes.end());
+        const qint64 layout = pixelLayoutBytes(cScan.get());
+        const double mb = 1.0e6;
+        std::printf("memory (the C-scan's first refresh, %.3f s, %d results held): peak RssAnon %.1f MB above the "
+                    "shown empty pane (%.1f MB; the pane itself %.1f MB above the process's %.1f MB), %.1f MB of it "
+                    "once the view had started; the view's buffers (images, pixel values, results) %.1f MB: ratio "
+                    "%.2f (goal <= 1.5)\n",
+                    firstRefresh, viewHeld, (viewPeak - baseline) / mb, baseline / mb, (baseline - processLevel) / mb,
+                    processLevel / mb, (started - baseline) / mb, viewOwnBuffers / mb,
+                    viewOwnBuffers > 0 ? double(viewPeak - baseline) / double(viewOwnBuffers) : 0.0);
+        std::printf("  counting the pane's backing store as the view's: ratio %.2f; counting the view's pixel layout "
+                    "(%.1f MB, one value index per pixel) among its buffers: ratio %.2f\n",
+                    viewOwnBuffers > 0 ? double(viewPeak - processLevel) / double(viewOwnBuffers) : 0.0, layout / mb,
+                    viewOwnBuffers + layout > 0 ? double(viewPeak - baseline) / double(viewOwnBuffers + layout) : 0.0);
         const qint64 buffers = viewBuffers(cScan.get()) + heldBytes;
+        std::printf("memory (the stages with the collection, %lld results of one value per law): peak RssAnon %.1f MB "
+                    "above the shown empty pane; the view's buffers and the collection %.1f MB; ratio %.2f\n",
+                    held, (stagesPeak - baseline) / mb, buffers / mb,
+                    buffers > 0 ? double(stagesPeak - baseline) / double(buffers) : 0.0);
 
-        // The anchors over the same blocks.
+        // Speed: each round runs the view's refresh, the stages and the anchors over the same
+        // blocks one after the other, so that a round's figures share the machine's load.
         std::vector<char> read(size_t(frames.bytes()));
         std::vector<char> copy(size_t(frames.bytes()));
-        double preadTime = 1e30, copyTime = 1e30, plainTime = 1e30;
         std::vector<int> peaks(frames.laws, 0);
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        const double gb = frames.bytes() / 1.0e9;
+        std::vector<double> toMemcpy, toPlain, stagesToMemcpy, stagesToPlain;
         for (int round = 0; round < rounds && fd >= 0; ++round) {
+            const double view = refreshView();
+            const double stages = refreshStages();
             QElapsedTimer clock;
             clock.start();
             for (int k = 0; k < frames.ids.size(); ++k) {
@@ -455,40 +505,38 @@ int main(int argc, char** argv)
                 if (::pread(fd, target, size_t(frames.blockBytes), frames.offsets[size_t(k)]) != frames.blockBytes)
                     status = 1;
             }
-            preadTime = std::min(preadTime, clock.nsecsElapsed() / 1.0e9);
+            const double preadTime = clock.nsecsElapsed() / 1.0e9;
             clock.start();
             std::memcpy(copy.data(), read.data(), read.size());
-            copyTime = std::min(copyTime, clock.nsecsElapsed() / 1.0e9);
+            const double copyTime = clock.nsecsElapsed() / 1.0e9;
             clock.start();
             for (int k = 0; k < frames.ids.size(); ++k)
                 plainPeaks(read.data() + qint64(k) * frames.blockBytes, frames.blockBytes, peaks);
-            plainTime = std::min(plainTime, clock.nsecsElapsed() / 1.0e9);
+            const double plainTime = clock.nsecsElapsed() / 1.0e9;
+            if (view <= 0.0 || stages <= 0.0) {
+                std::printf("round %d: %s\n", round + 1, view <= 0.0 ? "no resultApplied within 60 s" : "no stages");
+                status = 1;
+                continue;
+            }
+            toMemcpy.push_back(copyTime / view);
+            toPlain.push_back(plainTime / view);
+            stagesToMemcpy.push_back(copyTime / stages);
+            stagesToPlain.push_back(plainTime / stages);
+            std::printf("round %d: view to resultApplied %.3f s (%.2f GB/s), stages %.3f s (%.2f GB/s); pread %.3f s, "
+                        "memcpy %.3f s (%.2f GB/s), plain loop %.3f s (%.2f GB/s); view/memcpy %.2f, view/plain "
+                        "%.2f, stages/memcpy %.2f, stages/plain %.2f\n",
+                        round + 1, view, gb / view, stages, gb / stages, preadTime, copyTime, gb / copyTime,
+                        plainTime, gb / plainTime, toMemcpy.back(), toPlain.back(), stagesToMemcpy.back(),
+                        stagesToPlain.back());
         }
         if (fd >= 0)
             ::close(fd);
-        const double gb = frames.bytes() / 1.0e9;
-        if (viewRefresh > 0.0)
-            std::printf("refresh through the C-scan's worker to resultApplied: %.3f s, %.2f GB/s; %d results held\n",
-                        viewRefresh, gb / viewRefresh, viewHeld);
-        else
-            std::printf("refresh through the C-scan's worker: no resultApplied within 60 s\n");
-        std::printf("refresh stages (source, gate decoder, collection; best of %d): %.3f s, %.2f GB/s; %lld results of one value per law\n",
-                    rounds, refresh, gb / refresh, held);
-        std::printf("  pread %.3f s (%.2f GB/s), memcpy %.3f s (%.2f GB/s), plain loop %.3f s (%.2f GB/s; sum %d)\n",
-                    preadTime, gb / preadTime, copyTime, gb / copyTime, plainTime, gb / plainTime, peaks[0]);
-        std::printf("  ratios: memcpy %.2f (goal >= 0.5), plain loop %.2f (goal >= 0.8), pread %.2f\n",
-                    copyTime / refresh, plainTime / refresh, preadTime / refresh);
-        std::printf("memory (the C-scan's refresh): peak RssAnon %.1f MB above the %.1f MB before the view; the "
-                    "view's buffers %.1f MB; ratio %.2f (goal <= 1.5)\n",
-                    (viewPeak - baseline) / 1.0e6, baseline / 1.0e6, viewOwnBuffers / 1.0e6,
-                    viewOwnBuffers > 0 ? double(viewPeak - baseline) / double(viewOwnBuffers) : 0.0);
-        const qint64 layout = pixelLayoutBytes(cScan.get());
-        std::printf("  with the view's pixel layout (%.1f MB, one value index per pixel): ratio %.2f\n", layout / 1.0e6,
-                    viewOwnBuffers + layout > 0 ? double(viewPeak - baseline) / double(viewOwnBuffers + layout) : 0.0);
-        std::printf("memory (the stages with the collection): peak RssAnon %.1f MB above the %.1f MB before the "
-                    "view; the view's buffers and the collection %.1f MB; ratio %.2f\n",
-                    (peak - baseline) / 1.0e6, baseline / 1.0e6, buffers / 1.0e6,
-                    buffers > 0 ? double(peak - baseline) / double(buffers) : 0.0);
+        std::printf("results of other sizes the view applied meanwhile: %d\n", cResults.others.load());
+        if (!toMemcpy.empty())
+            std::printf("refresh over %.2f GB, median of %d rounds: the view's worker %.2f of memcpy (goal >= 0.5), "
+                        "%.2f of the plain loop (goal >= 0.8); the stages alone %.2f and %.2f (plain-loop sum %d)\n",
+                        gb, int(toMemcpy.size()), median(toMemcpy), median(toPlain), median(stagesToMemcpy),
+                        median(stagesToPlain), peaks[0]);
         read = {};
         copy = {};
 

@@ -8,6 +8,8 @@
 #include "views2d/lawamplitudeviews.h"
 #include "views2d/lawmetalpathview.h"
 #include "views2d/mergedviews.h"
+#include "views2d/plangate.h"
+#include "views2d/slicecscanview.h"
 #include "views2d/layers/imagelayers.h"
 #include "views2d/linetraceviews.h"
 #include "views2d/samples/accumulatorstages.h"
@@ -75,9 +77,6 @@ const hmi::model::ViewKindRow& classRow(int typeCode)
         throw Exception(QStringLiteral("No view class has the type code %1").arg(typeCode), 3);
     return *row;
 }
-
-// The most points the C-scan's gate tables hold together (4 bytes each).
-constexpr qint64 maxGatePoints = qint64(1) << 24;
 
 // Puts the lines of one request side by side in one buffer: limit lines of lineLength
 // values each, a line that did not arrive (or came short) left at the no-data code. The
@@ -203,6 +202,7 @@ constexpr CreatorRow creatorRows[] = {
     {LineDepthTraceView::typeCode, &makeView<LineDepthTraceView>},
     {MergedCScanView::typeCode, &makeView<MergedCScanView>},
     {MergedTopView::typeCode, &makeView<MergedTopView>},
+    {SliceCScanView::typeCode, &makeView<SliceCScanView>},
 };
 
 } // namespace
@@ -448,14 +448,7 @@ QList<qint64> CScanView::neededFrames()
 
 void CScanView::measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y)
 {
-    ViewLocker locker(this);
-    // This C-scan shows the laws across the scan axis, where the routine shows the lateral
-    // position over the sector: the sector is the laws' band, [0, N], and the point lies
-    // in the middle of its law's.
-    MeasurementValues m = readMeasurementValues(point);
-    m.first = m.line + 0.5;
-    if (pixelOfSectorScan(m, grid(), image(), ValueInterval{0.0, double(grid().lineCount)}, x, y))
-        mirrorPixel(x, y);
+    planMeasurementToPixel(*this, point, x, y);
 }
 
 void CScanView::setGate(int first, int end)
@@ -482,41 +475,10 @@ void CScanView::readDataLayout(DataLayoutRecord& record)
 
 void CScanView::fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength)
 {
-    const int samples = std::max(0, record.stride);
-    const int laws = std::max(0, record.lineCount);
-    int first = m_gateFirst;
-    int end = m_gateEnd;
-    if (end <= first && m_gates.second) {
-        // The followed gate cursor's ends are both inside the gate.
-        first = record.secondGate.start;
-        end = record.secondGate.end + 1;
-    }
-    if (end <= first) {
-        first = record.window.present ? record.window.start : 0;
-        end = record.window.present ? record.window.end : samples;
-    }
-    first = std::clamp(first, 0, samples);
-    end = std::clamp(end, first, samples);
-    m_usedFirst = first;
-    m_usedEnd = end;
-    // The window's echo would move the gate law by law: the gate is in recorded samples.
-    record.window = GateSlot();
-    record.maxBeams = quint32(laws);
-    // One gate table per law: the law's samples in the gate, as indices of the frame.
-    QVector<QVector<int>> tables;
-    if (qint64(laws) * (end - first) <= maxGatePoints) {
-        tables.resize(laws);
-        for (int law = 0; law < laws; ++law) {
-            QVector<int>& table = tables[law];
-            table.reserve(end - first);
-            for (int s = first; s < end; ++s)
-                table << law * samples + s;
-        }
-    }
-    record.gateTables = tables;
-    const QList<qint64> frames = shownFrames();
-    lines = tables.isEmpty() || end == first ? 0 : frames.size();
-    lineLength = lines > 0 ? laws : 0;
+    const PlanGate gate = planGateOf(record, m_gateFirst, m_gateEnd, m_gates.second);
+    m_usedFirst = gate.first;
+    m_usedEnd = gate.end;
+    fillPlanGateDecoder(record, gate, int(shownFrames().size()), lines, lineLength);
 }
 
 bool CataloguedScanImageView::exportGateDistances(const QString& fileName)

@@ -1,14 +1,17 @@
 // The gates a plan view takes from the gate cursors of the sample recording's A-scan: the
 // record's two gate slots by reference, detection mode, followed-gate switch, level and
 // absolute flag; the C-scan's gate follows its gate cursor, and an edit of the gate or a new
-// followed gate redraws the view from the event loop.
+// followed gate redraws the view from the event loop; the slice C-scan's picture is the
+// recorded frames' peaks inside its gate. Pictures are saved to GRAB_DIR.
 
 #include "gatetestsupport.h"
 
 #include "views2d/ascanview.h"
 #include "views2d/cursors/cursorlist.h"
 #include "views2d/cursors/gatecursor.h"
+#include "views2d/layers/imagelayers.h"
 #include "views2d/linelayouthelper.h"
+#include "views2d/slicecscanview.h"
 #include "views2d/topendviews.h"
 
 #include "model/state/cursormeasurements.h"
@@ -16,7 +19,11 @@
 #include "model/state/viewnode.h"
 #include "model/state/viewrolesettings.h"
 
+#include <QImage>
 #include <QtTest>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace viewtest;
 using hmi::model::ExtendedCursorNode;
@@ -28,6 +35,40 @@ void setGateEnds(ExtendedCursorNode* gate, int start, int end)
     ParamSysLocker locker(false);
     gate->point(0)->stepIndex->setValue(start);
     gate->point(1)->stepIndex->setValue(end);
+}
+
+// Per shown position and law, the strongest magnitude of the recorded frame's samples from
+// first to last (both included), as the picture's lines lay them out; the extreme code
+// -32768 has no magnitude of its own. Empty when a frame is missing.
+QVector<int> gatePeaks(FileNode* file, int positions, int first, int last)
+{
+    const int laws = lawCount();
+    const int samples = plate().samples;
+    QVector<int> peaks;
+    for (int k = 0; k < positions; ++k) {
+        const QVector<qint16> frame = storedFrame(file, k);
+        if (frame.size() != laws * samples)
+            return {};
+        for (int law = 0; law < laws; ++law) {
+            int best = 0;
+            for (int s = first; s <= last; ++s) {
+                const qint16 v = frame[law * samples + s];
+                if (v != -32768)
+                    best = std::max(best, std::abs(int(v)));
+            }
+            peaks << best;
+        }
+    }
+    return peaks;
+}
+
+QVector<int> magnitudes(const QVector<qint16>& values)
+{
+    QVector<int> out;
+    out.reserve(values.size());
+    for (qint16 v : values)
+        out << std::abs(int(v));
+    return out;
 }
 
 } // namespace
@@ -84,8 +125,8 @@ private slots:
         const GateSlot absentFirst = slot(false, 0, 0, 0, 1, false);
         // The record's second slot is marked present before the step: the step leaves it.
         const GateSlot absentSecond = slot(true, 0, 0, 0, 1, false);
-        for (int code : {7, 19}) {
-            const QByteArray kind = code == 7 ? "C-scan: " : "line C-scan: ";
+        for (int code : {7, 19, 25}) {
+            const QByteArray kind = code == 7 ? "C-scan: " : code == 19 ? "line C-scan: " : "slice C-scan: ";
             QTest::newRow(kind + "no gates") << code << false << none << false << none << true << absentFirst
                                              << absentSecond;
             QTest::newRow(kind + "followed gate, peak")
@@ -196,6 +237,67 @@ private slots:
         setGateEnds(other, samples - 10, samples + 40);
         QTRY_COMPARE(cscan->gateFirst(), samples - 10);
         QCOMPARE(cscan->gateEnd(), samples);
+    }
+
+    // The slice C-scan shows, for each shown position of its cursor's row and each law, the
+    // strongest sample of the recorded frame inside its followed gate (ends included), in
+    // the palette colour of that value; a gate moved redraws it over the new samples.
+    void sliceCScanShowsTheGatePeaks()
+    {
+        FileNode* file = m_rows.open(runFile("vldata"));
+        const int laws = lawCount();
+        const int positions = plate().positions;
+        const int samples = plate().samples;
+        HostedView ascan(file, AScanView::typeCode, QSize(400, 200), 0);
+        DrawnView slice(file, SliceCScanView::typeCode, 2 * positions, 4 * laws);
+        auto* view = dynamic_cast<SliceCScanView*>(slice.view.get());
+        QVERIFY(ascan.view && view);
+        QVERIFY(slice.showWindow(0, positions));
+        const int first = samples / 4;
+        const int last = 3 * samples / 4;
+        ExtendedCursorNode* gate = addGate(*ascan.view, GateSetting{first, last, 40.0, 0, false});
+        QVERIFY(gate);
+        refer(*view, nullptr, gate, true);
+
+        const QVector<int> expected = gatePeaks(file, positions, first, last);
+        QCOMPARE(expected.size(), positions * laws);
+        const QVector<qint16> plan = slice.draw(positions * laws);
+        slice.saveGrab(QStringLiteral("slice-cscan-gated"));
+        QCOMPARE(view->usedGate().first, first);
+        QCOMPARE(view->usedGate().end, last + 1);
+        QCOMPARE(magnitudes(plan), expected);
+        // The gate spans the holes' echoes: the picture is not noise alone.
+        const int noise = int(10 * plate().noise * 32767);
+        QVERIFY(std::count_if(expected.begin(), expected.end(), [&](int v) { return v > noise; }) > laws);
+
+        // Each pixel shows its position's and law's value in the palette's colour.
+        const QVector<int> pixels = slice.pixelValues();
+        const int width = 2 * positions;
+        QCOMPARE(pixels.size(), width * 4 * laws);
+        {
+            ViewLocker locker(view);
+            ViewImage& image = view->image();
+            image.painter->lock();
+            const QImage picture = image.painter->frontImage()->copy();
+            image.painter->unlock();
+            for (int law = 0; law < laws; ++law) {
+                for (int k = 0; k < positions; k += 5) {
+                    const QPoint at = laidOutAt(*view, 2 * k + 1, 4 * law + 2, laws);
+                    QCOMPARE(at, QPoint(k, law));
+                    const int value = plan[k * laws + law];
+                    QCOMPARE(pixels[(4 * law + 2) * width + 2 * k + 1], value);
+                    QCOMPARE(picture.pixel(2 * k + 1, 4 * law + 2) | 0xff000000u,
+                             image.colourTable[amplitudeColourIndex(qint16(value))] | 0xff000000u);
+                }
+            }
+        }
+
+        // A narrower gate: the next picture comes from the event loop over its samples.
+        setGateEnds(gate, first + 10, first + 40);
+        const QVector<int> narrower = gatePeaks(file, positions, first + 10, first + 40);
+        QVERIFY(narrower != expected);
+        QVERIFY(QTest::qWaitFor([&] { return magnitudes(slice.held()) == narrower; }, flowTimeoutMs));
+        QCOMPARE(view->usedGate().end, first + 41);
     }
 
 private:

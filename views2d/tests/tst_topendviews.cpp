@@ -276,6 +276,7 @@ private slots:
         QTest::newRow("slice end") << 29;
         QTest::newRow("top") << 14;
         QTest::newRow("line end") << 20;
+        QTest::newRow("slice C-scan") << 25;
     }
     void sliceFollowsFirstPoint()
     {
@@ -307,6 +308,8 @@ private slots:
         QTest::newRow("slice top, on, 1") << 28 << 1 << 1 << r(&rowBandAxis1Layer);
         QTest::newRow("slice end, on, 2") << 29 << 2 << 1 << r(&columnBandAxis1Layer);
         QTest::newRow("slice end, off, 3") << 29 << 3 << 0 << r(&followingWindowLayer);
+        QTest::newRow("slice C-scan, off, 0") << 25 << 0 << 0 << r(&followingWindowLayer);
+        QTest::newRow("slice C-scan, on, 3") << 25 << 3 << 1 << r(&columnBandAxis1Layer);
     }
     void sliceSecondList()
     {
