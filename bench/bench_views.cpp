@@ -10,8 +10,8 @@
 //   gives for that gate: the stored frames, a gate table per law, the collection of
 //   every frame.
 //   Each round runs the view, the stages and the anchors one after the other (the machine
-//   may be shared: a round's figures share its load); the medians of the rounds' ratios
-//   are the figures.
+//   may be shared: a round's figures share its load), the view and the stages in turn
+//   first; the medians of the rounds' ratios are the figures.
 // - memory: the peak anonymous resident memory above the level with the view's pane shown
 //   and painted before the view exists (sampled every millisecond through the C-scan's
 //   first refresh) against the view's own buffers: images, pixel values and the held
@@ -496,8 +496,17 @@ int main(int argc, char** argv)
         const double gb = frames.bytes() / 1.0e9;
         std::vector<double> toMemcpy, toPlain, stagesToMemcpy, stagesToPlain;
         for (int round = 0; round < rounds && fd >= 0; ++round) {
-            const double view = refreshView();
-            const double stages = refreshStages();
+            // Every other round the stages go first: the value store moves blocks read again
+            // into its map, so the second pass of a round may find more of them there.
+            double view = 0.0;
+            double stages = 0.0;
+            if (round % 2 == 0) {
+                view = refreshView();
+                stages = refreshStages();
+            } else {
+                stages = refreshStages();
+                view = refreshView();
+            }
             QElapsedTimer clock;
             clock.start();
             for (int k = 0; k < frames.ids.size(); ++k) {
@@ -522,10 +531,10 @@ int main(int argc, char** argv)
             toPlain.push_back(plainTime / view);
             stagesToMemcpy.push_back(copyTime / stages);
             stagesToPlain.push_back(plainTime / stages);
-            std::printf("round %d: view to resultApplied %.3f s (%.2f GB/s), stages %.3f s (%.2f GB/s); pread %.3f s, "
+            std::printf("round %d (%s first): view to resultApplied %.3f s (%.2f GB/s), stages %.3f s (%.2f GB/s); pread %.3f s, "
                         "memcpy %.3f s (%.2f GB/s), plain loop %.3f s (%.2f GB/s); view/memcpy %.2f, view/plain "
                         "%.2f, stages/memcpy %.2f, stages/plain %.2f\n",
-                        round + 1, view, gb / view, stages, gb / stages, preadTime, copyTime, gb / copyTime,
+                        round + 1, round % 2 == 0 ? "view" : "stages", view, gb / view, stages, gb / stages, preadTime, copyTime, gb / copyTime,
                         plainTime, gb / plainTime, toMemcpy.back(), toPlain.back(), stagesToMemcpy.back(),
                         stagesToPlain.back());
         }
