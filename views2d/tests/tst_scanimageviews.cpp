@@ -14,6 +14,7 @@
 #include "views2d/layers/imagelayers.h"
 #include "views2d/measurementmapping.h"
 #include "views2d/samples/sourcestage.h"
+#include "views2d/slicecscanview.h"
 #include "views2d/topendviews.h"
 #include "views2d/viewkinds.h"
 
@@ -505,6 +506,44 @@ private slots:
         QVERIFY2(peakShown == QPoint(peak, law), qPrintable(peakWhere));
         cScan->saveGrab(QStringLiteral("cscan-measurement-orientation%1").arg(orientation));
         bScan->saveGrab(QStringLiteral("bscan-measurement-orientation%1").arg(orientation));
+    }
+
+    // The slice C-scan places a measured point where the C-scan does: on the pixel that
+    // shows its position along the scan axis and its law across, in each orientation. The
+    // point lies off the picture's middles, so that a mirrored pixel shows another cell.
+    void sliceCScanMeasurement_data()
+    {
+        QTest::addColumn<int>("orientation");
+        for (int orientation = 0; orientation <= 3; ++orientation)
+            QTest::addRow("orientation %d", orientation) << orientation;
+    }
+    void sliceCScanMeasurement()
+    {
+        QFETCH(int, orientation);
+        FileNode* file = openFile(runFile("vldata"));
+        const int laws = lawCount();
+        const int positions = positionCount();
+        const bool turned = orientation >= 2;
+        Hosted hosted(file, SliceCScanView::typeCode, turned ? 4 * laws : 2 * positions,
+                      turned ? 2 * positions : 4 * laws, orientation);
+        QVERIFY(hosted.view);
+        QCOMPARE(hosted.view->orientation(), orientation);
+        QVERIFY(hosted.showWindow(0, positions));
+        const int law = 1;
+        const int position = positions / 3;
+        hmi::model::CursorMeasurements* point =
+            placeMeasurement(*hosted.view, law, plate().samples / 2, scanAxisPosition(file, position));
+        QVERIFY2(point, "the slice C-scan's cursor did not take the law and position");
+        QCOMPARE(hosted.draw(positions * laws).size(), positions * laws);
+        int x = -1;
+        int y = -1;
+        hosted.view->measurementToPixel(*point, x, y);
+        const QPoint shown = laidOutAt(*hosted.view, x, y, laws);
+        QVERIFY2(shown == QPoint(position, law), qPrintable(QStringLiteral("pixel (%1, %2) shows position %3, law %4")
+                                                                .arg(x)
+                                                                .arg(y)
+                                                                .arg(shown.x())
+                                                                .arg(shown.y())));
     }
 
     // A scroll or a zoom through the view node draws the new window without being asked:
