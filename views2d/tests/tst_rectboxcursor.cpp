@@ -369,6 +369,98 @@ private slots:
         QVERIFY(deepest.index0 != shallowest.index0 || deepest.index1 != shallowest.index1);
     }
 
+    // Data kind 4: the maximum's index tables give its beam (T1) and its place along the
+    // beam (T3 - T2). While the view follows no second cursor the sample is placed by those
+    // indexes; once it follows one, in scan units: the beam's two position coordinates and
+    // the depth at that share of the beam. A beam outside the scan's table places nothing.
+    void dataKindFourPlacement_data()
+    {
+        QTest::addColumn<bool>("secondCursor");
+        QTest::addColumn<int>("beam");
+        QTest::newRow("no second cursor") << false << 3;
+        QTest::newRow("a second cursor") << true << 3;
+        QTest::newRow("a second cursor, last beam") << true << -1;
+        QTest::newRow("a second cursor, beam outside") << true << 100000;
+    }
+    void dataKindFourPlacement()
+    {
+        QFETCH(bool, secondCursor);
+        QFETCH(int, beam);
+        BoxFixture fixture(7, StyleKind::XAxis, StyleKind::ZAxis);
+        RectBoxCursor* box = fixture.add(true);
+        QVERIFY(box);
+        QVector<hmi::model::LawRecord> laws;
+        int samplesPerBeam = 0;
+        {
+            ParamSysLocker locker;
+            laws = box->node()->scan()->lawTable().records();
+            samplesPerBeam = box->node()->scan()->samplePoints().value();
+        }
+        QVERIFY(laws.size() > 3 && samplesPerBeam > 20);
+        if (beam < 0)
+            beam = laws.size() - 1;
+        if (secondCursor) {
+            const QString other = fixture.view->cursors().addRectBoxCursor(-1, false);
+            QVERIFY(!other.isEmpty());
+            ParamSysLocker locker;
+            hmi::model::ViewNode* node = fixture.view->viewNode();
+            hmi::model::ViewItemWriteLock write(node);
+            node->secondaryCursor.setChildName(other);
+            QVERIFY(!node->secondaryCursor.isUnset());
+        }
+        // The peak at frame 20, sample 30; its tables put it 20 steps down the beam.
+        constexpr int along = 20;
+        QList<SampleBuffer> frames;
+        for (int f = 0; f < 40; ++f) {
+            SampleBuffer frame = SampleBuffer::zeros(64);
+            for (quint32 j = 0; j < 64; ++j)
+                frame.set(j, 1000);
+            frame.sideForWrite(SampleBuffer::FirstSide) = QVector<int>(64, beam);
+            frame.sideForWrite(SampleBuffer::ThirdSide) = QVector<int>(64, 7);
+            frame.sideForWrite(SampleBuffer::FourthSide) = QVector<int>(64, 7 + along);
+            if (f == 20)
+                frame.set(30, 16384);
+            frames.append(frame);
+        }
+        fixture.spanFrames(box);
+        hmi::model::PointPosition before;
+        {
+            ParamSysLocker locker;
+            before = dynamic_cast<AnnotationCursorNode*>(box->node())->firstMeasurementNode()->position();
+        }
+        box->computeMeasurements(frames, 4);
+
+        ParamSysLocker locker;
+        auto* node = dynamic_cast<AnnotationCursorNode*>(box->node());
+        QVERIFY(node);
+        // The statistics are published either way.
+        QCOMPARE(node->evalAmplitude1.value(), 16384 * 100.0 / 32767.0);
+        hmi::model::CursorMeasurements* maximum = node->firstMeasurementNode();
+        if (beam >= laws.size()) {
+            QVERIFY(maximum->position() == before);
+            return;
+        }
+        const hmi::model::PointPosition found = maximum->position();
+        if (!secondCursor) {
+            node->evalMeasurements3.setPositionFromView(along, beam);
+            const hmi::model::PointPosition expected = node->evalMeasurements3.position();
+            QCOMPARE(found.index0, expected.index0);
+            QCOMPARE(found.index1, expected.index1);
+            return;
+        }
+        const hmi::model::LawRecord& law = laws.at(beam);
+        const double depth = law.exitPoint[2] + (law.endPoint[2] - law.exitPoint[2]) * along / samplesPerBeam;
+        QVERIFY2(std::abs(found.value3 - law.position[0]) < 1e-9 && std::abs(found.value4 - law.position[1]) < 1e-9
+                     && std::abs(found.value5 - depth) < 1e-9,
+                 qPrintable(QStringLiteral("(%1, %2, %3), not (%4, %5, %6)")
+                                .arg(found.value3)
+                                .arg(found.value4)
+                                .arg(found.value5)
+                                .arg(law.position[0])
+                                .arg(law.position[1])
+                                .arg(depth)));
+    }
+
     // A strip view's box hears of the snapshot's two integer fields through its view's
     // cursor list, and measures only when the first is not 0 and the second at most the
     // first.
