@@ -499,13 +499,15 @@ private slots:
             QCOMPARE(node->evalAmplitude1.value(), 16384 * 100.0 / 32767.0);
     }
 
-    // A plain box on a view of lateral and depth axes is placed, as it is added, over the
-    // lateral and the depth extent of the scan's first and last beams: point 0 at the
-    // lower ends, point 3 at the upper ones (neither the group move of point 1 nor the
-    // order of the corners, not yet in place, holds point 0 back).
+    // A plain box on the view of lateral and depth axes (the true-geometry view) is placed,
+    // as it is added, over the lateral and the depth extent of the scan's first and last
+    // beams: point 0 at the lower ends, point 3 at the upper ones, 1 and 2 the other two
+    // corners (neither the group move of point 1 nor the order of the corners, not yet in
+    // place, holds point 0 back). The corner links of the next passes keep them there,
+    // although corners 1 and 2 lie outside the fan of beams.
     void plainBoxFitsTheData()
     {
-        BoxFixture fixture;
+        BoxFixture fixture(0, StyleKind::XAxis, StyleKind::ZAxis);
         const QString id = fixture.view->cursors().addRectBoxCursor(-1, false);
         auto* box = qobject_cast<RectBoxCursor*>(fixture.view->cursors().at(fixture.view->cursors().indexOfId(id)));
         QVERIFY(box);
@@ -522,16 +524,24 @@ private slots:
         const double top = std::min({a.exitPoint[2], a.endPoint[2], b.exitPoint[2], b.endPoint[2]});
         const double bottom = std::max({a.exitPoint[2], a.endPoint[2], b.exitPoint[2], b.endPoint[2]});
         QVERIFY(right > left && bottom > top);
-        const std::pair<int, QPointF> expected[] = {{0, {left, top}}, {3, {right, bottom}}};
-        for (const auto& [index, at] : expected) {
-            const QPointF c = corner(box, index);
-            QVERIFY2(std::abs(c.x() - at.x()) < 1e-9 && std::abs(c.y() - at.y()) < 1e-9,
-                     qPrintable(QStringLiteral("corner %1 at (%2, %3), not (%4, %5)")
-                                    .arg(index)
-                                    .arg(c.x())
-                                    .arg(c.y())
-                                    .arg(at.x())
-                                    .arg(at.y())));
+        const std::pair<int, QPointF> expected[] = {
+            {0, {left, top}}, {1, {left, bottom}}, {2, {right, top}}, {3, {right, bottom}}};
+        for (const char* pass : {"placed", "linked", "updated"}) {
+            if (qstrcmp(pass, "linked") == 0)
+                box->linkCorners();
+            else if (qstrcmp(pass, "updated") == 0)
+                fixture.view->cursors().updateCursors();
+            for (const auto& [index, at] : expected) {
+                const QPointF c = corner(box, index);
+                QVERIFY2(std::abs(c.x() - at.x()) < 1e-9 && std::abs(c.y() - at.y()) < 1e-9,
+                         qPrintable(QStringLiteral("%1: corner %2 at (%3, %4), not (%5, %6)")
+                                        .arg(QLatin1String(pass))
+                                        .arg(index)
+                                        .arg(c.x())
+                                        .arg(c.y())
+                                        .arg(at.x())
+                                        .arg(at.y())));
+            }
         }
     }
 
