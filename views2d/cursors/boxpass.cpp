@@ -373,6 +373,13 @@ inline int laneSum16(__m128i counts)
     return lanes[0] + lanes[1] + lanes[2] + lanes[3];
 }
 
+inline qint64 laneSum32(__m128i v)
+{
+    alignas(16) qint32 lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v);
+    return qint64(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+}
+
 inline qint64 laneSum64(__m128i v)
 {
     alignas(16) quint64 lanes[2];
@@ -386,29 +393,32 @@ void tallyRun(const qint16* data, int first, int last, int bondLimit, RunTally& 
     const __m128i limit = _mm_set1_epi16(qint16(invalidSampleMagnitude));
     const __m128i lowest = _mm_set1_epi16(qint16(-32768));
     const __m128i highest = _mm_set1_epi16(qint16(32767));
-    const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+    const __m128i ones = _mm_set1_epi16(1);
     // |s| <= bondLimit in unsigned order; no sample is bonded below 0, every one at 32768.
     const bool anyBonded = bondLimit >= 0;
     const __m128i bondBound = unsignedOrder(_mm_set1_epi16(qint16(std::min(bondLimit, 32768))));
     __m128i maximum = lowest;
     __m128i minimum = highest;
-    __m128i sumLow = zero;
-    __m128i sumHigh = zero;
     __m128i squares = zero;
     int j = first;
     while (last - j + 1 >= laneCount) {
         const int rounds = std::min((last - j + 1) / laneCount, roundsPerCount);
         __m128i counts = zero;
         __m128i bonded = zero;
+        __m128i lowestCount = zero;
+        // Each round adds at most 65536 in magnitude to a lane.
+        __m128i sums = zero;
         for (int r = 0; r < rounds; ++r, j += laneCount) {
             const __m128i m = wrappedMagnitude(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + j)));
             const __m128i valid = _mm_cmplt_epi16(m, limit);
             const __m128i held = _mm_and_si128(m, valid);
             maximum = _mm_max_epi16(maximum, _mm_or_si128(held, _mm_andnot_si128(valid, lowest)));
-            minimum = _mm_min_epi16(minimum, _mm_or_si128(held, _mm_andnot_si128(valid, highest)));
-            // |s| as unsigned 16 bits, summed byte by byte.
-            sumLow = _mm_add_epi64(sumLow, _mm_sad_epu8(_mm_and_si128(held, lowBytes), zero));
-            sumHigh = _mm_add_epi64(sumHigh, _mm_sad_epu8(_mm_srli_epi16(held, 8), zero));
+            // A magnitude without data lies above every one with data: the smallest needs
+            // no mask.
+            minimum = _mm_min_epi16(minimum, m);
+            // Pairs of |s|, with -32768 counted as -32768 here and set right below.
+            sums = _mm_add_epi32(sums, _mm_madd_epi16(held, ones));
+            lowestCount = _mm_sub_epi16(lowestCount, _mm_cmpeq_epi16(held, lowest));
             // Pairs of squares, each pair at most 2^31: summed as unsigned 64 bits.
             const __m128i pairs = _mm_madd_epi16(held, held);
             squares = _mm_add_epi64(squares, _mm_add_epi64(_mm_unpacklo_epi32(pairs, zero),
@@ -420,8 +430,8 @@ void tallyRun(const qint16* data, int first, int last, int bondLimit, RunTally& 
         tally.count += laneSum16(counts);
         if (anyBonded)
             tally.bonded += laneSum16(bonded);
+        tally.sum += laneSum32(sums) + qint64(65536) * laneSum16(lowestCount);
     }
-    tally.sum = laneSum64(sumLow) + 256 * laneSum64(sumHigh);
     tally.squares = laneSum64(squares);
     alignas(16) qint16 highs[laneCount];
     alignas(16) qint16 lows[laneCount];
@@ -496,8 +506,13 @@ void amplitudeFramePass(const BoxPassRecord& record, const QList<SampleBuffer>& 
     qint64 sumAbs = 0;
     qint64 sumSquares = 0;
     qint64 bonded = 0;
+    // The frames holding the extremes: the last one holding the largest magnitude (a
+    // later equal maximum wins), the first one holding the smallest. Each is searched for
+    // its sample once, after the walk.
     int maxMagnitude = 0;
     int minMagnitude = 0;
+    int maxFrame = -1;
+    int minFrame = -1;
     for (int f : taking) {
         const qint16* data = frames.at(f).constData();
         const int last = int(std::min<qint64>(lastSample, qint64(frames.at(f).count()) - 1));
@@ -507,29 +522,13 @@ void amplitudeFramePass(const BoxPassRecord& record, const QList<SampleBuffer>& 
         tallyRun(data, firstSample, last, bondLimit, tally);
         if (tally.count == 0)
             continue;
-        const int frameMax = tally.maximum;
-        const int frameMin = tally.minimum;
-        if (stats.count == 0 || frameMax >= maxMagnitude) {
-            for (int j = last; j >= firstSample; --j) {
-                const int a = std::abs(int(data[j]));
-                if ((a == 32768 ? -32768 : a) == frameMax) {
-                    maxMagnitude = frameMax;
-                    stats.maxFrame = f;
-                    stats.maxSample = j;
-                    break;
-                }
-            }
+        if (maxFrame < 0 || tally.maximum >= maxMagnitude) {
+            maxMagnitude = tally.maximum;
+            maxFrame = f;
         }
-        if (stats.count == 0 || frameMin < minMagnitude) {
-            for (int j = firstSample; j <= last; ++j) {
-                const int a = std::abs(int(data[j]));
-                if ((a == 32768 ? -32768 : a) == frameMin) {
-                    minMagnitude = frameMin;
-                    stats.minFrame = f;
-                    stats.minSample = j;
-                    break;
-                }
-            }
+        if (minFrame < 0 || tally.minimum < minMagnitude) {
+            minMagnitude = tally.minimum;
+            minFrame = f;
         }
         sumAbs += tally.sum;
         sumSquares += tally.squares;
@@ -538,6 +537,23 @@ void amplitudeFramePass(const BoxPassRecord& record, const QList<SampleBuffer>& 
     }
     if (stats.count == 0)
         return;
+    const auto lastOf = [&](int f) { return int(std::min<qint64>(lastSample, qint64(frames.at(f).count()) - 1)); };
+    const qint16* maxData = frames.at(maxFrame).constData();
+    for (int j = lastOf(maxFrame); j >= firstSample; --j) {
+        if (sampleMagnitude(maxData[j]) == maxMagnitude) {
+            stats.maxFrame = maxFrame;
+            stats.maxSample = j;
+            break;
+        }
+    }
+    const qint16* minData = frames.at(minFrame).constData();
+    for (int j = firstSample, last = lastOf(minFrame); j <= last; ++j) {
+        if (sampleMagnitude(minData[j]) == minMagnitude) {
+            stats.minFrame = minFrame;
+            stats.minSample = j;
+            break;
+        }
+    }
     const double scale = 100.0 / 32767.0;
     const double sum = double(sumAbs) * scale;
     stats.mean = sum / stats.count;
