@@ -2,14 +2,25 @@
 // (statistics, defect zone, extent; two walks over the samples) against, in the same run,
 // a plain loop summing |s| over the same samples and a memcpy of the same bytes. Each
 // figure is the median of the runs. Goal: the pass at least 0.5 x the plain loop's
-// throughput. The pass itself takes no lock: the box cursor reads its record and
-// publishes its result in two short lock scopes around it.
+// throughput. The pass itself takes no lock: an annotation box on a view of the sample
+// recording the tests write reads its record and publishes its result around it, each in
+// one hold of the tree lock; those two holds are timed over the same snapshot (goal:
+// at most 1 ms each), and left out when the recording is missing.
 //
 // usage: bench_boxpass [runs]
 
-#include "views2d/cursors/boxpass.h"
+#include "views2d/tests/viewtestsupport.h"
 
+#include "views2d/cursors/boxpass.h"
+#include "views2d/cursors/cursorlist.h"
+#include "views2d/cursors/rectboxcursor.h"
+
+#include "model/state/cursormeasurements.h"
+#include "model/state/cursornode.h"
+
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +28,7 @@
 #include <cstring>
 #include <vector>
 
-using namespace hmi::views2d;
+using namespace viewtest;
 
 namespace {
 
@@ -30,10 +41,74 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// The box's two holds of the tree lock over the snapshot, each the median of the runs:
+// reading its record and publishing its result.
+void timeLockScopes(const QList<SampleBuffer>& frames, int runs)
+{
+    if (!QFileInfo::exists(runFile("vldata"))) {
+        std::printf("lock scopes: the sample recording is missing (%s)\n", qPrintable(runFile("vldata")));
+        return;
+    }
+    auto unit = setUpViewTests();
+    FileNode* file = openFile(runFile("vldata"));
+    {
+        auto view = makeRangedView(file, hmi::model::StyleKind::XAxis, hmi::model::StyleKind::ZAxis, 7);
+        const QString id = view->cursors().addRectBoxCursor(-1, true);
+        view->cursors().updateCursors();
+        auto* box = qobject_cast<RectBoxCursor*>(view->cursors().at(view->cursors().indexOfId(id)));
+        if (!box) {
+            std::printf("lock scopes: no box was made\n");
+            return;
+        }
+        {
+            ViewLocker locker(view.get());
+            DataGrid& grid = view->grid();
+            grid.first0 = 0.0;
+            grid.last0 = benchFrames;
+            grid.sampleStart = 0.0f;
+            grid.sampleEnd = float(benchSamples);
+            grid.samplesPerLine = benchSamples;
+        }
+        {
+            ParamSysLocker locker(false);
+            hmi::model::CursorNode* node = box->node();
+            node->styles.first.setCoordinate(node->point(0), 0.0);
+            node->styles.second.setCoordinate(node->point(0), 0.0);
+            node->styles.first.setCoordinate(node->point(3), benchFrames);
+            node->styles.second.setCoordinate(node->point(3), benchSamples);
+        }
+        std::vector<double> readTimes;
+        std::vector<double> publishTimes;
+        int counted = 0;
+        for (int run = 0; run < runs; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            BoxPassRecord record;
+            const bool ready = box->readPassRecord(3, int(frames.size()), record);
+            readTimes.push_back(timer.nsecsElapsed() / 1e6);
+            if (!ready) {
+                std::printf("lock scopes: the box reads no record\n");
+                return;
+            }
+            const BoxPassResult result = runBoxPass(record, frames);
+            counted = result.statistics.count;
+            timer.restart();
+            box->publish(record, result, frames);
+            publishTimes.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        std::printf("lock: read  %8.3f ms  publish %8.3f ms  (goal <= 1 ms each; %d samples counted)\n",
+                    median(readTimes), median(publishTimes), counted);
+    }
+    hmi::model::closeAllFiles();
+    hmi::param::deinitParamSys();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     QList<SampleBuffer> frames;
     quint32 state = 12345;
@@ -94,5 +169,6 @@ int main(int argc, char** argv)
     std::printf("plain loop %8.2f ms  %7.1f MB/s\n", loop, bytes / loop / 1e3);
     std::printf("memcpy     %8.2f ms  %7.1f MB/s\n", median(copyTimes), bytes / median(copyTimes) / 1e3);
     std::printf("pass / loop throughput %.2f (goal >= 0.5)  [%lld]\n", loop / pass, checksum % 7);
+    timeLockScopes(frames, runs);
     return 0;
 }

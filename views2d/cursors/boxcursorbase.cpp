@@ -14,6 +14,7 @@
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "model/state/annotationcursornode.h"
+#include "model/state/viewnode.h"
 #include "param/listparam.h"
 #include "param/paramsys.h"
 
@@ -136,9 +137,13 @@ bool BoxCursorBase::readPassRecord(int dataKind, int frameCount, BoxPassRecord& 
     settings.upperDepth = inspection->annotationMaxDepth()->value();
     settings.bondingReference = inspection->bondingRatioReference()->value();
 
+    if (const hmi::model::ViewNode* viewNode = view()->viewNode())
+        record.secondCursorUnset = viewNode->secondaryCursor.isUnset();
     record.samplesPerBeam = scan->samplePoints().value();
-    for (const hmi::model::LawRecord& law : scan->lawTable().records())
+    for (const hmi::model::LawRecord& law : scan->lawTable().records()) {
         record.beams.append({QPointF(law.exitPoint[0], law.exitPoint[2]), QPointF(law.endPoint[0], law.endPoint[2])});
+        record.beamPositions.append(QPointF(law.position[0], law.position[1]));
+    }
 
     // Frame i of the snapshot lies at its share of the scan axis the view shows.
     record.scanStep = frameCount > 0 ? (axes.scanLast - axes.scanFirst) / frameCount : 0.0;
@@ -285,7 +290,12 @@ void BoxCursorBase::publish(const BoxPassRecord& record, const BoxPassResult& re
         if (auto* box = dynamic_cast<AnnotationCursorNode*>(node())) {
             hmi::model::CursorMeasurements& third = box->evalMeasurements3;
             try {
-                third.setPositionFromView(place.firstIndex, place.secondIndex);
+                if (place.inScanUnits) {
+                    placeRecordInView(&third, place.firstIndex, place.secondIndex);
+                    third.setPosition(place.position[0], place.position[1], place.position[2]);
+                } else {
+                    third.setPositionFromView(place.firstIndex, place.secondIndex);
+                }
                 third.sizingAmplitude->setValue(CursorBase::amplitudePercent(qint16(int(stats.minimum))));
             } catch (const Exception& e) {
                 logError(QStringLiteral("Box %1: its minimum is not placed: %2").arg(id(), e.message()));
@@ -333,8 +343,22 @@ bool BoxCursorBase::placeOf(const BoxPassRecord& record, const QList<SampleBuffe
         if (!indexTableEntry(buffer, 0, sample, t1) || !indexTableEntry(buffer, 1, sample, t2)
             || !indexTableEntry(buffer, 2, sample, t3))
             return false;
-        place.firstIndex = t3 - t2;
-        place.secondIndex = t1;
+        if (record.secondCursorUnset) {
+            place.firstIndex = t3 - t2;
+            place.secondIndex = t1;
+            return true;
+        }
+        // In scan units: the beam's two position coordinates and the depth at the sample's
+        // share of the beam.
+        if (t1 < 0 || t1 >= record.beams.size() || t1 >= record.beamPositions.size())
+            return false;
+        const BeamLine& beam = record.beams.at(t1);
+        const QPointF& position = record.beamPositions.at(t1);
+        const double share = std::abs(double(t3) - double(t2)) / record.samplesPerBeam;
+        place.inScanUnits = true;
+        place.position = {{position.x(), position.y(), beam.start.y() + (beam.end.y() - beam.start.y()) * share}};
+        place.firstIndex = index;
+        place.secondIndex = frameIndex;
         return true;
     }
     default: return false;

@@ -7,6 +7,11 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define VORLAN_BOXPASS_SSE2 1
+#endif
+
 namespace hmi::views2d {
 
 namespace {
@@ -288,8 +293,206 @@ int lastAtMost(double bound, int low, int high)
     return low;
 }
 
-// The frame pass of an amplitude view in integer sample units, each frame's run walked in
-// loops the compiler can vectorise; it gives what the sample-by-sample rules give.
+// What the samples with data of one frame's run hold: |s| summed, s^2 summed, how many
+// there are, how many lie at or below the bonding limit, and the largest and smallest
+// 16-bit magnitude (-32768 for a sample of -32768).
+struct RunTally
+{
+    qint64 sum = 0;
+    qint64 squares = 0;
+    int count = 0;
+    int bonded = 0;
+    int maximum = INT_MIN;
+    int minimum = INT_MAX;
+};
+
+// A sample's |s| (0..32768) and whether it holds data.
+inline int sampleAbs(int s)
+{
+    return s < 0 ? -s : s;
+}
+inline bool holdsData(int a)
+{
+    return a < invalidSampleMagnitude || a == 32768;
+}
+
+void tallySamples(const qint16* data, int first, int last, int bondLimit, RunTally& tally)
+{
+    for (int j = first; j <= last; ++j) {
+        const int a = sampleAbs(data[j]);
+        if (!holdsData(a))
+            continue;
+        const int magnitude = a == 32768 ? -32768 : a;
+        tally.sum += a;
+        tally.squares += qint64(a) * a;
+        ++tally.count;
+        tally.bonded += a <= bondLimit ? 1 : 0;
+        tally.maximum = std::max(tally.maximum, magnitude);
+        tally.minimum = std::min(tally.minimum, magnitude);
+    }
+}
+
+int countSamplesPassing(const qint16* data, int first, int last, bool onMagnitude, int low, int high)
+{
+    int passing = 0;
+    for (int j = first; j <= last; ++j) {
+        const int s = data[j];
+        const int a = sampleAbs(s);
+        const int v = onMagnitude ? a : s;
+        passing += (holdsData(a) && v >= low && v <= high) ? 1 : 0;
+    }
+    return passing;
+}
+
+#ifdef VORLAN_BOXPASS_SSE2
+
+// Eight samples a step, in 16-bit lanes: the wrapped magnitude |s| (-32768 stays -32768,
+// as the views' 16-bit magnitude does) holds data below 32753. Counts kept in 16-bit lanes
+// are added up before they can overflow.
+constexpr int laneCount = 8;
+constexpr int roundsPerCount = 32767;
+
+// Unsigned 16-bit order as signed order: x ^ 0x8000.
+inline __m128i unsignedOrder(__m128i v)
+{
+    return _mm_xor_si128(v, _mm_set1_epi16(qint16(-32768)));
+}
+
+inline __m128i wrappedMagnitude(__m128i s)
+{
+    const __m128i sign = _mm_srai_epi16(s, 15);
+    return _mm_sub_epi16(_mm_xor_si128(s, sign), sign);
+}
+
+inline int laneSum16(__m128i counts)
+{
+    // Each lane at most roundsPerCount: the pairs' sums fit 32 bits.
+    const __m128i pairs = _mm_madd_epi16(counts, _mm_set1_epi16(1));
+    alignas(16) qint32 lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), pairs);
+    return lanes[0] + lanes[1] + lanes[2] + lanes[3];
+}
+
+inline qint64 laneSum32(__m128i v)
+{
+    alignas(16) qint32 lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v);
+    return qint64(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+}
+
+inline qint64 laneSum64(__m128i v)
+{
+    alignas(16) quint64 lanes[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v);
+    return qint64(lanes[0] + lanes[1]);
+}
+
+void tallyRun(const qint16* data, int first, int last, int bondLimit, RunTally& tally)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i limit = _mm_set1_epi16(qint16(invalidSampleMagnitude));
+    const __m128i lowest = _mm_set1_epi16(qint16(-32768));
+    const __m128i highest = _mm_set1_epi16(qint16(32767));
+    const __m128i ones = _mm_set1_epi16(1);
+    // |s| <= bondLimit in unsigned order; no sample is bonded below 0, every one at 32768.
+    const bool anyBonded = bondLimit >= 0;
+    const __m128i bondBound = unsignedOrder(_mm_set1_epi16(qint16(std::min(bondLimit, 32768))));
+    __m128i maximum = lowest;
+    __m128i minimum = highest;
+    __m128i squares = zero;
+    int j = first;
+    while (last - j + 1 >= laneCount) {
+        const int rounds = std::min((last - j + 1) / laneCount, roundsPerCount);
+        __m128i counts = zero;
+        __m128i bonded = zero;
+        __m128i lowestCount = zero;
+        // Each round adds at most 65536 in magnitude to a lane.
+        __m128i sums = zero;
+        for (int r = 0; r < rounds; ++r, j += laneCount) {
+            const __m128i m = wrappedMagnitude(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + j)));
+            const __m128i valid = _mm_cmplt_epi16(m, limit);
+            const __m128i held = _mm_and_si128(m, valid);
+            maximum = _mm_max_epi16(maximum, _mm_or_si128(held, _mm_andnot_si128(valid, lowest)));
+            // A magnitude without data lies above every one with data: the smallest needs
+            // no mask.
+            minimum = _mm_min_epi16(minimum, m);
+            // Pairs of |s|, with -32768 counted as -32768 here and set right below.
+            sums = _mm_add_epi32(sums, _mm_madd_epi16(held, ones));
+            lowestCount = _mm_sub_epi16(lowestCount, _mm_cmpeq_epi16(held, lowest));
+            // Pairs of squares, each pair at most 2^31: summed as unsigned 64 bits.
+            const __m128i pairs = _mm_madd_epi16(held, held);
+            squares = _mm_add_epi64(squares, _mm_add_epi64(_mm_unpacklo_epi32(pairs, zero),
+                                                           _mm_unpackhi_epi32(pairs, zero)));
+            counts = _mm_sub_epi16(counts, valid);
+            const __m128i above = _mm_cmpgt_epi16(unsignedOrder(held), bondBound);
+            bonded = _mm_sub_epi16(bonded, _mm_andnot_si128(above, valid));
+        }
+        tally.count += laneSum16(counts);
+        if (anyBonded)
+            tally.bonded += laneSum16(bonded);
+        tally.sum += laneSum32(sums) + qint64(65536) * laneSum16(lowestCount);
+    }
+    tally.squares = laneSum64(squares);
+    alignas(16) qint16 highs[laneCount];
+    alignas(16) qint16 lows[laneCount];
+    _mm_store_si128(reinterpret_cast<__m128i*>(highs), maximum);
+    _mm_store_si128(reinterpret_cast<__m128i*>(lows), minimum);
+    if (tally.count > 0) {
+        tally.maximum = *std::max_element(highs, highs + laneCount);
+        tally.minimum = *std::min_element(lows, lows + laneCount);
+    }
+    tallySamples(data, j, last, bondLimit, tally);
+}
+
+int countPassing(const qint16* data, int first, int last, bool onMagnitude, int low, int high)
+{
+    // The range held to what a lane can hold: |s| in 0..32768 (unsigned order), s in
+    // -32768..32767.
+    low = std::max(low, onMagnitude ? 0 : -32768);
+    high = std::min(high, onMagnitude ? 32768 : 32767);
+    if (high < low)
+        return 0;
+    const __m128i limit = _mm_set1_epi16(qint16(invalidSampleMagnitude));
+    __m128i lowBound = _mm_set1_epi16(qint16(low));
+    __m128i highBound = _mm_set1_epi16(qint16(high));
+    if (onMagnitude) {
+        lowBound = unsignedOrder(lowBound);
+        highBound = unsignedOrder(highBound);
+    }
+    int passing = 0;
+    int j = first;
+    while (last - j + 1 >= laneCount) {
+        const int rounds = std::min((last - j + 1) / laneCount, roundsPerCount);
+        __m128i counts = _mm_setzero_si128();
+        for (int r = 0; r < rounds; ++r, j += laneCount) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + j));
+            const __m128i m = wrappedMagnitude(s);
+            const __m128i valid = _mm_cmplt_epi16(m, limit);
+            const __m128i v = onMagnitude ? unsignedOrder(m) : s;
+            const __m128i outside = _mm_or_si128(_mm_cmpgt_epi16(lowBound, v), _mm_cmpgt_epi16(v, highBound));
+            counts = _mm_sub_epi16(counts, _mm_andnot_si128(outside, valid));
+        }
+        passing += laneSum16(counts);
+    }
+    return passing + countSamplesPassing(data, j, last, onMagnitude, low, high);
+}
+
+#else
+
+void tallyRun(const qint16* data, int first, int last, int bondLimit, RunTally& tally)
+{
+    tallySamples(data, first, last, bondLimit, tally);
+}
+
+int countPassing(const qint16* data, int first, int last, bool onMagnitude, int low, int high)
+{
+    return countSamplesPassing(data, first, last, onMagnitude, low, high);
+}
+
+#endif
+
+// The frame pass of an amplitude view in integer sample units, each frame's run walked
+// eight samples a step; it gives what the sample-by-sample rules give.
 void amplitudeFramePass(const BoxPassRecord& record, const QList<SampleBuffer>& frames, const QVector<int>& taking,
                         int firstSample, int lastSample, BoxPassResult& result)
 {
@@ -303,61 +506,54 @@ void amplitudeFramePass(const BoxPassRecord& record, const QList<SampleBuffer>& 
     qint64 sumAbs = 0;
     qint64 sumSquares = 0;
     qint64 bonded = 0;
+    // The frames holding the extremes: the last one holding the largest magnitude (a
+    // later equal maximum wins), the first one holding the smallest. Each is searched for
+    // its sample once, after the walk.
     int maxMagnitude = 0;
     int minMagnitude = 0;
+    int maxFrame = -1;
+    int minFrame = -1;
     for (int f : taking) {
         const qint16* data = frames.at(f).constData();
         const int last = int(std::min<qint64>(lastSample, qint64(frames.at(f).count()) - 1));
         if (last < firstSample)
             continue;
-        qint64 frameSum = 0;
-        qint64 frameSquares = 0;
-        int frameCount = 0;
-        int frameBonded = 0;
-        int frameMax = INT_MIN;
-        int frameMin = INT_MAX;
-        for (int j = firstSample; j <= last; ++j) {
-            const int a = std::abs(int(data[j]));
-            const int magnitude = a == 32768 ? -32768 : a;
-            const int valid = magnitude < invalidSampleMagnitude ? 1 : 0;
-            frameSum += valid * a;
-            frameSquares += qint64(valid * a) * a;
-            frameCount += valid;
-            frameBonded += valid & (a <= bondLimit ? 1 : 0);
-            frameMax = std::max(frameMax, valid ? magnitude : INT_MIN);
-            frameMin = std::min(frameMin, valid ? magnitude : INT_MAX);
-        }
-        if (frameCount == 0)
+        RunTally tally;
+        tallyRun(data, firstSample, last, bondLimit, tally);
+        if (tally.count == 0)
             continue;
-        if (stats.count == 0 || frameMax >= maxMagnitude) {
-            for (int j = last; j >= firstSample; --j) {
-                const int a = std::abs(int(data[j]));
-                if ((a == 32768 ? -32768 : a) == frameMax) {
-                    maxMagnitude = frameMax;
-                    stats.maxFrame = f;
-                    stats.maxSample = j;
-                    break;
-                }
-            }
+        if (maxFrame < 0 || tally.maximum >= maxMagnitude) {
+            maxMagnitude = tally.maximum;
+            maxFrame = f;
         }
-        if (stats.count == 0 || frameMin < minMagnitude) {
-            for (int j = firstSample; j <= last; ++j) {
-                const int a = std::abs(int(data[j]));
-                if ((a == 32768 ? -32768 : a) == frameMin) {
-                    minMagnitude = frameMin;
-                    stats.minFrame = f;
-                    stats.minSample = j;
-                    break;
-                }
-            }
+        if (minFrame < 0 || tally.minimum < minMagnitude) {
+            minMagnitude = tally.minimum;
+            minFrame = f;
         }
-        sumAbs += frameSum;
-        sumSquares += frameSquares;
-        bonded += frameBonded;
-        stats.count += frameCount;
+        sumAbs += tally.sum;
+        sumSquares += tally.squares;
+        bonded += tally.bonded;
+        stats.count += tally.count;
     }
     if (stats.count == 0)
         return;
+    const auto lastOf = [&](int f) { return int(std::min<qint64>(lastSample, qint64(frames.at(f).count()) - 1)); };
+    const qint16* maxData = frames.at(maxFrame).constData();
+    for (int j = lastOf(maxFrame); j >= firstSample; --j) {
+        if (sampleMagnitude(maxData[j]) == maxMagnitude) {
+            stats.maxFrame = maxFrame;
+            stats.maxSample = j;
+            break;
+        }
+    }
+    const qint16* minData = frames.at(minFrame).constData();
+    for (int j = firstSample, last = lastOf(minFrame); j <= last; ++j) {
+        if (sampleMagnitude(minData[j]) == minMagnitude) {
+            stats.minFrame = minFrame;
+            stats.minSample = j;
+            break;
+        }
+    }
     const double scale = 100.0 / 32767.0;
     const double sum = double(sumAbs) * scale;
     stats.mean = sum / stats.count;
@@ -394,14 +590,7 @@ void amplitudeFramePass(const BoxPassRecord& record, const QList<SampleBuffer>& 
     for (int f : taking) {
         const qint16* data = frames.at(f).constData();
         const int last = int(std::min<qint64>(lastSample, qint64(frames.at(f).count()) - 1));
-        int framePassing = 0;
-        for (int j = firstSample; j <= last; ++j) {
-            const int s = data[j];
-            const int a = std::abs(s);
-            const int valid = (a < invalidSampleMagnitude || a == 32768) ? 1 : 0;
-            const int v = onMagnitude ? a : s;
-            framePassing += valid & (v >= low ? 1 : 0) & (v <= high ? 1 : 0);
-        }
+        const int framePassing = countPassing(data, firstSample, last, onMagnitude, low, high);
         if (framePassing == 0)
             continue;
         const auto passes = [&](int j) {

@@ -89,6 +89,9 @@ struct BoxPassRecord
     // The view's data kind code (0, 1, 3 or 4 pick how the result is published; 4 reads
     // depths from the second and third index tables).
     int dataKind = 0;
+    // Data kind 4 publishes its samples by index while the view follows no second cursor,
+    // in scan units otherwise.
+    bool secondCursorUnset = true;
     bool depthData = false;
     bool absoluteDepth = false;
     // The box in the view's two data axes (boxRect's first rectangle), and in the
@@ -99,6 +102,8 @@ struct BoxPassRecord
     int samplesPerBeam = 0;
     // Beam pass: the beam geometry.
     QVector<BeamLine> beams;
+    // Each beam's two position coordinates in scan units.
+    QVector<QPointF> beamPositions;
     // Frame pass: the scan position of every frame of the snapshot, the scan step, and
     // the position of sample j: sampleStart + sampleStep x (j + positionFraction).
     QVector<double> framePositions;

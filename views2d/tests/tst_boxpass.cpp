@@ -405,6 +405,25 @@ void tst_BoxPass::passAgainstBruteForce_data()
         for (int f = 0; f < 25; ++f)
             frames.append(bufferOf(levelSamples(64, quint32(700 + f))));
     }) << 100;
+    // Runs longer than the walk's per-lane counts hold: counts, sums and squares carried
+    // over, -32768 and the markers in every lane.
+    QTest::newRow("frames, long runs, absolute rectified") << Case([](BoxPassRecord& record, QList<SampleBuffer>& frames) {
+        record = frameRecord(2, 0.0, 1.0, 0.0, 1.0, QRectF(0.2, 3.3, 1.6, 299990.0));
+        record.settings.absoluteMode = true;
+        record.settings.rectified = true;
+        record.settings.lowerAmplitude = 20.0;
+        record.settings.upperAmplitude = 80.0;
+        record.settings.bondingReference = 100.0;
+        for (int f = 0; f < 2; ++f)
+            frames.append(bufferOf(randomSamples(300001, quint32(900 + f))));
+    }) << 500000;
+    QTest::newRow("frames, long run of -32768 and markers") << Case([](BoxPassRecord& record, QList<SampleBuffer>& frames) {
+        record = frameRecord(1, 0.0, 1.0, 0.0, 1.0, QRectF(0.2, 0.0, 0.6, 270000.0));
+        QVector<qint16> values(270007, -32768);
+        for (int i = 0; i < values.size(); i += 5)
+            values[i] = qint16(32753 + i % 15);
+        frames = {bufferOf(values)};
+    }) << 200000;
     QTest::newRow("strip view, condition met") << Case([](BoxPassRecord& record, QList<SampleBuffer>& frames) {
         record = frameRecord(20, 0.0, 1.0, 0.0, 1.0, QRectF(2.2, 2.2, 10.1, 30.3));
         record.viewType = 37;

@@ -369,6 +369,98 @@ private slots:
         QVERIFY(deepest.index0 != shallowest.index0 || deepest.index1 != shallowest.index1);
     }
 
+    // Data kind 4: the maximum's index tables give its beam (T1) and its place along the
+    // beam (T3 - T2). While the view follows no second cursor the sample is placed by those
+    // indexes; once it follows one, in scan units: the beam's two position coordinates and
+    // the depth at that share of the beam. A beam outside the scan's table places nothing.
+    void dataKindFourPlacement_data()
+    {
+        QTest::addColumn<bool>("secondCursor");
+        QTest::addColumn<int>("beam");
+        QTest::newRow("no second cursor") << false << 3;
+        QTest::newRow("a second cursor") << true << 3;
+        QTest::newRow("a second cursor, last beam") << true << -1;
+        QTest::newRow("a second cursor, beam outside") << true << 100000;
+    }
+    void dataKindFourPlacement()
+    {
+        QFETCH(bool, secondCursor);
+        QFETCH(int, beam);
+        BoxFixture fixture(7, StyleKind::XAxis, StyleKind::ZAxis);
+        RectBoxCursor* box = fixture.add(true);
+        QVERIFY(box);
+        QVector<hmi::model::LawRecord> laws;
+        int samplesPerBeam = 0;
+        {
+            ParamSysLocker locker;
+            laws = box->node()->scan()->lawTable().records();
+            samplesPerBeam = box->node()->scan()->samplePoints().value();
+        }
+        QVERIFY(laws.size() > 3 && samplesPerBeam > 20);
+        if (beam < 0)
+            beam = laws.size() - 1;
+        if (secondCursor) {
+            const QString other = fixture.view->cursors().addRectBoxCursor(-1, false);
+            QVERIFY(!other.isEmpty());
+            ParamSysLocker locker;
+            hmi::model::ViewNode* node = fixture.view->viewNode();
+            hmi::model::ViewItemWriteLock write(node);
+            node->secondaryCursor.setChildName(other);
+            QVERIFY(!node->secondaryCursor.isUnset());
+        }
+        // The peak at frame 20, sample 30; its tables put it 20 steps down the beam.
+        constexpr int along = 20;
+        QList<SampleBuffer> frames;
+        for (int f = 0; f < 40; ++f) {
+            SampleBuffer frame = SampleBuffer::zeros(64);
+            for (quint32 j = 0; j < 64; ++j)
+                frame.set(j, 1000);
+            frame.sideForWrite(SampleBuffer::FirstSide) = QVector<int>(64, beam);
+            frame.sideForWrite(SampleBuffer::ThirdSide) = QVector<int>(64, 7);
+            frame.sideForWrite(SampleBuffer::FourthSide) = QVector<int>(64, 7 + along);
+            if (f == 20)
+                frame.set(30, 16384);
+            frames.append(frame);
+        }
+        fixture.spanFrames(box);
+        hmi::model::PointPosition before;
+        {
+            ParamSysLocker locker;
+            before = dynamic_cast<AnnotationCursorNode*>(box->node())->firstMeasurementNode()->position();
+        }
+        box->computeMeasurements(frames, 4);
+
+        ParamSysLocker locker;
+        auto* node = dynamic_cast<AnnotationCursorNode*>(box->node());
+        QVERIFY(node);
+        // The statistics are published either way.
+        QCOMPARE(node->evalAmplitude1.value(), 16384 * 100.0 / 32767.0);
+        hmi::model::CursorMeasurements* maximum = node->firstMeasurementNode();
+        if (beam >= laws.size()) {
+            QVERIFY(maximum->position() == before);
+            return;
+        }
+        const hmi::model::PointPosition found = maximum->position();
+        if (!secondCursor) {
+            node->evalMeasurements3.setPositionFromView(along, beam);
+            const hmi::model::PointPosition expected = node->evalMeasurements3.position();
+            QCOMPARE(found.index0, expected.index0);
+            QCOMPARE(found.index1, expected.index1);
+            return;
+        }
+        const hmi::model::LawRecord& law = laws.at(beam);
+        const double depth = law.exitPoint[2] + (law.endPoint[2] - law.exitPoint[2]) * along / samplesPerBeam;
+        QVERIFY2(std::abs(found.value3 - law.position[0]) < 1e-9 && std::abs(found.value4 - law.position[1]) < 1e-9
+                     && std::abs(found.value5 - depth) < 1e-9,
+                 qPrintable(QStringLiteral("(%1, %2, %3), not (%4, %5, %6)")
+                                .arg(found.value3)
+                                .arg(found.value4)
+                                .arg(found.value5)
+                                .arg(law.position[0])
+                                .arg(law.position[1])
+                                .arg(depth)));
+    }
+
     // A strip view's box hears of the snapshot's two integer fields through its view's
     // cursor list, and measures only when the first is not 0 and the second at most the
     // first.
@@ -407,13 +499,15 @@ private slots:
             QCOMPARE(node->evalAmplitude1.value(), 16384 * 100.0 / 32767.0);
     }
 
-    // A plain box on a view of lateral and depth axes is placed, as it is added, over the
-    // lateral and the depth extent of the scan's first and last beams: point 0 at the
-    // lower ends, point 3 at the upper ones (neither the group move of point 1 nor the
-    // order of the corners, not yet in place, holds point 0 back).
+    // A plain box on the view of lateral and depth axes (the true-geometry view) is placed,
+    // as it is added, over the lateral and the depth extent of the scan's first and last
+    // beams: point 0 at the lower ends, point 3 at the upper ones, 1 and 2 the other two
+    // corners (neither the group move of point 1 nor the order of the corners, not yet in
+    // place, holds point 0 back). The corner links of the next passes keep them there,
+    // although corners 1 and 2 lie outside the fan of beams.
     void plainBoxFitsTheData()
     {
-        BoxFixture fixture;
+        BoxFixture fixture(0, StyleKind::XAxis, StyleKind::ZAxis);
         const QString id = fixture.view->cursors().addRectBoxCursor(-1, false);
         auto* box = qobject_cast<RectBoxCursor*>(fixture.view->cursors().at(fixture.view->cursors().indexOfId(id)));
         QVERIFY(box);
@@ -430,16 +524,24 @@ private slots:
         const double top = std::min({a.exitPoint[2], a.endPoint[2], b.exitPoint[2], b.endPoint[2]});
         const double bottom = std::max({a.exitPoint[2], a.endPoint[2], b.exitPoint[2], b.endPoint[2]});
         QVERIFY(right > left && bottom > top);
-        const std::pair<int, QPointF> expected[] = {{0, {left, top}}, {3, {right, bottom}}};
-        for (const auto& [index, at] : expected) {
-            const QPointF c = corner(box, index);
-            QVERIFY2(std::abs(c.x() - at.x()) < 1e-9 && std::abs(c.y() - at.y()) < 1e-9,
-                     qPrintable(QStringLiteral("corner %1 at (%2, %3), not (%4, %5)")
-                                    .arg(index)
-                                    .arg(c.x())
-                                    .arg(c.y())
-                                    .arg(at.x())
-                                    .arg(at.y())));
+        const std::pair<int, QPointF> expected[] = {
+            {0, {left, top}}, {1, {left, bottom}}, {2, {right, top}}, {3, {right, bottom}}};
+        for (const char* pass : {"placed", "linked", "updated"}) {
+            if (qstrcmp(pass, "linked") == 0)
+                box->linkCorners();
+            else if (qstrcmp(pass, "updated") == 0)
+                fixture.view->cursors().updateCursors();
+            for (const auto& [index, at] : expected) {
+                const QPointF c = corner(box, index);
+                QVERIFY2(std::abs(c.x() - at.x()) < 1e-9 && std::abs(c.y() - at.y()) < 1e-9,
+                         qPrintable(QStringLiteral("%1: corner %2 at (%3, %4), not (%5, %6)")
+                                        .arg(QLatin1String(pass))
+                                        .arg(index)
+                                        .arg(c.x())
+                                        .arg(c.y())
+                                        .arg(at.x())
+                                        .arg(at.y())));
+            }
         }
     }
 
