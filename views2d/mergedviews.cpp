@@ -1,5 +1,6 @@
 #include "views2d/mergedviews.h"
 
+#include "views2d/elementplacement.h"
 #include "views2d/samples/decoderstages.h"
 #include "views2d/viewdataexport.h"
 #include "views2d/viewlocker.h"
@@ -51,15 +52,6 @@ QList<StageFactory*> mergedStages()
     static NamedStageFactory decoder(QStringLiteral("BeamLineDecoder"), 3);
     static MergedGridFactory grid;
     return {&decoder, &grid};
-}
-
-// The scan's element records (its beam outline table, computed when due). Caller holds the
-// tree lock.
-QVector<hmi::model::BeamOutlineRecord> elementRecords(hmi::model::ScanNode& scan)
-{
-    hmi::model::BeamOutlineTable& table = scan.beamTable();
-    table.refresh();
-    return table.first();
 }
 
 int countOf(double value)
@@ -181,7 +173,7 @@ MergedLayout MergedView<Code>::readMergedLayout(bool exportVariant)
     hmi::model::ScanNode* scan = node ? node->scan() : nullptr;
     if (!scan)
         return m;
-    const QVector<hmi::model::BeamOutlineRecord> records = elementRecords(*scan);
+    const QVector<hmi::model::BeamOutlineRecord> records = scanElementRecords(*scan);
     m.elementSpan = hmi::model::vectorExtentMax(records) - hmi::model::vectorExtentMin(records);
     hmi::model::EncoderSetupNode* setup = scan->config()->encoderSetup();
     const hmi::model::EncoderAxisNode* scanAxis = setup->axis(0);
@@ -253,7 +245,7 @@ void MergedView<Code>::readLayout(DataLayoutRecord& record, bool exportVariant)
         hmi::model::ViewNode* node = viewNode();
         if (hmi::model::ScanNode* scan = node ? node->scan() : nullptr) {
             singleLine = scan->isKind2or3();
-            records = elementRecords(*scan).size();
+            records = scanElementRecords(*scan).size();
         }
     }
     recomputeLayout();
@@ -346,6 +338,9 @@ void MergedView<Code>::applyConfiguration()
     CataloguedScanImageView::applyConfiguration();
     if constexpr (!isCScan) {
         applyBufferSizeRule();
+        // Every line of the extent is shown.
+        image().firstLine = 0;
+        image().lastLine = extent() - 1;
         double level = 0.0;
         try {
             ParamSysLocker treeLocker;
@@ -372,34 +367,29 @@ QList<MeasurementBinding> MergedView<Code>::boundMeasurements() const
 }
 
 template <int Code>
-bool MergedView<Code>::indexInterval(float& low, float& high)
+void MergedView<Code>::rangeOfAxis(bool horizontal, float& low, float& high)
 {
-    ParamSysLocker locker;
-    hmi::model::ViewNode* node = viewNode();
-    hmi::model::ScanNode* scan = node ? node->scan() : nullptr;
-    if (!scan)
-        return false;
-    const QVector<hmi::model::BeamOutlineRecord> records = elementRecords(*scan);
-    const hmi::model::EncoderAxisNode* indexAxis = scan->config()->encoderSetup()->axis(1);
-    low = float(hmi::model::vectorExtentMin(records) + indexAxis->start()->value());
-    high = float(hmi::model::vectorExtentMax(records) + indexAxis->end()->value());
-    return true;
+    if (orientation() < 0 || orientation() > 3)
+        return;
+    // The scan axis runs along x for orientations 0 and 1, the index axis across it.
+    if (horizontal != isOrientationHorizontal()) {
+        elementIndexInterval(*this, low, high);
+        return;
+    }
+    ViewLocker locker(this);
+    scanAxisRangeOf(Code, grid().axisMode, grid().modeFlag, isModeBOff())(grid(), image(), low, high);
 }
 
 template <int Code>
 void MergedView<Code>::horizontalValueRange(float& low, float& high)
 {
-    CataloguedScanImageView::horizontalValueRange(low, high);
-    if (!isOrientationHorizontal())
-        indexInterval(low, high);
+    rangeOfAxis(true, low, high);
 }
 
 template <int Code>
 void MergedView<Code>::verticalValueRange(float& low, float& high)
 {
-    CataloguedScanImageView::verticalValueRange(low, high);
-    if (isOrientationHorizontal())
-        indexInterval(low, high);
+    rangeOfAxis(false, low, high);
 }
 
 template class MergedView<36>;

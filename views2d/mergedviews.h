@@ -91,7 +91,8 @@ public:
     void registerDependencies() override;
     void applyConfiguration() override;
     QList<MeasurementBinding> boundMeasurements() const override;
-    // The index axis: the element positions moved by the index axis's start and end.
+    // The index axis: the element positions moved by the index axis's start and end; the
+    // scan axis by the mode words (scanAxisRangeOf).
     void horizontalValueRange(float& low, float& high) override;
     void verticalValueRange(float& low, float& high) override;
     // The threshold the Merged Top View read from its cursor's level (16-bit code).
@@ -102,8 +103,7 @@ protected:
     void fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength) override;
     void fillCursorRequest(StageRecord& record) override;
 
-    // The index axis's interval; false without a scan.
-    bool indexInterval(float& low, float& high);
+    void rangeOfAxis(bool horizontal, float& low, float& high);
     // The data layout with the export's lines per scan line when asked.
     void readLayout(DataLayoutRecord& record, bool exportVariant);
 

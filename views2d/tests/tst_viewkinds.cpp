@@ -177,6 +177,8 @@ private slots:
                                     << false << false << QList<int>{3, 7};
         QTest::newRow("line depth trace") << 23 << true << int(S::YAxis) << int(S::ZAxis) << int(R::SamplesPerLine)
                                           << false << false << QList<int>{};
+        QTest::newRow("element index") << 40 << true << int(S::YAxis) << int(S::XAxis) << int(R::ViewLineCount)
+                                       << true << false << QList<int>{};
         QTest::newRow("no class") << 3 << false << 0 << 0 << 0 << false << false << QList<int>{};
         QTest::newRow("class not built") << 0 << false << 0 << 0 << 0 << false << false << QList<int>{};
         QTest::newRow("beyond the codes") << 47 << false << 0 << 0 << 0 << false << false << QList<int>{};
