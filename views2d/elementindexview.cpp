@@ -51,7 +51,7 @@ void ElementIndexView::readDataLayout(DataLayoutRecord& record)
         hmi::param::ParamSysLocker locker;
         hmi::model::ViewNode* node = viewNode();
         if (hmi::model::ScanNode* scan = node ? node->scan() : nullptr)
-            lines = scan->isKind2or3() ? 1 : std::max(0, scan->beamCount());
+            lines = std::max(0, scan->beamCount()); // 1 for a scan of kind 2 or 3
     }
     record.resampledLength = quint32(lines);
     {

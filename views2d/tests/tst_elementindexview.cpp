@@ -16,6 +16,8 @@
 #include "model/config/encoderaxisnode.h"
 #include "model/config/encodersetupnode.h"
 #include "model/config/scanarrays.h"
+#include "model/config/scanentry.h"
+#include "model/config/scanlistnode.h"
 #include "model/config/scannode.h"
 #include "model/document/confignode.h"
 #include "model/state/cursormeasurements.h"
@@ -220,20 +222,47 @@ private slots:
         QCOMPARE(scanAlongX ? h1 : v1, float(last0 + step0 / 2));
     }
 
-    // The element view lays out one line per law of the scan for each position; the
-    // Merged Top View shows every line of its extent.
-    void linesOfTheRecording()
+    // The element view lays out one line per law of the scan for each position, one for
+    // a scan of kind 2 or 3 (the configuration alone: the recording's data fix its kind);
+    // the Merged Top View shows every line of its extent.
+    void linesPerPosition_data()
     {
-        FileNode* file = openFile(runFile("vldata"));
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("recording") << QStringLiteral("vldata") << -1 << lawCount();
+        QTest::newRow("kind 2") << QStringLiteral("vlcfg") << 2 << 1;
+        QTest::newRow("kind 3") << QStringLiteral("vlcfg") << 3 << 1;
+    }
+    void linesPerPosition()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(int, kind);
+        QFETCH(int, lines);
+        FileNode* file = openFile(runFile(qPrintable(suffix)));
+        if (kind >= 0) {
+            ParamSysLocker locker(false);
+            auto* entry = dynamic_cast<hmi::model::ScanEntry*>(file->config()->scans()->children().first());
+            QVERIFY(entry && entry->scanObject());
+            QVERIFY(entry->scanObject()->kind().setValue(hmi::param::ScanKind(kind)));
+        }
         HostedView element(file, ElementIndexView::typeCode, QSize(160, 120));
         auto* view = dynamic_cast<ElementIndexView*>(element.view.get());
         QVERIFY(view);
+        {
+            ParamSysLocker locker;
+            QCOMPARE(view->viewNode()->scan()->isKind2or3(), kind >= 2);
+        }
         DataLayoutRecord record;
         view->readDataLayout(record);
         QVERIFY(record.resampledLine);
-        QCOMPARE(view->linesPerPosition(), lawCount());
-        QCOMPARE(int(record.resampledLength), lawCount());
+        QCOMPARE(view->linesPerPosition(), lines);
+        QCOMPARE(int(record.resampledLength), lines);
+    }
 
+    void topViewShowsItsExtent()
+    {
+        FileNode* file = openFile(runFile("vldata"));
         HostedView top(file, MergedTopView::typeCode, QSize(160, 120));
         QVERIFY(top.view);
         top.view->applyConfiguration();

@@ -17,6 +17,8 @@
 #include "model/state/cursornode.h"
 #include "model/config/encodersetupnode.h"
 #include "model/config/scanarrays.h"
+#include "model/config/scanentry.h"
+#include "model/config/scanlistnode.h"
 #include "model/config/scannode.h"
 #include "model/document/confignode.h"
 
@@ -284,6 +286,51 @@ private slots:
         QCOMPARE(m.bandPixels, band);
         QCOMPARE(m.gateSync, gateSync);
         QCOMPARE(m.multiLine, multiLine);
+    }
+
+    // A scan of kind 2 or 3 (the configuration alone: the recording's data fix its kind)
+    // merges one line: one pixel line per scan line, the band the index axis's count
+    // (Merged C-Scan), no multi-line merge; the export's band too.
+    void singleLineScans_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("exportVariant");
+        for (int code : {36, 37})
+            for (int kind : {2, 3})
+                QTest::addRow("%d, kind %d", code, kind) << code << kind << false;
+        QTest::newRow("36, kind 2, export") << 36 << 2 << true;
+    }
+    void singleLineScans()
+    {
+        QFETCH(int, code);
+        QFETCH(int, kind);
+        QFETCH(bool, exportVariant);
+        FileNode* file = openFile(runFile("vlcfg"));
+        int indexCount = 0;
+        {
+            ParamSysLocker locker(false);
+            auto* entry = dynamic_cast<hmi::model::ScanEntry*>(file->config()->scans()->children().first());
+            QVERIFY(entry && entry->scanObject());
+            QVERIFY(entry->scanObject()->kind().setValue(hmi::param::ScanKind(kind)));
+            indexCount = file->config()->encoderSetup()->axis(1)->count()->value();
+        }
+        Merged hosted(file, code, QSize(160, 120));
+        QVERIFY(hosted.view);
+        MergedLayout m;
+        DataLayoutRecord record;
+        if (code == 36) {
+            m = hosted.cscan()->readMergedLayout(exportVariant);
+            hosted.cscan()->readDataLayout(record);
+        } else {
+            auto* top = dynamic_cast<MergedTopView*>(hosted.view.get());
+            m = top->readMergedLayout(exportVariant);
+            top->readDataLayout(record);
+        }
+        QVERIFY(!m.multiLine);
+        QCOMPARE(m.bandPixels, code == 36 ? double(indexCount) : 0.0);
+        QVERIFY(record.resampledLine);
+        QCOMPARE(int(record.resampledLength), 1);
     }
 
     // The Merged C-Scan's picture: one grid line per scan position, the frame of each
