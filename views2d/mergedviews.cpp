@@ -20,6 +20,7 @@
 #include "model/state/cursornode.h"
 #include "model/state/cursorvariants.h"
 #include "model/state/viewnode.h"
+#include "model/state/viewrolesettings.h"
 #include "param/derivednodes.h"
 #include "param/paramsys.h"
 
@@ -53,6 +54,29 @@ QList<StageFactory*> mergedStages()
     static MergedGridFactory grid;
     return {&decoder, &grid};
 }
+
+// The Merged C-Scan's document: the grid's amplitudes as the C-scan writes them, headed by
+// a text row when the view gives one (its export setting, in the alternative mode).
+class MergedCsvExporter : public CsvAmplitudeExporter
+{
+public:
+    MergedCsvExporter(QWidget* parent, const ViewData& data, const QString& heading)
+        : CsvAmplitudeExporter(parent, data, false)
+        , m_heading(heading)
+    {
+    }
+
+protected:
+    void writeTitleRows() override
+    {
+        if (!m_heading.isEmpty())
+            m_document.writeSingleFieldRow(m_heading);
+        CsvAmplitudeExporter::writeTitleRows();
+    }
+
+private:
+    QString m_heading;
+};
 
 int countOf(double value)
 {
@@ -166,7 +190,7 @@ MergedLayout MergedView<Code>::readMergedLayout(bool exportVariant)
     {
         ViewLocker locker(this);
         across = isOrientationHorizontal() ? image().height : image().width;
-        alternative = displayModeA() != 0;
+        alternative = alternativeMode();
     }
     ParamSysLocker locker;
     hmi::model::ViewNode* node = viewNode();
@@ -501,6 +525,20 @@ bool MergedCScanView::exportToCsv(const QString& fileName)
     return true;
 }
 
+QString MergedCScanView::exportHeading()
+{
+    if (!alternativeMode())
+        return {};
+    ParamSysLocker locker;
+    hmi::model::ViewNode* node = viewNode();
+    const auto* setting = node ? hmi::model::viewRoleSetting<hmi::model::SwitchableTextLeaf>(
+                                     node->settings, hmi::model::ViewRoleDefinitions::ExportSetting)
+                               : nullptr;
+    if (!setting || setting->value() == setting->defaultValue())
+        return {};
+    return setting->value();
+}
+
 void MergedCScanView::slotExportProgress(int value)
 {
     if (m_bar)
@@ -536,7 +574,7 @@ void MergedCScanView::slotExportFinished(const QList<SampleBuffer>& table)
         data.items = table;
         data.first = 0;
         data.last = table.size() - 1;
-        CsvAmplitudeExporter exporter(host(), data, false);
+        MergedCsvExporter exporter(host(), data, exportHeading());
         saveExport(exporter, fileName);
     } catch (const Exception& e) {
         logError(QStringLiteral("View %1: the merged export could not be written: %2").arg(viewId(), e.message()));

@@ -97,6 +97,9 @@ public:
     void verticalValueRange(float& low, float& high) override;
     // The threshold the Merged Top View read from its cursor's level (16-bit code).
     qint16 threshold() const { return m_threshold; }
+    // Display mode A at 1: the followed gate's crossings select what the grid keeps, and
+    // the export is headed by the view's export setting.
+    bool alternativeMode() const { return displayModeA() == 1; }
 
 protected:
     QList<qint64> neededFrames() override { return sampleIndices(); }
@@ -168,6 +171,9 @@ private slots:
 
 private:
     void endExport();
+    // The text row that heads the export: in the alternative mode the view node's export
+    // setting when it is not at its default; none otherwise.
+    QString exportHeading();
 
     std::unique_ptr<MergedCsvExport> m_export;
     QPointer<QProgressDialog> m_dialog;

@@ -15,6 +15,7 @@
 #include "base/messagebox.h"
 #include "model/config/encoderaxisnode.h"
 #include "model/state/cursornode.h"
+#include "model/state/viewrolesettings.h"
 #include "model/config/encodersetupnode.h"
 #include "model/config/scanarrays.h"
 #include "model/config/scanentry.h"
@@ -473,6 +474,56 @@ private slots:
         }
         QCOMPARE(dataRows, gridLines);
         QCOMPARE(filledRows, int(file->store()->blockIds().size()));
+    }
+
+    // In the alternative mode the export's table is headed by the view's export setting,
+    // once it is set; otherwise the table stands alone.
+    void exportHeading_data()
+    {
+        QTest::addColumn<int>("displayMode");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("headed");
+        const QString text = QStringLiteral("Weld 7, root pass");
+        QTest::newRow("alternative mode, set") << 1 << text << true;
+        QTest::newRow("alternative mode, default") << 1 << QString() << false;
+        QTest::newRow("plain mode, set") << 0 << text << false;
+    }
+    void exportHeading()
+    {
+        QFETCH(int, displayMode);
+        QFETCH(QString, setting);
+        QFETCH(bool, headed);
+        FileNode* file = openFile(runFile("vldata"));
+        Merged hosted(file, 36);
+        MergedCScanView* view = hosted.cscan();
+        QVERIFY(view);
+        hosted.item.setProperty(hmi::ui::currentFileIdProperty, file->objectName());
+        view->setDisplayModeA(displayMode);
+        {
+            ParamSysLocker locker(false);
+            hmi::model::ViewItemWriteLock write(view->viewNode());
+            auto* leaf = hmi::model::viewRoleSetting<hmi::model::SwitchableTextLeaf>(
+                view->viewNode()->settings, hmi::model::ViewRoleDefinitions::ExportSetting);
+            QVERIFY(leaf);
+            leaf->setValue(setting);
+            QCOMPARE(leaf->value(), setting);
+        }
+        const QString path = m_folder->filePath(QStringLiteral("headed.csv"));
+        QVERIFY(view->exportToCsv(path));
+        QTRY_VERIFY_WITH_TIMEOUT(!view->isExporting(), flowTimeoutMs);
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QLatin1Char('\n'))));
+        QFile csv(path);
+        QVERIFY(csv.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString content = QString::fromUtf8(csv.readAll());
+        // The header block's rows begin with '#'; the heading is the first row after it.
+        const QStringList rows = content.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        int first = 0;
+        while (first < rows.size() && rows.at(first).startsWith(QLatin1Char('#')))
+            ++first;
+        QVERIFY(first > 0 && first < rows.size());
+        const QString quoted = hmi::ui::CsvDocument::quoted(QStringLiteral("Weld 7, root pass"));
+        QCOMPARE(rows.at(first) == quoted, headed);
+        QCOMPARE(content.count(QStringLiteral("Weld 7")), headed ? 1 : 0);
     }
 
     // What the user hears: a file that cannot be written, a grid that never came (the
