@@ -94,27 +94,14 @@ void ElementIndexView::addFinalRoutines(RenderPlan& plan)
     m_secondRoutines = last;
 }
 
-void ElementIndexView::rangeOfAxis(bool horizontal, float& low, float& high)
-{
-    if (orientation() < 0 || orientation() > 3)
-        return;
-    // The scan axis runs along x for orientations 0 and 1, the index axis across it.
-    if (horizontal != isOrientationHorizontal()) {
-        elementIndexInterval(*this, low, high);
-        return;
-    }
-    ViewLocker locker(this);
-    scanAxisRangeOf(typeCode, grid().axisMode, grid().modeFlag, isModeBOff())(grid(), image(), low, high);
-}
-
 void ElementIndexView::horizontalValueRange(float& low, float& high)
 {
-    rangeOfAxis(true, low, high);
+    elementViewAxisRange(*this, true, low, high);
 }
 
 void ElementIndexView::verticalValueRange(float& low, float& high)
 {
-    rangeOfAxis(false, low, high);
+    elementViewAxisRange(*this, false, low, high);
 }
 
 void ElementIndexView::measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y)

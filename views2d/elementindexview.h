@@ -48,8 +48,6 @@ protected:
     void addFinalRoutines(RenderPlan& plan) override;
 
 private:
-    void rangeOfAxis(bool horizontal, float& low, float& high);
-
     std::unique_ptr<LineLayoutHelper> m_lines;
     int m_linesPerPosition = 0;
 };

@@ -1,6 +1,7 @@
 #include "views2d/elementplacement.h"
 
 #include "views2d/viewbase.h"
+#include "views2d/viewlocker.h"
 
 #include "model/config/encoderaxisnode.h"
 #include "model/config/encodersetupnode.h"
@@ -74,6 +75,20 @@ AxisRange scanAxisRangeOf(int typeCode, int axisMode, quint16 modeFlag, bool mod
     case 40: return !modeBOff && alongSecondAxis ? &secondAxisValueRange : &axisValueRange;
     default: return &axisValueRange;
     }
+}
+
+void elementViewAxisRange(ViewBase& view, bool horizontal, float& low, float& high)
+{
+    const int orientation = view.orientation();
+    if (orientation < 0 || orientation > 3)
+        return;
+    if (horizontal != view.isOrientationHorizontal()) {
+        elementIndexInterval(view, low, high);
+        return;
+    }
+    ViewLocker locker(&view);
+    const DataGrid& grid = view.grid();
+    scanAxisRangeOf(view.typeCode(), grid.axisMode, grid.modeFlag, view.isModeBOff())(grid, view.image(), low, high);
 }
 
 } // namespace hmi::views2d

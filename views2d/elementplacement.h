@@ -46,4 +46,9 @@ void secondAxisValueRange(const DataGrid& grid, const ViewImage& image, float& l
 // on); axisValueRange otherwise (and for any other kind).
 AxisRange scanAxisRangeOf(int typeCode, int axisMode, quint16 modeFlag, bool modeBOff);
 
+// A screen axis's interval of such a view: the index axis across the scan axis (x for
+// orientations 0 and 1), the scan axis by scanAxisRangeOf of the view's code; nothing
+// for an orientation outside 0 to 3. Takes the view lock, then (index axis) the tree lock.
+void elementViewAxisRange(ViewBase& view, bool horizontal, float& low, float& high);
+
 } // namespace hmi::views2d

@@ -391,29 +391,15 @@ QList<MeasurementBinding> MergedView<Code>::boundMeasurements() const
 }
 
 template <int Code>
-void MergedView<Code>::rangeOfAxis(bool horizontal, float& low, float& high)
-{
-    if (orientation() < 0 || orientation() > 3)
-        return;
-    // The scan axis runs along x for orientations 0 and 1, the index axis across it.
-    if (horizontal != isOrientationHorizontal()) {
-        elementIndexInterval(*this, low, high);
-        return;
-    }
-    ViewLocker locker(this);
-    scanAxisRangeOf(Code, grid().axisMode, grid().modeFlag, isModeBOff())(grid(), image(), low, high);
-}
-
-template <int Code>
 void MergedView<Code>::horizontalValueRange(float& low, float& high)
 {
-    rangeOfAxis(true, low, high);
+    elementViewAxisRange(*this, true, low, high);
 }
 
 template <int Code>
 void MergedView<Code>::verticalValueRange(float& low, float& high)
 {
-    rangeOfAxis(false, low, high);
+    elementViewAxisRange(*this, false, low, high);
 }
 
 template class MergedView<36>;

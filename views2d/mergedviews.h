@@ -106,7 +106,6 @@ protected:
     void fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength) override;
     void fillCursorRequest(StageRecord& record) override;
 
-    void rangeOfAxis(bool horizontal, float& low, float& high);
     // The data layout with the export's lines per scan line when asked.
     void readLayout(DataLayoutRecord& record, bool exportVariant);
 

@@ -11,7 +11,6 @@
 #include "views2d/elementplacement.h"
 #include "views2d/measurementmapping.h"
 #include "views2d/mergedviews.h"
-#include "views2d/paintercontext.h"
 
 #include "model/config/encoderaxisnode.h"
 #include "model/config/encodersetupnode.h"
@@ -23,7 +22,6 @@
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
 
-#include <QDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -43,16 +41,6 @@ qint16 peakInGate(const QVector<qint16>& frame, int law, int first, int last)
         if (std::abs(int(frame[law * samples + s])) > std::abs(int(best)))
             best = frame[law * samples + s];
     return best;
-}
-
-QVector<qint16> heldPicture(ViewBase& view)
-{
-    ViewLocker locker(&view);
-    const QList<SampleBuffer>& results = view.worker()->heldResults();
-    if (results.isEmpty())
-        return {};
-    const SampleBuffer& first = results.constFirst();
-    return QVector<qint16>(first.constData(), first.constData() + first.count());
 }
 
 } // namespace
@@ -280,17 +268,15 @@ private slots:
     {
         FileNode* file = openFile(runFile("vldata"));
         HostedView ascan(file, AScanView::typeCode, QSize(400, 200), 0);
-        HostedView hosted(file, ElementIndexView::typeCode, QSize(160, 120));
+        DrawnView hosted(file, ElementIndexView::typeCode, 160, 120);
         auto* view = dynamic_cast<ElementIndexView*>(hosted.view.get());
         QVERIFY(view);
-        hosted.view->applyPalette(QLatin1String(ViewBase::defaultPaletteName), 0.0, 10000.0, 0.0, true);
         const int samples = plate().samples;
         const int first = samples / 4;
         const int last = samples * 3 / 4;
         ExtendedCursorNode* gate = addGate(*ascan.view, GateSetting{first, last, 0.0, 0, true});
         QVERIFY(gate);
         refer(*view, nullptr, gate, true);
-        view->refresh();
 
         const int laws = lawCount();
         const QList<qint64> frames = view->neededFrames();
@@ -307,8 +293,8 @@ private slots:
             }
         }
         QVERIFY(withData > 1);
-        if (!QTest::qWaitFor([&] { return heldPicture(*view) == expected; }, flowTimeoutMs)) {
-            const QVector<qint16> shown = heldPicture(*view);
+        if (!hosted.drawUntil(expected)) {
+            const QVector<qint16> shown = hosted.held();
             QCOMPARE(shown.size(), expected.size());
             for (int cell = 0; cell < shown.size(); ++cell)
                 QVERIFY2(shown[cell] == expected[cell], qPrintable(QStringLiteral("line %1, place %2: %3, not %4")
@@ -318,13 +304,7 @@ private slots:
                                                                       .arg(expected[cell])));
         }
         QTRY_VERIFY(view->image().painter);
-        ViewLocker locker(view);
-        PainterContext* context = view->image().painter.get();
-        QVERIFY(QDir().mkpath(QStringLiteral(GRAB_DIR)));
-        context->lock();
-        const QImage grab = context->frontImage()->copy();
-        context->unlock();
-        QVERIFY(grab.save(QStringLiteral(GRAB_DIR "/element-index.png")));
+        hosted.saveGrab(QStringLiteral("element-index"));
     }
 
     // A measured point lands on the line of its scan position in the shown window and,
