@@ -4,6 +4,7 @@
 // element view's picture against the stored frames under its followed gate. Pictures go
 // to GRAB_DIR.
 
+#include "cellcompare.h"
 #include "gatetestsupport.h"
 
 #include "views2d/ascanview.h"
@@ -293,16 +294,8 @@ private slots:
             }
         }
         QVERIFY(withData > 1);
-        if (!hosted.drawUntil(expected)) {
-            const QVector<qint16> shown = hosted.held();
-            QCOMPARE(shown.size(), expected.size());
-            for (int cell = 0; cell < shown.size(); ++cell)
-                QVERIFY2(shown[cell] == expected[cell], qPrintable(QStringLiteral("line %1, place %2: %3, not %4")
-                                                                      .arg(cell / laws)
-                                                                      .arg(cell % laws)
-                                                                      .arg(shown[cell])
-                                                                      .arg(expected[cell])));
-        }
+        if (!hosted.drawUntil(expected))
+            compareCells(hosted.held(), expected, laws);
         QTRY_VERIFY(view->image().painter);
         hosted.saveGrab(QStringLiteral("element-index"));
     }

@@ -4,6 +4,7 @@
 // the result written or the user told, a view closed while it runs). Pictures go to
 // GRAB_DIR.
 
+#include "cellcompare.h"
 #include "gatetestsupport.h"
 
 #include "views2d/ascanview.h"
@@ -363,14 +364,7 @@ private slots:
         view->refresh();
         if (QTest::qWaitFor([&] { return hosted.heldMagnitudes() == expected; }, flowTimeoutMs))
             return saveGrab(hosted);
-        const QVector<int> shown = hosted.heldMagnitudes();
-        QCOMPARE(shown.size(), expected.size());
-        for (int cell = 0; cell < shown.size(); ++cell)
-            QVERIFY2(shown[cell] == expected[cell], qPrintable(QStringLiteral("line %1, cell %2: %3, not %4")
-                                                                  .arg(cell / length)
-                                                                  .arg(cell % length)
-                                                                  .arg(shown[cell])
-                                                                  .arg(expected[cell])));
+        compareCells(hosted.heldMagnitudes(), expected, length);
     }
 
     // The Merged Top View: each line across the laws' strongest samples of the whole trace
