@@ -1,5 +1,6 @@
 #include "views2d/mergedviews.h"
 
+#include "views2d/elementplacement.h"
 #include "views2d/samples/decoderstages.h"
 #include "views2d/viewdataexport.h"
 #include "views2d/viewlocker.h"
@@ -19,6 +20,7 @@
 #include "model/state/cursornode.h"
 #include "model/state/cursorvariants.h"
 #include "model/state/viewnode.h"
+#include "model/state/viewrolesettings.h"
 #include "param/derivednodes.h"
 #include "param/paramsys.h"
 
@@ -53,14 +55,28 @@ QList<StageFactory*> mergedStages()
     return {&decoder, &grid};
 }
 
-// The scan's element records (its beam outline table, computed when due). Caller holds the
-// tree lock.
-QVector<hmi::model::BeamOutlineRecord> elementRecords(hmi::model::ScanNode& scan)
+// The Merged C-Scan's document: the grid's amplitudes as the C-scan writes them, headed by
+// a text row when the view gives one (its export setting, in the alternative mode).
+class MergedCsvExporter : public CsvAmplitudeExporter
 {
-    hmi::model::BeamOutlineTable& table = scan.beamTable();
-    table.refresh();
-    return table.first();
-}
+public:
+    MergedCsvExporter(QWidget* parent, const ViewData& data, const QString& heading)
+        : CsvAmplitudeExporter(parent, data, false)
+        , m_heading(heading)
+    {
+    }
+
+protected:
+    void writeTitleRows() override
+    {
+        if (!m_heading.isEmpty())
+            m_document.writeSingleFieldRow(m_heading);
+        CsvAmplitudeExporter::writeTitleRows();
+    }
+
+private:
+    QString m_heading;
+};
 
 int countOf(double value)
 {
@@ -174,14 +190,14 @@ MergedLayout MergedView<Code>::readMergedLayout(bool exportVariant)
     {
         ViewLocker locker(this);
         across = isOrientationHorizontal() ? image().height : image().width;
-        alternative = displayModeA() != 0;
+        alternative = alternativeMode();
     }
     ParamSysLocker locker;
     hmi::model::ViewNode* node = viewNode();
     hmi::model::ScanNode* scan = node ? node->scan() : nullptr;
     if (!scan)
         return m;
-    const QVector<hmi::model::BeamOutlineRecord> records = elementRecords(*scan);
+    const QVector<hmi::model::BeamOutlineRecord> records = scanElementRecords(*scan);
     m.elementSpan = hmi::model::vectorExtentMax(records) - hmi::model::vectorExtentMin(records);
     hmi::model::EncoderSetupNode* setup = scan->config()->encoderSetup();
     const hmi::model::EncoderAxisNode* scanAxis = setup->axis(0);
@@ -253,7 +269,7 @@ void MergedView<Code>::readLayout(DataLayoutRecord& record, bool exportVariant)
         hmi::model::ViewNode* node = viewNode();
         if (hmi::model::ScanNode* scan = node ? node->scan() : nullptr) {
             singleLine = scan->isKind2or3();
-            records = elementRecords(*scan).size();
+            records = scanElementRecords(*scan).size();
         }
     }
     recomputeLayout();
@@ -346,6 +362,9 @@ void MergedView<Code>::applyConfiguration()
     CataloguedScanImageView::applyConfiguration();
     if constexpr (!isCScan) {
         applyBufferSizeRule();
+        // Every line of the extent is shown.
+        image().firstLine = 0;
+        image().lastLine = extent() - 1;
         double level = 0.0;
         try {
             ParamSysLocker treeLocker;
@@ -372,34 +391,15 @@ QList<MeasurementBinding> MergedView<Code>::boundMeasurements() const
 }
 
 template <int Code>
-bool MergedView<Code>::indexInterval(float& low, float& high)
-{
-    ParamSysLocker locker;
-    hmi::model::ViewNode* node = viewNode();
-    hmi::model::ScanNode* scan = node ? node->scan() : nullptr;
-    if (!scan)
-        return false;
-    const QVector<hmi::model::BeamOutlineRecord> records = elementRecords(*scan);
-    const hmi::model::EncoderAxisNode* indexAxis = scan->config()->encoderSetup()->axis(1);
-    low = float(hmi::model::vectorExtentMin(records) + indexAxis->start()->value());
-    high = float(hmi::model::vectorExtentMax(records) + indexAxis->end()->value());
-    return true;
-}
-
-template <int Code>
 void MergedView<Code>::horizontalValueRange(float& low, float& high)
 {
-    CataloguedScanImageView::horizontalValueRange(low, high);
-    if (!isOrientationHorizontal())
-        indexInterval(low, high);
+    elementViewAxisRange(*this, true, low, high);
 }
 
 template <int Code>
 void MergedView<Code>::verticalValueRange(float& low, float& high)
 {
-    CataloguedScanImageView::verticalValueRange(low, high);
-    if (isOrientationHorizontal())
-        indexInterval(low, high);
+    elementViewAxisRange(*this, false, low, high);
 }
 
 template class MergedView<36>;
@@ -511,6 +511,20 @@ bool MergedCScanView::exportToCsv(const QString& fileName)
     return true;
 }
 
+QString MergedCScanView::exportHeading()
+{
+    if (!alternativeMode())
+        return {};
+    ParamSysLocker locker;
+    hmi::model::ViewNode* node = viewNode();
+    const auto* setting = node ? hmi::model::viewRoleSetting<hmi::model::SwitchableTextLeaf>(
+                                     node->settings, hmi::model::ViewRoleDefinitions::ExportSetting)
+                               : nullptr;
+    if (!setting || setting->value() == setting->defaultValue())
+        return {};
+    return setting->value();
+}
+
 void MergedCScanView::slotExportProgress(int value)
 {
     if (m_bar)
@@ -546,7 +560,7 @@ void MergedCScanView::slotExportFinished(const QList<SampleBuffer>& table)
         data.items = table;
         data.first = 0;
         data.last = table.size() - 1;
-        CsvAmplitudeExporter exporter(host(), data, false);
+        MergedCsvExporter exporter(host(), data, exportHeading());
         saveExport(exporter, fileName);
     } catch (const Exception& e) {
         logError(QStringLiteral("View %1: the merged export could not be written: %2").arg(viewId(), e.message()));

@@ -91,19 +91,21 @@ public:
     void registerDependencies() override;
     void applyConfiguration() override;
     QList<MeasurementBinding> boundMeasurements() const override;
-    // The index axis: the element positions moved by the index axis's start and end.
+    // The index axis: the element positions moved by the index axis's start and end; the
+    // scan axis by the mode words (scanAxisRangeOf).
     void horizontalValueRange(float& low, float& high) override;
     void verticalValueRange(float& low, float& high) override;
     // The threshold the Merged Top View read from its cursor's level (16-bit code).
     qint16 threshold() const { return m_threshold; }
+    // Display mode A at 1: the followed gate's crossings select what the grid keeps, and
+    // the export is headed by the view's export setting.
+    bool alternativeMode() const { return displayModeA() == 1; }
 
 protected:
     QList<qint64> neededFrames() override { return sampleIndices(); }
     void fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength) override;
     void fillCursorRequest(StageRecord& record) override;
 
-    // The index axis's interval; false without a scan.
-    bool indexInterval(float& low, float& high);
     // The data layout with the export's lines per scan line when asked.
     void readLayout(DataLayoutRecord& record, bool exportVariant);
 
@@ -168,6 +170,9 @@ private slots:
 
 private:
     void endExport();
+    // The text row that heads the export: in the alternative mode the view node's export
+    // setting when it is not at its default; none otherwise.
+    QString exportHeading();
 
     std::unique_ptr<MergedCsvExport> m_export;
     QPointer<QProgressDialog> m_dialog;

@@ -5,6 +5,7 @@
 #include "views2d/gatedscanviews.h"
 #include "views2d/cursorframe.h"
 #include "views2d/depthsectionviews.h"
+#include "views2d/elementindexview.h"
 #include "views2d/lawamplitudeviews.h"
 #include "views2d/lawmetalpathview.h"
 #include "views2d/mergedviews.h"
@@ -203,6 +204,7 @@ constexpr CreatorRow creatorRows[] = {
     {MergedCScanView::typeCode, &makeView<MergedCScanView>},
     {MergedTopView::typeCode, &makeView<MergedTopView>},
     {SliceCScanView::typeCode, &makeView<SliceCScanView>},
+    {ElementIndexView::typeCode, &makeView<ElementIndexView>},
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 // the result written or the user told, a view closed while it runs). Pictures go to
 // GRAB_DIR.
 
+#include "cellcompare.h"
 #include "gatetestsupport.h"
 
 #include "views2d/ascanview.h"
@@ -15,8 +16,11 @@
 #include "base/messagebox.h"
 #include "model/config/encoderaxisnode.h"
 #include "model/state/cursornode.h"
+#include "model/state/viewrolesettings.h"
 #include "model/config/encodersetupnode.h"
 #include "model/config/scanarrays.h"
+#include "model/config/scanentry.h"
+#include "model/config/scanlistnode.h"
 #include "model/config/scannode.h"
 #include "model/document/confignode.h"
 
@@ -286,6 +290,51 @@ private slots:
         QCOMPARE(m.multiLine, multiLine);
     }
 
+    // A scan of kind 2 or 3 (the configuration alone: the recording's data fix its kind)
+    // merges one line: one pixel line per scan line, the band the index axis's count
+    // (Merged C-Scan), no multi-line merge; the export's band too.
+    void singleLineScans_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("exportVariant");
+        for (int code : {36, 37})
+            for (int kind : {2, 3})
+                QTest::addRow("%d, kind %d", code, kind) << code << kind << false;
+        QTest::newRow("36, kind 2, export") << 36 << 2 << true;
+    }
+    void singleLineScans()
+    {
+        QFETCH(int, code);
+        QFETCH(int, kind);
+        QFETCH(bool, exportVariant);
+        FileNode* file = openFile(runFile("vlcfg"));
+        int indexCount = 0;
+        {
+            ParamSysLocker locker(false);
+            auto* entry = dynamic_cast<hmi::model::ScanEntry*>(file->config()->scans()->children().first());
+            QVERIFY(entry && entry->scanObject());
+            QVERIFY(entry->scanObject()->kind().setValue(hmi::param::ScanKind(kind)));
+            indexCount = file->config()->encoderSetup()->axis(1)->count()->value();
+        }
+        Merged hosted(file, code, QSize(160, 120));
+        QVERIFY(hosted.view);
+        MergedLayout m;
+        DataLayoutRecord record;
+        if (code == 36) {
+            m = hosted.cscan()->readMergedLayout(exportVariant);
+            hosted.cscan()->readDataLayout(record);
+        } else {
+            auto* top = dynamic_cast<MergedTopView*>(hosted.view.get());
+            m = top->readMergedLayout(exportVariant);
+            top->readDataLayout(record);
+        }
+        QVERIFY(!m.multiLine);
+        QCOMPARE(m.bandPixels, code == 36 ? double(indexCount) : 0.0);
+        QVERIFY(record.resampledLine);
+        QCOMPARE(int(record.resampledLength), 1);
+    }
+
     // The Merged C-Scan's picture: one grid line per scan position, the frame of each
     // position on its line, across it the laws' strongest samples inside the followed
     // gate, one law per band of pixels; lines without a frame stay empty.
@@ -315,14 +364,7 @@ private slots:
         view->refresh();
         if (QTest::qWaitFor([&] { return hosted.heldMagnitudes() == expected; }, flowTimeoutMs))
             return saveGrab(hosted);
-        const QVector<int> shown = hosted.heldMagnitudes();
-        QCOMPARE(shown.size(), expected.size());
-        for (int cell = 0; cell < shown.size(); ++cell)
-            QVERIFY2(shown[cell] == expected[cell], qPrintable(QStringLiteral("line %1, cell %2: %3, not %4")
-                                                                  .arg(cell / length)
-                                                                  .arg(cell % length)
-                                                                  .arg(shown[cell])
-                                                                  .arg(expected[cell])));
+        compareCells(hosted.heldMagnitudes(), expected, length);
     }
 
     // The Merged Top View: each line across the laws' strongest samples of the whole trace
@@ -426,6 +468,56 @@ private slots:
         }
         QCOMPARE(dataRows, gridLines);
         QCOMPARE(filledRows, int(file->store()->blockIds().size()));
+    }
+
+    // In the alternative mode the export's table is headed by the view's export setting,
+    // once it is set; otherwise the table stands alone.
+    void exportHeading_data()
+    {
+        QTest::addColumn<int>("displayMode");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("headed");
+        const QString text = QStringLiteral("Weld 7, root pass");
+        QTest::newRow("alternative mode, set") << 1 << text << true;
+        QTest::newRow("alternative mode, default") << 1 << QString() << false;
+        QTest::newRow("plain mode, set") << 0 << text << false;
+    }
+    void exportHeading()
+    {
+        QFETCH(int, displayMode);
+        QFETCH(QString, setting);
+        QFETCH(bool, headed);
+        FileNode* file = openFile(runFile("vldata"));
+        Merged hosted(file, 36);
+        MergedCScanView* view = hosted.cscan();
+        QVERIFY(view);
+        hosted.item.setProperty(hmi::ui::currentFileIdProperty, file->objectName());
+        view->setDisplayModeA(displayMode);
+        {
+            ParamSysLocker locker(false);
+            hmi::model::ViewItemWriteLock write(view->viewNode());
+            auto* leaf = hmi::model::viewRoleSetting<hmi::model::SwitchableTextLeaf>(
+                view->viewNode()->settings, hmi::model::ViewRoleDefinitions::ExportSetting);
+            QVERIFY(leaf);
+            leaf->setValue(setting);
+            QCOMPARE(leaf->value(), setting);
+        }
+        const QString path = m_folder->filePath(QStringLiteral("headed.csv"));
+        QVERIFY(view->exportToCsv(path));
+        QTRY_VERIFY_WITH_TIMEOUT(!view->isExporting(), flowTimeoutMs);
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QLatin1Char('\n'))));
+        QFile csv(path);
+        QVERIFY(csv.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString content = QString::fromUtf8(csv.readAll());
+        // The header block's rows begin with '#'; the heading is the first row after it.
+        const QStringList rows = content.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        int first = 0;
+        while (first < rows.size() && rows.at(first).startsWith(QLatin1Char('#')))
+            ++first;
+        QVERIFY(first > 0 && first < rows.size());
+        const QString quoted = hmi::ui::CsvDocument::quoted(QStringLiteral("Weld 7, root pass"));
+        QCOMPARE(rows.at(first) == quoted, headed);
+        QCOMPARE(content.count(QStringLiteral("Weld 7")), headed ? 1 : 0);
     }
 
     // What the user hears: a file that cannot be written, a grid that never came (the

@@ -179,6 +179,8 @@ private slots:
                                           << false << false << QList<int>{};
         QTest::newRow("slice C-scan") << 25 << true << int(S::YAxis) << int(S::XAxis) << int(R::ViewLineCount)
                                       << true << false << QList<int>{7};
+        QTest::newRow("element index") << 40 << true << int(S::YAxis) << int(S::XAxis) << int(R::ViewLineCount)
+                                       << true << false << QList<int>{};
         QTest::newRow("no class") << 3 << false << 0 << 0 << 0 << false << false << QList<int>{};
         QTest::newRow("class not built") << 0 << false << 0 << 0 << 0 << false << false << QList<int>{};
         QTest::newRow("beyond the codes") << 47 << false << 0 << 0 << 0 << false << false << QList<int>{};
