@@ -64,6 +64,8 @@ const GateValueRow rows[] = {
     {"_B", " beam value", GateValueSource::Node, GateValueField::BeamValue},
 };
 static_assert(std::size(rows) == gateValueAlwaysCount + 1);
+// The record's lateral value: the first source of the record's difference.
+constexpr int recordLateralRow = 3;
 
 const char wedgeDifferenceTail[] = VORLAN_WEDGE VORLAN_LATERAL VORLAN_LESS_LENGTH;
 const char recordDifferenceTail[] = VORLAN_RECORD VORLAN_LATERAL VORLAN_LESS_LENGTH;
@@ -217,7 +219,7 @@ void publishGateValues(PublishedValues& values, ExtendedCursorNode& gate, const 
             values.append(new GateDifferenceLeaf(
                 pool, name + QLatin1String(gateWedgeLateralSuffix) + QLatin1String(gateDifferenceSuffix),
                 gateWedgeDifferencePath(name), wedgeLateral(gate), length));
-            const GateValueRow& record = rows[3];
+            const GateValueRow& record = rows[recordLateralRow];
             values.append(new GateDifferenceLeaf(
                 pool, name + QLatin1String(gateRecordLateralSuffix) + QLatin1String(gateDifferenceSuffix),
                 gateRecordDifferencePath(name), sourceLeaf(gate, record), length));

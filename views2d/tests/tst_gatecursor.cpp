@@ -63,16 +63,6 @@ struct HostedAScan : HostedView
     }
 };
 
-// The names of the file's published values, in list order.
-QStringList publishedNames(FileNode* file)
-{
-    ParamSysLocker locker;
-    QStringList names;
-    for (hmi::param::Param* value : file->measurementPool()->committedElements())
-        names.append(value->objectName());
-    return names;
-}
-
 ExtendedCursorNode* gateNode(GateCursor* gate)
 {
     return dynamic_cast<ExtendedCursorNode*>(gate->node());
@@ -649,7 +639,7 @@ private slots:
         const hmi::model::GateValueRows rows = hmi::model::gateValueRows();
         auto own = [&](const QString& name) {
             QStringList names;
-            for (const QString& published : publishedNames(file))
+            for (const QString& published : cursortest::poolNames(file))
                 if (published.startsWith(name))
                     names << published;
             return names;
@@ -682,7 +672,7 @@ private slots:
         for (const QString& value : expected(renamed, hmi::model::gateValueAlwaysCount + 1))
             QVERIFY2(after.contains(value), qPrintable(value));
         QCOMPARE(after.size(), before.size() + 1);
-        const QStringList all = publishedNames(file);
+        const QStringList all = cursortest::poolNames(file);
         QStringList sorted = all;
         sorted.sort();
         QCOMPARE(all, sorted);

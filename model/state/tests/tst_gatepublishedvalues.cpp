@@ -38,15 +38,6 @@ ExtendedCursorNode* addGate(Scene& scene, int points = 2, int kind = CursorNode:
     return gate;
 }
 
-QStringList poolNames(FileNode* file)
-{
-    ParamSysLocker locker;
-    QStringList names;
-    for (Param* child : file->measurementPool()->committedElements())
-        names << child->objectName();
-    return names;
-}
-
 Param* byName(FileNode* file, const QString& name)
 {
     ParamSysLocker locker;
