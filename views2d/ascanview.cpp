@@ -600,8 +600,36 @@ bool AScanView::mirrorsY() const
     return o == 0 || o == 1 || o == 3;
 }
 
-QPoint AScanView::pixelOfTracePoint(int amplitude, int sample) const
+void AScanView::axisValueRange(bool horizontal, float& low, float& high, bool unshifted)
 {
+    if (horizontal)
+        ViewBase::horizontalValueRange(low, high);
+    else
+        ViewBase::verticalValueRange(low, high);
+    ViewLocker locker(this);
+    const bool sampleAxis = (image().orientation == 2 || image().orientation == 3) != horizontal;
+    const int offset = dataOffset();
+    if (unshifted || !sampleAxis || offset == 0 || grid().samplesPerLine < 1)
+        return;
+    const double perSample = (double(grid().sampleEnd) - grid().sampleStart) / grid().samplesPerLine;
+    low = float(double(low) - perSample * offset);
+    high = float(double(high) - perSample * offset);
+}
+
+void AScanView::horizontalValueRange(float& low, float& high)
+{
+    axisValueRange(true, low, high, false);
+}
+
+void AScanView::verticalValueRange(float& low, float& high)
+{
+    axisValueRange(false, low, high, false);
+}
+
+QPoint AScanView::pixelOfTracePoint(int amplitude, int sample, bool unshifted) const
+{
+    if (!unshifted)
+        sample += dataOffset();
     auto* self = const_cast<AScanView*>(this);
     const ViewImage& im = self->image();
     QPoint pixel;

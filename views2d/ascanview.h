@@ -121,12 +121,20 @@ public:
     // The metal path runs left to right (orientation 1 mirrored) or, turned, top to bottom
     // (orientation 3 mirrored); the amplitude rises upwards, and to the right when turned.
     // The cursors' pixels are mirrored as these say.
+    // The value ranges of the screen axes; along the sample axis moved back by the view's
+    // data offset (dataOffset samples) unless unshifted. What the view reads for its
+    // cursors is the shifted form.
+    void axisValueRange(bool horizontal, float& low, float& high, bool unshifted);
+    void horizontalValueRange(float& low, float& high) override;
+    void verticalValueRange(float& low, float& high) override;
     bool mirrorsX() const override;
     bool mirrorsY() const override;
     // The pixel of a trace point (an amplitude code at a sample) as the view shows it, and
     // back. Caller holds the view lock. The way back answers false (outputs unchanged)
     // without a trace laid out or for a pixel off the image's range.
-    QPoint pixelOfTracePoint(int amplitude, int sample) const;
+    // The shifted form (unshifted false) takes the sample as the view's data offset moves
+    // it: as the sample that many further on.
+    QPoint pixelOfTracePoint(int amplitude, int sample, bool unshifted = false) const;
     bool tracePointAtPixel(const QPoint& pixel, int& amplitude, int& sample) const;
     // pixelOfAScanPoint (orientations 0 and 1) or pixelOfAScanPointTurned (2 and 3) of a
     // measured point, mirrored along the metal path as a trace point is; the first form

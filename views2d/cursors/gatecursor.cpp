@@ -13,6 +13,7 @@
 #include "model/state/cursornode.h"
 #include "model/state/cursorvariants.h"
 #include "model/state/displaypreferences.h"
+#include "model/state/gatepublishedvalues.h"
 #include "model/state/scangatesettings.h"
 #include "model/state/viewnode.h"
 #include "param/listparam.h"
@@ -192,6 +193,9 @@ void GateCursor::updatePixelPositions()
         return;
     const bool vertical = sampleAxisVertical();
     const double factor = levelFactor();
+    // The scan's own gate counts from the trace's first sample: the view's data offset
+    // does not move it.
+    const bool unshifted = kind() == ScanGateKind;
     {
         ViewLocker viewLocker(a);
         ParamSysLocker locker;
@@ -203,8 +207,8 @@ void GateCursor::updatePixelPositions()
             hmi::model::CursorMeasurements* point = cursor->point(i);
             const double level = levelOf(point)->value();
             const int sample = point->stepIndex->value();
-            m_pixel[size_t(i) + 1] = a->pixelOfTracePoint(levelCode(level, factor), sample);
-            m_mirroredEnds[size_t(i)] = a->pixelOfTracePoint(levelCode(-level, factor), sample);
+            m_pixel[size_t(i) + 1] = a->pixelOfTracePoint(levelCode(level, factor), sample, unshifted);
+            m_mirroredEnds[size_t(i)] = a->pixelOfTracePoint(levelCode(-level, factor), sample, unshifted);
         }
         m_pixel[0] = m_pixel[1];
         const QPoint p1 = m_pixel[1];
@@ -258,7 +262,8 @@ void GateCursor::draw(QPainter* painter)
         const MeasurementSample& shown = keptSample(mode == ExtendedCursorNode::FirstCrossingMode);
         if (gate && gate->measurementValid.value() && (mode == 0 || mode == 1) && shown.valid) {
             ViewLocker viewLocker(a);
-            const QPoint p = a->pixelOfTracePoint(levelCode(shown.value, levelFactor()), shown.firstIndex);
+            const QPoint p = a->pixelOfTracePoint(levelCode(shown.value, levelFactor()), shown.firstIndex,
+                                                  kind() == ScanGateKind);
             const int d = markHalfSize;
             painter->setPen(QPen(colour, 2 * int(preferences.cursorLineWidth)));
             painter->setBrush(Qt::NoBrush);
@@ -339,6 +344,22 @@ std::unique_ptr<PositionLabel> GateCursor::makeReadingLabel(hmi::model::CursorMe
 void GateCursor::nameChanged()
 {
     setupDerivedNodes();
+    hmi::model::PublishedValues values;
+    {
+        ParamSysLocker locker;
+        CursorNode* cursor = node();
+        if (!cursor || !fileNode())
+            return;
+        ExtendedCursorNode& gate = *gateNodeOf(cursor);
+        try {
+            hmi::model::publishGateValues(values, gate, hmi::model::gateValueChoice(gate));
+        } catch (const Exception& e) {
+            // What was made stays published: the gate removes it with its next name.
+            logError(QStringLiteral("Gate %1: its readings could not all be published: %2").arg(id(), e.message()));
+        }
+    }
+    for (const QPointer<hmi::param::Param>& value : qAsConst(values))
+        registerDerivedNode(value);
 }
 
 void GateCursor::storeInvalidSamples()

@@ -11,6 +11,8 @@
 //
 // Point 0 is the gate's start, point 1 its end; both carry the level (linked), the sample
 // index and the coordinate along the sample axis. Levels are in percent of full scale.
+// Each naming publishes the gate's readings in its file's measurement pool under its
+// display name (publishGateValues) beside the base's values.
 
 #include "views2d/cursors/freehandcursor.h"
 #include "views2d/cursors/gatesearch.h"

@@ -1,5 +1,7 @@
 #include "views2d/cursors/scangatecursor.h"
 
+#include "views2d/ascanview.h"
+#include "views2d/cursors/cursorlist.h"
 #include "views2d/viewbase.h"
 
 #include "base/exception.h"
@@ -132,6 +134,7 @@ void ScanGateCursor::updateFromScan()
 
 void ScanGateCursor::updatePixelPositions()
 {
+    readPlainSpans();
     if (!m_movedByUser)
         placeFromScan();
     m_movedByUser = false;
@@ -192,13 +195,73 @@ void ScanGateCursor::stepAlongScan(bool forward)
 void ScanGateCursor::beginDrag(int x, int y, int grabDetail)
 {
     markMovedByUser();
+    readPlainSpans();
     GateCursor::beginDrag(x, y, grabDetail);
 }
 
 void ScanGateCursor::dragTo(const int& part, int x, int y, int pointIndex)
 {
     markMovedByUser();
+    readPlainSpans();
+    m_dragging = true;
     GateCursor::dragTo(part, x, y, pointIndex);
+    m_dragging = false;
+}
+
+void ScanGateCursor::readPlainSpans()
+{
+    AScanView* a = ascan();
+    if (!a)
+        return;
+    const hmi::model::StylePair* shown = a->cursors().stylePair();
+    const int sampleAxis = int(hmi::model::StyleKind::MetalPathAxis);
+    std::array<AxisSpan*, 2> spans = {&m_plainSpanX, &m_plainSpanY};
+    for (int i = 0; i < 2; ++i) {
+        const bool horizontal = i == 0;
+        float low = 0.0f;
+        float high = 0.0f;
+        float shiftedLow = 0.0f;
+        float shiftedHigh = 0.0f;
+        a->axisValueRange(horizontal, low, high, true);
+        a->axisValueRange(horizontal, shiftedLow, shiftedHigh, false);
+        *spans[size_t(i)] = {double(low), double(high), horizontal ? a->image().width : a->image().height};
+        const bool alongSamples = shown && shown->handle(horizontal ? 1 : 2).kind() == sampleAxis;
+        m_offsetShift[size_t(i)] = alongSamples ? double(low) - double(shiftedLow) : 0.0;
+    }
+}
+
+void ScanGateCursor::rangeX(float& from, float& to)
+{
+    if (AScanView* a = ascan())
+        a->axisValueRange(true, from, to, true);
+}
+
+void ScanGateCursor::rangeY(float& from, float& to)
+{
+    if (AScanView* a = ascan())
+        a->axisValueRange(false, from, to, true);
+}
+
+void ScanGateCursor::pixelOf(hmi::param::Param* point, int& x, int& y)
+{
+    CursorNode* cursor = node();
+    if (!cursor || !point) {
+        x = y = 0;
+        return;
+    }
+    x = m_plainSpanX.pixelOf(cursor->styles.first.coordinateOf(point));
+    y = m_plainSpanY.pixelOf(cursor->styles.second.coordinateOf(point));
+    view()->mirrorPixel(x, y);
+}
+
+void ScanGateCursor::moveX(CursorNode* node, hmi::param::Param* point, double delta)
+{
+    GateCursor::moveX(node, point, m_dragging ? delta + m_offsetShift[0] : delta);
+}
+
+void ScanGateCursor::moveY(CursorNode* node, hmi::param::Param* point, double delta)
+{
+    GateCursor::moveY(node, point, m_dragging ? delta + m_offsetShift[1] : delta);
 }
 
 } // namespace hmi::views2d

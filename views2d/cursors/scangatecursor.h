@@ -37,6 +37,15 @@ public:
     // Puts the points where the settings say unless the user just moved them, builds the
     // gate's pixels, then writes a user move back into the settings.
     void updatePixelPositions() override;
+    // The settings' times count from the trace's first sample whatever the view's data
+    // offset: the gate is laid on the A-scan's axes without it. A drag reads the pointer
+    // on the axes the view shows (with the offset); its moves along the sample axis are
+    // taken back by the offset's length.
+    void rangeX(float& from, float& to) override;
+    void rangeY(float& from, float& to) override;
+    void pixelOf(hmi::param::Param* point, int& x, int& y) override;
+    void moveX(hmi::model::CursorNode* node, hmi::param::Param* point, double delta) override;
+    void moveY(hmi::model::CursorNode* node, hmi::param::Param* point, double delta) override;
 
     bool isPlacedFromScan() const { return m_placedFromScan; }
 
@@ -50,6 +59,10 @@ private:
     bool placeFromScan();
     void writeBackToScan();
     void markMovedByUser();
+    // The A-scan's axes without the data offset and what the offset moves each by (zero
+    // but along the sample axis), read under the view lock before a move takes the tree
+    // lock; pixelOf and a drag's moves use them.
+    void readPlainSpans();
 
     // What the last placement was made from (axis start, factor, start, width, level) and
     // what it left in the points (their paths along the axis, their levels): a placement
@@ -69,6 +82,11 @@ private:
     // on the samples would otherwise turn settings between two samples into the nearest
     // sample's at the first geometry update.
     bool m_writeBackDue = false;
+    AxisSpan m_plainSpanX;
+    AxisSpan m_plainSpanY;
+    std::array<double, 2> m_offsetShift{};
+    // A drag is running: its moves come from pointer positions read with the offset.
+    bool m_dragging = false;
 };
 
 } // namespace hmi::views2d

@@ -12,6 +12,7 @@
 #include "model/state/cursornode.h"
 #include "model/state/cursorvariants.h"
 #include "model/state/displaypreferences.h"
+#include "model/state/tests/cursortestsupport.h"
 #include "param/listparam.h"
 #include "param/noderef.h"
 
@@ -103,16 +104,6 @@ QPair<QRect, int> coveredNear(const QPolygon& area, const QPoint& p)
                 ++count;
             }
     return {covered, count};
-}
-
-// The names of the file's published values, in list order.
-QStringList publishedNames(FileNode* file)
-{
-    ParamSysLocker locker;
-    QStringList names;
-    for (hmi::param::Param* value : file->measurementPool()->committedElements())
-        names.append(value->objectName());
-    return names;
 }
 
 } // namespace
@@ -298,7 +289,7 @@ private slots:
         setEnds(first, 60, 10, 100, 30);
         const QString name = first->displayName();
         QVERIFY(!name.isEmpty());
-        QStringList names = publishedNames(file);
+        QStringList names = cursortest::poolNames(file);
         QVERIFY2(names.contains(name + QLatin1String("Length")), qPrintable(names.join(QLatin1Char(','))));
         QCOMPARE(first->derivedNodes().size(), 1);
         {
@@ -312,7 +303,7 @@ private slots:
         first->renumber(9);
         const QString renamed = first->displayName();
         QVERIFY(renamed != name);
-        names = publishedNames(file);
+        names = cursortest::poolNames(file);
         QVERIFY(!names.contains(name + QLatin1String("Length")));
         QVERIFY(names.contains(renamed + QLatin1String("Length")));
         QVERIFY(names.contains(second->displayName() + QLatin1String("Length")));
@@ -323,7 +314,7 @@ private slots:
         const QString id = first->id();
         view->cursors().removeCursorById(id);
         QCOMPARE(view->cursors().indexOfId(id), -1);
-        QVERIFY(!publishedNames(file).contains(renamed + QLatin1String("Length")));
+        QVERIFY(!cursortest::poolNames(file).contains(renamed + QLatin1String("Length")));
     }
 };
 

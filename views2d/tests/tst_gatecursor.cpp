@@ -14,6 +14,7 @@
 #include "model/state/cursornode.h"
 #include "model/state/cursorvariants.h"
 #include "model/state/displaypreferences.h"
+#include "model/state/gatepublishedvalues.h"
 #include "model/state/scangatesettings.h"
 #include "model/state/scanvaluesrecord.h"
 #include "model/state/tests/cursortestsupport.h"
@@ -624,6 +625,60 @@ private slots:
         QString again;
         QVERIFY(label->compose(again));
         QCOMPARE(again, plain);
+    }
+
+    // A gate publishes its readings under its display name beside the base's values: the
+    // eighteen, the beam value once the scan's level settings are on and the gate is named
+    // again; a new name leaves none of the old, and the values go with the gate.
+    void publishedReadings()
+    {
+        FileNode* file = m_rows.open(runFile("vldata"));
+        HostedAScan hosted(file);
+        GateCursor* gate = hosted.addGate();
+        QVERIFY(gate);
+        const hmi::model::GateValueRows rows = hmi::model::gateValueRows();
+        auto own = [&](const QString& name) {
+            QStringList names;
+            for (const QString& published : cursortest::poolNames(file))
+                if (published.startsWith(name))
+                    names << published;
+            return names;
+        };
+        auto expected = [&](const QString& name, int count) {
+            QStringList names;
+            for (int i = 0; i < count; ++i)
+                names << name + QLatin1String(rows.rows[i].suffix);
+            return names;
+        };
+        const QString name = gate->displayName();
+        QVERIFY(!name.isEmpty());
+        const QStringList before = own(name);
+        for (const QString& value : expected(name, hmi::model::gateValueAlwaysCount))
+            QVERIFY2(before.contains(value), qPrintable(value));
+        QVERIFY(!before.contains(name + QStringLiteral("_B")));
+        QCOMPARE(gate->derivedNodes().size(), before.size());
+
+        {
+            ParamSysLocker locker;
+            hmi::model::ScanValuesRecord::of(hosted.view->viewNode()->scan())
+                ->intMember(hmi::model::ScanValuesRecord::LevelSwitch)
+                .setValue(1);
+        }
+        gate->renumber(9);
+        const QString renamed = gate->displayName();
+        QVERIFY(renamed != name && !renamed.startsWith(name));
+        QCOMPARE(own(name), QStringList());
+        const QStringList after = own(renamed);
+        for (const QString& value : expected(renamed, hmi::model::gateValueAlwaysCount + 1))
+            QVERIFY2(after.contains(value), qPrintable(value));
+        QCOMPARE(after.size(), before.size() + 1);
+        const QStringList all = cursortest::poolNames(file);
+        QStringList sorted = all;
+        sorted.sort();
+        QCOMPARE(all, sorted);
+
+        hosted.view->cursors().removeCursorById(gate->id());
+        QCOMPARE(own(renamed), QStringList());
     }
 
 private:

@@ -276,6 +276,88 @@ private slots:
         QCOMPARE(level, gateNode(gate)->point(0)->extractionLevel->value());
     }
 
+    // The view's data offset moves what the view shows of its axes and the measuring
+    // gates, never the scan's gate: its pixels, ranges and point pixels stay as they were
+    // without the offset. A drag puts the end under the pointer all the same, and a
+    // keyboard step moves it as far as without the offset.
+    void dataOffsetLeavesItInPlace()
+    {
+        GateScene scene(m_rows.open(runFile("vldata")));
+        ScanGateCursor* gate = scene.shownGate();
+        QVERIFY(gate);
+        const QString measuringId = scene.view->cursors().addGateCursor(-1);
+        scene.view->cursors().updateCursors();
+        CursorBase* measuring = scene.view->cursors().at(scene.view->cursors().indexOfId(measuringId));
+        QVERIFY(measuring);
+        struct Shown
+        {
+            QPoint start, end, measuring, startOfPoint;
+            float from = 0.0f, to = 0.0f, shownFrom = 0.0f, amplitudeFrom = 0.0f, amplitudeTo = 0.0f;
+        };
+        auto shown = [&] {
+            gate->updatePixelPositions();
+            measuring->updatePixelPositions();
+            Shown s;
+            s.start = gate->pixel(1);
+            s.end = gate->pixel(2);
+            s.measuring = measuring->pixel(1);
+            gate->rangeX(s.from, s.to);
+            gate->rangeY(s.amplitudeFrom, s.amplitudeTo);
+            float shownTo = 0.0f;
+            scene.view->horizontalValueRange(s.shownFrom, shownTo);
+            // A drag's start reads the axes afresh.
+            gate->beginDrag(0, 0, 0);
+            ParamSysLocker locker;
+            int x = 0;
+            int y = 0;
+            gate->pixelOf(gateNode(gate)->point(0), x, y);
+            s.startOfPoint = QPoint(x, y);
+            return s;
+        };
+        const Shown plain = shown();
+        QCOMPARE(plain.shownFrom, plain.from);
+        const int offset = 200;
+        scene.view->setDataOffset(offset);
+        const Shown moved = shown();
+        QCOMPARE(moved.start, plain.start);
+        QCOMPARE(moved.end, plain.end);
+        QCOMPARE(moved.startOfPoint, plain.startOfPoint);
+        QCOMPARE(moved.from, plain.from);
+        QCOMPARE(moved.to, plain.to);
+        QCOMPARE(moved.amplitudeFrom, plain.amplitudeFrom);
+        QCOMPARE(moved.amplitudeTo, plain.amplitudeTo);
+        // What the offset does move: the shown axis and the measuring gate.
+        QVERIFY(moved.shownFrom < plain.from);
+        QVERIFY2(moved.measuring.x() > plain.measuring.x() + 10,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(plain.measuring.x()).arg(moved.measuring.x())));
+
+        // The end dragged to a pixel takes the value the axes without the offset show
+        // there (to the pixel), and the start stays.
+        const int target = 300;
+        const double pixelWidth = double(moved.to - moved.from) / scene.view->image().width;
+        const double underPointer = moved.from + pixelWidth * target;
+        const double startBefore = pointsOf(gate)[0];
+        gate->beginDrag(moved.end.x(), moved.end.y(), 0);
+        gate->dragTo(6, target, moved.end.y(), 0);
+        gate->updatePixelPositions();
+        QVERIFY2(std::abs(pointsOf(gate)[1] - underPointer) <= pixelWidth,
+                 qPrintable(QStringLiteral("%1 for %2").arg(pointsOf(gate)[1]).arg(underPointer)));
+        QCOMPARE(pointsOf(gate)[0], startBefore);
+
+        const double before = pointsOf(gate)[0];
+        gate->setLastPointActive(false);
+        gate->nudge(4, 1);
+        gate->updatePixelPositions();
+        const double step = pointsOf(gate)[0] - before;
+        scene.view->setDataOffset(0);
+        gate->updatePixelPositions();
+        const double again = pointsOf(gate)[0];
+        gate->nudge(4, 1);
+        gate->updatePixelPositions();
+        QVERIFY(step > 0.0);
+        QCOMPARE(pointsOf(gate)[0] - again, step);
+    }
+
     // A change of the settings made in another thread reaches the gate after one turn of
     // the event loop: both ends move, and both take a new level.
     void settingsChangedInAnotherThread()

@@ -92,6 +92,16 @@ inline Scene makeScene(bool withScan = true, int scanKind = 2)
     return scene;
 }
 
+// The names of the values the file's cursors publish, in the pool's order.
+inline QStringList poolNames(FileNode* file)
+{
+    ParamSysLocker locker;
+    QStringList names;
+    for (Param* value : file->measurementPool()->committedElements())
+        names << value->objectName();
+    return names;
+}
+
 inline CursorNode* addCursor(Scene& scene, int kind, int points, int id = -1,
                              const QString& viewId = QStringLiteral("view1"))
 {

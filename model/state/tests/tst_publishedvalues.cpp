@@ -15,19 +15,6 @@
 
 using namespace cursortest;
 
-namespace {
-
-QStringList poolNames(FileNode* file)
-{
-    ParamSysLocker locker;
-    QStringList names;
-    for (Param* child : file->measurementPool()->children())
-        names << child->objectName();
-    return names;
-}
-
-} // namespace
-
 class TestPublishedValues : public documenttest::Fixture
 {
     Q_OBJECT
