@@ -8,9 +8,11 @@
 #include "views2d/viewdataexport.h"
 #include "views2d/viewlocker.h"
 
+#include "base/exception.h"
 #include "param/paramsys.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace hmi::views2d {
 
@@ -39,11 +41,28 @@ constexpr bool isTopFamily(int code)
     return code == 14 || code == 21 || code == 28;
 }
 
-// The columns of the top family span the box's x extent. No range reads the box's z
-// extent yet: the end family's rulers across stay as they are.
+// The end family's columns span the box's depth: its opposite corners (points 0 and 3
+// of the followed cursor) along z. Silent without the cursor, as the x range is.
+void boxDepthRange(const DataGrid& grid, const ViewImage& /*image*/, float& lower, float& upper)
+{
+    try {
+        const ValueInterval span = followedCursorSpan(grid, 2);
+        const float low = float(span.low);
+        const float high = float(span.high);
+        if (std::isfinite(low) && std::isfinite(high)) {
+            lower = low;
+            upper = high;
+        }
+    } catch (const Exception&) {
+        // A view without its cursor shows no box: nothing to tell.
+    }
+}
+
+// The columns of the top family span the box's x extent, those of the end family its z
+// extent.
 AxisRange secondAxisRangeOf(int code)
 {
-    return isTopFamily(code) ? &cursorPointRangeX : nullptr;
+    return isTopFamily(code) ? &cursorPointRangeX : &boxDepthRange;
 }
 
 // The picture's lines are the shown positions laid side by side, each line the box's

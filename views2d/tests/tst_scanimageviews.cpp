@@ -791,20 +791,24 @@ private slots:
         }
         // The box lies on the middle law's sound path: some columns see more than noise.
         QVERIFY(echoes > 0);
-        // Across the positions the top family's rulers span the box's x extent.
-        if (code == TopView::typeCode || code == SliceTopView::typeCode) {
-            QCOMPARE(hosted.view->orientation(), 0);
-            float low = 0.0f;
-            float high = 0.0f;
-            hosted.view->verticalValueRange(low, high);
-            double width = 0.0;
-            {
-                ParamSysLocker locker;
-                hmi::model::CursorNode* cursor = hosted.view->boundCursorNode();
-                width = ViewBase::boxPointCoordinate(cursor, 2, 0) - ViewBase::boxPointCoordinate(cursor, 0, 0);
-            }
-            QVERIFY2(qAbs((high - low) - width) < 1e-3, qPrintable(QStringLiteral("%1 for %2").arg(high - low).arg(width)));
+        // Across the positions the top family's rulers span the box's x extent (its
+        // points 0 and 2), the end family's its depth (points 0 and 1), as the columns do.
+        const bool top = code == TopView::typeCode || code == SliceTopView::typeCode;
+        QCOMPARE(hosted.view->orientation(), 0);
+        float low = 0.0f;
+        float high = 0.0f;
+        hosted.view->verticalValueRange(low, high);
+        double first = 0.0;
+        double last = 0.0;
+        {
+            ParamSysLocker locker;
+            hmi::model::CursorNode* cursor = hosted.view->boundCursorNode();
+            first = ViewBase::boxPointCoordinate(cursor, 0, top ? 0 : 2);
+            last = ViewBase::boxPointCoordinate(cursor, top ? 2 : 1, top ? 0 : 2);
         }
+        QVERIFY(last - first > 0.1);
+        QVERIFY2(qAbs(low - first) < 1e-3 && qAbs(high - last) < 1e-3,
+                 qPrintable(QStringLiteral("[%1, %2] for [%3, %4]").arg(low).arg(high).arg(first).arg(last)));
     }
 
     // A measurement at a hole's echo maps onto the pixel of the top and end views (and
