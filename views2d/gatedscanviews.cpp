@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace hmi::views2d {
 
@@ -140,6 +141,33 @@ void applyLawOverride(ViewBase& view, DataLayoutRecord& record)
     } catch (const Exception&) {
         // Without its cursor the view keeps the law the base chose.
     }
+}
+
+bool gateOriginShift(int extent, int gateStart, int samplesPerLine, int& shift)
+{
+    if (samplesPerLine <= 0)
+        return false;
+    const double pixels = double(extent) * double(gateStart) / double(samplesPerLine);
+    if (!std::isfinite(pixels) || pixels < double(INT_MIN) || pixels + 0.5 >= double(INT_MAX))
+        return false;
+    shift = qRound(pixels);
+    return true;
+}
+
+void depthMeasurementToPixel(ScanImageView& view, const hmi::model::CursorMeasurements& point, int& x, int& y)
+{
+    ViewLocker locker(&view);
+    LineScales scales;
+    if (!view.pictureScales(scales))
+        return;
+    int px = x;
+    int py = y;
+    if (!pixelOfScanDepth(readMeasurementValues(point), view.grid(), view.image(), scales, px, py))
+        return;
+    // The composed picture is laid out plain; the painter context mirrors it on the way out.
+    view.mirrorPixel(px, py);
+    x = px;
+    y = py;
 }
 
 // --- GateDrivenState --------------------------------------------------------------------------
@@ -347,6 +375,44 @@ hmi::model::StyleHandle ThicknessBScanView::verticalAxisStyle() const
     return rulerStyle(CataloguedScanImageView::verticalAxisStyle());
 }
 
+void ThicknessBScanView::measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y)
+{
+    ViewLocker locker(this);
+    LineScales scales;
+    if (!pictureScales(scales))
+        return;
+    const MeasurementValues m = readMeasurementValues(point);
+    int px = x;
+    int py = y;
+    // The picture takes no position from the scan's length: no length is read.
+    if (!pixelOfScanSample(m, grid(), image(), scales, 0.0, px, py))
+        return;
+    if (hasSecondaryGate()) {
+        // Each line starts at the first gate's echo; the gate's start stands for it, so a
+        // point shows where it lies past the start.
+        int gateStart = 0;
+        {
+            ParamSysLocker treeLocker;
+            hmi::model::ViewNode* view = viewNode();
+            ExtendedCursorNode* gate = view ? gateCursorNode(secondaryTarget(view)) : nullptr;
+            if (!gate)
+                return;
+            gateStart = gateCursorValues(*gate).start;
+        }
+        const ViewImage& im = image();
+        const bool samplesAlongY = im.orientation < 2;
+        const int extent = samplesAlongY ? (im.painter ? frontHeight(im) : im.height)
+                                         : (im.painter ? frontWidth(im) : im.width);
+        int shift = 0;
+        if (!gateOriginShift(extent, gateStart, shapeLineLength(), shift))
+            return;
+        (samplesAlongY ? py : px) -= shift;
+    }
+    mirrorPixel(px, py);
+    x = px;
+    y = py;
+}
+
 bool ThicknessBScanView::exportToCsv(const QString& fileName)
 {
     CsvAmplitudeExporter exporter(host(), currentViewData(), true);
@@ -433,6 +499,24 @@ RenderLayer GatedScanViewKind6::stripRoutine(bool display, bool twoByteSamples)
     if (!display)
         return &amplitudeStripLayer;
     return twoByteSamples ? &thresholdStripLayer : nullptr;
+}
+
+void GatedScanViewKind6::measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y)
+{
+    ViewLocker locker(this);
+    const RenderRecord& record = renderRecord();
+    LineScales scales;
+    // One strip per position, each the whole line over the extent along the strips.
+    if (grid().samplesPerLine <= 0 || record.scaledExtent <= 0)
+        return;
+    scales.samplesPerPixel = double(grid().samplesPerLine) / record.scaledExtent;
+    int px = x;
+    int py = y;
+    if (!pixelOfRawScanShiftedSample(readMeasurementValues(point), image(), scales, px, py))
+        return;
+    mirrorPixel(px, py);
+    x = px;
+    y = py;
 }
 
 void GatedScanViewKind6::addDataRoutines(RenderPlan& plan)

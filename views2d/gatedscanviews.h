@@ -64,6 +64,18 @@ void fillGateSlot(GateSlot& slot, const GateCursorValues& gate, double levelFact
 // record keeps its beam. Takes the tree lock.
 void applyLawOverride(ViewBase& view, DataLayoutRecord& record);
 
+// The pixels a point of the Thickness B-scan moves back along the metal path while the
+// path counts from the first gate: the share of the line before the gate's start
+// (gateStart over samplesPerLine) of the image's extent along the samples, rounded half
+// up; false, shift untouched, where that gives no int (no samples, no number).
+bool gateOriginShift(int extent, int gateStart, int samplesPerLine, int& shift);
+
+// Where kinds 5 and 26 show a measured point: the line of its scan position in the
+// composed picture and the sample its depth gives along its law (pixelOfScanDepth),
+// mirrored as the view mirrors; x and y kept where the picture has no lines yet or the
+// point gives no pixel.
+void depthMeasurementToPixel(ScanImageView& view, const hmi::model::CursorMeasurements& point, int& x, int& y);
+
 class GateDrivenState : public QObject
 {
     Q_OBJECT
@@ -177,6 +189,10 @@ public:
     // The amplitudes of the shown lines; a failed save tells the user.
     bool exportToCsv(const QString& fileName) override;
     QList<qint64> neededFrames() override { return cursorRowFrames(); }
+    // The line of the point's position and its sample, as the metal-path scan places
+    // them; while the metal path counts from the first gate, moved back by the share
+    // before the gate's start (gateOriginShift).
+    void measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y) override;
     // The positions the picture shows (the layout count report).
     int positionsShown() const { return m_positionsShown; }
 
@@ -202,6 +218,10 @@ public:
     // Under the view lock: the base's, the sample array, the buffer rule.
     void applyConfiguration() override;
     QList<qint64> neededFrames() override { return cursorRowFrames(); }
+    void measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y) override
+    {
+        depthMeasurementToPixel(*this, point, x, y);
+    }
     // The picture's routine while the display switch is on: the composed lines with the
     // second layout mode off, the positions' bands of the orientation with it on.
     static RenderLayer pictureRoutine(bool modeOn, int orientation);
@@ -224,6 +244,10 @@ public:
     // The strip routine: the plain amplitudes with the display switch off, the gated
     // image with it on and two-byte samples, none otherwise.
     static RenderLayer stripRoutine(bool display, bool twoByteSamples);
+    // The point's scan index as the pixel across the strips, its sample along them at
+    // the share of a strip one pixel shows (pixelOfRawScanShiftedSample), mirrored as
+    // the view mirrors; x and y kept without samples or extent.
+    void measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y) override;
 
 protected:
     void addDataRoutines(RenderPlan& plan) override;
@@ -246,6 +270,10 @@ public:
     void readDataLayout(DataLayoutRecord& record) override;
     QList<MeasurementBinding> boundMeasurements() const override { return measurementBindings(measurementCodes); }
     QList<qint64> neededFrames() override { return cursorRowFrames(); }
+    void measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y) override
+    {
+        depthMeasurementToPixel(*this, point, x, y);
+    }
 
 protected:
     void fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength) override;

@@ -1,6 +1,7 @@
 #include "views2d/topendviews.h"
 
 #include "views2d/axisranges.h"
+#include "views2d/layers/beampaths.h"
 #include "views2d/layers/curvelayers.h"
 #include "views2d/layers/imagelayers.h"
 #include "views2d/levelmarker.h"
@@ -8,9 +9,15 @@
 #include "views2d/viewdataexport.h"
 #include "views2d/viewlocker.h"
 
+#include "base/exception.h"
+#include "base/logger.h"
+#include "model/state/cursornode.h"
+#include "model/state/scanvaluesrecord.h"
+#include "model/state/viewnode.h"
 #include "param/paramsys.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace hmi::views2d {
 
@@ -39,11 +46,28 @@ constexpr bool isTopFamily(int code)
     return code == 14 || code == 21 || code == 28;
 }
 
-// The columns of the top family span the box's x extent. No range reads the box's z
-// extent yet: the end family's rulers across stay as they are.
+// The end family's columns span the box's depth: its opposite corners (points 0 and 3
+// of the followed cursor) along z. Silent without the cursor, as the x range is.
+void boxDepthRange(const DataGrid& grid, const ViewImage& /*image*/, float& lower, float& upper)
+{
+    try {
+        const ValueInterval span = followedCursorSpan(grid, 2);
+        const float low = float(span.low);
+        const float high = float(span.high);
+        if (std::isfinite(low) && std::isfinite(high)) {
+            lower = low;
+            upper = high;
+        }
+    } catch (const Exception&) {
+        // A view without its cursor shows no box: nothing to tell.
+    }
+}
+
+// The columns of the top family span the box's x extent, those of the end family its z
+// extent.
 AxisRange secondAxisRangeOf(int code)
 {
-    return isTopFamily(code) ? &cursorPointRangeX : nullptr;
+    return isTopFamily(code) ? &cursorPointRangeX : &boxDepthRange;
 }
 
 // The picture's lines are the shown positions laid side by side, each line the box's
@@ -73,6 +97,43 @@ void spanMeasurementToPixel(ScanImageView& view, const hmi::model::CursorMeasure
     y = py;
 }
 
+// The depth picture's codes: where each sample of a frame lies in the depth of the box of
+// the cursor the view follows, on its law's beam outline. False, logged, where the box,
+// the scan or its outlines give none.
+bool fillDepthCodes(ViewBase& view, DataLayoutRecord& record)
+{
+    QVector<PathSegment> paths;
+    double z0 = 0.0;
+    double z1 = 0.0;
+    try {
+        hmi::param::ParamSysLocker locker;
+        hmi::model::CursorNode* cursor = view.boundCursorNode();
+        hmi::model::ViewNode* node = view.viewNode();
+        hmi::model::ScanNode* scan = node ? node->scan() : nullptr;
+        auto* values = scan ? hmi::model::ScanValuesRecord::ofOrNull(scan) : nullptr;
+        if (!cursor || !values)
+            throw Exception(QStringLiteral("no box or no scan"), 2);
+        z0 = ViewBase::boxPointCoordinate(cursor, 0, 2);
+        z1 = ViewBase::boxPointCoordinate(cursor, 1, 2);
+        if (!sampleAxisSegments(*values, paths))
+            paths.clear();
+    } catch (const Exception& e) {
+        logError(QStringLiteral("View %1 shows no depth: %2").arg(view.viewId(), e.message()));
+        return false;
+    }
+    if (paths.size() != record.lineCount
+        || !extractionDepthCodes(paths, record.stride, z0, z1, view.grid().fullScaleCode, record.depthCodes)) {
+        logError(QStringLiteral("View %1 shows no depth: %2 beam outlines for %3 laws, the box's depth [%4, %5]")
+                     .arg(view.viewId())
+                     .arg(paths.size())
+                     .arg(record.lineCount)
+                     .arg(z0)
+                     .arg(z1));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void fillExtractionDecoder(ViewBase& view, DataLayoutRecord& record, int frames, int& lines, int& lineLength)
@@ -80,9 +141,12 @@ void fillExtractionDecoder(ViewBase& view, DataLayoutRecord& record, int frames,
     record.window = GateSlot();
     record.maxBeams = quint32(std::max(0, record.lineCount));
     record.gateTables.clear();
+    record.depthCodes.clear();
     view.buildExtractionLayout(record);
     const int columns = record.gateTables.size();
-    lines = columns > 0 ? frames : 0;
+    // In depth mode each column shows where its strongest sample lies, or nothing.
+    const bool shown = columns > 0 && (view.displayModeA() != 1 || fillDepthCodes(view, record));
+    lines = shown ? frames : 0;
     lineLength = lines > 0 ? columns : 0;
 }
 

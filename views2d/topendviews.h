@@ -19,7 +19,9 @@ namespace hmi::views2d {
 
 // Puts the box extraction of the view's cursor into the record: one gate table per
 // column, no window; the lines are the frames asked for, each of one value per column
-// (none without columns).
+// (none without columns). In depth mode (display mode A 1) a column's value is where its
+// strongest sample lies in the box's depth, [z0, z1] over the full-scale code (none
+// where the box or the beam outlines give no depth).
 void fillExtractionDecoder(ViewBase& view, DataLayoutRecord& record, int frames, int& lines, int& lineLength);
 
 // TopView (14) and EndView (16).

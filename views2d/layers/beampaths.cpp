@@ -161,6 +161,28 @@ bool extractionColumnsFor(int typeCode, const ExtractionBox& box, int lineLength
     return true;
 }
 
+bool extractionDepthCodes(const QVector<PathSegment>& paths, int samplesPerLaw, double z0, double z1, int fullScale,
+                          QVector<qint16>& codes)
+{
+    const double height = z1 - z0;
+    const qint64 total = qint64(paths.size()) * samplesPerLaw;
+    if (paths.isEmpty() || samplesPerLaw <= 0 || !(height > 0.0) || !std::isfinite(height) || total > maxDepthCodeSamples)
+        return false;
+    const double scale = std::clamp(fullScale, 0, int(std::numeric_limits<qint16>::max()));
+    QVector<qint16> result(static_cast<int>(total));
+    qint16* out = result.data();
+    for (const PathSegment& path : paths) {
+        const double step = (path.end.y() - path.start.y()) / samplesPerLaw;
+        for (int k = 0; k < samplesPerLaw; ++k) {
+            const double share = (path.start.y() + k * step - z0) / height;
+            // A segment whose depth is no number gives the top of the range.
+            *out++ = qint16(std::lround(std::clamp(std::isfinite(share) ? share : 0.0, 0.0, 1.0) * scale));
+        }
+    }
+    codes = result;
+    return true;
+}
+
 ExtractionResult buildExtractionColumns(const QVector<PathSegment>& paths, int lineCount, int samplesPerLaw,
                                         const ExtractionBox& box, const ExtractionColumns& columns,
                                         QVector<QVector<int>>& lists)

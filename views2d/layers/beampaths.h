@@ -112,6 +112,15 @@ enum class ExtractionResult { Unchanged, Emptied, Built };
 ExtractionResult buildExtractionColumns(const QVector<PathSegment>& paths, int lineCount, int samplesPerLaw,
                                         const ExtractionBox& box, const ExtractionColumns& columns,
                                         QVector<QVector<int>>& lists);
+// The most samples of a frame extractionDepthCodes gives codes for.
+inline constexpr qint64 maxDepthCodeSamples = qint64(1) << 26;
+// The depth picture's code of every sample of a frame (index law * samplesPerLaw + sample,
+// each placed on its law's segment as the extraction places it): its depth's share of
+// [z0, z1], held to [0, 1], times fullScale, rounded. False, codes untouched, for no
+// segments, no samples, a depth range that is empty or no number, or a frame of more than
+// maxDepthCodeSamples samples.
+bool extractionDepthCodes(const QVector<PathSegment>& paths, int samplesPerLaw, double z0, double z1, int fullScale,
+                          QVector<qint16>& codes);
 // The columns of a view type for a box: along x from x0 over the width for the top views
 // (14, 21, 28) and by default, along z from z0 over the height for the end views (16, 20,
 // 29); the merged top views (37, 41) span the x extent of the first and last paths with

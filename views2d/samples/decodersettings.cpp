@@ -26,7 +26,8 @@ bool DecoderSettings::operator==(const DecoderSettings& other) const
         && firstGate == other.firstGate && secondGate == other.secondGate && lawOrder == other.lawOrder
         && resampledLine == other.resampledLine && resampledLength == other.resampledLength
         && makeOwned == other.makeOwned && maxBeams == other.maxBeams && expectedSamples == other.expectedSamples
-        && gain == other.gain && bar == other.bar && spare == other.spare && gateTables == other.gateTables;
+        && gain == other.gain && bar == other.bar && spare == other.spare && gateTables == other.gateTables
+        && depthCodes == other.depthCodes;
 }
 
 int DecoderSettings::registerType()

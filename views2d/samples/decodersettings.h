@@ -59,6 +59,10 @@ public:
     // Per gate table, one sample index of the whole frame per point; shared between
     // copies until one of them writes.
     QVector<QVector<int>> gateTables;
+    // Per sample index of the frame, the code a depth picture shows for where that sample
+    // lies; empty for an amplitude picture. The peak decoders then write the code of each
+    // table's peak in place of its value.
+    QVector<qint16> depthCodes;
 
     // Registers the metatype; the library does it at load time as well.
     static int registerType();

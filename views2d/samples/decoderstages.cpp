@@ -575,11 +575,16 @@ void ParallelPeakDecoder::onBlocks(const BlockChain& chain)
     const quint32 beamPoints = block.header.points();
     const QVector<QVector<int>>& gateTables = s.gateTables;
     const QVector<GateTableRun>& runs = m_runs;
-    auto run = [samples, count, beamPoints, &gateTables, &runs, &windows, values, indexOut](int from, int to) {
+    const QVector<qint16>& depthCodes = s.depthCodes;
+    auto run = [samples, count, beamPoints, &gateTables, &runs, &windows, &depthCodes, values, indexOut](int from,
+                                                                                                        int to) {
         for (int c = from; c < to; ++c) {
             const DecoderstagesPeak peak =
                 decoderstagesGatePeak(samples, count, beamPoints, gateTables, runs, c, windows);
-            values[c] = peak.value;
+            // A table without a peak (no points, none of them above 0) lies nowhere.
+            values[c] = depthCodes.isEmpty() ? peak.value
+                        : peak.magnitude == 0 ? noResultSample
+                                              : depthCodes.value(peak.index, noResultSample);
             indexOut[c] = peak.index;
         }
     };

@@ -129,7 +129,9 @@ private:
     SampleBuffer m_result;
 };
 
-// Per gate table, the strongest sample of this frame; half the tables on a pool thread
+// Per gate table, the strongest sample of this frame (with depth codes, the code of where
+// it lies; no result for a table without a sample above 0 or a peak without a code); half
+// the tables on a pool thread
 // when the tables hold parallelPeakMinimumPoints points or more. Its result buffer is
 // written again for the next frame unless a receiver kept it.
 class ParallelPeakDecoder : public PeakDecoderStage

@@ -5,6 +5,7 @@
 // B-scan's picture, each line checked against the stored frame by a search of its own.
 // The pictures are saved to GRAB_DIR.
 
+#include "gatetestsupport.h"
 #include "viewtestsupport.h"
 
 #include "views2d/ascanview.h"
@@ -685,6 +686,104 @@ private slots:
                     == expected;
             },
             flowTimeoutMs));
+    }
+
+    // A measured point lands on the pixel whose line is its position and whose value its
+    // sample: the Thickness B-scan and kind 5 place the followed gate's first point (the
+    // line from sample 0, or with a first gate from its echo, which a crossing at level 0
+    // finds at the gate's start), the scaled view its cursor's first point, on the law
+    // the view shows.
+    void measurementOnItsPixel_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("firstGate");
+        QTest::addColumn<int>("orientation");
+        for (int orientation = 0; orientation <= 3; ++orientation) {
+            QTest::addRow("thickness, %d", orientation) << 4 << false << orientation;
+            QTest::addRow("thickness from the first gate, %d", orientation) << 4 << true << orientation;
+            QTest::addRow("5, %d", orientation) << 5 << false << orientation;
+            QTest::addRow("scaled, %d", orientation) << 26 << false << orientation;
+        }
+    }
+    void measurementOnItsPixel()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, firstGate);
+        QFETCH(int, orientation);
+        FileNode* file = m_rows.open(runFile("vldata"));
+        const int samples = plate().samples;
+        const int law = 1;
+        const int sample = samples / 3;
+        const int gateStart = samples / 8;
+        HostedView ascan(file, AScanView::typeCode, QSize(400, 200), 0);
+        ExtendedCursorNode* followed = addGate(*ascan.view, {sample, samples - 10, 0.0, 0, false});
+        ExtendedCursorNode* first = addGate(*ascan.view, {gateStart, samples / 4, 0.0, 1, true});
+        QVERIFY(followed && first);
+        // Ten positions across, two samples per pixel along.
+        const int across = 40;
+        const int along = samples / 2;
+        const bool turned = orientation >= 2;
+        DrawnView drawn(file, code, turned ? along : across, turned ? across : along, orientation);
+        ViewBase& view = *drawn.view;
+        // Kept by the node: the second gate's coming applies the configuration again.
+        orient(view, orientation);
+        if (code != ScaledScanView::typeCode) {
+            follow(view, followed);
+            setRole(view, ViewRoleDefinitions::GateDisplay, true);
+        }
+        if (firstGate)
+            setSecondary(view, first->objectName());
+        setRole(view, ViewRoleDefinitions::LawOverride, true);
+        settle();
+        hmi::model::CursorMeasurements* point = nullptr;
+        int position = 0;
+        {
+            ParamSysLocker locker;
+            point = view.boundCursorNode()->point(0);
+            point->setPositionFromView(sample, law);
+            QCOMPARE(point->pathIndex->value(), law);
+            QCOMPARE(point->stepIndex->value(), sample);
+            QVERIFY(point->hasData->value());
+            position = point->yIndex->value();
+        }
+        const int firstShown = std::max(0, position - 3);
+        QVERIFY(drawn.showWindow(firstShown, 10));
+        settle();
+        DataLayoutRecord record;
+        view.readDataLayout(record);
+        QCOMPARE(int(record.selectedBeam), law);
+        QCOMPARE(record.firstGate.present, firstGate);
+        const QList<qint64> frames = drawn.scanView()->cursorRowFrames();
+        QCOMPARE(frames.size(), 10);
+        const QVector<qint16> stored = storedFrame(file, int(frames.at(position - firstShown)));
+        QCOMPARE(stored.size(), lawCount() * samples);
+        const QVector<qint16> trace = stored.mid(law * samples, samples);
+        // The line the point stands on, as the picture holds it: the law's A-scan from the
+        // first gate's start (from sample 0 without one).
+        const int origin = firstGate ? gateStart : 0;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QVector<qint16> lines = drawn.held();
+                ViewLocker locker(&view);
+                return lines.size() == 10 * samples && !view.image().indexMap.isEmpty()
+                       && lines.at((position - firstShown) * samples) == trace.at(origin);
+            },
+            flowTimeoutMs));
+        QCOMPARE(view.orientation(), orientation);
+        int x = -1;
+        int y = -1;
+        view.measurementToPixel(*point, x, y);
+        const QPoint shown = laidOutAt(view, x, y, samples);
+        QVERIFY2(shown.x() == position - firstShown && std::abs(shown.y() - (sample - origin)) <= 2,
+                 qPrintable(QStringLiteral("sample %1 at position %2: pixel (%3, %4) shows line %5, value %6 (%7 x %8)")
+                                .arg(sample)
+                                .arg(position - firstShown)
+                                .arg(x)
+                                .arg(y)
+                                .arg(shown.x())
+                                .arg(shown.y())
+                                .arg(view.image().width)
+                                .arg(view.image().height)));
     }
 
 private:

@@ -9,6 +9,7 @@
 
 #include "viewtestsupport.h"
 
+#include "views2d/ascanview.h"
 #include "views2d/layers/beampaths.h"
 #include "views2d/layers/edgeimages.h"
 #include "views2d/layers/imagelayers.h"
@@ -830,20 +831,111 @@ private slots:
         }
         // The box lies on the middle law's sound path: some columns see more than noise.
         QVERIFY(echoes > 0);
-        // Across the positions the top family's rulers span the box's x extent.
-        if (code == TopView::typeCode || code == SliceTopView::typeCode) {
-            QCOMPARE(hosted.view->orientation(), 0);
-            float low = 0.0f;
-            float high = 0.0f;
-            hosted.view->verticalValueRange(low, high);
-            double width = 0.0;
-            {
-                ParamSysLocker locker;
-                hmi::model::CursorNode* cursor = hosted.view->boundCursorNode();
-                width = ViewBase::boxPointCoordinate(cursor, 2, 0) - ViewBase::boxPointCoordinate(cursor, 0, 0);
-            }
-            QVERIFY2(qAbs((high - low) - width) < 1e-3, qPrintable(QStringLiteral("%1 for %2").arg(high - low).arg(width)));
+        // Across the positions the top family's rulers span the box's x extent (its
+        // points 0 and 2), the end family's its depth (points 0 and 1), as the columns do.
+        const bool top = code == TopView::typeCode || code == SliceTopView::typeCode;
+        QCOMPARE(hosted.view->orientation(), 0);
+        float low = 0.0f;
+        float high = 0.0f;
+        hosted.view->verticalValueRange(low, high);
+        double first = 0.0;
+        double last = 0.0;
+        {
+            ParamSysLocker locker;
+            hmi::model::CursorNode* cursor = hosted.view->boundCursorNode();
+            first = ViewBase::boxPointCoordinate(cursor, 0, top ? 0 : 2);
+            last = ViewBase::boxPointCoordinate(cursor, top ? 2 : 1, top ? 0 : 2);
         }
+        QVERIFY(last - first > 0.1);
+        QVERIFY2(qAbs(low - first) < 1e-3 && qAbs(high - last) < 1e-3,
+                 qPrintable(QStringLiteral("[%1, %2] for [%3, %4]").arg(low).arg(high).arg(first).arg(last)));
+    }
+
+    // In depth mode each column of the top and end views shows where its strongest
+    // sample lies in the box's depth: the code over the box's [z0, z1] at full scale, the
+    // sample's depth as a point placed on it reads it (within a sample's step).
+    void boxDepths_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("top") << TopView::typeCode;
+        QTest::newRow("end") << EndView::typeCode;
+    }
+    void boxDepths()
+    {
+        QFETCH(int, code);
+        FileNode* file = openFile(runFile("vldata"));
+        const int positions = positionCount();
+        const int samples = plate().samples;
+        Hosted hosted(file, code, 2 * positions, 48);
+        QVERIFY(hosted.view);
+        ViewBase& view = *hosted.view;
+        QVERIFY(hosted.showWindow(0, positions));
+        QVERIFY(placeBox(view));
+        {
+            ParamSysLocker locker;
+            hmi::model::ViewItemWriteLock write(view.viewNode());
+            view.viewNode()->settings.mode2.setValue(1);
+        }
+        view.setDisplayModeA(1);
+        QCOMPARE(view.displayModeA(), 1);
+        DataLayoutRecord record;
+        view.buildExtractionLayout(record);
+        const int columns = record.gateTables.size();
+        QVERIFY(columns > 1);
+        double z0 = 0.0;
+        double z1 = 0.0;
+        {
+            ParamSysLocker locker;
+            z0 = ViewBase::boxPointCoordinate(view.boundCursorNode(), 0, 2);
+            z1 = ViewBase::boxPointCoordinate(view.boundCursorNode(), 1, 2);
+        }
+        QVERIFY(z1 - z0 > 1.0);
+        const QVector<qint16> picture = hosted.draw(positions * columns);
+        QCOMPARE(picture.size(), positions * columns);
+        // Depths of samples as a point of another view's cursor takes them.
+        Hosted ascan(file, AScanView::typeCode, 200, 100, 0);
+        hmi::model::CursorMeasurements* point = nullptr;
+        {
+            ParamSysLocker locker;
+            point = ascan.view->boundCursorNode()->point(0);
+        }
+        QHash<int, double> depths;
+        const auto depthOf = [&](int index) {
+            if (!depths.contains(index)) {
+                ParamSysLocker locker(false);
+                point->setPositionFromView(index % samples, index / samples);
+                depths.insert(index, readMeasurementValues(*point).second);
+            }
+            return depths.value(index);
+        };
+        const double fullScale = view.grid().fullScaleCode;
+        // Half a sample's depth step of the steepest law, and the code's own rounding.
+        const double tolerance = std::abs(depthOf(samples / 2 + 1) - depthOf(samples / 2)) + 2.0 * (z1 - z0) / fullScale;
+        for (int k = 0; k < positions; ++k) {
+            const QVector<qint16> frame = storedFrame(file, k);
+            QVERIFY(!frame.isEmpty());
+            for (int c = 0; c < columns; ++c) {
+                const QVector<int>& table = record.gateTables[c];
+                int strongest = -1;
+                for (int index : table)
+                    if (frame[index] != -32768 && (strongest < 0 || std::abs(int(frame[index])) > std::abs(int(frame[strongest]))))
+                        strongest = index;
+                QVERIFY(strongest >= 0);
+                const double shown = z0 + picture[k * columns + c] / fullScale * (z1 - z0);
+                const double expected = std::clamp(depthOf(strongest), z0, z1);
+                QVERIFY2(std::abs(shown - expected) <= tolerance,
+                         qPrintable(QStringLiteral("position %1, column %2: sample %3 of law %4 at depth %5 shown "
+                                                   "at %6 (code %7)")
+                                        .arg(k)
+                                        .arg(c)
+                                        .arg(strongest % samples)
+                                        .arg(strongest / samples)
+                                        .arg(expected)
+                                        .arg(shown)
+                                        .arg(picture[k * columns + c])));
+            }
+        }
+        hosted.saveGrab(QStringLiteral("box-depth-%1").arg(code));
     }
 
     // A measurement at a hole's echo maps onto the pixel of the top and end views (and

@@ -337,6 +337,18 @@ private slots:
         QCOMPARE(valuesOf(once), (QVector<int>{-30, 20, 0}));
         QCOMPARE(once.side(SampleBuffer::FirstSide), (QVector<int>{1, 5, 0}));
 
+        // With depth codes each table shows the code of its peak's sample; an empty table,
+        // one of samples at 0 only and a peak past the codes show no result.
+        DecoderSettings depth = settings;
+        depth.gateTables = {{0, 1, 2}, {5, 7}, {}, {3}, {4, 7}};
+        depth.depthCodes = {100, 101, 102, 103, 104, 105};
+        parallel.setParameters(depth);
+        const SampleBuffer codes = decode(parallel, first);
+        QCOMPARE(valuesOf(codes), (QVector<int>{101, 105, noResultSample, noResultSample, noResultSample}));
+        depth.depthCodes << 106 << 107;
+        parallel.setParameters(depth);
+        QCOMPARE(valuesOf(decode(parallel, first)), (QVector<int>{101, 105, noResultSample, noResultSample, 107}));
+
         settings.gateTables.clear();
         parallel.setParameters(settings);
         QVERIFY(decode(parallel, first).isNull());
