@@ -16,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 namespace hmi::views2d {
 
@@ -101,6 +102,11 @@ void PositionImageView::setDataState(int state)
         refreshUnlessInitialising();
 }
 
+void PositionImageView::orientationChanging(int)
+{
+    resetPixelLayout();
+}
+
 void PositionImageView::resetPixelLayout()
 {
     ViewLocker locker(this);
@@ -126,12 +132,16 @@ void BufferedPositionImageView::allocateSamples()
     RenderParams& params = renderParams();
     delete[] params.samples;
     params.samples = nullptr;
+    params.counters[0] = 0;
+    params.stride = 0;
     setSampleCount(0);
     const qint64 n = qint64(grid().count0) * grid().samplesPerLine;
     // Counts from a damaged configuration must not size the array.
     if (n <= 0 || n > maxSamples)
         return;
     params.samples = new qint16[size_t(n)]();
+    params.counters[0] = grid().count0;
+    params.stride = grid().samplesPerLine;
     setSampleCount(int(n));
 }
 
@@ -144,12 +154,51 @@ void BufferedPositionImageView::resetPixelLayout()
 
 // --- CursorSliceView -------------------------------------------------------------------------
 
+void sliceRoutine(ScanImageView::RenderParams& params, const qint16* codes, qint64 codeCount)
+{
+    const qint64 rows = params.counters[0];
+    const qint64 rowLength = params.stride;
+    if (!params.samples || rows <= 0 || rowLength <= 0)
+        return;
+    std::fill_n(params.samples, rows * rowLength, qint16(0));
+    const qint64 lines = params.count;
+    if (!codes || lines <= 0 || codeCount <= 0 || codeCount % lines != 0)
+        return;
+    const qint64 length = codeCount / lines;
+    const qint64 kept = std::min(length, rowLength);
+    for (qint64 k = 0; k < std::min(lines, rows); ++k)
+        std::copy_n(codes + k * length, kept, params.samples + k * rowLength);
+}
+
 CursorSliceView::CursorSliceView(int typeCode, const QString& fileId, const QString& scanId,
                                  const QString& nodeName, const QList<StageFactory*>& stages)
     : BufferedPositionImageView(typeCode, fileId, scanId, nodeName, stages)
     , m_follower(this, [this] { readLevelMarker(*this, m_marker); })
 {
     setBufferSizeRule(ViewKindArgs(typeCode).rule);
+    CursorSliceView::installRecordRoutine(0);
+}
+
+void CursorSliceView::installRecordRoutine(int)
+{
+    ViewLocker locker(this);
+    renderParams().routine = &sliceRoutine;
+}
+
+void CursorSliceView::resetPixelLayout()
+{
+    ViewLocker locker(this);
+    BufferedPositionImageView::resetPixelLayout();
+    layOutLines();
+}
+
+void CursorSliceView::fillCursorRequest(StageRecord& record)
+{
+    ViewLocker locker(this);
+    const RenderParams& params = renderParams();
+    if (params.counters[0] != grid().count0 || params.stride != grid().samplesPerLine)
+        allocateSamples();
+    BufferedPositionImageView::fillCursorRequest(record);
 }
 
 CursorSliceView::~CursorSliceView()
@@ -168,6 +217,7 @@ void CursorSliceView::applyConfiguration()
     ViewLocker locker(this);
     ViewBase::applyConfiguration();
     applyBufferSizeRule();
+    allocateSamples();
     const DataGrid& g = grid();
     const double steps = g.step0 != 0.0 ? (g.last0 - g.first0) / g.step0 : 0.0;
     m_scanRange = QPoint(0, std::isfinite(steps) && steps > 0.0 && steps < double(INT_MAX) ? int(steps) : 0);
@@ -176,6 +226,36 @@ void CursorSliceView::applyConfiguration()
 }
 
 // --- LineSliceView ---------------------------------------------------------------------------
+
+void layOutLineSlice(ViewImage& image, int lines, int lineLength)
+{
+    const int w = image.painter ? frontWidth(image) : std::max(0, image.width);
+    const int h = image.painter ? frontHeight(image) : std::max(0, image.height);
+    const qint64 pixels = qint64(w) * h;
+    if (pixels > std::numeric_limits<int>::max()) {
+        image.indexMap.clear();
+        return;
+    }
+    image.indexMap.fill(unmappedPixel, int(pixels));
+    const int orientation = image.orientation;
+    const qint64 length = std::max(0, lineLength);
+    if (orientation < 0 || orientation > 3 || lines <= 0 || length == 0
+        || qint64(lines) * length > std::numeric_limits<int>::max())
+        return;
+    const bool alongX = orientation < 2;
+    const qint64 across = alongX ? h : w;
+    int* map = image.indexMap.data();
+    for (qint64 y = 0; y < h; ++y) {
+        for (qint64 x = 0; x < w; ++x) {
+            // One pixel per scan position: the position's index is the pixel itself.
+            const qint64 line = alongX ? x : y;
+            if (line >= lines)
+                continue;
+            const qint64 a = alongX ? y : x;
+            map[y * w + x] = int(line * length + (2 * a + 1) * length / (2 * across));
+        }
+    }
+}
 
 LineSliceView::LineSliceView(int typeCode, const QString& fileId, const QString& scanId, const QString& nodeName,
                              const QList<StageFactory*>& stages, bool readsLevel)
@@ -193,6 +273,49 @@ LineSliceView::LineSliceView(int typeCode, const QString& fileId, const QString&
 LineSliceView::~LineSliceView()
 {
     shutdown();
+}
+
+void LineSliceView::resetPixelLayout()
+{
+    ViewLocker locker(this);
+    resetLineValues();
+    ViewImage& im = image();
+    layOutLineSlice(im, m_shapeLines, m_shapeLength);
+    m_laidLines = m_shapeLines;
+    m_laidLength = m_shapeLength;
+    m_laidSize = im.painter ? QSize(frontWidth(im), frontHeight(im)) : QSize(im.width, im.height);
+    m_laidOrientation = im.orientation;
+}
+
+void LineSliceView::setLineShape(int lines, int lineLength)
+{
+    ViewLocker locker(this);
+    m_shapeLines = std::max(0, lines);
+    m_shapeLength = std::max(0, lineLength);
+}
+
+void LineSliceView::beforeCursorData(const CursorDataRecord&)
+{
+    ViewLocker locker(this);
+    const ViewImage& im = image();
+    const QSize size = im.painter ? QSize(frontWidth(im), frontHeight(im)) : QSize(im.width, im.height);
+    if (m_laidLines != m_shapeLines || m_laidLength != m_shapeLength || m_laidSize != size
+        || m_laidOrientation != im.orientation)
+        resetPixelLayout();
+}
+
+void LineSliceView::afterResize()
+{
+    ViewLocker locker(this);
+    updateRenderRecord();
+    resetPixelLayout();
+}
+
+void LineSliceView::orientationChanging(int)
+{
+    ViewLocker locker(this);
+    updateRenderRecord();
+    resetPixelLayout();
 }
 
 void LineSliceView::applyConfiguration()

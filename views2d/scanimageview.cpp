@@ -75,7 +75,7 @@ ScanImageView::~ScanImageView()
     m_params.reset();
 }
 
-void ScanImageView::clearRecordRoutine(int)
+void ScanImageView::installRecordRoutine(int)
 {
     m_params->routine = nullptr;
 }
@@ -376,6 +376,8 @@ void ScanImageView::beforeCursorData(const CursorDataRecord& record)
     const int noData = noDataSample;
     for (int i = 0; i < n; ++i)
         m_pixelValues[i] = codes && map[i] != unmappedPixel ? int(codes[map[i]]) : noData;
+    if (m_params->routine && !result.isEmpty())
+        m_params->routine(*m_params, result.constFirst().constData(), qint64(result.constFirst().count()));
 }
 
 void ScanImageView::rangeByOrientation(bool horizontal, float& low, float& high)

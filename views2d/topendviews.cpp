@@ -7,12 +7,24 @@
 #include "views2d/measurementmapping.h"
 #include "views2d/viewdataexport.h"
 #include "views2d/viewlocker.h"
+#include "views2d/samples/accumulatorstages.h"
+#include "views2d/samples/sourcestage.h"
 
+#include "base/exception.h"
+#include "base/logger.h"
+#include "base/valuestore.h"
+#include "model/document/filenode.h"
+#include "model/document/filessection.h"
+#include "model/state/cursormeasurements.h"
+#include "model/state/cursornode.h"
+#include "model/state/viewnode.h"
 #include "param/paramsys.h"
 
 #include <algorithm>
 
 namespace hmi::views2d {
+
+using hmi::param::ParamSysLocker;
 
 namespace {
 
@@ -26,10 +38,13 @@ QList<StageFactory*> extractionStages(int firstStageCode)
     return {firstStageCode == 4 ? &slice : &projection, lineComposerFactory()};
 }
 
-// The line kinds read one frame as a whole.
-QList<StageFactory*> lineSliceStages()
+// The line C-scan reads one frame as a whole; the line top and end views project the
+// cursor's box as the top and end views do.
+QList<StageFactory*> lineSliceStages(int code)
 {
     static NamedStageFactory decoder(QStringLiteral("FrameDecoder"), 3);
+    if (code != 19)
+        return extractionStages(3);
     return {&decoder};
 }
 
@@ -194,7 +209,7 @@ template class SliceView<29>;
 
 template <int Code>
 LineKindView<Code>::LineKindView(const QString& fileId, const QString& scanId, const QString& nodeName)
-    : LineSliceView(Code, fileId, scanId, nodeName, lineSliceStages(), Code != 19)
+    : LineSliceView(Code, fileId, scanId, nodeName, lineSliceStages(Code), Code != 19)
 {
     if (Code == 19)
         m_lines = std::make_unique<LineLayoutHelper>(this);
@@ -227,6 +242,124 @@ void LineKindView<Code>::registerDependencies()
         m_follower.follow(true);
     if (m_lines)
         m_lines->registerDependencies();
+}
+
+template <int Code>
+QList<qint64> LineKindView<Code>::neededFrames() const
+{
+    qint64 row = 0;
+    QList<qint64> stored;
+    try {
+        ParamSysLocker locker;
+        hmi::model::CursorNode* cursor = boundCursorNode();
+        if (cursor && cursor->points->elementCount() > 0)
+            row = std::max(0, cursor->point(0)->xIndex->value());
+        auto* file = dynamic_cast<hmi::model::FileNode*>(hmi::model::FilesSection::instance()->tryChild(fileId()));
+        if (file && file->store())
+            stored = file->store()->blockIds();
+    } catch (const Exception& e) {
+        logWarning(QStringLiteral("View %1 shows no positions: %2").arg(viewId(), e.message()));
+        return {};
+    }
+    LineSliceView* self = const_cast<LineKindView*>(this);
+    ViewLocker locker(self);
+    const ViewImage& im = self->image();
+    const int o = im.orientation;
+    if (o < 0 || o > 3)
+        return {};
+    const int along = o < 2 ? (im.painter ? frontWidth(im) : im.width) : (im.painter ? frontHeight(im) : im.height);
+    // The positions of one index row up to the first that was not recorded: pixel k shows
+    // position k.
+    const qint64 stride = layoutStride();
+    const qint64 offset = row * stride;
+    const qint64 shown = std::min<qint64>({stride, qint64(std::max(0, along)), qint64(ScanImageView::maxShownFrames)});
+    std::sort(stored.begin(), stored.end());
+    QList<qint64> frames;
+    for (qint64 k = 0; k < shown && std::binary_search(stored.cbegin(), stored.cend(), offset + k); ++k)
+        frames << offset + k;
+    return frames;
+}
+
+template <int Code>
+void LineKindView<Code>::addDataRoutines(RenderPlan& plan)
+{
+    if (!draws) {
+        LineSliceView::addDataRoutines(plan);
+        return;
+    }
+    if (twoByteSamples())
+        plan.layers << clearLayer << amplitudeImageLayer;
+}
+
+template <int Code>
+void LineKindView<Code>::fillCursorBuffer1(StageRecord& record)
+{
+    if (!draws) {
+        LineSliceView::fillCursorBuffer1(record);
+        return;
+    }
+    SourceSettings settings;
+    {
+        ParamSysLocker locker;
+        auto* file = dynamic_cast<hmi::model::FileNode*>(hmi::model::FilesSection::instance()->tryChild(fileId()));
+        if (file)
+            settings.store = file->store();
+    }
+    settings.keys = neededFrames();
+    record = QVariant::fromValue(settings);
+}
+
+template <int Code>
+void LineKindView<Code>::fillCursorBuffer2(StageRecord& record)
+{
+    if (!draws) {
+        LineSliceView::fillCursorBuffer2(record);
+        return;
+    }
+    DataLayoutRecord layout;
+    readDataLayout(layout);
+    int lines = 0;
+    int lineLength = 0;
+    fillExtractionDecoder(*this, layout, int(neededFrames().size()), lines, lineLength);
+    setLineShape(lines, lineLength);
+    record = QVariant::fromValue(static_cast<const DecoderSettings&>(layout));
+}
+
+template <int Code>
+void LineKindView<Code>::fillCursorRequest(StageRecord& record)
+{
+    if (!draws) {
+        LineSliceView::fillCursorRequest(record);
+        return;
+    }
+    // One line of the composer per frame.
+    const qint64 frames = shapeLines();
+    AccumulatorSettings settings;
+    if (frames > 0 && shapeLineLength() > 0) {
+        settings.limit = int(frames);
+        settings.lineLength = double(shapeLineLength());
+    }
+    record = QVariant::fromValue(settings);
+}
+
+template <int Code>
+void LineKindView<Code>::measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y)
+{
+    if (!draws)
+        return;
+    ViewLocker locker(this);
+    const int o = image().orientation;
+    if (o < 0 || o > 3)
+        return;
+    int px = x;
+    int py = y;
+    const bool placed = isTopFamily(Code) ? pixelOfRawScanCursorSpanFirst(point, grid(), image(), px, py)
+                                          : pixelOfRawScanCursorSpanSecond(point, grid(), image(), px, py);
+    if (!placed)
+        return;
+    mirrorPixel(px, py);
+    x = px;
+    y = py;
 }
 
 template class LineKindView<19>;

@@ -759,6 +759,8 @@ private slots:
         QTest::newRow("end") << EndView::typeCode;
         QTest::newRow("slice top") << SliceTopView::typeCode;
         QTest::newRow("slice end") << SliceEndView::typeCode;
+        QTest::newRow("line top") << LineTopView::typeCode;
+        QTest::newRow("line end") << LineEndView::typeCode;
     }
     void boxProjections()
     {
@@ -774,12 +776,17 @@ private slots:
         hosted.view->buildExtractionLayout(record);
         const int columns = record.gateTables.size();
         QVERIFY(columns > 1);
-        const QVector<qint16> picture = hosted.draw(positions * columns);
+        // The top and end views and the slices show the window's positions, the line views
+        // every position of the row.
+        const QList<qint64> frames = askedFrames(*hosted.view);
+        QVERIFY(frames.size() >= positions);
+        const QVector<qint16> picture = hosted.draw(int(frames.size()) * columns);
         hosted.saveGrab(QStringLiteral("box-projection-%1").arg(code));
-        QCOMPARE(picture.size(), positions * columns);
+        QCOMPARE(picture.size(), int(frames.size()) * columns);
         int echoes = 0;
         const sampledata::PlateSetup setup = plate();
-        for (int k = 0; k < positions; ++k) {
+        for (int k = 0; k < frames.size(); ++k) {
+            QCOMPARE(frames[k], qint64(k));
             const QVector<qint16> frame = storedFrame(file, k);
             QVERIFY(!frame.isEmpty());
             for (int c = 0; c < columns; ++c) {
@@ -791,6 +798,20 @@ private slots:
         }
         // The box lies on the middle law's sound path: some columns see more than noise.
         QVERIFY(echoes > 0);
+        // A slice keeps the picture's lines in its sample array, one row per position.
+        if (auto* slice = dynamic_cast<CursorSliceView*>(hosted.view.get())) {
+            const auto heldSlice = [&] {
+                ViewLocker locker(slice);
+                const ScanImageView::RenderParams& p = slice->renderParams();
+                QVector<qint16> rows;
+                if (!p.samples || p.counters[0] < positions || p.stride < columns)
+                    return rows;
+                for (int k = 0; k < positions; ++k)
+                    rows += QVector<qint16>(p.samples + k * p.stride, p.samples + k * p.stride + columns);
+                return rows;
+            };
+            QTRY_COMPARE(heldSlice(), picture);
+        }
         // Across the positions the top family's rulers span the box's x extent.
         if (code == TopView::typeCode || code == SliceTopView::typeCode) {
             QCOMPARE(hosted.view->orientation(), 0);
@@ -819,7 +840,9 @@ private slots:
         const QList<QPair<const char*, int>> kinds = {{"top", TopView::typeCode},
                                                       {"end", EndView::typeCode},
                                                       {"slice top", SliceTopView::typeCode},
-                                                      {"slice end", SliceEndView::typeCode}};
+                                                      {"slice end", SliceEndView::typeCode},
+                                                      {"line top", LineTopView::typeCode},
+                                                      {"line end", LineEndView::typeCode}};
         for (const auto& kind : kinds)
             for (int orientation = 0; orientation <= 3; ++orientation)
                 QTest::addRow("%s, orientation %d", kind.first, orientation) << kind.second << orientation;
@@ -873,11 +896,13 @@ private slots:
         QVERIFY2(std::any_of(record.gateTables.cbegin(), record.gateTables.cend(),
                              [&](const QVector<int>& table) { return table.contains(echoIndex); }),
                  "no column of the box holds the echo");
-        QCOMPARE(hosted.draw(positions * columns).size(), positions * columns);
+        const int lines = int(askedFrames(*hosted.view).size());
+        QCOMPARE(hosted.draw(lines * columns).size(), lines * columns);
 
         // The column the point's coordinate falls in, counted over the box's corners as the
         // cursor holds them (the corners move when set, so they are read back).
-        const bool topFamily = code == TopView::typeCode || code == SliceTopView::typeCode;
+        const bool topFamily = code == TopView::typeCode || code == SliceTopView::typeCode
+                               || code == LineTopView::typeCode;
         const int axis = topFamily ? 0 : 2;
         double low = 0.0;
         double high = 0.0;
