@@ -227,36 +227,6 @@ void CursorSliceView::applyConfiguration()
 
 // --- LineSliceView ---------------------------------------------------------------------------
 
-void layOutLineSlice(ViewImage& image, int lines, int lineLength)
-{
-    const int w = image.painter ? frontWidth(image) : std::max(0, image.width);
-    const int h = image.painter ? frontHeight(image) : std::max(0, image.height);
-    const qint64 pixels = qint64(w) * h;
-    if (pixels > std::numeric_limits<int>::max()) {
-        image.indexMap.clear();
-        return;
-    }
-    image.indexMap.fill(unmappedPixel, int(pixels));
-    const int orientation = image.orientation;
-    const qint64 length = std::max(0, lineLength);
-    if (orientation < 0 || orientation > 3 || lines <= 0 || length == 0
-        || qint64(lines) * length > std::numeric_limits<int>::max())
-        return;
-    const bool alongX = orientation < 2;
-    const qint64 across = alongX ? h : w;
-    int* map = image.indexMap.data();
-    for (qint64 y = 0; y < h; ++y) {
-        for (qint64 x = 0; x < w; ++x) {
-            // One pixel per scan position: the position's index is the pixel itself.
-            const qint64 line = alongX ? x : y;
-            if (line >= lines)
-                continue;
-            const qint64 a = alongX ? y : x;
-            map[y * w + x] = int(line * length + (2 * a + 1) * length / (2 * across));
-        }
-    }
-}
-
 LineSliceView::LineSliceView(int typeCode, const QString& fileId, const QString& scanId, const QString& nodeName,
                              const QList<StageFactory*>& stages, bool readsLevel)
     : AlternateViewBase(typeCode, fileId, scanId, false, hmi::model::StyleHandle(hmi::model::StyleKind::YAxis),
@@ -273,49 +243,6 @@ LineSliceView::LineSliceView(int typeCode, const QString& fileId, const QString&
 LineSliceView::~LineSliceView()
 {
     shutdown();
-}
-
-void LineSliceView::resetPixelLayout()
-{
-    ViewLocker locker(this);
-    resetLineValues();
-    ViewImage& im = image();
-    layOutLineSlice(im, m_shapeLines, m_shapeLength);
-    m_laidLines = m_shapeLines;
-    m_laidLength = m_shapeLength;
-    m_laidSize = im.painter ? QSize(frontWidth(im), frontHeight(im)) : QSize(im.width, im.height);
-    m_laidOrientation = im.orientation;
-}
-
-void LineSliceView::setLineShape(int lines, int lineLength)
-{
-    ViewLocker locker(this);
-    m_shapeLines = std::max(0, lines);
-    m_shapeLength = std::max(0, lineLength);
-}
-
-void LineSliceView::beforeCursorData(const CursorDataRecord&)
-{
-    ViewLocker locker(this);
-    const ViewImage& im = image();
-    const QSize size = im.painter ? QSize(frontWidth(im), frontHeight(im)) : QSize(im.width, im.height);
-    if (m_laidLines != m_shapeLines || m_laidLength != m_shapeLength || m_laidSize != size
-        || m_laidOrientation != im.orientation)
-        resetPixelLayout();
-}
-
-void LineSliceView::afterResize()
-{
-    ViewLocker locker(this);
-    updateRenderRecord();
-    resetPixelLayout();
-}
-
-void LineSliceView::orientationChanging(int)
-{
-    ViewLocker locker(this);
-    updateRenderRecord();
-    resetPixelLayout();
 }
 
 void LineSliceView::applyConfiguration()

@@ -145,15 +145,7 @@ private:
     QPoint m_lateralRange;
 };
 
-// The line-slice lookup table over the front image (the painter's, else width x height):
-// along the scan axis (x for orientations 0 and 1, y for 2 and 3) pixel p shows line p,
-// across it each pixel the value under its centre, lines of lineLength values; pixels past
-// the last line, every pixel of another orientation and of an empty shape unmapped.
-void layOutLineSlice(ViewImage& image, int lines, int lineLength);
-
-// A slice over the lines of one position: the line-slice buffer rule, no zoom. A kind
-// that draws sets the shape of its lines (one per scan position, the position's values
-// across), which the line-slice lookup table lays out.
+// A slice over the lines of one position: the line-slice buffer rule, no zoom.
 class LineSliceView : public AlternateViewBase
 {
     Q_OBJECT
@@ -162,33 +154,15 @@ public:
     // The base's, then the level marker under the view lock (the line C-scan reads none).
     void applyConfiguration() override;
     qint16 markerValue() const { return m_marker; }
-    // The base's layout step, then the line-slice lookup table of the shape. Runs after
-    // each resize and orientation change.
-    void resetPixelLayout();
-    void setLineShape(int lines, int lineLength);
-    int shapeLines() const { return m_shapeLines; }
-    int shapeLineLength() const { return m_shapeLength; }
-    // The lookup table again when the shape or the picture's size changed since it was
-    // laid out. Called by the worker under the view lock.
-    void beforeCursorData(const CursorDataRecord& record) override;
 
 protected:
     LineSliceView(int typeCode, const QString& fileId, const QString& scanId, const QString& nodeName,
                   const QList<StageFactory*>& stages, bool readsLevel = true);
-    void afterResize() override;
-    void orientationChanging(int orientation) override;
     BoxFollower m_follower;
 
 private:
     qint16 m_marker = 0;
     bool m_readsLevel;
-    int m_shapeLines = 0;
-    int m_shapeLength = 0;
-    // What the lookup table was laid out for: shape, picture size and orientation.
-    int m_laidLines = -1;
-    int m_laidLength = -1;
-    QSize m_laidSize;
-    int m_laidOrientation = -1;
 };
 
 } // namespace hmi::views2d

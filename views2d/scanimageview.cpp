@@ -175,6 +175,7 @@ void ScanImageView::layOutLines()
     m_laidLines = m_shapeLines;
     m_laidLength = m_shapeLength;
     m_laidSize = QSize(w, h);
+    m_laidOrientation = im.orientation;
     if (pixels > std::numeric_limits<int>::max()) {
         im.indexMap.clear();
         m_pixelValues.clear();
@@ -365,7 +366,8 @@ void ScanImageView::beforeCursorData(const CursorDataRecord& record)
     ViewLocker locker(this);
     const ViewImage& im = image();
     const QSize size = im.painter ? QSize(frontWidth(im), frontHeight(im)) : QSize(im.width, im.height);
-    if (m_laidLines != m_shapeLines || m_laidLength != m_shapeLength || m_laidSize != size)
+    if (m_laidLines != m_shapeLines || m_laidLength != m_shapeLength || m_laidSize != size
+        || m_laidOrientation != im.orientation)
         layOutLines();
     const int n = m_pixelValues.size();
     if (im.indexMap.size() < n)

@@ -160,9 +160,9 @@ public:
     // absolute switch, the attenuation and its inversion. Caller holds the tree lock.
     static QList<hmi::param::Param*> defectZoneSettings(const hmi::model::InspectionNode& inspection);
     // The pixel values of the result's first buffer (the no-data code where a pixel shows
-    // nothing), laid out again when the shape or the image size changed, before the cursors
-    // read the result; then the record's routine takes the buffer. Called by the worker
-    // under the view lock.
+    // nothing), laid out again when the shape, the image size or the orientation changed,
+    // before the cursors read the result; then the record's routine takes the buffer.
+    // Called by the worker under the view lock.
     void beforeCursorData(const CursorDataRecord& record) override;
     // A scan image composes many frames per picture: its worker runs at high priority.
     QThread::Priority workerPriority() const override { return QThread::HighPriority; }
@@ -190,10 +190,11 @@ private:
     QVector<int> m_pixelValues;
     int m_shapeLines = 0;
     int m_shapeLength = 0;
-    // The shape and front image size the pixel layout was made for.
+    // The shape, front image size and orientation the pixel layout was made for.
     int m_laidLines = -1;
     int m_laidLength = -1;
     QSize m_laidSize;
+    int m_laidOrientation = -1;
     // The window the last refresh was asked for: first shown position, positions shown.
     int m_seenFirst = -1;
     int m_seenShown = -1;

@@ -7,17 +7,7 @@
 #include "views2d/measurementmapping.h"
 #include "views2d/viewdataexport.h"
 #include "views2d/viewlocker.h"
-#include "views2d/samples/accumulatorstages.h"
-#include "views2d/samples/sourcestage.h"
 
-#include "base/exception.h"
-#include "base/logger.h"
-#include "base/valuestore.h"
-#include "model/document/filenode.h"
-#include "model/document/filessection.h"
-#include "model/state/cursormeasurements.h"
-#include "model/state/cursornode.h"
-#include "model/state/viewnode.h"
 #include "param/paramsys.h"
 
 #include <algorithm>
@@ -245,42 +235,6 @@ void LineKindView<Code>::registerDependencies()
 }
 
 template <int Code>
-QList<qint64> LineKindView<Code>::neededFrames() const
-{
-    qint64 row = 0;
-    QList<qint64> stored;
-    try {
-        ParamSysLocker locker;
-        hmi::model::CursorNode* cursor = boundCursorNode();
-        if (cursor && cursor->points->elementCount() > 0)
-            row = std::max(0, cursor->point(0)->xIndex->value());
-        auto* file = dynamic_cast<hmi::model::FileNode*>(hmi::model::FilesSection::instance()->tryChild(fileId()));
-        if (file && file->store())
-            stored = file->store()->blockIds();
-    } catch (const Exception& e) {
-        logWarning(QStringLiteral("View %1 shows no positions: %2").arg(viewId(), e.message()));
-        return {};
-    }
-    LineSliceView* self = const_cast<LineKindView*>(this);
-    ViewLocker locker(self);
-    const ViewImage& im = self->image();
-    const int o = im.orientation;
-    if (o < 0 || o > 3)
-        return {};
-    const int along = o < 2 ? (im.painter ? frontWidth(im) : im.width) : (im.painter ? frontHeight(im) : im.height);
-    // The positions of one index row up to the first that was not recorded: pixel k shows
-    // position k.
-    const qint64 stride = layoutStride();
-    const qint64 offset = row * stride;
-    const qint64 shown = std::min<qint64>({stride, qint64(std::max(0, along)), qint64(ScanImageView::maxShownFrames)});
-    std::sort(stored.begin(), stored.end());
-    QList<qint64> frames;
-    for (qint64 k = 0; k < shown && std::binary_search(stored.cbegin(), stored.cend(), offset + k); ++k)
-        frames << offset + k;
-    return frames;
-}
-
-template <int Code>
 void LineKindView<Code>::addDataRoutines(RenderPlan& plan)
 {
     if (!draws) {
@@ -294,19 +248,10 @@ void LineKindView<Code>::addDataRoutines(RenderPlan& plan)
 template <int Code>
 void LineKindView<Code>::fillCursorBuffer1(StageRecord& record)
 {
-    if (!draws) {
+    if (draws)
+        fillRowSource(record);
+    else
         LineSliceView::fillCursorBuffer1(record);
-        return;
-    }
-    SourceSettings settings;
-    {
-        ParamSysLocker locker;
-        auto* file = dynamic_cast<hmi::model::FileNode*>(hmi::model::FilesSection::instance()->tryChild(fileId()));
-        if (file)
-            settings.store = file->store();
-    }
-    settings.keys = neededFrames();
-    record = QVariant::fromValue(settings);
 }
 
 template <int Code>
@@ -320,7 +265,7 @@ void LineKindView<Code>::fillCursorBuffer2(StageRecord& record)
     readDataLayout(layout);
     int lines = 0;
     int lineLength = 0;
-    fillExtractionDecoder(*this, layout, int(neededFrames().size()), lines, lineLength);
+    fillExtractionDecoder(*this, layout, int(rowPositionFrames().size()), lines, lineLength);
     setLineShape(lines, lineLength);
     record = QVariant::fromValue(static_cast<const DecoderSettings&>(layout));
 }
@@ -328,18 +273,10 @@ void LineKindView<Code>::fillCursorBuffer2(StageRecord& record)
 template <int Code>
 void LineKindView<Code>::fillCursorRequest(StageRecord& record)
 {
-    if (!draws) {
+    if (draws)
+        fillRowRequest(record);
+    else
         LineSliceView::fillCursorRequest(record);
-        return;
-    }
-    // One line of the composer per frame.
-    const qint64 frames = shapeLines();
-    AccumulatorSettings settings;
-    if (frames > 0 && shapeLineLength() > 0) {
-        settings.limit = int(frames);
-        settings.lineLength = double(shapeLineLength());
-    }
-    record = QVariant::fromValue(settings);
 }
 
 template <int Code>

@@ -85,10 +85,9 @@ using SliceTopView = SliceView<28>;
 using SliceEndView = SliceView<29>;
 
 // LineTopView (21), LineEndView (20) and LineCScanView (19). The line top and end views
-// draw one pixel line per scan position of the followed cursor's index row (the first
-// position at pixel 0, as many as the picture holds along the scan axis), each the
-// strongest sample in each column of the cursor's box along x (top) or z (end), laid out
-// by the line-slice lookup table.
+// draw one pixel line per recorded scan position of the followed cursor's index row
+// (AlternateViewBase::rowPositionFrames), each the strongest sample in each column of
+// the cursor's box along x (top) or z (end), laid out by the line-slice lookup table.
 template <int Code>
 class LineKindView : public LineSliceView
 {
@@ -98,10 +97,6 @@ public:
     static constexpr bool draws = Code != 19;
     LineKindView(const QString& fileId, const QString& scanId, const QString& nodeName);
     ~LineKindView() override;
-    // The frames the picture shows: positions 0 on of the cursor's index row, one per
-    // pixel along the scan axis, up to the first position not recorded. Takes the tree
-    // lock.
-    QList<qint64> neededFrames() const;
     // The scan index as the pixel along the scan axis, the point's x (top) or z (end)
     // over the span of the box's points 0 and 3 across; then mirrored. x and y kept for an
     // orientation outside 0 to 3 and on the line C-scan.

@@ -12,6 +12,7 @@
 #include "views2d/layers/beampaths.h"
 #include "views2d/layers/edgeimages.h"
 #include "views2d/layers/imagelayers.h"
+#include "views2d/depthsectionviews.h"
 #include "views2d/measurementmapping.h"
 #include "views2d/samples/sourcestage.h"
 #include "views2d/topendviews.h"
@@ -1150,6 +1151,32 @@ private slots:
         QCOMPARE(view->image().indexMap.size(), 48);
         QCOMPARE(view->pixelValues().size(), 48);
         QCOMPARE(view->image().indexMap[pixel.y() * 6 + pixel.x()], index);
+    }
+
+    // A picture turned without a change of size is laid out again for the new
+    // orientation before the next result is shown: pixel (0, 7) of a 6 x 8 picture of 3
+    // lines of 4 values shows value 3 of line 0 with lines along x, line 2 turned.
+    void pixelLayoutFollowsTheOrientation_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("C-scan") << CScanView::typeCode;
+        QTest::newRow("focal law frame") << FocalLawFrameView::typeCode;
+        QTest::newRow("slice top") << SliceTopView::typeCode;
+    }
+    void pixelLayoutFollowsTheOrientation()
+    {
+        QFETCH(int, code);
+        FileNode* file = openFile(runFile("vldata"));
+        Hosted hosted(file, code, 6, 8, 0);
+        QVERIFY(hosted.view);
+        ScanImageView* view = hosted.scanView();
+        ViewLocker locker(view);
+        view->setLineShape(3, 4);
+        view->layOutLines();
+        QCOMPARE(view->image().indexMap.value(7 * 6), 3);
+        view->setOrientation(2, true);
+        view->beforeCursorData(CursorDataRecord());
+        QCOMPARE(view->image().indexMap.value(7 * 6), 8);
     }
 
 private:
