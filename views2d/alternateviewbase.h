@@ -10,6 +10,7 @@
 
 #include "views2d/viewbase.h"
 
+#include <QSize>
 #include <QVector>
 
 #include <memory>
@@ -46,6 +47,9 @@ public:
                       const QString& nodeName, const QList<StageFactory*>& stages);
     ~AlternateViewBase() override;
 
+    // The most positions a picture of one pixel line per position asks for.
+    static constexpr int maxRowFrames = 1 << 16;
+
     RenderRecord& renderRecord() { return *m_record; }
 
     // The routine of the orientation (0 and 1 horizontal, 2 and 3 vertical) and the
@@ -68,10 +72,30 @@ public:
     void resetLineValues();
     const QVector<int>& lineValues() const { return m_lineValues; }
 
-    // A new image size: the render record, then the layout step. Under the view lock.
+    // The pictures of the kinds that draw one pixel line per scan position: the shape of
+    // their composed result (one line per position, its values across) and its lookup
+    // table (layOutLineSlice). The reset is the layout step, then the table; it runs after
+    // each resize and orientation change, and again before a result when the shape or
+    // the picture's size changed.
+    void resetPixelLayout();
+    void setLineShape(int lines, int lineLength);
+    int shapeLines() const { return m_shapeLines; }
+    int shapeLineLength() const { return m_shapeLength; }
+    void beforeCursorData(const CursorDataRecord& record) override;
+    // The frames of those pictures: positions 0 on of the followed cursor's index row, one
+    // per pixel along the scan axis, up to the first position not recorded. Takes the tree
+    // lock.
+    QList<qint64> rowPositionFrames() const;
+
+    // A new image size: the render record, then the reset. Under the view lock.
     void afterResize() override;
 
 protected:
+    void orientationChanging(int orientation) override;
+    // The chain records of those pictures: the store and rowPositionFrames for the lead
+    // stage; one composed line per frame of shapeLines() values.
+    void fillRowSource(StageRecord& record);
+    void fillRowRequest(StageRecord& record);
     // The gated image routine, only with two-byte samples.
     void addDataRoutines(RenderPlan& plan) override;
     // The orientation's routine of the second layout mode.
@@ -83,6 +107,19 @@ private:
     std::unique_ptr<RenderRecord> m_record;
     QVector<int> m_lineValues;
     bool m_twoByteSamples = true;
+    int m_shapeLines = 0;
+    int m_shapeLength = 0;
+    // What the lookup table was laid out for: shape, picture size and orientation.
+    int m_laidLines = -1;
+    int m_laidLength = -1;
+    QSize m_laidSize;
+    int m_laidOrientation = -1;
 };
+
+// The line-slice lookup table over the front image (the painter's, else width x height):
+// along the scan axis (x for orientations 0 and 1, y for 2 and 3) pixel p shows line p,
+// across it each pixel the value under its centre, lines of lineLength values; pixels past
+// the last line, every pixel of another orientation and of an empty shape unmapped.
+void layOutLineSlice(ViewImage& image, int lines, int lineLength);
 
 } // namespace hmi::views2d

@@ -2,6 +2,7 @@
 
 #include "views2d/cursorframe.h"
 #include "views2d/depthsectionviews.h"
+#include "views2d/layers/imagelayers.h"
 #include "views2d/measurementmapping.h"
 #include "views2d/viewkinds.h"
 #include "views2d/viewlocker.h"
@@ -17,10 +18,11 @@ using hmi::param::ParamSysLocker;
 
 namespace {
 
+// One law of each frame and the composer of the picture's lines.
 QList<StageFactory*> traceStages()
 {
     static NamedStageFactory decoder(QStringLiteral("AscanDecoder"), 0);
-    return {&decoder};
+    return {&decoder, lineComposerFactory()};
 }
 
 } // namespace
@@ -46,6 +48,25 @@ void LineTraceKindView<Code>::readDataLayout(DataLayoutRecord& record)
     ViewBase::readDataLayout(record);
     if (Code == 18)
         record.selectedBeam = quint32(boundCursorLaw(*this, record.lineCount));
+}
+
+template <int Code>
+void LineTraceKindView<Code>::addDataRoutines(RenderPlan& plan)
+{
+    if (twoByteSamples())
+        plan.layers << clearLayer << amplitudeImageLayer;
+}
+
+template <int Code>
+void LineTraceKindView<Code>::fillCursorBuffer2(StageRecord& record)
+{
+    DataLayoutRecord layout;
+    readDataLayout(layout);
+    layout.maxBeams = quint32(std::max(0, layout.lineCount));
+    const int frames = int(rowPositionFrames().size());
+    const int lines = layout.lineCount > 0 ? frames : 0;
+    setLineShape(lines, lines > 0 ? std::max(0, layout.stride) : 0);
+    record = QVariant::fromValue(static_cast<const DecoderSettings&>(layout));
 }
 
 template <int Code>

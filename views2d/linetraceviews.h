@@ -3,6 +3,9 @@
 // A-scan lays out its trace: LineTraceView (18, samples along the metal path) and
 // LineDepthTraceView (23, along the depth). One template over the two rows; the depth
 // trace places its cursors' points and offers one more cursor kind, a one-point cursor.
+// Both draw one pixel line per recorded scan position of the followed cursor's index row
+// (AlternateViewBase::rowPositionFrames), each the selected law's A-scan across, laid out
+// by the line-slice lookup table.
 // GUI thread; the tree is read under its lock, the view lock taken first.
 
 #include "views2d/alternateviewbase.h"
@@ -32,6 +35,14 @@ public:
     void measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y) override;
     // The base's dependencies; the depth trace also follows the scan's data window.
     void registerDependencies() override;
+
+protected:
+    // The codes through the lookup table, with two-byte samples only.
+    void addDataRoutines(RenderPlan& plan) override;
+    void fillCursorBuffer1(StageRecord& record) override { fillRowSource(record); }
+    // The data layout, then one A-scan of the selected law per frame.
+    void fillCursorBuffer2(StageRecord& record) override;
+    void fillCursorRequest(StageRecord& record) override { fillRowRequest(record); }
 
 private:
     BoxFollower m_follower;

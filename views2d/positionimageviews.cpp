@@ -16,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 namespace hmi::views2d {
 
@@ -101,6 +102,11 @@ void PositionImageView::setDataState(int state)
         refreshUnlessInitialising();
 }
 
+void PositionImageView::orientationChanging(int)
+{
+    resetPixelLayout();
+}
+
 void PositionImageView::resetPixelLayout()
 {
     ViewLocker locker(this);
@@ -126,12 +132,16 @@ void BufferedPositionImageView::allocateSamples()
     RenderParams& params = renderParams();
     delete[] params.samples;
     params.samples = nullptr;
+    params.counters[0] = 0;
+    params.stride = 0;
     setSampleCount(0);
     const qint64 n = qint64(grid().count0) * grid().samplesPerLine;
     // Counts from a damaged configuration must not size the array.
     if (n <= 0 || n > maxSamples)
         return;
     params.samples = new qint16[size_t(n)]();
+    params.counters[0] = grid().count0;
+    params.stride = grid().samplesPerLine;
     setSampleCount(int(n));
 }
 
@@ -144,12 +154,51 @@ void BufferedPositionImageView::resetPixelLayout()
 
 // --- CursorSliceView -------------------------------------------------------------------------
 
+void sliceRoutine(ScanImageView::RenderParams& params, const qint16* codes, qint64 codeCount)
+{
+    const qint64 rows = params.counters[0];
+    const qint64 rowLength = params.stride;
+    if (!params.samples || rows <= 0 || rowLength <= 0)
+        return;
+    std::fill_n(params.samples, rows * rowLength, qint16(0));
+    const qint64 lines = params.count;
+    if (!codes || lines <= 0 || codeCount <= 0 || codeCount % lines != 0)
+        return;
+    const qint64 length = codeCount / lines;
+    const qint64 kept = std::min(length, rowLength);
+    for (qint64 k = 0; k < std::min(lines, rows); ++k)
+        std::copy_n(codes + k * length, kept, params.samples + k * rowLength);
+}
+
 CursorSliceView::CursorSliceView(int typeCode, const QString& fileId, const QString& scanId,
                                  const QString& nodeName, const QList<StageFactory*>& stages)
     : BufferedPositionImageView(typeCode, fileId, scanId, nodeName, stages)
     , m_follower(this, [this] { readLevelMarker(*this, m_marker); })
 {
     setBufferSizeRule(ViewKindArgs(typeCode).rule);
+    CursorSliceView::installRecordRoutine(0);
+}
+
+void CursorSliceView::installRecordRoutine(int)
+{
+    ViewLocker locker(this);
+    renderParams().routine = &sliceRoutine;
+}
+
+void CursorSliceView::resetPixelLayout()
+{
+    ViewLocker locker(this);
+    BufferedPositionImageView::resetPixelLayout();
+    layOutLines();
+}
+
+void CursorSliceView::fillCursorRequest(StageRecord& record)
+{
+    ViewLocker locker(this);
+    const RenderParams& params = renderParams();
+    if (params.counters[0] != grid().count0 || params.stride != grid().samplesPerLine)
+        allocateSamples();
+    BufferedPositionImageView::fillCursorRequest(record);
 }
 
 CursorSliceView::~CursorSliceView()
@@ -168,6 +217,7 @@ void CursorSliceView::applyConfiguration()
     ViewLocker locker(this);
     ViewBase::applyConfiguration();
     applyBufferSizeRule();
+    allocateSamples();
     const DataGrid& g = grid();
     const double steps = g.step0 != 0.0 ? (g.last0 - g.first0) / g.step0 : 0.0;
     m_scanRange = QPoint(0, std::isfinite(steps) && steps > 0.0 && steps < double(INT_MAX) ? int(steps) : 0);

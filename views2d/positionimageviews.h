@@ -55,7 +55,8 @@ public:
     // refresh unless the view is stopping.
     void setDataState(int state) override;
     // The pixel values, then one 0 per pixel along the scan axis (kept for an
-    // orientation outside 0 to 3) and one true flag per line of the grid.
+    // orientation outside 0 to 3) and one true flag per line of the grid. Runs after each
+    // resize and orientation change.
     virtual void resetPixelLayout();
     const QVector<int>& scanAxisValues() const { return m_scanAxisValues; }
     const QVector<bool>& lineFlags() const { return m_lineFlags; }
@@ -66,6 +67,8 @@ protected:
     PositionImageView(int typeCode, const QString& fileId, const QString& scanId, const QString& nodeName,
                       const QList<StageFactory*>& stages);
     void setSampleCount(int count) { m_sampleCount = count; }
+    void afterResize() override { resetPixelLayout(); }
+    void orientationChanging(int orientation) override;
 
 private:
     QVector<int> m_scanAxisValues;
@@ -82,7 +85,9 @@ public:
 
     ~BufferedPositionImageView() override;
     // A new array of positions shown x samples per A-scan values, all 0 (the old one
-    // freed); a size beyond maxSamples or below 0 leaves none. Caller holds the view lock.
+    // freed), one row of samples per A-scan per shown position (the record's stride and
+    // row count); a size beyond maxSamples or below 0 leaves none. Caller holds the view
+    // lock.
     void allocateSamples();
     // One 0 per shown position, then PositionImageView's reset.
     void resetPixelLayout() override;
@@ -95,17 +100,29 @@ private:
     QVector<int> m_positionValues;
 };
 
+// The slice routine of the record: keeps each result's lines in the sample array, line k
+// of the result in row k, cut to the row (the rest of a row 0); rows without a line are
+// 0. Nothing without an array; a result that does not split into the record's `count`
+// lines leaves every row 0.
+void sliceRoutine(ScanImageView::RenderParams& params, const qint16* codes, qint64 codeCount);
+
 // A slice of the data at the first point of the cursor the view follows: moving that
-// point redraws the view, moving another does not.
+// point redraws the view, moving another does not. The slice of the latest result stays
+// in the sample array (sliceRoutine).
 class CursorSliceView : public BufferedPositionImageView
 {
     Q_OBJECT
 public:
     ~CursorSliceView() override;
     void registerDependencies() override;
-    // The base's, then the buffer rule, the scan and lateral index ranges and the level
-    // marker, under the view lock.
+    // The base's, then the buffer rule, the sample array, the scan and lateral index
+    // ranges and the level marker, under the view lock.
     void applyConfiguration() override;
+    // The slice routine.
+    void installRecordRoutine(int unused) override;
+    // The base's reset, then the slice's lookup table: each pixel the shown position and
+    // column it shows (ScanImageView::layOutLines).
+    void resetPixelLayout() override;
     qint16 markerValue() const { return m_marker; }
     // [0, (scan axis end - start) / step] and [0, extent - 1].
     QPoint scanIndexRange() const { return m_scanRange; }
@@ -115,6 +132,9 @@ public:
 
 protected:
     QList<RenderLayer> m_secondRoutines;
+    // The base's request; a new sample array first when the shown positions or the
+    // samples per A-scan no longer match it.
+    void fillCursorRequest(StageRecord& record) override;
     CursorSliceView(int typeCode, const QString& fileId, const QString& scanId, const QString& nodeName,
                     const QList<StageFactory*>& stages);
 

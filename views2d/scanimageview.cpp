@@ -75,7 +75,7 @@ ScanImageView::~ScanImageView()
     m_params.reset();
 }
 
-void ScanImageView::clearRecordRoutine(int)
+void ScanImageView::installRecordRoutine(int)
 {
     m_params->routine = nullptr;
 }
@@ -175,6 +175,7 @@ void ScanImageView::layOutLines()
     m_laidLines = m_shapeLines;
     m_laidLength = m_shapeLength;
     m_laidSize = QSize(w, h);
+    m_laidOrientation = im.orientation;
     if (pixels > std::numeric_limits<int>::max()) {
         im.indexMap.clear();
         m_pixelValues.clear();
@@ -365,7 +366,8 @@ void ScanImageView::beforeCursorData(const CursorDataRecord& record)
     ViewLocker locker(this);
     const ViewImage& im = image();
     const QSize size = im.painter ? QSize(frontWidth(im), frontHeight(im)) : QSize(im.width, im.height);
-    if (m_laidLines != m_shapeLines || m_laidLength != m_shapeLength || m_laidSize != size)
+    if (m_laidLines != m_shapeLines || m_laidLength != m_shapeLength || m_laidSize != size
+        || m_laidOrientation != im.orientation)
         layOutLines();
     const int n = m_pixelValues.size();
     if (im.indexMap.size() < n)
@@ -376,6 +378,8 @@ void ScanImageView::beforeCursorData(const CursorDataRecord& record)
     const int noData = noDataSample;
     for (int i = 0; i < n; ++i)
         m_pixelValues[i] = codes && map[i] != unmappedPixel ? int(codes[map[i]]) : noData;
+    if (m_params->routine && !result.isEmpty())
+        m_params->routine(*m_params, result.constFirst().constData(), qint64(result.constFirst().count()));
 }
 
 void ScanImageView::rangeByOrientation(bool horizontal, float& low, float& high)

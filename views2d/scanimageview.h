@@ -34,10 +34,13 @@ class ScanImageView : public ViewBase
     Q_OBJECT
 public:
     // What the image routines read of a scan image view. The sample window (all four -1)
-    // means none; the samples are the position image views' own.
+    // means none; the samples are the position image views' own: counters[0] rows of
+    // `stride` values each.
     struct RenderParams
     {
-        using Routine = void (*)(RenderParams& params);
+        // The record's routine: takes each result's composed codes (codeCount of them, in
+        // `count` lines) before the cursors and the picture read the result.
+        using Routine = void (*)(RenderParams& params, const qint16* codes, qint64 codeCount);
 
         qint32 first = 0;
         qint32 blockLength = 1024;
@@ -46,6 +49,7 @@ public:
         qint32 count = 0;
         qint32 offset = 0;
         float scales[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        // counters[0]: the rows the sample array holds.
         qint32 counters[5] = {0, 0, 0, 0, 0};
         qint32 sampleWindow[4] = {-1, -1, -1, -1};
         qint16* samples = nullptr;
@@ -80,8 +84,9 @@ public:
     ~ScanImageView() override;
 
     RenderParams& renderParams() { return *m_params; }
-    // The record's routine back to none (the argument is not used).
-    void clearRecordRoutine(int unused);
+    // Puts the kind's routine into the record's routine slot: none for the scan image
+    // kinds (the argument is not used).
+    virtual void installRecordRoutine(int unused);
 
     // The scan position under a pixel of the view image (mirrored first), within
     // [first shown, first shown + positions shown]; -1 for an orientation outside 0 to 3.
@@ -155,8 +160,9 @@ public:
     // absolute switch, the attenuation and its inversion. Caller holds the tree lock.
     static QList<hmi::param::Param*> defectZoneSettings(const hmi::model::InspectionNode& inspection);
     // The pixel values of the result's first buffer (the no-data code where a pixel shows
-    // nothing), laid out again when the shape or the image size changed, before the cursors
-    // read the result. Called by the worker under the view lock.
+    // nothing), laid out again when the shape, the image size or the orientation changed,
+    // before the cursors read the result; then the record's routine takes the buffer.
+    // Called by the worker under the view lock.
     void beforeCursorData(const CursorDataRecord& record) override;
     // A scan image composes many frames per picture: its worker runs at high priority.
     QThread::Priority workerPriority() const override { return QThread::HighPriority; }
@@ -184,10 +190,11 @@ private:
     QVector<int> m_pixelValues;
     int m_shapeLines = 0;
     int m_shapeLength = 0;
-    // The shape and front image size the pixel layout was made for.
+    // The shape, front image size and orientation the pixel layout was made for.
     int m_laidLines = -1;
     int m_laidLength = -1;
     QSize m_laidSize;
+    int m_laidOrientation = -1;
     // The window the last refresh was asked for: first shown position, positions shown.
     int m_seenFirst = -1;
     int m_seenShown = -1;

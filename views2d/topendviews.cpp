@@ -21,6 +21,8 @@
 
 namespace hmi::views2d {
 
+using hmi::param::ParamSysLocker;
+
 namespace {
 
 // The kinds' chains: the frames asked for (the lead stage the worker adds), the peak of
@@ -33,10 +35,13 @@ QList<StageFactory*> extractionStages(int firstStageCode)
     return {firstStageCode == 4 ? &slice : &projection, lineComposerFactory()};
 }
 
-// The line kinds read one frame as a whole.
-QList<StageFactory*> lineSliceStages()
+// The line C-scan reads one frame as a whole; the line top and end views project the
+// cursor's box as the top and end views do.
+QList<StageFactory*> lineSliceStages(int code)
 {
     static NamedStageFactory decoder(QStringLiteral("FrameDecoder"), 3);
+    if (code != 19)
+        return extractionStages(3);
     return {&decoder};
 }
 
@@ -258,7 +263,7 @@ template class SliceView<29>;
 
 template <int Code>
 LineKindView<Code>::LineKindView(const QString& fileId, const QString& scanId, const QString& nodeName)
-    : LineSliceView(Code, fileId, scanId, nodeName, lineSliceStages(), Code != 19)
+    : LineSliceView(Code, fileId, scanId, nodeName, lineSliceStages(Code), Code != 19)
 {
     if (Code == 19)
         m_lines = std::make_unique<LineLayoutHelper>(this);
@@ -291,6 +296,71 @@ void LineKindView<Code>::registerDependencies()
         m_follower.follow(true);
     if (m_lines)
         m_lines->registerDependencies();
+}
+
+template <int Code>
+void LineKindView<Code>::addDataRoutines(RenderPlan& plan)
+{
+    if (!draws) {
+        LineSliceView::addDataRoutines(plan);
+        return;
+    }
+    if (twoByteSamples())
+        plan.layers << clearLayer << amplitudeImageLayer;
+}
+
+template <int Code>
+void LineKindView<Code>::fillCursorBuffer1(StageRecord& record)
+{
+    if (draws)
+        fillRowSource(record);
+    else
+        LineSliceView::fillCursorBuffer1(record);
+}
+
+template <int Code>
+void LineKindView<Code>::fillCursorBuffer2(StageRecord& record)
+{
+    if (!draws) {
+        LineSliceView::fillCursorBuffer2(record);
+        return;
+    }
+    DataLayoutRecord layout;
+    readDataLayout(layout);
+    int lines = 0;
+    int lineLength = 0;
+    fillExtractionDecoder(*this, layout, int(rowPositionFrames().size()), lines, lineLength);
+    setLineShape(lines, lineLength);
+    record = QVariant::fromValue(static_cast<const DecoderSettings&>(layout));
+}
+
+template <int Code>
+void LineKindView<Code>::fillCursorRequest(StageRecord& record)
+{
+    if (draws)
+        fillRowRequest(record);
+    else
+        LineSliceView::fillCursorRequest(record);
+}
+
+template <int Code>
+void LineKindView<Code>::measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y)
+{
+    if (!draws)
+        return;
+    ViewLocker locker(this);
+    const int o = image().orientation;
+    if (o < 0 || o > 3)
+        return;
+    int px = x;
+    int py = y;
+    const bool placed = isTopFamily(Code) ? pixelOfRawScanCursorSpanFirst(point, grid(), image(), px, py)
+                                          : pixelOfRawScanCursorSpanSecond(point, grid(), image(), px, py);
+    if (!placed)
+        return;
+    mirrorPixel(px, py);
+    x = px;
+    y = py;
 }
 
 template class LineKindView<19>;

@@ -86,20 +86,37 @@ protected:
 using SliceTopView = SliceView<28>;
 using SliceEndView = SliceView<29>;
 
-// LineTopView (21), LineEndView (20) and LineCScanView (19).
+// LineTopView (21), LineEndView (20) and LineCScanView (19). The line top and end views
+// draw one pixel line per recorded scan position of the followed cursor's index row
+// (AlternateViewBase::rowPositionFrames), each the strongest sample in each column of
+// the cursor's box along x (top) or z (end), laid out by the line-slice lookup table.
 template <int Code>
 class LineKindView : public LineSliceView
 {
 public:
     static constexpr int typeCode = Code;
+    // Whether the kind draws a picture: the line C-scan's gate per law is not drawn yet.
+    static constexpr bool draws = Code != 19;
     LineKindView(const QString& fileId, const QString& scanId, const QString& nodeName);
     ~LineKindView() override;
+    // The scan index as the pixel along the scan axis, the point's x (top) or z (end)
+    // over the span of the box's points 0 and 3 across; then mirrored. x and y kept for an
+    // orientation outside 0 to 3 and on the line C-scan.
+    void measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y) override;
     // The base's, then the extent of the kind's group; the line top view then tells its
     // owner (change code 9).
     void readDataLayout(DataLayoutRecord& record) override;
     // The base's, then (top and end) the five leaves of the cursor's box: a change asks
     // for the picture again; the line C-scan's the gate cursors' instead.
     void registerDependencies() override;
+
+protected:
+    // The amplitude codes through the lookup table (both depth modes: no decoder gives a
+    // column's depth yet), with two-byte samples only.
+    void addDataRoutines(RenderPlan& plan) override;
+    void fillCursorBuffer1(StageRecord& record) override;
+    void fillCursorBuffer2(StageRecord& record) override;
+    void fillCursorRequest(StageRecord& record) override;
 
 private:
     // The line C-scan's gates from its gate cursors; null for the other two.

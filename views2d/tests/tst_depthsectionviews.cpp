@@ -334,7 +334,9 @@ private slots:
     }
 
     // Each kind's picture of the recording: the frame view every law of the cursor's
-    // frame as stored; the depth kinds the first law of each frame they ask for.
+    // frame as stored; the depth kinds and the line traces the first law of each frame
+    // they ask for (the line traces every recorded position of the row, one pixel line
+    // each).
     void picturesOnTheSample_data()
     {
         QTest::addColumn<int>("code");
@@ -344,6 +346,8 @@ private slots:
         QTest::newRow("filled depth") << FilledDepthView::typeCode << 0;
         QTest::newRow("focal law frame") << FocalLawFrameView::typeCode << 0;
         QTest::newRow("focal law frame, turned") << FocalLawFrameView::typeCode << 3;
+        QTest::newRow("line trace") << LineTraceView::typeCode << 0;
+        QTest::newRow("line depth trace, turned") << LineDepthTraceView::typeCode << 2;
     }
     void picturesOnTheSample()
     {

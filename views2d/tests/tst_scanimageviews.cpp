@@ -13,6 +13,7 @@
 #include "views2d/layers/beampaths.h"
 #include "views2d/layers/edgeimages.h"
 #include "views2d/layers/imagelayers.h"
+#include "views2d/depthsectionviews.h"
 #include "views2d/measurementmapping.h"
 #include "views2d/samples/sourcestage.h"
 #include "views2d/slicecscanview.h"
@@ -799,6 +800,8 @@ private slots:
         QTest::newRow("end") << EndView::typeCode;
         QTest::newRow("slice top") << SliceTopView::typeCode;
         QTest::newRow("slice end") << SliceEndView::typeCode;
+        QTest::newRow("line top") << LineTopView::typeCode;
+        QTest::newRow("line end") << LineEndView::typeCode;
     }
     void boxProjections()
     {
@@ -814,12 +817,17 @@ private slots:
         hosted.view->buildExtractionLayout(record);
         const int columns = record.gateTables.size();
         QVERIFY(columns > 1);
-        const QVector<qint16> picture = hosted.draw(positions * columns);
+        // The top and end views and the slices show the window's positions, the line views
+        // every position of the row.
+        const QList<qint64> frames = askedFrames(*hosted.view);
+        QVERIFY(frames.size() >= positions);
+        const QVector<qint16> picture = hosted.draw(int(frames.size()) * columns);
         hosted.saveGrab(QStringLiteral("box-projection-%1").arg(code));
-        QCOMPARE(picture.size(), positions * columns);
+        QCOMPARE(picture.size(), int(frames.size()) * columns);
         int echoes = 0;
         const sampledata::PlateSetup setup = plate();
-        for (int k = 0; k < positions; ++k) {
+        for (int k = 0; k < frames.size(); ++k) {
+            QCOMPARE(frames[k], qint64(k));
             const QVector<qint16> frame = storedFrame(file, k);
             QVERIFY(!frame.isEmpty());
             for (int c = 0; c < columns; ++c) {
@@ -831,8 +839,25 @@ private slots:
         }
         // The box lies on the middle law's sound path: some columns see more than noise.
         QVERIFY(echoes > 0);
+        // A slice keeps the picture's lines in its sample array, one row per position.
+        if (auto* slice = dynamic_cast<CursorSliceView*>(hosted.view.get())) {
+            const auto heldSlice = [&] {
+                ViewLocker locker(slice);
+                const ScanImageView::RenderParams& p = slice->renderParams();
+                QVector<qint16> rows;
+                if (!p.samples || p.counters[0] < positions || p.stride < columns)
+                    return rows;
+                for (int k = 0; k < positions; ++k)
+                    rows += QVector<qint16>(p.samples + k * p.stride, p.samples + k * p.stride + columns);
+                return rows;
+            };
+            QTRY_COMPARE(heldSlice(), picture);
+        }
         // Across the positions the top family's rulers span the box's x extent (its
-        // points 0 and 2), the end family's its depth (points 0 and 1), as the columns do.
+        // points 0 and 2), the end family's its depth (points 0 and 1), as the columns do;
+        // the line kinds lay one pixel per position and are not held to it.
+        if (code == LineTopView::typeCode || code == LineEndView::typeCode)
+            return;
         const bool top = code == TopView::typeCode || code == SliceTopView::typeCode;
         QCOMPARE(hosted.view->orientation(), 0);
         float low = 0.0f;
@@ -950,7 +975,9 @@ private slots:
         const QList<QPair<const char*, int>> kinds = {{"top", TopView::typeCode},
                                                       {"end", EndView::typeCode},
                                                       {"slice top", SliceTopView::typeCode},
-                                                      {"slice end", SliceEndView::typeCode}};
+                                                      {"slice end", SliceEndView::typeCode},
+                                                      {"line top", LineTopView::typeCode},
+                                                      {"line end", LineEndView::typeCode}};
         for (const auto& kind : kinds)
             for (int orientation = 0; orientation <= 3; ++orientation)
                 QTest::addRow("%s, orientation %d", kind.first, orientation) << kind.second << orientation;
@@ -1004,11 +1031,13 @@ private slots:
         QVERIFY2(std::any_of(record.gateTables.cbegin(), record.gateTables.cend(),
                              [&](const QVector<int>& table) { return table.contains(echoIndex); }),
                  "no column of the box holds the echo");
-        QCOMPARE(hosted.draw(positions * columns).size(), positions * columns);
+        const int lines = int(askedFrames(*hosted.view).size());
+        QCOMPARE(hosted.draw(lines * columns).size(), lines * columns);
 
         // The column the point's coordinate falls in, counted over the box's corners as the
         // cursor holds them (the corners move when set, so they are read back).
-        const bool topFamily = code == TopView::typeCode || code == SliceTopView::typeCode;
+        const bool topFamily = code == TopView::typeCode || code == SliceTopView::typeCode
+                               || code == LineTopView::typeCode;
         const int axis = topFamily ? 0 : 2;
         double low = 0.0;
         double high = 0.0;
@@ -1256,6 +1285,32 @@ private slots:
         QCOMPARE(view->image().indexMap.size(), 48);
         QCOMPARE(view->pixelValues().size(), 48);
         QCOMPARE(view->image().indexMap[pixel.y() * 6 + pixel.x()], index);
+    }
+
+    // A picture turned without a change of size is laid out again for the new
+    // orientation before the next result is shown: pixel (0, 7) of a 6 x 8 picture of 3
+    // lines of 4 values shows value 3 of line 0 with lines along x, line 2 turned.
+    void pixelLayoutFollowsTheOrientation_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("C-scan") << CScanView::typeCode;
+        QTest::newRow("focal law frame") << FocalLawFrameView::typeCode;
+        QTest::newRow("slice top") << SliceTopView::typeCode;
+    }
+    void pixelLayoutFollowsTheOrientation()
+    {
+        QFETCH(int, code);
+        FileNode* file = openFile(runFile("vldata"));
+        Hosted hosted(file, code, 6, 8, 0);
+        QVERIFY(hosted.view);
+        ScanImageView* view = hosted.scanView();
+        ViewLocker locker(view);
+        view->setLineShape(3, 4);
+        view->layOutLines();
+        QCOMPARE(view->image().indexMap.value(7 * 6), 3);
+        view->setOrientation(2, true);
+        view->beforeCursorData(CursorDataRecord());
+        QCOMPARE(view->image().indexMap.value(7 * 6), 8);
     }
 
 private:

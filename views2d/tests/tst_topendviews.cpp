@@ -94,7 +94,10 @@ private slots:
         QVERIFY(view);
         view->setDisplayModeB(mode);
         view->rebuildImageRoutines();
-        QList<RenderLayer> expected{&thresholdStripLayer};
+        // The line top and end views draw their codes through the lookup table in place of
+        // the gated image.
+        QList<RenderLayer> expected = code == 19 ? QList<RenderLayer>{&thresholdStripLayer}
+                                                 : QList<RenderLayer>{&clearLayer, &amplitudeImageLayer};
         if (routine)
             expected << RenderLayer(routine);
         expected << &positionLinesLayer;
@@ -103,10 +106,10 @@ private slots:
         // No orientation outside 0 to 3 has a routine.
         QVERIFY(!AlternateViewBase::orientationRoutine(4, 0));
         QVERIFY(!AlternateViewBase::orientationRoutine(-1, 1));
-        // Samples of one byte draw no gated image.
+        // Samples of one byte draw no gated image, and the line top and end views no codes.
         view->setTwoByteSamples(false);
         view->rebuildImageRoutines();
-        expected.removeFirst();
+        expected.erase(expected.begin(), expected.begin() + (code == 19 ? 1 : 2));
         QCOMPARE(view->imageRoutines(), expected);
     }
 
@@ -217,6 +220,136 @@ private slots:
 
     // Neither a slice nor a line view zooms or draws edge images, whatever the highlight
     // mode says; the top and end views do in highlight mode.
+    // The position image views lay their pixels out again whenever the picture's size or
+    // orientation changes: the scan-axis values follow the new extent, and a slice lays
+    // its lines out over the new picture.
+    void resetOnLayoutChanges_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<int>("scanAxisValues");
+        QTest::newRow("slice top, resized") << 28 << QSize(30, 16) << 0 << 16;
+        QTest::newRow("slice end, turned") << 29 << QSize(40, 24) << 2 << 40;
+        QTest::newRow("slice end, resized and turned") << 29 << QSize(30, 16) << 3 << 30;
+        QTest::newRow("gated scan 5, resized") << 5 << QSize(30, 16) << 0 << 16;
+    }
+    void resetOnLayoutChanges()
+    {
+        QFETCH(int, code);
+        QFETCH(QSize, size);
+        QFETCH(int, orientation);
+        QFETCH(int, scanAxisValues);
+        HostedView hosted(m_rows.open(runFile("vldata")), code, QSize(40, 24), 0);
+        auto* view = dynamic_cast<PositionImageView*>(hosted.view.get());
+        QVERIFY(view);
+        if (orientation != 0)
+            view->setOrientation(orientation, true);
+        if (size != QSize(40, 24))
+            view->resize(size.width(), size.height(), nullptr);
+        ViewLocker locker(view);
+        QCOMPARE(view->scanAxisValues().size(), scanAxisValues);
+        if (dynamic_cast<CursorSliceView*>(view))
+            QCOMPARE(view->image().indexMap.size(), size.width() * size.height());
+    }
+
+    // The line-slice lookup table on a 6 x 4 picture of 3 lines of 4 values: along the
+    // scan axis pixel p shows line p, none past the last line; across, the value under the
+    // pixel's centre; nothing for another orientation or an empty shape.
+    void lineSliceLookupTable_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QPoint>("pixel");
+        QTest::addColumn<int>("index");
+        const int unmapped = unmappedPixel;
+        QTest::newRow("0, first pixel") << 0 << 3 << 4 << QPoint(0, 0) << 0;
+        QTest::newRow("0, third line, last value") << 0 << 3 << 4 << QPoint(2, 3) << 11;
+        QTest::newRow("1, second line, second value") << 1 << 3 << 4 << QPoint(1, 1) << 5;
+        QTest::newRow("0, past the lines") << 0 << 3 << 4 << QPoint(3, 0) << unmapped;
+        // Turned: 4 pixels along y hold the 3 lines, 6 across x the 4 values.
+        QTest::newRow("2, second line, value under x 4") << 2 << 3 << 4 << QPoint(4, 1) << 7;
+        QTest::newRow("3, third line, first value") << 3 << 3 << 4 << QPoint(0, 2) << 8;
+        QTest::newRow("2, past the lines") << 2 << 3 << 4 << QPoint(0, 3) << unmapped;
+        QTest::newRow("0, more lines than pixels") << 0 << 9 << 4 << QPoint(5, 3) << 23;
+        QTest::newRow("orientation 4") << 4 << 3 << 4 << QPoint(0, 0) << unmapped;
+        QTest::newRow("orientation -1") << -1 << 3 << 4 << QPoint(0, 0) << unmapped;
+        QTest::newRow("no lines") << 0 << 0 << 4 << QPoint(0, 0) << unmapped;
+        QTest::newRow("empty lines") << 0 << 3 << 0 << QPoint(0, 0) << unmapped;
+    }
+    void lineSliceLookupTable()
+    {
+        QFETCH(int, orientation);
+        QFETCH(int, lines);
+        QFETCH(int, length);
+        QFETCH(QPoint, pixel);
+        QFETCH(int, index);
+        ViewImage image;
+        image.width = 6;
+        image.height = 4;
+        image.orientation = orientation;
+        image.indexMap.fill(7, 3);
+        layOutLineSlice(image, lines, length);
+        QCOMPARE(image.indexMap.size(), 24);
+        QCOMPARE(image.indexMap[pixel.y() * 6 + pixel.x()], index);
+    }
+
+    // The line top and end views lay their lines out again whenever the picture's size or
+    // orientation changes, as the slices do.
+    void lineSliceFollowsLayoutChanges()
+    {
+        HostedView hosted(m_rows.open(runFile("vldata")), 21, QSize(40, 24), 0);
+        auto* view = dynamic_cast<LineSliceView*>(hosted.view.get());
+        QVERIFY(view);
+        view->setLineShape(3, 4);
+        view->resize(6, 4, nullptr);
+        view->setOrientation(2, true);
+        ViewLocker locker(view);
+        ViewImage expected;
+        expected.width = 6;
+        expected.height = 4;
+        expected.orientation = 2;
+        layOutLineSlice(expected, view->shapeLines(), view->shapeLineLength());
+        QCOMPARE(view->image().indexMap, expected.indexMap);
+        QCOMPARE(view->lineValues(), QVector<int>(6, 0));
+    }
+
+    // The slice routine keeps each line of a result in its row of the sample array (2
+    // rows of 3 values here), cut to the row, the rest 0; nothing survives a result that
+    // does not split into the record's lines.
+    void sliceRoutineKeepsLines_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QVector<qint16>>("codes");
+        QTest::addColumn<QVector<qint16>>("expected");
+        QTest::newRow("two lines of three") << 2 << QVector<qint16>{1, 2, 3, 4, 5, 6} << QVector<qint16>{1, 2, 3, 4, 5, 6};
+        QTest::newRow("shorter lines") << 2 << QVector<qint16>{1, 2, 3, 4} << QVector<qint16>{1, 2, 0, 3, 4, 0};
+        QTest::newRow("longer lines cut") << 2 << QVector<qint16>{1, 2, 3, 4, 5, 6, 7, 8}
+                                          << QVector<qint16>{1, 2, 3, 5, 6, 7};
+        QTest::newRow("one line") << 1 << QVector<qint16>{-7, 8, 9} << QVector<qint16>{-7, 8, 9, 0, 0, 0};
+        QTest::newRow("more lines than rows") << 3 << QVector<qint16>{1, 2, 3, 4, 5, 6}
+                                              << QVector<qint16>{1, 2, 0, 3, 4, 0};
+        QTest::newRow("no whole lines") << 2 << QVector<qint16>{1, 2, 3} << QVector<qint16>(6, 0);
+        QTest::newRow("no lines") << 0 << QVector<qint16>{1, 2, 3} << QVector<qint16>(6, 0);
+        QTest::newRow("no codes") << 2 << QVector<qint16>() << QVector<qint16>(6, 0);
+    }
+    void sliceRoutineKeepsLines()
+    {
+        QFETCH(int, lines);
+        QFETCH(QVector<qint16>, codes);
+        QFETCH(QVector<qint16>, expected);
+        QVector<qint16> held(6, 99);
+        ScanImageView::RenderParams params;
+        params.samples = held.data();
+        params.counters[0] = 2;
+        params.stride = 3;
+        params.count = lines;
+        sliceRoutine(params, codes.isEmpty() ? nullptr : codes.constData(), codes.size());
+        params.samples = nullptr;
+        QCOMPARE(held, expected);
+    }
+
     void zoomAndEdgeImages_data()
     {
         QTest::addColumn<int>("code");
