@@ -68,6 +68,9 @@ GateCursor::GateCursor(int cursorNumber, ViewBase* view, const hmi::model::Style
         ExtendedCursorNode* gate = gateNodeOf(node());
         if (!gate)
             throw Exception(QStringLiteral("the gate's node is gone"), NotFoundError);
+        // The point model keeps the ends inside the scan: a tracked or stepped end past the
+        // trace is put back on its last sample.
+        gate->repositionFlag.setValue(true);
         if (!gate->color.isWriteProtected() && gate->color.value() != colorIndex)
             gate->color.setValue(colorIndex);
         // The view draws the gate's marks anew when its display mode or detection changes.

@@ -30,6 +30,16 @@ FrameExtractorCursor::FrameExtractorCursor(int cursorNumber, ViewBase* view, con
     : CursorBase(cursorNumber, view, styles, FrameExtractorKind, 1, false)
 {
     m_singleLine = true;
+    // A step past the last frame puts the point back on it (the point model's repositioning).
+    try {
+        ParamSysLocker locker;
+        CursorNode* cursor = node();
+        if (!cursor)
+            throw Exception(QStringLiteral("its node is gone"), NotFoundError);
+        cursor->repositionFlag.setValue(true);
+    } catch (const std::exception& e) {
+        logPrintfError("[%s] frame extractor %s: %s", currentThreadName(), qPrintable(id()), e.what());
+    }
 }
 
 int FrameExtractorCursor::frameAxis() const
