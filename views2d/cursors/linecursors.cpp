@@ -30,7 +30,8 @@ FrameExtractorCursor::FrameExtractorCursor(int cursorNumber, ViewBase* view, con
     : CursorBase(cursorNumber, view, styles, FrameExtractorKind, 1, false)
 {
     m_singleLine = true;
-    // A step past the last frame puts the point back on it (the point model's repositioning).
+    // The point model keeps the point in the scan: a position given outside the scan's
+    // region is moved back onto its edge instead of leaving the data.
     try {
         ParamSysLocker locker;
         CursorNode* cursor = node();
