@@ -69,6 +69,10 @@ GateCursor::GateCursor(int cursorNumber, ViewBase* view, const hmi::model::Style
         ExtendedCursorNode* gate = gateNodeOf(node());
         if (!gate)
             throw Exception(QStringLiteral("the gate's node is gone"), NotFoundError);
+        // The point model keeps the gate's points in the scan: an end given a place past its
+        // law's last sample stays a point of that law instead of leaving the data (where the
+        // ordering of the ends would pull it back onto the start).
+        gate->repositionFlag.setValue(true);
         if (!gate->color.isWriteProtected() && gate->color.value() != colorIndex)
             gate->color.setValue(colorIndex);
         // The view draws the gate's marks anew when its display mode or detection changes.

@@ -1,7 +1,9 @@
 #include "views2d/cursors/gatesearch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace hmi::views2d {
 
@@ -98,6 +100,20 @@ int trackedGateStart(int peak, int width, int sampleCount)
     // A gate that does not fit on the trace would get a negative start, which no window
     // takes: it keeps to the trace's start instead.
     return std::max(start, 0);
+}
+
+double gateLevelValue(qint16 sample, double currentLevel, double levelOffset, double amplitudeFactor)
+{
+    if (currentLevel == 0.0 || !std::isfinite(currentLevel) || !std::isfinite(levelOffset)
+        || !std::isfinite(amplitudeFactor))
+        return 0.0;
+    // Toward zero and kept to the 16-bit range: a double outside it has no 16-bit value.
+    const double quotient = std::trunc(double(sample) / currentLevel);
+    const double count = std::clamp(quotient, double(std::numeric_limits<qint16>::min()),
+                                    double(std::numeric_limits<qint16>::max()));
+    const double value
+        = gateLevelScale * (count * amplitudeFactor) * std::pow(gateLevelBase, -levelOffset / gateLevelDivisor);
+    return std::isfinite(value) ? value : 0.0;
 }
 
 } // namespace hmi::views2d

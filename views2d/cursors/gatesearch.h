@@ -43,4 +43,15 @@ int gateCrossing(const qint16* samples, int length, const GateWindow& window);
 // sample. A gate as wide as the trace or wider starts at 0.
 int trackedGateStart(int peak, int width, int sampleCount);
 
+// The gate's level reading of its peak when no reference curve gives one: the peak sample
+// over the scan's current level, cut to a whole 16-bit count, in amplitude units (times the
+// amplitude factor) and corrected by the scan's level offset in decibels:
+// scale * q * amplitudeFactor * base^(-levelOffset / divisor). The reading is stored and
+// shown, so it is always a number: a count past the 16-bit range is the nearest 16-bit
+// count, and a level of 0, an input or a result that is no finite number reads 0.
+constexpr double gateLevelScale = 1.0;
+constexpr double gateLevelBase = 10.0;
+constexpr double gateLevelDivisor = 20.0;
+double gateLevelValue(qint16 sample, double currentLevel, double levelOffset, double amplitudeFactor);
+
 } // namespace hmi::views2d

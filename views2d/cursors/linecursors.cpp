@@ -30,6 +30,17 @@ FrameExtractorCursor::FrameExtractorCursor(int cursorNumber, ViewBase* view, con
     : CursorBase(cursorNumber, view, styles, FrameExtractorKind, 1, false)
 {
     m_singleLine = true;
+    // The point model keeps the point in the scan: a position given outside the scan's
+    // region is moved back onto its edge instead of leaving the data.
+    try {
+        ParamSysLocker locker;
+        CursorNode* cursor = node();
+        if (!cursor)
+            throw Exception(QStringLiteral("its node is gone"), NotFoundError);
+        cursor->repositionFlag.setValue(true);
+    } catch (const std::exception& e) {
+        logPrintfError("[%s] frame extractor %s: %s", currentThreadName(), qPrintable(id()), e.what());
+    }
 }
 
 int FrameExtractorCursor::frameAxis() const

@@ -237,6 +237,38 @@ private slots:
         QCOMPARE(levels, (QVector<double>{25.0, 25.0, 25.0, 30.0}));
     }
 
+    // A gate's end given a place beyond the end of its law's samples stays a valid point
+    // of that law, past the gate's start: the point model keeps the gate's points in the
+    // scan instead of dropping the end off the data, where the ordering of the two ends
+    // would pull it back onto the start.
+    void endKeepsItsLaw_data()
+    {
+        QTest::addColumn<double>("depth");
+        QTest::newRow("inside the law") << 5.0;
+        QTest::newRow("past the law's end") << 15.0;
+    }
+    void endKeepsItsLaw()
+    {
+        QFETCH(double, depth);
+        FileNode* file = m_rows.open(runFile("vldata"));
+        HostedAScan hosted(file);
+        // Whatever the view's styles say: the gate keeps its points in the scan itself.
+        hmi::model::StylePair styles = *hosted.view->cursors().stylePair();
+        styles.flag1 = false;
+        hosted.view->cursors().setStylePair(styles);
+        GateCursor* gate = hosted.addGate();
+        QVERIFY(gate);
+        ParamSysLocker locker(false);
+        ExtendedCursorNode* node = gateNode(gate);
+        node->point(0)->stepIndex->setValue(10);
+        // x 1.5 lies in the second law's record (records span x from 0, one unit wide).
+        node->point(1)->setPosition(1.5, 0.0, depth);
+        const hmi::model::PointPosition& end = node->point(1)->position();
+        QVERIFY(end.flag);
+        QCOMPARE(end.index0, 1);
+        QVERIFY2(end.index1 > node->point(0)->stepIndex->value(), qPrintable(QString::number(end.index1)));
+    }
+
     // One trace through the gate: the peak is the first of the largest samples at or above
     // the level, the crossing the first sample at or above it; the gate reads the trace
     // only between its ends; a tracking gate re-centres on the peak (at 0 near the start,

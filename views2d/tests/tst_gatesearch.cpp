@@ -1,7 +1,8 @@
 // The gate's peak and crossing searches against a plain reference on seeded random traces
 // (signed and absolute, thresholds on both sides of 0, windows that end at or past the
 // trace, reversed and offset windows, samples without data), a few hand traces that pin
-// what the reference itself could get wrong, and where a tracking gate moves.
+// what the reference itself could get wrong, where a tracking gate moves, and the level
+// reading of its peak.
 
 #include "views2d/cursors/gatesearch.h"
 
@@ -10,7 +11,9 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 using namespace hmi::views2d;
 
@@ -263,6 +266,45 @@ private slots:
         QFETCH(int, sampleCount);
         QFETCH(int, start);
         QCOMPARE(trackedGateStart(peak, width, sampleCount), start);
+    }
+
+    // The level reading, worked by hand with amplitude factor 0.5: the sample over the
+    // level cut toward zero to a 16-bit count, then 10^(-offset/20).
+    void levelValue_data()
+    {
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::addColumn<int>("sample");
+        QTest::addColumn<double>("level");
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<double>("value");
+        QTest::newRow("no offset") << 16000 << 4.0 << 0.0 << 2000.0;
+        QTest::newRow("20 dB offset") << 16000 << 4.0 << 20.0 << 200.0;
+        QTest::newRow("-40 dB offset") << 16000 << 4.0 << -40.0 << 200000.0;
+        QTest::newRow("6 dB offset") << 16000 << 4.0 << 6.0 << 2000.0 * std::pow(10.0, -0.3);
+        QTest::newRow("cut toward zero") << 1001 << 4.0 << 0.0 << 125.0;
+        QTest::newRow("negative cut toward zero") << -1001 << 4.0 << 0.0 << -125.0;
+        QTest::newRow("less than one count") << 3 << 4.0 << 0.0 << 0.0;
+        QTest::newRow("negative level") << 16000 << -4.0 << 0.0 << -2000.0;
+        QTest::newRow("count past the 16-bit range") << 30000 << 0.5 << 0.0 << 16383.5;
+        QTest::newRow("negative count past the range") << -30000 << 0.5 << 0.0 << -16384.0;
+        QTest::newRow("level 0") << 16000 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("level no number") << 16000 << nan << 0.0 << 0.0;
+        QTest::newRow("infinite level") << 16000 << inf << 0.0 << 0.0;
+        QTest::newRow("offset no number") << 16000 << 4.0 << nan << 0.0;
+        QTest::newRow("infinite offset") << 16000 << 4.0 << -inf << 0.0;
+        QTest::newRow("offset overflowing the power") << 16000 << 4.0 << -1.0e4 << 0.0;
+    }
+
+    void levelValue()
+    {
+        QFETCH(int, sample);
+        QFETCH(double, level);
+        QFETCH(double, offset);
+        QFETCH(double, value);
+        const double got = gateLevelValue(qint16(sample), level, offset, 0.5);
+        QVERIFY2(std::abs(got - value) <= 1e-9 * std::max(1.0, std::abs(value)),
+                 qPrintable(QString("%1 for %2").arg(got, 0, 'g', 17).arg(value, 0, 'g', 17)));
     }
 };
 

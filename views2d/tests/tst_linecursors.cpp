@@ -177,7 +177,8 @@ private slots:
         QCOMPARE(position(), before);
     }
 
-    // An unplaced cursor starts halfway between the first encoder axis' start and end.
+    // An unplaced cursor starts halfway between the first encoder axis' start and end; its
+    // node keeps its point in the scan (the points are moved back into the scan's region).
     void frameExtractorFirstPlacement()
     {
         FileNode* file = openFile(runFile("vldata"));
@@ -185,6 +186,7 @@ private slots:
         CursorBase* cursor = addKind(*view, FrameExtractorKind, StyleKind::YAxis, StyleKind::XAxis);
         QVERIFY(cursor);
         ParamSysLocker locker;
+        QVERIFY(cursor->node()->repositionFlag.value());
         const hmi::model::EncoderAxisNode* axis = file->config()->encoderSetup()->axis(0);
         const double start = axis->start()->value();
         const double end = axis->end()->value();
