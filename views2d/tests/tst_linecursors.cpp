@@ -177,7 +177,8 @@ private slots:
         QCOMPARE(position(), before);
     }
 
-    // An unplaced cursor starts halfway between the first encoder axis' start and end.
+    // An unplaced cursor starts on the step nearest halfway between the first encoder
+    // axis' start and end.
     void frameExtractorFirstPlacement()
     {
         FileNode* file = openFile(runFile("vldata"));
