@@ -688,6 +688,7 @@ void ViewBase::readScanAxes()
 {
     ViewLocker locker(this);
     bool countChanged = false;
+    const int axisModeBefore = m_grid.axisMode;
     {
         ParamSysLocker treeLocker;
         m_collectors[ScanAxesCollector]->setValue(false);
@@ -706,6 +707,8 @@ void ViewBase::readScanAxes()
             if (!hasData)
                 return;
             g.lineAxisPixelOffset = firstIndex;
+            // An axis that was encoded before shows frames now.
+            g.axisMode = 0;
             g.step0 = 1.0;
             g.first0 = firstIndex * g.step0;
             g.count1 = 1;
@@ -734,6 +737,10 @@ void ViewBase::readScanAxes()
         countChanged = scanCount != g.count0;
         g.count0 = scanCount;
     }
+    // The cursors' axis styles follow the scan axis's kind (frames or encoder positions),
+    // which the orientation's styles were taken from before these axes were read.
+    if (m_grid.axisMode != axisModeBefore)
+        setOrientation(m_image.orientation, true);
     if (countChanged)
         applyBufferSizeRule();
 }

@@ -41,7 +41,7 @@ struct CoordinateSetRow
     bool integer;
 };
 
-const CoordinateSetRow coordinateSetRows[coordinateSetCount] = {
+const CoordinateSetRow coordinateSetRows[] = {
     {[](CursorMeasurements* p) -> Param* { return p->scanPoint->source(0); },
      [](CursorMeasurements* p) -> Param* { return p->referencePoint->source(0); }, CoordinateShift::Plain, false},
     {[](CursorMeasurements* p) -> Param* { return p->scanPoint->source(2); },
@@ -57,6 +57,9 @@ const CoordinateSetRow coordinateSetRows[coordinateSetCount] = {
      [](CursorMeasurements* p) -> Param* { return p->frameX; }, CoordinateShift::Plain, false},
     {[](CursorMeasurements* p) -> Param* { return p->yIndex; },
      [](CursorMeasurements* p) -> Param* { return p->yIndex; }, CoordinateShift::Nearest, true},
+    // While the scan is not encoded the view's y is the frame, 0 to the frame count - 1.
+    {[](CursorMeasurements* p) -> Param* { return p->pointY; },
+     [](CursorMeasurements* p) -> Param* { return p->pointY; }, CoordinateShift::ToStep, false},
 };
 
 const CoordinateSetRow& setRowOf(CoordinateSet set)
@@ -73,8 +76,7 @@ struct StyleKindRow
     int DisplayPreferences::*colour;
     int unit;
     double step;
-    // The bound coordinate; none: a base style, which binds nothing.
-    std::optional<CoordinateSet> bound;
+    CoordinateSet bound;
     // The value a link joins when it is not the bound coordinate.
     StyledChild linked;
     CoordinateShift shift;
@@ -98,7 +100,8 @@ const StyleKindRow styleKindRows[] = {
     // The point's scan coordinate: the y index, the coordinate the depth write asks the view at.
     {int(StyleKind::SecondXAxis), &DisplayPreferences::xAxisBackgroundColor, 2, 0.0, CoordinateSet::H, nullptr,
      CoordinateShift::Nearest},
-    {int(StyleKind::PlainAxis), nullptr, 44, 1.0, std::nullopt, nullptr, CoordinateShift::ToStep},
+    // The first encoder axis of a scan that is not encoded: the point's y, in frames.
+    {int(StyleKind::PlainAxis), nullptr, 44, 1.0, CoordinateSet::I, nullptr, CoordinateShift::ToStep},
 };
 
 const StyleKindRow* kindRowOf(int kind)
@@ -144,11 +147,12 @@ void writeCoordinate(Param* child, bool integer, double value)
         static_cast<hmi::param::ValueLeaf<qint32>*>(child)->setValue(*v);
 }
 
-// The coordinates whose refused writes are logged: the path index, the unit-scaled value
-// and the y index (the focal-law, amplitude and scan-coordinate axes bind them).
+// The coordinates whose refused writes are logged: the path index, the unit-scaled value,
+// the y index and the y in frames (the focal-law, amplitude, scan-coordinate and plain
+// axes bind them).
 bool logsRefusedWrites(CoordinateSet set)
 {
-    return set == CoordinateSet::C || set == CoordinateSet::E || set == CoordinateSet::H;
+    return set == CoordinateSet::C || set == CoordinateSet::E || set == CoordinateSet::H || set == CoordinateSet::I;
 }
 
 // Whether a coordinate child takes no writes now: write-protected, or its point does not
@@ -316,9 +320,7 @@ std::unique_ptr<Style> createStyle(int kind)
     if (!row)
         return nullptr;
     const quint32 colour = axisBackgroundColor(kind);
-    if (!row->bound)
-        return std::make_unique<Style>(kind, colour, row->unit, row->step);
-    return std::make_unique<CoordinateStyle>(*row->bound, kind, colour, row->unit, row->step, row->shift, row->linked);
+    return std::make_unique<CoordinateStyle>(row->bound, kind, colour, row->unit, row->step, row->shift, row->linked);
 }
 
 quint32 axisBackgroundColor(int styleKind)

@@ -4,7 +4,8 @@
 // node, the rule of its shift). createCoordinateStyle binds set k to kind k (0 to 7).
 // The views' styles come from one table of the axis kinds (colour, unit code, step, the
 // bound set, the value their links join and the rounding of a move): x A, z B, focal
-// law C, metal path D, amplitude E, y F, second x H; the plain axis binds nothing.
+// law C, metal path D, amplitude E, y F, second x H, the plain axis I (the view's y in
+// frame steps, moved to whole frames).
 //
 //     std::unique_ptr<Style> style = createStyle(int(StyleKind::YAxis));   // binds pointY
 //     style->shiftCoordinate(point, 2.0);
@@ -17,8 +18,9 @@
 namespace hmi::model {
 
 // A: scan x, B: scan z, C: path index, D: path distance, E: unit-scaled value,
-// F: view y, G: view x, H: y index.
-enum class CoordinateSet { A, B, C, D, E, F, G, H };
+// F: view y, G: view x, H: y index, I: view y in frame steps (the scan axis of a scan
+// that is not encoded, where the view's y counts frames; no createCoordinateStyle kind).
+enum class CoordinateSet { A, B, C, D, E, F, G, H, I };
 inline constexpr int coordinateSetCount = 8;
 
 // How a move rounds value + delta before it is written: not at all (an integer coordinate
@@ -77,8 +79,7 @@ std::unique_ptr<Style> createCoordinateStyle(int styleKind, int penWidth, double
 
 // The style of an axis kind (StyleKind) with the kind's defaults: its colour from the
 // display preferences as they are now (black for the plain axis), its unit code (in
-// penWidth) and step; the plain axis binds no coordinate. Null for 1 and for kinds
-// outside 0 to 8.
+// penWidth) and step. Null for 1 and for kinds outside 0 to 8.
 std::unique_ptr<Style> createStyle(int kind);
 
 // The maker of the handles' styles; it keeps nothing.

@@ -152,8 +152,10 @@ bool BoxCursorBase::readPassRecord(int dataKind, int frameCount, BoxPassRecord& 
         record.framePositions[i] = axes.scanFirst + record.scanStep * (i + BoxPassConstants::positionFraction);
     record.sampleStart = axes.sampleStart;
     record.sampleStep = axes.samplesPerLine > 0 ? (axes.sampleEnd - axes.sampleStart) / axes.samplesPerLine : 0.0;
-    // Frames mark the axis of style kind 6 (the frame extractor's); x unless y has it.
-    record.scanAlongX = box->styles.first.kind() == 6 || box->styles.second.kind() != 6;
+    // Frames mark the axis of style kind 6 (the frame extractor's), shown as kind 8 while
+    // the scan is not encoded; x unless y has it.
+    const auto showsFrames = [](int kind) { return kind == 6 || kind == 8; };
+    record.scanAlongX = showsFrames(box->styles.first.kind()) || !showsFrames(box->styles.second.kind());
     record.boxArea = box->planeArea.value();
 
     PublishContext context;

@@ -1,23 +1,24 @@
 #include "views2d/cursors/linecursors.h"
 
+#include "views2d/cursors/cursorlist.h"
 #include "views2d/cursors/positionlabel.h"
 #include "views2d/viewbase.h"
 
 #include "base/exception.h"
 #include "base/logger.h"
-#include "model/config/encoderaxisnode.h"
-#include "model/config/encodersetupnode.h"
-#include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
 #include "model/state/displaypreferences.h"
+#include "model/state/pointleaves.h"
 #include "param/listparam.h"
 #include "param/paramsys.h"
 
 #include <QMutexLocker>
 #include <QPainter>
 #include <QPen>
+
+#include <cmath>
 
 namespace hmi::views2d {
 
@@ -48,9 +49,11 @@ int FrameExtractorCursor::frameAxis() const
     CursorNode* cursor = node();
     if (!cursor)
         return 0;
-    if (cursor->styles.first.kind() == frameAxisKind)
+    // While the scan is not encoded the view shows the frames' axis as the plain axis.
+    const auto showsFrames = [](int kind) { return kind == frameAxisKind || kind == plainFrameAxisKind; };
+    if (showsFrames(cursor->styles.first.kind()))
         return 1;
-    return cursor->styles.second.kind() == frameAxisKind ? 2 : 0;
+    return showsFrames(cursor->styles.second.kind()) ? 2 : 0;
 }
 
 void FrameExtractorCursor::prepareRefresh()
@@ -61,11 +64,15 @@ void FrameExtractorCursor::prepareRefresh()
         hmi::model::FileNode* file = fileNode();
         if (!cursor || !file || cursor->placed.value() || cursor->points->elementCount() == 0)
             return;
-        const hmi::model::EncoderAxisNode* axis = file->config()->encoderSetup()->axis(0);
-        const double start = axis->start()->value();
-        const double end = axis->end()->value();
+        // The encoder's first axis from its start to its end; the recorded frames while
+        // the scan is not encoded. The cursor marks one frame: it starts on the step
+        // nearest the fraction.
+        const hmi::model::CoordinateBounds axis = hmi::model::pointYBounds(cursor->point(0));
+        double offset = initialFraction * (axis.upper - axis.lower);
+        if (axis.step > 0.0 && std::isfinite(offset / axis.step))
+            offset = axis.step * std::round(offset / axis.step);
         const hmi::model::StyleHandle frames(frameAxisKind);
-        frames.setCoordinate(cursor->point(0), start + initialFraction * (end - start));
+        frames.setCoordinate(cursor->point(0), axis.lower + offset);
     } catch (...) {
         // Not placed: the next refresh tries again.
     }
@@ -80,6 +87,29 @@ void FrameExtractorCursor::stepAlongScan(bool forward)
     }
     if (axis != 0)
         nudge(forward ? 1 : -1, axis);
+}
+
+void FrameExtractorCursor::nudge(int steps, int axis)
+{
+    bool moved = false;
+    {
+        ParamSysLocker locker;
+        CursorNode* cursor = node();
+        if (steps != 0 && cursor && cursor->points->elementCount() > 0 && axis == frameAxis()
+            && cursor->styles.handle(axis).kind() == plainFrameAxisKind) {
+            clearStoredMeasurements(cursor);
+            const hmi::model::StylePair* viewStyles = view()->cursors().stylePair();
+            const bool mirrored = viewStyles && (axis == 1 ? viewStyles->flag2 : viewStyles->flag3);
+            const hmi::model::StyleHandle& style = cursor->styles.handle(axis);
+            const double frame = style.step(cursor->point(0));
+            style.shiftCoordinate(cursor->point(0), (mirrored ? -steps : steps) * frame);
+            moved = true;
+        }
+    }
+    if (moved)
+        afterMove();
+    else
+        CursorBase::nudge(steps, axis);
 }
 
 void FrameExtractorCursor::updatePixelPositions()

@@ -14,13 +14,21 @@ class FrameExtractorCursor : public CursorBase
 {
     Q_OBJECT
 public:
-    // Where an unplaced cursor starts between the first encoder axis' start and end.
+    // Where an unplaced cursor starts between the first encoder axis' start and end (the
+    // first and last recorded frame while the scan is not encoded).
     static constexpr double initialFraction = 0.5;
-    // The style kind of the frames' axis.
+    // The style kind of the frames' axis, and the kind the view shows it as while the
+    // scan is not encoded.
     static constexpr int frameAxisKind = 6;
+    static constexpr int plainFrameAxisKind = 8;
     static constexpr int lineTolerance = 3;
 
     FrameExtractorCursor(int cursorNumber, ViewBase* view, const hmi::model::StylePair& styles);
+
+    // Along frames shown as the plain axis a step is one frame a key press: the base's
+    // step of one pixel, rounded to the nearest frame, is lost where a frame spans more
+    // than a pixel.
+    void nudge(int steps, int axis) override;
 
     void prepareRefresh() override;
     void draw(QPainter* painter) override;

@@ -43,18 +43,21 @@ QPolygon edgeStrip(int x0, int y0, int x1, int y1)
 }
 
 // The style kinds whose coordinates the corners link: each addresses one coordinate of a
-// point (axis styles 0 x, 2 z, 3 focal law, 4 metal path, 5 amplitude, 6 y, 7 second x).
+// point (axis styles 0 x, 2 z, 3 focal law, 4 metal path, 5 amplitude, 6 y, 7 second x,
+// 8 the y in frames).
 bool isLinkableStyleKind(int kind)
 {
-    return kind == 0 || (kind >= 2 && kind <= 7);
+    return kind == 0 || (kind >= 2 && kind <= 8);
 }
 
 // The position coordinate neither axis shows, which all four corners share: the first of
-// x, y and z that no axis addresses (the focal-law axis links z, as the z axis does);
-// -1 when both axes leave none.
+// x, y and z that no axis addresses (the focal-law axis links z, as the z axis does, and
+// the plain axis y); -1 when both axes leave none.
 int sharedCoordinateKind(int first, int second)
 {
-    const auto covers = [](int axis, int kind) { return axis == kind || (kind == 2 && axis == 3); };
+    const auto covers = [](int axis, int kind) {
+        return axis == kind || (kind == 2 && axis == 3) || (kind == 6 && axis == 8);
+    };
     for (int kind : {0, 6, 2}) {
         if (!covers(first, kind) && !covers(second, kind))
             return kind;

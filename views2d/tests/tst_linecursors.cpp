@@ -177,8 +177,9 @@ private slots:
         QCOMPARE(position(), before);
     }
 
-    // An unplaced cursor starts halfway between the first encoder axis' start and end; its
-    // node keeps its point in the scan (the points are moved back into the scan's region).
+    // An unplaced cursor starts on the step nearest halfway between the first encoder
+    // axis' start and end; its node keeps its point in the scan (the points are moved back
+    // into the scan's region).
     void frameExtractorFirstPlacement()
     {
         FileNode* file = openFile(runFile("vldata"));

@@ -226,13 +226,17 @@ private slots:
     // at the critical level and the corners are left unlinked; nothing aborts.
     void unknownStyleKindSkipsTheLinks()
     {
-        BoxFixture fixture(2, StyleKind::PlainAxis, StyleKind::ZAxis);
+        BoxFixture fixture;
+        RectBoxCursor* box = fixture.add(false);
+        QVERIFY(box);
+        {
+            hmi::param::ParamSysLocker locker;
+            box->node()->styles.first = StyleHandle(hmi::model::Style(9, 0xff000000u, 0, 0.0));
+        }
         CaptureStream capture(stderr);
-        const QString id = fixture.view->cursors().addRectBoxCursor(-1, false);
-        QVERIFY(!id.isEmpty());
         fixture.view->cursors().updateCursors();
         const QByteArray log = capture.text();
-        QVERIFY2(log.contains("cannot be linked along axis styles of kinds 8 and 2"), log.constData());
+        QVERIFY2(log.contains("cannot be linked along axis styles of kinds 9 and 2"), log.constData());
     }
 
     // The name label's text: above the box, or below its top edge near the top of the view.

@@ -10,6 +10,8 @@
 #include "viewtestsupport.h"
 
 #include "views2d/ascanview.h"
+#include "views2d/cursors/cursorbase.h"
+#include "views2d/cursors/cursorlist.h"
 #include "views2d/layers/beampaths.h"
 #include "views2d/layers/edgeimages.h"
 #include "views2d/layers/imagelayers.h"
@@ -38,6 +40,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtEndian>
 #include <QtTest>
@@ -321,6 +324,99 @@ private slots:
                          image.colourTable[amplitudeColourIndex(plan[k * laws + law])] | 0xff000000u);
             }
         }
+    }
+
+    // The cursors move along the axes the view shows: frames (the plain axis) while the
+    // recording's scan axis is not encoded, the encoder's scan axis while it is. When the
+    // encoder's mode changes under an open view, its cursors take the axes it now shows.
+    void cursorStylesFollowTheScanAxes_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("frames to encoded") << 0 << 1;
+        QTest::newRow("encoded to frames") << 1 << 0;
+    }
+    void cursorStylesFollowTheScanAxes()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        FileNode* file = openFile(runFile("vldata"));
+        const auto setMode = [file](int mode) {
+            ParamSysLocker locker;
+            file->config()->encoderSetup()->mode()->setValue(hmi::param::EncoderModeEnum(mode));
+        };
+        setMode(from);
+        Hosted hosted(file, CScanView::typeCode, 2 * positionCount(), 4 * lawCount());
+        QVERIFY(hosted.view);
+        ViewBase* view = hosted.view.get();
+        const auto kindsAgree = [view] {
+            ViewLocker locker(view);
+            return view->cursors().horizontalStyle().kind() == view->horizontalAxisStyle().kind()
+                   && view->cursors().verticalStyle().kind() == view->verticalAxisStyle().kind();
+        };
+        const auto showsFrames = [view] {
+            ViewLocker locker(view);
+            const int frames = int(hmi::model::StyleKind::PlainAxis);
+            return view->horizontalAxisStyle().kind() == frames || view->verticalAxisStyle().kind() == frames;
+        };
+        QCOMPARE(view->grid().axisMode, from);
+        QCOMPARE(showsFrames(), from == 0);
+        QVERIFY(kindsAgree());
+        setMode(to);
+        QTRY_COMPARE(view->grid().axisMode, to);
+        QCOMPARE(showsFrames(), to == 0);
+        QVERIFY(kindsAgree());
+    }
+
+    // On the recording's C-scan, its scan axis showing frames, a frame extractor stands on
+    // a frame inside the picture, its line can be grabbed, and the arrow keys step it one
+    // frame along the scan axis and back, however many pixels a frame spans.
+    void frameExtractorStepsWithTheArrows_data()
+    {
+        QTest::addColumn<int>("pixelsPerFrame");
+        QTest::newRow("2 pixels a frame") << 2;
+        QTest::newRow("4 pixels a frame") << 4;
+    }
+    void frameExtractorStepsWithTheArrows()
+    {
+        QFETCH(int, pixelsPerFrame);
+        FileNode* file = openFile(runFile("vldata"));
+        {
+            ParamSysLocker locker;
+            file->config()->encoderSetup()->mode()->setValue(hmi::param::EncoderModeEnum(0));
+        }
+        const int positions = positionCount();
+        Hosted hosted(file, CScanView::typeCode, pixelsPerFrame * positions, 4 * lawCount());
+        QVERIFY(hosted.view);
+        QVERIFY(hosted.showWindow(0, positions));
+        // The keys reach the view through its widget.
+        hosted.widget.setView(hosted.view.get());
+        const auto detach = qScopeGuard([&hosted] { hosted.widget.setView(nullptr); });
+        CursorList& cursors = hosted.view->cursors();
+        const QString id = cursors.addFrameExtractorCursor(-1);
+        QVERIFY(!id.isEmpty());
+        cursors.setCurrent(cursors.indexOfId(id));
+        CursorBase* cursor = cursors.current();
+        QVERIFY(cursor);
+        cursors.updateCursors();
+        const auto columnAndFrame = [&] {
+            cursor->updatePixelPositions();
+            ParamSysLocker locker;
+            return QPointF(cursor->pixel(0).x(), cursor->node()->point(0)->pointY->value());
+        };
+        const QPointF placed = columnAndFrame();
+        const QString where = QStringLiteral("column %1, frame %2").arg(placed.x()).arg(placed.y());
+        QVERIFY2(placed.x() > 0 && placed.x() < pixelsPerFrame * positions - 1, qPrintable(where));
+        QVERIFY(!cursor->hitRegions().isEmpty());
+        QVERIFY2(placed.y() > 0 && placed.y() < positions - 1, qPrintable(where));
+        QCOMPARE(placed.y(), std::round(placed.y()));
+        QTest::keyClick(&hosted.widget, Qt::Key_Right);
+        const QPointF right = columnAndFrame();
+        QCOMPARE(right.y(), placed.y() + 1.0);
+        QVERIFY2(std::abs(right.x() - placed.x() - pixelsPerFrame) <= 1.0, qPrintable(where));
+        QTest::keyClick(&hosted.widget, Qt::Key_Left);
+        QCOMPARE(columnAndFrame(), placed);
+        hosted.saveGrab(QStringLiteral("cscan-frame-extractor-%1px").arg(pixelsPerFrame));
     }
 
     // At the position nearest a crossing, the B-scan's line of that law holds its

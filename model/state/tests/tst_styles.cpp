@@ -93,7 +93,7 @@ private slots:
     }
     void cleanupTestCase() { DisplayPreferences::instance() = m_savedPreferences; }
 
-    // Every kind's colour, unit, step and bound set (-1: none, the plain axis); 1 and
+    // Every kind's colour, unit, step and bound set (-1: none); 1 and
     // kinds beyond 0 to 8 give no style, and a handle refuses them.
     void kindDefaults_data()
     {
@@ -112,7 +112,7 @@ private slots:
         QTest::newRow("amplitude") << 5 << true << 0xff525dd3u << 26 << 1.0 << int(CoordinateSet::E);
         QTest::newRow("y") << 6 << true << 0xffdd6b1au << 2 << 0.0 << int(CoordinateSet::F);
         QTest::newRow("second x") << 7 << true << 0xffc452d3u << 2 << 0.0 << int(CoordinateSet::H);
-        QTest::newRow("plain") << 8 << true << 0xff000000u << 44 << 1.0 << none;
+        QTest::newRow("plain") << 8 << true << 0xff000000u << 44 << 1.0 << int(CoordinateSet::I);
         QTest::newRow("-1") << -1 << false << 0u << 0 << 0.0 << none;
         QTest::newRow("9") << 9 << false << 0u << 0 << 0.0 << none;
     }
@@ -260,7 +260,8 @@ private slots:
     // Moves through a handle: a zero delta (either sign) leaves the point alone, where the
     // amplitude axis's own move would round the value; the focal-law axis rounds to its
     // step, the amplitude axis to the nearest integer, the metal-path axis moves by the
-    // delta as it is (a scan of steps 0.1 apart).
+    // delta as it is (a scan of steps 0.1 apart); the plain axis, the view's y in frames
+    // while the scan is not encoded, to whole frames.
     void moving_data()
     {
         QTest::addColumn<int>("kind");
@@ -272,6 +273,8 @@ private slots:
         QTest::newRow("amplitude, to the nearest integer") << 5 << 0.2 << 0.6 << 1.0;
         QTest::newRow("focal law, to its step") << 3 << 3.0 << 0.6 << 4.0;
         QTest::newRow("metal path, as it is") << 4 << 3.0 << 0.6 << 3.6;
+        QTest::newRow("plain, to the next frame") << 8 << 3.0 << 0.6 << 4.0;
+        QTest::newRow("plain, one frame back") << 8 << 3.0 << -1.0 << 2.0;
     }
     void moving()
     {
@@ -284,6 +287,7 @@ private slots:
         CursorNode* cursor = addCursor(scene, 1, 1);
         ParamSysLocker locker;
         scene.values->intMember(ScanValuesRecord::StepCount).setValue(100);
+        scene.file->config()->inspection()->entryCount()->setValue(100);
         scene.values->doubleMember(ScanValuesRecord::PathStep).setValue(10.0);
         CursorMeasurements* point = cursor->point(0);
         point->setPositionFromView(5, 0);
@@ -372,8 +376,8 @@ private slots:
         QCOMPARE(handle.coordinateOf(point), expected);
     }
 
-    // linkCursors joins b's value of the kind to a's chain and gives it a's value; the
-    // plain axis links nothing; points on different scans are not linked (logged).
+    // linkCursors joins b's value of the kind to a's chain and gives it a's value; points
+    // on different scans are not linked (logged).
     void linking_data()
     {
         QTest::addColumn<int>("kind");
@@ -392,7 +396,8 @@ private slots:
                                       << 1.0;
         QTest::newRow("second x") << 7 << LinkedLeafOf([](CursorMeasurements* p) -> Param* { return p->yIndex; })
                                   << 1.0;
-        QTest::newRow("plain") << 8 << LinkedLeafOf() << 0.0;
+        QTest::newRow("plain, the y in frames")
+            << 8 << LinkedLeafOf([](CursorMeasurements* p) -> Param* { return p->pointY; }) << 3.0;
     }
     void linking()
     {
@@ -415,13 +420,6 @@ private slots:
         CursorMeasurements* b = second->point(0);
         const StyleHandle handle(kind);
 
-        if (!leafOf) {
-            handle.linkCursors(a, b);
-            QCOMPARE(a->pathIndex->chain().size(), 1);
-            QCOMPARE(a->pathDistance->chain().size(), 1);
-            QCOMPARE(a->unitScaledValue->chain().size(), 1);
-            return;
-        }
         QCOMPARE(errorLinesOf([&] { handle.linkCursors(a, elsewhere->point(0)); }), 1);
         QVERIFY(!chained(leafOf(elsewhere->point(0)), leafOf(a)));
 
