@@ -538,8 +538,9 @@ private slots:
             return std::make_pair(picture.pixel(image.indexMap.at((bandFirst + bandLast) / 2), 1),
                                   picture.pixel(image.indexMap.at(n / 2 + n / 16), 1));
         };
+        // The window's tint comes with the picture drawn after the trace is held.
+        QTRY_VERIFY_WITH_TIMEOUT(pixels().first != pixels().second, flowTimeoutMs);
         const auto [plain, window] = pixels();
-        QVERIFY(plain != window);
         using Roles = hmi::model::ViewRoleDefinitions;
         setRole<hmi::model::SwitchableDoubleLeaf>(hosted.view.get(), Roles::BandStart, 1.0);
         setRole<hmi::model::SwitchableDoubleLeaf>(hosted.view.get(), Roles::BandWidth, 2.0);
