@@ -1,0 +1,99 @@
+#pragma once
+// What the beam drawing objects read of the scan they draw: its laws with their elements
+// and element rays, the rays themselves, the coverage outline, the fan, the window and
+// normal-incidence paths, and the scan's kind. The scan assembly of the 3D view answers
+// it from the configuration, rebuilding a stale cache inside the getter; the objects
+// only read. Paths are sound paths: points with the length from the start of the
+// untrimmed path and the length of the segment that ends there.
+//
+//     for (int i = 0; i < source->lawCount(); ++i)
+//         draw(source->lawAt(i).exitPoint);
+
+#include "base/numeric.h"
+#include "geometry/soundpath.h"
+
+#include <QVector>
+
+namespace hmi::view3d {
+
+using PathPoint = hmi::geometry::tracing::PathPoint;
+using PathPolyline = hmi::geometry::tracing::SoundPath;
+
+// One element of a law as the drawing sees it.
+struct BeamElementGeometry
+{
+    Vector3f position = Vector3f::Zero();
+    // Enabled and inside the law's active range.
+    bool active = false;
+    // From the element into the part; empty until traced.
+    PathPolyline ray;
+};
+
+// One focal law as the drawing sees it.
+struct BeamLawGeometry
+{
+    Vector3f exitPoint = Vector3f::Zero();
+    Vector3f endPoint = Vector3f::Zero();
+    QVector<BeamElementGeometry> elements;
+    // The element the law is centred on; -1 without elements.
+    int centerElement = -1;
+    // Set for a law without an active element: its points are not drawn.
+    bool hidden = false;
+};
+
+class BeamSource
+{
+public:
+    virtual ~BeamSource() = default;
+
+    // Index arguments are not checked: callers pass an index below the matching count
+    // (0 or 1 for windowPath).
+    virtual int lawCount() = 0;
+    virtual BeamLawGeometry lawAt(int i) = 0;
+    // The length of law i's leading segment; positive when it is drawn.
+    virtual double lawPathLength(int i) = 0;
+    // Where law i's leading segment starts.
+    virtual Vector3f lawOrigin(int i) = 0;
+    // One ray per law.
+    virtual int rayCount() = 0;
+    virtual PathPolyline rayAt(int i) = 0;
+    // The path at normal incidence.
+    virtual PathPolyline normalPath() = 0;
+    // The two paths bounding the segment surface outside the coverage kinds.
+    virtual PathPolyline windowPath(int i) = 0;
+    // The configured coverage outline.
+    virtual int edgePathCount() = 0;
+    virtual PathPolyline edgePathAt(int i) = 0;
+    // The fan of evenly spaced rays of the sweeping kinds.
+    virtual int fanPathCount() = 0;
+    virtual PathPolyline fanPathAt(int i) = 0;
+    // The distance from a beam's source to its exit: cut off the rays' starts.
+    virtual double scanValueB() = 0;
+    // 0 turns the coverage surface off.
+    virtual int coverageIndex() = 0;
+    // The probe is the scan's second probe.
+    virtual bool secondProbe() = 0;
+    // The scan's configuration exists and passes its own check.
+    virtual bool isValid() = 0;
+    virtual int scanKind() = 0;
+
+    // The kinds with drawing rules of their own.
+    bool isSinglePathMode() { return scanKind() == 4; }
+    bool isCoverageMode()
+    {
+        const int kind = scanKind();
+        return kind == 4 || kind == 5 || kind == 6;
+    }
+    bool isSweepMode()
+    {
+        const int kind = scanKind();
+        return kind == 5 || kind == 6;
+    }
+    bool isOddBeamMode()
+    {
+        const int kind = scanKind();
+        return kind == 1 || kind == 3 || kind == 5;
+    }
+};
+
+} // namespace hmi::view3d
