@@ -221,7 +221,13 @@ bool BeamRangeObject::refreshGates()
     if (m_fileId == QLatin1String(unboundFileId))
         return false;
     setSource(m_scanName, m_fileId);
-    rebuild();
+    // Reached from queued tree notifications: a source that cannot answer leaves the
+    // drawing as it was.
+    try {
+        rebuild();
+    } catch (const Exception& e) {
+        logError(QStringLiteral("The 3D view could not draw the gates of scan %1: %2").arg(m_scanName, e.message()));
+    }
     notifyChanged();
     return true;
 }

@@ -4,10 +4,9 @@
 
 #include "view3d/beamsource.h"
 
-#include <vtkCellArray.h>
-#include <vtkIdTypeArray.h>
+#include "vtktestsupport.h"
+
 #include <vtkPoints.h>
-#include <vtkSmartPointer.h>
 
 #include <QVector>
 
@@ -93,15 +92,6 @@ inline QVector<double> flatten(const QVector<Vector3f>& points)
     return values;
 }
 
-// Each cell as its count followed by its ids.
-inline QVector<vtkIdType> cellList(vtkCellArray* cells)
-{
-    auto legacy = vtkSmartPointer<vtkIdTypeArray>::New();
-    cells->ExportLegacyFormat(legacy);
-    QVector<vtkIdType> values;
-    for (vtkIdType k = 0; k < legacy->GetNumberOfValues(); ++k)
-        values.append(legacy->GetValue(k));
-    return values;
-}
+using vtktest::cellList;
 
 } // namespace beamtest

@@ -3,18 +3,16 @@
 // tst_beamrender.png.
 
 #include "beamtestsource.h"
+#include "rendertestsupport.h"
 
 #include "view3d/beamcoverageobject.h"
 #include "view3d/beampathobject.h"
 #include "view3d/beamrangeobject.h"
 
 #include <vtkActor.h>
-#include <vtkImageData.h>
-#include <vtkPNGWriter.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 #include <vtkSmartPointer.h>
-#include <vtkWindowToImageFilter.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -75,33 +73,12 @@ struct Scene
         renderer->ResetCamera();
     }
 
-    // Pixels that pass the test, counted over the rendered picture.
+    // Pixels of a new picture that pass the test.
     template <typename Test>
     int pixels(Test test)
     {
         window->Render();
-        auto grab = vtkSmartPointer<vtkWindowToImageFilter>::New();
-        grab->SetInput(window);
-        grab->Update();
-        vtkImageData* image = grab->GetOutput();
-        int dims[3];
-        image->GetDimensions(dims);
-        int count = 0;
-        for (int y = 0; y < dims[1]; ++y)
-            for (int x = 0; x < dims[0]; ++x)
-                count += test(static_cast<unsigned char*>(image->GetScalarPointer(x, y, 0))) ? 1 : 0;
-        return count;
-    }
-
-    void writePng(const QString& path)
-    {
-        window->Render();
-        auto grab = vtkSmartPointer<vtkWindowToImageFilter>::New();
-        grab->SetInput(window);
-        auto writer = vtkSmartPointer<vtkPNGWriter>::New();
-        writer->SetInputConnection(grab->GetOutputPort());
-        writer->SetFileName(path.toLocal8Bit().constData());
-        writer->Write();
+        return vtktest::countPixels(window, test);
     }
 
     hmi::view3d::BeamCoverageObject coverage;
@@ -117,11 +94,6 @@ bool isGateRed(const unsigned char* p)
     return p[0] > 120 && p[0] > p[1] + 60 && p[0] > p[2] + 40;
 }
 
-bool isLit(const unsigned char* p)
-{
-    return p[0] > 20 || p[1] > 20 || p[2] > 20;
-}
-
 } // namespace
 
 class TestBeamRender : public QObject
@@ -134,7 +106,8 @@ private slots:
         TestBeamSource source = fan();
         Scene scene(&source);
         const QString path = QDir::current().absoluteFilePath(QStringLiteral("tst_beamrender.png"));
-        scene.writePng(path);
+        scene.window->Render();
+        vtktest::writePng(scene.window, path);
         QVERIFY(QFileInfo(path).size() > 0);
 
         // The gate's stretch shows in its colour, which nothing else in the scene has.
@@ -146,9 +119,9 @@ private slots:
                  qPrintable(QStringLiteral("%1 red pixels, %2 without the gate").arg(red).arg(withoutGate)));
 
         // The surface fills the fan between the rays.
-        const int withSurface = scene.pixels(isLit);
+        const int withSurface = scene.pixels(vtktest::isLit);
         scene.coverage.setVisible(false);
-        const int pathsOnly = scene.pixels(isLit);
+        const int pathsOnly = scene.pixels(vtktest::isLit);
         QVERIFY2(withSurface > 4 * pathsOnly,
                  qPrintable(QStringLiteral("%1 lit pixels against %2 of the paths").arg(withSurface).arg(pathsOnly)));
     }

@@ -1,19 +1,18 @@
 #include "view3d/dimensionlineobject.h"
 #include "view3d/dimensionset.h"
 
+#include "rendertestsupport.h"
+
 #include <vtkActor.h>
 #include <vtkCamera.h>
 #include <vtkCubeSource.h>
 #include <vtkFollower.h>
-#include <vtkImageData.h>
 #include <vtkMatrix4x4.h>
-#include <vtkPNGWriter.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 #include <vtkSmartPointer.h>
-#include <vtkWindowToImageFilter.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,33 +55,9 @@ struct Scene
         }
     }
 
-    int litPixels()
-    {
-        auto grab = vtkSmartPointer<vtkWindowToImageFilter>::New();
-        grab->SetInput(window);
-        grab->Update();
-        vtkImageData* image = grab->GetOutput();
-        int dims[3];
-        image->GetDimensions(dims);
-        int lit = 0;
-        for (int y = 0; y < dims[1]; ++y)
-            for (int x = 0; x < dims[0]; ++x) {
-                const auto* p = static_cast<unsigned char*>(image->GetScalarPointer(x, y, 0));
-                if (p[0] > 20 || p[1] > 20 || p[2] > 20)
-                    ++lit;
-            }
-        return lit;
-    }
+    int litPixels() { return vtktest::countPixels(window, vtktest::isLit); }
 
-    void writePng(const QString& path)
-    {
-        auto grab = vtkSmartPointer<vtkWindowToImageFilter>::New();
-        grab->SetInput(window);
-        auto writer = vtkSmartPointer<vtkPNGWriter>::New();
-        writer->SetInputConnection(grab->GetOutputPort());
-        writer->SetFileName(path.toLocal8Bit().constData());
-        writer->Write();
-    }
+    void writePng(const QString& path) { vtktest::writePng(window, path); }
 
     vtkSmartPointer<vtkActor> plate = vtkSmartPointer<vtkActor>::New();
     vtkSmartPointer<vtkRenderer> renderer = vtkSmartPointer<vtkRenderer>::New();

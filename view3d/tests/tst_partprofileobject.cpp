@@ -1,7 +1,8 @@
 #include "view3d/partprofileobject.h"
 
+#include "vtktestsupport.h"
+
 #include <vtkCellArray.h>
-#include <vtkIdTypeArray.h>
 #include <vtkSmartPointer.h>
 
 #include <QTest>
@@ -24,16 +25,6 @@ public:
     int updates = 0;
 };
 
-QVector<vtkIdType> legacyCells(vtkCellArray* cells)
-{
-    auto legacy = vtkSmartPointer<vtkIdTypeArray>::New();
-    cells->ExportLegacyFormat(legacy);
-    QVector<vtkIdType> values;
-    for (vtkIdType k = 0; k < legacy->GetNumberOfValues(); ++k)
-        values.append(legacy->GetValue(k));
-    return values;
-}
-
 } // namespace
 
 class TestPartProfileObject : public QObject
@@ -45,14 +36,14 @@ private slots:
     {
         auto cells = vtkSmartPointer<vtkCellArray>::New();
         insertQuadCell(cells, 0, 1, 9, 8);
-        QCOMPARE(legacyCells(cells), (QVector<vtkIdType>{4, 0, 1, 9, 8}));
+        QCOMPARE(vtktest::cellList(cells), (QVector<vtkIdType>{4, 0, 1, 9, 8}));
         insertLineCell(cells, 3, 5);
         QCOMPARE(cells->GetNumberOfCells(), vtkIdType(2));
-        QCOMPARE(legacyCells(cells), (QVector<vtkIdType>{4, 0, 1, 9, 8, 2, 3, 5}));
+        QCOMPARE(vtktest::cellList(cells), (QVector<vtkIdType>{4, 0, 1, 9, 8, 2, 3, 5}));
         // A cleared array starts again from its first cell.
         cells->Reset();
         insertQuadCell(cells, 0, 1, 9, 8);
-        QCOMPARE(legacyCells(cells), (QVector<vtkIdType>{4, 0, 1, 9, 8}));
+        QCOMPARE(vtktest::cellList(cells), (QVector<vtkIdType>{4, 0, 1, 9, 8}));
     }
 
     void plainProfileDrawsNothing()
