@@ -8,6 +8,7 @@
 #include "model/state/tests/cursortestsupport.h"
 
 #include "base/logger.h"
+#include "base/tests/capturestream.h"
 #include "model/state/cursorvariants.h"
 #include "model/state/gatecolours.h"
 #include "view3d/beamrangeobject.h"
@@ -177,6 +178,25 @@ private slots:
         QCOMPARE(normal.gates().size(), 0);
         QVERIFY(normal.refreshGates());
         QCOMPARE(normal.gates().size(), 0);
+    }
+
+    // Every edit of the scan's nodes collects again: a lasting failure is logged once, and
+    // again only after a collection that worked.
+    void failureLoggedOnceWhileItLasts()
+    {
+        Scene scene = makeScene();
+        TestBeamSource source = threeRays();
+        BeamRangeObject gates(&source, false);
+        setLogLevel(LogError);
+        CaptureStream errors(stderr);
+        gates.setSource(QStringLiteral("noSuchScan"), fileIdOf(scene));
+        gates.refreshGates();
+        gates.refreshGates();
+        gates.setSource(scanNameOf(scene), fileIdOf(scene));
+        gates.setSource(QStringLiteral("noSuchScan"), fileIdOf(scene));
+        const QByteArray text = errors.text();
+        setLogLevel(LogCritical + 1);
+        QCOMPARE(text.count("shows no gates of scan noSuchScan"), 2);
     }
 
     // An object never bound keeps its list and answers false.
