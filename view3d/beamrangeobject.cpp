@@ -25,7 +25,7 @@ namespace {
 
 // Lengths this close to zero leave a path undrawn.
 constexpr double rangeZeroLength = 1e-6;
-constexpr char rangeColourName[] = "gateRGB";
+constexpr char rangeColourName[] = "ranges";
 
 vtkSmartPointer<vtkUnsignedCharArray> rangeColourArray()
 {
