@@ -13,7 +13,7 @@ TrueGeometryViewNode::TrueGeometryViewNode(hmi::param::Param* parent, const QStr
     , contentSize(this, QStringLiteral("contentSize"), hmi::param::Point2{0.0, 0.0})
     , fixedAspectRatio(this, QStringLiteral("fixedAspectRatio"), true)
     , showOverlay(this, QStringLiteral("showOverlay"), true)
-    , levelLimit(this, QStringLiteral("levelLimit"), defaultLevelLimit)
+    , levelLimit(this, QStringLiteral("levelLimit"), noLevelLimit)
 {
     // The item's index counts the members now in place.
     hmi::param::ParamSysLocker locker;

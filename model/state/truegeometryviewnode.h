@@ -21,7 +21,8 @@ public:
     static constexpr int storedVersion = 1;
     // The zoom factor and base saved while the user had not zoomed: the view stays fitted.
     static constexpr double notZoomed = -1.0;
-    static constexpr int defaultLevelLimit = 2;
+    // Every level of layered boundary lines the scan lists.
+    static constexpr int noLevelLimit = -1;
 
     TrueGeometryViewNode(hmi::param::Param* parent, const QString& name);
 
@@ -34,7 +35,7 @@ public:
     hmi::param::Point2Leaf contentSize;
     hmi::param::BoolValueLeaf fixedAspectRatio;
     hmi::param::BoolValueLeaf showOverlay;
-    // The deepest level of the layered boundary lines the overlay draws.
+    // How many levels of layered boundary lines the overlay draws; negative: all of them.
     hmi::param::IntLeaf levelLimit;
 };
 

@@ -329,9 +329,10 @@ private slots:
             painted = true;
         });
         QTest::qWait(50);
-        QVERIFY(!painted);
+        const bool paintedWhileHeld = painted;
         held.unlock();
         painter.join();
+        QVERIFY(!paintedWhileHeld);
         QVERIFY(painted);
         QCOMPARE(canvas.pixel(5, 5), colourOf(0, 0));
     }

@@ -55,7 +55,7 @@ private slots:
         QCOMPARE(node->contentSize.value(), Point2());
         QVERIFY(node->showOverlay.value());
         QVERIFY(node->fixedAspectRatio.value());
-        QCOMPARE(node->levelLimit.value(), TrueGeometryViewNode::defaultLevelLimit);
+        QCOMPARE(node->levelLimit.value(), TrueGeometryViewNode::noLevelLimit);
     }
 
     // A later transaction is refused every write, and leaves the value; the view's write
