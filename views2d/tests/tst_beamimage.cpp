@@ -56,23 +56,26 @@ std::unique_ptr<QImage> colourImage(int samples, int beams, int shift = 0)
     return image;
 }
 
-QImage paintedBy(BeamImageItem& item)
+// The item painted as a scene view paints it: the scene's transform on the painter.
+QImage paintedBy(BeamImageItem& item, const QTransform& sceneToCanvas = QTransform(), int size = 64)
 {
-    QImage canvas(64, 64, QImage::Format_ARGB32);
+    QImage canvas(size, size, QImage::Format_ARGB32);
     canvas.fill(background);
     QPainter painter(&canvas);
+    painter.setWorldTransform(sceneToCanvas);
     item.paint(&painter, nullptr, nullptr);
     return canvas;
 }
 
 // The pixel at the middle of each sample's stretch of each beam's centre line holds that
 // sample's colour; the first mismatch is described.
-QString firstMismatch(const QImage& canvas, const BeamImageRenderer& renderer, int samples, int shift = 0)
+QString firstMismatch(const QImage& canvas, const BeamImageRenderer& renderer, int samples, int shift = 0,
+                      const QTransform& sceneToCanvas = QTransform())
 {
     const QVector<QLineF> lines = renderer.centreLines();
     for (int i = 0; i < lines.size(); ++i) {
         for (int j = 0; j < samples; ++j) {
-            const QPointF point = lines.at(i).pointAt((j + 0.5) / samples);
+            const QPointF point = sceneToCanvas.map(lines.at(i).pointAt((j + 0.5) / samples));
             const QPoint pixel(int(std::floor(point.x())), int(std::floor(point.y())));
             if (canvas.pixel(pixel) != colourOf(i, j, shift)) {
                 return QStringLiteral("beam %1 sample %2 at (%3, %4): %5")
@@ -143,6 +146,30 @@ private slots:
                 colours->setPixel(j, i, colourOf(i, j, 5));
         }
         mismatch = firstMismatch(paintedBy(item), renderer, samples, 5);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+
+    // The scene view zooms and mirrors the scene through the painter: the textures follow
+    // the beams.
+    void followsTheScenesTransform_data()
+    {
+        QTest::addColumn<QTransform>("sceneToCanvas");
+        QTest::newRow("zoomed twice") << QTransform::fromScale(2.0, 2.0);
+        QTest::newRow("mirrored") << QTransform(-1.5, 0, 0, 1.5, 100, 0);
+        QTest::newRow("zoomed in x only") << QTransform(2.5, 0, 0, 1, 0, 10);
+    }
+
+    void followsTheScenesTransform()
+    {
+        QFETCH(QTransform, sceneToCanvas);
+        const BeamGeometryGrid grid = gridAlong(
+            {QLineF(24, 2, 2, 60), QLineF(30, 2, 22, 62), QLineF(36, 2, 44, 62), QLineF(42, 2, 62, 56)}, 5);
+        BeamImageRenderer renderer;
+        BeamImageItem item(&renderer, nullptr);
+        item.setBeams(&grid, grid.outlines());
+        const std::unique_ptr<QImage> colours = colourImage(5, grid.beamCount());
+        item.setImage(colours.get());
+        const QString mismatch = firstMismatch(paintedBy(item, sceneToCanvas, 160), renderer, 5, 0, sceneToCanvas);
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 
