@@ -72,10 +72,9 @@ LawPeaks peakPerLaw(hmi::model::ScanNode* scan, const qint16* samples, qsizetype
         throw Exception(QCoreApplication::translate(peakContext, "The scan has no focal law to search for peaks."),
                         InternalError);
     if (records.size() != lawCount) {
-        throw Exception(QCoreApplication::translate(peakContext, "The scan holds %1 focal laws for its law count of %2.")
-                            .arg(records.size())
-                            .arg(lawCount),
-                        InternalError);
+        const QString message =
+            QCoreApplication::translate(peakContext, "The scan holds %1 focal laws for its law count of %2.");
+        throw Exception(message.arg(records.size()).arg(lawCount), InternalError);
     }
     QVector<LawDepthSpan> spans;
     spans.reserve(records.size());
