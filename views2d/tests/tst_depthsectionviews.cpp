@@ -572,6 +572,54 @@ private slots:
         QCOMPARE(int(record.selectedBeam), expected);
     }
 
+    // Without being asked, the metal-path trace draws again when the law its data
+    // layout reads changes: the followed cursor's law while the view node follows it, the
+    // first law once it stops following.
+    void traceRedrawsForTheCursorLaw()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        const int samples = plate().samples;
+        Hosted hosted(file, LineTraceView::typeCode, 40, 30);
+        QVERIFY(hosted.view);
+        giveLawRecords(*hosted.view);
+        hmi::model::SwitchableBoolLeaf* follow = nullptr;
+        {
+            ParamSysLocker locker(false);
+            ViewNode* node = hosted.view->viewNode();
+            follow = hmi::model::viewRoleSetting<hmi::model::SwitchableBoolLeaf>(
+                node->settings, hmi::model::ViewRoleDefinitions::LawOverride);
+            QVERIFY(follow);
+            hmi::model::ViewItemWriteLock write(node);
+            follow->setValue(true);
+        }
+        const QList<qint64> frames = askedFrames(*hosted.view);
+        QVERIFY(!frames.isEmpty());
+        const auto linesOfLaw = [&](int law) {
+            QVector<qint16> lines;
+            for (qint64 frame : frames)
+                lines += storedFrame(file, int(frame)).mid(law * samples, samples);
+            return lines;
+        };
+        QCOMPARE(hosted.draw(frames.size() * samples).size(), frames.size() * samples);
+        const auto shows = [&](int law) {
+            const QVector<qint16> expected = linesOfLaw(law);
+            return QTest::qWaitFor([&] { return hosted.held() == expected; }, flowTimeoutMs);
+        };
+        {
+            ParamSysLocker locker(false);
+            firstPoint(*hosted.view)->setPositionFromView(0, 4);
+            QCOMPARE(firstPoint(*hosted.view)->pathIndex->value(), 4);
+        }
+        QVERIFY2(shows(4), "the trace kept its law when the cursor's changed");
+        {
+            ParamSysLocker locker(false);
+            ViewNode* node = hosted.view->viewNode();
+            hmi::model::ViewItemWriteLock write(node);
+            follow->setValue(false);
+        }
+        QVERIFY2(shows(0), "the trace kept the cursor's law when the view stopped following it");
+    }
+
 private:
     std::unique_ptr<hmi::model::ReplayUnit> m_unit;
 };
