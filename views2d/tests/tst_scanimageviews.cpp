@@ -980,7 +980,8 @@ private slots:
     // The kinds that lay one pixel per position of the cursor's index row: along the scan
     // axis pixel p's ruler value is the row's position p (half a step either side of it),
     // over the whole extent whether recorded or not; across, the samples or the laws as the
-    // frame view's rulers show them. Orientation 3 turns and mirrors the picture.
+    // frame view's rulers show them. Orientation 3 turns and mirrors the picture; there the
+    // scan axis starts at 12.5 mm, so that a ruler counted from 0 is another.
     void rowRulers_data()
     {
         QTest::addColumn<int>("code");
@@ -995,6 +996,10 @@ private slots:
         QFETCH(int, code);
         QFETCH(int, orientation);
         FileNode* file = openFile(runFile("vldata"));
+        if (orientation == 3) {
+            ParamSysLocker locker;
+            file->config()->encoderSetup()->axis(0)->start()->setValue(12.5);
+        }
         const int along = 3 * positionCount();
         const int across = 70;
         const bool turned = orientation >= 2;
@@ -1010,6 +1015,7 @@ private slots:
             hosted.view->verticalValueRange(acrossLow, acrossHigh);
         }
         const double start = scanAxisPosition(file, 0);
+        QCOMPARE(start, orientation == 3 ? 12.5 : 0.0);
         const double step = scanAxisPosition(file, 1) - start;
         QVERIFY(step > 0.0);
         QVERIFY2(qAbs(scanLow - (start - step / 2)) < 1e-3 && qAbs(scanHigh - (start + (along - 0.5) * step)) < 1e-3,
