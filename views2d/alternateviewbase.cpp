@@ -211,31 +211,29 @@ void AlternateViewBase::setRowAxisRanges(AxisRange across)
 
 void AlternateViewBase::horizontalValueRange(float& low, float& high)
 {
+    rangeOfScreenAxis(true, low, high);
+}
+
+void AlternateViewBase::verticalValueRange(float& low, float& high)
+{
+    rangeOfScreenAxis(false, low, high);
+}
+
+void AlternateViewBase::rangeOfScreenAxis(bool horizontal, float& low, float& high)
+{
     ViewLocker locker(this);
     if (!m_rowRanges) {
-        ViewBase::horizontalValueRange(low, high);
+        if (horizontal)
+            ViewBase::horizontalValueRange(low, high);
+        else
+            ViewBase::verticalValueRange(low, high);
         return;
     }
     const int o = orientation();
     if (o < 0 || o > 3)
         return;
     // The positions run along x for orientations 0 and 1.
-    const AxisRange range = o < 2 ? &rowPositionRange : m_acrossRange;
-    if (range)
-        range(grid(), image(), low, high);
-}
-
-void AlternateViewBase::verticalValueRange(float& low, float& high)
-{
-    ViewLocker locker(this);
-    if (!m_rowRanges) {
-        ViewBase::verticalValueRange(low, high);
-        return;
-    }
-    const int o = orientation();
-    if (o < 0 || o > 3)
-        return;
-    const AxisRange range = o < 2 ? m_acrossRange : &rowPositionRange;
+    const AxisRange range = horizontal == (o < 2) ? &rowPositionRange : m_acrossRange;
     if (range)
         range(grid(), image(), low, high);
 }

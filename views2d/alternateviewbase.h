@@ -112,6 +112,8 @@ protected:
     void addOverlayRoutines(RenderPlan& plan) override;
 
 private:
+    void rangeOfScreenAxis(bool horizontal, float& low, float& high);
+
     std::unique_ptr<RenderRecord> m_record;
     QVector<int> m_lineValues;
     bool m_twoByteSamples = true;

@@ -91,6 +91,19 @@ void fillGatedDecoder(DataLayoutRecord& record, int frames, int& lines, int& lin
     lineLength = int(length);
 }
 
+// The start sample of the gate the view node's second reference holds; false without one.
+// Takes the tree lock.
+bool firstGateStart(ViewBase& view, int& start)
+{
+    ParamSysLocker locker;
+    hmi::model::ViewNode* node = view.viewNode();
+    ExtendedCursorNode* gate = node ? gateCursorNode(secondaryTarget(node)) : nullptr;
+    if (!gate)
+        return false;
+    start = gateCursorValues(*gate).start;
+    return true;
+}
+
 } // namespace
 
 // --- the gates --------------------------------------------------------------------------------
@@ -391,14 +404,8 @@ void ThicknessBScanView::measurementToPixel(const hmi::model::CursorMeasurements
         // Each line starts at the first gate's echo; the gate's start stands for it, so a
         // point shows where it lies past the start.
         int gateStart = 0;
-        {
-            ParamSysLocker treeLocker;
-            hmi::model::ViewNode* view = viewNode();
-            ExtendedCursorNode* gate = view ? gateCursorNode(secondaryTarget(view)) : nullptr;
-            if (!gate)
-                return;
-            gateStart = gateCursorValues(*gate).start;
-        }
+        if (!firstGateStart(*this, gateStart))
+            return;
         const ViewImage& im = image();
         const bool samplesAlongY = im.orientation < 2;
         const int extent = samplesAlongY ? (im.painter ? frontHeight(im) : im.height)
@@ -526,9 +533,19 @@ void GatedScanViewKind6::measurementToPixel(const hmi::model::CursorMeasurements
         return;
     LineScales scales;
     scales.samplesPerPixel = double(shapeLineLength()) / across;
+    MeasurementValues m = readMeasurementValues(point);
+    if (hasSecondaryGate()) {
+        // Each line starts at the first gate's echo, for which the gate's start stands: the
+        // window of samples the picture shows starts there.
+        int gateStart = 0;
+        if (!firstGateStart(*this, gateStart))
+            return;
+        m.sample = m.flaggedSample() - gateStart;
+        m.sampleFlag = true;
+    }
     int px = x;
     int py = y;
-    if (!pixelOfRawScanShiftedSample(readMeasurementValues(point), im, scales, px, py))
+    if (!pixelOfRawScanShiftedSample(m, im, scales, px, py))
         return;
     mirrorPixel(px, py);
     x = px;

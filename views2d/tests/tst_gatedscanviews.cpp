@@ -707,6 +707,7 @@ private slots:
             QTest::addRow("5, %d", orientation) << 5 << false << orientation;
             QTest::addRow("scaled, %d", orientation) << 26 << false << orientation;
             QTest::addRow("6, %d", orientation) << 6 << false << orientation;
+            QTest::addRow("6 from the first gate, %d", orientation) << 6 << true << orientation;
         }
     }
     void measurementOnItsPixel()
@@ -782,12 +783,14 @@ private slots:
             },
             flowTimeoutMs));
         if (rows) {
-            // The whole line: the A-scan up to the followed gate's echo, no result past it.
+            // The whole line: the A-scan from the origin up to the followed gate's echo, no
+            // result past it.
             const int echo = search(trace, record.secondGate);
             QVERIFY(echo > sample);
             QVector<qint16> line(samples, noResultSample);
-            std::copy(trace.begin(), trace.begin() + echo, line.begin());
+            std::copy(trace.begin() + origin, trace.begin() + echo, line.begin());
             QCOMPARE(lines.mid((position - firstShown) * samples, samples), line);
+            drawn.saveGrab(QStringLiteral("kind6-orientation%1").arg(orientation));
         }
         QCOMPARE(view.orientation(), orientation);
         int x = -1;
