@@ -1036,12 +1036,12 @@ private slots:
             return;
         Hosted frame(file, FocalLawFrameView::typeCode, 64, 48, 0);
         QVERIFY(frame.view);
-        // The frame view lays its laws along x in orientation 0, the samples along y.
+        // The frame view lays its samples along x in orientation 0, the laws along y.
         float low = 0.0f, high = 0.0f;
         if (code == LineCScanView::typeCode)
-            frame.view->horizontalValueRange(low, high);
-        else
             frame.view->verticalValueRange(low, high);
+        else
+            frame.view->horizontalValueRange(low, high);
         QVERIFY(high > low);
         QCOMPARE(acrossLow, low);
         QCOMPARE(acrossHigh, high);
@@ -1516,17 +1516,23 @@ private slots:
 
     // A picture turned without a change of size is laid out again for the new
     // orientation before the next result is shown: pixel (0, 7) of a 6 x 8 picture of 3
-    // lines of 4 values shows value 3 of line 0 with lines along x, line 2 turned.
+    // lines of 4 values shows value 3 of line 0 with lines along x, value 0 of line 2 with
+    // lines along y. The frame view's lines (laws) run along y in orientation 0, its
+    // samples along x as its first axis, the metal path, runs.
     void pixelLayoutFollowsTheOrientation_data()
     {
         QTest::addColumn<int>("code");
-        QTest::newRow("C-scan") << CScanView::typeCode;
-        QTest::newRow("focal law frame") << FocalLawFrameView::typeCode;
-        QTest::newRow("slice top") << SliceTopView::typeCode;
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("turned");
+        QTest::newRow("C-scan") << CScanView::typeCode << 3 << 8;
+        QTest::newRow("focal law frame") << FocalLawFrameView::typeCode << 8 << 3;
+        QTest::newRow("slice top") << SliceTopView::typeCode << 3 << 8;
     }
     void pixelLayoutFollowsTheOrientation()
     {
         QFETCH(int, code);
+        QFETCH(int, before);
+        QFETCH(int, turned);
         FileNode* file = openFile(runFile("vldata"));
         Hosted hosted(file, code, 6, 8, 0);
         QVERIFY(hosted.view);
@@ -1534,10 +1540,10 @@ private slots:
         ViewLocker locker(view);
         view->setLineShape(3, 4);
         view->layOutLines();
-        QCOMPARE(view->image().indexMap.value(7 * 6), 3);
+        QCOMPARE(view->image().indexMap.value(7 * 6), before);
         view->setOrientation(2, true);
         view->beforeCursorData(CursorDataRecord());
-        QCOMPARE(view->image().indexMap.value(7 * 6), 8);
+        QCOMPARE(view->image().indexMap.value(7 * 6), turned);
     }
 
 private:
