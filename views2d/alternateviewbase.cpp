@@ -16,6 +16,7 @@
 #include "param/paramsys.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace hmi::views2d {
@@ -199,6 +200,61 @@ void AlternateViewBase::fillRowRequest(StageRecord& record)
         settings.lineLength = double(shapeLineLength());
     }
     record = QVariant::fromValue(settings);
+}
+
+void AlternateViewBase::setRowAxisRanges(AxisRange across)
+{
+    ViewLocker locker(this);
+    m_rowRanges = true;
+    m_acrossRange = across;
+}
+
+void AlternateViewBase::horizontalValueRange(float& low, float& high)
+{
+    rangeOfScreenAxis(true, low, high);
+}
+
+void AlternateViewBase::verticalValueRange(float& low, float& high)
+{
+    rangeOfScreenAxis(false, low, high);
+}
+
+void AlternateViewBase::rangeOfScreenAxis(bool horizontal, float& low, float& high)
+{
+    ViewLocker locker(this);
+    if (!m_rowRanges) {
+        if (horizontal)
+            ViewBase::horizontalValueRange(low, high);
+        else
+            ViewBase::verticalValueRange(low, high);
+        return;
+    }
+    const int o = orientation();
+    if (o < 0 || o > 3)
+        return;
+    // The positions run along x for orientations 0 and 1.
+    const AxisRange range = horizontal == (o < 2) ? &rowPositionRange : m_acrossRange;
+    if (range)
+        range(grid(), image(), low, high);
+}
+
+void rowPositionRange(const DataGrid& grid, const ViewImage& image, float& lower, float& upper)
+{
+    const int o = image.orientation;
+    if (o < 0 || o > 3)
+        return;
+    const double extent = o < 2 ? (image.painter ? frontWidth(image) : image.width)
+                                : (image.painter ? frontHeight(image) : image.height);
+    // The grid's first position is the shown window's; the row starts that many steps before.
+    const double start = grid.first0 - grid.lineAxisPixelOffset * grid.step0;
+    const double low = start - axisRangeMargin * grid.step0;
+    const double high = start + (std::max(0.0, extent) - axisRangeMargin) * grid.step0;
+    const float l = float(low);
+    const float h = float(high);
+    if (!std::isfinite(l) || !std::isfinite(h))
+        return;
+    lower = l;
+    upper = h;
 }
 
 void layOutLineSlice(ViewImage& image, int lines, int lineLength)

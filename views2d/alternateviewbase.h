@@ -8,6 +8,7 @@
 //
 // GUI thread; the layout step also runs on the view's worker, under the view lock.
 
+#include "views2d/axisranges.h"
 #include "views2d/viewbase.h"
 
 #include <QSize>
@@ -90,6 +91,13 @@ public:
     // A new image size: the render record, then the reset. Under the view lock.
     void afterResize() override;
 
+    // The rulers of those pictures: along the scan axis the positions one pixel each
+    // (rowPositionRange), across it the kind's range (null: nothing). Until a kind asks for
+    // them the view base's ranges stand.
+    void setRowAxisRanges(AxisRange across);
+    void horizontalValueRange(float& low, float& high) override;
+    void verticalValueRange(float& low, float& high) override;
+
 protected:
     void orientationChanging(int orientation) override;
     // The chain records of those pictures: the store and rowPositionFrames for the lead
@@ -104,6 +112,8 @@ protected:
     void addOverlayRoutines(RenderPlan& plan) override;
 
 private:
+    void rangeOfScreenAxis(bool horizontal, float& low, float& high);
+
     std::unique_ptr<RenderRecord> m_record;
     QVector<int> m_lineValues;
     bool m_twoByteSamples = true;
@@ -114,7 +124,16 @@ private:
     int m_laidLength = -1;
     QSize m_laidSize;
     int m_laidOrientation = -1;
+    bool m_rowRanges = false;
+    AxisRange m_acrossRange = nullptr;
 };
+
+// The scan axis of a picture of one pixel per position of the index row: pixel p shows
+// the row's position p, so the image's extent along the scan axis (its width for
+// orientations 0 and 1, else its height) spans from half a step before the row's first
+// position (the scan axis's start, frame 0 while the axis is not encoded) to half a step
+// before position extent. Nothing for another orientation or a value that is no number.
+void rowPositionRange(const DataGrid& grid, const ViewImage& image, float& lower, float& upper);
 
 // The line-slice lookup table over the front image (the painter's, else width x height):
 // along the scan axis (x for orientations 0 and 1, y for 2 and 3) pixel p shows line p,

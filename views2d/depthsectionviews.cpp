@@ -417,6 +417,8 @@ FocalLawFrameView::FocalLawFrameView(const QString& fileId, const QString& scanI
     : CataloguedScanImageView(typeCode, fileId, scanId, nodeName, frameStages())
 {
     setSecondAxisRange(&sampleAxisRange);
+    // Its first axis is the metal path: the samples run along x in orientations 0 and 1.
+    setLinesAlongFirstAxis(true);
 }
 
 FocalLawFrameView::~FocalLawFrameView()
@@ -455,8 +457,8 @@ void FocalLawFrameView::rangeOf(bool horizontal, float& low, float& high)
     const int o = orientation();
     if (o < 0 || o > 3)
         return;
-    // The composed lines are the laws: they run across x for orientations 0 and 1.
-    const bool lawAxis = horizontal == (o < 2);
+    // The composed lines are the laws, side by side along y in orientations 0 and 1.
+    const bool lawAxis = horizontal == linesAlongX(o);
     (lawAxis ? lineAxisRange : sampleAxisRange)(grid(), image(), low, high);
 }
 

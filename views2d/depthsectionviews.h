@@ -141,7 +141,7 @@ using DepthBandView = DepthSectionView<31>;
 using FilledDepthView = DepthSectionView<27>;
 
 // FocalLawFrameView (17): every law of the followed cursor's frame, laws across, samples
-// along.
+// along the metal path (x in orientations 0 and 1).
 class FocalLawFrameView : public CataloguedScanImageView
 {
 public:
@@ -150,8 +150,9 @@ public:
     ~FocalLawFrameView() override;
     // The followed cursor's frame; none when its cursor is gone.
     QList<qint64> neededFrames() override;
-    // The laws' axis along the composed lines, the samples' along them (orientations 0 and
-    // 1 the laws along x, 2 and 3 along y); another orientation leaves the outputs.
+    // The samples' axis along the composed lines, the laws' across them (orientations 0
+    // and 1 the samples along x, as the first axis, the metal path, runs; 2 and 3 along
+    // y); another orientation leaves the outputs.
     void horizontalValueRange(float& low, float& high) override;
     void verticalValueRange(float& low, float& high) override;
     // The pixel that shows the point's law and sample (pixelOfLineValue).

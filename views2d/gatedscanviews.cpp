@@ -75,7 +75,7 @@ QList<StageFactory*> scaledStages()
 QList<StageFactory*> kind6Stages()
 {
     static NamedStageFactory decoder(QStringLiteral("GateDistanceDecoder"), 0);
-    return {&decoder};
+    return {&decoder, lineComposerFactory()};
 }
 
 // The lines of the pictures of one law: one per frame asked for, each one A-scan long.
@@ -89,6 +89,19 @@ void fillGatedDecoder(DataLayoutRecord& record, int frames, int& lines, int& lin
     }
     lines = frames;
     lineLength = int(length);
+}
+
+// The start sample of the gate the view node's second reference holds; false without one.
+// Takes the tree lock.
+bool firstGateStart(ViewBase& view, int& start)
+{
+    ParamSysLocker locker;
+    hmi::model::ViewNode* node = view.viewNode();
+    ExtendedCursorNode* gate = node ? gateCursorNode(secondaryTarget(node)) : nullptr;
+    if (!gate)
+        return false;
+    start = gateCursorValues(*gate).start;
+    return true;
 }
 
 } // namespace
@@ -305,7 +318,7 @@ void GateDrivenState::valueRange(bool horizontal, float& low, float& high)
         return;
     // The samples run along y for orientations 0 and 1, along x for 2 and 3.
     const bool metalPath = horizontal == (o == 2 || o == 3);
-    const AxisRange range = metalPath ? &sampleAxisRange : &axisValueRange;
+    const AxisRange range = metalPath ? &sampleAxisRange : m_scanRange;
     float outLow = low;
     float outHigh = high;
     range(m_view->grid(), m_view->image(), outLow, outHigh);
@@ -391,14 +404,8 @@ void ThicknessBScanView::measurementToPixel(const hmi::model::CursorMeasurements
         // Each line starts at the first gate's echo; the gate's start stands for it, so a
         // point shows where it lies past the start.
         int gateStart = 0;
-        {
-            ParamSysLocker treeLocker;
-            hmi::model::ViewNode* view = viewNode();
-            ExtendedCursorNode* gate = view ? gateCursorNode(secondaryTarget(view)) : nullptr;
-            if (!gate)
-                return;
-            gateStart = gateCursorValues(*gate).start;
-        }
+        if (!firstGateStart(*this, gateStart))
+            return;
         const ViewImage& im = image();
         const bool samplesAlongY = im.orientation < 2;
         const int extent = samplesAlongY ? (im.painter ? frontHeight(im) : im.height)
@@ -474,6 +481,8 @@ GatedScanViewKind6::GatedScanViewKind6(const QString& fileId, const QString& sca
 {
     setBufferSizeRule(ViewKindArgs(typeCode).rule);
     startGates([this] { registerDependencies(); });
+    // One pixel per recorded position of the row along the Y axis.
+    m_gates->setScanAxisRange(&rowPositionRange);
 }
 
 GatedScanViewKind6::~GatedScanViewKind6()
@@ -497,22 +506,46 @@ void GatedScanViewKind6::applyConfiguration()
 RenderLayer GatedScanViewKind6::stripRoutine(bool display, bool twoByteSamples)
 {
     if (!display)
-        return &amplitudeStripLayer;
-    return twoByteSamples ? &thresholdStripLayer : nullptr;
+        return &amplitudeImageLayer;
+    return twoByteSamples ? &thresholdImageLayer : nullptr;
+}
+
+void GatedScanViewKind6::fillCursorBuffer2(StageRecord& record)
+{
+    DataLayoutRecord layout;
+    readDataLayout(layout);
+    int lines = 0;
+    int lineLength = 0;
+    fillGatedDecoder(layout, int(rowPositionFrames().size()), lines, lineLength);
+    setLineShape(lines, lineLength);
+    record = QVariant::fromValue(static_cast<const DecoderSettings&>(layout));
 }
 
 void GatedScanViewKind6::measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y)
 {
     ViewLocker locker(this);
-    const RenderRecord& record = renderRecord();
-    LineScales scales;
-    // One strip per position, each the whole line over the extent along the strips.
-    if (grid().samplesPerLine <= 0 || record.scaledExtent <= 0)
+    const ViewImage& im = image();
+    const int o = im.orientation;
+    // One strip per position, each its whole line across the picture (the line-slice
+    // table's layout).
+    const int across = o < 2 ? (im.painter ? frontHeight(im) : im.height) : (im.painter ? frontWidth(im) : im.width);
+    if (shapeLineLength() <= 0 || across <= 0)
         return;
-    scales.samplesPerPixel = double(grid().samplesPerLine) / record.scaledExtent;
+    LineScales scales;
+    scales.samplesPerPixel = double(shapeLineLength()) / across;
+    MeasurementValues m = readMeasurementValues(point);
+    if (hasSecondaryGate()) {
+        // Each line starts at the first gate's echo, for which the gate's start stands: the
+        // window of samples the picture shows starts there.
+        int gateStart = 0;
+        if (!firstGateStart(*this, gateStart))
+            return;
+        m.sample = m.flaggedSample() - gateStart;
+        m.sampleFlag = true;
+    }
     int px = x;
     int py = y;
-    if (!pixelOfRawScanShiftedSample(readMeasurementValues(point), image(), scales, px, py))
+    if (!pixelOfRawScanShiftedSample(m, im, scales, px, py))
         return;
     mirrorPixel(px, py);
     x = px;
@@ -521,6 +554,7 @@ void GatedScanViewKind6::measurementToPixel(const hmi::model::CursorMeasurements
 
 void GatedScanViewKind6::addDataRoutines(RenderPlan& plan)
 {
+    plan.layers << clearLayer;
     if (const RenderLayer routine = stripRoutine(displayFlag(), twoByteSamples()))
         plan.layers << routine;
 }

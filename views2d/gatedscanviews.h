@@ -7,7 +7,7 @@
 //     ThicknessBScanView 4   on CataloguedScanImageView: per shown position the followed
 //                            law's A-scan from the first gate's echo to the second's
 //     GatedScanViewKind5 5   on BufferedPositionImageView: the same picture
-//     GatedScanViewKind6 6   on AlternateViewBase: the gated strip routines, no picture yet
+//     GatedScanViewKind6 6   on AlternateViewBase: one line per recorded position of the row
 //     ScaledScanView 26      on BufferedPositionImageView: the followed law's A-scans per
 //                            shown position, kind 5's record with scales of its own, no gates
 //
@@ -105,6 +105,8 @@ public:
     // while there is one; the Y axis along the positions. An orientation outside 0 to 3
     // leaves the outputs.
     void valueRange(bool horizontal, float& low, float& high);
+    // The Y axis's interval: axisValueRange unless the kind lays its positions otherwise.
+    void setScanAxisRange(AxisRange range) { m_scanRange = range; }
 
     bool hasSecondaryGate() const { return m_hasSecondaryGate; }
     bool displayFlag() const { return m_displayFlag; }
@@ -133,6 +135,7 @@ private:
     bool m_displayFlag = false;
     std::array<qint32, colourCount> m_colours{{0, 0, 0, 0}};
     int m_reapplications = 0;
+    AxisRange m_scanRange = &axisValueRange;
 };
 
 // What the three gate-driven kinds override alike over their different bases: the record
@@ -241,16 +244,21 @@ public:
     void registerDependencies() override;
     // Under the view lock: the base's.
     void applyConfiguration() override;
-    // The strip routine: the plain amplitudes with the display switch off, the gated
-    // image with it on and two-byte samples, none otherwise.
+    // The picture's routine: the plain amplitudes with the display switch off, the
+    // amplitudes under the view's threshold with it on and two-byte samples, none otherwise.
     static RenderLayer stripRoutine(bool display, bool twoByteSamples);
-    // The point's scan index as the pixel across the strips, its sample along them at
-    // the share of a strip one pixel shows (pixelOfRawScanShiftedSample), mirrored as
-    // the view mirrors; x and y kept without samples or extent.
+    // The point's scan index as the pixel along the positions, its sample across them at
+    // the share of a line one pixel shows (pixelOfRawScanShiftedSample), mirrored as the
+    // view mirrors; x and y kept without a picture or extent.
     void measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y) override;
 
 protected:
+    // Cleared, then the picture's routine.
     void addDataRoutines(RenderPlan& plan) override;
+    void fillCursorBuffer1(StageRecord& record) override { fillRowSource(record); }
+    // The data layout with the gates, then one line of the selected law per frame.
+    void fillCursorBuffer2(StageRecord& record) override;
+    void fillCursorRequest(StageRecord& record) override { fillRowRequest(record); }
 };
 
 // The scaled Y-axis view: the followed law's A-scan of each shown position of the cursor's

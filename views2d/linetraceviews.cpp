@@ -1,5 +1,6 @@
 #include "views2d/linetraceviews.h"
 
+#include "views2d/axisranges.h"
 #include "views2d/cursorframe.h"
 #include "views2d/depthsectionviews.h"
 #include "views2d/layers/imagelayers.h"
@@ -7,9 +8,14 @@
 #include "views2d/viewkinds.h"
 #include "views2d/viewlocker.h"
 
+#include "base/exception.h"
+#include "base/logger.h"
 #include "model/config/scannode.h"
 #include "model/state/cursormeasurements.h"
+#include "model/state/cursornode.h"
+#include "model/state/switchableleaf.h"
 #include "model/state/viewnode.h"
+#include "model/state/viewrolesettings.h"
 #include "param/paramsys.h"
 
 namespace hmi::views2d {
@@ -34,6 +40,8 @@ LineTraceKindView<Code>::LineTraceKindView(const QString& fileId, const QString&
     , m_follower(this)
 {
     setBufferSizeRule(ViewKindArgs(Code).rule);
+    // Across the positions each line's samples, as the A-scan's sample axis shows them.
+    setRowAxisRanges(&sampleAxisRange);
 }
 
 template <int Code>
@@ -110,12 +118,53 @@ template <int Code>
 void LineTraceKindView<Code>::registerDependencies()
 {
     ViewBase::registerDependencies();
-    if (Code != 23)
-        return;
     ParamSysLocker locker;
     hmi::model::ViewNode* node = viewNode();
-    if (hmi::model::ScanNode* scan = node ? node->scan() : nullptr)
-        m_follower.followLeaves({&scan->dataWindowFlag(), &scan->dataWindowStart(), &scan->dataWindowWidth()});
+    if (Code == 23) {
+        if (hmi::model::ScanNode* scan = node ? node->scan() : nullptr)
+            m_follower.followLeaves({&scan->dataWindowFlag(), &scan->dataWindowStart(), &scan->dataWindowWidth()});
+        return;
+    }
+    if (!node)
+        return;
+    QList<hmi::param::Param*> leaves;
+    leaves << hmi::model::viewRoleSetting<hmi::model::SwitchableBoolLeaf>(node->settings,
+                                                                           hmi::model::ViewRoleDefinitions::LawOverride);
+    try {
+        hmi::model::CursorNode* cursor = boundCursorNode();
+        if (hmi::model::CursorMeasurements* first =
+                cursor && cursor->points->elementCount() > 0 ? cursor->point(0) : nullptr)
+            leaves << first->pathIndex << first->xIndex;
+    } catch (const Exception& e) {
+        logWarning(QStringLiteral("View %1 follows no cursor law: %2").arg(viewId(), e.message()));
+    }
+    m_follower.followLeaves(leaves);
+}
+
+namespace {
+
+// The metal path is shown as depth on the rulers.
+hmi::model::StyleHandle traceRulerStyle(const hmi::model::StyleHandle& style)
+{
+    if (style.kind() == int(hmi::model::StyleKind::MetalPathAxis))
+        return hmi::model::StyleHandle(hmi::model::StyleKind::ZAxis);
+    return style;
+}
+
+} // namespace
+
+template <int Code>
+hmi::model::StyleHandle LineTraceKindView<Code>::horizontalAxisStyle() const
+{
+    const hmi::model::StyleHandle style = AlternateViewBase::horizontalAxisStyle();
+    return Code == 18 ? traceRulerStyle(style) : style;
+}
+
+template <int Code>
+hmi::model::StyleHandle LineTraceKindView<Code>::verticalAxisStyle() const
+{
+    const hmi::model::StyleHandle style = AlternateViewBase::verticalAxisStyle();
+    return Code == 18 ? traceRulerStyle(style) : style;
 }
 
 template class LineTraceKindView<18>;

@@ -33,8 +33,15 @@ public:
     // the image along the samples; then mirrored. x and y kept on the metal-path trace and
     // for an orientation outside 0 to 3.
     void measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y) override;
-    // The base's dependencies; the depth trace also follows the scan's data window.
+    // The base's dependencies; the metal-path trace also follows what its data layout
+    // reads of the followed cursor (its first point's law and index row, and the view
+    // node's switch that takes the law), so that a change asks for the data again; the
+    // depth trace follows the scan's data window.
     void registerDependencies() override;
+    // The rulers' styles: the base's, with the metal path shown as depth (ZAxis) on the
+    // metal-path trace, as every ruler of the view base shows it.
+    hmi::model::StyleHandle horizontalAxisStyle() const override;
+    hmi::model::StyleHandle verticalAxisStyle() const override;
 
 protected:
     // The codes through the lookup table, with two-byte samples only.

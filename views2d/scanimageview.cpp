@@ -190,7 +190,7 @@ void ScanImageView::layOutLines()
         || lines * length > std::numeric_limits<int>::max())
         return;
     // The painter context mirrors the picture as it shows it: the map is unmirrored.
-    const bool alongX = orientation < 2;
+    const bool alongX = linesAlongX(orientation);
     int* map = im.indexMap.data();
     for (qint64 y = 0; y < h; ++y) {
         for (qint64 x = 0; x < w; ++x) {
@@ -227,7 +227,7 @@ QPoint ScanImageView::pixelOfLineValue(int line, int value)
     const int orientation = im.orientation;
     if (orientation < 0 || orientation > 3 || lines <= 0 || length <= 0)
         return QPoint();
-    const bool alongX = orientation < 2;
+    const bool alongX = linesAlongX(orientation);
     const qint64 across = bandMiddlePixel(line, lines, alongX ? w : h);
     const qint64 along = bandMiddlePixel(value, length, alongX ? h : w);
     const auto toInt = [](qint64 v) {
@@ -247,7 +247,7 @@ bool ScanImageView::pictureScales(LineScales& scales)
     const int orientation = im.orientation;
     if (orientation < 0 || orientation > 3)
         return false;
-    const bool alongX = orientation < 2;
+    const bool alongX = linesAlongX(orientation);
     return composedLineScales(m_shapeLines, m_shapeLength, alongX ? w : h, alongX ? h : w, scales);
 }
 

@@ -129,7 +129,8 @@ public:
     int shapeLineLength() const { return m_shapeLength; }
     // The pixel layout of the line shape: clears the pixel values, then maps each pixel of
     // the front image (the painter context mirrors it on the way out) to its value, the lines along x for
-    // orientations 0 and 1 and along y for 2 and 3; every pixel unmapped for another
+    // orientations 0 and 1 and along y for 2 and 3 (the other way round for a kind whose
+    // lines' values run along its first axis); every pixel unmapped for another
     // orientation or an empty shape. Caller holds the view lock.
     void layOutLines();
     // The pixel whose centre shows value `value` of composed line `line` as layOutLines
@@ -143,6 +144,10 @@ public:
     // untouched, without a shape or for an orientation outside 0 to 3. Caller holds the
     // view lock.
     bool pictureScales(LineScales& scales);
+    // Whether the composed lines lie side by side along x in an orientation (0 to 3): in 0
+    // and 1, or, for a kind whose lines' values run along its first axis
+    // (setLinesAlongFirstAxis), in 2 and 3.
+    bool linesAlongX(int orientation) const { return (orientation < 2) != m_linesAlongFirstAxis; }
     // The frames of the shown window: the first shown position and the count after it,
     // positionsShown by default (none while it is 0). Takes the tree lock.
     QList<qint64> shownFrames(int count = -1) const;
@@ -173,6 +178,8 @@ protected:
     void drawEdgeImages(QPainter* painter) override;
     // The value range of the second (non-scan) axis; none by default, the outputs stay.
     void setSecondAxisRange(AxisRange range) { m_secondAxisRange = range; }
+    // The composed lines' values run along the first axis (x in orientations 0 and 1).
+    void setLinesAlongFirstAxis(bool on) { m_linesAlongFirstAxis = on; }
 
 private slots:
     // Refreshes (queued) when the first shown position or the positions shown differ from
@@ -190,6 +197,7 @@ private:
     QVector<int> m_pixelValues;
     int m_shapeLines = 0;
     int m_shapeLength = 0;
+    bool m_linesAlongFirstAxis = false;
     // The shape, front image size and orientation the pixel layout was made for.
     int m_laidLines = -1;
     int m_laidLength = -1;

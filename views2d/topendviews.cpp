@@ -35,14 +35,15 @@ QList<StageFactory*> extractionStages(int firstStageCode)
     return {firstStageCode == 4 ? &slice : &projection, lineComposerFactory()};
 }
 
-// The line C-scan reads one frame as a whole; the line top and end views project the
-// cursor's box as the top and end views do.
+// The line C-scan reads each law over its gate as the C-scan does; the line top and end
+// views project the cursor's box as the top and end views do. Both lay one composed line
+// per frame.
 QList<StageFactory*> lineSliceStages(int code)
 {
-    static NamedStageFactory decoder(QStringLiteral("FrameDecoder"), 3);
+    static NamedStageFactory gatePeaks(QStringLiteral("ParallelPeakDecoder"), 3);
     if (code != 19)
         return extractionStages(3);
-    return {&decoder};
+    return {&gatePeaks, lineComposerFactory()};
 }
 
 // The kinds of the top family follow the box along x, those of the end family along z.
@@ -267,6 +268,9 @@ LineKindView<Code>::LineKindView(const QString& fileId, const QString& scanId, c
 {
     if (Code == 19)
         m_lines = std::make_unique<LineLayoutHelper>(this);
+    // Across the positions the line C-scan's laws, the others' box as the top and end views
+    // span it.
+    setRowAxisRanges(Code == 19 ? &lineAxisRange : secondAxisRangeOf(Code));
 }
 
 template <int Code>
@@ -280,7 +284,7 @@ void LineKindView<Code>::readDataLayout(DataLayoutRecord& record)
 {
     LineSliceView::readDataLayout(record);
     if (m_lines)
-        m_lines->layoutStep(record);
+        m_gates = m_lines->layoutStep(record);
     recomputeLayout();
     if (Code == 19)
         applyBufferSizeRule();
@@ -301,61 +305,48 @@ void LineKindView<Code>::registerDependencies()
 template <int Code>
 void LineKindView<Code>::addDataRoutines(RenderPlan& plan)
 {
-    if (!draws) {
-        LineSliceView::addDataRoutines(plan);
-        return;
-    }
     if (twoByteSamples())
         plan.layers << clearLayer << amplitudeImageLayer;
 }
 
 template <int Code>
-void LineKindView<Code>::fillCursorBuffer1(StageRecord& record)
-{
-    if (draws)
-        fillRowSource(record);
-    else
-        LineSliceView::fillCursorBuffer1(record);
-}
-
-template <int Code>
 void LineKindView<Code>::fillCursorBuffer2(StageRecord& record)
 {
-    if (!draws) {
-        LineSliceView::fillCursorBuffer2(record);
-        return;
-    }
     DataLayoutRecord layout;
     readDataLayout(layout);
     int lines = 0;
     int lineLength = 0;
-    fillExtractionDecoder(*this, layout, int(rowPositionFrames().size()), lines, lineLength);
+    const int frames = int(rowPositionFrames().size());
+    if (Code == 19) {
+        m_used = planGateOf(layout, 0, 0, m_gates.second);
+        fillPlanGateDecoder(layout, m_used, frames, lines, lineLength);
+    } else {
+        fillExtractionDecoder(*this, layout, frames, lines, lineLength);
+    }
     setLineShape(lines, lineLength);
     record = QVariant::fromValue(static_cast<const DecoderSettings&>(layout));
 }
 
 template <int Code>
-void LineKindView<Code>::fillCursorRequest(StageRecord& record)
-{
-    if (draws)
-        fillRowRequest(record);
-    else
-        LineSliceView::fillCursorRequest(record);
-}
-
-template <int Code>
 void LineKindView<Code>::measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y)
 {
-    if (!draws)
-        return;
     ViewLocker locker(this);
     const int o = image().orientation;
     if (o < 0 || o > 3)
         return;
     int px = x;
     int py = y;
-    const bool placed = isTopFamily(Code) ? pixelOfRawScanCursorSpanFirst(point, grid(), image(), px, py)
-                                          : pixelOfRawScanCursorSpanSecond(point, grid(), image(), px, py);
+    bool placed = false;
+    if (Code == 19) {
+        // The laws lie side by side across the positions, each a band of the picture: the
+        // laws' band [0, N] is the sector, the point in the middle of its law's.
+        MeasurementValues m = readMeasurementValues(point);
+        m.first = m.line + 0.5;
+        placed = pixelOfRawScanSector(m, image(), ValueInterval{0.0, double(grid().lineCount)}, px, py);
+    } else {
+        placed = isTopFamily(Code) ? pixelOfRawScanCursorSpanFirst(point, grid(), image(), px, py)
+                                   : pixelOfRawScanCursorSpanSecond(point, grid(), image(), px, py);
+    }
     if (!placed)
         return;
     mirrorPixel(px, py);

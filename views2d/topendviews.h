@@ -11,6 +11,7 @@
 // Each family is one template over the rows of its kinds. GUI thread.
 
 #include "views2d/linelayouthelper.h"
+#include "views2d/plangate.h"
 #include "views2d/positionimageviews.h"
 
 #include <memory>
@@ -86,23 +87,25 @@ protected:
 using SliceTopView = SliceView<28>;
 using SliceEndView = SliceView<29>;
 
-// LineTopView (21), LineEndView (20) and LineCScanView (19). The line top and end views
-// draw one pixel line per recorded scan position of the followed cursor's index row
-// (AlternateViewBase::rowPositionFrames), each the strongest sample in each column of
-// the cursor's box along x (top) or z (end), laid out by the line-slice lookup table.
+// LineTopView (21), LineEndView (20) and LineCScanView (19): one pixel line per recorded
+// scan position of the followed cursor's index row (AlternateViewBase::rowPositionFrames),
+// laid out by the line-slice lookup table. The line top and end views show the strongest
+// sample in each column of the cursor's box along x (top) or z (end); the line C-scan the
+// C-scan's reading, each law's strongest sample in its gate, one value per law.
 template <int Code>
 class LineKindView : public LineSliceView
 {
 public:
     static constexpr int typeCode = Code;
-    // Whether the kind draws a picture: the line C-scan's gate per law is not drawn yet.
-    static constexpr bool draws = Code != 19;
     LineKindView(const QString& fileId, const QString& scanId, const QString& nodeName);
     ~LineKindView() override;
-    // The scan index as the pixel along the scan axis, the point's x (top) or z (end)
-    // over the span of the box's points 0 and 3 across; then mirrored. x and y kept for an
-    // orientation outside 0 to 3 and on the line C-scan.
+    // The scan index as the pixel along the scan axis; across it the point's x (top) or z
+    // (end) over the span of the box's points 0 and 3, or (the line C-scan) the middle of
+    // the point's law among the laws (pixelOfRawScanSector); then mirrored. x and y kept
+    // for an orientation outside 0 to 3.
     void measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y) override;
+    // The line C-scan's gate of the last records (planGateOf).
+    PlanGate usedGate() const { return m_used; }
     // The base's, then the extent of the kind's group; the line top view then tells its
     // owner (change code 9).
     void readDataLayout(DataLayoutRecord& record) override;
@@ -111,16 +114,19 @@ public:
     void registerDependencies() override;
 
 protected:
-    // The amplitude codes through the lookup table (both depth modes: no decoder gives a
-    // column's depth yet), with two-byte samples only.
+    // The amplitude codes through the lookup table, with two-byte samples only.
     void addDataRoutines(RenderPlan& plan) override;
-    void fillCursorBuffer1(StageRecord& record) override;
+    void fillCursorBuffer1(StageRecord& record) override { fillRowSource(record); }
+    // The data layout, then the decoder's tables: the box's columns, or the line C-scan's
+    // gate per law.
     void fillCursorBuffer2(StageRecord& record) override;
-    void fillCursorRequest(StageRecord& record) override;
+    void fillCursorRequest(StageRecord& record) override { fillRowRequest(record); }
 
 private:
     // The line C-scan's gates from its gate cursors; null for the other two.
     std::unique_ptr<LineLayoutHelper> m_lines;
+    LineLayoutHelper::Gates m_gates;
+    PlanGate m_used;
 };
 using LineTopView = LineKindView<21>;
 using LineEndView = LineKindView<20>;

@@ -198,8 +198,13 @@ bool clearLayer(const DataGrid&, ViewImage& image, const void* input, int inputC
     return true;
 }
 
-bool amplitudeImageLayer(const DataGrid&, ViewImage& image, const void* input, int inputCount, const void** output,
-                         int* outputCount, void*)
+namespace {
+
+// The colour of each pixel's code through indexMap: the code's own colour, or (Thresholded)
+// the below-threshold colour under the image's threshold.
+template <bool Thresholded>
+bool codeImagePass(ViewImage& image, const void* input, int inputCount, const void** output, int* outputCount,
+                   const char* layer)
 {
     if (!image.painter || !input)
         return false;
@@ -207,8 +212,7 @@ bool amplitudeImageLayer(const DataGrid&, ViewImage& image, const void* input, i
     const QImage* front = image.painter->frontImage();
     const int w = front->width();
     const int h = front->height();
-    if (!colourTableReady(image, "amplitudeImageLayer")
-        || !mapCovers(image.indexMap, qint64(w) * h, "amplitudeImageLayer", "indexMap"))
+    if (!colourTableReady(image, layer) || !mapCovers(image.indexMap, qint64(w) * h, layer, "indexMap"))
         return false;
     quint32* pixels = image.painter->bits();
     const auto* codes = static_cast<const qint16*>(input);
@@ -219,11 +223,26 @@ bool amplitudeImageLayer(const DataGrid&, ViewImage& image, const void* input, i
         const int k = map[i];
         // Unmapped pixels, and those beyond the frame, keep the cleared background.
         if (k >= 0 && k < inputCount)
-            pixels[i] = table[amplitudeColourIndex(codes[k])];
+            pixels[i] = Thresholded ? thresholdColour(codes[k], image.amplitudeThreshold, table)
+                                    : table[amplitudeColourIndex(codes[k])];
     }
     *output = pixels;
     *outputCount = inputCount;
     return true;
+}
+
+} // namespace
+
+bool amplitudeImageLayer(const DataGrid&, ViewImage& image, const void* input, int inputCount, const void** output,
+                         int* outputCount, void*)
+{
+    return codeImagePass<false>(image, input, inputCount, output, outputCount, "amplitudeImageLayer");
+}
+
+bool thresholdImageLayer(const DataGrid&, ViewImage& image, const void* input, int inputCount, const void** output,
+                         int* outputCount, void*)
+{
+    return codeImagePass<true>(image, input, inputCount, output, outputCount, "thresholdImageLayer");
 }
 
 bool lineAmplitudeImageLayer(const DataGrid&, ViewImage& image, const void* input, int inputCount,

@@ -52,6 +52,10 @@ bool clearLayer(const DataGrid& grid, ViewImage& image, const void* input, int i
 // Input: the sample codes of one frame, addressed by indexMap.
 bool amplitudeImageLayer(const DataGrid& grid, ViewImage& image, const void* input, int inputCount,
                          const void** output, int* outputCount, void* extra);
+// The same with the below-threshold colour for a code whose magnitude is under the image's
+// amplitudeThreshold.
+bool thresholdImageLayer(const DataGrid& grid, ViewImage& image, const void* input, int inputCount,
+                         const void** output, int* outputCount, void* extra);
 // Input: a LineEntries; a pixel's sample is indexMap's entry split by the layout's line length.
 bool lineAmplitudeImageLayer(const DataGrid& grid, ViewImage& image, const void* input, int inputCount,
                              const void** output, int* outputCount, void* extra);

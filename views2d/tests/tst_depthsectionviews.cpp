@@ -6,6 +6,7 @@
 
 #include "viewtestsupport.h"
 
+#include "views2d/axisranges.h"
 #include "views2d/depthsectionviews.h"
 #include "views2d/layers/curvelayers.h"
 #include "views2d/linetraceviews.h"
@@ -418,9 +419,55 @@ private slots:
         hosted.view->measurementToPixel(*firstPoint(*hosted.view), x, y);
         const QPoint shown = laidOutAt(*hosted.view, x, y, samples);
         QCOMPARE(shown.x(), law);
-        // Many samples share a pixel: the one the point maps to shows a neighbour.
-        const int along = orientation < 2 ? 97 : 3 * laws;
+        // Many samples share a pixel: the one the point maps to shows a neighbour. The
+        // samples run along x in orientations 0 and 1.
+        const int along = orientation < 2 ? 3 * laws : 97;
         QVERIFY2(std::abs(shown.y() - sample) <= samples / along + 1, qPrintable(QString::number(shown.y())));
+    }
+
+    // The frame view's rulers show what their styles name: the screen axis whose style is
+    // the metal path (or depth) spans the samples, the one of the focal laws the laws, in
+    // every orientation; and its picture lays them out so (the samples along x in
+    // orientations 0 and 1).
+    void frameRulersMatchTheirStyles_data()
+    {
+        QTest::addColumn<int>("orientation");
+        for (int o = 0; o < 4; ++o)
+            QTest::addRow("orientation %d", o) << o;
+    }
+    void frameRulersMatchTheirStyles()
+    {
+        QFETCH(int, orientation);
+        FileNode* file = openFile(runFile("vldata"));
+        Hosted hosted(file, FocalLawFrameView::typeCode, 64, 48, orientation);
+        QVERIFY(hosted.view);
+        ViewBase& view = *hosted.view;
+        QCOMPARE(view.orientation(), orientation);
+        float lawLow = 0.0f, lawHigh = 0.0f, sampleLow = 0.0f, sampleHigh = 0.0f;
+        lineAxisRange(view.grid(), view.image(), lawLow, lawHigh);
+        sampleAxisRange(view.grid(), view.image(), sampleLow, sampleHigh);
+        QVERIFY(lawLow != sampleLow);
+        using S = hmi::model::StyleKind;
+        const auto check = [&](const hmi::model::StyleHandle& style, float low, float high) {
+            const bool laws = style.kind() == int(S::FocalLawAxis);
+            QVERIFY2(laws || style.kind() == int(S::MetalPathAxis) || style.kind() == int(S::ZAxis),
+                     qPrintable(QString::number(style.kind())));
+            QCOMPARE(low, laws ? lawLow : sampleLow);
+            QCOMPARE(high, laws ? lawHigh : sampleHigh);
+        };
+        float low = 0.0f, high = 0.0f;
+        view.horizontalValueRange(low, high);
+        check(view.horizontalAxisStyle(), low, high);
+        view.verticalValueRange(low, high);
+        check(view.verticalAxisStyle(), low, high);
+        // The lines (laws) lie side by side across the samples' axis.
+        auto* frame = static_cast<FocalLawFrameView*>(hosted.view.get());
+        ViewLocker locker(frame);
+        frame->setLineShape(3, 4);
+        const QPoint lastValue = frame->pixelOfLineValue(0, 3);
+        const QPoint firstValue = frame->pixelOfLineValue(0, 0);
+        const bool samplesAlongX = view.horizontalAxisStyle().kind() != int(S::FocalLawAxis);
+        QCOMPARE(lastValue.y() == firstValue.y(), samplesAlongX);
     }
 
     // The depth-band view puts a point across on the band of its position; outside the
@@ -570,6 +617,54 @@ private slots:
         DataLayoutRecord record;
         hosted.view->readDataLayout(record);
         QCOMPARE(int(record.selectedBeam), expected);
+    }
+
+    // Without being asked, the metal-path trace draws again when the law its data
+    // layout reads changes: the followed cursor's law while the view node follows it, the
+    // first law once it stops following.
+    void traceRedrawsForTheCursorLaw()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        const int samples = plate().samples;
+        Hosted hosted(file, LineTraceView::typeCode, 40, 30);
+        QVERIFY(hosted.view);
+        giveLawRecords(*hosted.view);
+        hmi::model::SwitchableBoolLeaf* follow = nullptr;
+        {
+            ParamSysLocker locker(false);
+            ViewNode* node = hosted.view->viewNode();
+            follow = hmi::model::viewRoleSetting<hmi::model::SwitchableBoolLeaf>(
+                node->settings, hmi::model::ViewRoleDefinitions::LawOverride);
+            QVERIFY(follow);
+            hmi::model::ViewItemWriteLock write(node);
+            follow->setValue(true);
+        }
+        const QList<qint64> frames = askedFrames(*hosted.view);
+        QVERIFY(!frames.isEmpty());
+        const auto linesOfLaw = [&](int law) {
+            QVector<qint16> lines;
+            for (qint64 frame : frames)
+                lines += storedFrame(file, int(frame)).mid(law * samples, samples);
+            return lines;
+        };
+        QCOMPARE(hosted.draw(frames.size() * samples).size(), frames.size() * samples);
+        const auto shows = [&](int law) {
+            const QVector<qint16> expected = linesOfLaw(law);
+            return QTest::qWaitFor([&] { return hosted.held() == expected; }, flowTimeoutMs);
+        };
+        {
+            ParamSysLocker locker(false);
+            firstPoint(*hosted.view)->setPositionFromView(0, 4);
+            QCOMPARE(firstPoint(*hosted.view)->pathIndex->value(), 4);
+        }
+        QVERIFY2(shows(4), "the trace kept its law when the cursor's changed");
+        {
+            ParamSysLocker locker(false);
+            ViewNode* node = hosted.view->viewNode();
+            hmi::model::ViewItemWriteLock write(node);
+            follow->setValue(false);
+        }
+        QVERIFY2(shows(0), "the trace kept the cursor's law when the view stopped following it");
     }
 
 private:

@@ -407,7 +407,9 @@ private slots:
         ranges(low, high, yLow, yHigh);
         float expectedLow = -7, expectedHigh = -7, expectedYLow = -7, expectedYHigh = -7;
         sampleAxisRange(view.grid(), view.image(), expectedLow, expectedHigh);
-        axisValueRange(view.grid(), view.image(), expectedYLow, expectedYHigh);
+        // Kind 6 lays one pixel per position of the row along the Y axis.
+        (code == GatedScanViewKind6::typeCode ? rowPositionRange : axisValueRange)(view.grid(), view.image(),
+                                                                                 expectedYLow, expectedYHigh);
         QVERIFY(expectedLow != -7 && expectedLow != 0.0f && expectedHigh > expectedLow);
         QVERIFY(!gates.hasSecondaryGate());
         QCOMPARE(low, expectedLow);
@@ -472,7 +474,7 @@ private slots:
         QTest::newRow("5, mode off") << 5 << 0 << 0 << quintptr(0) << r(&amplitudeImageLayer);
         QTest::newRow("5, mode on, 0") << 5 << 1 << 0 << quintptr(0) << r(&rowBandAxis1Layer);
         QTest::newRow("5, mode on, 3") << 5 << 1 << 3 << quintptr(0) << r(&columnBandAxis1Layer);
-        QTest::newRow("6") << 6 << 0 << 0 << r(&amplitudeStripLayer) << r(&thresholdStripLayer);
+        QTest::newRow("6") << 6 << 0 << 0 << r(&amplitudeImageLayer) << r(&thresholdImageLayer);
     }
     void displaySwitchChoosesTheRoutines()
     {
@@ -497,13 +499,13 @@ private slots:
         QVERIFY(gatesOf(view).displayFlag());
         QVERIFY(holds(on));
         QVERIFY(off == 0 || !view.imageRoutines().contains(RenderLayer(off)));
-        // Kind 6 draws its gated strip only from two-byte samples.
+        // Kind 6 draws its gated picture only from two-byte samples.
         if (code == 6) {
             auto& strip = dynamic_cast<GatedScanViewKind6&>(view);
             strip.setTwoByteSamples(false);
             strip.rebuildImageRoutines();
-            QVERIFY(!strip.imageRoutines().contains(&thresholdStripLayer));
-            QVERIFY(!strip.imageRoutines().contains(&amplitudeStripLayer));
+            QVERIFY(!strip.imageRoutines().contains(&thresholdImageLayer));
+            QVERIFY(!strip.imageRoutines().contains(&amplitudeImageLayer));
         }
     }
 
@@ -689,10 +691,11 @@ private slots:
     }
 
     // A measured point lands on the pixel whose line is its position and whose value its
-    // sample: the Thickness B-scan and kind 5 place the followed gate's first point (the
-    // line from sample 0, or with a first gate from its echo, which a crossing at level 0
-    // finds at the gate's start), the scaled view its cursor's first point, on the law
-    // the view shows.
+    // sample: the Thickness B-scan and kinds 5 and 6 place the followed gate's first point
+    // (the line from sample 0, or with a first gate from its echo, which a crossing at level
+    // 0 finds at the gate's start), the scaled view its cursor's first point, on the law
+    // the view shows. Kind 6 lays every recorded position of the row, one pixel each, and
+    // its line is the law's A-scan up to the followed gate's echo.
     void measurementOnItsPixel_data()
     {
         QTest::addColumn<int>("code");
@@ -703,6 +706,8 @@ private slots:
             QTest::addRow("thickness from the first gate, %d", orientation) << 4 << true << orientation;
             QTest::addRow("5, %d", orientation) << 5 << false << orientation;
             QTest::addRow("scaled, %d", orientation) << 26 << false << orientation;
+            QTest::addRow("6, %d", orientation) << 6 << false << orientation;
+            QTest::addRow("6 from the first gate, %d", orientation) << 6 << true << orientation;
         }
     }
     void measurementOnItsPixel()
@@ -746,29 +751,47 @@ private slots:
             QVERIFY(point->hasData->value());
             position = point->yIndex->value();
         }
-        const int firstShown = std::max(0, position - 3);
-        QVERIFY(drawn.showWindow(firstShown, 10));
+        auto* rows = dynamic_cast<GatedScanViewKind6*>(&view);
+        // Kind 6 shows the row's positions from 0 on, one per pixel along the scan axis.
+        const int firstShown = rows ? 0 : std::max(0, position - 3);
+        QVERIFY(drawn.showWindow(std::max(0, position - 3), 10));
         settle();
         DataLayoutRecord record;
         view.readDataLayout(record);
         QCOMPARE(int(record.selectedBeam), law);
         QCOMPARE(record.firstGate.present, firstGate);
-        const QList<qint64> frames = drawn.scanView()->cursorRowFrames();
-        QCOMPARE(frames.size(), 10);
+        const QList<qint64> frames = rows ? rows->rowPositionFrames() : drawn.scanView()->cursorRowFrames();
+        const int lineCount = rows ? across : 10;
+        QCOMPARE(frames.size(), lineCount);
+        QVERIFY(position - firstShown < lineCount);
         const QVector<qint16> stored = storedFrame(file, int(frames.at(position - firstShown)));
         QCOMPARE(stored.size(), lawCount() * samples);
         const QVector<qint16> trace = stored.mid(law * samples, samples);
         // The line the point stands on, as the picture holds it: the law's A-scan from the
         // first gate's start (from sample 0 without one).
         const int origin = firstGate ? gateStart : 0;
+        // Kind 6 follows its gates, not the law its cursor's point stands on: asked again.
+        if (rows)
+            view.refresh();
+        QVector<qint16> lines;
         QVERIFY(QTest::qWaitFor(
             [&] {
-                const QVector<qint16> lines = drawn.held();
+                lines = drawn.held();
                 ViewLocker locker(&view);
-                return lines.size() == 10 * samples && !view.image().indexMap.isEmpty()
+                return lines.size() == lineCount * samples && !view.image().indexMap.isEmpty()
                        && lines.at((position - firstShown) * samples) == trace.at(origin);
             },
             flowTimeoutMs));
+        if (rows) {
+            // The whole line: the A-scan from the origin up to the followed gate's echo, no
+            // result past it.
+            const int echo = search(trace, record.secondGate);
+            QVERIFY(echo > sample);
+            QVector<qint16> line(samples, noResultSample);
+            std::copy(trace.begin() + origin, trace.begin() + echo, line.begin());
+            QCOMPARE(lines.mid((position - firstShown) * samples, samples), line);
+            drawn.saveGrab(QStringLiteral("kind6-orientation%1").arg(orientation));
+        }
         QCOMPARE(view.orientation(), orientation);
         int x = -1;
         int y = -1;

@@ -16,6 +16,8 @@
 #include "views2d/layers/edgeimages.h"
 #include "views2d/layers/imagelayers.h"
 #include "views2d/depthsectionviews.h"
+#include "views2d/gatedscanviews.h"
+#include "views2d/linetraceviews.h"
 #include "views2d/measurementmapping.h"
 #include "views2d/samples/sourcestage.h"
 #include "views2d/slicecscanview.h"
@@ -26,6 +28,8 @@
 #include "model/config/encoderaxisnode.h"
 #include "model/config/encodersetupnode.h"
 #include "model/config/inspectionnode.h"
+#include "model/config/scanentry.h"
+#include "model/config/scannode.h"
 #include "model/document/confignode.h"
 #include "model/palettes/palettestore.h"
 #include "model/state/cursormeasurements.h"
@@ -606,24 +610,28 @@ private slots:
         bScan->saveGrab(QStringLiteral("bscan-measurement-orientation%1").arg(orientation));
     }
 
-    // The slice C-scan places a measured point where the C-scan does: on the pixel that
-    // shows its position along the scan axis and its law across, in each orientation. The
-    // point lies off the picture's middles, so that a mirrored pixel shows another cell.
+    // The slice C-scan and the line C-scan place a measured point where the C-scan does:
+    // on the pixel that shows its position along the scan axis and its law across, in each
+    // orientation. The point lies off the picture's middles, so that a mirrored pixel shows
+    // another cell.
     void sliceCScanMeasurement_data()
     {
+        QTest::addColumn<int>("code");
         QTest::addColumn<int>("orientation");
-        for (int orientation = 0; orientation <= 3; ++orientation)
-            QTest::addRow("orientation %d", orientation) << orientation;
+        for (int code : {SliceCScanView::typeCode, LineCScanView::typeCode})
+            for (int orientation = 0; orientation <= 3; ++orientation)
+                QTest::addRow("%d, orientation %d", code, orientation) << code << orientation;
     }
     void sliceCScanMeasurement()
     {
+        QFETCH(int, code);
         QFETCH(int, orientation);
         FileNode* file = openFile(runFile("vldata"));
         const int laws = lawCount();
         const int positions = positionCount();
         const bool turned = orientation >= 2;
-        Hosted hosted(file, SliceCScanView::typeCode, turned ? 4 * laws : 2 * positions,
-                      turned ? 2 * positions : 4 * laws, orientation);
+        Hosted hosted(file, code, turned ? 4 * laws : 2 * positions, turned ? 2 * positions : 4 * laws,
+                      orientation);
         QVERIFY(hosted.view);
         QCOMPARE(hosted.view->orientation(), orientation);
         QVERIFY(hosted.showWindow(0, positions));
@@ -950,11 +958,8 @@ private slots:
             QTRY_COMPARE(heldSlice(), picture);
         }
         // Across the positions the top family's rulers span the box's x extent (its
-        // points 0 and 2), the end family's its depth (points 0 and 1), as the columns do;
-        // the line kinds lay one pixel per position and are not held to it.
-        if (code == LineTopView::typeCode || code == LineEndView::typeCode)
-            return;
-        const bool top = code == TopView::typeCode || code == SliceTopView::typeCode;
+        // points 0 and 2), the end family's its depth (points 0 and 1), as the columns do.
+        const bool top = code == TopView::typeCode || code == SliceTopView::typeCode || code == LineTopView::typeCode;
         QCOMPARE(hosted.view->orientation(), 0);
         float low = 0.0f;
         float high = 0.0f;
@@ -972,6 +977,130 @@ private slots:
                  qPrintable(QStringLiteral("[%1, %2] for [%3, %4]").arg(low).arg(high).arg(first).arg(last)));
     }
 
+    // The kinds that lay one pixel per position of the cursor's index row: along the scan
+    // axis pixel p's ruler value is the row's position p (half a step either side of it),
+    // over the whole extent whether recorded or not; across, the samples or the laws as the
+    // frame view's rulers show them. Orientation 3 turns and mirrors the picture; there the
+    // scan axis starts at 12.5 mm, so that a ruler counted from 0 is another.
+    void rowRulers_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("orientation");
+        for (int code : {LineTraceView::typeCode, LineDepthTraceView::typeCode, LineCScanView::typeCode,
+                         LineTopView::typeCode, LineEndView::typeCode, GatedScanViewKind6::typeCode})
+            for (int orientation : {0, 3})
+                QTest::addRow("%d, orientation %d", code, orientation) << code << orientation;
+    }
+    void rowRulers()
+    {
+        QFETCH(int, code);
+        QFETCH(int, orientation);
+        FileNode* file = openFile(runFile("vldata"));
+        if (orientation == 3) {
+            ParamSysLocker locker;
+            file->config()->encoderSetup()->axis(0)->start()->setValue(12.5);
+        }
+        const int along = 3 * positionCount();
+        const int across = 70;
+        const bool turned = orientation >= 2;
+        Hosted hosted(file, code, turned ? across : along, turned ? along : across, orientation);
+        QVERIFY(hosted.view);
+        QCOMPARE(hosted.view->orientation(), orientation);
+        float scanLow = 0.0f, scanHigh = 0.0f, acrossLow = 0.0f, acrossHigh = 0.0f;
+        if (turned) {
+            hosted.view->verticalValueRange(scanLow, scanHigh);
+            hosted.view->horizontalValueRange(acrossLow, acrossHigh);
+        } else {
+            hosted.view->horizontalValueRange(scanLow, scanHigh);
+            hosted.view->verticalValueRange(acrossLow, acrossHigh);
+        }
+        const double start = scanAxisPosition(file, 0);
+        QCOMPARE(start, orientation == 3 ? 12.5 : 0.0);
+        const double step = scanAxisPosition(file, 1) - start;
+        QVERIFY(step > 0.0);
+        QVERIFY2(qAbs(scanLow - (start - step / 2)) < 1e-3 && qAbs(scanHigh - (start + (along - 0.5) * step)) < 1e-3,
+                 qPrintable(QStringLiteral("[%1, %2] for %3 positions from %4 by %5")
+                                .arg(scanLow)
+                                .arg(scanHigh)
+                                .arg(along)
+                                .arg(start)
+                                .arg(step)));
+        // The metal-path trace's rulers show the metal path as depth.
+        if (code == LineTraceView::typeCode) {
+            const hmi::model::StyleHandle style =
+                turned ? hosted.view->horizontalAxisStyle() : hosted.view->verticalAxisStyle();
+            QCOMPARE(style.kind(), int(hmi::model::StyleKind::ZAxis));
+        }
+        // The box kinds' rulers across are the box's (boxProjections).
+        if (code == LineTopView::typeCode || code == LineEndView::typeCode)
+            return;
+        Hosted frame(file, FocalLawFrameView::typeCode, 64, 48, 0);
+        QVERIFY(frame.view);
+        // The frame view lays its samples along x in orientation 0, the laws along y.
+        float low = 0.0f, high = 0.0f;
+        if (code == LineCScanView::typeCode)
+            frame.view->verticalValueRange(low, high);
+        else
+            frame.view->horizontalValueRange(low, high);
+        QVERIFY(high > low);
+        QCOMPARE(acrossLow, low);
+        QCOMPARE(acrossHigh, high);
+    }
+
+    // The line C-scan reads the C-scan's values over the positions of its cursor's index
+    // row: line k is position k, each value the strongest sample of a law inside the gate
+    // (here the scan's data window around the hole echoes), one value per law.
+    void lineCScanPicture()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        const sampledata::PlateSetup setup = plate();
+        const int laws = lawCount();
+        const int positions = positionCount();
+        const int first = sampleOfTime(crossing(0, 0).time) - 20;
+        const int end = first + 160;
+        {
+            ParamSysLocker locker(false);
+            auto* entry = dynamic_cast<hmi::model::ScanEntry*>(file->config()->scans()->children().first());
+            QVERIFY(entry && entry->scanObject());
+            hmi::model::ScanNode* scan = entry->scanObject();
+            QCOMPARE(scan->sampleDivisor().value(), 1);
+            scan->dataWindowFlag().setValue(true);
+            scan->dataWindowStart().setValue(first);
+            scan->dataWindowWidth().setValue(end - first);
+        }
+        Hosted hosted(file, LineCScanView::typeCode, 2 * positions, 4 * laws);
+        QVERIFY(hosted.view);
+        const QList<qint64> frames = askedFrames(*hosted.view);
+        QCOMPARE(frames.size(), positions);
+        const QVector<qint16> picture = hosted.draw(positions * laws);
+        hosted.saveGrab(QStringLiteral("line-cscan"));
+        QCOMPARE(picture.size(), positions * laws);
+        auto* view = static_cast<LineCScanView*>(hosted.view.get());
+        QCOMPARE(view->usedGate().first, first);
+        QCOMPARE(view->usedGate().end, end);
+        int echoes = 0;
+        for (int k = 0; k < positions; ++k) {
+            QCOMPARE(frames[k], qint64(k));
+            const QVector<qint16> frame = storedFrame(file, k);
+            QVERIFY(!frame.isEmpty());
+            for (int law = 0; law < laws; ++law) {
+                QVector<int> gate;
+                for (int s = first; s < end; ++s)
+                    gate << law * setup.samples + s;
+                const int expected = strongestMagnitude(frame, gate);
+                QCOMPARE(std::abs(int(picture[k * laws + law])), expected);
+                if (expected > 10 * setup.noise * 32767)
+                    ++echoes;
+            }
+        }
+        // The gate holds the shallowest hole's echoes: some cells see more than noise.
+        QVERIFY(echoes > 0);
+        // The pixel of position k and law l shows that value.
+        for (int law = 0; law < laws; ++law)
+            for (int k = 0; k < positions; k += 5)
+                QCOMPARE(laidOutAt(*hosted.view, k, 4 * law + 2, laws), QPoint(k, law));
+    }
+
     // In depth mode each column of the top and end views shows where its strongest
     // sample lies in the box's depth: the code over the box's [z0, z1] at full scale, the
     // sample's depth as a point placed on it reads it (within a sample's step).
@@ -980,6 +1109,8 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::newRow("top") << TopView::typeCode;
         QTest::newRow("end") << EndView::typeCode;
+        QTest::newRow("line top") << LineTopView::typeCode;
+        QTest::newRow("line end") << LineEndView::typeCode;
     }
     void boxDepths()
     {
@@ -1385,17 +1516,23 @@ private slots:
 
     // A picture turned without a change of size is laid out again for the new
     // orientation before the next result is shown: pixel (0, 7) of a 6 x 8 picture of 3
-    // lines of 4 values shows value 3 of line 0 with lines along x, line 2 turned.
+    // lines of 4 values shows value 3 of line 0 with lines along x, value 0 of line 2 with
+    // lines along y. The frame view's lines (laws) run along y in orientation 0, its
+    // samples along x as its first axis, the metal path, runs.
     void pixelLayoutFollowsTheOrientation_data()
     {
         QTest::addColumn<int>("code");
-        QTest::newRow("C-scan") << CScanView::typeCode;
-        QTest::newRow("focal law frame") << FocalLawFrameView::typeCode;
-        QTest::newRow("slice top") << SliceTopView::typeCode;
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("turned");
+        QTest::newRow("C-scan") << CScanView::typeCode << 3 << 8;
+        QTest::newRow("focal law frame") << FocalLawFrameView::typeCode << 8 << 3;
+        QTest::newRow("slice top") << SliceTopView::typeCode << 3 << 8;
     }
     void pixelLayoutFollowsTheOrientation()
     {
         QFETCH(int, code);
+        QFETCH(int, before);
+        QFETCH(int, turned);
         FileNode* file = openFile(runFile("vldata"));
         Hosted hosted(file, code, 6, 8, 0);
         QVERIFY(hosted.view);
@@ -1403,10 +1540,10 @@ private slots:
         ViewLocker locker(view);
         view->setLineShape(3, 4);
         view->layOutLines();
-        QCOMPARE(view->image().indexMap.value(7 * 6), 3);
+        QCOMPARE(view->image().indexMap.value(7 * 6), before);
         view->setOrientation(2, true);
         view->beforeCursorData(CursorDataRecord());
-        QCOMPARE(view->image().indexMap.value(7 * 6), 8);
+        QCOMPARE(view->image().indexMap.value(7 * 6), turned);
     }
 
 private:

@@ -94,10 +94,9 @@ private slots:
         QVERIFY(view);
         view->setDisplayModeB(mode);
         view->rebuildImageRoutines();
-        // The line top and end views draw their codes through the lookup table in place of
-        // the gated image.
-        QList<RenderLayer> expected = code == 19 ? QList<RenderLayer>{&thresholdStripLayer}
-                                                 : QList<RenderLayer>{&clearLayer, &amplitudeImageLayer};
+        // The line kinds draw their codes through the lookup table in place of the gated
+        // image.
+        QList<RenderLayer> expected{&clearLayer, &amplitudeImageLayer};
         if (routine)
             expected << RenderLayer(routine);
         expected << &positionLinesLayer;
@@ -106,10 +105,10 @@ private slots:
         // No orientation outside 0 to 3 has a routine.
         QVERIFY(!AlternateViewBase::orientationRoutine(4, 0));
         QVERIFY(!AlternateViewBase::orientationRoutine(-1, 1));
-        // Samples of one byte draw no gated image, and the line top and end views no codes.
+        // Samples of one byte draw no codes.
         view->setTwoByteSamples(false);
         view->rebuildImageRoutines();
-        expected.erase(expected.begin(), expected.begin() + (code == 19 ? 1 : 2));
+        expected.erase(expected.begin(), expected.begin() + 2);
         QCOMPARE(view->imageRoutines(), expected);
     }
 
