@@ -1243,9 +1243,7 @@ const ScanChildRow rows[scanChildCount] = {
     {63, "beamTable", O, &withScan<BeamOutlineTable>, 0, {59, 33, 35, EncoderFirstSource, EncoderSecondSource}},
     {64, "firstBeamPaths", O, &lawArray<1>, 0, {59, 33, 35, EncoderFirstSource, EncoderSecondSource, PartThicknessSource, PartRadiusSource, DisplaySettingSource}},
     {65, "secondBeamPaths", O, &lawArray<0>, 0, {59, 33, 35, EncoderFirstSource, EncoderSecondSource, PartThicknessSource, PartRadiusSource, DisplaySettingSource}},
-    // The laws' paths the law-range groups bound themselves by: the beam table's near and far
-    // points, the path start to its end along each law.
-    {66, "lawRecords", O, &withScan<BeamOutlineTable>, 0, {59, 34, 33, 49}},
+    {66, "lawRecords", O, &table<BeamOutlineRecord>, 0, {59, 34, 33, 49}},
     {67, "outlinePoints", O, &table<BeamOutlineRecord>, 0, {63}},
     {68, "timeOffset", E, &defined<scan::TimeOffset>, 0, {}},
     {69, "timeOffsetCopy", E, &defined<scan::TimeOffsetCopy>, 0, {}},
