@@ -4,7 +4,10 @@
 #include "views2d/paintercontext.h"
 #include "views2d/viewlocker.h"
 
+#include "model/config/lawrecords.h"
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace hmi::views2d {
@@ -114,19 +117,28 @@ LawAmplitudeRecord LawAmplitudeView::record()
     return record ? *record : LawAmplitudeRecord();
 }
 
-void LawAmplitudeView::readWindow(const DataLayoutRecord& layout)
+void LawAmplitudeView::readWindow(const DataLayoutRecord&, const hmi::model::LawChartSettings* settings)
 {
     auto* record = layoutOf<LawAmplitudeRecord>(image());
-    if (!record)
+    if (!record || !settings)
         return;
-    // The scan's only amplitude setting is its data window's detection level, on the
-    // samples' scale: the window's centre (no half width) and the level.
-    record->windowPresent = layout.window.present;
+    using hmi::model::levelToRaw;
+    record->windowPresent = true;
     record->firstCode = image().firstCode;
-    const int step = layout.window.level - image().firstCode;
-    record->windowCentre = layout.window.present ? step : 0;
-    record->windowHalfWidth = 0;
-    record->level = layout.window.present ? float(step) : 0.0f;
+    // The value axis's steps start at the image's first code.
+    const auto step = [&](double level) {
+        return qint32(std::clamp<qint64>(qint64(levelToRaw(level)) - record->firstCode, INT_MIN, INT_MAX));
+    };
+    record->windowCentre = step(settings->windowCentre);
+    record->windowHalfWidth = levelToRaw(settings->windowHalfWidth);
+    record->level = float(step(settings->level));
+}
+
+void LawAmplitudeViewB::chartedLaws(const hmi::model::LawChartSettings&, const DataLayoutRecord& layout,
+                                    qint64& firstLaw, qint64& lastLaw) const
+{
+    firstLaw = 0;
+    lastLaw = qint64(layout.lineCount) - 1;
 }
 
 void LawAmplitudeView::layOutValueAxis()

@@ -4,10 +4,12 @@
 // twins differ in their marker lines: LawAmplitudeView (43) marks the window, and
 // LawAmplitudeViewB (44) the window and the level.
 //
-// The scan holds no amplitude window or gate group of its own yet: the window is the
-// detection level of the scan's data window (centre, no half width) while the data
-// window is in use, and the level is that same detection level; a scan whose data window
-// is off shows no markers.
+// LawAmplitudeView follows the scan's first law-range group and marks its level window
+// (the reference level and the level tolerance); LawAmplitudeViewB follows the third range
+// over every law and marks the reference level with the range's first level as the half
+// width, and the range's second level as its level line. Levels become steps of the value
+// axis as the level records store them (levelToRaw). A scan without law-range groups
+// shows no markers.
 
 #include "views2d/linechartview.h"
 
@@ -56,7 +58,8 @@ public:
 
 protected:
     LawAmplitudeView(int code, const QString& fileId, const QString& scanId, const QString& nodeName);
-    void readWindow(const DataLayoutRecord& layout) override;
+    hmi::model::LawChartGroup lawChartGroup() const override { return hmi::model::LawChartGroup::Level; }
+    void readWindow(const DataLayoutRecord& layout, const hmi::model::LawChartSettings* settings) override;
     void layOutValueAxis() override;
     void addChartRoutines(RenderPlan& plan) override;
     void orientationChanging(int orientation) override;
@@ -74,6 +77,10 @@ public:
 
 protected:
     bool marksLevel() const override { return true; }
+    hmi::model::LawChartGroup lawChartGroup() const override { return hmi::model::LawChartGroup::Third; }
+    // Every law of the scan.
+    void chartedLaws(const hmi::model::LawChartSettings& settings, const DataLayoutRecord& layout, qint64& firstLaw,
+                     qint64& lastLaw) const override;
 };
 
 } // namespace hmi::views2d

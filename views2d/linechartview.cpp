@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace hmi::views2d {
 
@@ -102,17 +103,21 @@ QVector<QVector<int>> lawIndexLists(const QVector<int>& starts, const QVector<in
     QVector<QVector<int>> lists(std::max(0, laws));
     if (laws <= 0 || samplesPerLaw < 0)
         return lists;
+    // A law whose path does not reach the interval's start (-1) has no samples in it.
+    auto charted = [&](int i) {
+        return quint32(i) >= firstLaw && quint32(i) <= lastLaw && starts[i] >= 0 && ends[i] > starts[i];
+    };
     // Every list is sized before it is filled: the whole is bounded first.
     qint64 points = 0;
     for (int i = 0; i < laws && i < starts.size() && i < ends.size(); ++i) {
-        if (quint32(i) < firstLaw || quint32(i) > lastLaw || ends[i] <= starts[i])
+        if (!charted(i))
             continue;
         points += qint64(ends[i]) - starts[i] + 1;
-        if (points > maxLawSamplePoints || qint64(i) * samplesPerLaw + ends[i] > INT_MAX || starts[i] < 0)
+        if (points > maxLawSamplePoints || qint64(i) * samplesPerLaw + ends[i] > INT_MAX)
             return QVector<QVector<int>>(laws);
     }
     for (int i = 0; i < laws && i < starts.size() && i < ends.size(); ++i) {
-        if (quint32(i) < firstLaw || quint32(i) > lastLaw || ends[i] <= starts[i])
+        if (!charted(i))
             continue;
         QVector<int>& list = lists[i];
         list.reserve(ends[i] - starts[i] + 1);
@@ -248,6 +253,56 @@ void LineChartViewBase::lawSampleIndices(DataLayoutRecord& record, double a, dou
                                 : QVector<QVector<int>>(laws);
 }
 
+void LineChartViewBase::lawSampleIndices(DataLayoutRecord& record, const hmi::model::LawChartSettings& settings,
+                                         qint64 firstLaw, qint64 lastLaw)
+{
+    using namespace hmi::model;
+    const int laws = std::max(0, record.lineCount);
+    LawIndexInputs inputs;
+    inputs.samplesPerLaw = std::max(0, record.stride);
+    inputs.pathStart = settings.pathStart;
+    inputs.radius = settings.radius;
+    // A whole number of the path; a value beyond what a path can be counts from 0.
+    const double origin = std::trunc(settings.modeValue);
+    inputs.origin = std::isfinite(origin) && std::abs(origin) < 1.0e15 ? qint64(origin) : 0;
+    const LawIndexRoutine routine = lawIndexRoutine(settings.geometryMode, settings.option, settings.curved);
+    const double start = settings.intervalStart;
+    const double end = settings.intervalStart + settings.intervalWidth;
+    const QVector<qint32> starts = intervalToLawIndices(routine, settings.laws, start, inputs);
+    const QVector<qint32> ends = intervalToLawIndices(routine, settings.laws, end, inputs);
+    const bool inRange = firstLaw >= 0 && lastLaw >= 0 && firstLaw <= UINT_MAX && lastLaw <= UINT_MAX;
+    record.gateTables = inRange ? lawIndexLists(starts, ends, quint32(firstLaw), quint32(lastLaw), laws,
+                                                inputs.samplesPerLaw)
+                                : QVector<QVector<int>>(laws);
+}
+
+void LineChartViewBase::chartedLaws(const hmi::model::LawChartSettings& settings, const DataLayoutRecord&,
+                                    qint64& firstLaw, qint64& lastLaw) const
+{
+    firstLaw = settings.firstLaw;
+    lastLaw = qint64(settings.firstLaw) + settings.lawCount - 1;
+}
+
+QList<hmi::model::StVectorPair> LineChartViewBase::lawGeometry()
+{
+    ViewLocker locker(this);
+    hmi::model::LawChartSettings settings;
+    if (!readChartSettings(settings))
+        return {};
+    // The samples of one recorded law, as the chart's sample lists count them.
+    DataLayoutRecord layout;
+    ViewBase::readDataLayout(layout);
+    return hmi::model::lawGeometry(settings, layout.stride);
+}
+
+bool LineChartViewBase::readChartSettings(hmi::model::LawChartSettings& settings) const
+{
+    ParamSysLocker locker;
+    hmi::model::ViewNode* node = viewNode();
+    hmi::model::ScanNode* scan = node ? node->scan() : nullptr;
+    return scan && hmi::model::readLawChartSettings(*scan, lawChartGroup(), settings);
+}
+
 void LineChartViewBase::readDataLayout(DataLayoutRecord& record)
 {
     ViewBase::readDataLayout(record);
@@ -258,6 +313,14 @@ void LineChartViewBase::readDataLayout(DataLayoutRecord& record)
     record.window = GateSlot();
     record.maxBeams = quint32(std::max(0, record.lineCount));
     record.expectedSamples = quint32(std::max(0, record.totalSamples));
+    hmi::model::LawChartSettings settings;
+    if (readChartSettings(settings)) {
+        qint64 firstLaw = 0;
+        qint64 lastLaw = 0;
+        chartedLaws(settings, record, firstLaw, lastLaw);
+        lawSampleIndices(record, settings, firstLaw, lastLaw);
+        return;
+    }
     // The scan's every law: it holds no law window of its own.
     lawSampleIndices(record, first, last, 0, qint64(record.lineCount) - 1);
 }
@@ -277,6 +340,8 @@ void LineChartViewBase::registerDependencies()
     scan->dataWindowCentre().connectChanged(this, slot);
     scan->dataWindowLevel().connectChanged(this, slot);
     scan->sampleDivisor().connectChanged(this, slot);
+    for (hmi::param::Param* source : hmi::model::lawChartSources(*scan, lawChartGroup()))
+        source->connectChanged(this, slot);
 }
 
 void LineChartViewBase::reloadWindow()
@@ -284,6 +349,8 @@ void LineChartViewBase::reloadWindow()
     try {
         DataLayoutRecord layout;
         ViewBase::readDataLayout(layout);
+        hmi::model::LawChartSettings settings;
+        const bool grouped = readChartSettings(settings);
         {
             ViewLocker locker(this);
             if (LineChartLayout* chart = chartLayout()) {
@@ -293,9 +360,11 @@ void LineChartViewBase::reloadWindow()
                 }
                 chart->samplesPerLaw = std::max(0, layout.stride);
             }
-            readWindow(layout);
+            readWindow(layout, grouped ? &settings : nullptr);
             layOutChart();
         }
+        if (std::exchange(m_routinesDue, false))
+            rebuildImageRoutines();
         if (isStarted())
             refresh();
     } catch (const Exception& error) {

@@ -7,12 +7,16 @@
 //
 //     auto* view = new LawAmplitudeView(fileId, scanId, nodeName);   // or createView(43, ...)
 //
-// The scan's laws all share one sample axis, so an interval of samples is the same
-// interval in every law. The interval is the scan's data window while it is in use,
-// else the whole A-scan, as the C-scan's gate takes it.
+// A phased-array scan's chart follows one of the scan's law-range groups: the group's
+// interval (a depth or a sound path, by its geometry mode) meets each law's path at the
+// law's own samples. A scan without those groups keeps one sample axis for every law: the
+// interval is its data window while it is in use, else the whole A-scan, as the C-scan's
+// gate takes it.
 
 #include "views2d/imagelayout.h"
 #include "views2d/viewbase.h"
+
+#include "model/config/lawchartgeometry.h"
 
 #include <QList>
 #include <QPolygon>
@@ -119,9 +123,20 @@ public:
     // interval [a, b] (samples of one A-scan, truncated toward zero and held to it) into
     // the record's gate tables, for the laws firstLaw to lastLaw.
     static void lawSampleIndices(DataLayoutRecord& record, double a, double b, qint64 firstLaw, qint64 lastLaw);
+    // The same for the interval of a scan's law-range group: its start and its end (start
+    // plus width) each become one sample per law by the routine its geometry mode, option
+    // and curved part choose (the mode value truncated toward zero as the shared path's
+    // origin); a law that does not reach either end gets no samples.
+    static void lawSampleIndices(DataLayoutRecord& record, const hmi::model::LawChartSettings& settings,
+                                 qint64 firstLaw, qint64 lastLaw);
     // The interval of a data layout the chart takes its peaks from, in samples of one
     // A-scan (first, last): the scan's data window while it is in use, else the whole A-scan.
     static void sampleInterval(const DataLayoutRecord& record, int& first, int& last);
+
+    // Per law of the scan, its segment half a recorded sample's step short at each end, with its value
+    // (geometry mode 0 the law's beam angle, mode 1 the group's mode value); none in other
+    // modes or for a scan without law-range groups. Takes the view lock, then the tree lock.
+    QList<hmi::model::StVectorPair> lawGeometry();
 
     // Holds the per-law maxima and their positions from now on (on) or shows each picture's
     // own; either way the held ones start again from 0. Rebuilds the image routines.
@@ -144,9 +159,15 @@ public slots:
 protected:
     LineChartViewBase(int typeCode, const QString& fileId, const QString& scanId, const QString& nodeName,
                       std::unique_ptr<LineChartLayout> layout);
-    // The view kind's part of reloadWindow from the base's data layout, under the view
-    // lock (the tree lock not held).
-    virtual void readWindow(const DataLayoutRecord& layout) = 0;
+    // The law-range group of the scan the kind charts.
+    virtual hmi::model::LawChartGroup lawChartGroup() const = 0;
+    // The laws the kind charts of the group's: its law window by default.
+    virtual void chartedLaws(const hmi::model::LawChartSettings& settings, const DataLayoutRecord& layout,
+                             qint64& firstLaw, qint64& lastLaw) const;
+    // The view kind's part of reloadWindow from the base's data layout and the group's
+    // settings (null for a scan without law-range groups), under the view lock (the tree
+    // lock not held).
+    virtual void readWindow(const DataLayoutRecord& layout, const hmi::model::LawChartSettings* settings) = 0;
     // The chart's value axis along the image height, laid out again with the size.
     virtual void layOutValueAxis() {}
     void addDataRoutines(RenderPlan& plan) override;
@@ -156,6 +177,14 @@ protected:
     void fillCursorBuffer2(StageRecord& record) override;
     void afterResize() override;
     void orientationChanging(int orientation) override;
+
+    // Set by readWindow when the kind's routines follow what it read: reloadWindow
+    // rebuilds them.
+    bool m_routinesDue = false;
+
+    // The settings of the kind's group of the view's scan; false for a scan without them.
+    // Takes the tree lock.
+    bool readChartSettings(hmi::model::LawChartSettings& settings) const;
 
 private:
     // The pixels per law and the value axis, for the current image and orientation.

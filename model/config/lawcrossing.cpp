@@ -1,5 +1,7 @@
 #include "model/config/lawcrossing.h"
 
+#include <QtGlobal>
+
 #include <cmath>
 
 namespace hmi::model {
@@ -77,6 +79,19 @@ PointList2D nearestCrossing(const LawSegmentList& segments, double v)
         points.append(startNearer ? startOf(s) : endOf(s));
     }
     return points;
+}
+
+qint32 sampleAtShare(double share, int n)
+{
+    if (n <= 0 || !std::isfinite(share))
+        return -1;
+    const double scaled = n * share;
+    return scaled < double(n - 1) ? qRound(scaled) : n - 1;
+}
+
+double shareAtPoint(const LawSegment& segment, const Vector2& point)
+{
+    return std::hypot(point.x() - segment.x1, point.y() - segment.z1) / segment.length();
 }
 
 } // namespace hmi::model

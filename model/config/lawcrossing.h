@@ -36,5 +36,11 @@ PointList2D curvedCrossing(const LawSegmentList& segments, double v, double radi
 // As depthCrossing, but a path that does not reach the depth answers the end nearer to
 // where its line would cross it, so every path answers a point.
 PointList2D nearestCrossing(const LawSegmentList& segments, double v);
+// The sample of n at a share of a path's length from its start: n times the share,
+// rounded and held below n; -1 for a share that is no number or n below 1.
+qint32 sampleAtShare(double share, int n);
+// The share of the path's length from its start to a point on it (no number for a path
+// without length).
+double shareAtPoint(const LawSegment& segment, const Vector2& point);
 
 } // namespace hmi::model

@@ -227,14 +227,8 @@ QVector<qint32> mapToSamples(const SampleMapping& mapping, double value, const L
     samples.reserve(records.size());
     for (int i = 0; i < records.size(); ++i) {
         const Vector2& point = points.at(i);
-        const LawSegment& s = segments.at(i);
-        const double length = s.length();
-        const double fraction = std::hypot(point.x() - s.x1, point.y() - s.z1) / length;
-        if ((point.x() == 0.0 && point.y() == 0.0) || n <= 0 || !std::isfinite(fraction)) {
-            samples.append(-1);
-            continue;
-        }
-        samples.append(qMin(roundedToInt(n * fraction), n - 1));
+        const bool reached = point.x() != 0.0 || point.y() != 0.0;
+        samples.append(reached ? sampleAtShare(shareAtPoint(segments.at(i), point), n) : -1);
     }
     return samples;
 }

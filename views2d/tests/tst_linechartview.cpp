@@ -3,6 +3,7 @@
 // metal-path interval, and the curve of the per-law positions.
 
 #include "views2d/datagrid.h"
+#include "views2d/lawmetalpathview.h"
 #include "views2d/linechartview.h"
 #include "views2d/viewimage.h"
 
@@ -34,6 +35,15 @@ QPolygon curve(std::initializer_list<QPoint> points)
     return QPolygon(QVector<QPoint>(points));
 }
 
+// The indices from first to last.
+QVector<int> run(int first, int last)
+{
+    QVector<int> indices;
+    for (int i = first; i <= last; ++i)
+        indices << i;
+    return indices;
+}
+
 ChartMarkerLine solid(int step)
 {
     return {2 * step + 1, false, chartWindowColour};
@@ -47,6 +57,7 @@ ChartMarkerLine dashed(int step)
 } // namespace
 
 Q_DECLARE_METATYPE(ChartMarkerLine)
+Q_DECLARE_METATYPE(ChartMarkerSegment)
 
 namespace QTest {
 template <>
@@ -56,6 +67,19 @@ char* toString(const ChartMarkerLine& line)
                        .arg(line.position)
                        .arg(line.dashed ? "dashed" : "solid")
                        .arg(line.colour, 6, 16, QLatin1Char('0'))
+                       .toLatin1()
+                       .constData());
+}
+template <>
+char* toString(const ChartMarkerSegment& segment)
+{
+    const QLine& l = segment.line;
+    return qstrdup(QStringLiteral("{(%1, %2)-(%3, %4), %5}")
+                       .arg(l.x1())
+                       .arg(l.y1())
+                       .arg(l.x2())
+                       .arg(l.y2())
+                       .arg(segment.dashed ? "dashed" : "solid")
                        .toLatin1()
                        .constData());
 }
@@ -95,8 +119,9 @@ private slots:
                                                     << qint64(0) << qint64(1) << (1 << 24) + 1 << Lists(2);
         QTest::newRow("an index past the int range")
             << three << five << qint64(0) << qint64(2) << (1 << 30) << Lists(3);
-        QTest::newRow("a negative start") << QVector<int>{-2, 0} << QVector<int>{1, 1} << qint64(0) << qint64(1)
-                                          << 10 << Lists(2);
+        // -1: the law's path does not reach the interval's start; the other laws keep theirs.
+        QTest::newRow("a law without a start") << QVector<int>{-1, 0} << QVector<int>{1, 1} << qint64(0) << qint64(1)
+                                               << 10 << Lists{{}, {10, 11}};
     }
     void lawIndexLists()
     {
@@ -139,6 +164,53 @@ private slots:
         record.stride = 5;
         record.gateTables = {{99}};
         LineChartViewBase::lawSampleIndices(record, a, b, firstLaw, lastLaw);
+        QCOMPARE(record.gateTables, expected);
+    }
+
+    // A law-range group's interval over three laws of 100 samples, each path 10 long: one
+    // straight down, one at 3:4, one shallow that ends at depth 6 (the model's routines
+    // give the samples of each end, the base the lists).
+    void lawSampleIndicesOfAGroup_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("option");
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("firstLaw");
+        QTest::addColumn<int>("lawCount");
+        QTest::addColumn<Lists>("expected");
+        QTest::newRow("depth 4 to 8: the shallow law ends above 8")
+            << 0 << 0 << 4.0 << 4.0 << 0 << 3 << Lists{run(40, 80), run(150, 199), {}};
+        QTest::newRow("nearest depth 4 to 8: the shallow law to its end")
+            << 2 << 1 << 4.0 << 4.0 << 0 << 3 << Lists{run(40, 80), run(150, 199), run(267, 299)};
+        // The mode value 3.9 counts from 3: path 8 to 10 is 50 to 70 of every law.
+        QTest::newRow("path 8 to 10 in mode 1")
+            << 1 << 0 << 8.0 << 2.0 << 0 << 3 << Lists{run(50, 70), run(150, 170), run(250, 270)};
+        QTest::newRow("the law window 1 to 1") << 1 << 0 << 8.0 << 2.0 << 1 << 1 << Lists{{}, run(150, 170), {}};
+        QTest::newRow("a law count of 0") << 1 << 0 << 8.0 << 2.0 << 0 << 0 << Lists(3);
+        QTest::newRow("a negative width") << 1 << 0 << 8.0 << -2.0 << 0 << 3 << Lists(3);
+        QTest::newRow("an interval of no width") << 0 << 0 << 4.0 << 0.0 << 0 << 3 << Lists(3);
+    }
+    void lawSampleIndicesOfAGroup()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, option);
+        QFETCH(double, start);
+        QFETCH(double, width);
+        QFETCH(int, firstLaw);
+        QFETCH(int, lawCount);
+        QFETCH(Lists, expected);
+        hmi::model::LawChartSettings settings;
+        settings.geometryMode = mode;
+        settings.option = option;
+        settings.intervalStart = start;
+        settings.intervalWidth = width;
+        settings.modeValue = 3.9;
+        settings.laws = {{0, 0, 0, 10}, {5, 0, 11, 8}, {20, 0, 28, 6}};
+        DataLayoutRecord record;
+        record.lineCount = 3;
+        record.stride = 100;
+        LineChartViewBase::lawSampleIndices(record, settings, firstLaw, qint64(firstLaw) + lawCount - 1);
         QCOMPARE(record.gateTables, expected);
     }
 
@@ -213,6 +285,57 @@ private slots:
         QFETCH(QList<ChartMarkerLine>, expected);
         QCOMPARE(hmi::views2d::intervalMarkerLines(centre - halfWidth, centre + halfWidth, centre, low, high, 100),
                  expected);
+    }
+
+    // The window law by law on a part of radius 50, three laws 10 pixels apart, height 100:
+    // a law straight down meets a depth at that depth; a law at 70 degrees misses depths
+    // 4 to 6, and the next law is joined from its column at the height kept before it.
+    void perLawMarkers_data()
+    {
+        QTest::addColumn<QVector<double>>("degrees");
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("end");
+        QTest::addColumn<QList<ChartMarkerSegment>>("expected");
+        const auto at = [](int x1, int y1, int x2, int y2, bool dashed) {
+            return ChartMarkerSegment{QLine(x1, y1, x2, y2), dashed};
+        };
+        QTest::newRow("straight laws") << QVector<double>{0, 0, 0} << 0.0 << 10.0 << 4.0 << 6.0
+                                       << QList<ChartMarkerSegment>{at(0, 40, 10, 40, false), at(10, 40, 20, 40, false),
+                                                                    at(0, 60, 10, 60, false), at(10, 60, 20, 60, false),
+                                                                    at(0, 50, 10, 50, true), at(10, 50, 20, 50, true)};
+        QTest::newRow("a law that misses") << QVector<double>{0, 70, 0} << 0.0 << 10.0 << 4.0 << 6.0
+                                           << QList<ChartMarkerSegment>{at(10, 40, 20, 40, false),
+                                                                        at(10, 60, 20, 60, false),
+                                                                        at(10, 50, 20, 50, true)};
+        QTest::newRow("an end beyond the interval") << QVector<double>{0, 0, 0} << 2.0 << 6.0 << 4.0 << 8.0
+                                                    << QList<ChartMarkerSegment>{at(0, 50, 10, 50, false),
+                                                                                 at(10, 50, 20, 50, false),
+                                                                                 at(0, 100, 10, 100, true),
+                                                                                 at(10, 100, 20, 100, true)};
+        QTest::newRow("no angles") << QVector<double>{} << 0.0 << 10.0 << 4.0 << 6.0 << QList<ChartMarkerSegment>{};
+    }
+    void perLawMarkers()
+    {
+        QFETCH(QVector<double>, degrees);
+        QFETCH(double, low);
+        QFETCH(double, high);
+        QFETCH(double, start);
+        QFETCH(double, end);
+        QFETCH(QList<ChartMarkerSegment>, expected);
+        LawPathRecord record;
+        record.laws = 3;
+        record.pixelsPerLaw = 10.0;
+        record.partRadius = 50.0;
+        for (double angle : degrees)
+            record.lawAngles << angle * M_PI / 180.0;
+        record.pathLow = low;
+        record.pathHigh = high;
+        record.windowStart = start;
+        record.windowEnd = end;
+        record.windowCentre = (start + end) / 2;
+        QCOMPARE(perLawMarkerSegments(record, 100), expected);
     }
 
     // The envelope over a run of pictures: ties replace the held position, a value below
