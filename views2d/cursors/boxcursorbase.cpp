@@ -38,24 +38,43 @@ struct GridAxes
 {
     double scanFirst = 0.0;
     double scanLast = 0.0;
+    double scanStep = 0.0;
     double sampleStart = 0.0;
     double sampleEnd = 0.0;
     int samplesPerLine = 0;
     int firstIndex = 0;
+    // The value ranges of the view's two axes (the C-scan's lines).
+    float horizontalLow = 0.0f;
+    float horizontalHigh = 0.0f;
+    float verticalLow = 0.0f;
+    float verticalHigh = 0.0f;
 };
 
-GridAxes readGridAxes(ViewBase* view)
+GridAxes readGridAxes(ViewBase* view, bool planLines)
 {
     GridAxes axes;
     ViewLocker locker(view);
     const DataGrid& grid = view->grid();
     axes.scanFirst = grid.first0;
     axes.scanLast = grid.last0;
+    axes.scanStep = grid.step0;
     axes.sampleStart = grid.sampleStart;
     axes.sampleEnd = grid.sampleEnd;
     axes.samplesPerLine = grid.samplesPerLine;
     axes.firstIndex = view->firstIndex();
+    if (planLines) {
+        view->horizontalValueRange(axes.horizontalLow, axes.horizontalHigh);
+        view->verticalValueRange(axes.verticalLow, axes.verticalHigh);
+    }
     return axes;
+}
+
+// The C-scan hands its cursors its picture's result: one buffer of a line of the laws per
+// shown position.
+bool composesPlanLines(int viewType, const QList<SampleBuffer>& frames)
+{
+    constexpr int cScanViewType = 7;
+    return viewType == cScanViewType && frames.size() == 1;
 }
 
 } // namespace
@@ -103,9 +122,10 @@ std::pair<QRectF, QRectF> BoxCursorBase::boxRect(CursorNode* node)
     return {rect, rect};
 }
 
-bool BoxCursorBase::readPassRecord(int dataKind, int frameCount, BoxPassRecord& record)
+bool BoxCursorBase::readPassRecord(int dataKind, int frameCount, BoxPassRecord& record, int planLaws)
 {
-    const GridAxes axes = readGridAxes(view());
+    const bool planLines = planLaws > 0;
+    const GridAxes axes = readGridAxes(view(), planLines);
     ParamSysLocker locker;
     auto* box = dynamic_cast<AnnotationCursorNode*>(node());
     hmi::model::FileNode* file = fileNode();
@@ -156,6 +176,17 @@ bool BoxCursorBase::readPassRecord(int dataKind, int frameCount, BoxPassRecord& 
     // the scan is not encoded; x unless y has it.
     const auto showsFrames = [](int kind) { return kind == 6 || kind == 8; };
     record.scanAlongX = showsFrames(box->styles.first.kind()) || !showsFrames(box->styles.second.kind());
+    if (planLines) {
+        // Line i is the view's i-th shown position, at the scan axis' own step; the laws
+        // fill the other axis in equal bands, as the picture draws them.
+        record.scanStep = axes.scanStep;
+        for (int i = 0; i < frameCount; ++i)
+            record.framePositions[i] = axes.scanFirst + axes.scanStep * i;
+        const float low = record.scanAlongX ? axes.verticalLow : axes.horizontalLow;
+        const float high = record.scanAlongX ? axes.verticalHigh : axes.horizontalHigh;
+        record.sampleStart = low;
+        record.sampleStep = (double(high) - double(low)) / planLaws;
+    }
     record.boxArea = box->planeArea.value();
 
     PublishContext context;
@@ -187,9 +218,22 @@ void BoxCursorBase::computeMeasurements(const QList<SampleBuffer>& frames, int d
         }
         return;
     }
+    // The C-scan's lines point into its composed buffer, which outlives the pass.
+    int planLaws = 0;
+    QList<SampleBuffer> lines;
+    if (composesPlanLines(view()->typeCode(), frames)) {
+        {
+            ViewLocker locker(view());
+            planLaws = view()->grid().lineCount;
+        }
+        lines = splitComposedLines(frames.first(), planLaws);
+        if (lines.isEmpty())
+            return;
+    }
+    const QList<SampleBuffer>& snapshot = planLaws > 0 ? lines : frames;
     BoxPassRecord record;
     try {
-        if (!readPassRecord(dataKind, int(frames.size()), record))
+        if (!readPassRecord(dataKind, int(snapshot.size()), record, planLaws))
             return;
     } catch (const Exception& e) {
         logError(QStringLiteral("Box %1: its measurement is not read: %2").arg(id(), e.message()));
@@ -199,8 +243,8 @@ void BoxCursorBase::computeMeasurements(const QList<SampleBuffer>& frames, int d
     record.snapshotSecond = snapshotSecond;
     if (PassObserver observer = passObserver.load())
         observer();
-    const BoxPassResult result = runBoxPass(record, frames);
-    publish(record, result, frames);
+    const BoxPassResult result = runBoxPass(record, snapshot);
+    publish(record, result, snapshot);
 }
 
 void BoxCursorBase::measureMembers()

@@ -52,8 +52,12 @@ public:
     void measureMembers();
 
     // What a pass reads, in one lock scope; false when it cannot run (no node of the box
-    // class, no scan, no samples per beam, a circular scan without positions).
-    bool readPassRecord(int dataKind, int frameCount, BoxPassRecord& record);
+    // class, no scan, no samples per beam, a circular scan without positions). With
+    // planLaws the frames are the C-scan's lines of that many laws (splitComposedLines):
+    // frame i stands at the view's i-th shown scan position and its samples are the laws,
+    // in equal bands over the value range of the view's axis that the box's other
+    // coordinate reads.
+    bool readPassRecord(int dataKind, int frameCount, BoxPassRecord& record, int planLaws = 0);
     // Writes a pass's result, in one lock scope; nothing when it counted no sample.
     void publish(const BoxPassRecord& record, const BoxPassResult& result, const QList<SampleBuffer>& frames);
 

@@ -731,6 +731,21 @@ bool isStripView(int viewType)
     return viewType == 36 || viewType == 37 || viewType == 41;
 }
 
+QList<SampleBuffer> splitComposedLines(const SampleBuffer& composed, int lineLength)
+{
+    if (composed.isNull() || lineLength <= 0)
+        return {};
+    const quint32 length = quint32(lineLength);
+    const quint32 lines = composed.count() / length;
+    if (lines == 0 || composed.count() % length != 0)
+        return {};
+    QList<SampleBuffer> frames;
+    frames.reserve(int(lines));
+    for (quint32 line = 0; line < lines; ++line)
+        frames.append(SampleBuffer::view(composed.constData() + qint64(line) * length, length));
+    return frames;
+}
+
 double convexHullArea(QVector<QPointF> points)
 {
     if (points.size() < 3)

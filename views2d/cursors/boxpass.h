@@ -151,6 +151,12 @@ struct BoxPassConstants
 // outside its condition and a box without a valid sample give count 0.
 BoxPassResult runBoxPass(const BoxPassRecord& record, const QList<SampleBuffer>& frames);
 
+// A composed snapshot (one buffer of whole lines of lineLength values each, as the C-scan
+// hands its cursors one line of the laws per shown position) as one frame per line. The
+// frames point into the composed buffer, which must outlive them; empty when the buffer
+// holds no whole line.
+QList<SampleBuffer> splitComposedLines(const SampleBuffer& composed, int lineLength);
+
 // The area of the convex hull of the points (sorted, monotone chain, shoelace); 0 for
 // fewer than three points or points on one line.
 double convexHullArea(QVector<QPointF> points);

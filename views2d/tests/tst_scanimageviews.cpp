@@ -7,9 +7,11 @@
 // come from the plate's geometry (the generator's parameter table), not from the program's
 // laws. Each picture is saved to GRAB_DIR.
 
+#include "platecrossings.h"
 #include "viewtestsupport.h"
 
 #include "views2d/ascanview.h"
+#include "views2d/cursors/boxcursorbase.h"
 #include "views2d/cursors/cursorbase.h"
 #include "views2d/cursors/cursorlist.h"
 #include "views2d/layers/beampaths.h"
@@ -32,6 +34,7 @@
 #include "model/config/scannode.h"
 #include "model/document/confignode.h"
 #include "model/palettes/palettestore.h"
+#include "model/state/annotationcursornode.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
 #include "model/state/scanvaluesrecord.h"
@@ -57,58 +60,6 @@ using namespace viewtest;
 using hmi::model::ViewNode;
 
 namespace {
-
-constexpr double pi = 3.14159265358979323846;
-
-// Where a law's own ray meets a hole, from the plate's table alone: the ray leaves the
-// array's middle (height h above the part) at the incidence sin a = (cw / cS) sin b, enters
-// the part at p + h tan a and runs at the law's angle b.
-struct Crossing
-{
-    int law = 0;
-    int hole = 0;
-    double position = 0.0; // of the probe, mm
-    double time = 0.0;     // round trip in the part at the nearest recorded position, us
-};
-
-double incidence(const sampledata::PlateSetup& setup, double angleDeg)
-{
-    return std::asin(setup.wedgeVelocity / setup.shearVelocity * std::sin(angleDeg * pi / 180.0));
-}
-
-double lawAngle(const sampledata::PlateSetup& setup, int law)
-{
-    return setup.firstAngle + law * setup.angleStep;
-}
-
-Crossing crossing(int law, int hole)
-{
-    const sampledata::PlateSetup setup = plate();
-    const sampledata::SideDrilledHole& h = setup.holes.at(size_t(hole));
-    const double beta = lawAngle(setup, law) * pi / 180.0;
-    const double alpha = incidence(setup, lawAngle(setup, law));
-    Crossing c;
-    c.law = law;
-    c.hole = hole;
-    c.position = h.x - h.depth * std::tan(beta) - setup.wedgeHeight * std::tan(alpha);
-    const double p = std::round(c.position / setup.positionStep) * setup.positionStep;
-    const double entry = p + setup.wedgeHeight * std::tan(alpha);
-    // Each law's window starts at its exit point: the time is the echo's in the part.
-    const double part = std::hypot(h.x - entry, h.depth) - setup.holeRadius();
-    c.time = 2.0 * part / setup.shearVelocity;
-    return c;
-}
-
-int sampleOfTime(double time)
-{
-    const sampledata::PlateSetup setup = plate();
-    return int(std::lround((time - setup.windowStart) * setup.samplingRate));
-}
-
-int positionCount()
-{
-    return plate().positions;
-}
 
 using Hosted = DrawnView;
 
@@ -224,6 +175,42 @@ double scanAxisPosition(FileNode* file, int k)
     return axis->start()->value() + k * axis->step()->value();
 }
 
+// What a box over positions [k0, k1] and laws [l0, l1] of the C-scan must find, brute
+// force over the frames as stored: each law's strongest magnitude in the gate [first,
+// end), then the strongest and weakest of those, the mean of their percentages and its
+// standard deviation.
+struct StoredBox
+{
+    int strongest = -1;
+    int weakest = 40000;
+    double mean = 0.0;
+    double deviation = 0.0;
+};
+
+StoredBox storedBox(FileNode* file, int k0, int k1, int l0, int l1, int first, int end)
+{
+    const int samples = plate().samples;
+    QVector<double> percents;
+    StoredBox box;
+    for (int k = k0; k <= k1; ++k) {
+        const QVector<qint16> frame = storedFrame(file, k);
+        for (int law = l0; law <= l1; ++law) {
+            int magnitude = 0;
+            for (int s = first; s < end; ++s)
+                magnitude = std::max(magnitude, std::abs(int(frame.value(law * samples + s))));
+            box.strongest = std::max(box.strongest, magnitude);
+            box.weakest = std::min(box.weakest, magnitude);
+            percents << magnitude * 100.0 / 32767.0;
+        }
+    }
+    for (double p : std::as_const(percents))
+        box.mean += p / percents.size();
+    for (double p : std::as_const(percents))
+        box.deviation += (p - box.mean) * (p - box.mean) / percents.size();
+    box.deviation = std::sqrt(box.deviation);
+    return box;
+}
+
 } // namespace
 
 class TestScanImageViews : public QObject
@@ -261,16 +248,7 @@ private slots:
         QVERIFY(hosted.showWindow(0, positions));
         const sampledata::PlateSetup setup = plate();
         const int holes = int(setup.holes.size());
-        double earliest = 1e9;
-        double latest = 0.0;
-        for (int law = 0; law < laws; ++law) {
-            for (int hole = 0; hole < holes; ++hole) {
-                earliest = std::min(earliest, crossing(law, hole).time);
-                latest = std::max(latest, crossing(law, hole).time);
-            }
-        }
-        auto* cScan = static_cast<CScanView*>(hosted.view.get());
-        cScan->setGate(sampleOfTime(earliest - 0.5), sampleOfTime(latest + 0.5));
+        gateOverTheHoles(*static_cast<CScanView*>(hosted.view.get()));
         const QVector<qint16> plan = hosted.draw(positions * laws);
         hosted.saveGrab(QStringLiteral("cscan-gated-holes"));
         QCOMPARE(plan.size(), positions * laws);
@@ -421,6 +399,78 @@ private slots:
         QTest::keyClick(&hosted.widget, Qt::Key_Left);
         QCOMPARE(columnAndFrame(), placed);
         hosted.saveGrab(QStringLiteral("cscan-frame-extractor-%1px").arg(pixelsPerFrame));
+    }
+
+    // An annotation box laid over positions and laws of the recording's C-scan, its
+    // corners on the middles of their cells, measures what the frames as stored hold
+    // there: the strongest and weakest gated value, their mean and deviation. Along the
+    // scan axis in frames and in encoder positions.
+    void boxMeasuresTheStoredFrames_data()
+    {
+        QTest::addColumn<int>("encoderMode");
+        QTest::addColumn<int>("k0");
+        QTest::addColumn<int>("k1");
+        QTest::newRow("frames, over the first hole's echoes") << 0 << 5 << 40;
+        QTest::newRow("encoder positions, the whole scan") << 1 << 0 << positionCount() - 1;
+        QTest::newRow("encoder positions, one position") << 1 << 31 << 31;
+    }
+    void boxMeasuresTheStoredFrames()
+    {
+        QFETCH(int, encoderMode);
+        QFETCH(int, k0);
+        QFETCH(int, k1);
+        FileNode* file = openFile(runFile("vldata"));
+        {
+            ParamSysLocker locker;
+            file->config()->encoderSetup()->mode()->setValue(hmi::param::EncoderModeEnum(encoderMode));
+        }
+        const int laws = lawCount();
+        const int positions = positionCount();
+        Hosted hosted(file, CScanView::typeCode, 2 * positions, 4 * laws);
+        QVERIFY(hosted.view);
+        QVERIFY(hosted.showWindow(0, positions));
+        auto* cScan = static_cast<CScanView*>(hosted.view.get());
+        gateOverTheHoles(*cScan);
+        QCOMPARE(hosted.draw(positions * laws).size(), positions * laws);
+
+        CursorList& cursors = hosted.view->cursors();
+        const QString id = cursors.addRectBoxCursor(-1, true);
+        auto* box = qobject_cast<BoxCursorBase*>(cursors.at(cursors.indexOfId(id)));
+        QVERIFY(box);
+        // Law l fills the l-th of the law axis' equal bands, as the picture draws it.
+        float low = 0.0f;
+        float high = 0.0f;
+        hosted.view->verticalValueRange(low, high);
+        QVERIFY(high != low);
+        const auto lawValue = [&](int law) { return low + (double(high) - low) * (law + 0.5) / laws; };
+        const auto scanValue = [&](int k) { return encoderMode == 0 ? double(k) : scanAxisPosition(file, k); };
+        const int l0 = 1;
+        const int l1 = laws - 2;
+        {
+            ParamSysLocker locker(false);
+            hmi::model::CursorNode* node = box->node();
+            node->styles.first.setCoordinate(node->point(0), scanValue(k0));
+            node->styles.second.setCoordinate(node->point(0), lawValue(l0));
+            node->styles.first.setCoordinate(node->point(3), scanValue(k1));
+            node->styles.second.setCoordinate(node->point(3), lawValue(l1));
+        }
+        cursors.updateCursors();
+        const StoredBox expected = storedBox(file, k0, k1, l0, l1, cScan->gateFirst(), cScan->gateEnd());
+        QVERIFY(expected.strongest > expected.weakest);
+
+        // The next picture's result reaches the box.
+        hosted.view->refresh();
+        const auto node = [box] { return dynamic_cast<hmi::model::AnnotationCursorNode*>(box->node()); };
+        const double strongest = expected.strongest * 100.0 / 32767.0;
+        const auto measured = [&] {
+            ParamSysLocker locker;
+            return !node()->evalAmplitude1.isUnset() && std::abs(node()->evalAmplitude1.value() - strongest) < 1e-9;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(measured(), flowTimeoutMs);
+        ParamSysLocker locker;
+        QVERIFY(std::abs(node()->minimumAmplitude.value() - expected.weakest * 100.0 / 32767.0) < 1e-9);
+        QVERIFY(std::abs(node()->evalAmplitude2.value() - expected.mean) < 1e-9);
+        QVERIFY(std::abs(node()->standardDeviation.value() - expected.deviation) < 1e-9);
     }
 
     // At the position nearest a crossing, the B-scan's line of that law holds its
