@@ -18,7 +18,7 @@ using Roles = hmi::model::ViewRoleDefinitions;
 
 namespace {
 
-double roleValue(const hmi::model::ViewNode& node, Roles::Row row)
+double echoRoleValue(const hmi::model::ViewNode& node, Roles::Row row)
 {
     const auto* leaf = hmi::model::viewRoleSetting<hmi::model::SwitchableDoubleLeaf>(node.settings, row);
     return leaf ? leaf->value() : 0.0;
@@ -38,10 +38,10 @@ bool echoWindowOf(const hmi::model::ViewNode& node, const hmi::model::ScanNode& 
         return false;
     const double perMicrosecond = traceSamplesPerMicrosecond(scan);
     const double timeFactor = AScanView::synchronisationTimeFactor;
-    window.first = traceSamplesOf(roleValue(node, Roles::SynchronisationStart) / timeFactor, perMicrosecond);
+    window.first = traceSamplesOf(echoRoleValue(node, Roles::SynchronisationStart) / timeFactor, perMicrosecond);
     window.last = window.first
-        + traceSamplesOf(roleValue(node, Roles::SynchronisationLength) / timeFactor, perMicrosecond);
-    const double level = roleValue(node, Roles::SynchronisationThreshold) * AScanView::synchronisationThresholdFactor
+        + traceSamplesOf(echoRoleValue(node, Roles::SynchronisationLength) / timeFactor, perMicrosecond);
+    const double level = echoRoleValue(node, Roles::SynchronisationThreshold) * AScanView::synchronisationThresholdFactor
         * AScanView::synchronisationFullScale;
     window.threshold = qBound(-32768, qRound(std::isfinite(level) ? level : 0.0), 32767);
     return true;
