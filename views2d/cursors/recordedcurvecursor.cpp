@@ -39,11 +39,12 @@ RecordedCurveCursor::RecordedCurveCursor(int cursorNumber, ViewBase* view, const
         if (hmi::model::ItemMapParam* map = curveMap())
             map->connectChanged(this, SLOT(markDirty()));
         if (CurveSettingsNode* settings = settingsOf(*scan)) {
-            settings->curveKind.connectChanged(this, SLOT(markDirty()));
+            // Joining the points linearly or not changes only the drawing.
+            settings->curveEnabled.connectChanged(this, SLOT(markDirty()));
             for (int i = 0; i < CurveSettingsNode::furtherCurveLimit; ++i)
                 if (hmi::model::FurtherCurveItem* item = settings->furtherCurve(i))
                     item->factor.connectChanged(this, SLOT(markDirty()));
-            settings->curveEnabled.connectChanged(this, SLOT(slotSettingsChanged()));
+            settings->curveKind.connectChanged(this, SLOT(slotSettingsChanged()));
             settings->curveParameterD.connectChanged(this, SLOT(slotSettingsChanged()));
         }
         if (auto* values = hmi::model::ScanValuesRecord::ofOrNull(scan))
@@ -66,7 +67,7 @@ CurveSettingsNode* RecordedCurveCursor::settingsOf(const ScanNode& scan)
 bool RecordedCurveCursor::isOptionOn(const ScanNode& scan)
 {
     const CurveSettingsNode* settings = settingsOf(scan);
-    return settings && settings->curveEnabled.value();
+    return settings && settings->curveKind.value() == recordedCurveKindValue;
 }
 
 void RecordedCurveCursor::shiftCurveSets(const ScanNode& scan, double levelDifference)
@@ -92,7 +93,7 @@ void RecordedCurveCursor::slotSettingsChanged()
         return;
     m_viewEditFlag = viewNode->editFlag.value();
     if (const CurveSettingsNode* settings = settingsOf(*scan)) {
-        setEnabled(settings->curveEnabled.value());
+        setEnabled(settings->curveKind.value() == recordedCurveKindValue);
         m_curveCount = quint8(settings->curveParameterD.value());
     }
     const auto* values = hmi::model::ScanValuesRecord::ofOrNull(scan);

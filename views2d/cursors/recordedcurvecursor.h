@@ -24,6 +24,9 @@ class RecordedCurveCursor : public AmplitudeCurveCursor
 public:
     // The largest gate amplitude a point takes: full scale, in percent.
     static constexpr double amplitudeLimit = 100.0;
+    // The curve settings' kind that enables the recorded curve (the amplitude curve set
+    // applies then).
+    static constexpr int recordedCurveKindValue = 3;
     // Levels closer than this are equal: the curves are not shifted.
     static constexpr double levelTolerance = 1e-6;
 

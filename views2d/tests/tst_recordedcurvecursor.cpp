@@ -45,7 +45,7 @@ void enableCurve(ViewBase& view, bool on, int offsetCurves = 0)
 {
     ParamSysLocker locker(false);
     CurveSettingsNode* settings = curveSettings(view);
-    settings->curveEnabled.setValue(on);
+    settings->curveKind.setValue(on ? RecordedCurveCursor::recordedCurveKindValue : 0);
     settings->curveParameterD.setValue(offsetCurves);
 }
 
@@ -358,8 +358,8 @@ private slots:
         RecordingScene scene(m_rows.open(runFile("vlcfg")));
         {
             ParamSysLocker locker(false);
+            // Joined linearly, without gain steps: flat between two equal points.
             curveSettings(*scene.view)->curveEnabled.setValue(true);
-            // Joined linearly: flat between two equal points.
             curveSettings(*scene.view)->curveParameterB.setValue(false);
         }
         scene.setPoints({{50, 50.0}, {400, 50.0}});
