@@ -5,14 +5,11 @@
 // the trace measured against the curve.
 
 #include "curvetestsupport.h"
-#include "gatetestsupport.h"
 
 #include "views2d/ascanview.h"
 #include "views2d/cursors/cursorlist.h"
 #include "views2d/cursors/recordedcurvecursor.h"
 
-#include "base/appmessagebox.h"
-#include "base/messagebox.h"
 #include "model/config/curvesettingsnode.h"
 #include "model/config/scannode.h"
 #include "model/curves/itemmapparam.h"
@@ -86,46 +83,12 @@ struct RecordingScene : HostedView
         curvelevel::currentLevelLeaf(*scan)->setValue(current);
         curvelevel::referenceLevelLeaf(*scan)->setValue(reference);
     }
-    // A gate over [start, end] at 10 % whose reading is the peak of a trace (code at
-    // sample), or no reading when code is 0.
-    void gateReads(int sample, qint16 code)
-    {
-        gate = addGate(*view, GateSetting{sample - 20, sample + 20, 10.0, 0, false});
-        QVERIFY(gate);
-        {
-            // New points are on no record: onto the law's, then to the gate's ends.
-            ParamSysLocker locker(false);
-            for (int i = 0; i < 2; ++i) {
-                hmi::model::CursorMeasurements* point = gate->point(i);
-                point->setPositionFromView(0, 0);
-                point->pathIndex->setValue(law);
-                point->stepIndex->setValue(i == 0 ? sample - 20 : sample + 20);
-            }
-            gate->point(0)->gateEnabled->setValue(true);
-        }
-        SampleBuffer trace = SampleBuffer::zeros(quint32(sample + 100));
-        trace.set(quint32(sample), code);
-        auto* cursor = view->cursors().at(view->cursors().indexOfId(gate->objectName()));
-        cursor->viewNotification({trace}, 1, 1);
-    }
+    // A gate at 10 % whose reading is the peak of a trace (code at sample), or no reading
+    // when code is 0.
+    void gateReads(int sample, qint16 code) { QVERIFY(gateReading(*view, law, sample, code, 10.0)); }
 
     QString id;
     RecordedCurveCursor* curve = nullptr;
-    hmi::model::ExtendedCursorNode* gate = nullptr;
-};
-
-// The texts of the message boxes shown, answered at once.
-struct ShownMessages
-{
-    ShownMessages()
-    {
-        hmi::setMessageBoxPresenter([this](hmi::AppMessageBox& box) {
-            texts.append(box.text());
-            return int(hmi::MessageOk);
-        });
-    }
-    ~ShownMessages() { hmi::setMessageBoxPresenter({}); }
-    QStringList texts;
 };
 
 } // namespace
