@@ -8,11 +8,12 @@
 
 #include "base/exception.h"
 #include "base/logger.h"
-#include "model/config/familyonescanentry.h"
+#include "model/config/scanentry.h"
 #include "model/config/scannode.h"
-#include "model/config/scannodecommon.h"
+#include "model/curves/curveparametersnode.h"
 #include "model/curves/itemmapparam.h"
 #include "model/curves/sampledcurve.h"
+#include "model/curves/scanlevels.h"
 #include "model/document/filenode.h"
 #include "model/document/rootsection.h"
 #include "model/state/viewnode.h"
@@ -38,33 +39,9 @@ double curvelevel::levelFactor(double levelDifference)
     return std::pow(base, levelDifference / divisor);
 }
 
-namespace {
-
-// The scan's children that hold its level (the gain, dB) and the level its curves were
-// recorded at.
-constexpr int currentLevelChild = 38;
-constexpr int referenceLevelChild = 24;
-
-} // namespace
-
-hmi::param::DoubleLeaf* curvelevel::currentLevelLeaf(const hmi::model::ScanNode& scan)
+hmi::model::CurveParametersNode* curvelevel::parametersOf(const hmi::model::ScanNode& scan)
 {
-    return dynamic_cast<hmi::param::DoubleLeaf*>(scan.child(currentLevelChild));
-}
-
-hmi::param::DoubleLeaf* curvelevel::referenceLevelLeaf(const hmi::model::ScanNode& scan)
-{
-    return dynamic_cast<hmi::param::DoubleLeaf*>(scan.child(referenceLevelChild));
-}
-
-double curvelevel::levelOffsetOf(const hmi::model::ScanNode& scan, int beam)
-{
-    auto* entry = dynamic_cast<hmi::model::FamilyOneScanEntry*>(scan.entry());
-    auto* common = entry ? dynamic_cast<hmi::model::ScanNodeCommon*>(entry->scanPart()) : nullptr;
-    if (!common || beam < 0)
-        return 0.0;
-    const QVector<double> offsets = common->levelCorrections.corrections();
-    return beam < offsets.size() && std::isfinite(offsets.at(beam)) ? offsets.at(beam) : 0.0;
+    return scan.entry() ? hmi::model::curveParametersOf(scan.entry()) : nullptr;
 }
 
 namespace {
@@ -99,9 +76,10 @@ AmplitudeCurveCursor::AmplitudeCurveCursor(int cursorNumber, ViewBase* view, con
     try {
         ParamSysLocker locker;
         if (hmi::model::ScanNode* scan = scanOrNull()) {
-            for (hmi::param::DoubleLeaf* leaf : {curvelevel::referenceLevelLeaf(*scan), curvelevel::currentLevelLeaf(*scan)})
-                if (leaf)
-                    leaf->connectChanged(this, SLOT(markDirty()));
+            if (hmi::model::CurveParametersNode* parameters = curvelevel::parametersOf(*scan))
+                parameters->referenceLevel.connectChanged(this, SLOT(markDirty()));
+            if (hmi::param::DoubleLeaf* level = hmi::model::scanCurrentLevelLeaf(*scan))
+                level->connectChanged(this, SLOT(markDirty()));
         }
     } catch (const std::exception& e) {
         logPrintfError("[%s] curve cursor %s: %s", currentThreadName(), qPrintable(id()), e.what());
@@ -124,9 +102,10 @@ double AmplitudeCurveCursor::amplitudeScale()
     hmi::model::ScanNode* scan = scanOrNull();
     if (!scan)
         return full;
-    const hmi::param::DoubleLeaf* current = curvelevel::currentLevelLeaf(*scan);
-    const hmi::param::DoubleLeaf* reference = curvelevel::referenceLevelLeaf(*scan);
-    const double factor = current && reference ? curvelevel::levelFactor(current->value() - reference->value()) : 1.0;
+    const hmi::model::CurveParametersNode* parameters = curvelevel::parametersOf(*scan);
+    const double factor = parameters
+        ? curvelevel::levelFactor(hmi::model::scanCurrentLevel(*scan) - parameters->referenceLevel.value())
+        : 1.0;
     return std::isfinite(factor) ? full * factor : full;
 }
 
@@ -378,7 +357,7 @@ void AmplitudeCurveCursor::viewNotification(const QList<SampleBuffer>& buffers, 
         law = frameIndex();
         scale = amplitudeScale();
         if (hmi::model::ScanNode* scan = scanOrNull())
-            levelOffset = curvelevel::levelOffsetOf(*scan, law);
+            levelOffset = hmi::model::scanLevelOffset(*scan, law);
     }
     const bool hasValues = std::any_of(reference.cbegin(), reference.cend(), [](double v) { return v >= 0.0; });
     if (buffers.isEmpty() || buffers.first().count() == 0 || !hasValues || last < first) {
@@ -444,7 +423,7 @@ double AmplitudeCurveCursor::amplitudeRelativeToCurve(const SampleBuffer& trace,
         curveValue = set->samples().at(sampleIndex);
         stepFactor = set->stepFactorAt(sampleIndex);
         if (hmi::model::ScanNode* scan = scanOrNull())
-            levelOffset = curvelevel::levelOffsetOf(*scan, frameIndex());
+            levelOffset = hmi::model::scanLevelOffset(*scan, frameIndex());
     }
     const qint64 at = qint64(sampleIndex) + offset;
     if (curveValue <= 0.0 || at < 0 || at >= qint64(trace.count()))

@@ -14,11 +14,11 @@
 #include "views2d/cursors/polycursorbase.h"
 
 #include "model/curves/itemmap.h"
-#include "param/valueleaf.h"
 
 #include <QColor>
 
 namespace hmi::model {
+class CurveParametersNode;
 class SampledCurve;
 class ScanNode;
 } // namespace hmi::model
@@ -36,12 +36,9 @@ inline constexpr double percentOfFullScale = 0.01;
 // A sample reaches the curve at (this factor x) the curve's amplitude.
 inline constexpr double reachFactor = 1.0;
 double levelFactor(double levelDifference);
-// The scan's level (its gain, dB) and the level its curves were recorded at; null when the
-// scan has none. Caller holds the tree lock.
-hmi::param::DoubleLeaf* currentLevelLeaf(const hmi::model::ScanNode& scan);
-hmi::param::DoubleLeaf* referenceLevelLeaf(const hmi::model::ScanNode& scan);
-// The level correction the scan's law table gives a beam; 0 without one.
-double levelOffsetOf(const hmi::model::ScanNode& scan, int beam);
+// The scan's curve parameters (the level its curves were recorded at, the level-correction
+// flags); null when the scan has none. Caller holds the tree lock.
+hmi::model::CurveParametersNode* parametersOf(const hmi::model::ScanNode& scan);
 } // namespace curvelevel
 
 class AmplitudeCurveCursor : public PolyCursorBase, public GateCurveReference
@@ -56,7 +53,7 @@ public:
     // The A-scan's full scale in sample codes; 0 on any other view.
     int fullScaleCode() const;
     // A code amplitude per percent of a curve value: full scale, times the level factor of
-    // the scan's level over the curve's reference level while the level correction is on.
+    // the scan's level over the curves' reference level while the level correction is on.
     double amplitudeScale();
     // The A-scan's sample count.
     int sampleCount() const;

@@ -2,6 +2,7 @@
 
 #include "views2d/cursors/angularboxcursor.h"
 #include "views2d/cursors/angularcursor.h"
+#include "views2d/cursors/computedcurvecursor.h"
 #include "views2d/cursors/crosshaircursors.h"
 #include "views2d/cursors/cursorbase.h"
 #include "views2d/cursors/freehandcursor.h"
@@ -109,6 +110,13 @@ CursorBase* createRecordedCurve(ViewBase* view, const hmi::model::StylePair& sty
     return new RecordedCurveCursor(-1, view, styles);
 }
 
+CursorBase* createComputedCurve(ViewBase* view, const hmi::model::StylePair& styles, int, bool)
+{
+    if (!qobject_cast<AScanView*>(view))
+        throw Exception(QStringLiteral("a reference curve needs an A-scan view"), WrongTypeError);
+    return new ComputedCurveCursor(-1, view, styles);
+}
+
 // Whether the scan option of an A-scan option cursor is on. Caller holds the tree lock.
 bool scanOptionOn(const ViewBase& view, int kind)
 {
@@ -118,6 +126,7 @@ bool scanOptionOn(const ViewBase& view, int kind)
     switch (kind) {
     case ScanGateKind: return hmi::model::ScanGateSettings::of(*node).isOn();
     case RecordedCurveKind: return node->scan() && RecordedCurveCursor::isOptionOn(*node->scan());
+    case ComputedCurveKind: return node->scan() && ComputedCurveCursor::isOptionOn(*node->scan());
     default: return false;
     }
 }
@@ -162,7 +171,7 @@ constexpr CursorFactoryRow factoryRows[cursorKindCount] = {
     {LinkedCrosshairKind, FactoryCondition::AcquisitionData, &createLinkedCrosshair},
     {CorrectionCurveKind, FactoryCondition::ScanOption, nullptr},
     {RecordedCurveKind, FactoryCondition::ScanOption, &createRecordedCurve},
-    {ComputedCurveKind, FactoryCondition::ScanOption, nullptr},
+    {ComputedCurveKind, FactoryCondition::ScanOption, &createComputedCurve},
     {ScanGateKind, FactoryCondition::ScanOption, &createScanGate},
     {HoverCrosshairKind, FactoryCondition::AcquisitionData, &createHoverCrosshair},
 };

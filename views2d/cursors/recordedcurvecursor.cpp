@@ -8,10 +8,11 @@
 #include "base/numeric.h"
 #include "model/config/curvesettingsnode.h"
 #include "model/config/scannode.h"
+#include "model/curves/curveparametersnode.h"
 #include "model/curves/sampledcurve.h"
+#include "model/curves/scanlevels.h"
 #include "model/curves/sampledcurveset.h"
 #include "model/state/cursorvariants.h"
-#include "model/state/scanvaluesrecord.h"
 #include "model/state/viewnode.h"
 #include "param/paramsys.h"
 
@@ -47,9 +48,8 @@ RecordedCurveCursor::RecordedCurveCursor(int cursorNumber, ViewBase* view, const
             settings->curveKind.connectChanged(this, SLOT(slotSettingsChanged()));
             settings->curveParameterD.connectChanged(this, SLOT(slotSettingsChanged()));
         }
-        if (auto* values = hmi::model::ScanValuesRecord::ofOrNull(scan))
-            values->intMember(hmi::model::ScanValuesRecord::LevelSwitch)
-                .connectChanged(this, SLOT(slotSettingsChanged()));
+        if (hmi::model::CurveParametersNode* parameters = curvelevel::parametersOf(*scan))
+            parameters->recordedLevelCorrection.connectChanged(this, SLOT(slotSettingsChanged()));
         m_viewEditFlag = viewNode->editFlag.value();
     } catch (const std::exception& e) {
         logPrintfError("[%s] recorded curve %s: %s", currentThreadName(), qPrintable(id()), e.what());
@@ -68,13 +68,6 @@ bool RecordedCurveCursor::isOptionOn(const ScanNode& scan)
 {
     const CurveSettingsNode* settings = settingsOf(scan);
     return settings && settings->curveKind.value() == recordedCurveKindValue;
-}
-
-void RecordedCurveCursor::shiftCurveSets(const ScanNode& scan, double levelDifference)
-{
-    for (int child : {int(hmi::model::SampledCurvesChild), int(hmi::model::SecondSampledCurvesChild)})
-        if (auto* set = scan.childAs<SampledCurveSetNode>(child))
-            set->applyValue(levelDifference);
 }
 
 hmi::model::ItemMapParam* RecordedCurveCursor::curveMap()
@@ -96,8 +89,8 @@ void RecordedCurveCursor::slotSettingsChanged()
         setEnabled(settings->curveKind.value() == recordedCurveKindValue);
         m_curveCount = quint8(settings->curveParameterD.value());
     }
-    const auto* values = hmi::model::ScanValuesRecord::ofOrNull(scan);
-    m_levelCorrection = values && values->intMember(hmi::model::ScanValuesRecord::LevelSwitch).value() != 0;
+    const hmi::model::CurveParametersNode* parameters = curvelevel::parametersOf(*scan);
+    m_levelCorrection = parameters && parameters->recordedLevelCorrection.value();
     m_dirty = true;
 }
 
@@ -142,15 +135,14 @@ void RecordedCurveCursor::recordGatePoint()
     ScanNode* scan = scanOrNull();
     if (!scan)
         return;
-    hmi::param::DoubleLeaf* current = curvelevel::currentLevelLeaf(*scan);
-    hmi::param::DoubleLeaf* reference = curvelevel::referenceLevelLeaf(*scan);
     // The stored curves hold the amplitudes of their reference level: at another level
     // they move by the difference first, and the reference follows.
-    if (current && reference && std::isfinite(current->value())
-        && !fuzzyEqual(current->value(), reference->value(), levelTolerance)) {
-        shiftCurveSets(*scan, current->value() - reference->value());
-        if (!reference->isWriteProtected())
-            reference->setValue(current->value());
+    if (hmi::model::CurveParametersNode* parameters = curvelevel::parametersOf(*scan)) {
+        const double current = hmi::model::scanCurrentLevel(*scan);
+        const double reference = parameters->referenceLevel.value();
+        if (std::isfinite(current) && !fuzzyEqual(current, reference, levelTolerance)
+            && parameters->shiftCurveSets(current - reference) && !parameters->referenceLevel.isWriteProtected())
+            parameters->referenceLevel.setValue(current);
     }
     // The gate measures the trace the view shows: the curve of its law.
     hmi::model::MapItemHandle item = addCurveSet(frameIndex());

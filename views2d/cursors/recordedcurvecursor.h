@@ -38,9 +38,6 @@ public:
     // The scan's curve settings and whether they enable the curve. Caller holds the tree lock.
     static hmi::model::CurveSettingsNode* settingsOf(const hmi::model::ScanNode& scan);
     static bool isOptionOn(const hmi::model::ScanNode& scan);
-    // Every amplitude curve set of the scan (the amplitude curves and the set they are handed
-    // to) by a level difference, as the gain's factor. Caller holds the tree lock.
-    static void shiftCurveSets(const hmi::model::ScanNode& scan, double levelDifference);
 
 public slots:
     void slotSettingsChanged();

@@ -12,7 +12,9 @@
 
 #include "model/config/curvesettingsnode.h"
 #include "model/config/scannode.h"
+#include "model/curves/curveparametersnode.h"
 #include "model/curves/itemmapparam.h"
+#include "model/curves/scanlevels.h"
 #include "model/curves/sampledcurve.h"
 #include "model/state/cursorvariants.h"
 #include "model/state/displaypreferences.h"
@@ -80,8 +82,8 @@ struct RecordingScene : HostedView
     {
         ParamSysLocker locker(false);
         hmi::model::ScanNode* scan = view->viewNode()->scan();
-        curvelevel::currentLevelLeaf(*scan)->setValue(current);
-        curvelevel::referenceLevelLeaf(*scan)->setValue(reference);
+        hmi::model::scanCurrentLevelLeaf(*scan)->setValue(current);
+        curvelevel::parametersOf(*scan)->referenceLevel.setValue(reference);
     }
     // A gate at 10 % whose reading is the peak of a trace (code at sample), or no reading
     // when code is 0.
@@ -170,7 +172,7 @@ private slots:
         QVERIFY(qAbs(points[1].second - 50.0) < 0.01);
         QCOMPARE(scene.curve->selectedVertex(), 1);
         ParamSysLocker locker;
-        QCOMPARE(curvelevel::referenceLevelLeaf(*scene.view->viewNode()->scan())->value(), current);
+        QCOMPARE(curvelevel::parametersOf(*scene.view->viewNode()->scan())->referenceLevel.value(), current);
     }
 
     // Each refusal shows its own message and changes neither the points nor the levels.
@@ -199,7 +201,7 @@ private slots:
         QCOMPARE(messages.texts, QStringList{message});
         QCOMPARE(scene.points(), (QVector<QPair<int, double>>{{40, 50.0}}));
         ParamSysLocker locker;
-        QCOMPARE(curvelevel::referenceLevelLeaf(*scene.view->viewNode()->scan())->value(), 12.0);
+        QCOMPARE(curvelevel::parametersOf(*scene.view->viewNode()->scan())->referenceLevel.value(), 12.0);
     }
 
     // Deleting vertex 0 of three (the list's delete command) leaves two and selects the new
