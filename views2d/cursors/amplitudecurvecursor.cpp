@@ -1,6 +1,7 @@
 #include "views2d/cursors/amplitudecurvecursor.h"
 
 #include "views2d/ascanview.h"
+#include "views2d/cursors/cursorlist.h"
 #include "views2d/indexmaps.h"
 #include "views2d/pixelmath_p.h"
 #include "views2d/viewbase.h"
@@ -16,6 +17,7 @@
 #include "model/curves/scanlevels.h"
 #include "model/document/filenode.h"
 #include "model/document/rootsection.h"
+#include "model/state/cursornode.h"
 #include "model/state/viewnode.h"
 #include "param/paramsys.h"
 #include "param/prefsleaves.h"
@@ -150,6 +152,17 @@ void AmplitudeCurveCursor::clearCurveSet()
         curve->clearPoints();
         m_dirty = true;
     }
+}
+
+AmplitudeCurveCursor::GateReadingState AmplitudeCurveCursor::gateReading(MeasurementSample& reading) const
+{
+    ParamSysLocker locker;
+    hmi::model::CursorNode* gate = findGateCursorNode();
+    const CursorBase* gateCursor = gate ? view()->cursors().at(view()->cursors().indexOfId(gate->objectName())) : nullptr;
+    if (!gateCursor)
+        return GateReadingState::NoGate;
+    reading = gateCursor->keptSample(false);
+    return reading.valid && gate->measurementValid.value() ? GateReadingState::Valid : GateReadingState::NoReading;
 }
 
 bool AmplitudeCurveCursor::canEdit()

@@ -66,6 +66,12 @@ public:
     // Empties the shown set; only while canEdit.
     void clearCurveSet();
 
+    // The reading of the view's gate: what its cursor kept of its last measurement of the
+    // trace the view shows (the sample and its amplitude in percent of full scale). The gate
+    // record's step index is a cell of the record, not the trace's sample.
+    enum class GateReadingState { NoGate, NoReading, Valid };
+    GateReadingState gateReading(MeasurementSample& reading) const;
+
     quint8 curveCount() const { return m_curveCount; }
     bool levelCorrection() const { return m_levelCorrection; }
     const QVector<QColor>& curveColours() const { return m_curveColours; }

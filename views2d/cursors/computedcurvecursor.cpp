@@ -194,20 +194,18 @@ void ComputedCurveCursor::takeReference()
     int result = 0;
     {
         ParamSysLocker locker;
-        hmi::model::CursorNode* gate = findGateCursorNode();
         hmi::model::ItemMapParam* map = curveMap();
         if (map && !map->parentParam())
             throw Exception(QStringLiteral("%1 (%2) has no scan").arg(map->objectName(), map->path()), 3);
-        const CursorBase* gateCursor =
-            gate ? view()->cursors().at(view()->cursors().indexOfId(gate->objectName())) : nullptr;
-        if (!gateCursor) {
+        MeasurementSample reading;
+        const GateReadingState state = gateReading(reading);
+        if (state == GateReadingState::NoGate) {
             showMessageBox(MessageCritical,
                            QCoreApplication::translate("ComputedCurveCursor", "There is no gate on this A-scan to take the reference from."));
             setStatus(2);
             return;
         }
-        const MeasurementSample& reading = gateCursor->keptSample(false);
-        if (!reading.valid || !gate->measurementValid.value()) {
+        if (state == GateReadingState::NoReading) {
             showMessageBox(MessageCritical,
                            QCoreApplication::translate("ComputedCurveCursor", "The gate has no valid reading to take as reference."));
             setStatus(2);

@@ -113,16 +113,13 @@ void RecordedCurveCursor::deleteSelectedVertex()
 void RecordedCurveCursor::recordGatePoint()
 {
     ParamSysLocker locker;
-    // The gate's reading is what its cursor kept of its last measurement of the trace the
-    // view shows: the sample, its validity and its amplitude (percent of full scale).
-    hmi::model::CursorNode* gate = findGateCursorNode();
-    const CursorBase* gateCursor = gate ? view()->cursors().at(view()->cursors().indexOfId(gate->objectName())) : nullptr;
-    if (!gateCursor) {
+    MeasurementSample reading;
+    const GateReadingState state = gateReading(reading);
+    if (state == GateReadingState::NoGate) {
         showMessageBox(MessageCritical, QCoreApplication::translate("RecordedCurveCursor", "There is no gate on this A-scan to record from."));
         return;
     }
-    const MeasurementSample& reading = gateCursor->keptSample(false);
-    if (!reading.valid || !gate->measurementValid.value()) {
+    if (state == GateReadingState::NoReading) {
         showMessageBox(MessageCritical, QCoreApplication::translate("RecordedCurveCursor", "The gate has no valid reading to record."));
         return;
     }
