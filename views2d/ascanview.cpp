@@ -3,6 +3,7 @@
 #include "views2d/axisranges.h"
 #include "views2d/cursorframe.h"
 #include "views2d/cursors/cursorkinds.h"
+#include "views2d/echowindow.h"
 #include "views2d/indexmaps.h"
 #include "views2d/layers/beampaths.h"
 #include "views2d/layers/curvelayers.h"
@@ -89,13 +90,6 @@ bool followsCursorLaw(const hmi::model::ViewNode* node)
     const auto* follow = node ? roleLeaf<hmi::model::SwitchableBoolLeaf>(*node, hmi::model::ViewRoleDefinitions::LawOverride)
                               : nullptr;
     return !follow || follow->value();
-}
-
-// Whether the view node looks for the synchronisation echo. Caller holds the tree lock.
-bool searchesEcho(const hmi::model::ViewNode& node)
-{
-    const auto* search = roleLeaf<hmi::model::SwitchableBoolLeaf>(node, hmi::model::ViewRoleDefinitions::Synchronisation);
-    return search && search->value();
 }
 
 // A role setting's double; 0 without the setting. Caller holds the tree lock.
@@ -441,17 +435,9 @@ void AScanView::updateSyncSample(const QList<SampleBuffer>& traces)
             m_lastSample = newest.isNull() ? n - 1 : lastValidSample(newest);
             m_state.syncSampleIndex = 0;
         } else {
-            using Roles = hmi::model::ViewRoleDefinitions;
-            const double perMicrosecond = traceSamplesPerMicrosecond(*scan);
-            const int first = samplesOf(roleValue(*node, Roles::SynchronisationStart), perMicrosecond);
-            const int last = first + samplesOf(roleValue(*node, Roles::SynchronisationLength), perMicrosecond);
-            const double level = roleValue(*node, Roles::SynchronisationThreshold) * synchronisationThresholdFactor
-                * synchronisationFullScale;
-            const int threshold = qBound(-32768, qRound(std::isfinite(level) ? level : 0.0), 32767);
-            // A threshold of 0 or more finds the first sample at or above it, a negative
-            // one the first at or below it.
-            const int found = newest.isNull() ? -1 : findCrossing(newest, first, last, threshold, 0, false);
-            m_state.syncSampleIndex = found >= 0 ? found : last;
+            EchoWindow window;
+            echoWindowOf(*node, *scan, window);
+            m_state.syncSampleIndex = echoSampleIn(newest, window);
             m_lastSample = n - 1;
             searched = true;
         }

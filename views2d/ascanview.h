@@ -148,6 +148,11 @@ public:
     // Sample count of the trace the view lays out.
     int traceLength() const;
 
+    // Whether the curve cursors mark their curves' points; a view with a computed curve
+    // shows none.
+    bool showsPoints() const { return m_showsPoints; }
+    void setShowsPoints(bool shown) { m_showsPoints = shown; }
+
 public slots:
     // Re-reads the state, the synchronised mode's offer and the synchronisation.
     void configurationChanged();
@@ -184,6 +189,7 @@ private:
     int m_lastSample = -1;
     QVector<int> m_codeAccumulator;
     QVector<int> m_sampleAccumulator;
+    bool m_showsPoints = true;
 };
 
 } // namespace hmi::views2d

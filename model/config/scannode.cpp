@@ -17,6 +17,8 @@
 #include "model/config/scantypeleaf.h"
 #include "model/config/scanwiring.h"
 #include "model/config/wedgenode.h"
+#include "model/curves/correctioncurvenode.h"
+#include "model/curves/curveparametersnode.h"
 #include "model/curves/sampledcurveset.h"
 #include "model/curves/sizingcurveset.h"
 #include "model/curves/sizingsettings.h"
@@ -1396,10 +1398,19 @@ void ScanNode::completeConstruction()
     ensurePointTable(*this);
     chooseProbes();
     attachScanAttachments(*this);
+    // The curve cursors' nodes watch the scan's children; after every member, so that the
+    // members keep their places among the entry's children.
+    createCorrectionCurveNodes(m_entry);
+    if (!curveParametersOf(m_entry))
+        new CurveParametersNode(m_entry, QLatin1String(CurveParametersNode::nodeName));
 }
 
 void ScanNode::destroyChildren()
 {
+    // The correction curves watch the scan's children: they go before them.
+    delete correctionCurvesOf(m_entry);
+    delete correctionCurveSettingsOf(m_entry);
+    delete curveParametersOf(m_entry);
     delete std::exchange(m_optionNode, nullptr);
     // The result groups are bound to the probe references, which may go first.
     for (int group : scanResultGroups)

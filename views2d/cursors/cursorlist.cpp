@@ -2,12 +2,14 @@
 
 #include "views2d/cursors/angularboxcursor.h"
 #include "views2d/cursors/angularcursor.h"
+#include "views2d/cursors/computedcurvecursor.h"
 #include "views2d/cursors/crosshaircursors.h"
 #include "views2d/cursors/cursorbase.h"
 #include "views2d/cursors/freehandcursor.h"
 #include "views2d/cursors/gatecursor.h"
 #include "views2d/cursors/hyperboliccursor.h"
 #include "views2d/cursors/linecursors.h"
+#include "views2d/cursors/recordedcurvecursor.h"
 #include "views2d/cursors/rectboxcursor.h"
 #include "views2d/cursors/scangatecursor.h"
 #include "views2d/ascanview.h"
@@ -100,11 +102,33 @@ CursorBase* createScanGate(ViewBase* view, const hmi::model::StylePair& styles, 
     return new ScanGateCursor(-1, view, styles);
 }
 
+// The recorded reference curve draws through the A-scan's mapping: nowhere else.
+CursorBase* createRecordedCurve(ViewBase* view, const hmi::model::StylePair& styles, int, bool)
+{
+    if (!qobject_cast<AScanView*>(view))
+        throw Exception(QStringLiteral("a reference curve needs an A-scan view"), WrongTypeError);
+    return new RecordedCurveCursor(-1, view, styles);
+}
+
+CursorBase* createComputedCurve(ViewBase* view, const hmi::model::StylePair& styles, int, bool)
+{
+    if (!qobject_cast<AScanView*>(view))
+        throw Exception(QStringLiteral("a reference curve needs an A-scan view"), WrongTypeError);
+    return new ComputedCurveCursor(-1, view, styles);
+}
+
 // Whether the scan option of an A-scan option cursor is on. Caller holds the tree lock.
 bool scanOptionOn(const ViewBase& view, int kind)
 {
     const hmi::model::ViewNode* node = view.viewNode();
-    return kind == ScanGateKind && node && hmi::model::ScanGateSettings::of(*node).isOn();
+    if (!node)
+        return false;
+    switch (kind) {
+    case ScanGateKind: return hmi::model::ScanGateSettings::of(*node).isOn();
+    case RecordedCurveKind: return node->scan() && RecordedCurveCursor::isOptionOn(*node->scan());
+    case ComputedCurveKind: return node->scan() && ComputedCurveCursor::isOptionOn(*node->scan());
+    default: return false;
+    }
 }
 
 CursorBase* createHyperbolic(ViewBase* view, const hmi::model::StylePair& styles, int number, bool)
@@ -146,8 +170,8 @@ constexpr CursorFactoryRow factoryRows[cursorKindCount] = {
     {FrameExtractorKind, FactoryCondition::None, &createFrameExtractor},
     {LinkedCrosshairKind, FactoryCondition::AcquisitionData, &createLinkedCrosshair},
     {CorrectionCurveKind, FactoryCondition::ScanOption, nullptr},
-    {RecordedCurveKind, FactoryCondition::ScanOption, nullptr},
-    {ComputedCurveKind, FactoryCondition::ScanOption, nullptr},
+    {RecordedCurveKind, FactoryCondition::ScanOption, &createRecordedCurve},
+    {ComputedCurveKind, FactoryCondition::ScanOption, &createComputedCurve},
     {ScanGateKind, FactoryCondition::ScanOption, &createScanGate},
     {HoverCrosshairKind, FactoryCondition::AcquisitionData, &createHoverCrosshair},
 };
@@ -408,6 +432,11 @@ void CursorList::deleteSelected()
             kind = node->kindValue();
             if (hmi::model::ViewNode* viewNode = m_view->viewNode())
                 editing = viewNode->editFlag.value();
+        }
+        // The recorded curve deletes its selected point instead.
+        if (auto* recorded = qobject_cast<RecordedCurveCursor*>(m_current); recorded && kind == RecordedCurveKind) {
+            recorded->deleteSelectedVertex();
+            return;
         }
         switch (deleteActionOf(kind)) {
         case DeleteAction::Refuse:

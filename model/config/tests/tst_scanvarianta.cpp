@@ -4,6 +4,7 @@
 // tell the file only what they store, and items written and read back.
 
 #include "model/config/pointtableitemmaps.h"
+#include "model/curves/correctioncurvenode.h"
 #include "model/config/scanattachments.h"
 #include "model/config/scankinds.h"
 #include "model/config/scanlistnode.h"
@@ -117,7 +118,7 @@ private slots:
         QStringList names;
         for (Param* child : scan->entry()->children())
             if (!isScanAttachment(child) && child->objectName() != QLatin1String(pointTableName) &&
-                child->objectName() != QLatin1String(BeamSetupNode::childName))
+                child->objectName() != QLatin1String(BeamSetupNode::childName) && !isCurveCursorNode(child))
                 names << child->objectName();
         // The scan's numbered children, its option node and its link flag come first.
         const int scanChildren = scanChildCount + 2;

@@ -7,6 +7,7 @@
 #include "model/config/familyonescanentry.h"
 #include "model/config/partnode.h"
 #include "model/config/pointtableitemmaps.h"
+#include "model/curves/correctioncurvenode.h"
 #include "model/config/probetypes.h"
 #include "model/config/scansetuprecords.h"
 #include "model/config/scanvariantb.h"
@@ -28,7 +29,7 @@ QList<Param*> scanMembers(const Param* entry)
     QList<Param*> members;
     for (Param* child : entry->children())
         if (!isScanAttachment(child) && child->objectName() != QLatin1String(pointTableName) &&
-            child->objectName() != QLatin1String(BeamSetupNode::childName))
+            child->objectName() != QLatin1String(BeamSetupNode::childName) && !isCurveCursorNode(child))
             members << child;
     return members;
 }

@@ -1,0 +1,77 @@
+#pragma once
+// The curve cursors' tests on the sample configuration's A-scan: the followed cursor put on
+// a law, which keys the curves; a gate that reads one echo; the message boxes shown.
+
+#include "gatetestsupport.h"
+#include "viewtestsupport.h"
+
+#include "base/appmessagebox.h"
+#include "base/messagebox.h"
+
+#include "model/state/cursormeasurements.h"
+#include "model/state/cursornode.h"
+#include "model/state/scanvaluesrecord.h"
+#include "model/state/tests/cursortestsupport.h"
+#include "model/state/viewnode.h"
+
+namespace viewtest {
+
+// Gives the view's scan one record per law (and one beyond them), one step per sample,
+// and puts the followed cursor's point on the law.
+inline void followLaw(ViewBase& view, int law)
+{
+    ParamSysLocker locker(false);
+    auto* values = hmi::model::ScanValuesRecord::of(view.viewNode()->scan());
+    values->intMember(hmi::model::ScanValuesRecord::StepCount).setValue(plate().samples);
+    values->intMember(hmi::model::ScanValuesRecord::RecordCount).setValue(lawCount() + 1);
+    values->doubleMember(hmi::model::ScanValuesRecord::PathStep).setValue(double(plate().samples));
+    QVector<double> edges;
+    for (int i = 0; i <= lawCount() + 1; ++i)
+        edges.append(double(i));
+    values->indexGeometry().setRecords(cursortest::geometryOver(edges, false));
+    hmi::model::CursorMeasurements* point = view.boundCursorNode()->point(0);
+    // A new point is on no record yet: onto the first, then to the law.
+    point->setPositionFromView(0, 0);
+    point->pathIndex->setValue(law);
+}
+
+// A gate of the view on [sample - 20, sample + 20] of the law at a level (percent) that has
+// measured a trace of zeros with code at sample; its cursor.
+inline CursorBase* gateReading(ViewBase& view, int law, int sample, qint16 code, double level)
+{
+    hmi::model::ExtendedCursorNode* gate = addGate(view, GateSetting{sample - 20, sample + 20, level, 0, false});
+    if (!gate)
+        return nullptr;
+    {
+        // New points are on no record: onto the law's, then to the gate's ends.
+        ParamSysLocker locker(false);
+        for (int i = 0; i < 2; ++i) {
+            hmi::model::CursorMeasurements* point = gate->point(i);
+            point->setPositionFromView(0, 0);
+            point->pathIndex->setValue(law);
+            point->stepIndex->setValue(i == 0 ? sample - 20 : sample + 20);
+        }
+        gate->point(0)->gateEnabled->setValue(true);
+    }
+    SampleBuffer trace = SampleBuffer::zeros(quint32(sample + 100));
+    trace.set(quint32(sample), code);
+    CursorBase* cursor = view.cursors().at(view.cursors().indexOfId(gate->objectName()));
+    cursor->viewNotification({trace}, 1, 1);
+    return cursor;
+}
+
+// The texts of the message boxes shown while it lives, each answered at once.
+struct ShownMessages
+{
+    ShownMessages()
+    {
+        hmi::setMessageBoxPresenter([this](hmi::AppMessageBox& box) {
+            texts.append(box.text());
+            return int(hmi::MessageOk);
+        });
+    }
+    ~ShownMessages() { hmi::setMessageBoxPresenter({}); }
+    QStringList texts;
+};
+
+} // namespace viewtest
