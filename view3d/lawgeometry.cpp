@@ -1,5 +1,8 @@
 #include "view3d/lawgeometry.h"
 
+#include "geometry/raytracer.h"
+#include "view3d/beamframes.h"
+
 #include <cmath>
 
 namespace hmi::view3d {
@@ -105,6 +108,70 @@ QVector<BeamLawGeometry> convertLaws(const hmi::geometry::focal::LawTable& laws,
         first.endPoint = first.pointB;
     }
     return result;
+}
+
+namespace {
+
+// A path through the given points, with the lengths a traced path carries.
+PathPolyline pathThrough(std::initializer_list<Vector3f> points)
+{
+    PathPolyline path;
+    double length = 0.0;
+    for (const Vector3f& p : points) {
+        PathPoint entry;
+        entry.point = p;
+        entry.segmentLength = path.isEmpty() ? 0.0 : double((p - path.last().point).norm());
+        length += entry.segmentLength;
+        entry.cumulativeLength = length;
+        path.append(entry);
+    }
+    return path;
+}
+
+} // namespace
+
+void traceLawRays(QVector<BeamLawGeometry>& laws, const hmi::geometry::tracing::RayTracer& tracer,
+                  ResolvedBeamFrames& frames, const RayPassSettings& settings)
+{
+    using hmi::geometry::tracing::RayTracer;
+    const bool role = settings.secondProbe;
+    PathPolyline scratch;
+    for (BeamLawGeometry& law : laws) {
+        const Vector3f exitInScene = frames.mapFromWedge(law.exitPoint, false);
+        const Vector3f source = role ? law.sourcePointSecond : law.sourcePointFirst;
+        for (BeamElementGeometry& element : law.elements) {
+            if (!element.active)
+                continue;
+            const Vector3f start = frames.mapFromWedge(element.position, role);
+            if (law.focused) {
+                const double length = focusedRayLength(law.direction, source, element.position, settings.scanValueB);
+                const Vector3f aim = frames.mapFromWedge(
+                    toFloat3(toDouble3(element.position) + toDouble3(law.direction) * length), false);
+                int count = settings.pointLimit;
+                const hmi::geometry::tracing::TraceRay ray = RayTracer::makeRay(start, aim, float(length));
+                tracer.traceRays(&ray, 1, &count, &scratch);
+                scratch.resize(count);
+            } else if (settings.useScanPath) {
+                const Vector3f exit = frames.mapFromWedge(law.exitPoint, role);
+                scratch = law.pathKind == 1
+                    ? pathThrough({start, frames.mapFromWedge(element.viaPoint, role), exit})
+                    : pathThrough({start, exit});
+            } else {
+                int count = settings.pointLimit;
+                const hmi::geometry::tracing::TraceRay ray =
+                    RayTracer::makeRay(start, exitInScene, (start - exitInScene).norm());
+                tracer.traceRays(&ray, 1, &count, &scratch);
+                scratch.resize(count);
+            }
+            element.ray = scratch;
+            for (PathPoint& point : element.ray)
+                point.point = frames.mapToWedge(point.point, role);
+        }
+        if (law.firstActive >= 0 && !law.elements[law.firstActive].ray.isEmpty()) {
+            law.firstRayEnd = law.elements[law.firstActive].ray.last().point;
+            law.endPoint = law.exitPoint == law.pointB ? law.firstRayEnd : law.pointB;
+        }
+    }
 }
 
 } // namespace hmi::view3d

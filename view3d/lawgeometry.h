@@ -52,3 +52,29 @@ double focusedRayLength(const Vector3f& direction, const Vector3f& source, const
                         double scanValueB);
 
 } // namespace hmi::view3d
+
+namespace hmi::geometry::tracing {
+class RayTracer;
+}
+
+namespace hmi::view3d {
+
+class ResolvedBeamFrames;
+
+struct RayPassSettings
+{
+    bool secondProbe = false;
+    // The scan draws its own paths (its flag set on kind 0 or 1) instead of traced rays.
+    bool useScanPath = false;
+    double scanValueB = 0.0;
+    // The most points of one traced ray.
+    int pointLimit = 32;
+};
+
+// Fills every active element's ray of every law: traced through the tracer's walls in
+// the scene, kept in the role's wedge frame, and sets each law's first ray end and end
+// point. The frames are resolved once by the caller, who holds the tree lock.
+void traceLawRays(QVector<BeamLawGeometry>& laws, const hmi::geometry::tracing::RayTracer& tracer,
+                  ResolvedBeamFrames& frames, const RayPassSettings& settings);
+
+} // namespace hmi::view3d

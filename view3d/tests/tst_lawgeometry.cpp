@@ -4,9 +4,13 @@
 
 #include "view3d/lawgeometry.h"
 
+#include "geometry/raytracer.h"
+#include "view3d/beamframes.h"
+
 #include <QtTest>
 
 using namespace hmi::view3d;
+using hmi::Vector3;
 using hmi::Vector3f;
 using hmi::geometry::DelayLawRecord;
 using hmi::geometry::DelayTable;
@@ -53,6 +57,27 @@ DelayLawRecord delaysWith(int side, qint32 base, const QVector<qint32>& extras)
         record.halves[size_t(side)].elements.append(entry);
     }
     return record;
+}
+
+// A plate of the given thickness in the scene's axes: its front wall y = 0, its back wall
+// y = -thickness, both facing in.
+hmi::geometry::tracing::RayTracer plateTracer(float thickness)
+{
+    using namespace hmi::geometry::tracing;
+    Surfaces walls;
+    walls.push_back(std::make_unique<PlaneSurface>(Vector3f(0, 0, 0), Vector3f(0, -1, 0)));
+    walls.push_back(std::make_unique<PlaneSurface>(Vector3f(0, -thickness, 0), Vector3f(0, 1, 0)));
+    return RayTracer(std::move(walls), thickness);
+}
+
+// Where a straight ray from `start` on the front wall, `length` along `direction`, ends
+// once folded back into the plate at each wall.
+Vector3f foldedEnd(const Vector3f& start, const Vector3f& direction, double length, double thickness)
+{
+    const Vector3 end = hmi::toDouble3(start) + hmi::toDouble3(direction) * length;
+    const double depth = std::fmod(-end.y(), 2.0 * thickness);
+    const double y = depth <= thickness ? -depth : -(2.0 * thickness - depth);
+    return Vector3f(float(end.x()), float(y), float(end.z()));
 }
 
 } // namespace
@@ -193,6 +218,86 @@ private slots:
         QCOMPARE(result[0].pointB, result[0].exitPoint);
         QCOMPARE(result[1].exitPoint, Vector3f(30.0f, 0.0f, 0.0f));
         QCOMPARE(result[1].pointB, Vector3f(40.0f, -25.0f, 0.0f));
+    }
+
+    // Element rays of a focused law in a plate: mirrored at both walls, each ending where
+    // its straight, unfolded ray of the law's ray length ends; the first ray's end is the
+    // law's end point when the law's exit and focal point coincide.
+    void raysInAPlate()
+    {
+        const double thickness = 8.0;
+        // Two elements on the front wall, the source between them, the beam 40° off the
+        // plate's normal (scene: depth along -y).
+        LawRecord record;
+        auto& half = record.sides[0];
+        const double angle = 40.0 * 3.14159265358979323846 / 180.0;
+        half.apertureCentre = Point(0.0, 0.0, 0.0);
+        half.exitPoint = Point(std::sin(angle), 0.0, std::cos(angle));
+        half.focalPoint = half.exitPoint;
+        for (const double x : {-0.5, 0.5}) {
+            hmi::geometry::focal::ElementPath element;
+            element.elementCentre = Point(x, 0.0, 0.0);
+            element.active = true;
+            half.elements.append(element);
+        }
+        LawConversion how;
+        how.lastElement = 1;
+        QVector<BeamLawGeometry> laws = convertLaws({record}, {}, how);
+        QVERIFY(laws[0].focused);
+        RayPassSettings settings;
+        settings.scanValueB = 50.0;
+        settings.pointLimit = 32;
+        hmi::view3d::ResolvedBeamFrames noFrames;
+        traceLawRays(laws, plateTracer(float(thickness)), noFrames, settings);
+        const BeamLawGeometry& law = laws[0];
+        for (const BeamElementGeometry& element : law.elements) {
+            const PathPolyline& ray = element.ray;
+            QVERIFY(ray.size() >= 4);
+            QCOMPARE(ray.first().point, element.position);
+            const double length =
+                hmi::view3d::focusedRayLength(law.direction, law.sourcePointFirst, element.position, settings.scanValueB);
+            // The element's distance behind the source along the beam, plus scanValueB.
+            QVERIFY(std::abs(length - (50.0 - double(element.position.x()) * std::sin(angle))) < 1e-6);
+            QVERIFY(std::abs(ray.last().cumulativeLength - length) < 1e-3);
+            const Vector3f expected = foldedEnd(element.position, law.direction, length, thickness);
+            QVERIFY2((ray.last().point - expected).norm() < 1e-3f,
+                     qPrintable(QStringLiteral("ends at (%1, %2, %3)")
+                                    .arg(ray.last().point.x()).arg(ray.last().point.y()).arg(ray.last().point.z())));
+            // Every turn lies on a wall, and the angle to the normal stays the beam's.
+            for (int k = 1; k + 1 < ray.size(); ++k) {
+                const float y = ray[k].point.y();
+                QVERIFY(std::abs(y) < 1e-3f || std::abs(y + float(thickness)) < 1e-3f);
+                const Vector3f in = (ray[k].point - ray[k - 1].point).normalized();
+                const Vector3f out = (ray[k + 1].point - ray[k].point).normalized();
+                QVERIFY(std::abs(in.y() + out.y()) < 1e-5f);
+                QVERIFY(std::abs(in.x() - out.x()) < 1e-5f);
+            }
+        }
+        QCOMPARE(law.firstRayEnd, law.elements[0].ray.last().point);
+        QCOMPARE(law.endPoint, law.firstRayEnd);
+    }
+
+    // A focused law whose elements sit ahead of the source by more than scanValueB
+    // traces rays of length 0; the unfocused law's rays end at its exit point.
+    void rayLengthsAtTheirLimits()
+    {
+        LawRecord record = lawWith(0, 2);
+        LawConversion how;
+        how.lastElement = 1;
+        QVector<BeamLawGeometry> laws = convertLaws({record, record}, {}, how);
+        laws[1].focused = false;
+        RayPassSettings settings;
+        settings.scanValueB = -100.0;
+        hmi::view3d::ResolvedBeamFrames noFrames;
+        traceLawRays(laws, plateTracer(8.0f), noFrames, settings);
+        for (const BeamElementGeometry& element : laws[0].elements) {
+            QVERIFY(!element.ray.isEmpty());
+            QCOMPARE(element.ray.last().cumulativeLength, 0.0);
+            QCOMPARE(element.ray.last().point, element.position);
+        }
+        for (const BeamElementGeometry& element : laws[1].elements)
+            QVERIFY((element.ray.last().point - laws[1].exitPoint).norm() < 1e-4f);
+        QCOMPARE(laws[1].endPoint, laws[1].pointB);
     }
 
     void pointAtDistance_data()
