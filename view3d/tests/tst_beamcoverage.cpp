@@ -95,6 +95,41 @@ private slots:
         QVERIFY(near(c[0], Vector3f(2.0f * 5.0f - c[1].x(), 2.0f * -20.0f - c[1].y(), 1.0f)));
     }
 
+    // Without the wedge flag the far end's edge refracts at the exit's surface: from the
+    // far end corner to the near end it runs at the angle Snell's law gives for the
+    // incident edge, the wedge's velocity against the part's. (A part faster than the
+    // wedge puts the near end on the surface, where the clamp hides the angle.)
+    void refractedEdgeObeysSnell_data()
+    {
+        QTest::addColumn<double>("partVelocity");
+        // A part slower than the wedge bends the edge towards the normal, so that it
+        // reaches the exit's x below the surface.
+        QTest::newRow("1500 m/s") << 1500.0;
+        QTest::newRow("2000 m/s") << 2000.0;
+    }
+    void refractedEdgeObeysSnell()
+    {
+        QFETCH(double, partVelocity);
+        CoverageInputs in = contact();
+        in.exit = Vector3f(0.0f, 0.0f, 0.0f);
+        in.origin = Vector3f(0.0f, 0.0f, 0.0f);
+        in.source = Vector3f(-2.0f, 10.0f, 0.0f);
+        in.scanKind = 0;
+        in.coverageIndex = 3;
+        in.scanValueC = partVelocity;
+        std::array<Vector3f, 4> c{};
+        QVERIFY(computeCoverageCorners(in, c));
+        QVERIFY(c[1].y() < 0.0f);
+        // The incident edge runs from the source's side through the origin's offset.
+        const double B = double(c[3].x());
+        const double theta2 = std::atan2(std::abs(0.0 - B), 10.0);
+        const Vector3f edge = (c[1] - c[3]).normalized();
+        const double refracted = std::asin(std::abs(double(edge.x())));
+        const double snell = std::sin(theta2) / in.wedgeValue - std::sin(refracted) / partVelocity;
+        QVERIFY2(std::abs(snell) * partVelocity < 1e-5,
+                 qPrintable(QStringLiteral("incident %1, refracted %2").arg(theta2).arg(refracted)));
+    }
+
     // Inputs that give no spread: the previous corners stay and the update says so; the
     // next good inputs are taken again.
     void noSpreadKeepsThePreviousCorners_data()
