@@ -24,19 +24,12 @@ ParamHandle wedgeHandleOf(const hmi::model::ScanNode& scan, bool secondProbe)
 
 using Triple = std::array<double, 3>;
 
-// Scene points are singles; the frames map doubles. The swap is exact both ways.
-Vector3f sceneOf(const Triple& configPoint)
-{
-    const Triple swapped = hmi::model::swapAxes(configPoint);
-    return Vector3f(float(swapped[0]), float(swapped[1]), float(swapped[2]));
-}
-
 Vector3f fromWedge(const ParamHandle& wedge, const Vector3f& point)
 {
     const Triple local = hmi::model::swapAxes(point);
     Triple global{};
     wedge.mapToGlobal(local.data(), global.data());
-    return sceneOf(global);
+    return scenePointOf(global);
 }
 
 Vector3f toWedge(const ParamHandle& wedge, const Vector3f& point)
@@ -44,10 +37,17 @@ Vector3f toWedge(const ParamHandle& wedge, const Vector3f& point)
     const Triple global = hmi::model::swapAxes(point);
     Triple local{};
     wedge.mapFromGlobal(global.data(), local.data());
-    return sceneOf(local);
+    return scenePointOf(local);
 }
 
 } // namespace
+
+Vector3f scenePointOf(const std::array<double, 3>& configPoint)
+{
+    // Scene points are singles; the frames map doubles. The swap is exact both ways.
+    const Triple swapped = hmi::model::swapAxes(configPoint);
+    return Vector3f(float(swapped[0]), float(swapped[1]), float(swapped[2]));
+}
 
 hmi::model::ScanNode* findScan(const QString& fileId, const QString& scanName)
 {

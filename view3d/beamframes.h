@@ -17,6 +17,7 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
 
 namespace hmi::model {
@@ -73,6 +74,9 @@ private:
     QString m_fileId;
     QString m_scanName;
 };
+
+// A configuration point (doubles) as a scene point: the axes swapped, narrowed to floats.
+Vector3f scenePointOf(const std::array<double, 3>& configPoint);
 
 // The scan named in the file; null when the file or the scan is not there. Under the tree
 // lock.

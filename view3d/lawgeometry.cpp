@@ -11,10 +11,9 @@ namespace {
 
 using hmi::geometry::focal::Point;
 
-// The scene's axes: (x, y, z) of the configuration is (x, -z, -y) here.
 Vector3f sceneOf(const Point& p)
 {
-    return Vector3f(float(p.x()), float(-p.z()), float(-p.y()));
+    return scenePointOf({p.x(), p.y(), p.z()});
 }
 
 Vector3f unitFromTo(const Point& from, const Point& to)
