@@ -27,6 +27,11 @@ struct BeamElementGeometry
     bool active = false;
     // From the element into the part; empty until traced.
     PathPolyline ray;
+    // Where the element's path meets the wedge's face, and the point it passes on the way.
+    Vector3f pointA = Vector3f::Zero();
+    Vector3f viaPoint = Vector3f::Zero();
+    // The element's firing delay in microseconds; 0 when it does not fire.
+    double delay = 0.0;
 };
 
 // One focal law as the drawing sees it.
@@ -39,6 +44,23 @@ struct BeamLawGeometry
     int centerElement = -1;
     // Set for a law without an active element: its points are not drawn.
     bool hidden = false;
+    // The first and last active elements; -1 when none is.
+    int firstActive = -1;
+    int lastActive = -1;
+    // The focal point, or the exit point again for a law that is not focused.
+    Vector3f pointB = Vector3f::Zero();
+    // The end of the first active element's ray, once traced.
+    Vector3f firstRayEnd = Vector3f::Zero();
+    Vector3f origin = Vector3f::Zero();
+    Vector3f pointC = Vector3f::Zero();
+    // From the beam's source towards the exit point; unit length.
+    Vector3f direction = Vector3f::Zero();
+    // The beam's source on each probe.
+    Vector3f sourcePointFirst = Vector3f::Zero();
+    Vector3f sourcePointSecond = Vector3f::Zero();
+    double pathLength = 0.0;
+    bool focused = false;
+    int pathKind = 0;
 };
 
 class BeamSource

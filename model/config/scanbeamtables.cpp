@@ -9,6 +9,7 @@
 #include "model/config/probeplacementnode.h"
 #include "model/config/scanentry.h"
 #include "model/document/confignode.h"
+#include "model/state/pathpolyline.h"
 #include "param/transformset.h"
 
 #include <QCoreApplication>
@@ -95,16 +96,6 @@ QVector<BeamOutlineRecord> beamOutlines(const QVector<LawRecord>& laws, double s
     return table;
 }
 
-Vector3f toSceneAxes(const Vector3& point)
-{
-    return {float(point.x()), float(-point.z()), float(-point.y())};
-}
-
-Vector3 fromSceneAxes(const Vector3f& point)
-{
-    return {double(point.x()), double(-point.z()), double(-point.y())};
-}
-
 QVector<double> beamPath(const double from[3], const double to[3], double thickness, double budget,
                          const QMatrix4x4& toPart)
 {
@@ -114,7 +105,8 @@ QVector<double> beamPath(const double from[3], const double to[3], double thickn
         return {};
     const auto intoScene = [&toPart](const double point[3]) {
         const QVector3D mapped = toPart.map(QVector3D(float(point[0]), float(point[1]), float(point[2])));
-        return toSceneAxes(Vector3(mapped.x(), mapped.y(), mapped.z()));
+        const std::array<double, 3> scene = swapAxes(std::array<double, 3>{mapped.x(), mapped.y(), mapped.z()});
+        return Vector3f(float(scene[0]), float(scene[1]), float(scene[2]));
     };
     // The scene's depth runs along -y: the plate's front wall is y = 0, its back wall
     // y = -thickness, both facing into the plate.
@@ -132,8 +124,8 @@ QVector<double> beamPath(const double from[3], const double to[3], double thickn
     QVector<double> points;
     points.reserve(3 * count);
     for (const tracing::PathPoint& point : path) {
-        const Vector3 inPart = fromSceneAxes(point.point);
-        const QVector3D back = fromPart.map(QVector3D(float(inPart.x()), float(inPart.y()), float(inPart.z())));
+        const std::array<double, 3> inPart = swapAxes(point.point);
+        const QVector3D back = fromPart.map(QVector3D(float(inPart[0]), float(inPart[1]), float(inPart[2])));
         points << double(back.x()) << double(back.y()) << double(back.z());
     }
     return points;

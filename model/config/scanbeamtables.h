@@ -33,11 +33,6 @@ struct ScanAreaRecord
 // beam gets boundaries at its exit point -/+ halfWidth.
 QVector<BeamOutlineRecord> beamOutlines(const QVector<LawRecord>& laws, double start, double end, double halfWidth);
 
-// The 3D scene's axes: (x, y, z) of the part is (x, -z, -y) in the scene, whose depth
-// runs along -y; the swap is its own inverse.
-Vector3f toSceneAxes(const Vector3& point);
-Vector3 fromSceneAxes(const Vector3f& point);
-
 // The path of one beam from `from` towards `to` through a plate of the given thickness
 // (depth along +z of the part), reflected at its walls, at most `budget` long. The two
 // points are mapped into the part by toPart and traced in the scene's axes; the path's

@@ -329,12 +329,6 @@ private slots:
         QVERIFY(qAbs(points[8]) < 1e-3);
     }
 
-    void sceneAxes()
-    {
-        QCOMPARE(toSceneAxes(Vector3(1.0, 2.0, 3.0)), Vector3f(1.0f, -3.0f, -2.0f));
-        QCOMPARE(fromSceneAxes(toSceneAxes(Vector3(1.0, 2.0, 3.0))), Vector3(1.0, 2.0, 3.0));
-    }
-
     // A frame tilted by 20 degrees: the beam straight down the scan's z meets the part's
     // back wall (depth T in the part) at T / cos 20 along itself, and comes back in the
     // scan's coordinates.

@@ -1,0 +1,176 @@
+#include "view3d/lawgeometry.h"
+
+#include "geometry/raytracer.h"
+#include "view3d/beamframes.h"
+
+#include <cmath>
+
+namespace hmi::view3d {
+
+namespace {
+
+using hmi::geometry::focal::Point;
+
+Vector3f sceneOf(const Point& p)
+{
+    return scenePointOf({p.x(), p.y(), p.z()});
+}
+
+Vector3f unitFromTo(const Point& from, const Point& to)
+{
+    const Point d = to - from;
+    const double length = std::sqrt(d.squaredNorm());
+    if (!(length > 0.0) || !std::isfinite(length))
+        return Vector3f::Zero();
+    return sceneOf(d / length);
+}
+
+} // namespace
+
+Vector3f pointAtDistance(const Vector3f& from, const Vector3f& to, double distance)
+{
+    const Vector3 d = toDouble3(to) - toDouble3(from);
+    const double length = d.norm();
+    // No direction to go in: the point stays.
+    if (!(length > 0.0))
+        return from;
+    return toFloat3(toDouble3(from) + d * (distance / length));
+}
+
+double focusedRayLength(const Vector3f& direction, const Vector3f& source, const Vector3f& position,
+                        double scanValueB)
+{
+    const double along = toDouble3(direction).dot(toDouble3(source) - toDouble3(position)) + scanValueB;
+    return along > 0.0 ? along : 0.0;
+}
+
+QVector<BeamLawGeometry> convertLaws(const hmi::geometry::focal::LawTable& laws,
+                                     const hmi::geometry::DelayTable& delays, const LawConversion& how)
+{
+    const int side = how.secondProbe ? 1 : 0;
+    const bool mapped = how.secondProbe && how.firstToSecond;
+    // One law with its range the wrong way round keeps only its first element.
+    const bool reversed = laws.size() <= 1 && unsigned(how.lastElement) < unsigned(how.firstElement);
+    const unsigned lo = reversed ? 0u : unsigned(how.firstElement);
+    const unsigned hi = reversed ? 0u : unsigned(how.lastElement);
+
+    QVector<BeamLawGeometry> result(laws.size());
+    for (int i = 0; i < laws.size(); ++i) {
+        const hmi::geometry::focal::LawSide& half = laws[i].sides[size_t(side)];
+        BeamLawGeometry& law = result[i];
+        law.exitPoint = sceneOf(half.exitPoint);
+        law.pointB = sceneOf(half.focalPoint);
+        law.pointC = sceneOf(half.targetPoint);
+        law.origin = sceneOf(half.exitPoint);
+        law.direction = unitFromTo(half.apertureCentre, half.exitPoint);
+        law.sourcePointFirst = sceneOf(laws[i].sides[0].apertureCentre);
+        law.sourcePointSecond = sceneOf(laws[i].sides[1].apertureCentre);
+        law.pathLength = half.partPath;
+        law.focused = !half.unfocused;
+        law.pathKind = half.pathKind;
+        law.endPoint = law.pointB;
+
+        const hmi::geometry::DelayHalf* delay =
+            i < delays.size() ? &delays[i].halves[size_t(side)] : nullptr;
+        law.elements.resize(half.elements.size());
+        for (int j = 0; j < half.elements.size(); ++j) {
+            const hmi::geometry::focal::ElementPath& source = half.elements[j];
+            BeamElementGeometry& element = law.elements[j];
+            element.position = sceneOf(source.elementCentre);
+            element.pointA = sceneOf(source.interfacePoint);
+            element.viaPoint = sceneOf(source.extraPoint);
+            if (mapped) {
+                element.position = how.firstToSecond(element.position);
+                element.pointA = how.firstToSecond(element.pointA);
+            }
+            if (source.active) {
+                const double extra = delay && j < delay->elements.size() ? delay->elements[j].delay : 0;
+                element.delay = ((delay ? delay->referenceDelay : 0) + extra) / beam::delayDivisor;
+                element.active = lo <= unsigned(j) && unsigned(j) <= hi;
+            }
+            if (element.active) {
+                if (law.firstActive < 0)
+                    law.firstActive = j;
+                law.lastActive = j;
+            }
+        }
+        if (!law.elements.isEmpty())
+            law.centerElement =
+                int((law.lastActive - law.firstActive) * beam::centerFraction + law.firstActive);
+        law.hidden = law.firstActive < 0;
+    }
+    if (how.scanKind == 4 && !result.isEmpty()) {
+        BeamLawGeometry& first = result[0];
+        const Vector3f source = how.secondProbe ? first.sourcePointSecond : first.sourcePointFirst;
+        first.exitPoint = pointAtDistance(source, first.exitPoint, how.scanValueB);
+        first.pointB = first.exitPoint;
+        first.endPoint = first.pointB;
+    }
+    return result;
+}
+
+namespace {
+
+// A path through the given points, with the lengths a traced path carries.
+PathPolyline pathThrough(std::initializer_list<Vector3f> points)
+{
+    PathPolyline path;
+    double length = 0.0;
+    for (const Vector3f& p : points) {
+        PathPoint entry;
+        entry.point = p;
+        entry.segmentLength = path.isEmpty() ? 0.0 : double((p - path.last().point).norm());
+        length += entry.segmentLength;
+        entry.cumulativeLength = length;
+        path.append(entry);
+    }
+    return path;
+}
+
+} // namespace
+
+void traceLawRays(QVector<BeamLawGeometry>& laws, const hmi::geometry::tracing::RayTracer& tracer,
+                  ResolvedBeamFrames& frames, const RayPassSettings& settings)
+{
+    using hmi::geometry::tracing::RayTracer;
+    const bool role = settings.secondProbe;
+    PathPolyline scratch;
+    for (BeamLawGeometry& law : laws) {
+        const Vector3f exitInScene = frames.mapFromWedge(law.exitPoint, false);
+        const Vector3f source = role ? law.sourcePointSecond : law.sourcePointFirst;
+        for (BeamElementGeometry& element : law.elements) {
+            if (!element.active)
+                continue;
+            const Vector3f start = frames.mapFromWedge(element.position, role);
+            if (law.focused) {
+                const double length = focusedRayLength(law.direction, source, element.position, settings.scanValueB);
+                const Vector3f aim = frames.mapFromWedge(
+                    toFloat3(toDouble3(element.position) + toDouble3(law.direction) * length), false);
+                int count = settings.pointLimit;
+                const hmi::geometry::tracing::TraceRay ray = RayTracer::makeRay(start, aim, float(length));
+                tracer.traceRays(&ray, 1, &count, &scratch);
+                scratch.resize(count);
+            } else if (settings.useScanPath) {
+                const Vector3f exit = frames.mapFromWedge(law.exitPoint, role);
+                scratch = law.pathKind == 1
+                    ? pathThrough({start, frames.mapFromWedge(element.viaPoint, role), exit})
+                    : pathThrough({start, exit});
+            } else {
+                int count = settings.pointLimit;
+                const hmi::geometry::tracing::TraceRay ray =
+                    RayTracer::makeRay(start, exitInScene, (start - exitInScene).norm());
+                tracer.traceRays(&ray, 1, &count, &scratch);
+                scratch.resize(count);
+            }
+            element.ray = scratch;
+            for (PathPoint& point : element.ray)
+                point.point = frames.mapToWedge(point.point, role);
+        }
+        if (law.firstActive >= 0 && !law.elements[law.firstActive].ray.isEmpty()) {
+            law.firstRayEnd = law.elements[law.firstActive].ray.last().point;
+            law.endPoint = law.exitPoint == law.pointB ? law.firstRayEnd : law.pointB;
+        }
+    }
+}
+
+} // namespace hmi::view3d

@@ -1,0 +1,346 @@
+// The focal laws as the 3D view draws them: the probe's half of each law in the scene's
+// axes, element delays and activity over the scan's element range, the centre element,
+// the single-path kind's first law, and the two small helpers the beam builders share.
+
+#include "view3d/lawgeometry.h"
+
+#include "geometry/raytracer.h"
+#include "view3d/beamframes.h"
+
+#include <QtTest>
+
+using namespace hmi::view3d;
+using hmi::Vector3;
+using hmi::Vector3f;
+using hmi::geometry::DelayLawRecord;
+using hmi::geometry::DelayTable;
+using hmi::geometry::focal::LawRecord;
+using hmi::geometry::focal::LawTable;
+using hmi::geometry::focal::Point;
+
+Q_DECLARE_METATYPE(Vector3f)
+
+namespace {
+
+// A law whose side `side` has `count` elements along x at 1 mm pitch, all enabled but the
+// ones in `disabled`, its source at the aperture's middle 10 mm above the face.
+LawRecord lawWith(int side, int count, const QVector<int>& disabled = {}, double exitX = 20.0)
+{
+    LawRecord law;
+    auto& half = law.sides[size_t(side)];
+    half.pathKind = 1;
+    half.apertureCentre = Point(0.5 * (count - 1), 0.0, -10.0);
+    half.exitPoint = Point(exitX, 0.0, 0.0);
+    half.focalPoint = Point(exitX + 10.0, 0.0, 25.0);
+    half.targetPoint = Point(exitX + 5.0, 1.0, 12.0);
+    half.partPath = 27.0;
+    half.unfocused = false;
+    for (int j = 0; j < count; ++j) {
+        hmi::geometry::focal::ElementPath element;
+        element.elementCentre = Point(double(j), 2.0, -10.0);
+        element.interfacePoint = Point(double(j) + 0.5, 2.0, 0.0);
+        element.extraPoint = Point(double(j), 3.0, -5.0);
+        element.active = !disabled.contains(j);
+        half.elements.append(element);
+    }
+    return law;
+}
+
+DelayLawRecord delaysWith(int side, qint32 base, const QVector<qint32>& extras)
+{
+    DelayLawRecord record;
+    record.halves[size_t(side)].referenceDelay = base;
+    for (const qint32 extra : extras) {
+        hmi::geometry::DelayEntry entry;
+        entry.delay = extra;
+        entry.active = true;
+        record.halves[size_t(side)].elements.append(entry);
+    }
+    return record;
+}
+
+// A plate of the given thickness in the scene's axes: its front wall y = 0, its back wall
+// y = -thickness, both facing in.
+hmi::geometry::tracing::RayTracer plateTracer(float thickness)
+{
+    using namespace hmi::geometry::tracing;
+    Surfaces walls;
+    walls.push_back(std::make_unique<PlaneSurface>(Vector3f(0, 0, 0), Vector3f(0, -1, 0)));
+    walls.push_back(std::make_unique<PlaneSurface>(Vector3f(0, -thickness, 0), Vector3f(0, 1, 0)));
+    return RayTracer(std::move(walls), thickness);
+}
+
+// Where a straight ray from `start` on the front wall, `length` along `direction`, ends
+// once folded back into the plate at each wall.
+Vector3f foldedEnd(const Vector3f& start, const Vector3f& direction, double length, double thickness)
+{
+    const Vector3 end = hmi::toDouble3(start) + hmi::toDouble3(direction) * length;
+    const double depth = std::fmod(-end.y(), 2.0 * thickness);
+    const double y = depth <= thickness ? -depth : -(2.0 * thickness - depth);
+    return Vector3f(float(end.x()), float(y), float(end.z()));
+}
+
+} // namespace
+
+class tst_LawGeometry : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Every field of a law in the scene's axes, its direction a unit vector from the source
+    // to the exit, its delays the base and the element's own over the divisor.
+    void lawFields()
+    {
+        const LawTable laws = {lawWith(0, 4, {2})};
+        const DelayTable delays = {delaysWith(0, 1500, {0, 250, 999, 40})};
+        LawConversion how;
+        how.firstElement = 0;
+        how.lastElement = 3;
+        const QVector<BeamLawGeometry> result = convertLaws(laws, delays, how);
+        QCOMPARE(result.size(), 1);
+        const BeamLawGeometry& law = result[0];
+        QCOMPARE(law.exitPoint, Vector3f(20.0f, 0.0f, 0.0f));
+        QCOMPARE(law.pointB, Vector3f(30.0f, -25.0f, 0.0f));
+        QCOMPARE(law.pointC, Vector3f(25.0f, -12.0f, -1.0f));
+        QCOMPARE(law.endPoint, law.pointB);
+        QCOMPARE(law.sourcePointFirst, Vector3f(1.5f, 10.0f, 0.0f));
+        QCOMPARE(law.pathLength, 27.0);
+        QVERIFY(law.focused);
+        QCOMPARE(law.pathKind, 1);
+        QVERIFY(std::abs(law.direction.norm() - 1.0f) < 1e-6f);
+        const Vector3f expected = (law.exitPoint - law.sourcePointFirst).normalized();
+        QVERIFY((law.direction - expected).norm() < 1e-6f);
+        QCOMPARE(law.elements.size(), 4);
+        QCOMPARE(law.elements[1].position, Vector3f(1.0f, 10.0f, -2.0f));
+        QCOMPARE(law.elements[1].pointA, Vector3f(1.5f, 0.0f, -2.0f));
+        QCOMPARE(law.elements[1].viaPoint, Vector3f(1.0f, 5.0f, -3.0f));
+        const QVector<double> delay = {1.5, 1.75, 0.0, 1.54};
+        for (int j = 0; j < 4; ++j) {
+            QCOMPARE(law.elements[j].delay, delay[j]);
+            QCOMPARE(law.elements[j].active, j != 2);
+            QVERIFY(law.elements[j].ray.isEmpty());
+        }
+    }
+
+    // Which elements fire, and the first, last and centre ones, over the scan's range.
+    void activeRange_data()
+    {
+        QTest::addColumn<int>("lawCount");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<QVector<int>>("disabled");
+        QTest::addColumn<QVector<bool>>("active");
+        QTest::addColumn<QVector<int>>("firstLastCentre");
+        const QVector<int> none;
+        QTest::newRow("whole range") << 1 << 0 << 5 << none << QVector<bool>(6, true) << QVector<int>{0, 5, 2};
+        QTest::newRow("inner range") << 2 << 1 << 4 << none
+                                     << QVector<bool>{false, true, true, true, true, false} << QVector<int>{1, 4, 2};
+        QTest::newRow("disabled ends") << 1 << 1 << 4 << QVector<int>{1, 4}
+                                       << QVector<bool>{false, false, true, true, false, false}
+                                       << QVector<int>{2, 3, 2};
+        QTest::newRow("one law, range reversed") << 1 << 5 << 2 << none
+                                                 << QVector<bool>{true, false, false, false, false, false}
+                                                 << QVector<int>{0, 0, 0};
+        QTest::newRow("two laws, range reversed") << 2 << 5 << 2 << none << QVector<bool>(6, false)
+                                                  << QVector<int>{-1, -1, -1};
+        QTest::newRow("negative first") << 2 << -1 << 3 << none << QVector<bool>(6, false)
+                                        << QVector<int>{-1, -1, -1};
+    }
+    void activeRange()
+    {
+        QFETCH(int, lawCount);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(QVector<int>, disabled);
+        QFETCH(QVector<bool>, active);
+        QFETCH(QVector<int>, firstLastCentre);
+        LawTable laws;
+        for (int i = 0; i < lawCount; ++i)
+            laws.append(lawWith(0, 6, disabled));
+        LawConversion how;
+        how.firstElement = first;
+        how.lastElement = last;
+        const QVector<BeamLawGeometry> result = convertLaws(laws, {}, how);
+        QCOMPARE(result.size(), lawCount);
+        for (const BeamLawGeometry& law : result) {
+            for (int j = 0; j < 6; ++j)
+                QVERIFY2(law.elements[j].active == active[j], qPrintable(QString::number(j)));
+            QCOMPARE((QVector<int>{law.firstActive, law.lastActive, law.centerElement}), firstLastCentre);
+            QCOMPARE(law.hidden, firstLastCentre[0] < 0);
+        }
+    }
+
+    // A law without elements has no first, last or centre element and is not drawn.
+    void lawWithoutElements()
+    {
+        LawConversion how;
+        how.lastElement = 7;
+        const QVector<BeamLawGeometry> result = convertLaws({lawWith(0, 0)}, {}, how);
+        QCOMPARE(result.size(), 1);
+        QCOMPARE((QVector<int>{result[0].firstActive, result[0].lastActive, result[0].centerElement}),
+                 (QVector<int>{-1, -1, -1}));
+        QVERIFY(result[0].hidden);
+        QVERIFY(convertLaws({}, {}, how).isEmpty());
+    }
+
+    // The second probe's conversion reads the second half and delay entry and moves the
+    // element points into the second wedge's frame; the law's points stay.
+    void secondProbe()
+    {
+        LawRecord law = lawWith(1, 3);
+        law.sides[0].exitPoint = Point(-99.0, 0.0, 0.0);
+        const DelayTable delays = {delaysWith(1, 100, {0, 50, 100})};
+        LawConversion how;
+        how.secondProbe = true;
+        how.lastElement = 2;
+        how.firstToSecond = [](const Vector3f& p) { return Vector3f(p.x() + 100.0f, p.y(), p.z()); };
+        const BeamLawGeometry result = convertLaws({law}, delays, how).value(0);
+        QCOMPARE(result.exitPoint, Vector3f(20.0f, 0.0f, 0.0f));
+        QCOMPARE(result.elements[2].position, Vector3f(102.0f, 10.0f, -2.0f));
+        QCOMPARE(result.elements[2].pointA, Vector3f(102.5f, 0.0f, -2.0f));
+        QCOMPARE(result.elements[2].viaPoint, Vector3f(2.0f, 5.0f, -3.0f));
+        QCOMPARE(result.elements[2].delay, 0.2);
+        QCOMPARE(result.lastActive, 2);
+    }
+
+    // The single-path kind puts the first law's exit scanValueB from its source; the
+    // other laws keep theirs.
+    void singlePathKindMovesTheFirstLaw()
+    {
+        LawConversion how;
+        how.lastElement = 3;
+        how.scanKind = 4;
+        how.scanValueB = 5.0;
+        const QVector<BeamLawGeometry> result = convertLaws({lawWith(0, 4), lawWith(0, 4, {}, 30.0)}, {}, how);
+        const Vector3f source = result[0].sourcePointFirst;
+        QVERIFY(std::abs((result[0].exitPoint - source).norm() - 5.0f) < 1e-5f);
+        QVERIFY((result[0].exitPoint - source).normalized().dot(result[0].direction) > 0.99999f);
+        QCOMPARE(result[0].pointB, result[0].exitPoint);
+        QCOMPARE(result[1].exitPoint, Vector3f(30.0f, 0.0f, 0.0f));
+        QCOMPARE(result[1].pointB, Vector3f(40.0f, -25.0f, 0.0f));
+    }
+
+    // Element rays of a focused law in a plate: mirrored at both walls, each ending where
+    // its straight, unfolded ray of the law's ray length ends; the first ray's end is the
+    // law's end point when the law's exit and focal point coincide.
+    void raysInAPlate()
+    {
+        const double thickness = 8.0;
+        // Two elements on the front wall, the source between them, the beam 40° off the
+        // plate's normal (scene: depth along -y).
+        LawRecord record;
+        auto& half = record.sides[0];
+        const double angle = 40.0 * 3.14159265358979323846 / 180.0;
+        half.apertureCentre = Point(0.0, 0.0, 0.0);
+        half.exitPoint = Point(std::sin(angle), 0.0, std::cos(angle));
+        half.focalPoint = half.exitPoint;
+        for (const double x : {-0.5, 0.5}) {
+            hmi::geometry::focal::ElementPath element;
+            element.elementCentre = Point(x, 0.0, 0.0);
+            element.active = true;
+            half.elements.append(element);
+        }
+        LawConversion how;
+        how.lastElement = 1;
+        QVector<BeamLawGeometry> laws = convertLaws({record}, {}, how);
+        QVERIFY(laws[0].focused);
+        RayPassSettings settings;
+        settings.scanValueB = 50.0;
+        settings.pointLimit = 32;
+        hmi::view3d::ResolvedBeamFrames noFrames;
+        traceLawRays(laws, plateTracer(float(thickness)), noFrames, settings);
+        const BeamLawGeometry& law = laws[0];
+        for (const BeamElementGeometry& element : law.elements) {
+            const PathPolyline& ray = element.ray;
+            QVERIFY(ray.size() >= 4);
+            QCOMPARE(ray.first().point, element.position);
+            const double length =
+                hmi::view3d::focusedRayLength(law.direction, law.sourcePointFirst, element.position, settings.scanValueB);
+            // The element's distance behind the source along the beam, plus scanValueB.
+            QVERIFY(std::abs(length - (50.0 - double(element.position.x()) * std::sin(angle))) < 1e-6);
+            QVERIFY(std::abs(ray.last().cumulativeLength - length) < 1e-3);
+            const Vector3f expected = foldedEnd(element.position, law.direction, length, thickness);
+            QVERIFY2((ray.last().point - expected).norm() < 1e-3f,
+                     qPrintable(QStringLiteral("ends at (%1, %2, %3)")
+                                    .arg(ray.last().point.x()).arg(ray.last().point.y()).arg(ray.last().point.z())));
+            // Every turn lies on a wall, and the angle to the normal stays the beam's.
+            for (int k = 1; k + 1 < ray.size(); ++k) {
+                const float y = ray[k].point.y();
+                QVERIFY(std::abs(y) < 1e-3f || std::abs(y + float(thickness)) < 1e-3f);
+                const Vector3f in = (ray[k].point - ray[k - 1].point).normalized();
+                const Vector3f out = (ray[k + 1].point - ray[k].point).normalized();
+                QVERIFY(std::abs(in.y() + out.y()) < 1e-5f);
+                QVERIFY(std::abs(in.x() - out.x()) < 1e-5f);
+            }
+        }
+        QCOMPARE(law.firstRayEnd, law.elements[0].ray.last().point);
+        QCOMPARE(law.endPoint, law.firstRayEnd);
+    }
+
+    // A focused law whose elements sit ahead of the source by more than scanValueB
+    // traces rays of length 0; the unfocused law's rays end at its exit point.
+    void rayLengthsAtTheirLimits()
+    {
+        LawRecord record = lawWith(0, 2);
+        LawConversion how;
+        how.lastElement = 1;
+        QVector<BeamLawGeometry> laws = convertLaws({record, record}, {}, how);
+        laws[1].focused = false;
+        RayPassSettings settings;
+        settings.scanValueB = -100.0;
+        hmi::view3d::ResolvedBeamFrames noFrames;
+        traceLawRays(laws, plateTracer(8.0f), noFrames, settings);
+        for (const BeamElementGeometry& element : laws[0].elements) {
+            QVERIFY(!element.ray.isEmpty());
+            QCOMPARE(element.ray.last().cumulativeLength, 0.0);
+            QCOMPARE(element.ray.last().point, element.position);
+        }
+        for (const BeamElementGeometry& element : laws[1].elements)
+            QVERIFY((element.ray.last().point - laws[1].exitPoint).norm() < 1e-4f);
+        QCOMPARE(laws[1].endPoint, laws[1].pointB);
+    }
+
+    void pointAtDistance_data()
+    {
+        QTest::addColumn<Vector3f>("from");
+        QTest::addColumn<Vector3f>("to");
+        QTest::addColumn<double>("distance");
+        QTest::addColumn<Vector3f>("expected");
+        QTest::newRow("along x") << Vector3f(1, 0, 0) << Vector3f(11, 0, 0) << 4.0 << Vector3f(5, 0, 0);
+        QTest::newRow("past the end") << Vector3f(0, 0, 0) << Vector3f(0, 3, 4) << 10.0 << Vector3f(0, 6, 8);
+        QTest::newRow("backwards") << Vector3f(0, 0, 0) << Vector3f(0, 0, 2) << -1.0 << Vector3f(0, 0, -1);
+        QTest::newRow("coincident") << Vector3f(2, 3, 4) << Vector3f(2, 3, 4) << 5.0 << Vector3f(2, 3, 4);
+    }
+    void pointAtDistance()
+    {
+        QFETCH(Vector3f, from);
+        QFETCH(Vector3f, to);
+        QFETCH(double, distance);
+        QFETCH(Vector3f, expected);
+        const Vector3f result = hmi::view3d::pointAtDistance(from, to, distance);
+        QVERIFY2(result.allFinite() && (result - expected).norm() < 1e-6f,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(result.x()).arg(result.y()).arg(result.z())));
+    }
+
+    // A focused law's element ray runs the element's projection behind the source plus
+    // scanValueB, never less than 0.
+    void focusedRayLength_data()
+    {
+        QTest::addColumn<Vector3f>("position");
+        QTest::addColumn<double>("scanValueB");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("behind the source") << Vector3f(0, 0, -3) << 10.0 << 13.0;
+        QTest::newRow("beside the source") << Vector3f(4, 0, 0) << 10.0 << 10.0;
+        QTest::newRow("ahead of the source") << Vector3f(0, 0, 2) << 1.5 << 0.0;
+    }
+    void focusedRayLength()
+    {
+        QFETCH(Vector3f, position);
+        QFETCH(double, scanValueB);
+        QFETCH(double, expected);
+        QCOMPARE(hmi::view3d::focusedRayLength(Vector3f(0, 0, 1), Vector3f::Zero(), position, scanValueB), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_LawGeometry)
+#include "tst_lawgeometry.moc"
