@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 namespace hmi::views2d {
 
@@ -411,9 +412,15 @@ void ViewBase::setOutlinePoints(const QPolygonF& points, const QColor& colour)
     ViewLocker locker(this);
     QPolygonF polygon;
     polygon.reserve(points.size());
-    for (const QPointF& point : points)
-        polygon.append(QPointF(m_image.width * horizontal->valueAt2(point.x()),
-                               m_image.height * vertical->valueAt2(point.y())));
+    try {
+        for (const QPointF& point : points)
+            polygon.append(QPointF(m_image.width * horizontal->valueAt2(point.x()),
+                                   m_image.height * vertical->valueAt2(point.y())));
+    } catch (const std::logic_error&) {
+        // An axis without extent (no range function, one position, a single line end) has
+        // no pixel for any value: the outline is not shown rather than thrown out of a slot.
+        polygon.clear();
+    }
     m_image.overlayPolygons = {polygon};
     m_image.overlayColours = {colour};
 }

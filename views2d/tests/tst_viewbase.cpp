@@ -1176,6 +1176,41 @@ private slots:
         QVERIFY(!horizontal);
     }
 
+    // An axis without extent has no pixel for any value: the outline is emptied (the
+    // mapping used to throw out of the outline's slot), whichever axis it is.
+    void outlineWithoutAnAxisExtent_data()
+    {
+        QTest::addColumn<bool>("rangeFunctions");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<int>("lastLine");
+        QTest::newRow("no range functions") << false << 1.0 << 10;
+        QTest::newRow("one position across") << true << 0.0 << 10;
+        QTest::newRow("no visible lines down") << true << 1.0 << 0;
+    }
+
+    void outlineWithoutAnAxisExtent()
+    {
+        QFETCH(bool, rangeFunctions);
+        QFETCH(double, step);
+        QFETCH(int, lastLine);
+        FileNode* file = m_rows.open(runFile("vlcfg"));
+        TestView view(file->objectName(), firstScanId(file));
+        view.setHost(&view.hostWidget);
+        view.setDataState(2);
+        view.resize(100, 50, nullptr);
+        if (rangeFunctions)
+            view.setAxisRanges(&axisValueRange, &visibleLineRange);
+        view.grid().first0 = 3.0;
+        view.grid().last0 = step > 0.0 ? 9.0 : 3.0;
+        view.grid().step0 = step;
+        view.image().firstLine = 0;
+        view.image().lastLine = lastLine;
+        view.image().overlayPolygons = {QPolygonF(QVector<QPointF>{QPointF(1.0, 2.0), QPointF(3.0, 4.0)})};
+        view.setOutlinePoints(QPolygonF(QVector<QPointF>{QPointF(4.5, 5.0), QPointF(3.0, 10.0)}), Qt::red);
+        QCOMPARE(view.image().overlayPolygons, QList<QPolygonF>{QPolygonF()});
+        QCOMPARE(view.image().overlayColours, QList<QColor>{QColor(Qt::red)});
+    }
+
     // The amplitude codes of the scan information by the signed-amplitude flag; an
     // unknown flag leaves the caller's codes.
     void scanInfoAmplitudeCodes_data()
