@@ -1,6 +1,7 @@
 #include "model/state/statemodeltypes.h"
 
 #include "model/state/cursormeasurements.h"
+#include "model/state/truegeometryviewnode.h"
 #include "model/state/valuerecordnode.h"
 #include "model/state/viewcontaineritemnode.h"
 #include "model/state/viewnode.h"
@@ -15,6 +16,7 @@ namespace {
 const StateTypeRow viewItemRows[] = {
     {&ownRegistry<ViewItemNode>, ViewNode::storedClassName, &hmi::param::createNode<ViewNode>},
     {&ownRegistry<ViewItemNode>, ViewContainerItemNode::storedClassName, &hmi::param::createNode<ViewContainerItemNode>},
+    {&ownRegistry<ViewItemNode>, TrueGeometryViewNode::storedClassName, &hmi::param::createNode<TrueGeometryViewNode>},
 };
 
 } // namespace

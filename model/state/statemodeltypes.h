@@ -20,8 +20,8 @@ struct StateTypeRow
 // The rows registerViewItemTypes() makes, in order.
 const StateTypeRow* viewItemTypeRows(int* count);
 
-// ViewNode and ViewContainerItemNode into the view list's registry. A key registered
-// twice throws (code 3): run it once per process.
+// ViewNode, ViewContainerItemNode and TrueGeometryViewNode into the view list's registry.
+// A key registered twice throws (code 3): run it once per process.
 void registerViewItemTypes();
 
 // Every registration of the state model, once per process (a second run throws).

@@ -5,6 +5,7 @@
 #include "model/document/fileworkernode.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/statemodeltypes.h"
+#include "model/state/truegeometryviewnode.h"
 #include "model/state/valuerecordnode.h"
 #include "model/state/viewcontaineritemnode.h"
 #include "model/state/viewnode.h"
@@ -75,6 +76,7 @@ private slots:
         QCOMPARE(ViewItemNode::staticClassName(), QStringLiteral("model::ViewItemNode"));
         QCOMPARE(ViewNode::staticClassName(), QStringLiteral("model::ViewNode"));
         QCOMPARE(ViewContainerItemNode::staticClassName(), QStringLiteral("model::ViewContainerItemNode"));
+        QCOMPARE(TrueGeometryViewNode::staticClassName(), QStringLiteral("model::TrueGeometryViewNode"));
         QCOMPARE(ViewContainerSettingsNode::staticClassName(), QStringLiteral("model::ViewContainerSettingsNode"));
         QCOMPARE(CursorMeasurements::staticClassName(), QStringLiteral("model::CursorMeasurements"));
         QCOMPARE(ValueRecordNode::staticClassName(), QStringLiteral("model::ValueRecordNode"));
@@ -88,7 +90,7 @@ private slots:
             QCOMPARE(rows[i].registry(), ownRegistry<ViewItemNode>());
             keys << QLatin1String(rows[i].key);
         }
-        QCOMPARE(keys, QStringList({"model::ViewNode", "model::ViewContainerItemNode"}));
+        QCOMPARE(keys, QStringList({"model::ViewNode", "model::ViewContainerItemNode", "model::TrueGeometryViewNode"}));
     }
 
     // The registry refuses the view classes until the start-up step has run, and the
@@ -104,11 +106,15 @@ private slots:
         QVERIFY_EXCEPTION_THROWN(registry->create(views, QStringLiteral("view"), ViewNode::staticClassName()), Exception);
         QVERIFY_EXCEPTION_THROWN(registry->create(views, QStringLiteral("box"), ViewContainerItemNode::staticClassName()),
                                  Exception);
+        QVERIFY_EXCEPTION_THROWN(registry->create(views, QStringLiteral("fan"), TrueGeometryViewNode::staticClassName()),
+                                 Exception);
 
         registerStateModelTypes();
         QVERIFY(dynamic_cast<ViewNode*>(registry->create(views, QStringLiteral("view"), ViewNode::staticClassName())));
         QVERIFY(dynamic_cast<ViewContainerItemNode*>(
             registry->create(views, QStringLiteral("box"), ViewContainerItemNode::staticClassName())));
+        QVERIFY(dynamic_cast<TrueGeometryViewNode*>(
+            registry->create(views, QStringLiteral("fan"), TrueGeometryViewNode::staticClassName())));
         QVERIFY(dynamic_cast<ValueRecordNode*>(
             ownRegistry<ValueRecordNode>()->create(views, QStringLiteral("record"), ValueRecordNode::staticClassName())));
 
