@@ -9,6 +9,7 @@
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "model/document/filessection.h"
+#include "model/state/truegeometryviewnode.h"
 #include "model/state/viewnode.h"
 #include "model/document/fileworkernode.h"
 #include "param/changeflag.h"
@@ -53,9 +54,14 @@ struct OverlayOptions
     int levelLimit = -1;
 };
 
-OverlayOptions overlayOptionsOf(const model::ViewNode* /*node*/)
+OverlayOptions overlayOptionsOf(const model::ViewNode* node)
 {
-    return OverlayOptions();
+    OverlayOptions options;
+    if (const auto* own = dynamic_cast<const model::TrueGeometryViewNode*>(node)) {
+        options.show = own->showOverlay.value();
+        options.levelLimit = own->levelLimit.value();
+    }
+    return options;
 }
 
 } // namespace
@@ -81,10 +87,15 @@ GeometryOverlayPrivate::~GeometryOverlayPrivate()
 void GeometryOverlayPrivate::registerDependencies()
 {
     hmi::param::ParamSysLocker locker;
-    if (model::ScanNode* scan = overlayScan(fileId, scanId))
+    model::FileNode* file = nullptr;
+    if (model::ScanNode* scan = overlayScan(fileId, scanId, &file))
         model::registerOverlayDependencies(flag, *scan);
     else
         flag->clearDependencies();
+    if (auto* own = dynamic_cast<model::TrueGeometryViewNode*>(overlayViewNode(file, viewId))) {
+        flag->addDependency(&own->showOverlay);
+        flag->addDependency(&own->levelLimit);
+    }
 }
 
 void GeometryOverlayPrivate::onConfigurationChanged()

@@ -9,6 +9,7 @@
 #include "base/logger.h"
 #include "model/config/partnode.h"
 #include "model/document/modeltypes.h"
+#include "model/state/truegeometryviewnode.h"
 #include "model/state/tests/cursortestsupport.h"
 #include "param/paramsys.h"
 
@@ -157,6 +158,34 @@ private slots:
         QVERIFY(item->lines().isEmpty());
         QVERIFY(item->isVisible());
         stage.paint();
+    }
+
+    // The true-geometry view's node can switch the outline off; the item follows it.
+    void outlineFollowsTheViewsOption()
+    {
+        setPart(0, 20.0);
+        hmi::model::TrueGeometryViewNode* node = nullptr;
+        {
+            ParamSysLocker locker;
+            node = new hmi::model::TrueGeometryViewNode(m_file.worker->itemsC, QStringLiteral("trueGeometry"));
+        }
+        GeometryOverlayItem item;
+        item.configure(m_file.file->objectName(), m_file.scan->entry()->objectName(), node->objectName());
+        item.setArea(QRectF(0, 0, 100, 40));
+        QTRY_COMPARE(item.lines().size(), 2);
+        const auto setShown = [node](bool shown) {
+            ParamSysLocker locker;
+            hmi::model::ViewItemWriteLock write(node);
+            node->showOverlay.setValue(shown);
+        };
+        setShown(false);
+        QTRY_VERIFY(!item.isVisible());
+        QVERIFY(item.lines().isEmpty());
+        setShown(true);
+        QTRY_VERIFY(item.isVisible());
+        QCOMPARE(item.lines().size(), 2);
+        ParamSysLocker locker;
+        m_file.worker->itemsC->removeElement(node);
     }
 
     // A configuration without the scan hides the outline.
