@@ -295,6 +295,10 @@ void LabelOverlayItem::configure(const QString& fileId, const QString& scanId, c
 
 void LabelOverlayItem::setSceneScale(double ratio)
 {
+    // The view sets the scale on every refit and refits when the labels change: the same
+    // scale again would rebuild the labels without end.
+    if (ratio == d->sceneScale)
+        return;
     d->sceneScale = ratio;
     rebuild();
 }

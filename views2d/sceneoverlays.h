@@ -52,7 +52,7 @@ public:
     ~LabelOverlayItem() override;
 
     void configure(const QString& fileId, const QString& scanId, const QString& viewId);
-    // Scene units per viewport pixel; 0 makes no labels.
+    // Scene units per viewport pixel; 0 makes no labels. The same scale again changes nothing.
     void setSceneScale(double ratio);
     double sceneScale() const;
     // The smallest rectangle holding the labels' positions.
