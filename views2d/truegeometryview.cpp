@@ -1,6 +1,7 @@
 #include "views2d/truegeometryview.h"
 
 #include "views2d/beamimageitem.h"
+#include "views2d/cursorframe.h"
 #include "views2d/beamimagerenderer.h"
 #include "views2d/sceneoverlays.h"
 #include "views2d/viewkinds.h"
@@ -9,10 +10,17 @@
 #include "base/exception.h"
 #include "base/logger.h"
 #include "base/numeric.h"
+#include "model/config/scanlistnode.h"
 #include "model/config/scannode.h"
+#include "model/document/confignode.h"
+#include "model/document/filenode.h"
+#include "ui/csvdataexporter.h"
+#include "base/messagebox.h"
 #include "model/state/truegeometryviewnode.h"
 #include "param/paramsys.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -21,6 +29,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <limits>
 
 namespace hmi::views2d {
 
@@ -353,6 +362,37 @@ void TrueGeometryView::drawSceneForeground(QPainter* painter)
             },
             Qt::QueuedConnection);
     }
+}
+
+bool TrueGeometryView::exportToCsv(const QString& fileName)
+{
+    qint64 frame = 0;
+    int group = 0;
+    int laws = 0;
+    try {
+        frame = boundCursorFrame(*this);
+        if (frame < 0 || frame >= std::numeric_limits<int>::max())
+            throw Exception(QStringLiteral("the cursor stands on no recorded frame"), 3);
+        hmi::param::ParamSysLocker locker;
+        hmi::model::ScanNode* scan = viewScan();
+        if (!scan)
+            throw Exception(QStringLiteral("the view shows no scan"), 2);
+        laws = scan->beamCount();
+        const auto scans = scan->config()->scans()->children();
+        for (int i = 0; i < scans.size(); ++i)
+            if (scans.at(i)->objectName() == scanId())
+                group = i;
+    } catch (const Exception& error) {
+        showCritical(QCoreApplication::translate("hmi::views2d::TrueGeometryView", "The view's data could not be exported: %1")
+                         .arg(error.message()));
+        return false;
+    }
+    hmi::ui::CsvDataExporter exporter(host(), group, int(frame), int(frame) + 1, 0, laws, false);
+    if (exporter.save(fileName))
+        return true;
+    showCritical(QCoreApplication::translate("hmi::views2d::TrueGeometryView", "The view's data could not be written to %1.")
+                     .arg(QDir::toNativeSeparators(fileName)));
+    return false;
 }
 
 void TrueGeometryView::stepHorizontal(double amount)

@@ -68,6 +68,9 @@ public:
     void pointerReleased(QWidget* host, QMouseEvent* event) override;
     void wheelTurned(QWidget* host, QWheelEvent* event) override;
     void drawSceneForeground(QPainter* painter) override;
+    // The followed cursor's frame, every law, through the data CSV exporter; false, the
+    // user told, when the cursor stands on no frame or the file could not be written.
+    bool exportToCsv(const QString& fileName) override;
 
     BeamSceneView* sceneView() const { return m_sceneView; }
     QGraphicsScene* scene() const { return m_scene; }

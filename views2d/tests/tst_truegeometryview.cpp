@@ -10,6 +10,8 @@
 #include "model/config/scannode.h"
 #include "model/state/truegeometryviewnode.h"
 
+#include "ui/currentfileid.h"
+
 #include "viewtestsupport.h"
 
 #include <QScrollBar>
@@ -230,6 +232,25 @@ private slots:
         QCOMPARE(reopened.scale(), scale);
         QCOMPARE(reopened.view->sceneView()->horizontalScrollBar()->value(), horizontal);
         QCOMPARE(reopened.view->sceneView()->verticalScrollBar()->value(), vertical);
+    }
+
+    // The export writes the followed cursor's frame with every law of the scan.
+    void exportsEveryLawOfTheFrame()
+    {
+        ShownView shown(m_file, QSize(400, 300));
+        // As the main window says which file it shows.
+        shown.item.setProperty(hmi::ui::currentFileIdProperty, m_file->objectName());
+        shown.widget.setParent(&shown.item);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("trueGeometry.csv"));
+        QVERIFY(shown.view->exportToCsv(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY2(text.contains(QStringLiteral("Law 1")), qPrintable(text.left(800)));
+        QVERIFY(text.contains(QStringLiteral("Law 7")));
+        QVERIFY(!text.contains(QStringLiteral("Law 8")));
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("laws:\\D*7"))), qPrintable(text.left(600)));
     }
 
     // Turned (orientation 1) the scene is mirrored left to right; turned back, not.
