@@ -64,6 +64,22 @@ OverlayOptions overlayOptionsOf(const model::ViewNode* node)
     return options;
 }
 
+// A flag outside the tree that collects the overlay's sources; its change reaches the
+// private's slot, queued.
+hmi::param::BoolLeaf* makeOverlayFlag(const QString& name, QObject* receiver)
+{
+    hmi::param::ParamSysLocker locker;
+    auto* flag = new hmi::param::ChangeFlag(nullptr, name, false);
+    flag->connectChanged(receiver, SLOT(onConfigurationChanged()));
+    return flag;
+}
+
+void deleteOverlayFlag(hmi::param::BoolLeaf* flag)
+{
+    hmi::param::ParamSysLocker locker;
+    delete flag;
+}
+
 } // namespace
 
 // --- the outline ------------------------------------------------------------------------
@@ -73,15 +89,12 @@ GeometryOverlayPrivate::GeometryOverlayPrivate(GeometryOverlayItem* owner)
     , pen(QColor(outlineColour), 0, Qt::DashLine)
 {
     pen.setCosmetic(true);
-    hmi::param::ParamSysLocker locker;
-    flag = new hmi::param::ChangeFlag(nullptr, QStringLiteral("geometryOverlayChanged"), false);
-    flag->connectChanged(this, SLOT(onConfigurationChanged()));
+    flag = makeOverlayFlag(QStringLiteral("geometryOverlayChanged"), this);
 }
 
 GeometryOverlayPrivate::~GeometryOverlayPrivate()
 {
-    hmi::param::ParamSysLocker locker;
-    delete flag;
+    deleteOverlayFlag(flag);
 }
 
 void GeometryOverlayPrivate::registerDependencies()
@@ -197,15 +210,12 @@ void GeometryOverlayItem::paint(QPainter* painter, const QStyleOptionGraphicsIte
 LabelOverlayPrivate::LabelOverlayPrivate(LabelOverlayItem* owner)
     : owner(owner)
 {
-    hmi::param::ParamSysLocker locker;
-    flag = new hmi::param::ChangeFlag(nullptr, QStringLiteral("labelOverlayChanged"), false);
-    flag->connectChanged(this, SLOT(onConfigurationChanged()));
+    flag = makeOverlayFlag(QStringLiteral("labelOverlayChanged"), this);
 }
 
 LabelOverlayPrivate::~LabelOverlayPrivate()
 {
-    hmi::param::ParamSysLocker locker;
-    delete flag;
+    deleteOverlayFlag(flag);
 }
 
 void LabelOverlayPrivate::onConfigurationChanged()

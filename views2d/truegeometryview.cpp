@@ -152,10 +152,8 @@ void TrueGeometryView::registerDependencies()
     ViewBase::registerDependencies();
     try {
         hmi::param::ParamSysLocker locker;
-        hmi::model::ScanNode* scan = viewScan();
-        hmi::model::TrueGeometryViewNode* node = viewStateNode();
-        if (scan && node)
-            node->addDependencyOnce(&scan->beamTable());
+        if (hmi::model::ScanNode* scan = viewScan())
+            scan->beamTable().connectChanged(this, SLOT(rebuildGeometry()));
     } catch (const Exception& e) {
         logError(QStringLiteral("View %1 could not follow its beams: %2").arg(viewId(), e.message()));
     }
