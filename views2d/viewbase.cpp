@@ -23,6 +23,7 @@
 #include "model/document/filessection.h"
 #include "model/document/fileworkernode.h"
 #include "model/state/cursornode.h"
+#include "model/state/truegeometryviewnode.h"
 #include "model/state/viewnode.h"
 #include "model/state/viewrolesettings.h"
 #include "param/changeflag.h"
@@ -160,7 +161,10 @@ ViewBase::ViewBase(int typeCode, const QString& fileId, const QString& scanId, b
             throw Exception(QStringLiteral("No open file %1 for a view").arg(fileId), 1);
         hmi::model::ScanEntry* entry = dynamic_cast<hmi::model::ScanEntry*>(file->config()->scans()->tryChild(scanId));
         auto* list = file->worker()->itemsC;
-        auto* node = new hmi::model::ViewNode(list, list->uniqueChildName(QStringLiteral("view")));
+        const QString nodeName = list->uniqueChildName(QStringLiteral("view"));
+        // The true-geometry view keeps its zoom and scroll positions in a node of its own.
+        auto* node = typeCode == 0 ? new hmi::model::TrueGeometryViewNode(list, nodeName)
+                                   : new hmi::model::ViewNode(list, nodeName);
         m_viewId = node->objectName();
         {
             hmi::model::ViewItemWriteLock write(node);

@@ -17,6 +17,7 @@
 #include "views2d/samples/samplebuffer.h"
 #include "views2d/samples/sourcestage.h"
 #include "views2d/topendviews.h"
+#include "views2d/truegeometryview.h"
 #include "views2d/viewlocker.h"
 #include "views2d/viewworkerthread.h"
 
@@ -205,6 +206,7 @@ constexpr CreatorRow creatorRows[] = {
     {MergedTopView::typeCode, &makeView<MergedTopView>},
     {SliceCScanView::typeCode, &makeView<SliceCScanView>},
     {ElementIndexView::typeCode, &makeView<ElementIndexView>},
+    {TrueGeometryView::typeCode, &makeView<TrueGeometryView>},
 };
 
 } // namespace

@@ -247,7 +247,7 @@ private slots:
         QTest::newRow("scan index = scan count") << true << false << 1 << false << 2 << -1 << "";
         QTest::newRow("scan index below -1") << true << false << -2 << false << 2 << -1 << "";
         QTest::newRow("code without a class") << true << false << -1 << false << 3 << -1 << "";
-        QTest::newRow("class not built") << true << false << -1 << false << 0 << -1 << "";
+        QTest::newRow("true geometry") << true << false << -1 << false << 0 << -1 << "True Geometry";
         QTest::newRow("top view") << true << false << -1 << false << 14 << -1 << "Top View";
         QTest::newRow("beyond the codes") << true << false << -1 << false << 47 << -1 << "";
         QTest::newRow("no such file") << false << false << -1 << false << 2 << -1 << "";

@@ -182,7 +182,8 @@ private slots:
         QTest::newRow("element index") << 40 << true << int(S::YAxis) << int(S::XAxis) << int(R::ViewLineCount)
                                        << true << false << QList<int>{};
         QTest::newRow("no class") << 3 << false << 0 << 0 << 0 << false << false << QList<int>{};
-        QTest::newRow("class not built") << 0 << false << 0 << 0 << 0 << false << false << QList<int>{};
+        QTest::newRow("true geometry") << 0 << true << int(S::XAxis) << int(S::ZAxis) << int(R::AllSamples) << false
+                                       << false << QList<int>{};
         QTest::newRow("beyond the codes") << 47 << false << 0 << 0 << 0 << false << false << QList<int>{};
     }
     void makersByCode()

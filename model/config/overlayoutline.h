@@ -1,0 +1,82 @@
+#pragma once
+// The outline of the inspected part that the true-geometry view draws over its beams:
+// the part's surfaces as lines (a flat part) or circles (a curved part), and, on a scan
+// whose laws follow a curved part's walls, where each law's path meets the walls in turn.
+// Everything is in the scene's plane (x across, z depth, down); the view's overlay item
+// copies the record into its own lines and arcs.
+
+#include <QBitArray>
+#include <QLineF>
+#include <QRectF>
+#include <QVector>
+
+namespace hmi::param {
+class Param;
+}
+
+namespace hmi::model {
+
+class ScanNode;
+struct LawRecord;
+
+// An arc as QPainter::drawArc takes it: its circle's bounding rectangle, the start angle
+// and the span in sixteenths of a degree.
+struct OverlayArc
+{
+    QRectF rect;
+    int startAngle = 0;
+    int spanAngle = 0;
+};
+
+struct OverlayOutline
+{
+    // Given by the caller: where the surface lines of a flat part begin and end.
+    QRectF area;
+    QVector<QLineF> lines;
+    QVector<OverlayArc> arcs;
+};
+
+// Fills the outline of the scan's part (its two surfaces) and answers whether there is
+// something to show; emptied first. A curved part is a circle of the outer radius and
+// one of the outer radius less the thickness, their centre on the depth axis so that
+// the scanned surface touches the origin; a part without a usable size shows nothing.
+// Takes the tree lock.
+bool computeOverlayOutline(OverlayOutline& outline, const ScanNode& scan);
+
+// Makes flag follow everything computeOverlayOutline and the layered lines read.
+// Takes the tree lock.
+void registerOverlayDependencies(hmi::param::Param* flag, const ScanNode& scan);
+
+// --- the layered lines of a curved part -------------------------------------------------
+
+// The beam angle (radians) from which on a law no longer reaches the far wall of a
+// curved part: asin((outer - thickness) / outer). False when that is no angle (an outer
+// radius of 0, a ratio outside [-1, 1] or no number): the part then has no layers.
+bool layeredThreshold(double outerRadius, double thickness, double& threshold);
+
+// Where a law leaving the scanned wall of a curved part at angle (radians, against the
+// wall's normal) meets the walls in turn, as distances along the law: a law below the
+// threshold bounces between the two walls, one above it from wall to wall of the
+// scanned one; every leg is as long as the first. Distances below `reach`, at most
+// `maximumCount`; none where the legs have no length.
+QVector<double> wallCrossings(double angle, double outerRadius, double thickness, double reach, int maximumCount);
+
+// The laws of the mask split by their beam angle against the threshold (radians): those
+// below it, then those at or above it.
+void splitLawsByAngle(const QVector<LawRecord>& laws, double threshold, QBitArray& below, QBitArray& above);
+
+// The lines joining, level by level, the points where the laws of the mask meet the
+// walls (crossings[k][j], law k's j-th crossing), taken only where the crossing lies in
+// the sound-path window [start, start + range). Law k's point at distance d runs from
+// its exit point along its beam angle. Levels from 0 while any law has one, at most
+// levelLimit of them when that is not negative. The points of one level are joined in
+// law order.
+QVector<QLineF> layerLines(const QVector<LawRecord>& laws, const QVector<QVector<double>>& crossings,
+                           const QBitArray& mask, double windowStart, double windowRange, int levelLimit);
+
+// The layered lines of the scan (both masks, the second limited to levelLimit levels)
+// when its flag is set and its part gives a threshold; false, nothing added, otherwise.
+// Takes the tree lock.
+bool addLayeredLines(OverlayOutline& outline, const ScanNode& scan, int levelLimit);
+
+} // namespace hmi::model

@@ -1,0 +1,129 @@
+#pragma once
+// The true-geometry view (type code 0): a phased-array scan drawn as it lies in the part.
+// Every beam is a quadrilateral of a graphics scene filled with its row of the colour
+// image; the part's outline and the beam-angle labels lie over the beams. The scene is
+// shown by a BeamSceneView inside the view's host, transparent for the mouse: the base
+// keeps the input, the cursors and the context menu, and paints them in the scene view's
+// foreground. The wheel zooms, a drag pans; zoom and scroll positions are saved in the
+// view's TrueGeometryViewNode and restored when the view is opened again.
+
+#include "views2d/beamgeometrygrid.h"
+#include "views2d/beamsceneview.h"
+#include "views2d/viewbase.h"
+
+#include "model/config/scanarrays.h"
+
+#include <QImage>
+#include <QPointer>
+
+#include <memory>
+
+class QGraphicsScene;
+
+namespace hmi::model {
+class TrueGeometryViewNode;
+}
+
+namespace hmi::views2d {
+
+class BeamImageItem;
+class BeamImageRenderer;
+class GeometryOverlayItem;
+class LabelOverlayItem;
+
+// The boundary rows of a scan's beams: row k is beam k's first boundary (the last row
+// the last beam's second one), each running `columns` points from the start to the end
+// distance along its boundary angle, as (x, 0, z).
+QVector<QVector3D> beamBoundaryPoints(const QVector<hmi::model::BeamOutlineRecord>& outlines, double start,
+                                      double end, int columns);
+
+class TrueGeometryView : public ViewBase, public SceneForeground
+{
+    Q_OBJECT
+public:
+    static constexpr int typeCode = 0;
+    // One wheel step's zoom.
+    static constexpr double zoomInFactor = 1.25;
+    static constexpr double zoomOutFactor = 0.8;
+    // After a wheel zoom the picture moves toward the pointer by this share of the
+    // pointer's distance from the viewport's middle.
+    static constexpr double wheelFollowShare = 0.25;
+    static constexpr double wheelFollowCentre = 0.5;
+    // Content rectangles closer than this (scene units) are the same; saved values
+    // closer than saveTolerance are not written again.
+    static constexpr double refitTolerance = 1e-6;
+    static constexpr double saveTolerance = 1e-9;
+    // The labels' room around the content, in viewport pixels.
+    static constexpr int labelMarginX = 12;
+    static constexpr int labelMarginY = 7;
+
+    TrueGeometryView(const QString& fileId, const QString& scanId, const QString& nodeName);
+    ~TrueGeometryView() override;
+
+    void setHost(QWidget* host) override;
+    void registerDependencies() override;
+    void applyConfiguration() override;
+    void resize(int width, int height, QWidget* owner) override;
+    void pointerMoved(QWidget* host, QMouseEvent* event) override;
+    void pointerReleased(QWidget* host, QMouseEvent* event) override;
+    void wheelTurned(QWidget* host, QWheelEvent* event) override;
+    void drawSceneForeground(QPainter* painter) override;
+    // The followed cursor's frame, every law, through the data CSV exporter; false, the
+    // user told, when the cursor stands on no frame or the file could not be written.
+    bool exportToCsv(const QString& fileName) override;
+
+    BeamSceneView* sceneView() const { return m_sceneView; }
+    QGraphicsScene* scene() const { return m_scene; }
+    const BeamGeometryGrid& grid() const { return m_grid; }
+    BeamImageItem* beamItem() const { return m_beamItem; }
+    GeometryOverlayItem* geometryOverlay() const { return m_geometryOverlay; }
+    LabelOverlayItem* labelOverlay() const { return m_labelOverlay; }
+    const QImage* colourImage() const { return m_colourImage.get(); }
+    ScrollBarAdapter& horizontalScroll() { return *m_horizontalScroll; }
+    ScrollBarAdapter& verticalScroll() { return *m_verticalScroll; }
+    // The view's node in the file's view list; null once it is gone.
+    hmi::model::TrueGeometryViewNode* viewStateNode() const;
+    // The beams' bounds, widened by the labels' room while they are shown.
+    QRectF contentRect() const;
+    bool isLinearScan() const;
+
+public slots:
+    void updateScene(bool force = false);
+    // The beams again from the scan's outlines (GUI thread only).
+    void rebuildGeometry();
+
+protected:
+    void stepHorizontal(double amount) override;
+    void stepVertical(double amount) override;
+
+private:
+    // The scan the view's node shows; the caller holds the tree lock.
+    hmi::model::ScanNode* viewScan() const;
+    bool needsRefit(bool force, const QRectF& r) const;
+    bool contentSizeChanged(const QRectF& r) const;
+    void storeContentRect(const QRectF& r);
+    void centreOnContent(const QRectF& r);
+    void saveViewState();
+    void restoreViewState();
+    bool imageSizeChanged(int width, int height);
+
+    QGraphicsScene* m_scene = nullptr;
+    BeamSceneView* m_sceneView = nullptr;
+    std::unique_ptr<BeamImageRenderer> m_renderer;
+    BeamImageItem* m_beamItem = nullptr;
+    BeamGeometryGrid m_grid;
+    GeometryOverlayItem* m_geometryOverlay = nullptr;
+    LabelOverlayItem* m_labelOverlay = nullptr;
+    std::unique_ptr<ScrollBarAdapter> m_horizontalScroll;
+    std::unique_ptr<ScrollBarAdapter> m_verticalScroll;
+    std::unique_ptr<QImage> m_colourImage;
+    WheelZoomSteps m_wheel;
+    bool m_initialised = false;
+    bool m_initialisePending = false;
+    bool m_panning = false;
+    QPoint m_lastMouse;
+    QRectF m_contentRect;
+    bool m_pendingResize = false;
+};
+
+} // namespace hmi::views2d
