@@ -11,6 +11,8 @@ namespace hmi::view3d {
 namespace {
 // The file id of a profile not yet built from any file.
 const char partProfileNoFile[] = "---";
+// Half a turn about y and about z: together half a turn about x.
+constexpr float profileFlipAngle = 180.0f;
 } // namespace
 
 struct PartProfileObjectPrivate
@@ -59,6 +61,18 @@ void PartProfileObject::setDimensionSet(DimensionSet* set)
     m_dimensionSet = set;
     if (set)
         m_relay = connect(set, &SceneItem::changed, this, &SceneItem::changed);
+}
+
+void PartProfileObject::finishUpdate(const PartDimensions& dims)
+{
+    // Every refresh runs the update again; turning over each time would walk the
+    // profile one thickness further down per refresh.
+    if (dims.flip && !m_turnedOver && !isPoseLocked()) {
+        translateBy(Vector3f(0.0f, float(-dims.thickness), 0.0f));
+        rotateBy(Vector3f(0.0f, profileFlipAngle, profileFlipAngle));
+        m_turnedOver = true;
+    }
+    applyPose();
 }
 
 void PartProfileObject::update(const QString& /*fileId*/, const PartDimensions* /*partDims*/)

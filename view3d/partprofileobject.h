@@ -54,6 +54,10 @@ protected:
     void rememberSource(const QString& fileId, const PartDimensions* partDims);
     // Takes ownership and relays the set's change signal as this object's own.
     void setDimensionSet(DimensionSet* set);
+    // Ends an update: a profile of a part scanned from its inner wall is turned over
+    // into the wall (moved down by the thickness, half a turn about x) once, however
+    // often it is updated; then the pose is applied.
+    void finishUpdate(const PartDimensions& dims);
 
 private:
     std::unique_ptr<PartProfileObjectPrivate> d;
@@ -62,6 +66,7 @@ private:
     double m_side;
     QString m_fileId;
     const PartDimensions* m_partDims = nullptr;
+    bool m_turnedOver = false;
 };
 
 // Appends a quadrilateral (a, b, c, d) or a line (a, b) of point ids to a cell array.
