@@ -3,11 +3,7 @@
 #include "view3d/dimensionset.h"
 #include "view3d/partprofilesupport_p.h"
 
-#include "base/exception.h"
-#include "base/logger.h"
-#include "model/config/partnode.h"
 #include "model/config/partprofile.h"
-#include "param/paramsys.h"
 
 #include <vtkActor.h>
 #include <vtkCellArray.h>
@@ -53,13 +49,6 @@ constexpr ArcFlankRow arcFlankRows[4] = {
     {{14, 6}, {4, 12}, 6, 4, 1.0},
     {{13, 5}, {15, 7}, 7, 5, 1.0},
 };
-
-Vector3f arcPoint(vtkPoints* points, int i)
-{
-    double p[3];
-    points->GetPoint(i, p);
-    return Vector3f(float(p[0]), float(p[1]), float(p[2]));
-}
 
 void addChain(vtkCellArray* lines, int from, int to)
 {
@@ -219,16 +208,9 @@ void ArcProfileObject::update(const QString& fileId, const PartDimensions* partD
     const double hs = profileFactor * side();
     rememberSource(fileId, partDims);
     model::PartProfile profile;
-    try {
-        param::ParamSysLocker locker;
-        model::PartNode* part = partNodeOfFile(fileId);
-        if (!part->shape()->isValue1or2())
-            followUnitPreference(this, SLOT(refresh()));
-        profile = model::readPartProfile(part->currentItem());
-    } catch (const Exception& e) {
-        logError(QLatin1String(arcLogPrefix) + e.message());
+    double wall = 0.0;
+    if (!readProfileOf(this, fileId, profile, wall, arcLogPrefix))
         return;
-    }
     // Each update draws the profile anew: appending to the last one's cells would
     // repeat every face and line per refresh.
     resetCells();
@@ -310,7 +292,7 @@ void ArcProfileObject::update(const QString& fileId, const PartDimensions* partD
 
     if (dimensionMode() == 1) {
         DimensionSet* set = dimensionSet();
-        const auto q = [pts](int i) { return arcPoint(pts, i); };
+        const auto q = [pts](int i) { return profilePoint(pts, i); };
         if (side() != 0.0) {
             set->setLinearEntry(0, q(8), q(9), Vector3f(0, 18, 0), 0);
         } else {
@@ -323,24 +305,14 @@ void ArcProfileObject::update(const QString& fileId, const PartDimensions* partD
                                     Vector3f(0, std::abs(q(10).y() - q(8).y()) + 2.0f, 0), 0);
             }
             set->setLinearEntry(3, q(14), q(15), Vector3f(0, -5, 0), 1);
-            const struct
-            {
-                int entry, flank, anchor;
-                bool left;
-                Vector3f offset;
-            } labels[] = {{4, 1, 9, false, {10, 10, 10}}, {5, 0, 8, true, {-10, 10, 10}},
-                          {6, 3, 15, false, {10, -10, 10}}, {7, 2, 14, true, {-10, -10, 10}}};
-            for (const auto& label : labels) {
-                const model::ProfileFlank& flank = f[std::size_t(label.flank)];
-                const bool shown = flank.openingHalfWidth > arcLabelledOpening && std::abs(flank.radius) > arcTolerance;
-                set->setEntryVisible(label.entry, shown);
-                if (!shown)
-                    continue;
-                if (label.left)
-                    set->setEntryLeftOfLabel(label.entry, q(label.anchor), radiusText(flank.radius), label.offset);
-                else
-                    set->setEntry(label.entry, q(label.anchor), radiusText(flank.radius), label.offset);
-            }
+            // A narrow opening or a flank without a radius has no label.
+            std::array<QString, 4> texts;
+            for (std::size_t k = 0; k < 4; ++k)
+                if (f[k].openingHalfWidth > arcLabelledOpening && std::abs(f[k].radius) > arcTolerance)
+                    texts[k] = radiusText(f[k].radius);
+            const FlankLabel labels[4] = {{4, 1, 9, false, {10, 10, 10}}, {5, 0, 8, true, {-10, 10, 10}},
+                                          {6, 3, 15, false, {10, -10, 10}}, {7, 2, 14, true, {-10, -10, 10}}};
+            setFlankLabels(set, pts, labels, texts);
         }
         set->notifyChanged();
     }

@@ -39,31 +39,6 @@ constexpr double partMarker = axesMarker;
 // The inner wall joins wireframe mode once this many mirrored copies show through it.
 constexpr int wireInnerWallFrom = 2;
 
-// The values every part object reads of the file's part; the caller holds the lock.
-struct PartReading
-{
-    double thickness = 0.0;
-    double sideWidth = 0.0;
-    double radius = 0.0;
-    bool itemAxis = false;
-    bool flip = false;
-    bool coneTurn = false;
-};
-
-PartReading readPart(const QString& fileId)
-{
-    model::PartNode* part = partNodeOfFile(fileId);
-    PartReading reading;
-    reading.thickness = part->thickness()->value();
-    // The weld cap's length is the side the widened profile adds.
-    reading.sideWidth = static_cast<param::DoubleLeaf*>(part->definition(model::PartDefinitions::PartValue3))->value();
-    reading.radius = part->radius()->value();
-    reading.itemAxis = part->currentItem()->side.value() == 1;
-    reading.flip = part->shape()->isValue2();
-    reading.coneTurn = int(part->childAs<model::ShapeOptionLeaf>(model::PartDefinitions::ShapeOption)->value()) == 0;
-    return reading;
-}
-
 vtkActor* addSourcePart(SceneObject& owner, vtkAlgorithm* source)
 {
     vtkActor* actor = owner.addActorPart();
@@ -99,11 +74,35 @@ PartObject::~PartObject()
     clearSkipLayers();
 }
 
-void PartObject::setHalfLength(double halfLength)
+bool PartObject::readPart(const QString& fileId, double halfLength, bool curved)
 {
+    PartDimensions read = m_partDims;
+    try {
+        param::ParamSysLocker locker;
+        model::PartNode* part = partNodeOfFile(fileId);
+        read.thickness = part->thickness()->value();
+        // The weld cap's length is the side the widened profile adds.
+        read.sideWidth = static_cast<param::DoubleLeaf*>(part->definition(model::PartDefinitions::PartValue3))->value();
+        if (curved) {
+            read.radius = part->radius()->value();
+            read.itemAxis = part->currentItem()->side.value() == 1;
+            read.flip = part->shape()->isValue2();
+            const auto* option = part->childAs<model::ShapeOptionLeaf>(model::PartDefinitions::ShapeOption);
+            read.coneTurn = int(option->value()) == 0;
+        } else {
+            read.flip = false;
+            // A change of units rewrites the thickness's text.
+            followUnitPreference(this, SLOT(refresh()));
+        }
+    } catch (const Exception& e) {
+        logError(QLatin1String(partObjectLogPrefix) + e.message());
+        return false;
+    }
+    m_partDims = read;
     const double h = halfLength < minimumHalfLength ? minimumHalfLength : halfLength;
     m_partDims.backZ = h;
     m_partDims.frontZ = -h;
+    return true;
 }
 
 void PartObject::rebuildSkipLayers(const PartDimensions& layerDims)
@@ -244,23 +243,8 @@ CurvedPartObject::~CurvedPartObject() = default;
 
 void CurvedPartObject::update(const QString& fileId, double halfLength)
 {
-    PartReading reading;
-    try {
-        param::ParamSysLocker locker;
-        reading = readPart(fileId);
-    } catch (const Exception& e) {
-        logError(QLatin1String(partObjectLogPrefix) + e.message());
-        return;
-    }
-    PartDimensions& p = dims();
-    p.thickness = reading.thickness;
-    p.sideWidth = reading.sideWidth;
-    p.radius = reading.radius;
-    p.itemAxis = reading.itemAxis;
-    p.flip = reading.flip;
-    p.coneTurn = reading.coneTurn;
-    setHalfLength(halfLength);
-    rebuild();
+    if (readPart(fileId, halfLength, true))
+        rebuild();
 }
 
 bool CurvedPartObject::rebuild()
@@ -345,22 +329,8 @@ vtkPolyData* FlatPartObject::surfacePolyData() const
 
 void FlatPartObject::update(const QString& fileId, double halfLength)
 {
-    PartReading reading;
-    try {
-        param::ParamSysLocker locker;
-        reading = readPart(fileId);
-        // A change of units rewrites the thickness's text.
-        followUnitPreference(this, SLOT(refresh()));
-    } catch (const Exception& e) {
-        logError(QLatin1String(partObjectLogPrefix) + e.message());
-        return;
-    }
-    PartDimensions& p = dims();
-    p.thickness = reading.thickness;
-    p.sideWidth = reading.sideWidth;
-    p.flip = false;
-    setHalfLength(halfLength);
-    rebuild();
+    if (readPart(fileId, halfLength, false))
+        rebuild();
 }
 
 bool FlatPartObject::rebuild()

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+class vtkPolyData;
+
 namespace hmi::view3d {
 
 class PartSkipLayer;
@@ -45,9 +47,10 @@ public:
     void clearSkipLayers();
 
 protected:
-    PartDimensions& dims() { return m_partDims; }
-    // The section's ends from the half length the view asks for.
-    void setHalfLength(double halfLength);
+    // Reads the file's part into the block, the section's ends from the half length
+    // (the curved part's radius and flags too; the flat part follows the unit
+    // preference); false, logged and with the block as it was, when the lookup fails.
+    bool readPart(const QString& fileId, double halfLength, bool curved);
     // Builds skipCount layers afresh from the block given.
     void rebuildSkipLayers(const PartDimensions& layerDims);
     // Shows the thickness from top to bottom at z by the dimension mode (1 shows,

@@ -1,9 +1,13 @@
 #include "view3d/partprofilesupport_p.h"
 
+#include "view3d/dimensionset.h"
 #include "view3d/look.h"
+#include "view3d/partprofileobject.h"
 #include "view3d/scenemarkers.h"
 
 #include "base/exception.h"
+#include "base/logger.h"
+#include "model/config/partprofile.h"
 #include "model/config/partnode.h"
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
@@ -92,6 +96,39 @@ void applyPlateLook(vtkActor* actor, PlatePiece piece)
     applyLook(actor, look);
     actor->GetProperty()->SetEdgeColor(1.0, 1.0, 1.0);
     actor->SetUseBounds(false);
+}
+
+bool readProfileOf(PartProfileObject* object, const QString& fileId, model::PartProfile& profile, double& thickness,
+                   const char* logPrefix)
+{
+    try {
+        param::ParamSysLocker locker;
+        model::PartNode* part = partNodeOfFile(fileId);
+        if (!part->shape()->isValue1or2())
+            followUnitPreference(object, SLOT(refresh()));
+        profile = model::readPartProfile(part->currentItem());
+        thickness = part->thickness()->value();
+    } catch (const Exception& e) {
+        logError(QLatin1String(logPrefix) + e.message());
+        return false;
+    }
+    return true;
+}
+
+void setFlankLabels(DimensionSet* set, vtkPoints* points, const FlankLabel (&labels)[4],
+                    const std::array<QString, 4>& texts)
+{
+    for (const FlankLabel& label : labels) {
+        const QString& text = texts[std::size_t(label.flank)];
+        set->setEntryVisible(label.entry, !text.isEmpty());
+        if (text.isEmpty())
+            continue;
+        const Vector3f anchor = profilePoint(points, label.anchor);
+        if (label.leftOfText)
+            set->setEntryLeftOfLabel(label.entry, anchor, text, label.offset);
+        else
+            set->setEntry(label.entry, anchor, text, label.offset);
+    }
 }
 
 } // namespace hmi::view3d

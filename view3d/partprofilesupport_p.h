@@ -6,11 +6,16 @@
 
 #include <QString>
 
+#include <vtkPoints.h>
+
+#include <array>
+
 class QObject;
 class vtkActor;
 
 namespace hmi::model {
 class PartNode;
+struct PartProfile;
 }
 
 namespace hmi::view3d {
@@ -50,3 +55,39 @@ enum class PlatePiece { Surface, Outline };
 void applyPlateLook(vtkActor* actor, PlatePiece piece);
 
 } // namespace hmi::view3d
+
+namespace hmi::view3d {
+
+class DimensionSet;
+class PartProfileObject;
+
+// Reads the profile and the wall thickness of the file's part for a profile object,
+// which follows the unit preference on a flat part; false, logged with the prefix, when
+// the lookup fails.
+bool readProfileOf(PartProfileObject* object, const QString& fileId, hmi::model::PartProfile& profile,
+                   double& thickness, const char* logPrefix);
+
+// A point of the set as the geometry holds it.
+inline Vector3f profilePoint(vtkPoints* points, int i)
+{
+    double p[3];
+    points->GetPoint(i, p);
+    return Vector3f(float(p[0]), float(p[1]), float(p[2]));
+}
+
+// A flank's label: the dimension entry, the flank, the point it hangs on, whether the
+// text stands left of it, and its offset.
+struct FlankLabel
+{
+    int entry;
+    int flank;
+    int anchor;
+    bool leftOfText;
+    Vector3f offset;
+};
+// Writes each flank's text at its label, or hides the label for an empty text.
+void setFlankLabels(DimensionSet* set, vtkPoints* points, const FlankLabel (&labels)[4],
+                    const std::array<QString, 4>& texts);
+
+} // namespace hmi::view3d
+

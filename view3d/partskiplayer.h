@@ -6,6 +6,8 @@
 
 #include "view3d/partprofileobject.h"
 
+class vtkPolyData;
+
 namespace hmi::view3d {
 
 struct PlateParts;

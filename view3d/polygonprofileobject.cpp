@@ -3,11 +3,7 @@
 #include "view3d/dimensionset.h"
 #include "view3d/partprofilesupport_p.h"
 
-#include "base/exception.h"
-#include "base/logger.h"
-#include "model/config/partnode.h"
 #include "model/config/partprofile.h"
-#include "param/paramsys.h"
 
 #include <vtkActor.h>
 #include <vtkCellArray.h>
@@ -33,13 +29,6 @@ constexpr int polygonOutlineLines[][2] = {
 };
 constexpr double polygonTolerance = 1e-6;
 const char polygonLogPrefix[] = "Polygon profile: ";
-
-Vector3f polygonPoint(vtkPoints* points, int i)
-{
-    double p[3];
-    points->GetPoint(i, p);
-    return Vector3f(float(p[0]), float(p[1]), float(p[2]));
-}
 
 QString angleText(double angle)
 {
@@ -103,17 +92,8 @@ void PolygonProfileObject::update(const QString& fileId, const PartDimensions* p
     rememberSource(fileId, partDims);
     model::PartProfile profile;
     double t = 0.0;
-    try {
-        param::ParamSysLocker locker;
-        model::PartNode* part = partNodeOfFile(fileId);
-        if (!part->shape()->isValue1or2())
-            followUnitPreference(this, SLOT(refresh()));
-        profile = model::readPartProfile(part->currentItem());
-        t = part->thickness()->value();
-    } catch (const Exception& e) {
-        logError(QLatin1String(polygonLogPrefix) + e.message());
+    if (!readProfileOf(this, fileId, profile, t, polygonLogPrefix))
         return;
-    }
     const auto& f = profile.flanks;
     const double corners[8][2] = {
         {-f[0].openingHalfWidth - hs, 0.0},
@@ -134,7 +114,7 @@ void PolygonProfileObject::update(const QString& fileId, const PartDimensions* p
 
     if (dimensionMode() == 1) {
         DimensionSet* set = dimensionSet();
-        const auto p = [pts](int i) { return polygonPoint(pts, i); };
+        const auto p = [pts](int i) { return profilePoint(pts, i); };
         if (side() != 0.0) {
             set->setLinearEntry(0, p(8), p(9), Vector3f(0, 18, 0), 0);
         } else {
@@ -149,25 +129,14 @@ void PolygonProfileObject::update(const QString& fileId, const PartDimensions* p
                 set->setLinearEntry(1, p(10), p(12), Vector3f(-4, 0, 0), 2);
             if ((p(15) - p(14)).norm() != gap)
                 set->setLinearEntry(3, p(14), p(15), Vector3f(0, -3, 0), 1);
-            // Labels: flank 1 at 9, 0 at 8, 3 at 15, 2 at 14; the left ones left of their text.
-            const struct
-            {
-                int entry, flank, anchor;
-                bool left;
-                Vector3f offset;
-            } labels[] = {{4, 1, 9, false, {15, 10, 10}}, {5, 0, 8, true, {-15, 10, 10}},
-                          {6, 3, 15, false, {15, -10, 10}}, {7, 2, 14, true, {-15, -10, 10}}};
-            for (const auto& label : labels) {
-                const model::ProfileFlank& flank = f[std::size_t(label.flank)];
-                const bool slanted = std::abs(flank.openingHalfWidth - flank.rootX) > polygonTolerance;
-                set->setEntryVisible(label.entry, slanted);
-                if (!slanted)
-                    continue;
-                if (label.left)
-                    set->setEntryLeftOfLabel(label.entry, p(label.anchor), angleText(flank.angle), label.offset);
-                else
-                    set->setEntry(label.entry, p(label.anchor), angleText(flank.angle), label.offset);
-            }
+            // A vertical flank has no angle to show.
+            std::array<QString, 4> texts;
+            for (std::size_t k = 0; k < 4; ++k)
+                if (std::abs(f[k].openingHalfWidth - f[k].rootX) > polygonTolerance)
+                    texts[k] = angleText(f[k].angle);
+            const FlankLabel labels[4] = {{4, 1, 9, false, {15, 10, 10}}, {5, 0, 8, true, {-15, 10, 10}},
+                                          {6, 3, 15, false, {15, -10, 10}}, {7, 2, 14, true, {-15, -10, 10}}};
+            setFlankLabels(set, pts, labels, texts);
         }
         set->notifyChanged();
     }

@@ -47,10 +47,15 @@ inline void setArcFlank(const QString& fileId, int quadrant, const ArcFlankValue
 {
     ParamSysLocker locker;
     auto* q = static_cast<QuadSegmentB*>(featureOf(fileId)->quadrants[quadrant]);
-    QVERIFY(q->extent->setValue(v.extent));
-    QVERIFY(q->inset->setValue(v.inset));
-    QVERIFY(q->shift->setValue(v.shift));
-    QVERIFY(q->offset->setValue(v.offset));
+    // A setter answers false for the value it already holds: the values read back tell.
+    q->extent->setValue(v.extent);
+    q->inset->setValue(v.inset);
+    q->shift->setValue(v.shift);
+    q->offset->setValue(v.offset);
+    QCOMPARE(q->extent->value(), v.extent);
+    QCOMPARE(q->inset->value(), v.inset);
+    QCOMPARE(q->shift->value(), v.shift);
+    QCOMPARE(q->offset->value(), v.offset);
 }
 
 // Family A values of one quadrant.
@@ -58,8 +63,10 @@ inline void setStraightFlank(const QString& fileId, int quadrant, double offset,
 {
     ParamSysLocker locker;
     auto* q = static_cast<QuadSegmentA*>(featureOf(fileId)->quadrants[quadrant]);
-    QVERIFY(q->offset->setValue(offset));
-    QVERIFY(q->angle->setValue(angle));
+    q->offset->setValue(offset);
+    q->angle->setValue(angle);
+    QCOMPARE(q->offset->value(), offset);
+    QCOMPARE(q->angle->value(), angle);
 }
 
 } // namespace profiletest

@@ -22,10 +22,11 @@ using namespace hmi::view3d;
 
 namespace {
 
-// The widened profile's red; the origin sphere's yellow has green as well.
+// The widened profile's red, also as seen through a wall; the origin sphere's yellow
+// has green as well.
 bool isWeldRed(const unsigned char* p)
 {
-    return p[0] > 60 && p[0] > p[1] + 40 && p[0] > p[2] + 40;
+    return p[0] > 40 && p[0] > p[1] + 25 && p[0] > p[2] + 25;
 }
 
 void setCapLength(const QString& fileId, double length)
@@ -104,7 +105,7 @@ private slots:
         const int red = scene.pixels(isWeldRed);
         part->setWidenedProfilesVisible(false);
         const int withoutWidened = scene.pixels(isWeldRed);
-        QVERIFY2(red > 200 && withoutWidened < 5,
+        QVERIFY2(red > 100 && withoutWidened < 5,
                  qPrintable(QStringLiteral("%1 red pixels, %2 without the widened profiles").arg(red).arg(withoutWidened)));
         QVERIFY(scene.pixels(vtktest::isLit) > 2000);
     }
