@@ -82,23 +82,8 @@ ArcProfileObject::ArcProfileObject(const double* side)
     : PartProfileObject(side)
     , d(std::make_unique<Private>())
 {
-    auto points = vtkSmartPointer<vtkPoints>::New();
-    points->SetNumberOfPoints(pointCount);
-    for (int i = 0; i < pointCount; ++i)
-        points->SetPoint(i, 0.0, 0.0, 0.0);
-    setPoints(points);
+    makePoints(pointCount);
     resetCells();
-
-    const auto addPiece = [this, &points](vtkCellArray* cells, bool lines, ProfilePiece piece) {
-        auto data = vtkSmartPointer<vtkPolyData>::New();
-        data->SetPoints(points);
-        if (lines)
-            data->SetLines(cells);
-        else
-            data->SetPolys(cells);
-        applyProfileLook(addActorPart(), piece, this->side());
-        currentMapper()->SetInputData(data);
-    };
     addPiece(d->straightFaces, false, ProfilePiece::Faces);
     addPiece(d->arcFaces, false, ProfilePiece::Faces);
     addPiece(d->edgeLines, true, ProfilePiece::Edges);

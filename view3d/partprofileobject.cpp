@@ -1,9 +1,12 @@
 #include "view3d/partprofileobject.h"
 
 #include "view3d/dimensionset.h"
+#include "view3d/partprofilesupport_p.h"
 
 #include <vtkCellArray.h>
 #include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper.h>
 #include <vtkSmartPointer.h>
 
 namespace hmi::view3d {
@@ -44,6 +47,27 @@ vtkPoints* PartProfileObject::points() const
 void PartProfileObject::setPoints(vtkPoints* points)
 {
     d->points = points;
+}
+
+void PartProfileObject::makePoints(int count)
+{
+    auto points = vtkSmartPointer<vtkPoints>::New();
+    points->SetNumberOfPoints(count);
+    for (int i = 0; i < count; ++i)
+        points->SetPoint(i, 0.0, 0.0, 0.0);
+    d->points = points;
+}
+
+void PartProfileObject::addPiece(vtkCellArray* cells, bool lines, ProfilePiece look)
+{
+    auto data = vtkSmartPointer<vtkPolyData>::New();
+    data->SetPoints(d->points);
+    if (lines)
+        data->SetLines(cells);
+    else
+        data->SetPolys(cells);
+    applyProfileLook(addActorPart(), look, m_side);
+    currentMapper()->SetInputData(data);
 }
 
 void PartProfileObject::rememberSource(const QString& fileId, const PartDimensions* partDims)

@@ -30,6 +30,10 @@ struct PartDimensions
     bool itemAxis = false;
 };
 
+// The pieces of a profile by their looks: faces (see-through), edges (lines), and the
+// profile filled in the front layer (faces without edges).
+enum class ProfilePiece { Faces, Edges, Fill };
+
 class PartProfileObject : public SceneObject
 {
     Q_OBJECT
@@ -51,6 +55,10 @@ public:
 
 protected:
     void setPoints(vtkPoints* points);
+    // A vertex set of count points at the origin, the object's own.
+    void makePoints(int count);
+    // A piece drawing the vertex set's cells as faces or as lines, in its look.
+    void addPiece(vtkCellArray* cells, bool lines, ProfilePiece look);
     void rememberSource(const QString& fileId, const PartDimensions* partDims);
     // Takes ownership and relays the set's change signal as this object's own.
     void setDimensionSet(DimensionSet* set);

@@ -2,6 +2,8 @@
 // What the part objects, their skip layers and the profile objects share: the lookup of
 // a file's part, the unit preference they follow, the profile pieces' looks.
 
+#include "view3d/partprofileobject.h"
+
 #include "base/numeric.h"
 
 #include <QString>
@@ -35,7 +37,6 @@ void followUnitPreference(QObject* receiver, const char* slot);
 // The looks of a profile's pieces: faces (see-through), edges (lines), and the profile
 // filled in the front layer (faces without edges). Grey for the plain copy (side 0),
 // red for the widened one.
-enum class ProfilePiece { Faces, Edges, Fill };
 void applyProfileLook(vtkActor* actor, ProfilePiece piece, double side);
 
 // The point as VTK takes it: geometry is held in floats.

@@ -47,27 +47,13 @@ PolygonProfileObject::PolygonProfileObject(const double* side)
     : PartProfileObject(side)
     , d(std::make_unique<Private>())
 {
-    auto points = vtkSmartPointer<vtkPoints>::New();
-    points->SetNumberOfPoints(pointCount);
-    for (int i = 0; i < pointCount; ++i)
-        points->SetPoint(i, 0.0, 0.0, 0.0);
-    setPoints(points);
-
+    makePoints(pointCount);
     for (const auto& q : polygonFaceQuads)
         insertQuadCell(d->faces, q[0], q[1], q[2], q[3]);
-    auto faces = vtkSmartPointer<vtkPolyData>::New();
-    faces->SetPoints(points);
-    faces->SetPolys(d->faces);
-    applyProfileLook(addActorPart(), ProfilePiece::Faces, this->side());
-    currentMapper()->SetInputData(faces);
-
+    addPiece(d->faces, false, ProfilePiece::Faces);
     for (const auto& l : polygonOutlineLines)
         insertLineCell(d->outline, l[0], l[1]);
-    auto outline = vtkSmartPointer<vtkPolyData>::New();
-    outline->SetPoints(points);
-    outline->SetLines(d->outline);
-    applyProfileLook(addActorPart(), ProfilePiece::Edges, this->side());
-    currentMapper()->SetInputData(outline);
+    addPiece(d->outline, true, ProfilePiece::Edges);
 
     setDimensionSet(new DimensionSet(dimensionCount));
 }
