@@ -1,9 +1,12 @@
 #include "view3d/partprofileobject.h"
 
 #include "view3d/dimensionset.h"
+#include "view3d/partprofilesupport_p.h"
 
 #include <vtkCellArray.h>
 #include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper.h>
 #include <vtkSmartPointer.h>
 
 namespace hmi::view3d {
@@ -11,6 +14,8 @@ namespace hmi::view3d {
 namespace {
 // The file id of a profile not yet built from any file.
 const char partProfileNoFile[] = "---";
+// Half a turn about y and about z: together half a turn about x.
+constexpr float profileFlipAngle = 180.0f;
 } // namespace
 
 struct PartProfileObjectPrivate
@@ -44,6 +49,27 @@ void PartProfileObject::setPoints(vtkPoints* points)
     d->points = points;
 }
 
+void PartProfileObject::makePoints(int count)
+{
+    auto points = vtkSmartPointer<vtkPoints>::New();
+    points->SetNumberOfPoints(count);
+    for (int i = 0; i < count; ++i)
+        points->SetPoint(i, 0.0, 0.0, 0.0);
+    d->points = points;
+}
+
+void PartProfileObject::addPiece(vtkCellArray* cells, bool lines, ProfilePiece look)
+{
+    auto data = vtkSmartPointer<vtkPolyData>::New();
+    data->SetPoints(d->points);
+    if (lines)
+        data->SetLines(cells);
+    else
+        data->SetPolys(cells);
+    applyProfileLook(addActorPart(), look, m_side);
+    currentMapper()->SetInputData(data);
+}
+
 void PartProfileObject::rememberSource(const QString& fileId, const PartDimensions* partDims)
 {
     m_fileId = fileId;
@@ -59,6 +85,18 @@ void PartProfileObject::setDimensionSet(DimensionSet* set)
     m_dimensionSet = set;
     if (set)
         m_relay = connect(set, &SceneItem::changed, this, &SceneItem::changed);
+}
+
+void PartProfileObject::finishUpdate(const PartDimensions& dims)
+{
+    // Every refresh runs the update again; turning over each time would walk the
+    // profile one thickness further down per refresh.
+    if (dims.flip && !m_turnedOver && !isPoseLocked()) {
+        translateBy(Vector3f(0.0f, float(-dims.thickness), 0.0f));
+        rotateBy(Vector3f(0.0f, profileFlipAngle, profileFlipAngle));
+        m_turnedOver = true;
+    }
+    applyPose();
 }
 
 void PartProfileObject::update(const QString& /*fileId*/, const PartDimensions* /*partDims*/)

@@ -30,6 +30,10 @@ struct PartDimensions
     bool itemAxis = false;
 };
 
+// The pieces of a profile by their looks: faces (see-through), edges (lines), and the
+// profile filled in the front layer (faces without edges).
+enum class ProfilePiece { Faces, Edges, Fill };
+
 class PartProfileObject : public SceneObject
 {
     Q_OBJECT
@@ -51,9 +55,17 @@ public:
 
 protected:
     void setPoints(vtkPoints* points);
+    // A vertex set of count points at the origin, the object's own.
+    void makePoints(int count);
+    // A piece drawing the vertex set's cells as faces or as lines, in its look.
+    void addPiece(vtkCellArray* cells, bool lines, ProfilePiece look);
     void rememberSource(const QString& fileId, const PartDimensions* partDims);
     // Takes ownership and relays the set's change signal as this object's own.
     void setDimensionSet(DimensionSet* set);
+    // Ends an update: a profile of a part scanned from its inner wall is turned over
+    // into the wall (moved down by the thickness, half a turn about x) once, however
+    // often it is updated; then the pose is applied.
+    void finishUpdate(const PartDimensions& dims);
 
 private:
     std::unique_ptr<PartProfileObjectPrivate> d;
@@ -62,6 +74,7 @@ private:
     double m_side;
     QString m_fileId;
     const PartDimensions* m_partDims = nullptr;
+    bool m_turnedOver = false;
 };
 
 // Appends a quadrilateral (a, b, c, d) or a line (a, b) of point ids to a cell array.

@@ -1,6 +1,7 @@
 #include "model/config/partfeature.h"
 #include "model/config/partmigration.h"
 #include "model/config/partnode.h"
+#include "model/config/partprofile.h"
 #include "model/config/quadfeatures.h"
 #include "param/xmlcontext.h"
 
@@ -525,6 +526,63 @@ private slots:
             && className != "model::QuadFeatureBOneSided";
         if (selectable)
             QCOMPARE(PartFeature::typeNameForKind(PartFeatureKind(kind)), className);
+    }
+
+    // The drawings choose the profile by kind: none only for kind 0, arcs for 4 to 6.
+    void profileClassOfKinds_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("expected");
+        const int none = int(ProfileClass::None), arc = int(ProfileClass::Arc), polygon = int(ProfileClass::Polygon);
+        const std::pair<int, int> rows[] = {{-1, polygon}, {0, none}, {1, polygon}, {3, polygon},
+                                            {4, arc},       {6, arc},   {7, polygon}};
+        for (const auto& row : rows)
+            QTest::addRow("kind %d", row.first) << row.first << row.second;
+    }
+    void profileClassOfKinds()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, expected);
+        QCOMPARE(int(profileClassOf(kind)), expected);
+    }
+
+    // The flank values the drawings read off each family's quadrants.
+    void profileOfTheFeature()
+    {
+        auto part = makePart();
+        ParamSysLocker locker;
+        part->thickness()->setValue(20.0);
+        QCOMPARE(int(readPartProfile(part->currentItem()).profileClass), int(ProfileClass::None));
+        QVERIFY(part->currentItem()->kind.setValue(PartFeatureKind(1)));
+        auto* a = static_cast<QuadFeatureBase*>(part->currentItem());
+        a->width.setValue(16.0);
+        a->quadrants[QuadFeatureBase::TopRight]->offset->setValue(2.0);
+        static_cast<QuadSegmentA*>(a->quadrants[QuadFeatureBase::TopRight])->angle->setValue(45.0);
+        PartProfile profile = readPartProfile(a);
+        QCOMPARE(int(profile.profileClass), int(ProfileClass::Polygon));
+        const ProfileFlank& straight = profile.flanks[QuadFeatureBase::TopRight];
+        QCOMPARE(straight.openingHalfWidth, 8.0);
+        QCOMPARE(straight.rootX, 2.0);
+        QCOMPARE(straight.angle, 45.0);
+        QVERIFY(std::abs(straight.depth - 6.0) < 1e-9); // a 6 run at 45 degrees
+
+        QVERIFY(part->currentItem()->kind.setValue(PartFeatureKind(5)));
+        auto* b = static_cast<QuadFeatureBase*>(part->currentItem());
+        auto* q = static_cast<QuadSegmentB*>(b->quadrants[QuadFeatureBase::BottomLeft]);
+        QVERIFY(q->extent->setValue(6.0));
+        QVERIFY(q->inset->setValue(1.0));
+        QVERIFY(q->shift->setValue(2.0));
+        QVERIFY(q->offset->setValue(9.0));
+        profile = readPartProfile(b);
+        QCOMPARE(int(profile.profileClass), int(ProfileClass::Arc));
+        QCOMPARE(profile.kind, 5);
+        const ProfileFlank& arc = profile.flanks[QuadFeatureBase::BottomLeft];
+        QCOMPARE(arc.radius, 6.0);
+        QCOMPARE(arc.centreY, 1.0);
+        QCOMPARE(arc.centreX, 2.0);
+        QCOMPARE(arc.rootX, 2.0);
+        QCOMPARE(arc.openingHalfWidth, 9.0);
+        QCOMPARE(arc.depth, 5.0);
     }
 
     void kindChangeKeepsSharedValues()
