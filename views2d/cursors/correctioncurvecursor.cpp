@@ -433,7 +433,7 @@ void CorrectionCurveCursor::dragTo(const int& part, int x, int y, int pointIndex
     }
 }
 
-void CorrectionCurveCursor::moveSelectedVertexValue(int delta)
+void CorrectionCurveCursor::editSelectedVertex(bool value, int delta)
 {
     if (m_selectedVertex < 0 || !canEdit())
         return;
@@ -442,29 +442,26 @@ void CorrectionCurveCursor::moveSelectedVertexValue(int delta)
         ParamSysLocker locker;
         if (displayMode() != CorrectionCurveNode::editMode)
             return;
-        if (MapItemHandle set = curveSet(frame))
-            hmi::model::moveVertexValue(*set, m_selectedVertex, delta);
+        if (MapItemHandle set = curveSet(frame)) {
+            if (value)
+                hmi::model::moveVertexValue(*set, m_selectedVertex, delta);
+            else
+                hmi::model::moveVertexPosition(*set, m_selectedVertex, delta);
+        }
         m_dirty = true;
     } catch (const Exception& e) {
         logError(QStringLiteral("Correction curve %1: %2").arg(id(), e.message()));
     }
 }
 
+void CorrectionCurveCursor::moveSelectedVertexValue(int delta)
+{
+    editSelectedVertex(true, delta);
+}
+
 void CorrectionCurveCursor::moveSelectedVertexPosition(int delta)
 {
-    if (m_selectedVertex < 0 || !canEdit())
-        return;
-    try {
-        const int frame = frameIndex();
-        ParamSysLocker locker;
-        if (displayMode() != CorrectionCurveNode::editMode)
-            return;
-        if (MapItemHandle set = curveSet(frame))
-            hmi::model::moveVertexPosition(*set, m_selectedVertex, delta);
-        m_dirty = true;
-    } catch (const Exception& e) {
-        logError(QStringLiteral("Correction curve %1: %2").arg(id(), e.message()));
-    }
+    editSelectedVertex(false, delta);
 }
 
 void CorrectionCurveCursor::deleteSelectedVertex()

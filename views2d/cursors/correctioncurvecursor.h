@@ -106,6 +106,8 @@ private:
     // The settings' display mode; 0 without settings. Caller holds the tree lock.
     int displayMode() const;
     double vertexStepFactor() const;
+    // The selected vertex's value (value) or sample index by delta, when it may be edited.
+    void editSelectedVertex(bool value, int delta);
 
     hmi::model::CorrectionCurveMapNode* m_curveMapNode = nullptr;
     bool m_messageMode = false;
