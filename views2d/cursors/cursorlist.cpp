@@ -3,6 +3,7 @@
 #include "views2d/cursors/angularboxcursor.h"
 #include "views2d/cursors/angularcursor.h"
 #include "views2d/cursors/computedcurvecursor.h"
+#include "views2d/cursors/correctioncurvecursor.h"
 #include "views2d/cursors/crosshaircursors.h"
 #include "views2d/cursors/cursorbase.h"
 #include "views2d/cursors/freehandcursor.h"
@@ -20,6 +21,9 @@
 #include "base/exception.h"
 #include "base/logger.h"
 #include "base/messagebox.h"
+#include "model/config/scanentry.h"
+#include "model/config/scannode.h"
+#include "model/curves/correctioncurvenode.h"
 #include "model/document/filenode.h"
 #include "model/document/filessection.h"
 #include "model/document/fileworkernode.h"
@@ -127,8 +131,21 @@ bool scanOptionOn(const ViewBase& view, int kind)
     case ScanGateKind: return hmi::model::ScanGateSettings::of(*node).isOn();
     case RecordedCurveKind: return node->scan() && RecordedCurveCursor::isOptionOn(*node->scan());
     case ComputedCurveKind: return node->scan() && ComputedCurveCursor::isOptionOn(*node->scan());
+    case CorrectionCurveKind: {
+        const hmi::model::ScanNode* scan = node->scan();
+        const auto* settings = scan ? hmi::model::correctionCurveSettingsOf(scan->entry()) : nullptr;
+        return settings && settings->enabled.value();
+    }
     default: return false;
     }
+}
+
+// The correction curve is drawn through the A-scan's mapping: nowhere else.
+CursorBase* createCorrectionCurve(ViewBase* view, const hmi::model::StylePair& styles, int number, bool)
+{
+    if (!qobject_cast<AScanView*>(view))
+        throw Exception(QStringLiteral("a correction curve needs an A-scan view"), WrongTypeError);
+    return new CorrectionCurveCursor(number, view, styles);
 }
 
 CursorBase* createHyperbolic(ViewBase* view, const hmi::model::StylePair& styles, int number, bool)
@@ -169,7 +186,7 @@ constexpr CursorFactoryRow factoryRows[cursorKindCount] = {
     {HyperbolicKind, FactoryCondition::None, &createHyperbolic},
     {FrameExtractorKind, FactoryCondition::None, &createFrameExtractor},
     {LinkedCrosshairKind, FactoryCondition::AcquisitionData, &createLinkedCrosshair},
-    {CorrectionCurveKind, FactoryCondition::ScanOption, nullptr},
+    {CorrectionCurveKind, FactoryCondition::ScanOption, &createCorrectionCurve},
     {RecordedCurveKind, FactoryCondition::ScanOption, &createRecordedCurve},
     {ComputedCurveKind, FactoryCondition::ScanOption, &createComputedCurve},
     {ScanGateKind, FactoryCondition::ScanOption, &createScanGate},
@@ -440,6 +457,10 @@ void CursorList::deleteSelected()
         }
         switch (deleteActionOf(kind)) {
         case DeleteAction::Refuse:
+            if (auto* correction = qobject_cast<CorrectionCurveCursor*>(m_current)) {
+                correction->deleteSelectedVertex();
+                return;
+            }
             logInfo(QStringLiteral("View %1: the cursor goes with its scan option").arg(m_view->viewId()));
             return;
         case DeleteAction::RemoveUnlessEdit:

@@ -9,6 +9,7 @@
 #include "base/exception.h"
 #include "base/logger.h"
 #include "model/config/scannode.h"
+#include "model/curves/scanlevels.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
 #include "model/state/cursorvariants.h"
@@ -397,6 +398,8 @@ void GateCursor::viewNotification(const QList<SampleBuffer>& buffers, const int&
     double level = 0.0;
     int sampleCount = 0;
     int line = 0;
+    double currentLevel = 0.0;
+    double levelOffset = 0.0;
     {
         ParamSysLocker locker;
         auto* gate = dynamic_cast<ExtendedCursorNode*>(node());
@@ -412,6 +415,8 @@ void GateCursor::viewNotification(const QList<SampleBuffer>& buffers, const int&
         hmi::model::ScanNode* scan = gate->scan();
         const hmi::param::Param* count = scan->child(40);
         sampleCount = count ? count->toVariant().toInt() : 0;
+        currentLevel = hmi::model::scanCurrentLevel(*scan);
+        levelOffset = hmi::model::scanLevelOffset(*scan, line);
         hmi::model::ViewNode* viewNode = gate->view();
         const bool ownOffset = (viewNode && viewNode->dataOffsetFlag.value()) || kind() == ScanGateKind;
         window.offset = ownOffset ? 0 : view()->dataOffset();
@@ -428,7 +433,11 @@ void GateCursor::viewNotification(const QList<SampleBuffer>& buffers, const int&
     const bool found = peak >= 0;
     const int index = found ? peak : 0;
     const double value = found ? samples[index + window.offset] * alpha : 0.0;
-    double extra = 0.0;
+    // Without a reference curve the reading is the sample at the peak (or at the window's
+    // start when there is none) over the scan's level.
+    const qint64 extraAt = qint64(index) + window.offset;
+    const qint16 extraSample = extraAt >= 0 && extraAt < length ? samples[extraAt] : qint16(0);
+    double extra = gateLevelValue(extraSample, currentLevel, levelOffset, alpha);
     // The last reference curve of the list that answers gives the peak's relative amplitude.
     const CursorList& list = view()->cursors();
     for (int i = 0; i < list.count(); ++i) {

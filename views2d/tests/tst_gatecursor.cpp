@@ -10,6 +10,7 @@
 #include "views2d/cursors/gatelabel.h"
 
 #include "model/config/scannode.h"
+#include "model/curves/scanlevels.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
 #include "model/state/cursorvariants.h"
@@ -352,6 +353,46 @@ private slots:
             newLevel = level + (first.value - level) * 0.5;
         QCOMPARE(node->point(0)->extractionLevel->value(), newLevel);
         QCOMPARE(node->point(1)->extractionLevel->value(), newLevel);
+    }
+
+    // Without a reference curve on the view the gate's further reading is its peak sample
+    // over the scan's current level (its gain), corrected by the level offset of the
+    // gate's beam; no peak reads the window's first sample.
+    void levelReadingWithoutACurve_data()
+    {
+        QTest::addColumn<double>("gain");
+        QTest::addColumn<int>("sample");
+        QTest::addColumn<double>("level");
+        QTest::addColumn<int>("quotient");
+        QTest::newRow("peak over the gain") << 20.0 << 9000 << 5.0 << 450;
+        QTest::newRow("cut toward zero") << 7.0 << 9000 << 5.0 << 1285;
+        QTest::newRow("negative gain") << -7.0 << 9000 << 5.0 << -1285;
+        QTest::newRow("no peak: the first sample") << 20.0 << 9000 << 95.0 << 0;
+        QTest::newRow("gain 0 reads 0") << 0.0 << 9000 << 5.0 << 0;
+    }
+    void levelReadingWithoutACurve()
+    {
+        QFETCH(double, gain);
+        QFETCH(int, sample);
+        QFETCH(double, level);
+        QFETCH(int, quotient);
+        FileNode* file = m_rows.open(runFile("vldata"));
+        HostedAScan hosted(file);
+        GateCursor* gate = hosted.addGate();
+        QVERIFY(gate);
+        setGate(gate, 10, 80, level);
+        double offset = 0.0;
+        {
+            ParamSysLocker locker;
+            hmi::model::ScanNode* scan = gateNode(gate)->scan();
+            scan->childAs<hmi::param::ValueLeaf<double>>(38)->setValue(gain);
+            offset = hmi::model::scanLevelOffset(*scan, gateNode(gate)->point(0)->pathIndex->value());
+        }
+        QVERIFY(std::isfinite(offset));
+        gate->viewNotification(traceOf({{40, sample}}, plate().samples), 1, 0);
+        const MeasurementSample& first = gate->keptSample(false);
+        const double alpha = 100.0 / hosted.ascan()->grid().fullScaleCode;
+        QCOMPARE(first.extraValue, quotient * alpha * std::pow(10.0, -offset / 20.0));
     }
 
     // A pass with another data mode leaves the gate's readings alone.
