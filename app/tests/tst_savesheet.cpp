@@ -296,9 +296,10 @@ private slots:
         {
             HLayoutDoc doc;
             LayoutSheet described = sheet->describeLayout();
-            // The view gets two cursors and an annotation.
-            described.items.front().cursors = {LayoutCursorRecord(3, 12), LayoutCursorRecord(3, 13)};
-            described.items.front().annotations = {LayoutCursorRecord(11, 14)};
+            // The view gets two cursors (its own, numbered again, and a crosshair) and an
+            // annotation box (the one kind a view makes as an annotation).
+            described.items.front().cursors = {LayoutCursorRecord(3, 12), LayoutCursorRecord(0, 13)};
+            described.items.front().annotations = {LayoutCursorRecord(6, 14)};
             doc.windows.append({described});
             sheet->loadSheetEntry(doc, 0);
         }
