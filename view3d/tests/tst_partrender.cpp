@@ -111,5 +111,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPartRender)
+QTEST_GUILESS_MAIN(TestPartRender)
 #include "tst_partrender.moc"
