@@ -447,4 +447,21 @@ double AmplitudeCurveCursor::amplitudeRelativeToCurve(const SampleBuffer& trace,
     return std::isfinite(relative) ? relative : 0.0;
 }
 
+void AmplitudeCurveCursor::applyKindSettings(KindSettings (*readKind)(const hmi::model::ScanNode& scan))
+{
+    ParamSysLocker locker;
+    hmi::model::ViewNode* viewNode = viewNodeOrNull();
+    hmi::model::ScanNode* scan = viewNode ? viewNode->scan() : nullptr;
+    if (!scan)
+        return;
+    m_viewEditFlag = viewNode->editFlag.value();
+    const KindSettings read = readKind(*scan);
+    if (read.present) {
+        setEnabled(read.enabled);
+        m_curveCount = quint8(read.curveCount);
+    }
+    m_levelCorrection = read.levelCorrection;
+    m_dirty = true;
+}
+
 } // namespace hmi::views2d

@@ -104,6 +104,17 @@ protected:
     // The offset curves' slots in rising order of level.
     static QVector<int> slotsByLevel(const hmi::model::SampledCurve& set, int count);
     void assignColours();
+    // Both kinds' settings slot: under the tree lock, takes the view's edit flag and hands the
+    // view's scan to `readKind`, which answers the kind's (shown, offset-curve count, level
+    // correction) or nothing when the scan lacks its settings; then marks the cursor dirty.
+    struct KindSettings
+    {
+        bool present = false;
+        bool enabled = false;
+        int curveCount = 0;
+        bool levelCorrection = false;
+    };
+    void applyKindSettings(KindSettings (*readKind)(const hmi::model::ScanNode& scan));
 
     quint8 m_curveCount = 0;
     bool m_levelCorrection = false;

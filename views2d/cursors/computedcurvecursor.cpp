@@ -112,19 +112,14 @@ void ComputedCurveCursor::modelChanged()
 
 void ComputedCurveCursor::slotSettingsChanged()
 {
-    ParamSysLocker locker;
-    hmi::model::ViewNode* viewNode = viewNodeOrNull();
-    ScanNode* scan = viewNode ? viewNode->scan() : nullptr;
-    if (!scan)
-        return;
-    m_viewEditFlag = viewNode->editFlag.value();
-    if (const SizingSettingsNode* settings = settingsOf(*scan)) {
-        setEnabled(settings->settingsKind.value() == computedCurveKindValue);
-        m_curveCount = quint8(settings->furtherCurveCount.value());
-    }
-    const hmi::model::CurveParametersNode* parameters = curvelevel::parametersOf(*scan);
-    m_levelCorrection = parameters && parameters->computedLevelCorrection.value();
-    m_dirty = true;
+    applyKindSettings([](const ScanNode& scan) {
+        KindSettings read;
+        if (const SizingSettingsNode* settings = settingsOf(scan))
+            read = {true, settings->settingsKind.value() == computedCurveKindValue, settings->furtherCurveCount.value()};
+        const hmi::model::CurveParametersNode* parameters = curvelevel::parametersOf(scan);
+        read.levelCorrection = parameters && parameters->computedLevelCorrection.value();
+        return read;
+    });
 }
 
 int ComputedCurveCursor::status() const

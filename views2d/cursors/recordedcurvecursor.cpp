@@ -79,19 +79,14 @@ hmi::model::ItemMapParam* RecordedCurveCursor::curveMap()
 
 void RecordedCurveCursor::slotSettingsChanged()
 {
-    ParamSysLocker locker;
-    hmi::model::ViewNode* viewNode = viewNodeOrNull();
-    ScanNode* scan = viewNode ? viewNode->scan() : nullptr;
-    if (!scan)
-        return;
-    m_viewEditFlag = viewNode->editFlag.value();
-    if (const CurveSettingsNode* settings = settingsOf(*scan)) {
-        setEnabled(settings->curveKind.value() == recordedCurveKindValue);
-        m_curveCount = quint8(settings->curveParameterD.value());
-    }
-    const hmi::model::CurveParametersNode* parameters = curvelevel::parametersOf(*scan);
-    m_levelCorrection = parameters && parameters->recordedLevelCorrection.value();
-    m_dirty = true;
+    applyKindSettings([](const ScanNode& scan) {
+        KindSettings read;
+        if (const CurveSettingsNode* settings = settingsOf(scan))
+            read = {true, settings->curveKind.value() == recordedCurveKindValue, settings->curveParameterD.value()};
+        const hmi::model::CurveParametersNode* parameters = curvelevel::parametersOf(scan);
+        read.levelCorrection = parameters && parameters->recordedLevelCorrection.value();
+        return read;
+    });
 }
 
 void RecordedCurveCursor::deleteSelectedVertex()
