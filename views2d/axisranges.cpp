@@ -2,6 +2,8 @@
 
 #include "views2d/pixelmath_p.h"
 
+#include "base/unitlabels.h"
+
 #include <utility>
 
 namespace hmi::views2d {
@@ -110,6 +112,11 @@ void amplitudeRangeInUnits(const DataGrid& grid, const ViewImage& image, float& 
 void lineAxisRange(const DataGrid& grid, const ViewImage& /*image*/, float& lower, float& upper)
 {
     axisrangesLineAxis(grid, lower, upper, false);
+}
+
+int lineAxisUnit(const DataGrid& grid, int otherwise)
+{
+    return grid.scanKind == 0 ? hmi::Degrees : otherwise;
 }
 
 void lineAxisRangeReversed(const DataGrid& grid, const ViewImage& /*image*/, float& lower, float& upper)

@@ -45,6 +45,9 @@ void amplitudeRangeScaled(const DataGrid& grid, const ViewImage& image, float& l
 void amplitudeRangeInUnits(const DataGrid& grid, const ViewImage& image, float& lower, float& upper);
 // [1, N] for numbered lines, else the first and last line value.
 void lineAxisRange(const DataGrid& grid, const ViewImage& image, float& lower, float& upper);
+// The unit code of an axis lineAxisRange spans: degrees (hmi::Degrees) where its values
+// are the laws' beam angles (a scan of kind 0), else the given code.
+int lineAxisUnit(const DataGrid& grid, int otherwise);
 void lineAxisRangeReversed(const DataGrid& grid, const ViewImage& image, float& lower, float& upper);
 void layoutPairRange(const DataGrid& grid, const ViewImage& image, float& lower, float& upper);
 void pixelRangeToValueRange(const DataGrid& grid, const ViewImage& image, float& lower, float& upper,

@@ -395,6 +395,30 @@ void ScanImageView::rangeByOrientation(bool horizontal, float& low, float& high)
         range(grid(), image(), low, high);
 }
 
+bool ScanImageView::showsSecondAxis(bool horizontal) const
+{
+    const int orientation = const_cast<ScanImageView*>(this)->image().orientation;
+    // The scan axis runs along x for orientations 0 and 1.
+    return orientation >= 0 && orientation <= 3 && horizontal != (orientation < 2);
+}
+
+int ScanImageView::secondAxisUnit(bool horizontal, int unit) const
+{
+    if (!showsSecondAxis(horizontal) || m_secondAxisRange != &lineAxisRange)
+        return unit;
+    return lineAxisUnit(const_cast<ScanImageView*>(this)->grid(), unit);
+}
+
+int ScanImageView::horizontalAxisUnit() const
+{
+    return secondAxisUnit(true, ViewBase::horizontalAxisUnit());
+}
+
+int ScanImageView::verticalAxisUnit() const
+{
+    return secondAxisUnit(false, ViewBase::verticalAxisUnit());
+}
+
 void ScanImageView::horizontalValueRange(float& low, float& high)
 {
     rangeByOrientation(true, low, high);

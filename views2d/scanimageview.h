@@ -107,6 +107,9 @@ public:
     // 2 and 3 the other way round; any other orientation leaves the outputs.
     void horizontalValueRange(float& low, float& high) override;
     void verticalValueRange(float& low, float& high) override;
+    // The base's, but degrees across where the second axis shows the laws' beam angles.
+    int horizontalAxisUnit() const override;
+    int verticalAxisUnit() const override;
 
     void pointerPressed(QWidget* host, QMouseEvent* event) override;
     void pointerMoved(QWidget* host, QMouseEvent* event) override;
@@ -192,6 +195,12 @@ private:
     // Whether the file holds acquisition data (read under the tree lock).
     bool fileHasData() const;
     void rangeByOrientation(bool horizontal, float& low, float& high);
+    // Whether the screen axis shows the second axis (not the scan axis); false for an
+    // orientation outside 0 to 3.
+    bool showsSecondAxis(bool horizontal) const;
+    // The screen axis's unit: the laws' unit where it shows lineAxisRange as the second
+    // axis, else the given one.
+    int secondAxisUnit(bool horizontal, int unit) const;
 
     std::unique_ptr<RenderParams> m_params;
     QVector<int> m_pixelValues;

@@ -716,7 +716,8 @@ void ViewBase::readScanAxes()
             g.step0 = 1.0;
             g.first0 = firstIndex * g.step0;
             g.count1 = 1;
-            g.last0 = scanCount * g.step0 + g.first0;
+            // The window's last frame: the picture's columns are the frames, one cell each.
+            g.last0 = std::max(0, scanCount - 1) * g.step0 + g.first0;
             g.indexAxisCount = file->config()->inspection()->entryCount()->value();
         } else {
             const hmi::model::EncoderAxisNode* scanAxis = setup->axis(0);
@@ -725,7 +726,10 @@ void ViewBase::readScanAxes()
             g.step0 = scanAxis->step()->value();
             g.lineAxisPixelOffset = hasData ? firstIndex : 0;
             g.first0 = hasData ? firstIndex * g.step0 + start : start;
-            g.last0 = (count - 1) * g.step0 + g.first0;
+            // The window's last position: the picture's columns are its positions, one
+            // cell each (the whole axis while nothing is recorded).
+            const int shownPositions = hasData ? scanCount : count;
+            g.last0 = std::max(0, shownPositions - 1) * g.step0 + g.first0;
             g.modeFlag = 1;
             g.count1 = 1;
             const hmi::model::EncoderAxisNode* indexAxis = setup->axis(1);

@@ -482,7 +482,14 @@ void CScanView::fillDecoder(DataLayoutRecord& record, int& lines, int& lineLengt
     const PlanGate gate = planGateOf(record, m_gateFirst, m_gateEnd, m_gates.second);
     m_usedFirst = gate.first;
     m_usedEnd = gate.end;
-    fillPlanGateDecoder(record, gate, int(shownFrames().size()), lines, lineLength);
+    const QList<qint64> frames = shownFrames();
+    {
+        // The cursors' lines start at the window's first frame: a box publishes its
+        // maximum's frame from there.
+        ViewLocker locker(this);
+        setFirstIndex(frames.isEmpty() ? 0 : int(frames.first()));
+    }
+    fillPlanGateDecoder(record, gate, int(frames.size()), lines, lineLength);
 }
 
 bool CataloguedScanImageView::exportGateDistances(const QString& fileName)

@@ -13,6 +13,8 @@
 #include "views2d/cursors/boxcursorbase.h"
 #include "views2d/cursors/cursorlist.h"
 
+#include "base/unitlabels.h"
+
 #include "model/config/inspectionnode.h"
 #include "model/palettes/palettestore.h"
 #include "model/state/annotationcursornode.h"
@@ -242,28 +244,36 @@ private slots:
                     return model.data(model.index(row, column)).toString();
             return QString();
         };
+        // Each axis's zone in the unit its ruler shows: the scan positions in millimetres,
+        // the laws at their beam angles in degrees.
+        const QString positionUnit = QStringLiteral(" mm");
+        const QString lawUnit = QStringLiteral("\u00b0");
         const struct
         {
             const char* flag;
             double expected;
             double tolerance;
+            QString unit;
         } expectations[] = {
-            {"evalAmplitude1", peak * 100.0 / 32767.0, 0.0},
-            {"evalAmplitude2", mean, 0.0},
-            {"boundStart0", positionAt0 + zoneK0 * positionStep, positionStep / 4.0},
-            {"boundEnd0", positionAt0 + zoneK1 * positionStep, positionStep / 4.0},
-            {"boundStart1", lawAt0 + zoneL0 * lawStep, std::abs(lawStep) / 4.0},
-            {"boundEnd1", lawAt0 + zoneL1 * lawStep, std::abs(lawStep) / 4.0},
+            {"evalAmplitude1", peak * 100.0 / 32767.0, 0.0, QString()},
+            {"evalAmplitude2", mean, 0.0, QString()},
+            {"boundStart0", positionAt0 + zoneK0 * positionStep, positionStep / 4.0, positionUnit},
+            {"boundEnd0", positionAt0 + zoneK1 * positionStep, positionStep / 4.0, positionUnit},
+            {"boundStart1", lawAt0 + zoneL0 * lawStep, std::abs(lawStep) / 4.0, lawUnit},
+            {"boundEnd1", lawAt0 + zoneL1 * lawStep, std::abs(lawStep) / 4.0, lawUnit},
         };
         for (const auto& expectation : expectations) {
             const QString text = cell(expectation.flag);
             const Shown shown = shownNumber(text);
-            const QString where = QStringLiteral("%1 shows \"%2\", expected %3")
+            const QString where = QStringLiteral("%1 shows \"%2\", expected %3%4")
                                       .arg(QLatin1String(expectation.flag), text)
-                                      .arg(expectation.expected);
+                                      .arg(expectation.expected)
+                                      .arg(expectation.unit);
             QVERIFY2(std::abs(shown.value - expectation.expected) <= shown.tolerance + expectation.tolerance,
                      qPrintable(where));
+            QVERIFY2(expectation.unit.isEmpty() || text.endsWith(expectation.unit), qPrintable(where));
         }
+        QCOMPARE(view.verticalAxisUnit(), int(hmi::Degrees));
 
         // The view as its widget paints it, the box drawn over the picture.
         QImage picture(view.image().width, view.image().height, QImage::Format_RGB32);

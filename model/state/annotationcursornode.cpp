@@ -111,6 +111,16 @@ void AnnotationCursorNode::invalidateEvaluation()
     evalMeasurements3.clearValidFlag();
 }
 
+int AnnotationCursorNode::shownUnit(const hmi::param::Leaf* leaf) const
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        const int unit = boundUnits[size_t(axis)];
+        if (unit != 0 && leaf && (leaf == boundStart(axis) || leaf == boundEnd(axis)))
+            return unit;
+    }
+    return leaf ? leaf->unit() : 0;
+}
+
 AnnotationValueLeaf* AnnotationCursorNode::boundStart(int axis)
 {
     AnnotationValueLeaf* starts[] = {&boundStart0, &boundStart1, &boundStart2};

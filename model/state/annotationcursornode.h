@@ -61,6 +61,13 @@ public:
     const AnnotationValueLeaf* boundEnd(int axis) const;
     // The stored values in the order of the children.
     std::array<AnnotationValueLeaf*, 16> storedValues();
+    // The unit code a data axis's bounds are shown in: the one its box's view shows the
+    // axis in where that differs from the leaves' own (the laws' beam angles in degrees),
+    // else 0 for the leaves' own. Set by the box when it measures; not stored.
+    std::array<int, 3> boundUnits{};
+    // The unit code a leaf of the node is shown in: boundUnits' code for the bounds of its
+    // axis when there is one, else the leaf's own.
+    int shownUnit(const hmi::param::Leaf* leaf) const;
 
     // A box's first measurement is its first evaluation record (the annotation's texts
     // read it there).

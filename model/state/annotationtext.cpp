@@ -157,7 +157,10 @@ QString AnnotationText::text(Attribute attribute, const AnnotationCursorNode& no
     if (row.lengthAxis >= 0)
         return lengthText(node, row.lengthAxis);
     const Leaf* leaf = row.leaf(node);
-    return leaf ? hmi::param::leafValueText(leaf) : notApplicable();
+    if (!leaf)
+        return notApplicable();
+    const int unit = node.shownUnit(leaf);
+    return unit != 0 ? leaf->roundedText() + labelTableText(unit, true) : leaf->roundedText();
 }
 
 QString AnnotationText::lengthText(const AnnotationCursorNode& node, int axis)
@@ -168,7 +171,7 @@ QString AnnotationText::lengthText(const AnnotationCursorNode& node, int axis)
     if (!start || !end)
         return notApplicable();
     return QString::number(end->value() - start->value(), 'f', start->decimals())
-        + labelTableText(start->unit(), false);
+        + labelTableText(node.shownUnit(start), false);
 }
 
 } // namespace hmi::model

@@ -7,6 +7,7 @@
 #include "views2d/viewlocker.h"
 
 #include "base/logger.h"
+#include "base/unitlabels.h"
 #include "model/config/encoderaxisnode.h"
 #include "model/config/encodersetupnode.h"
 #include "model/config/inspectionnode.h"
@@ -48,6 +49,11 @@ struct GridAxes
     float horizontalHigh = 0.0f;
     float verticalLow = 0.0f;
     float verticalHigh = 0.0f;
+    // The style kinds and unit codes the two screen axes show.
+    int horizontalKind = -1;
+    int verticalKind = -1;
+    int horizontalUnit = 0;
+    int verticalUnit = 0;
 };
 
 GridAxes readGridAxes(ViewBase* view, bool planLines)
@@ -62,6 +68,10 @@ GridAxes readGridAxes(ViewBase* view, bool planLines)
     axes.sampleEnd = grid.sampleEnd;
     axes.samplesPerLine = grid.samplesPerLine;
     axes.firstIndex = view->firstIndex();
+    axes.horizontalKind = view->horizontalAxisStyle().kind();
+    axes.verticalKind = view->verticalAxisStyle().kind();
+    axes.horizontalUnit = view->horizontalAxisUnit();
+    axes.verticalUnit = view->verticalAxisUnit();
     if (planLines) {
         view->horizontalValueRange(axes.horizontalLow, axes.horizontalHigh);
         view->verticalValueRange(axes.verticalLow, axes.verticalHigh);
@@ -176,6 +186,7 @@ bool BoxCursorBase::readPassRecord(int dataKind, int frameCount, BoxPassRecord& 
     // the scan is not encoded; x unless y has it.
     const auto showsFrames = [](int kind) { return kind == 6 || kind == 8; };
     record.scanAlongX = showsFrames(box->styles.first.kind()) || !showsFrames(box->styles.second.kind());
+    record.samplesAreLaws = planLines;
     if (planLines) {
         // Line i is the view's i-th shown position, at the scan axis' own step; the laws
         // fill the other axis in equal bands, as the picture draws them.
@@ -189,11 +200,20 @@ bool BoxCursorBase::readPassRecord(int dataKind, int frameCount, BoxPassRecord& 
     }
     record.boxArea = box->planeArea.value();
 
+    // A coordinate shown as the laws' beam angles keeps its unit in the box's extent.
+    const auto angleUnitOf = [&axes](int kind) {
+        const int unit = kind == axes.horizontalKind ? axes.horizontalUnit
+                         : kind == axes.verticalKind ? axes.verticalUnit
+                                                     : 0;
+        return unit == hmi::Degrees ? unit : 0;
+    };
+
     PublishContext context;
     context.circular = encoder->mode()->isValue1or2();
     context.positionCount = encoder->axis(0) ? encoder->axis(0)->count()->value() : 0;
     context.frameOffset = axes.firstIndex;
     context.divisor = int(scan->sampleDivisor().value());
+    context.coordinateUnits = {angleUnitOf(box->styles.first.kind()), angleUnitOf(box->styles.second.kind())};
     m_publishContext = context;
 
     // Without samples per beam a beam has no step, and a circular scan without positions
@@ -310,6 +330,9 @@ void BoxCursorBase::publish(const BoxPassRecord& record, const BoxPassResult& re
                 decibels = box->evalAmplitudeDb.minimum();
             box->evalAmplitudeDb.setValue(decibels);
         }
+        box->boundUnits = {};
+        box->boundUnits[size_t(std::clamp(box->horizontalAxis.value(), 0, 2))] = context.coordinateUnits[0];
+        box->boundUnits[size_t(std::clamp(box->verticalAxis.value(), 0, 2))] = context.coordinateUnits[1];
         box->evalBoxValue.setValue(result.extent.area);
         const BoxExtent& extent = result.extent;
         if (extent.x1 != extent.x0 && extent.y1 != extent.y0)
@@ -320,7 +343,9 @@ void BoxCursorBase::publish(const BoxPassRecord& record, const BoxPassResult& re
     // depth views the minimum goes to the third record.
     const bool second = record.depthData;
     SamplePlace place;
+    int maximumLaw = -1;
     if (placeOf(record, frames, stats.maxFrame, stats.maxSample, QPointF(stats.maxX, stats.maxY), place)) {
+        maximumLaw = place.law;
         // Kept (mode 0) as well as written: the flush at the end of the pass puts a slot's
         // record where its kept sample stands, and clears it when none was kept.
         const double value = CursorBase::amplitudePercent(qint16(int(stats.maximum)));
@@ -349,6 +374,24 @@ void BoxCursorBase::publish(const BoxPassRecord& record, const BoxPassResult& re
         }
     }
     flushSamples();
+    if (maximumLaw >= 0)
+        placeOnLaw(second, maximumLaw);
+}
+
+void BoxCursorBase::placeOnLaw(bool second, int law)
+{
+    ParamSysLocker locker;
+    CursorNode* box = node();
+    hmi::model::CursorMeasurements* record = box ? slotRecord(box, second) : nullptr;
+    if (!record)
+        return;
+    // The flush put the record at its frame's position; a law's strongest gated value
+    // keeps no sample of its own, so the record takes the law's first step.
+    try {
+        record->setPositionFromView(0, law);
+    } catch (const Exception& e) {
+        logError(QStringLiteral("Box %1: its maximum is not placed on its law: %2").arg(id(), e.message()));
+    }
 }
 
 bool BoxCursorBase::placeOf(const BoxPassRecord& record, const QList<SampleBuffer>& frames, int frame, int sample,
@@ -363,6 +406,14 @@ bool BoxCursorBase::placeOf(const BoxPassRecord& record, const QList<SampleBuffe
     const int index = sampleIndexAt(buffer, sample, isStripView(record.viewType));
     switch (record.dataKind) {
     case 0:
+        if (record.samplesAreLaws) {
+            // The C-scan's value of a law and position: the record stands on that law at
+            // the frame's position (placeOnLaw), as the picture and the table show it.
+            place.law = index;
+            place.firstIndex = index;
+            place.secondIndex = frameIndex;
+            return true;
+        }
         place.inScanUnits = true;
         place.position = {{physical.x(), physical.y(), 0.0}};
         place.firstIndex = index;

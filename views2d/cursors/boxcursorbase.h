@@ -80,6 +80,9 @@ private:
         int frameOffset = 0;
         int divisor = 1;
         double gain = 0.0;
+        // The unit codes of the box's two coordinates where they differ from its extent
+        // leaves' own (0 otherwise).
+        std::array<int, 2> coordinateUnits{};
     };
     PublishContext m_publishContext;
 
@@ -90,11 +93,15 @@ private:
         std::array<double, 3> position{};
         int firstIndex = 0;
         int secondIndex = 0;
+        // The law the sample stands on, where the frame's samples are laws; else -1.
+        int law = -1;
     };
     // The place of frame's sample (its physical position for data kind 0); false when
     // the frame's index tables do not hold it or a circular scan has no positions.
     bool placeOf(const BoxPassRecord& record, const QList<SampleBuffer>& frames, int frame, int sample,
                  const QPointF& physical, SamplePlace& place) const;
+    // Puts the slot's record on the law, where the publishing step placed it by frame.
+    void placeOnLaw(bool second, int law);
 };
 
 } // namespace hmi::views2d

@@ -112,6 +112,8 @@ struct BoxPassRecord
     double sampleStep = 0.0;
     // Whether the rectangle's x range is the scan axis (else its y range).
     bool scanAlongX = true;
+    // The frames are the C-scan's lines: a frame's samples are its laws.
+    bool samplesAreLaws = false;
     // The box's area in the node's plane (the frame pass scales it by the passing share).
     double boxArea = 0.0;
     // The snapshot's two integer fields (strip views).

@@ -403,20 +403,26 @@ private slots:
 
     // An annotation box laid over positions and laws of the recording's C-scan, its
     // corners on the middles of their cells, measures what the frames as stored hold
-    // there: the strongest and weakest gated value, their mean and deviation. Along the
-    // scan axis in frames and in encoder positions.
+    // there: the strongest and weakest gated value, their mean and deviation; its
+    // maximum's record stands on the strongest cell's law and frame, and maps onto the
+    // pixel that shows that cell. Along the scan axis in frames and in encoder positions,
+    // in a window from the first frame and in one that starts later; the scan axis spans
+    // as many cells as the picture shows frames.
     void boxMeasuresTheStoredFrames_data()
     {
         QTest::addColumn<int>("encoderMode");
+        QTest::addColumn<int>("first");
         QTest::addColumn<int>("k0");
         QTest::addColumn<int>("k1");
-        QTest::newRow("frames, over the first hole's echoes") << 0 << 5 << 40;
-        QTest::newRow("encoder positions, the whole scan") << 1 << 0 << positionCount() - 1;
-        QTest::newRow("encoder positions, one position") << 1 << 31 << 31;
+        QTest::newRow("frames, over the first hole's echoes") << 0 << 0 << 5 << 40;
+        QTest::newRow("frames, a window from frame 20") << 0 << 20 << 25 << positionCount() - 1;
+        QTest::newRow("encoder positions, the whole scan") << 1 << 0 << 0 << positionCount() - 1;
+        QTest::newRow("encoder positions, one position") << 1 << 0 << 31 << 31;
     }
     void boxMeasuresTheStoredFrames()
     {
         QFETCH(int, encoderMode);
+        QFETCH(int, first);
         QFETCH(int, k0);
         QFETCH(int, k1);
         FileNode* file = openFile(runFile("vldata"));
@@ -425,13 +431,13 @@ private slots:
             file->config()->encoderSetup()->mode()->setValue(hmi::param::EncoderModeEnum(encoderMode));
         }
         const int laws = lawCount();
-        const int positions = positionCount();
-        Hosted hosted(file, CScanView::typeCode, 2 * positions, 4 * laws);
+        const int shown = positionCount() - first;
+        Hosted hosted(file, CScanView::typeCode, 2 * shown, 4 * laws);
         QVERIFY(hosted.view);
-        QVERIFY(hosted.showWindow(0, positions));
+        QVERIFY(hosted.showWindow(first, shown));
         auto* cScan = static_cast<CScanView*>(hosted.view.get());
         gateOverTheHoles(*cScan);
-        QCOMPARE(hosted.draw(positions * laws).size(), positions * laws);
+        QCOMPARE(hosted.draw(shown * laws).size(), shown * laws);
 
         CursorList& cursors = hosted.view->cursors();
         const QString id = cursors.addRectBoxCursor(-1, true);
@@ -467,10 +473,41 @@ private slots:
             return !node()->evalAmplitude1.isUnset() && std::abs(node()->evalAmplitude1.value() - strongest) < 1e-9;
         };
         QTRY_VERIFY_WITH_TIMEOUT(measured(), flowTimeoutMs);
-        ParamSysLocker locker;
-        QVERIFY(std::abs(node()->minimumAmplitude.value() - expected.weakest * 100.0 / 32767.0) < 1e-9);
-        QVERIFY(std::abs(node()->evalAmplitude2.value() - expected.mean) < 1e-9);
-        QVERIFY(std::abs(node()->standardDeviation.value() - expected.deviation) < 1e-9);
+        int law = -1;
+        double scanPosition = 0.0;
+        {
+            ParamSysLocker locker;
+            QVERIFY(std::abs(node()->minimumAmplitude.value() - expected.weakest * 100.0 / 32767.0) < 1e-9);
+            QVERIFY(std::abs(node()->evalAmplitude2.value() - expected.mean) < 1e-9);
+            QVERIFY(std::abs(node()->standardDeviation.value() - expected.deviation) < 1e-9);
+            law = node()->evalMeasurements1.pathIndex->value();
+            scanPosition = node()->evalMeasurements1.pointY->value();
+        }
+
+        // The scan axis: one cell per shown frame, the first frame's in the middle of the first.
+        const double step = scanValue(1) - scanValue(0);
+        float scanLow = 0.0f;
+        float scanHigh = 0.0f;
+        hosted.view->horizontalValueRange(scanLow, scanHigh);
+        const double span = double(scanHigh) - scanLow;
+        QVERIFY2(std::abs(span - shown * step) < 1e-3 * std::abs(step),
+                 qPrintable(QStringLiteral("the scan axis spans %1 for %2 frames").arg(span).arg(shown)));
+        QVERIFY(std::abs(scanLow + step / 2.0 - scanValue(first)) < 1e-3 * std::abs(step));
+
+        // The maximum's record: on the strongest cell's law and frame.
+        int k = -1;
+        for (int i = 0; i < positionCount(); ++i)
+            if (std::abs(scanValue(i) - scanPosition) < std::abs(step) / 4.0)
+                k = i;
+        const QString where = QStringLiteral("the maximum's record on law %1 at %2").arg(law).arg(scanPosition);
+        QVERIFY2(k >= k0 && k <= k1 && law >= l0 && law <= l1, qPrintable(where));
+        QVERIFY2(storedBox(file, k, k, law, law, cScan->gateFirst(), cScan->gateEnd()).strongest == expected.strongest,
+                 qPrintable(where));
+        // ... and on the pixel that shows that cell.
+        int x = -1;
+        int y = -1;
+        hosted.view->measurementToPixel(node()->evalMeasurements1, x, y);
+        QCOMPARE(laidOutAt(*hosted.view, x, y, laws), QPoint(k - first, law));
     }
 
     // At the position nearest a crossing, the B-scan's line of that law holds its

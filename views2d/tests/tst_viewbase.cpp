@@ -1397,7 +1397,8 @@ private slots:
         QCOMPARE(g.count0, scanCount);
         if (mode == 0) {
             QCOMPARE(g.first0, double(firstIndex));
-            QCOMPARE(g.last0, double(firstIndex + scanCount));
+            // The window's last frame: one cell per shown frame.
+            QCOMPARE(g.last0, double(firstIndex + scanCount - 1));
             QCOMPARE(g.step0, 1.0);
             QCOMPARE(g.lineAxisPixelOffset, firstIndex);
             return;
