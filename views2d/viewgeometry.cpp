@@ -221,6 +221,8 @@ int ViewBase::unitCodeOf(const StyleHandle& style) const
     case StyleKind::ZAxis:
     case StyleKind::SecondXAxis:
         return metricOrImperial;
+    case StyleKind::FocalLawAxis:
+        return lineAxisUnit(m_grid, style.unit());
     default:
         // Kind 1 names no axis: never made, but answered as the metric axes are.
         return style.kind() == 1 ? metricOrImperial : style.unit();

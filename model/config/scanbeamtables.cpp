@@ -176,6 +176,38 @@ bool BeamOutlineTable::validate(QString& message) const
     return ScanTableParam::validate(message);
 }
 
+// --- child 66 ------------------------------------------------------------------------
+
+LawRecordsTable::LawRecordsTable(Param* parent, const QString& name, ScanNode* scan)
+    : ScanTableParam(parent, name, scan)
+{
+}
+
+bool LawRecordsTable::recompute()
+{
+    ParamSysLocker locker;
+    ScanNode* scan = this->scan();
+    const QVector<LawRecord> laws = scan->lawTable().records();
+    const double start = scan->rangeStart().value();
+    const double range = scan->range().value();
+    // A law without samples has no path to outline, and an end that is no number none
+    // to reach.
+    if (laws.isEmpty() || scan->samplePoints().value() <= 0 || !std::isfinite(start + range)) {
+        m_first.clear();
+        return false;
+    }
+    m_first = beamOutlines(laws, start, start + range, outlineK);
+    return true;
+}
+
+bool LawRecordsTable::validate(QString& message) const
+{
+    ParamSysLocker locker;
+    if (scanbeamtablesWithoutLaws(*scan()))
+        return scan()->lawTable().validate(message) && Param::validate(message);
+    return ScanTableParam::validate(message);
+}
+
 // --- children 64 and 65 --------------------------------------------------------------
 
 BeamPathTable::BeamPathTable(Param* parent, const QString& name, ScanNode* scan, bool firstProbe)

@@ -33,6 +33,22 @@ struct ScanAreaRecord
 // beam gets boundaries at its exit point -/+ halfWidth.
 QVector<BeamOutlineRecord> beamOutlines(const QVector<LawRecord>& laws, double start, double end, double halfWidth);
 
+// Child 66, the laws' records the law-range groups read their depth limits from: each
+// law's outline from the sample axis' start (child 33) over its range (child 34) along
+// the beam, boundaries halfway to the neighbouring beams, as the beam outline table draws
+// them at the default half width. Without law records, or without sample points (child
+// 49), the table is emptied and nothing is computed (false).
+class LawRecordsTable : public ScanTableParam<BeamOutlineRecord>
+{
+public:
+    LawRecordsTable(hmi::param::Param* parent, const QString& name, ScanNode* scan);
+    // As the beam outline table: without law records the law table's check decides.
+    bool validate(QString& message) const override;
+
+protected:
+    bool recompute() override;
+};
+
 // The path of one beam from `from` towards `to` through a plate of the given thickness
 // (depth along +z of the part), reflected at its walls, at most `budget` long. The two
 // points are mapped into the part by toPart and traced in the scene's axes; the path's

@@ -1245,7 +1245,7 @@ const ScanChildRow rows[scanChildCount] = {
     {63, "beamTable", O, &withScan<BeamOutlineTable>, 0, {59, 33, 35, EncoderFirstSource, EncoderSecondSource}},
     {64, "firstBeamPaths", O, &lawArray<1>, 0, {59, 33, 35, EncoderFirstSource, EncoderSecondSource, PartThicknessSource, PartRadiusSource, DisplaySettingSource}},
     {65, "secondBeamPaths", O, &lawArray<0>, 0, {59, 33, 35, EncoderFirstSource, EncoderSecondSource, PartThicknessSource, PartRadiusSource, DisplaySettingSource}},
-    {66, "lawRecords", O, &table<BeamOutlineRecord>, 0, {59, 34, 33, 49}},
+    {66, "lawRecords", O, &withScan<LawRecordsTable>, 0, {59, 34, 33, 49}},
     {67, "outlinePoints", O, &table<BeamOutlineRecord>, 0, {63}},
     {68, "timeOffset", E, &defined<scan::TimeOffset>, 0, {}},
     {69, "timeOffsetCopy", E, &defined<scan::TimeOffsetCopy>, 0, {}},

@@ -11,6 +11,7 @@
 #include "views2d/lawamplitudeviews.h"
 #include "views2d/lawmetalpathview.h"
 
+#include "base/unitlabels.h"
 #include "model/config/scannode.h"
 #include "model/config/scannodecommon.h"
 #include "model/palettes/palettestore.h"
@@ -21,6 +22,7 @@
 #include <QSet>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace viewtest;
@@ -87,8 +89,8 @@ hmi::model::ScanNodeCommon* commonScan(FileNode* file)
 
 // The group on each of the scan's three law-range groups (the third over the same
 // interval); false when a value did not read back. In the depth modes a group holds its
-// interval between the depths its laws' paths reach, which this configuration does not
-// give it: held (when asked) says what the group took.
+// interval between the depths its laws' paths reach: held (when asked) says what the
+// group took.
 bool setGroups(FileNode* file, const Group& group, Group* held = nullptr)
 {
     ParamSysLocker locker;
@@ -107,9 +109,8 @@ bool setGroups(FileNode* file, const Group& group, Group* held = nullptr)
         range->length.setValue(group.width);
         range->first.setValue(group.firstLaw);
         range->count.setValue(group.count);
-        same = same && range->first.value() == group.firstLaw && range->count.value() == group.count;
-        if (group.mode == 1)
-            same = same && range->start.value() == group.start && range->length.value() == group.width;
+        same = same && range->first.value() == group.firstLaw && range->count.value() == group.count
+            && range->start.value() == group.start && range->length.value() == group.width;
     }
     if (held) {
         *held = group;
@@ -379,8 +380,9 @@ private slots:
 
     // The metal-path record by the geometry mode: the interval in the path pair in mode 1,
     // else in the depth pair with the law window in the other; the window around its
-    // centre; the rulers' metal-path axis a depth axis outside mode 1. A change of the
-    // group reaches the record without another view.
+    // centre; the rulers' metal-path axis a depth axis outside mode 1. In the depth modes
+    // the group keeps the depths asked for, which the sample's laws reach, and the laws
+    // have samples there. A change of the group reaches the record without another view.
     void pathRecordModes_data()
     {
         QTest::addColumn<int>("mode");
@@ -412,6 +414,17 @@ private slots:
         QCOMPARE(record.windowStart, 6.5);
         QCOMPARE(record.windowCentre, 8.0);
         QCOMPARE(record.windowEnd, 9.5);
+        QCOMPARE(s, 6.0);
+        QCOMPARE(e, 10.0);
+        if (mode != 1) {
+            QVERIFY(hosted.drawn());
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    const QList<int> firsts = path->record().firstSamples;
+                    return std::any_of(firsts.cbegin(), firsts.cend(), [](int sample) { return sample >= 0; });
+                },
+                flowTimeoutMs));
+        }
 
         const int pathAxis = orientation == 0 ? hosted.view->verticalAxisStyle().kind()
                                               : hosted.view->horizontalAxisStyle().kind();
@@ -419,6 +432,9 @@ private slots:
                                              : hosted.view->verticalAxisStyle().kind();
         QCOMPARE(pathAxis, int(mode == 1 ? hmi::model::StyleKind::MetalPathAxis : hmi::model::StyleKind::ZAxis));
         QCOMPARE(lawAxis, int(hmi::model::StyleKind::FocalLawAxis));
+        // The sample's laws are beam angles: their ruler shows degrees.
+        const int lawUnit = orientation == 0 ? hosted.view->horizontalAxisUnit() : hosted.view->verticalAxisUnit();
+        QCOMPARE(lawUnit, int(hmi::Degrees));
 
         // Another window reaches the record without another view.
         Group moved = group;

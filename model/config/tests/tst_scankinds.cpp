@@ -430,6 +430,12 @@ private slots:
         QVERIFY(observer && source);
         auto* derived = dynamic_cast<DerivedParam*>(observer);
         QCOMPARE(bool(derived), computed);
+        {
+            // The laws' paths start 1 mm down their beams: one that starts at the origin
+            // reads as no path, and an outline without a law's segment is not computed.
+            ParamSysLocker locker;
+            scan->rangeStart().setValue(1.0);
+        }
         ParamSysLocker locker(false);
         if (derived) {
             derived->refresh();

@@ -263,9 +263,11 @@ private slots:
         QCOMPARE(scan->rangeA.high.value(), 34.0);
         scan->range().setValue(20.0);
         QCOMPARE(scan->rangeA.high.value(), 24.0);
-        // Group C takes the laws (mode 2) until the third range node says otherwise; the
-        // scan has no law paths yet.
-        QCOMPARE(scan->rangeC.low.value(), 0.0);
+        // Group C takes the laws (mode 2) until the third range node says otherwise: the
+        // depths its laws' paths reach, here beams straight down from the origin over the
+        // sample axis.
+        QCOMPARE(scan->rangeC.low.value(), 4.0);
+        QCOMPARE(scan->rangeC.high.value(), 24.0);
         scan->thirdRange().rangeCMode.setValue(1);
         QCOMPARE(scan->rangeC.low.value(), 4.0);
         QCOMPARE(scan->rangeC.high.value(), 24.0);
