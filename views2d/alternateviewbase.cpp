@@ -219,6 +219,25 @@ void AlternateViewBase::verticalValueRange(float& low, float& high)
     rangeOfScreenAxis(false, low, high);
 }
 
+int AlternateViewBase::horizontalAxisUnit() const
+{
+    return acrossAxisUnit(true, ViewBase::horizontalAxisUnit());
+}
+
+int AlternateViewBase::verticalAxisUnit() const
+{
+    return acrossAxisUnit(false, ViewBase::verticalAxisUnit());
+}
+
+int AlternateViewBase::acrossAxisUnit(bool horizontal, int unit) const
+{
+    auto* self = const_cast<AlternateViewBase*>(this);
+    const int o = orientation();
+    if (!m_rowRanges || o < 0 || o > 3 || horizontal == (o < 2) || m_acrossRange != &lineAxisRange)
+        return unit;
+    return lineAxisUnit(self->grid(), unit);
+}
+
 void AlternateViewBase::rangeOfScreenAxis(bool horizontal, float& low, float& high)
 {
     ViewLocker locker(this);

@@ -97,6 +97,9 @@ public:
     void setRowAxisRanges(AxisRange across);
     void horizontalValueRange(float& low, float& high) override;
     void verticalValueRange(float& low, float& high) override;
+    // Across the rows a law axis over beam angles is labelled in degrees.
+    int horizontalAxisUnit() const override;
+    int verticalAxisUnit() const override;
 
 protected:
     void orientationChanging(int orientation) override;
@@ -113,6 +116,7 @@ protected:
 
 private:
     void rangeOfScreenAxis(bool horizontal, float& low, float& high);
+    int acrossAxisUnit(bool horizontal, int unit) const;
 
     std::unique_ptr<RenderRecord> m_record;
     QVector<int> m_lineValues;

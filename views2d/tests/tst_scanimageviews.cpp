@@ -737,6 +737,12 @@ private slots:
                                                                 .arg(y)
                                                                 .arg(shown.x())
                                                                 .arg(shown.y())));
+        // The sample's laws are beam angles: the ruler across the positions shows degrees,
+        // the one along them does not.
+        const int lawUnit = turned ? hosted.view->horizontalAxisUnit() : hosted.view->verticalAxisUnit();
+        const int positionUnit = turned ? hosted.view->verticalAxisUnit() : hosted.view->horizontalAxisUnit();
+        QCOMPARE(lawUnit, int(hmi::Degrees));
+        QVERIFY(positionUnit != int(hmi::Degrees));
     }
 
     // A scroll or a zoom through the view node draws the new window without being asked:
