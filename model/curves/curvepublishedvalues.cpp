@@ -4,7 +4,6 @@
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursorvariants.h"
 #include "param/listparam.h"
-#include "param/noderef.h"
 #include "param/paramsys.h"
 
 #include "base/exception.h"
@@ -104,24 +103,15 @@ Param* sourceLeaf(ExtendedCursorNode& curve, const CurveValueRow& row)
     return leaf;
 }
 
-// A read-only reference to a leaf of T's values that leaves its list with its source.
-template <typename T>
-Param* makeReference(ListParam* pool, const QString& name, Param* source, const QString& path)
-{
-    if (!dynamic_cast<hmi::param::ValueLeaf<T>*>(source))
-        throw Exception(translate("%1 is not a value its curve can publish").arg(source->path()), WrongTypeError);
-    return new hmi::param::NodeRef<T>(pool, name, source, path, true, true);
-}
-
 Param* makeValue(ListParam* pool, const QString& name, const CurveValueRow& row, Param* source, const QString& path)
 {
     switch (row.field) {
     case CurveValueField::Text:
-        return makeReference<QString>(pool, name, source, path);
+        return makeValueReference<QString>(pool, name, source, path);
     case CurveValueField::ScanNumber:
-        return makeReference<qint32>(pool, name, source, path);
+        return makeValueReference<qint32>(pool, name, source, path);
     default:
-        return makeReference<double>(pool, name, source, path);
+        return makeValueReference<double>(pool, name, source, path);
     }
 }
 
@@ -147,20 +137,13 @@ void publishCurveValues(PublishedValues& values, ExtendedCursorNode& curve, cons
     ParamSysLocker locker;
     ListParam* pool = findOwningFile(&curve)->measurementPool();
     const QString name = curve.primaryTextLeaf.value();
-    pool->snapshotElements();
-    try {
+    makeInOneChange(pool, [&] {
         for (int i = 0; i < rows.count; ++i) {
             const CurveValueRow& row = rows.rows[i];
-            Param* source = sourceLeaf(curve, row);
-            values.append(makeValue(pool, name + QLatin1String(row.suffix), row, source,
+            values.append(makeValue(pool, name + QLatin1String(row.suffix), row, sourceLeaf(curve, row),
                                     name + QString::fromUtf8(row.pathTail)));
         }
-    } catch (const Exception&) {
-        pool->commitElements();
-        throw;
-    }
-    pool->commitElements();
-    pool->sortElements();
+    });
 }
 
 } // namespace hmi::model
