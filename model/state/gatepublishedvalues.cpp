@@ -8,7 +8,6 @@
 #include "model/state/cursorvariants.h"
 #include "model/state/scanvaluesrecord.h"
 #include "param/listparam.h"
-#include "param/noderef.h"
 #include "param/paramsys.h"
 
 #include "base/exception.h"
@@ -157,15 +156,6 @@ Param* sourceLeaf(ExtendedCursorNode& gate, const GateValueRow& row)
     return leaf;
 }
 
-// A reference to a leaf of T's values, read-only, leaving its list with its source.
-template <typename T>
-Param* makeReference(ListParam* pool, const QString& name, Param* source, const QString& path)
-{
-    if (!dynamic_cast<hmi::param::ValueLeaf<T>*>(source))
-        throw Exception(translate("%1 is not a value its gate can publish").arg(source->path()), WrongTypeError);
-    return new hmi::param::NodeRef<T>(pool, name, source, path, true, true);
-}
-
 // The lateral position of the wedge of the probe the gate's scan refers to.
 Param* wedgeLateral(const ExtendedCursorNode& gate)
 {
@@ -212,8 +202,7 @@ void publishGateValues(PublishedValues& values, ExtendedCursorNode& gate, const 
     ParamSysLocker locker;
     ListParam* pool = findOwningFile(&gate)->measurementPool();
     const QString name = gate.primaryTextLeaf.value();
-    pool->snapshotElements();
-    try {
+    makeInOneChange(pool, [&] {
         if (choice.differences) {
             Param* length = &gate.length;
             values.append(new GateDifferenceLeaf(
@@ -230,15 +219,10 @@ void publishGateValues(PublishedValues& values, ExtendedCursorNode& gate, const 
             Param* source = sourceLeaf(gate, row);
             const QString valueName = name + QLatin1String(row.suffix);
             const QString path = name + QString::fromUtf8(row.pathTail);
-            values.append(row.field == GateValueField::Text ? makeReference<QString>(pool, valueName, source, path)
-                                                            : makeReference<double>(pool, valueName, source, path));
+            values.append(row.field == GateValueField::Text ? makeValueReference<QString>(pool, valueName, source, path)
+                                                            : makeValueReference<double>(pool, valueName, source, path));
         }
-    } catch (const Exception&) {
-        pool->commitElements();
-        throw;
-    }
-    pool->commitElements();
-    pool->sortElements();
+    });
 }
 
 } // namespace hmi::model

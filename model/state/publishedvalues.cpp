@@ -3,7 +3,12 @@
 #include "model/document/filenode.h"
 #include "model/state/cursorvariants.h"
 #include "param/listparam.h"
+#include "param/noderef.h"
 #include "param/paramsys.h"
+
+#include "base/exception.h"
+
+#include <QCoreApplication>
 
 #include "base/unitlabels.h"
 
@@ -138,6 +143,34 @@ void publishValues(PublishedValues& values, CursorNode& cursor, PublishedGroup g
     for (int i = 0; i < rows.count; ++i)
         values.append(createValue(pool, cursor, rows.rows[i], prefix));
     pool->commitElements();
+}
+
+template <typename T>
+Param* makeValueReference(ListParam* pool, const QString& name, Param* source, const QString& path)
+{
+    if (!dynamic_cast<hmi::param::ValueLeaf<T>*>(source))
+        throw Exception(QCoreApplication::translate("hmi::model::PublishedValues", "%1 is not a value that can be published")
+                            .arg(source ? source->path() : name),
+                        WrongTypeError);
+    return new hmi::param::NodeRef<T>(pool, name, source, path, true, true);
+}
+
+template Param* makeValueReference<double>(ListParam*, const QString&, Param*, const QString&);
+template Param* makeValueReference<qint32>(ListParam*, const QString&, Param*, const QString&);
+template Param* makeValueReference<QString>(ListParam*, const QString&, Param*, const QString&);
+
+void makeInOneChange(ListParam* pool, const std::function<void()>& make)
+{
+    ParamSysLocker locker;
+    pool->snapshotElements();
+    try {
+        make();
+    } catch (const Exception&) {
+        pool->commitElements();
+        throw;
+    }
+    pool->commitElements();
+    pool->sortElements();
 }
 
 void withdrawValues(PublishedValues& values)

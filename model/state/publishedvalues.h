@@ -16,6 +16,12 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
+namespace hmi::param {
+class ListParam;
+} // namespace hmi::param
+
 namespace hmi::model {
 
 class CursorNode;
@@ -119,6 +125,17 @@ using PublishedValues = QList<QPointer<hmi::param::Param>>;
 // in row order: one change of the pool. A source the cursor lacks leaves its copy at 0.
 // Exception when the cursor lies in no file.
 void publishValues(PublishedValues& values, CursorNode& cursor, PublishedGroup group, const QString& prefix);
+// A read-only reference (NodeRef) to a value leaf of T's values, made in the pool under name
+// and described by path; it leaves the pool when its source goes. Exception (WrongTypeError)
+// for a source that holds no T. Made for T = double, qint32 and QString.
+template <typename T>
+hmi::param::Param* makeValueReference(hmi::param::ListParam* pool, const QString& name, hmi::param::Param* source,
+                                      const QString& path);
+// Runs make, which makes values in the pool, as one change of the pool; then the pool's
+// elements are sorted by name. An exception of make commits what was made so far, unsorted,
+// and passes on.
+void makeInOneChange(hmi::param::ListParam* pool, const std::function<void()>& make);
+
 // Removes from their pool every value of values that still exists (one change of each
 // pool) and empties values.
 void withdrawValues(PublishedValues& values);

@@ -18,6 +18,7 @@
 #include "model/document/filenode.h"
 #include "model/document/rootsection.h"
 #include "model/state/cursornode.h"
+#include "model/state/cursorvariants.h"
 #include "model/state/viewnode.h"
 #include "param/paramsys.h"
 #include "param/prefsleaves.h"
@@ -445,6 +446,38 @@ double AmplitudeCurveCursor::amplitudeRelativeToCurve(const SampleBuffer& trace,
     const double full = fullScaleCode() * curvelevel::percentOfFullScale;
     const double relative = full > 0.0 ? ratio / full * 100.0 * curvelevel::levelFactor(-levelOffset) : 0.0;
     return std::isfinite(relative) ? relative : 0.0;
+}
+
+void AmplitudeCurveCursor::nameChanged()
+{
+    setupDerivedNodes();
+    publishCurveRows(hmi::model::curveGroupRows());
+    publishCurveRows(hmi::model::curveValueRows());
+}
+
+void AmplitudeCurveCursor::publishCurveRows(const hmi::model::CurveValueRows& rows)
+{
+    hmi::model::PublishedValues values;
+    {
+        ParamSysLocker locker;
+        hmi::model::CursorNode* cursor = node();
+        if (!cursor || !fileNode())
+            return;
+        auto* curve = dynamic_cast<hmi::model::ExtendedCursorNode*>(cursor);
+        if (!curve) {
+            logPrintfError("[%s] curve cursor %s: its node keeps no measurement records", currentThreadName(),
+                           qPrintable(id()));
+            return;
+        }
+        try {
+            hmi::model::publishCurveValues(values, *curve, rows);
+        } catch (const Exception& e) {
+            logPrintfError("[%s] curve cursor %s: its values could not all be published: %s", currentThreadName(),
+                           qPrintable(id()), qPrintable(e.message()));
+        }
+    }
+    for (const QPointer<hmi::param::Param>& value : qAsConst(values))
+        registerDerivedNode(value);
 }
 
 void AmplitudeCurveCursor::applyKindSettings(KindSettings (*readKind)(const hmi::model::ScanNode& scan))

@@ -13,6 +13,7 @@
 #include "views2d/cursors/gatecursor.h"
 #include "views2d/cursors/polycursorbase.h"
 
+#include "model/curves/curvepublishedvalues.h"
 #include "model/curves/itemmap.h"
 
 #include <QColor>
@@ -87,6 +88,11 @@ public:
     // of the curve; 0 without a curve there.
     double amplitudeRelativeToCurve(const SampleBuffer& trace, int sampleIndex, int offset) override;
 
+    // Publishes, after the position values, the groups of the two measurement slots and the
+    // six values of the curve's peak record and node (curvepublishedvalues.h); what was made
+    // before a failure stays published and goes with the next name.
+    void nameChanged() override;
+
     // The pixel of a code amplitude at a sample; (-1, -1) outside the trace or the image.
     QPoint curvePixel(int sample, double amplitude) const;
     // The pixels of a curve's points through curvePixel, outside ones dropped.
@@ -98,6 +104,8 @@ public:
                                 const QVector<double>& values, double scale, int reduction) const;
 
 protected:
+    // Publishes the rows' values of the cursor's node as its derived nodes; a failure is logged.
+    void publishCurveRows(const hmi::model::CurveValueRows& rows);
     // The shown set's curve; null unless the map holds points and a set for frameIndex.
     // Caller holds the tree lock.
     hmi::model::SampledCurve* shownCurve(hmi::model::MapItemHandle* item = nullptr);

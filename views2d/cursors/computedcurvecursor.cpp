@@ -110,6 +110,12 @@ void ComputedCurveCursor::modelChanged()
     m_selectedVertex = 0;
 }
 
+void ComputedCurveCursor::nameChanged()
+{
+    AmplitudeCurveCursor::nameChanged();
+    publishCurveRows(hmi::model::computedCurveValueRows());
+}
+
 void ComputedCurveCursor::slotSettingsChanged()
 {
     applyKindSettings([](const ScanNode& scan) {

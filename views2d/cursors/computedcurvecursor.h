@@ -75,6 +75,8 @@ public:
     void rebuildCurve();
 
 public slots:
+    // The base's values, then the node's scan number.
+    void nameChanged() override;
     void slotSettingsChanged();
     // One take of the gate's reading; a pending retry is dropped: the recording starts again.
     void recordReference();

@@ -8,6 +8,12 @@
 #include "base/appmessagebox.h"
 #include "base/messagebox.h"
 
+#include "model/config/keyedcurvetable.h"
+#include "model/config/probenode.h"
+#include "model/config/scannode.h"
+#include "model/curves/sizingcontext.h"
+#include "model/curves/sizingcurveset.h"
+#include "model/curves/sizingsettings.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
 #include "model/state/scanvaluesrecord.h"
@@ -58,6 +64,29 @@ inline CursorBase* gateReading(ViewBase& view, int law, int sample, qint16 code,
     CursorBase* cursor = view.cursors().at(view.cursors().indexOfId(gate->objectName()));
     cursor->viewNotification({trace}, 1, 1);
     return cursor;
+}
+
+// The scan's sizing family made of four straight members reaching past the gate's sample,
+// and a reference member of the user's: a reference taken at the sample lies in the
+// family's range. The calibrated offset starts at -9.
+inline void coverSample(ViewBase& view, int sample)
+{
+    ParamSysLocker locker(false);
+    hmi::model::ScanNode* scan = view.viewNode()->scan();
+    hmi::model::SizingSettingsNode* settings = hmi::model::sizingSettingsOf(scan->entry());
+    settings->referenceMode.setValue(2);
+    settings->userParameter.setValue(1.0);
+    settings->calibratedOffset.setValue(-9.0);
+    const double reach = 2.0 * hmi::model::sizingCurvesOf(scan->entry())->sharedContext()->valueAt(sample) + 10.0;
+    hmi::model::CurveFamily family;
+    for (int k = 0; k < 4; ++k) {
+        hmi::model::CurveRecord record;
+        for (int i = 0; i <= 4; ++i)
+            record.appendPoint(hmi::Vector2(reach * i / 4.0, 0.05 * reach * i / 4.0 - 3.0 * k));
+        family.insert(double(k), record);
+    }
+    QVERIFY(scan->secondProbeRef().typedTarget());
+    QVERIFY(scan->secondProbeRef().typedTarget()->wedgeSelection()->setEntries(family));
 }
 
 // The texts of the message boxes shown while it lives, each answered at once.

@@ -17,6 +17,7 @@
 #include "model/curves/sizingsettings.h"
 #include "model/state/cursorvariants.h"
 #include "model/state/displaypreferences.h"
+#include "param/noderef.h"
 
 #include <QtTest>
 
@@ -59,6 +60,18 @@ struct ComputingScene : HostedView
     {
         gateCursor = gateReading(*view, law, sample, code, 0.0);
         QVERIFY(gateCursor && gateCursor->keptSample(false).valid);
+    }
+
+    double calibratedOffset() const
+    {
+        ParamSysLocker locker;
+        return ComputedCurveCursor::settingsOf(*view->viewNode()->scan())->calibratedOffset.value();
+    }
+    int curvePoints() const
+    {
+        ParamSysLocker locker;
+        hmi::model::ItemMapParam* map = curve->curveMap();
+        return map->contains(law) ? int(map->item(law)->points().size()) : 0;
     }
 
     QString id;
@@ -240,6 +253,59 @@ private slots:
         QCOMPARE(scene.curve->attempts(), 1);
         QVERIFY(scene.curve->isRetryPending());
         ComputedCurveCursor::setRetryIntervalMs(1);
+    }
+
+    // A take the set accepts at once, the echo half of full scale inside a family that covers
+    // its sample: the set's information box, status 1, no attempts, no retry, the level kept,
+    // the offset calibrated; the curve computed again in a configuration file only.
+    void acceptedTake_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("rebuilt");
+        QTest::newRow("configuration") << QStringLiteral("vlcfg") << true;
+        QTest::newRow("recording") << QStringLiteral("vldata") << false;
+    }
+    void acceptedTake()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(bool, rebuilt);
+        ShownMessages messages;
+        ComputingScene scene(m_rows.open(runFile(qPrintable(suffix))));
+        QVERIFY(scene.curve);
+        scene.setLevel(12.0);
+        coverSample(*scene.view, 150);
+        scene.gateReads(150, qint16(scene.view->grid().fullScaleCode / 2));
+        const int before = scene.curvePoints();
+        scene.curve->recordReference();
+        QCoreApplication::processEvents();
+        QCOMPARE(messages.texts, QStringList{hmi::model::SizingCurve::calibratedText()});
+        QCOMPARE(scene.curve->status(), 1);
+        QCOMPARE(scene.curve->attempts(), 0);
+        QVERIFY(!scene.curve->isRetryPending());
+        QCOMPARE(scene.level(), 12.0);
+        QVERIFY(scene.calibratedOffset() != -9.0);
+        if (rebuilt)
+            QVERIFY2(scene.curvePoints() >= 3, qPrintable(QString::number(scene.curvePoints())));
+        else
+            QCOMPARE(scene.curvePoints(), before);
+    }
+
+    // Besides the values of every reference curve, the computed curve publishes its node's
+    // scan number.
+    void publishesItsScanNumber()
+    {
+        FileNode* file = m_rows.open(runFile("vlcfg"));
+        ComputingScene scene(file);
+        QVERIFY(scene.curve);
+        ParamSysLocker locker;
+        auto* node = dynamic_cast<hmi::model::ExtendedCursorNode*>(scene.curve->node());
+        QVERIFY(node);
+        const QString name = node->primaryTextLeaf.value();
+        auto* number = dynamic_cast<hmi::param::NodeRef<qint32>*>(file->measurementPool()->elementNamed(name + "_N"));
+        QVERIFY(number);
+        QCOMPARE(number->source(), &node->scanIntValue);
+        QVERIFY(scene.curve->derivedNodes().contains(number));
+        QVERIFY(file->measurementPool()->elementNamed(name + "_A"));
     }
 
 private:

@@ -18,6 +18,7 @@
 #include "model/curves/sampledcurve.h"
 #include "model/state/cursorvariants.h"
 #include "model/state/displaypreferences.h"
+#include "param/noderef.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -92,6 +93,28 @@ struct RecordingScene : HostedView
     QString id;
     RecordedCurveCursor* curve = nullptr;
 };
+
+// The leaf a published value of the curve must refer to: the record's (0 the peak, 1 the
+// reach) or the node's (2) member named field.
+hmi::param::Param* expectedSource(hmi::model::ExtendedCursorNode& node, int record, const QString& field)
+{
+    hmi::model::CursorMeasurements& m = record == 1 ? node.measurementB : node.measurementA;
+    if (field == QLatin1String("amplitude"))
+        return m.sizingAmplitude;
+    if (field == QLatin1String("depth"))
+        return m.referencePoint->source(2);
+    if (field == QLatin1String("lateral"))
+        return m.referencePoint->source(0);
+    if (field == QLatin1String("text"))
+        return m.legText;
+    if (field == QLatin1String("path"))
+        return m.pathDistance;
+    if (field == QLatin1String("level"))
+        return &node.extraValue;
+    if (field == QLatin1String("scan value"))
+        return &node.scanValueCopy;
+    return nullptr;
+}
 
 } // namespace
 
@@ -342,6 +365,101 @@ private slots:
             QCOMPARE(most.firstIndex, peak);
             QCOMPARE(reach.firstIndex, first);
         }
+    }
+
+    // What the curve publishes: each value named by its display name, described by its path,
+    // a reference to its record's or node's leaf, reading what the evaluation measured: the
+    // peak over the curve (90 % at sample 200, 180 % of the curve) and the first reach (52 %).
+    void publishedValues_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("pathTail");
+        QTest::addColumn<int>("record");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<double>("expected"); // NaN: not a figure of the evaluation
+        const double any = qQNaN();
+        QTest::newRow("peak amplitude") << "_A" << "[C] amplitude" << 0 << "amplitude" << 90.0;
+        QTest::newRow("peak depth") << "_Z" << QString::fromUtf8("[C]\u21D3") << 0 << "depth" << any;
+        QTest::newRow("peak text") << "_T" << QString::fromUtf8("[C]\u21D3\u22BB") << 0 << "text" << any;
+        QTest::newRow("peak path") << "_S" << QString::fromUtf8("[C]\u21D8") << 0 << "path" << any;
+        QTest::newRow("peak lateral") << "_X" << QString::fromUtf8("[C]\u21D2") << 0 << "lateral" << any;
+        QTest::newRow("scan value") << "_V" << "[C] scan value" << 2 << "scan value" << any;
+        QTest::newRow("peak level") << "_M_L" << " peak level" << 2 << "level" << 180.0;
+        QTest::newRow("reach amplitude") << "_R_A" << " reach amplitude" << 1 << "amplitude" << 52.0;
+        QTest::newRow("reach path") << "_R_S" << QString::fromUtf8(" reach\u21D8") << 1 << "path" << any;
+        QTest::newRow("reach depth") << "_R_Z" << QString::fromUtf8(" reach\u21D3") << 1 << "depth" << any;
+    }
+    void publishedValues()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QString, pathTail);
+        QFETCH(int, record);
+        QFETCH(QString, field);
+        QFETCH(double, expected);
+        FileNode* file = m_rows.open(runFile("vlcfg"));
+        RecordingScene scene(file);
+        {
+            ParamSysLocker locker(false);
+            curveSettings(*scene.view)->curveEnabled.setValue(true);
+            curveSettings(*scene.view)->curveParameterB.setValue(false);
+        }
+        scene.setPoints({{50, 50.0}, {400, 50.0}});
+        SampleBuffer trace = SampleBuffer::zeros(600);
+        const int fullScale = scene.curve->fullScaleCode();
+        trace.set(100, qint16(std::lround(0.52 * fullScale)));
+        trace.set(200, qint16(std::lround(0.90 * fullScale)));
+        scene.curve->viewNotification({trace}, 1, 1);
+        QVERIFY(scene.curve->keptSample(false).valid && scene.curve->keptSample(true).valid);
+
+        ParamSysLocker locker;
+        auto* node = dynamic_cast<hmi::model::ExtendedCursorNode*>(scene.curve->node());
+        QVERIFY(node);
+        const QString name = node->primaryTextLeaf.value();
+        hmi::param::Param* value = file->measurementPool()->elementNamed(name + suffix);
+        QVERIFY2(value, qPrintable(name + suffix));
+        QVERIFY(scene.curve->derivedNodes().contains(value));
+        auto* leaf = dynamic_cast<hmi::param::Leaf*>(value);
+        QVERIFY(leaf);
+        QCOMPARE(leaf->label(), name + pathTail);
+        hmi::param::Param* source = nullptr;
+        if (auto* number = dynamic_cast<hmi::param::NodeRef<double>*>(value))
+            source = number->source();
+        else if (auto* text = dynamic_cast<hmi::param::NodeRef<QString>*>(value))
+            source = text->source();
+        QCOMPARE(source, expectedSource(*node, record, field));
+        if (!qIsNaN(expected))
+            QVERIFY2(std::abs(value->toVariant().toDouble() - expected) < 0.01 * expected,
+                     qPrintable(value->toVariant().toString()));
+    }
+
+    // A new name replaces every published value; the cursor's end takes them all out of the
+    // pool.
+    void publishedValuesFollowTheName()
+    {
+        FileNode* file = m_rows.open(runFile("vlcfg"));
+        RecordingScene scene(file);
+        QString old;
+        {
+            ParamSysLocker locker;
+            old = scene.curve->node()->primaryTextLeaf.value();
+        }
+        const auto namedAfter = [file](const QString& prefix) {
+            ParamSysLocker locker;
+            QStringList names;
+            for (hmi::param::Param* value : file->measurementPool()->children())
+                if (value->objectName().startsWith(prefix + QLatin1Char('_')))
+                    names.append(value->objectName().mid(prefix.size()));
+            names.sort();
+            return names;
+        };
+        const QStringList suffixes = namedAfter(old);
+        QVERIFY(suffixes.contains(QStringLiteral("_A")) && suffixes.contains(QStringLiteral("_R_A")));
+        scene.curve->renumber(7);
+        QVERIFY(namedAfter(old).isEmpty());
+        const QString renamed = scene.curve->displayName();
+        QCOMPARE(namedAfter(renamed), suffixes);
+        scene.view->cursors().removeCursorById(scene.id);
+        QVERIFY(namedAfter(renamed).isEmpty());
     }
 
 private:
