@@ -3,6 +3,7 @@
 #include "views2d/beamimageitem.h"
 #include "views2d/cursorframe.h"
 #include "views2d/beamimagerenderer.h"
+#include "views2d/samples/sourcestage.h"
 #include "views2d/sceneoverlays.h"
 #include "views2d/viewkinds.h"
 #include "views2d/viewlocker.h"
@@ -41,11 +42,10 @@ QList<StageFactory*> trueGeometryStages()
     return {&decoder};
 }
 
-// The scan's beams as the view draws them: samples per beam, the outlines and the sound
-// path's start and end. Under the tree lock.
+// The scan's beams as the view draws them: the outlines and the sound path's start and
+// end. Under the tree lock.
 struct ScanBeams
 {
-    int samples = 0;
     QVector<hmi::model::BeamOutlineRecord> outlines;
     double start = 0.0;
     double end = 0.0;
@@ -56,7 +56,6 @@ ScanBeams scanBeamsOf(hmi::model::ScanNode* scan)
     ScanBeams beams;
     if (!scan)
         return beams;
-    beams.samples = scan->samplePoints().value();
     scan->beamTable().refresh();
     beams.outlines = scan->beamTable().first();
     beams.start = scan->rangeStart().value();
@@ -184,9 +183,12 @@ void TrueGeometryView::rebuildGeometry()
             beams = scanBeamsOf(viewScan());
         }
         const int beamCount = beams.outlines.size();
+        // A column per sample of the traces the frames hold, as the base lays them out:
+        // each beam's row of the colour image is its law's trace.
+        const int samples = ViewBase::grid().samplesPerLine;
         // One boundary row more than beams: beam k lies between rows k and k + 1.
-        m_grid.setSize(beams.samples, beamCount > 0 ? beamCount + 1 : 0);
-        m_grid.setPoints(beamBoundaryPoints(beams.outlines, beams.start, beams.end, beams.samples));
+        m_grid.setSize(samples, beamCount > 0 ? beamCount + 1 : 0);
+        m_grid.setPoints(beamBoundaryPoints(beams.outlines, beams.start, beams.end, samples));
         m_beamItem->setBeams(&m_grid, m_grid.outlines());
         const QSize size(m_grid.samplesPerBeam(), m_grid.beamCount());
         if (!m_colourImage && size.width() > 0 && size.height() > 0) {
@@ -391,6 +393,75 @@ bool TrueGeometryView::exportToCsv(const QString& fileName)
     showCritical(QCoreApplication::translate("hmi::views2d::TrueGeometryView", "The view's data could not be written to %1.")
                      .arg(QDir::toNativeSeparators(fileName)));
     return false;
+}
+
+void TrueGeometryView::fillCursorBuffer1(StageRecord& record)
+{
+    ViewBase::fillCursorBuffer1(record);
+    auto settings = record.value<SourceSettings>();
+    // No frame while the cursor is gone: the request comes from the event loop, which no
+    // exception may reach.
+    try {
+        settings.keys = {boundCursorFrame(*this)};
+    } catch (const Exception& error) {
+        settings.keys.clear();
+        logWarning(QStringLiteral("View %1 asks for no frame: %2").arg(viewId(), error.message()));
+    }
+    record = QVariant::fromValue(settings);
+}
+
+void TrueGeometryView::fillCursorBuffer2(StageRecord& record)
+{
+    DataLayoutRecord layout;
+    try {
+        readDataLayout(layout);
+    } catch (const Exception& error) {
+        logWarning(QStringLiteral("View %1 keeps its decoder's record: %2").arg(viewId(), error.message()));
+        return;
+    }
+    // Every law of the frame.
+    layout.maxBeams = quint32(std::max(0, layout.lineCount));
+    layout.expectedSamples = quint32(std::max(0, layout.totalSamples));
+    {
+        ViewLocker locker(this);
+        m_frameStride = layout.stride;
+    }
+    record = QVariant::fromValue(static_cast<const DecoderSettings&>(layout));
+}
+
+void TrueGeometryView::beforeCursorData(const CursorDataRecord& record)
+{
+    ViewBase::beforeCursorData(record);
+    ViewLocker locker(this);
+    const qint16* samples = nullptr;
+    qsizetype count = 0;
+    if (!record.buffers.isEmpty() && !record.buffers.constFirst().isNull()) {
+        samples = record.buffers.constFirst().constData();
+        count = record.buffers.constFirst().count();
+    }
+    // The result may point into frame bytes that go with the result: the samples are kept.
+    m_sampleImage = samples ? QVector<qint16>(samples, samples + count) : QVector<qint16>();
+    copyColours(beamColourJob(samples, count, m_frameStride, image().colourTable));
+}
+
+void TrueGeometryView::copyColours(const BeamColourJob& job)
+{
+    ViewLocker locker(this);
+    if (!m_colourImage)
+        return;
+    PainterContext* context = image().painter.get();
+    if (context)
+        context->lock();
+    writeBeamColours(job, *m_colourImage);
+    if (context)
+        context->unlock();
+    QMetaObject::invokeMethod(this, "repaintBeams", Qt::QueuedConnection);
+}
+
+void TrueGeometryView::repaintBeams()
+{
+    m_sceneView->invalidateScene(QRectF(), QGraphicsScene::ForegroundLayer);
+    m_beamItem->update();
 }
 
 void TrueGeometryView::stepHorizontal(double amount)

@@ -8,6 +8,7 @@
 // view's TrueGeometryViewNode and restored when the view is opened again.
 
 #include "views2d/beamgeometrygrid.h"
+#include "views2d/beamimagecolours.h"
 #include "views2d/beamsceneview.h"
 #include "views2d/viewbase.h"
 
@@ -71,6 +72,14 @@ public:
     // The followed cursor's frame, every law, through the data CSV exporter; false, the
     // user told, when the cursor stands on no frame or the file could not be written.
     bool exportToCsv(const QString& fileName) override;
+    // The worker's records: the frame the followed cursor stands on, and all its laws.
+    void fillCursorBuffer1(StageRecord& record) override;
+    void fillCursorBuffer2(StageRecord& record) override;
+    // The result step: the frame's samples kept, their colours written into the beams.
+    void beforeCursorData(const CursorDataRecord& record) override;
+    // The job's colours into the colour image, law k into row k, under the view lock and
+    // the painter context's; the scene is repainted from the event loop.
+    void copyColours(const BeamColourJob& job);
 
     BeamSceneView* sceneView() const { return m_sceneView; }
     QGraphicsScene* scene() const { return m_scene; }
@@ -91,6 +100,9 @@ public slots:
     void updateScene(bool force = false);
     // The beams again from the scan's outlines (GUI thread only).
     void rebuildGeometry();
+    // The beams painted again with the colour image's current rows (GUI thread; the
+    // result step queues it).
+    void repaintBeams();
 
 protected:
     void stepHorizontal(double amount) override;
@@ -124,6 +136,9 @@ private:
     QPoint m_lastMouse;
     QRectF m_contentRect;
     bool m_pendingResize = false;
+    // The shown frame's samples, law after law, m_frameStride per law (under the view lock).
+    QVector<qint16> m_sampleImage;
+    int m_frameStride = 0;
 };
 
 } // namespace hmi::views2d

@@ -4,10 +4,14 @@
 // and a view opened on the saved state comes back where the first one was left.
 
 #include "views2d/beamimageitem.h"
+#include "views2d/beamimagerenderer.h"
+#include "views2d/cursorframe.h"
+#include "views2d/layers/imagelayers.h"
 #include "views2d/sceneoverlays.h"
 #include "views2d/truegeometryview.h"
 
 #include "model/config/scannode.h"
+#include "model/palettes/palettestore.h"
 #include "model/state/truegeometryviewnode.h"
 
 #include "ui/currentfileid.h"
@@ -84,6 +88,62 @@ struct ShownView
     std::unique_ptr<TrueGeometryView> view;
 };
 
+// The first pixel along a beam's centre line that does not show the colour of the sample
+// of its law's trace (stride samples of the frame) that the pixel's middle falls on,
+// described; empty when every one does and the pixels checked show more than two colours.
+// The whole trace lies along the centre line, one texture pixel per sample; a middle
+// within a hundredth of a sample of the next one may show either.
+QString firstWrongColour(TrueGeometryView& view, const QVector<qint16>& frame, int stride)
+{
+    const QImage shot = view.sceneView()->viewport()->grab().toImage();
+    const QTransform toScene = view.sceneView()->viewportTransform().inverted();
+    const QTransform toPort = view.sceneView()->viewportTransform();
+    const BeamImageRenderer& renderer = *view.beamItem()->renderer();
+    const QVector<QLineF> lines = renderer.centreLines();
+    const QVector<QPainterPath> paths = renderer.paths();
+    const QVector<QRgb> table = view.image().colourTable;
+    // Each law's whole trace lies along its beam.
+    const int samples = stride;
+    const auto colourOf = [&](int law, int sample) {
+        return table.at(amplitudeColourIndex(frame.at(law * stride + sample))) & RGB_MASK;
+    };
+    QSet<QRgb> expected;
+    for (int law = 0; law < lines.size(); ++law) {
+        const QLineF line = lines.at(law);
+        QPoint previous(-1, -1);
+        for (int step = 0; step < 8 * samples; ++step) {
+            const QPointF at = toPort.map(line.pointAt((step + 0.5) / (8 * samples)));
+            const QPoint pixel(int(std::floor(at.x())), int(std::floor(at.y())));
+            if (pixel == previous || !shot.rect().contains(pixel))
+                continue;
+            previous = pixel;
+            const QPointF middle = toScene.map(QPointF(pixel) + QPointF(0.5, 0.5));
+            if (!paths.at(law).contains(middle))
+                continue;
+            const QPointF along = middle - line.p1();
+            const QPointF unit = (line.p2() - line.p1()) / line.length();
+            const double u = QPointF::dotProduct(along, unit) / line.length() * samples;
+            const int sample = int(std::floor(u));
+            if (sample < 0 || sample >= samples)
+                continue;
+            const QRgb shown = shot.pixel(pixel) & RGB_MASK;
+            const double fraction = u - sample;
+            const bool either = (fraction < 0.01 && sample > 0 && shown == colourOf(law, sample - 1))
+                || (fraction > 0.99 && sample + 1 < samples && shown == colourOf(law, sample + 1));
+            expected.insert(colourOf(law, sample));
+            if (shown != colourOf(law, sample) && !either)
+                return QStringLiteral("law %1 sample %2 at (%3, %4): %5, expected %6")
+                    .arg(law)
+                    .arg(sample)
+                    .arg(pixel.x())
+                    .arg(pixel.y())
+                    .arg(shown, 6, 16)
+                    .arg(colourOf(law, sample), 6, 16);
+        }
+    }
+    return expected.size() > 2 ? QString() : QStringLiteral("the pixels checked show %1 colours").arg(expected.size());
+}
+
 struct SavedState
 {
     double zoomFactor = 0;
@@ -115,6 +175,8 @@ private slots:
     {
         QVERIFY2(QFileInfo::exists(runFile("vldata")), "the SampleData fixture's recording is missing");
         m_unit = setUpViewTests();
+        hmi::model::loadPaletteDirectory(QStringLiteral(":/palettes"), true);
+        QVERIFY(hmi::model::paletteStore().contains(QLatin1String(ViewBase::defaultPaletteName)));
         m_file = openFile(runFile("vldata"));
     }
     void cleanupTestCase()
@@ -138,7 +200,8 @@ private slots:
             ParamSysLocker locker;
             hmi::model::ScanNode* scan = shown.view->viewNode()->scan();
             laws = scan->lawTable().records();
-            samples = scan->samplePoints().value();
+            // The samples of the traces the frames hold.
+            samples = scan->childAs<hmi::model::PointCountLeaf>(40)->value();
             start = scan->rangeStart().value();
             end = scan->childAs<hmi::param::DerivedLeaf<double>>(35)->value();
         }
@@ -156,7 +219,10 @@ private slots:
                                 laws[k].exitPoint[2] + along * std::cos(angle));
                 QCOMPARE(grid.beamAt(p), k);
                 const int index = grid.sampleIndexAt(p);
-                QVERIFY2(std::abs(index - (k * samples + qRound(share * samples))) <= 1, qPrintable(QString::number(index)));
+                // Within a hundredth of the beam: the law's path runs near, not on, the
+                // middle between the beam's boundaries.
+                QVERIFY2(std::abs(index - (k * samples + qRound(share * samples))) <= samples / 100,
+                         qPrintable(QString::number(index)));
             }
         }
         QTRY_COMPARE(shown.view->geometryOverlay()->lines().size(), 2);
@@ -166,6 +232,27 @@ private slots:
         // The content holds the beams and the labels.
         QVERIFY(shown.view->contentRect().contains(shown.view->beamItem()->boundingRect()));
         QVERIFY(shown.view->contentRect().contains(shown.view->labelOverlay()->labelsRect()));
+    }
+
+    // Each beam is filled along its centre line with the palette's colours of its law's
+    // samples in the frame the view's cursor stands on, as the file stores them.
+    void beamsShowTheirLawsColours()
+    {
+        ShownView shown(m_file, QSize(400, 300), [](TrueGeometryViewNode* node) { node->showOverlay.setValue(false); });
+        QVERIFY(shown.view);
+        shown.view->applyPalette(QLatin1String(ViewBase::defaultPaletteName), 0.0, 10000.0, 0.0, true);
+        QTRY_VERIFY(shown.view->sceneView()->hasUsableSize());
+        const QVector<qint16> frame = storedFrame(m_file, int(boundCursorFrame(*shown.view)));
+        const int laws = shown.view->grid().beamCount();
+        QVERIFY(laws > 0);
+        QCOMPARE(frame.size() % laws, 0);
+        const int stride = frame.size() / laws;
+        QString wrong;
+        const bool painted = QTest::qWaitFor([&] {
+            wrong = firstWrongColour(*shown.view, frame, stride);
+            return wrong.isEmpty();
+        }, flowTimeoutMs);
+        QVERIFY2(painted, qPrintable(wrong));
     }
 
     // The wheel: a notch zooms in, a notch back zooms out to the fit, touchpad deltas
