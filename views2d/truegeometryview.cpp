@@ -458,6 +458,13 @@ void TrueGeometryView::copyColours(const BeamColourJob& job)
     QMetaObject::invokeMethod(this, "repaintBeams", Qt::QueuedConnection);
 }
 
+LawPeaks TrueGeometryView::peakPerLaw(double start, double end)
+{
+    ViewLocker locker(this);
+    hmi::param::ParamSysLocker treeLocker;
+    return hmi::views2d::peakPerLaw(viewScan(), m_sampleImage.constData(), m_sampleImage.size(), start, end);
+}
+
 void TrueGeometryView::repaintBeams()
 {
     m_sceneView->invalidateScene(QRectF(), QGraphicsScene::ForegroundLayer);

@@ -10,6 +10,7 @@
 #include "views2d/beamgeometrygrid.h"
 #include "views2d/beamimagecolours.h"
 #include "views2d/beamsceneview.h"
+#include "views2d/lawpeaks.h"
 #include "views2d/viewbase.h"
 
 #include "model/config/scanarrays.h"
@@ -80,6 +81,11 @@ public:
     // The job's colours into the colour image, law k into row k, under the view lock and
     // the painter context's; the scene is repainted from the event loop.
     void copyColours(const BeamColourJob& job);
+    // The strongest sample of each law of the shown frame inside the depth window
+    // [start, end] (lawpeaks.h); nothing before a frame arrived. Takes the view lock, then
+    // the tree lock; throws Exception (code 5) when the scan's law records do not fit its
+    // law count.
+    LawPeaks peakPerLaw(double start, double end);
 
     BeamSceneView* sceneView() const { return m_sceneView; }
     QGraphicsScene* scene() const { return m_scene; }

@@ -255,6 +255,38 @@ private slots:
         QVERIFY2(painted, qPrintable(wrong));
     }
 
+    // The peaks of the shown frame: over a window holding every law, each law's first
+    // sample of the largest magnitude in its whole trace as the file stores it; a window
+    // past every law's end, none.
+    void peaksOfTheShownFrame()
+    {
+        ShownView shown(m_file, QSize(400, 300));
+        QVERIFY(shown.view);
+        const QVector<qint16> frame = storedFrame(m_file, int(boundCursorFrame(*shown.view)));
+        QVector<hmi::model::LawRecord> laws;
+        {
+            ParamSysLocker locker;
+            laws = shown.view->viewNode()->scan()->lawTable().records();
+        }
+        QVERIFY(!laws.isEmpty());
+        QCOMPARE(frame.size() % laws.size(), 0);
+        const int stride = frame.size() / laws.size();
+        double deepest = 0;
+        for (const hmi::model::LawRecord& law : laws)
+            deepest = std::max({deepest, law.exitPoint[2], law.endPoint[2]});
+        LawPeaks peaks;
+        QTRY_VERIFY_WITH_TIMEOUT((peaks = shown.view->peakPerLaw(-1e6, 1e6)).size() == laws.size(), flowTimeoutMs);
+        for (int k = 0; k < laws.size(); ++k) {
+            const auto trace = frame.mid(k * stride, stride);
+            const auto strongest = std::max_element(trace.cbegin(), trace.cend(), [](qint16 a, qint16 b) {
+                return std::abs(int(a)) < std::abs(int(b));
+            });
+            QCOMPARE(peaks.value(k).sample, int(strongest - trace.cbegin()));
+            QCOMPARE(peaks.value(k).magnitude, std::abs(int(*strongest)));
+        }
+        QVERIFY(shown.view->peakPerLaw(deepest + 1.0, deepest + 2.0).isEmpty());
+    }
+
     // The wheel: a notch zooms in, a notch back zooms out to the fit, touchpad deltas
     // add up to a notch; what the view shows is written to its node.
     void wheelZoomsBySign()
