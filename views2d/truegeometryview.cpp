@@ -2,6 +2,7 @@
 
 #include "views2d/beamimageitem.h"
 #include "views2d/cursorframe.h"
+#include "views2d/layers/edgeimages.h"
 #include "views2d/beamimagerenderer.h"
 #include "views2d/samples/sourcestage.h"
 #include "views2d/sceneoverlays.h"
@@ -92,6 +93,7 @@ TrueGeometryView::TrueGeometryView(const QString& fileId, const QString& scanId,
                ViewKindArgs(typeCode).firstAxis, ViewKindArgs(typeCode).secondAxis, nodeName, trueGeometryStages())
 {
     setBufferSizeRule(ViewKindArgs(typeCode).rule);
+    setSupportsHighlightMode(true);
     m_scene = new QGraphicsScene;
     m_sceneView = new BeamSceneView(this, m_scene);
     connect(m_sceneView, &BeamSceneView::transformChanged, this, [this] { requestRepaint(); }, Qt::DirectConnection);
@@ -469,6 +471,14 @@ void TrueGeometryView::repaintBeams()
 {
     m_sceneView->invalidateScene(QRectF(), QGraphicsScene::ForegroundLayer);
     m_beamItem->update();
+}
+
+void TrueGeometryView::drawEdgeImages(QPainter* painter)
+{
+    if (!isHighlightMode())
+        return;
+    drawTopBottomImages(painter);
+    drawLeftRightImages(painter);
 }
 
 void TrueGeometryView::stepHorizontal(double amount)

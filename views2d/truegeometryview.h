@@ -111,6 +111,9 @@ public slots:
     void repaintBeams();
 
 protected:
+    // In the navigation (highlight) mode the marker images at all four edges: the arrow
+    // keys scroll the scene both ways and plus and minus zoom it.
+    void drawEdgeImages(QPainter* painter) override;
     void stepHorizontal(double amount) override;
     void stepVertical(double amount) override;
 

@@ -6,6 +6,7 @@
 #include "views2d/beamimageitem.h"
 #include "views2d/beamimagerenderer.h"
 #include "views2d/cursorframe.h"
+#include "views2d/layers/edgeimages.h"
 #include "views2d/layers/imagelayers.h"
 #include "views2d/sceneoverlays.h"
 #include "views2d/truegeometryview.h"
@@ -285,6 +286,47 @@ private slots:
             QCOMPARE(peaks.value(k).magnitude, std::abs(int(*strongest)));
         }
         QVERIFY(shown.view->peakPerLaw(deepest + 1.0, deepest + 2.0).isEmpty());
+    }
+
+    // In the navigation mode the marker images stand at all four edges of the scene view
+    // and nothing else changes; out of it they go. (The images are white: the scene's
+    // background is made black to see them.)
+    void navigationImagesAtEveryEdge()
+    {
+        ShownView shown(m_file, QSize(400, 300));
+        QVERIFY(shown.view);
+        QVERIFY(shown.settle());
+        // The frame's colours in, so that only the markers change the picture.
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.view->peakPerLaw(-1e6, 1e6).isEmpty(), flowTimeoutMs);
+        shown.view->scene()->setBackgroundBrush(Qt::black);
+        QWidget* port = shown.view->sceneView()->viewport();
+        const QImage before = port->grab().toImage();
+        shown.view->setHighlightMode(true);
+        QVERIFY(shown.view->isHighlightMode());
+        const QImage during = port->grab().toImage();
+        const int w = port->width();
+        const int h = port->height();
+        struct Marker
+        {
+            const QImage& image;
+            QPoint at;
+        };
+        const Marker markers[4] = {
+            {topEdgeImage(), QPoint((w - topEdgeImage().width()) / 2, edgeImageMargin)},
+            {bottomEdgeImage(), QPoint((w - bottomEdgeImage().width()) / 2, h - edgeImageMargin - bottomEdgeImage().height())},
+            {leftEdgeImage(), QPoint(edgeImageMargin, (h - leftEdgeImage().height()) / 2)},
+            {rightEdgeImage(), QPoint(w - edgeImageMargin - rightEdgeImage().width(), (h - rightEdgeImage().height()) / 2)}};
+        QImage expected = before;
+        for (const Marker& marker : markers) {
+            for (int y = 0; y < marker.image.height(); ++y)
+                for (int x = 0; x < marker.image.width(); ++x)
+                    if (qAlpha(marker.image.pixel(x, y)) == 255)
+                        expected.setPixel(marker.at + QPoint(x, y), marker.image.pixel(x, y));
+        }
+        QVERIFY(expected != before);
+        QCOMPARE(during, expected);
+        shown.view->setHighlightMode(false);
+        QCOMPARE(port->grab().toImage(), before);
     }
 
     // The wheel: a notch zooms in, a notch back zooms out to the fit, touchpad deltas
