@@ -3,6 +3,7 @@
 #include "views2d/beamimageitem.h"
 #include "views2d/cursorframe.h"
 #include "views2d/layers/edgeimages.h"
+#include "views2d/measurementmapping.h"
 #include "views2d/beamimagerenderer.h"
 #include "views2d/samples/sourcestage.h"
 #include "views2d/sceneoverlays.h"
@@ -31,6 +32,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <algorithm>
 #include <limits>
 
 namespace hmi::views2d {
@@ -465,6 +467,71 @@ LawPeaks TrueGeometryView::peakPerLaw(double start, double end)
     ViewLocker locker(this);
     hmi::param::ParamSysLocker treeLocker;
     return hmi::views2d::peakPerLaw(viewScan(), m_sampleImage.constData(), m_sampleImage.size(), start, end);
+}
+
+void TrueGeometryView::measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y)
+{
+    const MeasurementValues values = readMeasurementValues(point);
+    if (!std::isfinite(values.first) || !std::isfinite(values.second))
+        return;
+    const QPoint pixel = m_sceneView->mapFromScene(QPointF(values.first, values.second));
+    x = pixel.x();
+    y = pixel.y();
+}
+
+QPoint TrueGeometryView::pixelOfGridPoint(const int& line, const int& sample)
+{
+    const int samples = m_grid.samplesPerBeam();
+    if (line < 0 || line >= m_grid.beamCount() || samples < 1)
+        return defaultPixel;
+    const int column = std::clamp(sample, 0, samples - 1);
+    const QVector<QVector3D>& points = m_grid.points();
+    const qsizetype first = qsizetype(line) * samples + column;
+    const qsizetype second = first + samples;
+    if (second >= points.size())
+        return defaultPixel;
+    const QVector3D middle = (points.at(first) + points.at(second)) / 2.0f;
+    return m_sceneView->mapFromScene(QPointF(middle.x(), middle.z()));
+}
+
+void TrueGeometryView::horizontalValueRange(float& low, float& high)
+{
+    const int last = std::max(0, image().width - 1);
+    low = float(m_sceneView->mapToScene(QPoint(0, 0)).x());
+    high = float(m_sceneView->mapToScene(QPoint(last, 0)).x());
+}
+
+void TrueGeometryView::verticalValueRange(float& low, float& high)
+{
+    const int last = std::max(0, image().height - 1);
+    low = float(m_sceneView->mapToScene(QPoint(0, 0)).y());
+    high = float(m_sceneView->mapToScene(QPoint(0, last)).y());
+}
+
+void TrueGeometryView::followBoundCursor()
+{
+    ViewBase::followBoundCursor();
+    // The worker's source asks for the frame the cursor now stands on.
+    refresh();
+}
+
+void TrueGeometryView::imageBufferResized()
+{
+    ViewLocker locker(this);
+    const qint64 size = qint64(std::max(0, ViewBase::grid().samplesPerLine)) * std::max(0, ViewBase::grid().lineCount);
+    // The counts come from the file: a frame larger than any the views lay out is refused.
+    if (size > maxSampleImage) {
+        logError(QStringLiteral("View %1: a frame of %2 samples is refused").arg(viewId()).arg(size));
+        m_sampleImage.clear();
+        return;
+    }
+    m_sampleImage.fill(0, int(size));
+}
+
+QVector<qint16> TrueGeometryView::sampleImage()
+{
+    ViewLocker locker(this);
+    return m_sampleImage;
 }
 
 void TrueGeometryView::repaintBeams()

@@ -12,6 +12,8 @@
 #include "views2d/truegeometryview.h"
 
 #include "model/config/scannode.h"
+#include "model/state/cursormeasurements.h"
+#include "model/state/cursornode.h"
 #include "model/palettes/palettestore.h"
 #include "model/state/truegeometryviewnode.h"
 
@@ -286,6 +288,150 @@ private slots:
             QCOMPARE(peaks.value(k).magnitude, std::abs(int(*strongest)));
         }
         QVERIFY(shown.view->peakPerLaw(deepest + 1.0, deepest + 2.0).isEmpty());
+        // Reset, the kept frame is zeros of a whole frame's size.
+        shown.view->imageBufferResized();
+        QCOMPARE(shown.view->sampleImage(), QVector<qint16>(frame.size(), 0));
+    }
+
+    // Moved to another frame and followed, the beams show that frame's colours.
+    void followsTheCursorsFrame()
+    {
+        ShownView shown(m_file, QSize(400, 300), [](TrueGeometryViewNode* node) { node->showOverlay.setValue(false); });
+        QVERIFY(shown.view);
+        shown.view->applyPalette(QLatin1String(ViewBase::defaultPaletteName), 0.0, 10000.0, 0.0, true);
+        QTRY_VERIFY(shown.view->sceneView()->hasUsableSize());
+        const int first = int(boundCursorFrame(*shown.view));
+        const int laws = shown.view->grid().beamCount();
+        QVERIFY(laws > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.view->peakPerLaw(-1e6, 1e6).isEmpty(), flowTimeoutMs);
+        const int other = qMin(first + 7, plate().positions - 1);
+        const QVector<qint16> frame = storedFrame(m_file, other);
+        QVERIFY(other != first && frame != storedFrame(m_file, first));
+        {
+            ParamSysLocker locker(false);
+            shown.view->boundCursorNode()->point(0)->yIndex->setValue(other);
+        }
+        QCOMPARE(boundCursorFrame(*shown.view), qint64(other));
+        shown.view->followBoundCursor();
+        QString wrong;
+        const bool painted = QTest::qWaitFor([&] {
+            wrong = firstWrongColour(*shown.view, frame, frame.size() / laws);
+            return wrong.isEmpty();
+        }, flowTimeoutMs);
+        QVERIFY2(painted, qPrintable(wrong));
+    }
+
+    // The cursors' pixels: a law's point lies in its beam at its sample, a sample beyond
+    // the beam is held to it, and a law the scan does not have gives the default pixel.
+    void pixelsOfTheBeams()
+    {
+        ShownView shown(m_file, QSize(400, 300));
+        QVERIFY(shown.view);
+        QVERIFY(shown.settle());
+        TrueGeometryView& view = *shown.view;
+        const BeamGeometryGrid& grid = view.grid();
+        const int laws = grid.beamCount();
+        const int samples = grid.samplesPerBeam();
+        QVERIFY(laws > 2 && samples > 100);
+        const int middle = laws / 2;
+        for (const QPoint& at : {QPoint(0, samples / 4), QPoint(middle, samples / 2), QPoint(laws - 1, 3 * samples / 4)}) {
+            const QPoint pixel = view.pixelOfGridPoint(at.x(), at.y());
+            const QPointF scene = view.sceneView()->mapToScene(pixel);
+            QCOMPARE(grid.beamAt(scene), at.x());
+            // Within the samples one pixel spans.
+            QVERIFY2(std::abs(grid.sampleIndexAt(scene) - (at.x() * samples + at.y())) <= samples / 100,
+                     qPrintable(QStringLiteral("law %1 sample %2: %3").arg(at.x()).arg(at.y()).arg(grid.sampleIndexAt(scene))));
+        }
+        QCOMPARE(view.pixelOfGridPoint(middle, -5), view.pixelOfGridPoint(middle, 0));
+        QCOMPARE(view.pixelOfGridPoint(middle, samples + 10), view.pixelOfGridPoint(middle, samples - 1));
+        QVERIFY(view.pixelOfGridPoint(middle, 0) != view.pixelOfGridPoint(middle, samples - 1));
+        QCOMPARE(view.pixelOfGridPoint(-1, 0), TrueGeometryView::defaultPixel);
+        QCOMPARE(view.pixelOfGridPoint(laws, 0), TrueGeometryView::defaultPixel);
+    }
+
+    // A measured point stands on the pixel that shows its place in the scan's plane (its
+    // x and its depth z), inside the beam of the law it lies on.
+    void measuredPointOnItsPixel()
+    {
+        ShownView shown(m_file, QSize(400, 300));
+        QVERIFY(shown.view);
+        QVERIFY(shown.settle());
+        TrueGeometryView& view = *shown.view;
+        hmi::model::LawRecord law;
+        double start = 0;
+        double end = 0;
+        {
+            ParamSysLocker locker;
+            hmi::model::ScanNode* scan = view.viewNode()->scan();
+            law = scan->lawTable().records().at(view.grid().beamCount() / 2);
+            start = scan->rangeStart().value();
+            end = scan->childAs<hmi::param::DerivedLeaf<double>>(35)->value();
+        }
+        const double along = (start + end) / 2;
+        const double angle = qDegreesToRadians(law.beamAngle);
+        const double x = law.exitPoint[0] + along * std::sin(angle);
+        const double z = law.exitPoint[2] + along * std::cos(angle);
+        hmi::model::CursorMeasurements* point = nullptr;
+        QPointF placed;
+        {
+            ParamSysLocker locker(false);
+            point = view.boundCursorNode()->point(0);
+            point->setPosition(x, 0.0, z);
+            placed = QPointF(point->scanPoint->source(0)->toVariant().toDouble(),
+                             point->scanPoint->source(2)->toVariant().toDouble());
+        }
+        QVERIFY2(std::abs(placed.x() - x) < 1e-6 && std::abs(placed.y() - z) < 1e-6,
+                 qPrintable(QStringLiteral("placed at (%1, %2)").arg(placed.x()).arg(placed.y())));
+        int px = -1;
+        int py = -1;
+        view.measurementToPixel(*point, px, py);
+        // A pixel stands for the scene points that round to it.
+        const QPointF scene = view.sceneView()->mapToScene(QPoint(px, py));
+        const double pixelSize = 1.0 / shown.scale();
+        QVERIFY2(QLineF(scene, placed).length() <= pixelSize,
+                 qPrintable(QStringLiteral("(%1, %2) shows (%3, %4), not (%5, %6)").arg(px).arg(py).arg(scene.x()).arg(scene.y()).arg(placed.x()).arg(placed.y())));
+        QCOMPARE(view.grid().beamAt(scene), view.grid().beamCount() / 2);
+    }
+
+    // The axes' ranges are what the scene view shows: the whole beams when fitted, a
+    // notch of the wheel narrows them by its factor, mirrored they run the other way.
+    void axisRangesAsShown()
+    {
+        ShownView shown(m_file, QSize(400, 300));
+        QVERIFY(shown.view);
+        QVERIFY(shown.settle());
+        TrueGeometryView& view = *shown.view;
+        const QRectF beams = view.beamItem()->boundingRect();
+        float left = 0, right = 0, top = 0, bottom = 0;
+        view.horizontalValueRange(left, right);
+        view.verticalValueRange(top, bottom);
+        QVERIFY2(left <= beams.left() + 1e-3 && right >= beams.right() - 1e-3,
+                 qPrintable(QStringLiteral("[%1, %2] against [%3, %4]").arg(left).arg(right).arg(beams.left()).arg(beams.right())));
+        QVERIFY(top <= beams.top() + 1e-3 && bottom >= beams.bottom() - 1e-3);
+        shown.wheel(120);
+        float zoomedLeft = 0, zoomedRight = 0;
+        view.horizontalValueRange(zoomedLeft, zoomedRight);
+        QVERIFY(std::abs((right - left) / (zoomedRight - zoomedLeft) - TrueGeometryView::zoomInFactor) < 0.01);
+        view.setOrientation(1, true);
+        view.updateScene(false);
+        float mirroredLeft = 0, mirroredRight = 0;
+        view.horizontalValueRange(mirroredLeft, mirroredRight);
+        QVERIFY(mirroredLeft > mirroredRight);
+    }
+
+    // The cursors the view's menus add here: angular, angular box and freehand.
+    void addsItsCursors()
+    {
+        ShownView shown(m_file, QSize(400, 300));
+        QVERIFY(shown.view);
+        const int before = shown.view->cursors().count();
+        const QString ids[3] = {shown.view->addAngularCursor(-1), shown.view->addAngularBoxCursor(-1),
+                                shown.view->addFreehandCursor(-1)};
+        for (const QString& id : ids) {
+            QVERIFY(!id.isNull());
+            QVERIFY(shown.view->cursors().indexOfId(id) >= 0);
+        }
+        QCOMPARE(shown.view->cursors().count(), before + 3);
     }
 
     // In the navigation mode the marker images stand at all four edges of the scene view
