@@ -6,6 +6,7 @@
 #include "views2d/beamimageitem.h"
 #include "views2d/beamimagerenderer.h"
 #include "views2d/cursorframe.h"
+#include "views2d/cursors/angularcursor.h"
 #include "views2d/layers/edgeimages.h"
 #include "views2d/layers/imagelayers.h"
 #include "views2d/sceneoverlays.h"
@@ -417,6 +418,40 @@ private slots:
         float mirroredLeft = 0, mirroredRight = 0;
         view.horizontalValueRange(mirroredLeft, mirroredRight);
         QVERIFY(mirroredLeft > mirroredRight);
+    }
+
+    // A cursor stays on its law when the picture is zoomed or scrolled: the angular
+    // cursor's ray runs along the middle of its beam, as painted before and after.
+    void cursorsFollowZoomAndScroll()
+    {
+        ShownView shown(m_file, QSize(400, 300));
+        QVERIFY(shown.view);
+        QVERIFY(shown.settle());
+        TrueGeometryView& view = *shown.view;
+        const QString id = view.addAngularCursor(-1);
+        auto* cursor = qobject_cast<AngularCursor*>(view.cursors().at(view.cursors().indexOfId(id)));
+        QVERIFY(cursor);
+        int law = 0;
+        {
+            ParamSysLocker locker;
+            law = cursor->node()->point(0)->pathIndex->value();
+        }
+        const int last = view.grid().samplesPerBeam() - 1;
+        QWidget* port = view.sceneView()->viewport();
+        const auto rayAlongItsBeam = [&] {
+            port->grab();
+            return cursor->rayStart() == view.pixelOfGridPoint(law, 0)
+                && cursor->rayEnd() == view.pixelOfGridPoint(law, last);
+        };
+        QVERIFY(rayAlongItsBeam());
+        const QPoint fitted = cursor->rayEnd();
+        shown.wheel(120);
+        QVERIFY(view.pixelOfGridPoint(law, last) != fitted);
+        QVERIFY(rayAlongItsBeam());
+        const QPoint zoomed = cursor->rayEnd();
+        view.horizontalScroll().scrollBy(-40);
+        QVERIFY(view.pixelOfGridPoint(law, last) != zoomed);
+        QVERIFY(rayAlongItsBeam());
     }
 
     // The cursors the view's menus add here: angular, angular box and freehand.
