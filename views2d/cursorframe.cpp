@@ -3,6 +3,7 @@
 #include "views2d/viewbase.h"
 
 #include "base/exception.h"
+#include "base/logger.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
 #include "model/state/switchableleaf.h"
@@ -23,6 +24,16 @@ qint64 boundCursorFrame(const ViewBase& view)
         throw Exception(QStringLiteral("The cursor %1 has no point").arg(cursor->objectName()), 2);
     const hmi::model::CursorMeasurements* point = cursor->point(0);
     return qint64(point->xIndex->value()) * stride + point->yIndex->value();
+}
+
+QList<qint64> boundCursorFrameKeys(const ViewBase& view)
+{
+    try {
+        return {boundCursorFrame(view)};
+    } catch (const Exception& error) {
+        logWarning(QStringLiteral("View %1 asks for no frame: %2").arg(view.viewId(), error.message()));
+        return {};
+    }
 }
 
 int boundCursorLaw(const ViewBase& view, int laws)

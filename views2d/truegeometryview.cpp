@@ -403,14 +403,7 @@ void TrueGeometryView::fillCursorBuffer1(StageRecord& record)
 {
     ViewBase::fillCursorBuffer1(record);
     auto settings = record.value<SourceSettings>();
-    // No frame while the cursor is gone: the request comes from the event loop, which no
-    // exception may reach.
-    try {
-        settings.keys = {boundCursorFrame(*this)};
-    } catch (const Exception& error) {
-        settings.keys.clear();
-        logWarning(QStringLiteral("View %1 asks for no frame: %2").arg(viewId(), error.message()));
-    }
+    settings.keys = boundCursorFrameKeys(*this);
     record = QVariant::fromValue(settings);
 }
 
