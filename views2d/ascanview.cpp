@@ -343,11 +343,8 @@ void AScanView::readDataLayout(DataLayoutRecord& record)
 
 void AScanView::fillCursorBuffer1(StageRecord& record)
 {
-    ViewBase::fillCursorBuffer1(record);
-    auto settings = record.value<SourceSettings>();
     // The one frame the followed cursor stands on.
-    settings.keys = boundCursorFrameKeys(*this);
-    record = QVariant::fromValue(settings);
+    record = boundCursorFrameSource(*this);
 }
 
 void AScanView::fillCursorBuffer2(StageRecord& record)

@@ -1,5 +1,6 @@
 #include "views2d/cursorframe.h"
 
+#include "views2d/samples/sourcestage.h"
 #include "views2d/viewbase.h"
 
 #include "base/exception.h"
@@ -34,6 +35,15 @@ QList<qint64> boundCursorFrameKeys(const ViewBase& view)
         logWarning(QStringLiteral("View %1 asks for no frame: %2").arg(view.viewId(), error.message()));
         return {};
     }
+}
+
+QVariant boundCursorFrameSource(ViewBase& view)
+{
+    QVariant record;
+    view.ViewBase::fillCursorBuffer1(record);
+    auto settings = record.value<SourceSettings>();
+    settings.keys = boundCursorFrameKeys(view);
+    return QVariant::fromValue(settings);
 }
 
 int boundCursorLaw(const ViewBase& view, int laws)

@@ -401,10 +401,8 @@ bool TrueGeometryView::exportToCsv(const QString& fileName)
 
 void TrueGeometryView::fillCursorBuffer1(StageRecord& record)
 {
-    ViewBase::fillCursorBuffer1(record);
-    auto settings = record.value<SourceSettings>();
-    settings.keys = boundCursorFrameKeys(*this);
-    record = QVariant::fromValue(settings);
+    // The one frame the followed cursor stands on.
+    record = boundCursorFrameSource(*this);
 }
 
 void TrueGeometryView::fillCursorBuffer2(StageRecord& record)
