@@ -343,17 +343,8 @@ void AScanView::readDataLayout(DataLayoutRecord& record)
 
 void AScanView::fillCursorBuffer1(StageRecord& record)
 {
-    ViewBase::fillCursorBuffer1(record);
-    auto settings = record.value<SourceSettings>();
-    // The one frame the followed cursor stands on; none while the cursor is gone (the
-    // request comes from the event loop, which no exception may reach).
-    try {
-        settings.keys = {boundFrameNumber()};
-    } catch (const Exception& error) {
-        settings.keys.clear();
-        logWarning(QStringLiteral("View %1 asks for no frame: %2").arg(viewId(), error.message()));
-    }
-    record = QVariant::fromValue(settings);
+    // The one frame the followed cursor stands on.
+    record = boundCursorFrameSource(*this);
 }
 
 void AScanView::fillCursorBuffer2(StageRecord& record)

@@ -1,8 +1,10 @@
 #include "views2d/cursorframe.h"
 
+#include "views2d/samples/sourcestage.h"
 #include "views2d/viewbase.h"
 
 #include "base/exception.h"
+#include "base/logger.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
 #include "model/state/switchableleaf.h"
@@ -23,6 +25,25 @@ qint64 boundCursorFrame(const ViewBase& view)
         throw Exception(QStringLiteral("The cursor %1 has no point").arg(cursor->objectName()), 2);
     const hmi::model::CursorMeasurements* point = cursor->point(0);
     return qint64(point->xIndex->value()) * stride + point->yIndex->value();
+}
+
+QList<qint64> boundCursorFrameKeys(const ViewBase& view)
+{
+    try {
+        return {boundCursorFrame(view)};
+    } catch (const Exception& error) {
+        logWarning(QStringLiteral("View %1 asks for no frame: %2").arg(view.viewId(), error.message()));
+        return {};
+    }
+}
+
+QVariant boundCursorFrameSource(ViewBase& view)
+{
+    QVariant record;
+    view.ViewBase::fillCursorBuffer1(record);
+    auto settings = record.value<SourceSettings>();
+    settings.keys = boundCursorFrameKeys(view);
+    return QVariant::fromValue(settings);
 }
 
 int boundCursorLaw(const ViewBase& view, int laws)

@@ -65,7 +65,9 @@ LawPeaks peakPerLaw(hmi::model::ScanNode* scan, const qint16* samples, qsizetype
     if (scan) {
         hmi::param::ParamSysLocker locker;
         lawCount = scan->beamCount();
-        samplesPerLaw = scan->samplePoints().value();
+        // The samples of a recorded trace, as the views lay a frame's laws out one after
+        // the other (child 40; child 49 counts the samples after the scan's compression).
+        samplesPerLaw = scan->childAs<hmi::model::PointCountLeaf>(40)->value();
         records = scan->lawTable().records();
     }
     if (records.isEmpty())

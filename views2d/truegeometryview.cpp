@@ -2,7 +2,10 @@
 
 #include "views2d/beamimageitem.h"
 #include "views2d/cursorframe.h"
+#include "views2d/layers/edgeimages.h"
+#include "views2d/measurementmapping.h"
 #include "views2d/beamimagerenderer.h"
+#include "views2d/samples/sourcestage.h"
 #include "views2d/sceneoverlays.h"
 #include "views2d/viewkinds.h"
 #include "views2d/viewlocker.h"
@@ -29,6 +32,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <algorithm>
 #include <limits>
 
 namespace hmi::views2d {
@@ -41,11 +45,10 @@ QList<StageFactory*> trueGeometryStages()
     return {&decoder};
 }
 
-// The scan's beams as the view draws them: samples per beam, the outlines and the sound
-// path's start and end. Under the tree lock.
+// The scan's beams as the view draws them: the outlines and the sound path's start and
+// end. Under the tree lock.
 struct ScanBeams
 {
-    int samples = 0;
     QVector<hmi::model::BeamOutlineRecord> outlines;
     double start = 0.0;
     double end = 0.0;
@@ -56,7 +59,6 @@ ScanBeams scanBeamsOf(hmi::model::ScanNode* scan)
     ScanBeams beams;
     if (!scan)
         return beams;
-    beams.samples = scan->samplePoints().value();
     scan->beamTable().refresh();
     beams.outlines = scan->beamTable().first();
     beams.start = scan->rangeStart().value();
@@ -93,6 +95,7 @@ TrueGeometryView::TrueGeometryView(const QString& fileId, const QString& scanId,
                ViewKindArgs(typeCode).firstAxis, ViewKindArgs(typeCode).secondAxis, nodeName, trueGeometryStages())
 {
     setBufferSizeRule(ViewKindArgs(typeCode).rule);
+    setSupportsHighlightMode(true);
     m_scene = new QGraphicsScene;
     m_sceneView = new BeamSceneView(this, m_scene);
     connect(m_sceneView, &BeamSceneView::transformChanged, this, [this] { requestRepaint(); }, Qt::DirectConnection);
@@ -184,9 +187,12 @@ void TrueGeometryView::rebuildGeometry()
             beams = scanBeamsOf(viewScan());
         }
         const int beamCount = beams.outlines.size();
+        // A column per sample of the traces the frames hold, as the base lays them out:
+        // each beam's row of the colour image is its law's trace.
+        const int samples = ViewBase::grid().samplesPerLine;
         // One boundary row more than beams: beam k lies between rows k and k + 1.
-        m_grid.setSize(beams.samples, beamCount > 0 ? beamCount + 1 : 0);
-        m_grid.setPoints(beamBoundaryPoints(beams.outlines, beams.start, beams.end, beams.samples));
+        m_grid.setSize(samples, beamCount > 0 ? beamCount + 1 : 0);
+        m_grid.setPoints(beamBoundaryPoints(beams.outlines, beams.start, beams.end, samples));
         m_beamItem->setBeams(&m_grid, m_grid.outlines());
         const QSize size(m_grid.samplesPerBeam(), m_grid.beamCount());
         if (!m_colourImage && size.width() > 0 && size.height() > 0) {
@@ -391,6 +397,146 @@ bool TrueGeometryView::exportToCsv(const QString& fileName)
     showCritical(QCoreApplication::translate("hmi::views2d::TrueGeometryView", "The view's data could not be written to %1.")
                      .arg(QDir::toNativeSeparators(fileName)));
     return false;
+}
+
+void TrueGeometryView::fillCursorBuffer1(StageRecord& record)
+{
+    // The one frame the followed cursor stands on.
+    record = boundCursorFrameSource(*this);
+}
+
+void TrueGeometryView::fillCursorBuffer2(StageRecord& record)
+{
+    DataLayoutRecord layout;
+    try {
+        readDataLayout(layout);
+    } catch (const Exception& error) {
+        logWarning(QStringLiteral("View %1 keeps its decoder's record: %2").arg(viewId(), error.message()));
+        return;
+    }
+    // Every law of the frame.
+    layout.maxBeams = quint32(std::max(0, layout.lineCount));
+    layout.expectedSamples = quint32(std::max(0, layout.totalSamples));
+    {
+        ViewLocker locker(this);
+        m_frameStride = layout.stride;
+    }
+    record = QVariant::fromValue(static_cast<const DecoderSettings&>(layout));
+}
+
+void TrueGeometryView::beforeCursorData(const CursorDataRecord& record)
+{
+    ViewBase::beforeCursorData(record);
+    ViewLocker locker(this);
+    const qint16* samples = nullptr;
+    qsizetype count = 0;
+    if (!record.buffers.isEmpty() && !record.buffers.constFirst().isNull()) {
+        samples = record.buffers.constFirst().constData();
+        count = record.buffers.constFirst().count();
+    }
+    // The result may point into frame bytes that go with the result: the samples are kept.
+    m_sampleImage = samples ? QVector<qint16>(samples, samples + count) : QVector<qint16>();
+    copyColours(beamColourJob(samples, count, m_frameStride, image().colourTable));
+}
+
+void TrueGeometryView::copyColours(const BeamColourJob& job)
+{
+    ViewLocker locker(this);
+    if (!m_colourImage)
+        return;
+    PainterContext* context = image().painter.get();
+    if (context)
+        context->lock();
+    writeBeamColours(job, *m_colourImage);
+    if (context)
+        context->unlock();
+    QMetaObject::invokeMethod(this, "repaintBeams", Qt::QueuedConnection);
+}
+
+LawPeaks TrueGeometryView::peakPerLaw(double start, double end)
+{
+    ViewLocker locker(this);
+    hmi::param::ParamSysLocker treeLocker;
+    return hmi::views2d::peakPerLaw(viewScan(), m_sampleImage.constData(), m_sampleImage.size(), start, end);
+}
+
+void TrueGeometryView::measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y)
+{
+    const MeasurementValues values = readMeasurementValues(point);
+    if (!std::isfinite(values.first) || !std::isfinite(values.second))
+        return;
+    const QPoint pixel = m_sceneView->mapFromScene(QPointF(values.first, values.second));
+    x = pixel.x();
+    y = pixel.y();
+}
+
+QPoint TrueGeometryView::pixelOfGridPoint(const int& line, const int& sample)
+{
+    const int samples = m_grid.samplesPerBeam();
+    if (line < 0 || line >= m_grid.beamCount() || samples < 1)
+        return defaultPixel;
+    const int column = std::clamp(sample, 0, samples - 1);
+    const QVector<QVector3D>& points = m_grid.points();
+    const qsizetype first = qsizetype(line) * samples + column;
+    const qsizetype second = first + samples;
+    if (second >= points.size())
+        return defaultPixel;
+    const QVector3D middle = (points.at(first) + points.at(second)) / 2.0f;
+    return m_sceneView->mapFromScene(QPointF(middle.x(), middle.z()));
+}
+
+void TrueGeometryView::horizontalValueRange(float& low, float& high)
+{
+    const int last = std::max(0, image().width - 1);
+    low = float(m_sceneView->mapToScene(QPoint(0, 0)).x());
+    high = float(m_sceneView->mapToScene(QPoint(last, 0)).x());
+}
+
+void TrueGeometryView::verticalValueRange(float& low, float& high)
+{
+    const int last = std::max(0, image().height - 1);
+    low = float(m_sceneView->mapToScene(QPoint(0, 0)).y());
+    high = float(m_sceneView->mapToScene(QPoint(0, last)).y());
+}
+
+void TrueGeometryView::followBoundCursor()
+{
+    ViewBase::followBoundCursor();
+    // The worker's source asks for the frame the cursor now stands on.
+    refresh();
+}
+
+void TrueGeometryView::imageBufferResized()
+{
+    ViewLocker locker(this);
+    const qint64 size = qint64(std::max(0, ViewBase::grid().samplesPerLine)) * std::max(0, ViewBase::grid().lineCount);
+    // The counts come from the file: a frame larger than any the views lay out is refused.
+    if (size > maxSampleImage) {
+        logError(QStringLiteral("View %1: a frame of %2 samples is refused").arg(viewId()).arg(size));
+        m_sampleImage.clear();
+        return;
+    }
+    m_sampleImage.fill(0, int(size));
+}
+
+QVector<qint16> TrueGeometryView::sampleImage()
+{
+    ViewLocker locker(this);
+    return m_sampleImage;
+}
+
+void TrueGeometryView::repaintBeams()
+{
+    m_sceneView->invalidateScene(QRectF(), QGraphicsScene::ForegroundLayer);
+    m_beamItem->update();
+}
+
+void TrueGeometryView::drawEdgeImages(QPainter* painter)
+{
+    if (!isHighlightMode())
+        return;
+    drawTopBottomImages(painter);
+    drawLeftRightImages(painter);
 }
 
 void TrueGeometryView::stepHorizontal(double amount)

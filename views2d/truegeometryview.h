@@ -8,7 +8,9 @@
 // view's TrueGeometryViewNode and restored when the view is opened again.
 
 #include "views2d/beamgeometrygrid.h"
+#include "views2d/beamimagecolours.h"
 #include "views2d/beamsceneview.h"
+#include "views2d/lawpeaks.h"
 #include "views2d/viewbase.h"
 
 #include "model/config/scanarrays.h"
@@ -21,6 +23,7 @@
 class QGraphicsScene;
 
 namespace hmi::model {
+class CursorMeasurements;
 class TrueGeometryViewNode;
 }
 
@@ -71,6 +74,43 @@ public:
     // The followed cursor's frame, every law, through the data CSV exporter; false, the
     // user told, when the cursor stands on no frame or the file could not be written.
     bool exportToCsv(const QString& fileName) override;
+    // The worker's records: the frame the followed cursor stands on, and all its laws.
+    void fillCursorBuffer1(StageRecord& record) override;
+    void fillCursorBuffer2(StageRecord& record) override;
+    // The result step: the frame's samples kept, their colours written into the beams.
+    void beforeCursorData(const CursorDataRecord& record) override;
+    // The job's colours into the colour image, law k into row k, under the view lock and
+    // the painter context's; the scene is repainted from the event loop.
+    void copyColours(const BeamColourJob& job);
+    // The cursors' pixels. A measured point at its position in the scan's plane (x, z) as
+    // the scene view shows it; the point (line, sample) in the middle of beam `line` (the
+    // grid's rows are the beams' boundaries) at the sample held to the beam's, and the
+    // fixed default pixel for a line the grid does not have. GUI thread.
+    void measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y) override;
+    QPoint pixelOfGridPoint(const int& line, const int& sample) override;
+    static constexpr QPoint defaultPixel{0, 0};
+    // The scene's x (horizontal) and depth (vertical) at the first and last pixel of the
+    // view's image, as the scene view shows them: mirrored in orientation 1.
+    void horizontalValueRange(float& low, float& high) override;
+    void verticalValueRange(float& low, float& high) override;
+    // The followed cursor's measurements the view offers: the data kinds 6 and 7.
+    static constexpr int measurementCodes[2] = {6, 7};
+    QList<MeasurementBinding> boundMeasurements() const override { return measurementBindings(measurementCodes); }
+    // The base step, then the frame the cursor stands on asked for again.
+    void followBoundCursor() override;
+    QString addAngularBoxCursor(int number) override { return cursors().addAngularBoxCursor(number); }
+    // The kept frame's samples back to zeros of the base's image size (samples per trace ×
+    // laws), under the view lock; nothing kept for a size beyond maxSampleImage.
+    void imageBufferResized() override;
+    static constexpr qint64 maxSampleImage = qint64(1) << 28;
+    // The kept frame's samples, law after law.
+    QVector<qint16> sampleImage();
+
+    // The strongest sample of each law of the shown frame inside the depth window
+    // [start, end] (lawpeaks.h); nothing before a frame arrived. Takes the view lock, then
+    // the tree lock; throws Exception (code 5) when the scan's law records do not fit its
+    // law count.
+    LawPeaks peakPerLaw(double start, double end);
 
     BeamSceneView* sceneView() const { return m_sceneView; }
     QGraphicsScene* scene() const { return m_scene; }
@@ -91,8 +131,14 @@ public slots:
     void updateScene(bool force = false);
     // The beams again from the scan's outlines (GUI thread only).
     void rebuildGeometry();
+    // The beams painted again with the colour image's current rows (GUI thread; the
+    // result step queues it).
+    void repaintBeams();
 
 protected:
+    // In the navigation (highlight) mode the marker images at all four edges: the arrow
+    // keys scroll the scene both ways and plus and minus zoom it.
+    void drawEdgeImages(QPainter* painter) override;
     void stepHorizontal(double amount) override;
     void stepVertical(double amount) override;
 
@@ -124,6 +170,9 @@ private:
     QPoint m_lastMouse;
     QRectF m_contentRect;
     bool m_pendingResize = false;
+    // The shown frame's samples, law after law, m_frameStride per law (under the view lock).
+    QVector<qint16> m_sampleImage;
+    int m_frameStride = 0;
 };
 
 } // namespace hmi::views2d

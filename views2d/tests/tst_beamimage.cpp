@@ -1,11 +1,14 @@
 // The beam image renderers and their item: each beam painted with its row of the colour
 // image along its centre line, later writes into the image shown without a rebuild, no
 // brush for an image that does not fit the grid, a new image handed over for a new size,
-// the trimmed outlines of both renderers, and painting under the view's mutex.
+// the trimmed outlines of both renderers, painting under the view's mutex, and a frame's
+// colours written into the image with no pixel left from an earlier frame.
 
 #include "views2d/beamgeometrygrid.h"
+#include "views2d/beamimagecolours.h"
 #include "views2d/beamimageitem.h"
 #include "views2d/beamimagerenderer.h"
+#include "views2d/layers/imagelayers.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -15,6 +18,7 @@
 #include <memory>
 #include <thread>
 
+using hmi::views2d::BeamColourJob;
 using hmi::views2d::BeamGeometryGrid;
 using hmi::views2d::BeamImageItem;
 using hmi::views2d::BeamImageRenderer;
@@ -328,6 +332,50 @@ private slots:
         QCOMPARE(canvas.pixel(35, 5), colourOf(0, 3));
         QCOMPARE(canvas.pixel(50, 50), background);
         QCOMPARE(canvas.pixel(20, 15), background);
+    }
+
+    // A frame's colours into an image of 3 samples x 2 beams that still shows an earlier
+    // frame: law k's trace into row k, cut to the image's width; every pixel the frame
+    // does not reach takes the no-data colour, and without a colour table every pixel is
+    // transparent. Expected: per pixel the frame's sample shown, -1 the fill.
+    void coloursFillEveryPixel_data()
+    {
+        QTest::addColumn<int>("samples");
+        QTest::addColumn<int>("rowLength");
+        QTest::addColumn<bool>("withTable");
+        QTest::addColumn<QVector<int>>("expected");
+        QTest::newRow("traces as wide as the image") << 6 << 3 << true << QVector<int>{0, 1, 2, 3, 4, 5};
+        QTest::newRow("longer traces cut") << 8 << 4 << true << QVector<int>{0, 1, 2, 4, 5, 6};
+        QTest::newRow("shorter traces") << 4 << 2 << true << QVector<int>{0, 1, -1, 2, 3, -1};
+        QTest::newRow("fewer laws") << 3 << 3 << true << QVector<int>{0, 1, 2, -1, -1, -1};
+        QTest::newRow("a law cut short") << 5 << 3 << true << QVector<int>{0, 1, 2, 3, 4, -1};
+        QTest::newRow("no frame") << 0 << 3 << true << QVector<int>(6, -1);
+        QTest::newRow("no colour table") << 6 << 3 << false << QVector<int>(6, -1);
+    }
+    void coloursFillEveryPixel()
+    {
+        QFETCH(int, samples);
+        QFETCH(int, rowLength);
+        QFETCH(bool, withTable);
+        QFETCH(QVector<int>, expected);
+        // Each entry of the table its own colour; codes that land on different entries.
+        QVector<QRgb> table(withTable ? hmi::views2d::colourTableSize : 0);
+        for (int i = 0; i < table.size(); ++i)
+            table[i] = qRgb(i >> 8, i & 0xff, 0x80);
+        QVector<qint16> frame;
+        for (int i = 0; i < samples; ++i)
+            frame << qint16(4000 * i - 16000);
+        const BeamColourJob job = hmi::views2d::beamColourJob(frame.constData(), frame.size(), rowLength, table);
+        QImage image(3, 2, QImage::Format_ARGB32);
+        image.fill(qRgb(1, 2, 3));
+        hmi::views2d::writeBeamColours(job, image);
+        const QRgb fill = withTable ? table.at(hmi::views2d::noDataColourIndex) : 0;
+        for (int p = 0; p < 6; ++p) {
+            const int sample = expected.at(p);
+            const QRgb want =
+                sample < 0 ? fill : table.at(hmi::views2d::amplitudeColourIndex(frame.at(sample)));
+            QCOMPARE(image.pixel(p % 3, p / 3), want);
+        }
     }
 
     // The paint holds the view's mutex: it goes on inside an operation of the same thread

@@ -102,7 +102,7 @@ private slots:
         {
             ParamSysLocker locker;
             laws = scene.scan->lawTable().recordCount();
-            samples = scene.scan->samplePoints().value();
+            samples = scene.scan->childAs<hmi::model::PointCountLeaf>(40)->value();
         }
         QVERIFY(laws > 1);
         QVERIFY(samples > laws);

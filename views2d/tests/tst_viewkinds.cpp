@@ -183,7 +183,7 @@ private slots:
                                        << true << false << QList<int>{};
         QTest::newRow("no class") << 3 << false << 0 << 0 << 0 << false << false << QList<int>{};
         QTest::newRow("true geometry") << 0 << true << int(S::XAxis) << int(S::ZAxis) << int(R::AllSamples) << false
-                                       << false << QList<int>{};
+                                       << false << QList<int>{6, 7};
         QTest::newRow("beyond the codes") << 47 << false << 0 << 0 << 0 << false << false << QList<int>{};
     }
     void makersByCode()
