@@ -28,24 +28,6 @@ namespace {
 constexpr QRgb outlineColour = 0x0080FF;
 constexpr int labelStepDegrees = 5;
 
-// The scan of an open file; null when the file or the scan is gone. Under the tree lock.
-model::ScanNode* overlayScan(const QString& fileId, const QString& scanId, model::FileNode** fileOut = nullptr)
-{
-    model::FilesSection* files = model::FilesSection::instance();
-    auto* file = files ? dynamic_cast<model::FileNode*>(files->tryChild(fileId)) : nullptr;
-    if (fileOut)
-        *fileOut = file;
-    model::ScanListNode* scans = file && file->config() ? file->config()->scans() : nullptr;
-    return scans ? model::scanOf(scans->tryChild(scanId)) : nullptr;
-}
-
-model::ViewNode* overlayViewNode(model::FileNode* file, const QString& viewId)
-{
-    if (!file || !file->worker() || !file->worker()->itemsC)
-        return nullptr;
-    return dynamic_cast<model::ViewNode*>(file->worker()->itemsC->tryChild(viewId));
-}
-
 // What the view's node says of the outline: whether it is shown, and how many levels of
 // the layered lines (-1 all).
 struct OverlayOptions
@@ -81,6 +63,23 @@ void deleteOverlayFlag(hmi::param::BoolLeaf* flag)
 }
 
 } // namespace
+
+model::ScanNode* overlayScan(const QString& fileId, const QString& scanId, model::FileNode** fileOut)
+{
+    model::FilesSection* files = model::FilesSection::instance();
+    auto* file = files ? dynamic_cast<model::FileNode*>(files->tryChild(fileId)) : nullptr;
+    if (fileOut)
+        *fileOut = file;
+    model::ScanListNode* scans = file && file->config() ? file->config()->scans() : nullptr;
+    return scans ? model::scanOf(scans->tryChild(scanId)) : nullptr;
+}
+
+model::ViewNode* overlayViewNode(model::FileNode* file, const QString& viewId)
+{
+    if (!file || !file->worker() || !file->worker()->itemsC)
+        return nullptr;
+    return dynamic_cast<model::ViewNode*>(file->worker()->itemsC->tryChild(viewId));
+}
 
 // --- the outline ------------------------------------------------------------------------
 

@@ -11,10 +11,22 @@ namespace hmi::param {
 class BoolLeaf;
 }
 
+namespace hmi::model {
+class FileNode;
+class ScanNode;
+class ViewNode;
+} // namespace hmi::model
+
 namespace hmi::views2d {
 
 class GeometryOverlayItem;
 class LabelOverlayItem;
+
+// The overlays' lookups, under the tree lock. The scan of an open file; null when the file
+// or the scan is gone (the file, or null, through fileOut).
+hmi::model::ScanNode* overlayScan(const QString& fileId, const QString& scanId, hmi::model::FileNode** fileOut = nullptr);
+// The file's view node of that name; null when there is none.
+hmi::model::ViewNode* overlayViewNode(hmi::model::FileNode* file, const QString& viewId);
 
 struct GeometryOverlayPrivate : QObject
 {

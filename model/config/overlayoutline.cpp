@@ -1,9 +1,13 @@
 #include "model/config/overlayoutline.h"
 
+#include "model/config/partfeature.h"
 #include "model/config/partnode.h"
+#include "model/config/partprofile.h"
+#include "model/config/scanbeamtables.h"
 #include "model/config/scannode.h"
 #include "model/document/confignode.h"
 #include "param/paramsys.h"
+#include "param/transformset.h"
 
 #include <QtMath>
 
@@ -25,7 +29,124 @@ bool positiveFinite(double value)
     return std::isfinite(value) && value > 0.0;
 }
 
+bool finiteFlank(const ProfileFlank& f)
+{
+    return std::isfinite(f.openingHalfWidth) && std::isfinite(f.rootX) && std::isfinite(f.depth)
+        && std::isfinite(f.radius) && std::isfinite(f.centreX) && std::isfinite(f.centreY);
+}
+
+// Qt's arc angles: 0 at three o'clock, counter-clockwise on a screen whose depth runs down.
+QPointF arcPoint(const OverlayArc& arc, double degrees)
+{
+    const double radians = qDegreesToRadians(degrees);
+    return arc.rect.center() + QPointF(0.5 * arc.rect.width() * std::cos(radians), -0.5 * arc.rect.height() * std::sin(radians));
+}
+
+// Where the scan's frame puts the part's origin, and whether the part's x runs against the
+// scene's; the identity without a placement frame.
+void partPlacementIn(const ScanNode& scan, double& originX, bool& mirrored)
+{
+    originX = 0.0;
+    mirrored = false;
+    hmi::param::TransformSet* frame = BeamPathTable::sceneFrameOf(scan);
+    if (!frame)
+        return;
+    frame->refresh();
+    bool invertible = false;
+    const QMatrix4x4 toScan = frame->frameMatrix().inverted(&invertible);
+    if (!invertible)
+        return;
+    const QVector3D origin = toScan.map(QVector3D(0, 0, 0));
+    const QVector3D axis = toScan.map(QVector3D(1, 0, 0)) - origin;
+    if (std::isfinite(origin.x()))
+        originX = double(origin.x());
+    mirrored = axis.x() < 0.0f;
+}
+
 } // namespace
+
+QPointF OverlayOutline::addRoundedProfile(int flankSide, double a, double b, double c, double d, double e)
+{
+    side = flankSide;
+    const bool upper = flankSide < 2;
+    const bool mirrorDepth = upper == mirrorZ;
+    const bool mirrorAcross = (flankSide == 0 || flankSide == 2) != mirrorX;
+    const auto place = [&](double u, double w) {
+        return QPointF(originX + (mirrorAcross ? -u : u), originZ + (mirrorDepth ? thickness - w : w));
+    };
+    const auto addLine = [&](const QPointF& from, const QPointF& to) {
+        if (from != to)
+            lines << QLineF(from, to);
+    };
+    addLine(place(a, 0.0), place(b + d, std::max(c, 0.0)));
+    const QPointF rootStart = place(e, c + d);
+    addLine(rootStart, place(b, c + d));
+    if (d > 0.0) {
+        // From where the circle leaves the surface (or from three o'clock when its centre
+        // lies inside the part) down to its lowest point.
+        double start = c >= 0.0 ? 0.0 : qRadiansToDegrees(std::asin(std::max(-1.0, c / d)));
+        double end = -90.0;
+        if (mirrorDepth) {
+            start = -start;
+            end = -end;
+        }
+        if (mirrorAcross) {
+            start = 180.0 - start;
+            end = 180.0 - end;
+        }
+        const QPointF centre = place(b, c);
+        arcs << OverlayArc{QRectF(centre.x() - d, centre.y() - d, 2.0 * d, 2.0 * d), int(start * 16.0),
+                           int((end - start) * 16.0)};
+    }
+    return rootStart;
+}
+
+void addProfileFlank(OverlayOutline& outline, const PartProfile& profile, int flank)
+{
+    if (profile.profileClass == ProfileClass::None || flank < 0 || flank > 3)
+        return;
+    const ProfileFlank& f = profile.flanks[std::size_t(flank)];
+    if (!finiteFlank(f))
+        return;
+    // Kind 4's lower flanks are straight although its upper ones are arcs.
+    constexpr int straightLowerKind = 4;
+    const bool straight = profile.profileClass == ProfileClass::Polygon || (profile.kind == straightLowerKind && flank >= 2);
+    if (straight)
+        outline.addRoundedProfile(flank, f.openingHalfWidth, f.rootX, f.depth, 0.0, 0.0);
+    else
+        outline.addRoundedProfile(flank, f.openingHalfWidth, f.centreX, -f.centreY, f.radius, 0.0);
+}
+
+void addPartProfile(OverlayOutline& outline, const PartProfile& profile)
+{
+    for (int k = 0; k < 4; ++k)
+        addProfileFlank(outline, profile, k);
+}
+
+QVector<QLineF> arcChords(const OverlayArc& arc, double maxStepDegrees)
+{
+    QVector<QLineF> chords;
+    const double span = arc.spanAngle / 16.0;
+    if (span == 0.0 || !(maxStepDegrees > 0.0) || !arc.rect.isValid())
+        return chords;
+    const int steps = std::max(1, int(std::ceil(std::fabs(span) / maxStepDegrees)));
+    const double start = arc.startAngle / 16.0;
+    QPointF previous = arcPoint(arc, start);
+    for (int i = 1; i <= steps; ++i) {
+        const QPointF next = arcPoint(arc, start + span * i / steps);
+        chords << QLineF(previous, next);
+        previous = next;
+    }
+    return chords;
+}
+
+int unfoldedLayerCount(double reach, double thickness)
+{
+    if (!positiveFinite(thickness) || !positiveFinite(reach))
+        return 1;
+    const double layers = std::ceil(reach / thickness);
+    return layers >= maximumLayers ? maximumLayers : std::max(1, int(layers));
+}
 
 bool computeOverlayOutline(OverlayOutline& outline, const ScanNode& scan)
 {
@@ -42,8 +163,19 @@ bool computeOverlayOutline(OverlayOutline& outline, const ScanNode& scan)
         const QRectF& area = outline.area;
         if (!(area.width() > 0.0) || !std::isfinite(area.left()) || !std::isfinite(area.right()))
             return false;
-        outline.lines << QLineF(area.left(), 0.0, area.right(), 0.0)
-                      << QLineF(area.left(), thickness, area.right(), thickness);
+        const int layers = unfoldedLayerCount(scan.rangeStart().value() + scan.range().value(), thickness);
+        for (int i = 0; i <= layers; ++i)
+            outline.lines << QLineF(area.left(), i * thickness, area.right(), i * thickness);
+        const PartProfile profile = readPartProfile(part->currentItem());
+        if (profile.profileClass == ProfileClass::None)
+            return true;
+        partPlacementIn(scan, outline.originX, outline.mirrorX);
+        outline.thickness = thickness;
+        for (int i = 0; i < layers; ++i) {
+            outline.originZ = i * thickness;
+            outline.mirrorZ = i % 2 == 1;
+            addPartProfile(outline, profile);
+        }
         return true;
     }
     const double outer = part->radius()->value();
@@ -65,10 +197,15 @@ void registerOverlayDependencies(hmi::param::Param* flag, const ScanNode& scan)
     flag->addDependency(&scan.lawTable());
     flag->addDependency(&scan.rangeStart());
     flag->addDependency(&scan.range());
+    if (hmi::param::TransformSet* frame = BeamPathTable::sceneFrameOf(scan))
+        flag->addDependency(frame);
     if (PartNode* part = scan.config() ? scan.config()->part() : nullptr) {
         flag->addDependency(part->shape());
         flag->addDependency(part->thickness());
         flag->addDependency(part->radius());
+        // A kind change puts a new feature in the list: the owner registers again then.
+        flag->addDependency(part->features());
+        addPartFeatureDependencies(flag, part->currentItem());
     }
 }
 

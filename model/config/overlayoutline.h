@@ -7,6 +7,7 @@
 
 #include <QBitArray>
 #include <QLineF>
+#include <QPointF>
 #include <QRectF>
 #include <QVector>
 
@@ -18,6 +19,7 @@ namespace hmi::model {
 
 class ScanNode;
 struct LawRecord;
+struct PartProfile;
 
 // An arc as QPainter::drawArc takes it: its circle's bounding rectangle, the start angle
 // and the span in sixteenths of a degree.
@@ -34,14 +36,50 @@ struct OverlayOutline
     QRectF area;
     QVector<QLineF> lines;
     QVector<OverlayArc> arcs;
+
+    // Where the next profile lands: its centre line at originX, the layer's top at
+    // originZ, the layer thickness deep; mirrorX turns it left for right, mirrorZ upside
+    // down (the layer under a bounce off the far wall).
+    double originX = 0.0;
+    double originZ = 0.0;
+    double thickness = 0.0;
+    bool mirrorX = false;
+    bool mirrorZ = false;
+    // The flank (0 upper left, 1 upper right, 2 lower left, 3 lower right) drawn last.
+    int side = 0;
+
+    // One flank of a groove in the flank's own frame (u out from the centre line, w in
+    // from the flank's surface): a face from (a, 0) to (b + d, max(c, 0)), the quarter
+    // circle of centre (b, c) and radius d down to its lowest point (b, c + d), and the
+    // root line from (e, c + d) to (b, c + d). A radius of 0 makes the face straight and
+    // draws no arc; a line without length is left out. Answers where the root line starts.
+    QPointF addRoundedProfile(int flankSide, double a, double b, double c, double d, double e);
 };
 
-// Fills the outline of the scan's part (its two surfaces) and answers whether there is
-// something to show; emptied first. A curved part is a circle of the outer radius and
-// one of the outer radius less the thickness, their centre on the depth axis so that
-// the scanned surface touches the origin; a part without a usable size shows nothing.
-// Takes the tree lock.
+// The part feature's groove in one layer at the record's origin and mirroring: each
+// flank's face and its half of the root line, arc flanks through their circles, the
+// straight ones (and the lower flanks of kind 4) as lines. Nothing for class None.
+void addPartProfile(OverlayOutline& outline, const PartProfile& profile);
+// One flank of it (0 upper left, 1 upper right, 2 lower left, 3 lower right).
+void addProfileFlank(OverlayOutline& outline, const PartProfile& profile, int flank);
+
+// The lines that stand for an arc of the record: chords of at most maxStep degrees each.
+QVector<QLineF> arcChords(const OverlayArc& arc, double maxStepDegrees);
+
+// Fills the outline of the scan's part and answers whether there is something to show;
+// emptied first. A flat part is unfolded for the bounces of the sound path: one layer
+// per thickness the scan's window reaches (at least one), each surface a line across the
+// area, the current part feature's groove in every layer, upside down in every second
+// one, its centre line where the encoder placement puts the part's origin. A curved part
+// is a circle of the outer radius and one of the outer radius less the thickness, their
+// centre on the depth axis so that the scanned surface touches the origin; a part
+// without a usable size shows nothing. Takes the tree lock.
 bool computeOverlayOutline(OverlayOutline& outline, const ScanNode& scan);
+
+// The layers a flat part of this thickness is unfolded into for a sound path reaching
+// reach: ceil(reach / thickness), at least 1, at most maximumLayers.
+int unfoldedLayerCount(double reach, double thickness);
+inline constexpr int maximumLayers = 64;
 
 // Makes flag follow everything computeOverlayOutline and the layered lines read.
 // Takes the tree lock.

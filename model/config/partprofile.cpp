@@ -49,4 +49,20 @@ PartProfile readPartProfile(const PartFeature* feature)
     return profile;
 }
 
+void addPartFeatureDependencies(hmi::param::Param* dependent, PartFeature* feature)
+{
+    if (!feature)
+        return;
+    dependent->addDependency(&feature->kind);
+    auto* quad = dynamic_cast<QuadFeatureBase*>(feature);
+    if (!quad)
+        return;
+    dependent->addDependency(&quad->width);
+    for (QuadSegment* segment : quad->quadrants) {
+        for (hmi::param::DoubleLeaf* value : segment->values)
+            dependent->addDependency(value);
+        dependent->addDependency(segment->height);
+    }
+}
+
 } // namespace hmi::model

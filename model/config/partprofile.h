@@ -6,6 +6,10 @@
 
 #include <array>
 
+namespace hmi::param {
+class Param;
+}
+
 namespace hmi::model {
 
 class PartFeature;
@@ -43,5 +47,10 @@ struct PartProfile
 // Reads the feature's profile; the caller holds the tree lock. A feature of no quadrant
 // class gives class None whatever its kind says.
 PartProfile readPartProfile(const PartFeature* feature);
+
+// Makes dependent follow what readPartProfile reads of the feature: its kind, and of a
+// quadrant feature its width and each quadrant's values and depth. The caller holds the
+// tree lock; a null feature adds nothing.
+void addPartFeatureDependencies(hmi::param::Param* dependent, PartFeature* feature);
 
 } // namespace hmi::model

@@ -1,13 +1,20 @@
 // The items over the true-geometry view's beams, in a graphics view offscreen: labels
 // that keep their size and hide behind the label before them, the part's outline
-// following the configuration of a file's scan, and the beam-angle labels of the sample
-// recording's sectorial scan.
+// following the configuration of a file's scan, the groove of its part feature painted in
+// every layer of a plate and over the sample recording (pictures saved to GRAB_DIR), and
+// the beam-angle labels of the sample recording's sectorial scan.
 
 #include "views2d/scenelabelitem.h"
 #include "views2d/sceneoverlays.h"
 
 #include "base/logger.h"
+#include "model/config/overlayoutline.h"
+#include "model/config/partfeature.h"
 #include "model/config/partnode.h"
+#include "model/config/quadfeatures.h"
+#include "model/config/scanlistnode.h"
+#include "model/config/tests/groovetestsupport.h"
+#include "model/document/confignode.h"
 #include "model/document/modeltypes.h"
 #include "model/state/truegeometryviewnode.h"
 #include "model/state/tests/cursortestsupport.h"
@@ -17,6 +24,7 @@
 
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QPainter>
 #include <QtTest>
 
 #include <cmath>
@@ -38,11 +46,39 @@ struct Stage
         scene.setSceneRect(-150, -100, 300, 200);
     }
     // Paints the scene once, as the screen would.
-    void paint() { view.grab(); }
+    QImage paint() { return view.grab().toImage(); }
 
     QGraphicsScene scene;
     QGraphicsView view{&scene};
 };
+
+// The pixels of the outline's blue within a viewport rectangle.
+int outlinePixels(const QImage& image, const QRect& rect)
+{
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == 0x0080FF)
+                ++count;
+    return count;
+}
+
+// The scene's source rectangle painted into a 300 x 200 image on white; the source keeps
+// that aspect (3:2), so a scene point p lands at (p - source's top left) x 300 / width.
+QImage renderRect(QGraphicsScene& scene, const QRectF& source)
+{
+    QImage image(300, 200, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    scene.render(&painter, QRectF(image.rect()), source, Qt::IgnoreAspectRatio);
+    return image;
+}
+
+void saveGrab(const QImage& image, const QString& name)
+{
+    QVERIFY(QDir().mkpath(QStringLiteral(GRAB_DIR)));
+    QVERIFY(image.save(QStringLiteral(GRAB_DIR "/") + name));
+}
 
 } // namespace
 
@@ -61,6 +97,9 @@ class TestSceneOverlays : public QObject
         static_cast<hmi::param::DoubleLeaf*>(part()->definition(hmi::model::PartDefinitions::Diameter))->setValue(180.0);
         part()->thickness()->setValue(thickness);
         part()->shape()->setValue(hmi::param::PartEnum(shape));
+        // A window that stays within the first thickness: one layer of the part.
+        m_file.scan->rangeStart().setValue(0.0);
+        m_file.scan->range().setValue(15.0);
     }
 
 private slots:
@@ -158,6 +197,75 @@ private slots:
         QVERIFY(item->lines().isEmpty());
         QVERIFY(item->isVisible());
         stage.paint();
+    }
+
+    // A plate 20 thick under a window reaching 50: three layers, the groove painted in
+    // each (between the surfaces, where a plain part paints nothing), and a kind change
+    // followed through the event loop.
+    void grooveInEveryLayerOfAPlate()
+    {
+        setPart(0, 20.0);
+        {
+            ParamSysLocker locker;
+            m_file.scan->range().setValue(50.0);
+        }
+        Stage stage;
+        auto* item = new GeometryOverlayItem;
+        stage.scene.addItem(item);
+        item->configure(m_file.file->objectName(), m_file.scan->entry()->objectName(), m_file.view->objectName());
+        item->setArea(QRectF(-40, 0, 80, 60));
+        QTRY_COMPARE(item->lines().size(), 4);
+        QCOMPARE(item->arcCount(), 0);
+        // The first layer's groove region, clear of both surfaces: x -10..10, z 3..17 of the
+        // source (-30, -5) 60 x 40, five pixels a unit.
+        const QRectF source(-30, -5, 60, 40);
+        const QRect groove(100, 40, 100, 70);
+        QCOMPARE(outlinePixels(renderRect(stage.scene, source), groove), 0);
+        groovetest::setArcGroove(part(), 5);
+        QTRY_COMPARE(item->arcCount(), 4 * 3);
+        QVERIFY(item->isVisible());
+        const QImage painted = renderRect(stage.scene, source);
+        saveGrab(painted, QStringLiteral("plate-arc-groove.png"));
+        QVERIFY2(outlinePixels(painted, groove) > 40, qPrintable(QString::number(outlinePixels(painted, groove))));
+        ParamSysLocker locker;
+        part()->currentItem()->kind.setValue(hmi::param::PartFeatureKind(0));
+    }
+
+    // The sample recording's part with a family-A groove: the outline of its scan draws
+    // the groove in each layer its window reaches, over the recording's own beams' area.
+    void grooveOverTheSample()
+    {
+        hmi::model::FileNode* file = viewtest::openFile(viewtest::runFile("vldata"));
+        const QString scanId = viewtest::firstScanId(file);
+        hmi::model::PartNode* samplePart = file->config()->part();
+        int layers = 0;
+        double thickness = 0.0;
+        {
+            ParamSysLocker locker;
+            samplePart->shape()->setValue(hmi::param::PartEnum(0));
+            samplePart->currentItem()->kind.setValue(hmi::param::PartFeatureKind(2));
+            auto* feature = static_cast<hmi::model::QuadFeatureBase*>(samplePart->currentItem());
+            feature->width.setValue(16.0);
+            thickness = samplePart->thickness()->value();
+            hmi::model::ScanNode* scan = hmi::model::scanOf(file->config()->scans()->tryChild(scanId));
+            layers = hmi::model::unfoldedLayerCount(scan->rangeStart().value() + scan->range().value(), thickness);
+        }
+        QVERIFY(thickness > 0.0);
+        Stage stage;
+        auto* item = new GeometryOverlayItem;
+        stage.scene.addItem(item);
+        item->configure(file->objectName(), scanId, QString());
+        const QRectF content(-2.0 * thickness, 0.0, 4.0 * thickness, layers * thickness);
+        item->setArea(content);
+        // Surface lines at every layer boundary, and each layer's four flanks of a face and
+        // a root line each.
+        QTRY_COMPARE(item->lines().size(), layers + 1 + layers * 8);
+        QCOMPARE(item->arcCount(), 0);
+        const QRectF source(content.center().x() - 0.75 * content.height() - 5.0, -5.0, 1.5 * content.height() + 10.0,
+                            content.height() + 10.0 / 1.5);
+        const QImage painted = renderRect(stage.scene, source);
+        saveGrab(painted, QStringLiteral("sample-straight-groove.png"));
+        QVERIFY(outlinePixels(painted, painted.rect()) > 0);
     }
 
     // The true-geometry view's node can switch the outline off; the item follows it.

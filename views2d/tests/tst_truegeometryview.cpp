@@ -12,7 +12,10 @@
 #include "views2d/sceneoverlays.h"
 #include "views2d/truegeometryview.h"
 
+#include "model/config/overlayoutline.h"
+#include "model/config/partnode.h"
 #include "model/config/scannode.h"
+#include "model/document/confignode.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
 #include "model/palettes/palettestore.h"
@@ -200,10 +203,13 @@ private slots:
         int samples = 0;
         double start = 0;
         double end = 0;
+        int layers = 0;
         {
             ParamSysLocker locker;
             hmi::model::ScanNode* scan = shown.view->viewNode()->scan();
             laws = scan->lawTable().records();
+            layers = hmi::model::unfoldedLayerCount(scan->rangeStart().value() + scan->range().value(),
+                                                    scan->config()->part()->thickness()->value());
             // The samples of the traces the frames hold.
             samples = scan->childAs<hmi::model::PointCountLeaf>(40)->value();
             start = scan->rangeStart().value();
@@ -229,7 +235,8 @@ private slots:
                          qPrintable(QString::number(index)));
             }
         }
-        QTRY_COMPARE(shown.view->geometryOverlay()->lines().size(), 2);
+        // The plate's surfaces, once per layer the window reaches.
+        QTRY_COMPARE(shown.view->geometryOverlay()->lines().size(), layers + 1);
         QVERIFY(shown.view->geometryOverlay()->isVisible());
         QTRY_COMPARE(shown.view->labelOverlay()->childItems().size(), 7);
         QVERIFY(shown.view->labelOverlay()->isVisible());

@@ -1,13 +1,21 @@
 // The part's outline over the true-geometry view's beams: the surfaces of flat and curved
-// parts read from a scan's configuration, and the layered lines of a curved part (the
-// threshold angle, the wall crossings along a law, the lines joining them in the window).
+// parts read from a scan's configuration, a flat part's layers and the groove of its part
+// feature drawn in each, and the layered lines of a curved part (the threshold angle, the
+// wall crossings along a law, the lines joining them in the window).
 
 #include "model/config/overlayoutline.h"
+#include "model/config/encodersetupnode.h"
+#include "model/config/partfeature.h"
 #include "model/config/partnode.h"
+#include "model/config/partprofile.h"
+#include "model/config/quadfeatures.h"
+#include "model/config/scanbeamtables.h"
 #include "model/config/scannode.h"
+#include "model/config/tests/groovetestsupport.h"
 #include "model/config/tests/scantestsupport.h"
 #include "model/document/modeltypes.h"
 #include "param/changeflag.h"
+#include "param/transformset.h"
 
 #include <QtTest>
 
@@ -20,6 +28,7 @@ using namespace hmi::param;
 
 Q_DECLARE_METATYPE(QVector<QLineF>)
 Q_DECLARE_METATYPE(QVector<double>)
+Q_DECLARE_METATYPE(QVector<hmi::model::OverlayArc>)
 
 namespace {
 
@@ -34,18 +43,18 @@ LawRecord lawAt(double x, double angle)
     return law;
 }
 
-bool sameLines(const QVector<QLineF>& actual, const QVector<QLineF>& expected)
+using groovetest::sameLines;
+
+bool near(const QPointF& a, const QPointF& b, double tolerance)
 {
-    if (actual.size() != expected.size())
-        return false;
-    for (int i = 0; i < actual.size(); ++i) {
-        const QLineF& a = actual[i];
-        const QLineF& e = expected[i];
-        if (std::fabs(a.x1() - e.x1()) > 1e-9 || std::fabs(a.y1() - e.y1()) > 1e-9 || std::fabs(a.x2() - e.x2()) > 1e-9
-            || std::fabs(a.y2() - e.y2()) > 1e-9)
-            return false;
-    }
-    return true;
+    return std::fabs(a.x() - b.x()) <= tolerance && std::fabs(a.y() - b.y()) <= tolerance;
+}
+
+// Qt's arc point at an angle in sixteenths of a degree.
+QPointF pointOfArc(const OverlayArc& arc, int sixteenths)
+{
+    const double radians = sixteenths / 16.0 * M_PI / 180.0;
+    return arc.rect.center() + QPointF(0.5 * arc.rect.width() * std::cos(radians), -0.5 * arc.rect.height() * std::sin(radians));
 }
 
 } // namespace
@@ -57,6 +66,13 @@ class TestOverlayOutline : public QObject
     ScanNode* m_scan = nullptr;
 
     PartNode* part() const { return m_scan->config()->part(); }
+
+    void setWindow(double start, double range)
+    {
+        ParamSysLocker locker;
+        m_scan->rangeStart().setValue(start);
+        m_scan->range().setValue(range);
+    }
 
     void setPart(int shape, double diameter, double thickness)
     {
@@ -221,7 +237,8 @@ private slots:
         QTest::addColumn<QVector<QRectF>>("circles");
         const QRectF area(-50, -10, 200, 100);
         QTest::newRow("flat") << 0 << area << true
-                              << QVector<QLineF>{QLineF(-50, 0, 150, 0), QLineF(-50, 12.5, 150, 12.5)}
+                              << QVector<QLineF>{QLineF(-50, 0, 150, 0), QLineF(-50, 12.5, 150, 12.5),
+                                                 QLineF(-50, 25, 150, 25)}
                               << QVector<QRectF>{};
         QTest::newRow("flat, no area yet") << 0 << QRectF() << false << QVector<QLineF>{} << QVector<QRectF>{};
         QTest::newRow("curved, outside") << 1 << area << true << QVector<QLineF>{}
@@ -237,6 +254,7 @@ private slots:
         QFETCH(QVector<QLineF>, lines);
         QFETCH(QVector<QRectF>, circles);
         setPart(shape, 180.0, 12.5);
+        setWindow(0.0, 20.0);
         OverlayOutline outline;
         outline.area = area;
         outline.lines << QLineF(1, 2, 3, 4);
@@ -248,6 +266,207 @@ private slots:
             QCOMPARE(outline.arcs[i].startAngle, 0);
             QCOMPARE(outline.arcs[i].spanAngle, 360 * 16);
         }
+    }
+
+    // A flat part is unfolded once per thickness the window reaches.
+    void layerCounts_data()
+    {
+        QTest::addColumn<double>("reach");
+        QTest::addColumn<double>("thickness");
+        QTest::addColumn<int>("layers");
+        QTest::newRow("within the first") << 10.0 << 12.5 << 1;
+        QTest::newRow("a bounce") << 20.0 << 12.5 << 2;
+        QTest::newRow("exactly two") << 25.0 << 12.5 << 2;
+        QTest::newRow("just beyond") << 25.001 << 12.5 << 3;
+        QTest::newRow("no window") << 0.0 << 12.5 << 1;
+        QTest::newRow("no number") << noNumber << 12.5 << 1;
+        QTest::newRow("no thickness") << 50.0 << 0.0 << 1;
+        QTest::newRow("far beyond") << 1e12 << 1.0 << maximumLayers;
+    }
+    void layerCounts()
+    {
+        QFETCH(double, reach);
+        QFETCH(double, thickness);
+        QFETCH(int, layers);
+        QCOMPARE(unfoldedLayerCount(reach, thickness), layers);
+    }
+
+    // One flank, worked by hand: a straight face and its root line, and a rounded flank
+    // whose circle's centre lies above the surface, drawn as it stands, as a lower flank
+    // (depth and side mirrored) and in a layer turned over and reversed.
+    void roundedProfile_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QVector<double>>("values"); // a, b, c, d, e
+        QTest::addColumn<bool>("mirrorX");
+        QTest::addColumn<bool>("mirrorZ");
+        QTest::addColumn<QVector<QLineF>>("lines");
+        QTest::addColumn<QVector<OverlayArc>>("arcs");
+        // asin(-2 / 5) = -23.578 degrees; the arc ends at -90.
+        QTest::newRow("straight, upper left") << 0 << QVector<double>{8, 2, 6, 0, 0} << false << false
+                                              << QVector<QLineF>{QLineF(2, 0, 8, 6), QLineF(10, 6, 8, 6)}
+                                              << QVector<OverlayArc>{};
+        QTest::newRow("rounded, upper right")
+            << 1 << QVector<double>{7, 3, -2, 5, 0} << false << false
+            << QVector<QLineF>{QLineF(17, 0, 18, 0), QLineF(10, 3, 13, 3)}
+            << QVector<OverlayArc>{{QRectF(8, -7, 10, 10), -377, -1062}};
+        QTest::newRow("rounded, lower left")
+            << 2 << QVector<double>{7, 3, -2, 5, 0} << false << false
+            << QVector<QLineF>{QLineF(3, 20, 2, 20), QLineF(10, 17, 7, 17)}
+            << QVector<OverlayArc>{{QRectF(2, 17, 10, 10), 2502, -1062}};
+        QTest::newRow("rounded, upper right, turned over and reversed")
+            << 1 << QVector<double>{7, 3, -2, 5, 0} << true << true
+            << QVector<QLineF>{QLineF(3, 20, 2, 20), QLineF(10, 17, 7, 17)}
+            << QVector<OverlayArc>{{QRectF(2, 17, 10, 10), 2502, -1062}};
+        QTest::newRow("lower right in a turned layer") << 3 << QVector<double>{9, 4, 5, 0, -1} << false << true
+                                                        << QVector<QLineF>{QLineF(19, 0, 14, 5), QLineF(9, 5, 14, 5)}
+                                                        << QVector<OverlayArc>{};
+    }
+    void roundedProfile()
+    {
+        QFETCH(int, side);
+        QFETCH(QVector<double>, values);
+        QFETCH(bool, mirrorX);
+        QFETCH(bool, mirrorZ);
+        QFETCH(QVector<QLineF>, lines);
+        QFETCH(QVector<OverlayArc>, arcs);
+        OverlayOutline outline;
+        outline.originX = 10.0;
+        outline.thickness = 20.0;
+        outline.mirrorX = mirrorX;
+        outline.mirrorZ = mirrorZ;
+        const QPointF root = outline.addRoundedProfile(side, values[0], values[1], values[2], values[3], values[4]);
+        QCOMPARE(outline.side, side);
+        QVERIFY2(sameLines(outline.lines, lines), qPrintable(QString::number(outline.lines.size())));
+        QCOMPARE(root, lines.last().p1());
+        QCOMPARE(outline.arcs.size(), arcs.size());
+        for (int i = 0; i < arcs.size(); ++i) {
+            QCOMPARE(outline.arcs[i].rect, arcs[i].rect);
+            QCOMPARE(outline.arcs[i].startAngle, arcs[i].startAngle);
+            QCOMPARE(outline.arcs[i].spanAngle, arcs[i].spanAngle);
+        }
+    }
+
+    // Whatever the side and the layer's turn, a flank's arc leaves the surface where its
+    // circle crosses it and ends where the root line does (to the sixteenth of a degree).
+    void arcsMeetTheirLines()
+    {
+        for (int side = 0; side < 4; ++side) {
+            for (int turn = 0; turn < 4; ++turn) {
+                OverlayOutline outline;
+                outline.originX = -4.0;
+                outline.originZ = 40.0;
+                outline.thickness = 20.0;
+                outline.mirrorX = turn & 1;
+                outline.mirrorZ = turn & 2;
+                outline.addRoundedProfile(side, 9.0, 2.0, -3.0, 6.0, 0.0);
+                QCOMPARE(outline.arcs.size(), 1);
+                const OverlayArc& arc = outline.arcs.first();
+                const QPointF end = pointOfArc(arc, arc.startAngle + arc.spanAngle);
+                const QPointF start = pointOfArc(arc, arc.startAngle);
+                const QString where = QStringLiteral("side %1, turn %2").arg(side).arg(turn);
+                QVERIFY2(near(end, outline.lines.last().p2(), 0.01), qPrintable(where));
+                const double surface = (side < 2) == outline.mirrorZ ? 60.0 : 40.0;
+                QVERIFY2(std::fabs(start.y() - surface) < 0.01, qPrintable(where));
+                // The crossing lies sqrt(36 - 9) out from the centre's column.
+                const double across = std::fabs(start.x() - arc.rect.center().x());
+                QVERIFY2(std::fabs(across - std::sqrt(27.0)) < 0.01, qPrintable(where));
+            }
+        }
+    }
+
+    // A plate 20 thick, a window reaching 30: two layers, the groove of a family-A
+    // feature in the first as it stands and in the second upside down.
+    void grooveInEveryLayer()
+    {
+        setPart(0, 180.0, 20.0);
+        setWindow(0.0, 30.0);
+        QVERIFY(groovetest::setStraightGroove(part()));
+        OverlayOutline outline;
+        outline.area = QRectF(-50, -10, 100, 80);
+        QVERIFY(computeOverlayOutline(outline, *m_scan));
+        const QVector<QLineF> first = groovetest::straightGrooveLines();
+        QVector<QLineF> expected{QLineF(-50, 0, 50, 0), QLineF(-50, 20, 50, 20), QLineF(-50, 40, 50, 40)};
+        expected << first;
+        for (const QLineF& line : first)
+            expected << QLineF(line.x1(), 40.0 - line.y1(), line.x2(), 40.0 - line.y2());
+        QVERIFY(sameLines(outline.lines, expected));
+        QVERIFY(outline.arcs.isEmpty());
+        groovetest::setFeatureKind(part(), 0);
+    }
+
+    // Family B: the second layer's arcs mirror the first's about the wall between them,
+    // and kind 4 draws its lower flanks straight.
+    void arcGrooveMirrorsAcrossTheWall_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("arcsPerLayer");
+        QTest::newRow("free") << 5 << 4;
+        QTest::newRow("straight lower flanks") << 4 << 2;
+    }
+    void arcGrooveMirrorsAcrossTheWall()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, arcsPerLayer);
+        setPart(0, 180.0, 20.0);
+        setWindow(0.0, 30.0);
+        QVERIFY(groovetest::setArcGroove(part(), kind));
+        OverlayOutline outline;
+        outline.area = QRectF(-50, -10, 100, 80);
+        QVERIFY(computeOverlayOutline(outline, *m_scan));
+        QCOMPARE(outline.arcs.size(), 2 * arcsPerLayer);
+        for (int i = 0; i < arcsPerLayer; ++i) {
+            const OverlayArc& a = outline.arcs[i];
+            const OverlayArc& b = outline.arcs[arcsPerLayer + i];
+            QCOMPARE(b.rect, QRectF(a.rect.x(), 40.0 - a.rect.bottom(), a.rect.width(), a.rect.height()));
+            // Turned over about the wall, an angle becomes its negative (a full turn apart
+            // at most, each truncated to its sixteenth of a degree).
+            const int fullTurn = 360 * 16;
+            const int sum = ((b.startAngle + a.startAngle) % fullTurn + fullTurn) % fullTurn;
+            QVERIFY2(sum <= 1 || sum >= fullTurn - 1, qPrintable(QString::number(sum)));
+            QVERIFY(std::abs(b.spanAngle + a.spanAngle) <= 1);
+            // Radius 6 about a centre 1 above its surface: the groove reaches 5 deep.
+            QCOMPARE(a.rect.width(), 12.0);
+            QVERIFY(a.rect.center().y() == -1.0 || a.rect.center().y() == 21.0);
+        }
+        groovetest::setFeatureKind(part(), 0);
+    }
+
+    // The groove's centre line stands where the encoder placement puts the part's origin,
+    // and a placement turned half round reverses the groove.
+    void grooveFollowsThePlacement()
+    {
+        setPart(0, 180.0, 20.0);
+        setWindow(0.0, 10.0);
+        QuadFeatureBase* feature = groovetest::setFeatureKind(part(), 1);
+        EncoderSetupNode* encoder = m_scan->config()->encoderSetup();
+        for (double rotation : {0.0, 180.0}) {
+            {
+                ParamSysLocker locker;
+                feature->width.setValue(16.0);
+                encoder->offsetX()->setValue(15.0);
+                encoder->offsetY()->setValue(4.0);
+                encoder->rotation()->setValue(rotation);
+            }
+            OverlayOutline outline;
+            outline.area = QRectF(-50, -10, 100, 40);
+            QVERIFY(computeOverlayOutline(outline, *m_scan));
+            ParamSysLocker locker;
+            hmi::param::TransformSet* frame = BeamPathTable::sceneFrameOf(*m_scan);
+            // The root lines start on the centre line: it maps onto the part's origin.
+            const QLineF root = outline.lines[3];
+            const QVector3D onPart = frame->mapLocal(QVector3D(float(root.x1()), 0.0f, 0.0f));
+            QVERIFY2(std::fabs(onPart.x()) < 1e-4, qPrintable(QString::number(onPart.x())));
+            // The upper left flank opens 8 to the left of the centre line, or to the right
+            // on a part turned half round.
+            const QLineF face = outline.lines[2];
+            QVERIFY(std::fabs(face.x1() - root.x1() - (rotation == 0.0 ? -8.0 : 8.0)) < 1e-9);
+        }
+        ParamSysLocker locker;
+        encoder->offsetX()->setValue(0.0);
+        encoder->offsetY()->setValue(0.0);
+        encoder->rotation()->setValue(0.0);
+        part()->currentItem()->kind.setValue(PartFeatureKind(0));
     }
 
     // The flag hears every value the outline is drawn from.
@@ -275,7 +494,16 @@ private slots:
             static_cast<DoubleLeaf*>(part()->definition(PartDefinitions::Diameter))->setValue(300.0);
         }));
         QVERIFY(changes([&] { m_scan->range().setValue(m_scan->range().value() + 5.0); }));
+        QVERIFY(changes([&] { part()->currentItem()->kind.setValue(PartFeatureKind(5)); }));
+        registerOverlayDependencies(&flag, *m_scan);
+        auto* feature = static_cast<QuadFeatureBase*>(part()->currentItem());
+        QVERIFY(changes([&] { static_cast<QuadSegmentB*>(feature->quadrants[2])->extent->setValue(7.0); }));
+        QVERIFY(changes([&] { feature->width.setValue(feature->width.value() + 2.0); }));
+        QVERIFY(changes([&] { m_scan->config()->encoderSetup()->offsetX()->setValue(3.0); }));
         QVERIFY(!changes([] {}));
+        ParamSysLocker locker;
+        m_scan->config()->encoderSetup()->offsetX()->setValue(0.0);
+        part()->currentItem()->kind.setValue(PartFeatureKind(0));
     }
 
     // A scan whose laws do not follow the walls draws no layers.
