@@ -320,9 +320,7 @@ void WedgeShape::buildFromProbe(const QString& probeName, const QString& fileId)
         param::ParamSysLocker locker;
         model::ProbeNode* probe = probeNodeOfFile(fileId, probeName);
         QString message;
-        // The probe's own check: its geometry node answers invalid whenever the contact
-        // face is curved, though the probe and its wedge describe themselves.
-        if (!probe->validate(message) || !sceneGeometryOf(probe, record)) {
+        if (!probe->geometry()->validate(message) || !sceneGeometryOf(probe, record)) {
             d->points->Modified();
             return;
         }

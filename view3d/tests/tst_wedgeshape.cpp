@@ -236,6 +236,29 @@ private slots:
         }
     }
 
+    // A probe whose geometry does not validate (a contact the part does not take) shows
+    // nothing and no dimension, however it was drawn before.
+    void invalidGeometryShowsNothing()
+    {
+        ProbeNode* probe = openProbe(RotatedWedge::staticClassName());
+        WedgeShape shape;
+        shape.setDimensionMode(1);
+        shape.buildFromProbe(probe->objectName(), m_fileId);
+        QVERIFY(shape.points()->GetNumberOfPoints() > 0);
+        {
+            ParamSysLocker locker(false);
+            probe->wedge()->contactShape.setValue(1);
+            ParamSys::commitPending();
+        }
+        shape.buildFromProbe(probe->objectName(), m_fileId);
+        QCOMPARE(shape.points()->GetNumberOfPoints(), vtkIdType(0));
+        QCOMPARE(shape.faceCells()->GetNumberOfCells() + shape.sideCells()->GetNumberOfCells() +
+                     shape.outlineCells()->GetNumberOfCells(),
+                 vtkIdType(0));
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!shown(shape.dimensionSet(), i));
+    }
+
     // Dimensions in mode 1: the contact face, the heights, the angle's text; a zero
     // wedge angle leaves the text out.
     void dimensions_data()
