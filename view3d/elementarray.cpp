@@ -2,6 +2,7 @@
 
 #include "view3d/look.h"
 #include "view3d/probelookup.h"
+#include "view3d/wedgeshape.h"
 
 #include "base/exception.h"
 #include "model/config/probenode.h"
@@ -421,7 +422,10 @@ void ElementArrayObject::loadFromProbe(const QString& probeName, const QString& 
     {
         param::ParamSysLocker locker;
         model::ProbeNode* probe = probeNodeOfFile(fileId, probeName);
-        const model::GeometryRecord record = probe->geometry()->record();
+        // The elements as the scene draws them: the probe's grid laid on its wedge.
+        model::GeometryRecord record;
+        if (!sceneGeometryOf(probe, record))
+            record.reset();
         d->elements.clear();
         if (record.elements.isEmpty()) {
             const long long count = probe->elementCountTotal()->value();

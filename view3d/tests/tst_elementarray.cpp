@@ -330,9 +330,10 @@ private slots:
         QVERIFY(object.faceNormal().y() > 0.0f);
         QVERIFY(elements[0].inAperture && elements[0].transmits);
         QVERIFY(!elements[1].inAperture);
-        // Neighbours one pitch apart along x, on the lifted face.
-        QVERIFY(qAbs(double(elements[1].corner0.x() - elements[0].corner0.x()) - 0.6) < 1e-5);
-        QVERIFY(qAbs(double(elements[0].corner0.y()) - ElementArrayObject::layoutLift) < 1e-6);
+        // Neighbours one pitch apart on the wedge's face, which rises along x.
+        QVERIFY(qAbs(double((elements[1].corner0 - elements[0].corner0).norm()) - 0.6) < 1e-5);
+        QVERIFY(elements[15].corner0.y() > elements[0].corner0.y());
+        QVERIFY(elements[0].corner0.y() > 0.0f);
         QVERIFY(!object.isDirty());
         QCOMPARE(object.boxFaces()->GetNumberOfCells(), vtkIdType(16 * 6));
     }
