@@ -140,6 +140,11 @@ private slots:
             QVERIFY2((placed - expected).norm() < 1e-4f,
                      qPrintable(QStringLiteral("%1 instead of %2").arg(text(placed), text(expected))));
         }
+        // The number stands above the placed reference point.
+        const double* at = assembly.vtkObjectAt(ProbeAssembly::NumberProp)->GetPosition();
+        const Vector3f label{float(at[0]), float(at[1]), float(at[2])};
+        QVERIFY2((label - expected - Vector3f(0.0f, ProbeAssembly::labelLift, 0.0f)).norm() < 1e-4f,
+                 qPrintable(text(label)));
         QVERIFY(!assembly.isDirty());
     }
 
