@@ -7,6 +7,7 @@
 #include "view3d/tests/vtktestsupport.h"
 
 #include "base/exception.h"
+#include "view3d/tests/scenetestsupport.h"
 #include "model/config/probetypes.h"
 #include "model/config/tests/arrayscansupport.h"
 #include "model/document/tests/documentfixture.h"
@@ -21,6 +22,7 @@
 #include <QtTest>
 
 using namespace documenttest;
+using namespace scenetest;
 using hmi::view3d::DimensionSet;
 using hmi::view3d::ElementArrayObject;
 using hmi::view3d::ElementRole;
@@ -33,29 +35,6 @@ Q_DECLARE_METATYPE(Vector3f)
 namespace {
 
 constexpr double h = ElementArrayObject::midpointFactor;
-
-Vector3f pointAt(vtkPoints* points, vtkIdType id)
-{
-    double p[3];
-    points->GetPoint(id, p);
-    return Vector3f(float(p[0]), float(p[1]), float(p[2]));
-}
-
-bool near(const Vector3f& a, const Vector3f& b, float tolerance = 1e-4f)
-{
-    return (a - b).norm() <= tolerance;
-}
-
-// Whether a dimension entry shows its label.
-bool shown(DimensionSet* set, int i)
-{
-    return set->labelActor(i)->GetVisibility() != 0;
-}
-
-QString text(const Vector3f& p)
-{
-    return QStringLiteral("(%1, %2, %3)").arg(double(p.x())).arg(double(p.y())).arg(double(p.z()));
-}
 
 // A grid of nx by nz unit elements on the face y = 0, pitch 2, the second axis towards -z.
 QVector<Record> grid(int nx, int nz)

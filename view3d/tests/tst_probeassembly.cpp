@@ -7,6 +7,7 @@
 #include "view3d/probeassembly.h"
 #include "view3d/wedgeshape.h"
 
+#include "view3d/tests/scenetestsupport.h"
 #include "model/config/encodersetupnode.h"
 #include "model/config/probeplacementnode.h"
 #include "model/config/probetypes.h"
@@ -27,6 +28,7 @@
 #include <cmath>
 
 using namespace documenttest;
+using namespace scenetest;
 using namespace hmi::view3d;
 
 Q_DECLARE_METATYPE(Vector3f)
@@ -47,16 +49,6 @@ Vector3f turnedAboutUp(const Vector3f& p, double degrees)
     const double a = degrees * M_PI / 180.0;
     return Vector3f(float(p.x() * std::cos(a) + p.z() * std::sin(a)), p.y(),
                     float(-p.x() * std::sin(a) + p.z() * std::cos(a)));
-}
-
-QString text(const Vector3f& p)
-{
-    return QStringLiteral("(%1, %2, %3)").arg(double(p.x())).arg(double(p.y())).arg(double(p.z()));
-}
-
-bool shown(DimensionSet* set, int i)
-{
-    return set->labelActor(i)->GetVisibility() != 0;
 }
 
 } // namespace

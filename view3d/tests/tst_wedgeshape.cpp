@@ -9,6 +9,7 @@
 
 #include "view3d/tests/vtktestsupport.h"
 
+#include "view3d/tests/scenetestsupport.h"
 #include "model/config/partnode.h"
 #include "model/config/probetypes.h"
 #include "model/config/tests/arrayscansupport.h"
@@ -25,27 +26,10 @@
 #include <cmath>
 
 using namespace documenttest;
+using namespace scenetest;
 using namespace hmi::view3d;
 
 namespace {
-
-Vector3f pointAt(vtkPoints* points, vtkIdType id)
-{
-    double p[3];
-    points->GetPoint(id, p);
-    return Vector3f(float(p[0]), float(p[1]), float(p[2]));
-}
-
-bool near(const Vector3f& a, const Vector3f& b, float tolerance = 1e-4f)
-{
-    return (a - b).norm() <= tolerance;
-}
-
-// Whether a dimension entry shows its label.
-bool shown(DimensionSet* set, int i)
-{
-    return set->labelActor(i)->GetVisibility() != 0;
-}
 
 enum Builder { BandYZ, BandXY, SideYZ, SideXY };
 
