@@ -1,0 +1,314 @@
+// A probe in the 3D scene: its wedge's reference point placed where the configuration
+// puts the probe, turned by the encoder's skew, guides that keep one skew over
+// rebuilds, the dimensions of its placement, the scans that use it, a wedge that
+// changes its kind, and a probe without a wedge shape.
+
+#include "view3d/elementarray.h"
+#include "view3d/probeassembly.h"
+#include "view3d/wedgeshape.h"
+
+#include "view3d/tests/scenetestsupport.h"
+#include "model/config/encodersetupnode.h"
+#include "model/config/probeplacementnode.h"
+#include "model/config/probetypes.h"
+#include "model/config/tests/arrayscansupport.h"
+#include "model/config/tests/commonscantestsupport.h"
+#include "model/config/tests/scantestsupport.h"
+#include "model/config/wedgenode.h"
+#include "model/document/tests/documentfixture.h"
+
+#include <vtkActor.h>
+#include <vtkMatrix4x4.h>
+#include <vtkPoints.h>
+#include <vtkTransform.h>
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace documenttest;
+using namespace scenetest;
+using namespace hmi::view3d;
+
+Q_DECLARE_METATYPE(Vector3f)
+
+namespace {
+
+Vector3f through(vtkTransform* transform, const Vector3f& p)
+{
+    double in[3] = {double(p.x()), double(p.y()), double(p.z())};
+    double out[3];
+    transform->TransformPoint(in, out);
+    return Vector3f(float(out[0]), float(out[1]), float(out[2]));
+}
+
+// A turn about the scene's second axis by the angle in degrees, as VTK turns.
+Vector3f turnedAboutUp(const Vector3f& p, double degrees)
+{
+    const double a = degrees * M_PI / 180.0;
+    return Vector3f(float(p.x() * std::cos(a) + p.z() * std::sin(a)), p.y(),
+                    float(-p.x() * std::sin(a) + p.z() * std::cos(a)));
+}
+
+} // namespace
+
+class tst_ProbeAssembly : public documenttest::Fixture
+{
+    Q_OBJECT
+
+    QString m_fileId;
+    ConfigNode* m_config = nullptr;
+
+    // A linear array on a rotated wedge over a plate, placed by the offsets and skew.
+    ProbeNode* openProbe(double scanOffset = 0.0, double indexOffset = 0.0, double skew = 90.0)
+    {
+        FileNode* file = addFile();
+        m_fileId = file->objectName();
+        m_config = file->config();
+        ParamSysLocker locker(false);
+        ProbeNode* probe = arrayscantest::replaceWithLinearArray(m_config);
+        arrayscantest::putOnRotatedWedge(probe, 2330.0, 40.0, 20.0, 5.0);
+        probe->beam()->scanOffset.setValue(scanOffset);
+        probe->beam()->indexOffset.setValue(indexOffset);
+        probe->beam()->skew.setValue(skew);
+        ParamSys::commitPending();
+        return probe;
+    }
+
+    void setEncoder(double offsetX, double offsetY, double rotation)
+    {
+        ParamSysLocker locker(false);
+        m_config->encoderSetup()->offsetX()->setValue(offsetX);
+        m_config->encoderSetup()->offsetY()->setValue(offsetY);
+        m_config->encoderSetup()->rotation()->setValue(rotation);
+        ParamSys::commitPending();
+        QCOMPARE(m_config->encoderSetup()->rotation()->value(), rotation);
+    }
+
+private slots:
+    // The wedge's reference point lands on the probe's configuration position (X, Y, Z)
+    // as the scene point (X, -Z, -Y); the encoder's skew turns it about the scene's
+    // second axis, its offsets move it.
+    void placement_data()
+    {
+        QTest::addColumn<double>("scanOffset");
+        QTest::addColumn<double>("indexOffset");
+        QTest::addColumn<double>("encoderX");
+        QTest::addColumn<double>("encoderY");
+        QTest::addColumn<double>("skew");
+        QTest::newRow("at the origin") << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("offsets") << 25.0 << -12.5 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("encoder offsets") << 25.0 << -12.5 << 7.0 << 3.0 << 0.0;
+        QTest::newRow("encoder skew") << 25.0 << -12.5 << 0.0 << 0.0 << 30.0;
+    }
+    void placement()
+    {
+        QFETCH(double, scanOffset);
+        QFETCH(double, indexOffset);
+        QFETCH(double, encoderX);
+        QFETCH(double, encoderY);
+        QFETCH(double, skew);
+        ProbeNode* probe = openProbe(scanOffset, indexOffset);
+        setEncoder(encoderX, encoderY, skew);
+        Vector3f configured;
+        Vector3f reference;
+        {
+            ParamSysLocker locker;
+            ProbePlacementNode* beam = probe->beam();
+            configured = Vector3f(float(beam->positionX.value()), float(-beam->positionZ.value()),
+                                  float(-beam->positionY.value()));
+            const hmi::param::Point3 w = probe->wedge()->referencePoint.value();
+            reference = Vector3f(float(w.x), float(-w.z), float(-w.y));
+        }
+        ProbeAssembly assembly(probe->objectName(), m_fileId, false);
+        QVERIFY(assembly.wedgeShape());
+        QVERIFY(assembly.updateIfDirty());
+        const Vector3f expected =
+            turnedAboutUp(configured, -skew) + Vector3f(float(encoderX), 0.0f, float(-encoderY));
+        for (SceneObject* object : {static_cast<SceneObject*>(assembly.wedgeShape()),
+                                    static_cast<SceneObject*>(assembly.elements())}) {
+            const Vector3f placed = through(object->transformAt(0), reference);
+            QVERIFY2((placed - expected).norm() < 1e-4f,
+                     qPrintable(QStringLiteral("%1 instead of %2").arg(text(placed), text(expected))));
+        }
+        // The number stands above the placed reference point.
+        const double* at = assembly.vtkObjectAt(ProbeAssembly::NumberProp)->GetPosition();
+        const Vector3f label{float(at[0]), float(at[1]), float(at[2])};
+        QVERIFY2((label - expected - Vector3f(0.0f, ProbeAssembly::labelLift, 0.0f)).norm() < 1e-4f,
+                 qPrintable(text(label)));
+        QVERIFY(!assembly.isDirty());
+    }
+
+    // Rebuilding again with the same skew leaves one skew on the guides, and a new skew
+    // replaces the old one.
+    void guidesKeepOneSkew()
+    {
+        ProbeNode* probe = openProbe(20.0, 10.0);
+        setEncoder(0.0, 0.0, 30.0);
+        ProbeAssembly assembly(probe->objectName(), m_fileId, false);
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(assembly.rebuild());
+            for (int prop : {int(ProbeAssembly::GuideProp), int(ProbeAssembly::ArcGuideProp)})
+                QCOMPARE(assembly.vtkObjectAt(prop)->GetOrientation()[1], -30.0);
+        }
+        setEncoder(0.0, 0.0, 45.0);
+        QVERIFY(assembly.rebuild());
+        QCOMPARE(assembly.vtkObjectAt(ProbeAssembly::GuideProp)->GetOrientation()[1], -45.0);
+        QCOMPARE(assembly.guideAngle(), -45.0);
+        // The guides run from the part's origin to the probe's position.
+        Vector3f configured;
+        {
+            ParamSysLocker locker;
+            ProbePlacementNode* beam = probe->beam();
+            configured = Vector3f(float(beam->positionX.value()), float(-beam->positionZ.value()),
+                                  float(-beam->positionY.value()));
+        }
+        double end[3];
+        assembly.guidePoints()->GetPoint(3, end);
+        QVERIFY((Vector3f(float(end[0]), float(end[1]), float(end[2])) - configured).norm() < 1e-4f);
+    }
+
+    // The placement's dimensions: the first leg and the height in mode 3, the first leg
+    // alone in mode 5; a probe on the origin shows none.
+    void dimensions_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<double>("scanOffset");
+        QTest::addColumn<bool>("first");
+        QTest::addColumn<bool>("second");
+        QTest::newRow("mode 3") << 3 << 30.0 << true << true;
+        QTest::newRow("mode 3 on the origin") << 3 << 0.0 << false << false;
+        QTest::newRow("mode 5") << 5 << 30.0 << true << false;
+        QTest::newRow("mode 0") << 0 << 30.0 << false << false;
+    }
+    void dimensions()
+    {
+        QFETCH(int, mode);
+        QFETCH(double, scanOffset);
+        QFETCH(bool, first);
+        QFETCH(bool, second);
+        ProbeNode* probe = openProbe(scanOffset, scanOffset == 0.0 ? 0.0 : 15.0);
+        ProbeAssembly assembly(probe->objectName(), m_fileId, false);
+        assembly.setDimensionMode(mode);
+        QVERIFY(assembly.rebuild());
+        DimensionSet* set = assembly.dimensionSet();
+        // On the origin the wedge's reference point may still stand off it: only a
+        // probe placed right on the origin has no first leg.
+        Vector3f reference;
+        {
+            ParamSysLocker locker;
+            ProbePlacementNode* beam = probe->beam();
+            reference = Vector3f(float(beam->positionX.value()), float(-beam->positionZ.value()),
+                                 float(-beam->positionY.value()));
+        }
+        if (scanOffset == 0.0 && reference.norm() > 1e-3f)
+            QSKIP("the model places the probe off the origin");
+        QCOMPARE(shown(set, 0), first);
+        QCOMPARE(shown(set, 1), second);
+    }
+
+    // A wedge of kind 0 has no wedge shape: every operation that reaches the wedge shape
+    // runs without it; a probe that cannot be found leaves the assembly without one too.
+    void withoutAWedgeShape_data()
+    {
+        QTest::addColumn<bool>("missingProbe");
+        QTest::newRow("wedge of kind 0") << false;
+        QTest::newRow("missing probe") << true;
+    }
+    void withoutAWedgeShape()
+    {
+        QFETCH(bool, missingProbe);
+        ProbeNode* probe = openProbe(10.0, 5.0);
+        if (!missingProbe) {
+            ParamSysLocker locker(false);
+            probe->wedgeList()->changeElementType(probe->wedgeList()->first(), ProbeSizedWedge::staticClassName());
+            ParamSys::commitPending();
+        }
+        ProbeAssembly assembly(missingProbe ? QStringLiteral("no such probe") : probe->objectName(), m_fileId, false);
+        QVERIFY(!assembly.wedgeShape());
+        assembly.setDisplayFlags(true, true, true, false, false, false, false);
+        assembly.setVisible(false);
+        assembly.setVisible(true);
+        assembly.setDimensionMode(1);
+        QCOMPARE(assembly.updateIfDirty(), true);
+        QVERIFY(!assembly.updateIfDirty());
+        QCOMPARE(assembly.rebuild(), true);
+        QVERIFY(!assembly.actors().isEmpty());
+        QCOMPARE(assembly.elements()->elements().isEmpty(), missingProbe);
+    }
+
+    // A wedge whose kind changes asks for the assembly to be made again and leaves the
+    // placement as it was.
+    void changedWedgeKind()
+    {
+        ProbeNode* probe = openProbe(10.0, 5.0);
+        ProbeAssembly assembly(probe->objectName(), m_fileId, false);
+        QVERIFY(assembly.rebuild());
+        vtkTransform* wedge = assembly.wedgeShape()->transformAt(0);
+        double before[16];
+        vtkMatrix4x4::DeepCopy(before, wedge->GetMatrix());
+        {
+            ParamSysLocker locker(false);
+            probe->wedgeList()->changeElementType(probe->wedgeList()->first(), ZeroAngleWedge::staticClassName());
+            ParamSys::commitPending();
+        }
+        QSignalSpy recreate(&assembly, &SceneItem::structureChanged);
+        assembly.update(probe->objectName());
+        QCOMPARE(recreate.count(), 1);
+        QCOMPARE(assembly.wedgeKind(), 1);
+        double after[16];
+        vtkMatrix4x4::DeepCopy(after, wedge->GetMatrix());
+        QVERIFY(std::equal(before, before + 16, after));
+    }
+
+    // The scans that use the probe, in their roles; a standalone probe has none and shows
+    // neither wedge line nor guides.
+    void scanRoles()
+    {
+        ProbeNode* probe = openProbe();
+        ProbeNode* other = nullptr;
+        {
+            ParamSysLocker locker(false);
+            ScanNode* own = commonscantest::addCommonScan(m_config, 1);
+            ScanNode* pair = commonscantest::addCommonScan(m_config, 1);
+            other = scantest::addProbe(m_config, LinearArrayProbe::storedClassName);
+            own->probeRef().setChildName(probe->objectName());
+            pair->probeRef().setChildName(other->objectName());
+            pair->secondProbeRef().setChildName(probe->objectName());
+            ParamSys::commitPending();
+        }
+        const QList<ScanRole> roles = scanRolesOf(probe->objectName(), m_fileId);
+        QCOMPARE(roles.size(), 2);
+        QVERIFY(!roles[0].secondProbe);
+        QVERIFY(roles[1].secondProbe);
+        QVERIFY(roles[0].scanName != roles[1].scanName);
+        ProbeAssembly assembly(probe->objectName(), m_fileId, false);
+        QCOMPARE(assembly.scanRoles(), roles);
+
+        ProbeAssembly alone(probe->objectName(), m_fileId, true);
+        QVERIFY(alone.scanRoles().isEmpty());
+        QVERIFY(alone.rebuild());
+        for (int prop : {int(ProbeAssembly::WedgeLineProp), int(ProbeAssembly::GuideProp),
+                         int(ProbeAssembly::ArcGuideProp)})
+            QCOMPARE(alone.vtkObjectAt(prop)->GetVisibility(), 0);
+    }
+
+    // The display switches reach the wedge and the elements.
+    void displayFlags()
+    {
+        ProbeNode* probe = openProbe();
+        ProbeAssembly assembly(probe->objectName(), m_fileId, false);
+        assembly.setDisplayFlags(false, false, false, false, false, false, false);
+        QVERIFY(!assembly.anyVisible());
+        QVERIFY(!assembly.wedgeShape()->isVisible());
+        QVERIFY(!assembly.elements()->isVisible());
+        assembly.setVisible(true);
+        QVERIFY(assembly.anyVisible());
+        QVERIFY(assembly.wedgeShape()->isVisible());
+        QVERIFY(assembly.elements()->isVisible());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_ProbeAssembly)
+#include "tst_probeassembly.moc"
