@@ -5,6 +5,7 @@
 #include "view3d/partobject.h"
 #include "view3d/scanaxisobject.h"
 #include "view3d/scenemarkers.h"
+#include "view3d/vtkview3dwidget_p.h"
 
 #include "base/exception.h"
 #include "base/logger.h"
@@ -38,8 +39,10 @@
 
 #include <QDebug>
 
+#include <array>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 namespace hmi::view3d {
 
@@ -64,16 +67,6 @@ std::unique_ptr<PartObject> makePartBody(bool curved)
     if (curved)
         return std::make_unique<CurvedPartObject>();
     return std::make_unique<FlatPartObject>();
-}
-
-model::ConfigNode* configOfFile(const QString& fileId)
-{
-    model::ConfigNode* config = model::FilesSection::openFile(fileId)->config();
-    if (!config)
-        throw Exception(QCoreApplication::translate("hmi::view3d::PresetView3DWidget", "%1 has no configuration")
-                            .arg(fileId),
-                        NotFoundError);
-    return config;
 }
 
 void addActors(vtkRenderer* renderer, const QList<vtkActor*>& actors)
@@ -339,7 +332,7 @@ void PresetView3DWidget::rebuildScene()
     double turn = 0.0;
     try {
         param::ParamSysLocker locker;
-        model::ConfigNode* config = configOfFile(fileId());
+        model::ConfigNode* config = configOfOpenFile(fileId());
         model::ProbeListNode* probes = config->probes();
         const bool hasSelected = !d->selectedProbe.isEmpty() && probes->hasChild(d->selectedProbe);
         if (hasSelected) {
@@ -369,7 +362,7 @@ void PresetView3DWidget::rebuildItems()
         double reach = 0.0;
         {
             param::ParamSysLocker locker;
-            model::ConfigNode* config = configOfFile(fileId());
+            model::ConfigNode* config = configOfOpenFile(fileId());
             model::EncoderSetupNode* encoder = config->encoderSetup();
             // An axis reaches from its origin to its end.
             for (model::EncoderAxisNode* axis : {encoder->scanAxis(), encoder->indexAxis()})
@@ -461,39 +454,44 @@ void PresetView3DWidget::applyCameraPreset()
     if (vtkActor* first = d->sectionPart->vtkObjectAt(0))
         first->GetPosition(partPosition);
     const double partY = partPosition[1];
+    // The preset fixes the direction and the view-up; the fit then moves the camera
+    // along that direction. Probe and elements presets keep the last fit's focal point.
+    struct Preset
+    {
+        vtkCamera* camera;
+        vtkRenderer* renderer;
+        std::array<double, 3> position;
+        std::optional<std::array<double, 3>> viewUp;
+        std::optional<std::array<double, 3>> focalPoint;
+        bool rescaleLabels;
+    };
+    std::optional<Preset> preset;
     switch (d->displayMode) {
     case ProbeView:
-        d->probeCamera->SetParallelScale(1.0);
-        d->probeCamera->SetPosition(probeCameraX, sectionLength, cameraDistance);
-        fitCamera(d->probeCamera, d->probeRenderer);
-        updateFollowerLabels(false);
+        preset = Preset{d->probeCamera, d->probeRenderer, {probeCameraX, sectionLength, cameraDistance}, {}, {}, false};
         break;
     case ElementsView:
-        d->elementsCamera->SetParallelScale(1.0);
-        d->elementsCamera->SetPosition(0.0, sceneLimit, 0.0);
-        d->elementsCamera->SetViewUp(0.0, 0.0, -1.0);
-        fitCamera(d->elementsCamera, d->elementsRenderer);
-        updateFollowerLabels(false);
+        preset = Preset{d->elementsCamera, d->elementsRenderer, {0.0, sceneLimit, 0.0}, {{0.0, 0.0, -1.0}}, {}, false};
         break;
     case PartView:
-        d->partCamera->SetParallelScale(1.0);
-        d->partCamera->SetPosition(0.0, partY, cameraDistance);
-        d->partCamera->SetViewUp(0.0, 1.0, 0.0);
-        d->partCamera->SetFocalPoint(0.0, partY, 0.0);
-        fitCamera(d->partCamera, d->partRenderer);
-        updateFollowerLabels(true);
+        preset = Preset{d->partCamera, d->partRenderer, {0.0, partY, cameraDistance}, {{0.0, 1.0, 0.0}},
+                        {{0.0, partY, 0.0}}, true};
         break;
     case PlanView:
-        d->planCamera->SetParallelScale(1.0);
-        d->planCamera->SetPosition(0.0, planCameraHeight, 0.0);
-        d->planCamera->SetViewUp(0.0, 0.0, -1.0);
-        d->planCamera->SetFocalPoint(0.0, 0.0, 0.0);
-        fitCamera(d->planCamera, d->planRenderer);
-        updateFollowerLabels(true);
+        preset = Preset{d->planCamera, d->planRenderer, {0.0, planCameraHeight, 0.0}, {{0.0, 0.0, -1.0}},
+                        {{0.0, 0.0, 0.0}}, true};
         break;
     default:
-        break;
+        return;
     }
+    preset->camera->SetParallelScale(1.0);
+    preset->camera->SetPosition(preset->position.data());
+    if (preset->viewUp)
+        preset->camera->SetViewUp(preset->viewUp->data());
+    if (preset->focalPoint)
+        preset->camera->SetFocalPoint(preset->focalPoint->data());
+    fitCamera(preset->camera, preset->renderer);
+    updateFollowerLabels(preset->rescaleLabels);
 }
 
 void PresetView3DWidget::fitCamera(vtkCamera* camera, vtkRenderer* renderer)
@@ -586,18 +584,19 @@ void PresetView3DWidget::zoomBy(double factor)
 
 void PresetView3DWidget::panHorizontally(double amount, bool /*pan*/)
 {
-    if (!isVisible() || !d->currentRenderer)
-        return;
-    vtkCamera* camera = d->currentRenderer->GetActiveCamera();
-    double focal[3];
-    double position[3];
-    camera->GetFocalPoint(focal);
-    camera->GetPosition(position);
-    camera->SetFocalPoint(focal[0] + amount, focal[1], focal[2]);
-    camera->SetPosition(position[0] + amount, position[1], position[2]);
+    shiftCamera(0, amount);
 }
 
 void PresetView3DWidget::panVertically(double amount, bool /*pan*/)
+{
+    // The views along the second axis move along the third.
+    if (d->displayMode == ElementsView || d->displayMode == PlanView)
+        shiftCamera(2, -amount);
+    else
+        shiftCamera(1, amount);
+}
+
+void PresetView3DWidget::shiftCamera(int axis, double amount)
 {
     if (!isVisible() || !d->currentRenderer)
         return;
@@ -606,12 +605,8 @@ void PresetView3DWidget::panVertically(double amount, bool /*pan*/)
     double position[3];
     camera->GetFocalPoint(focal);
     camera->GetPosition(position);
-    // The views along the second axis move along the third.
-    const bool alongSecond = d->displayMode == ElementsView || d->displayMode == PlanView;
-    const int axis = alongSecond ? 2 : 1;
-    const double step = alongSecond ? -amount : amount;
-    focal[axis] += step;
-    position[axis] += step;
+    focal[axis] += amount;
+    position[axis] += amount;
     camera->SetFocalPoint(focal);
     camera->SetPosition(position);
 }

@@ -106,6 +106,8 @@ protected:
 private:
     void applyDisplayMode();
     void applyCameraPreset();
+    // Moves the current camera and its focal point along one axis; nothing while hidden.
+    void shiftCamera(int axis, double amount);
 
     std::unique_ptr<PresetView3DWidgetPrivate> d;
 };

@@ -1,6 +1,7 @@
 #include "view3d/scanaxisobject.h"
 
 #include "view3d/look.h"
+#include "view3d/vtkview3dwidget_p.h"
 
 #include "base/exception.h"
 #include "base/logger.h"
@@ -184,9 +185,7 @@ void ScanAxisObject::updateFromFile(const QString& fileId)
     float turn = 0.0f;
     try {
         param::ParamSysLocker locker;
-        model::ConfigNode* config = model::FilesSection::openFile(fileId)->config();
-        if (!config)
-            throw Exception(tr("%1 has no configuration").arg(fileId), NotFoundError);
+        model::ConfigNode* config = configOfOpenFile(fileId);
         model::EncoderSetupNode* encoder = config->encoderSetup();
         model::PartNode* part = config->part();
         model::PartFeature* item = part->currentItem();

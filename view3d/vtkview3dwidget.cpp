@@ -1,6 +1,7 @@
 #include "view3d/vtkview3dwidget.h"
 
 #include "view3d/legend.h"
+#include "view3d/vtkview3dwidget_p.h"
 
 #include "base/exception.h"
 #include "base/logger.h"
@@ -16,6 +17,7 @@
 #include "param/displayunits.h"
 #include "param/paramsys.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGestureEvent>
 #include <QImage>
@@ -43,6 +45,15 @@ constexpr char attachFailedText[] = "3D view: the file's configuration cannot be
 constexpr char partItemFailedText[] = "3D view: the part item cannot be followed: ";
 constexpr char renderFailedText[] = "3D view: the render pass failed: ";
 } // namespace
+
+model::ConfigNode* configOfOpenFile(const QString& fileId)
+{
+    model::ConfigNode* config = model::FilesSection::openFile(fileId)->config();
+    if (!config)
+        throw Exception(QCoreApplication::translate("hmi::view3d::VtkView3DWidget", "%1 has no configuration").arg(fileId),
+                        NotFoundError);
+    return config;
+}
 
 const char* const VtkView3DWidget::unitTexts[2] = {QT_TRANSLATE_NOOP("hmi::view3d::View3DLegend", "Units: mm"),
                                                    QT_TRANSLATE_NOOP("hmi::view3d::View3DLegend", "Units: inch")};
@@ -99,9 +110,7 @@ void VtkView3DWidget::attachToFile(const QString& fileId)
     d->fileId = fileId;
     try {
         param::ParamSysLocker locker;
-        model::ConfigNode* config = model::FilesSection::openFile(fileId)->config();
-        if (!config)
-            throw Exception(tr("%1 has no configuration").arg(fileId), NotFoundError);
+        model::ConfigNode* config = configOfOpenFile(fileId);
         // The part and the encoder axes shape the part objects; the encoder setup
         // places the probes; the lists make the probe assemblies.
         model::EncoderSetupNode* encoder = config->encoderSetup();
