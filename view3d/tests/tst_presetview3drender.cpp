@@ -1,0 +1,145 @@
+// The preset view on a real display over the sample recording's configuration, driven as
+// the 3D layout item drives it: the plan view's render pass builds the part and the scan
+// path, fits the plan camera over them and shows the caption in the corner; the part
+// view follows. It leaves tst_presetview3drender_plan.png and
+// tst_presetview3drender_part.png in its build folder.
+
+#include "view3d/legend.h"
+#include "view3d/partobject.h"
+#include "view3d/presetview3dwidget.h"
+#include "view3d/scanaxisobject.h"
+
+#include "model/document/tests/documentfixture.h"
+
+#include <vtkCamera.h>
+#include <vtkCellArray.h>
+#include <vtkRenderer.h>
+
+#include <QApplication>
+#include <QSurfaceFormat>
+#include <QtTest>
+
+using namespace hmi;
+using hmi::view3d::PresetView3DWidget;
+
+namespace {
+
+constexpr int viewWidth = 400;
+constexpr int viewHeight = 300;
+
+QString sampleConfiguration()
+{
+    return QStringLiteral(SAMPLE_DATA_DIR "/sectorial/plate-sdh.vlcfg");
+}
+
+bool isBackground(QRgb p)
+{
+    return qRed(p) < 10 && qGreen(p) < 10 && std::abs(qBlue(p) - 102) < 10;
+}
+
+// The settings the layout item applies, in its order, for a live view.
+void applySettings(PresetView3DWidget& view, int mode)
+{
+    view.setScanFilter(QString(), 0);
+    view.setDisplayMode(mode);
+    view.setSkipCount(1);
+    view.setPartOption(true);
+    view.setPartDetail(false);
+    view.setScanAxisVisible(true);
+    view.setBackgroundColors(QColor(0, 0, 102), Qt::white);
+    view.setDiameterLegend(false, 0.0);
+    view.requestRender();
+}
+
+void settle()
+{
+    for (int i = 0; i < 10; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+    }
+}
+
+} // namespace
+
+class TestPresetView3DRender : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        documenttest::startModel();
+        param::initParamSys();
+    }
+
+    void cleanupTestCase()
+    {
+        model::closeAllFiles();
+        param::deinitParamSys();
+    }
+
+    void planAndPartViewsOfTheSample()
+    {
+        QVERIFY(QFile::exists(sampleConfiguration()));
+        model::FileNode* file = documenttest::addFile();
+        file->load(sampleConfiguration(), false);
+        param::ParamSys::commitPending();
+
+        QWidget host;
+        host.resize(viewWidth, viewHeight);
+        auto* view = new PresetView3DWidget(&host);
+        view->setGeometry(0, 0, viewWidth, viewHeight);
+        view->showFile(file->objectName());
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+
+        applySettings(*view, PresetView3DWidget::PlanView);
+        settle();
+        const QImage plan = view->grabFramebuffer();
+        plan.save(QStringLiteral("tst_presetview3drender_plan.png"));
+        QVERIFY(!view->itemsDirty() && !view->sceneDirty() && !view->legendDirty());
+        QVERIFY(!view->cameraDirty());
+        // The sample is encoded: its scan path is drawn on the plate.
+        QVERIFY(view->scanAxis()->layout().mode != 0);
+        QVERIFY(view->scanAxis()->stripCells()->GetNumberOfCells() > 0);
+        // The plan camera looks down on what it was fitted to.
+        vtkCamera* camera = view->cameraOf(PresetView3DWidget::PlanView);
+        QVERIFY(camera->GetParallelScale() > 1.0);
+        double normal[3];
+        camera->GetViewPlaneNormal(normal);
+        QVERIFY(qFuzzyCompare(normal[1], 1.0));
+        int drawn = 0;
+        for (int y = viewHeight / 4; y < 3 * viewHeight / 4; ++y)
+            for (int x = viewWidth / 4; x < 3 * viewWidth / 4; ++x)
+                drawn += isBackground(plan.pixel(x, y)) ? 0 : 1;
+        QVERIFY2(drawn > viewWidth * viewHeight / 16, qPrintable(QString::number(drawn)));
+        QCOMPARE(view->legend()->sourceTexts().first(), QString::fromLatin1(PresetView3DWidget::captions[3]));
+
+        applySettings(*view, PresetView3DWidget::PartView);
+        settle();
+        const QImage part = view->grabFramebuffer();
+        part.save(QStringLiteral("tst_presetview3drender_part.png"));
+        QCOMPARE(view->legend()->sourceTexts().first(), QString::fromLatin1(PresetView3DWidget::captions[2]));
+        vtkCamera* partCamera = view->cameraOf(PresetView3DWidget::PartView);
+        double focal[3];
+        partCamera->GetFocalPoint(focal);
+        double position[3];
+        partCamera->GetPosition(position);
+        // Straight along the part's axis.
+        QVERIFY(std::abs(position[0] - focal[0]) < 1e-6 && std::abs(position[1] - focal[1]) < 1e-6);
+        QVERIFY(partCamera->GetParallelScale() > 1.0);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    // The offscreen platform has no OpenGL context: this test draws on the X display it
+    // is given, whatever the caller's environment asks for.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QSurfaceFormat::setDefaultFormat(QVTKOpenGLNativeWidget::defaultFormat());
+    QApplication application(argc, argv);
+    TestPresetView3DRender test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_presetview3drender.moc"
