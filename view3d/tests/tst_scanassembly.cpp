@@ -19,6 +19,7 @@
 #include "model/document/tests/documentfixture.h"
 #include "view3d/beamframes.h"
 #include "view3d/lawgeometry.h"
+#include "view3d/probereferenceline.h"
 
 #include <QtTest>
 
@@ -368,6 +369,44 @@ private slots:
             moved = moved || !near(inSecond, secondRole.lawAt(i).origin, 1.0f);
         }
         QVERIFY(moved);
+    }
+
+    // A rotated wedge's reference line runs across its width through its reference point;
+    // the point of it nearest to an element lies on it, and a wedge without width gives
+    // its one end. The other wedge kinds have no line.
+    void referenceLine_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::newRow("40 wide") << 40.0;
+        QTest::newRow("no width") << 0.0;
+    }
+    void referenceLine()
+    {
+        QFETCH(double, width);
+        makePlate();
+        ParamSysLocker locker(false);
+        WedgeNode* wedge = m_probe->wedge();
+        wedge->width.setValue(width);
+        ParamSys::commitPending();
+        QCOMPARE(wedge->width.value(), width);
+        const auto line = hmi::view3d::probeReferenceLine(*m_probe);
+        QVERIFY(line);
+        const hmi::param::Point3 w = wedge->referencePoint.value();
+        const Vector3f centre = hmi::view3d::scenePointOf({w.x, w.y, w.z});
+        QVERIFY(near((line->first + line->second) / 2.0f, centre, 1e-4f));
+        QVERIFY(qAbs(double((line->second - line->first).norm()) - width) < 1e-4);
+        // Across the width: the scene's third axis.
+        QVERIFY(qAbs(double(line->second.z() - line->first.z())) == width);
+        const Vector3f element(3.0f, 5.0f, centre.z() + 7.5f);
+        const Vector3f foot = hmi::view3d::closestPointOnReferenceLine(element, *line);
+        QVERIFY(foot.allFinite());
+        if (width == 0.0)
+            QCOMPARE(foot, line->first);
+        else
+            QVERIFY2(near(foot, Vector3f(centre.x(), centre.y(), centre.z() + 7.5f), 1e-4f), qPrintable(text(foot)));
+        m_probe->wedgeList()->changeElementType(m_probe->wedgeList()->first(), ZeroAngleWedge::staticClassName());
+        ParamSys::commitPending();
+        QVERIFY(!hmi::view3d::probeReferenceLine(*m_probe));
     }
 
     // The objects get their visibility as they apply it, in their slots.
