@@ -24,6 +24,9 @@
 #include "view3d/beamrangeobject.h"
 #include "view3d/beamsegmentsurfaceobject.h"
 #include "view3d/lawgeometry.h"
+#include "view3d/probereferenceline.h"
+
+#include <vtkActor.h>
 
 #include <cmath>
 
@@ -982,8 +985,29 @@ void ScanAssembly::setVisible(const bool& visible)
     d->visible[0] = visible;
     for (const int slot : {CoverageItem, SurfaceItem, PointItem, PathItem, GateItem})
         setItemVisible(slot, visible);
-    // The dimensions of the selected beam are not drawn yet: they stay hidden.
-    hideDimensions();
+    bool wanted = false;
+    try {
+        wanted = dimensionMode() != 0 && visible && lawCount() > 0 && pathItem() && pathItem()->currentElement() != -1
+            && isValid();
+    } catch (const Exception& e) {
+        logError(QStringLiteral("The 3D view could not show scan %1: %2").arg(d->scanName, e.message()));
+    }
+    updateDimensions(wanted);
+}
+
+void ScanAssembly::updateDimensions(bool wanted)
+{
+    if (dimensionSet()->entryCount() < dimensionCount)
+        return;
+    try {
+        if (wanted)
+            buildDimensions();
+        else
+            hideDimensions();
+    } catch (const Exception& e) {
+        logError(QStringLiteral("The 3D view could not measure scan %1: %2").arg(d->scanName, e.message()));
+        hideDimensions();
+    }
     dimensionSet()->notifyChanged();
 }
 
@@ -991,17 +1015,19 @@ bool ScanAssembly::rebuild()
 {
     // A probe that lost its wedge (or a scan the tree lost) must not end the render pass:
     // what was drawn stays, and the stale caches are tried again at the next cycle.
+    bool wanted = false;
     try {
         for (SceneObject* item : itemsInOrder())
             item->rebuild();
         reapplyVisibility();
         if (d->lawsDirty)
             refreshLaws();
+        wanted = !d->laws.isEmpty() && rayCount() == d->laws.size() && dimensionMode() != 0 && pathItem()
+            && pathItem()->currentElement() != -1 && assemblyVisible();
     } catch (const Exception& e) {
         logError(QStringLiteral("The 3D view could not draw scan %1: %2").arg(d->scanName, e.message()));
     }
-    hideDimensions();
-    dimensionSet()->notifyChanged();
+    updateDimensions(wanted);
     return true;
 }
 
@@ -1014,6 +1040,151 @@ bool ScanAssembly::updateItems()
         logError(QStringLiteral("The 3D view could not draw scan %1: %2").arg(d->scanName, e.message()));
     }
     return true;
+}
+
+// --- dimensions ------------------------------------------------------------------------
+
+namespace {
+
+// The dimensions of the selected element: reference line, element to its point A, the
+// path label with its depth line, the probes' separation (the sources' and the
+// references'), in the entries of the assembly's dimension set.
+enum DimensionEntry { ReferenceEntry = 0, LabelEntry = 1, InterfaceEntry = 2, SourcesEntry = 3, DepthEntry = 4,
+                      ReferencesEntry = 5 };
+// The dimension modes that draw the element's dimensions.
+constexpr int elementDimensionMode = 4;
+constexpr int pathDimensionMode = 5;
+// Where the texts go from their lines, and how far below each other the separations are.
+const Vector3f referenceOffset(0.0f, 3.0f, 15.0f);
+const Vector3f interfaceOffset(-10.0f, 0.5f, 15.0f);
+const Vector3f labelOffset(10.0f, 1.0f, 15.0f);
+const Vector3f depthOffset(-0.5f, 0.0f, 15.0f);
+constexpr float sourcesLift = -5.0f;
+constexpr float referencesLift = -10.0f;
+// Inches per millimetre for the label in the alternative unit system.
+constexpr double inchesPerMillimetre = 1.0 / 25.4;
+constexpr char labelPathText[] = "Path ";
+constexpr char labelDepthText[] = "  Depth ";
+constexpr char labelUnitText[] = " us";
+
+} // namespace
+
+void ScanAssembly::buildDimensions()
+{
+    DimensionSet* set = dimensionSet();
+    for (const int entry : {ReferenceEntry, LabelEntry, InterfaceEntry, DepthEntry, ReferencesEntry})
+        set->setEntryVisible(entry, false);
+    const int mode = dimensionMode();
+    if (mode != elementDimensionMode && mode != pathDimensionMode)
+        return;
+    if (d->lawsDirty)
+        refreshLaws();
+    const int lawIndex = pathItem()->selectedBeam;
+    if (lawIndex < 0 || lawIndex >= d->laws.size())
+        return;
+    const BeamLawGeometry& law = d->laws[lawIndex];
+    const int elementIndex = std::max(0, pathItem()->currentElement());
+    if (elementIndex >= law.elements.size())
+        return;
+    const BeamElementGeometry& element = law.elements[elementIndex];
+    const bool role = d->secondProbe;
+    const bool sweep = d->scanKind == 5 || d->scanKind == 6;
+    const bool arrayOrSingle = d->probeKind == 1 || d->probeKind == 3;
+    const auto showMeasure = [this, set](int entry, const Vector3f& from, const Vector3f& to, const Vector3f& offset,
+                                         int placement, bool curved) {
+        if (curved) {
+            ArcDimension arc;
+            arc.radius = d->partRadius;
+            arc.side = d->partAxisPoint;
+            arc.normal = d->partAxisDirection;
+            set->setArcEntry(entry, from, to, offset, arc, placement);
+        } else {
+            set->setLinearEntry(entry, from, to, offset, placement);
+        }
+        set->setEntryVisible(entry, true);
+    };
+
+    std::optional<Vector3f> reference;
+    bool curvedPart = false;
+    {
+        ParamSysLocker locker;
+        hmi::model::FileNode* file = assemblyFileOf(d->fileId);
+        if (file && file->config()) {
+            auto* probe = dynamic_cast<hmi::model::ProbeNode*>(file->config()->probes()->child(d->probeName));
+            if (!probe)
+                throw Exception(QStringLiteral("%1 is not a probe").arg(d->probeName), 5);
+            const hmi::model::WedgeNode* wedge = probe->wedge();
+            if (wedge->wedgeModeCode() == 2) {
+                const hmi::param::Point3 point = wedge->referencePoint.value();
+                reference = scenePointOf({point.x, point.y, point.z});
+            } else if (const std::optional<ProbeReferenceLine> line = probeReferenceLine(*probe)) {
+                reference = closestPointOnReferenceLine(element.position, *line);
+            }
+            if (hmi::model::PartNode* part = file->config()->part()) {
+                const int shape = int(part->shape()->value());
+                curvedPart = shape == 1 || shape == 2;
+            }
+        }
+    }
+
+    if (mode == elementDimensionMode) {
+        if (reference && !sweep)
+            showMeasure(ReferenceEntry, element.position, *reference, referenceOffset, DimensionSet::LeftOf,
+                        d->scanFlag);
+        showMeasure(InterfaceEntry, element.pointA, element.position, interfaceOffset, DimensionSet::LeftOfCentre,
+                    false);
+    }
+
+    const bool pathLabel = (mode == elementDimensionMode && (sweep || arrayOrSingle)) || (mode == pathDimensionMode && sweep);
+    if (pathLabel && !element.ray.isEmpty()) {
+        const PathPoint end = element.ray.last();
+        ParamSysLocker locker;
+        hmi::model::FileNode* file = assemblyFileOf(d->fileId);
+        if (file && file->config() && file->config()->part()) {
+            hmi::model::PartNode* part = file->config()->part();
+            ResolvedBeamFrames frames = BeamFrames(d->fileId, d->scanName).resolve();
+            const RayTracer& tracer = part->geometry()->tracer();
+            Vector3f foot = end.point;
+            if (tracer.surfaceCount() > 0) {
+                const Vector3f inScene = frames.mapFromWedge(end.point, role);
+                foot = frames.mapToWedge(tracer.surfaces().front()->projectToSurface(inScene), role);
+            }
+            auto* probe = dynamic_cast<hmi::model::ProbeNode*>(file->config()->probes()->child(d->probeName));
+            const hmi::model::WedgeNode* wedge = probe ? probe->wedge() : nullptr;
+            const double velocity = wedge ? wedge->partVelocity(int(wedge->waveMode.value())) : 0.0;
+            const double depth = separationOf(foot, end.point);
+            const double depthTime = velocity != 0.0 ? std::abs(depth / velocity * beam::delayDivisor) : 0.0;
+            const QString path = DimensionSet::useAlternateUnits()
+                ? QString::number(end.cumulativeLength * inchesPerMillimetre, 'f', 3)
+                : QString::number(end.cumulativeLength, 'f', 1);
+            set->setEntry(LabelEntry, end.point,
+                          QLatin1String(labelPathText) + path + QLatin1String(labelDepthText)
+                              + QString::number(depthTime, 'f', 1) + QLatin1String(labelUnitText),
+                          labelOffset);
+            set->setEntryVisible(LabelEntry, true);
+            showMeasure(DepthEntry, foot, end.point, depthOffset, DimensionSet::LeftOfCentre, d->scanFlag);
+        }
+    }
+
+    const bool pairKind = d->scanKind == 1 || d->scanKind == 3 || d->scanKind == 5 || d->scanKind == 6;
+    if (pairKind && arrayOrSingle) {
+        const BeamFrames frames(d->fileId, d->scanName);
+        const Vector3f first = frames.mapFromWedge(law.sourcePointFirst, false);
+        const Vector3f second = frames.mapFromWedge(law.sourcePointSecond, true);
+        if (first == second)
+            return;
+        const float base = curvedPart ? -1.0f : 0.0f;
+        // The separations get their geometry here; whether they show is decided elsewhere.
+        const bool sourcesShown = set->labelActor(SourcesEntry)->GetVisibility() != 0;
+        set->setLinearEntry(SourcesEntry, first, second, Vector3f(0.0f, base + sourcesLift, 0.0f), DimensionSet::LeftOf);
+        set->setEntryVisible(SourcesEntry, sourcesShown);
+        if (reference) {
+            set->setLinearEntry(ReferencesEntry, frames.mapFromWedge(*reference, false),
+                                frames.mapFromWedge(*reference, true), Vector3f(0.0f, base + referencesLift, 0.0f),
+                                DimensionSet::LeftOf);
+            set->setEntryVisible(ReferencesEntry, false);
+        }
+    }
 }
 
 // --- the pose ------------------------------------------------------------------------

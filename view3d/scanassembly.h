@@ -137,6 +137,10 @@ private:
     void buildFan();
     void buildNormalPath();
     void hideDimensions();
+    // The dimensions of the selected element of the selected beam.
+    void buildDimensions();
+    // Whether the dimensions are drawn now; any tree failure hides them and is logged.
+    void updateDimensions(bool wanted);
 
     std::unique_ptr<ScanAssemblyData> d;
 };

@@ -18,6 +18,7 @@
 #include "model/config/tests/scantestsupport.h"
 #include "model/document/tests/documentfixture.h"
 #include "view3d/beamframes.h"
+#include "view3d/beampathobject.h"
 #include "view3d/lawgeometry.h"
 #include "view3d/probereferenceline.h"
 
@@ -293,13 +294,17 @@ private slots:
         QVERIFY(near(assembly->edgePathAt(1)[1].point, corners[2], 1e-3f));
     }
 
-    // A probe that loses its wedge makes the frame mappings throw: the update cycle and
-    // the visibility log it and go on; the caches stay stale to be tried again.
+    // A probe that loses its wedge makes the frame mappings and the dimensions' lookups
+    // throw: the update cycle and the visibility log it, hide the dimensions and go on;
+    // the caches stay stale to be tried again.
     void probeLosesItsWedge()
     {
         makePlate();
         auto assembly = plateAssembly();
-        QCOMPARE(assembly->lawCount(), 7);
+        assembly->setDimensionMode(4);
+        assembly->setVisible(true);
+        assembly->rebuild();
+        QVERIFY(assembly->dimensionSet()->labelActor(0)->GetVisibility());
         {
             ParamSysLocker locker(false);
             m_probe->wedgeList()->removeElement(nullptr);
@@ -308,8 +313,29 @@ private slots:
         assembly->invalidateLaws();
         assembly->invalidateParameters();
         assembly->setVisible(true);
+        for (int i = 0; i < ScanAssembly::dimensionCount; ++i)
+            QVERIFY(!assembly->dimensionSet()->labelActor(i)->GetVisibility());
         QVERIFY(assembly->rebuild());
-        QVERIFY(assembly->lawsStale());
+        // The probe's values need the wedge: they are read again at the next call.
+        QVERIFY(assembly->parametersStale());
+        assembly->coverageCorners();
+        QVERIFY(assembly->parametersStale());
+        for (int i = 0; i < ScanAssembly::dimensionCount; ++i)
+            QVERIFY(!assembly->dimensionSet()->labelActor(i)->GetVisibility());
+    }
+
+    // A probe the file no longer holds under the assembly's name: the laws of the scan are
+    // drawn, the dimensions' lookup fails, is logged and leaves them hidden.
+    void probeGone()
+    {
+        makePlate();
+        auto assembly = std::make_unique<ScanAssembly>(QStringLiteral("no-such-probe"), m_scan->entry()->objectName(),
+                                                       m_fileId, false);
+        assembly->setDimensionMode(4);
+        QVERIFY(assembly->rebuild());
+        assembly->setVisible(true);
+        QVERIFY(assembly->rebuild());
+        QCOMPARE(assembly->lawCount(), 7);
         QVERIFY(assembly->parametersStale());
         for (int i = 0; i < ScanAssembly::dimensionCount; ++i)
             QVERIFY(!assembly->dimensionSet()->labelActor(i)->GetVisibility());
@@ -407,6 +433,45 @@ private slots:
         m_probe->wedgeList()->changeElementType(m_probe->wedgeList()->first(), ZeroAngleWedge::staticClassName());
         ParamSys::commitPending();
         QVERIFY(!hmi::view3d::probeReferenceLine(*m_probe));
+    }
+
+    // The selected element's dimensions by the dimension mode on the plate (a linear array
+    // on a rotated wedge, a sweep of kind 0): mode 4 measures it to the wedge's reference
+    // line and to its point A and labels its ray's end with its path and depth line; the
+    // other modes draw none of them. The separations of a pair are never shown here.
+    void dimensions_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QVector<int>>("shown");
+        for (int mode = 0; mode <= 3; ++mode)
+            QTest::addRow("mode %d", mode) << mode << QVector<int>();
+        QTest::newRow("mode 4") << 4 << QVector<int>{0, 1, 2, 4};
+        QTest::newRow("mode 5, no sweep") << 5 << QVector<int>();
+    }
+    void dimensions()
+    {
+        QFETCH(int, mode);
+        QFETCH(QVector<int>, shown);
+        makePlate();
+        auto assembly = plateAssembly();
+        assembly->setDimensionMode(mode);
+        assembly->setVisible(true);
+        assembly->rebuild();
+        auto* paths = static_cast<hmi::view3d::BeamPathObject*>(assembly->item(ScanAssembly::PathItem));
+        QCOMPARE(paths->currentElement(), 7);
+        for (int i = 0; i < ScanAssembly::dimensionCount; ++i)
+            QVERIFY2(bool(assembly->dimensionSet()->labelActor(i)->GetVisibility()) == shown.contains(i),
+                     qPrintable(QString::number(i)));
+        if (shown.isEmpty())
+            return;
+        const BeamLawGeometry law = assembly->lawAt(paths->selectedBeam);
+        const auto& element = law.elements[paths->currentElement()];
+        QVERIFY2(assembly->dimensionSet()->entryText(1).startsWith(
+                     QStringLiteral("Path %1").arg(element.ray.last().cumulativeLength, 0, 'f', 1)),
+                 qPrintable(assembly->dimensionSet()->entryText(1)));
+        // Element to point A.
+        QCOMPARE(assembly->dimensionSet()->entryText(2),
+                 QString::number((element.position - element.pointA).norm(), 'f', 2));
     }
 
     // The objects get their visibility as they apply it, in their slots.
