@@ -341,6 +341,55 @@ private slots:
             QVERIFY(!assembly->dimensionSet()->labelActor(i)->GetVisibility());
     }
 
+    // The sample recording's sectorial scan: its laws, each element's ray and every path
+    // the drawing reads, for the scan's probe.
+    void sampleConfiguration()
+    {
+        const QString path = QStringLiteral(SAMPLE_DATA_DIR "/sectorial/plate-sdh.vlcfg");
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+        FileNode* file = addFile();
+        file->load(path, false);
+        QString scanName;
+        QString probeName;
+        focal::LawTable laws;
+        {
+            ParamSysLocker locker;
+            QVERIFY(file->config());
+            const QList<Param*> scans = file->config()->scans()->children();
+            QVERIFY(!scans.isEmpty());
+            ScanNode* scan = scanOf(scans.first());
+            QVERIFY(scan);
+            scanName = scan->entry()->objectName();
+            probeName = scan->probeRef().target()->objectName();
+            hmi::model::WedgeContactGeometry* geometry = hmi::model::pathGeometryOf(*scan);
+            geometry->refresh();
+            laws = geometry->record()->laws;
+        }
+        QVERIFY(!laws.isEmpty());
+        ScanAssembly assembly(probeName, scanName, file->objectName(), false);
+        QCOMPARE(assembly.lawCount(), laws.size());
+        QCOMPARE(assembly.rayCount(), laws.size());
+        for (int i = 0; i < laws.size(); ++i) {
+            const BeamLawGeometry law = assembly.lawAt(i);
+            QCOMPARE(law.elements.size(), laws[i].sides[0].elements.size());
+            QVERIFY(law.exitPoint.allFinite() && law.direction.allFinite());
+            for (const auto& element : law.elements) {
+                QVERIFY(element.active);
+                QVERIFY(element.ray.size() >= 2);
+                QVERIFY(finitePath(element.ray));
+            }
+            QVERIFY(finitePath(assembly.rayAt(i)));
+        }
+        QCOMPARE(assembly.edgePathCount(), 2);
+        QCOMPARE(assembly.fanPathCount(), ScanAssembly::fanRayCount);
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(finitePath(assembly.edgePathAt(i)) && finitePath(assembly.windowPath(i)));
+        for (int i = 0; i < ScanAssembly::fanRayCount; ++i)
+            QVERIFY(finitePath(assembly.fanPathAt(i)));
+        QVERIFY(finitePath(assembly.normalPath()));
+        QVERIFY(assembly.isValid());
+    }
+
     // Without its scan the assembly draws nothing and asks again at every call.
     void scanWithoutLaws()
     {
@@ -395,6 +444,15 @@ private slots:
             moved = moved || !near(inSecond, secondRole.lawAt(i).origin, 1.0f);
         }
         QVERIFY(moved);
+        for (ScanAssembly* assembly : {&firstRole, &secondRole}) {
+            for (int i = 0; i < assembly->lawCount(); ++i)
+                QVERIFY(finitePath(assembly->rayAt(i)));
+            for (int i = 0; i < assembly->edgePathCount(); ++i)
+                QVERIFY(finitePath(assembly->edgePathAt(i)));
+            for (int i = 0; i < assembly->fanPathCount(); ++i)
+                QVERIFY(finitePath(assembly->fanPathAt(i)));
+            QVERIFY(finitePath(assembly->windowPath(0)) && finitePath(assembly->windowPath(1)));
+        }
     }
 
     // A rotated wedge's reference line runs across its width through its reference point;
@@ -488,6 +546,22 @@ private slots:
         QVERIFY(assembly->itemVisible(ScanAssembly::PathItem));
         assembly->setVisibility(false, false, false, false);
         QVERIFY(!assembly->assemblyVisible());
+    }
+
+    // The pose goes to every object.
+    void poseReachesTheObjects()
+    {
+        makePlate();
+        auto assembly = plateAssembly();
+        const Vector3f offset(5.0f, -2.0f, 1.5f);
+        const Vector3f angles(0.0f, 30.0f, 0.0f);
+        assembly->translateBy(offset);
+        assembly->rotateBy(angles);
+        QCOMPARE(assembly->position(), offset);
+        for (int slot = 0; slot < ScanAssembly::ItemCount; ++slot) {
+            QCOMPARE(assembly->item(slot)->position(), offset);
+            QCOMPARE(assembly->item(slot)->rotation(), angles);
+        }
     }
 };
 
