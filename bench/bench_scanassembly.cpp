@@ -17,6 +17,7 @@
 #include "model/config/scankinds.h"
 #include "model/config/scanlistnode.h"
 #include "model/config/scanvariantb.h"
+#include "model/config/tests/arrayscansupport.h"
 #include "model/config/wedgenode.h"
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
@@ -71,26 +72,11 @@ ScanNodeVariantB* makePlate(FileNode* file)
     PartNode* part = config->part();
     part->thickness()->setFromVariant(25.0);
     part->definition(PartDefinitions::ShearVelocity)->setFromVariant(3240.0);
-    for (Param* scan : config->scans()->children())
-        config->scans()->removeElement(scan);
-    for (Param* probe : config->probes()->children())
-        config->probes()->removeElement(probe);
-    auto* probe =
-        dynamic_cast<ProbeNode*>(config->probes()->appendElement(QLatin1String(LinearArrayProbe::storedClassName)));
+    ProbeNode* probe = arrayscantest::replaceWithLinearArray(config);
     if (!probe)
         return nullptr;
-    probe->definition(ProbeDefinitions::Frequency)->setFromVariant(5.0e6);
     probe->definition(ProbeDefinitions::ElementCountPrimary)->setFromVariant(elementCount);
-    probe->definition(ProbeDefinitions::PitchPrimary)->setFromVariant(0.6);
-    WedgeList* wedges = probe->wedgeList();
-    wedges->changeElementType(wedges->first(), RotatedWedge::staticClassName());
-    WedgeNode* wedge = probe->wedge();
-    wedge->velocity.setFromVariant(2330.0);
-    wedge->waveMode.setFromVariant(1);
-    wedge->wedgeAngle.setFromVariant(36.0);
-    wedge->length.setFromVariant(60.0);
-    wedge->height.setFromVariant(40.0);
-    wedge->elementHeight.setFromVariant(5.0);
+    arrayscantest::putOnRotatedWedge(probe, 2330.0, 60.0, 40.0, 5.0);
     auto* scan = dynamic_cast<ScanNodeVariantB*>(
         scanOf(config->scans()->appendElement(scanClassNameForKind(ScanKind(0)))));
     if (!scan)
