@@ -318,7 +318,8 @@ void ScanAssembly::bind()
             probe->geometry()->connectChanged(this, SLOT(invalidateLaws()));
         using Row = hmi::model::ProbeDefinitions::Row;
         for (const Row row : {Row::ConventionalMode, Row::Frequency, Row::ProbeLength})
-            probe->definition(row)->connectChanged(this, SLOT(invalidateParameters()));
+            if (Param* leaf = probe->definition(row))
+                leaf->connectChanged(this, SLOT(invalidateParameters()));
         hmi::model::WedgeNode* wedge = probe->wedge();
         d->wedgeFlag = wedge->wedgeModeCode() == 2 || wedge->wedgeModeCode() == 0;
         wedge->velocity.connectChanged(this, SLOT(invalidateParameters()));
