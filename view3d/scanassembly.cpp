@@ -192,6 +192,9 @@ struct ScanAssemblyData
     bool fanDirty = true;
     bool edgePathsDirty = true;
     bool windowPathsDirty = true;
+    // Set by every parameter refresh: the normal path follows the parameters, and another
+    // getter may have refreshed them first.
+    bool normalPathDirty = true;
     QList<PathPolyline> elementRays;
     QVector<BeamLawGeometry> laws;
     int scanKind = 4;
@@ -524,7 +527,7 @@ void ScanAssembly::refreshParameters()
         else
             refreshLaws();
         d->paramsDirty = false;
-        d->coverageDirty = d->edgePathsDirty = d->fanDirty = d->windowPathsDirty = true;
+        d->coverageDirty = d->edgePathsDirty = d->fanDirty = d->windowPathsDirty = d->normalPathDirty = true;
     } catch (const Exception& e) {
         logError(QStringLiteral("The 3D view could not read the probe values of scan %1: %2")
                      .arg(d->scanName, e.message()));
@@ -720,7 +723,7 @@ void ScanAssembly::buildNormalPath()
 {
     if (d->paramsDirty)
         refreshParameters();
-    if (d->laws.isEmpty() || (d->scanKind != 5 && d->scanKind != 6))
+    if (d->paramsDirty || d->laws.isEmpty() || (d->scanKind != 5 && d->scanKind != 6))
         return;
     const bool role = d->secondProbe;
     const Vector3f x = d->law0().exitPoint;
@@ -740,6 +743,7 @@ void ScanAssembly::buildNormalPath()
     for (PathPoint& point : path)
         point.point = frames.mapToWedge(point.point, role);
     d->normalPath = path;
+    d->normalPathDirty = false;
 }
 
 // --- BeamSource ----------------------------------------------------------------------
@@ -852,7 +856,7 @@ PathPolyline ScanAssembly::windowPath(int i)
 
 PathPolyline ScanAssembly::normalPath()
 {
-    if (d->paramsDirty)
+    if (d->paramsDirty || d->normalPathDirty)
         buildNormalPath();
     return d->normalPath;
 }

@@ -444,6 +444,15 @@ private slots:
             moved = moved || !near(inSecond, secondRole.lawAt(i).origin, 1.0f);
         }
         QVERIFY(moved);
+        // A pair with its second probe in use draws the path at normal incidence from law
+        // 0's exit, however its parameters were read first.
+        QCOMPARE(secondRole.scanKind(), 5);
+        for (ScanAssembly* assembly : {&firstRole, &secondRole}) {
+            const PathPolyline normal = assembly->normalPath();
+            QVERIFY(normal.size() >= 2);
+            QVERIFY(finitePath(normal));
+            QVERIFY2(near(normal.first().point, assembly->lawAt(0).exitPoint, 1e-3f), qPrintable(text(normal.first().point)));
+        }
         for (ScanAssembly* assembly : {&firstRole, &secondRole}) {
             for (int i = 0; i < assembly->lawCount(); ++i)
                 QVERIFY(finitePath(assembly->rayAt(i)));
