@@ -8,6 +8,7 @@
 #include "model/document/filenode.h"
 #include "model/state/pathpolyline.h"
 #include "param/paramsys.h"
+#include "param/transformset.h"
 
 namespace hmi::view3d {
 
@@ -69,22 +70,49 @@ ResolvedBeamFrames::ResolvedBeamFrames(const hmi::model::ScanNode* scan)
 {
 }
 
-const ParamHandle& ResolvedBeamFrames::handleOf(bool secondProbe)
+const ResolvedBeamFrames::FrameChain& ResolvedBeamFrames::chainOf(bool secondProbe)
 {
-    std::optional<ParamHandle>& handle = m_handles[secondProbe ? 1 : 0];
-    if (!handle)
-        handle = wedgeHandleOf(*m_scan, secondProbe);
-    return *handle;
+    std::optional<FrameChain>& chain = m_chains[secondProbe ? 1 : 0];
+    if (!chain) {
+        const ParamHandle handle = wedgeHandleOf(*m_scan, secondProbe);
+        FrameChain made;
+        for (hmi::param::TransformSet* frame = handle.frame; frame;
+             frame = frame->hasParentFrame() ? frame->parentFrame(handle.selector) : nullptr) {
+            frame->refresh();
+            bool invertible = false;
+            made.toOuter.push_back(frame->frameMatrix());
+            made.toInner.push_back(frame->frameMatrix().inverted(&invertible));
+            made.invertible.push_back(invertible);
+        }
+        chain = std::move(made);
+    }
+    return *chain;
 }
 
 Vector3f ResolvedBeamFrames::mapFromWedge(const Vector3f& point, bool secondProbe)
 {
-    return m_scan ? fromWedge(handleOf(secondProbe), point) : point;
+    if (!m_scan)
+        return point;
+    const FrameChain& chain = chainOf(secondProbe);
+    // The steps of the placement's own mapping, in single precision as it maps.
+    const Triple local = hmi::model::swapAxes(point);
+    QVector3D q{float(local[0]), float(local[1]), float(local[2])};
+    for (const QMatrix4x4& matrix : chain.toOuter)
+        q = matrix.map(q);
+    return scenePointOf({double(q.x()), double(q.y()), double(q.z())});
 }
 
 Vector3f ResolvedBeamFrames::mapToWedge(const Vector3f& point, bool secondProbe)
 {
-    return m_scan ? toWedge(handleOf(secondProbe), point) : point;
+    if (!m_scan)
+        return point;
+    const FrameChain& chain = chainOf(secondProbe);
+    const Triple global = hmi::model::swapAxes(point);
+    QVector3D q{float(global[0]), float(global[1]), float(global[2])};
+    for (size_t k = chain.toInner.size(); k-- > 0;)
+        if (chain.invertible[k])
+            q = chain.toInner[k].map(q);
+    return scenePointOf({double(q.x()), double(q.y()), double(q.z())});
 }
 
 Vector3f ResolvedBeamFrames::mapFirstToSecond(const Vector3f& point)
@@ -107,13 +135,15 @@ ResolvedBeamFrames BeamFrames::resolve() const
 Vector3f BeamFrames::mapFromWedge(const Vector3f& point, bool secondProbe) const
 {
     ParamSysLocker locker;
-    return resolve().mapFromWedge(point, secondProbe);
+    const hmi::model::ScanNode* scan = findScan(m_fileId, m_scanName);
+    return scan ? fromWedge(wedgeHandleOf(*scan, secondProbe), point) : point;
 }
 
 Vector3f BeamFrames::mapToWedge(const Vector3f& point, bool secondProbe) const
 {
     ParamSysLocker locker;
-    return resolve().mapToWedge(point, secondProbe);
+    const hmi::model::ScanNode* scan = findScan(m_fileId, m_scanName);
+    return scan ? toWedge(wedgeHandleOf(*scan, secondProbe), point) : point;
 }
 
 Vector3f BeamFrames::mapFirstToSecond(const Vector3f& point) const

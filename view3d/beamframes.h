@@ -15,10 +15,12 @@
 #include "base/numeric.h"
 #include "param/paramhandle.h"
 
+#include <QMatrix4x4>
 #include <QString>
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace hmi::model {
 class PartNode;
@@ -44,11 +46,21 @@ public:
     Vector3f mapToWedge(const Vector3f& point, bool secondProbe);
     Vector3f mapFirstToSecond(const Vector3f& point);
 
+    // A wedge's placement as the matrices of its chain of frames, innermost first, each
+    // with its inverse: mapped as the placement maps, without a lookup or an inversion
+    // per point.
+    struct FrameChain
+    {
+        std::vector<QMatrix4x4> toOuter;
+        std::vector<QMatrix4x4> toInner;
+        std::vector<bool> invertible;
+    };
+
 private:
-    const hmi::param::ParamHandle& handleOf(bool secondProbe);
+    const FrameChain& chainOf(bool secondProbe);
 
     const hmi::model::ScanNode* m_scan = nullptr;
-    std::optional<hmi::param::ParamHandle> m_handles[2];
+    std::optional<FrameChain> m_chains[2];
 };
 
 // The mappings of a scan named in a file; each takes the tree lock itself. A file or scan

@@ -4,6 +4,7 @@
 #include "view3d/beamframes.h"
 
 #include <cmath>
+#include <vector>
 
 namespace hmi::view3d {
 
@@ -133,12 +134,20 @@ void traceLawRays(QVector<BeamLawGeometry>& laws, const hmi::geometry::tracing::
                   ResolvedBeamFrames& frames, const RayPassSettings& settings)
 {
     using hmi::geometry::tracing::RayTracer;
+    using hmi::geometry::tracing::TraceRay;
     const bool role = settings.secondProbe;
-    PathPolyline scratch;
+    // A law's rays are traced side by side, straight into their own paths.
+    std::vector<TraceRay> rays;
+    std::vector<int> traced;
+    std::vector<int> counts;
+    std::vector<PathPolyline> paths;
     for (BeamLawGeometry& law : laws) {
         const Vector3f exitInScene = frames.mapFromWedge(law.exitPoint, false);
         const Vector3f source = role ? law.sourcePointSecond : law.sourcePointFirst;
-        for (BeamElementGeometry& element : law.elements) {
+        rays.clear();
+        traced.clear();
+        for (int j = 0; j < law.elements.size(); ++j) {
+            BeamElementGeometry& element = law.elements[j];
             if (!element.active)
                 continue;
             const Vector3f start = frames.mapFromWedge(element.position, role);
@@ -146,25 +155,31 @@ void traceLawRays(QVector<BeamLawGeometry>& laws, const hmi::geometry::tracing::
                 const double length = focusedRayLength(law.direction, source, element.position, settings.scanValueB);
                 const Vector3f aim = frames.mapFromWedge(
                     toFloat3(toDouble3(element.position) + toDouble3(law.direction) * length), false);
-                int count = settings.pointLimit;
-                const hmi::geometry::tracing::TraceRay ray = RayTracer::makeRay(start, aim, float(length));
-                tracer.traceRays(&ray, 1, &count, &scratch);
-                scratch.resize(count);
+                rays.push_back(RayTracer::makeRay(start, aim, float(length)));
+                traced.push_back(j);
             } else if (settings.useScanPath) {
                 const Vector3f exit = frames.mapFromWedge(law.exitPoint, role);
-                scratch = law.pathKind == 1
+                element.ray = law.pathKind == 1
                     ? pathThrough({start, frames.mapFromWedge(element.viaPoint, role), exit})
                     : pathThrough({start, exit});
+                for (PathPoint& point : element.ray)
+                    point.point = frames.mapToWedge(point.point, role);
             } else {
-                int count = settings.pointLimit;
-                const hmi::geometry::tracing::TraceRay ray =
-                    RayTracer::makeRay(start, exitInScene, (start - exitInScene).norm());
-                tracer.traceRays(&ray, 1, &count, &scratch);
-                scratch.resize(count);
+                rays.push_back(RayTracer::makeRay(start, exitInScene, (start - exitInScene).norm()));
+                traced.push_back(j);
             }
-            element.ray = scratch;
-            for (PathPoint& point : element.ray)
-                point.point = frames.mapToWedge(point.point, role);
+        }
+        if (!rays.empty()) {
+            counts.assign(rays.size(), settings.pointLimit);
+            paths.assign(rays.size(), PathPolyline());
+            tracer.traceRays(rays.data(), int(rays.size()), counts.data(), paths.data());
+            for (size_t k = 0; k < traced.size(); ++k) {
+                PathPolyline& ray = law.elements[traced[k]].ray;
+                ray = std::move(paths[k]);
+                ray.resize(counts[k]);
+                for (PathPoint& point : ray)
+                    point.point = frames.mapToWedge(point.point, role);
+            }
         }
         if (law.firstActive >= 0 && !law.elements[law.firstActive].ray.isEmpty()) {
             law.firstRayEnd = law.elements[law.firstActive].ray.last().point;
