@@ -107,6 +107,9 @@ void RecordedCurveCursor::deleteSelectedVertex()
 
 void RecordedCurveCursor::recordGatePoint()
 {
+    // A data file's curves are what the inspection was sized with: shown, never changed.
+    if (!canEdit())
+        return;
     ParamSysLocker locker;
     MeasurementSample reading;
     const GateReadingState state = gateReading(reading);

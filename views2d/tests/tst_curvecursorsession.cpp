@@ -261,6 +261,9 @@ private slots:
         session.recorded->setCurrentFlag(true);
         session.recorded->deleteSelectedVertex();
         session.recorded->clearCurveSet();
+        // Nor does the gate's echo become a recorded point.
+        session.echo(250, 30.0);
+        session.recorded->recordGatePoint();
         QCOMPARE(pointsOf(session.recorded->curveMap(), law), points);
     }
 
