@@ -2,10 +2,12 @@
 #
 # vorlan_add_library and vorlan_add_test put their target on a list; once every folder is
 # read (so that links added after the target was made count too), the targets are grouped
-# by everything that changes how a header compiles: the role (library or test), the
-# libraries they link, directly or not (these bring the QT_*_LIB definitions and the
-# include folders), and their own compile options and Qt or reserved definitions. One
-# target of each group precompiles the headers; the others reuse that binary header.
+# by everything that changes how a precompiled header compiles: the role (library or test),
+# what the libraries they link, directly or not, give the compiler that the precompiled
+# headers can see (options, the QT_*_LIB definitions, Qt's and Eigen's include folders), and
+# their own compile options and Qt or reserved definitions. One target of each group
+# precompiles the headers; the others reuse that binary header. A wrong grouping cannot pass
+# unseen: the compiler refuses a binary header made with other settings (-Winvalid-pch).
 # A group's headers follow the Qt modules and libraries it links, from the table below.
 #
 # Every source still includes what it uses: with VORLAN_PCH=OFF the build does the same
@@ -17,9 +19,13 @@
 # itself, so a header pays only where it saves more parsing than that. The test header
 # (all of QtCore and QtTest, which nearly every test includes) saves 3 to 5 s a file; the
 # libraries' sources include a few Qt headers each and took more CPU with a binary header
-# than without, so they precompile only when VORLAN_PCH_LIBRARIES is on.
+# than without, so they precompile only when VORLAN_PCH_LIBRARIES is on. Eigen's core, which
+# the value types of the base, geometry and model headers bring into about three tests in
+# five, took a model test from 21 to 19 CPU s (its 39,000 lines parsed once per group), and
+# a test without it about 0.4 s more to load the larger header.
 set(_vorlan_pch_table
     "test=Qt5::Test|<QtTest/QtTest>"
+    "test=Eigen3::Eigen|<Eigen/Core>"
     "library=Qt5::Core|<algorithm>|<functional>|<memory>|<QtCore/QByteArray>|<QtCore/QCoreApplication>|<QtCore/QHash>|<QtCore/QList>|<QtCore/QObject>|<QtCore/QString>|<QtCore/QStringList>|<QtCore/QVariant>|<QtCore/QVector>"
     "library=Qt5::Xml|<QtXml/QDomDocument>|<QtXml/QDomElement>")
 
@@ -37,7 +43,7 @@ function(_vorlan_use_pch name role)
 endfunction()
 
 # Every target that <name> links, directly or through the interfaces of what it links, sorted,
-# in <out>; in <out>_usage, what those targets give the compiler (definitions, options, include folders).
+# in <out>; in <out>_usage, what of those targets' compile interface can reach a precompiled header.
 function(_vorlan_link_closure name out)
     get_target_property(queue ${name} LINK_LIBRARIES)
     if(NOT queue)
@@ -64,21 +70,37 @@ function(_vorlan_link_closure name out)
         endif()
     endwhile()
     list(SORT seen)
+    # Only what can change how a precompiled header compiles: every option and language
+    # feature, the definitions Qt's and the standard library's headers may read, and the
+    # include folders of Qt and Eigen, whose headers it holds. Our libraries' folders and
+    # definitions (and VTK's) never reach those headers; keyed on them, nearly every new
+    # combination of linked libraries made a group of its own, and so a binary header of
+    # 10 to 17 s of CPU.
     set(usage "")
     foreach(item IN LISTS seen)
-        if(TARGET "${item}")
-            foreach(property INTERFACE_COMPILE_DEFINITIONS INTERFACE_COMPILE_OPTIONS
-                             INTERFACE_INCLUDE_DIRECTORIES INTERFACE_SYSTEM_INCLUDE_DIRECTORIES
-                             INTERFACE_COMPILE_FEATURES)
+        if(NOT TARGET "${item}")
+            continue()
+        endif()
+        foreach(property INTERFACE_COMPILE_OPTIONS INTERFACE_COMPILE_FEATURES INTERFACE_COMPILE_DEFINITIONS)
+            get_target_property(value "${item}" ${property})
+            if(value AND property STREQUAL "INTERFACE_COMPILE_DEFINITIONS")
+                list(FILTER value INCLUDE REGEX "^(QT_|_)")
+            endif()
+            if(value)
+                list(APPEND usage ${value})
+            endif()
+        endforeach()
+        if(item MATCHES "^(Qt5|Eigen3)::")
+            foreach(property INTERFACE_INCLUDE_DIRECTORIES INTERFACE_SYSTEM_INCLUDE_DIRECTORIES)
                 get_target_property(value "${item}" ${property})
                 if(value)
-                    string(APPEND usage "${item}.${property}=${value}|")
+                    list(APPEND usage ${value})
                 endif()
             endforeach()
-        else()
-            string(APPEND usage "${item}|")
         endif()
     endforeach()
+    list(REMOVE_DUPLICATES usage)
+    list(SORT usage)
     set(${out} "${seen}" PARENT_SCOPE)
     set(${out}_usage "${usage}" PARENT_SCOPE)
 endfunction()
