@@ -4,10 +4,10 @@
 # read (so that links added after the target was made count too), the targets are grouped
 # by everything that changes how a precompiled header compiles: the role (library or test),
 # what the libraries they link, directly or not, give the compiler that the precompiled
-# headers can see (options, the QT_*_LIB definitions, Qt's and Eigen's include folders), and
-# their own compile options and Qt or reserved definitions. One target of each group
-# precompiles the headers; the others reuse that binary header. A wrong grouping cannot pass
-# unseen: the compiler refuses a binary header made with other settings (-Winvalid-pch).
+# headers can see (options, the QT_*_LIB definitions, Qt's include folders), and their own
+# compile options and Qt or reserved definitions. One target of each group precompiles the
+# headers; the others reuse that binary header. A wrong grouping cannot pass unseen: the
+# compiler refuses a binary header made with other settings (-Winvalid-pch, an error with VORLAN_WERROR).
 # A group's headers follow the Qt modules and libraries it links, from the table below.
 #
 # Every source still includes what it uses: with VORLAN_PCH=OFF the build does the same
@@ -19,13 +19,13 @@
 # itself, so a header pays only where it saves more parsing than that. The test header
 # (all of QtCore and QtTest, which nearly every test includes) saves 3 to 5 s a file; the
 # libraries' sources include a few Qt headers each and took more CPU with a binary header
-# than without, so they precompile only when VORLAN_PCH_LIBRARIES is on. Eigen's core, which
-# the value types of the base, geometry and model headers bring into about three tests in
-# five, took a model test from 21 to 19 CPU s (its 39,000 lines parsed once per group), and
-# a test without it about 0.4 s more to load the larger header.
+# than without, so they precompile only when VORLAN_PCH_LIBRARIES is on. Eigen's core in the
+# test header (about three tests in five include it) took one model test from 21 to 19 CPU s,
+# but the tests without it paid for loading a header a quarter larger: built side by side
+# with and without it, the 29 base tests took 287 s against 235 s of CPU, 11 geometry tests
+# 121 s against 122 s. So it stays out.
 set(_vorlan_pch_table
     "test=Qt5::Test|<QtTest/QtTest>"
-    "test=Eigen3::Eigen|<Eigen/Core>"
     "library=Qt5::Core|<algorithm>|<functional>|<memory>|<QtCore/QByteArray>|<QtCore/QCoreApplication>|<QtCore/QHash>|<QtCore/QList>|<QtCore/QObject>|<QtCore/QString>|<QtCore/QStringList>|<QtCore/QVariant>|<QtCore/QVector>"
     "library=Qt5::Xml|<QtXml/QDomDocument>|<QtXml/QDomElement>")
 
@@ -71,11 +71,10 @@ function(_vorlan_link_closure name out)
     endwhile()
     list(SORT seen)
     # Only what can change how a precompiled header compiles: every option and language
-    # feature, the definitions Qt's and the standard library's headers may read, and the
-    # include folders of Qt and Eigen, whose headers it holds. Our libraries' folders and
-    # definitions (and VTK's) never reach those headers; keyed on them, nearly every new
-    # combination of linked libraries made a group of its own, and so a binary header of
-    # 10 to 17 s of CPU.
+    # feature, the definitions Qt's and the standard library's headers may read, and Qt's
+    # include folders. Our libraries' folders and definitions (and VTK's and Eigen's) never
+    # reach those headers; keyed on them, nearly every new combination of linked libraries
+    # made a group of its own, and so a binary header of 10 to 17 s of CPU.
     set(usage "")
     foreach(item IN LISTS seen)
         if(NOT TARGET "${item}")
@@ -90,7 +89,7 @@ function(_vorlan_link_closure name out)
                 list(APPEND usage ${value})
             endif()
         endforeach()
-        if(item MATCHES "^(Qt5|Eigen3)::")
+        if(item MATCHES "^Qt5::")
             foreach(property INTERFACE_INCLUDE_DIRECTORIES INTERFACE_SYSTEM_INCLUDE_DIRECTORIES)
                 get_target_property(value "${item}" ${property})
                 if(value)
