@@ -2,10 +2,12 @@
 #
 # vorlan_add_library and vorlan_add_test put their target on a list; once every folder is
 # read (so that links added after the target was made count too), the targets are grouped
-# by everything that changes how a header compiles: the role (library or test), the
-# libraries they link, directly or not (these bring the QT_*_LIB definitions and the
-# include folders), and their own compile options and Qt or reserved definitions. One
-# target of each group precompiles the headers; the others reuse that binary header.
+# by everything that changes how a precompiled header compiles: the role (library or test),
+# what the libraries they link, directly or not, give the compiler that the precompiled
+# headers can see (options, the QT_*_LIB definitions, Qt's include folders), and their own
+# compile options and Qt or reserved definitions. One target of each group precompiles the
+# headers; the others reuse that binary header. A wrong grouping cannot pass unseen: the
+# compiler refuses a binary header made with other settings (-Winvalid-pch, an error with VORLAN_WERROR).
 # A group's headers follow the Qt modules and libraries it links, from the table below.
 #
 # Every source still includes what it uses: with VORLAN_PCH=OFF the build does the same
@@ -17,7 +19,11 @@
 # itself, so a header pays only where it saves more parsing than that. The test header
 # (all of QtCore and QtTest, which nearly every test includes) saves 3 to 5 s a file; the
 # libraries' sources include a few Qt headers each and took more CPU with a binary header
-# than without, so they precompile only when VORLAN_PCH_LIBRARIES is on.
+# than without, so they precompile only when VORLAN_PCH_LIBRARIES is on. Eigen's core in the
+# test header (about three tests in five include it) took one model test from 21 to 19 CPU s,
+# but the tests without it paid for loading a header a quarter larger: built side by side
+# with and without it, the 29 base tests took 287 s against 235 s of CPU, 11 geometry tests
+# 121 s against 122 s. So it stays out.
 set(_vorlan_pch_table
     "test=Qt5::Test|<QtTest/QtTest>"
     "library=Qt5::Core|<algorithm>|<functional>|<memory>|<QtCore/QByteArray>|<QtCore/QCoreApplication>|<QtCore/QHash>|<QtCore/QList>|<QtCore/QObject>|<QtCore/QString>|<QtCore/QStringList>|<QtCore/QVariant>|<QtCore/QVector>"
@@ -37,7 +43,7 @@ function(_vorlan_use_pch name role)
 endfunction()
 
 # Every target that <name> links, directly or through the interfaces of what it links, sorted,
-# in <out>; in <out>_usage, what those targets give the compiler (definitions, options, include folders).
+# in <out>; in <out>_usage, what of those targets' compile interface can reach a precompiled header.
 function(_vorlan_link_closure name out)
     get_target_property(queue ${name} LINK_LIBRARIES)
     if(NOT queue)
@@ -64,21 +70,36 @@ function(_vorlan_link_closure name out)
         endif()
     endwhile()
     list(SORT seen)
+    # Only what can change how a precompiled header compiles: every option and language
+    # feature, the definitions Qt's and the standard library's headers may read, and Qt's
+    # include folders. Our libraries' folders and definitions (and VTK's and Eigen's) never
+    # reach those headers; keyed on them, nearly every new combination of linked libraries
+    # made a group of its own, and so a binary header of 10 to 17 s of CPU.
     set(usage "")
     foreach(item IN LISTS seen)
-        if(TARGET "${item}")
-            foreach(property INTERFACE_COMPILE_DEFINITIONS INTERFACE_COMPILE_OPTIONS
-                             INTERFACE_INCLUDE_DIRECTORIES INTERFACE_SYSTEM_INCLUDE_DIRECTORIES
-                             INTERFACE_COMPILE_FEATURES)
+        if(NOT TARGET "${item}")
+            continue()
+        endif()
+        foreach(property INTERFACE_COMPILE_OPTIONS INTERFACE_COMPILE_FEATURES INTERFACE_COMPILE_DEFINITIONS)
+            get_target_property(value "${item}" ${property})
+            if(value AND property STREQUAL "INTERFACE_COMPILE_DEFINITIONS")
+                list(FILTER value INCLUDE REGEX "^(QT_|_)")
+            endif()
+            if(value)
+                list(APPEND usage ${value})
+            endif()
+        endforeach()
+        if(item MATCHES "^Qt5::")
+            foreach(property INTERFACE_INCLUDE_DIRECTORIES INTERFACE_SYSTEM_INCLUDE_DIRECTORIES)
                 get_target_property(value "${item}" ${property})
                 if(value)
-                    string(APPEND usage "${item}.${property}=${value}|")
+                    list(APPEND usage ${value})
                 endif()
             endforeach()
-        else()
-            string(APPEND usage "${item}|")
         endif()
     endforeach()
+    list(REMOVE_DUPLICATES usage)
+    list(SORT usage)
     set(${out} "${seen}" PARENT_SCOPE)
     set(${out}_usage "${usage}" PARENT_SCOPE)
 endfunction()
@@ -103,7 +124,18 @@ function(_vorlan_assign_pch)
                 list(APPEND header_definitions "${definition}")
             endif()
         endforeach()
-        string(SHA1 key "${role}|${closure_usage}|${options}|${header_definitions}")
+        # A shared library's export macro is defined in its binary header as well, and the
+        # compiler refuses a binary header with a macro the compiling file lacks: so each
+        # library keeps a group of its own.
+        set(export_symbol "")
+        get_target_property(type ${name} TYPE)
+        if(type MATCHES "^(SHARED|MODULE)_LIBRARY$")
+            get_target_property(export_symbol ${name} DEFINE_SYMBOL)
+            if(NOT export_symbol)
+                set(export_symbol "${name}_EXPORTS")
+            endif()
+        endif()
+        string(SHA1 key "${role}|${closure_usage}|${options}|${header_definitions}|${export_symbol}")
         string(SUBSTRING ${key} 0 12 key)
         if(NOT key IN_LIST groups)
             list(APPEND groups ${key})
