@@ -145,15 +145,6 @@ class TestViewPartOverlay : public QObject
         part()->thickness()->setValue(thickness);
     }
 
-    static void setLegs(ViewNode* view, int legs)
-    {
-        ParamSysLocker locker;
-        ViewItemWriteLock write(view);
-        auto* skips = viewRoleSetting<SwitchableIntLeaf>(view->settings, ViewRoleDefinitions::LegCount);
-        QVERIFY(skips);
-        QVERIFY(skips->setValue(legs - 1) || skips->value() == legs - 1);
-    }
-
     // The end view's overlay pass on a black picture of the view's size.
     static QImage overlayPass(ViewBase& view)
     {
@@ -270,7 +261,7 @@ private slots:
             view->setAxisRanges(&depthRange, &positionRange);
         else
             view->setAxisRanges(&positionRange, &depthRange);
-        setLegs(view->viewNode(), 2);
+        groovetest::setLegCount(view->viewNode(), 2);
         auto* overlay = view->findChild<PartOverlay*>();
         QVERIFY(overlay);
         // The first pass gives the overlay the axes' rectangle; the leg count arrives queued.
