@@ -149,6 +149,7 @@ void PartOverlay::watchPartNodes()
 bool PartOverlay::computePartOverlay(model::FileNode* file, model::ScanNode* scan)
 {
     overlayLines.clear();
+    legLines.clear();
     double thickness = 0.0;
     int legs = 1;
     model::PartProfile profile;
@@ -189,6 +190,7 @@ bool PartOverlay::computePartOverlay(model::FileNode* file, model::ScanNode* sca
     double depth = 0.0;
     mirrored = false;
     for (int i = 1; i <= legs; ++i) {
+        legLines << overlayLines.size();
         overlayLines << QLineF(left, depth, left + width, depth);
         if (!plain) {
             profileDepth = depth;
@@ -199,6 +201,7 @@ bool PartOverlay::computePartOverlay(model::FileNode* file, model::ScanNode* sca
         }
         depth += thickness;
     }
+    legLines << overlayLines.size();
     overlayLines << QLineF(left, depth, left + width, depth);
     return true;
 }
@@ -229,8 +232,10 @@ void PartOverlay::recompute()
     }
     if (file)
         computePartOverlay(file, scan);
-    else
+    else {
         overlayLines.clear();
+        legLines.clear();
+    }
     emit linesChanged();
 }
 

@@ -12,6 +12,7 @@
 
 #include <QLineF>
 #include <QObject>
+#include <QRectF>
 #include <QString>
 #include <QVector>
 
@@ -42,6 +43,7 @@ public:
     // The area the lines cover, in view coordinates; a left edge right of the right one
     // (left > left + width) is an axis that runs from right to left. Computes again.
     void setViewRect(double left, double top, double width, double height);
+    QRectF viewRect() const { return QRectF(left, top, width, height); }
 
     // Registers every node the lines are drawn from, the current part feature's values
     // included; a change of one of them computes the lines again. Holds the tree lock.
@@ -51,6 +53,9 @@ public:
     bool computePartOverlay(hmi::model::FileNode* file, hmi::model::ScanNode* scan);
 
     const QVector<QLineF>& lines() const { return overlayLines; }
+    // Whether lines()[index] is a leg line (a horizontal line across the rectangle), not
+    // the reference line or a flank of the groove.
+    bool isLegLine(int index) const { return legLines.contains(index); }
     // Where the reference line stands and whether the view's axis runs against the part's.
     double referencePosition() const { return profileOrigin; }
     bool isReversed() const { return reversed; }
@@ -73,6 +78,8 @@ private:
     // Collects the watched nodes; its change reaches onDependencyChanged, queued.
     hmi::param::BoolLeaf* dependencies = nullptr;
     QVector<QLineF> overlayLines;
+    // The indexes of the leg lines in overlayLines.
+    QVector<int> legLines;
     // The state of the leg being drawn.
     double profileOrigin = 0.0;
     double profileDepth = 0.0;

@@ -1,9 +1,11 @@
 #include "views2d/viewbase.h"
 #include "views2d/viewbase_p.h"
 
+#include "views2d/partoverlay.h"
 #include "views2d/pixelconversions.h"
 #include "views2d/gridlineflags.h"
 #include "views2d/viewlocker.h"
+#include "views2d/viewpartoverlay.h"
 #include "views2d/viewwidget.h"
 
 #include "base/exception.h"
@@ -531,6 +533,12 @@ void ViewBase::registerDependencies()
     }
     // The file's data state: taken now while the view is being built (it refreshes
     // nothing then), else from the event loop, where no lock is held.
+    if (!m_partOverlay && drawsPartOverlay(m_typeCode)) {
+        m_partOverlay = new PartOverlay(this);
+        connect(m_partOverlay, &PartOverlay::linesChanged, this, [this] { requestRepaint(); });
+    }
+    if (m_partOverlay)
+        m_partOverlay->setIds(m_fileId, m_scanId, m_viewId);
     hmi::param::IntLeaf* dataState = file->worker()->dataState();
     dataState->connectChanged(this, SLOT(onDataStateChanged()));
     if (m_initialising.load())

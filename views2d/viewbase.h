@@ -70,6 +70,7 @@ class ViewNode;
 namespace hmi::views2d {
 
 class GridLineFlags;
+class PartOverlay;
 class ViewWidget;
 
 // How a view kind sizes its line storage (line colours and bytes per line) from the data
@@ -598,6 +599,8 @@ private:
     QString m_scanId;
     QString m_fileId;
     QString m_viewId;
+    // The part drawn over the picture, for the kinds that draw it; a child of the view.
+    PartOverlay* m_partOverlay = nullptr;
     QString m_boundCursorId;
     bool m_scanAxisEncoded;
     bool m_leadStageMode = false;

@@ -7,6 +7,7 @@
 #include "views2d/layers/beampaths.h"
 #include "views2d/levelmarker.h"
 #include "views2d/viewlocker.h"
+#include "views2d/viewpartoverlay.h"
 
 #include "base/exception.h"
 #include "base/logger.h"
@@ -91,6 +92,16 @@ void ViewBase::paintOverlay(QPainter* painter)
         horizontalAxisInfo(axis.high, axis.low, axis.extent, axis.horizontal, m_image.painter.get());
     axis.reversed = orientation == 1 || orientation == 3;
     drawSkipLines(*painter, m_image.painter->size(), skipLinePositions(path, legs, axis), axis.horizontal);
+    if (!m_partOverlay)
+        return;
+    // The part runs along the other screen axis, mirrored as the picture is.
+    SkipLineAxis along;
+    if (orientation < 2)
+        horizontalAxisInfo(along.high, along.low, along.extent, along.horizontal, m_image.painter.get());
+    else
+        verticalAxisInfo(along.high, along.low, along.extent, along.horizontal, m_image.painter.get());
+    along.reversed = along.horizontal ? mirrorsX() : mirrorsY();
+    paintPartOverlay(*painter, *m_partOverlay, axis, along);
 }
 
 void ViewBase::buildExtractionLayout(DataLayoutRecord& record)

@@ -60,21 +60,12 @@ class TestPartOverlay : public QObject
 
     PartNode* part() const { return m_file.file->config()->part(); }
 
-    static void setLegs(ViewNode* view, int legs)
-    {
-        ParamSysLocker locker;
-        ViewItemWriteLock write(view);
-        auto* skips = viewRoleSetting<SwitchableIntLeaf>(view->settings, ViewRoleDefinitions::LegCount);
-        QVERIFY(skips);
-        QVERIFY(skips->setValue(legs - 1) || skips->value() == legs - 1);
-    }
-
     void setPlate(double thickness, int legs)
     {
         ParamSysLocker locker;
         part()->shape()->setValue(hmi::param::PartEnum(0));
         part()->thickness()->setValue(thickness);
-        setLegs(m_file.view, legs);
+        groovetest::setLegCount(m_file.view, legs);
     }
 
     QuadFeatureBase* setKind(int kind) { return groovetest::setFeatureKind(part(), kind); }
@@ -268,7 +259,7 @@ private slots:
         }
         // The upper left root line now ends 4 from the centre line.
         QTRY_COMPARE(overlay.lines().value(3).x2(), -4.0);
-        setLegs(m_file.view, 2);
+        groovetest::setLegCount(m_file.view, 2);
         QTRY_COMPARE(overlay.lines().size(), 4 + 16);
         QVERIFY(changed.count() >= 4);
     }
@@ -286,7 +277,7 @@ private slots:
             other.file->config()->part()->thickness()->setValue(20.0);
             other.file->config()->part()->currentItem()->kind.setValue(hmi::param::PartFeatureKind(1));
         }
-        setLegs(other.view, 1);
+        groovetest::setLegCount(other.view, 1);
         PartOverlay overlay;
         overlay.setViewRect(-20, 0, 60, 40);
         overlay.setIds(other.file->objectName(), other.scan->entry()->objectName(), QStringLiteral("view1"));

@@ -6,14 +6,29 @@
 #include "model/config/partfeature.h"
 #include "model/config/partnode.h"
 #include "model/config/quadfeatures.h"
+#include "model/state/switchableleaf.h"
+#include "model/state/viewnode.h"
+#include "model/state/viewrolesettings.h"
 #include "param/paramsys.h"
 
 #include <QLineF>
+#include <QTest>
 #include <QVector>
 
 #include <cmath>
 
 namespace groovetest {
+
+// The view's legs of the sound path: its skip-line count is one less.
+inline void setLegCount(hmi::model::ViewNode* view, int legs)
+{
+    hmi::param::ParamSysLocker locker;
+    hmi::model::ViewItemWriteLock write(view);
+    auto* skips = hmi::model::viewRoleSetting<hmi::model::SwitchableIntLeaf>(
+        view->settings, hmi::model::ViewRoleDefinitions::LegCount);
+    QVERIFY(skips);
+    QVERIFY(skips->setValue(legs - 1) || skips->value() == legs - 1);
+}
 
 // Whether the lines are the expected ones, in order, each end within 1e-9.
 inline bool sameLines(const QVector<QLineF>& actual, const QVector<QLineF>& expected)
