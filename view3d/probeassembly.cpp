@@ -1,8 +1,11 @@
 #include "view3d/probeassembly.h"
 
+#include "view3d/beampathobject.h"
 #include "view3d/elementarray.h"
 #include "view3d/look.h"
 #include "view3d/probelookup.h"
+#include "view3d/probereferenceline.h"
+#include "view3d/scanassembly.h"
 #include "view3d/scenemarkers.h"
 #include "view3d/wedgeshape.h"
 #include "view3d/wedgeshapeselection.h"
@@ -40,6 +43,7 @@
 #include <vtkWeakPointer.h>
 
 #include <exception>
+#include <vector>
 
 namespace hmi::view3d {
 
@@ -54,6 +58,7 @@ const char rebindPrefix[] = "Probe assembly, wedge: ";
 const char updatePrefix[] = "Probe assembly, placement: ";
 const char rebuildPrefix[] = "Probe assembly, encoder: ";
 const char dimensionsPrefix[] = "Probe assembly, dimensions: ";
+const char scansPrefix[] = "Probe assembly, scans: ";
 const char otherFailure[] = "an unexpected error";
 
 model::FileNode* probeAssemblyFile(const QString& fileId)
@@ -140,8 +145,17 @@ QList<ScanRole> scanRolesOf(const QString& probeName, const QString& fileId)
     return roles;
 }
 
+// One scan that uses the probe, in one role.
+struct ScanEntry
+{
+    std::unique_ptr<ScanAssembly> assembly;
+    bool active = true;
+    bool secondProbe = false;
+};
+
 struct ProbeAssembly::Private
 {
+    std::vector<ScanEntry> scanEntries;
     std::unique_ptr<WedgeObject> wedgeShape;
     std::unique_ptr<ElementArrayObject> elements = std::make_unique<ElementArrayObject>();
     QList<ScanRole> scanRoles;
@@ -201,6 +215,7 @@ ProbeAssembly::ProbeAssembly(const QString& probeName, const QString& fileId, co
             scan->kind().connectChanged(this, SLOT(markDirty()));
         }
     });
+    createScanEntries();
 
     param::Point3 reference;
     int probeNumber = 0;
@@ -219,10 +234,47 @@ ProbeAssembly::ProbeAssembly(const QString& probeName, const QString& fileId, co
 
 ProbeAssembly::~ProbeAssembly()
 {
+    for (const ScanEntry& entry : d->scanEntries)
+        disconnect(entry.assembly.get(), nullptr, this, nullptr);
     if (d->wedgeShape)
         disconnect(d->wedgeShape.get(), nullptr, this, nullptr);
     disconnect(d->elements.get(), nullptr, this, nullptr);
     disconnect(this, nullptr, nullptr, nullptr);
+}
+
+void ProbeAssembly::createScanEntries()
+{
+    for (const ScanRole& role : d->scanRoles) {
+        std::unique_ptr<ScanAssembly> assembly;
+        logFailures(scansPrefix, [&] {
+            assembly = std::make_unique<ScanAssembly>(d->probeName, role.scanName, d->fileId, role.secondProbe);
+        });
+        if (!assembly)
+            continue;
+        connect(assembly.get(), &SceneItem::changed, this, &SceneItem::changed);
+        connect(assembly.get(), &SceneItem::structureChanged, this, &SceneItem::structureChanged,
+                Qt::UniqueConnection);
+        d->scanEntries.push_back(ScanEntry{std::move(assembly), true, role.secondProbe});
+    }
+}
+
+void ProbeAssembly::applyLawToScan(int index, int law)
+{
+    ScanAssembly* assembly = scanAt(index);
+    if (!assembly)
+        return;
+    const int kind = assembly->scanKind();
+    if (kind >= 4 && kind <= 6)
+        return;
+    if (auto* paths = static_cast<BeamPathObject*>(assembly->item(ScanAssembly::PathItem));
+        paths && paths->selectedBeam != law) {
+        paths->selectedBeam = law;
+        paths->doRefresh();
+    }
+    if (law != 0) {
+        if (SceneObject* gates = assembly->item(ScanAssembly::GateItem))
+            gates->doRefresh();
+    }
 }
 
 void ProbeAssembly::buildProps(double partRadius)
@@ -401,15 +453,36 @@ void ProbeAssembly::update(const QString& probeKey)
     if (d->wedgeShape)
         d->wedgeShape->placeAllParts(position, turn, pivot);
     d->elements->placeAllParts(position, turn, pivot);
-    // No scan draws a law on this probe here yet: every element is shown inactive.
     d->elements->clearAperture();
+    for (const ScanEntry& entry : d->scanEntries) {
+        ScanAssembly* assembly = entry.assembly.get();
+        auto* paths = static_cast<BeamPathObject*>(assembly->item(ScanAssembly::PathItem));
+        const int law = paths ? paths->selectedBeam : 0;
+        if (law < 0 || law >= assembly->lawCount())
+            continue;
+        const int count = int(assembly->lawAt(law).elements.size());
+        QList<double> values;
+        values.reserve(count);
+        for (int element = 0; element < count; ++element)
+            values.append(d->useLawValues ? assembly->lawElementDelay(law, element) : 0.0);
+        d->elements->setAperture(assembly->lawFirstActive(law), assembly->lawLastActive(law), entry.active, values,
+                                 entry.secondProbe);
+    }
     d->elements->update();
+    for (const ScanEntry& entry : d->scanEntries) {
+        entry.assembly->resetAllParts();
+        entry.assembly->placeAllParts(position, turn, pivot);
+    }
     updateDimensions();
 }
 
 bool ProbeAssembly::rebuild()
 {
     if (d->standalone) {
+        for (const ScanEntry& entry : d->scanEntries) {
+            if (entry.active && !entry.assembly->rebuild())
+                return false;
+        }
         update(d->probeKey);
         for (int prop : {int(WedgeLineProp), int(GuideProp), int(ArcGuideProp)})
             vtkObjectAt(prop)->SetVisibility(0);
@@ -442,6 +515,10 @@ bool ProbeAssembly::rebuild()
     const Vector3f turn(0.0f, float(-skew), 0.0f);
     const Vector3f zero = Vector3f::Zero();
     update(d->probeKey);
+    for (const ScanEntry& entry : d->scanEntries) {
+        entry.assembly->rebuild();
+        entry.assembly->placeAllParts(position, turn, zero);
+    }
     placeAllParts(position, turn, zero);
     if (d->wedgeShape)
         d->wedgeShape->placeAllParts(position, turn, zero);
@@ -500,12 +577,41 @@ void ProbeAssembly::updateDimensions()
     } else if (mode == 5 && !d->standalone) {
         firstLeg(0, b, Vector3f::Zero(), 0);
         set->setEntryVisible(1, false);
+    } else if (mode == 1) {
+        set->setEntryVisible(1, false);
+        showReferenceDistance(set);
     } else {
-        // Mode 1's distance to the probe's reference line waits for the line.
         hide();
     }
     set->notifyChanged();
     applyPose();
+}
+
+void ProbeAssembly::showReferenceDistance(DimensionSet* set)
+{
+    set->setEntryVisible(0, false);
+    std::optional<ProbeReferenceLine> line;
+    const bool read = logFailures(dimensionsPrefix, [&] {
+        param::ParamSysLocker locker;
+        line = probeReferenceLine(*probeNodeOfFile(d->fileId, d->probeKey));
+    });
+    if (!read || !line)
+        return;
+    setDimensionsEnabled(true);
+    // Measured on the part's surface: the line's ends flattened onto it.
+    const Vector3f p(line->first.x(), 0.0f, line->first.z());
+    const Vector3f q(line->second.x(), 0.0f, line->second.z());
+    if (p == q)
+        return;
+    const Vector3f c = d->placedReference;
+    const Vector3f s(c.x(), 0.0f, c.z());
+    // The foot on the whole line, not only between its ends.
+    const Vector3f along = q - p;
+    const Vector3f foot = p + along * (along.dot(s - p) / along.squaredNorm());
+    if (double((foot - s).squaredNorm()) < shortSquaredLength)
+        return;
+    set->setEntryVisible(0, true);
+    set->setLinearEntry(0, s, foot, Vector3f::Zero(), 0);
 }
 
 void ProbeAssembly::setDisplayFlags(const bool& wedge, const bool& elements, const bool& scanArea, const bool& item3,
@@ -516,6 +622,15 @@ void ProbeAssembly::setDisplayFlags(const bool& wedge, const bool& elements, con
     if (d->wedgeShape)
         d->wedgeShape->setVisible(wedge);
     d->elements->setVisible(elements);
+    for (const ScanEntry& entry : d->scanEntries) {
+        if (!entry.active)
+            continue;
+        entry.assembly->setVisible(scanArea);
+        entry.assembly->setItemVisible(ScanAssembly::SurfaceItem, item3);
+        entry.assembly->setItemVisible(ScanAssembly::PointItem, item1);
+        entry.assembly->setItemVisible(ScanAssembly::PathItem, item2);
+        entry.assembly->setItemVisible(ScanAssembly::GateItem, item4);
+    }
 }
 
 void ProbeAssembly::setVisible(const bool& visible)
@@ -525,6 +640,103 @@ void ProbeAssembly::setVisible(const bool& visible)
     if (d->wedgeShape)
         d->wedgeShape->setVisible(visible);
     d->elements->setVisible(d->anyVisible);
+    for (const ScanEntry& entry : d->scanEntries) {
+        if (entry.active)
+            entry.assembly->setVisible(d->anyVisible);
+    }
+}
+
+void ProbeAssembly::setFirstPartVisible(const bool& visible)
+{
+    for (const ScanEntry& entry : d->scanEntries) {
+        if (entry.active)
+            entry.assembly->setItemVisible(ScanAssembly::CoverageItem, visible);
+    }
+}
+
+void ProbeAssembly::showAllScans()
+{
+    for (const ScanEntry& entry : d->scanEntries)
+        entry.assembly->setVisible(true);
+}
+
+void ProbeAssembly::hideAllScans()
+{
+    for (const ScanEntry& entry : d->scanEntries)
+        entry.assembly->setVisible(false);
+}
+
+void ProbeAssembly::setScanParameter(const int& index)
+{
+    for (const ScanEntry& entry : d->scanEntries)
+        entry.assembly->setCoverageIndex(index);
+}
+
+void ProbeAssembly::setCurrentLaw(int law)
+{
+    for (int index = 0; index < scanCount(); ++index)
+        applyLawToScan(index, law);
+}
+
+void ProbeAssembly::activateScan(int index, int law)
+{
+    if (index < 0 || index >= scanCount())
+        return;
+    d->scanEntries[std::size_t(index)].active = true;
+    if (d->wedgeShape)
+        d->wedgeShape->setVisible(true);
+    d->elements->setVisible(true);
+    applyLawToScan(index, law);
+    d->scanEntries[std::size_t(index)].assembly->setVisible(true);
+}
+
+QList<int> ProbeAssembly::scanIndexes(const QString& scanName) const
+{
+    QList<int> indexes;
+    for (int index = 0; index < scanCount(); ++index) {
+        if (d->scanEntries[std::size_t(index)].assembly->scanName() == scanName)
+            indexes.append(index);
+    }
+    return indexes;
+}
+
+int ProbeAssembly::firstActiveIndex() const
+{
+    for (int index = 0; index < scanCount(); ++index) {
+        if (d->scanEntries[std::size_t(index)].active)
+            return index;
+    }
+    return -1;
+}
+
+int ProbeAssembly::scanCount() const
+{
+    return int(d->scanEntries.size());
+}
+
+ScanAssembly* ProbeAssembly::scanAt(int index) const
+{
+    if (index < 0 || index >= scanCount())
+        return nullptr;
+    return d->scanEntries[std::size_t(index)].assembly.get();
+}
+
+bool ProbeAssembly::isScanActive(int index) const
+{
+    return index >= 0 && index < scanCount() && d->scanEntries[std::size_t(index)].active;
+}
+
+bool ProbeAssembly::isSecondProbeScan(int index) const
+{
+    return index >= 0 && index < scanCount() && d->scanEntries[std::size_t(index)].secondProbe;
+}
+
+SceneObject* ProbeAssembly::scanItem(int index, int slot) const
+{
+    ScanAssembly* assembly = scanAt(index);
+    if (!assembly || slot < 0 || slot >= ScanAssembly::ItemCount)
+        return nullptr;
+    return assembly->item(slot);
 }
 
 void ProbeAssembly::applyPose()
@@ -538,6 +750,8 @@ void ProbeAssembly::setDimensionMode(const int& mode)
     if (d->wedgeShape)
         d->wedgeShape->setDimensionMode(mode);
     d->elements->setDimensionMode(mode);
+    for (const ScanEntry& entry : d->scanEntries)
+        entry.assembly->setDimensionMode(mode);
 }
 
 bool ProbeAssembly::updateIfDirty()
@@ -547,6 +761,8 @@ bool ProbeAssembly::updateIfDirty()
     if (d->wedgeShape)
         d->wedgeShape->rebuildIfDirty();
     d->elements->rebuildIfDirty();
+    for (const ScanEntry& entry : d->scanEntries)
+        entry.assembly->updateItems();
     return false;
 }
 
@@ -557,6 +773,13 @@ QList<vtkActor*> ProbeAssembly::actors() const
         list += d->wedgeShape->actors();
     list += d->elements->actors();
     list += DimensionedSceneObject::actors();
+    for (const ScanEntry& entry : d->scanEntries) {
+        list += entry.assembly->actors();
+        for (int slot = 0; slot < ScanAssembly::ItemCount; ++slot) {
+            if (SceneObject* item = entry.assembly->item(slot))
+                list += item->actors();
+        }
+    }
     return list;
 }
 

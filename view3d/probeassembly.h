@@ -21,6 +21,8 @@ class ProbeNode;
 namespace hmi::view3d {
 
 class ElementArrayObject;
+class ScanAssembly;
+class SceneObject;
 class WedgeObject;
 
 // A scan that uses a probe, and whether it uses it as its second probe.
@@ -61,8 +63,28 @@ public:
     void setDisplayFlags(const bool& wedge, const bool& elements, const bool& scanArea, const bool& item3,
                          const bool& item1, const bool& item2, const bool& item4);
     void setVisible(const bool& visible) override;
-    // The mode of the probe, its wedge and its elements.
+    // The mode of the probe, its wedge, its elements and its scans.
     void setDimensionMode(const int& mode);
+    // The coverage (slot 0) of every active scan.
+    void setFirstPartVisible(const bool& visible);
+    void showAllScans();
+    void hideAllScans();
+    void setScanParameter(const int& index);
+    // The law each scan's paths select (scans of kind 4 to 6 keep theirs).
+    void setCurrentLaw(int law);
+    // Marks the scan entry active and shows it with the wedge and the elements.
+    void activateScan(int index, int law);
+    // The entries of the named scan (two for a scan that uses the probe in both roles).
+    QList<int> scanIndexes(const QString& scanName) const;
+    // -1 when no entry is active.
+    int firstActiveIndex() const;
+    int scanCount() const;
+    // Null for an index outside the entries.
+    ScanAssembly* scanAt(int index) const;
+    bool isScanActive(int index) const;
+    bool isSecondProbeScan(int index) const;
+    // The drawing object in the slot (see `ScanAssembly::Item`) of an entry's assembly.
+    SceneObject* scanItem(int index, int slot) const;
 
     // Null while no wedge shape could be made (kind 0, or a failed rebind).
     WedgeObject* wedgeShape() const;
@@ -96,6 +118,10 @@ public:
 
 private:
     void buildProps(double partRadius);
+    void createScanEntries();
+    void applyLawToScan(int index, int law);
+    // Mode 1: the distance from the placed probe to its wedge's reference line.
+    void showReferenceDistance(DimensionSet* set);
 
     struct Private;
     std::unique_ptr<Private> d;

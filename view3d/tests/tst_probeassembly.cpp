@@ -1,16 +1,23 @@
 // A probe in the 3D scene: its wedge's reference point placed where the configuration
 // puts the probe, turned by the encoder's skew, guides that keep one skew over
 // rebuilds, the dimensions of its placement, the scans that use it, a wedge that
-// changes its kind, and a probe without a wedge shape.
+// changes its kind, and a probe without a wedge shape; the scans that draw on the probe,
+// the aperture of their selected law on its elements, and the distance to the wedge's
+// reference line.
 
+#include "view3d/beampathobject.h"
+#include "view3d/dimensionlineobject.h"
 #include "view3d/elementarray.h"
 #include "view3d/probeassembly.h"
+#include "view3d/scanassembly.h"
 #include "view3d/wedgeshape.h"
 
 #include "view3d/tests/scenetestsupport.h"
 #include "model/config/encodersetupnode.h"
+#include "model/config/partnode.h"
 #include "model/config/probeplacementnode.h"
 #include "model/config/probetypes.h"
+#include "model/config/scanvariantb.h"
 #include "model/config/tests/arrayscansupport.h"
 #include "model/config/tests/commonscantestsupport.h"
 #include "model/config/tests/scantestsupport.h"
@@ -84,6 +91,35 @@ class tst_ProbeAssembly : public documenttest::Fixture
         m_config->encoderSetup()->rotation()->setValue(rotation);
         ParamSys::commitPending();
         QCOMPARE(m_config->encoderSetup()->rotation()->value(), rotation);
+    }
+
+    // A sectorial sweep of the probe, 40 to 70 degrees by 5, elements first..last firing.
+    ScanNode* addSweep(ProbeNode* probe, int first, int last)
+    {
+        ParamSysLocker locker(false);
+        PartNode* part = m_config->part();
+        part->thickness()->setFromVariant(25.0);
+        part->definition(PartDefinitions::LongitudinalVelocity)->setFromVariant(5920.0);
+        part->definition(PartDefinitions::ShearVelocity)->setFromVariant(3240.0);
+        auto* scan = dynamic_cast<ScanNodeVariantB*>(commonscantest::addCommonScan(m_config, 0));
+        if (!scan)
+            return nullptr;
+        scan->probeRef().setChildName(probe->objectName());
+        scan->ScanNode::child(13)->setFromVariant(1);
+        scan->rangeStep.setValue(5.0);
+        scan->rangeEnd.setValue(70.0);
+        scan->rangeStart.setValue(40.0);
+        scan->ScanNode::child(52)->setFromVariant(first);
+        scan->ScanNode::child(53)->setFromVariant(last);
+        ParamSys::commitPending();
+        return scan;
+    }
+
+    static void deliverChanges()
+    {
+        ParamSys::commitPending();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
     }
 
 private slots:
@@ -292,6 +328,210 @@ private slots:
         for (int prop : {int(ProbeAssembly::WedgeLineProp), int(ProbeAssembly::GuideProp),
                          int(ProbeAssembly::ArcGuideProp)})
             QCOMPARE(alone.vtkObjectAt(prop)->GetVisibility(), 0);
+    }
+
+    // One scan entry for each scan and role, in the order of the scans: the entries'
+    // assemblies draw that scan from this probe; a standalone probe has none.
+    void scanEntries()
+    {
+        ProbeNode* probe = openProbe(20.0, 10.0);
+        ScanNode* sweep = addSweep(probe, 0, 15);
+        QVERIFY(sweep);
+        QString pairName;
+        {
+            ParamSysLocker locker(false);
+            ScanNode* pair = commonscantest::addCommonScan(m_config, 1);
+            ProbeNode* other = scantest::addProbe(m_config, LinearArrayProbe::storedClassName);
+            pair->probeRef().setChildName(other->objectName());
+            pair->secondProbeRef().setChildName(probe->objectName());
+            pairName = pair->entry()->objectName();
+            ParamSys::commitPending();
+        }
+        const QString sweepName = sweep->entry()->objectName();
+        ProbeAssembly assembly(probe->objectName(), m_fileId, false);
+        QCOMPARE(assembly.scanCount(), 2);
+        const QList<QPair<QString, bool>> expected{{sweepName, false}, {pairName, true}};
+        for (int i = 0; i < assembly.scanCount(); ++i) {
+            ScanAssembly* scan = assembly.scanAt(i);
+            QVERIFY(scan);
+            QCOMPARE(scan->scanName(), expected[i].first);
+            QCOMPARE(scan->probeName(), probe->objectName());
+            QCOMPARE(scan->secondProbe(), expected[i].second);
+            QCOMPARE(assembly.isSecondProbeScan(i), expected[i].second);
+            QVERIFY(assembly.isScanActive(i));
+            QCOMPARE(assembly.scanIndexes(expected[i].first), QList<int>{i});
+            for (int slot = 0; slot < ScanAssembly::ItemCount; ++slot)
+                QCOMPARE(assembly.scanItem(i, slot), scan->item(slot));
+        }
+        QCOMPARE(assembly.firstActiveIndex(), 0);
+        QVERIFY(!assembly.scanAt(2));
+        QVERIFY(!assembly.scanItem(0, ScanAssembly::ItemCount));
+        QVERIFY(assembly.scanIndexes(QStringLiteral("no such scan")).isEmpty());
+        // The scans' drawing objects go to the renderer with the probe.
+        const QList<vtkActor*> actors = assembly.actors();
+        for (vtkActor* actor : assembly.scanItem(0, ScanAssembly::PathItem)->actors())
+            QVERIFY(actors.contains(actor));
+        // A change of a scan's laws reaches the probe.
+        QSignalSpy changed(&assembly, &SceneItem::changed);
+        assembly.scanAt(0)->markDirty();
+        QVERIFY(!changed.isEmpty());
+
+        ProbeAssembly alone(probe->objectName(), m_fileId, true);
+        QCOMPARE(alone.scanCount(), 0);
+        QCOMPARE(alone.firstActiveIndex(), -1);
+        QVERIFY(alone.scanIndexes(sweepName).isEmpty());
+    }
+
+    // The selected law of the scan marks its firing elements on the probe, with the
+    // law's delays when asked for them and zeros otherwise; the scan is placed with the
+    // probe.
+    void lawAperture_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<bool>("lawValues");
+        QTest::newRow("every element, delays") << 0 << 15 << true;
+        QTest::newRow("part of the array, zeros") << 2 << 9 << false;
+    }
+    void lawAperture()
+    {
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(bool, lawValues);
+        ProbeNode* probe = openProbe(20.0, 10.0);
+        QVERIFY(addSweep(probe, first, last));
+        setEncoder(5.0, 2.0, 30.0);
+        deliverChanges();
+        ProbeAssembly assembly(probe->objectName(), m_fileId, false);
+        assembly.setUseLawValues(lawValues);
+        QCOMPARE(assembly.scanCount(), 1);
+        ScanAssembly* scan = assembly.scanAt(0);
+        QVERIFY(assembly.updateIfDirty());
+        QVERIFY(scan->lawCount() > 1);
+        QCOMPARE(scan->lawFirstActive(0), first);
+        QCOMPARE(scan->lawLastActive(0), last);
+        const QVector<ElementArrayObject::ElementRecord>& elements = assembly.elements()->elements();
+        QCOMPARE(elements.size(), 16);
+        bool anyDelay = false;
+        for (int i = 0; i < elements.size(); ++i) {
+            const bool inside = i >= first && i <= last;
+            QVERIFY2(elements[i].inAperture == inside, qPrintable(QString::number(i)));
+            QCOMPARE(elements[i].transmits, inside);
+            const double value = lawValues ? scan->lawElementDelay(0, i) : 0.0;
+            QCOMPARE(elements[i].transmitValue, value);
+            anyDelay = anyDelay || value != 0.0;
+        }
+        QCOMPARE(anyDelay, lawValues);
+        // A second placement keeps the aperture.
+        QVERIFY(assembly.rebuild());
+        QVERIFY(assembly.elements()->elements()[first].inAperture);
+
+        // The scan's paths stand where the elements stand.
+        double elementMatrix[16];
+        double pathMatrix[16];
+        vtkMatrix4x4::DeepCopy(elementMatrix, assembly.elements()->transformAt(0)->GetMatrix());
+        vtkMatrix4x4::DeepCopy(pathMatrix,
+                               assembly.scanItem(0, ScanAssembly::PathItem)->transformAt(0)->GetMatrix());
+        for (int k = 0; k < 16; ++k)
+            QVERIFY2(std::abs(elementMatrix[k] - pathMatrix[k]) < 1e-9, qPrintable(QString::number(k)));
+    }
+
+    // The display switches, the law and the dimension mode reach the scans.
+    void scanSwitches()
+    {
+        ProbeNode* probe = openProbe(20.0, 10.0);
+        QVERIFY(addSweep(probe, 0, 15));
+        ProbeAssembly assembly(probe->objectName(), m_fileId, false);
+        QVERIFY(assembly.updateIfDirty());
+        ScanAssembly* scan = assembly.scanAt(0);
+        QVERIFY(scan);
+        assembly.setDisplayFlags(true, true, false, true, true, true, true);
+        QVERIFY(!scan->assemblyVisible());
+        assembly.setDisplayFlags(true, true, true, false, true, false, true);
+        QVERIFY(scan->assemblyVisible());
+        QVERIFY(!scan->itemVisible(ScanAssembly::SurfaceItem));
+        QVERIFY(scan->itemVisible(ScanAssembly::PointItem));
+        QVERIFY(!scan->itemVisible(ScanAssembly::PathItem));
+        QVERIFY(scan->itemVisible(ScanAssembly::GateItem));
+        assembly.setFirstPartVisible(false);
+        QVERIFY(!scan->itemVisible(ScanAssembly::CoverageItem));
+        assembly.hideAllScans();
+        QVERIFY(!scan->assemblyVisible());
+        assembly.showAllScans();
+        QVERIFY(scan->assemblyVisible());
+        assembly.setVisible(false);
+        QVERIFY(!scan->assemblyVisible());
+
+        assembly.activateScan(0, 3);
+        QVERIFY(scan->assemblyVisible());
+        QVERIFY(assembly.wedgeShape()->isVisible());
+        QVERIFY(assembly.elements()->isVisible());
+        auto* paths = static_cast<BeamPathObject*>(assembly.scanItem(0, ScanAssembly::PathItem));
+        QCOMPARE(paths->selectedBeam, 3);
+        assembly.setCurrentLaw(1);
+        QCOMPARE(paths->selectedBeam, 1);
+        assembly.setDimensionMode(3);
+        QCOMPARE(scan->dimensionMode(), 3);
+        assembly.setScanParameter(2);
+        QCOMPARE(scan->coverageIndex(), 2);
+    }
+
+    // Mode 1 measures from the probe to its wedge's reference line on the part's surface,
+    // and follows the wedge's width.
+    void referenceDistance()
+    {
+        ProbeNode* probe = openProbe(30.0, 10.0);
+        ProbeAssembly assembly(probe->objectName(), m_fileId, false);
+        assembly.setDimensionMode(1);
+        QVERIFY(assembly.updateIfDirty());
+        DimensionSet* set = assembly.dimensionSet();
+        const auto expectedEnds = [&] {
+            ParamSysLocker locker;
+            ProbePlacementNode* beam = probe->beam();
+            const double x = beam->positionX.value();
+            const double y = beam->positionY.value();
+            const double w = probe->wedge()->referencePoint.value().x;
+            return QPair<Vector3f, Vector3f>(Vector3f(float(x), 0.0f, float(-y)), Vector3f(float(w), 0.0f, float(-y)));
+        };
+        const auto checkEnds = [&] {
+            const QPair<Vector3f, Vector3f> ends = expectedEnds();
+            QVERIFY((ends.first - ends.second).norm() > 1.0f);
+            QVERIFY(shown(set, 0));
+            QVERIFY(!shown(set, 1));
+            Vector3f p;
+            Vector3f q;
+            set->lineObject(0)->linePoints(DimensionLineObject::DimensionLine, p, q);
+            QVERIFY2((p - ends.first).norm() < 1e-3f && (q - ends.second).norm() < 1e-3f,
+                     qPrintable(text(p) + QLatin1Char(' ') + text(q)));
+        };
+        checkEnds();
+
+        // A wedge without width has no line to measure from.
+        {
+            ParamSysLocker locker(false);
+            probe->wedge()->width.setValue(0.0);
+        }
+        deliverChanges();
+        QVERIFY(assembly.isDirty());
+        QVERIFY(assembly.updateIfDirty());
+        QVERIFY(!shown(set, 0));
+        QVERIFY(!shown(set, 1));
+    }
+
+    // A wedge of another kind has no reference line: mode 1 shows nothing.
+    void noReferenceLine()
+    {
+        ProbeNode* probe = openProbe(30.0, 10.0);
+        {
+            ParamSysLocker locker(false);
+            probe->wedgeList()->changeElementType(probe->wedgeList()->first(), ZeroAngleWedge::staticClassName());
+            ParamSys::commitPending();
+        }
+        ProbeAssembly assembly(probe->objectName(), m_fileId, false);
+        assembly.setDimensionMode(1);
+        QVERIFY(assembly.rebuild());
+        QVERIFY(!shown(assembly.dimensionSet(), 0));
+        QVERIFY(!shown(assembly.dimensionSet(), 1));
     }
 
     // The display switches reach the wedge and the elements.
