@@ -10,8 +10,8 @@
 #include "view3d/presetview3dwidget.h"
 #include "view3d/probeassembly.h"
 #include "view3d/scanaxisobject.h"
+#include "view3d/tests/probefilesupport.h"
 
-#include "model/config/tests/arrayscansupport.h"
 #include "model/document/tests/documentfixture.h"
 
 #include <vtkActor.h>
@@ -172,23 +172,13 @@ private slots:
     // One pass rebuilds the first dirty assembly only; the others wait for later passes.
     void onePassRebuildsOneProbe()
     {
-        model::FileNode* file = documenttest::addFile();
-        {
-            param::ParamSysLocker locker(false);
-            model::ConfigNode* config = file->config();
-            model::ProbeNode* first = arrayscantest::replaceWithLinearArray(config);
-            arrayscantest::putOnRotatedWedge(first, 2330.0, 40.0, 20.0, 5.0);
-            auto* second = dynamic_cast<model::ProbeNode*>(
-                config->probes()->appendElement(QLatin1String(model::LinearArrayProbe::storedClassName)));
-            arrayscantest::putOnRotatedWedge(second, 2330.0, 40.0, 20.0, 5.0);
-        }
-        param::ParamSys::commitPending();
+        const QString fileId = probefiletest::fileWithTwoProbes();
 
         QWidget host;
         host.resize(viewWidth, viewHeight);
         auto* view = new PresetView3DWidget(&host);
         view->setGeometry(0, 0, viewWidth, viewHeight);
-        view->showFile(file->objectName());
+        view->showFile(fileId);
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         applySettings(*view, PresetView3DWidget::PlanView);

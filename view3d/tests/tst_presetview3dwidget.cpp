@@ -10,11 +10,11 @@
 #include "view3d/presetview3dwidget.h"
 #include "view3d/scanaxisobject.h"
 #include "view3d/scenemarkers.h"
+#include "view3d/tests/probefilesupport.h"
 
 #include "model/config/encoderaxisnode.h"
 #include "model/config/encodersetupnode.h"
 #include "model/config/partnode.h"
-#include "model/config/tests/arrayscansupport.h"
 #include "model/document/tests/documentfixture.h"
 #include "param/displayunits.h"
 
@@ -81,25 +81,6 @@ void setShape(const QString& fileId, int shape)
         configOf(fileId)->part()->shape()->setValue(param::PartEnum(shape));
     }
     param::ParamSys::commitPending();
-}
-
-// A file with two linear arrays on 36 degree wedges; names gets their names in list order.
-QString fileWithTwoProbes(QStringList& names)
-{
-    FileNode* file = documenttest::addFile();
-    {
-        param::ParamSysLocker locker(false);
-        ConfigNode* config = file->config();
-        ProbeNode* first = arrayscantest::replaceWithLinearArray(config);
-        arrayscantest::putOnRotatedWedge(first, 2330.0, 40.0, 20.0, 5.0);
-        auto* second = dynamic_cast<ProbeNode*>(
-            config->probes()->appendElement(QLatin1String(LinearArrayProbe::storedClassName)));
-        arrayscantest::putOnRotatedWedge(second, 2330.0, 40.0, 20.0, 5.0);
-        for (param::Param* probe : config->probes()->children())
-            names.append(probe->objectName());
-    }
-    param::ParamSys::commitPending();
-    return file->objectName();
 }
 
 bool rendererHoldsAll(vtkRenderer* renderer, const QList<vtkActor*>& actors)
@@ -344,7 +325,7 @@ private slots:
         QFETCH(int, built);
         QFETCH(bool, filterDirty);
         QStringList names;
-        const QString fileId = fileWithTwoProbes(names);
+        const QString fileId = probefiletest::fileWithTwoProbes(&names);
         View view;
         view.showFile(fileId);
         view.setDisplayMode(mode);
@@ -381,7 +362,7 @@ private slots:
     void aModeSwitchTakesDownTheOldAssemblies()
     {
         QStringList names;
-        const QString fileId = fileWithTwoProbes(names);
+        const QString fileId = probefiletest::fileWithTwoProbes(&names);
         View view;
         view.showFile(fileId);
         view.setDisplayMode(View::PlanView);
@@ -409,7 +390,7 @@ private slots:
     void skipCountMarksEveryAssembly()
     {
         QStringList names;
-        const QString fileId = fileWithTwoProbes(names);
+        const QString fileId = probefiletest::fileWithTwoProbes(&names);
         View view;
         view.showFile(fileId);
         view.setDisplayMode(View::PlanView);
@@ -436,7 +417,7 @@ private slots:
     void assembliesFollowTheEncoderAndTheirStructure()
     {
         QStringList names;
-        const QString fileId = fileWithTwoProbes(names);
+        const QString fileId = probefiletest::fileWithTwoProbes(&names);
         View view;
         view.showFile(fileId);
         view.setDisplayMode(View::PlanView);
