@@ -2,10 +2,13 @@
 
 #include "view3d/camerastyle.h"
 #include "view3d/legend.h"
+#include "view3d/elementarray.h"
 #include "view3d/partobject.h"
+#include "view3d/probeassembly.h"
 #include "view3d/scanaxisobject.h"
 #include "view3d/scenemarkers.h"
 #include "view3d/vtkview3dwidget_p.h"
+#include "view3d/wedgeshapeselection.h"
 
 #include "base/exception.h"
 #include "base/logger.h"
@@ -43,6 +46,7 @@
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <vector>
 
 namespace hmi::view3d {
 
@@ -60,14 +64,6 @@ constexpr char sceneFailedOtherText[] = "Preset 3D view: the probes cannot be re
 constexpr char itemsFailedText[] = "Preset 3D view: the part cannot be read: ";
 constexpr char passFailedText[] = "Preset 3D view: the render pass failed: ";
 constexpr char noPropsText[] = "Preset 3D view: nothing to fit the camera to";
-
-// The part body of the part's shape; the plan and the section each hold one.
-std::unique_ptr<PartObject> makePartBody(bool curved)
-{
-    if (curved)
-        return std::make_unique<CurvedPartObject>();
-    return std::make_unique<FlatPartObject>();
-}
 
 void addActors(vtkRenderer* renderer, const QList<vtkActor*>& actors)
 {
@@ -98,6 +94,7 @@ struct PresetView3DWidgetPrivate
     bool curvedParts = false;
     std::unique_ptr<PartObject> sectionPart;
     std::unique_ptr<PartObject> planPart;
+    std::vector<std::unique_ptr<ProbeAssembly>> probes;
     std::unique_ptr<ScanAxisObject> scanAxis = std::make_unique<ScanAxisObject>();
     // The turn of the elements view's probe: minus its wedge's angle about x.
     double selectedWedgeTurn = 0.0;
@@ -132,9 +129,11 @@ PresetView3DWidget::PresetView3DWidget(QWidget* parent)
     d->planCamera->SetPosition(0.0, planCameraHeight, 0.0);
     d->planCamera->SetViewUp(0.0, 0.0, -1.0);
 
-    d->sectionPart = makePartBody(false);
+    int kind = 0;
+    defaultPartKind(kind);
+    d->sectionPart = createPartBody(kind);
     addActors(d->partRenderer, d->sectionPart->actors());
-    d->planPart = makePartBody(false);
+    d->planPart = createPartBody(kind);
     addActors(d->planRenderer, d->planPart->actors());
     // A changed scan axis asks for a pass, which rebuilds it; marking it dirty from its
     // own signal would loop.
@@ -170,6 +169,7 @@ PresetView3DWidget::~PresetView3DWidget()
     removeActors(d->partRenderer, d->sectionPart->actors());
     removeActors(d->planRenderer, d->planPart->actors());
     removeActors(d->planRenderer, d->scanAxis->actors());
+    takeDownProbes();
 }
 
 void PresetView3DWidget::showFile(const QString& fileId)
@@ -287,6 +287,9 @@ void PresetView3DWidget::setSkipCount(const int& count)
         return;
     if (d->sectionPart->setSkipCount(count))
         markItemsDirty();
+    // Marking an assembly that is already dirty still tells the view.
+    for (const auto& probe : d->probes)
+        probe->markDirty();
     d->skipCount = count;
 }
 
@@ -326,19 +329,90 @@ void PresetView3DWidget::updateLegend()
     refreshLegend();
 }
 
+void PresetView3DWidget::takeDownProbes()
+{
+    for (const auto& probe : d->probes) {
+        disconnect(probe.get(), nullptr, nullptr, nullptr);
+        const QList<vtkActor*> actors = probe->actors();
+        for (vtkRenderer* renderer : d->viewRenderers)
+            removeActors(renderer, actors);
+    }
+    d->probes.clear();
+}
+
+ProbeAssembly* PresetView3DWidget::addProbe(const QString& name, bool standalone)
+{
+    d->probes.push_back(std::make_unique<ProbeAssembly>(name, fileId(), standalone));
+    ProbeAssembly* probe = d->probes.back().get();
+    // A changed assembly only asks for a pass: the pass itself brings it up to date, and
+    // calling the pass from here would run it inside itself.
+    connect(probe, &SceneItem::changed, this, static_cast<void (VtkView3DWidget::*)()>(&VtkView3DWidget::update),
+            Qt::DirectConnection);
+    // An assembly whose scans or wedge kind changed must be made again.
+    connect(probe, &SceneItem::structureChanged, this, &VtkView3DWidget::markSceneDirty, Qt::UniqueConnection);
+    return probe;
+}
+
 void PresetView3DWidget::rebuildScene()
 {
     clearSceneDirty();
+    takeDownProbes();
+    QStringList names;
+    bool hasSelected = false;
     double turn = 0.0;
     try {
+        {
+            param::ParamSysLocker locker;
+            model::ConfigNode* config = configOfOpenFile(fileId());
+            model::ProbeListNode* probes = config->probes();
+            for (param::Param* probe : probes->children())
+                names.append(probe->objectName());
+            hasSelected = !d->selectedProbe.isEmpty() && probes->hasChild(d->selectedProbe);
+            if (hasSelected) {
+                param::ParamSysLocker wedgeLocker;
+                if (auto* probe = dynamic_cast<model::ProbeNode*>(probes->child(d->selectedProbe)))
+                    turn = -probe->wedge()->wedgeAngle.value();
+            }
+        }
+        d->selectedWedgeTurn = turn;
+        switch (d->displayMode) {
+        case ProbeView:
+            if (hasSelected) {
+                ProbeAssembly* probe = addProbe(d->selectedProbe, true);
+                probe->setDisplayFlags(true, true, false, false, false, false, false);
+                probe->setDimensionMode(1);
+                probe->rebuild();
+                addActors(d->probeRenderer, probe->actors());
+            }
+            break;
+        case ElementsView:
+            if (hasSelected) {
+                ProbeAssembly* probe = addProbe(d->selectedProbe, true);
+                probe->setDisplayFlags(false, true, false, false, false, false, false);
+                probe->setDimensionMode(2);
+                probe->rotateBy(Vector3f(float(turn), 0.0f, 0.0f));
+                probe->rebuild();
+                addActors(d->elementsRenderer, probe->elements()->actors());
+            }
+            break;
+        case PlanView:
+            for (const QString& name : names) {
+                ProbeAssembly* probe = addProbe(name, false);
+                probe->setDimensionMode(3);
+                probe->setDisplayFlags(true, true, false, false, false, false, false);
+                probe->rebuild();
+                addActors(d->planRenderer, probe->actors());
+            }
+            break;
+        default:
+            break;
+        }
         param::ParamSysLocker locker;
-        model::ConfigNode* config = configOfOpenFile(fileId());
-        model::ProbeListNode* probes = config->probes();
-        const bool hasSelected = !d->selectedProbe.isEmpty() && probes->hasChild(d->selectedProbe);
-        if (hasSelected) {
-            auto* probe = dynamic_cast<model::ProbeNode*>(probes->child(d->selectedProbe));
-            if (probe)
-                turn = -probe->wedge()->wedgeAngle.value();
+        model::EncoderSetupNode* encoder = configOfOpenFile(fileId())->encoderSetup();
+        for (const auto& probe : d->probes) {
+            encoder->offsetX()->connectChanged(probe.get(), SLOT(markDirty()));
+            encoder->offsetY()->connectChanged(probe.get(), SLOT(markDirty()));
+            encoder->rotation()->connectChanged(probe.get(), SLOT(markDirty()));
         }
     } catch (const Exception& e) {
         logError(QLatin1String(sceneFailedText) + e.message());
@@ -347,7 +421,6 @@ void PresetView3DWidget::rebuildScene()
         logError(QLatin1String(sceneFailedOtherText));
         return;
     }
-    d->selectedWedgeTurn = turn;
     if (d->displayMode != PartView)
         d->filterDirty = true;
 }
@@ -358,7 +431,8 @@ void PresetView3DWidget::rebuildItems()
     removeActors(d->partRenderer, d->sectionPart->actors());
     removeActors(d->planRenderer, d->planPart->actors());
     try {
-        bool curved = false;
+        int kind = 0;
+        defaultPartKind(kind);
         double reach = 0.0;
         {
             param::ParamSysLocker locker;
@@ -368,20 +442,20 @@ void PresetView3DWidget::rebuildItems()
             for (model::EncoderAxisNode* axis : {encoder->scanAxis(), encoder->indexAxis()})
                 reach = std::max(reach, axis->start()->value() + axis->length()->value());
             model::PartNode* part = config->part();
-            curved = part->shape()->isValue1or2();
+            partKind(kind, part);
             part->shape()->connectChanged(this, SLOT(markItemsDirty()));
-            if (curved)
+            if (kind == curvedPartKind)
                 param::unitSystemLeaf(config)->connectChanged(this, SLOT(markLegendDirty()));
         }
         d->sectionPart.reset();
         d->planPart.reset();
-        d->curvedParts = curved;
-        d->sectionPart = makePartBody(curved);
+        d->curvedParts = kind == curvedPartKind;
+        d->sectionPart = createPartBody(kind);
         d->sectionPart->setSkipCount(d->skipCount);
         d->sectionPart->setDimensionMode(1);
         d->sectionPart->update(fileId(), sectionLength / 2.0);
         d->sectionPart->updateProfiles(fileId());
-        d->planPart = makePartBody(curved);
+        d->planPart = createPartBody(kind);
         d->planPart->setSkipCount(1);
         d->planPart->setDimensionMode(0);
         d->planPart->update(fileId(), reach);
@@ -430,6 +504,14 @@ void PresetView3DWidget::renderNow()
         if (sceneDirty()) {
             rebuildScene();
             d->cameraDirty = true;
+        } else {
+            // One assembly rebuild per pass at most: the rest wait for later passes.
+            for (const auto& probe : d->probes) {
+                if (probe->updateIfDirty()) {
+                    d->cameraDirty = true;
+                    break;
+                }
+            }
         }
         if (d->filterDirty)
             applyScanFilter();
@@ -703,6 +785,14 @@ PartObject* PresetView3DWidget::planPart() const
 ScanAxisObject* PresetView3DWidget::scanAxis() const
 {
     return d->scanAxis.get();
+}
+
+QList<ProbeAssembly*> PresetView3DWidget::probeAssemblies() const
+{
+    QList<ProbeAssembly*> list;
+    for (const auto& probe : d->probes)
+        list.append(probe.get());
+    return list;
 }
 
 } // namespace hmi::view3d

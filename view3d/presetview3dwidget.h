@@ -15,6 +15,7 @@ class vtkRenderer;
 namespace hmi::view3d {
 
 class PartObject;
+class ProbeAssembly;
 class ScanAxisObject;
 struct PresetView3DWidgetPrivate;
 
@@ -94,6 +95,8 @@ public:
     PartObject* sectionPart() const;
     PartObject* planPart() const;
     ScanAxisObject* scanAxis() const;
+    // The probe assemblies of the current display mode, in the order they were built.
+    QList<ProbeAssembly*> probeAssemblies() const;
 
 public slots:
     void markScanAxisDirty();
@@ -108,6 +111,11 @@ private:
     void applyCameraPreset();
     // Moves the current camera and its focal point along one axis; nothing while hidden.
     void shiftCamera(int axis, double amount);
+    // Disconnects every probe assembly, takes its actors out of the view renderers and
+    // deletes it.
+    void takeDownProbes();
+    // Adds a new assembly to the list and connects its two signals to the view.
+    ProbeAssembly* addProbe(const QString& name, bool standalone);
 
     std::unique_ptr<PresetView3DWidgetPrivate> d;
 };

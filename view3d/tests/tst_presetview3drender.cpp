@@ -1,18 +1,23 @@
 // The preset view on a real display over the sample recording's configuration, driven as
 // the 3D layout item drives it: the plan view's render pass builds the part and the scan
 // path, fits the plan camera over them and shows the caption in the corner; the part
-// view follows. It leaves tst_presetview3drender_plan.png and
+// view follows; the plan's probes are brought up to date one per pass and drawn. It leaves tst_presetview3drender_plan.png and
 // tst_presetview3drender_part.png in its build folder.
 
+#include "view3d/elementarray.h"
 #include "view3d/legend.h"
 #include "view3d/partobject.h"
 #include "view3d/presetview3dwidget.h"
+#include "view3d/probeassembly.h"
 #include "view3d/scanaxisobject.h"
+#include "view3d/tests/probefilesupport.h"
 
 #include "model/document/tests/documentfixture.h"
 
+#include <vtkActor.h>
 #include <vtkCamera.h>
 #include <vtkCellArray.h>
+#include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 
 #include <QApplication>
@@ -49,6 +54,18 @@ void applySettings(PresetView3DWidget& view, int mode)
     view.setBackgroundColors(QColor(0, 0, 102), Qt::white);
     view.setDiameterLegend(false, 0.0);
     view.requestRender();
+}
+
+// How many pixels of a square of side 2r about the display point differ between a and b.
+int differingAround(const QImage& a, const QImage& b, const double display[3], int r)
+{
+    const int cx = int(display[0]);
+    const int cy = a.height() - 1 - int(display[1]);
+    int count = 0;
+    for (int y = std::max(0, cy - r); y < std::min(a.height(), cy + r); ++y)
+        for (int x = std::max(0, cx - r); x < std::min(a.width(), cx + r); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return count;
 }
 
 void settle()
@@ -115,6 +132,28 @@ private slots:
         QVERIFY2(drawn > viewWidth * viewHeight / 16, qPrintable(QString::number(drawn)));
         QCOMPARE(view->legend()->sourceTexts().first(), QString::fromLatin1(PresetView3DWidget::captions[3]));
 
+        // The passes brought every probe up to date, and the probes are drawn on the plate.
+        const QList<view3d::ProbeAssembly*> probes = view->probeAssemblies();
+        QVERIFY(!probes.isEmpty());
+        for (view3d::ProbeAssembly* probe : probes)
+            QVERIFY(!probe->isDirty());
+        vtkRenderer* planRenderer = view->rendererOf(PresetView3DWidget::PlanView);
+        double bounds[6];
+        probes.first()->elements()->actors().first()->GetBounds(bounds);
+        planRenderer->SetWorldPoint((bounds[0] + bounds[1]) / 2.0, (bounds[2] + bounds[3]) / 2.0,
+                                    (bounds[4] + bounds[5]) / 2.0, 1.0);
+        planRenderer->WorldToDisplay();
+        double display[3];
+        planRenderer->GetDisplayPoint(display);
+        for (view3d::ProbeAssembly* probe : probes)
+            probe->setVisible(false);
+        view->renderWindow()->Render();
+        const QImage withoutProbes = view->grabFramebuffer();
+        QVERIFY2(differingAround(plan, withoutProbes, display, 6) > 0,
+                 qPrintable(QStringLiteral("%1, %2").arg(display[0]).arg(display[1])));
+        for (view3d::ProbeAssembly* probe : probes)
+            probe->setVisible(true);
+
         applySettings(*view, PresetView3DWidget::PartView);
         settle();
         const QImage part = view->grabFramebuffer();
@@ -128,6 +167,31 @@ private slots:
         // Straight along the part's axis.
         QVERIFY(std::abs(position[0] - focal[0]) < 1e-6 && std::abs(position[1] - focal[1]) < 1e-6);
         QVERIFY(partCamera->GetParallelScale() > 1.0);
+    }
+
+    // One pass rebuilds the first dirty assembly only; the others wait for later passes.
+    void onePassRebuildsOneProbe()
+    {
+        const QString fileId = probefiletest::fileWithTwoProbes();
+
+        QWidget host;
+        host.resize(viewWidth, viewHeight);
+        auto* view = new PresetView3DWidget(&host);
+        view->setGeometry(0, 0, viewWidth, viewHeight);
+        view->showFile(fileId);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        applySettings(*view, PresetView3DWidget::PlanView);
+        settle();
+        const QList<view3d::ProbeAssembly*> probes = view->probeAssemblies();
+        QCOMPARE(probes.size(), 2);
+        view->setSkipCount(2);
+        QVERIFY(probes.at(0)->isDirty() && probes.at(1)->isDirty());
+        view->renderNow();
+        QVERIFY(!probes.at(0)->isDirty());
+        QVERIFY(probes.at(1)->isDirty());
+        view->renderNow();
+        QVERIFY(!probes.at(1)->isDirty());
     }
 };
 

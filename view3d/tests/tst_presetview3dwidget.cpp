@@ -1,12 +1,16 @@
 // The preset 3D view without a display: the renderers each display mode puts in the
 // window, the legend's rows, the setters' flags, the part objects a part shape makes,
-// the camera fit's prop filter and box, the labels' colours and scale, zoom and pans.
+// the camera fit's prop filter and box, the labels' colours and scale, zoom and pans,
+// and the probe assemblies each display mode builds, their signals and subscriptions.
 
+#include "view3d/elementarray.h"
 #include "view3d/legend.h"
 #include "view3d/partobject.h"
+#include "view3d/probeassembly.h"
 #include "view3d/presetview3dwidget.h"
 #include "view3d/scanaxisobject.h"
 #include "view3d/scenemarkers.h"
+#include "view3d/tests/probefilesupport.h"
 
 #include "model/config/encoderaxisnode.h"
 #include "model/config/encodersetupnode.h"
@@ -24,6 +28,8 @@
 #include <vtkRendererCollection.h>
 #include <vtkRenderer.h>
 #include <vtkSmartPointer.h>
+
+#include <QSignalSpy>
 
 #include <cmath>
 
@@ -75,6 +81,22 @@ void setShape(const QString& fileId, int shape)
         configOf(fileId)->part()->shape()->setValue(param::PartEnum(shape));
     }
     param::ParamSys::commitPending();
+}
+
+bool rendererHoldsAll(vtkRenderer* renderer, const QList<vtkActor*>& actors)
+{
+    for (vtkActor* actor : actors)
+        if (!renderer->HasViewProp(actor))
+            return false;
+    return !actors.isEmpty();
+}
+
+bool rendererHoldsAny(vtkRenderer* renderer, const QList<vtkActor*>& actors)
+{
+    for (vtkActor* actor : actors)
+        if (renderer->HasViewProp(actor))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -279,6 +301,146 @@ private slots:
         QVERIFY(view.itemsDirty());
         view.rebuildItems();
         QVERIFY(dynamic_cast<hmi::view3d::CurvedPartObject*>(view.sectionPart()));
+    }
+
+    // Which assemblies a mode builds, for which probes, and where their actors go.
+    void probeAssembliesOfEachMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("selected"); // index into the file's probes, -1 for none
+        QTest::addColumn<int>("built");
+        QTest::addColumn<bool>("filterDirty");
+        QTest::newRow("probe view, a probe selected") << 0 << 1 << 1 << true;
+        QTest::newRow("probe view, none selected") << 0 << -1 << 0 << true;
+        QTest::newRow("elements view, a probe selected") << 1 << 0 << 1 << true;
+        QTest::newRow("elements view, none selected") << 1 << -1 << 0 << true;
+        QTest::newRow("part view") << 3 << 0 << 0 << false;
+        QTest::newRow("plan view") << 4 << -1 << 2 << true;
+    }
+
+    void probeAssembliesOfEachMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, selected);
+        QFETCH(int, built);
+        QFETCH(bool, filterDirty);
+        QStringList names;
+        const QString fileId = probefiletest::fileWithTwoProbes(&names);
+        View view;
+        view.showFile(fileId);
+        view.setDisplayMode(mode);
+        view.selectProbeByName(selected < 0 ? QStringLiteral("no such probe") : names.at(selected));
+        view.rebuildScene();
+        QVERIFY(!view.sceneDirty());
+        QCOMPARE(view.filterDirty(), filterDirty);
+        const QList<hmi::view3d::ProbeAssembly*> probes = view.probeAssemblies();
+        QCOMPARE(probes.size(), built);
+        QCOMPARE(view.selectedWedgeTurn(), selected >= 0 ? -36.0 : 0.0);
+        for (int i = 0; i < probes.size(); ++i) {
+            hmi::view3d::ProbeAssembly* probe = probes.at(i);
+            QCOMPARE(probe->probeName(), mode == View::PlanView ? names.at(i) : names.at(selected));
+            QCOMPARE(probe->isStandalone(), mode != View::PlanView);
+            const QList<vtkActor*> shown =
+                mode == View::ElementsView ? probe->elements()->actors() : probe->actors();
+            QVERIFY(rendererHoldsAll(view.rendererOf(mode), shown));
+            for (int other : {0, 1, 3, 4})
+                if (other != mode)
+                    QVERIFY(!rendererHoldsAny(view.rendererOf(other), probe->actors()));
+            if (mode == View::ElementsView) {
+                // Only the elements, turned back by the wedge's angle.
+                QVERIFY(!rendererHoldsAny(view.rendererOf(mode), probe->DimensionedSceneObject::actors()));
+                QCOMPARE(probe->rotation().x(), -36.0f);
+                QCOMPARE(probe->dimensionMode(), 2);
+            } else {
+                QCOMPARE(probe->rotation().x(), 0.0f);
+                QCOMPARE(probe->dimensionMode(), mode == View::PlanView ? 3 : 1);
+            }
+        }
+    }
+
+    // A new scene takes the old assemblies out of every renderer before it builds.
+    void aModeSwitchTakesDownTheOldAssemblies()
+    {
+        QStringList names;
+        const QString fileId = probefiletest::fileWithTwoProbes(&names);
+        View view;
+        view.showFile(fileId);
+        view.setDisplayMode(View::PlanView);
+        view.rebuildScene();
+        QCOMPARE(view.probeAssemblies().size(), 2);
+        QList<vtkActor*> planActors;
+        for (hmi::view3d::ProbeAssembly* probe : view.probeAssemblies())
+            planActors += probe->actors();
+        const int planProps = view.rendererOf(View::PlanView)->GetViewProps()->GetNumberOfItems();
+        view.setDisplayMode(View::ProbeView);
+        view.selectProbeByName(names.at(0));
+        view.rebuildScene();
+        QCOMPARE(view.probeAssemblies().size(), 1);
+        QVERIFY(view.probeAssemblies().first()->isStandalone());
+        QCOMPARE(view.rendererOf(View::PlanView)->GetViewProps()->GetNumberOfItems(),
+                 planProps - int(planActors.size()));
+        // Rebuilding the same scene leaves one assembly, not two.
+        view.rebuildScene();
+        QCOMPARE(view.probeAssemblies().size(), 1);
+        QCOMPARE(view.rendererOf(View::ProbeView)->GetViewProps()->GetNumberOfItems(),
+                 int(view.probeAssemblies().first()->actors().size()));
+    }
+
+    // The skip count marks every assembly and tells the view even when it is dirty already.
+    void skipCountMarksEveryAssembly()
+    {
+        QStringList names;
+        const QString fileId = probefiletest::fileWithTwoProbes(&names);
+        View view;
+        view.showFile(fileId);
+        view.setDisplayMode(View::PlanView);
+        view.rebuildItems();
+        view.rebuildScene();
+        QList<QSignalSpy*> spies;
+        for (hmi::view3d::ProbeAssembly* probe : view.probeAssemblies()) {
+            probe->rebuildIfDirty();
+            QVERIFY(!probe->isDirty());
+            spies.append(new QSignalSpy(probe, &hmi::view3d::SceneItem::changed));
+        }
+        view.setSkipCount(3);
+        view.setSkipCount(4);
+        view.setSkipCount(4);
+        for (int i = 0; i < spies.size(); ++i) {
+            QVERIFY(view.probeAssemblies().at(i)->isDirty());
+            QCOMPARE(spies.at(i)->count(), 2);
+        }
+        qDeleteAll(spies);
+        QCOMPARE(view.planPart()->skipCount(), 1);
+    }
+
+    // The encoder's offsets and skew mark the assemblies; a structure change the scene.
+    void assembliesFollowTheEncoderAndTheirStructure()
+    {
+        QStringList names;
+        const QString fileId = probefiletest::fileWithTwoProbes(&names);
+        View view;
+        view.showFile(fileId);
+        view.setDisplayMode(View::PlanView);
+        view.rebuildScene();
+        for (int leaf = 0; leaf < 3; ++leaf) {
+            for (hmi::view3d::ProbeAssembly* probe : view.probeAssemblies())
+                probe->rebuildIfDirty();
+            {
+                param::ParamSysLocker locker(false);
+                EncoderSetupNode* encoder = configOf(fileId)->encoderSetup();
+                auto* changed = leaf == 0 ? encoder->offsetX() : leaf == 1 ? encoder->offsetY() : encoder->rotation();
+                changed->setValue(changed->value() + (leaf == 2 ? 90.0 : 5.0));
+            }
+            param::ParamSys::commitPending();
+            QCoreApplication::processEvents();
+            for (hmi::view3d::ProbeAssembly* probe : view.probeAssemblies())
+                QVERIFY2(probe->isDirty(), qPrintable(QString::number(leaf)));
+        }
+        QVERIFY(!view.sceneDirty());
+        emit view.probeAssemblies().last()->changed();
+        QVERIFY(!view.sceneDirty());
+        emit view.probeAssemblies().last()->structureChanged();
+        QVERIFY(view.sceneDirty());
     }
 
     void aMissingFileKeepsTheParts()
