@@ -476,6 +476,25 @@ void PresetView3DWidget::rebuildItems()
 void PresetView3DWidget::applyScanFilter()
 {
     d->filterDirty = false;
+    if (d->scanFilter.isEmpty()) {
+        for (const auto& probe : d->probes) {
+            // A probe an earlier filter hid whole comes back with the filter's end.
+            probe->setVisible(true);
+            probe->showAllScans();
+            probe->setCurrentLaw(d->filterLaw);
+        }
+        return;
+    }
+    // A probe without a scan of that name stays hidden whole; one with it shows its wedge,
+    // its elements and those scans only.
+    for (const auto& probe : d->probes)
+        probe->setVisible(false);
+    for (const auto& probe : d->probes) {
+        const QList<int> indexes = probe->scanIndexes(d->scanFilter);
+        probe->hideAllScans();
+        for (int index : indexes)
+            probe->activateScan(index, d->filterLaw);
+    }
 }
 
 void PresetView3DWidget::markScanAxisDirty()

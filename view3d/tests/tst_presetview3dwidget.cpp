@@ -11,6 +11,10 @@
 #include "view3d/scanaxisobject.h"
 #include "view3d/scenemarkers.h"
 #include "view3d/tests/probefilesupport.h"
+#include "view3d/beampathobject.h"
+#include "view3d/scanassembly.h"
+#include "view3d/wedgeshape.h"
+#include "model/config/tests/commonscantestsupport.h"
 
 #include "model/config/encoderaxisnode.h"
 #include "model/config/encodersetupnode.h"
@@ -355,6 +359,61 @@ private slots:
                 QCOMPARE(probe->rotation().x(), 0.0f);
                 QCOMPARE(probe->dimensionMode(), mode == View::PlanView ? 3 : 1);
             }
+        }
+    }
+
+    // A scan filter shows, of the probes that carry the named scan, the wedge, the elements
+    // and that scan at the filter's law, and hides the other probes whole; an empty filter
+    // shows every probe and every scan again.
+    void scanFilterShowsTheNamedScan()
+    {
+        QStringList names;
+        const QString fileId = probefiletest::fileWithTwoProbes(&names);
+        QString scanName;
+        {
+            param::ParamSysLocker locker(false);
+            ScanNode* scan = commonscantest::addCommonScan(configOf(fileId), 0);
+            QVERIFY(scan);
+            scan->probeRef().setChildName(names.at(0));
+            scanName = scan->entry()->objectName();
+        }
+        param::ParamSys::commitPending();
+        View view;
+        view.showFile(fileId);
+        view.setDisplayMode(View::PlanView);
+        view.rebuildScene();
+        QCOMPARE(view.probeAssemblies().size(), 2);
+        hmi::view3d::ProbeAssembly* carrying = view.probeAssemblies().at(0);
+        hmi::view3d::ProbeAssembly* other = view.probeAssemblies().at(1);
+        const QList<int> indexes = carrying->scanIndexes(scanName);
+        QVERIFY(!indexes.isEmpty());
+        QVERIFY(other->scanIndexes(scanName).isEmpty());
+        const auto selectedBeam = [&](int index) {
+            return static_cast<hmi::view3d::BeamPathObject*>(
+                       carrying->scanItem(index, hmi::view3d::ScanAssembly::PathItem))
+                ->selectedBeam;
+        };
+
+        view.setScanFilter(scanName, 1);
+        QVERIFY(view.filterDirty());
+        view.applyScanFilter();
+        QVERIFY(!view.filterDirty());
+        QVERIFY(!other->anyVisible());
+        QVERIFY(carrying->wedgeShape() && carrying->wedgeShape()->isVisible());
+        QVERIFY(carrying->elements()->isVisible());
+        for (int index : indexes) {
+            QVERIFY(carrying->isScanActive(index));
+            QVERIFY(carrying->scanAt(index)->assemblyVisible());
+            QCOMPARE(selectedBeam(index), 1);
+        }
+
+        view.setScanFilter(QString(), 2);
+        view.applyScanFilter();
+        QVERIFY(other->anyVisible());
+        QVERIFY(other->elements()->isVisible());
+        for (int index : indexes) {
+            QVERIFY(carrying->scanAt(index)->assemblyVisible());
+            QCOMPARE(selectedBeam(index), 2);
         }
     }
 
