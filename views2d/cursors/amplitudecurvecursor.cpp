@@ -455,6 +455,19 @@ void AmplitudeCurveCursor::nameChanged()
     publishCurveRows(hmi::model::curveValueRows());
 }
 
+hmi::model::ScanNode& AmplitudeCurveCursor::watchViewAndCurves()
+{
+    hmi::model::ViewNode* viewNode = viewNodeOrNull();
+    hmi::model::ScanNode* scan = viewNode ? viewNode->scan() : nullptr;
+    if (!viewNode || !scan)
+        throw Exception(QStringLiteral("the view's node or scan is gone"), NotFoundError);
+    viewNode->editFlag.connectChanged(this, SLOT(slotSettingsChanged()));
+    if (hmi::model::ItemMapParam* map = curveMap())
+        map->connectChanged(this, SLOT(markDirty()));
+    m_viewEditFlag = viewNode->editFlag.value();
+    return *scan;
+}
+
 void AmplitudeCurveCursor::publishCurveRows(const hmi::model::CurveValueRows& rows)
 {
     hmi::model::PublishedValues values;

@@ -104,6 +104,10 @@ public:
                                 const QVector<double>& values, double scale, int reduction) const;
 
 protected:
+    // The view's scan, after the cursor follows the view's edit flag and its curve map and
+    // takes the flag's value; throws when the view's node or scan is gone. Caller holds the
+    // tree lock; called from the kinds' constructors, so `curveMap` is the kind's.
+    hmi::model::ScanNode& watchViewAndCurves();
     // Publishes the rows' values of the cursor's node as its derived nodes; a failure is logged.
     void publishCurveRows(const hmi::model::CurveValueRows& rows);
     // The shown set's curve; null unless the map holds points and a set for frameIndex.

@@ -59,13 +59,7 @@ ComputedCurveCursor::ComputedCurveCursor(int cursorNumber, ViewBase* view, const
     connect(&m_retryTimer, &QTimer::timeout, this, &ComputedCurveCursor::retry);
     try {
         ParamSysLocker locker;
-        hmi::model::ViewNode* viewNode = viewNodeOrNull();
-        ScanNode* scan = viewNode ? viewNode->scan() : nullptr;
-        if (!viewNode || !scan)
-            throw Exception(QStringLiteral("the view's node or scan is gone"), NotFoundError);
-        viewNode->editFlag.connectChanged(this, SLOT(slotSettingsChanged()));
-        if (hmi::model::ItemMapParam* map = curveMap())
-            map->connectChanged(this, SLOT(markDirty()));
+        ScanNode* scan = &watchViewAndCurves();
         if (SizingSettingsNode* settings = settingsOf(*scan)) {
             settings->familyParameter.connectChanged(this, SLOT(markDirty()));
             settings->settingsKind.connectChanged(this, SLOT(slotSettingsChanged()));
@@ -73,7 +67,6 @@ ComputedCurveCursor::ComputedCurveCursor(int cursorNumber, ViewBase* view, const
         }
         if (hmi::model::CurveParametersNode* parameters = curvelevel::parametersOf(*scan))
             parameters->computedLevelCorrection.connectChanged(this, SLOT(slotSettingsChanged()));
-        m_viewEditFlag = viewNode->editFlag.value();
     } catch (const std::exception& e) {
         logPrintfError("[%s] computed curve %s: %s", currentThreadName(), qPrintable(id()), e.what());
     }

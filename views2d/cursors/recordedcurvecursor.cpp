@@ -32,13 +32,7 @@ RecordedCurveCursor::RecordedCurveCursor(int cursorNumber, ViewBase* view, const
 {
     try {
         ParamSysLocker locker;
-        hmi::model::ViewNode* viewNode = viewNodeOrNull();
-        ScanNode* scan = viewNode ? viewNode->scan() : nullptr;
-        if (!viewNode || !scan)
-            throw Exception(QStringLiteral("the view's node or scan is gone"), NotFoundError);
-        viewNode->editFlag.connectChanged(this, SLOT(slotSettingsChanged()));
-        if (hmi::model::ItemMapParam* map = curveMap())
-            map->connectChanged(this, SLOT(markDirty()));
+        ScanNode* scan = &watchViewAndCurves();
         if (CurveSettingsNode* settings = settingsOf(*scan)) {
             // Joining the points linearly or not changes only the drawing.
             settings->curveEnabled.connectChanged(this, SLOT(markDirty()));
@@ -50,7 +44,6 @@ RecordedCurveCursor::RecordedCurveCursor(int cursorNumber, ViewBase* view, const
         }
         if (hmi::model::CurveParametersNode* parameters = curvelevel::parametersOf(*scan))
             parameters->recordedLevelCorrection.connectChanged(this, SLOT(slotSettingsChanged()));
-        m_viewEditFlag = viewNode->editFlag.value();
     } catch (const std::exception& e) {
         logPrintfError("[%s] recorded curve %s: %s", currentThreadName(), qPrintable(id()), e.what());
     }
