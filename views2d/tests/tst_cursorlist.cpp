@@ -40,6 +40,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 
 using namespace viewtest;
 using hmi::model::CursorNode;
@@ -244,6 +245,7 @@ class TestCursorList : public QObject
     Q_OBJECT
 
     std::unique_ptr<hmi::model::ReplayUnit> m_unit;
+    std::optional<QPointF> m_absolutePosition;
 
 private slots:
     void initTestCase()
@@ -1155,8 +1157,14 @@ private slots:
     {
         QFETCH(int, typeCode);
         QFETCH(bool, relative);
-        ListFixture absoluteFixture;
-        CursorBase* absolute = absoluteFixture.addCartesianAt(40.0, 30.0);
+        // The absolute view's position is the same for every row: taken once, it spares
+        // each later row a file of its own.
+        if (!m_absolutePosition) {
+            ListFixture absoluteFixture;
+            CursorBase* absolute = absoluteFixture.addCartesianAt(40.0, 30.0);
+            absolute->dragTo(11, 120, 50, 0);
+            m_absolutePosition = pointOf(absolute);
+        }
         ListFixture f(typeCode);
         CursorBase* cursor = f.addCartesianAt(40.0, 30.0);
         double reference = 0.0;
@@ -1164,9 +1172,8 @@ private slots:
             ParamSysLocker locker;
             reference = CursorBase::referenceValueOf(nodeOf(cursor)->point(0));
         }
-        absolute->dragTo(11, 120, 50, 0);
         cursor->dragTo(11, 120, 50, 0);
-        const QPointF expected = pointOf(absolute);
+        const QPointF expected = *m_absolutePosition;
         const QPointF got = pointOf(cursor);
         QCOMPARE(got.y(), expected.y());
         if (relative) {
