@@ -5,6 +5,7 @@
 #include "param/paramsys.h"
 #include "ui/usererrortext.h"
 #include "widgets/paramtreeview.h"
+#include "widgets/propertypathlists.h"
 #include "widgets/propertypaths.h"
 
 #include <QAction>
@@ -57,13 +58,13 @@ void PropertiesDock::showTab(hmi::widgets::ParamTreeView* tab)
 void PropertiesDock::slotViewChanged(const QString& fileId, const QString& viewId)
 {
     try {
-        if (fileId.isEmpty() || viewId.isEmpty()) {
+        if (fileId.isEmpty()) {
             m_viewTab->selectParam({});
             return;
         }
         ParamSysLocker locker;
         m_viewTab->setParamPath(fileId);
-        m_viewTab->selectParam(hmi::widgets::viewPropertyPaths(fileId, viewId));
+        m_viewTab->selectParam(hmi::widgets::buildViewPropertyPaths(fileId, viewId));
     } catch (const Exception& error) {
         m_viewTab->selectParam({});
         showMessageBox(MessageWarning, hmi::ui::userErrorText(error.message()));
@@ -79,7 +80,7 @@ void PropertiesDock::slotCursorChanged(const QString& fileId, const QString& cur
             return;
         }
         m_cursorTab->setParamPath(fileId);
-        m_cursorTab->selectParam(hmi::widgets::cursorPropertyPaths(fileId, cursorId));
+        m_cursorTab->selectParam(hmi::widgets::buildCursorPropertyPaths(fileId, cursorId));
     } catch (const Exception& error) {
         m_cursorTab->selectParam({});
         showMessageBox(MessageWarning, hmi::ui::userErrorText(error.message()));

@@ -1,5 +1,6 @@
-// The properties dock: its tabs follow the current view and cursor of a file, empty ids
-// empty a tab, a cursor is found in either of the file's two collections, and F4
+// The properties dock: its tabs follow the current view and cursor of a file, a file
+// without a current view keeps the view's group alone, an empty cursor id or no file
+// empties a tab, a cursor is found in either of the file's two collections, and F4
 // toggles the dock.
 
 #include "apptestsupport.h"
@@ -7,6 +8,7 @@
 #include "app/propertiesdock.h"
 #include "widgets/tests/propertyscene.h"
 #include "widgets/paramtreeview.h"
+#include "widgets/propertypathlists.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -75,8 +77,14 @@ private slots:
         dock.slotCursorChanged(fileId, cursorId);
         QCOMPARE(dock.viewTab()->model()->rowCount() > 0, viewRows);
         QCOMPARE(dock.cursorTab()->model()->rowCount() > 0, cursorRows);
+        // With a file the view tab holds at least the view's group, whose row shows once it
+        // has a child.
+        if (file)
+            QCOMPARE(dock.viewTab()->selectedParamPaths(), hmi::widgets::buildViewPropertyPaths(fileId, viewId));
+        else
+            QVERIFY(dock.viewTab()->selectedParamPaths().isEmpty());
         if (cursorRows)
-            QCOMPARE(dock.cursorTab()->selectedParamPaths(), hmi::widgets::cursorPropertyPaths(fileId, cursorId));
+            QCOMPARE(dock.cursorTab()->selectedParamPaths(), hmi::widgets::buildCursorPropertyPaths(fileId, cursorId));
         QVERIFY(shownBoxes().isEmpty());
     }
 
