@@ -13,14 +13,19 @@ function(_vorlan_uninstrumented)
     endif()
 endfunction()
 
-# vorlan_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# vorlan_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [UNITY_BATCH <n>])
 # One shared library per folder: shared, so that classes registering themselves
 # during static initialisation are never dropped by the linker.
+# UNITY_BATCH gives the library batches of its own size instead of VORLAN_UNITY_BATCH_SIZE:
+# a library whose sources all include the same heavy headers pays for them once per batch.
 function(vorlan_add_library name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "UNITY_BATCH" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
     add_library(${name} SHARED ${ARG_SOURCES})
+    if(NOT ARG_UNITY_BATCH)
+        set(ARG_UNITY_BATCH ${VORLAN_UNITY_BATCH_SIZE})
+    endif()
     if(VORLAN_UNITY)
-        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VORLAN_UNITY_BATCH_SIZE})
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ARG_UNITY_BATCH})
     endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC vorlan_compile_options ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})

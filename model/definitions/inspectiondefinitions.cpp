@@ -208,10 +208,13 @@ constexpr Row inspectionRows[] = {
 };
 static_assert(std::size(inspectionRows) == InspectionDefinitions::RowCount);
 
-using namespace inspection;
 using I = InspectionDefinitions;
 // The node builds every child whose class acts; the plain ones come from here. The
-// keys are stored names.
+// keys are stored names. The definitions' namespace is opened for this table alone: the
+// library compiles its sources in batches, where a directive in the unnamed namespace
+// reaches the whole batch.
+namespace inspectionplacements {
+using namespace inspection;
 constexpr DefinitionPlacement inspectionPlacements[] = {
     {I::DeviceDefinitionPlace, "deviceDefinition", I::DeviceDefinition, nullptr},
     {I::OptionDefinitionPlace, "optionDefinition", I::OptionDefinition, nullptr},
@@ -272,6 +275,8 @@ constexpr DefinitionPlacement inspectionPlacements[] = {
     {I::SampleModePlace, "sampleMode", I::SampleMode, nullptr},
     {I::ScanSettingsPlace, "scanSettings", I::ScanSettings, nullptr},
 };
+} // namespace inspectionplacements
+using inspectionplacements::inspectionPlacements;
 static_assert(std::size(inspectionPlacements) == I::PlaceCount);
 
 } // namespace

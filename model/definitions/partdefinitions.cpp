@@ -143,6 +143,9 @@ constexpr Row partRows[] = {
 };
 static_assert(std::size(partRows) == PartDefinitions::RowCount);
 
+// The definitions' namespace is opened for this table alone: the library compiles its
+// sources in batches, where a directive in the unnamed namespace reaches the whole batch.
+namespace partplacements {
 using namespace part;
 constexpr DefinitionPlacement partPlacements[] = {
     {1, "material", PartDefinitions::Material, &createDefinition<Material>},
@@ -167,6 +170,8 @@ constexpr DefinitionPlacement partPlacements[] = {
     {20, "geometry", PartDefinitions::Geometry, nullptr},
     {21, "display", PartDefinitions::Display, nullptr},
 };
+} // namespace partplacements
+using partplacements::partPlacements;
 
 } // namespace
 

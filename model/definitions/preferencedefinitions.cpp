@@ -229,6 +229,9 @@ constexpr Row preferenceRows[] = {
 };
 static_assert(std::size(preferenceRows) == PreferenceDefinitions::RowCount);
 
+// The definitions' namespace is opened for the placements alone: the library compiles its
+// sources in batches, where a directive in the unnamed namespace reaches the whole batch.
+namespace preferenceplacements {
 using namespace prefs;
 
 Param* createAnnotationColumns(Param* parent, const QString& name)
@@ -273,6 +276,8 @@ constexpr DefinitionPlacement preferencePlacements[] = {
     {32, "startupReference", P::StartupReference, nullptr},
     {33, "partMeshDisplay", P::PartMeshDisplay, &createDefinition<PartMeshDisplay>},
 };
+} // namespace preferenceplacements
+using preferenceplacements::preferencePlacements;
 
 } // namespace
 

@@ -192,8 +192,11 @@ constexpr Row probeRows[] = {
 };
 static_assert(std::size(probeRows) == ProbeDefinitions::RowCount);
 
-using namespace probe;
 // Places 2, 3, 28, 29, 30, 33 and 35 are the probe's own nodes.
+// The definitions' namespace is opened for this table alone: the library compiles its
+// sources in batches, where a directive in the unnamed namespace reaches the whole batch.
+namespace probeplacements {
+using namespace probe;
 constexpr DefinitionPlacement probePlacements[] = {
     {1, "locked", D::Locked, nullptr},
     {4, "pairedSlots", D::PairedSlots, nullptr},
@@ -226,6 +229,8 @@ constexpr DefinitionPlacement probePlacements[] = {
     {36, "wedgeState", D::WedgeState, nullptr},
     {37, "wedgeValue", D::WedgeValue, nullptr},
 };
+} // namespace probeplacements
+using probeplacements::probePlacements;
 
 // The flags' texts take the element's number.
 constexpr Row elementMaskRows[] = {

@@ -88,9 +88,12 @@ constexpr Row scanCommonRows[] = {
 };
 static_assert(std::size(scanCommonRows) == ScanCommonDefinitions::RowCount);
 
-using namespace scancommon;
 using S = ScanCommonDefinitions;
 // The scan class builds its other children itself; these are the ones defined here.
+// The definitions' namespace is opened for this table alone: the library compiles its
+// sources in batches, where a directive in the unnamed namespace reaches the whole batch.
+namespace scancommonplacements {
+using namespace scancommon;
 constexpr DefinitionPlacement scanCommonPlacements[] = {
     {1, "scanMode", S::ScanMode, nullptr},
     {2, "modeValue", S::ModeValue, nullptr},
@@ -128,6 +131,8 @@ constexpr DefinitionPlacement scanCommonPlacements[] = {
     {40, "rangeCLawCount", S::RangeLawCount, nullptr},
     {41, "rangeCOutline", S::RangeOutline, nullptr},
 };
+} // namespace scancommonplacements
+using scancommonplacements::scanCommonPlacements;
 
 } // namespace
 

@@ -17,16 +17,6 @@ namespace hmi::views2d {
 
 using hmi::model::ExtendedCursorNode;
 
-namespace {
-
-QString leafText(hmi::param::Param* node)
-{
-    auto* leaf = dynamic_cast<hmi::param::Leaf*>(node);
-    return leaf ? hmi::param::leafValueText(leaf) : QString();
-}
-
-} // namespace
-
 GateLabel::GateLabel(CursorBase* cursor, const QString& cursorId, hmi::param::Param* record, int placement)
     : PositionLabel(cursor, cursorId, record, placement, 5, true)
 {

@@ -23,12 +23,6 @@ namespace {
 constexpr int textShiftX = 7;
 constexpr int textShiftY = 5;
 
-QString leafText(hmi::param::Param* node)
-{
-    auto* leaf = dynamic_cast<hmi::param::Leaf*>(node);
-    return leaf ? hmi::param::leafValueText(leaf) : QString();
-}
-
 bool isAxisQuantity(int quantity)
 {
     return quantity == 0 || (quantity >= 2 && quantity <= 7);
@@ -47,6 +41,12 @@ PositionLabel::PositionLabel(CursorBase* cursor, const QString& cursorId, hmi::p
 {
     Q_ASSERT(placement >= 0 && placement <= 2);
     Q_ASSERT(quantity >= 0 && quantity < quantityCount);
+}
+
+QString PositionLabel::leafText(hmi::param::Param* node)
+{
+    auto* leaf = dynamic_cast<hmi::param::Leaf*>(node);
+    return leaf ? hmi::param::leafValueText(leaf) : QString();
 }
 
 QString PositionLabel::quantityText(int quantity) const

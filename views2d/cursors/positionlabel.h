@@ -61,6 +61,8 @@ public:
 protected:
     // The display text of a quantity of the bound record. Caller holds the tree lock.
     QString quantityText(int quantity) const;
+    // The display text of a leaf; empty for a node that is not one (or none).
+    static QString leafText(hmi::param::Param* node);
     CursorBase* cursor() const { return m_cursor; }
     const QString& cursorId() const { return m_cursorId; }
 
