@@ -63,7 +63,7 @@ constexpr qint64 rangeHighestIn = 20;
 } // namespace
 
 #define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
-    template class Defined<Base, ConfigCheckDefinitions, ConfigCheckDefinitions::Name>;
+    VORLAN_DEFINED_INSTANCE(Base, ConfigCheckDefinitions, ConfigCheckDefinitions::Name)
 VORLAN_CONFIG_CHECK_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

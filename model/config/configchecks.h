@@ -106,7 +106,7 @@ VORLAN_CONFIG_CHECK_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 } // namespace configcheck
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, ConfigCheckDefinitions, ConfigCheckDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, ConfigCheckDefinitions, ConfigCheckDefinitions::Name)
 VORLAN_CONFIG_CHECK_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 

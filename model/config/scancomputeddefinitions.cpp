@@ -119,7 +119,7 @@ QVector<WedgeNode*> scanWedges(const ScanNode* scan)
 } // namespace
 
 #define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
-    template class Defined<Base, ScanComputedDefinitions, ScanComputedDefinitions::Name>;
+    VORLAN_DEFINED_INSTANCE(Base, ScanComputedDefinitions, ScanComputedDefinitions::Name)
 VORLAN_SCAN_COMPUTED_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

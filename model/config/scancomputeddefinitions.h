@@ -189,7 +189,7 @@ public:
 };
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, ScanComputedDefinitions, ScanComputedDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, ScanComputedDefinitions, ScanComputedDefinitions::Name)
 VORLAN_SCAN_COMPUTED_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 

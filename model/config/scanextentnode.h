@@ -104,7 +104,7 @@ VORLAN_SCAN_EXTENT_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 #undef VORLAN_DEFINITION_CLASS
 } // namespace scanextent
 
-#define VORLAN_DEFINITION_EXTERN(Name, Base) extern template class Defined<Base, ScanExtentDefinitions, ScanExtentDefinitions::Name>;
+#define VORLAN_DEFINITION_EXTERN(Name, Base) VORLAN_DEFINED_EXTERN(Base, ScanExtentDefinitions, ScanExtentDefinitions::Name)
 VORLAN_SCAN_EXTENT_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 

@@ -33,7 +33,7 @@ constexpr DefinitionPlacement scanItemPlacements[] = {
 
 } // namespace
 
-#define VORLAN_DEFINITION_INSTANCE(Name, Base) template class Defined<Base, ScanItemDefinitions, ScanItemDefinitions::Name>;
+#define VORLAN_DEFINITION_INSTANCE(Name, Base) VORLAN_DEFINED_INSTANCE(Base, ScanItemDefinitions, ScanItemDefinitions::Name)
 VORLAN_SCAN_ITEM_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

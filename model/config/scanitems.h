@@ -38,7 +38,7 @@ VORLAN_SCAN_ITEM_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 } // namespace scanitem
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, ScanItemDefinitions, ScanItemDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, ScanItemDefinitions, ScanItemDefinitions::Name)
 VORLAN_SCAN_ITEM_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 

@@ -123,7 +123,7 @@ private:
     Rule m_rule;
 };
 
-#define VORLAN_DEFINITION_EXTERN(Name, Base) extern template class Defined<Base, ScanDefinitions, ScanDefinitions::Name>;
+#define VORLAN_DEFINITION_EXTERN(Name, Base) VORLAN_DEFINED_EXTERN(Base, ScanDefinitions, ScanDefinitions::Name)
 VORLAN_SCAN_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 

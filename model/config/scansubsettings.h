@@ -192,7 +192,7 @@ VORLAN_SUB_SETTINGS_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 #undef VORLAN_DEFINITION_CLASS
 } // namespace subsettingsdef
 
-#define VORLAN_DEFINITION_EXTERN(Name, Base) extern template class Defined<Base, SubSettingsDefinitions, SubSettingsDefinitions::Name>;
+#define VORLAN_DEFINITION_EXTERN(Name, Base) VORLAN_DEFINED_EXTERN(Base, SubSettingsDefinitions, SubSettingsDefinitions::Name)
 VORLAN_SUB_SETTINGS_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 

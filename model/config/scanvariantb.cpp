@@ -234,9 +234,9 @@ bool RangeDerived<Base>::recompute() const
 template class RangeDerived<DerivedLeaf<double>>;
 template class RangeDerived<rangescan::CurrentValue>;
 template class RangeDerived<rangescan::GroupExtent>;
-template class Defined<RangeBoundLeaf, RangeScanDefinitions, RangeScanDefinitions::RangeStart>;
-template class Defined<RangeStepLeaf, RangeScanDefinitions, RangeScanDefinitions::RangeStep>;
-template class Defined<ArcStepLeaf, RangeScanDefinitions, RangeScanDefinitions::ArcStep>;
+VORLAN_DEFINED_INSTANCE(RangeBoundLeaf, RangeScanDefinitions, RangeScanDefinitions::RangeStart)
+VORLAN_DEFINED_INSTANCE(RangeStepLeaf, RangeScanDefinitions, RangeScanDefinitions::RangeStep)
+VORLAN_DEFINED_INSTANCE(ArcStepLeaf, RangeScanDefinitions, RangeScanDefinitions::ArcStep)
 
 CurrentValueLeaf::CurrentValueLeaf(Param* parent, const QString& name, ScanNodeVariantB* owner)
     : RangeDerived(parent, name, owner, &currentValueRule)

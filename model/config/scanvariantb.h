@@ -114,12 +114,12 @@ private:
 
 // Member 4, the start, under its definition.
 using BeamStartLeaf = Defined<RangeBoundLeaf, RangeScanDefinitions, RangeScanDefinitions::RangeStart>;
-extern template class Defined<RangeBoundLeaf, RangeScanDefinitions, RangeScanDefinitions::RangeStart>;
+VORLAN_DEFINED_EXTERN(RangeBoundLeaf, RangeScanDefinitions, RangeScanDefinitions::RangeStart)
 // Members 2 and 3 under their definitions.
 using BeamStepLeaf = Defined<RangeStepLeaf, RangeScanDefinitions, RangeScanDefinitions::RangeStep>;
 using ArcStepDefinition = Defined<ArcStepLeaf, RangeScanDefinitions, RangeScanDefinitions::ArcStep>;
-extern template class Defined<RangeStepLeaf, RangeScanDefinitions, RangeScanDefinitions::RangeStep>;
-extern template class Defined<ArcStepLeaf, RangeScanDefinitions, RangeScanDefinitions::ArcStep>;
+VORLAN_DEFINED_EXTERN(RangeStepLeaf, RangeScanDefinitions, RangeScanDefinitions::RangeStep)
+VORLAN_DEFINED_EXTERN(ArcStepLeaf, RangeScanDefinitions, RangeScanDefinitions::ArcStep)
 
 // Members 6 to 10: derived from the range and the table by one rule each; a rule that
 // answers false keeps the leaf dirty. Base is the member's definition.

@@ -102,7 +102,7 @@ VORLAN_THIRD_RANGE_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 #undef VORLAN_DEFINITION_CLASS
 } // namespace thirdrangedef
 
-#define VORLAN_DEFINITION_EXTERN(Name, Base) extern template class Defined<Base, ThirdRangeDefinitions, ThirdRangeDefinitions::Name>;
+#define VORLAN_DEFINITION_EXTERN(Name, Base) VORLAN_DEFINED_EXTERN(Base, ThirdRangeDefinitions, ThirdRangeDefinitions::Name)
 VORLAN_THIRD_RANGE_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 

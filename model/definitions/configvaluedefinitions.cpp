@@ -135,7 +135,7 @@ static_assert(std::size(configValueRows) == ConfigValueDefinitions::RowCount);
 } // namespace
 
 #define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
-    template class Defined<Base, ConfigValueDefinitions, ConfigValueDefinitions::Name>;
+    VORLAN_DEFINED_INSTANCE(Base, ConfigValueDefinitions, ConfigValueDefinitions::Name)
 VORLAN_CONFIG_VALUE_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

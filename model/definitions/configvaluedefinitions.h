@@ -83,7 +83,7 @@ VORLAN_CONFIG_VALUE_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 } // namespace configvalue
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, ConfigValueDefinitions, ConfigValueDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, ConfigValueDefinitions, ConfigValueDefinitions::Name)
 VORLAN_CONFIG_VALUE_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 

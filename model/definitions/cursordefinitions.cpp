@@ -23,7 +23,7 @@ static_assert(std::size(cursorRows) == CursorDefinitions::RowCount);
 
 } // namespace
 
-#define VORLAN_DEFINITION_INSTANCE(Name, Base) template class Defined<Base, CursorDefinitions, CursorDefinitions::Name>;
+#define VORLAN_DEFINITION_INSTANCE(Name, Base) VORLAN_DEFINED_INSTANCE(Base, CursorDefinitions, CursorDefinitions::Name)
 VORLAN_CURSOR_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

@@ -43,7 +43,7 @@ struct CursorDefinitions
     static const DefinitionTable table;
 };
 
-#define VORLAN_DEFINITION_EXTERN(Name, Base) extern template class Defined<Base, CursorDefinitions, CursorDefinitions::Name>;
+#define VORLAN_DEFINITION_EXTERN(Name, Base) VORLAN_DEFINED_EXTERN(Base, CursorDefinitions, CursorDefinitions::Name)
 VORLAN_CURSOR_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 

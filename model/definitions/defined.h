@@ -62,8 +62,11 @@ bool definitionValue(double number, const char* text, T& value)
     }
 }
 
-// The members of a value leaf that a row may override.
-template <typename Base, typename Table, int Index>
+// The members of a value leaf that a row may override; over a leaf without a value, none.
+// A class of its own for every definition, so that the library makes its instance once
+// with the definition's (VORLAN_DEFINED_INSTANCE) and the headers declare both
+// (VORLAN_DEFINED_EXTERN): a test that builds a definition then compiles none of its members.
+template <typename Base, typename Table, int Index, bool = HoldsValue<Base>::value>
 class DefinedValue : public Base
 {
 public:
@@ -106,7 +109,14 @@ private:
 };
 
 template <typename Base, typename Table, int Index>
-using DefinedBase = std::conditional_t<HoldsValue<Base>::value, DefinedValue<Base, Table, Index>, Base>;
+class DefinedValue<Base, Table, Index, false> : public Base
+{
+public:
+    using Base::Base;
+};
+
+template <typename Base, typename Table, int Index>
+using DefinedBase = DefinedValue<Base, Table, Index>;
 
 // A definition over another definition answers the traits through the inner one's base
 // (an empty base of its own per row, so that nested definitions never share one).
@@ -225,6 +235,15 @@ private:
         return QCoreApplication::translate(owner.constData(), source);
     }
 };
+
+// The explicit instances of a definition, Defined<Base, Table, Index>: declared after its
+// alias in the header, made once in the library's source of its table.
+#define VORLAN_DEFINED_EXTERN(...)                                                                                     \
+    extern template class hmi::model::DefinedValue<__VA_ARGS__>;                                                       \
+    extern template class hmi::model::Defined<__VA_ARGS__>;
+#define VORLAN_DEFINED_INSTANCE(...)                                                                                   \
+    template class hmi::model::DefinedValue<__VA_ARGS__>;                                                              \
+    template class hmi::model::Defined<__VA_ARGS__>;
 
 // The creator of a definition's child: built with (parent, name), with the row's
 // display side when WithHolder, and given its default through its ordinary setter.

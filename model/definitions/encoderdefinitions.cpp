@@ -263,11 +263,11 @@ constexpr DefinitionPlacement axisPlacements[] = {
 } // namespace
 
 #define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
-    template class Defined<Base, EncoderSetupDefinitions, EncoderSetupDefinitions::Name>;
+    VORLAN_DEFINED_INSTANCE(Base, EncoderSetupDefinitions, EncoderSetupDefinitions::Name)
 VORLAN_ENCODER_SETUP_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 #define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
-    template class Defined<Base, EncoderAxisDefinitions, EncoderAxisDefinitions::Name>;
+    VORLAN_DEFINED_INSTANCE(Base, EncoderAxisDefinitions, EncoderAxisDefinitions::Name)
 VORLAN_ENCODER_AXIS_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

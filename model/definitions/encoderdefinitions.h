@@ -88,11 +88,11 @@ VORLAN_ENCODER_AXIS_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 } // namespace encoderaxis
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, EncoderSetupDefinitions, EncoderSetupDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, EncoderSetupDefinitions, EncoderSetupDefinitions::Name)
 VORLAN_ENCODER_SETUP_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, EncoderAxisDefinitions, EncoderAxisDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, EncoderAxisDefinitions, EncoderAxisDefinitions::Name)
 VORLAN_ENCODER_AXIS_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 } // namespace hmi::model

@@ -18,10 +18,10 @@ static_assert(std::size(furtherRows) == FurtherDefinitions::RowCount);
 
 } // namespace
 
-template class Defined<hmi::param::FlagLeaf, FurtherDefinitions, FurtherDefinitions::SubtreeFlag>;
-template class Defined<hmi::param::DerivedLeaf<bool>, FurtherDefinitions, FurtherDefinitions::FirstDerivedFlag>;
-template class Defined<hmi::param::DerivedLeaf<bool>, FurtherDefinitions, FurtherDefinitions::SecondDerivedFlag>;
-template class Defined<hmi::param::DerivedLeaf<bool>, FurtherDefinitions, FurtherDefinitions::ThirdDerivedFlag>;
+VORLAN_DEFINED_INSTANCE(hmi::param::FlagLeaf, FurtherDefinitions, FurtherDefinitions::SubtreeFlag)
+VORLAN_DEFINED_INSTANCE(hmi::param::DerivedLeaf<bool>, FurtherDefinitions, FurtherDefinitions::FirstDerivedFlag)
+VORLAN_DEFINED_INSTANCE(hmi::param::DerivedLeaf<bool>, FurtherDefinitions, FurtherDefinitions::SecondDerivedFlag)
+VORLAN_DEFINED_INSTANCE(hmi::param::DerivedLeaf<bool>, FurtherDefinitions, FurtherDefinitions::ThirdDerivedFlag)
 
 const DefinitionRow* const FurtherDefinitions::rows = furtherRows;
 const DefinitionTable FurtherDefinitions::table = {"FileSubtree", furtherRows, int(std::size(furtherRows)), nullptr, 0};

@@ -31,10 +31,10 @@ public:
 template <int Index>
 using ConfigDerivedFlag = Defined<hmi::param::DerivedLeaf<bool>, FurtherDefinitions, Index>;
 
-extern template class Defined<hmi::param::FlagLeaf, FurtherDefinitions, FurtherDefinitions::SubtreeFlag>;
-extern template class Defined<hmi::param::DerivedLeaf<bool>, FurtherDefinitions, FurtherDefinitions::FirstDerivedFlag>;
-extern template class Defined<hmi::param::DerivedLeaf<bool>, FurtherDefinitions, FurtherDefinitions::SecondDerivedFlag>;
-extern template class Defined<hmi::param::DerivedLeaf<bool>, FurtherDefinitions, FurtherDefinitions::ThirdDerivedFlag>;
+VORLAN_DEFINED_EXTERN(hmi::param::FlagLeaf, FurtherDefinitions, FurtherDefinitions::SubtreeFlag)
+VORLAN_DEFINED_EXTERN(hmi::param::DerivedLeaf<bool>, FurtherDefinitions, FurtherDefinitions::FirstDerivedFlag)
+VORLAN_DEFINED_EXTERN(hmi::param::DerivedLeaf<bool>, FurtherDefinitions, FurtherDefinitions::SecondDerivedFlag)
+VORLAN_DEFINED_EXTERN(hmi::param::DerivedLeaf<bool>, FurtherDefinitions, FurtherDefinitions::ThirdDerivedFlag)
 
 // A frame whose node and children never apply to editing: inactive and read-only.
 class TransformNode : public hmi::param::TransformSet

@@ -282,7 +282,7 @@ static_assert(std::size(inspectionPlacements) == I::PlaceCount);
 } // namespace
 
 #define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
-    template class Defined<Base, InspectionDefinitions, InspectionDefinitions::Name>;
+    VORLAN_DEFINED_INSTANCE(Base, InspectionDefinitions, InspectionDefinitions::Name)
 VORLAN_INSPECTION_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

@@ -144,7 +144,7 @@ VORLAN_INSPECTION_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 } // namespace inspection
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, InspectionDefinitions, InspectionDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, InspectionDefinitions, InspectionDefinitions::Name)
 VORLAN_INSPECTION_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 } // namespace hmi::model

@@ -469,7 +469,7 @@ constexpr DefinitionPlacement lineFitPlacements[] = {
 
 } // namespace
 
-#define VORLAN_DEFINITION_INSTANCE(Name, Base) template class Defined<Base, LineFitDefinitions, LineFitDefinitions::Name>;
+#define VORLAN_DEFINITION_INSTANCE(Name, Base) VORLAN_DEFINED_INSTANCE(Base, LineFitDefinitions, LineFitDefinitions::Name)
 VORLAN_LINE_FIT_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

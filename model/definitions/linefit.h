@@ -189,7 +189,7 @@ VORLAN_LINE_FIT_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 } // namespace linefit
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, LineFitDefinitions, LineFitDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, LineFitDefinitions, LineFitDefinitions::Name)
 VORLAN_LINE_FIT_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 

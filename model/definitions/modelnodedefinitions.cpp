@@ -35,7 +35,7 @@ static_assert(std::size(modelNodeRows) == ModelNodeDefinitions::RowCount);
 } // namespace
 
 #define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
-    template class Defined<Base, ModelNodeDefinitions, ModelNodeDefinitions::Name>;
+    VORLAN_DEFINED_INSTANCE(Base, ModelNodeDefinitions, ModelNodeDefinitions::Name)
 VORLAN_MODEL_NODE_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

@@ -60,7 +60,7 @@ VORLAN_MODEL_NODE_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 } // namespace modelnode
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, ModelNodeDefinitions, ModelNodeDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, ModelNodeDefinitions, ModelNodeDefinitions::Name)
 VORLAN_MODEL_NODE_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 

@@ -53,7 +53,7 @@ static_assert(std::size(parameterClassRows) == ParameterClassDefinitions::RowCou
 } // namespace
 
 #define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
-    template class Defined<Base, ParameterClassDefinitions, ParameterClassDefinitions::Name>;
+    VORLAN_DEFINED_INSTANCE(Base, ParameterClassDefinitions, ParameterClassDefinitions::Name)
 VORLAN_PARAMETER_CLASS_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

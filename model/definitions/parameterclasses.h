@@ -63,7 +63,7 @@ VORLAN_PARAMETER_CLASS_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 } // namespace parameterclass
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, ParameterClassDefinitions, ParameterClassDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, ParameterClassDefinitions, ParameterClassDefinitions::Name)
 VORLAN_PARAMETER_CLASS_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 

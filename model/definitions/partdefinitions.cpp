@@ -175,7 +175,7 @@ using partplacements::partPlacements;
 
 } // namespace
 
-#define VORLAN_DEFINITION_INSTANCE(Name, Base) template class Defined<Base, PartDefinitions, PartDefinitions::Name>;
+#define VORLAN_DEFINITION_INSTANCE(Name, Base) VORLAN_DEFINED_INSTANCE(Base, PartDefinitions, PartDefinitions::Name)
 VORLAN_PART_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

@@ -56,7 +56,7 @@ VORLAN_PART_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 #undef VORLAN_DEFINITION_CLASS
 } // namespace part
 
-#define VORLAN_DEFINITION_EXTERN(Name, Base) extern template class Defined<Base, PartDefinitions, PartDefinitions::Name>;
+#define VORLAN_DEFINITION_EXTERN(Name, Base) VORLAN_DEFINED_EXTERN(Base, PartDefinitions, PartDefinitions::Name)
 VORLAN_PART_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 } // namespace hmi::model

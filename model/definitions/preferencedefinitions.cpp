@@ -282,7 +282,7 @@ using preferenceplacements::preferencePlacements;
 } // namespace
 
 #define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
-    template class Defined<Base, PreferenceDefinitions, PreferenceDefinitions::Name>;
+    VORLAN_DEFINED_INSTANCE(Base, PreferenceDefinitions, PreferenceDefinitions::Name)
 VORLAN_PREFERENCE_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 VORLAN_PREFERENCE_CLASS_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE

@@ -96,7 +96,7 @@ public:
 } // namespace prefs
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, PreferenceDefinitions, PreferenceDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, PreferenceDefinitions, PreferenceDefinitions::Name)
 VORLAN_PREFERENCE_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 VORLAN_PREFERENCE_CLASS_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN

@@ -247,7 +247,7 @@ static_assert(std::size(elementMaskRows) == ElementMaskDefinitions::RowCount);
 
 } // namespace
 
-#define VORLAN_DEFINITION_INSTANCE(Name, Base) template class Defined<Base, ProbeDefinitions, ProbeDefinitions::Name>;
+#define VORLAN_DEFINITION_INSTANCE(Name, Base) VORLAN_DEFINED_INSTANCE(Base, ProbeDefinitions, ProbeDefinitions::Name)
 VORLAN_PROBE_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 
@@ -383,7 +383,7 @@ static_assert(std::size(referenceRows) == CodedReferenceDefinitions::RowCount);
 } // namespace
 
 #define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
-    template class Defined<Base, ProbeGeometryDefinitions, ProbeGeometryDefinitions::Name>;
+    VORLAN_DEFINED_INSTANCE(Base, ProbeGeometryDefinitions, ProbeGeometryDefinitions::Name)
 VORLAN_PROBE_GEOMETRY_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

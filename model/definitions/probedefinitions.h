@@ -100,7 +100,7 @@ VORLAN_PROBE_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 #undef VORLAN_DEFINITION_CLASS
 } // namespace probe
 
-#define VORLAN_DEFINITION_EXTERN(Name, Base) extern template class Defined<Base, ProbeDefinitions, ProbeDefinitions::Name>;
+#define VORLAN_DEFINITION_EXTERN(Name, Base) VORLAN_DEFINED_EXTERN(Base, ProbeDefinitions, ProbeDefinitions::Name)
 VORLAN_PROBE_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 } // namespace hmi::model

@@ -68,7 +68,7 @@ VORLAN_PROBE_GEOMETRY_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 } // namespace probegeometry
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, ProbeGeometryDefinitions, ProbeGeometryDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, ProbeGeometryDefinitions, ProbeGeometryDefinitions::Name)
 VORLAN_PROBE_GEOMETRY_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 

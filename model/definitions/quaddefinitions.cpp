@@ -170,7 +170,7 @@ constexpr DefinitionPlacement quadPlacements[] = {
 
 } // namespace
 
-#define VORLAN_DEFINITION_INSTANCE(Name, Base) template class Defined<Base, QuadDefinitions, QuadDefinitions::Name>;
+#define VORLAN_DEFINITION_INSTANCE(Name, Base) VORLAN_DEFINED_INSTANCE(Base, QuadDefinitions, QuadDefinitions::Name)
 VORLAN_QUAD_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

@@ -56,7 +56,7 @@ VORLAN_QUAD_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 #undef VORLAN_DEFINITION_CLASS
 } // namespace quaddef
 
-#define VORLAN_DEFINITION_EXTERN(Name, Base) extern template class Defined<Base, QuadDefinitions, QuadDefinitions::Name>;
+#define VORLAN_DEFINITION_EXTERN(Name, Base) VORLAN_DEFINED_EXTERN(Base, QuadDefinitions, QuadDefinitions::Name)
 VORLAN_QUAD_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 

@@ -137,7 +137,7 @@ using scancommonplacements::scanCommonPlacements;
 } // namespace
 
 #define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
-    template class Defined<Base, ScanCommonDefinitions, ScanCommonDefinitions::Name>;
+    VORLAN_DEFINED_INSTANCE(Base, ScanCommonDefinitions, ScanCommonDefinitions::Name)
 VORLAN_SCAN_COMMON_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

@@ -65,7 +65,7 @@ VORLAN_SCAN_COMMON_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 } // namespace scancommon
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, ScanCommonDefinitions, ScanCommonDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, ScanCommonDefinitions, ScanCommonDefinitions::Name)
 VORLAN_SCAN_COMMON_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 

@@ -252,7 +252,7 @@ constexpr DefinitionPlacement scanDefScanPlacements[] = {
 
 } // namespace
 
-#define VORLAN_DEFINITION_INSTANCE(Name, Base) template class Defined<Base, ScanDefinitions, ScanDefinitions::Name>;
+#define VORLAN_DEFINITION_INSTANCE(Name, Base) VORLAN_DEFINED_INSTANCE(Base, ScanDefinitions, ScanDefinitions::Name)
 VORLAN_SCAN_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

@@ -99,11 +99,11 @@ constexpr DefinitionPlacement scanOptionPlacements[] = {
 } // namespace
 
 #define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
-    template class Defined<Base, IndexedValueDefinitions, IndexedValueDefinitions::Name>;
+    VORLAN_DEFINED_INSTANCE(Base, IndexedValueDefinitions, IndexedValueDefinitions::Name)
 VORLAN_INDEXED_VALUE_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 #define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
-    template class Defined<Base, ScanOptionDefinitions, ScanOptionDefinitions::Name>;
+    VORLAN_DEFINED_INSTANCE(Base, ScanOptionDefinitions, ScanOptionDefinitions::Name)
 VORLAN_SCAN_OPTION_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

@@ -58,7 +58,7 @@ VORLAN_INDEXED_VALUE_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 } // namespace indexedvalue
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, IndexedValueDefinitions, IndexedValueDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, IndexedValueDefinitions, IndexedValueDefinitions::Name)
 VORLAN_INDEXED_VALUE_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 
@@ -138,7 +138,7 @@ VORLAN_SCAN_OPTION_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 } // namespace scanoption
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, ScanOptionDefinitions, ScanOptionDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, ScanOptionDefinitions, ScanOptionDefinitions::Name)
 VORLAN_SCAN_OPTION_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 

@@ -305,13 +305,13 @@ constexpr DefinitionPlacement scanSettingsSubPlacements[] = {
 
 } // namespace
 
-#define VORLAN_DEFINITION_INSTANCE(Name, Base) template class Defined<Base, ScanExtentDefinitions, ScanExtentDefinitions::Name>;
+#define VORLAN_DEFINITION_INSTANCE(Name, Base) VORLAN_DEFINED_INSTANCE(Base, ScanExtentDefinitions, ScanExtentDefinitions::Name)
 VORLAN_SCAN_EXTENT_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
-#define VORLAN_DEFINITION_INSTANCE(Name, Base) template class Defined<Base, ThirdRangeDefinitions, ThirdRangeDefinitions::Name>;
+#define VORLAN_DEFINITION_INSTANCE(Name, Base) VORLAN_DEFINED_INSTANCE(Base, ThirdRangeDefinitions, ThirdRangeDefinitions::Name)
 VORLAN_THIRD_RANGE_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
-#define VORLAN_DEFINITION_INSTANCE(Name, Base) template class Defined<Base, SubSettingsDefinitions, SubSettingsDefinitions::Name>;
+#define VORLAN_DEFINITION_INSTANCE(Name, Base) VORLAN_DEFINED_INSTANCE(Base, SubSettingsDefinitions, SubSettingsDefinitions::Name)
 VORLAN_SUB_SETTINGS_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

@@ -150,15 +150,15 @@ constexpr DefinitionPlacement pitchCatchPlacements[] = {
 } // namespace
 
 #define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
-    template class Defined<Base, RangeScanDefinitions, RangeScanDefinitions::Name>;
+    VORLAN_DEFINED_INSTANCE(Base, RangeScanDefinitions, RangeScanDefinitions::Name)
 VORLAN_RANGE_SCAN_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 #define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
-    template class Defined<Base, KindOneScanDefinitions, KindOneScanDefinitions::Name>;
+    VORLAN_DEFINED_INSTANCE(Base, KindOneScanDefinitions, KindOneScanDefinitions::Name)
 VORLAN_KIND_ONE_SCAN_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 #define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
-    template class Defined<Base, PitchCatchDefinitions, PitchCatchDefinitions::Name>;
+    VORLAN_DEFINED_INSTANCE(Base, PitchCatchDefinitions, PitchCatchDefinitions::Name)
 VORLAN_PITCH_CATCH_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

@@ -112,15 +112,15 @@ VORLAN_PITCH_CATCH_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 } // namespace pitchcatch
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, RangeScanDefinitions, RangeScanDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, RangeScanDefinitions, RangeScanDefinitions::Name)
 VORLAN_RANGE_SCAN_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, KindOneScanDefinitions, KindOneScanDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, KindOneScanDefinitions, KindOneScanDefinitions::Name)
 VORLAN_KIND_ONE_SCAN_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, PitchCatchDefinitions, PitchCatchDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, PitchCatchDefinitions, PitchCatchDefinitions::Name)
 VORLAN_PITCH_CATCH_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 

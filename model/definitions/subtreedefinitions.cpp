@@ -66,7 +66,7 @@ const DefinitionRow* const SubtreeDefinitions::rows = subtreeRows;
 // The subtrees that will own them are not built yet: no placements.
 const DefinitionTable SubtreeDefinitions::table = {"Subtrees", subtreeRows, int(std::size(subtreeRows)), nullptr, 0};
 
-#define VORLAN_DEFINITION_INSTANCE(Name, Base) template class Defined<Base, SubtreeDefinitions, SubtreeDefinitions::Name>;
+#define VORLAN_DEFINITION_INSTANCE(Name, Base) VORLAN_DEFINED_INSTANCE(Base, SubtreeDefinitions, SubtreeDefinitions::Name)
 VORLAN_SUBTREE_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

@@ -87,7 +87,7 @@ VORLAN_SUBTREE_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 } // namespace subtree
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, SubtreeDefinitions, SubtreeDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, SubtreeDefinitions, SubtreeDefinitions::Name)
 VORLAN_SUBTREE_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 

@@ -46,11 +46,11 @@ constexpr DefinitionPlacement configOptionPlacements[] = {
 } // namespace
 
 #define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
-    template class Defined<Base, ValuePairDefinitions, ValuePairDefinitions::Name>;
+    VORLAN_DEFINED_INSTANCE(Base, ValuePairDefinitions, ValuePairDefinitions::Name)
 VORLAN_VALUE_PAIR_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 #define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
-    template class Defined<Base, ConfigOptionDefinitions, ConfigOptionDefinitions::Name>;
+    VORLAN_DEFINED_INSTANCE(Base, ConfigOptionDefinitions, ConfigOptionDefinitions::Name)
 VORLAN_CONFIG_OPTION_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

@@ -71,11 +71,11 @@ VORLAN_CONFIG_OPTION_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 } // namespace configoption
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, ValuePairDefinitions, ValuePairDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, ValuePairDefinitions, ValuePairDefinitions::Name)
 VORLAN_VALUE_PAIR_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, ConfigOptionDefinitions, ConfigOptionDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, ConfigOptionDefinitions, ConfigOptionDefinitions::Name)
 VORLAN_CONFIG_OPTION_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 

@@ -194,7 +194,7 @@ static_assert(std::size(wedgePlacements) == WedgeDefinitions::RowCount + 1);
 
 } // namespace
 
-#define VORLAN_DEFINITION_INSTANCE(Name, Base) template class Defined<Base, WedgeDefinitions, WedgeDefinitions::Name>;
+#define VORLAN_DEFINITION_INSTANCE(Name, Base) VORLAN_DEFINED_INSTANCE(Base, WedgeDefinitions, WedgeDefinitions::Name)
 VORLAN_WEDGE_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

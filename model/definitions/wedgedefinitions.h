@@ -113,7 +113,7 @@ public:
 };
 } // namespace wedge
 
-#define VORLAN_DEFINITION_EXTERN(Name, Base) extern template class Defined<Base, WedgeDefinitions, WedgeDefinitions::Name>;
+#define VORLAN_DEFINITION_EXTERN(Name, Base) VORLAN_DEFINED_EXTERN(Base, WedgeDefinitions, WedgeDefinitions::Name)
 VORLAN_WEDGE_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 } // namespace hmi::model

@@ -167,7 +167,7 @@ const DefinitionRow* const ConfigKindDefinitions::rows = configKindRows;
 // The configuration node builds its kind itself: no placements.
 const DefinitionTable ConfigKindDefinitions::table = {"ConfigNode", configKindRows, int(std::size(configKindRows)),
                                                       nullptr, 0};
-template class Defined<DerivedLeaf<ConfigFamilyEnum>, ConfigKindDefinitions, ConfigKindDefinitions::ConfigEnumParam>;
+VORLAN_DEFINED_INSTANCE(DerivedLeaf<ConfigFamilyEnum>, ConfigKindDefinitions, ConfigKindDefinitions::ConfigEnumParam)
 
 bool ConfigurationKindLeaf::accepts(const ConfigFamilyEnum& value) const
 {

@@ -102,8 +102,8 @@ struct ConfigKindDefinitions
 };
 using ConfigEnumParam = Defined<hmi::param::DerivedLeaf<hmi::param::ConfigFamilyEnum>, ConfigKindDefinitions,
                                 ConfigKindDefinitions::ConfigEnumParam>;
-extern template class Defined<hmi::param::DerivedLeaf<hmi::param::ConfigFamilyEnum>, ConfigKindDefinitions,
-                              ConfigKindDefinitions::ConfigEnumParam>;
+VORLAN_DEFINED_EXTERN(hmi::param::DerivedLeaf<hmi::param::ConfigFamilyEnum>, ConfigKindDefinitions,
+                      ConfigKindDefinitions::ConfigEnumParam)
 
 // What the file's probes and scans are: 2 when every one is of the second side (a probe
 // whose kind test holds, a scan of kind 2 or 3), 1 when none is, 0 when both kinds are

@@ -38,7 +38,7 @@ const DefinitionTable AnnotationDefinitions::table = {"AnnotationModel", annotat
                                                       nullptr, 0};
 
 #define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
-    template class Defined<Base, AnnotationDefinitions, AnnotationDefinitions::Name>;
+    VORLAN_DEFINED_INSTANCE(Base, AnnotationDefinitions, AnnotationDefinitions::Name)
 VORLAN_ANNOTATION_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

@@ -64,7 +64,7 @@ VORLAN_ANNOTATION_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 } // namespace annotationdef
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, AnnotationDefinitions, AnnotationDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, AnnotationDefinitions, AnnotationDefinitions::Name)
 VORLAN_ANNOTATION_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 

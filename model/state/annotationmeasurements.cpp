@@ -144,7 +144,7 @@ const DefinitionRow* const NodeSetDefinitions::rows = nodeSetRows;
 // The point builds its children itself: no placements.
 const DefinitionTable NodeSetDefinitions::table = {"NodeSets", nodeSetRows, int(std::size(nodeSetRows)), nullptr, 0};
 
-#define VORLAN_DEFINITION_INSTANCE(Name, Base) template class Defined<Base, NodeSetDefinitions, NodeSetDefinitions::Name>;
+#define VORLAN_DEFINITION_INSTANCE(Name, Base) VORLAN_DEFINED_INSTANCE(Base, NodeSetDefinitions, NodeSetDefinitions::Name)
 VORLAN_NODE_SET_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

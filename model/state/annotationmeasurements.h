@@ -125,7 +125,7 @@ public:
 };
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, NodeSetDefinitions, NodeSetDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, NodeSetDefinitions, NodeSetDefinitions::Name)
 VORLAN_NODE_SET_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 

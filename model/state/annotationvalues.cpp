@@ -123,7 +123,7 @@ const DefinitionTable AnnotationValueDefinitions::table = {"AnnotationCursorNode
                                                            int(std::size(annotationValueRows)), nullptr, 0};
 
 #define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
-    template class Defined<Base, AnnotationValueDefinitions, AnnotationValueDefinitions::Name>;
+    VORLAN_DEFINED_INSTANCE(Base, AnnotationValueDefinitions, AnnotationValueDefinitions::Name)
 VORLAN_ANNOTATION_VALUE_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

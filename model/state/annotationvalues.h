@@ -164,7 +164,7 @@ VORLAN_ANNOTATION_VALUE_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 } // namespace annotationvalue
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, AnnotationValueDefinitions, AnnotationValueDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, AnnotationValueDefinitions, AnnotationValueDefinitions::Name)
 VORLAN_ANNOTATION_VALUE_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 

@@ -155,12 +155,12 @@ QString SuffixedMeasurement<Definition>::infoText() const
 }
 
 #define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
-    template class Defined<Base, CursorMeasurementDefinitions, CursorMeasurementDefinitions::Name>;
+    VORLAN_DEFINED_INSTANCE(Base, CursorMeasurementDefinitions, CursorMeasurementDefinitions::Name)
 VORLAN_MEASUREMENT_LEVEL_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 VORLAN_MEASUREMENT_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 #define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
-    template class Defined<measurementdef::Base, CursorMeasurementDefinitions, CursorMeasurementDefinitions::Name>;
+    VORLAN_DEFINED_INSTANCE(measurementdef::Base, CursorMeasurementDefinitions, CursorMeasurementDefinitions::Name)
 VORLAN_MEASUREMENT_QUALIFIED_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 VORLAN_MEASUREMENT_FURTHER_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE

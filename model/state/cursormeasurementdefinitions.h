@@ -218,16 +218,16 @@ VORLAN_MEASUREMENT_FURTHER_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 } // namespace measurementdef
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, CursorMeasurementDefinitions, CursorMeasurementDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, CursorMeasurementDefinitions, CursorMeasurementDefinitions::Name)
 VORLAN_MEASUREMENT_LEVEL_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, CursorMeasurementDefinitions, CursorMeasurementDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, CursorMeasurementDefinitions, CursorMeasurementDefinitions::Name)
 VORLAN_MEASUREMENT_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<measurementdef::Base, CursorMeasurementDefinitions,                                  \
-                                  CursorMeasurementDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(measurementdef::Base, CursorMeasurementDefinitions,                                  \
+                                  CursorMeasurementDefinitions::Name)
 VORLAN_MEASUREMENT_QUALIFIED_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 VORLAN_MEASUREMENT_FURTHER_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN

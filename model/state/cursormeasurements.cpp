@@ -1124,7 +1124,7 @@ void CursorMeasurements::placeOnLineScan(ScanNode* scan, ScanValuesRecord* value
     record.value6 = (start + (end - start) * t) * findAncestorOfType(this)->scanValueCopy.value();
 }
 
-#define VORLAN_DEFINITION_INSTANCE(Name, Base) template class Defined<Base, StateDefinitions, StateDefinitions::Name>;
+#define VORLAN_DEFINITION_INSTANCE(Name, Base) VORLAN_DEFINED_INSTANCE(Base, StateDefinitions, StateDefinitions::Name)
 VORLAN_POINT_STATE_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

@@ -212,7 +212,7 @@ VORLAN_CURSOR_STATE_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 } // namespace cursordef
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, StateDefinitions, StateDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, StateDefinitions, StateDefinitions::Name)
 VORLAN_CURSOR_STATE_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 

@@ -157,7 +157,7 @@ const DefinitionRow* const CursorNodeDefinitions::rows = cursorNodeRows;
 const DefinitionTable CursorNodeDefinitions::table = {"CursorNode", cursorNodeRows, int(std::size(cursorNodeRows)),
                                                       nullptr, 0};
 
-#define VORLAN_DEFINITION_INSTANCE(Name, Base) template class Defined<Base, CursorNodeDefinitions, CursorNodeDefinitions::Name>;
+#define VORLAN_DEFINITION_INSTANCE(Name, Base) VORLAN_DEFINED_INSTANCE(Base, CursorNodeDefinitions, CursorNodeDefinitions::Name)
 VORLAN_CURSOR_NODE_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

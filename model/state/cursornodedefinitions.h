@@ -93,7 +93,7 @@ public:
 } // namespace cursornodedef
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, CursorNodeDefinitions, CursorNodeDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, CursorNodeDefinitions, CursorNodeDefinitions::Name)
 VORLAN_CURSOR_NODE_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 

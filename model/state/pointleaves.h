@@ -361,7 +361,7 @@ VORLAN_POINT_STATE_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 } // namespace pointdef
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, StateDefinitions, StateDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, StateDefinitions, StateDefinitions::Name)
 VORLAN_POINT_STATE_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 

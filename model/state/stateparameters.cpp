@@ -199,7 +199,7 @@ static_assert(std::size(stateRows) == StateDefinitions::RowCount);
 
 } // namespace
 
-#define VORLAN_DEFINITION_INSTANCE(Name, Base) template class Defined<Base, StateDefinitions, StateDefinitions::Name>;
+#define VORLAN_DEFINITION_INSTANCE(Name, Base) VORLAN_DEFINED_INSTANCE(Base, StateDefinitions, StateDefinitions::Name)
 VORLAN_STATE_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

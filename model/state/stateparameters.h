@@ -244,7 +244,7 @@ public:
 };
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, StateDefinitions, StateDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, StateDefinitions, StateDefinitions::Name)
 VORLAN_STATE_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 

@@ -123,7 +123,7 @@ Definition* viewContainerSetting(Param* parent, int number)
 } // namespace
 
 #define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
-    template class Defined<Base, ViewContainerDefinitions, ViewContainerDefinitions::Name>;
+    VORLAN_DEFINED_INSTANCE(Base, ViewContainerDefinitions, ViewContainerDefinitions::Name)
 VORLAN_VIEW_CONTAINER_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

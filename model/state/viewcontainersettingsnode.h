@@ -129,7 +129,7 @@ public:
 };
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, ViewContainerDefinitions, ViewContainerDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, ViewContainerDefinitions, ViewContainerDefinitions::Name)
 VORLAN_VIEW_CONTAINER_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 

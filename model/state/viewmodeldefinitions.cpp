@@ -67,7 +67,7 @@ static_assert(std::size(viewModelRows) == ViewModelDefinitions::RowCount);
 } // namespace
 
 #define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
-    template class Defined<Base, ViewModelDefinitions, ViewModelDefinitions::Name>;
+    VORLAN_DEFINED_INSTANCE(Base, ViewModelDefinitions, ViewModelDefinitions::Name)
 VORLAN_VIEW_MODEL_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

@@ -68,7 +68,7 @@ public:
 } // namespace viewmodel
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, ViewModelDefinitions, ViewModelDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, ViewModelDefinitions, ViewModelDefinitions::Name)
 VORLAN_VIEW_MODEL_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 

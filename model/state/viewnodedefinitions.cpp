@@ -182,7 +182,7 @@ constexpr char viewNodeSecondScale[] = QT_TRANSLATE_NOOP("ViewModelNode::ModelSc
 
 } // namespace
 
-#define VORLAN_DEFINITION_INSTANCE(Name, Base) template class Defined<Base, ViewNodeDefinitions, ViewNodeDefinitions::Name>;
+#define VORLAN_DEFINITION_INSTANCE(Name, Base) VORLAN_DEFINED_INSTANCE(Base, ViewNodeDefinitions, ViewNodeDefinitions::Name)
 VORLAN_VIEW_NODE_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 VORLAN_VIEW_NODE_UNIT_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE

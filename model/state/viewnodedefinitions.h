@@ -157,7 +157,7 @@ VORLAN_VIEW_NODE_UNIT_DEFINITIONS(VORLAN_DEFINITION_CLASS)
 } // namespace viewnode
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, ViewNodeDefinitions, ViewNodeDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, ViewNodeDefinitions, ViewNodeDefinitions::Name)
 VORLAN_VIEW_NODE_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 VORLAN_VIEW_NODE_UNIT_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN

@@ -189,7 +189,7 @@ static_assert(std::size(viewRoleRows) == ViewRoleDefinitions::RowCount);
 } // namespace
 
 #define VORLAN_DEFINITION_INSTANCE(Name, Base, Tag)                                                                    \
-    template class Defined<Base, ViewRoleDefinitions, ViewRoleDefinitions::Name>;
+    VORLAN_DEFINED_INSTANCE(Base, ViewRoleDefinitions, ViewRoleDefinitions::Name)
 VORLAN_VIEW_ROLE_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

@@ -86,7 +86,7 @@ Leaf* viewRoleSetting(const hmi::param::Param& settings, ViewRoleDefinitions::Ro
 }
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base, Tag)                                                                      \
-    extern template class Defined<Base, ViewRoleDefinitions, ViewRoleDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, ViewRoleDefinitions, ViewRoleDefinitions::Name)
 VORLAN_VIEW_ROLE_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 

@@ -158,7 +158,7 @@ void replaceAtEnd(QDomElement& element, const QDomElement& child, const QDomElem
 } // namespace
 
 #define VORLAN_DEFINITION_INSTANCE(Name, Base)                                                                         \
-    template class Defined<Base, ViewSettingsDefinitions, ViewSettingsDefinitions::Name>;
+    VORLAN_DEFINED_INSTANCE(Base, ViewSettingsDefinitions, ViewSettingsDefinitions::Name)
 VORLAN_VIEW_SETTINGS_DEFINITIONS(VORLAN_DEFINITION_INSTANCE)
 #undef VORLAN_DEFINITION_INSTANCE
 

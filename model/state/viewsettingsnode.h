@@ -337,7 +337,7 @@ public:
 };
 
 #define VORLAN_DEFINITION_EXTERN(Name, Base)                                                                           \
-    extern template class Defined<Base, ViewSettingsDefinitions, ViewSettingsDefinitions::Name>;
+    VORLAN_DEFINED_EXTERN(Base, ViewSettingsDefinitions, ViewSettingsDefinitions::Name)
 VORLAN_VIEW_SETTINGS_DEFINITIONS(VORLAN_DEFINITION_EXTERN)
 #undef VORLAN_DEFINITION_EXTERN
 
