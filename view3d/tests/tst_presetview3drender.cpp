@@ -10,6 +10,7 @@
 #include "view3d/presetview3dwidget.h"
 #include "view3d/probeassembly.h"
 #include "view3d/scanaxisobject.h"
+#include "view3d/tests/presetviewsupport.h"
 #include "view3d/tests/probefilesupport.h"
 
 #include "model/document/tests/documentfixture.h"
@@ -40,20 +41,6 @@ QString sampleConfiguration()
 bool isBackground(QRgb p)
 {
     return qRed(p) < 10 && qGreen(p) < 10 && std::abs(qBlue(p) - 102) < 10;
-}
-
-// The settings the layout item applies, in its order, for a live view.
-void applySettings(PresetView3DWidget& view, int mode)
-{
-    view.setScanFilter(QString(), 0);
-    view.setDisplayMode(mode);
-    view.setSkipCount(1);
-    view.setPartOption(true);
-    view.setPartDetail(false);
-    view.setScanAxisVisible(true);
-    view.setBackgroundColors(QColor(0, 0, 102), Qt::white);
-    view.setDiameterLegend(false, 0.0);
-    view.requestRender();
 }
 
 // How many pixels of a square of side 2r about the display point differ between a and b.
@@ -102,15 +89,11 @@ private slots:
         file->load(sampleConfiguration(), false);
         param::ParamSys::commitPending();
 
-        QWidget host;
-        host.resize(viewWidth, viewHeight);
-        auto* view = new PresetView3DWidget(&host);
-        view->setGeometry(0, 0, viewWidth, viewHeight);
-        view->showFile(file->objectName());
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        presetviewtest::ShownView shown(file->objectName(), viewWidth, viewHeight);
+        QVERIFY(shown.exposed());
+        PresetView3DWidget* view = shown.view;
 
-        applySettings(*view, PresetView3DWidget::PlanView);
+        presetviewtest::applyLiveSettings(*view, PresetView3DWidget::PlanView);
         settle();
         const QImage plan = view->grabFramebuffer();
         plan.save(QStringLiteral("tst_presetview3drender_plan.png"));
@@ -154,7 +137,7 @@ private slots:
         for (view3d::ProbeAssembly* probe : probes)
             probe->setVisible(true);
 
-        applySettings(*view, PresetView3DWidget::PartView);
+        presetviewtest::applyLiveSettings(*view, PresetView3DWidget::PartView);
         settle();
         const QImage part = view->grabFramebuffer();
         part.save(QStringLiteral("tst_presetview3drender_part.png"));
@@ -174,14 +157,10 @@ private slots:
     {
         const QString fileId = probefiletest::fileWithTwoProbes();
 
-        QWidget host;
-        host.resize(viewWidth, viewHeight);
-        auto* view = new PresetView3DWidget(&host);
-        view->setGeometry(0, 0, viewWidth, viewHeight);
-        view->showFile(fileId);
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
-        applySettings(*view, PresetView3DWidget::PlanView);
+        presetviewtest::ShownView shown(fileId, viewWidth, viewHeight);
+        QVERIFY(shown.exposed());
+        PresetView3DWidget* view = shown.view;
+        presetviewtest::applyLiveSettings(*view, PresetView3DWidget::PlanView);
         settle();
         const QList<view3d::ProbeAssembly*> probes = view->probeAssemblies();
         QCOMPARE(probes.size(), 2);
