@@ -43,13 +43,6 @@ Vector3f toWedge(const ParamHandle& wedge, const Vector3f& point)
 
 } // namespace
 
-Vector3f scenePointOf(const std::array<double, 3>& configPoint)
-{
-    // Scene points are singles; the frames map doubles. The swap is exact both ways.
-    const Triple swapped = hmi::model::swapAxes(configPoint);
-    return Vector3f(float(swapped[0]), float(swapped[1]), float(swapped[2]));
-}
-
 hmi::model::ScanNode* findScan(const QString& fileId, const QString& scanName)
 {
     ParamSysLocker locker;
@@ -70,49 +63,69 @@ ResolvedBeamFrames::ResolvedBeamFrames(const hmi::model::ScanNode* scan)
 {
 }
 
-const ResolvedBeamFrames::FrameChain& ResolvedBeamFrames::chainOf(bool secondProbe)
+const ResolvedBeamFrames::FrameChain& ResolvedBeamFrames::resolveChain(bool secondProbe)
 {
     std::optional<FrameChain>& chain = m_chains[secondProbe ? 1 : 0];
-    if (!chain) {
-        const ParamHandle handle = wedgeHandleOf(*m_scan, secondProbe);
-        FrameChain made;
-        for (hmi::param::TransformSet* frame = handle.frame; frame;
-             frame = frame->hasParentFrame() ? frame->parentFrame(handle.selector) : nullptr) {
-            frame->refresh();
-            bool invertible = false;
-            made.toOuter.push_back(frame->frameMatrix());
-            made.toInner.push_back(frame->frameMatrix().inverted(&invertible));
-            made.invertible.push_back(invertible);
-        }
-        chain = std::move(made);
+    const ParamHandle handle = wedgeHandleOf(*m_scan, secondProbe);
+    FrameChain made;
+    for (hmi::param::TransformSet* frame = handle.frame; frame;
+         frame = frame->hasParentFrame() ? frame->parentFrame(handle.selector) : nullptr) {
+        frame->refresh();
+        bool invertible = false;
+        made.toOuter.push_back(frame->frameMatrix());
+        // A frame without an inverse is passed over on the way in, as the placement does.
+        const QMatrix4x4 inverse = frame->frameMatrix().inverted(&invertible);
+        if (invertible)
+            made.toInner.insert(made.toInner.begin(), inverse);
     }
+    chain = std::move(made);
     return *chain;
 }
 
-Vector3f ResolvedBeamFrames::mapFromWedge(const Vector3f& point, bool secondProbe)
+namespace {
+
+// The steps of the placement's own mappings, in single precision as they map.
+QVector3D placementPointOf(const Vector3f& point)
 {
-    if (!m_scan)
-        return point;
-    const FrameChain& chain = chainOf(secondProbe);
-    // The steps of the placement's own mapping, in single precision as it maps.
-    const Triple local = hmi::model::swapAxes(point);
-    QVector3D q{float(local[0]), float(local[1]), float(local[2])};
+    const Triple swapped = hmi::model::swapAxes(point);
+    return QVector3D(float(swapped[0]), float(swapped[1]), float(swapped[2]));
+}
+
+Vector3f outwards(const ResolvedBeamFrames::FrameChain& chain, const Vector3f& point)
+{
+    QVector3D q = placementPointOf(point);
     for (const QMatrix4x4& matrix : chain.toOuter)
         q = matrix.map(q);
     return scenePointOf({double(q.x()), double(q.y()), double(q.z())});
 }
 
+Vector3f inwards(const ResolvedBeamFrames::FrameChain& chain, const Vector3f& point)
+{
+    QVector3D q = placementPointOf(point);
+    for (const QMatrix4x4& matrix : chain.toInner)
+        q = matrix.map(q);
+    return scenePointOf({double(q.x()), double(q.y()), double(q.z())});
+}
+
+} // namespace
+
+Vector3f ResolvedBeamFrames::mapFromWedge(const Vector3f& point, bool secondProbe)
+{
+    return m_scan ? outwards(chainOf(secondProbe), point) : point;
+}
+
 Vector3f ResolvedBeamFrames::mapToWedge(const Vector3f& point, bool secondProbe)
 {
-    if (!m_scan)
-        return point;
+    return m_scan ? inwards(chainOf(secondProbe), point) : point;
+}
+
+void ResolvedBeamFrames::mapToWedge(hmi::geometry::tracing::SoundPath& path, bool secondProbe)
+{
+    if (!m_scan || path.isEmpty())
+        return;
     const FrameChain& chain = chainOf(secondProbe);
-    const Triple global = hmi::model::swapAxes(point);
-    QVector3D q{float(global[0]), float(global[1]), float(global[2])};
-    for (size_t k = chain.toInner.size(); k-- > 0;)
-        if (chain.invertible[k])
-            q = chain.toInner[k].map(q);
-    return scenePointOf({double(q.x()), double(q.y()), double(q.z())});
+    for (hmi::geometry::tracing::PathPoint& point : path)
+        point.point = inwards(chain, point.point);
 }
 
 Vector3f ResolvedBeamFrames::mapFirstToSecond(const Vector3f& point)

@@ -13,6 +13,8 @@
 //     for (const Vector3f& p : points) placed << resolved.mapFromWedge(p, false);
 
 #include "base/numeric.h"
+#include "geometry/soundpath.h"
+#include "model/state/pathpolyline.h"
 #include "param/paramhandle.h"
 
 #include <QMatrix4x4>
@@ -45,19 +47,26 @@ public:
     Vector3f mapFromWedge(const Vector3f& point, bool secondProbe);
     Vector3f mapToWedge(const Vector3f& point, bool secondProbe);
     Vector3f mapFirstToSecond(const Vector3f& point);
+    // Every point of a path from the scene into the role's wedge frame, as mapToWedge
+    // maps each; the role's frames are looked up once for the whole path.
+    void mapToWedge(hmi::geometry::tracing::SoundPath& path, bool secondProbe);
 
-    // A wedge's placement as the matrices of its chain of frames, innermost first, each
-    // with its inverse: mapped as the placement maps, without a lookup or an inversion
-    // per point.
+    // A wedge's placement as the matrices of its chain of frames: outwards innermost
+    // first, inwards the inverses that exist, outermost first. Mapped as the placement
+    // maps, without a lookup or an inversion per point.
     struct FrameChain
     {
         std::vector<QMatrix4x4> toOuter;
         std::vector<QMatrix4x4> toInner;
-        std::vector<bool> invertible;
     };
 
 private:
-    const FrameChain& chainOf(bool secondProbe);
+    const FrameChain& chainOf(bool secondProbe)
+    {
+        const std::optional<FrameChain>& chain = m_chains[secondProbe ? 1 : 0];
+        return chain ? *chain : resolveChain(secondProbe);
+    }
+    const FrameChain& resolveChain(bool secondProbe);
 
     const hmi::model::ScanNode* m_scan = nullptr;
     std::optional<FrameChain> m_chains[2];
@@ -88,7 +97,12 @@ private:
 };
 
 // A configuration point (doubles) as a scene point: the axes swapped, narrowed to floats.
-Vector3f scenePointOf(const std::array<double, 3>& configPoint);
+// Scene points are singles; the frames map doubles. The swap is exact both ways.
+inline Vector3f scenePointOf(const std::array<double, 3>& configPoint)
+{
+    const std::array<double, 3> swapped = hmi::model::swapAxes(configPoint);
+    return Vector3f(float(swapped[0]), float(swapped[1]), float(swapped[2]));
+}
 
 // The scan named in the file; null when the file or the scan is not there. Under the tree
 // lock.

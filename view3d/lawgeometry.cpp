@@ -4,6 +4,7 @@
 #include "view3d/beamframes.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace hmi::view3d {
@@ -41,12 +42,21 @@ Vector3f pointAtDistance(const Vector3f& from, const Vector3f& to, double distan
 double focusedRayLength(const Vector3f& direction, const Vector3f& source, const Vector3f& position,
                         double scanValueB)
 {
-    const double along = toDouble3(direction).dot(toDouble3(source) - toDouble3(position)) + scanValueB;
+    const double along =
+        direction.cast<double>().dot(source.cast<double>() - position.cast<double>()) + scanValueB;
     return along > 0.0 ? along : 0.0;
 }
 
 QVector<BeamLawGeometry> convertLaws(const hmi::geometry::focal::LawTable& laws,
                                      const hmi::geometry::DelayTable& delays, const LawConversion& how)
+{
+    QVector<BeamLawGeometry> result;
+    convertLawsInto(laws, delays, how, result);
+    return result;
+}
+
+void convertLawsInto(const hmi::geometry::focal::LawTable& laws, const hmi::geometry::DelayTable& delays,
+                     const LawConversion& how, QVector<BeamLawGeometry>& result)
 {
     const int side = how.secondProbe ? 1 : 0;
     const bool mapped = how.secondProbe && how.firstToSecond;
@@ -55,10 +65,15 @@ QVector<BeamLawGeometry> convertLaws(const hmi::geometry::focal::LawTable& laws,
     const unsigned lo = reversed ? 0u : unsigned(how.firstElement);
     const unsigned hi = reversed ? 0u : unsigned(how.lastElement);
 
-    QVector<BeamLawGeometry> result(laws.size());
+    result.resize(laws.size());
     for (int i = 0; i < laws.size(); ++i) {
         const hmi::geometry::focal::LawSide& half = laws[i].sides[size_t(side)];
         BeamLawGeometry& law = result[i];
+        // Every field starts over; the element records and their rays keep their storage.
+        QVector<BeamElementGeometry> elements = std::move(law.elements);
+        law = BeamLawGeometry();
+        elements.resize(half.elements.size());
+        law.elements = std::move(elements);
         law.exitPoint = sceneOf(half.exitPoint);
         law.pointB = sceneOf(half.focalPoint);
         law.pointC = sceneOf(half.targetPoint);
@@ -73,10 +88,15 @@ QVector<BeamLawGeometry> convertLaws(const hmi::geometry::focal::LawTable& laws,
 
         const hmi::geometry::DelayHalf* delay =
             i < delays.size() ? &delays[i].halves[size_t(side)] : nullptr;
-        law.elements.resize(half.elements.size());
+        BeamElementGeometry* const converted = law.elements.data();
         for (int j = 0; j < half.elements.size(); ++j) {
             const hmi::geometry::focal::ElementPath& source = half.elements[j];
-            BeamElementGeometry& element = law.elements[j];
+            BeamElementGeometry& element = converted[j];
+            // Every field of the element is written here: a record of the conversion
+            // before only lends its ray's storage.
+            element.ray.clear();
+            element.active = false;
+            element.delay = 0.0;
             element.position = sceneOf(source.elementCentre);
             element.pointA = sceneOf(source.interfacePoint);
             element.viaPoint = sceneOf(source.extraPoint);
@@ -107,7 +127,6 @@ QVector<BeamLawGeometry> convertLaws(const hmi::geometry::focal::LawTable& laws,
         first.pointB = first.exitPoint;
         first.endPoint = first.pointB;
     }
-    return result;
 }
 
 namespace {
@@ -141,20 +160,43 @@ void traceLawRays(QVector<BeamLawGeometry>& laws, const hmi::geometry::tracing::
     std::vector<int> traced;
     std::vector<int> counts;
     std::vector<PathPolyline> paths;
+    // An element's place in the scene, kept from the law before: the elements of a sweep
+    // stay where they are from law to law. Taken again unless the position is the same
+    // bit for bit, so that the answer is the mapping's own.
+    struct Placed
+    {
+        Vector3f position;
+        Vector3f inScene;
+        bool known = false;
+    };
+    std::vector<Placed> placed;
+    const auto placedStart = [&](int j, const Vector3f& position) {
+        if (size_t(j) >= placed.size())
+            placed.resize(size_t(j) + 1);
+        Placed& entry = placed[size_t(j)];
+        if (!entry.known || std::memcmp(entry.position.data(), position.data(), sizeof(float) * 3) != 0) {
+            entry.inScene = frames.mapFromWedge(position, role);
+            entry.position = position;
+            entry.known = true;
+        }
+        return entry.inScene;
+    };
     for (BeamLawGeometry& law : laws) {
         const Vector3f exitInScene = frames.mapFromWedge(law.exitPoint, false);
         const Vector3f source = role ? law.sourcePointSecond : law.sourcePointFirst;
         rays.clear();
         traced.clear();
+        BeamElementGeometry* const elements = law.elements.data();
+        const Vector3 direction = law.direction.cast<double>();
         for (int j = 0; j < law.elements.size(); ++j) {
-            BeamElementGeometry& element = law.elements[j];
+            BeamElementGeometry& element = elements[j];
             if (!element.active)
                 continue;
-            const Vector3f start = frames.mapFromWedge(element.position, role);
+            const Vector3f start = placedStart(j, element.position);
             if (law.focused) {
                 const double length = focusedRayLength(law.direction, source, element.position, settings.scanValueB);
                 const Vector3f aim = frames.mapFromWedge(
-                    toFloat3(toDouble3(element.position) + toDouble3(law.direction) * length), false);
+                    Vector3f((element.position.cast<double>() + direction * length).cast<float>()), false);
                 rays.push_back(RayTracer::makeRay(start, aim, float(length)));
                 traced.push_back(j);
             } else if (settings.useScanPath) {
@@ -162,8 +204,7 @@ void traceLawRays(QVector<BeamLawGeometry>& laws, const hmi::geometry::tracing::
                 element.ray = law.pathKind == 1
                     ? pathThrough({start, frames.mapFromWedge(element.viaPoint, role), exit})
                     : pathThrough({start, exit});
-                for (PathPoint& point : element.ray)
-                    point.point = frames.mapToWedge(point.point, role);
+                frames.mapToWedge(element.ray, role);
             } else {
                 rays.push_back(RayTracer::makeRay(start, exitInScene, (start - exitInScene).norm()));
                 traced.push_back(j);
@@ -171,14 +212,18 @@ void traceLawRays(QVector<BeamLawGeometry>& laws, const hmi::geometry::tracing::
         }
         if (!rays.empty()) {
             counts.assign(rays.size(), settings.pointLimit);
-            paths.assign(rays.size(), PathPolyline());
+            // The tracer writes side by side paths: the elements' own lend it their storage.
+            paths.resize(rays.size());
+            for (size_t k = 0; k < traced.size(); ++k) {
+                paths[k].clear();
+                paths[k].swap(elements[traced[k]].ray);
+            }
+            // Each path comes back sized to its point count.
             tracer.traceRays(rays.data(), int(rays.size()), counts.data(), paths.data());
             for (size_t k = 0; k < traced.size(); ++k) {
-                PathPolyline& ray = law.elements[traced[k]].ray;
-                ray = std::move(paths[k]);
-                ray.resize(counts[k]);
-                for (PathPoint& point : ray)
-                    point.point = frames.mapToWedge(point.point, role);
+                PathPolyline& ray = elements[traced[k]].ray;
+                ray.swap(paths[k]);
+                frames.mapToWedge(ray, role);
             }
         }
         if (law.firstActive >= 0 && !law.elements[law.firstActive].ray.isEmpty()) {

@@ -42,6 +42,10 @@ struct LawConversion
 // table when it has one. Element rays are left empty.
 QVector<BeamLawGeometry> convertLaws(const hmi::geometry::focal::LawTable& laws,
                                      const hmi::geometry::DelayTable& delays, const LawConversion& how);
+// The same into `into`, whose records are overwritten: their element rays are emptied but
+// keep their storage, so that a refresh traces into the memory of the one before.
+void convertLawsInto(const hmi::geometry::focal::LawTable& laws, const hmi::geometry::DelayTable& delays,
+                     const LawConversion& how, QVector<BeamLawGeometry>& into);
 
 // The point `distance` from `from` towards `to`; `from` itself when the two coincide.
 Vector3f pointAtDistance(const Vector3f& from, const Vector3f& to, double distance);
@@ -73,7 +77,8 @@ struct RayPassSettings
 
 // Fills every active element's ray of every law: traced through the tracer's walls in
 // the scene, kept in the role's wedge frame, and sets each law's first ray end and end
-// point. The frames are resolved once by the caller, who holds the tree lock.
+// point. The frames are resolved once by the caller, who holds the tree lock. A ray
+// is traced into the element's own path, whose storage is reused when it has room.
 void traceLawRays(QVector<BeamLawGeometry>& laws, const hmi::geometry::tracing::RayTracer& tracer,
                   ResolvedBeamFrames& frames, const RayPassSettings& settings);
 

@@ -474,8 +474,13 @@ void ScanAssembly::convertLaws()
     how.scanKind = d->scanKind;
     how.scanValueB = d->scanValueB;
     ResolvedBeamFrames frames = BeamFrames(d->fileId, d->scanName).resolve();
+    // Both wedges are found before the laws are touched: a missing one throws here and
+    // leaves them as they were; once found, a mapping no longer fails.
+    if (d->secondProbe)
+        frames.mapFirstToSecond(Vector3f::Zero());
     how.firstToSecond = [&frames](const Vector3f& p) { return frames.mapFirstToSecond(p); };
-    d->laws = view3d::convertLaws(record->laws, record->delays, how);
+    // Converted over the laws before, so that their rays' storage serves the new ones.
+    view3d::convertLawsInto(record->laws, record->delays, how, d->laws);
 }
 
 void ScanAssembly::refreshLaws()

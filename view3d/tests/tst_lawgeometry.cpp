@@ -9,6 +9,9 @@
 
 #include <QtTest>
 
+#include <algorithm>
+#include <vector>
+
 using namespace hmi::view3d;
 using hmi::Vector3;
 using hmi::Vector3f;
@@ -78,6 +81,38 @@ Vector3f foldedEnd(const Vector3f& start, const Vector3f& direction, double leng
     const double depth = std::fmod(-end.y(), 2.0 * thickness);
     const double y = depth <= thickness ? -depth : -(2.0 * thickness - depth);
     return Vector3f(float(end.x()), float(y), float(end.z()));
+}
+
+// Every field of two converted laws, the element rays' points included, as a list of
+// the differences (empty when the two are the same).
+QStringList differences(const BeamLawGeometry& a, const BeamLawGeometry& b)
+{
+    QStringList found;
+    const auto check = [&found](bool same, const char* what) {
+        if (!same)
+            found << QString::fromLatin1(what);
+    };
+    check(a.exitPoint == b.exitPoint && a.endPoint == b.endPoint && a.pointB == b.pointB && a.pointC == b.pointC
+              && a.origin == b.origin && a.direction == b.direction && a.firstRayEnd == b.firstRayEnd,
+          "points");
+    check(a.sourcePointFirst == b.sourcePointFirst && a.sourcePointSecond == b.sourcePointSecond, "sources");
+    check(a.centerElement == b.centerElement && a.firstActive == b.firstActive && a.lastActive == b.lastActive
+              && a.hidden == b.hidden,
+          "active range");
+    check(a.pathLength == b.pathLength && a.focused == b.focused && a.pathKind == b.pathKind, "path");
+    check(a.elements.size() == b.elements.size(), "element count");
+    for (int j = 0; j < std::min(a.elements.size(), b.elements.size()); ++j) {
+        const BeamElementGeometry& x = a.elements[j];
+        const BeamElementGeometry& y = b.elements[j];
+        check(x.position == y.position && x.pointA == y.pointA && x.viaPoint == y.viaPoint, "element points");
+        check(x.active == y.active && x.delay == y.delay, "element firing");
+        bool sameRay = x.ray.size() == y.ray.size();
+        for (int k = 0; sameRay && k < x.ray.size(); ++k)
+            sameRay = x.ray[k].point == y.ray[k].point && x.ray[k].cumulativeLength == y.ray[k].cumulativeLength
+                      && x.ray[k].segmentLength == y.ray[k].segmentLength;
+        check(sameRay, "element ray");
+    }
+    return found;
 }
 
 } // namespace
@@ -298,6 +333,102 @@ private slots:
         for (const BeamElementGeometry& element : laws[1].elements)
             QVERIFY((element.ray.last().point - laws[1].exitPoint).norm() < 1e-4f);
         QCOMPARE(laws[1].endPoint, laws[1].pointB);
+    }
+
+    // Laws converted and traced over the records of an earlier pass (more or fewer laws
+    // and elements, other delays, every element firing, rays traced through another
+    // plate) come out as a fresh conversion and trace gives them.
+    void passOverAnEarlierPass_data()
+    {
+        QTest::addColumn<int>("earlierLaws");
+        QTest::addColumn<int>("earlierElements");
+        QTest::addColumn<int>("laws");
+        QTest::addColumn<int>("elements");
+        QTest::newRow("fewer laws and elements") << 3 << 6 << 2 << 4;
+        QTest::newRow("more laws and elements") << 1 << 2 << 3 << 5;
+        QTest::newRow("same shape") << 2 << 4 << 2 << 4;
+    }
+    void passOverAnEarlierPass()
+    {
+        QFETCH(int, earlierLaws);
+        QFETCH(int, earlierElements);
+        QFETCH(int, laws);
+        QFETCH(int, elements);
+        LawTable earlierTable;
+        DelayTable earlierDelays;
+        for (int i = 0; i < earlierLaws; ++i) {
+            earlierTable.append(lawWith(0, earlierElements, {}, 10.0 + i));
+            earlierDelays.append(delaysWith(0, 900, QVector<qint32>(earlierElements, 77)));
+        }
+        LawConversion earlierHow;
+        earlierHow.lastElement = earlierElements - 1;
+        QVector<BeamLawGeometry> reused = convertLaws(earlierTable, earlierDelays, earlierHow);
+        RayPassSettings settings;
+        settings.scanValueB = 40.0;
+        hmi::view3d::ResolvedBeamFrames noFrames;
+        traceLawRays(reused, plateTracer(3.0f), noFrames, settings);
+        QVERIFY(!reused[0].elements[0].ray.isEmpty());
+
+        // The table of this pass: one element disabled, a delay table shorter than the
+        // laws, the last law unfocused.
+        LawTable table;
+        for (int i = 0; i < laws; ++i) {
+            table.append(lawWith(0, elements, {1}, 25.0 + 2 * i));
+            table.last().sides[0].unfocused = i == laws - 1;
+        }
+        const DelayTable delays = {delaysWith(0, 300, QVector<qint32>(elements - 1, 20))};
+        LawConversion how;
+        how.lastElement = elements - 2;
+        const QVector<BeamLawGeometry> fresh = convertLaws(table, delays, how);
+        convertLawsInto(table, delays, how, reused);
+        QCOMPARE(reused.size(), laws);
+        for (int i = 0; i < laws; ++i) {
+            QVERIFY2(differences(reused[i], fresh[i]).isEmpty(),
+                     qPrintable(differences(reused[i], fresh[i]).join(QStringLiteral(", "))));
+            for (const BeamElementGeometry& element : reused[i].elements)
+                QVERIFY(element.ray.isEmpty());
+        }
+
+        QVector<BeamLawGeometry> traced = fresh;
+        traceLawRays(traced, plateTracer(8.0f), noFrames, settings);
+        traceLawRays(reused, plateTracer(8.0f), noFrames, settings);
+        for (int i = 0; i < laws; ++i)
+            QVERIFY2(differences(reused[i], traced[i]).isEmpty(),
+                     qPrintable(differences(reused[i], traced[i]).join(QStringLiteral(", "))));
+    }
+
+    // A copy of the laws handed out before a pass keeps its rays: the pass traces into
+    // storage of its own, not into the copy's.
+    void copyKeepsItsRays()
+    {
+        LawConversion how;
+        how.lastElement = 3;
+        const LawTable table = {lawWith(0, 4), lawWith(0, 4, {}, 30.0)};
+        QVector<BeamLawGeometry> laws = convertLaws(table, {}, how);
+        RayPassSettings settings;
+        settings.scanValueB = 40.0;
+        hmi::view3d::ResolvedBeamFrames noFrames;
+        traceLawRays(laws, plateTracer(3.0f), noFrames, settings);
+        const BeamLawGeometry held = laws[1];
+        std::vector<Vector3f> heldPoints;
+        for (const BeamElementGeometry& element : held.elements)
+            for (const PathPoint& point : element.ray)
+                heldPoints.push_back(point.point);
+        QVERIFY(heldPoints.size() > 8);
+
+        convertLawsInto(table, {}, how, laws);
+        settings.scanValueB = 60.0;
+        traceLawRays(laws, plateTracer(8.0f), noFrames, settings);
+        std::vector<Vector3f> nowPoints;
+        std::vector<Vector3f> heldAfter;
+        for (int j = 0; j < 4; ++j) {
+            for (const PathPoint& point : laws[1].elements[j].ray)
+                nowPoints.push_back(point.point);
+            for (const PathPoint& point : held.elements[j].ray)
+                heldAfter.push_back(point.point);
+        }
+        QVERIFY(nowPoints != heldPoints);
+        QVERIFY(heldAfter == heldPoints);
     }
 
     void pointAtDistance_data()
