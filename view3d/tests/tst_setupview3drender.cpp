@@ -10,6 +10,7 @@
 #include "view3d/scanaxisobject.h"
 #include "view3d/setupview3dwidget.h"
 #include "view3d/wedgeshape.h"
+#include "view3d/tests/viewwidgettestsupport.h"
 
 #include "model/document/tests/documentfixture.h"
 
@@ -30,17 +31,15 @@ using hmi::view3d::SetupView3DWidget;
 
 namespace {
 
+using viewtest::isBackground;
+using viewtest::settle;
+
 constexpr int viewWidth = 480;
 constexpr int viewHeight = 360;
 
 QString sampleConfiguration()
 {
     return QStringLiteral(SAMPLE_DATA_DIR "/sectorial/plate-sdh.vlcfg");
-}
-
-bool isBackground(QRgb p)
-{
-    return qRed(p) < 10 && qGreen(p) < 10 && std::abs(qBlue(p) - 102) < 10;
 }
 
 // The settings the layout item applies in the Overall display, in its order.
@@ -69,14 +68,6 @@ void applyOverall(SetupView3DWidget& view)
     view.setBackgroundColor(QColor(0, 0, 102), Qt::white);
     view.setShowDimensions(true);
     view.requestRender();
-}
-
-void settle()
-{
-    for (int i = 0; i < 10; ++i) {
-        QCoreApplication::processEvents();
-        QTest::qWait(20);
-    }
 }
 
 int differing(const QImage& a, const QImage& b)

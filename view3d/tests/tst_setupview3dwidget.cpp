@@ -16,6 +16,7 @@
 #include "view3d/setupview3dwidget.h"
 #include "view3d/wedgeshape.h"
 #include "view3d/tests/probefilesupport.h"
+#include "view3d/tests/viewwidgettestsupport.h"
 
 #include "base/logger.h"
 #include "base/tests/capturestream.h"
@@ -59,19 +60,13 @@ using hmi::view3d::SetupView3DWidget;
 namespace {
 
 using View = SetupView3DWidget;
+using viewtest::renderersIn;
+using viewtest::rendererHoldsAll;
+using viewtest::rendererHoldsAny;
+using viewtest::settle;
 
 constexpr int viewWidth = 400;
 constexpr int viewHeight = 300;
-
-QList<vtkRenderer*> renderersIn(vtkRenderWindow* window)
-{
-    QList<vtkRenderer*> list;
-    vtkRendererCollection* renderers = window->GetRenderers();
-    renderers->InitTraversal();
-    while (vtkRenderer* r = renderers->GetNextItem())
-        list.append(r);
-    return list;
-}
 
 QList<vtkProp*> propsOf(vtkRenderer* renderer)
 {
@@ -100,22 +95,6 @@ QList<vtkActor*> pathEndsOf(vtkRenderer* renderer)
     return list;
 }
 
-bool holdsAll(vtkRenderer* renderer, const QList<vtkActor*>& actors)
-{
-    for (vtkActor* actor : actors)
-        if (!renderer->HasViewProp(actor))
-            return false;
-    return !actors.isEmpty();
-}
-
-bool holdsAny(vtkRenderer* renderer, const QList<vtkActor*>& actors)
-{
-    for (vtkActor* actor : actors)
-        if (renderer->HasViewProp(actor))
-            return true;
-    return false;
-}
-
 // A cube actor carrying a specular power, for the marker rules.
 vtkSmartPointer<vtkActor> markedActor(double power)
 {
@@ -126,14 +105,6 @@ vtkSmartPointer<vtkActor> markedActor(double power)
     actor->SetMapper(mapper);
     actor->GetProperty()->SetSpecularPower(power);
     return actor;
-}
-
-void settle()
-{
-    for (int i = 0; i < 10; ++i) {
-        QCoreApplication::processEvents();
-        QTest::qWait(20);
-    }
 }
 
 // The view inside a shown host, as the layout item holds it.
@@ -257,8 +228,8 @@ private slots:
         QVERIFY(near(view.mainRenderer()->GetBackground(), {0.0, 0.0, View::backgroundBlue}));
 
         QVERIFY(view.mainRenderer()->HasViewProp(view.axesActor()));
-        QVERIFY(holdsAll(view.mainRenderer(), view.scanAxis()->actors()));
-        QVERIFY(!holdsAny(view.mainRenderer(), view.partObject()->actors()));
+        QVERIFY(rendererHoldsAll(view.mainRenderer(), view.scanAxis()->actors()));
+        QVERIFY(!rendererHoldsAny(view.mainRenderer(), view.partObject()->actors()));
         QCOMPARE(propsOf(view.overlayRenderer()), QList<vtkProp*>{view.legendActor()});
         QCOMPARE(view.probeCount(), 0);
         for (vtkProperty* property :
@@ -320,12 +291,12 @@ private slots:
         QCOMPARE(view.probeCount(), 2);
         for (int i = 0; i < 2; ++i) {
             QCOMPARE(view.probeAt(i)->probeName(), names.at(i));
-            QVERIFY(holdsAll(view.overlayRenderer(), view.probeAt(i)->actors()));
-            QVERIFY(!holdsAny(view.mainRenderer(), view.probeAt(i)->actors()));
+            QVERIFY(rendererHoldsAll(view.overlayRenderer(), view.probeAt(i)->actors()));
+            QVERIFY(!rendererHoldsAny(view.mainRenderer(), view.probeAt(i)->actors()));
             QVERIFY(!view.probeAt(i)->isDirty());
         }
-        QVERIFY(holdsAll(view.mainRenderer(), view.partObject()->actors()));
-        QVERIFY(!holdsAny(view.overlayRenderer(), view.partObject()->actors()));
+        QVERIFY(rendererHoldsAll(view.mainRenderer(), view.partObject()->actors()));
+        QVERIFY(!rendererHoldsAny(view.overlayRenderer(), view.partObject()->actors()));
     }
 
     void addProbeTakesTheCurrentDisplayState()
@@ -338,7 +309,7 @@ private slots:
         view.addProbe(names.at(1), fileId);
         QCOMPARE(view.probeCount(), 1);
         ProbeAssembly* probe = view.probeAt(0);
-        QVERIFY(holdsAll(view.overlayRenderer(), probe->actors()));
+        QVERIFY(rendererHoldsAll(view.overlayRenderer(), probe->actors()));
         QVERIFY(!probe->elements()->isVisible());
         QVERIFY(probe->wedgeShape() && probe->wedgeShape()->isVisible());
         // The assembly's own parts are wireframe at once, its label excepted.
@@ -737,7 +708,21 @@ private slots:
         QCOMPARE(view.partObject()->partDims().backZ, extent);
         QCOMPARE(view.partObject()->partDims().frontZ, -extent);
         QCOMPARE(view.partObject()->skipCount(), 2);
-        QVERIFY(holdsAll(view.mainRenderer(), view.partObject()->actors()));
+        QVERIFY(rendererHoldsAll(view.mainRenderer(), view.partObject()->actors()));
+    }
+
+    // The part made again draws the thickness dimension the view was told to show.
+    void aRebuiltPartKeepsTheDimensionSwitch()
+    {
+        const QString fileId = documenttest::addFile()->objectName();
+        View view;
+        view.showFile(fileId);
+        view.setShowDimensions(true);
+        view.rebuildItems();
+        QCOMPARE(view.partObject()->dimensionMode(), 1);
+        view.setShowDimensions(false);
+        view.rebuildItems();
+        QCOMPARE(view.partObject()->dimensionMode(), 0);
     }
 
     void aPartRebuildOnAClosedFileDrawsNoPart()
@@ -747,12 +732,12 @@ private slots:
         view.showFile(fileId);
         view.rebuildItems();
         hmi::view3d::PartObject* part = view.partObject();
-        QVERIFY(holdsAll(view.mainRenderer(), part->actors()));
+        QVERIFY(rendererHoldsAll(view.mainRenderer(), part->actors()));
         closeFile(fileId);
         view.markItemsDirty();
         view.rebuildItems();
         QCOMPARE(view.partObject(), part);
-        QVERIFY(!holdsAny(view.mainRenderer(), part->actors()));
+        QVERIFY(!rendererHoldsAny(view.mainRenderer(), part->actors()));
     }
 
     // A file closed while the notification that marks the scene is on its way: the pass
