@@ -3,6 +3,7 @@
 #include "model/state/cursormeasurements.h"
 #include "model/state/truegeometryviewnode.h"
 #include "model/state/valuerecordnode.h"
+#include "model/state/view3dnode.h"
 #include "model/state/viewcontaineritemnode.h"
 #include "model/state/viewnode.h"
 
@@ -17,6 +18,7 @@ const StateTypeRow viewItemRows[] = {
     {&ownRegistry<ViewItemNode>, ViewNode::storedClassName, &hmi::param::createNode<ViewNode>},
     {&ownRegistry<ViewItemNode>, ViewContainerItemNode::storedClassName, &hmi::param::createNode<ViewContainerItemNode>},
     {&ownRegistry<ViewItemNode>, TrueGeometryViewNode::storedClassName, &hmi::param::createNode<TrueGeometryViewNode>},
+    {&ownRegistry<ViewItemNode>, View3DNode::storedClassName, &hmi::param::createNode<View3DNode>},
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "model/state/statemodeltypes.h"
 #include "model/state/truegeometryviewnode.h"
 #include "model/state/valuerecordnode.h"
+#include "model/state/view3dnode.h"
 #include "model/state/viewcontaineritemnode.h"
 #include "model/state/viewnode.h"
 #include "model/worker/framechain.h"
@@ -77,6 +78,7 @@ private slots:
         QCOMPARE(ViewNode::staticClassName(), QStringLiteral("model::ViewNode"));
         QCOMPARE(ViewContainerItemNode::staticClassName(), QStringLiteral("model::ViewContainerItemNode"));
         QCOMPARE(TrueGeometryViewNode::staticClassName(), QStringLiteral("model::TrueGeometryViewNode"));
+        QCOMPARE(View3DNode::staticClassName(), QStringLiteral("model::View3DNode"));
         QCOMPARE(ViewContainerSettingsNode::staticClassName(), QStringLiteral("model::ViewContainerSettingsNode"));
         QCOMPARE(CursorMeasurements::staticClassName(), QStringLiteral("model::CursorMeasurements"));
         QCOMPARE(ValueRecordNode::staticClassName(), QStringLiteral("model::ValueRecordNode"));
@@ -90,7 +92,8 @@ private slots:
             QCOMPARE(rows[i].registry(), ownRegistry<ViewItemNode>());
             keys << QLatin1String(rows[i].key);
         }
-        QCOMPARE(keys, QStringList({"model::ViewNode", "model::ViewContainerItemNode", "model::TrueGeometryViewNode"}));
+        QCOMPARE(keys, QStringList({"model::ViewNode", "model::ViewContainerItemNode", "model::TrueGeometryViewNode",
+                                    "model::View3DNode"}));
     }
 
     // The registry refuses the view classes until the start-up step has run, and the
@@ -108,6 +111,8 @@ private slots:
                                  Exception);
         QVERIFY_EXCEPTION_THROWN(registry->create(views, QStringLiteral("fan"), TrueGeometryViewNode::staticClassName()),
                                  Exception);
+        QVERIFY_EXCEPTION_THROWN(registry->create(views, QStringLiteral("overall"), View3DNode::staticClassName()),
+                                 Exception);
 
         registerStateModelTypes();
         QVERIFY(dynamic_cast<ViewNode*>(registry->create(views, QStringLiteral("view"), ViewNode::staticClassName())));
@@ -115,6 +120,8 @@ private slots:
             registry->create(views, QStringLiteral("box"), ViewContainerItemNode::staticClassName())));
         QVERIFY(dynamic_cast<TrueGeometryViewNode*>(
             registry->create(views, QStringLiteral("fan"), TrueGeometryViewNode::staticClassName())));
+        QVERIFY(dynamic_cast<View3DNode*>(
+            registry->create(views, QStringLiteral("overall"), View3DNode::staticClassName())));
         QVERIFY(dynamic_cast<ValueRecordNode*>(
             ownRegistry<ValueRecordNode>()->create(views, QStringLiteral("record"), ValueRecordNode::staticClassName())));
 
