@@ -24,7 +24,11 @@
 #include "model/config/encodersetupnode.h"
 #include "model/config/scannode.h"
 #include "model/config/tests/commonscantestsupport.h"
+#include "model/document/rootsection.h"
 #include "model/document/tests/documentfixture.h"
+#include "model/state/statemodeltypes.h"
+#include "model/state/view3dnode.h"
+#include "model/document/fileworkernode.h"
 
 #include <vtkActor.h>
 #include <vtkActor2D.h>
@@ -203,6 +207,98 @@ bool near(const double* a, std::initializer_list<double> b, double tolerance = 1
     return true;
 }
 
+// What the 3D layout item reads of a 3D view's settings for the set-up view. The members
+// the settings name no action for stand in for the further settings: the display mode
+// for the view direction, the window mode for the scan parameter, the window edges for the
+// fourth probe switch, the beam fan for the law values, the profiles for the part detail.
+struct AppliedSettings
+{
+    int type = 0;
+    QString scan;
+    int law = 0;
+    int skips = 0;
+    bool elements = false, wedge = false, scanArea = false, part4 = false, exitPoint = false, part = false;
+    bool elementsOn = true, wedgeOn = true, scanAreaOn = true, part4On = true, exitPointOn = true, partOn = true;
+    bool curvedPart = false, profiles = false, beamFan = false, scanAxis = false, wire = false, axes = false,
+         dimensions = false;
+    int displayMode = 0, windowMode = 0;
+};
+
+AppliedSettings readSettings(const View3DSettings& settings)
+{
+    using M = View3DMember;
+    param::ParamSysLocker locker;
+    AppliedSettings a;
+    const auto value = [&](M member) { return settings.intValue(member); };
+    const auto offered = [&](M member) { return settings.isAvailable(member); };
+    a.type = value(M::ViewType);
+    a.scan = settings.scan()->value();
+    a.law = value(M::LawIndex);
+    a.skips = value(M::Skips);
+    a.elements = value(M::ShowElements), a.elementsOn = offered(M::ShowElements);
+    a.wedge = value(M::ShowWedge), a.wedgeOn = offered(M::ShowWedge);
+    a.scanArea = value(M::ShowScanArea), a.scanAreaOn = offered(M::ShowScanArea);
+    a.part4 = value(M::WindowEdges), a.part4On = offered(M::WindowEdges);
+    a.exitPoint = value(M::ShowExitPoint), a.exitPointOn = offered(M::ShowExitPoint);
+    a.part = value(M::ShowPart), a.partOn = offered(M::ShowPart);
+    a.curvedPart = value(M::CurvedPart) && offered(M::CurvedPart);
+    a.profiles = value(M::Profiles);
+    a.beamFan = value(M::BeamFan);
+    a.scanAxis = value(M::ShowScanAxis);
+    a.wire = value(M::WireMode);
+    a.axes = value(M::ShowAxis);
+    a.dimensions = value(M::ShowDim);
+    a.displayMode = value(M::DisplayMode);
+    a.windowMode = value(M::WindowMode);
+    return a;
+}
+
+// The settings applied in the layout item's order, after the tree lock is released.
+void applySettings(View& view, const AppliedSettings& a, bool modeChanged)
+{
+    if (modeChanged) {
+        view.isolateProbe(QString());
+        view.setPartOnly(false);
+    }
+    view.setProbeDimensionsAlt(a.type == 5);
+    if (a.type == 3)
+        view.setScanFilter(a.scan, a.law);
+    else if (a.type == 5 || a.type == 6)
+        view.setScanFilter(QString(), 0);
+    view.setSkipCount(a.skips);
+    if (a.elementsOn)
+        view.setShowElements(a.elements);
+    if (a.wedgeOn)
+        view.setShowWedge(a.wedge);
+    if (a.scanAreaOn)
+        view.setShowScanArea(a.scanArea);
+    if (a.part4On)
+        view.setShowScanPart4(a.part4);
+    if (a.exitPointOn)
+        view.setShowExitPoint(a.exitPoint);
+    if (a.partOn)
+        view.setShowPart(a.part);
+    view.setPartOption(a.curvedPart);
+    view.setViewDirection(a.displayMode);
+    view.setPartDetail(a.profiles && a.part);
+    view.setUseLawValues(a.beamFan);
+    view.setShowScanAxis(a.scanAxis);
+    view.setWireMode(a.wire);
+    view.setShowAxes(a.axes);
+    view.setShowLegend(true);
+    view.setScanParameter(a.windowMode);
+    view.setBackgroundColor(QColor(0, 0, 102), Qt::white);
+    view.setShowDimensions(a.dimensions);
+    view.requestRender();
+}
+
+View3DNode* addView3D(const QString& fileId)
+{
+    param::ParamSysLocker locker;
+    auto* views = dynamic_cast<param::ListParam*>(FilesSection::openFile(fileId)->worker()->itemsC);
+    return dynamic_cast<View3DNode*>(views->addElement(QStringLiteral("view3d"), View3DNode::staticClassName()));
+}
+
 } // namespace
 
 class TestSetupView3DWidget : public documenttest::Fixture
@@ -210,6 +306,14 @@ class TestSetupView3DWidget : public documenttest::Fixture
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // The preferences hold the number of skips every 3D view's settings follow.
+        installRootSection();
+        documenttest::startModel();
+        registerStateModelTypes();
+    }
+
     // A new widget: the main layer holds the axes marker and the scan path on the blue
     // background, the overlay layer the legend, both under one parallel camera; no probes,
     // no part.
@@ -769,6 +873,67 @@ private slots:
         QVERIFY(!view.sceneDirty());
         QVERIFY(!view.cameraDirty());
         QVERIFY2(log.contains("the probes cannot be read"), log.constData());
+    }
+
+    // A 3D view's settings node drives the view in the scan display: the view shows the
+    // chosen scan's probe only, with the switches, skips, wire mode and dimensions the node
+    // holds; applying the same settings again sets the camera up no more and rebuilds no part.
+    void settingsOfTheViewNodeDriveTheView()
+    {
+        QStringList names;
+        QString scanName;
+        const QString fileId = fileWithScan(&names, &scanName, false);
+        View3DNode* node = addView3D(fileId);
+        QVERIFY(node);
+        {
+            using M = View3DMember;
+            ViewItemWriteLock locker(node);
+            View3DSettings& settings = node->settings;
+            settings.viewType()->setValue(param::ViewSettingsEnumA(3));
+            // The only scan: the reference may already name it.
+            settings.scan()->setValue(scanName);
+            for (M member : {M::ShowElements, M::ShowScanArea, M::ShowExitPoint, M::ShowPart, M::ShowDim, M::ShowAxis,
+                             M::ShowScanAxis, M::WireMode})
+                settings.flag(member)->setValue(true);
+            settings.flag(M::ShowWedge)->setValue(false);
+            settings.skips()->setValue(2);
+        }
+        param::ParamSys::commitPending();
+        QCOMPARE(readSettings(node->settings).scan, scanName);
+
+        ShownView shown;
+        View& view = *shown.view;
+        view.showFile(fileId);
+        applySettings(view, readSettings(node->settings), true);
+        QVERIFY(shown.exposed());
+        QCOMPARE(view.scanFilter(), scanName);
+        QCOMPARE(view.skipCount(), 2);
+        QCOMPARE(view.partObject()->skipCount(), 2);
+        QCOMPARE(view.partObject()->dimensionMode(), 1);
+        QVERIFY(view.wireMode());
+        QVERIFY(!view.probeStyleDirty() && !view.sceneDirty() && !view.itemsDirty());
+        QCOMPARE(view.probeCount(), 2);
+        QCOMPARE(view.isolatedProbe(), 0);
+        QCOMPARE(view.lastFilteredProbe(), -1);
+        QVERIFY(!view.probeAt(1)->anyVisible());
+        ProbeAssembly* probe = view.probeAt(0);
+        QVERIFY(!probe->wedgeShape()->isVisible());
+        QVERIFY(probe->elements()->isVisible());
+        for (int index : probe->scanIndexes(scanName))
+            QVERIFY(probe->isScanActive(index));
+        for (vtkActor* actor : probe->elements()->actors()) {
+            vtkProperty* property = actor->GetProperty();
+            if (!hmi::view3d::isWireframeExempt(property->GetSpecularPower()))
+                QCOMPARE(property->GetRepresentation(), VTK_WIREFRAME);
+        }
+
+        hmi::view3d::PartObject* part = view.partObject();
+        applySettings(view, readSettings(node->settings), false);
+        QVERIFY(!view.cameraDirty());
+        QVERIFY(!view.itemsDirty());
+        settle();
+        QCOMPARE(view.partObject(), part);
+        QCOMPARE(view.isolatedProbe(), 0);
     }
 
     // ---- appearance and camera moves
