@@ -2,6 +2,7 @@
 
 #include "view3d/camerastyle.h"
 #include "view3d/legend.h"
+#include "view3d/markedprops_p.h"
 #include "view3d/elementarray.h"
 #include "view3d/partobject.h"
 #include "view3d/probeassembly.h"
@@ -64,18 +65,6 @@ constexpr char sceneFailedOtherText[] = "Preset 3D view: the probes cannot be re
 constexpr char itemsFailedText[] = "Preset 3D view: the part cannot be read: ";
 constexpr char passFailedText[] = "Preset 3D view: the render pass failed: ";
 constexpr char noPropsText[] = "Preset 3D view: nothing to fit the camera to";
-
-void addActors(vtkRenderer* renderer, const QList<vtkActor*>& actors)
-{
-    for (vtkActor* actor : actors)
-        renderer->AddActor(actor);
-}
-
-void removeActors(vtkRenderer* renderer, const QList<vtkActor*>& actors)
-{
-    for (vtkActor* actor : actors)
-        renderer->RemoveActor(actor);
-}
 } // namespace
 
 struct PresetView3DWidgetPrivate
@@ -648,31 +637,8 @@ void PresetView3DWidget::updateFollowerLabels(bool rescale)
     vtkCamera* camera = d->currentRenderer->GetActiveCamera();
     const double scale = std::min(camera->GetParallelScale() / labelScaleDivisor * labelScaleMaximum + labelScaleOffset,
                                   labelScaleMaximum);
-    const bool light = legendStyleAlternate();
-    vtkActorCollection* actors = d->currentRenderer->GetActors();
-    vtkCollectionSimpleIterator it;
-    actors->InitTraversal(it);
-    while (vtkActor* actor = actors->GetNextActor(it)) {
-        actor->InitPathTraversal();
-        while (vtkAssemblyPath* path = actor->GetNextPath()) {
-            auto* prop = vtkActor::SafeDownCast(path->GetLastNode()->GetViewProp());
-            if (!prop)
-                continue;
-            vtkProperty* property = prop->GetProperty();
-            const double power = property->GetSpecularPower();
-            if (power == labelMarker) {
-                if (auto* follower = vtkFollower::SafeDownCast(prop))
-                    follower->SetCamera(camera);
-                if (rescale)
-                    prop->SetScale(scale, scale, scale);
-                const double level = light ? 0.0 : 1.0;
-                property->SetColor(level, level, level);
-            } else if (power == greyMarker) {
-                const double level = light ? 0.0 : greyLabelLevel;
-                property->SetColor(level, level, level);
-            }
-        }
-    }
+    styleMarkedProps(d->currentRenderer, camera, rescale ? std::optional<double>(scale) : std::nullopt,
+                     legendStyleAlternate(), greyLabelLevel);
 }
 
 void PresetView3DWidget::zoomBy(double factor)

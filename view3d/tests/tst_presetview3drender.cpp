@@ -12,6 +12,7 @@
 #include "view3d/scanaxisobject.h"
 #include "view3d/tests/presetviewsupport.h"
 #include "view3d/tests/probefilesupport.h"
+#include "view3d/tests/viewwidgettestsupport.h"
 
 #include "model/document/tests/documentfixture.h"
 
@@ -30,17 +31,15 @@ using hmi::view3d::PresetView3DWidget;
 
 namespace {
 
+using viewtest::isBackground;
+using viewtest::settle;
+
 constexpr int viewWidth = 400;
 constexpr int viewHeight = 300;
 
 QString sampleConfiguration()
 {
     return QStringLiteral(SAMPLE_DATA_DIR "/sectorial/plate-sdh.vlcfg");
-}
-
-bool isBackground(QRgb p)
-{
-    return qRed(p) < 10 && qGreen(p) < 10 && std::abs(qBlue(p) - 102) < 10;
 }
 
 // How many pixels of a square of side 2r about the display point differ between a and b.
@@ -53,14 +52,6 @@ int differingAround(const QImage& a, const QImage& b, const double display[3], i
         for (int x = std::max(0, cx - r); x < std::min(a.width(), cx + r); ++x)
             count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
     return count;
-}
-
-void settle()
-{
-    for (int i = 0; i < 10; ++i) {
-        QCoreApplication::processEvents();
-        QTest::qWait(20);
-    }
 }
 
 } // namespace

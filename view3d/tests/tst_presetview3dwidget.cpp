@@ -11,6 +11,7 @@
 #include "view3d/scanaxisobject.h"
 #include "view3d/scenemarkers.h"
 #include "view3d/tests/probefilesupport.h"
+#include "view3d/tests/viewwidgettestsupport.h"
 #include "view3d/beampathobject.h"
 #include "view3d/scanassembly.h"
 #include "view3d/wedgeshape.h"
@@ -44,16 +45,9 @@ using hmi::view3d::PresetView3DWidget;
 namespace {
 
 using View = PresetView3DWidget;
-
-QList<vtkRenderer*> renderersIn(vtkRenderWindow* window)
-{
-    QList<vtkRenderer*> list;
-    vtkRendererCollection* renderers = window->GetRenderers();
-    renderers->InitTraversal();
-    while (vtkRenderer* r = renderers->GetNextItem())
-        list.append(r);
-    return list;
-}
+using viewtest::renderersIn;
+using viewtest::rendererHoldsAll;
+using viewtest::rendererHoldsAny;
 
 // A box actor from lo to hi on every axis, optionally carrying a marker power.
 vtkSmartPointer<vtkActor> boxActor(double lo, double hi, double power = 1.0, bool follower = false)
@@ -85,22 +79,6 @@ void setShape(const QString& fileId, int shape)
         configOf(fileId)->part()->shape()->setValue(param::PartEnum(shape));
     }
     param::ParamSys::commitPending();
-}
-
-bool rendererHoldsAll(vtkRenderer* renderer, const QList<vtkActor*>& actors)
-{
-    for (vtkActor* actor : actors)
-        if (!renderer->HasViewProp(actor))
-            return false;
-    return !actors.isEmpty();
-}
-
-bool rendererHoldsAny(vtkRenderer* renderer, const QList<vtkActor*>& actors)
-{
-    for (vtkActor* actor : actors)
-        if (renderer->HasViewProp(actor))
-            return true;
-    return false;
 }
 
 } // namespace
