@@ -303,7 +303,7 @@ void LayoutContainerViewData2D::enableAction()
             Param* leaf = row.leaf(*node);
             QAction* action = registered(registry, row.action);
             if (leaf && action)
-                bridge(leaf, action);
+                bridge(leaf, action, node);
         }
         auto* shown = qobject_cast<ViewBase*>(node->view.data());
         if (!shown)
