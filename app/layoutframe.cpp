@@ -52,9 +52,11 @@ void LayoutFrame::enableCloseButton()
     m_titleBar->enableCloseButton();
 }
 
-void LayoutFrame::bridge(hmi::param::Param* leaf, QAction* action)
+void LayoutFrame::bridge(hmi::param::Param* leaf, QAction* action, hmi::param::Param* writeScope)
 {
-    m_bridges.append(new hmi::ui::BridgeParamAndAction(leaf, action));
+    auto* made = new hmi::ui::BridgeParamAndAction(leaf, action);
+    made->setWriteScope(writeScope);
+    m_bridges.append(made);
 }
 
 void LayoutFrame::clearBridges()

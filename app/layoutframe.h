@@ -41,7 +41,9 @@ public:
     void setMaximized(bool maximized) override;
     void enableCloseButton();
 
-    void bridge(hmi::param::Param* leaf, QAction* action);
+    // writeScope: the protected node whose protection the action's writes lift (a view's
+    // list item); none by default.
+    void bridge(hmi::param::Param* leaf, QAction* action, hmi::param::Param* writeScope = nullptr);
     void clearBridges();
     int bridgeCount() const { return m_bridges.size(); }
     // Each bar goes directly below the item, above the bars added before.

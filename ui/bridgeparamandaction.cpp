@@ -144,12 +144,19 @@ void BridgeParamAndAction::slotParamSysChanged()
     }
 }
 
+void BridgeParamAndAction::setWriteScope(Param* node)
+{
+    m_writeScope = node;
+}
+
 void BridgeParamAndAction::slotActionTriggered()
 {
     if (!m_leaf || !m_action)
         return;
     try {
         ParamSysLocker locker;
+        if (m_writeScope)
+            m_writeScope->unprotectForTransaction();
         Param* node = m_leaf;
         switch (bridgeKindOf(node, m_action)) {
         case BridgeKind::Boolean:

@@ -28,6 +28,11 @@ public:
     BridgeParamAndAction(hmi::param::Param* leaf, QAction* action);
     ~BridgeParamAndAction() override;
 
+    // The write-protected node the leaf lies in whose protection each write from the
+    // action lifts for its own transaction: the view-list item a view's frame shows,
+    // which only the code showing it may change. None by default.
+    void setWriteScope(hmi::param::Param* node);
+
 private slots:
     // Leaf to action.
     void slotParamSysChanged();
@@ -37,6 +42,7 @@ private slots:
 private:
     QPointer<hmi::param::Param> m_leaf;
     QPointer<QAction> m_action;
+    QPointer<hmi::param::Param> m_writeScope;
 };
 
 } // namespace hmi::ui
