@@ -1,5 +1,6 @@
 #include "app/layoutitemtypes.h"
 
+#include "app/layoutcontainerviewdata2d.h"
 #include "app/layoutframe.h"
 #include "app/layoutitemlists.h"
 #include "layout/layoutitem.h"
@@ -28,6 +29,7 @@ const KindCreator kindCreators[] = {
     {LayoutKind::DefaultItem, &hmi::layout::createItemOf<LayoutItemDefault>},
     {LayoutKind::FrameBase, &hmi::layout::createItemOf<hmi::layout::LayoutFrameBase>},
     {LayoutKind::Frame, &hmi::layout::createItemOf<LayoutFrame>},
+    {LayoutKind::View2DFrame, &hmi::layout::createItemOf<LayoutContainerViewData2D>},
 };
 
 } // namespace

@@ -303,6 +303,7 @@ ViewLayoutItem::ViewLayoutItem(QWidget* parent)
     , m_grid(new QGridLayout(this))
 {
     setKind(layoutKindName(LayoutKind::ViewItem));
+    setFrameKind(layoutKindName(LayoutKind::View2DFrame));
     {
         ParamSysLocker locker;
         m_layoutMarker = new hmi::param::ChangeFlag(nullptr, QLatin1String(layoutMarkerName), false);

@@ -168,14 +168,14 @@ constexpr bool codesInOrder()
 static_assert(codesInOrder(), "the catalogue is indexed by type code");
 
 constexpr std::array<ViewExtractEntry, viewExtractEntryCount> extractEntries = {{
-    {QT_TRANSLATE_NOOP("hmi::model::ViewKind", "A-Scan"), 1, ":/default_view_layouts/1AH.xml", 3},
-    {QT_TRANSLATE_NOOP("hmi::model::ViewKind", "B-Scan"), 2, ":/default_view_layouts/1BV.xml", 3},
-    {QT_TRANSLATE_NOOP("hmi::model::ViewKind", "Top View"), 14, ":/default_view_layouts/1TOPH.xml", 6},
-    {QT_TRANSLATE_NOOP("hmi::model::ViewKind", "Merged Top View"), 37, ":/default_view_layouts/1MERGEDTOPH.xml", 6},
-    {QT_TRANSLATE_NOOP("hmi::model::ViewKind", "End View"), 16, ":/default_view_layouts/1ENDH.xml", 6},
-    {QT_TRANSLATE_NOOP("hmi::model::ViewKind", "C-Scan"), 7, ":/default_view_layouts/1CSCANH.xml", 5},
-    {QT_TRANSLATE_NOOP("hmi::model::ViewKind", "Thickness B-Scan"), 4, ":/default_view_layouts/1THICKNESSB.xml", 5},
-    {QT_TRANSLATE_NOOP("hmi::model::ViewKind", "Merged C-Scan"), 36, ":/default_view_layouts/1MERGEDCSCANH.xml", 5},
+    {QT_TRANSLATE_NOOP("hmi::model::ViewKind", "A-Scan"), 1, ":/default_view_layouts/1AH.xml", 3, ":/icons/menus/scans/A_scan.png"},
+    {QT_TRANSLATE_NOOP("hmi::model::ViewKind", "B-Scan"), 2, ":/default_view_layouts/1BV.xml", 3, ":/icons/menus/scans/B_scan.png"},
+    {QT_TRANSLATE_NOOP("hmi::model::ViewKind", "Top View"), 14, ":/default_view_layouts/1TOPH.xml", 6, ":/icons/menus/scans/top.png"},
+    {QT_TRANSLATE_NOOP("hmi::model::ViewKind", "Merged Top View"), 37, ":/default_view_layouts/1MERGEDTOPH.xml", 6, ":/icons/menus/scans/mergedtop.png"},
+    {QT_TRANSLATE_NOOP("hmi::model::ViewKind", "End View"), 16, ":/default_view_layouts/1ENDH.xml", 6, ":/icons/menus/scans/end.png"},
+    {QT_TRANSLATE_NOOP("hmi::model::ViewKind", "C-Scan"), 7, ":/default_view_layouts/1CSCANH.xml", 5, ":/icons/menus/scans/top.png"},
+    {QT_TRANSLATE_NOOP("hmi::model::ViewKind", "Thickness B-Scan"), 4, ":/default_view_layouts/1THICKNESSB.xml", 5, ":/icons/menus/scans/D_scan.png"},
+    {QT_TRANSLATE_NOOP("hmi::model::ViewKind", "Merged C-Scan"), 36, ":/default_view_layouts/1MERGEDCSCANH.xml", 5, ":/icons/menus/scans/mergedtop.png"},
 }};
 
 } // namespace

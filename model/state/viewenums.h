@@ -141,13 +141,15 @@ bool isZoomCapableViewType(int code);
 QStringList viewActionNames(int code);
 
 // The frame's "Extract From" entries: the name (the kind's), the type code of the view
-// made, its default layout file and the cursor kind the entry uses.
+// made, its default layout file, the cursor kind the entry uses for a new cursor where the
+// view's own rule names none, and the entry's icon.
 struct ViewExtractEntry
 {
     const char* menuText;
     int code;
     const char* layoutFile;
     int cursorKind;
+    const char* iconPath;
 };
 inline constexpr int viewExtractEntryCount = 8;
 const std::array<ViewExtractEntry, viewExtractEntryCount>& viewExtractEntries();
