@@ -1,5 +1,6 @@
 #include "app/viewframe2dexports.h"
 
+#include "app/layoutcontainerviewdata2d.h"
 #include "base/exception.h"
 #include "base/logger.h"
 #include "base/messagebox.h"
@@ -143,25 +144,6 @@ QStringList saveViewEnvelopeReferences(hmi::views2d::ViewBase* view)
     return ids;
 }
 
-QHash<QString, QVariant> extractionData(int extractCode, const QString& layoutFile, int cursorKind,
-                                        const QString& cursorId, int cursorLayoutId, const QString& iconPath)
-{
-    using namespace extractionkeys;
-    return {{QLatin1String(extract), extractCode},       {QLatin1String(extractionkeys::cursorId), cursorId},
-            {QLatin1String(extractionkeys::layoutFile), layoutFile}, {QLatin1String(cursorType), cursorKind},
-            {QLatin1String(extractionkeys::cursorLayoutId), cursorLayoutId}, {QLatin1String(pixmap), iconPath}};
-}
-
-bool isCompleteExtractionData(const QHash<QString, QVariant>& data)
-{
-    using namespace extractionkeys;
-    for (const char* key : {extract, pixmap, cursorId, cursorLayoutId, cursorType, layoutFile}) {
-        if (!data.contains(QLatin1String(key)))
-            return false;
-    }
-    return true;
-}
-
 bool isExtractionCursorKind(int kind)
 {
     for (int extractionKind : extractionCursorKinds) {
@@ -175,11 +157,11 @@ bool createExtractionMimeData(hmi::views2d::ViewBase* view, const QString& windo
                               const QString& scanId, const QHash<QString, QVariant>& data, QMimeData& mime,
                               QString& createdCursor)
 {
-    using namespace extractionkeys;
-    const QString cursor = data.value(QLatin1String(extractionkeys::cursorId)).toString();
-    int layoutId = data.value(QLatin1String(cursorLayoutId)).toInt();
+    using Frame = LayoutContainerViewData2D;
+    const QString cursor = data.value(QLatin1String(Frame::cursorIdKey)).toString();
+    int layoutId = data.value(QLatin1String(Frame::cursorLayoutIdKey)).toInt();
     QString made;
-    if (cursor == QLatin1String(newCursor)) {
+    if (cursor == QLatin1String(Frame::newCursorId)) {
         layoutId = hmi::layout::nextLayoutId();
         if (!view)
             return false;
@@ -189,7 +171,7 @@ bool createExtractionMimeData(hmi::views2d::ViewBase* view, const QString& windo
                         tr("Unable to add cursor"));
             return false;
         }
-        const int kind = data.value(QLatin1String(cursorType)).toInt();
+        const int kind = data.value(QLatin1String(Frame::cursorTypeKey)).toInt();
         if (isExtractionCursorKind(kind))
             made = view->cursors().add(kind, layoutId, false);
         view->cursors().updateCursors();
@@ -200,7 +182,7 @@ bool createExtractionMimeData(hmi::views2d::ViewBase* view, const QString& windo
     }
     try {
         const hmi::layout::NewItemPayload payload = hmi::layout::extractionPayload(
-            windowFileId, data.value(QLatin1String(layoutFile)).toString(), layoutId,
+            windowFileId, data.value(QLatin1String(Frame::layoutFileKey)).toString(), layoutId,
             hmi::layout::newItemContext(itemFileId, scanId, QString()));
         mime.setData(QLatin1String(hmi::layout::newItemMimeType), hmi::layout::writeNewItemPayload(payload));
     } catch (const Exception& e) {

@@ -48,29 +48,13 @@ QString saveViewReferenceAScan(hmi::views2d::ViewBase* view, const QString& path
 // whose mode is 0, also "Envelope Minimum". The ids added; none for a view without a node.
 QStringList saveViewEnvelopeReferences(hmi::views2d::ViewBase* view);
 
-// The data of an "Extract From" entry: the view type to extract, the cursor ("New" for a
-// cursor made for it, with layout id -1), the default layout file that describes the
-// view, the cursor kind and the icon that stands for the pointer while it waits.
-namespace extractionkeys {
-inline constexpr char extract[] = "extract";
-inline constexpr char cursorId[] = "cursorId";
-inline constexpr char layoutFile[] = "layoutfile";
-inline constexpr char cursorType[] = "cursorType";
-inline constexpr char cursorLayoutId[] = "cursorLayoutId";
-inline constexpr char pixmap[] = "pixmap";
-inline constexpr char newCursor[] = "New";
-} // namespace extractionkeys
-QHash<QString, QVariant> extractionData(int extractCode, const QString& layoutFile, int cursorKind,
-                                        const QString& cursorId, int cursorLayoutId, const QString& iconPath);
-// Whether the data holds all six keys.
-bool isCompleteExtractionData(const QHash<QString, QVariant>& data);
-
 // The cursor kinds an extraction can make a new cursor of: gate, angular, rectangle box
 // and frame extractor.
 bool isExtractionCursorKind(int kind);
 
-// Fills mime with the payload of the extracted view, first making its cursor on view
-// when the data asks for a new one (the warning of a full view, or the critical message
+// Fills mime with the payload of the extracted view (data as an "Extract From" entry of
+// the 2D view frame carries it), first making its cursor on view when the data asks for
+// a new one (the warning of a full view, or the critical message
 // of a cursor not made, is shown, and false answered). createdCursor receives the new
 // cursor's id. windowFileId is the window's current file, itemFileId the frame's, scanId
 // the frame view's scan. False also when the layout file cannot serve.

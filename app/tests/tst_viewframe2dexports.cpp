@@ -4,6 +4,7 @@
 
 #include "windowtesting.h"
 
+#include "app/layoutcontainerviewdata2d.h"
 #include "app/viewframe2dexports.h"
 #include "layout/hlayoutdoc.h"
 #include "layout/layoutkinds.h"
@@ -17,6 +18,23 @@
 
 using namespace windowtest;
 using namespace hmi::app;
+
+namespace {
+
+// The data an "Extract From" entry of the frame carries.
+QHash<QString, QVariant> entryData(int extractCode, const QString& layoutFile, int cursorKind, const QString& cursorId,
+                                   int cursorLayoutId)
+{
+    using Frame = LayoutContainerViewData2D;
+    return {{QLatin1String(Frame::extractKey), extractCode},
+            {QLatin1String(Frame::layoutFileKey), layoutFile},
+            {QLatin1String(Frame::cursorTypeKey), cursorKind},
+            {QLatin1String(Frame::cursorIdKey), cursorId},
+            {QLatin1String(Frame::cursorLayoutIdKey), cursorLayoutId},
+            {QLatin1String(Frame::pixmapKey), QString()}};
+}
+
+} // namespace
 
 class TestViewFrame2DExports : public WindowFixture
 {
@@ -89,23 +107,6 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
-    // An entry's data holds the six keys; any one missing makes it unusable.
-    void extractionDataKeys()
-    {
-        const QHash<QString, QVariant> data = extractionData(14, QStringLiteral(":/default_view_layouts/1TOPH.xml"), 6,
-                                                             QStringLiteral("New"), -1, QStringLiteral(":/icon.png"));
-        QVERIFY(isCompleteExtractionData(data));
-        QCOMPARE(data.value(QStringLiteral("extract")).toInt(), 14);
-        QCOMPARE(data.value(QStringLiteral("cursorType")).toInt(), 6);
-        QCOMPARE(data.value(QStringLiteral("cursorLayoutId")).toInt(), -1);
-        QCOMPARE(data.value(QStringLiteral("pixmap")).toString(), QStringLiteral(":/icon.png"));
-        for (const QString& key : data.keys()) {
-            QHash<QString, QVariant> lacking = data;
-            lacking.remove(key);
-            QVERIFY2(!isCompleteExtractionData(lacking), qPrintable(key));
-        }
-    }
-
     // The payload of a view extracted from an existing cursor: the layout's first item,
     // placed by the pane, bound to the cursor; the context of the frame's file. No cursor
     // is made.
@@ -134,7 +135,7 @@ private slots:
         QString created = QStringLiteral("untouched");
         QVERIFY(createExtractionMimeData(nullptr, QStringLiteral("window-file"), file->objectName(),
                                          QStringLiteral("scan-7"),
-                                         extractionData(14, layout, 6, QStringLiteral("cursor3"), 42, QString()), mime,
+                                         entryData(14, layout, 6, QStringLiteral("cursor3"), 42), mime,
                                          created));
         QVERIFY(created.isEmpty());
         QCOMPARE(mime.formats(), QStringList{QStringLiteral("application/x-itemlayout-new")});
@@ -181,7 +182,7 @@ private slots:
         QMimeData mime;
         QString created;
         QVERIFY(!createExtractionMimeData(nullptr, file->objectName(), file->objectName(), QString(),
-                                          extractionData(14, path, 6, cursor, 42, QString()), mime, created));
+                                          entryData(14, path, 6, cursor, 42), mime, created));
         QVERIFY(mime.formats().isEmpty());
         QVERIFY(created.isEmpty());
     }
