@@ -49,10 +49,14 @@ hmi::model::ReferenceAScanList* referenceListOf(const hmi::views2d::ViewBase& vi
 }
 
 // Selects the reference in the view, unless the view's choice refuses it or holds it.
+// The view's settings are the view's to change: the change is the view's own, in the
+// caller's transaction.
 void selectReference(hmi::model::ViewNode* node, const QString& id)
 {
-    if (node && !id.isEmpty())
-        node->settings.referenceName.setValue(id);
+    if (!node || id.isEmpty())
+        return;
+    hmi::model::ViewItemWriteLock write(node);
+    node->settings.referenceName.setValue(id);
 }
 
 constexpr int extractionCursorKinds[] = {3, 5, 6, 10};

@@ -409,6 +409,37 @@ private slots:
         QVERIFY(!QFile::exists(pathOf(QStringLiteral("details.csv"))));
     }
 
+    // The data of frames 1 to 10 of the dialog: the exporter writes frames 1 to 10, of
+    // the scan chosen, in the format chosen.
+    void csvDataRange()
+    {
+        VorlanMainWindow* window = newWindow();
+        QVERIFY(window->openFile(QStringLiteral(SAMPLE_DATA_DIR "/sectorial/plate-sdh.vldata")));
+        const QString target = pathOf(QStringLiteral("data.csv"));
+        answerFiles(target);
+        int frames = 0;
+        createCsv(window, [&](CsvExportDialog* dialog) {
+            frames = dialog->frameTo()->value();
+            dialog->dataButton()->setChecked(true);
+            dialog->formatCombo()->setCurrentIndex(1);
+            dialog->scanCombo()->setCurrentIndex(1);
+            dialog->frameFrom()->setValue(1);
+            dialog->frameTo()->setValue(10);
+            dialog->exportButton()->click();
+        });
+        QVERIFY(frames >= 10);
+        QVERIFY2(shownBoxes().isEmpty(), qPrintable(m_boxes.join(QLatin1Char('\n'))));
+        QStringList frameRows;
+        bool raw = false;
+        for (const QString& line : linesOf(target)) {
+            if (line.startsWith(QLatin1String(hmi::ui::CsvDataExporter::Keys::frame) + QLatin1Char(',')))
+                frameRows << line.section(QLatin1Char(','), 1, 1);
+            raw = raw || line.contains(QLatin1String(hmi::ui::CsvDataExporter::Keys::rawToken));
+        }
+        QCOMPARE(frameRows, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+        QVERIFY(raw);
+    }
+
     // An export that cannot be written says so, for either content.
     void failedCsvIsReported_data()
     {

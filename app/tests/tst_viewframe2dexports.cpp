@@ -1,11 +1,24 @@
-// What a 2D view frame makes of its view without the frame itself: the CSV file name it
-// proposes, the image path and the image file, the extraction data of an entry and the
-// payload of an extracted view.
+// What a 2D view frame makes of its view: the CSV file name it proposes, the image path
+// and the image file, the payload of an extracted view; and, on the sample recording in
+// a window, the reference A-scans of an A-scan frame and the placing of extractions.
 
 #include "windowtesting.h"
 
+#include "modalanswering.h"
+
 #include "app/layoutcontainerviewdata2d.h"
+#include "app/maintabwidget.h"
+#include "app/sheet.h"
 #include "app/viewframe2dexports.h"
+#include "layout/viewlayoutitem.h"
+#include "model/config/scannode.h"
+#include "model/document/referenceascanlist.h"
+#include "model/state/viewnode.h"
+#include "param/paramsys.h"
+#include "views2d/viewwidget.h"
+#include "views2d/cursors/cursorbase.h"
+#include "views2d/cursors/cursorlist.h"
+#include "views2d/viewbase.h"
 #include "layout/hlayoutdoc.h"
 #include "layout/layoutkinds.h"
 #include "layout/layoutpayloads.h"
@@ -14,7 +27,10 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMimeData>
+#include <QMenu>
 #include <QPixmap>
+#include <QProgressDialog>
+#include <QTimer>
 
 using namespace windowtest;
 using namespace hmi::app;
@@ -34,11 +50,103 @@ QHash<QString, QVariant> entryData(int extractCode, const QString& layoutFile, i
             {QLatin1String(Frame::pixmapKey), QString()}};
 }
 
+// Hands every child added to any object to a function (with the object), while it lives.
+class ChildProbe : public QObject
+{
+public:
+    explicit ChildProbe(std::function<void(QObject*, QObject*)> seen)
+        : m_seen(std::move(seen))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ChildProbe() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded)
+            m_seen(watched, static_cast<QChildEvent*>(event)->child());
+        return false;
+    }
+
+private:
+    std::function<void(QObject*, QObject*)> m_seen;
+};
+
 } // namespace
 
 class TestViewFrame2DExports : public WindowFixture
 {
     Q_OBJECT
+
+    VorlanMainWindow* m_window = nullptr;
+
+    // The sample recording in a window whose sheet shows a view of the type in its first
+    // pane and the empty item in its second; the frame of the view.
+    LayoutContainerViewData2D* frameShowing(int viewType)
+    {
+        m_window = newWindow();
+        if (!m_window->openFile(QStringLiteral(SAMPLE_DATA_DIR "/sectorial/plate-sdh.vldata")))
+            return nullptr;
+        hmi::layout::LayoutItemRecord view(0);
+        view.itemKind = QStringLiteral("HViewFrame");
+        view.fileId = m_window->currentFileId();
+        view.contentId = viewType;
+        view.scanIndex = 0;
+        hmi::layout::LayoutItemRecord empty(0);
+        empty.itemKind = QStringLiteral("LayoutItemDefault");
+        hmi::layout::LayoutSheet sheet;
+        sheet.root.orientation = 2;
+        for (hmi::layout::LayoutItemRecord record : {view, empty}) {
+            hmi::layout::LayoutSplitChild child;
+            child.size = 10;
+            record.paneId = child.node.id;
+            sheet.items.push_back(record);
+            sheet.root.children.push_back(child);
+        }
+        hmi::layout::HLayoutDoc doc;
+        doc.windows.append({sheet});
+        m_window->tabWidget()->currentSheet()->loadSheetEntry(doc, 0);
+        m_window->resize(800, 600);
+        QApplication::processEvents();
+        return qobject_cast<LayoutContainerViewData2D*>(panes().value(0)->content());
+    }
+    QVector<hmi::layout::ChildSheet*> panes() const
+    {
+        QVector<hmi::layout::ChildSheet*> leaves;
+        Sheet* sheet = m_window->tabWidget()->currentSheet();
+        for (hmi::layout::LayoutTree<VLChildSheet>::LeafIterator leaf(&sheet->tree().root()); !leaf.atEnd(); ++leaf)
+            leaves << *leaf;
+        return leaves;
+    }
+    // The references of the window's file: display name to id.
+    QHash<QString, QString> references() const
+    {
+        ParamSysLocker locker;
+        QHash<QString, QString> names;
+        auto* file = FilesSection::openFile(m_window->currentFileId());
+        for (Param* child : file->config()->referenceAScans()->children())
+            names.insert(static_cast<hmi::model::ReferenceAScan*>(child)->displayName(), child->objectName());
+        return names;
+    }
+    QString selectedReference(LayoutContainerViewData2D* frame) const
+    {
+        ParamSysLocker locker;
+        return frame->viewNode()->settings.referenceName.value();
+    }
+    // Picks an "Extract From" entry of the frame and releases the left button over the
+    // pane at index.
+    void extractInto(LayoutContainerViewData2D* frame, const QString& cursorId, int cursorLayoutId, int pane)
+    {
+        QMenu menu;
+        QAction* entry = frame->addExtractionAction(&menu, QString(), QStringLiteral("Top View"), 14,
+                                                    QStringLiteral(":/default_view_layouts/1TOPH.xml"), 6, cursorId,
+                                                    cursorLayoutId);
+        entry->trigger();
+        QWidget* target = panes().at(pane)->content();
+        const QPoint global = target->mapToGlobal(target->rect().center());
+        QMouseEvent release(QEvent::MouseButtonRelease, frame->mapFromGlobal(global), global, Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(frame, &release);
+    }
 
 private slots:
     void csvFileName_data()
@@ -185,6 +293,126 @@ private slots:
                                           entryData(14, path, 6, cursor, 42), mime, created));
         QVERIFY(mime.formats().isEmpty());
         QVERIFY(created.isEmpty());
+    }
+
+    void cleanup()
+    {
+        hmi::ui::setFileDialogProvider({});
+        m_window = nullptr;
+        WindowFixture::cleanup();
+    }
+
+    // The reference A-scan: the view writes its file with the tree free, then the
+    // reference, named by the file's name up to its first dot, is added and selected.
+    void referenceAScan_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("reference");
+        QTest::newRow("one dot") << "ref1.csv" << "ref1";
+        QTest::newRow("two dots") << "ref1.old.csv" << "ref1";
+    }
+    void referenceAScan()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, reference);
+        LayoutContainerViewData2D* frame = frameShowing(1);
+        QVERIFY(frame && frame->view());
+        QString caption;
+        hmi::ui::setFileDialogProvider([&](const hmi::ui::FileQuestion& question) {
+            caption = question.caption;
+            return pathOf(fileName);
+        });
+        // Whether the tree was locked by this thread when the view made its file's writer
+        // (the only widget the view's own widget gets while it saves).
+        QList<bool> lockedWhileWriting;
+        ChildProbe probe([&](QObject* parent, QObject* child) {
+            if (qobject_cast<hmi::views2d::ViewWidget*>(parent) && child->isWidgetType())
+                lockedWhileWriting << hmi::param::ParamSys::ownsLock();
+        });
+        frame->slotSaveRefAScan();
+        QVERIFY2(shownBoxes().isEmpty(), qPrintable(m_boxes.join(QLatin1Char('\n'))));
+        QCOMPARE(caption, QStringLiteral("Save to CSV file"));
+        QVERIFY(QFile::exists(pathOf(fileName)));
+        QVERIFY(references().contains(reference));
+        QCOMPARE(selectedReference(frame), references().value(reference));
+        QVERIFY(!lockedWhileWriting.isEmpty());
+        QVERIFY(!lockedWhileWriting.contains(true));
+    }
+
+    // The envelope: "Envelope", selected, and for a scan of mode 0 also its minimum.
+    void envelopeReferences_data()
+    {
+        QTest::addColumn<int>("scanMode");
+        QTest::addColumn<QStringList>("added");
+        QTest::newRow("mode 0") << 0 << QStringList{"Envelope", "Envelope Minimum"};
+        QTest::newRow("mode 1") << 1 << QStringList{"Envelope"};
+    }
+    void envelopeReferences()
+    {
+        QFETCH(int, scanMode);
+        QFETCH(QStringList, added);
+        LayoutContainerViewData2D* frame = frameShowing(1);
+        QVERIFY(frame && frame->view());
+        {
+            ParamSysLocker locker(false);
+            frame->viewNode()->scan()->scanMode().setValue(scanMode);
+        }
+        {
+            ParamSysLocker locker;
+            QCOMPARE(int(frame->viewNode()->scan()->scanMode().value()), scanMode);
+        }
+        frame->slotSaveEnvToRefAScan();
+        QStringList names = references().keys();
+        names.sort();
+        QCOMPARE(names, added);
+        QCOMPARE(selectedReference(frame), references().value(QStringLiteral("Envelope")));
+    }
+
+    // "Extract From -- new cursor": a click on the other pane places a view bound to a
+    // new cursor of the frame's view; a click on the frame's own pane places nothing.
+    void extractionWithNewCursor_data()
+    {
+        QTest::addColumn<int>("pane");
+        QTest::addColumn<bool>("placed");
+        QTest::newRow("other pane") << 1 << true;
+        QTest::newRow("own pane") << 0 << false;
+    }
+    void extractionWithNewCursor()
+    {
+        QFETCH(int, pane);
+        QFETCH(bool, placed);
+        LayoutContainerViewData2D* frame = frameShowing(0);
+        QVERIFY(frame && frame->view());
+        const int cursorsBefore = frame->view()->cursors().count();
+        extractInto(frame, QStringLiteral("New"), -1, pane);
+        QVERIFY(!frame->isExtractionPending());
+        QVERIFY2(shownBoxes().isEmpty(), qPrintable(m_boxes.join(QLatin1Char('\n'))));
+        QCOMPARE(frame->view()->cursors().count(), cursorsBefore + (placed ? 1 : 0));
+        auto* target = qobject_cast<VLChildSheet*>(panes().at(1));
+        auto* item = qobject_cast<hmi::layout::ViewLayoutItem*>(target->innerItem());
+        QCOMPARE(item != nullptr, placed);
+        if (!placed)
+            return;
+        QVERIFY(item->view());
+        QCOMPARE(item->view()->typeCode(), 14);
+        const QString boundId = item->view()->boundCursorId();
+        QCOMPARE(boundId, frame->view()->cursors().at(cursorsBefore)->id());
+    }
+
+    // With the view's cursors all taken, no cursor is made and nothing is placed.
+    void extractionWithFullView()
+    {
+        LayoutContainerViewData2D* frame = frameShowing(0);
+        QVERIFY(frame && frame->view());
+        hmi::views2d::CursorList& cursors = frame->view()->cursors();
+        while (cursors.count() < hmi::views2d::CursorList::maxCursors && !cursors.addCartesianCursor(-1).isEmpty()) {
+        }
+        QCOMPARE(cursors.count(), hmi::views2d::CursorList::maxCursors);
+        extractInto(frame, QStringLiteral("New"), -1, 1);
+        QCOMPARE(shownBoxes(), QStringList{QStringLiteral("You have reached the maximum number of cursors. Extract the "
+                                                          "view from an existing cursor or delete an unused cursor.")});
+        QCOMPARE(cursors.count(), hmi::views2d::CursorList::maxCursors);
+        QVERIFY(!qobject_cast<hmi::layout::ViewLayoutItem*>(qobject_cast<VLChildSheet*>(panes().at(1))->innerItem()));
     }
 };
 
