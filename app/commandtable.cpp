@@ -30,9 +30,8 @@ const QVector<CommandRow> commandTableRows = {
     {"file_saveSession", T("Save Sessio&n..."), nullptr, ":/icons/menus/file/saveas.png", noKey, nullptr, nullptr, K::Action, en, NoGroup, "slotSaveSession()", C::Window},
     {"file_saveFile", T("&Save File"), nullptr, ":/icons/menus/file/save.png", QKeySequence::Save, nullptr, nullptr, K::Action, dis, FileGroup, "slotSaveCurrentFile()", C::Window},
     {"file_saveAsFile", T("Save &As..."), nullptr, ":/icons/menus/file/saveas.png", QKeySequence::SaveAs, nullptr, nullptr, K::Action, dis, FileGroup, "slotSaveAsCurrentFile()", C::Window},
-    // Stays disabled (no group) until the sheet can write a file's data rows to CSV; then
-    // the file group, connected by the sheet.
-    {"export_generate", T("&Export to CSV..."), nullptr, ":/icons/menus/file/reportcsv.png", noKey, nullptr, nullptr, K::Action, dis, NoGroup, nullptr, C::Elsewhere},
+    // Connected by the current sheet.
+    {"export_generate", T("&Export to CSV..."), nullptr, ":/icons/menus/file/reportcsv.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, nullptr, C::Elsewhere},
     {"export_annotation_csv", T("&Export Annotation table to CSV..."), nullptr, ":/icons/menus/file/reportcsv.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, nullptr, C::Elsewhere},
     {"file_selectProduct", T("Select Target &Product..."), nullptr, ":/icons/tabs/device.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, "slotSelectTargetProduct()", C::Window},
     {"file_closeFile", T("&Close File"), nullptr, ":/icons/menus/file/close.png", QKeySequence::Close, nullptr, nullptr, K::Action, dis, FileGroup, "slotCloseCurrentFile()", C::Window},
@@ -114,9 +113,8 @@ const QVector<CommandRow> commandTableRows = {
     {"view_exportToPNG", T("&Export Image..."), nullptr, ":/icons/menus/file/reportpng.png", noKey, "Ctrl+I", "Export Image", K::Action, dis, ViewGroup, nullptr, C::Elsewhere},
     {"view_saveReferenceAScan", T("&Save Reference A-Scan..."), nullptr, ":/icons/menus/file/reportcsv.png", noKey, nullptr, nullptr, K::Action, dis, ViewGroup, nullptr, C::Elsewhere},
     {"view_saveEnvelopeToRefAScan", T("&Save Envelope To Ref. A-Scan"), nullptr, ":/icons/menus/file/reportcsv.png", noKey, nullptr, nullptr, K::Action, dis, ViewGroup, nullptr, C::Elsewhere},
-    // Stays disabled (no group) until the PDF report writer exists; then the file group,
-    // connected by the sheet, which runs the report options before it writes.
-    {"report_createreport", T("&Create Report..."), nullptr, ":/icons/menus/file/reportpdf.png", noKey, nullptr, nullptr, K::Action, dis, NoGroup, nullptr, C::Elsewhere},
+    // Connected by the current sheet, which runs the report options before it writes.
+    {"report_createreport", T("&Create Report..."), nullptr, ":/icons/menus/file/reportpdf.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, nullptr, C::Elsewhere},
     {"report_options", T("Report &Options..."), nullptr, ":/icons/menus/preference.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, "slotShowReportOptions()", C::Window},
     {"pref_units", T("Toggle Units (mm/in)"), nullptr, ":/icons/menus/prefs/toggleunits.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, "slotToggleUnits()", C::Window},
     {"pref_background", T("Toggle Background"), nullptr, ":/icons/menus/prefs/toggleblackwhite.png", noKey, nullptr, nullptr, K::Action, dis, FileGroup, "slotToggleBackground()", C::Window},

@@ -49,6 +49,8 @@ const SheetCommand sheetCommands[] = {
     {"layout_splitHor", &Sheet::slotVerticalSplitter},
     {"layout_splitVert", &Sheet::slotHorizontalSplitter},
     {"layout_deleteArea", static_cast<SheetSlot>(&Sheet::slotDeleteSplitter)},
+    {"report_createreport", &Sheet::slotCreateReport},
+    {"export_generate", &Sheet::slotCreateCSV},
 };
 
 // The cursor's focus is its highlight flag: the views draw the focused cursor highlighted.

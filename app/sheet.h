@@ -14,6 +14,7 @@
 #include "layout/hlayoutdoc.h"
 #include "layout/layoutitem.h"
 #include "layout/layouttree.h"
+#include "report/reportgenerator.h"
 #include "ui/scopedupdatesoff.h"
 
 #include <QPoint>
@@ -21,11 +22,19 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class QVBoxLayout;
 
 namespace hmi::app {
 
 using hmi::ui::ScopedUpdatesOff;
+
+// Renders a 3D model picture of a file for a report: (file id, label, 3D view type, the
+// widget that hosts the rendering). The 3D model item installs it; without one, reports
+// carry no 3D pictures.
+using Model3DImageRenderer = std::function<QPixmap(const QString&, const QString&, int, QWidget*)>;
+void setModel3DImageRenderer(Model3DImageRenderer renderer);
 
 class Sheet : public QWidget
 {
@@ -65,6 +74,10 @@ public:
     const QString& focusedCursorId() const { return m_cursorId; }
     const QString& focusedCursorFileId() const { return m_cursorFileId; }
     bool isDragging() const { return m_dragging; }
+    // The views of the report of fileId (every file's for an empty id): one entry per
+    // view item of the panes, left to right, with the ids of the file's cursors that
+    // belong to the view, in the order of the file's cursor list.
+    QList<hmi::report::ViewEntry> reportViews(const QString& fileId);
 
 signals:
     void signalCursorChanged(const QString& fileId, const QString& cursorId);
@@ -87,6 +100,9 @@ public slots:
     void slotLoadLayout(int paneId, const QString& layoutFile, const hmi::layout::StLayoutContext& context);
     void executeMinMax(hmi::layout::ChildSheet* pane);
     void slotUnmaximize(hmi::layout::ChildSheet* pane);
+    // The window's report and CSV commands on its current file (sheetoutputs.cpp).
+    void slotCreateReport();
+    void slotCreateCSV();
 
 protected:
     // While a pane is maximised, a press and a long enough move drag the sheet's image.

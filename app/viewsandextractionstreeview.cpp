@@ -183,22 +183,7 @@ QString ViewsAndExtractionsTreeView::windowFileId() const
 StLayoutContext ViewsAndExtractionsTreeView::contextOf(const QTreeWidgetItem* item, const QString& scanMapping,
                                                        const QString& extra) const
 {
-    StLayoutContext context;
-    const QString fileId = item->text(widgets::FileIdColumn);
-    {
-        ParamSysLocker locker;
-        hmi::model::FileNode* file = openFile(fileId);
-        context.number = file && file->config() ? int(file->config()->encoderSetup()->mode()->value()) : 0;
-    }
-    {
-        ParamSysLocker locker;
-        hmi::model::FileNode* file = openFile(fileId);
-        context.flag = !(file && file->hasData());
-    }
-    context.fileId = fileId;
-    context.scanMapping = scanMapping;
-    context.extra = extra;
-    return context;
+    return hmi::layout::newItemContext(item->text(widgets::FileIdColumn), scanMapping, extra);
 }
 
 void ViewsAndExtractionsTreeView::writeLayoutPayload(QMimeData* data, const QString& layout,

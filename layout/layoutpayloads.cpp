@@ -1,7 +1,14 @@
 #include "layout/layoutpayloads.h"
 
+#include "base/exception.h"
+#include "layout/hlayoutdoc.h"
 #include "layout/layoutkinds.h"
+#include "model/config/encodersetupnode.h"
+#include "model/document/confignode.h"
+#include "model/document/filenode.h"
+#include "model/document/filessection.h"
 #include "model/state/viewenums.h"
+#include "param/paramsys.h"
 
 #include <QDataStream>
 
@@ -107,6 +114,43 @@ std::optional<NewItemPayload> readNewItemPayload(const QByteArray& bytes, int sc
         return std::nullopt;
     if (record.scanIndex < -1 || record.scanIndex >= scanCount)
         return std::nullopt;
+    return payload;
+}
+
+StLayoutContext newItemContext(const QString& fileId, const QString& scanMapping, const QString& extra)
+{
+    StLayoutContext context;
+    {
+        hmi::param::ParamSysLocker locker;
+        hmi::model::FilesSection* files = hmi::model::FilesSection::instance();
+        auto* file = files && !fileId.isEmpty() ? dynamic_cast<hmi::model::FileNode*>(files->tryChild(fileId)) : nullptr;
+        hmi::model::ConfigNode* config = file ? file->config() : nullptr;
+        const int mode = config && config->encoderSetup() ? int(config->encoderSetup()->mode()->value()) : 0;
+        context.number = mode == 1 || mode == 2 ? mode : 0;
+        context.flag = !(file && file->hasData());
+    }
+    context.fileId = fileId;
+    context.scanMapping = scanMapping;
+    context.extra = extra;
+    return context;
+}
+
+NewItemPayload extractionPayload(const QString& windowFileId, const QString& layoutFile, int cursorLayoutId,
+                                 const StLayoutContext& context)
+{
+    HLayoutDoc doc;
+    doc.loadFile(layoutFile);
+    if (doc.windows.isEmpty() || doc.windows.first().isEmpty() || doc.windows.first().first().items.empty())
+        throw Exception(QStringLiteral("The layout %1 holds no view to extract").arg(layoutFile), 4);
+    NewItemPayload payload;
+    payload.windowFileId = windowFileId;
+    payload.itemClass = layoutKindName(LayoutKind::ViewItem);
+    payload.record = doc.windows.first().first().items.front();
+    payload.record.scanIndex = -1;
+    payload.record.standalone = false;
+    payload.record.boundCursorId = cursorLayoutId;
+    payload.record.secondCursorId = -1;
+    payload.context = context;
     return payload;
 }
 

@@ -59,4 +59,16 @@ QByteArray writeNewItemPayload(const NewItemPayload& payload);
 // nor a view kind, and a scan index other than -1 or one of the file's scanCount scans.
 std::optional<NewItemPayload> readNewItemPayload(const QByteArray& bytes, int scanCount);
 
+// The context a new item of an open file is restored with: the encoder mode when it is
+// 1 or 2 (else 0), whether the file holds no acquisition data, the file's id, and the
+// two texts. A file that is not open counts as one without data. Takes the tree lock.
+StLayoutContext newItemContext(const QString& fileId, const QString& scanMapping, const QString& extra);
+
+// A view extracted from a cursor: a new view item whose record is the first item of the
+// first sheet of the layout file, placed by the pane that takes it (scan index -1),
+// bound to the cursor of that layout id and to no second one. Throws the common
+// exception (code 4) when the file does not read or holds no item.
+NewItemPayload extractionPayload(const QString& windowFileId, const QString& layoutFile, int cursorLayoutId,
+                                 const StLayoutContext& context);
+
 } // namespace hmi::layout

@@ -67,6 +67,8 @@ public:
     int rowIndex() const { return m_rowIndex; }
     int rowCount() const { return m_rowCount; }
     QProgressDialog* progressDialog() const { return m_progress; }
+    // Whether the last save ended because the user cancelled it (no write failed then).
+    bool wasCancelled() const { return m_cancelled; }
 
 protected:
     // Attaches the device, finds the window's current file and writes the header block;

@@ -150,18 +150,19 @@ private slots:
         QTRY_VERIFY(window->findChildren<QDialog*>().isEmpty());
     }
 
-    // Report > Report Options runs the report dialog on the window's file; the commands
-    // whose work does not exist yet stay off, with a file as without one.
-    void reportOptionsAndUnbuiltCommands()
+    // Report > Report Options runs the report dialog on the window's file; the sheet's
+    // report and CSV commands need a file.
+    void reportOptionsAndOutputCommands()
     {
         VorlanMainWindow* window = newWindow();
-        const QStringList unbuilt = {"export_generate", "report_createreport"};
+        const QStringList outputs = {"export_generate", "report_createreport"};
+        bool withFile = false;
         QAction* saveSheet = window->actionRegistry()->action(QStringLiteral("layout_saveSheet"));
         // The sheet of one pane splits, and has no area to delete.
         const QStringList splits = {"layout_splitHor", "layout_splitVert"};
         const auto checkSheetCommands = [&] {
-            for (const QString& name : unbuilt)
-                QVERIFY2(!window->actionRegistry()->action(name)->isEnabled(), qPrintable(name));
+            for (const QString& name : outputs)
+                QVERIFY2(window->actionRegistry()->action(name)->isEnabled() == withFile, qPrintable(name));
             for (const QString& name : splits)
                 QVERIFY2(window->actionRegistry()->action(name)->isEnabled(), qPrintable(name));
             QVERIFY(!window->actionRegistry()->action(QStringLiteral("layout_deleteArea"))->isEnabled());
@@ -172,6 +173,7 @@ private slots:
         // Saving a sheet as a layout needs a file whose views it shows.
         QVERIFY(!saveSheet->isEnabled());
         window->createConfigFile(QString());
+        withFile = true;
         checkSheetCommands();
         QVERIFY(options->isEnabled());
         QVERIFY(saveSheet->isEnabled());

@@ -144,9 +144,7 @@ private slots:
             // their menus are off.
             {split("layout_removeTabSheet layout_deleteArea file_openRecentFile file_openRecentSession"), false, false,
              false},
-            // Their work does not exist yet.
-            {split("export_generate"), false, false, false},
-            {split("file_saveFile file_saveAsFile file_closeFile report_createreport report_options pref_units layout_saveSheet "
+            {split("export_generate file_saveFile file_saveAsFile file_closeFile report_createreport report_options pref_units layout_saveSheet "
                    "layout_renameFile layout_deleteFile edit_annotproperties view_zoomin view_palette view_nbSkips "
                    "view3d_type view3d_nbSkips cursor_gate cursor_all annotation_delete cursorprop_color "
                    "cursorprop_triggeredby view_viewproperties view_cursorproperties"),
