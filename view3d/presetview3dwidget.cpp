@@ -436,19 +436,21 @@ void PresetView3DWidget::rebuildItems()
             if (kind == curvedPartKind)
                 param::unitSystemLeaf(config)->connectChanged(this, SLOT(markLegendDirty()));
         }
-        d->sectionPart.reset();
-        d->planPart.reset();
+        // The new bodies are made before the old ones go, so that a failure part-way
+        // leaves the last complete pair held and the next pass never meets a null body.
+        std::unique_ptr<PartObject> section = createPartBody(kind);
+        section->setSkipCount(d->skipCount);
+        section->setDimensionMode(1);
+        section->update(fileId(), sectionLength / 2.0);
+        section->updateProfiles(fileId());
+        std::unique_ptr<PartObject> plan = createPartBody(kind);
+        plan->setSkipCount(1);
+        plan->setDimensionMode(0);
+        plan->update(fileId(), reach);
+        plan->updateProfiles(fileId());
         d->curvedParts = kind == curvedPartKind;
-        d->sectionPart = createPartBody(kind);
-        d->sectionPart->setSkipCount(d->skipCount);
-        d->sectionPart->setDimensionMode(1);
-        d->sectionPart->update(fileId(), sectionLength / 2.0);
-        d->sectionPart->updateProfiles(fileId());
-        d->planPart = createPartBody(kind);
-        d->planPart->setSkipCount(1);
-        d->planPart->setDimensionMode(0);
-        d->planPart->update(fileId(), reach);
-        d->planPart->updateProfiles(fileId());
+        d->sectionPart = std::move(section);
+        d->planPart = std::move(plan);
         connectPartItem();
         for (PartObject* part : {d->sectionPart.get(), d->planPart.get()}) {
             part->setWidenedProfilesVisible(d->partDetail);
