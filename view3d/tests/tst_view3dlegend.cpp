@@ -2,6 +2,7 @@
 // texts translated again after a change of language, the two styles.
 
 #include "view3d/legend.h"
+#include "view3d/setupview3dwidget.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -52,6 +53,24 @@ private slots:
             QVERIFY(icon->pixmap(Qt::ReturnByValue).isNull());
         }
         QCOMPARE(legend.textLabels()[1]->text(), QStringLiteral("Units: mm"));
+    }
+
+    // Every icon the set-up view's legend names is one of the program's own pictures.
+    void setupViewRowsShowTheirIcons()
+    {
+        View3DLegend legend;
+        for (const hmi::view3d::SetupView3DWidget::LegendRow& row : hmi::view3d::SetupView3DWidget::legendRows)
+            legend.addEntry(QLatin1String(row.text), QLatin1String(row.icon));
+        int shown = 0;
+        for (int row = 0; row < legend.sourceTexts().size(); ++row) {
+            if (!*hmi::view3d::SetupView3DWidget::legendRows[row].icon)
+                continue;
+            QLabel* icon = labelAt(legend, row, 0);
+            QVERIFY(icon);
+            QVERIFY2(!icon->pixmap(Qt::ReturnByValue).isNull(), hmi::view3d::SetupView3DWidget::legendRows[row].icon);
+            ++shown;
+        }
+        QCOMPARE(shown, 3);
     }
 
     void clearingStartsAgainAtTheFirstRow()
