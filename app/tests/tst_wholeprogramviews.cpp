@@ -53,6 +53,9 @@ struct ScaleStrip
 
 constexpr int stripMinimumWidth = 8;
 constexpr int stripMinimumHeight = 100;
+// A piece of a scale that its pale middle splits off: the scale's halves are joined again,
+// and only the whole must be as tall as a scale.
+constexpr int stripPieceMinimumHeight = 60;
 constexpr int minimumScaleColours = 8;
 // The runs a scale's two handles may add to its colours.
 constexpr int handleRuns = 6;
@@ -70,7 +73,7 @@ QList<ScaleStrip> colourScaleStrips(const QImage& screen)
 {
     QList<ScaleStrip> strips;
     QVector<bool> taken(screen.width() * screen.height(), false);
-    for (int y = 0; y + stripMinimumHeight <= screen.height(); y += 4) {
+    for (int y = 0; y + stripPieceMinimumHeight <= screen.height(); y += 4) {
         for (int x = 0; x + stripMinimumWidth <= screen.width(); ++x) {
             if (taken[y * screen.width() + x])
                 continue;
@@ -97,7 +100,7 @@ QList<ScaleStrip> colourScaleStrips(const QImage& screen)
             int bottom = y;
             while (bottom + 1 < screen.height() && uniformRow(bottom + 1))
                 ++bottom;
-            if (bottom - top + 1 < stripMinimumHeight)
+            if (bottom - top + 1 < stripPieceMinimumHeight)
                 continue;
             ScaleStrip strip{QRect(QPoint(x, top), QPoint(right, bottom)), {}};
             // The same strip met again from a column further in.
@@ -140,6 +143,9 @@ QList<ScaleStrip> colourScaleStrips(const QImage& screen)
         }
         joined << strip;
     }
+    joined.erase(std::remove_if(joined.begin(), joined.end(),
+                                [](const ScaleStrip& strip) { return strip.rect.height() < stripMinimumHeight; }),
+                 joined.end());
     return joined;
 }
 
