@@ -13,6 +13,7 @@
 #include "view3d/wedgeshape.h"
 
 #include "view3d/tests/scenetestsupport.h"
+#include "view3d/tests/sweepsupport.h"
 #include "model/config/encodersetupnode.h"
 #include "model/config/partnode.h"
 #include "model/config/probeplacementnode.h"
@@ -97,20 +98,10 @@ class tst_ProbeAssembly : public documenttest::Fixture
     ScanNode* addSweep(ProbeNode* probe, int first, int last)
     {
         ParamSysLocker locker(false);
-        PartNode* part = m_config->part();
-        part->thickness()->setFromVariant(25.0);
-        part->definition(PartDefinitions::LongitudinalVelocity)->setFromVariant(5920.0);
-        part->definition(PartDefinitions::ShearVelocity)->setFromVariant(3240.0);
-        auto* scan = dynamic_cast<ScanNodeVariantB*>(commonscantest::addCommonScan(m_config, 0));
+        sweeptest::setSteelPlate(m_config, 25.0);
+        ScanNode* scan = sweeptest::addSectorialSweep(m_config, probe, first, last);
         if (!scan)
             return nullptr;
-        scan->probeRef().setChildName(probe->objectName());
-        scan->ScanNode::child(13)->setFromVariant(1);
-        scan->rangeStep.setValue(5.0);
-        scan->rangeEnd.setValue(70.0);
-        scan->rangeStart.setValue(40.0);
-        scan->ScanNode::child(52)->setFromVariant(first);
-        scan->ScanNode::child(53)->setFromVariant(last);
         ParamSys::commitPending();
         return scan;
     }

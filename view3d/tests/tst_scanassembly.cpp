@@ -21,6 +21,7 @@
 #include "view3d/beampathobject.h"
 #include "view3d/lawgeometry.h"
 #include "view3d/probereferenceline.h"
+#include "view3d/tests/sweepsupport.h"
 
 #include <QtTest>
 
@@ -59,24 +60,14 @@ bool near(const Vector3f& a, const Vector3f& b, float tolerance)
 ScanNode* addPlateScan(ConfigNode* config)
 {
     ParamSysLocker locker(false);
-    PartNode* part = config->part();
-    part->thickness()->setFromVariant(plateThickness);
-    part->definition(PartDefinitions::LongitudinalVelocity)->setFromVariant(5920.0);
-    part->definition(PartDefinitions::ShearVelocity)->setFromVariant(3240.0);
+    sweeptest::setSteelPlate(config, plateThickness);
     ProbeNode* probe = arrayscantest::replaceWithLinearArray(config);
     if (!probe)
         return nullptr;
     arrayscantest::putOnRotatedWedge(probe, 2330.0, 24.0, 14.0, 4.62);
-    auto* scan = dynamic_cast<ScanNodeVariantB*>(commonscantest::addCommonScan(config, 0));
+    ScanNode* scan = sweeptest::addSectorialSweep(config, probe, 0, 15);
     if (!scan)
         return nullptr;
-    scan->probeRef().setChildName(probe->objectName());
-    scan->ScanNode::child(13)->setFromVariant(1);
-    scan->rangeStep.setValue(5.0);
-    scan->rangeEnd.setValue(70.0);
-    scan->rangeStart.setValue(40.0);
-    scan->ScanNode::child(52)->setFromVariant(0);
-    scan->ScanNode::child(53)->setFromVariant(15);
     ParamSys::commitPending();
     return scan;
 }
