@@ -13,14 +13,22 @@ function(_vorlan_uninstrumented)
     endif()
 endfunction()
 
-# vorlan_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [UNITY_BATCH <n>])
+# vorlan_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [UNITY_BATCH <n>]
+#                    [DEBUG_OPTIMIZATION <flag>])
 # One shared library per folder: shared, so that classes registering themselves
 # during static initialisation are never dropped by the linker.
 # UNITY_BATCH gives the library batches of its own size instead of VORLAN_UNITY_BATCH_SIZE:
 # a library whose sources all include the same heavy headers pays for them once per batch.
+# DEBUG_OPTIMIZATION (-Og, -O1) optimises the library in Debug builds too: every test opens
+# files through the parameter tree and the model and computes through Eigen, which unoptimised
+# and instrumented run two to three times slower, while these libraries are a small share of
+# what the build compiles. The sanitizers work as well on optimised code at these levels.
 function(vorlan_add_library name)
-    cmake_parse_arguments(ARG "" "UNITY_BATCH" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "UNITY_BATCH;DEBUG_OPTIMIZATION" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
     add_library(${name} SHARED ${ARG_SOURCES})
+    if(ARG_DEBUG_OPTIMIZATION)
+        target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:${ARG_DEBUG_OPTIMIZATION}>)
+    endif()
     if(NOT ARG_UNITY_BATCH)
         set(ARG_UNITY_BATCH ${VORLAN_UNITY_BATCH_SIZE})
     endif()

@@ -16,6 +16,7 @@ import re
 import resource
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -61,9 +62,11 @@ def run(test):
 
 def run_unlocked(test):
     # wait4 gives the CPU of this test's own process tree, even when others run beside it.
+    # The output is kept only to show it when the test does not pass.
+    output = tempfile.TemporaryFile()
     start = time.monotonic()
     process = subprocess.Popen(test["command"], cwd=test["cwd"], env=test["env"],
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                               stdout=output, stderr=subprocess.STDOUT)
     deadline = start + test["timeout"]
     while True:
         pid, status, usage = os.wait4(process.pid, os.WNOHANG)
@@ -76,7 +79,13 @@ def run_unlocked(test):
             break
         time.sleep(0.05)
     wall = time.monotonic() - start
-    return test["name"], wall, usage.ru_utime, usage.ru_stime, os.waitstatus_to_exitcode(status) if status != -1 else "timeout"
+    code = os.waitstatus_to_exitcode(status) if status != -1 else "timeout"
+    if code != 0:
+        output.seek(0)
+        tail = output.read().decode(errors="replace").splitlines()[-40:]
+        print(f"--- {test['name']} ({code}), last lines of its output:\n" + "\n".join(tail), file=sys.stderr)
+    output.close()
+    return test["name"], wall, usage.ru_utime, usage.ru_stime, code
 
 
 def main():

@@ -2,6 +2,7 @@
 
 #include "geometry/vectorhelpers.h"
 
+#include <Eigen/Geometry>
 #include <QtTest>
 
 #include <cmath>

@@ -10,6 +10,7 @@
 #include "geometry/lawapertures.h"
 #include "geometry/solverfactory.h"
 
+#include <Eigen/Geometry>
 #include <QtTest>
 
 #include <cmath>

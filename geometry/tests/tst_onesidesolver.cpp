@@ -3,6 +3,7 @@
 #include "geometry/vectorhelpers.h"
 #include "geometry/wedgesolid.h"
 
+#include <Eigen/Geometry>
 #include <QtTest>
 
 #include <cmath>
