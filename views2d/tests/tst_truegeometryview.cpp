@@ -251,7 +251,11 @@ private slots:
     {
         ShownView shown(m_file, QSize(400, 300), [](TrueGeometryViewNode* node) { node->showOverlay.setValue(false); });
         QVERIFY(shown.view);
+        // The palette changes after the first frame was coloured, and the view colours it
+        // again when asked to refresh, as a change of its palette setting asks.
+        QTRY_VERIFY(std::any_of(shown.view->sampleImage().cbegin(), shown.view->sampleImage().cend(), [](qint16 v) { return v != 0; }));
         shown.view->applyPalette(QLatin1String(ViewBase::defaultPaletteName), 0.0, 10000.0, 0.0, true);
+        shown.view->requestRefresh();
         QTRY_VERIFY(shown.view->sceneView()->hasUsableSize());
         const QVector<qint16> frame = storedFrame(m_file, int(boundCursorFrame(*shown.view)));
         const int laws = shown.view->grid().beamCount();
@@ -307,6 +311,8 @@ private slots:
         ShownView shown(m_file, QSize(400, 300), [](TrueGeometryViewNode* node) { node->showOverlay.setValue(false); });
         QVERIFY(shown.view);
         shown.view->applyPalette(QLatin1String(ViewBase::defaultPaletteName), 0.0, 10000.0, 0.0, true);
+        // A frame coloured before the palette changed is coloured again.
+        shown.view->requestRefresh();
         QTRY_VERIFY(shown.view->sceneView()->hasUsableSize());
         const int first = int(boundCursorFrame(*shown.view));
         const int laws = shown.view->grid().beamCount();
