@@ -5,8 +5,11 @@
 #include "base/logger.h"
 #include "base/messagebox.h"
 #include "layout/layoutkinds.h"
+#include "layout/stlayoutcontext.h"
 #include "layout/viewlayoutitem.h"
 #include "model/config/encodersetupnode.h"
+#include "model/config/scanentry.h"
+#include "model/config/scanlistnode.h"
 #include "model/config/scannode.h"
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
@@ -19,9 +22,11 @@
 #include "model/state/viewrolesettings.h"
 #include "param/paramsys.h"
 #include "ui/actionregistry.h"
+#include "views2d/ascanview.h"
 #include "views2d/viewbase.h"
 #include "views2d/viewwidget.h"
 #include "widgets/propertypaths.h"
+#include "widgets/rangebarwidget.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -31,8 +36,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <iterator>
 
 namespace hmi::app {
@@ -244,6 +251,19 @@ void addMenuRows(QMenu* menu, const MenuRow (&rows)[N], ActionRegistry* registry
     }
 }
 
+// Whether any scan of the file's configuration allows a thickness view. Caller holds
+// the tree lock.
+bool anyScanAllowsThickness(hmi::model::FileNode& file)
+{
+    const hmi::model::ScanListNode* scans = file.config()->scans();
+    for (uint i = 0; i < uint(scans->childCount()); ++i) {
+        const hmi::model::ScanNode* scan = hmi::model::scanOf(scans->childAt(i));
+        if (scan && scan->allowsThicknessView())
+            return true;
+    }
+    return false;
+}
+
 // What the menu reads, and the cursor under the pointer.
 struct ContextMenuFacts : ExtractionMenuFacts
 {
@@ -284,7 +304,64 @@ ViewNode* LayoutContainerViewData2D::viewNode() const
     return dynamic_cast<ViewNode*>(file->worker()->itemsC->tryChild(viewId()));
 }
 
-// --- activation -------------------------------------------------------------------------
+// --- restore and activation -------------------------------------------------------------
+
+void LayoutContainerViewData2D::restore(const hmi::layout::LayoutItemRecord& record,
+                                        const hmi::layout::StLayoutContext& context)
+{
+    LayoutFrame::restore(record, context);
+    // An extraction sets the flag when the file holds no acquisition data: there is
+    // nothing to step through.
+    if (!item() || context.flag)
+        return;
+    try {
+        addViewAnalysisBars();
+        addRequestedRangeBar();
+    } catch (const hmi::Exception& e) {
+        logWarning(QStringLiteral("LayoutContainerViewData2D::restore: ") + e.message());
+    }
+}
+
+void LayoutContainerViewData2D::addViewAnalysisBars()
+{
+    hmi::layout::ViewLayoutItem* shownItem = viewItem();
+    ViewBase* shown = shownItem ? shownItem->view() : nullptr;
+    if (!shown)
+        return;
+    // The A-scan's bars of these kinds follow its state: while its state flag is off
+    // they are left out.
+    constexpr int stateBoundKinds[] = {6, 8};
+    const bool skipStateKinds = shown->typeCode() == hmi::views2d::AScanView::typeCode && !shown->stateFlag();
+    for (const hmi::layout::AnalysisDescriptor& descriptor : shownItem->analysisDescriptors()) {
+        if (skipStateKinds && std::find(std::begin(stateBoundKinds), std::end(stateBoundKinds), descriptor.kind)
+                                  != std::end(stateBoundKinds))
+            continue;
+        addCursorAnalysisBar(descriptor, true);
+    }
+}
+
+void LayoutContainerViewData2D::addRequestedRangeBar()
+{
+    {
+        ParamSysLocker locker;
+        ViewNode* node = viewNode();
+        if (!node || !node->rangeBarRequested)
+            return;
+    }
+    // A second restore replaces the bar rather than stacking another one.
+    delete m_ptrRangeBar;
+    m_ptrRangeBar = new hmi::widgets::RangeBarWidget(this);
+    m_ptrRangeBar->bind(fileId(), viewId());
+    m_ptrRangeBar->setActive(isActive());
+    frameLayout()->insertWidget(1, m_ptrRangeBar, 0);
+}
+
+void LayoutContainerViewData2D::setActive(bool active)
+{
+    LayoutFrame::setActive(active);
+    if (m_ptrRangeBar)
+        m_ptrRangeBar->setActive(active);
+}
 
 void LayoutContainerViewData2D::enableAction()
 {
@@ -601,8 +678,7 @@ void LayoutContainerViewData2D::contextMenuEvent(QContextMenuEvent* event)
         facts.viewType = shownItem->contentId();
         facts.scanKind = int(scan->kind().value());
         facts.mergedAllowed = int(file->config()->encoderSetup()->mode()->value()) == 2;
-        // No scan class tells yet whether it allows a thickness view.
-        facts.thicknessAllowed = false;
+        facts.thicknessAllowed = anyScanAllowsThickness(*file);
         if (!facts.cursorId.isEmpty()) {
             auto* cursor = dynamic_cast<hmi::model::CursorNode*>(hmi::widgets::findCursorNode(fileId(), facts.cursorId));
             if (!cursor)

@@ -35,6 +35,10 @@ namespace hmi::views2d {
 class ViewBase;
 }
 
+namespace hmi::widgets {
+class RangeBarWidget;
+}
+
 namespace hmi::app {
 
 class LayoutContainerViewData2D : public LayoutFrame
@@ -62,6 +66,15 @@ public:
     // The item's view node. Caller holds the tree lock; null when the file or the view
     // node is not there.
     hmi::model::ViewNode* viewNode() const;
+
+    // The item's state, then what the view asks for around it: an analysis bar per
+    // descriptor of the view and, when its node requests one, the range bar below the
+    // title. A context of an extraction without acquisition data adds neither.
+    void restore(const hmi::layout::LayoutItemRecord& record, const hmi::layout::StLayoutContext& context) override;
+    // The range bar follows the frame's active state.
+    void setActive(bool active) override;
+    // The range bar the view's node asked for; null without one.
+    hmi::widgets::RangeBarWidget* rangeBar() const { return m_ptrRangeBar; }
 
     // The views of the file whose followed cursors lead back to this frame's view.
     int extractedViewCount() const override;
@@ -119,9 +132,13 @@ private:
     void endPendingModes();
     // The cursor the action asks for, added with no layout id; the marker for others.
     QString addCursorFor(QAction* action, hmi::views2d::ViewBase* shown);
+    void addViewAnalysisBars();
+    void addRequestedRangeBar();
 
     QHash<QString, QVariant> m_extractionData;
     QString m_linkSourceCursorId;
+    // A child of the frame, so the widget tree owns it.
+    hmi::widgets::RangeBarWidget* m_ptrRangeBar = nullptr;
 };
 
 } // namespace hmi::app

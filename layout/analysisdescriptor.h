@@ -1,22 +1,11 @@
 #pragma once
-// What a 2D view gives for each analysis bar it offers: the frame around the view makes
-// one cursor analysis bar per descriptor, bound to one leaf of one point of a cursor.
+// The record a 2D view gives for each analysis bar it offers, as the layout items and
+// the frames name it; the view library defines it, since the views hand it out.
 
-#include <QString>
+#include "views2d/analysisdescriptor.h"
 
 namespace hmi::layout {
 
-struct AnalysisDescriptor
-{
-    // Kept for the view's own use; the bar reads neither the flag nor the further value.
-    quint8 flag = 0;
-    // Which leaf of the point the bar follows.
-    int kind = 0;
-    QString fileId;
-    // The cursor's layout id, as text.
-    QString cursorId;
-    int pointIndex = 0;
-    int further = 0;
-};
+using AnalysisDescriptor = hmi::views2d::AnalysisDescriptor;
 
 } // namespace hmi::layout

@@ -1283,6 +1283,11 @@ QList<hmi::views2d::OverlayItem> ViewLayoutItem::overlayItems() const
     return m_view ? m_view->overlayItems() : QList<hmi::views2d::OverlayItem>();
 }
 
+QList<hmi::views2d::AnalysisDescriptor> ViewLayoutItem::analysisDescriptors() const
+{
+    return m_view ? m_view->analysisDescriptors() : QList<hmi::views2d::AnalysisDescriptor>();
+}
+
 // --- widget events ---------------------------------------------------------------------------------------
 
 void ViewLayoutItem::gotFocus()

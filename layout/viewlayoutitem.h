@@ -124,6 +124,8 @@ public:
     bool isRefreshPending() const { return m_refreshPending.load(); }
     // The view's overlay items; none without a view.
     QList<hmi::views2d::OverlayItem> overlayItems() const;
+    // The analysis bars the view offers; none without a view.
+    QList<hmi::views2d::AnalysisDescriptor> analysisDescriptors() const;
 
     // The view's notifier: posts the event of a code 0 to 9 to the item (context); the
     // refresh events only while none is pending. Any thread.

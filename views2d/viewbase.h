@@ -19,6 +19,7 @@
 // Threads: the view lives on the GUI thread; its worker applies results on its own thread
 // under the view lock (ViewLocker). The view lock is always taken before the tree lock.
 
+#include "views2d/analysisdescriptor.h"
 #include "views2d/axisranges.h"
 #include "views2d/cursors/cursorlist.h"
 #include "views2d/datagrid.h"
@@ -348,6 +349,12 @@ public:
     // The measurements the view offers for the cursor it follows, each of the view's file
     // and that cursor; none unless the view kind has some.
     virtual QList<MeasurementBinding> boundMeasurements() const { return {}; }
+    // The analysis bars the view offers, one descriptor per bar, in the order the frame
+    // stacks them; none unless the view kind has some.
+    virtual QList<AnalysisDescriptor> analysisDescriptors() const { return {}; }
+    // A switch of the view kind's own state; the frame leaves out the A-scan's bars of
+    // kinds 6 and 8 while it is off. Off unless the view kind turns it on.
+    virtual bool stateFlag() const { return false; }
     // One inactive binding per code, in order, of the view's file and followed cursor.
     template <std::size_t N>
     QList<MeasurementBinding> measurementBindings(const int (&codes)[N]) const

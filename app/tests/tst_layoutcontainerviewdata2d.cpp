@@ -13,6 +13,10 @@
 #include "layout/layoutregistry.h"
 #include "layout/stlayoutcontext.h"
 #include "layout/viewlayoutitem.h"
+#include "model/config/scanentry.h"
+#include "model/config/scanlistnode.h"
+#include "model/config/scanvarianta.h"
+#include "model/document/confignode.h"
 #include "model/document/fileworkernode.h"
 #include "model/palettes/palettestore.h"
 #include "model/state/cursormeasurements.h"
@@ -24,9 +28,12 @@
 #include "views2d/cursors/cursorlist.h"
 #include "views2d/viewbase.h"
 #include "views2d/viewwidget.h"
+#include "widgets/rangebarwidget.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -44,19 +51,20 @@ using Frame = LayoutContainerViewData2D;
 
 namespace {
 
-QString recordingPath()
+QString recordingPath(const QString& run = QStringLiteral("sectorial"))
 {
-    return QStringLiteral(SAMPLE_DATA_DIR "/sectorial/plate-sdh.vldata");
+    return QStringLiteral(SAMPLE_DATA_DIR "/%1/plate-sdh.vldata").arg(run);
 }
 
-FileNode* openRecording()
+// The sectorial run's scan is of kind 0, the linear run's of kind 1 (steered at no angle).
+FileNode* openRecording(const QString& run = QStringLiteral("sectorial"))
 {
     FileNode* file = nullptr;
     {
         ParamSysLocker locker(false);
         file = dynamic_cast<FileNode*>(FilesSection::instance()->appendElement(QString()));
     }
-    file->load(recordingPath(), false);
+    file->load(recordingPath(run), false);
     return file;
 }
 
@@ -112,7 +120,8 @@ class TestLayoutContainerViewData2D : public WindowFixture
 
     // A frame inside the window around a view of the type over the recording's first scan,
     // following the cursor of that layout id when one is given.
-    Frame* addFrame(int type, const QRect& geometry, int boundCursor = -1)
+    Frame* addFrame(int type, const QRect& geometry, int boundCursor = -1,
+                    const hmi::layout::StLayoutContext& context = hmi::layout::StLayoutContext())
     {
         auto* frame = new Frame(m_window);
         frame->setItem(new ViewLayoutItem(nullptr));
@@ -124,7 +133,7 @@ class TestLayoutContainerViewData2D : public WindowFixture
             record.standalone = false;
             record.boundCursorId = boundCursor;
         }
-        frame->restore(record, hmi::layout::StLayoutContext());
+        frame->restore(record, context);
         frame->setGeometry(geometry);
         frame->show();
         // The view starts once its widget has a size.
@@ -132,6 +141,31 @@ class TestLayoutContainerViewData2D : public WindowFixture
             if (!QTest::qWaitFor([shown] { return shown->isStarted(); }, 20000))
                 qWarning("view of type %d did not start", type);
         return frame;
+    }
+
+    // Plays the view kind whose node asks for a range bar: each view node the file's view
+    // list gains asks for one as soon as the list reports the change, before its frame reads it.
+    QMetaObject::Connection requestRangeBars()
+    {
+        hmi::param::Param* views = m_file->worker()->itemsC;
+        return connect(views, &hmi::param::Param::signalSubtreeChanged, views, [views] {
+            ParamSysLocker locker;
+            for (QObject* child : views->children())
+                if (auto* node = dynamic_cast<ViewNode*>(child))
+                    node->rangeBarRequested = true;
+        });
+    }
+
+    // The mouse cursor a pending mode shows, against the image it should be made of.
+    static void verifyPendingCursor(const QString& image, const QPoint& hotSpot)
+    {
+        const QCursor* shown = QGuiApplication::overrideCursor();
+        QVERIFY(shown);
+        QCOMPARE(shown->shape(), Qt::BitmapCursor);
+        const QImage expected = QImage(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(!expected.isNull());
+        QCOMPARE(shown->pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+        QCOMPARE(shown->hotSpot(), hotSpot);
     }
 
     CursorNode* cursorNode(const QString& id)
@@ -473,6 +507,123 @@ private slots:
         source->slotCloseEvent(true);
         QCOMPARE(closing.count(), 2);
         QCOMPARE(m_questions.size(), 2);
+    }
+
+    // A restore gives the view the range bar its node asks for, right below the title and
+    // bound to the view; an extraction's context without acquisition data (the flag) adds
+    // no bar at all. No view kind offers analysis bars, so none appear.
+    void restoreAddsTheRequestedRangeBar_data()
+    {
+        QTest::addColumn<bool>("requested");
+        QTest::addColumn<bool>("contextFlag");
+        QTest::addColumn<bool>("rangeBar");
+        QTest::newRow("requested") << true << false << true;
+        QTest::newRow("requested, context flag set") << true << true << false;
+        QTest::newRow("not requested") << false << false << false;
+    }
+    void restoreAddsTheRequestedRangeBar()
+    {
+        QFETCH(bool, requested);
+        QFETCH(bool, contextFlag);
+        QFETCH(bool, rangeBar);
+        QMetaObject::Connection requesting;
+        if (requested)
+            requesting = requestRangeBars();
+        hmi::layout::StLayoutContext context;
+        context.flag = contextFlag;
+        Frame* frame = addFrame(1, QRect(0, 0, 500, 400), -1, context);
+        disconnect(requesting);
+        QVERIFY(frame->view());
+        {
+            ParamSysLocker locker;
+            QCOMPARE(frame->viewNode()->rangeBarRequested, requested);
+        }
+        QVERIFY(frame->analysisBars().isEmpty());
+        hmi::widgets::RangeBarWidget* bar = frame->rangeBar();
+        QCOMPARE(bar != nullptr, rangeBar);
+        QCOMPARE(frame->findChildren<hmi::widgets::RangeBarWidget*>().size(), rangeBar ? 1 : 0);
+        if (!bar)
+            return;
+        QCOMPARE(frame->frameLayout()->indexOf(bar), 1);
+        QCOMPARE(frame->frameLayout()->indexOf(frame->item()), 0);
+        QCOMPARE(bar->parentWidget(), frame);
+        QCOMPARE(bar->fileId(), m_file->objectName());
+        QCOMPARE(bar->viewId(), frame->view()->viewId());
+        QVERIFY(!bar->isActive());
+    }
+
+    // The range bar is highlighted while its frame is the active one.
+    void rangeBarFollowsActivation()
+    {
+        const QMetaObject::Connection requesting = requestRangeBars();
+        Frame* frame = addFrame(2, QRect(0, 0, 500, 400));
+        disconnect(requesting);
+        hmi::widgets::RangeBarWidget* bar = frame->rangeBar();
+        QVERIFY(bar);
+        frame->setActive(true);
+        QVERIFY(bar->isActive());
+        frame->setActive(false);
+        QVERIFY(!bar->isActive());
+    }
+
+    // "Thickness B-Scan" is offered on an A-scan exactly while a scan of the file allows a
+    // thickness view: the linear run's scan, steered at no angle, does until it is steered.
+    void thicknessEntryFollowsTheScans()
+    {
+        m_file = openRecording(QStringLiteral("linear"));
+        Frame* frame = addFrame(1, QRect(0, 0, 500, 400));
+        QVERIFY(frame->view());
+        hmi::model::ScanNodeVariantA* scan = nullptr;
+        int mode = 0;
+        {
+            ParamSysLocker locker;
+            scan = dynamic_cast<hmi::model::ScanNodeVariantA*>(
+                hmi::model::scanOf(m_file->config()->scans()->childAt(0)));
+            QVERIFY(scan);
+            QVERIFY(scan->allowsThicknessView());
+            mode = int(m_file->config()->encoderSetup()->mode()->value());
+        }
+        const QStringList merged = mode == 2 ? QStringList{"Merged C-Scan"} : QStringList();
+        const auto extraction = [this, frame] {
+            QStringList shown = contextMenuAt(frame, pointOffCursors(frame));
+            return shown.mid(0, shown.indexOf(QStringLiteral(">")) + 1);
+        };
+        const QStringList allowed =
+            QStringList{"<Extract From -- new cursor>", "C-Scan", "Thickness B-Scan"} + merged + QStringList{">"};
+        QCOMPARE(extraction(), allowed);
+        {
+            ParamSysLocker locker(false);
+            QVERIFY(scan->countedValue.setValue(10.0));
+            ParamSys::commitPending();
+        }
+        QVERIFY(!scan->allowsThicknessView());
+        const QStringList refused = QStringList{"<Extract From -- new cursor>", "C-Scan"} + merged + QStringList{">"};
+        QCOMPARE(extraction(), refused);
+    }
+
+    // A pending link shows the link arrows with the hot spot at their tip; a picked entry
+    // shows its own picture, centred on the pointer, until its click.
+    void pendingModesShowTheirIcons()
+    {
+        Frame* frame = addFrame(0, QRect(0, 0, 500, 400));
+        QVERIFY(frame->view());
+        frame->setActive(true);
+        QVERIFY(!frame->view()->addCartesianCursor(-1).isEmpty());
+        action(QStringLiteral("cursor_link"))->trigger();
+        QTRY_VERIFY(frame->isLinkPending());
+        verifyPendingCursor(QLatin1String(Frame::linkCursorImage), QPoint(0, 0));
+        QTest::keyClick(frame, Qt::Key_Escape);
+        QVERIFY(!QGuiApplication::overrideCursor());
+
+        contextMenuAt(frame, pointOffCursors(frame),
+                      [](QMenu* menu) { menu->actions().first()->menu()->actions().first()->trigger(); });
+        QVERIFY(frame->isExtractionPending());
+        const QString picture = frame->extractionData().value("pixmap").toString();
+        QCOMPARE(picture, QStringLiteral(":/icons/menus/scans/A_scan.png"));
+        const QSize size = QImage(picture).size();
+        verifyPendingCursor(picture, QPoint(size.width() / 2, size.height() / 2));
+        QTest::keyClick(frame, Qt::Key_Escape);
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     // Without a cursor under the pointer: the new-cursor entries of the true-geometry view

@@ -90,6 +90,17 @@ bool DualProbeScan::refractedBeam(ScanBeamArgument& beam) const
     }
 }
 
+bool DualProbeScan::allowsThicknessView() const
+{
+    ParamSysLocker locker;
+    if (!isKind2())
+        return false;
+    const QVector<LawRecord> laws = lawTable().records();
+    // The angle is the refraction's own result: only a beam that enters the part with
+    // no angle at all is straight.
+    return !laws.isEmpty() && laws.first().beamAngle == 0.0;
+}
+
 bool DualProbeScan::isChildSetValid(ScanDescriptor& record, ProbeSetupRecord& firstProbe,
                                     ProbeSetupRecord& secondProbe, const ScanBeamArgument& beam) const
 {

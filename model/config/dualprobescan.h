@@ -32,6 +32,10 @@ public:
     bool isChildSetValid(ScanDescriptor& record, ProbeSetupRecord& first, ProbeSetupRecord& second,
                          const ScanBeamArgument& beam) const override;
 
+    // A kind-2 scan whose one law, computed afresh when due, is refracted at exactly no
+    // angle; false while the scan has no law.
+    bool allowsThicknessView() const override;
+
     // Binds the scan's entry to its probes, the law table to the probes' wedges, and the
     // probe references of the two-probe scans of the list to each other, then attaches the
     // scan's linked leaves. Run once by the class that builds the scan. A scan whose entry

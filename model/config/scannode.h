@@ -600,6 +600,10 @@ public:
     bool isKind0or1() const { return isKind0() || isKind1(); }
     bool isKind2or3() const { return isKind2() || isKind3(); }
     bool isFlaggedKind0or1() const;
+    // Whether the scan's beam enters the part straight down, so that a thickness view of
+    // its data measures the wall: the scan classes of kinds 1 and 2 answer from their
+    // beam angle; no other scan allows it.
+    virtual bool allowsThicknessView() const { return false; }
     bool usesSecondProbe() const;
     bool isBound() const { return m_bound; }
     bool isModeOne() const;

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
+
 namespace hmi::model {
 
 using namespace hmi::param;
@@ -205,6 +207,12 @@ bool ScanNodeVariantA::gateApplies() const
     ParamSysLocker locker;
     // Type 3: kind 1 with the second probe.
     return modeFlag().value() && mode().value() == 3;
+}
+
+bool ScanNodeVariantA::allowsThicknessView() const
+{
+    ParamSysLocker locker;
+    return isKind1() && std::abs(countedValue.value()) <= straightAngleTolerance;
 }
 
 bool ScanNodeVariantA::isChildSetValid(ScanDescriptor& descriptor, ProbeSetupRecord& first, ProbeSetupRecord& second,

@@ -145,6 +145,10 @@ public:
     bool isChildSetValid(ScanDescriptor& descriptor, ProbeSetupRecord& first, ProbeSetupRecord& second,
                          const ScanBeamArgument& beam) const override;
 
+    // A kind-1 scan steered at no angle (within straightAngleTolerance degrees).
+    bool allowsThicknessView() const override;
+    static constexpr double straightAngleTolerance = 1e-9;
+
     // What the member rules read of the scan.
     int countSetting() const;
     // Whether the first option applies (the gate of the second).

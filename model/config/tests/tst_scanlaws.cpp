@@ -253,6 +253,46 @@ private slots:
         QCOMPARE(scan->lawTable().recordCount(), 1);
     }
 
+    // A thickness view is offered for a straight beam only: a kind-1 scan steered within
+    // 1e-9 degrees of no angle, a kind-2 scan whose one law goes straight down (a pair's
+    // law always does) but not before it has a law; never a scan of kind 0 or 3.
+    void thicknessViewNeedsAStraightBeam_data()
+    {
+        QTest::addColumn<SetUp>("setUp");
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<bool>("withLaws");
+        QTest::addColumn<bool>("allows");
+        QTest::newRow("kind 1 at 0") << SetUp::Stepping << 0.0 << true << true;
+        QTest::newRow("kind 1 at the tolerance") << SetUp::Stepping << 1e-9 << true << true;
+        QTest::newRow("kind 1 at minus the tolerance") << SetUp::Stepping << -1e-9 << true << true;
+        QTest::newRow("kind 1 just beyond it") << SetUp::Stepping << 1.5e-9 << true << false;
+        QTest::newRow("kind 1 at 45") << SetUp::Stepping << 45.0 << true << false;
+        QTest::newRow("kind 1 at 0 without laws") << SetUp::SteppingShort << 0.0 << false << true;
+        QTest::newRow("kind 2, its law") << SetUp::Pair << 0.0 << true << true;
+        QTest::newRow("kind 2 without probes, no law") << SetUp::Pair << 0.0 << false << false;
+        QTest::newRow("kind 0 sweep") << SetUp::Sweep << 0.0 << true << false;
+        QTest::newRow("kind 3, no laws") << SetUp::PitchCatch << 0.0 << false << false;
+    }
+    void thicknessViewNeedsAStraightBeam()
+    {
+        QFETCH(SetUp, setUp);
+        QFETCH(double, angle);
+        QFETCH(bool, withLaws);
+        QFETCH(bool, allows);
+        ConfigNode* config = addFile()->config();
+        ScanNode* scan = setUp == SetUp::Pair && !withLaws ? scantest::onlyScanOfKind(config, 2) : makeScan(config, setUp);
+        QVERIFY(scan);
+        ParamSysLocker locker(false);
+        if (auto* stepping = dynamic_cast<ScanNodeVariantA*>(scan)) {
+            QVERIFY(stepping->countedValue.setValue(30.0));
+            stepping->countedValue.setValue(angle);
+            QCOMPARE(stepping->countedValue.value(), angle);
+        }
+        ParamSys::commitPending();
+        QCOMPARE(scan->lawTable().recordCount() > 0, withLaws);
+        QCOMPARE(scan->allowsThicknessView(), allows);
+    }
+
     // What the cursors read of a scan follows its laws: one index record per law (a point
     // on a law's beam falls into that law's record, whose angle is the law's steering
     // angle) and one sound path per law, leaving where the law leaves the probe; the
