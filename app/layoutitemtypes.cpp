@@ -1,5 +1,6 @@
 #include "app/layoutitemtypes.h"
 
+#include "app/layoutcontainerview3d.h"
 #include "app/layoutcontainerviewdata2d.h"
 #include "app/layoutframe.h"
 #include "app/layoutitemlists.h"
@@ -29,6 +30,7 @@ const KindCreator kindCreators[] = {
     {LayoutKind::DefaultItem, &hmi::layout::createItemOf<LayoutItemDefault>},
     {LayoutKind::FrameBase, &hmi::layout::createItemOf<hmi::layout::LayoutFrameBase>},
     {LayoutKind::Frame, &hmi::layout::createItemOf<LayoutFrame>},
+    {LayoutKind::View3DFrame, &hmi::layout::createItemOf<LayoutContainerView3D>},
     {LayoutKind::View2DFrame, &hmi::layout::createItemOf<LayoutContainerViewData2D>},
 };
 
