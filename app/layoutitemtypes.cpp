@@ -4,11 +4,13 @@
 #include "app/layoutcontainerviewdata2d.h"
 #include "app/layoutframe.h"
 #include "app/layoutitemlists.h"
+#include "app/sheet.h"
 #include "layout/layoutitem.h"
 #include "layout/layoutitemsummary.h"
 #include "layout/layoutkinds.h"
 #include "layout/layoutregistry.h"
 #include "layout/viewlayoutitem.h"
+#include "view3d/layoutitemmodel3d.h"
 
 namespace hmi::app {
 
@@ -27,6 +29,7 @@ const KindCreator kindCreators[] = {
     {LayoutKind::ViewItem, &hmi::layout::createItemOf<hmi::layout::ViewLayoutItem>},
     {LayoutKind::MeasurementItem, &hmi::layout::createItemOf<LayoutItemMeasurement>},
     {LayoutKind::SummaryItem, &hmi::layout::createItemOf<hmi::layout::LayoutItemSummary>},
+    {LayoutKind::Model3DItem, &hmi::layout::createItemOf<hmi::view3d::LayoutItemModel3D>},
     {LayoutKind::DefaultItem, &hmi::layout::createItemOf<LayoutItemDefault>},
     {LayoutKind::FrameBase, &hmi::layout::createItemOf<hmi::layout::LayoutFrameBase>},
     {LayoutKind::Frame, &hmi::layout::createItemOf<LayoutFrame>},
@@ -45,6 +48,8 @@ void registerLayoutItemTypes()
         else
             hmi::layout::LayoutItemRegistry::registerCreator(name, row.creator);
     }
+    // The reports' 3D pictures are drawn by the 3D item's class.
+    setModel3DImageRenderer(&hmi::view3d::renderModel3DImage);
 }
 
 } // namespace hmi::app
