@@ -6,8 +6,8 @@
 #include "windowtesting.h"
 #include "contextmenutesting.h"
 
-#include "app/commandtable.h"
 #include "app/analysisbar.h"
+#include "app/commandtable.h"
 #include "app/layoutcontainerview3d.h"
 #include "app/layoutframemenubar.h"
 #include "app/maintabwidget.h"
@@ -15,17 +15,17 @@
 #include "base/logger.h"
 #include "base/tests/capturestream.h"
 #include "layout/layoutitemrecord.h"
-#include "layout/layoutregistry.h"
 #include "layout/stlayoutcontext.h"
+#include "model/document/fileworkernode.h"
 #include "model/state/statemodeltypes.h"
 #include "model/state/view3dnode.h"
+#include "model/state/viewnode.h"
 #include "ui/actionchoicelist.h"
 #include "ui/actionregistry.h"
 #include "ui/actionspinbox.h"
 #include "view3d/layoutitemmodel3d.h"
 
 #include <functional>
-#include <memory>
 
 using namespace windowtest;
 using hmi::app::LayoutContainerView3D;
@@ -247,6 +247,38 @@ private slots:
         QCOMPARE(frame->bridgeCount(), 0);
         QVERIFY(!options->isEnabled());
         QVERIFY(!properties->isEnabled());
+    }
+
+    // An item whose view id names a 2D view's node: nothing is bridged, the actions keep
+    // their states, and that is no failure to log.
+    void nodeOfAnotherClassIsLeftAlone()
+    {
+        QString otherView;
+        {
+            ParamSysLocker locker;
+            otherView = m_file->worker()->itemsC->appendElement(QLatin1String(hmi::model::ViewNode::storedClassName))
+                            ->objectName();
+        }
+        auto* item = new LayoutItemModel3D(nullptr);
+        item->setViewId(otherView);
+        item->setFileId(m_file->objectName());
+        panes().first()->setContent(item);
+        auto* frame = qobject_cast<Frame*>(panes().first()->content());
+        QVERIFY(frame);
+        {
+            ParamSysLocker locker;
+            QVERIFY(m_file->worker()->itemsC->tryChild(otherView));
+        }
+        QVERIFY(!nodeOf(frame));
+        QAction* options = action(QStringLiteral("view3d_options"));
+        QAction* properties = action(QStringLiteral("view_viewproperties"));
+        options->setEnabled(false);
+        properties->setEnabled(true);
+        const QByteArray warnings = warningsOf([&] { makeCurrent(frame); });
+        QCOMPARE(frame->bridgeCount(), 0);
+        QVERIFY(!options->isEnabled());
+        QVERIFY(properties->isEnabled());
+        QVERIFY2(!warnings.contains(enableActionWarning), warnings.constData());
     }
 
     // Each of the eleven actions shows its setting, writes it when used and follows it
