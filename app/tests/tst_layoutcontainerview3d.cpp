@@ -17,7 +17,6 @@
 #include "layout/layoutitemrecord.h"
 #include "layout/stlayoutcontext.h"
 #include "model/document/fileworkernode.h"
-#include "model/state/statemodeltypes.h"
 #include "model/state/view3dnode.h"
 #include "model/state/viewnode.h"
 #include "ui/actionchoicelist.h"
@@ -194,12 +193,6 @@ class TestLayoutContainerView3D : public WindowFixture
     }
 
 private slots:
-    void initTestCase()
-    {
-        WindowFixture::initTestCase();
-        // As start-up: the view list makes 3D view nodes by their stored class name.
-        hmi::model::registerStateModelTypes();
-    }
     void init()
     {
         WindowFixture::init();
