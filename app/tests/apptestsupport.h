@@ -10,6 +10,7 @@
 #include "layout/layoutregistry.h"
 #include "base/messagebox.h"
 #include "model/document/rootsection.h"
+#include "model/state/statemodeltypes.h"
 #include "widgets/propertypaths.h"
 
 namespace apptest {
@@ -49,6 +50,8 @@ protected slots:
     {
         installRootSection();
         Fixture::initTestCase();
+        // The view list makes its elements by class name, the 3D item's node among them.
+        hmi::model::registerStateModelTypes();
         // As the program's start-up: panes frame their items through the registries.
         hmi::layout::LayoutItemRegistry::create();
         hmi::layout::LayoutFrameRegistry::create();

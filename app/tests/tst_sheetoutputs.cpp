@@ -86,6 +86,18 @@ QString pdfText(const QString& pdf)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// The pictures of a PDF, as pdfimages extracts them into the folder.
+QList<QImage> pdfImages(const QString& pdf, const QString& folder)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, folder + QStringLiteral("/picture")});
+    process.waitForFinished(30000);
+    QList<QImage> images;
+    for (const QFileInfo& file : QDir(folder).entryInfoList({QStringLiteral("picture*.png")}, QDir::Files, QDir::Name))
+        images << QImage(file.absoluteFilePath());
+    return images;
+}
+
 QStringList linesOf(const QString& path)
 {
     QFile file(path);
@@ -286,6 +298,21 @@ private slots:
         QVERIFY2(shownBoxes().isEmpty(), qPrintable(m_boxes.join(QLatin1Char('\n'))));
         QVERIFY(QFile::exists(pathOf(written)));
         QVERIFY(pdfText(pathOf(written)).contains(QLatin1String("plate17")));
+        // The 3D pictures are drawn: 400 x 400 on white, with the model in them.
+        QTemporaryDir pictures;
+        int drawnPictures = 0;
+        for (const QImage& image : pdfImages(pathOf(written), pictures.path())) {
+            if (image.size() != QSize(400, 400))
+                continue;
+            ++drawnPictures;
+            QCOMPARE(image.pixel(0, 0), qRgb(255, 255, 255));
+            int drawn = 0;
+            for (int y = 100; y < 300; ++y)
+                for (int x = 100; x < 300; ++x)
+                    drawn += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+            QVERIFY2(drawn > 200, qPrintable(QString::number(drawn)));
+        }
+        QCOMPARE(drawnPictures, pictures3d ? 2 : 0);
         // The folder is the next report's start.
         answerFiles(QString());
         createReport(window);
