@@ -499,11 +499,14 @@ void LayoutItemModel3D::slotUpdateViews()
             settings.caption()->setValue(viewTypeText(type));
         }
         settings.setSwitchedOn(View3DMember::CurvedPart, facts.curved);
+        // Without a scan of kind 0 or 1 there are no laws to mark, nor windows of them to
+        // edge: the law index goes back to the first law, and the scan view's law bar on it
+        // has nothing to step through.
         if (!facts.hasKind0or1) {
             settings.flag(View3DMember::WindowEdges)->setValue(false);
-            settings.windowMode()->setValue(hmi::param::ViewSettingsEnumD(0));
+            settings.lawIndex()->setValue(0);
             settings.setSwitchedOn(View3DMember::WindowEdges, false);
-            settings.setSwitchedOn(View3DMember::WindowMode, false);
+            settings.setSwitchedOn(View3DMember::LawIndex, false);
         }
         if (!facts.hasKind2or3)
             settings.setSwitchedOn(View3DMember::BeamFan, false);
