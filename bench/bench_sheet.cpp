@@ -4,10 +4,11 @@
 //
 // (steps) Arrow steps on the C-scan and steps of the analysis bar's slider (key presses,
 // each a press and a release), each timed from the event to the end of the paint of the
-// last of the three views that shows the moved cursor: a view counts as done at its first
-// paint after the step and after the last result its worker applied for the step. A step
-// ends once every view has so painted and nothing of the three has happened for the settle
-// time. The anchor, in the same run: the leaf each input writes, written directly under the
+// last of the three views that had something new to show: a view counts at its first
+// paint after the step and after the last result its worker applied for the step; a view
+// with nothing new (the cursor moved within the cell it shows) does not paint and is left
+// out. A step ends once each view whose worker applied a result has painted after it and
+// the three have been quiet for the settle time. The anchor, in the same run: the leaf each input writes, written directly under the
 // tree lock with the values the inputs wrote, in blocks taking turns with the inputs.
 // Goals: p99 of each input at most 16 ms and within 1.2x of its anchor.
 //
