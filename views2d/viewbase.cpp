@@ -447,6 +447,10 @@ int ViewBase::viewNumber() const
 
 void ViewBase::requestRepaint()
 {
+    // A request from the paint itself would paint again without end; the worker's
+    // requests during a paint bring new data and stay.
+    if (QThread::currentThread() == thread() && m_painting)
+        return;
     if (m_host)
         QMetaObject::invokeMethod(m_host.data(), "update", Qt::QueuedConnection);
 }

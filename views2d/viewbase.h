@@ -642,6 +642,9 @@ private:
     QPoint m_pressPosition{-1, -1};
     bool m_supportsHighlight = false;
     bool m_zoomCapable = false;
+    // Set while paint runs (GUI thread only): the cursors place themselves as they draw,
+    // and what they find then is already on this paint.
+    bool m_painting = false;
 
     // --- the logged defaults (viewinput.cpp) ---
     void logDefaultHook(const char* hook) const;

@@ -30,6 +30,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
+#include <QScopedValueRollback>
 #include <QWheelEvent>
 
 namespace hmi::views2d {
@@ -402,6 +403,7 @@ void ViewBase::paint(QPainter* painter)
     if (m_dataState == 0)
         return;
     ViewLocker locker(this);
+    const QScopedValueRollback<bool> painting(m_painting, true);
     paintData();
     // Types 0 and 9 draw no picture of their own, only what lies over it.
     if (m_image.painter && m_typeCode != 0 && m_typeCode != 9)

@@ -63,6 +63,19 @@ namespace {
 
 using Hosted = DrawnView;
 
+// Counts the paints the watched widget receives.
+struct PaintCounter : QObject
+{
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+    int count = 0;
+};
+
 // Gives a leaf another value it accepts: a switch flipped, a number made 1, 0, halved or
 // moved by one. Caller holds the tree lock.
 bool changeValue(hmi::param::Param* leaf)
@@ -399,6 +412,50 @@ private slots:
         QTest::keyClick(&hosted.widget, Qt::Key_Left);
         QCOMPARE(columnAndFrame(), placed);
         hosted.saveGrab(QStringLiteral("cscan-frame-extractor-%1px").arg(pixelsPerFrame));
+    }
+
+    // Cursors place themselves as they draw; what a cursor places during a paint is on that
+    // paint, so a shown C-scan with a cursor of each kind paints and then rests, and an
+    // arrow step on the cursor still paints the view again.
+    void shownViewRestsAfterPainting_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("linked crosshair") << "linked crosshair";
+        QTest::newRow("frame extractor") << "frame extractor";
+        QTest::newRow("box") << "box";
+    }
+    void shownViewRestsAfterPainting()
+    {
+        QFETCH(QString, kind);
+        FileNode* file = openFile(runFile("vldata"));
+        const QSize size(4 * positionCount(), 4 * lawCount());
+        Hosted hosted(file, CScanView::typeCode, size.width(), size.height());
+        QVERIFY(hosted.view);
+        QVERIFY(hosted.showWindow(0, positionCount()));
+        hosted.widget.setView(hosted.view.get());
+        const auto detach = qScopeGuard([&hosted] { hosted.widget.setView(nullptr); });
+        CursorList& cursors = hosted.view->cursors();
+        const QString id = kind == QLatin1String("linked crosshair") ? cursors.addLinkedCrosshairCursor(-1)
+            : kind == QLatin1String("frame extractor")               ? cursors.addFrameExtractorCursor(-1)
+                                                                     : cursors.addRectBoxCursor(-1, false);
+        QVERIFY(!id.isEmpty());
+        cursors.setCurrent(cursors.indexOfId(id));
+        cursors.updateCursors();
+
+        PaintCounter paints(&hosted.widget);
+        hosted.item.resize(size);
+        hosted.widget.setGeometry(QRect(QPoint(0, 0), size));
+        hosted.item.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hosted.item));
+        QVERIFY(QTest::qWaitFor([&] { return !hosted.held().isEmpty() && paints.count > 0; }, flowTimeoutMs));
+        // The picture's own repaints are over well within this.
+        QTest::qWait(300);
+        paints.count = 0;
+        QTest::qWait(300);
+        QVERIFY2(paints.count <= 1, qPrintable(QStringLiteral("%1 paints while nothing changed").arg(paints.count)));
+
+        QTest::keyClick(&hosted.widget, Qt::Key_Right);
+        QTRY_VERIFY_WITH_TIMEOUT(paints.count >= 1, flowTimeoutMs);
     }
 
     // An annotation box laid over positions and laws of the recording's C-scan, its
