@@ -8,6 +8,7 @@
 //
 // usage: bench_cursorinput [moves] [steps]   (over the sample recording the tests write)
 
+#include "bench/benchstats.h"
 #include "views2d/tests/viewtestsupport.h"
 
 #include "views2d/cursors/cursorbase.h"
@@ -27,20 +28,14 @@
 
 using namespace viewtest;
 
+using benchstats::median;
+using benchstats::percentile;
+
 namespace {
 
 constexpr int benchWidth = 1200;
 constexpr int benchHeight = 800;
 constexpr int benchCursors = 20;
-
-double percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, size_t(fraction * double(values.size())));
-    return values[index];
-}
 
 } // namespace
 

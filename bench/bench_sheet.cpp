@@ -22,6 +22,7 @@
 //
 // usage: bench_sheet [steps] [restore rounds] [settle ms] [folder]   (0 rounds: steps only)
 
+#include "bench/benchstats.h"
 #include "app/analysisbar.h"
 #include "app/layoutcontainerviewdata2d.h"
 #include "app/layoutitemtypes.h"
@@ -85,6 +86,9 @@ using hmi::app::LayoutContainerViewData2D;
 using hmi::param::ParamSysLocker;
 using hmi::views2d::ViewBase;
 
+using benchstats::median;
+using benchstats::percentile;
+
 namespace {
 
 constexpr int aScanType = 1;
@@ -110,20 +114,6 @@ QElapsedTimer& benchClock()
 double nowMs()
 {
     return benchClock().nsecsElapsed() / 1.0e6;
-}
-
-double percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, size_t(fraction * double(values.size())));
-    return values[index];
-}
-
-double median(const std::vector<double>& values)
-{
-    return percentile(values, 0.5);
 }
 
 // The end of every paint of a watched widget: the application's delivery of the paint

@@ -27,6 +27,7 @@
 //
 // usage: bench_views FILE.vldata [rounds (default 3)]
 
+#include "bench/benchstats.h"
 #include "tools/viewdemo/viewdemosupport.h"
 
 #include "views2d/layers/curvelayers.h"
@@ -64,6 +65,9 @@
 
 using namespace hmi::views2d;
 using namespace viewdemo;
+
+using benchstats::median;
+using benchstats::percentile;
 
 namespace {
 
@@ -109,19 +113,6 @@ private:
     std::atomic<qint64> m_peak{0};
     std::thread m_thread;
 };
-
-double percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(fraction * double(values.size())))];
-}
-
-double median(std::vector<double> values)
-{
-    return percentile(std::move(values), 0.5);
-}
 
 // The frames: their block ids in order, the file's offsets of them, one block's size, and
 // the laws and samples per law of the first one.
