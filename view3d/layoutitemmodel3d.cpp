@@ -548,6 +548,7 @@ void LayoutItemModel3D::slotUpdateViews()
     if (setup) {
         SetupView3DWidget& view = *m_setupView;
         if (typeEntered) {
+            view.setTitleText(QString(), titlePointSize);
             view.isolateProbe(QString());
             view.setPartOnly(false);
         }
@@ -579,11 +580,14 @@ void LayoutItemModel3D::slotUpdateViews()
         view.setShowLegend(true);
         view.setScanParameter(state.number(M::WindowMode));
         view.setBackgroundColor(state.background, state.foreground);
+        view.setTitleColour(state.foreground);
         view.setShowDimensions(state.shown(M::ShowDim));
         view.requestRender();
     } else {
         PresetView3DWidget& view = *m_presetView;
         const int mode = presetDisplayMode(state.type);
+        if (typeEntered)
+            view.setTitleText(QString(), titlePointSize);
         view.setScanFilter(QString(), 0);
         view.setDisplayMode(mode);
         if (mode == PresetView3DWidget::ProbeView || mode == PresetView3DWidget::ElementsView)
@@ -593,6 +597,7 @@ void LayoutItemModel3D::slotUpdateViews()
         view.setPartDetail(state.on(M::Profiles));
         view.setScanAxisVisible(state.on(M::ShowScanAxis));
         view.setBackgroundColors(state.background, state.foreground);
+        view.setTitleColour(state.foreground);
         view.setDiameterLegend(state.curved, state.radius);
         view.requestRender();
     }
@@ -733,7 +738,6 @@ void LayoutItemModel3D::keyReleaseEvent(QKeyEvent* event)
 
 QPixmap renderModel3DImage(const QString& fileId, const QString& label, int viewType, QWidget* host)
 {
-    Q_UNUSED(label)
     if (host && host->isHidden())
         host->show();
     auto item = std::make_unique<LayoutItemModel3D>(host);
@@ -754,6 +758,13 @@ QPixmap renderModel3DImage(const QString& fileId, const QString& label, int view
         item->setupView()->setBackgroundColor(Qt::white, Qt::black);
     } else {
         item->presetView()->setBackgroundColors(Qt::white, Qt::black);
+    }
+    if (!label.isEmpty()) {
+        for (VtkView3DWidget* view : {static_cast<VtkView3DWidget*>(item->setupView()),
+                                      static_cast<VtkView3DWidget*>(item->presetView())}) {
+            view->setTitleColour(Qt::black);
+            view->setTitleText(label, LayoutItemModel3D::titlePointSize);
+        }
     }
     // Each frame read runs one render pass; the views bring their probes up to date and
     // fit their cameras over a few passes, so the report's zoom comes after them.

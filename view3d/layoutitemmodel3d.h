@@ -48,6 +48,8 @@ public:
     static constexpr int reportItemSize = 400;
     static constexpr int reportViewSize = 395;
     static constexpr double reportZoom = 1.2;
+    // The size of the title a view shows, in points.
+    static constexpr int titlePointSize = 12;
 
     // True for the types the set-up view shows (3, 5, 6, 7); the preset view shows the rest.
     static bool showsSetupView(int type);

@@ -148,6 +148,7 @@ PresetView3DWidget::PresetView3DWidget(QWidget* parent)
 
     updateLegend();
     d->overlayRenderer->AddViewProp(legendActor());
+    d->overlayRenderer->AddViewProp(titleActor());
 }
 
 PresetView3DWidget::~PresetView3DWidget()

@@ -135,6 +135,7 @@ SetupView3DWidget::SetupView3DWidget(QWidget* parent)
         legend()->addEntry(QLatin1String(row.text), QLatin1String(row.icon));
     refreshLegend();
     d->overlayRenderer->AddViewProp(legendActor());
+    d->overlayRenderer->AddViewProp(titleActor());
 }
 
 SetupView3DWidget::~SetupView3DWidget()

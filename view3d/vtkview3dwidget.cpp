@@ -17,6 +17,7 @@
 #include "param/displayunits.h"
 #include "param/paramsys.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGestureEvent>
@@ -31,7 +32,10 @@
 #include <vtkImageMapper.h>
 #include <vtkImageData.h>
 #include <vtkSmartPointer.h>
+#include <vtkTextActor.h>
+#include <vtkTextProperty.h>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 
@@ -58,6 +62,9 @@ model::ConfigNode* configOfOpenFile(const QString& fileId)
 const char* const VtkView3DWidget::unitTexts[2] = {QT_TRANSLATE_NOOP("hmi::view3d::View3DLegend", "Units: mm"),
                                                    QT_TRANSLATE_NOOP("hmi::view3d::View3DLegend", "Units: inch")};
 
+// The title's distance from the window's left and top edges, in pixels.
+constexpr int titleMargin = 6;
+
 struct VtkView3DWidgetPrivate
 {
     QString fileId;
@@ -75,6 +82,8 @@ struct VtkView3DWidgetPrivate
     vtkSmartPointer<vtkImageMapper> legendMapper;
     // The legend image's pixels as VTK image data, rows bottom up.
     vtkSmartPointer<vtkImageData> legendSource;
+    vtkSmartPointer<vtkTextActor> titleActor;
+    QString titleText;
     // Set while the paint handler runs the render pass.
     bool inPaint = false;
 };
@@ -92,12 +101,17 @@ VtkView3DWidget::VtkView3DWidget(QWidget* parent)
     d->legendMapper->SetColorLevel(legendColourLevel);
     d->legendActor = vtkSmartPointer<vtkActor2D>::New();
     d->legendActor->SetMapper(d->legendMapper);
+    d->titleActor = vtkSmartPointer<vtkTextActor>::New();
+    d->titleActor->GetTextProperty()->SetJustificationToLeft();
+    d->titleActor->GetTextProperty()->SetVerticalJustificationToTop();
+    d->titleActor->SetVisibility(false);
 }
 
 VtkView3DWidget::~VtkView3DWidget()
 {
     disconnect(this, nullptr, nullptr, nullptr);
     // The source reads the image until it is released.
+    d->titleActor = nullptr;
     d->legendActor = nullptr;
     d->legendMapper = nullptr;
     d->legendSource = nullptr;
@@ -174,6 +188,30 @@ View3DLegend* VtkView3DWidget::legend() const
 vtkActor2D* VtkView3DWidget::legendActor() const
 {
     return d->legendActor;
+}
+
+void VtkView3DWidget::setTitleText(const QString& text, int pointSize)
+{
+    d->titleText = text;
+    d->titleActor->SetInput(text.toUtf8().constData());
+    d->titleActor->GetTextProperty()->SetFontSize(std::max(1, pointSize));
+    d->titleActor->SetVisibility(!text.isEmpty());
+    requestRender();
+}
+
+QString VtkView3DWidget::titleText() const
+{
+    return d->titleText;
+}
+
+void VtkView3DWidget::setTitleColour(const QColor& colour)
+{
+    d->titleActor->GetTextProperty()->SetColor(colour.redF(), colour.greenF(), colour.blueF());
+}
+
+vtkActor2D* VtkView3DWidget::titleActor() const
+{
+    return d->titleActor;
 }
 
 const QImage* VtkView3DWidget::legendImage() const
@@ -286,6 +324,7 @@ void VtkView3DWidget::pinchTriggered(QPinchGesture* gesture)
 
 void VtkView3DWidget::placeLegend(int width, int height)
 {
+    d->titleActor->SetDisplayPosition(titleMargin, height - titleMargin);
     if (!d->legendImage)
         return;
     const QSize size = d->legend->size();

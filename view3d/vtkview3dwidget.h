@@ -16,6 +16,8 @@ class QGestureEvent;
 class QPinchGesture;
 class vtkActor2D;
 
+class QColor;
+
 namespace hmi::view3d {
 
 class View3DLegend;
@@ -44,6 +46,13 @@ public:
 
     View3DLegend* legend() const;
     vtkActor2D* legendActor() const;
+    // A line of text in the top-left corner (what the view shows, as a sheet or a report
+    // names it), in points, in the foreground colour of setTitleColour; an empty text
+    // hides it. The subclass puts the actor into its overlay renderer.
+    void setTitleText(const QString& text, int pointSize);
+    QString titleText() const;
+    void setTitleColour(const QColor& colour);
+    vtkActor2D* titleActor() const;
     // The last rendered legend image; null before the first.
     const QImage* legendImage() const;
     bool legendStyleAlternate() const;
@@ -75,8 +84,8 @@ public:
     virtual bool gestureEvent(QGestureEvent* event);
     virtual void pinchTriggered(QPinchGesture* gesture);
 
-    // Puts the legend flush in the top-right corner of a window of that size; nothing
-    // before the first legend image.
+    // Puts the title in the top-left corner and the legend flush in the top-right corner
+    // of a window of that size; no legend before the first legend image.
     void placeLegend(int width, int height);
     // Renders the legend into a new image and shows it; clears the legend flag.
     void updateLegendImage();

@@ -356,6 +356,25 @@ private slots:
         QVERIFY(host.findChildren<LayoutItemModel3D*>().isEmpty());
         settle();
         QVERIFY(view3DNodes(fileId).isEmpty());
+
+        // A label is written in black in the top-left corner; the rest stays as it was.
+        const QImage labelled =
+            hmi::view3d::renderModel3DImage(fileId, QStringLiteral("Plate WWWW"), type, &host).toImage();
+        labelled.save(QStringLiteral("tst_layoutitemmodel3d_report%1_label.png").arg(type));
+        int darkened = 0;
+        int elsewhere = 0;
+        for (int y = 2; y < 397; ++y) {
+            for (int x = 2; x < 397; ++x) {
+                if (labelled.pixel(x, y) == picture.pixel(x, y))
+                    continue;
+                const bool corner = x < 200 && y < 40;
+                if (corner && qGray(labelled.pixel(x, y)) < qGray(picture.pixel(x, y)) - 64)
+                    ++darkened;
+                else if (!corner)
+                    ++elsewhere;
+            }
+        }
+        QVERIFY2(darkened > 20 && elsewhere == 0, qPrintable(QStringLiteral("%1 %2").arg(darkened).arg(elsewhere)));
     }
 
     // The record holds the settings as they were; a new item restored from it reads them
