@@ -32,7 +32,10 @@
 #include <QSharedPointer>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QSurfaceFormat>
 #include <QThread>
+
+#include <QVTKOpenGLNativeWidget.h>
 
 #include <csignal>
 #include <cstdio>
@@ -179,6 +182,9 @@ int runVorlan(int argc, char** argv)
     model::installFilesSection();
     model::installRootSection();
 
+    // The 3D views render through VTK's OpenGL widget, whose context must be the one VTK
+    // asks for; the format is only taken from the default before the application exists.
+    QSurfaceFormat::setDefaultFormat(QVTKOpenGLNativeWidget::defaultFormat());
     QApplication application(argc, argv);
     // The marker-file preference asks its questions through the window's input dialog.
     model::setMarkerTextAsker(&VorlanMainWindow::askMarkerText);
