@@ -184,13 +184,7 @@ class TestLayoutContainerView3D : public WindowFixture
             node->settings.member(member)->setFromVariant(value);
     }
     // The registry name of a shared action; empty for any other.
-    QString commandName(QAction* shared)
-    {
-        for (const hmi::app::CommandRow& row : hmi::app::commandRows())
-            if (action(QLatin1String(row.name)) == shared)
-                return QLatin1String(row.name);
-        return QString();
-    }
+    QString commandName(QAction* shared) { return commandNameOf(shared, m_window); }
 
 private slots:
     void init()

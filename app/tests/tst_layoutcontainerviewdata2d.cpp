@@ -110,13 +110,7 @@ class TestLayoutContainerViewData2D : public WindowFixture
     QAction* action(const QString& name) { return hmi::ui::actionInWindow(name, m_window); }
 
     // The registry name of a shared action; empty for an action of the menu's own.
-    QString commandName(QAction* shared)
-    {
-        for (const hmi::app::CommandRow& row : hmi::app::commandRows())
-            if (action(QLatin1String(row.name)) == shared)
-                return QLatin1String(row.name);
-        return QString();
-    }
+    QString commandName(QAction* shared) { return commandNameOf(shared, m_window); }
 
     // A frame inside the window around a view of the type over the recording's first scan,
     // following the cursor of that layout id when one is given.

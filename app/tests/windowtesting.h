@@ -5,14 +5,17 @@
 
 #include "apptestsupport.h"
 
+#include "app/commandtable.h"
 #include "app/mainwindowhost.h"
 #include "app/vorlanmainwindow.h"
 #include "base/appmessagebox.h"
 #include "base/tests/testparts.h"
 #include "model/config/partnode.h"
+#include "ui/actionregistry.h"
 #include "ui/branding.h"
 #include "ui/filedialogs.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -24,6 +27,15 @@ using namespace apptest;
 using hmi::app::VorlanMainWindow;
 
 using testparts::inTestPart;
+
+// The command-table name of the window's shared action; empty for an action of no row.
+inline QString commandNameOf(QAction* shared, QWidget* window)
+{
+    for (const hmi::app::CommandRow& row : hmi::app::commandRows())
+        if (hmi::ui::actionInWindow(QLatin1String(row.name), window) == shared)
+            return QLatin1String(row.name);
+    return QString();
+}
 
 inline int openFileCount()
 {
