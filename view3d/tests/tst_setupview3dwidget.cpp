@@ -334,7 +334,7 @@ private slots:
         QVERIFY(view.mainRenderer()->HasViewProp(view.axesActor()));
         QVERIFY(rendererHoldsAll(view.mainRenderer(), view.scanAxis()->actors()));
         QVERIFY(!rendererHoldsAny(view.mainRenderer(), view.partObject()->actors()));
-        QCOMPARE(propsOf(view.overlayRenderer()), QList<vtkProp*>{view.legendActor()});
+        QCOMPARE(propsOf(view.overlayRenderer()), QList<vtkProp*>({view.legendActor(), view.titleActor()}));
         QCOMPARE(view.probeCount(), 0);
         for (vtkProperty* property :
              {view.axesActor()->GetXAxisTipProperty(), view.axesActor()->GetXAxisShaftProperty(),
@@ -434,7 +434,7 @@ private slots:
         View view;
         QVERIFY_EXCEPTION_THROWN(view.addProbe(names.at(0), QStringLiteral("no such file")), Exception);
         QCOMPARE(view.probeCount(), 0);
-        QCOMPARE(propsOf(view.overlayRenderer()), QList<vtkProp*>{view.legendActor()});
+        QCOMPARE(propsOf(view.overlayRenderer()), QList<vtkProp*>({view.legendActor(), view.titleActor()}));
     }
 
     // Destroying a view with probes takes their actors out of the overlay first; the
@@ -697,7 +697,7 @@ private slots:
         shown.view->showFile(fileId);
         QVERIFY(shown.exposed());
         QCOMPARE(shown.view->probeCount(), 0);
-        QCOMPARE(propsOf(shown.view->overlayRenderer()), QList<vtkProp*>{shown.view->legendActor()});
+        QCOMPARE(propsOf(shown.view->overlayRenderer()), QList<vtkProp*>({shown.view->legendActor(), shown.view->titleActor()}));
     }
 
     void scanFilterPicksTheProbesThatCarryTheScan_data()
@@ -869,7 +869,7 @@ private slots:
         setLogLevel(LogCritical + 1);
         QVERIFY(!threw);
         QCOMPARE(view.probeCount(), 0);
-        QCOMPARE(propsOf(view.overlayRenderer()), QList<vtkProp*>{view.legendActor()});
+        QCOMPARE(propsOf(view.overlayRenderer()), QList<vtkProp*>({view.legendActor(), view.titleActor()}));
         QVERIFY(!view.sceneDirty());
         QVERIFY(!view.cameraDirty());
         QVERIFY2(log.contains("the probes cannot be read"), log.constData());
