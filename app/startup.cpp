@@ -168,6 +168,21 @@ void loadPalettes(const QString& userFolder)
     model::loadPaletteDirectory(userFolder, false);
 }
 
+void registerProgramTypes()
+{
+    model::registerStateModelTypes();
+    model::registerModelTypes();
+    layout::LayoutItemRegistry::create();
+    layout::LayoutFrameRegistry::create();
+    registerLayoutItemTypes();
+}
+
+void releaseProgramTypes()
+{
+    layout::LayoutFrameRegistry::destroy();
+    layout::LayoutItemRegistry::destroy();
+}
+
 bool registerHelpResources(const QString& programDirectory)
 {
     return !programDirectory.isEmpty() &&
@@ -238,11 +253,7 @@ int runVorlan(int argc, char** argv)
     kdlInit();
     logStep("STEP 2 ParamSys init");
     param::initParamSys();
-    model::registerStateModelTypes();
-    model::registerModelTypes();
-    layout::LayoutItemRegistry::create();
-    layout::LayoutFrameRegistry::create();
-    registerLayoutItemTypes();
+    registerProgramTypes();
     QApplication::setStartDragDistance(startupDragDistance);
 
     logStep("Vorlanex: Loading preferences ...");
@@ -277,8 +288,7 @@ int runVorlan(int argc, char** argv)
     model::closeAllFiles();
     kdlDeinit();
     param::deinitParamSys();
-    layout::LayoutFrameRegistry::destroy();
-    layout::LayoutItemRegistry::destroy();
+    releaseProgramTypes();
     logStep("Finished.");
     closeLog();
     return exitCode;

@@ -34,6 +34,12 @@ bool loadViewAppearance(const QString& path);
 // that cannot be read is logged and skipped.
 void loadPalettes(const QString& userFolder);
 
+// What the program makes by name once the parameter system runs: the model's node classes,
+// the view list's element classes, and the layout item and frame registries with every
+// item and frame kind. releaseProgramTypes drops the registries again, after the tree.
+void registerProgramTypes();
+void releaseProgramTypes();
+
 // Registers "help.rcc" from programDirectory, the program's own folder, never from the
 // working directory. Answers whether it was registered.
 bool registerHelpResources(const QString& programDirectory);

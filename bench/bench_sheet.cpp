@@ -25,7 +25,6 @@
 #include "bench/benchstats.h"
 #include "app/analysisbar.h"
 #include "app/layoutcontainerviewdata2d.h"
-#include "app/layoutitemtypes.h"
 #include "app/maintabwidget.h"
 #include "app/mainwindowcontainer.h"
 #include "app/mainwindowhost.h"
@@ -37,7 +36,6 @@
 #include "base/messagebox.h"
 #include "base/palettetheme.h"
 #include "layout/analysisdescriptor.h"
-#include "layout/layoutregistry.h"
 #include "layout/viewlayoutitem.h"
 #include "model/document/filessection.h"
 #include "model/document/modeltypes.h"
@@ -46,7 +44,6 @@
 #include "model/state/cursornode.h"
 #include "model/state/displaypreferences.h"
 #include "model/state/palettemanager.h"
-#include "model/state/statemodeltypes.h"
 #include "model/state/viewnode.h"
 #include "param/paramsys.h"
 #include "param/startup.h"
@@ -385,11 +382,7 @@ void startProgram(const QString& home)
     hmi::app::loadPalettes(filesFolder + QStringLiteral("/db/palettes/"));
     hmi::kdlInit();
     hmi::param::initParamSys();
-    hmi::model::registerStateModelTypes();
-    hmi::model::registerModelTypes();
-    hmi::layout::LayoutItemRegistry::create();
-    hmi::layout::LayoutFrameRegistry::create();
-    hmi::app::registerLayoutItemTypes();
+    hmi::app::registerProgramTypes();
     hmi::app::loadViewAppearance(QLatin1String(hmi::model::viewAppearanceResource));
     hmi::app::setMainWindowHost(hmi::app::VorlanMainWindowContainer::instance());
     // A box would wait for a click that never comes: its text is printed instead.
@@ -407,8 +400,7 @@ void stopProgram()
     hmi::model::closeAllFiles();
     hmi::kdlDeinit();
     hmi::param::deinitParamSys();
-    hmi::layout::LayoutFrameRegistry::destroy();
-    hmi::layout::LayoutItemRegistry::destroy();
+    hmi::app::releaseProgramTypes();
 }
 
 // A window of its own size showing the recording through the session.
