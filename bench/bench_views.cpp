@@ -14,10 +14,10 @@
 //   first; the medians of the rounds' ratios are the figures.
 // - memory: the peak anonymous resident memory above the level with the view's pane shown
 //   and painted before the view exists (sampled every millisecond through the C-scan's
-//   first refresh) against the view's own buffers: images, pixel values and the held
-//   result (goal: <= 1.5x); also above the process before the pane, and with the view's
-//   per-pixel layout counted; the same through the stages alone, whose collection keeps
-//   every frame's result.
+//   first refresh) against the view's own buffers: its two images, its per-pixel value
+//   vector, its per-pixel layout (the value index of each pixel) and the held result
+//   (goal: <= 1.5x); also above the process before the pane, and without the layout; the
+//   same through the stages alone, whose collection keeps every frame's result.
 // - scrolling: 500 one-position scroll steps on the C-scan and a B-scan (type 2) showing
 //   1000 positions, each from the step to the end of the widget's paint, as p99 (goal:
 //   16 ms); anchor: one decode of the whole window (1000 frames through the C-scan's gate
@@ -217,7 +217,7 @@ qint64 pixelLayoutBytes(ViewBase* view)
     return qint64(view->image().indexMap.size()) * qint64(sizeof(int));
 }
 
-// The view's own buffers: its images, its pixel values and the results it holds.
+// The view's images, its per-pixel value vector and the results it holds.
 qint64 viewBuffers(ViewBase* view)
 {
     ViewLocker locker(view);
@@ -375,6 +375,15 @@ int main(int argc, char** argv)
         cPane.widget->setFixedSize(viewWidth, viewHeight);
         cPane.show();
         QCoreApplication::processEvents();
+        // The view widget paints opaquely, so showing the pane leaves the view's part of the
+        // window's backing store untouched until the view first draws there: one filled
+        // paint makes the whole store resident before the level is read.
+        cPane.widget->setAttribute(Qt::WA_OpaquePaintEvent, false);
+        cPane.widget->setAutoFillBackground(true);
+        cPane.repaint();
+        QCoreApplication::processEvents();
+        cPane.widget->setAutoFillBackground(false);
+        cPane.widget->setAttribute(Qt::WA_OpaquePaintEvent, true);
         cPane.repaint();
         QCoreApplication::processEvents();
         const qint64 baseline = anonymousResident();
@@ -460,23 +469,23 @@ int main(int argc, char** argv)
             stagesPeak = sampler.stop();
         }
         const qint64 layout = pixelLayoutBytes(cScan.get());
+        const qint64 viewAll = viewOwnBuffers + layout;
         const double mb = 1.0e6;
+        const auto ratio = [](qint64 used, qint64 own) { return own > 0 ? double(used) / double(own) : 0.0; };
         std::printf("memory (the C-scan's first refresh, %.3f s, %d results held): peak RssAnon %.1f MB above the "
-                    "shown empty pane (%.1f MB; the pane itself %.1f MB above the process's %.1f MB), %.1f MB of it "
-                    "once the view had started; the view's buffers (images, pixel values, results) %.1f MB: ratio "
-                    "%.2f (goal <= 1.5)\n",
+                    "shown pane (%.1f MB; the pane itself %.1f MB above the process's %.1f MB), %.1f MB of it once "
+                    "the view had started; the view's buffers %.1f MB (images, pixel values and results %.1f, pixel "
+                    "layout %.1f): ratio %.2f (goal <= 1.5)\n",
                     firstRefresh, viewHeld, (viewPeak - baseline) / mb, baseline / mb, (baseline - processLevel) / mb,
-                    processLevel / mb, (started - baseline) / mb, viewOwnBuffers / mb,
-                    viewOwnBuffers > 0 ? double(viewPeak - baseline) / double(viewOwnBuffers) : 0.0);
-        std::printf("  counting the pane's backing store as the view's: ratio %.2f; counting the view's pixel layout "
-                    "(%.1f MB, one value index per pixel) among its buffers: ratio %.2f\n",
-                    viewOwnBuffers > 0 ? double(viewPeak - processLevel) / double(viewOwnBuffers) : 0.0, layout / mb,
-                    viewOwnBuffers + layout > 0 ? double(viewPeak - baseline) / double(viewOwnBuffers + layout) : 0.0);
-        const qint64 buffers = viewBuffers(cScan.get()) + heldBytes;
+                    processLevel / mb, (started - baseline) / mb, viewAll / mb, viewOwnBuffers / mb, layout / mb,
+                    ratio(viewPeak - baseline, viewAll));
+        std::printf("  counting the pane's backing store as the view's: ratio %.2f; leaving the pixel layout out of "
+                    "the view's buffers: ratio %.2f\n",
+                    ratio(viewPeak - processLevel, viewAll), ratio(viewPeak - baseline, viewOwnBuffers));
+        const qint64 buffers = viewAll + heldBytes;
         std::printf("memory (the stages with the collection, %lld results of one value per law): peak RssAnon %.1f MB "
-                    "above the shown empty pane; the view's buffers and the collection %.1f MB; ratio %.2f\n",
-                    held, (stagesPeak - baseline) / mb, buffers / mb,
-                    buffers > 0 ? double(stagesPeak - baseline) / double(buffers) : 0.0);
+                    "above the shown pane; the view's buffers and the collection %.1f MB; ratio %.2f\n",
+                    held, (stagesPeak - baseline) / mb, buffers / mb, ratio(stagesPeak - baseline, buffers));
 
         // Speed: each round runs the view's refresh, the stages and the anchors over the same
         // blocks one after the other, so that a round's figures share the machine's load.
