@@ -1,6 +1,7 @@
 #include "app/helpdisplaydock.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QIcon>
 #include <QKeySequence>
 #include <QTextBrowser>
@@ -25,10 +26,17 @@ HelpDisplayDock::~HelpDisplayDock() = default;
 
 void HelpDisplayDock::setHtml(const QString& text)
 {
-    if (text.startsWith(QLatin1String("<html>")))
+    if (text.startsWith(QLatin1String("<html>"))) {
         m_browser->setHtml(text);
+        return;
+    }
+    const QUrl page(QStringLiteral("qrc:/") + text);
+    if (QFileInfo(QLatin1Char(':') + page.path()).isFile())
+        m_browser->setSource(page);
     else
-        m_browser->setSource(QUrl(QStringLiteral("qrc:/") + text));
+        // Most parameters carry a sentence of help rather than a page of their own: the
+        // sentence is what the user asked for.
+        m_browser->setPlainText(text);
 }
 
 } // namespace hmi::app

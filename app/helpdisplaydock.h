@@ -1,6 +1,6 @@
 #pragma once
-// The "Help" dock: shows a help page of the compiled-in help resources by name, or a
-// ready HTML text (one that starts with "<html>").
+// The "Help" dock: shows a help page of the compiled-in help resources by name, a ready
+// HTML text (one that starts with "<html>"), or any other text as it stands.
 
 #include <QDockWidget>
 

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QResource>
 #include <QTextBrowser>
 
 using namespace apptest;
@@ -89,34 +90,50 @@ private slots:
         QCOMPARE(shownBoxes().contains(restartNotice), notice);
     }
 
+    // A page of the help resources is shown by name; a ready HTML text as HTML; any other
+    // text, such as the sentence of help a parameter carries, as it stands.
     void helpTextsAndPageNames_data()
     {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("page");
-        QTest::newRow("ready text") << "<html><body><p>Gain help</p></body></html>" << false;
-        QTest::newRow("page name") << "help/gain.html" << true;
-        QTest::newRow("blank before the tag") << " <html><body>x</body></html>" << true;
-        QTest::newRow("upper case tag") << "<HTML><body>x</body></HTML>" << true;
+        QTest::newRow("ready text") << "<html><body><p>Gain help</p></body></html>" << "Gain help" << false;
+        QTest::newRow("page name") << "help/cursors.html" << "Cursors" << true;
+        QTest::newRow("page and place") << "help/cursors.html#top" << "Cursors" << true;
+        QTest::newRow("sentence") << "A text shown with the cursor." << "A text shown with the cursor." << false;
+        QTest::newRow("missing page") << "help/none.html" << "help/none.html" << false;
+        QTest::newRow("blank before the tag") << " <html><body>x</body></html>" << "<html><body>x</body></html>"
+                                              << false;
+        QTest::newRow("empty") << "" << "" << false;
     }
     void helpTextsAndPageNames()
     {
         QFETCH(QString, text);
+        QFETCH(QString, shown);
         QFETCH(bool, page);
+        const QString pages = QStringLiteral(VORLAN_HELP_RCC);
+        QVERIFY2(QResource::registerResource(pages), qPrintable(pages));
         HelpDisplayDock dock(nullptr, QStringLiteral("helpDock"));
         QCOMPARE(dock.windowTitle(), QStringLiteral("Help"));
         QCOMPARE(dock.browser()->objectName(), QStringLiteral("helpDock_browser"));
         QCOMPARE(dock.widget(), dock.browser());
         QCOMPARE(dock.toggleViewAction()->shortcut(), QKeySequence(QKeySequence::HelpContents));
         QVERIFY(!dock.toggleViewAction()->icon().isNull());
-        if (page) // no help resources are registered here
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("QTextBrowser: No document for .*")));
+        dock.browser()->setPlainText(QStringLiteral("before"));
+        // No message: a text that is no page is not looked up as one.
+        static QStringList messages;
+        messages.clear();
+        const QtMessageHandler before = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& message) { messages << message; });
         dock.setHtml(text);
-        if (page) {
-            QCOMPARE(dock.browser()->source(), QUrl(QStringLiteral("qrc:/") + text));
-        } else {
-            QVERIFY(dock.browser()->source().isEmpty());
-            QVERIFY(dock.browser()->toPlainText().contains(QStringLiteral("Gain help")));
-        }
+        qInstallMessageHandler(before);
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(dock.browser()->source(), page ? QUrl(QStringLiteral("qrc:/") + text) : QUrl());
+        if (shown.isEmpty())
+            QVERIFY(dock.browser()->toPlainText().isEmpty());
+        else
+            QVERIFY2(dock.browser()->toPlainText().contains(shown), qPrintable(dock.browser()->toPlainText()));
+        QVERIFY(QResource::unregisterResource(pages));
     }
 };
 
