@@ -57,16 +57,31 @@ ParamJournal* require(const Param* root, const char* operation)
 
 const char paramjournalEscapedMark[] = " escapedTexts=\"1\"";
 
-// Nodes a commit's walks found outside a journal's subtree, so that the next walks stop
-// there. It may forget a node (a later one of the same slot takes its place): a walk then
-// only goes further up. A change of many nodes (points following their view) queues tens
-// of thousands of them, each leaf and stamp with a parent of its own: a slot per address
-// costs a fraction of a growing table of every parent met.
-class ParamjournalOutsideMemo
+} // namespace
+
+// The journal's own forms, named outside the anonymous namespace because the history
+// holds them.
+namespace journalforms {
+
+// What a commit's walks towards the root found for the nodes they passed (inside a
+// journal's subtree, or below a committed node), so that later walks stop there: the
+// nodes of one change share most of their ancestors, which are then read once, not once
+// per node. It may forget a node (a later one of the same slot takes its place): a walk
+// then only goes further up. A change of many nodes (points following their view) queues
+// tens of thousands of them, each leaf and stamp with a parent of its own: a slot per
+// address costs a fraction of a growing table of every parent met.
+class ParamjournalWalkMemo
 {
 public:
-    bool contains(const Param* node) const { return m_slots[slotOf(node)] == node; }
-    void insert(const Param* node) { m_slots[slotOf(node)] = node; }
+    // Forgets every answer: the slots of another walk's answers stay as they are.
+    void forget() { ++m_epoch; }
+    // The answer noted for node, or null.
+    const bool* find(const Param* node) const
+    {
+        const Slot& slot = m_slots[slotOf(node)];
+        return slot.node == node && slot.epoch == m_epoch ? &slot.answer : nullptr;
+    }
+    void note(const Param* node, bool answer) { m_slots[slotOf(node)] = {node, m_epoch, answer}; }
 
 private:
     static constexpr int slotBits = 8;
@@ -76,15 +91,16 @@ private:
         const auto key = std::uint64_t(reinterpret_cast<std::uintptr_t>(node));
         return size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - slotBits));
     }
+    struct Slot
+    {
+        const Param* node;
+        quint64 epoch;
+        bool answer;
+    };
 
-    std::array<const Param*, size_t(1) << slotBits> m_slots{};
+    std::array<Slot, size_t(1) << slotBits> m_slots{};
+    quint64 m_epoch = 1;
 };
-
-} // namespace
-
-// The journal's own forms, named outside the anonymous namespace because the history
-// holds them.
-namespace journalforms {
 
 // A text the journal wrote, with the place of every element in it. The text is what the
 // document writer makes of the nodes' elements; elements are listed in document order,
@@ -117,7 +133,7 @@ public:
         m_text = std::move(bytes);
         m_elements = std::move(elements);
         forgetLayout();
-        m_escaped = startTag(0).contains(paramjournalEscapedMark);
+        m_escaped = startTagHolds(paramjournalEscapedMark);
         return true;
     }
 
@@ -221,6 +237,25 @@ public:
     {
         settle();
         return m_text;
+    }
+    // Whether the text as it stands is other, compared in place: asked after every edit
+    // (a file's "needs saving"), where laying the text out would copy it.
+    bool textEquals(const QByteArray& other) const
+    {
+        int from = 0;
+        int at = 0; // in other
+        const auto same = [&](const char* data, int size) {
+            const bool equal = other.size() - at >= size && std::memcmp(other.constData() + at, data, size_t(size)) == 0;
+            at += size;
+            return equal;
+        };
+        for (const auto& [index, value] : m_pending) {
+            const Element& e = m_elements[size_t(index)];
+            if (!same(m_text.constData() + from, e.start - from) || !same(value.constData(), int(value.size())))
+                return false;
+            from = e.end;
+        }
+        return same(m_text.constData() + from, int(m_text.size()) - from) && at == other.size();
     }
     bool isEmpty() const { return m_elements.empty(); }
     int elementCount() const { return int(m_elements.size()); }
@@ -397,7 +432,7 @@ public:
             elements.push_back(e);
         }
         m_elements = std::move(elements);
-        m_escaped = startTag(0).contains(paramjournalEscapedMark);
+        m_escaped = startTagHolds(paramjournalEscapedMark);
         return true;
     }
 
@@ -443,6 +478,15 @@ public:
     }
 
 private:
+    // Whether the top element's start tag holds mark.
+    bool startTagHolds(const char* mark) const
+    {
+        const char* begin = m_text.constData();
+        const char* end = begin + std::max(tagEnd(m_text, 0), 0);
+        const char* const markEnd = mark + std::strlen(mark);
+        return std::search(begin, end, mark, markEnd) != end;
+    }
+
     void forgetLayout()
     {
         m_absent.clear();
@@ -560,6 +604,7 @@ namespace {
 
 using journalforms::ParamJournalChange;
 using journalforms::ParamJournalText;
+using journalforms::ParamjournalWalkMemo;
 
 // The element of node and its subtree at the persistent level, as the journal keeps it:
 // without the marks a document's top element gets.
@@ -644,38 +689,44 @@ public:
     {
     }
 
-    int elementOf(const Param* node)
+    // Each node a commit writes is asked for once; their parents are held for the others.
+    int elementOf(const Param* node) { return node == m_root ? 0 : find(node); }
+
+private:
+    int parentElement(const Param* parent)
     {
-        if (node == m_root)
+        if (parent == m_root)
             return 0;
         for (const std::pair<const Param*, int>& known : m_recent)
-            if (known.first == node)
+            if (known.first == parent)
                 return known.second;
-        const auto cached = m_elements.constFind(node);
+        const auto cached = m_elements.constFind(parent);
         if (cached != m_elements.constEnd())
             return *cached;
-        const Param* parent = node->parentParam();
-        const int parentAt = parent ? elementOf(parent) : -1;
-        int at = -1;
-        if (parentAt >= 0) {
-            const QString& name = node->objectName();
-            const int placed = m_text.placeOf(node);
-            if (placed >= 0 && m_text.parentOf(placed) == parentAt && m_text.tagIs(placed, name)) {
-                at = placed;
-            } else {
-                at = childNamed(parentAt, name);
-                if (at >= 0)
-                    m_text.notePlace(node, at);
-            }
-        }
+        const int at = find(parent);
         if (m_recent.size() < m_recent.capacity())
-            m_recent.push_back({node, at});
+            m_recent.push_back({parent, at});
         else
-            m_elements.insert(node, at);
+            m_elements.insert(parent, at);
         return at;
     }
 
-private:
+    int find(const Param* node)
+    {
+        const Param* parent = node->parentParam();
+        const int parentAt = parent ? parentElement(parent) : -1;
+        if (parentAt < 0)
+            return -1;
+        const QString& name = node->objectName();
+        const int placed = m_text.placeOf(node);
+        if (placed >= 0 && m_text.parentOf(placed) == parentAt && m_text.tagIs(placed, name))
+            return placed;
+        const int at = childNamed(parentAt, name);
+        if (at >= 0)
+            m_text.notePlace(node, at);
+        return at;
+    }
+
     // A parent asked for fewer children than this in one commit is searched in place
     // order: listing and sorting a wide parent's children costs more than a few searches.
     // The text keeps a listing until its elements move, so that the first edit of each
@@ -711,8 +762,7 @@ private:
 
     ParamJournalText& m_text;
     const Param* m_root;
-    // What a commit of one value asks for (the value and its few ancestors) is held in
-    // place, the rest hashed.
+    // The parents of a commit of one value (a few ancestors) are held in place, more hashed.
     QVarLengthArray<std::pair<const Param*, int>, 16> m_recent;
     QHash<const Param*, int> m_elements;
     QHash<int, int> m_searches;
@@ -825,8 +875,12 @@ struct ParamJournal::History
         std::vector<const Param*> targets;
         std::vector<int> places;
         std::vector<ParamJournalText> written;
+        ParamjournalWalkMemo insideMemo;
+        ParamjournalWalkMemo belowMemo; // a node that is or lies below a counted one, up to the root
         void clear()
         {
+            insideMemo.forget();
+            belowMemo.forget();
             inside.clear();
             walked.clear();
             candidates.clear();
@@ -933,7 +987,7 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
     std::vector<const ParamSys::CommittedNode*>& inside = scratch.inside;
     const Param* parentOutside = nullptr;
     const Param* parentInside = nullptr;
-    ParamjournalOutsideMemo outside;
+    ParamjournalWalkMemo& insideMemo = scratch.insideMemo;
     std::vector<const Param*>& walked = scratch.walked;
     bool rootCommitted = false;
     for (const ParamSys::CommittedNode& entry : committed) {
@@ -945,9 +999,6 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
         if (!parent || parent == parentOutside)
             continue;
         if (parent != parentInside) {
-            // A walk towards the root stops at the first node an earlier walk found
-            // outside the subtree: the nodes of one change share most of their ancestors,
-            // which are then read once, not once per node.
             bool isInside = false;
             walked.clear();
             for (const Param* p = parent; p; p = p->parentParam()) {
@@ -955,13 +1006,15 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
                     isInside = true;
                     break;
                 }
-                if (outside.contains(p))
+                if (const bool* known = insideMemo.find(p)) {
+                    isInside = *known;
                     break;
+                }
                 walked.push_back(p);
             }
+            for (const Param* p : walked)
+                insideMemo.note(p, isInside);
             if (!isInside) {
-                for (const Param* p : walked)
-                    outside.insert(p);
                 parentOutside = parent;
                 continue;
             }
@@ -1020,13 +1073,26 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
     }
     // Only the topmost: an element holds its descendants'.
     std::vector<const Param*>& topmost = scratch.topmost;
+    ParamjournalWalkMemo& belowMemo = scratch.belowMemo;
     for (size_t i = 0; i < candidates.size(); ++i) {
         if (!first[i])
             continue;
         const ParamSys::CommittedNode* entry = candidates[i];
         bool below = false;
-        for (const Param* p = entry->parent; p && p != m_root && !below; p = p->parentParam())
-            below = std::binary_search(counted.begin(), counted.end(), p);
+        walked.clear();
+        for (const Param* p = entry->parent; p && p != m_root; p = p->parentParam()) {
+            if (const bool* known = belowMemo.find(p)) {
+                below = *known;
+                break;
+            }
+            if (std::binary_search(counted.begin(), counted.end(), p)) {
+                below = true;
+                break;
+            }
+            walked.push_back(p);
+        }
+        for (const Param* p : walked)
+            belowMemo.note(p, below);
         if (!below)
             topmost.push_back(entry->node);
         m_serial = std::max(m_serial, entry->node->serial());
@@ -1127,7 +1193,7 @@ void ParamJournal::reset()
 
 bool ParamJournal::isModified() const
 {
-    return m_history->newest.text() != m_history->saved;
+    return !m_history->newest.textEquals(m_history->saved);
 }
 
 bool ParamJournal::undo()
