@@ -117,6 +117,7 @@ struct Figures
     int nodes = 0;
     int xmlBytes = 0;
     double withJournal = 0.0;
+    double afterCatchUp = 0.0;
     double without = 0.0;
     double undo = 0.0;
     double undoWorst = 0.0;
@@ -149,8 +150,15 @@ Figures benchjournalMeasure(FileNode* file, bool partThickness, int edits)
 
     // Interleaved, so that both see the same load of the machine.
     std::vector<double> journalled, suspended;
+    // The edit with the journal is the second of two: the first comes right after the
+    // catch-up of the suspended edit, which wrote the whole configuration and left the
+    // caches full of it (shown apart, as the first edit after a catch-up).
+    std::vector<double> afterCatchUp;
     for (int i = 0; i < edits; ++i) {
         double start = benchjournalNow();
+        edit();
+        afterCatchUp.push_back(benchjournalNow() - start);
+        start = benchjournalNow();
         edit();
         journalled.push_back(benchjournalNow() - start);
         ParamSys::setJournalsSuspended(true);
@@ -160,6 +168,7 @@ Figures benchjournalMeasure(FileNode* file, bool partThickness, int edits)
         ParamSys::setJournalsSuspended(false); // records the step made meanwhile
     }
     figures.withJournal = benchjournalMedian(journalled);
+    figures.afterCatchUp = benchjournalMedian(afterCatchUp);
     figures.without = benchjournalMedian(suspended);
 
     // 25 edits after a save, the memory they hold, then the undo steps.
@@ -203,8 +212,8 @@ int main(int argc, char** argv)
     registerModelTypes();
 
     std::printf("one-leaf edit of a configuration with six probes, medians of %d edits (processor time)\n", edits);
-    std::printf("%-16s %6s %8s %10s %12s %12s %7s %10s %10s %12s\n", "leaf", "scans", "nodes", "XML bytes",
-                "journal ms", "without ms", "ratio", "undo ms", "worst ms", "journal MB");
+    std::printf("%-16s %6s %8s %10s %12s %12s %7s %12s %10s %10s %12s\n", "leaf", "scans", "nodes", "XML bytes",
+                "journal ms", "without ms", "ratio", "1st after ms", "undo ms", "worst ms", "journal MB");
     std::vector<int> sizes{1, 16, 64};
     if (argc > 2)
         sizes = {std::max(1, atoi(argv[2]))};
@@ -215,10 +224,10 @@ int main(int argc, char** argv)
             if (argc > 3 && qstrcmp(argv[3], partThickness ? "value" : "thickness") == 0)
                 continue;
             const Figures f = benchjournalMeasure(file, partThickness, edits);
-            std::printf("%-16s %6d %8d %10d %12.4f %12.4f %7.2f %10.3f %10.3f %12.3f\n",
+            std::printf("%-16s %6d %8d %10d %12.4f %12.4f %7.2f %12.4f %10.3f %10.3f %12.3f\n",
                         partThickness ? "part thickness" : "value of a scan", scans, f.nodes, f.xmlBytes,
-                        f.withJournal, f.without, f.without > 0 ? f.withJournal / f.without : 0.0, f.undo,
-                        f.undoWorst, f.memory / 1e6);
+                        f.withJournal, f.without, f.without > 0 ? f.withJournal / f.without : 0.0, f.afterCatchUp,
+                        f.undo, f.undoWorst, f.memory / 1e6);
             if (f.journalSize != 25)
                 std::printf("note: the journal held %d steps after 25 edits, not 25\n", f.journalSize);
         }

@@ -8,12 +8,15 @@
 
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -54,16 +57,31 @@ ParamJournal* require(const Param* root, const char* operation)
 
 const char paramjournalEscapedMark[] = " escapedTexts=\"1\"";
 
-// Nodes a commit's walks found outside a journal's subtree, so that the next walks stop
-// there. It may forget a node (a later one of the same slot takes its place): a walk then
-// only goes further up. A change of many nodes (points following their view) queues tens
-// of thousands of them, each leaf and stamp with a parent of its own: a slot per address
-// costs a fraction of a growing table of every parent met.
-class ParamjournalOutsideMemo
+} // namespace
+
+// The journal's own forms, named outside the anonymous namespace because the history
+// holds them.
+namespace journalforms {
+
+// What a commit's walks towards the root found for the nodes they passed (inside a
+// journal's subtree, or below a committed node), so that later walks stop there: the
+// nodes of one change share most of their ancestors, which are then read once, not once
+// per node. It may forget a node (a later one of the same slot takes its place): a walk
+// then only goes further up. A change of many nodes (points following their view) queues
+// tens of thousands of them, each leaf and stamp with a parent of its own: a slot per
+// address costs a fraction of a growing table of every parent met.
+class ParamjournalWalkMemo
 {
 public:
-    bool contains(const Param* node) const { return m_slots[slotOf(node)] == node; }
-    void insert(const Param* node) { m_slots[slotOf(node)] = node; }
+    // Forgets every answer: the slots of another walk's answers stay as they are.
+    void forget() { ++m_epoch; }
+    // The answer noted for node, or null.
+    const bool* find(const Param* node) const
+    {
+        const Slot& slot = m_slots[slotOf(node)];
+        return slot.node == node && slot.epoch == m_epoch ? &slot.answer : nullptr;
+    }
+    void note(const Param* node, bool answer) { m_slots[slotOf(node)] = {node, m_epoch, answer}; }
 
 private:
     static constexpr int slotBits = 8;
@@ -73,15 +91,16 @@ private:
         const auto key = std::uint64_t(reinterpret_cast<std::uintptr_t>(node));
         return size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - slotBits));
     }
+    struct Slot
+    {
+        const Param* node;
+        quint64 epoch;
+        bool answer;
+    };
 
-    std::array<const Param*, size_t(1) << slotBits> m_slots{};
+    std::array<Slot, size_t(1) << slotBits> m_slots{};
+    quint64 m_epoch = 1;
 };
-
-} // namespace
-
-// The journal's own forms, named outside the anonymous namespace because the history
-// holds them.
-namespace journalforms {
 
 // A text the journal wrote, with the place of every element in it. The text is what the
 // document writer makes of the nodes' elements; elements are listed in document order,
@@ -113,8 +132,8 @@ public:
         }
         m_text = std::move(bytes);
         m_elements = std::move(elements);
-        m_absent.clear();
-        m_placed.clear();
+        forgetLayout();
+        m_escaped = startTagHolds(paramjournalEscapedMark);
         return true;
     }
 
@@ -125,8 +144,8 @@ public:
             return;
         m_text = bytes;
         m_elements.clear();
-        m_absent.clear();
-        m_placed.clear();
+        forgetLayout();
+        m_escaped = false;
     }
 
     // Room for the values of many edits to grow in place, in a text of its own: the
@@ -139,7 +158,11 @@ public:
             m_text.reserve(size + std::max(growth, 0) + size / 8 + 256);
     }
     // The text as a copy of its own, for a holder that keeps it while this one changes.
-    QByteArray copyOfText() const { return QByteArray(m_text.constData(), m_text.size()); }
+    QByteArray copyOfText()
+    {
+        settle();
+        return QByteArray(m_text.constData(), m_text.size());
+    }
 
     // Nodes found to have no element in the text (values that stored files leave out): a
     // commit that changes one of them and leaves it out again need not look for it. Kept
@@ -156,12 +179,51 @@ public:
     int parentOf(int index) const { return m_elements[size_t(index)].parent; }
 
     // The first child of the element whose tag is name, searched in place order.
-    int childTagged(int parent, const char* name, int size) const
+    int childTagged(int parent, const QString& name) const
     {
         for (int c = parent + 1; c < m_elements[size_t(parent)].next; c = m_elements[size_t(c)].next)
-            if (tagIs(c, name, size))
+            if (tagIs(c, name))
                 return c;
         return -1;
+    }
+    // Whether the element's tag is name, compared without converting it where it is ASCII
+    // (a node's name nearly always is).
+    bool tagIs(int index, const QString& name) const
+    {
+        const int size = int(name.size());
+        const int start = m_elements[size_t(index)].start + 1;
+        const char* bytes = m_text.constData() + start;
+        const QChar* chars = name.constData();
+        for (int k = 0; k < size; ++k) {
+            const ushort c = chars[k].unicode();
+            if (c >= 0x80) {
+                const QByteArray utf8 = name.toUtf8();
+                return tagIs(index, utf8.constData(), int(utf8.size()));
+            }
+            if (start + k >= m_text.size() || bytes[k] != char(c))
+                return false;
+        }
+        return start + size < m_text.size() && isTagEnd(bytes[size]);
+    }
+    // The children of a wide parent sorted by tag, then place, kept while the elements
+    // stay where they are: null until listChildren made them.
+    const std::vector<int>* listedChildren(int parent) const
+    {
+        const auto it = m_listed.constFind(parent);
+        return it == m_listed.constEnd() ? nullptr : &*it;
+    }
+    const std::vector<int>& listChildren(int parent)
+    {
+        std::vector<int> sorted = children(parent);
+        std::sort(sorted.begin(), sorted.end(), [this](int a, int b) {
+            const std::pair<const char*, int> x = tagSpan(a);
+            const std::pair<const char*, int> y = tagSpan(b);
+            const int order = std::memcmp(x.first, y.first, size_t(std::min(x.second, y.second)));
+            if (order != 0)
+                return order < 0;
+            return x.second != y.second ? x.second < y.second : a < b;
+        });
+        return *m_listed.insert(parent, std::move(sorted));
     }
     bool tagIs(int index, const char* name, int size) const
     {
@@ -171,12 +233,52 @@ public:
                && isTagEnd(m_text.at(after));
     }
 
-    const QByteArray& text() const { return m_text; }
+    const QByteArray& text()
+    {
+        settle();
+        return m_text;
+    }
+    // Whether the text as it stands is other, compared in place: asked after every edit
+    // (a file's "needs saving"), where laying the text out would copy it.
+    bool textEquals(const QByteArray& other) const
+    {
+        int from = 0;
+        int at = 0; // in other
+        const auto same = [&](const char* data, int size) {
+            const bool equal = other.size() - at >= size && std::memcmp(other.constData() + at, data, size_t(size)) == 0;
+            at += size;
+            return equal;
+        };
+        for (const auto& [index, value] : m_pending) {
+            const Element& e = m_elements[size_t(index)];
+            if (!same(m_text.constData() + from, e.start - from) || !same(value.constData(), int(value.size())))
+                return false;
+            from = e.end;
+        }
+        return same(m_text.constData() + from, int(m_text.size()) - from) && at == other.size();
+    }
     bool isEmpty() const { return m_elements.empty(); }
+    int elementCount() const { return int(m_elements.size()); }
     QByteArray elementText(int index) const
     {
         const Element& e = m_elements[size_t(index)];
-        return m_text.mid(e.start, e.end - e.start);
+        const auto own = m_pending.find(index);
+        if (own != m_pending.end())
+            return own->second;
+        auto inner = m_pending.upper_bound(index);
+        if (inner == m_pending.end() || inner->first >= e.next)
+            return m_text.mid(e.start, e.end - e.start);
+        // Values replaced inside the element since the text was laid out: put together.
+        QByteArray result;
+        int from = e.start;
+        for (; inner != m_pending.end() && inner->first < e.next; ++inner) {
+            const Element& value = m_elements[size_t(inner->first)];
+            result.append(m_text.constData() + from, value.start - from);
+            result.append(inner->second);
+            from = value.end;
+        }
+        result.append(m_text.constData() + from, e.end - from);
+        return result;
     }
     // Whether text, past the document type line it may start with, is that element's text.
     bool elementIs(int index, const QByteArray& text) const
@@ -188,29 +290,28 @@ public:
                 return false;
         }
         const Element& e = m_elements[size_t(index)];
+        const auto pending = m_pending.lower_bound(index);
+        if (pending != m_pending.end() && pending->first < e.next) {
+            const QByteArray own = elementText(index);
+            return own.size() == text.size() - from
+                   && std::memcmp(own.constData(), text.constData() + from, size_t(own.size())) == 0;
+        }
         return e.end - e.start == text.size() - from
                && std::memcmp(m_text.constData() + e.start, text.constData() + from, size_t(text.size() - from)) == 0;
     }
     // Whether the texts of the element's document are escaped (a mark on the top element).
-    bool isEscaped() const { return !m_elements.empty() && startTag(0).contains(paramjournalEscapedMark); }
+    bool isEscaped() const { return m_escaped; }
 
     // The element at the path of tags below the top one, or -1.
-    int find(const std::vector<QByteArray>& path) const
+    int find(const std::vector<QString>& path) const
     {
         if (m_elements.empty())
             return -1;
         int at = 0;
-        for (const QByteArray& name : path) {
-            int found = -1;
-            for (int c = at + 1; c < m_elements[size_t(at)].next; c = m_elements[size_t(c)].next) {
-                if (tagIs(c, name)) {
-                    found = c;
-                    break;
-                }
-            }
-            if (found < 0)
+        for (const QString& name : path) {
+            at = childTagged(at, name);
+            if (at < 0)
                 return -1;
-            at = found;
         }
         return at;
     }
@@ -245,6 +346,9 @@ public:
 
     QByteArray startTag(int index) const
     {
+        const auto own = m_pending.find(index);
+        if (own != m_pending.end())
+            return own->second.left(tagEnd(own->second, 0));
         const Element& e = m_elements[size_t(index)];
         return m_text.mid(e.start, tagEnd(m_text, e.start) - e.start);
     }
@@ -254,10 +358,24 @@ public:
     {
         if (fragment.m_elements.empty())
             return false;
+        // A value (an element without children, in place of one with the same tag) waits
+        // beside the text: putting it in would move everything behind it, which for a
+        // large state costs more than the rest of a commit.
+        if (index > 0 && fragment.m_elements.size() == 1 && m_elements[size_t(index)].next == index + 1) {
+            const std::pair<const char*, int> tag = fragment.tagSpan(0);
+            if (tagIs(index, tag.first, tag.second)) {
+                m_pending[index] = fragment.m_text;
+                if (m_pending.size() > std::max<size_t>(64, m_elements.size() / 16))
+                    settle();
+                return true;
+            }
+        }
+        settle();
         const Element old = m_elements[size_t(index)];
         if (fragment.m_elements.size() != 1 || old.next != index + 1) {
             m_absent.clear();
             m_placed.clear();
+            m_listed.clear();
         }
         const int delta = int(fragment.m_text.size()) - (old.end - old.start);
         const int countDelta = int(fragment.m_elements.size()) - (old.next - index);
@@ -314,10 +432,69 @@ public:
             elements.push_back(e);
         }
         m_elements = std::move(elements);
+        m_escaped = startTagHolds(paramjournalEscapedMark);
         return true;
     }
 
+    // Puts the values waiting beside the text into it, in one pass over the text.
+    void settle()
+    {
+        if (m_pending.empty())
+            return;
+        // Each place in the text moves by the growth of the values that end before it.
+        std::vector<std::pair<int, int>> shifts; // a value's old end, the growth up to it
+        shifts.reserve(m_pending.size());
+        QByteArray text;
+        int grown = 0;
+        for (const auto& [index, value] : m_pending) {
+            const Element& e = m_elements[size_t(index)];
+            grown += int(value.size()) - (e.end - e.start);
+            shifts.emplace_back(e.end, grown);
+        }
+        text.reserve(int(m_text.size()) + std::max(grown, 0) + int(m_text.size()) / 8 + 256);
+        int from = 0;
+        for (const auto& [index, value] : m_pending) {
+            const Element& e = m_elements[size_t(index)];
+            text.append(m_text.constData() + from, e.start - from);
+            text.append(value);
+            from = e.end;
+        }
+        text.append(m_text.constData() + from, int(m_text.size()) - from);
+        const auto shiftAt = [&shifts](int place) {
+            const auto it = std::upper_bound(shifts.begin(), shifts.end(), place,
+                                             [](int p, const std::pair<int, int>& s) { return p < s.first; });
+            return it == shifts.begin() ? 0 : std::prev(it)->second;
+        };
+        const int first = m_pending.begin()->first;
+        for (size_t i = 0; i < m_elements.size(); ++i) {
+            Element& e = m_elements[i];
+            if (e.end <= shifts.front().first && int(i) < first)
+                continue; // wholly before the first value
+            e.start += shiftAt(e.start);
+            e.end += shiftAt(e.end);
+        }
+        m_text = std::move(text);
+        m_pending.clear();
+    }
+
 private:
+    // Whether the top element's start tag holds mark.
+    bool startTagHolds(const char* mark) const
+    {
+        const char* begin = m_text.constData();
+        const char* end = begin + std::max(tagEnd(m_text, 0), 0);
+        const char* const markEnd = mark + std::strlen(mark);
+        return std::search(begin, end, mark, markEnd) != end;
+    }
+
+    void forgetLayout()
+    {
+        m_absent.clear();
+        m_placed.clear();
+        m_listed.clear();
+        m_pending.clear();
+    }
+
     static bool isTagEnd(char c) { return c == ' ' || c == '/' || c == '>' || c == '\t' || c == '\n' || c == '\r'; }
 
     bool tagIs(int index, const QByteArray& name) const { return tagIs(index, name.constData(), int(name.size())); }
@@ -340,6 +517,12 @@ private:
         return -1;
     }
 
+    static bool startsAt(const QByteArray& text, int at, const char* marker)
+    {
+        const size_t size = std::strlen(marker);
+        return size_t(text.size() - at) >= size && std::memcmp(text.constData() + at, marker, size) == 0;
+    }
+
     static int skipPast(const QByteArray& text, int from, const char* marker)
     {
         const int at = text.indexOf(marker, from);
@@ -359,9 +542,9 @@ private:
             const char c = text.at(i + 1);
             if (c == '?') {
                 i = skipPast(text, i, "?>");
-            } else if (text.mid(i, 4) == "<!--") {
+            } else if (startsAt(text, i, "<!--")) {
                 i = skipPast(text, i, "-->");
-            } else if (text.mid(i, 9) == "<![CDATA[") {
+            } else if (startsAt(text, i, "<![CDATA[")) {
                 i = skipPast(text, i, "]]>");
             } else if (c == '!') {
                 i = tagEnd(text, i);
@@ -399,13 +582,17 @@ private:
     std::vector<Element> m_elements;
     QSet<const Param*> m_absent;
     QHash<const Param*, int> m_placed;
+    QHash<int, std::vector<int>> m_listed;
+    // Values replaced since the text was laid out, by element (see replace).
+    std::map<int, QByteArray> m_pending;
+    bool m_escaped = false;
 };
 
 // One node's element before and after a step, found again by the names from below the
 // journal's root (an empty path is the root's whole element).
 struct ParamJournalChange
 {
-    std::vector<QByteArray> path;
+    std::vector<QString> path;
     QByteArray before;
     QByteArray after;
     bool escaped; // the texts are escaped, as in a document marked so
@@ -417,6 +604,7 @@ namespace {
 
 using journalforms::ParamJournalChange;
 using journalforms::ParamJournalText;
+using journalforms::ParamjournalWalkMemo;
 
 // The element of node and its subtree at the persistent level, as the journal keeps it:
 // without the marks a document's top element gets.
@@ -427,11 +615,12 @@ bool paramjournalWrite(const Param* node, ParamJournalText* out)
 }
 
 // The names of the nodes from below root down to node.
-std::vector<QByteArray> paramjournalPathOf(const Param* node, const Param* root)
+std::vector<QString> paramjournalPathOf(const Param* node, const Param* root)
 {
-    std::vector<QByteArray> path;
+    std::vector<QString> path;
+    path.reserve(8);
     for (const Param* p = node; p && p != root; p = p->parentParam())
-        path.push_back(p->objectName().toUtf8());
+        path.push_back(p->objectName());
     std::reverse(path.begin(), path.end());
     return path;
 }
@@ -447,6 +636,33 @@ QByteArray paramjournalWriteChild(const Param* node, bool* leftOut)
     const int ownAttributes = node->version() != 1 ? 1 : 0;
     *leftOut = shape.isNull || (plainParent && !shape.hasChildNodes && shape.attributes <= ownAttributes);
     return *leftOut ? QByteArray() : text;
+}
+
+// Whether node's element would carry nothing, asked of the attributes of its subtree alone
+// (as the text writer decides to leave an element out): false where that cannot tell (a
+// class with a writer of its own, a list).
+bool paramjournalCarriesNothing(const Param* node, const XmlContext& context)
+{
+    if (node->hasOwnXml() || node->kind() == Param::ListKind)
+        return false;
+    XmlAttributes attributes;
+    node->writeXmlAttributes(attributes, context);
+    node->addXmlAttributes(attributes, context);
+    if (attributes.size() > (node->version() != 1 ? 1 : 0))
+        return false;
+    for (const Param* child : node->children())
+        if (!paramjournalCarriesNothing(child, context))
+            return false;
+    return true;
+}
+
+// Whether node, which the newest state leaves out, is left out as it stands, without
+// writing it: a change of a value that many derived ones follow commits hundreds that
+// stored files never hold, and writing each of them to find it left out cost more than
+// the rest of the commit. context is at the persistent level.
+bool paramjournalStaysLeftOut(const Param* node, const XmlContext& context)
+{
+    return node->parentParam()->kind() != Param::ListKind && paramjournalCarriesNothing(node, context);
 }
 
 // The topmost ancestor of node below root whose writer alters its children's elements
@@ -473,103 +689,90 @@ public:
     {
     }
 
-    int elementOf(const Param* node)
+    // Each node a commit writes is asked for once; their parents are held for the others.
+    int elementOf(const Param* node) { return node == m_root ? 0 : find(node); }
+
+private:
+    int parentElement(const Param* parent)
     {
-        if (node == m_root)
+        if (parent == m_root)
             return 0;
-        const auto cached = m_elements.constFind(node);
+        for (const std::pair<const Param*, int>& known : m_recent)
+            if (known.first == parent)
+                return known.second;
+        const auto cached = m_elements.constFind(parent);
         if (cached != m_elements.constEnd())
             return *cached;
-        const Param* parent = node->parentParam();
-        const int parentAt = parent ? elementOf(parent) : -1;
-        int at = -1;
-        if (parentAt >= 0) {
-            const QByteArray name = node->objectName().toUtf8();
-            const int placed = m_text.placeOf(node);
-            if (placed >= 0 && m_text.parentOf(placed) == parentAt && m_text.tagIs(placed, name.constData(), int(name.size()))) {
-                at = placed;
-            } else {
-                at = childNamed(parentAt, name);
-                if (at >= 0)
-                    m_text.notePlace(node, at);
-            }
-        }
-        m_elements.insert(node, at);
+        const int at = find(parent);
+        if (m_recent.size() < m_recent.capacity())
+            m_recent.push_back({parent, at});
+        else
+            m_elements.insert(parent, at);
         return at;
     }
 
-private:
-    // A parent of up to this many children is searched in its list; a wider one sorted.
-    static constexpr int directLookups = 12;
-    struct Tag
+    int find(const Param* node)
     {
-        const char* data;
-        int size;
-        int index;
-        bool operator<(const Tag& other) const
-        {
-            const int common = std::min(size, other.size);
-            const int order = std::memcmp(data, other.data, size_t(common));
-            if (order != 0)
-                return order < 0;
-            if (size != other.size)
-                return size < other.size;
-            return index < other.index;
-        }
-    };
+        const Param* parent = node->parentParam();
+        const int parentAt = parent ? parentElement(parent) : -1;
+        if (parentAt < 0)
+            return -1;
+        const QString& name = node->objectName();
+        const int placed = m_text.placeOf(node);
+        if (placed >= 0 && m_text.parentOf(placed) == parentAt && m_text.tagIs(placed, name))
+            return placed;
+        const int at = childNamed(parentAt, name);
+        if (at >= 0)
+            m_text.notePlace(node, at);
+        return at;
+    }
+
     // A parent asked for fewer children than this in one commit is searched in place
     // order: listing and sorting a wide parent's children costs more than a few searches.
+    // The text keeps a listing until its elements move, so that the first edit of each
+    // value of a wide parent does not pass all its siblings.
     static constexpr int searchesBeforeListing = 4;
-    struct Children
-    {
-        int searches = 0;
-        bool listed = false;
-        std::vector<Tag> tags; // in place order, or sorted by tag, then place, when wide
-    };
+    static constexpr int directLookups = 12;
 
-    // The children's tags are listed once a parent is asked for more than a few: a search
-    // in the text steps over each child's subtree and compares its tag there, and most
-    // nodes a commit of many asks for (derived values) have no element, so each such
-    // search passes every child.
-    int childNamed(int parentAt, const QByteArray& name)
+    // A search in the text steps over each child's subtree and compares its tag there,
+    // and most nodes a commit of many asks for (derived values) have no element, so each
+    // such search passes every child.
+    int childNamed(int parentAt, const QString& name)
     {
-        Children& children = m_children[parentAt];
-        if (!children.listed && ++children.searches <= searchesBeforeListing)
-            return m_text.childTagged(parentAt, name.constData(), int(name.size()));
-        if (!children.listed) {
-            children.listed = true;
-            for (int c : m_text.children(parentAt)) {
-                const std::pair<const char*, int> span = m_text.tagSpan(c);
-                children.tags.push_back({span.first, span.second, c});
-            }
-            if (children.tags.size() > size_t(directLookups))
-                std::sort(children.tags.begin(), children.tags.end());
+        const std::vector<int>* listed = m_text.listedChildren(parentAt);
+        if (!listed) {
+            if (++m_searches[parentAt] <= searchesBeforeListing)
+                return m_text.childTagged(parentAt, name);
+            listed = &m_text.listChildren(parentAt);
         }
-        const Tag wanted{name.constData(), int(name.size()), -1};
-        const auto matches = [&wanted](const Tag& tag) {
-            return tag.size == wanted.size && std::memcmp(tag.data, wanted.data, size_t(wanted.size)) == 0;
-        };
-        if (children.tags.size() <= size_t(directLookups)) {
-            for (const Tag& tag : children.tags)
-                if (matches(tag))
-                    return tag.index;
+        if (listed->size() <= size_t(directLookups)) {
+            for (int c : *listed)
+                if (m_text.tagIs(c, name))
+                    return c;
             return -1;
         }
-        const auto it = std::lower_bound(children.tags.begin(), children.tags.end(), wanted);
-        return it != children.tags.end() && matches(*it) ? it->index : -1;
+        const QByteArray wanted = name.toUtf8();
+        const auto it = std::lower_bound(listed->begin(), listed->end(), wanted, [this](int c, const QByteArray& w) {
+            const std::pair<const char*, int> tag = m_text.tagSpan(c);
+            const int order = std::memcmp(tag.first, w.constData(), size_t(std::min(tag.second, int(w.size()))));
+            return order != 0 ? order < 0 : tag.second < int(w.size());
+        });
+        return it != listed->end() && m_text.tagIs(*it, wanted.constData(), int(wanted.size())) ? *it : -1;
     }
 
     ParamJournalText& m_text;
     const Param* m_root;
+    // The parents of a commit of one value (a few ancestors) are held in place, more hashed.
+    QVarLengthArray<std::pair<const Param*, int>, 16> m_recent;
     QHash<const Param*, int> m_elements;
-    QHash<int, Children> m_children;
+    QHash<int, int> m_searches;
 };
 
-Param* paramjournalResolve(Param* root, const std::vector<QByteArray>& path)
+Param* paramjournalResolve(Param* root, const std::vector<QString>& path)
 {
     Param* node = root;
-    for (const QByteArray& name : path) {
-        node = node->tryChild(QString::fromUtf8(name));
+    for (const QString& name : path) {
+        node = node->tryChild(name);
         if (!node)
             return nullptr;
     }
@@ -586,7 +789,7 @@ namespace {
 // where the start tags, the children's tags or a part that is no node differ, the element
 // itself is the change.
 void paramjournalDiff(const ParamJournalText& a, int ia, const ParamJournalText& b, int ib, Param* node,
-                      std::vector<QByteArray>& path, bool escaped, std::vector<ParamJournalChange>& out)
+                      std::vector<QString>& path, bool escaped, std::vector<ParamJournalChange>& out)
 {
     const QByteArray before = a.elementText(ia);
     const QByteArray after = b.elementText(ib);
@@ -616,7 +819,7 @@ void paramjournalDiff(const ParamJournalText& a, int ia, const ParamJournalText&
             here();
             return;
         }
-        path.push_back(tags[k]);
+        path.push_back(QString::fromUtf8(tags[k]));
         paramjournalDiff(a, ca[k], b, cb[k], child, path, escaped, inner);
         path.pop_back();
     }
@@ -657,6 +860,39 @@ struct ParamJournal::History
     ParamJournalText newest;
     QByteArray saved;
     std::vector<Step> steps; // oldest first
+
+    // The lists a commit works in, kept with their room: an edit of one value would
+    // otherwise spend as much on growing them as on its own element.
+    struct Scratch
+    {
+        std::vector<const ParamSys::CommittedNode*> inside;
+        std::vector<const Param*> walked;
+        std::vector<const ParamSys::CommittedNode*> candidates;
+        std::vector<std::pair<const Param*, size_t>> order;
+        std::vector<char> first;
+        std::vector<const Param*> counted;
+        std::vector<const Param*> topmost;
+        std::vector<const Param*> targets;
+        std::vector<int> places;
+        std::vector<ParamJournalText> written;
+        ParamjournalWalkMemo insideMemo;
+        ParamjournalWalkMemo belowMemo; // a node that is or lies below a counted one, up to the root
+        void clear()
+        {
+            insideMemo.forget();
+            belowMemo.forget();
+            inside.clear();
+            walked.clear();
+            candidates.clear();
+            order.clear();
+            first.clear();
+            counted.clear();
+            topmost.clear();
+            targets.clear();
+            places.clear();
+            written.clear();
+        }
+    } scratch;
 
     // The state before step: state (the state after it) with the step's elements put
     // back as they were. False when the state does not hold the step's elements.
@@ -721,10 +957,21 @@ void ParamJournal::record()
         || h.newest.tag(0) != fresh.tag(0)) {
         changes.push_back({{}, h.newest.text(), fresh.text(), false});
     } else {
-        std::vector<QByteArray> path;
+        std::vector<QString> path;
         paramjournalDiff(h.newest, 0, fresh, 0, m_root, path, h.newest.isEscaped(), changes);
     }
-    h.newest = std::move(fresh);
+    // The changes put into the newest state where they are, rather than the fresh text
+    // taken whole, keep what the state knows of where its nodes' elements are.
+    bool inPlace = true;
+    for (const ParamJournalChange& change : changes) {
+        ParamJournalText element;
+        const int at = change.path.empty() ? -1 : h.newest.find(change.path);
+        inPlace = at >= 0 && element.assign(change.after) && h.newest.replace(at, element);
+        if (!inPlace)
+            break;
+    }
+    if (!inPlace || h.newest.text() != fresh.text())
+        h.newest = std::move(fresh);
     h.newest.makeRoom();
     h.push(std::move(changes));
     emit entriesAdded(m_root);
@@ -735,11 +982,13 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
     History& h = *m_history;
     // The committed nodes inside the subtree, found by their parents as they were at
     // their commit: a node that a later hook deleted is never read.
-    std::vector<const ParamSys::CommittedNode*> inside;
+    History::Scratch& scratch = h.scratch;
+    scratch.clear();
+    std::vector<const ParamSys::CommittedNode*>& inside = scratch.inside;
     const Param* parentOutside = nullptr;
     const Param* parentInside = nullptr;
-    ParamjournalOutsideMemo outside;
-    std::vector<const Param*> walked;
+    ParamjournalWalkMemo& insideMemo = scratch.insideMemo;
+    std::vector<const Param*>& walked = scratch.walked;
     bool rootCommitted = false;
     for (const ParamSys::CommittedNode& entry : committed) {
         if (entry.node == m_root) {
@@ -750,9 +999,6 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
         if (!parent || parent == parentOutside)
             continue;
         if (parent != parentInside) {
-            // A walk towards the root stops at the first node an earlier walk found
-            // outside the subtree: the nodes of one change share most of their ancestors,
-            // which are then read once, not once per node.
             bool isInside = false;
             walked.clear();
             for (const Param* p = parent; p; p = p->parentParam()) {
@@ -760,13 +1006,15 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
                     isInside = true;
                     break;
                 }
-                if (outside.contains(p))
+                if (const bool* known = insideMemo.find(p)) {
+                    isInside = *known;
                     break;
+                }
                 walked.push_back(p);
             }
+            for (const Param* p : walked)
+                insideMemo.note(p, isInside);
             if (!isInside) {
-                for (const Param* p : walked)
-                    outside.insert(p);
                 parentOutside = parent;
                 continue;
             }
@@ -790,7 +1038,7 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
     // commits hundreds of nodes of wide parents: each such parent's children are sorted
     // once, not hashed one by one.
     QHash<const Param*, std::vector<const Param*>> wideParents;
-    std::vector<const ParamSys::CommittedNode*> candidates;
+    std::vector<const ParamSys::CommittedNode*>& candidates = scratch.candidates;
     for (const ParamSys::CommittedNode* entry : inside) {
         const QList<Param*>& siblings = entry->parent->children();
         bool alive = false;
@@ -810,14 +1058,13 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
         candidates.push_back(entry);
     }
     // Each node once, at its first place in the commit; counted holds them sorted.
-    std::vector<std::pair<const Param*, size_t>> order;
-    order.reserve(candidates.size());
+    std::vector<std::pair<const Param*, size_t>>& order = scratch.order;
     for (size_t i = 0; i < candidates.size(); ++i)
         order.emplace_back(candidates[i]->node, i);
     std::sort(order.begin(), order.end());
-    std::vector<char> first(candidates.size(), 0);
-    std::vector<const Param*> counted;
-    counted.reserve(order.size());
+    std::vector<char>& first = scratch.first;
+    first.assign(candidates.size(), 0);
+    std::vector<const Param*>& counted = scratch.counted;
     for (size_t k = 0; k < order.size(); ++k) {
         if (k > 0 && order[k].first == order[k - 1].first)
             continue;
@@ -825,14 +1072,27 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
         counted.push_back(order[k].first);
     }
     // Only the topmost: an element holds its descendants'.
-    std::vector<const Param*> topmost;
+    std::vector<const Param*>& topmost = scratch.topmost;
+    ParamjournalWalkMemo& belowMemo = scratch.belowMemo;
     for (size_t i = 0; i < candidates.size(); ++i) {
         if (!first[i])
             continue;
         const ParamSys::CommittedNode* entry = candidates[i];
         bool below = false;
-        for (const Param* p = entry->parent; p && p != m_root && !below; p = p->parentParam())
-            below = std::binary_search(counted.begin(), counted.end(), p);
+        walked.clear();
+        for (const Param* p = entry->parent; p && p != m_root; p = p->parentParam()) {
+            if (const bool* known = belowMemo.find(p)) {
+                below = *known;
+                break;
+            }
+            if (std::binary_search(counted.begin(), counted.end(), p)) {
+                below = true;
+                break;
+            }
+            walked.push_back(p);
+        }
+        for (const Param* p : walked)
+            belowMemo.note(p, below);
         if (!below)
             topmost.push_back(entry->node);
         m_serial = std::max(m_serial, entry->node->serial());
@@ -845,7 +1105,7 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
         record();
         return;
     }
-    std::vector<const Param*> targets;
+    std::vector<const Param*>& targets = scratch.targets;
     QSet<const Param*> alteringTargets;
     for (const Param* node : topmost) {
         const Param* altering = paramjournalAlteringAncestor(node, m_root);
@@ -858,11 +1118,19 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
     }
 
     std::vector<ParamJournalChange> changes;
-    std::vector<ParamJournalText> written;
+    std::vector<ParamJournalText>& written = scratch.written;
+    std::vector<int>& places = scratch.places;
     ParamjournalElementLookup lookup(h.newest, m_root);
     // The commit's nodes share their ancestors, whose activity each of them asks.
     const ActivityMemo activities;
+    std::optional<XmlContext> persistent;
     for (const Param* node : targets) {
+        if (h.newest.isKnownAbsent(node)) {
+            if (!persistent)
+                persistent.emplace().reset(nullptr, XmlContext::Persistent);
+            if (paramjournalStaysLeftOut(node, *persistent))
+                continue;
+        }
         bool leftOut = false;
         QByteArray text = paramjournalWriteChild(node, &leftOut);
         if (leftOut && h.newest.isKnownAbsent(node))
@@ -883,8 +1151,7 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
         // An element that the newest state does not hold (not written before, or not where
         // its node's name says), or that is left out now: the whole subtree is compared
         // instead.
-        if (at < 0 || leftOut || after.isEmpty() || after.isEscaped()
-            || after.tag(0) != node->objectName().toUtf8()) {
+        if (at < 0 || leftOut || after.isEmpty() || after.isEscaped() || !after.tagIs(0, node->objectName())) {
             m_serial = 0;
             record();
             return;
@@ -892,11 +1159,18 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
         QByteArray before = h.newest.elementText(at);
         changes.push_back({paramjournalPathOf(node, m_root), std::move(before), after.text(), false});
         written.push_back(std::move(after));
+        places.push_back(at);
     }
     if (changes.empty())
         return;
-    for (size_t i = 0; i < changes.size(); ++i)
-        h.newest.replace(h.newest.find(changes[i].path), written[i]);
+    // The places found stand until a replacement changes the number of elements (the
+    // elements replaced are disjoint: none is below another).
+    bool moved = false;
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const int count = h.newest.elementCount();
+        h.newest.replace(moved ? h.newest.find(changes[i].path) : places[i], written[i]);
+        moved = moved || h.newest.elementCount() != count;
+    }
     h.push(std::move(changes));
     emit entriesAdded(m_root);
 }
@@ -919,7 +1193,7 @@ void ParamJournal::reset()
 
 bool ParamJournal::isModified() const
 {
-    return m_history->newest.text() != m_history->saved;
+    return !m_history->newest.textEquals(m_history->saved);
 }
 
 bool ParamJournal::undo()

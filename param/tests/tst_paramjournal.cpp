@@ -361,6 +361,88 @@ private slots:
         QCOMPARE(static_cast<Probe*>(c.probes.children().at(2))->gain.value(), 3);
     }
 
+    // Many one-value edits of a wide configuration, the values' texts growing and
+    // shrinking, with something else every few edits: every undo gives back the whole
+    // configuration as it was at that step, and values edited back to the saved state
+    // leave it unmodified.
+    void eachUndoGivesBackItsState_data()
+    {
+        QTest::addColumn<QString>("between");
+        QTest::newRow("values alone") << QString();
+        QTest::newRow("many values in one transaction") << QStringLiteral("many");
+        QTest::newRow("a list change after a value in it") << QStringLiteral("list");
+        QTest::newRow("a paused journal catching up") << QStringLiteral("paused");
+    }
+    void eachUndoGivesBackItsState()
+    {
+        QFETCH(QString, between);
+        ListConfig c;
+        std::vector<IntLeaf*> leaves;
+        for (int g = 0; g < 4; ++g) {
+            auto* group = new Param(&c.config, QStringLiteral("group%1").arg(g));
+            for (int i = 0; i < 40; ++i)
+                leaves.push_back(new IntLeaf(group, QStringLiteral("value%1").arg(i)));
+        }
+        ParamSys::resetJournal(&c.config);
+        const auto text = [&] { return XmlContext(&c.config, XmlContext::Persistent).text(); };
+        QList<QByteArray> states{text()};
+        const auto made = [&] {
+            const QByteArray now = text();
+            if (now != states.last())
+                states << now;
+            if (states.size() > ParamJournal::maximumEntries)
+                states.removeFirst();
+            QCOMPARE(ParamSys::journalSize(&c.config), int(states.size()));
+        };
+        int next = 0;
+        const auto edit = [&](size_t leaf) {
+            static const int scales[] = {10, 100000, 1000, 10, 100};
+            ++next;
+            leaves[leaf % leaves.size()]->setValue(next * 7919 % scales[next % 5]);
+        };
+        for (int e = 1; e <= 150; ++e) {
+            const bool special = e % 17 == 0;
+            if (special && between == QLatin1String("paused"))
+                ParamSys::setJournalPaused(&c.config, true, false);
+            {
+                ParamSysLocker locker;
+                edit(size_t(e) * 37);
+                if (special && between == QLatin1String("many"))
+                    for (size_t k = 1; k <= 30; ++k)
+                        edit(size_t(e) * 37 + k * 5);
+                // A value inside the list, then the list's change: the list's element is
+                // taken with that value as it was.
+                if (e % 17 == 16 && between == QLatin1String("list"))
+                    static_cast<Probe*>(c.probes.children().last())->gain.setValue(e);
+                if (special && between == QLatin1String("list"))
+                    c.probes.appendElement();
+            }
+            if (special && between == QLatin1String("paused")) {
+                {
+                    ParamSysLocker locker;
+                    edit(size_t(e) * 11);
+                }
+                ParamSys::setJournalPaused(&c.config, false, false);
+            }
+            made();
+        }
+        while (states.size() > 1) {
+            QVERIFY(ParamSys::undo(&c.config));
+            states.removeLast();
+            QCOMPARE(text(), states.last());
+        }
+        QVERIFY(!ParamSys::undo(&c.config));
+
+        ParamSys::resetJournal(&c.config);
+        const int kept = leaves.front()->value();
+        for (int value : {kept + 12345, kept}) {
+            ParamSysLocker locker;
+            leaves.front()->setValue(value);
+        }
+        QCOMPARE(ParamSys::journalSize(&c.config), 3);
+        QVERIFY(!ParamSys::isJournalModified(&c.config));
+    }
+
     void readStatesMoveSerialsForward_data()
     {
         QTest::addColumn<QString>("storedSerial"); // empty: as written
