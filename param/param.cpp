@@ -60,6 +60,36 @@ quint64 nextSerial()
     return ++serialCounter;
 }
 
+namespace {
+struct NotedSubtreeSerial
+{
+    const Param* root = nullptr;
+    quint64 latest = 0;
+    quint64 issued = 0;
+};
+thread_local NotedSubtreeSerial notedSubtreeSerial;
+} // namespace
+
+quint64 serialsIssued()
+{
+    return serialCounter.load();
+}
+
+void noteSubtreeLatestSerial(const Param* root, quint64 latest, quint64 issued)
+{
+    notedSubtreeSerial = {root, latest, issued};
+}
+
+quint64 subtreeLatestSerial(const Param* root)
+{
+    // Every counted serial comes from the counter: while it stands, no node of the subtree
+    // took a newer one, and a node that joined it would have taken one.
+    const NotedSubtreeSerial& noted = notedSubtreeSerial;
+    if (root && noted.root == root && noted.issued == serialCounter.load())
+        return noted.latest;
+    return root ? root->latestSerial(true, true) : 0;
+}
+
 // --- exceptions -------------------------------------------------------------------
 
 namespace {
