@@ -623,12 +623,16 @@ bool Param::isChildActive(const Param* /*child*/) const
 {
     // Only the thread that holds the lock installs a memo.
     if (ActivityMemo* memo = ActivityMemo::current()) {
-        const int known = memo->find(this);
-        if (known >= 0)
-            return known != 0;
+        // A leaf is asked once per pass; its parent once per leaf. So only parents are
+        // remembered, and a leaf does not look itself up in vain.
+        const bool isParent = !d->children.isEmpty();
+        if (isParent) {
+            const int known = memo->find(this);
+            if (known >= 0)
+                return known != 0;
+        }
         const bool active = h.parent ? h.parent->isChildActive(this) : true;
-        // A leaf is asked once per pass; its parent once per leaf.
-        if (!d->children.isEmpty())
+        if (isParent)
             memo->insert(this, active);
         return active;
     }
