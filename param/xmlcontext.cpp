@@ -275,36 +275,41 @@ bool xmlcontextPlainText(const QString& value, bool inAttribute, XmlcontextOutpu
 {
     const QChar* text = value.constData();
     const int size = value.size();
-    // At most three bytes per character, six for an entity.
-    char* to = out->room(6 * qint64(size));
-    char* const begin = to;
-    for (int i = 0; i < size; ++i) {
-        const ushort c = text[i].unicode();
-        if (c >= 0x20 && c < 0x7F && c != '<' && c != '&' && c != '>' && (c != '"' || !inAttribute)) {
-            *to++ = char(c);
-            continue;
+    // Room for a piece at a time, at most three bytes per character or six for an
+    // entity: a long text does not ask for six times its size at once.
+    constexpr int piece = 4096;
+    for (int start = 0; start < size; start += piece) {
+        const int end = std::min(size, start + piece);
+        char* to = out->room(6 * (end - start));
+        char* const begin = to;
+        for (int i = start; i < end; ++i) {
+            const ushort c = text[i].unicode();
+            if (c >= 0x20 && c < 0x7F && c != '<' && c != '&' && c != '>' && (c != '"' || !inAttribute)) {
+                *to++ = char(c);
+                continue;
+            }
+            if (c < 0x20 || c == 0x7F || c == '>' || (c >= 0xD800 && c < 0xF900) || c > 0xFFFD)
+                return false;
+            if (c >= 0x800) {
+                *to++ = char(0xE0 | (c >> 12));
+                *to++ = char(0x80 | ((c >> 6) & 0x3F));
+                *to++ = char(0x80 | (c & 0x3F));
+            } else if (c >= 0x80) {
+                *to++ = char(0xC0 | (c >> 6));
+                *to++ = char(0x80 | (c & 0x3F));
+            } else if (c == '<') {
+                std::memcpy(to, "&lt;", 4);
+                to += 4;
+            } else if (c == '&') {
+                std::memcpy(to, "&amp;", 5);
+                to += 5;
+            } else {
+                std::memcpy(to, "&quot;", 6);
+                to += 6;
+            }
         }
-        if (c < 0x20 || c == 0x7F || c == '>' || (c >= 0xD800 && c < 0xF900) || c > 0xFFFD)
-            return false;
-        if (c >= 0x800) {
-            *to++ = char(0xE0 | (c >> 12));
-            *to++ = char(0x80 | ((c >> 6) & 0x3F));
-            *to++ = char(0x80 | (c & 0x3F));
-        } else if (c >= 0x80) {
-            *to++ = char(0xC0 | (c >> 6));
-            *to++ = char(0x80 | (c & 0x3F));
-        } else if (c == '<') {
-            std::memcpy(to, "&lt;", 4);
-            to += 4;
-        } else if (c == '&') {
-            std::memcpy(to, "&amp;", 5);
-            to += 5;
-        } else {
-            std::memcpy(to, "&quot;", 6);
-            to += 6;
-        }
+        out->commit(int(to - begin));
     }
-    out->commit(int(to - begin));
     return true;
 }
 

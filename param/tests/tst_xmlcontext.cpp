@@ -438,6 +438,7 @@ private slots:
         QTest::newRow("empty") << QString();
         QTest::newRow("markup") << QStringLiteral("a<b & c \"d\" 'e' > f");
         QTest::newRow("latin and greek") << QString::fromUtf8("\xC2\xB5s, 45\xC2\xB0, \xCE\xB1");
+        QTest::newRow("long, markup and UTF-8 throughout") << QString::fromUtf8("a<\xC2\xB5&\xE2\x82\xAC\"").repeated(1500);
         // Only an escaped document holds these: the document writes it.
         QTest::newRow("control character") << QStringLiteral("a\x01z");
         QTest::newRow("lone surrogate") << (QStringLiteral("a") + QChar(0xDC00));
