@@ -60,6 +60,36 @@ quint64 nextSerial()
     return ++serialCounter;
 }
 
+namespace {
+struct NotedSubtreeSerial
+{
+    const Param* root = nullptr;
+    quint64 latest = 0;
+    quint64 issued = 0;
+};
+thread_local NotedSubtreeSerial notedSubtreeSerial;
+} // namespace
+
+quint64 serialsIssued()
+{
+    return serialCounter.load();
+}
+
+void noteSubtreeLatestSerial(const Param* root, quint64 latest, quint64 issued)
+{
+    notedSubtreeSerial = {root, latest, issued};
+}
+
+quint64 subtreeLatestSerial(const Param* root)
+{
+    // Every counted serial comes from the counter: while it stands, no node of the subtree
+    // took a newer one, and a node that joined it would have taken one.
+    const NotedSubtreeSerial& noted = notedSubtreeSerial;
+    if (root && noted.root == root && noted.issued == serialCounter.load())
+        return noted.latest;
+    return root ? root->latestSerial(true, true) : 0;
+}
+
 // --- exceptions -------------------------------------------------------------------
 
 namespace {
@@ -593,12 +623,16 @@ bool Param::isChildActive(const Param* /*child*/) const
 {
     // Only the thread that holds the lock installs a memo.
     if (ActivityMemo* memo = ActivityMemo::current()) {
-        const int known = memo->find(this);
-        if (known >= 0)
-            return known != 0;
+        // A leaf is asked once per pass; its parent once per leaf. So only parents are
+        // remembered, and a leaf does not look itself up in vain.
+        const bool isParent = !d->children.isEmpty();
+        if (isParent) {
+            const int known = memo->find(this);
+            if (known >= 0)
+                return known != 0;
+        }
         const bool active = h.parent ? h.parent->isChildActive(this) : true;
-        // A leaf is asked once per pass; its parent once per leaf.
-        if (!d->children.isEmpty())
+        if (isParent)
             memo->insert(this, active);
         return active;
     }

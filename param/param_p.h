@@ -65,6 +65,17 @@ private:
     std::vector<Slot> m_slots;
 };
 
+// The newest counted serial of a subtree (latestSerial(true, true)) as a pass that read
+// every node of it found it, kept for the calling thread until the next serial is issued
+// anywhere: a save's writing reads every node, and the journal's reset right after it
+// then need not walk the subtree a second time. issued: serialsIssued() before the pass
+// began, so that a serial taken during the pass also voids the figure.
+quint64 serialsIssued();
+void noteSubtreeLatestSerial(const Param* root, quint64 latest, quint64 issued);
+// root->latestSerial(true, true): the noted figure while no serial was issued since the
+// pass began, else a walk of the subtree.
+quint64 subtreeLatestSerial(const Param* root);
+
 // Deletes a node that its parent has already taken out of its children (a list
 // element removed in a transaction), so that the deletion does not search for it.
 void deleteChildOutsideList(Param* child);

@@ -1180,9 +1180,9 @@ void ParamJournal::reset()
     m_history->steps.clear();
     // A save resets the journal right after the commits that recorded its state: a newest
     // state that record() would keep as it stands is not written again. Writing the
-    // subtree costs as much as the save's own writing.
-    const bool current = !m_unrecorded && !m_history->newest.isEmpty()
-                         && m_root->latestSerial(true, true) <= m_serial;
+    // subtree costs as much as the save's own writing, and the save's writing has just
+    // found the subtree's newest serial.
+    const bool current = !m_unrecorded && !m_history->newest.isEmpty() && subtreeLatestSerial(m_root) <= m_serial;
     m_serial = nextSerial();
     m_unrecorded = false;
     if (!current)

@@ -8,9 +8,30 @@
 #include "param/valueleaf.h"
 #include "param/xmlcontext.h"
 
+#include <QLocale>
+
 #include <cmath>
+#include <type_traits>
 
 namespace hmi::param {
+
+namespace valueleafdetail {
+// The text QVariant::toString gives the values of the types it converts itself, made
+// without a variant: a file writes one per leaf, and making and dispatching the variant
+// cost more than the number's text.
+template <typename T>
+QString valueText(const T& value)
+{
+    if constexpr (std::is_same_v<T, double>)
+        return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    else if constexpr (std::is_same_v<T, qint32> || std::is_same_v<T, quint32>)
+        return QString::number(value);
+    else if constexpr (std::is_same_v<T, bool>)
+        return value ? QStringLiteral("true") : QStringLiteral("false");
+    else
+        return ValueTraits<T>::toText(value);
+}
+} // namespace valueleafdetail
 
 // Builds the display holder of the given kind for a leaf under construction.
 template <typename T>
@@ -112,13 +133,13 @@ QVariant ValueLeaf<T, Enable>::toVariant() const
 template <typename T, typename Enable>
 QString ValueLeaf<T, Enable>::toString() const
 {
-    return ValueTraitsType::toText(value());
+    return valueleafdetail::valueText(value());
 }
 
 template <typename T, typename Enable>
 QString ValueLeaf<T, Enable>::snapshotToString() const
 {
-    return ValueTraitsType::toText(snapshotValue());
+    return valueleafdetail::valueText(snapshotValue());
 }
 
 template <typename T, typename Enable>

@@ -15,6 +15,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
 #include <mutex>
 
 namespace hmi::param {
@@ -187,58 +190,144 @@ bool xmlcontextDocumentNeedsEscapes(const QDomDocument& document)
     return found;
 }
 
+// The UTF-8 text being written: appends are a copy into room reserved ahead, with no
+// check of sharing or encoding per call. A text written as UTF-16 and converted at the
+// end cost a save more than its nodes did.
+class XmlcontextOutput
+{
+public:
+    explicit XmlcontextOutput(int expected = 4096) { m_bytes.resize(std::max(expected, 64)); }
+
+    int size() const { return m_size; }
+    const char* at(int position) const { return m_bytes.constData() + position; }
+    void truncate(int size) { m_size = size; }
+    char* room(qint64 count)
+    {
+        if (count > m_bytes.size() - m_size)
+            grow(count);
+        return m_bytes.data() + m_size;
+    }
+    void commit(int count) { m_size += count; }
+    void append(char c) { *room(1) = c; ++m_size; }
+    void append(const char* text, int count)
+    {
+        std::memcpy(room(count), text, size_t(count));
+        m_size += count;
+    }
+    template <int N>
+    void appendLiteral(const char (&text)[N])
+    {
+        append(text, N - 1);
+    }
+    void appendSpaces(int count)
+    {
+        std::memset(room(count), ' ', size_t(count));
+        m_size += count;
+    }
+    // A name as QString::toUtf8 gives it.
+    void appendName(const QString& name)
+    {
+        const int count = name.size();
+        const ushort* from = reinterpret_cast<const ushort*>(name.constData());
+        // Two plain loops, which the compiler turns into vector code: names are ASCII.
+        ushort high = 0;
+        for (int i = 0; i < count; ++i)
+            high |= from[i];
+        if (high >= 0x80) {
+            const QByteArray encoded = name.toUtf8();
+            append(encoded.constData(), encoded.size());
+            return;
+        }
+        char* to = room(count);
+        for (int i = 0; i < count; ++i)
+            to[i] = char(from[i]);
+        m_size += count;
+    }
+    QByteArray take()
+    {
+        m_bytes.resize(m_size);
+        m_size = 0;
+        return std::move(m_bytes);
+    }
+
+private:
+    void grow(qint64 count)
+    {
+        const qint64 wanted = std::max<qint64>(m_size + count, 2 * qint64(m_bytes.size()));
+        if (wanted > std::numeric_limits<int>::max() - 32)
+            throw std::bad_alloc();
+        m_bytes.resize(int(wanted));
+    }
+
+    QByteArray m_bytes;
+    int m_size = 0;
+};
+
 // The document as the DOM's own writer gives it, written straight into one text for the
 // documents the program makes: a document type with a bare name, then elements with
 // plain attributes and texts, holding only characters that writer passes through or
 // turns into named entities. Anything else (other nodes, namespaces, control
 // characters, '>', surrogates, private-use characters) returns false, and the DOM's
 // writer, which encodes them its own way, writes the document. That writer streams
-// every character through a text codec and is most of a save's cost.
-bool xmlcontextPlainText(const QString& value, bool inAttribute, QString* out)
+// every character through a text codec and is most of a save's cost. The characters
+// taken are written as UTF-8, as QString::toUtf8 writes them.
+bool xmlcontextPlainText(const QString& value, bool inAttribute, XmlcontextOutput* out)
 {
     const QChar* text = value.constData();
     const int size = value.size();
-    int from = 0;
-    for (int i = 0; i < size; ++i) {
-        const ushort c = text[i].unicode();
-        if (c >= 0x20 && c < 0x7F && c != '<' && c != '&' && c != '>' && (c != '"' || !inAttribute))
-            continue;
-        if (c < 0x20 || c == 0x7F || c == '>' || (c >= 0xD800 && c < 0xF900) || c > 0xFFFD)
-            return false;
-        if (c >= 0x80)
-            continue;
-        out->append(text + from, i - from);
-        from = i + 1;
-        if (c == '<')
-            out->append(QLatin1String("&lt;"));
-        else if (c == '&')
-            out->append(QLatin1String("&amp;"));
-        else
-            out->append(QLatin1String("&quot;"));
+    // Room for a piece at a time, at most three bytes per character or six for an
+    // entity: a long text does not ask for six times its size at once.
+    constexpr int piece = 4096;
+    for (int start = 0; start < size; start += piece) {
+        const int end = std::min(size, start + piece);
+        char* to = out->room(6 * (end - start));
+        char* const begin = to;
+        for (int i = start; i < end; ++i) {
+            const ushort c = text[i].unicode();
+            if (c >= 0x20 && c < 0x7F && c != '<' && c != '&' && c != '>' && (c != '"' || !inAttribute)) {
+                *to++ = char(c);
+                continue;
+            }
+            if (c < 0x20 || c == 0x7F || c == '>' || (c >= 0xD800 && c < 0xF900) || c > 0xFFFD)
+                return false;
+            if (c >= 0x800) {
+                *to++ = char(0xE0 | (c >> 12));
+                *to++ = char(0x80 | ((c >> 6) & 0x3F));
+                *to++ = char(0x80 | (c & 0x3F));
+            } else if (c >= 0x80) {
+                *to++ = char(0xC0 | (c >> 6));
+                *to++ = char(0x80 | (c & 0x3F));
+            } else if (c == '<') {
+                std::memcpy(to, "&lt;", 4);
+                to += 4;
+            } else if (c == '&') {
+                std::memcpy(to, "&amp;", 5);
+                to += 5;
+            } else {
+                std::memcpy(to, "&quot;", 6);
+                to += 6;
+            }
+        }
+        out->commit(int(to - begin));
     }
-    out->append(text + from, size - from);
     return true;
 }
 
-void xmlcontextNewLine(int indent, QString* out)
+void xmlcontextNewLine(int indent, XmlcontextOutput* out)
 {
     if (indent != -1)
-        out->append(QLatin1Char('\n'));
+        out->append('\n');
 }
 
-// Written in place: a string of spaces made per element was a sixth of a save.
-void xmlcontextMargin(int indent, int depth, QString* out)
+void xmlcontextMargin(int indent, int depth, XmlcontextOutput* out)
 {
-    if (indent <= 0 || depth <= 0)
-        return;
-    const int from = out->size();
-    out->resize(from + depth * indent);
-    std::fill(out->begin() + from, out->end(), QLatin1Char(' '));
+    if (indent > 0 && depth > 0)
+        out->appendSpaces(depth * indent);
 }
 
 // The element top and its subtree, top at the given depth, as the DOM's own writer gives
 // them; false for what that writer encodes its own way.
-bool xmlcontextWriteElement(const QDomElement& top, int indent, int topDepth, QString* out)
+bool xmlcontextWriteElement(const QDomElement& top, int indent, int topDepth, XmlcontextOutput* out)
 {
     // Without recursion, for the same reason as xmlcontextVisitTexts. A text beside an
     // element takes the place of its margin or its line end; the siblings of top are not
@@ -257,29 +346,29 @@ bool xmlcontextWriteElement(const QDomElement& top, int indent, int topDepth, QS
             const QDomElement element = node.toElement();
             if (!textBefore(node))
                 xmlcontextMargin(indent, depth, out);
-            out->append(QLatin1Char('<'));
-            out->append(element.tagName());
+            out->append('<');
+            out->appendName(element.tagName());
             const QDomNamedNodeMap attributes = element.attributes();
             for (int i = 0, count = attributes.count(); i < count; ++i) {
                 const QDomAttr attribute = attributes.item(i).toAttr();
                 if (!attribute.namespaceURI().isNull())
                     return false;
-                out->append(QLatin1Char(' '));
-                out->append(attribute.name());
-                out->append(QLatin1String("=\""));
+                out->append(' ');
+                out->appendName(attribute.name());
+                out->appendLiteral("=\"");
                 if (!xmlcontextPlainText(attribute.value(), true, out))
                     return false;
-                out->append(QLatin1Char('"'));
+                out->append('"');
             }
             if (node.hasChildNodes()) {
-                out->append(QLatin1Char('>'));
+                out->append('>');
                 if (!node.firstChild().isText())
                     xmlcontextNewLine(indent, out);
                 node = node.firstChild();
                 ++depth;
                 continue;
             }
-            out->append(QLatin1String("/>"));
+            out->appendLiteral("/>");
             if (!textAfter(node))
                 xmlcontextNewLine(indent, out);
         } else {
@@ -291,9 +380,9 @@ bool xmlcontextWriteElement(const QDomElement& top, int indent, int topDepth, QS
             --depth;
             if (!node.lastChild().isText())
                 xmlcontextMargin(indent, depth, out);
-            out->append(QLatin1String("</"));
-            out->append(node.toElement().tagName());
-            out->append(QLatin1Char('>'));
+            out->appendLiteral("</");
+            out->appendName(node.toElement().tagName());
+            out->append('>');
             if (!textAfter(node))
                 xmlcontextNewLine(indent, out);
         }
@@ -303,14 +392,14 @@ bool xmlcontextWriteElement(const QDomElement& top, int indent, int topDepth, QS
     }
 }
 
-void xmlcontextWriteDocumentType(const QString& name, QString* out)
+void xmlcontextWriteDocumentType(const QString& name, XmlcontextOutput* out)
 {
-    out->append(QLatin1String("<!DOCTYPE "));
-    out->append(name);
-    out->append(QLatin1String(">\n"));
+    out->appendLiteral("<!DOCTYPE ");
+    out->appendName(name);
+    out->appendLiteral(">\n");
 }
 
-bool xmlcontextWritePlain(const QDomDocument& document, int indent, QString* out)
+bool xmlcontextWritePlain(const QDomDocument& document, int indent, XmlcontextOutput* out)
 {
     const QDomDocumentType type = document.doctype();
     if (!type.isNull()) {
@@ -340,7 +429,7 @@ public:
     // document: the context's document when the context was made without one; it is made
     // at the first node whose toXml needs it, so that nodes written from their attributes
     // alone cost no document.
-    XmlcontextTextWriter(XmlContext& context, int indent, QString* out, QDomDocument* document = nullptr)
+    XmlcontextTextWriter(XmlContext& context, int indent, XmlcontextOutput* out, QDomDocument* document = nullptr)
         : m_context(context)
         , m_indent(indent)
         , m_out(out)
@@ -349,14 +438,21 @@ public:
     }
 
     bool ok() const { return m_ok; }
+    // The newest counted serial of the nodes written, as Param::latestSerial(true, true)
+    // gives it for each top node: every node below is read, written or left out.
+    quint64 latestSerial() const { return m_latestSerial; }
 
     // extra: attributes after the node's own (the document's level mark on its root).
-    XmlContext::ElementShape write(const Param* node, int depth, const XmlAttributes* extra = nullptr)
+    // droppable: the node is the child of a plain node, which leaves out a child element
+    // that carries nothing; such an element is then not written at all.
+    XmlContext::ElementShape write(const Param* node, int depth, const XmlAttributes* extra = nullptr,
+                                   bool droppable = false)
     {
         XmlContext::ElementShape shape;
         if (!m_ok)
             return shape;
         if (node->hasOwnXml()) {
+            m_latestSerial = std::max(m_latestSerial, node->latestSerial(true, true));
             if (m_document && m_document->isNull())
                 *m_document = QDomDocument(QString::fromLatin1(documentName));
             QDomElement element = node->toXml(m_context);
@@ -370,6 +466,8 @@ public:
             m_ok = xmlcontextWriteElement(element, m_indent, depth, m_out);
             return shape;
         }
+        if (node->isSerialCounted())
+            m_latestSerial = std::max(m_latestSerial, node->serial());
         XmlAttributes attributes;
         node->writeXmlAttributes(attributes, m_context);
         node->addXmlAttributes(attributes, m_context);
@@ -378,47 +476,58 @@ public:
                 attributes.set(extra->name(i), extra->value(i));
         shape.isNull = false;
         shape.attributes = attributes.size();
-        const QString name = node->objectName();
+        const bool isList = node->kind() == Param::ListKind;
+        const QList<Param*>& children = node->children();
+        if (droppable && children.isEmpty() && !isList && shape.attributes <= (node->version() != 1 ? 1 : 0))
+            return shape;
         xmlcontextMargin(m_indent, depth, m_out);
-        m_out->append(QLatin1Char('<'));
-        m_out->append(name);
+        m_out->append('<');
+        const int nameStart = m_out->size();
+        m_out->appendName(node->objectName());
+        const int nameSize = m_out->size() - nameStart;
         for (int i = 0; i < attributes.size(); ++i) {
-            m_out->append(QLatin1Char(' '));
-            m_out->append(attributes.name(i));
-            m_out->append(QLatin1String("=\""));
+            const QLatin1String attributeName = attributes.name(i);
+            char* to = m_out->room(attributeName.size() + 3);
+            to[0] = ' ';
+            std::memcpy(to + 1, attributeName.data(), size_t(attributeName.size()));
+            to[attributeName.size() + 1] = '=';
+            to[attributeName.size() + 2] = '"';
+            m_out->commit(attributeName.size() + 3);
             if (!xmlcontextPlainText(attributes.value(i), true, m_out)) {
                 m_ok = false;
                 return shape;
             }
-            m_out->append(QLatin1Char('"'));
+            m_out->append('"');
         }
         const int open = m_out->size();
-        m_out->append(QLatin1Char('>'));
+        m_out->append('>');
         xmlcontextNewLine(m_indent, m_out);
         // A child element that would carry nothing is left out, as Param::plainXml leaves it.
-        const bool isList = node->kind() == Param::ListKind;
-        for (const Param* child : node->children()) {
+        for (const Param* child : children) {
             const int mark = m_out->size();
-            const XmlContext::ElementShape written = write(child, depth + 1);
+            const XmlContext::ElementShape written = write(child, depth + 1, nullptr, !isList);
             if (!m_ok)
                 return shape;
-            const int ownAttributes = child->version() != 1 ? 1 : 0;
             if (written.isNull)
                 continue;
-            if (written.hasChildNodes || isList || child->kind() == Param::ListKind
-                || written.attributes > ownAttributes)
+            if (written.hasChildNodes || isList || written.attributes > (child->version() != 1 ? 1 : 0)
+                || child->kind() == Param::ListKind)
                 shape.hasChildNodes = true;
             else
                 m_out->truncate(mark);
         }
         if (!shape.hasChildNodes) {
             m_out->truncate(open);
-            m_out->append(QLatin1String("/>"));
+            m_out->appendLiteral("/>");
         } else {
             xmlcontextMargin(m_indent, depth, m_out);
-            m_out->append(QLatin1String("</"));
-            m_out->append(name);
-            m_out->append(QLatin1Char('>'));
+            // The name as the start tag holds it: room() may move the text.
+            char* to = m_out->room(nameSize + 3);
+            to[0] = '<';
+            to[1] = '/';
+            std::memcpy(to + 2, m_out->at(nameStart), size_t(nameSize));
+            to[nameSize + 2] = '>';
+            m_out->commit(nameSize + 3);
         }
         xmlcontextNewLine(m_indent, m_out);
         return shape;
@@ -427,9 +536,10 @@ public:
 private:
     XmlContext& m_context;
     const int m_indent;
-    QString* m_out;
+    XmlcontextOutput* m_out;
     QDomDocument* m_document;
     bool m_ok = true;
+    quint64 m_latestSerial = 0;
 };
 
 // Builds the document from one pass of the stream reader, which also refuses a document
@@ -677,9 +787,9 @@ void XmlContext::saveTo(FileStore& store, const QString& path) const
 
 QByteArray XmlContext::bytes(int indent) const
 {
-    QString plain;
+    XmlcontextOutput plain;
     if (xmlcontextWritePlain(m_document, indent, &plain))
-        return plain.toUtf8();
+        return plain.take();
     if (!xmlcontextDocumentNeedsEscapes(m_document))
         return m_document.toByteArray(indent);
     QDomDocument copy = m_document.cloneNode(true).toDocument();
@@ -703,13 +813,16 @@ QByteArray XmlContext::documentBytes(Param* node, int level, int indent)
     XmlAttributes mark;
     if (level != Plain)
         mark.set(QLatin1String(xml::levelAttribute), levelName(level));
-    QString text;
+    // A configuration's text is hundreds of kilobytes: room for a small one at first.
+    XmlcontextOutput text(64 * 1024);
     xmlcontextWriteDocumentType(QString::fromLatin1(documentName), &text);
+    const quint64 issued = serialsIssued();
     XmlcontextTextWriter writer(context, indent, &text);
     writer.write(node, 0, &mark);
     if (!writer.ok())
         return XmlContext(node, level).bytes(indent);
-    return text.toUtf8();
+    noteSubtreeLatestSerial(node, writer.latestSerial(), issued);
+    return text.take();
 }
 
 QByteArray XmlContext::elementBytes(const Param* node, int level, ElementShape* shape)
@@ -720,15 +833,14 @@ QByteArray XmlContext::elementBytes(const Param* node, int level, ElementShape* 
         // Without a document: one is made only for a node whose toXml needs it.
         XmlContext context{QDomDocument(), 0};
         context.m_level = level;
-        QString text;
-        text.reserve(256);
+        XmlcontextOutput text(256);
         xmlcontextWriteDocumentType(QString::fromLatin1(documentName), &text);
         XmlcontextTextWriter writer(context, -1, &text, &context.m_document);
         const ElementShape written = writer.write(node, 0);
         if (writer.ok()) {
             if (shape)
                 *shape = written;
-            return text.toUtf8();
+            return text.take();
         }
     }
     XmlContext context;

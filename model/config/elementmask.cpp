@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace hmi::model {
 
 using namespace hmi::param;
@@ -135,13 +137,31 @@ QString ElementMask::maskText(const MaskWords& mask)
 QDomElement ElementMask::toXml(XmlContext& context) const
 {
     ParamSysLocker locker;
-    QDomElement element = ModelNode::toXml(context);
-    // The flags are the mask's view: the text is the stored form.
-    for (QDomElement child = element.firstChildElement(); !child.isNull();) {
-        const QDomElement next = child.nextSiblingElement();
-        if (child.tagName().startsWith(QLatin1String(flagPrefix)))
-            element.removeChild(child);
-        child = next;
+    // The flags are the mask's view: the text is the stored form. While the flags are all
+    // the children there are, their elements are not made at all: 128 elements made and
+    // taken out again were most of what a configuration's masks cost a save.
+    const QList<Param*>& flags = children();
+    const bool onlyFlags = std::all_of(flags.begin(), flags.end(), [](const Param* child) {
+        return child->objectName().startsWith(QLatin1String(flagPrefix));
+    });
+    QDomElement element;
+    if (onlyFlags) {
+        // The generic element without children, its attributes set in the generic order.
+        element = context.document().createElement(objectName());
+        XmlAttributes attributes;
+        writeXmlAttributes(attributes, context);
+        attributes.applyTo(element);
+        XmlAttributes added;
+        addXmlAttributes(added, context);
+        added.applyTo(element);
+    } else {
+        element = ModelNode::toXml(context);
+        for (QDomElement child = element.firstChildElement(); !child.isNull();) {
+            const QDomElement next = child.nextSiblingElement();
+            if (child.tagName().startsWith(QLatin1String(flagPrefix)))
+                element.removeChild(child);
+            child = next;
+        }
     }
     element.appendChild(context.document().createTextNode(maskText(m_selection)));
     return element;

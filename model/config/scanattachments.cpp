@@ -7,6 +7,8 @@
 #include <QMutex>
 #include <QVector>
 
+#include <utility>
+
 namespace hmi::model {
 
 namespace {
@@ -60,8 +62,11 @@ bool isScanAttachment(const hmi::param::Param* child)
 {
     if (!child || !dynamic_cast<const ScanEntry*>(child->parentParam()))
         return false;
+    // Asked for every value of every scan when a configuration is written: the rows are
+    // read in place rather than copied.
     const QString name = child->objectName();
-    for (const ScanAttachmentRow& row : scanattachmentsSnapshot())
+    QMutexLocker lock(&scanattachmentsMutex());
+    for (const ScanAttachmentRow& row : std::as_const(scanattachmentsRows()))
         if (row.name == name)
             return true;
     return false;

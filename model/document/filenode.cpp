@@ -632,10 +632,12 @@ void FileNode::save()
         writeValues(container);
         container.save();
     }
-    m_data->writerHostText.setFromVariant(container.value(QLatin1String(Names::writerHost)));
-    m_data->modified.setValue(false);
+    // Before the file node's own leaves change: nothing has changed since the writing, so
+    // the journal takes the newest serial the writing found instead of reading every node.
     if (parentParam())
         ParamSys::resetJournal(m_config);
+    m_data->writerHostText.setFromVariant(container.value(QLatin1String(Names::writerHost)));
+    m_data->modified.setValue(false);
     markUnsavedDirty();
 }
 

@@ -167,20 +167,28 @@ private slots:
     }
 
     // A file load resets the journal inside the transaction that read the file: what
-    // changed before the reset is the saved state, what changes after it is a step.
+    // changed before the reset is the saved state, what changes after it is a step. A
+    // save writes the subtree's text before its reset, and the reset trusts what that
+    // writing found only while nothing changed after it.
     void aResetInsideATransactionKeepsLaterChanges_data()
     {
+        QTest::addColumn<bool>("writtenFirst");
         QTest::addColumn<bool>("changeAfterReset");
-        QTest::newRow("nothing after the reset") << false;
-        QTest::newRow("a change after the reset") << true;
+        QTest::newRow("nothing after the reset") << false << false;
+        QTest::newRow("a change after the reset") << false << true;
+        QTest::newRow("written first, nothing after the reset") << true << false;
+        QTest::newRow("written first, a change after the reset") << true << true;
     }
 
     void aResetInsideATransactionKeepsLaterChanges()
     {
+        QFETCH(bool, writtenFirst);
         QFETCH(bool, changeAfterReset);
         Config c;
         {
             ParamSysLocker locker;
+            if (writtenFirst)
+                QVERIFY(XmlContext::documentBytes(&c.config, XmlContext::Persistent, 2).contains("gain"));
             c.gain.setValue(3);
             ParamSys::resetJournal(&c.config);
             if (changeAfterReset)

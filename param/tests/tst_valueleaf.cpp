@@ -14,6 +14,7 @@
 #include <atomic>
 #include <clocale>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -427,6 +428,50 @@ private slots:
         QCOMPARE(described, attributeText);
         // Its own text reads back as the same value.
         QVERIFY(!leaf->setFromString(text));
+    }
+
+    // A value's text is the one its variant gives, which stored files hold: the limits
+    // of each type, and doubles of every magnitude and length of digits (a fixed sample
+    // of bit patterns over the whole range).
+    void valueTextsAreTheVariantsTexts_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        for (const qint32 value : {std::numeric_limits<qint32>::min(), -1, 0, 7, std::numeric_limits<qint32>::max()})
+            QTest::addRow("int %d", value) << QVariant(value);
+        for (const quint32 value : {0u, 1u, std::numeric_limits<quint32>::max()})
+            QTest::addRow("unsigned %u", value) << QVariant(value);
+        QTest::newRow("false") << QVariant(false);
+        QTest::newRow("true") << QVariant(true);
+        for (const double value : {0.0, -0.0, 1.0, -0.1, 0.1 + 0.2, 5e6, 1e-7, 123456789.0, 1e21, 1e-5, 1e-4, 1e16,
+                                   123456.789e3, std::numeric_limits<double>::min(),
+                                   std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max(),
+                                   -std::numeric_limits<double>::max()})
+            QTest::addRow("double %.17g", value) << QVariant(value);
+        QRandomGenerator random(62);
+        for (int i = 0; i < 2000; ++i) {
+            const quint64 bits = random.generate64();
+            double value = 0;
+            std::memcpy(&value, &bits, sizeof value);
+            if (std::isfinite(value))
+                QTest::addRow("double %.17g", value) << QVariant(value);
+        }
+    }
+    void valueTextsAreTheVariantsTexts()
+    {
+        QFETCH(QVariant, value);
+        ParamSysLocker locker;
+        std::unique_ptr<Leaf> leaf;
+        if (value.userType() == QMetaType::Int)
+            leaf = std::make_unique<IntLeaf>(nullptr, QStringLiteral("leaf"), value.toInt());
+        else if (value.userType() == QMetaType::UInt)
+            leaf = std::make_unique<UIntLeaf>(nullptr, QStringLiteral("leaf"), value.toUInt());
+        else if (value.userType() == QMetaType::Bool)
+            leaf = std::make_unique<BoolValueLeaf>(nullptr, QStringLiteral("leaf"), value.toBool());
+        else
+            leaf = std::make_unique<DoubleLeaf>(nullptr, QStringLiteral("leaf"), value.toDouble());
+        QCOMPARE(leaf->toVariant(), value);
+        QCOMPARE(leaf->toString(), value.toString());
+        QCOMPARE(leaf->snapshotToString(), value.toString());
     }
 
     // equals(): a variant converted to the value type, a failed conversion counting as

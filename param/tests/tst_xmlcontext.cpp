@@ -438,6 +438,7 @@ private slots:
         QTest::newRow("empty") << QString();
         QTest::newRow("markup") << QStringLiteral("a<b & c \"d\" 'e' > f");
         QTest::newRow("latin and greek") << QString::fromUtf8("\xC2\xB5s, 45\xC2\xB0, \xCE\xB1");
+        QTest::newRow("long, markup and UTF-8 throughout") << QString::fromUtf8("a<\xC2\xB5&\xE2\x82\xAC\"").repeated(1500);
         // Only an escaped document holds these: the document writes it.
         QTest::newRow("control character") << QStringLiteral("a\x01z");
         QTest::newRow("lone surrogate") << (QStringLiteral("a") + QChar(0xDC00));
@@ -484,6 +485,124 @@ private slots:
         parsed.restore(&read.root);
         QCOMPARE(readName.value(), text);
         QCOMPARE(read.probe.textKey(), text);
+    }
+
+    // The text a save writes, byte for byte: stored files and journals hold it, so its
+    // layout, the order of attributes, the value texts and the UTF-8 of names and values
+    // stay as they are. Elements that carry nothing are left out, a class that writes its
+    // own element goes through its document, and a name or text beyond ASCII is UTF-8.
+    void writtenTextIsPinned_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("indent");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray persistent = "<!DOCTYPE parameters>\n"
+                                      "<config xmlLevel=\"Persistent\">\n"
+                                      "  <probe textKey=\"elementCount\" flags=\"ModeOne|WithData\">\n"
+                                      "    <elements value=\"16\"/>\n"
+                                      "    <name value=\"a&lt;b &amp; &quot;c&quot; \xC2\xB5s \xE2\x82\xAC\"/>\n"
+                                      "    <tagged tag=\"own\">\n"
+                                      "      <inner value=\"2\"/>\n"
+                                      "    </tagged>\n"
+                                      "  </probe>\n"
+                                      "  <empty enabled=\"false\"/>\n"
+                                      "  <scans>\n"
+                                      "    <scan type=\"Param\"/>\n"
+                                      "  </scans>\n"
+                                      "  <values version=\"2\">\n"
+                                      "    <small value=\"1e-07\"/>\n"
+                                      "    <large value=\"5e+06\"/>\n"
+                                      "    <fraction value=\"-0.1\"/>\n"
+                                      "    <whole value=\"123456789\"/>\n"
+                                      "    <negative value=\"-2147483648\"/>\n"
+                                      "    <unsigned value=\"4294967295\"/>\n"
+                                      "    <switch value=\"true\"/>\n"
+                                      "    <empty value=\"\"/>\n"
+                                      "    <gr\xC3\xB6\xC3\x9F" "e value=\"1.5\"/>\n"
+                                      "  </values>\n"
+                                      "</config>\n";
+        QTest::newRow("persistent, indented") << int(XmlContext::Persistent) << 2 << persistent;
+        QByteArray oneLine = persistent;
+        oneLine.replace("\n", "").replace("  ", "");
+        oneLine.replace("<!DOCTYPE parameters>", "<!DOCTYPE parameters>\n");
+        QTest::newRow("persistent, one line") << int(XmlContext::Persistent) << -1 << oneLine;
+        // The plain level leaves out the persistent attributes, and the elements that held
+        // only those.
+        QTest::newRow("plain, no indent") << int(XmlContext::Plain) << 0
+                                          << QByteArray("<!DOCTYPE parameters>\n"
+                                                        "<config>\n"
+                                                        "<probe>\n"
+                                                        "<elements value=\"16\"/>\n"
+                                                        "<name value=\"a&lt;b &amp; &quot;c&quot; \xC2\xB5s \xE2\x82\xAC\"/>\n"
+                                                        "<tagged tag=\"own\">\n"
+                                                        "<inner value=\"2\"/>\n"
+                                                        "</tagged>\n"
+                                                        "</probe>\n"
+                                                        "<scans>\n"
+                                                        "<scan/>\n"
+                                                        "</scans>\n"
+                                                        "<values version=\"2\">\n"
+                                                        "<small value=\"1e-07\"/>\n"
+                                                        "<large value=\"5e+06\"/>\n"
+                                                        "<fraction value=\"-0.1\"/>\n"
+                                                        "<whole value=\"123456789\"/>\n"
+                                                        "<negative value=\"-2147483648\"/>\n"
+                                                        "<unsigned value=\"4294967295\"/>\n"
+                                                        "<switch value=\"true\"/>\n"
+                                                        "<empty value=\"\"/>\n"
+                                                        "<gr\xC3\xB6\xC3\x9F" "e value=\"1.5\"/>\n"
+                                                        "</values>\n"
+                                                        "</config>\n");
+    }
+    void writtenTextIsPinned()
+    {
+        QFETCH(int, level);
+        QFETCH(int, indent);
+        QFETCH(QByteArray, expected);
+        ParamSysLocker locker;
+        Sample sample;
+        TextLeaf name(&sample.probe, QStringLiteral("name"), QString::fromUtf8("a<b & \"c\" \xC2\xB5s \xE2\x82\xAC"));
+        Tagged tagged(&sample.probe, QStringLiteral("tagged"));
+        IntLeaf inner(&tagged, QStringLiteral("inner"), 2);
+        VersionTwo values(&sample.root, QStringLiteral("values"));
+        DoubleLeaf small(&values, QStringLiteral("small"), 1e-7);
+        DoubleLeaf large(&values, QStringLiteral("large"), 5e6);
+        DoubleLeaf fraction(&values, QStringLiteral("fraction"), -0.1);
+        DoubleLeaf whole(&values, QStringLiteral("whole"), 123456789.0);
+        IntLeaf negative(&values, QStringLiteral("negative"), std::numeric_limits<qint32>::min());
+        UIntLeaf largest(&values, QStringLiteral("unsigned"), std::numeric_limits<quint32>::max());
+        BoolValueLeaf on(&values, QStringLiteral("switch"), true);
+        TextLeaf emptyText(&values, QStringLiteral("empty"), QString());
+        DoubleLeaf nonAscii(&values, QString::fromUtf8("gr\xC3\xB6\xC3\x9F" "e"), 1.5);
+        VersionTwo bare(&sample.root, QStringLiteral("bare"));
+        Param nothing(&sample.root, QStringLiteral("nothing"));
+        sample.scans.children().first()->setObjectName(QStringLiteral("scan"));
+        const QByteArray written = XmlContext::documentBytes(&sample.root, level, indent);
+        QCOMPARE(written, expected);
+        // Read back into a tree of the same shape, it writes the same bytes again.
+        Sample read;
+        TextLeaf readName(&read.probe, QStringLiteral("name"));
+        Tagged readTagged(&read.probe, QStringLiteral("tagged"));
+        IntLeaf readInner(&readTagged, QStringLiteral("inner"));
+        VersionTwo readValues(&read.root, QStringLiteral("values"));
+        DoubleLeaf readSmall(&readValues, QStringLiteral("small"));
+        DoubleLeaf readLarge(&readValues, QStringLiteral("large"));
+        DoubleLeaf readFraction(&readValues, QStringLiteral("fraction"));
+        DoubleLeaf readWhole(&readValues, QStringLiteral("whole"));
+        IntLeaf readNegative(&readValues, QStringLiteral("negative"));
+        UIntLeaf readLargest(&readValues, QStringLiteral("unsigned"));
+        BoolValueLeaf readOn(&readValues, QStringLiteral("switch"));
+        TextLeaf readEmptyText(&readValues, QStringLiteral("empty"), QStringLiteral("x"));
+        DoubleLeaf readNonAscii(&readValues, QString::fromUtf8("gr\xC3\xB6\xC3\x9F" "e"));
+        VersionTwo readBare(&read.root, QStringLiteral("bare"));
+        read.scans.clearElements();
+        XmlContext parsed;
+        parsed.setContent(written);
+        parsed.restore(&read.root);
+        // A generic list names the elements it makes itself.
+        QCOMPARE(read.scans.elementCount(), 1);
+        read.scans.children().first()->setObjectName(QStringLiteral("scan"));
+        QCOMPARE(XmlContext::documentBytes(&read.root, level, indent), expected);
     }
 
     void malformedXmlIsAFileError()

@@ -109,6 +109,14 @@ QString changeFirstDouble(Param* node)
     return QString();
 }
 
+// The configuration text a file holds, as its save stored it.
+QByteArray storedConfiguration(const QString& path)
+{
+    ValueStore store;
+    store.open(path, ValueStore::ReadOnly);
+    return store.value(QString::fromLatin1(FileNode::Keys::config)).toByteArray();
+}
+
 } // namespace
 
 class TestConfigRoundTrip : public Fixture
@@ -179,6 +187,12 @@ private slots:
         FileNode* reread = addFile();
         reread->load(path, false);
         const QMap<QString, QByteArray> loaded = treeValues(reread->config());
+        // Saved again, what was read holds the very bytes it was read from.
+        const QString again = pathOf(QStringLiteral("every kind again.vlcfg"));
+        reread->saveAs(again, false);
+        const QByteArray stored = storedConfiguration(path);
+        QVERIFY(stored.size() > 10000);
+        QCOMPARE(storedConfiguration(again), stored);
 
         QStringList differences;
         for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
