@@ -161,7 +161,10 @@ Figures benchjournalMeasure(FileNode* file, bool partThickness, int edits)
         start = benchjournalNow();
         edit();
         journalled.push_back(benchjournalNow() - start);
+        // Likewise the second of two edits without it: the first would meet the caches as
+        // the journal's work left them.
         ParamSys::setJournalsSuspended(true);
+        edit();
         start = benchjournalNow();
         edit();
         suspended.push_back(benchjournalNow() - start);
