@@ -101,10 +101,19 @@ void NodeSpan::end()
         m_begin = m_end = nullptr;
 }
 
-void NodeSpan::prefetch() const
+void prefetchRange(const void* from, const void* to)
 {
-    for (const char* line = m_begin; line < m_end; line += NodeArena::cacheLine)
+    for (const auto* line = static_cast<const char*>(from); line < static_cast<const char*>(to);
+         line += NodeArena::cacheLine)
         __builtin_prefetch(line);
+}
+
+void NodeSpan::prefetch(const void* from, const void* to) const
+{
+    const auto* begin = static_cast<const char*>(from);
+    const auto* end = static_cast<const char*>(to);
+    if (begin >= m_begin && end <= m_end)
+        prefetchRange(begin, end);
 }
 
 bool NodeArena::nodesUseChunks()

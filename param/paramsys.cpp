@@ -65,7 +65,7 @@ public:
     // memory to arrive in time, near enough for it to be still there when its turn comes.
     void prefetchAhead(size_t position, size_t end) const
     {
-        constexpr size_t prefetchDistance = 8;
+        constexpr size_t prefetchDistance = 24;
         const size_t ahead = position + prefetchDistance;
         if (ahead < end && ahead < m_nodes.size())
             if (const Param* node = m_nodes[ahead])
