@@ -1,5 +1,6 @@
 #include "param/nodearena_p.h"
 #include "param/nodespan.h"
+#include "param/orderedset.h"
 
 #include <new>
 #include <sys/mman.h>
@@ -99,6 +100,16 @@ void NodeSpan::end()
         m_end = end;
     else
         m_begin = m_end = nullptr;
+}
+
+void* allocateSetBlock(std::size_t size)
+{
+    return NodeArena::nodes().allocateNode(size);
+}
+
+void releaseSetBlock(void* block, std::size_t size) noexcept
+{
+    NodeArena::nodes().releaseNode(block, size);
 }
 
 void prefetchRange(const void* from, const void* to)
