@@ -1,5 +1,6 @@
 #include "param/nodearena_p.h"
 #include "param/nodespan.h"
+#include "param/orderedset.h"
 
 #include <new>
 #include <sys/mman.h>
@@ -101,10 +102,29 @@ void NodeSpan::end()
         m_begin = m_end = nullptr;
 }
 
-void NodeSpan::prefetch() const
+void* allocateSetBlock(std::size_t size)
 {
-    for (const char* line = m_begin; line < m_end; line += NodeArena::cacheLine)
+    return NodeArena::nodes().allocateNode(size);
+}
+
+void releaseSetBlock(void* block, std::size_t size) noexcept
+{
+    NodeArena::nodes().releaseNode(block, size);
+}
+
+void prefetchRange(const void* from, const void* to)
+{
+    for (const auto* line = static_cast<const char*>(from); line < static_cast<const char*>(to);
+         line += NodeArena::cacheLine)
         __builtin_prefetch(line);
+}
+
+void NodeSpan::prefetch(const void* from, const void* to) const
+{
+    const auto* begin = static_cast<const char*>(from);
+    const auto* end = static_cast<const char*>(to);
+    if (begin >= m_begin && end <= m_end)
+        prefetchRange(begin, end);
 }
 
 bool NodeArena::nodesUseChunks()

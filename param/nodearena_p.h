@@ -12,7 +12,8 @@
 //
 // Freed blocks are kept on a list per size and given to the next node of that size; the
 // chunks are never handed back to the system. Blocks above maximumBlock come from the
-// general heap. Under the address and thread sanitizers every block comes from the
+// general heap; the bound is high enough for a node that holds its leaves as members (a
+// cursor, some ten kilobytes), which its points' changes read, to lie among them. Under the address and thread sanitizers every block comes from the
 // general heap, so that the tools keep seeing each node's life.
 
 #include <cstddef>
@@ -25,7 +26,7 @@ class NodeArena
 {
 public:
     static constexpr std::size_t granule = 16;
-    static constexpr std::size_t maximumBlock = 1024;
+    static constexpr std::size_t maximumBlock = 16384;
     static constexpr std::size_t chunkSize = 2 * 1024 * 1024;
     // The step of the hints that ask for a node's memory ahead.
     static constexpr std::size_t cacheLine = 64;

@@ -7,14 +7,20 @@
 
 namespace hmi::param {
 
+// Asks for the memory from one address up to another, a line at a time: only a hint.
+void prefetchRange(const void* from, const void* to);
+
 class NodeSpan
 {
 public:
     // Before the first node of the span is made, and after the last.
     void begin();
     void end();
-    // Only a hint; it changes nothing.
-    void prefetch() const;
+    // Asks for the part of the span from one object up to another, so that a change that
+    // reads only some of the nodes does not bring in the others. Nothing when either end
+    // lies outside the span (a node made in a freed block elsewhere). Only a hint; it
+    // changes nothing.
+    void prefetch(const void* from, const void* to) const;
     bool covers(const void* object) const { return object >= m_begin && object < m_end; }
 
 private:

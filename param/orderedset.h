@@ -13,16 +13,26 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace hmi::param {
+
+// The memory of a large set: taken among the node objects (see nodearena_p.h), so that a
+// node's set of many observers lies beside the nodes made with it rather than somewhere
+// in the general heap, where a change reaching the node would wait for it.
+void* allocateSetBlock(std::size_t size);
+void releaseSetBlock(void* block, std::size_t size) noexcept;
 
 // The form of a set that once held more than two items.
 template <typename T>
 class LargeOrderedSet
 {
 public:
+    static void* operator new(std::size_t size) { return allocateSetBlock(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { releaseSetBlock(block, size); }
+
     bool insert(T* item)
     {
         if (!item || contains(item))
@@ -187,11 +197,12 @@ private:
             rebuildTable();
     }
 
-    QVarLengthArray<T*, smallSize> m_items; // null where an item was removed
-    std::vector<Slot> m_slots;
+    // The count first, then the items: a change that tells a few observers reads one line.
     int m_live = 0;
     int m_tombstones = 0;
     int m_shift = 58;
+    QVarLengthArray<T*, smallSize> m_items; // null where an item was removed
+    std::vector<Slot> m_slots;
 };
 
 template <typename T>

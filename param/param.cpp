@@ -32,6 +32,9 @@ const QChar labelSeparatorTo = QLatin1Char(' ');
 // Every change takes a serial, often dozens per node a user moves: no lock around it.
 std::atomic<quint64> serialCounter{0};
 
+// Counts the changes of validation modes and of parents (see validationLayout()).
+std::atomic<quint64> validationLayoutCounter{0};
+
 // The live nodes that were asked for their identity, by identity, so that identities
 // read back from a state copy are only ever resolved to nodes that still exist. A node
 // enters when it gets its identity and leaves as its destruction begins; the many nodes
@@ -53,6 +56,11 @@ thread_local NodeDeletionWatch* paramInnermostWatch __attribute__((tls_model("in
 quint64 nextIdentity()
 {
     return ++identityCounter;
+}
+
+quint64 validationLayout()
+{
+    return validationLayoutCounter.load(std::memory_order_relaxed);
 }
 
 quint64 nextSerial()
@@ -276,6 +284,7 @@ void Param::setParent(Param* newParent)
 {
     if (newParent == h.parent)
         return;
+    validationLayoutCounter.fetch_add(1, std::memory_order_relaxed);
     detachFromParent();
     if (!newParent)
         return;
@@ -1013,6 +1022,7 @@ bool Param::isWriteProtected() const
 
 void Param::setValidationMode(int mode)
 {
+    validationLayoutCounter.fetch_add(1, std::memory_order_relaxed);
     h.validationMode = qint8(mode);
 }
 

@@ -13,6 +13,9 @@
 namespace hmi::param {
 
 quint64 nextIdentity();
+// A number that changes whenever a node's validation mode is set or a node changes its
+// parent: what isValidationEnabled() answered for any node still holds while it stays.
+quint64 validationLayout();
 
 // The activity of nodes (what Param::isChildActive answers for them) remembered for one
 // pass over the tree that changes nothing, such as writing its text under the lock: every

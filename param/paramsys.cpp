@@ -29,6 +29,10 @@ public:
     {
         if (node->h.pendingPosition >= 0)
             return false;
+        if (m_nodes.empty())
+            m_layout = validationLayout();
+        if (validatedAtDelivery(node))
+            m_checked.push_back(m_nodes.size());
         node->h.pendingPosition = int(m_nodes.size());
         m_nodes.push_back(node);
         ++m_live;
@@ -65,12 +69,28 @@ public:
     // memory to arrive in time, near enough for it to be still there when its turn comes.
     void prefetchAhead(size_t position, size_t end) const
     {
-        constexpr size_t prefetchDistance = 8;
         const size_t ahead = position + prefetchDistance;
         if (ahead < end && ahead < m_nodes.size())
             if (const Param* node = m_nodes[ahead])
                 node->prefetch();
     }
+    // The same for a pass over the nodes to validate (checkedAt), at its index-th.
+    void prefetchCheckedAhead(size_t index, size_t end) const
+    {
+        const size_t ahead = index + prefetchDistance;
+        if (ahead < m_checked.size() && m_checked[ahead] < end)
+            if (const Param* node = m_nodes[m_checked[ahead]])
+                node->prefetch();
+    }
+
+    // Whether the places of the nodes to validate, taken as each node was queued, still
+    // name exactly those: no validation mode was set and no node changed its parent since
+    // the first node of the transaction was queued.
+    bool checksHold() const { return m_layout == validationLayout(); }
+    // The places of the nodes whose validation was enabled when they were queued, in
+    // their order.
+    size_t checkedCount() const { return m_checked.size(); }
+    size_t checkedAt(size_t index) const { return m_checked[index]; }
 
     // Leaves every node, unmarked so that its next change queues it again.
     void dropAll()
@@ -89,14 +109,43 @@ public:
     void clear()
     {
         m_nodes.clear(); // keeps its capacity for the next transaction
+        m_checked.clear();
+        m_memoParent = nullptr;
         m_live = 0;
         ++m_generation;
     }
 
 private:
+    static constexpr size_t prefetchDistance = 24;
+
+    // Asked while the node is at hand, as it is queued: a change of tens of thousands of
+    // nodes below a part of the tree that is not validated (a file's cursors) then leaves
+    // them alone in the validation pass. Siblings are queued one after another: their
+    // parent's chain is asked once.
+    bool validatedAtDelivery(const Param* node)
+    {
+        const int mode = node->h.validationMode;
+        if (mode != Param::InheritValidation)
+            return mode == Param::ValidationOn;
+        const Param* parent = node->h.parent;
+        if (!parent)
+            return true;
+        if (parent != m_memoParent || m_memoLayout != validationLayout()) {
+            m_memoParent = parent;
+            m_memoLayout = validationLayout();
+            m_memoEnabled = parent->isValidationEnabled();
+        }
+        return m_memoEnabled;
+    }
+
     std::vector<Param*> m_nodes;
+    std::vector<size_t> m_checked;
     int m_live = 0;
     quint64 m_generation = 0;
+    quint64 m_layout = 0;
+    const Param* m_memoParent = nullptr;
+    quint64 m_memoLayout = 0;
+    bool m_memoEnabled = true;
 };
 
 namespace lockstate {
@@ -472,6 +521,32 @@ bool ParamSys::validatePending(QString& message)
     // The changes of this moment: what a check queues is not asked.
     const size_t end = pending.end();
     const quint64 generation = pending.generation();
+    const auto refused = [&message](const Param* node) {
+        bool valid = true;
+        try {
+            const auto* list = node->kind() == Param::ListKind ? dynamic_cast<const ListParam*>(node) : nullptr;
+            valid = list ? list->checkCount(false, &message) : node->validate(message);
+        } catch (const Exception& e) {
+            logError(QStringLiteral("Validating %1 failed: %2 (message so far: %3); the change is accepted")
+                         .arg(node->path(), e.message(), message));
+        }
+        if (!valid)
+            emit instance()->signalStatusMessage(message, 0);
+        return !valid;
+    };
+    if (pending.checksHold()) {
+        // Only the nodes found validated as they were queued: the others are not read.
+        const size_t count = pending.checkedCount();
+        for (size_t k = 0; k < count && pending.generation() == generation; ++k) {
+            const size_t i = pending.checkedAt(k);
+            if (i >= end)
+                break;
+            pending.prefetchCheckedAhead(k, end);
+            if (Param* node = pending.at(i); node && refused(node))
+                return false;
+        }
+        return true;
+    }
     // Siblings follow one another in the pending list: their parent's answer is asked once.
     const Param* lastParent = nullptr;
     bool lastParentEnabled = true;
@@ -491,20 +566,8 @@ bool ParamSys::validatePending(QString& message)
             }
             enabled = lastParentEnabled;
         }
-        if (!enabled)
-            continue;
-        bool valid = true;
-        try {
-            const auto* list = node->kind() == Param::ListKind ? dynamic_cast<const ListParam*>(node) : nullptr;
-            valid = list ? list->checkCount(false, &message) : node->validate(message);
-        } catch (const Exception& e) {
-            logError(QStringLiteral("Validating %1 failed: %2 (message so far: %3); the change is accepted")
-                         .arg(node->path(), e.message(), message));
-        }
-        if (!valid) {
-            emit instance()->signalStatusMessage(message, 0);
+        if (enabled && refused(node))
             return false;
-        }
     }
     return true;
 }

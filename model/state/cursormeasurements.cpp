@@ -698,8 +698,14 @@ void CursorMeasurements::attachToScanAndView()
 
 void CursorMeasurements::prefetchWorkingSet() const
 {
-    prefetch();
-    m_children.prefetch();
+    // The point's own object, then only the children a move of the view reaches (its y,
+    // index, frame with the coordinate sets on it, frame readings and reference point):
+    // the other two thirds of the children stay out of the cache.
+    hmi::param::prefetchRange(this, reinterpret_cast<const char*>(this) + sizeof(*this));
+    m_children.prefetch(pointY, xIndex);
+    m_children.prefetch(yIndex, scanPoint);
+    m_children.prefetch(pointFrame, partDepth);
+    m_children.prefetch(referencePoint, sizingCurveId);
     __builtin_prefetch(m_position.get());
 }
 

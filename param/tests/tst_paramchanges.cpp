@@ -198,6 +198,53 @@ private slots:
         QCOMPARE(checked.reverts, 1);
     }
 
+    // A node's validation is decided by the modes and the parent it has when the
+    // transaction ends, whatever they were when it changed.
+    void validationDecidedAtDelivery_data()
+    {
+        QTest::addColumn<bool>("startsChecked");
+        QTest::addColumn<int>("after"); // 0 parent's mode, 1 own mode, 2 moved to the other parent
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("parent turned on") << false << 0 << true;
+        QTest::newRow("parent turned off") << true << 0 << false;
+        QTest::newRow("own mode on") << false << 1 << true;
+        QTest::newRow("own mode off") << true << 1 << false;
+        QTest::newRow("moved below a checked parent") << false << 2 << true;
+        QTest::newRow("moved below an unchecked parent") << true << 2 << false;
+        QTest::newRow("nothing changed, checked") << true << -1 << true;
+        QTest::newRow("nothing changed, unchecked") << false << -1 << false;
+    }
+
+    void validationDecidedAtDelivery()
+    {
+        QFETCH(bool, startsChecked);
+        QFETCH(int, after);
+        QFETCH(bool, refused);
+        Param root(nullptr, QStringLiteral("root"));
+        Param off(&root, QStringLiteral("off"));
+        off.setValidationMode(Param::ValidationOff);
+        Param on(&root, QStringLiteral("on"));
+        Param* first = startsChecked ? &on : &off;
+        Param* other = startsChecked ? &off : &on;
+        // Siblings changed before and after it, below the same parent, share its answer.
+        IntNode before(first, QStringLiteral("before"));
+        IntNode node(first, QStringLiteral("node"));
+        {
+            ParamSysLocker locker;
+            before.setValue(1);
+            node.setValue(-1);
+            if (after == 0)
+                first->setValidationMode(startsChecked ? Param::ValidationOff : Param::ValidationOn);
+            else if (after == 1)
+                node.setValidationMode(startsChecked ? Param::ValidationOff : Param::ValidationOn);
+            else if (after == 2)
+                node.setParent(other);
+        }
+        QCOMPARE(node.committed(), refused ? 0 : -1);
+        QCOMPARE(node.value(), refused ? 0 : -1);
+        QCOMPARE(before.committed(), refused ? 0 : 1);
+    }
+
     void blockedNodesAreValidAndSilent()
     {
         ParamSysLocker locker;
