@@ -13,8 +13,9 @@
 // Freed blocks are kept on a list per size and given to the next node of that size; the
 // chunks are never handed back to the system. Blocks above maximumBlock come from the
 // general heap; the bound is high enough for a node that holds its leaves as members (a
-// cursor, some ten kilobytes), which its points' changes read, to lie among them. Under the address and thread sanitizers every block comes from the
-// general heap, so that the tools keep seeing each node's life.
+// cursor, some ten kilobytes), which its points' changes read, to lie among them. Under
+// the address and thread sanitizers every block comes from the general heap, so that the
+// tools keep seeing each node's life.
 
 #include <cstddef>
 #include <mutex>
