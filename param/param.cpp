@@ -603,9 +603,10 @@ ActivityMemo* ActivityMemo::current()
 
 void ActivityMemo::insert(const Param* node, bool active)
 {
-    // Kept at most half full, so that a miss ends soon.
+    // Kept at most half full, so that a miss ends soon; small at first, as writing one
+    // element asks only its few ancestors.
     if (2 * (m_used + 1) > m_slots.size()) {
-        std::vector<Slot> old(m_slots.empty() ? size_t(256) : 2 * m_slots.size());
+        std::vector<Slot> old(m_slots.empty() ? size_t(16) : 2 * m_slots.size());
         old.swap(m_slots);
         m_shift = 64 - __builtin_ctzll(m_slots.size());
         m_used = 0;

@@ -932,6 +932,30 @@ ParamJournal::ParamJournal(Param* root)
 
 ParamJournal::~ParamJournal() = default;
 
+void ParamJournal::notify()
+{
+    // Set before posting: a delivery that runs meanwhile clears it and reads the change.
+    if (!m_noticePending->exchange(true))
+        emit entriesAdded(m_root);
+}
+
+bool ParamJournal::connectReceiver(const QObject* receiver, const char* member)
+{
+    // The clearing delivery is connected first, so that it runs before the receiver's slot
+    // of the same notice: a change the slot makes, or one made after it, posts again.
+    const std::shared_ptr<std::atomic<bool>> pending = m_noticePending;
+    const QMetaObject::Connection clearing =
+        connect(this, &ParamJournal::entriesAdded, receiver, [pending] { pending->store(false); }, Qt::QueuedConnection);
+    if (!QObject::connect(this, SIGNAL(entriesAdded(hmi::param::Param*)), receiver, member,
+                          Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection))) {
+        disconnect(clearing);
+        return false;
+    }
+    // A notice posted before anyone listened was taken by no one.
+    m_noticePending->store(false);
+    return true;
+}
+
 int ParamJournal::size() const
 {
     return int(m_history->steps.size()) + 1;
@@ -974,7 +998,7 @@ void ParamJournal::record()
         h.newest = std::move(fresh);
     h.newest.makeRoom();
     h.push(std::move(changes));
-    emit entriesAdded(m_root);
+    notify();
 }
 
 void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& committed)
@@ -1172,7 +1196,7 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
         moved = moved || h.newest.elementCount() != count;
     }
     h.push(std::move(changes));
-    emit entriesAdded(m_root);
+    notify();
 }
 
 void ParamJournal::reset()
@@ -1247,7 +1271,7 @@ bool ParamJournal::undo()
         m_unrecorded = false;
         // The newest state is another one now: whoever compares it with the saved
         // state (a file's "needs saving") looks again.
-        emit entriesAdded(m_root);
+        notify();
     }
     return accepted;
 }
@@ -1333,8 +1357,7 @@ bool ParamSys::connectJournal(Param* root, const QObject* receiver, const char* 
 {
     ParamSysLocker locker(false);
     ParamJournal* journal = require(root, "connectJournal");
-    return bool(QObject::connect(journal, SIGNAL(entriesAdded(hmi::param::Param*)), receiver, member,
-                                 Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection)));
+    return journal->connectReceiver(receiver, member);
 }
 
 void ParamSys::resetJournal(Param* root)

@@ -13,6 +13,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -54,14 +55,23 @@ public:
     // ends on the newest; the steps stay. False when a delivery refused a state: the
     // subtree is then set back to the newest state.
     bool replay();
+    // Connects receiver's member to entriesAdded, queued and once (false when it already
+    // is); the notices pending are taken by the next delivery.
+    bool connectReceiver(const QObject* receiver, const char* member);
 
 signals:
-    // A step was recorded, or an undo dropped the newest one.
+    // A step was recorded, or an undo dropped the newest one. One notice stands for every
+    // change until a receiver takes it: edits in a row cost one queued delivery, not one each.
     void entriesAdded(hmi::param::Param* root);
 
 private:
     struct History;
 
+    void notify();
+
+    // Set when a notice is posted, cleared by a receiver's delivery before its slot runs;
+    // shared with the deliveries, which may outlive the journal.
+    std::shared_ptr<std::atomic<bool>> m_noticePending = std::make_shared<std::atomic<bool>>(false);
     bool m_paused = false;
     bool m_unrecorded = false;
     quint64 m_serial = 0;

@@ -399,6 +399,14 @@ void xmlcontextWriteDocumentType(const QString& name, XmlcontextOutput* out)
     out->appendLiteral(">\n");
 }
 
+// The project's own document type, without a QString made per written element.
+void xmlcontextWriteOwnDocumentType(XmlcontextOutput* out)
+{
+    out->appendLiteral("<!DOCTYPE ");
+    out->appendLiteral(documentName);
+    out->appendLiteral(">\n");
+}
+
 bool xmlcontextWritePlain(const QDomDocument& document, int indent, XmlcontextOutput* out)
 {
     const QDomDocumentType type = document.doctype();
@@ -815,7 +823,7 @@ QByteArray XmlContext::documentBytes(Param* node, int level, int indent)
         mark.set(QLatin1String(xml::levelAttribute), levelName(level));
     // A configuration's text is hundreds of kilobytes: room for a small one at first.
     XmlcontextOutput text(64 * 1024);
-    xmlcontextWriteDocumentType(QString::fromLatin1(documentName), &text);
+    xmlcontextWriteOwnDocumentType(&text);
     const quint64 issued = serialsIssued();
     XmlcontextTextWriter writer(context, indent, &text);
     writer.write(node, 0, &mark);
@@ -834,7 +842,7 @@ QByteArray XmlContext::elementBytes(const Param* node, int level, ElementShape* 
         XmlContext context{QDomDocument(), 0};
         context.m_level = level;
         XmlcontextOutput text(256);
-        xmlcontextWriteDocumentType(QString::fromLatin1(documentName), &text);
+        xmlcontextWriteOwnDocumentType(&text);
         XmlcontextTextWriter writer(context, -1, &text, &context.m_document);
         const ElementShape written = writer.write(node, 0);
         if (writer.ok()) {

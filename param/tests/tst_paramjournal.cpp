@@ -59,6 +59,28 @@ public:
     QList<int> committed;
 };
 
+// Counts the journal's notices; editOnce makes its first delivery edit the subtree.
+class NoticeCounter : public QObject
+{
+    Q_OBJECT
+public:
+    explicit NoticeCounter(Config* edited = nullptr)
+        : m_edited(edited)
+    {
+    }
+    int notices = 0;
+
+public slots:
+    void take()
+    {
+        if (++notices == 1 && m_edited)
+            m_edited->setGain(100);
+    }
+
+private:
+    Config* m_edited;
+};
+
 class Probe : public Param
 {
 public:
@@ -580,6 +602,44 @@ private slots:
         } catch (const hmi::Exception& e) {
             QCOMPARE(e.code(), 5);
         }
+    }
+
+    // Edits in a row are told in one delivery, and none is lost: an edit after a delivery,
+    // one made by the receiving slot itself, one made before anyone listened, an undo.
+    void noticesAreCoalescedButNeverLost()
+    {
+        Config c;
+        c.setGain(1); // before any receiver
+        NoticeCounter counter(&c);
+        QVERIFY(ParamSys::connectJournal(&c.config, &counter, SLOT(take())));
+        for (int value = 2; value < 6; ++value)
+            c.setGain(value);
+        // One delivery for the four edits; the first delivery's own edit posts a second one.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(counter.notices, 2);
+        QCOMPARE(c.gain.value(), 100);
+        c.setGain(7);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(counter.notices, 3);
+        QVERIFY(ParamSys::undo(&c.config));
+        QVERIFY(ParamSys::undo(&c.config));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(counter.notices, 4);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(counter.notices, 4);
+
+        // A receiver connected late still hears the next change.
+        Config quiet;
+        quiet.setGain(1);
+        quiet.setGain(2);
+        QCoreApplication::sendPostedEvents();
+        NoticeCounter late;
+        QVERIFY(ParamSys::connectJournal(&quiet.config, &late, SLOT(take())));
+        QVERIFY(!ParamSys::connectJournal(&quiet.config, &late, SLOT(take())));
+        quiet.setGain(3);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(late.notices, 1);
     }
 
     void connectionsAndMissingJournals()
