@@ -192,18 +192,24 @@ public:
     {
         const int size = int(name.size());
         const int start = m_elements[size_t(index)].start + 1;
+        // A name's UTF-8 is never shorter than its characters.
+        if (start + size >= m_text.size())
+            return false;
         const char* bytes = m_text.constData() + start;
-        const QChar* chars = name.constData();
+        const ushort* chars = reinterpret_cast<const ushort*>(name.constData());
+        // Without an early exit, so that the compiler makes vector code of it: lookups
+        // compare many tags, and names are short.
+        ushort high = 0;
+        bool same = true;
         for (int k = 0; k < size; ++k) {
-            const ushort c = chars[k].unicode();
-            if (c >= 0x80) {
-                const QByteArray utf8 = name.toUtf8();
-                return tagIs(index, utf8.constData(), int(utf8.size()));
-            }
-            if (start + k >= m_text.size() || bytes[k] != char(c))
-                return false;
+            high |= chars[k];
+            same &= bytes[k] == char(chars[k]);
         }
-        return start + size < m_text.size() && isTagEnd(bytes[size]);
+        if (high >= 0x80) {
+            const QByteArray utf8 = name.toUtf8();
+            return tagIs(index, utf8.constData(), int(utf8.size()));
+        }
+        return same && isTagEnd(bytes[size]);
     }
     // The children of a wide parent sorted by tag, then place, kept while the elements
     // stay where they are: null until listChildren made them.
