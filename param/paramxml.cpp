@@ -313,6 +313,16 @@ void Param::readXmlAttributes(const QDomElement& element)
         setSerial(nextSerial());
         notifyObservers();
     }
+    // An element without any of the persistent attributes leaves a node that holds none
+    // of them as it is, at every level: the document's level is not asked.
+    if (present == 0 && h.enabled) {
+        if (!d.exists())
+            return;
+        const ParamPrivate* texts = std::as_const(d).operator->();
+        if (texts->textKey.isNull() && texts->labelText.isNull() && texts->longText.isNull()
+            && texts->mediumText.isNull() && texts->flags == NoFlags)
+            return;
+    }
     if (XmlContext::levelOf(element) != XmlContext::Persistent)
         return;
     setTextKey(attribute(TextKey, textKeyName));
