@@ -89,8 +89,13 @@ void Leaf::fromXml(const QDomElement& element)
     ParamSysLocker locker(false);
     // Read for every leaf of a document: the name is not converted at each read.
     static const QString valueName = QLatin1String(xml::valueAttribute);
-    if (isChildActive(nullptr) && element.hasAttribute(valueName))
-        setFromString(element.attribute(valueName));
+    if (isChildActive(nullptr)) {
+        // One lookup of the attribute, not a test and then a read (the DOM's lookup of the
+        // node is not const: a handle to the same element is).
+        const QDomAttr value = QDomElement(element).attributeNode(valueName);
+        if (!value.isNull())
+            setFromString(value.value());
+    }
     Param::fromXml(element);
 }
 

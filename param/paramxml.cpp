@@ -269,7 +269,32 @@ void Param::readXmlAttributes(const QDomElement& element)
     static const QString flagsName = QLatin1String(xml::flagsAttribute);
     static const QString enabledName = QLatin1String(xml::enabledAttribute);
     static const QString labelName = QLatin1String(xml::labelAttribute);
-    const QString observerText = element.attribute(observersName);
+    // Most elements carry none of these names, or one or two: a few attributes are read by
+    // name once, and only the names present are looked up.
+    enum : unsigned { Observers = 1, TextKey = 2, FlagsPresent = 4, Enabled = 8, Label = 16 };
+    unsigned present = Observers | TextKey | FlagsPresent | Enabled | Label;
+    const QDomNamedNodeMap attributes = element.attributes();
+    constexpr int fewAttributes = 4;
+    if (attributes.count() <= fewAttributes) {
+        present = 0;
+        for (int i = 0; i < attributes.count(); ++i) {
+            const QString name = attributes.item(i).nodeName();
+            if (name == observersName)
+                present |= Observers;
+            else if (name == textKeyName)
+                present |= TextKey;
+            else if (name == flagsName)
+                present |= FlagsPresent;
+            else if (name == enabledName)
+                present |= Enabled;
+            else if (name == labelName)
+                present |= Label;
+        }
+    }
+    const auto attribute = [&element, present](unsigned bit, const QString& name) {
+        return present & bit ? element.attribute(name) : QString();
+    };
+    const QString observerText = attribute(Observers, observersName);
     const QStringList observers =
         observerText.isEmpty() ? QStringList() : observerText.split(QLatin1Char(','), Qt::SkipEmptyParts);
     // Identities are resolved only for documents this process made, and only to live nodes:
@@ -288,17 +313,27 @@ void Param::readXmlAttributes(const QDomElement& element)
         setSerial(nextSerial());
         notifyObservers();
     }
+    // An element without any of the persistent attributes leaves a node that holds none
+    // of them as it is, at every level: the document's level is not asked.
+    if (present == 0 && h.enabled) {
+        if (!d.exists())
+            return;
+        const ParamPrivate* texts = std::as_const(d).operator->();
+        if (texts->textKey.isNull() && texts->labelText.isNull() && texts->longText.isNull()
+            && texts->mediumText.isNull() && texts->flags == NoFlags)
+            return;
+    }
     if (XmlContext::levelOf(element) != XmlContext::Persistent)
         return;
-    setTextKey(element.attribute(textKeyName));
-    const QString flags = element.attribute(flagsName);
+    setTextKey(attribute(TextKey, textKeyName));
+    const QString flags = attribute(FlagsPresent, flagsName);
     bool known = false;
     const int bits = flags.isEmpty() ? 0 : QMetaEnum::fromType<Flags>().keysToValue(flags.toLatin1().constData(), &known);
     setFlags(known ? Flags(bits) : NoFlags);
     if (!flags.isEmpty() && !known)
         logError(QStringLiteral("%1: unknown flags \"%2\" were ignored").arg(path(), flags));
-    h.enabled = element.attribute(enabledName) != QLatin1String(xml::disabledMarker);
-    if (element.hasAttribute(labelName))
+    h.enabled = attribute(Enabled, enabledName) != QLatin1String(xml::disabledMarker);
+    if ((present & Label) && element.hasAttribute(labelName))
         setEncodedText(element.attribute(labelName));
 }
 

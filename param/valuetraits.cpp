@@ -8,6 +8,7 @@
 #include <QVector2D>
 #include <QVector3D>
 
+#include <charconv>
 #include <cmath>
 #include <locale>
 #include <sstream>
@@ -75,6 +76,23 @@ bool valuetraitsPlainNumber(const QString& text, quint32& value)
 
 bool valuetraitsPlainNumber(const QString& text, double& value)
 {
+    // Every double leaf of a document reads its text here. A plain number is ASCII: read
+    // straight from its characters (correctly rounded, as QString's conversion is). Only a
+    // normal result is taken this way; zero, subnormals, overflow and a leading '+' go
+    // the QString way and keep its verdicts.
+    constexpr int shortText = 64;
+    if (text.size() <= shortText && valuetraitsIsPlainNumber(text, true, true)) {
+        char narrow[shortText];
+        const QChar* from = text.constData();
+        for (int i = 0; i < text.size(); ++i)
+            narrow[i] = char(from[i].unicode());
+        double read = 0.0;
+        const std::from_chars_result result = std::from_chars(narrow, narrow + text.size(), read);
+        if (result.ec == std::errc() && result.ptr == narrow + text.size() && std::isnormal(read)) {
+            value = read;
+            return true;
+        }
+    }
     bool ok = false;
     const double read = valuetraitsIsPlainNumber(text, true, true) ? text.toDouble(&ok) : 0.0;
     if (ok && std::isfinite(read))
@@ -117,6 +135,9 @@ bool parseDouble(const QString& text, double& value)
                                 {"inf", std::numeric_limits<double>::infinity()},
                                 {"+inf", std::numeric_limits<double>::infinity()},
                                 {"-inf", -std::numeric_limits<double>::infinity()}};
+    // The writer's own form first: a plain number is none of these words.
+    if (valuetraitsPlainNumber(text, value))
+        return true;
     const QString word = text.trimmed();
     for (const auto& entry : nonFiniteTexts) {
         if (word.compare(QLatin1String(entry.text), Qt::CaseInsensitive) == 0) {

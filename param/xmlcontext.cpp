@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QTextCodec>
+#include <QVector>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -922,19 +923,19 @@ int XmlContext::levelOf(const QDomElement& element)
 {
     // Asked by every node a document is read into: names made once, compared as they stand.
     static const QString levelName = QLatin1String(xml::levelAttribute);
-    static const QStringList names = [] {
+    static const QVector<std::pair<QString, int>> names = [] {
         const QMetaEnum levels = QMetaEnum::fromType<Level>();
-        QStringList result;
+        QVector<std::pair<QString, int>> result;
         for (int i = 0; i < levels.keyCount(); ++i)
-            result << QString::fromLatin1(levels.key(i));
+            result.append({QString::fromLatin1(levels.key(i)), levels.value(i)});
         return result;
     }();
     const QString name = element.ownerDocument().documentElement().attribute(levelName);
     if (name.isEmpty())
         return Plain;
-    const int index = names.indexOf(name);
-    if (index >= 0)
-        return QMetaEnum::fromType<Level>().value(index);
+    for (const auto& [known, level] : names)
+        if (known == name)
+            return level;
     // Spelled otherwise (a name with its scope): as the enumeration reads it.
     bool ok = false;
     const int level = QMetaEnum::fromType<Level>().keyToValue(name.toLatin1().constData(), &ok);

@@ -8,6 +8,7 @@
 
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -150,6 +151,89 @@ private slots:
         QVERIFY(!read.empty.isEnabled());
         QCOMPARE(read.elements.value(), 16);
         QCOMPARE(read.scans.elementCount(), 1);
+    }
+
+    // A stored element's persistent attributes are read whatever else it carries, however
+    // many attributes that is; the ones it lacks take their defaults (without a text key
+    // or a label of its own, the node's label is the one its name gives).
+    void persistentAttributesAmongOthers_data()
+    {
+        QTest::addColumn<QByteArray>("attributes");
+        QTest::addColumn<QString>("textKey");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("label");
+        const int bothFlags = int(Param::ModeOne | Param::WithData);
+        QTest::newRow("none") << QByteArray() << QString() << 0 << true << "probe";
+        QTest::newRow("text key alone") << QByteArray(R"(textKey="k")") << "k" << 0 << true << "probe";
+        QTest::newRow("all four")
+            << QByteArray(R"(textKey="k" flags="ModeOne|WithData" enabled="false" label="L")") << "k" << bothFlags
+            << false << "L";
+        QTest::newRow("all four among others")
+            << QByteArray(R"(a="1" textKey="k" b="2" flags="ModeOne|WithData" c="3" enabled="false" label="L")")
+            << "k" << bothFlags << false << "L";
+        QTest::newRow("others alone") << QByteArray(R"(a="1" b="2" c="3" d="4" e="5")") << QString() << 0 << true
+                                      << "probe";
+        QTest::newRow("one among many others")
+            << QByteArray(R"(a="1" b="2" c="3" d="4" label="L")") << QString() << 0 << true << "L";
+    }
+    void persistentAttributesAmongOthers()
+    {
+        QFETCH(QByteArray, attributes);
+        QFETCH(QString, textKey);
+        QFETCH(int, flags);
+        QFETCH(bool, enabled);
+        QFETCH(QString, label);
+        ParamSysLocker locker;
+        Param root(nullptr, QStringLiteral("config"));
+        Param probe(&root, QStringLiteral("probe"));
+        probe.setTextKey(QStringLiteral("old"));
+        probe.setFlags(Param::WithData);
+        probe.setEnabled(false);
+        probe.setEncodedText(QStringLiteral("own"));
+        XmlContext context;
+        context.setContent(R"(<config xmlLevel="Persistent"><probe )" + attributes + "/></config>");
+        context.restore(&root);
+        QCOMPARE(probe.textKey(), textKey);
+        QCOMPARE(probe.textKey().isNull(), textKey.isNull());
+        QCOMPARE(int(probe.flags()), flags);
+        QCOMPARE(probe.isEnabled(), enabled);
+        QCOMPARE(probe.untranslatedLabel(), label);
+    }
+
+    // A double's stored text reads as the nearest double, the writer's plain form and the
+    // other forms alike: the smallest normal and subnormal numbers, overflow, a sign.
+    void storedDoubleTexts_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("quarter") << QByteArray("0.25") << 0.25;
+        QTest::newRow("negative fraction") << QByteArray("-0.1") << -0.1;
+        QTest::newRow("plus sign") << QByteArray("+1.5") << 1.5;
+        QTest::newRow("shortest exact") << QByteArray("0.30000000000000004") << 0.1 + 0.2;
+        QTest::newRow("exponent") << QByteArray("1e-07") << 1e-07;
+        QTest::newRow("leading and trailing zeros") << QByteArray("000123.5000") << 123.5;
+        QTest::newRow("thirty digits") << QByteArray("123456789012345678901234567890") << 1.2345678901234568e+29;
+        QTest::newRow("largest") << QByteArray("1.7976931348623157e308") << std::numeric_limits<double>::max();
+        QTest::newRow("smallest normal") << QByteArray("2.2250738585072014e-308")
+                                         << std::numeric_limits<double>::min();
+        QTest::newRow("subnormal") << QByteArray("4.9406564584124654e-324")
+                                   << std::numeric_limits<double>::denorm_min();
+        QTest::newRow("zero") << QByteArray("0") << 0.0;
+        QTest::newRow("overflow") << QByteArray("1e999") << std::numeric_limits<double>::max();
+    }
+    void storedDoubleTexts()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(double, expected);
+        ParamSysLocker locker;
+        Param root(nullptr, QStringLiteral("config"));
+        DoubleLeaf leaf(&root, QStringLiteral("x"), 7.0);
+        XmlContext context;
+        context.setContent(R"(<config><x value=")" + text + R"("/></config>)");
+        context.restore(&root);
+        QCOMPARE(leaf.value(), expected);
+        ParamSys::discardPending();
     }
 
     void plainLevelIgnoresPersistentAttributes()
