@@ -35,6 +35,9 @@ std::atomic<quint64> serialCounter{0};
 // Counts the changes of validation modes and of parents (see validationLayout()).
 std::atomic<quint64> validationLayoutCounter{0};
 
+// Counts the changes of children lists (see childListsLayout()).
+std::atomic<quint64> childListsCounter{0};
+
 // The live nodes that were asked for their identity, by identity, so that identities
 // read back from a state copy are only ever resolved to nodes that still exist. A node
 // enters when it gets its identity and leaves as its destruction begins; the many nodes
@@ -61,6 +64,11 @@ quint64 nextIdentity()
 quint64 validationLayout()
 {
     return validationLayoutCounter.load(std::memory_order_relaxed);
+}
+
+quint64 childListsLayout()
+{
+    return childListsCounter.load(std::memory_order_relaxed);
 }
 
 quint64 nextSerial()
@@ -246,6 +254,8 @@ Param* Param::liveNode(quint64 identity)
 
 QList<Param*>& Param::childList()
 {
+    // The caller may reorder or take children out as it likes.
+    childListsCounter.fetch_add(1, std::memory_order_relaxed);
     return d->children;
 }
 
@@ -285,6 +295,7 @@ void Param::setParent(Param* newParent)
     if (newParent == h.parent)
         return;
     validationLayoutCounter.fetch_add(1, std::memory_order_relaxed);
+    childListsCounter.fetch_add(1, std::memory_order_relaxed);
     detachFromParent();
     if (!newParent)
         return;
@@ -304,6 +315,8 @@ void Param::detachFromParent()
     Param* oldParent = h.parent;
     if (!oldParent)
         return;
+    // Also a deletion: a node later made at the same address is another child.
+    childListsCounter.fetch_add(1, std::memory_order_relaxed);
     oldParent->dropCachedChild(objectName());
     // Also the names it was found under before a rename: they must not answer it any more.
     if (!oldParent->h.destroying)
@@ -350,6 +363,7 @@ void Param::moveChildToEnd(Param* child)
     }
     if (index == d->children.size() - 1)
         return;
+    childListsCounter.fetch_add(1, std::memory_order_relaxed);
     d->children.move(index, d->children.size() - 1);
     childMovedToEnd(index);
 }

@@ -16,6 +16,10 @@ quint64 nextIdentity();
 // A number that changes whenever a node's validation mode is set or a node changes its
 // parent: what isValidationEnabled() answered for any node still holds while it stays.
 quint64 validationLayout();
+// A number that changes whenever any node's list of children may change (a child added,
+// taken out, moved or deleted, or the list handed out for editing): what was found of
+// which nodes a parent holds still holds while it stays.
+quint64 childListsLayout();
 
 // The activity of nodes (what Param::isChildActive answers for them) remembered for one
 // pass over the tree that changes nothing, such as writing its text under the lock: every

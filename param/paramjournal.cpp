@@ -102,6 +102,130 @@ private:
     quint64 m_epoch = 1;
 };
 
+// The slot of a node in a table of 2^(64 - shift) slots: Fibonacci hashing of the
+// address, as the low bits of aligned pointers carry nothing.
+inline size_t paramjournalSlotOf(const Param* node, int shift)
+{
+    const auto key = std::uint64_t(reinterpret_cast<std::uintptr_t>(node));
+    return size_t((key * 0x9E3779B97F4A7C15ull) >> shift);
+}
+
+// A set of nodes for the span of one commit, by address: a commit's nodes are told apart
+// and looked up once each, where sorting them cost more than the rest of its bookkeeping.
+class ParamjournalNodeSet
+{
+public:
+    // Empties the set, with room for count nodes.
+    void reset(size_t count)
+    {
+        size_t size = 16;
+        while (size < 2 * count)
+            size *= 2;
+        m_slots.assign(size, nullptr);
+        m_shift = 64 - __builtin_ctzll(size);
+    }
+    // False when node is in the set already.
+    bool insert(const Param* node)
+    {
+        for (size_t i = slotOf(node);; i = (i + 1) & (m_slots.size() - 1)) {
+            if (m_slots[i] == node)
+                return false;
+            if (!m_slots[i]) {
+                m_slots[i] = node;
+                return true;
+            }
+        }
+    }
+    bool contains(const Param* node) const
+    {
+        for (size_t i = slotOf(node);; i = (i + 1) & (m_slots.size() - 1)) {
+            if (m_slots[i] == node)
+                return true;
+            if (!m_slots[i])
+                return false;
+        }
+    }
+
+private:
+    size_t slotOf(const Param* node) const { return paramjournalSlotOf(node, m_shift); }
+
+    std::vector<const Param*> m_slots;
+    int m_shift = 60;
+};
+
+// Which wide parent holds which of its children, as the children lists stood at a
+// layout of them (childListsLayout()): a commit of one value of every scan asks it for
+// thousands of nodes, commit after commit, while the lists rarely change.
+class ParamjournalChildIndex
+{
+public:
+    // Forgets every parent when the children lists may have changed since they were read.
+    void follow(quint64 layout)
+    {
+        if (layout == m_layout)
+            return;
+        m_layout = layout;
+        m_slots.assign(16, Slot{});
+        m_shift = 60;
+        m_used = 0;
+        m_parents.clear();
+        m_lastParent = nullptr;
+    }
+    // Whether node is among parent's children; a parent's children are read at its first
+    // question.
+    bool holds(const Param* parent, const Param* node)
+    {
+        if (parent != m_lastParent) {
+            if (!m_parents.contains(parent)) {
+                m_parents.insert(parent);
+                for (const Param* child : parent->children())
+                    insert(child, parent);
+            }
+            m_lastParent = parent;
+        }
+        for (size_t i = slotOf(node);; i = (i + 1) & (m_slots.size() - 1)) {
+            if (m_slots[i].node == node)
+                return m_slots[i].parent == parent;
+            if (!m_slots[i].node)
+                return false;
+        }
+    }
+
+private:
+    struct Slot
+    {
+        const Param* node = nullptr;
+        const Param* parent = nullptr;
+    };
+    size_t slotOf(const Param* node) const { return paramjournalSlotOf(node, m_shift); }
+    void insert(const Param* node, const Param* parent)
+    {
+        // Kept at most half full, so that a miss ends soon.
+        if (2 * (m_used + 1) > m_slots.size()) {
+            std::vector<Slot> old(2 * m_slots.size());
+            old.swap(m_slots);
+            m_shift = 64 - __builtin_ctzll(m_slots.size());
+            m_used = 0;
+            for (const Slot& slot : old)
+                if (slot.node)
+                    insert(slot.node, slot.parent);
+        }
+        size_t i = slotOf(node);
+        while (m_slots[i].node && m_slots[i].node != node)
+            i = (i + 1) & (m_slots.size() - 1);
+        if (!m_slots[i].node)
+            ++m_used;
+        m_slots[i] = {node, parent};
+    }
+
+    quint64 m_layout = ~quint64(0);
+    std::vector<Slot> m_slots = std::vector<Slot>(16);
+    int m_shift = 60;
+    size_t m_used = 0;
+    QSet<const Param*> m_parents;
+    const Param* m_lastParent = nullptr;
+};
+
 // A text the journal wrote, with the place of every element in it. The text is what the
 // document writer makes of the nodes' elements; elements are listed in document order,
 // each with the index that follows its subtree, so that a subtree is one run of the list.
@@ -610,6 +734,8 @@ namespace {
 
 using journalforms::ParamJournalChange;
 using journalforms::ParamJournalText;
+using journalforms::ParamjournalChildIndex;
+using journalforms::ParamjournalNodeSet;
 using journalforms::ParamjournalWalkMemo;
 
 // The element of node and its subtree at the persistent level, as the journal keeps it:
@@ -867,6 +993,9 @@ struct ParamJournal::History
     QByteArray saved;
     std::vector<Step> steps; // oldest first
 
+    // The wide parents that commits met, with their children, kept across commits.
+    ParamjournalChildIndex wideParents;
+
     // The lists a commit works in, kept with their room: an edit of one value would
     // otherwise spend as much on growing them as on its own element.
     struct Scratch
@@ -874,9 +1003,8 @@ struct ParamJournal::History
         std::vector<const ParamSys::CommittedNode*> inside;
         std::vector<const Param*> walked;
         std::vector<const ParamSys::CommittedNode*> candidates;
-        std::vector<std::pair<const Param*, size_t>> order;
         std::vector<char> first;
-        std::vector<const Param*> counted;
+        ParamjournalNodeSet counted;
         std::vector<const Param*> topmost;
         std::vector<const Param*> targets;
         std::vector<int> places;
@@ -890,9 +1018,7 @@ struct ParamJournal::History
             inside.clear();
             walked.clear();
             candidates.clear();
-            order.clear();
             first.clear();
-            counted.clear();
             topmost.clear();
             targets.clear();
             places.clear();
@@ -1065,42 +1191,27 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
     const quint64 newestSerial = m_serial;
     // Those still in their parents whose content counts (values and lists; a plain node's
     // element is only the sum of its children's). A change of one value of every scan
-    // commits hundreds of nodes of wide parents: each such parent's children are sorted
-    // once, not hashed one by one.
-    QHash<const Param*, std::vector<const Param*>> wideParents;
+    // commits hundreds of nodes of wide parents: each such parent's children are indexed
+    // once, not searched for each node, and stay indexed for the next commits while no
+    // list of children changes anywhere.
+    ParamjournalChildIndex& wideParents = h.wideParents;
+    wideParents.follow(childListsLayout());
     std::vector<const ParamSys::CommittedNode*>& candidates = scratch.candidates;
     for (const ParamSys::CommittedNode* entry : inside) {
         const QList<Param*>& siblings = entry->parent->children();
-        bool alive = false;
-        if (siblings.size() <= 32) {
-            alive = siblings.contains(const_cast<Param*>(entry->node));
-        } else {
-            auto it = wideParents.find(entry->parent);
-            if (it == wideParents.end()) {
-                std::vector<const Param*> sorted(siblings.begin(), siblings.end());
-                std::sort(sorted.begin(), sorted.end());
-                it = wideParents.insert(entry->parent, std::move(sorted));
-            }
-            alive = std::binary_search(it->begin(), it->end(), entry->node);
-        }
+        const bool alive = siblings.size() <= 32 ? siblings.contains(const_cast<Param*>(entry->node))
+                                                 : wideParents.holds(entry->parent, entry->node);
         if (!alive || !entry->node->isSerialCounted() || entry->node->serial() <= newestSerial)
             continue;
         candidates.push_back(entry);
     }
-    // Each node once, at its first place in the commit; counted holds them sorted.
-    std::vector<std::pair<const Param*, size_t>>& order = scratch.order;
-    for (size_t i = 0; i < candidates.size(); ++i)
-        order.emplace_back(candidates[i]->node, i);
-    std::sort(order.begin(), order.end());
+    // Each node once, at its first place in the commit.
     std::vector<char>& first = scratch.first;
-    first.assign(candidates.size(), 0);
-    std::vector<const Param*>& counted = scratch.counted;
-    for (size_t k = 0; k < order.size(); ++k) {
-        if (k > 0 && order[k].first == order[k - 1].first)
-            continue;
-        first[order[k].second] = 1;
-        counted.push_back(order[k].first);
-    }
+    first.resize(candidates.size());
+    ParamjournalNodeSet& counted = scratch.counted;
+    counted.reset(candidates.size());
+    for (size_t i = 0; i < candidates.size(); ++i)
+        first[i] = counted.insert(candidates[i]->node) ? 1 : 0;
     // Only the topmost: an element holds its descendants'.
     std::vector<const Param*>& topmost = scratch.topmost;
     ParamjournalWalkMemo& belowMemo = scratch.belowMemo;
@@ -1115,7 +1226,7 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
                 below = *known;
                 break;
             }
-            if (std::binary_search(counted.begin(), counted.end(), p)) {
+            if (counted.contains(p)) {
                 below = true;
                 break;
             }

@@ -60,16 +60,23 @@ void attachScanAttachments(ScanNode& scan)
 
 bool isScanAttachment(const hmi::param::Param* child)
 {
-    if (!child || !dynamic_cast<const ScanEntry*>(child->parentParam()))
+    if (!child)
         return false;
     // Asked for every value of every scan when a configuration is written: the rows are
-    // read in place rather than copied.
+    // read in place rather than copied, and the parent's class, which costs more to ask
+    // than the few names, only of a child that bears an attachment's name.
     const QString name = child->objectName();
-    QMutexLocker lock(&scanattachmentsMutex());
-    for (const ScanAttachmentRow& row : std::as_const(scanattachmentsRows()))
-        if (row.name == name)
-            return true;
-    return false;
+    bool named = false;
+    {
+        QMutexLocker lock(&scanattachmentsMutex());
+        for (const ScanAttachmentRow& row : std::as_const(scanattachmentsRows())) {
+            if (row.name == name) {
+                named = true;
+                break;
+            }
+        }
+    }
+    return named && dynamic_cast<const ScanEntry*>(child->parentParam());
 }
 
 } // namespace hmi::model

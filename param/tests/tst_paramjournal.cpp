@@ -59,6 +59,21 @@ public:
     QList<int> committed;
 };
 
+// Deletes its victim when it commits: a node committed before it in the same
+// transaction is then gone by the time the journals record the commit.
+class Reaper : public IntLeaf
+{
+public:
+    using IntLeaf::IntLeaf;
+    void commit() override
+    {
+        IntLeaf::commit();
+        delete victim;
+        victim = nullptr;
+    }
+    Param* victim = nullptr;
+};
+
 // Counts the journal's notices; editOnce makes its first delivery edit the subtree.
 class NoticeCounter : public QObject
 {
@@ -257,6 +272,86 @@ private slots:
         QVERIFY(ParamSys::undo(&c.config));
         QCOMPARE(c.gain.value(), 0);
         QCOMPARE(leaves.back()->value(), 2000);
+    }
+
+    // The journal tells the nodes still in a wide parent by that parent's children as an
+    // earlier commit found them; a sibling that a commit hook deleted since must not be
+    // taken for one of them (the sanitizer build reports the read of the deleted node).
+    void aSiblingDeletedByACommitHookIsNotRead_data()
+    {
+        QTest::addColumn<int>("earlierCommits");
+        QTest::newRow("the parent met for the first time") << 0;
+        QTest::newRow("the parent met by an earlier commit") << 1;
+        QTest::newRow("the parent met by several earlier commits") << 3;
+    }
+    void aSiblingDeletedByACommitHookIsNotRead()
+    {
+        QFETCH(int, earlierCommits);
+        Config c;
+        auto* wide = new Param(&c.config, QStringLiteral("wide"));
+        std::vector<IntLeaf*> leaves;
+        for (int i = 0; i < 40; ++i)
+            leaves.push_back(new IntLeaf(wide, QStringLiteral("value%1").arg(i)));
+        auto* reaper = new Reaper(wide, QStringLiteral("reaper"));
+        ParamSys::resetJournal(&c.config);
+        for (int e = 0; e < earlierCommits; ++e) {
+            ParamSysLocker locker;
+            leaves[size_t(e)]->setValue(e + 1);
+            leaves[size_t(e) + 1]->setValue(e + 1);
+        }
+        const int steps = ParamSys::journalSize(&c.config);
+        {
+            ParamSysLocker locker;
+            leaves[20]->setValue(5);
+            reaper->setValue(9);
+            reaper->victim = leaves[20];
+        }
+        QCOMPARE(reaper->victim, nullptr);
+        QCOMPARE(wide->childCount(), 40);
+        QCOMPARE(ParamSys::journalSize(&c.config), steps + 1);
+        QVERIFY(ParamSys::undo(&c.config));
+        QCOMPARE(reaper->value(), 0);
+        QCOMPARE(ParamSys::journalSize(&c.config), steps);
+    }
+
+    // A child that came into a wide parent after a commit met that parent is one of its
+    // children for the next commit.
+    void anEditOfAChildNewToAWideParentIsRecorded_data()
+    {
+        QTest::addColumn<bool>("movedIn");
+        QTest::newRow("made there") << false;
+        QTest::newRow("moved in from another parent") << true;
+    }
+    void anEditOfAChildNewToAWideParentIsRecorded()
+    {
+        QFETCH(bool, movedIn);
+        Config c;
+        auto* wide = new Param(&c.config, QStringLiteral("wide"));
+        std::vector<IntLeaf*> leaves;
+        for (int i = 0; i < 40; ++i)
+            leaves.push_back(new IntLeaf(wide, QStringLiteral("value%1").arg(i)));
+        IntLeaf* late = movedIn ? new IntLeaf(&c.probe, QStringLiteral("late")) : nullptr;
+        ParamSys::resetJournal(&c.config);
+        {
+            ParamSysLocker locker;
+            leaves[0]->setValue(1);
+            leaves[1]->setValue(1);
+        }
+        QCOMPARE(ParamSys::journalSize(&c.config), 2);
+        {
+            ParamSysLocker locker(false);
+            if (movedIn)
+                late->setParent(wide);
+            else
+                late = new IntLeaf(wide, QStringLiteral("late"));
+        }
+        {
+            ParamSysLocker locker;
+            late->setValue(8);
+        }
+        QCOMPARE(ParamSys::journalSize(&c.config), 3);
+        QVERIFY(ParamSys::undo(&c.config));
+        QCOMPARE(ParamSys::journalSize(&c.config), 2);
     }
 
     void pausedJournalsCatchUpOnce()
