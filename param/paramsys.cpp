@@ -113,8 +113,9 @@ public:
         const Param* lastParent = nullptr;
         const Param* lastAhead = nullptr;
         for (size_t i = 0; i < end && i < m_apart.size() && m_generation == generation; ++i) {
-            // The parents lie apart from each other, as their nodes do.
-            if (i + prefetchDistance < m_apart.size()) {
+            // The parents lie apart from each other, as their nodes do. The parent of a
+            // node that left may have gone with it.
+            if (i + prefetchDistance < m_apart.size() && m_apart[i + prefetchDistance].node) {
                 const Param* ahead = m_apart[i + prefetchDistance].parent;
                 if (ahead && ahead != lastAhead) {
                     lastAhead = ahead;
