@@ -27,7 +27,9 @@ public:
     bool setValue(const T& value) override;
     void dependencyChanged(Param* source) override;
     void revert() override;
-    void commit() override;
+    // Final: the delivery leaves a change of the leaf that nobody hears waiting apart,
+    // where no commit of the leaf runs (setPlainCommit).
+    void commit() final;
     int attribute() const override { return Leaf::DerivedAttribute; }
     // The value is written only into diagnostic documents and never read back.
     void addXmlAttributes(XmlAttributes& attributes, const XmlContext& context) const override;

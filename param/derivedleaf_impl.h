@@ -19,6 +19,7 @@ DerivedLeaf<T>::DerivedLeaf(Param* parent, const QString& name, HolderKind holde
 {
     // Joins the caller's transaction only: a node built outside one would otherwise be
     // validated by this constructor's own release before its subclass exists.
+    this->setPlainCommit();
     const bool inTransaction = ParamSys::ownsLock();
     ParamSysLocker locker;
     this->addDependency(&m_stamp);

@@ -78,6 +78,7 @@ DerivedParam::DerivedParam(Param* parent, const QString& name)
     : Param(parent, name)
     , m_stamp(this, QLatin1String(stampPrefix) + name)
 {
+    setPlainCommit();
     // Joins the caller's transaction only, as derived leaves do.
     const bool inTransaction = ParamSys::ownsLock();
     ParamSysLocker locker;

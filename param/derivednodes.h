@@ -63,6 +63,8 @@ public:
     bool validate(QString& message) const override;
     // Nothing is restored: the content is recomputed from the sources as they were left.
     void revert() override;
+    // Final, as the node's commit may not run (Param::setPlainCommit).
+    void commit() final { Param::commit(); }
     VORLAN_STORED_CLASS_MEMBERS(DerivedParam, Param)
 
 protected:

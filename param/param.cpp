@@ -317,6 +317,9 @@ void Param::detachFromParent()
         return;
     // Also a deletion: a node later made at the same address is another child.
     childListsCounter.fetch_add(1, std::memory_order_relaxed);
+    // A change waiting apart is committed through the parent it was queued with.
+    if (h.pendingPosition < -1)
+        ParamSys::queueInOrder(this);
     oldParent->dropCachedChild(objectName());
     // Also the names it was found under before a rename: they must not answer it any more.
     if (!oldParent->h.destroying)
@@ -818,10 +821,8 @@ void Param::notifyObservers(bool silent)
 {
     if (h.notificationsBlocked)
         return;
-    if (!h.changed) {
-        ParamSys::queueChange(this);
+    if (!h.changed && ParamSys::queueChange(this, true))
         h.changed = true;
-    }
     if (!silent)
         tellObservers();
 }
@@ -841,7 +842,7 @@ void Param::notifyObserversThroughParent()
     // A parent that goes takes this node with it: as notifyObservers assumes of the node
     // itself, both are still there once the observers are told.
     tellObservers();
-    if (!h.changed && !parent->h.changed) {
+    if (!h.changed && !parent->isChanged()) {
         ParamSys::queueChange(this);
         h.changed = true;
     }
@@ -874,6 +875,11 @@ void Param::tellEachObserver()
         if (stillObserving(observer))
             observer->dependencyChanged(this);
     }
+}
+
+bool Param::isQueuedApart() const
+{
+    return ParamSys::isQueuedApart(this);
 }
 
 bool Param::isPending() const
@@ -912,6 +918,10 @@ void Param::connectNotify(const QMetaMethod& signal)
         h.connectedSignals.fetch_or(SubtreeChangedSignal, std::memory_order_relaxed);
     else
         return;
+    // A change waiting apart is committed without its signals: it joins the others, which
+    // emit them. A receiver connected on another thread hears the next change.
+    if (ParamSys::ownsLock() && h.pendingPosition < -1)
+        ParamSys::queueInOrder(this);
     changeSignalConnected();
 }
 
@@ -955,6 +965,10 @@ void Param::prepareRemoval()
     if (!h.notificationsBlocked) {
         const auto block = [](Param* top, const auto& blockBelow) -> void {
             top->h.notificationsBlocked = true;
+            // As an ordinary pending change it leaves them now, and joins them again
+            // if the subtree is unblocked.
+            if (top->h.pendingPosition < -1)
+                ParamSys::queueInOrder(top);
             if (top->h.changed)
                 ParamSys::dropPending(top);
             for (Param* c : std::as_const(top->d)->children)

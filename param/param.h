@@ -301,7 +301,9 @@ public:
 
     void notifyObservers(bool silent = false);
     bool isPending() const;
-    bool isChanged() const { return h.changed; }
+    // Changed in the running transaction and not yet delivered, also when the node waits
+    // apart from the ordinary pending changes (see ParamSys::queueChange).
+    bool isChanged() const { return h.changed || (h.pendingPosition < -1 && isQueuedApart()); }
     void clearChanged() { h.changed = false; }
     bool isDestroying() const;
     bool notificationsBlocked() const;
@@ -345,6 +347,11 @@ protected:
     void notifyObserversThroughParent();
     // The working children list, for list nodes that reorder and restore their elements.
     QList<Param*>& childList();
+    // Tells the delivery that the node's commit does nothing but touchTransaction(), so
+    // that a change of the node that no receiver of its signals and no validation sees
+    // need not be committed node by node (see ParamSys::queueChange). A class that sets
+    // it keeps its commit() final.
+    void setPlainCommit() { h.plainCommit = true; }
 
 private:
     [[noreturn]] void throwNoParent() const;
@@ -359,6 +366,7 @@ private:
             tellEachObserver();
     }
     void tellEachObserver();
+    bool isQueuedApart() const;
     static QString typeMismatchClassText();
     QString typeMismatchText(const QString& name, const Param* found) const;
     void detachFromParent();
@@ -381,10 +389,13 @@ private:
         bool destroying = false;
         bool notificationsBlocked = false;
         bool enabled = true;
+        bool plainCommit = false;
         // Which of the two change signals ever had a receiver; written by whichever
         // thread connects.
         std::atomic<quint8> connectedSignals{0};
         // The node's place in the lock owner's pending changes; -1 when it is not there.
+        // Below -1: the place among the changes kept apart, which only holds while that
+        // place still names the node (they are left without touching their nodes).
         // Kept here rather than in a table of the pending nodes, which a transaction of
         // tens of thousands of nodes would read at random.
         int pendingPosition = -1;

@@ -22,16 +22,37 @@ namespace hmi::param {
 // place: places are never given to another node before the list is cleared, so a pass
 // over the list finds a place's node gone (or still there) without ever reading a node
 // that may have been deleted.
+//
+// A node whose commit is plain and that nobody hears at its commit may wait apart instead,
+// with the parent it had: its commit is then the marking of that parent's ancestors, and
+// its leaving is the clearing of the list, neither of which reads the node. Its place
+// keeps naming it only while the list has not been cleared: the node's own record of the
+// place is left as it is and checked against the list.
 class PendingChanges
 {
 public:
-    bool insert(Param* node)
+    // False when the node waits apart (or waited apart already).
+    bool insert(Param* node, bool mayWaitApart)
     {
         if (node->h.pendingPosition >= 0)
+            return true;
+        if (waitsApart(node))
             return false;
-        if (m_nodes.empty())
+        if (m_nodes.empty() && m_apart.empty())
             m_layout = validationLayout();
-        if (validatedAtDelivery(node))
+        const bool validated = validatedAtDelivery(node);
+        if (mayWaitApart && !validated && node->h.plainCommit
+            && node->h.connectedSignals.load(std::memory_order_relaxed) == 0) {
+            // The children that waited apart just before it need not mark it: its own
+            // commit marks from its parent (a leaf's coordinate set, its point).
+            for (size_t k = m_apart.size(); k-- > 0 && m_apart[k].parent == node;)
+                m_apart[k].parentPlace = m_apart.size();
+            node->h.pendingPosition = apartPlace(m_apart.size());
+            m_apart.push_back({node, node->h.parent, noPlace});
+            ++m_live;
+            return false;
+        }
+        if (validated)
             m_checked.push_back(m_nodes.size());
         node->h.pendingPosition = int(m_nodes.size());
         m_nodes.push_back(node);
@@ -42,8 +63,14 @@ public:
     bool remove(Param* node)
     {
         const int position = node->h.pendingPosition;
-        if (position < 0)
-            return false;
+        if (position < 0) {
+            if (!waitsApart(node))
+                return false;
+            m_apart[apartIndex(position)].node = nullptr;
+            node->h.pendingPosition = -1;
+            --m_live;
+            return true;
+        }
         m_nodes[size_t(position)] = nullptr;
         node->h.pendingPosition = -1;
         --m_live;
@@ -51,7 +78,71 @@ public:
     }
 
     // Only for a live node.
-    static bool contains(const Param* node) { return node->h.pendingPosition >= 0; }
+    bool contains(const Param* node) const { return node->h.pendingPosition >= 0 || waitsApart(node); }
+    bool waitsApart(const Param* node) const
+    {
+        const int position = node->h.pendingPosition;
+        if (position > -2)
+            return false;
+        const size_t index = apartIndex(position);
+        return index < m_apart.size() && m_apart[index].node == node;
+    }
+    // Makes a node that waits apart an ordinary pending change, marked changed.
+    void joinOrdinary(Param* node)
+    {
+        if (!remove(node))
+            return;
+        insert(node, false);
+        node->h.changed = true;
+    }
+    // Makes every node that waits apart an ordinary pending change: before a rollback,
+    // which reverts each node, and before a validation pass that asks every node anew.
+    void joinAllOrdinary()
+    {
+        for (size_t i = 0; i < m_apart.size(); ++i)
+            if (Param* node = m_apart[i].node)
+                joinOrdinary(node);
+        m_apart.clear();
+    }
+    // The commit of the nodes waiting apart, those of this moment (up to end): their
+    // parents' ancestors are marked, and each is added to the committed nodes. Stops when
+    // a receiver of the marking delivered the changes itself (generation).
+    template <typename Committed>
+    void commitApart(size_t end, quint64 generation, Committed& committed)
+    {
+        const Param* lastParent = nullptr;
+        const Param* lastAhead = nullptr;
+        for (size_t i = 0; i < end && i < m_apart.size() && m_generation == generation; ++i) {
+            // The parents lie apart from each other, as their nodes do. The parent of a
+            // node that left may have gone with it.
+            if (i + prefetchDistance < m_apart.size() && m_apart[i + prefetchDistance].node) {
+                const Param* ahead = m_apart[i + prefetchDistance].parent;
+                if (ahead && ahead != lastAhead) {
+                    lastAhead = ahead;
+                    ahead->prefetch();
+                }
+            }
+            const Apart entry = m_apart[i];
+            if (!entry.node)
+                continue;
+            committed.push_back({entry.node, entry.parent});
+            // Siblings wait one after another: their parent is marked once.
+            if (entry.parent && entry.parent != lastParent && !parentCommitsApart(entry, end)) {
+                lastParent = entry.parent;
+                entry.parent->markAncestors();
+            }
+        }
+    }
+    // The places handed out so far among the nodes waiting apart.
+    size_t apartEnd() const { return m_apart.size(); }
+    // What the nodes waiting apart beyond a place add to the committed nodes.
+    template <typename Committed>
+    void appendApart(size_t from, Committed& committed) const
+    {
+        for (size_t i = from; i < m_apart.size(); ++i)
+            if (m_apart[i].node)
+                committed.push_back({m_apart[i].node, m_apart[i].parent});
+    }
     bool isEmpty() const { return m_live == 0; }
     int size() const { return m_live; }
 
@@ -92,7 +183,8 @@ public:
     size_t checkedCount() const { return m_checked.size(); }
     size_t checkedAt(size_t index) const { return m_checked[index]; }
 
-    // Leaves every node, unmarked so that its next change queues it again.
+    // Leaves every node, unmarked so that its next change queues it again. The nodes
+    // waiting apart are left without being read.
     void dropAll()
     {
         for (size_t i = 0; i < m_nodes.size(); ++i) {
@@ -110,6 +202,7 @@ public:
     {
         m_nodes.clear(); // keeps its capacity for the next transaction
         m_checked.clear();
+        m_apart.clear();
         m_memoParent = nullptr;
         m_live = 0;
         ++m_generation;
@@ -117,6 +210,27 @@ public:
 
 private:
     static constexpr size_t prefetchDistance = 24;
+
+    struct Apart
+    {
+        Param* node;
+        Param* parent;
+        // Where the parent waits apart, queued right after its children; noPlace when
+        // it does not.
+        size_t parentPlace;
+    };
+    static constexpr size_t noPlace = ~size_t(0);
+
+    // Whether the parent's own entry, in this pass, marks from the parent's parent: what
+    // marking from the parent adds is then only the parent's own stamp, which nobody
+    // hears (it waits apart only without receivers).
+    bool parentCommitsApart(const Apart& entry, size_t end) const
+    {
+        return entry.parentPlace < end && entry.parentPlace < m_apart.size()
+            && m_apart[entry.parentPlace].node == entry.parent;
+    }
+    static int apartPlace(size_t index) { return -2 - int(index); }
+    static size_t apartIndex(int place) { return size_t(-2 - place); }
 
     // Asked while the node is at hand, as it is queued: a change of tens of thousands of
     // nodes below a part of the tree that is not validated (a file's cursors) then leaves
@@ -140,6 +254,7 @@ private:
 
     std::vector<Param*> m_nodes;
     std::vector<size_t> m_checked;
+    std::vector<Apart> m_apart;
     int m_live = 0;
     quint64 m_generation = 0;
     quint64 m_layout = 0;
@@ -477,9 +592,20 @@ bool ParamSys::disconnectQueued(const QObject* receiver, const char* member)
     return instance()->disconnect(nullptr, receiver, member);
 }
 
-void ParamSys::queueChange(Param* node)
+bool ParamSys::queueChange(Param* node, bool mayWaitApart)
 {
-    lockData().pending.insert(node);
+    return lockData().pending.insert(node, mayWaitApart);
+}
+
+bool ParamSys::isQueuedApart(const Param* node)
+{
+    return ownsLock() && lockData().pending.waitsApart(node);
+}
+
+void ParamSys::queueInOrder(Param* node)
+{
+    if (ownsLock())
+        lockData().pending.joinOrdinary(node);
 }
 
 void ParamSys::dropPending(Param* node)
@@ -501,7 +627,7 @@ bool ParamSys::isChangePending(Param* node)
                             .arg(QThread::currentThread()->objectName()),
                         InternalError);
     }
-    return PendingChanges::contains(node);
+    return lockData().pending.contains(node);
 }
 
 bool ParamSys::hasPendingNotifications()
@@ -517,7 +643,11 @@ int ParamSys::pendingCount()
 bool ParamSys::validatePending(QString& message)
 {
     const StateScope validating(Validating, state());
-    const PendingChanges& pending = lockData().pending;
+    PendingChanges& pending = lockData().pending;
+    // A validation mode set or a parent changed since the first change: whether a node
+    // waiting apart is validated is asked anew, with the others.
+    if (!pending.checksHold())
+        pending.joinAllOrdinary();
     // The changes of this moment: what a check queues is not asked.
     const size_t end = pending.end();
     const quint64 generation = pending.generation();
@@ -600,6 +730,7 @@ void ParamSys::commitPending()
     // so that their next change queues them again. A node that a hook deleted, or took
     // away and queued anew, has left its place and is passed by.
     const size_t end = pending.end();
+    const size_t apartEnd = pending.apartEnd();
     const quint64 generation = pending.generation();
     for (size_t i = 0; i < end && pending.generation() == generation; ++i) {
         Param* node = pending.at(i);
@@ -613,8 +744,12 @@ void ParamSys::commitPending()
         node->clearChanged();
         pending.remove(node);
     }
+    if (pending.generation() == generation)
+        pending.commitApart(apartEnd, generation, committed.list);
     // What the hooks changed is not delivered, yet it is in the tree now: the journals
     // take it with the nodes that were.
+    if (pending.generation() == generation)
+        pending.appendApart(apartEnd, committed.list);
     for (size_t i = 0; i < pending.end(); ++i)
         if (Param* node = pending.at(i))
             committed.list.push_back({node, node->parentParam()});
@@ -632,6 +767,8 @@ void ParamSys::discardPending()
     LockData& s = lockData();
     const StateScope rollingBack(RollingBack, Locked);
     PendingChanges& pending = s.pending;
+    // The nodes waiting apart are reverted like the others.
+    pending.joinAllOrdinary();
     auto revert = [&pending](size_t position) {
         Param* node = pending.at(position);
         runHook("revert", node, [node] { node->revert(); });

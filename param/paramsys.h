@@ -85,8 +85,19 @@ public:
     static bool connectQueued(const QObject* receiver, const char* member);
     static bool disconnectQueued(const QObject* receiver, const char* member);
 
-    // Pending changes of the running transaction (owner thread only).
-    static void queueChange(Param* node);
+    // Pending changes of the running transaction (owner thread only). With mayWaitApart,
+    // a node whose commit is plain (Param::setPlainCommit), that no receiver of its
+    // signals hears and that is not validated at delivery waits apart from the others:
+    // its commit is only the marking of its ancestors, done from its parent, so that a
+    // change of tens of thousands of such nodes does not read each of them again. The
+    // answer is false for such a node: it stays unmarked (isChanged() still answers
+    // true). A rollback reverts it with the others.
+    static bool queueChange(Param* node, bool mayWaitApart = false);
+    // Whether the node waits apart in the running transaction (owner thread only).
+    static bool isQueuedApart(const Param* node);
+    // Makes a node that waits apart an ordinary pending change (marked changed): for what
+    // reads the node at its commit after all (a new parent, a receiver, its removal).
+    static void queueInOrder(Param* node);
     static void dropPending(Param* node);
     // Removes the node from the pending changes if it is there, without a word: a node
     // that goes away must never be left behind in them.

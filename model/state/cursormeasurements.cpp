@@ -265,6 +265,7 @@ MeasurementPoint::MeasurementPoint(Param* parent, const QString& name,
     : Param(parent, name)
     , m_linkable(linkable)
 {
+    setPlainCommit();
     for (int axis = 0; axis < 3; ++axis)
         m_sources[size_t(axis)] = strategy->sourceFor(parent, axis);
     for (const QPointer<Param>& source : m_sources)

@@ -84,6 +84,8 @@ public:
     // The link records of the three coordinates, in axis order, for a linkable set whose
     // three coordinates are linkable leaves; nothing otherwise.
     void collectLinkRecords(LinkRecords& records) const;
+    // Final, as the node's commit may not run (Param::setPlainCommit).
+    void commit() final { Param::commit(); }
 
 private:
     std::shared_ptr<PointCoordinateStrategy> m_strategy;

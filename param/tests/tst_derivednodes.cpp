@@ -6,6 +6,7 @@
 #include "base/logger.h"
 #include "base/tests/capturestream.h"
 #include "param/paramsys.h"
+#include "testnodes.h"
 
 #include <QtTest>
 
@@ -368,6 +369,105 @@ private slots:
         QVERIFY(!twice.stamp().isChanged());
         if (leafObservesStamp)
             QCOMPARE(twice.value(), 6);
+    }
+
+    // Below a subtree that is not validated, a change of a derived leaf that no
+    // receiver hears is committed through its parent, without the leaf: its ancestors
+    // still hear of it once, a rollback still makes it compute again, and what reads the
+    // leaf at its commit after all (a receiver connected meanwhile, a new parent) has it
+    // delivered as any other change.
+    void unheardDerivedLeavesAreCommittedThroughTheirParent_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<bool>("waitsApart");
+        QTest::newRow("committed") << "commit" << true;
+        QTest::newRow("refused by another node's check") << "refused" << true;
+        QTest::newRow("a receiver of the leaf's signal") << "receiver before" << false;
+        QTest::newRow("a receiver connected during the transaction") << "receiver during" << true;
+        QTest::newRow("moved to another parent during the transaction") << "moved" << true;
+        QTest::newRow("its parent validated") << "validated" << false;
+        QTest::newRow("its parent waiting apart as well") << "plain parent" << true;
+        QTest::newRow("its parent heard during the transaction") << "parent receiver during" << true;
+    }
+
+    void unheardDerivedLeavesAreCommittedThroughTheirParent()
+    {
+        QFETCH(QString, event);
+        QFETCH(bool, waitsApart);
+        IntLeaf source(nullptr, QStringLiteral("source"), 1);
+        test::IntNode guard(nullptr, QStringLiteral("guard"));
+        Param top(nullptr, QStringLiteral("top"));
+        Param other(nullptr, QStringLiteral("other"));
+        Param section(&top, QStringLiteral("section"));
+        if (event != QLatin1String("validated")) {
+            ParamSysLocker locker;
+            section.setValidationMode(Param::ValidationOff);
+            other.setValidationMode(Param::ValidationOff);
+        }
+        // The plain parent follows the source after the leaf, so it waits after it.
+        const bool plainParent = event.contains(QLatin1String("parent"));
+        Sum sum(plainParent ? &section : nullptr, QStringLiteral("sum"));
+        Twice twice(plainParent ? static_cast<Param*>(&sum) : &section, QStringLiteral("twice"), &source);
+        if (plainParent) {
+            ParamSysLocker locker;
+            sum.addSource(&source);
+        }
+        QCOMPARE(twice.value(), 2);
+        QSignalSpy topChanged(&top, &Param::signalSubtreeChanged);
+        QSignalSpy otherChanged(&other, &Param::signalSubtreeChanged);
+        std::unique_ptr<QSignalSpy> leafChanged;
+        std::unique_ptr<QSignalSpy> sumChanged;
+        if (event == QLatin1String("receiver before"))
+            leafChanged = std::make_unique<QSignalSpy>(&twice, &Param::signalChanged);
+        {
+            ParamSysLocker locker;
+            source.setValue(3);
+            QCOMPARE(ParamSys::isQueuedApart(&twice), waitsApart);
+            QCOMPARE(ParamSys::isQueuedApart(&sum), plainParent);
+            QVERIFY(twice.isChanged());
+            QVERIFY(twice.isPending());
+            // Read within the transaction: clean, with the value a rollback must undo.
+            QCOMPARE(twice.value(), 6);
+            QVERIFY(!twice.isDirty());
+            if (event == QLatin1String("refused"))
+                guard.setValue(-1);
+            if (event == QLatin1String("receiver during"))
+                leafChanged = std::make_unique<QSignalSpy>(&twice, &Param::signalChanged);
+            if (event == QLatin1String("parent receiver during"))
+                sumChanged = std::make_unique<QSignalSpy>(&sum, &Param::signalSubtreeChanged);
+            QVERIFY(twice.isPending());
+            if (event == QLatin1String("moved")) {
+                twice.setParent(&other);
+                // Committed at once, without the validation pass that asks every node anew
+                // after a change of parent.
+                ParamSys::commitPending();
+            }
+        }
+        QVERIFY(!twice.isChanged());
+        QVERIFY(!twice.isPending());
+        if (event == QLatin1String("refused")) {
+            QCOMPARE(guard.value(), 0);
+            QCOMPARE(source.value(), 1);
+            QVERIFY(twice.isDirty());
+            QCOMPARE(twice.value(), 2);
+            QCOMPARE(topChanged.count(), 0);
+            return;
+        }
+        QCOMPARE(twice.value(), 6);
+        QCOMPARE(topChanged.count(), event == QLatin1String("moved") ? 0 : 1);
+        QCOMPARE(otherChanged.count(), event == QLatin1String("moved") ? 1 : 0);
+        if (leafChanged)
+            QCOMPARE(leafChanged->count(), 1);
+        if (sumChanged)
+            QCOMPARE(sumChanged->count(), 1);
+        // Delivered and forgotten: the next change is queued and heard again.
+        {
+            ParamSysLocker locker;
+            source.setValue(4);
+            QVERIFY(twice.isPending());
+        }
+        QCOMPARE(twice.value(), 8);
+        QCOMPARE(topChanged.count() + otherChanged.count(), 2);
     }
 
     void derivedLeavesInXml()
