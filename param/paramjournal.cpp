@@ -63,6 +63,14 @@ const char paramjournalEscapedMark[] = " escapedTexts=\"1\"";
 // holds them.
 namespace journalforms {
 
+// The slot of a node in a table of 2^(64 - shift) slots: Fibonacci hashing of the
+// address, as the low bits of aligned pointers carry nothing.
+inline size_t paramjournalSlotOf(const Param* node, int shift)
+{
+    const auto key = std::uint64_t(reinterpret_cast<std::uintptr_t>(node));
+    return size_t((key * 0x9E3779B97F4A7C15ull) >> shift);
+}
+
 // What a commit's walks towards the root found for the nodes they passed (inside a
 // journal's subtree, or below a committed node), so that later walks stop there: the
 // nodes of one change share most of their ancestors, which are then read once, not once
@@ -85,12 +93,7 @@ public:
 
 private:
     static constexpr int slotBits = 8;
-    static size_t slotOf(const Param* node)
-    {
-        // Fibonacci hashing of the address; the low bits of aligned pointers carry nothing.
-        const auto key = std::uint64_t(reinterpret_cast<std::uintptr_t>(node));
-        return size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - slotBits));
-    }
+    static size_t slotOf(const Param* node) { return paramjournalSlotOf(node, 64 - slotBits); }
     struct Slot
     {
         const Param* node;
@@ -101,14 +104,6 @@ private:
     std::array<Slot, size_t(1) << slotBits> m_slots{};
     quint64 m_epoch = 1;
 };
-
-// The slot of a node in a table of 2^(64 - shift) slots: Fibonacci hashing of the
-// address, as the low bits of aligned pointers carry nothing.
-inline size_t paramjournalSlotOf(const Param* node, int shift)
-{
-    const auto key = std::uint64_t(reinterpret_cast<std::uintptr_t>(node));
-    return size_t((key * 0x9E3779B97F4A7C15ull) >> shift);
-}
 
 // A set of nodes for the span of one commit, by address: a commit's nodes are told apart
 // and looked up once each, where sorting them cost more than the rest of its bookkeeping.
