@@ -12,7 +12,8 @@
 // Then a configuration file with 1, 16 and 64 scans saved and loaded, each against its
 // reference in the same run: the save against writing the file's bytes to a new file,
 // the load against opening the file and reading its bytes with a stream parse of the
-// configuration's XML; and the same files loaded into a new file node and closed again,
+// configuration's XML; the save also against a walk that only reads each node's class
+// and children, the least any save that reads the nodes does; and the same files loaded into a new file node and closed again,
 // the close against the load. With "files" only this part runs; with "save" or "load" only
 // that side of it, each against its reference, so that a profiler can be pointed at one
 // (callgrind --toggle-collect='hmi::model::FileNode::save()' or '...::load(*').
@@ -131,6 +132,17 @@ FileNode* savedFileOfScans(int scans, const QString& path)
     return file;
 }
 
+// What a walk that reads each node's class and children adds up, so that the compiler
+// keeps the reads.
+size_t walkNodes(const Param* node, int* count)
+{
+    ++*count;
+    size_t sum = size_t(node->kind());
+    for (const Param* child : node->children())
+        sum += walkNodes(child, count);
+    return sum;
+}
+
 // Saves and loads a configuration file of each size; best of the rounds, each figure
 // measured right after its reference.
 enum class FileSides { Both, Save, Load };
@@ -148,7 +160,9 @@ void filesAgainstTheirBytes(int rounds, FileSides sides = FileSides::Both)
             configuration = XmlContext(file->config(), XmlContext::Persistent).bytes(2);
         }
         FileNode* reader = addFile();
-        double save = 1e300, write = 1e300, load = 1e300, parse = 1e300;
+        double save = 1e300, write = 1e300, walk = 1e300, load = 1e300, parse = 1e300;
+        size_t walked = 0;
+        int nodes = 0;
         qint64 size = 0;
         for (int round = 0; round < rounds; ++round) {
             QFile saved(path);
@@ -165,6 +179,11 @@ void filesAgainstTheirBytes(int rounds, FileSides sides = FileSides::Both)
                     written.close();
                 }));
                 save = std::min(save, elapsed([&] { file->save(); }));
+                walk = std::min(walk, elapsed([&] {
+                    ParamSysLocker locker;
+                    nodes = 0;
+                    walked += walkNodes(file->config(), &nodes);
+                }));
             }
             if (!loading)
                 continue;
@@ -182,8 +201,11 @@ void filesAgainstTheirBytes(int rounds, FileSides sides = FileSides::Both)
         }
         std::printf("%2d scans, a file of %lld bytes (%d of XML):", scans, size, int(configuration.size()));
         if (saving)
-            std::printf(" save %8.2f ms, writing its bytes %6.2f ms, %6.1f x%s", save, write, save / write,
-                        loading ? ";" : "");
+            std::printf(" save %8.2f ms, writing its bytes %6.2f ms, %6.1f x (reading its %d nodes %6.2f ms, %5.1f x "
+                        "the bytes)%s",
+                        save, write, save / write, nodes, walk, walk / write, loading ? ";" : "");
+        if (saving && walked == 0)
+            std::printf(" note: the walk read nothing");
         if (loading)
             std::printf(" load %8.2f ms, open and stream parse %6.2f ms, %6.1f x", load, parse, load / parse);
         std::printf("\n");
