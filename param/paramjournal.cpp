@@ -5,6 +5,7 @@
 #include "param/param.h"
 #include "param/param_p.h"
 #include "param/xmlcontext.h"
+#include "param/xmlcontext_p.h"
 
 #include <QHash>
 #include <QSet>
@@ -56,6 +57,11 @@ ParamJournal* require(const Param* root, const char* operation)
 }
 
 const char paramjournalEscapedMark[] = " escapedTexts=\"1\"";
+
+// How many nodes ahead a pass over a commit's nodes asks for their memory.
+constexpr size_t paramjournalPrefetchDistance = 8;
+// How many targets apart the stages of paramjournalPrefetchTargets ask.
+constexpr size_t paramjournalPrefetchStage = 3;
 
 } // namespace
 
@@ -148,9 +154,68 @@ private:
     int m_shift = 60;
 };
 
+// A map from nodes to small values by address, open addressing kept at most half full so
+// that a miss ends soon: asked for thousands of nodes per commit, where a QHash lookup
+// cost several times a probe of a flat table.
+template <typename Value>
+class ParamjournalNodeMap
+{
+public:
+    void clear()
+    {
+        if (m_used == 0)
+            return;
+        m_slots.assign(16, Slot{});
+        m_shift = 60;
+        m_used = 0;
+    }
+    // The value noted for node, or null.
+    const Value* find(const Param* node) const
+    {
+        for (size_t i = slotOf(node);; i = (i + 1) & (m_slots.size() - 1)) {
+            if (m_slots[i].node == node)
+                return &m_slots[i].value;
+            if (!m_slots[i].node)
+                return nullptr;
+        }
+    }
+    void insert(const Param* node, Value value)
+    {
+        if (2 * (m_used + 1) > m_slots.size()) {
+            std::vector<Slot> old(2 * m_slots.size());
+            old.swap(m_slots);
+            m_shift = 64 - __builtin_ctzll(m_slots.size());
+            m_used = 0;
+            for (const Slot& slot : old)
+                if (slot.node)
+                    insert(slot.node, slot.value);
+        }
+        size_t i = slotOf(node);
+        while (m_slots[i].node && m_slots[i].node != node)
+            i = (i + 1) & (m_slots.size() - 1);
+        if (!m_slots[i].node)
+            ++m_used;
+        m_slots[i] = {node, value};
+    }
+
+private:
+    struct Slot
+    {
+        const Param* node = nullptr;
+        Value value{};
+    };
+    size_t slotOf(const Param* node) const { return paramjournalSlotOf(node, m_shift); }
+
+    std::vector<Slot> m_slots = std::vector<Slot>(16);
+    int m_shift = 60;
+    size_t m_used = 0;
+};
+
 // Which wide parent holds which of its children, as the children lists stood at a
 // layout of them (childListsLayout()): a commit of one value of every scan asks it for
-// thousands of nodes, commit after commit, while the lists rarely change.
+// thousands of nodes, commit after commit, while the lists rarely change. Each parent
+// has a small table of its own, which stays in the cache while its children are asked in
+// a row (one table of every child met spread each commit's questions over megabytes).
 class ParamjournalChildIndex
 {
 public:
@@ -160,10 +225,8 @@ public:
         if (layout == m_layout)
             return;
         m_layout = layout;
-        m_slots.assign(16, Slot{});
-        m_shift = 60;
-        m_used = 0;
-        m_parents.clear();
+        m_tableOf.clear();
+        m_tables.clear();
         m_lastParent = nullptr;
     }
     // Whether node is among parent's children; a parent's children are read at its first
@@ -171,54 +234,27 @@ public:
     bool holds(const Param* parent, const Param* node)
     {
         if (parent != m_lastParent) {
-            if (!m_parents.contains(parent)) {
-                m_parents.insert(parent);
-                for (const Param* child : parent->children())
-                    insert(child, parent);
+            if (const int* known = m_tableOf.find(parent)) {
+                m_last = size_t(*known);
+            } else {
+                const QList<Param*>& children = parent->children();
+                m_last = m_tables.size();
+                m_tables.emplace_back().reset(size_t(children.size()));
+                for (const Param* child : children)
+                    m_tables.back().insert(child);
+                m_tableOf.insert(parent, int(m_last));
             }
             m_lastParent = parent;
         }
-        for (size_t i = slotOf(node);; i = (i + 1) & (m_slots.size() - 1)) {
-            if (m_slots[i].node == node)
-                return m_slots[i].parent == parent;
-            if (!m_slots[i].node)
-                return false;
-        }
+        return m_tables[m_last].contains(node);
     }
 
 private:
-    struct Slot
-    {
-        const Param* node = nullptr;
-        const Param* parent = nullptr;
-    };
-    size_t slotOf(const Param* node) const { return paramjournalSlotOf(node, m_shift); }
-    void insert(const Param* node, const Param* parent)
-    {
-        // Kept at most half full, so that a miss ends soon.
-        if (2 * (m_used + 1) > m_slots.size()) {
-            std::vector<Slot> old(2 * m_slots.size());
-            old.swap(m_slots);
-            m_shift = 64 - __builtin_ctzll(m_slots.size());
-            m_used = 0;
-            for (const Slot& slot : old)
-                if (slot.node)
-                    insert(slot.node, slot.parent);
-        }
-        size_t i = slotOf(node);
-        while (m_slots[i].node && m_slots[i].node != node)
-            i = (i + 1) & (m_slots.size() - 1);
-        if (!m_slots[i].node)
-            ++m_used;
-        m_slots[i] = {node, parent};
-    }
-
     quint64 m_layout = ~quint64(0);
-    std::vector<Slot> m_slots = std::vector<Slot>(16);
-    int m_shift = 60;
-    size_t m_used = 0;
-    QSet<const Param*> m_parents;
+    ParamjournalNodeMap<int> m_tableOf;
+    std::vector<ParamjournalNodeSet> m_tables;
     const Param* m_lastParent = nullptr;
+    size_t m_last = 0;
 };
 
 // A text the journal wrote, with the place of every element in it. The text is what the
@@ -286,14 +322,18 @@ public:
     // Nodes found to have no element in the text (values that stored files leave out): a
     // commit that changes one of them and leaves it out again need not look for it. Kept
     // while only elements without children are replaced, which cannot bring one in.
-    bool isKnownAbsent(const Param* node) const { return m_absent.contains(node); }
-    void noteAbsent(const Param* node) { m_absent.insert(node); }
+    bool isKnownAbsent(const Param* node) const { return m_absent.find(node) != nullptr; }
+    void noteAbsent(const Param* node) { m_absent.insert(node, true); }
 
     // Where earlier commits found nodes' elements, kept on the same terms as the nodes
     // known to be absent: an edit finds its leaf without searching its ancestors' children
     // again. A place is only a guess until its tag and parent are checked: a node's
     // address may since name another node.
-    int placeOf(const Param* node) const { return m_placed.value(node, -1); }
+    int placeOf(const Param* node) const
+    {
+        const int* found = m_placed.find(node);
+        return found ? *found : -1;
+    }
     void notePlace(const Param* node, int index) { m_placed.insert(node, index); }
     int parentOf(int index) const { return m_elements[size_t(index)].parent; }
 
@@ -339,15 +379,27 @@ public:
     }
     const std::vector<int>& listChildren(int parent)
     {
-        std::vector<int> sorted = children(parent);
-        std::sort(sorted.begin(), sorted.end(), [this](int a, int b) {
-            const std::pair<const char*, int> x = tagSpan(a);
-            const std::pair<const char*, int> y = tagSpan(b);
+        // Each tag found once, not at each of the sort's comparisons.
+        struct Tagged
+        {
+            std::pair<const char*, int> tag;
+            int index;
+        };
+        std::vector<Tagged> tagged;
+        for (int c = parent + 1; c < m_elements[size_t(parent)].next; c = m_elements[size_t(c)].next)
+            tagged.push_back({tagSpan(c), c});
+        std::sort(tagged.begin(), tagged.end(), [](const Tagged& a, const Tagged& b) {
+            const std::pair<const char*, int>& x = a.tag;
+            const std::pair<const char*, int>& y = b.tag;
             const int order = std::memcmp(x.first, y.first, size_t(std::min(x.second, y.second)));
             if (order != 0)
                 return order < 0;
-            return x.second != y.second ? x.second < y.second : a < b;
+            return x.second != y.second ? x.second < y.second : a.index < b.index;
         });
+        std::vector<int> sorted;
+        sorted.reserve(tagged.size());
+        for (const Tagged& t : tagged)
+            sorted.push_back(t.index);
         return *m_listed.insert(parent, std::move(sorted));
     }
     bool tagIs(int index, const char* name, int size) const
@@ -406,23 +458,22 @@ public:
         return result;
     }
     // Whether text, past the document type line it may start with, is that element's text.
-    bool elementIs(int index, const QByteArray& text) const
+    bool elementIs(int index, const char* text, int size) const
     {
-        int from = 0;
-        if (text.startsWith("<!")) {
-            from = text.indexOf('\n') + 1;
-            if (from == 0)
+        if (size >= 2 && text[0] == '<' && text[1] == '!') {
+            const char* line = static_cast<const char*>(std::memchr(text, '\n', size_t(size)));
+            if (!line)
                 return false;
+            size -= int(line + 1 - text);
+            text = line + 1;
         }
         const Element& e = m_elements[size_t(index)];
         const auto pending = m_pending.lower_bound(index);
         if (pending != m_pending.end() && pending->first < e.next) {
             const QByteArray own = elementText(index);
-            return own.size() == text.size() - from
-                   && std::memcmp(own.constData(), text.constData() + from, size_t(own.size())) == 0;
+            return own.size() == size && std::memcmp(own.constData(), text, size_t(size)) == 0;
         }
-        return e.end - e.start == text.size() - from
-               && std::memcmp(m_text.constData() + e.start, text.constData() + from, size_t(text.size() - from)) == 0;
+        return e.end - e.start == size && std::memcmp(m_text.constData() + e.start, text, size_t(size)) == 0;
     }
     // Whether the texts of the element's document are escaped (a mark on the top element).
     bool isEscaped() const { return m_escaped; }
@@ -705,8 +756,8 @@ private:
 
     QByteArray m_text;
     std::vector<Element> m_elements;
-    QSet<const Param*> m_absent;
-    QHash<const Param*, int> m_placed;
+    ParamjournalNodeMap<bool> m_absent;
+    ParamjournalNodeMap<int> m_placed;
     QHash<int, std::vector<int>> m_listed;
     // Values replaced since the text was laid out, by element (see replace).
     std::map<int, QByteArray> m_pending;
@@ -730,6 +781,7 @@ namespace {
 using journalforms::ParamJournalChange;
 using journalforms::ParamJournalText;
 using journalforms::ParamjournalChildIndex;
+using journalforms::ParamjournalNodeMap;
 using journalforms::ParamjournalNodeSet;
 using journalforms::ParamjournalWalkMemo;
 
@@ -752,17 +804,34 @@ std::vector<QString> paramjournalPathOf(const Param* node, const Param* root)
     return path;
 }
 
-// The element of a node of the subtree, as paramjournalWrite writes it, not yet indexed: a
-// commit finds most of them unchanged. An element the parent's writer leaves out (nothing
-// but a version, unless a list is involved) is not kept: leftOut says so.
-QByteArray paramjournalWriteChild(const Param* node, bool* leftOut)
+// Writes the element of a node of the subtree, as paramjournalWrite writes it, not yet
+// indexed (a commit finds most of them unchanged); true when the parent's writer leaves
+// it out (nothing but a version, unless a list is involved), and then it is not kept.
+bool paramjournalWriteChild(const Param* node, XmlElementWriter& writer)
 {
-    XmlContext::ElementShape shape;
-    QByteArray text = XmlContext::elementBytes(node, XmlContext::Persistent, &shape);
+    const XmlContext::ElementShape shape = writer.write(node);
     const bool plainParent = node->parentParam()->kind() != Param::ListKind && node->kind() != Param::ListKind;
     const int ownAttributes = node->version() != 1 ? 1 : 0;
-    *leftOut = shape.isNull || (plainParent && !shape.hasChildNodes && shape.attributes <= ownAttributes);
-    return *leftOut ? QByteArray() : text;
+    return shape.isNull || (plainParent && !shape.hasChildNodes && shape.attributes <= ownAttributes);
+}
+
+// Asks for the memory that the left-out check and the writer read of the targets some
+// turns ahead of target i, in stages, each from what the stage before brought in: a
+// node, then its private record (its children list and attributes), then its children.
+// Those of a commit of a value that every scan follows lie spread over the heap, and
+// reading them in turn waited on memory more than it worked.
+void paramjournalPrefetchTargets(const std::vector<const Param*>& targets, size_t i)
+{
+    if (i + 3 * paramjournalPrefetchStage < targets.size())
+        targets[i + 3 * paramjournalPrefetchStage]->prefetch();
+    if (i + 2 * paramjournalPrefetchStage < targets.size()) {
+        const auto* record = reinterpret_cast<const char*>(&targets[i + 2 * paramjournalPrefetchStage]->children());
+        __builtin_prefetch(record);
+        __builtin_prefetch(record + 64);
+    }
+    if (i + paramjournalPrefetchStage < targets.size())
+        for (const Param* child : targets[i + paramjournalPrefetchStage]->children())
+            child->prefetch();
 }
 
 // Whether node's element would carry nothing, asked of the attributes of its subtree alone
@@ -827,8 +896,7 @@ private:
         for (const std::pair<const Param*, int>& known : m_recent)
             if (known.first == parent)
                 return known.second;
-        const auto cached = m_elements.constFind(parent);
-        if (cached != m_elements.constEnd())
+        if (const int* cached = m_elements.find(parent))
             return *cached;
         const int at = find(parent);
         if (m_recent.size() < m_recent.capacity())
@@ -891,7 +959,7 @@ private:
     const Param* m_root;
     // The parents of a commit of one value (a few ancestors) are held in place, more hashed.
     QVarLengthArray<std::pair<const Param*, int>, 16> m_recent;
-    QHash<const Param*, int> m_elements;
+    ParamjournalNodeMap<int> m_elements;
     QHash<int, int> m_searches;
 };
 
@@ -990,6 +1058,8 @@ struct ParamJournal::History
 
     // The wide parents that commits met, with their children, kept across commits.
     ParamjournalChildIndex wideParents;
+    // Writes the elements of commits, made at the first of them and kept with its room.
+    std::optional<XmlElementWriter> elementWriter;
 
     // The lists a commit works in, kept with their room: an edit of one value would
     // otherwise spend as much on growing them as on its own element.
@@ -998,6 +1068,7 @@ struct ParamJournal::History
         std::vector<const ParamSys::CommittedNode*> inside;
         std::vector<const Param*> walked;
         std::vector<const ParamSys::CommittedNode*> candidates;
+        std::vector<quint64> candidateSerials;
         std::vector<char> first;
         ParamjournalNodeSet counted;
         std::vector<const Param*> topmost;
@@ -1013,6 +1084,7 @@ struct ParamJournal::History
             inside.clear();
             walked.clear();
             candidates.clear();
+            candidateSerials.clear();
             first.clear();
             topmost.clear();
             targets.clear();
@@ -1192,13 +1264,27 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
     ParamjournalChildIndex& wideParents = h.wideParents;
     wideParents.follow(childListsLayout());
     std::vector<const ParamSys::CommittedNode*>& candidates = scratch.candidates;
-    for (const ParamSys::CommittedNode* entry : inside) {
+    std::vector<quint64>& candidateSerials = scratch.candidateSerials;
+    for (size_t i = 0; i < inside.size(); ++i) {
+        // The nodes lie spread over the tree: asked for some turns ahead, by address alone,
+        // as a node may since have been deleted (it is then never read).
+        if (i + paramjournalPrefetchDistance < inside.size()) {
+            const auto* ahead = reinterpret_cast<const char*>(inside[i + paramjournalPrefetchDistance]->node);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
+        const ParamSys::CommittedNode* entry = inside[i];
         const QList<Param*>& siblings = entry->parent->children();
         const bool alive = siblings.size() <= 32 ? siblings.contains(const_cast<Param*>(entry->node))
                                                  : wideParents.holds(entry->parent, entry->node);
-        if (!alive || !entry->node->isSerialCounted() || entry->node->serial() <= newestSerial)
+        if (!alive || !entry->node->isSerialCounted())
+            continue;
+        // Kept: by the time the commit's nodes are told apart, most have left the cache.
+        const quint64 serial = entry->node->serial();
+        if (serial <= newestSerial)
             continue;
         candidates.push_back(entry);
+        candidateSerials.push_back(serial);
     }
     // Each node once, at its first place in the commit.
     std::vector<char>& first = scratch.first;
@@ -1231,7 +1317,7 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
             belowMemo.note(p, below);
         if (!below)
             topmost.push_back(entry->node);
-        m_serial = std::max(m_serial, entry->node->serial());
+        m_serial = std::max(m_serial, candidateSerials[i]);
     }
 
     // A node below one whose writer alters its children's elements is written as part of
@@ -1243,8 +1329,16 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
     }
     std::vector<const Param*>& targets = scratch.targets;
     QSet<const Param*> alteringTargets;
+    // Nodes in a row share their parent, and with it the answer.
+    const Param* lastParent = nullptr;
+    const Param* lastAltering = nullptr;
     for (const Param* node : topmost) {
-        const Param* altering = paramjournalAlteringAncestor(node, m_root);
+        const Param* parent = node->parentParam();
+        if (parent != lastParent) {
+            lastParent = parent;
+            lastAltering = paramjournalAlteringAncestor(node, m_root);
+        }
+        const Param* altering = lastAltering;
         if (!altering) {
             targets.push_back(node);
         } else if (!alteringTargets.contains(altering)) {
@@ -1259,16 +1353,15 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
     ParamjournalElementLookup lookup(h.newest, m_root);
     // The commit's nodes share their ancestors, whose activity each of them asks.
     const ActivityMemo activities;
-    std::optional<XmlContext> persistent;
-    for (const Param* node : targets) {
-        if (h.newest.isKnownAbsent(node)) {
-            if (!persistent)
-                persistent.emplace().reset(nullptr, XmlContext::Persistent);
-            if (paramjournalStaysLeftOut(node, *persistent))
-                continue;
-        }
-        bool leftOut = false;
-        QByteArray text = paramjournalWriteChild(node, &leftOut);
+    std::optional<XmlElementWriter>& writer = h.elementWriter;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        paramjournalPrefetchTargets(targets, i);
+        const Param* node = targets[i];
+        if (!writer)
+            writer.emplace(XmlContext::Persistent);
+        if (h.newest.isKnownAbsent(node) && paramjournalStaysLeftOut(node, writer->context()))
+            continue;
+        const bool leftOut = paramjournalWriteChild(node, *writer);
         if (leftOut && h.newest.isKnownAbsent(node))
             continue;
         const int at = lookup.elementOf(node);
@@ -1279,11 +1372,11 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
             continue;
         }
         // Unchanged: the newest state holds this very text where the node's name says.
-        if (at >= 0 && !leftOut && h.newest.elementIs(at, text))
+        if (at >= 0 && !leftOut && h.newest.elementIs(at, writer->data(), writer->size()))
             continue;
         ParamJournalText after;
         if (!leftOut)
-            after.setWhole(std::move(text));
+            after.setWhole(QByteArray(writer->data(), writer->size()));
         // An element that the newest state does not hold (not written before, or not where
         // its node's name says), or that is left out now: the whole subtree is compared
         // instead.

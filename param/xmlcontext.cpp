@@ -1,4 +1,5 @@
 #include "param/xmlcontext.h"
+#include "param/xmlcontext_p.h"
 
 #include "base/boundedxml.h"
 #include "base/exception.h"
@@ -191,6 +192,11 @@ bool xmlcontextDocumentNeedsEscapes(const QDomDocument& document)
     return found;
 }
 
+} // namespace
+
+// Named outside the anonymous namespace: the element writer of the journal keeps one.
+namespace xmlcontextdetail {
+
 // The UTF-8 text being written: appends are a copy into room reserved ahead, with no
 // check of sharing or encoding per call. A text written as UTF-16 and converted at the
 // end cost a save more than its nodes did.
@@ -200,6 +206,7 @@ public:
     explicit XmlcontextOutput(int expected = 4096) { m_bytes.resize(std::max(expected, 64)); }
 
     int size() const { return m_size; }
+    int capacity() const { return int(m_bytes.size()); }
     const char* at(int position) const { return m_bytes.constData() + position; }
     void truncate(int size) { m_size = size; }
     char* room(qint64 count)
@@ -263,6 +270,12 @@ private:
     QByteArray m_bytes;
     int m_size = 0;
 };
+
+} // namespace xmlcontextdetail
+
+namespace {
+
+using xmlcontextdetail::XmlcontextOutput;
 
 // The document as the DOM's own writer gives it, written straight into one text for the
 // documents the program makes: a document type with a bare name, then elements with
@@ -862,6 +875,67 @@ QByteArray XmlContext::elementBytes(const Param* node, int level, ElementShape* 
     }
     context.m_document.appendChild(element);
     return context.text();
+}
+
+struct XmlElementWriter::Private
+{
+    explicit Private(int level)
+        : level(level)
+        , context(nullptr, level)
+    {
+    }
+
+    const int level;
+    // One context for every element, its document made once: the elements that toXml
+    // makes in it are never put into it, so one element cannot see another.
+    XmlContext context;
+    XmlcontextOutput out{256};
+    QByteArray fallback; // an element that took the document's way
+    bool inOut = true;
+};
+
+XmlElementWriter::XmlElementWriter(int level)
+    : d(std::make_unique<Private>(level))
+{
+}
+
+XmlElementWriter::~XmlElementWriter() = default;
+
+XmlContext::ElementShape XmlElementWriter::write(const Param* node)
+{
+    ParamSysLocker locker;
+    // The room a large element took is not kept for the small ones that follow.
+    if (d->out.capacity() > 64 * 1024)
+        d->out = XmlcontextOutput(256);
+    d->out.truncate(0);
+    d->fallback.clear();
+    if (d->level <= XmlContext::Persistent) {
+        XmlcontextTextWriter writer(d->context, -1, &d->out);
+        const XmlContext::ElementShape written = writer.write(node, 0);
+        if (writer.ok()) {
+            d->inOut = true;
+            return written;
+        }
+    }
+    XmlContext::ElementShape shape;
+    d->fallback = XmlContext::elementBytes(node, d->level, &shape);
+    d->inOut = false;
+    return shape;
+}
+
+const char* XmlElementWriter::data() const
+{
+    return d->inOut ? d->out.at(0) : d->fallback.constData();
+}
+
+int XmlElementWriter::size() const
+{
+    return d->inOut ? d->out.size() : int(d->fallback.size());
+}
+
+const XmlContext& XmlElementWriter::context() const
+{
+    return d->context;
 }
 
 XmlContext& XmlContext::reset(Param* node, int level)

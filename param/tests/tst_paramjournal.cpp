@@ -493,19 +493,23 @@ private slots:
     void eachUndoGivesBackItsState_data()
     {
         QTest::addColumn<QString>("between");
-        QTest::newRow("values alone") << QString();
-        QTest::newRow("many values in one transaction") << QStringLiteral("many");
-        QTest::newRow("a list change after a value in it") << QStringLiteral("list");
-        QTest::newRow("a paused journal catching up") << QStringLiteral("paused");
+        QTest::addColumn<int>("groups");
+        QTest::newRow("values alone") << QString() << 4;
+        QTest::newRow("many values in one transaction") << QStringLiteral("many") << 4;
+        // A commit then finds the elements of more parents than it holds at hand.
+        QTest::newRow("many values of many parents in one transaction") << QStringLiteral("many") << 40;
+        QTest::newRow("a list change after a value in it") << QStringLiteral("list") << 4;
+        QTest::newRow("a paused journal catching up") << QStringLiteral("paused") << 4;
     }
     void eachUndoGivesBackItsState()
     {
         QFETCH(QString, between);
+        QFETCH(int, groups);
         ListConfig c;
         std::vector<IntLeaf*> leaves;
-        for (int g = 0; g < 4; ++g) {
+        for (int g = 0; g < groups; ++g) {
             auto* group = new Param(&c.config, QStringLiteral("group%1").arg(g));
-            for (int i = 0; i < 40; ++i)
+            for (int i = 0; i < 160 / groups; ++i)
                 leaves.push_back(new IntLeaf(group, QStringLiteral("value%1").arg(i)));
         }
         ParamSys::resetJournal(&c.config);

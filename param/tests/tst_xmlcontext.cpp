@@ -2,6 +2,7 @@
 #include "param/paramsys.h"
 #include "param/valueleaf.h"
 #include "param/xmlcontext.h"
+#include "param/xmlcontext_p.h"
 #include "param/tests/xmltokens.h"
 
 #include "base/versioncheck.h"
@@ -559,6 +560,29 @@ private slots:
                 QCOMPARE(shape.isNull, element.isNull());
                 QCOMPARE(shape.hasChildNodes, element.hasChildNodes());
                 QCOMPARE(shape.attributes, element.attributes().count());
+            }
+            // One writer for many elements, as the journal writes them: each element as
+            // elementBytes gives it (the document type line aside), whatever came before
+            // it, a long element or one that took the document's way.
+            // A text longer than the room the writer keeps for the elements after it.
+            Sample other;
+            TextLeaf longText(&other.probe, QStringLiteral("long"), QString(70000, QLatin1Char('x')));
+            const std::vector<const Param*> inTurn{&sample.root, &bare,    &sample.probe, &emptyElement, &name,
+                                                   &longText,    &tagged,  &versioned,    &sample.scans, &sample.root,
+                                                   &inner,       &longText, &bare};
+            XmlElementWriter writer(level);
+            for (const Param* node : inTurn) {
+                XmlContext::ElementShape expectedShape;
+                QByteArray expected = XmlContext::elementBytes(node, level, &expectedShape);
+                const XmlContext::ElementShape shape = writer.write(node);
+                QByteArray written(writer.data(), writer.size());
+                for (QByteArray* bytes : {&expected, &written})
+                    if (bytes->startsWith("<!DOCTYPE parameters>\n"))
+                        bytes->remove(0, bytes->indexOf('\n') + 1);
+                QCOMPARE(written, expected);
+                QCOMPARE(shape.isNull, expectedShape.isNull);
+                QCOMPARE(shape.hasChildNodes, expectedShape.hasChildNodes);
+                QCOMPARE(shape.attributes, expectedShape.attributes);
             }
         }
         // What is written reads back: the texts and the persistent attributes.
