@@ -877,6 +877,13 @@ void Param::tellEachObserver()
     }
 }
 
+void Param::setPlainCommit(bool plain)
+{
+    h.plainCommit = plain;
+    if (!plain && h.pendingPosition < -1)
+        ParamSys::queueInOrder(this);
+}
+
 bool Param::isQueuedApart() const
 {
     return ParamSys::isQueuedApart(this);

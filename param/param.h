@@ -350,8 +350,10 @@ protected:
     // Tells the delivery that the node's commit does nothing but touchTransaction(), so
     // that a change of the node that no receiver of its signals and no validation sees
     // need not be committed node by node (see ParamSys::queueChange). A class that sets
-    // it keeps its commit() final.
-    void setPlainCommit() { h.plainCommit = true; }
+    // it keeps its commit() final, or a subclass whose commit does more withdraws it in
+    // its constructor (plain false): a change of the node waiting apart then joins the
+    // others, so that its commit runs.
+    void setPlainCommit(bool plain = true);
 
 private:
     [[noreturn]] void throwNoParent() const;

@@ -96,7 +96,8 @@ public:
     // Whether the node waits apart in the running transaction (owner thread only).
     static bool isQueuedApart(const Param* node);
     // Makes a node that waits apart an ordinary pending change (marked changed): for what
-    // reads the node at its commit after all (a new parent, a receiver, its removal).
+    // reads the node at its commit after all (a new parent, a receiver, its removal, a
+    // commit that does more than touch the transaction).
     static void queueInOrder(Param* node);
     static void dropPending(Param* node);
     // Removes the node from the pending changes if it is there, without a word: a node

@@ -254,6 +254,12 @@ bool AnnotationAreaLeaf::recompute() const
 
 // --- the box's measurement record ----------------------------------------------------------------
 
+AnnotationBoxMeasurements::AnnotationBoxMeasurements(Param* parent, const QString& name)
+    : AnnotationMeasurements(parent, name)
+{
+    setPlainCommit(false);
+}
+
 const QString& AnnotationBoxMeasurements::staticClassName()
 {
     static const QString name = QString::fromLatin1(storedClassName);

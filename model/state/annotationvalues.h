@@ -104,7 +104,8 @@ class AnnotationBoxMeasurements : public AnnotationMeasurements
 public:
     static constexpr char storedClassName[] = "model::AnnotationBoxMeasurements";
 
-    using AnnotationMeasurements::AnnotationMeasurements;
+    // Its commit keeps the record: it must run for every change (no waiting apart).
+    AnnotationBoxMeasurements(hmi::param::Param* parent, const QString& name);
 
     QString typeTag() const override { return staticClassName(); }
     QString className() const override { return staticClassName(); }

@@ -333,6 +333,9 @@ CursorMeasurements::CursorMeasurements(Param* parent, const QString& name)
     : ModelNode<CursorMeasurements>(parent, name)
 {
     ParamSysLocker locker;
+    // A move of the view moves thousands of points that nobody hears: their commit is
+    // the marking of their ancestors (a subclass that keeps more withdraws this).
+    setPlainCommit();
     m_children.begin();
     m_position = std::make_unique<PointPosition>();
     // The children read the record as they are built.
@@ -969,12 +972,16 @@ void CursorMeasurements::followView()
     // not newly placed.
     if (!clampTarget(u, v))
         return;
+    // Nor does a moving one place its cursor: the flag is left alone rather than set and
+    // cleared again, which would have the cursor's readings computed and the flag
+    // delivered for a change that is none, a flag of every cursor on every move.
     const bool placedBefore = cursor->placed.value();
     {
-        CursorUpdateScope scope(*cursor, indexInCursor());
+        CursorUpdateScope scope(*cursor, indexInCursor(), placedBefore);
         moveInView(u, v);
     }
-    if (!placedBefore)
+    // Should a reader of the move have placed the cursor on its way, it stays unplaced.
+    if (!placedBefore && cursor->placed.value())
         cursor->placed.setValue(false);
 }
 

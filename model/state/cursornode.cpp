@@ -704,8 +704,9 @@ void CursorNode::enforcePointOrder(CursorMeasurements* p)
     styles.clampCoordinates(p);
 }
 
-CursorUpdateScope::CursorUpdateScope(CursorNode& cursor, int pointIndex)
+CursorUpdateScope::CursorUpdateScope(CursorNode& cursor, int pointIndex, bool marksPlaced)
     : m_cursor(cursor)
+    , m_marksPlaced(marksPlaced)
 {
     if (cursor.updateDepth == 0) {
         cursor.updateFirstIndex = pointIndex;
@@ -725,7 +726,8 @@ CursorUpdateScope::~CursorUpdateScope()
             if (cursor.updateFirstIndex >= 0) {
                 for (int i = cursor.points->elementCount() - 1; i >= 0; --i)
                     cursor.enforcePointOrder(cursor.point(i));
-                setInitial(cursor.placed, true);
+                if (m_marksPlaced)
+                    setInitial(cursor.placed, true);
             }
         } catch (const std::exception& e) {
             logError(QStringLiteral("%1: the cursor's points are not kept in order: %2")

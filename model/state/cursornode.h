@@ -361,18 +361,20 @@ extern template class CursorReadingLeaf<cursornodedef::ReportFlag, &cursorreadin
                                        cursorreadings::reportedSources, 2>;
 
 // Point updates run inside one: the outermost scope applies the group moves and the
-// point ordering of the cursor's kind and marks the cursor placed. The scope closes
-// however the update ends.
+// point ordering of the cursor's kind and marks the cursor placed, unless it is told to
+// leave the flag as it is (a point that follows its view does not place its cursor). The
+// scope closes however the update ends.
 class CursorUpdateScope
 {
 public:
-    CursorUpdateScope(CursorNode& cursor, int pointIndex);
+    CursorUpdateScope(CursorNode& cursor, int pointIndex, bool marksPlaced = true);
     ~CursorUpdateScope();
     CursorUpdateScope(const CursorUpdateScope&) = delete;
     CursorUpdateScope& operator=(const CursorUpdateScope&) = delete;
 
 private:
     CursorNode& m_cursor;
+    const bool m_marksPlaced;
 };
 
 } // namespace hmi::model

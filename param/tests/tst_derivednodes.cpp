@@ -58,6 +58,36 @@ public:
 private:
     IntLeaf* m_source;
 };
+
+// A node whose commit is plain, changed as it is made (a point placed by its constructor).
+class PlainNode : public Param
+{
+public:
+    PlainNode(Param* parent, const QString& name)
+        : Param(parent, name)
+    {
+        setPlainCommit();
+        ParamSysLocker locker;
+        notifyObservers();
+    }
+};
+// Made from it, with a commit that keeps a copy: it withdraws the plain commit in its own
+// constructor, after the base's change was queued.
+class KeepingNode : public PlainNode
+{
+public:
+    KeepingNode(Param* parent, const QString& name)
+        : PlainNode(parent, name)
+    {
+        setPlainCommit(false);
+    }
+    void commit() override
+    {
+        ++commits;
+        PlainNode::commit();
+    }
+    int commits = 0;
+};
 } // namespace
 
 class TestDerivedNodes : public QObject
@@ -468,6 +498,52 @@ private slots:
         }
         QCOMPARE(twice.value(), 8);
         QCOMPARE(topChanged.count() + otherChanged.count(), 2);
+    }
+
+    // A class whose commit does more than the plain one withdraws the plain commit: the
+    // change its base made while it was being built is committed through its own commit,
+    // and so are its later changes.
+    void withdrawnPlainCommitRunsTheCommit_data()
+    {
+        QTest::addColumn<bool>("keeping");
+        QTest::newRow("plain") << false;
+        QTest::newRow("withdrawn by the class made from it") << true;
+    }
+    void withdrawnPlainCommitRunsTheCommit()
+    {
+        QFETCH(bool, keeping);
+        Param top(nullptr, QStringLiteral("top"));
+        Param section(&top, QStringLiteral("section"));
+        {
+            ParamSysLocker locker;
+            section.setValidationMode(Param::ValidationOff);
+        }
+        QSignalSpy topChanged(&top, &Param::signalSubtreeChanged);
+        std::unique_ptr<PlainNode> node;
+        KeepingNode* keeper = nullptr;
+        {
+            ParamSysLocker locker;
+            if (keeping) {
+                keeper = new KeepingNode(&section, QStringLiteral("node"));
+                node.reset(keeper);
+            } else {
+                node = std::make_unique<PlainNode>(&section, QStringLiteral("node"));
+            }
+            QCOMPARE(ParamSys::isQueuedApart(node.get()), !keeping);
+            QVERIFY(node->isChanged());
+        }
+        QVERIFY(!node->isChanged());
+        QCOMPARE(topChanged.count(), 1);
+        if (keeper)
+            QCOMPARE(keeper->commits, 1);
+        {
+            ParamSysLocker locker;
+            node->notifyObservers();
+            QCOMPARE(ParamSys::isQueuedApart(node.get()), !keeping);
+        }
+        QCOMPARE(topChanged.count(), 2);
+        if (keeper)
+            QCOMPARE(keeper->commits, 2);
     }
 
     void derivedLeavesInXml()

@@ -318,12 +318,18 @@ private slots:
     }
 
     // The box's record is put back as it was committed when a transaction is rolled back.
+    // Its commit keeps the record, so its changes are committed one by one, where those of
+    // the evaluation records, which nobody hears and whose commit keeps nothing, wait apart.
     void boxRecordRollsBack()
     {
         Scene scene = makeScene();
         AnnotationCursorNode* node = addAnnotation(scene, 1, {0.5, 1.0, 2.0}, {2.5, 4.0, 7.0});
         ParamSysLocker locker;
         node->boxMeasurements.setPosition(1.5, 2.0, 3.0);
+        node->evalMeasurements1.setPosition(1.5, 2.0, 3.0);
+        QVERIFY(node->boxMeasurements.isChanged());
+        QVERIFY(!ParamSys::isQueuedApart(&node->boxMeasurements));
+        QVERIFY(ParamSys::isQueuedApart(&node->evalMeasurements1));
         QVERIFY(ParamSys::deliverNotifications());
         node->boxMeasurements.setPosition(2.5, 6.0, 8.0);
         QCOMPARE(node->boxMeasurements.position().value3, 2.5);

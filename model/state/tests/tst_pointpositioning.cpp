@@ -140,19 +140,22 @@ private slots:
     }
 
     // A move of the view that leaves its snapped position where it was still reaches the
-    // point: the point stays, and its cursor's placed flag is not touched. A move to
-    // another cell moves the point there and leaves the flag as it was.
+    // point: the point stays. A move to another cell moves the point there. Either way the
+    // cursor's placed flag is left as it was, never written (its readers are not told).
     void followingAViewMove_data()
     {
         QTest::addColumn<double>("to");
         QTest::addColumn<bool>("sameCell");
-        QTest::newRow("within the cell") << 3.2 << true;
-        QTest::newRow("to another cell") << 5.0 << false;
+        QTest::addColumn<bool>("placed");
+        QTest::newRow("within the cell") << 3.2 << true << false;
+        QTest::newRow("to another cell") << 5.0 << false << false;
+        QTest::newRow("to another cell, placed") << 5.0 << false << true;
     }
     void followingAViewMove()
     {
         QFETCH(double, to);
         QFETCH(bool, sameCell);
+        QFETCH(bool, placed);
         Scene scene = makeScene();
         CursorNode* cursor = addCursor(scene, 1, 2);
         ViewItemWriteLock locker(scene.view);
@@ -160,9 +163,12 @@ private slots:
         scene.view->position.setValues(3.0, 0.0);
         const double snapped = scene.view->position.axis0SnappedPosition->value();
         QCOMPARE(cursor->point(0)->position().value2, snapped);
-        cursor->placed.setValue(false);
+        cursor->placed.setValue(placed);
+        QVERIFY(ParamSys::deliverNotifications());
         const quint64 placedSerial = cursor->placed.serial();
         const quint64 pointSerial = cursor->point(1)->serial();
+        QCOMPARE(cursor->reportFlag.value(), placed ? cursor->points->elementCount() : 0);
+        const quint64 reportedSerial = cursor->reportFlag.serial();
 
         scene.view->position.setValues(to, 0.0);
         const double now = scene.view->position.axis0SnappedPosition->value();
@@ -170,9 +176,12 @@ private slots:
         for (int i = 0; i < 2; ++i)
             QCOMPARE(cursor->point(i)->position().value2, now);
         QCOMPARE(cursor->point(1)->serial() == pointSerial, sameCell);
-        QVERIFY(!cursor->placed.value());
-        if (sameCell)
-            QCOMPARE(cursor->placed.serial(), placedSerial);
+        // Nobody hears the point: its change waits apart, committed through its list.
+        QVERIFY(ParamSys::isQueuedApart(cursor->point(1)));
+        QCOMPARE(cursor->placed.value(), placed);
+        QCOMPARE(cursor->placed.serial(), placedSerial);
+        QVERIFY(!cursor->placed.isChanged());
+        QCOMPARE(cursor->reportFlag.serial(), reportedSerial);
     }
 
     // What is no position moves nothing: no number leaves its axis where it is, and
