@@ -19,6 +19,19 @@
 
 namespace hmi::param {
 
+// The slot of a key in an open-addressing table of 2^(64 - shift) slots: Fibonacci
+// hashing, whose high bits spread keys that differ only in their low bits (the low bits of
+// aligned addresses carry nothing; numbered names hash to neighbouring values). shift is
+// at most 63.
+inline size_t fibonacciSlot(std::uint64_t key, int shift)
+{
+    return size_t((key * 0x9E3779B97F4A7C15ull) >> shift);
+}
+inline size_t addressSlot(const void* address, int shift)
+{
+    return fibonacciSlot(std::uint64_t(reinterpret_cast<std::uintptr_t>(address)), shift);
+}
+
 // The memory of a large set: taken among the node objects (see nodearena_p.h), so that a
 // node's set of many observers lies beside the nodes made with it rather than somewhere
 // in the general heap, where a change reaching the node would wait for it.
@@ -113,12 +126,7 @@ private:
 
     static T* tombstone() { return reinterpret_cast<T*>(std::uintptr_t(1)); }
 
-    // Fibonacci hashing of the address; the low bits of aligned pointers carry nothing.
-    size_t homeOf(const T* item) const
-    {
-        const auto key = std::uint64_t(reinterpret_cast<std::uintptr_t>(item));
-        return size_t((key * 0x9E3779B97F4A7C15ull) >> m_shift);
-    }
+    size_t homeOf(const T* item) const { return addressSlot(item, m_shift); }
 
     // The slot holding item, or -1.
     long slotOf(const T* item) const

@@ -58,12 +58,7 @@ private:
         const Param* node = nullptr;
         int active = 0;
     };
-    size_t slotOf(const Param* node) const
-    {
-        // Fibonacci hashing of the address; the low bits of aligned pointers carry nothing.
-        const auto key = std::uint64_t(reinterpret_cast<std::uintptr_t>(node));
-        return size_t((key * 0x9E3779B97F4A7C15ull) >> m_shift);
-    }
+    size_t slotOf(const Param* node) const { return addressSlot(node, m_shift); }
 
     ParamSysLocker m_locker;
     bool m_installed = false;

@@ -69,14 +69,6 @@ constexpr size_t paramjournalPrefetchStage = 3;
 // holds them.
 namespace journalforms {
 
-// The slot of a node in a table of 2^(64 - shift) slots: Fibonacci hashing of the
-// address, as the low bits of aligned pointers carry nothing.
-inline size_t paramjournalSlotOf(const Param* node, int shift)
-{
-    const auto key = std::uint64_t(reinterpret_cast<std::uintptr_t>(node));
-    return size_t((key * 0x9E3779B97F4A7C15ull) >> shift);
-}
-
 // What a commit's walks towards the root found for the nodes they passed (inside a
 // journal's subtree, or below a committed node), so that later walks stop there: the
 // nodes of one change share most of their ancestors, which are then read once, not once
@@ -99,7 +91,7 @@ public:
 
 private:
     static constexpr int slotBits = 8;
-    static size_t slotOf(const Param* node) { return paramjournalSlotOf(node, 64 - slotBits); }
+    static size_t slotOf(const Param* node) { return addressSlot(node, 64 - slotBits); }
     struct Slot
     {
         const Param* node;
@@ -148,7 +140,7 @@ public:
     }
 
 private:
-    size_t slotOf(const Param* node) const { return paramjournalSlotOf(node, m_shift); }
+    size_t slotOf(const Param* node) const { return addressSlot(node, m_shift); }
 
     std::vector<const Param*> m_slots;
     int m_shift = 60;
@@ -204,7 +196,7 @@ private:
         const Param* node = nullptr;
         Value value{};
     };
-    size_t slotOf(const Param* node) const { return paramjournalSlotOf(node, m_shift); }
+    size_t slotOf(const Param* node) const { return addressSlot(node, m_shift); }
 
     std::vector<Slot> m_slots = std::vector<Slot>(16);
     int m_shift = 60;

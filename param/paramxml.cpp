@@ -46,7 +46,7 @@ public:
         const size_t mask = m_slots.size() - 1;
         // Numbered siblings have hashes that follow one another: a multiplied hash's high
         // bits pick the slot, so that they do not crowd into neighbouring slots.
-        for (size_t slot = size_t((quint64(hash) * 0x9E3779B97F4A7C15ull) >> m_shift);; slot = (slot + 1) & mask) {
+        for (size_t slot = fibonacciSlot(hash, m_shift);; slot = (slot + 1) & mask) {
             Slot& entry = m_slots[slot];
             if (entry.position < 0) {
                 entry = Slot{hash, m_next++};
