@@ -618,27 +618,6 @@ ActivityMemo* ActivityMemo::current()
     return installedMemo;
 }
 
-void ActivityMemo::insert(const Param* node, bool active)
-{
-    // Kept at most half full, so that a miss ends soon; small at first, as writing one
-    // element asks only its few ancestors.
-    if (2 * (m_used + 1) > m_slots.size()) {
-        std::vector<Slot> old(m_slots.empty() ? size_t(16) : 2 * m_slots.size());
-        old.swap(m_slots);
-        m_shift = 64 - __builtin_ctzll(m_slots.size());
-        m_used = 0;
-        for (const Slot& slot : old)
-            if (slot.node)
-                insert(slot.node, slot.active != 0);
-    }
-    size_t i = slotOf(node);
-    while (m_slots[i].node && m_slots[i].node != node)
-        i = (i + 1) & (m_slots.size() - 1);
-    if (!m_slots[i].node)
-        ++m_used;
-    m_slots[i] = {node, active ? 1 : 0};
-}
-
 // --- default virtual operations -----------------------------------------------------------
 
 bool Param::validate(QString& message) const

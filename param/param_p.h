@@ -21,6 +21,66 @@ quint64 validationLayout();
 // which nodes a parent holds still holds while it stays.
 quint64 childListsLayout();
 
+// A map from nodes to small values by address, open addressing kept at most half full so
+// that a miss ends soon: asked for thousands of nodes per pass, where a QHash lookup cost
+// several times a probe of a flat table. Empty until the first insertion, so that one made
+// for a pass that asks few nodes costs no allocation.
+template <typename Value>
+class NodeMap
+{
+public:
+    void clear()
+    {
+        if (m_used == 0)
+            return;
+        m_slots.assign(16, Slot{});
+        m_shift = 60;
+        m_used = 0;
+    }
+    // The value noted for node, or null.
+    const Value* find(const Param* node) const
+    {
+        if (m_slots.empty())
+            return nullptr;
+        for (size_t i = slotOf(node);; i = (i + 1) & (m_slots.size() - 1)) {
+            if (m_slots[i].node == node)
+                return &m_slots[i].value;
+            if (!m_slots[i].node)
+                return nullptr;
+        }
+    }
+    void insert(const Param* node, Value value)
+    {
+        if (2 * (m_used + 1) > m_slots.size()) {
+            std::vector<Slot> old(m_slots.empty() ? size_t(16) : 2 * m_slots.size());
+            old.swap(m_slots);
+            m_shift = 64 - __builtin_ctzll(m_slots.size());
+            m_used = 0;
+            for (const Slot& slot : old)
+                if (slot.node)
+                    insert(slot.node, slot.value);
+        }
+        size_t i = slotOf(node);
+        while (m_slots[i].node && m_slots[i].node != node)
+            i = (i + 1) & (m_slots.size() - 1);
+        if (!m_slots[i].node)
+            ++m_used;
+        m_slots[i] = {node, value};
+    }
+
+private:
+    struct Slot
+    {
+        const Param* node = nullptr;
+        Value value{};
+    };
+    size_t slotOf(const Param* node) const { return addressSlot(node, m_shift); }
+
+    std::vector<Slot> m_slots;
+    int m_shift = 60;
+    size_t m_used = 0;
+};
+
 // The activity of nodes (what Param::isChildActive answers for them) remembered for one
 // pass over the tree that changes nothing, such as writing its text under the lock: every
 // leaf asks its chain of ancestors, and the leaves of one parent ask the same chain again.
@@ -40,31 +100,16 @@ public:
     // -1 when the node's answer is not known yet.
     int find(const Param* node) const
     {
-        if (m_slots.empty())
-            return -1;
-        for (size_t i = slotOf(node);; i = (i + 1) & (m_slots.size() - 1)) {
-            const Slot& slot = m_slots[i];
-            if (slot.node == node)
-                return slot.active;
-            if (!slot.node)
-                return -1;
-        }
+        const bool* active = m_answers.find(node);
+        return active ? int(*active) : -1;
     }
-    void insert(const Param* node, bool active);
+    // Small at first, as writing one element asks only its few ancestors.
+    void insert(const Param* node, bool active) { m_answers.insert(node, active); }
 
 private:
-    struct Slot
-    {
-        const Param* node = nullptr;
-        int active = 0;
-    };
-    size_t slotOf(const Param* node) const { return addressSlot(node, m_shift); }
-
     ParamSysLocker m_locker;
     bool m_installed = false;
-    int m_shift = 64;
-    size_t m_used = 0;
-    std::vector<Slot> m_slots;
+    NodeMap<bool> m_answers;
 };
 
 // The newest counted serial of a subtree (latestSerial(true, true)) as a pass that read

@@ -146,63 +146,6 @@ private:
     int m_shift = 60;
 };
 
-// A map from nodes to small values by address, open addressing kept at most half full so
-// that a miss ends soon: asked for thousands of nodes per commit, where a QHash lookup
-// cost several times a probe of a flat table.
-template <typename Value>
-class ParamjournalNodeMap
-{
-public:
-    void clear()
-    {
-        if (m_used == 0)
-            return;
-        m_slots.assign(16, Slot{});
-        m_shift = 60;
-        m_used = 0;
-    }
-    // The value noted for node, or null.
-    const Value* find(const Param* node) const
-    {
-        for (size_t i = slotOf(node);; i = (i + 1) & (m_slots.size() - 1)) {
-            if (m_slots[i].node == node)
-                return &m_slots[i].value;
-            if (!m_slots[i].node)
-                return nullptr;
-        }
-    }
-    void insert(const Param* node, Value value)
-    {
-        if (2 * (m_used + 1) > m_slots.size()) {
-            std::vector<Slot> old(2 * m_slots.size());
-            old.swap(m_slots);
-            m_shift = 64 - __builtin_ctzll(m_slots.size());
-            m_used = 0;
-            for (const Slot& slot : old)
-                if (slot.node)
-                    insert(slot.node, slot.value);
-        }
-        size_t i = slotOf(node);
-        while (m_slots[i].node && m_slots[i].node != node)
-            i = (i + 1) & (m_slots.size() - 1);
-        if (!m_slots[i].node)
-            ++m_used;
-        m_slots[i] = {node, value};
-    }
-
-private:
-    struct Slot
-    {
-        const Param* node = nullptr;
-        Value value{};
-    };
-    size_t slotOf(const Param* node) const { return addressSlot(node, m_shift); }
-
-    std::vector<Slot> m_slots = std::vector<Slot>(16);
-    int m_shift = 60;
-    size_t m_used = 0;
-};
-
 // Which wide parent holds which of its children, as the children lists stood at a
 // layout of them (childListsLayout()): a commit of one value of every scan asks it for
 // thousands of nodes, commit after commit, while the lists rarely change. Each parent
@@ -243,7 +186,7 @@ public:
 
 private:
     quint64 m_layout = ~quint64(0);
-    ParamjournalNodeMap<int> m_tableOf;
+    NodeMap<int> m_tableOf;
     std::vector<ParamjournalNodeSet> m_tables;
     const Param* m_lastParent = nullptr;
     size_t m_last = 0;
@@ -748,8 +691,8 @@ private:
 
     QByteArray m_text;
     std::vector<Element> m_elements;
-    ParamjournalNodeMap<bool> m_absent;
-    ParamjournalNodeMap<int> m_placed;
+    NodeMap<bool> m_absent;
+    NodeMap<int> m_placed;
     QHash<int, std::vector<int>> m_listed;
     // Values replaced since the text was laid out, by element (see replace).
     std::map<int, QByteArray> m_pending;
@@ -773,7 +716,6 @@ namespace {
 using journalforms::ParamJournalChange;
 using journalforms::ParamJournalText;
 using journalforms::ParamjournalChildIndex;
-using journalforms::ParamjournalNodeMap;
 using journalforms::ParamjournalNodeSet;
 using journalforms::ParamjournalWalkMemo;
 
@@ -951,7 +893,7 @@ private:
     const Param* m_root;
     // The parents of a commit of one value (a few ancestors) are held in place, more hashed.
     QVarLengthArray<std::pair<const Param*, int>, 16> m_recent;
-    ParamjournalNodeMap<int> m_elements;
+    NodeMap<int> m_elements;
     QHash<int, int> m_searches;
 };
 
