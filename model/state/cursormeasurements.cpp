@@ -386,6 +386,8 @@ CursorMeasurements::CursorMeasurements(Param* parent, const QString& name)
     linearIndex = new measurementdef::CursorMeasurementParam03(this, pointChildName(LinearIndexChild));
     referencePoint = createCoordinateSet(this, 3, framePoint);
     m_children.end();
+    m_reachedCoordinates = {framePoint->source(0), framePoint->source(1), framePoint->source(2),
+                            chainPoint->source(0), referencePoint->source(0)};
     sizingCurveId = new pointdef::SizingCurveIdRow(this, QStringLiteral("sizingCurveId"), 0);
     sizingAbscissa = new pointdef::SizingAbscissaRow(this, QStringLiteral("sizingAbscissa"));
     sizingAmplitude = new pointdef::SizingAmplitudeRow(this, QStringLiteral("sizingAmplitude"), 0.0);
@@ -482,15 +484,19 @@ int CursorMeasurements::indexInCursor() const
 {
     try {
         ParamSysLocker locker;
-        CursorNode* cursor = findAncestorOfType(const_cast<CursorMeasurements*>(this));
-        // Only a child of the list is listed: the cursor's own points (its auxiliary ones)
-        // are not searched for.
-        if (parentParam() != cursor->points)
-            return -1;
-        return cursor->points->children().indexOf(const_cast<CursorMeasurements*>(this));
+        return indexIn(*findAncestorOfType(const_cast<CursorMeasurements*>(this)));
     } catch (const std::exception&) {
         return -1;
     }
+}
+
+int CursorMeasurements::indexIn(const CursorNode& cursor) const
+{
+    // Only a child of the list is listed: the cursor's own points (its auxiliary ones)
+    // are not searched for.
+    if (parentParam() != cursor.points)
+        return -1;
+    return cursor.points->children().indexOf(const_cast<CursorMeasurements*>(this));
 }
 
 int CursorMeasurements::ownerIntValue() const
@@ -706,11 +712,33 @@ void CursorMeasurements::prefetchWorkingSet() const
     // index, frame with the coordinate sets on it, frame readings and reference point):
     // the other two thirds of the children stay out of the cache.
     hmi::param::prefetchRange(this, reinterpret_cast<const char*>(this) + sizeof(*this));
-    m_children.prefetch(pointY, xIndex);
-    m_children.prefetch(yIndex, scanPoint);
-    m_children.prefetch(pointFrame, partDepth);
-    m_children.prefetch(referencePoint, sizingCurveId);
     __builtin_prefetch(m_position.get());
+    if (m_children.covers(pointY) && m_children.covers(referencePoint)) {
+        m_children.prefetch(pointY, xIndex);
+        m_children.prefetch(yIndex, scanPoint);
+        m_children.prefetch(pointFrame, partDepth);
+        m_children.prefetch(referencePoint, sizingCurveId);
+        return;
+    }
+    // Children made in blocks that other nodes left lie apart from each other: each one
+    // the point names is asked for on its own.
+    const auto ask = [](const auto* node) {
+        if (node)
+            hmi::param::prefetchRange(node, reinterpret_cast<const char*>(node) + sizeof(*node));
+    };
+    ask(pointY);
+    ask(yIndex);
+    ask(pointFrame);
+    ask(framePoint);
+    ask(chainPoint);
+    ask(frameX);
+    ask(frameY);
+    ask(referencePoint);
+    // Each is a computed double (a reference coordinate stands for one).
+    for (const hmi::param::Param* coordinate : m_reachedCoordinates)
+        if (coordinate)
+            hmi::param::prefetchRange(coordinate, reinterpret_cast<const char*>(coordinate)
+                                                      + sizeof(hmi::param::DerivedLeaf<double>));
 }
 
 void CursorMeasurements::dependencyChanged(Param* source)
@@ -728,7 +756,9 @@ void CursorMeasurements::dependencyChanged(Param* source)
             }
         } else if (view
                    && (source == view->position.axis0SnappedPosition || source == view->position.axis1SnappedPosition)) {
-            followView();
+            // A point that moved has told its observers of the move: they hear it once.
+            if (followView(*cursor, *view))
+                return;
         } else if (cursor) {
             try {
                 ScanValuesRecord* values = ScanValuesRecord::of(cursor->scan());
@@ -920,12 +950,13 @@ void CursorMeasurements::setClampedPosition(double u, double v)
         moveInView(u, v);
 }
 
-bool CursorMeasurements::clampTarget(double& u, double& v) const
+bool CursorMeasurements::clampTarget(double& u, double& v, ScanNode* scan) const
 {
-    // The limits of both axes, each read once: every point that follows its view comes
-    // here on each move of the view, and each read looks up the configuration anew.
-    const CoordinateBounds xBounds = pointXBounds(this);
-    const CoordinateBounds yBounds = pointYBounds(this);
+    // The limits of both axes, read together: every point that follows its view comes
+    // here on each move of the view, and each read looks up the configuration.
+    const ViewAxisBounds bounds = pointViewBounds(this, scan);
+    const CoordinateBounds& xBounds = bounds.x;
+    const CoordinateBounds& yBounds = bounds.y;
     if (u < xBounds.lower)
         u = xBounds.lower;
     if (u > xBounds.upper)
@@ -960,29 +991,35 @@ void CursorMeasurements::followView()
 {
     ParamSysLocker locker;
     CursorNode* cursor = ownerOrNull();
-    if (!cursor || !cursor->followsView.value())
+    if (!cursor)
         return;
-    ViewNode* view = cursor->view();
-    if (!view)
-        return;
-    double u = view->position.axis1SnappedPosition->value();
-    double v = view->position.axis0SnappedPosition->value();
+    if (ViewNode* view = cursor->view())
+        followView(*cursor, *view);
+}
+
+bool CursorMeasurements::followView(CursorNode& cursor, ViewNode& view)
+{
+    if (!cursor.followsView.value())
+        return false;
+    double u = view.position.axis1SnappedPosition->value();
+    double v = view.position.axis0SnappedPosition->value();
     // A point hears of a move of its view once per snapped axis: the second notice finds
     // it there already. A point that does not move has nothing to keep in order and is
     // not newly placed.
-    if (!clampTarget(u, v))
-        return;
+    if (!clampTarget(u, v, view.scan()))
+        return false;
     // Nor does a moving one place its cursor: the flag is left alone rather than set and
     // cleared again, which would have the cursor's readings computed and the flag
     // delivered for a change that is none, a flag of every cursor on every move.
-    const bool placedBefore = cursor->placed.value();
+    const bool placedBefore = cursor.placed.value();
     {
-        CursorUpdateScope scope(*cursor, indexInCursor(), placedBefore);
+        CursorUpdateScope scope(cursor, indexIn(cursor), placedBefore);
         moveInView(u, v);
     }
     // Should a reader of the move have placed the cursor on its way, it stays unplaced.
-    if (!placedBefore && cursor->placed.value())
-        cursor->placed.setValue(false);
+    if (!placedBefore && cursor.placed.value())
+        cursor.placed.setValue(false);
+    return true;
 }
 
 void CursorMeasurements::setPositionFromView(int step, int recordIndex)

@@ -275,10 +275,16 @@ private:
     void announceChanges(const PointPosition& before);
     void updateRecordValues();
     // Brings (u, v) within the point's bounds, an axis given as NaN staying where it is;
-    // false when that is where the point stands.
-    bool clampTarget(double& u, double& v) const;
+    // false when that is where the point stands. scan: the one the cursor's view shows,
+    // when the caller holds it (else looked up).
+    bool clampTarget(double& u, double& v, ScanNode* scan = nullptr) const;
+    // indexInCursor() for the cursor the point belongs to.
+    int indexIn(const CursorNode& cursor) const;
     // Puts the point at (u, v) of its view and tells the readers of what changed.
     void moveInView(double u, double v);
+    // followView() for the point's cursor and that cursor's view; true when the point moved
+    // (and told its observers).
+    bool followView(CursorNode& cursor, ViewNode& view);
     void placeOnLineScan(ScanNode* scan, ScanValuesRecord* values);
 
     std::unique_ptr<CursorMeasurements*> m_ownerBuffer;
@@ -288,6 +294,10 @@ private:
     std::optional<double> m_sizingParameter;
     // The children, which a move of the point reads nearly all of.
     hmi::param::NodeSpan m_children;
+    // The coordinate leaves of the frame, chain and reference sets that a move of the view
+    // reaches, for asking ahead where the children do not lie together. Only addresses:
+    // a hint is never read through them.
+    std::array<const hmi::param::Param*, 5> m_reachedCoordinates{};
     // The owning cursor as last found, with the parent it was found through: a move asks
     // for it many times, and an ancestor search tests the class of every node it passes.
     mutable QPointer<CursorNode> m_owner;

@@ -81,15 +81,33 @@ EncoderSetupNode* encoderSetupOf(CursorMeasurements* point)
 
 // --- bounds -----------------------------------------------------------------------------------
 
+namespace {
+
+// The limits of the view's axes as the encoder setup of a configuration gives them.
+CoordinateBounds indexAxisBounds(EncoderSetupNode* setup)
+{
+    if (int(setup->mode()->value()) != 2)
+        return CoordinateBounds{0.0, 0.0, 1.0};
+    EncoderAxisNode* axis = setup->indexAxis();
+    return CoordinateBounds{axis->start()->value(), axis->end()->value(), axis->step()->value()};
+}
+
+CoordinateBounds scanAxisBounds(ConfigNode* config, EncoderSetupNode* setup)
+{
+    if (!setup->mode()->isValue1or2()) {
+        const double count = config->inspection()->entryCount()->value();
+        return CoordinateBounds{0.0, count - 1.0, 1.0};
+    }
+    EncoderAxisNode* axis = setup->scanAxis();
+    return CoordinateBounds{axis->start()->value(), axis->end()->value(), axis->step()->value()};
+}
+
+} // namespace
+
 CoordinateBounds pointXBounds(const CursorMeasurements* point)
 {
-    return boundsLogged(point, [point] {
-        EncoderSetupNode* setup = encoderSetupOf(const_cast<CursorMeasurements*>(point));
-        if (int(setup->mode()->value()) != 2)
-            return CoordinateBounds{0.0, 0.0, 1.0};
-        EncoderAxisNode* axis = setup->indexAxis();
-        return CoordinateBounds{axis->start()->value(), axis->end()->value(), axis->step()->value()};
-    });
+    return boundsLogged(point,
+                        [point] { return indexAxisBounds(encoderSetupOf(const_cast<CursorMeasurements*>(point))); });
 }
 
 CoordinateBounds pointYBounds(const CursorMeasurements* point)
@@ -97,14 +115,25 @@ CoordinateBounds pointYBounds(const CursorMeasurements* point)
     return boundsLogged(point, [point] {
         // One lookup of the configuration serves both branches.
         ConfigNode* config = pointConfigOf(point);
-        EncoderSetupNode* setup = pointindexesEncoderSetup(config);
-        if (!setup->mode()->isValue1or2()) {
-            const double count = config->inspection()->entryCount()->value();
-            return CoordinateBounds{0.0, count - 1.0, 1.0};
-        }
-        EncoderAxisNode* axis = setup->scanAxis();
-        return CoordinateBounds{axis->start()->value(), axis->end()->value(), axis->step()->value()};
+        return scanAxisBounds(config, pointindexesEncoderSetup(config));
     });
+}
+
+ViewAxisBounds pointViewBounds(const CursorMeasurements* point, ScanNode* scan)
+{
+    try {
+        ParamSysLocker locker;
+        ConfigNode* config = scan ? scan->config() : pointConfigOf(point);
+        if (!config)
+            throw Exception(QStringLiteral("the scan belongs to no configuration"), WrongTypeError);
+        EncoderSetupNode* setup = pointindexesEncoderSetup(config);
+        return ViewAxisBounds{indexAxisBounds(setup), scanAxisBounds(config, setup)};
+    } catch (const Exception&) {
+    } catch (const std::exception&) {
+    }
+    // Rare: each axis is asked again on its own, so that each gives and logs what it
+    // always has (one axis may still be found where the other is not).
+    return ViewAxisBounds{pointXBounds(point), pointYBounds(point)};
 }
 
 CoordinateBounds scanModeBounds(const CursorMeasurements* point)

@@ -32,6 +32,7 @@ namespace hmi::model {
 
 class EncoderAxisNode;
 class EncoderSetupNode;
+class ScanNode;
 
 // Logs what a point leaf's computation threw (severity 4, with the leaf's path).
 void logComputationFailure(const hmi::param::Param* leaf, const QString& text);
@@ -257,6 +258,15 @@ struct CoordinateBounds
 };
 CoordinateBounds pointXBounds(const CursorMeasurements* point);
 CoordinateBounds pointYBounds(const CursorMeasurements* point);
+// Both at once, with one lookup of the configuration: every point that follows its view
+// asks for both on each move. Equal to the two above, failures included. A caller that
+// holds the scan the point's cursor shows (its view's) passes it, saving its lookup.
+struct ViewAxisBounds
+{
+    CoordinateBounds x;
+    CoordinateBounds y;
+};
+ViewAxisBounds pointViewBounds(const CursorMeasurements* point, ScanNode* scan = nullptr);
 CoordinateBounds scanModeBounds(const CursorMeasurements* point);
 // The unit-scaled value's bounds: fixed while the point is not listed, else the
 // preferences' unit factor (symmetric while the scan's unit bound is 0).

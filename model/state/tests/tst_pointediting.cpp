@@ -12,6 +12,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -205,6 +206,69 @@ private slots:
         scene.values->intMember(ScanValuesRecord::UnitBound).setValue(1);
         QCOMPARE(point->unitScaledValue->minimum(), 0.0);
         delete loose;
+    }
+
+    // The limits of both view axes read together are those each axis gives on its own,
+    // with the cursor's scan passed or looked up: unencoded (y over the inspection's
+    // positions), the scan axis encoded, both axes encoded, and a view that shows no scan
+    // (nothing found: 0 for a bound, 1 for a step). A point following its view keeps
+    // within them. The two axes start and step differently, so that one read for the
+    // other shows.
+    void viewAxisBounds_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("withScan");
+        QTest::newRow("unencoded") << 0 << true;
+        QTest::newRow("scan axis encoded") << 1 << true;
+        QTest::newRow("both axes encoded") << 2 << true;
+        QTest::newRow("no scan") << 0 << false;
+    }
+    void viewAxisBounds()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, withScan);
+        Scene scene = makeScene(withScan);
+        ParamSysLocker locker;
+        scene.file->config()->inspection()->entryCount()->setValue(10);
+        EncoderSetupNode* setup = encodeBothAxes(scene);
+        setup->mode()->setValue(EncoderModeEnum(mode));
+        setup->scanAxis()->start()->setValue(2.0);
+        setup->scanAxis()->step()->setValue(0.25);
+        setup->scanAxis()->length()->setValue(6.0);
+        CursorNode* cursor = addCursor(scene, 1, 2);
+        CursorMeasurements* point = cursor->point(1);
+
+        const CoordinateBounds x = pointXBounds(point);
+        const CoordinateBounds y = pointYBounds(point);
+        const auto same = [](const CoordinateBounds& a, const CoordinateBounds& b) {
+            return a.lower == b.lower && a.upper == b.upper && a.step == b.step;
+        };
+        for (ScanNode* scan : {static_cast<ScanNode*>(nullptr), scene.scan}) {
+            const ViewAxisBounds both = pointViewBounds(point, scan);
+            QVERIFY(same(both.x, x));
+            QVERIFY(same(both.y, y));
+        }
+        const double xStart = mode == 2 ? 10.0 : 0.0;
+        const double xStep = mode == 2 ? 0.5 : 1.0;
+        const double yStart = mode == 0 ? 0.0 : 2.0;
+        const double yStep = mode == 0 ? 1.0 : 0.25;
+        QCOMPARE(x.lower, xStart);
+        QCOMPARE(x.step, xStep);
+        QCOMPARE(y.lower, withScan ? yStart : 0.0);
+        QCOMPARE(y.step, withScan ? yStep : 1.0);
+        QCOMPARE(y.upper, !withScan ? 0.0 : mode == 0 ? 9.0 : setup->scanAxis()->end()->value());
+        if (!withScan)
+            return;
+
+        // Beyond both ends of y, then back within them.
+        cursor->followsView.setValue(true);
+        ViewItemWriteLock viewLock(scene.view);
+        for (const double to : {y.upper + 20.0, y.lower - 20.0, 0.5 * (y.lower + y.upper)}) {
+            scene.view->position.setValues(to, 0.0);
+            const double snapped = scene.view->position.axis0SnappedPosition->value();
+            QCOMPARE(point->position().value2, std::clamp(snapped, y.lower, y.upper));
+            QCOMPARE(point->pointY->value(), point->position().value2);
+        }
     }
 
     // A path distance moves the point to the nearest sample of the sample axis.
