@@ -416,6 +416,7 @@ void ViewBase::waitWhileBusy(QElapsedTimer& clock, bool& warned, bool& gaveUp)
 void ViewBase::setHost(QWidget* host)
 {
     m_host = host;
+    takeHostDisplayState();
     if (host && !m_worker->connectListener(host, SLOT(update())))
         logError(QStringLiteral("View %1 could not join its worker to the host").arg(m_viewId));
 }
@@ -428,10 +429,57 @@ bool ViewBase::hostIsClosing() const
     return widget && widget->isClosing();
 }
 
-bool ViewBase::isHostDisplaySuspended() const
+bool ViewBase::takeHostDisplayState()
 {
     QWidget* host = m_host.data();
-    return host && (!host->updatesEnabled() || host->property("displaySuspended").toBool());
+    const bool suspended = host && (!host->updatesEnabled() || host->property("displaySuspended").toBool());
+    m_hostDisplaySuspended = suspended;
+    return suspended;
+}
+
+void ViewBase::setHostResizing(bool resizing)
+{
+    m_hostResizing = resizing;
+    if (!resizing)
+        showHeldResult();
+}
+
+void ViewBase::setResultHeld(bool held)
+{
+    ViewLocker locker(this);
+    if (held == m_resultHeld)
+        return;
+    m_resultHeld = held;
+    // The state that kept it back may already have ended, with nobody left to ask again.
+    if (held)
+        QMetaObject::invokeMethod(this, "showHeldResult", Qt::QueuedConnection);
+}
+
+void ViewBase::showHeldResult()
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, "showHeldResult", Qt::QueuedConnection);
+        return;
+    }
+    if (m_released.load() || !m_started.load())
+        return;
+    ViewLocker locker(this);
+    if (!m_resultHeld || m_hostResizing.load() || m_plan.suspended || !m_image.painter)
+        return;
+    if (takeHostDisplayState()) {
+        if (!m_heldResultRetryQueued) {
+            m_heldResultRetryQueued = true;
+            QTimer::singleShot(heldResultRetryMs, this, [this] {
+                m_heldResultRetryQueued = false;
+                showHeldResult();
+            });
+        }
+        return;
+    }
+    m_resultHeld = false;
+    // The worker shows its held result again, or computes a new one when it is out of date.
+    if (!QMetaObject::invokeMethod(m_worker, "postRefresh", Qt::QueuedConnection))
+        logError(QStringLiteral("View %1 could not ask its worker for its held result").arg(m_viewId));
 }
 
 ViewWidget* ViewBase::viewWidget() const
@@ -862,6 +910,8 @@ void ViewBase::requestRefresh()
 {
     if (m_initialising.load() || hostIsClosing())
         return;
+    if (QThread::currentThread() == thread())
+        takeHostDisplayState();
     if (m_leadStageMode) {
         if (!QMetaObject::invokeMethod(m_worker, "postRefresh", Qt::QueuedConnection))
             logError(QStringLiteral("View %1 could not ask its worker for a refresh").arg(m_viewId));
@@ -923,6 +973,9 @@ void ViewBase::requestCursorData()
     // The view kinds fill the records from the image and the grid, which the worker
     // changes under the view lock.
     ViewLocker locker(this);
+    // What the worker makes of the request finds the host as it is now.
+    if (QThread::currentThread() == thread())
+        takeHostDisplayState();
     {
         ParamSysLocker treeLocker;
         m_collectors[CursorDataCollector]->setValue(false);
@@ -1102,6 +1155,7 @@ void ViewBase::resumeRenderPlan()
     }
     if (m_dataState != 1 && m_dataState != 3)
         refreshUnlessInitialising();
+    showHeldResult();
 }
 
 // --- display modes and size ----------------------------------------------------------------

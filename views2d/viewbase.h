@@ -171,6 +171,8 @@ public:
     enum HostCode { LayoutChanged = 0, OrientationChanged = 5, DataArriving = 8, DataChanged = 9 };
     // How long shutdown waits for a busy worker before it gives up with a warning.
     static constexpr int defaultShutdownLimitMs = 30000;
+    // How often a held result looks again whether the host's display is back.
+    static constexpr int heldResultRetryMs = 100;
 
     // An empty bound cursor id makes the view create (and later remove) its own cursor
     // node. The stage list must not be empty; its factories must outlive the view.
@@ -333,10 +335,21 @@ public:
     void setBusy(bool busy) { m_busy = busy; }
     bool isReleased() const { return m_released.load(); }
     bool isLeadStageMode() const { return m_leadStageMode; }
-    // Raised by the host around its call of resize().
-    void setHostResizing(bool resizing) { m_hostResizing = resizing; }
+    // Raised by the host around its call of resize(); lowered, it shows a result the
+    // worker held back meanwhile.
+    void setHostResizing(bool resizing);
     bool isHostResizing() const { return m_hostResizing.load(); }
-    bool isHostDisplaySuspended() const;
+    // Whether the host shows nothing: its updates off or its "displaySuspended" property
+    // set. The worker may not touch the host widget: it reads the state the GUI thread
+    // last took (takeHostDisplayState).
+    bool isHostDisplaySuspended() const { return m_hostDisplaySuspended.load(); }
+    // GUI thread: reads the host's state again and keeps it for the worker.
+    bool takeHostDisplayState();
+    // Set by the worker, under the view lock, when it keeps a result back because the host
+    // is resizing or suspended, the image routines are suspended or there is no painter
+    // yet; cleared when it shows one. Setting it asks the GUI thread to show the result
+    // once nothing keeps it back (showHeldResult).
+    void setResultHeld(bool held);
     // The raw block byte size the buffer-size rule expects of a result; 0 takes any.
     int expectedBlockBytes() const { return m_bytesPerLine; }
     // New data for every cursor of the list, with the first and last stage codes as their
@@ -550,6 +563,12 @@ signals:
 
 public slots:
     virtual void refresh();
+    // Asks the worker to show the result it held back, once the host is neither resizing
+    // nor suspended, the image routines run and there is a painter; while only the
+    // host's display is suspended it looks again after heldResultRetryMs, since nothing
+    // tells a widget that its updates are back on. Any thread; the work is the GUI
+    // thread's.
+    void showHeldResult();
     virtual void requestRepaint();
     virtual void saveReferenceAScan(const QString& target, bool flag = false);
     virtual void saveEnvelopeToReferenceAScan(QVector<qint16>* target, bool maximum = true);
@@ -595,6 +614,11 @@ private:
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_released{false};
     std::atomic<bool> m_hostResizing{false};
+    std::atomic<bool> m_hostDisplaySuspended{false};
+    // Under the view lock.
+    bool m_resultHeld = false;
+    // GUI thread: a later look at a suspended host is already queued.
+    bool m_heldResultRetryQueued = false;
     const int m_typeCode;
     int m_dataState = 0;
     // The change collectors: each re-reads one group of settings when a source changes.

@@ -23,6 +23,8 @@
 #include "model/state/viewrolesettings.h"
 #include "param/paramsys.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
@@ -78,6 +80,8 @@ void ViewBase::resize(int width, int height, QWidget* owner)
     m_requestedHeight = height;
     if (width < 2 || height < 2)
         return;
+    if (QThread::currentThread() == thread())
+        takeHostDisplayState();
     if (m_dataState == 0 || (m_host && m_host->testAttribute(Qt::WA_UpdatesDisabled))) {
         m_relayoutPending = true;
         return;
@@ -108,6 +112,8 @@ void ViewBase::resize(int width, int height, QWidget* owner)
     if ((m_grid.hasAcquisitionData || m_dataState == 2) && !m_initialising.load())
         refresh();
     m_relayoutPending = false;
+    // A result held back for want of a painter, or while the host resized, can be shown now.
+    showHeldResult();
 }
 
 void ViewBase::relayoutIfNeeded()

@@ -328,6 +328,7 @@ void ViewWorkerThread::applyResults(const QList<SampleBuffer>& buffers, bool sin
         m_view->deliverCursorData(buffers);
         m_held.clear();
         m_heldStale = false;
+        m_view->setResultHeld(false);
         emit resultApplied();
         return;
     }
@@ -343,8 +344,11 @@ void ViewWorkerThread::applyResults(const QList<SampleBuffer>& buffers, bool sin
     // With data the positions are the lead stage's to give.
     if (single && !m_leadStageMode)
         followResultPosition(buffers.constFirst());
-    if (m_view->isHostDisplaySuspended() || m_view->isHostResizing() || m_view->isRenderPlanSuspended())
+    // Kept back, not dropped: the view asks for it again once the state has passed.
+    if (m_view->isHostDisplaySuspended() || m_view->isHostResizing() || m_view->isRenderPlanSuspended()) {
+        m_view->setResultHeld(true);
         return;
+    }
     int bytes = 0;
     for (const SampleBuffer& buffer : buffers)
         bytes += int(buffer.count()) * 2;
@@ -355,8 +359,11 @@ void ViewWorkerThread::applyResults(const QList<SampleBuffer>& buffers, bool sin
         if (m_view->expectedBlockBytes() != bytes)
             return;
     }
-    if (!m_view->image().painter)
+    if (!m_view->image().painter) {
+        m_view->setResultHeld(true);
         return;
+    }
+    m_view->setResultHeld(false);
     m_view->deliverCursorData(buffers);
     const void* input = buffers.constFirst().constData();
     int count = int(buffers.constFirst().count());

@@ -682,6 +682,56 @@ private slots:
         QCOMPARE(view.worker()->refreshesRun(), 1);
     }
 
+    // A result that comes while the host resizes or shows nothing, or while the image
+    // routines are suspended, is held back, and shown once that has passed without
+    // anybody asking again: a view would otherwise stay empty until something moved.
+    void heldResultShownOnceThePauseEnds_data()
+    {
+        QTest::addColumn<QString>("pause");
+        QTest::addColumn<int>("dataState");
+        QTest::newRow("host resizing") << "resizing" << 2;
+        QTest::newRow("host updates off") << "updates" << 2;
+        QTest::newRow("host display suspended") << "property" << 2;
+        // In data state 3 resuming the routines asks for nothing new.
+        QTest::newRow("image routines suspended") << "routines" << 3;
+    }
+
+    void heldResultShownOnceThePauseEnds()
+    {
+        QFETCH(QString, pause);
+        QFETCH(int, dataState);
+        FileNode* file = m_rows.open(runFile("vldata"));
+        auto view = makeView(file);
+        QTRY_COMPARE_WITH_TIMEOUT(view->applied.load(), plate().positions, flowTimeoutMs);
+        view->setDataState(dataState);
+        const auto setPaused = [&](bool on) {
+            if (pause == QLatin1String("resizing"))
+                view->setHostResizing(on);
+            else if (pause == QLatin1String("updates"))
+                view->hostWidget.setUpdatesEnabled(!on);
+            else if (pause == QLatin1String("property"))
+                view->hostWidget.setProperty("displaySuspended", on);
+            else if (on)
+                view->suspendRenderPlan();
+            else
+                view->resumeRenderPlan();
+        };
+        setPaused(true);
+        const int applied = view->applied.load();
+        const int recomputes = view->worker()->recomputesRun();
+        view->refresh();
+        QTRY_VERIFY_WITH_TIMEOUT(view->worker()->recomputesRun() > recomputes, flowTimeoutMs);
+        // The worker serves its queue in order: once this has run, the recompute has.
+        std::atomic<bool> served{false};
+        QMetaObject::invokeMethod(view->worker(), [&served] { served = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(served.load(), flowTimeoutMs);
+        QTest::qWait(2 * ViewBase::heldResultRetryMs);
+        QCOMPARE(view->applied.load(), applied);
+        setPaused(false);
+        QTRY_VERIFY_WITH_TIMEOUT(view->applied.load() > applied, flowTimeoutMs);
+        QCOMPARE(view->drawnSamples(), lawCount() * plate().samples);
+    }
+
     // With data the source stage reads every stored frame; each decodes to the whole frame.
     void leadChainDrawsTheStoredFrames()
     {
