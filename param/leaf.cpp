@@ -10,6 +10,8 @@
 
 #include <QDataStream>
 
+#include <optional>
+
 namespace hmi::param {
 
 namespace {
@@ -63,14 +65,22 @@ void Leaf::setDisplayUnit(const int& code)
     throw Exception(path() + tr(": the value has no display unit to choose"), InternalError);
 }
 
+void Leaf::setValueAttribute(XmlAttributes& attributes, QLatin1String name) const
+{
+    attributes.set(name, toString());
+}
+
 void Leaf::addXmlAttributes(XmlAttributes& attributes, const XmlContext& context) const
 {
-    ParamSysLocker locker(true);
+    // As Param::writeXmlAttributes: the writer of a text holds the lock already.
+    std::optional<ParamSysLocker> locker;
+    if (!lockstate::ownedHere())
+        locker.emplace(true);
     if (context.level() == XmlContext::Diagnostic) {
-        attributes.set(QLatin1String(xml::valueAttribute), toString());
+        setValueAttribute(attributes, QLatin1String(xml::valueAttribute));
         attributes.set(QLatin1String(snapshotAttribute), snapshotToString());
     } else if (isChildActive(nullptr)) {
-        attributes.set(QLatin1String(xml::valueAttribute), toString());
+        setValueAttribute(attributes, QLatin1String(xml::valueAttribute));
     }
 }
 

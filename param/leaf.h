@@ -38,6 +38,10 @@ public:
     virtual bool setFromString(const QString& text) = 0;
     virtual QString toString() const = 0;
     virtual QString snapshotToString() const = 0;
+    // Sets the attribute name to toString()'s text. A value class whose text is a number
+    // writes it as bytes, without a QString; a class that overrides toString() overrides
+    // this as well (Leaf's own asks toString()), or its files would hold the other text.
+    virtual void setValueAttribute(XmlAttributes& attributes, QLatin1String name) const;
     // Also the longest text of a text leaf.
     virtual int decimals() const { return 9999; }
     // The label-table code of the value's unit; 0 is none.

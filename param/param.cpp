@@ -600,11 +600,13 @@ namespace {
 __thread ActivityMemo* installedMemo __attribute__((tls_model("initial-exec"))) = nullptr;
 } // namespace
 
-ActivityMemo::ActivityMemo()
+ActivityMemo::ActivityMemo(int expected)
     : m_installed(installedMemo == nullptr)
 {
     if (m_installed)
         installedMemo = this;
+    if (expected > 0)
+        m_answers.reserve(size_t(expected));
 }
 
 ActivityMemo::~ActivityMemo()
@@ -631,7 +633,7 @@ bool Param::isChildActive(const Param* /*child*/) const
     if (ActivityMemo* memo = ActivityMemo::current()) {
         // A leaf is asked once per pass; its parent once per leaf. So only parents are
         // remembered, and a leaf does not look itself up in vain.
-        const bool isParent = !d->children.isEmpty();
+        const bool isParent = d.exists() && !std::as_const(d)->children.isEmpty();
         if (isParent) {
             const int known = memo->find(this);
             if (known >= 0)

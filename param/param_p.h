@@ -49,6 +49,24 @@ public:
                 return nullptr;
         }
     }
+    // Room for count nodes without growing: a pass that knows about how many it notes
+    // does not copy the table at every doubling.
+    void reserve(size_t count)
+    {
+        size_t size = 16;
+        while (size < 2 * count)
+            size *= 2;
+        if (size <= m_slots.size())
+            return;
+        std::vector<Slot> old(size);
+        old.swap(m_slots);
+        m_shift = 64 - __builtin_ctzll(m_slots.size());
+        m_used = 0;
+        for (const Slot& slot : old)
+            if (slot.node)
+                insert(slot.node, slot.value);
+    }
+    size_t size() const { return m_used; }
     void insert(const Param* node, Value value)
     {
         if (2 * (m_used + 1) > m_slots.size()) {
@@ -89,7 +107,8 @@ private:
 class ActivityMemo
 {
 public:
-    ActivityMemo();
+    // expected: about how many parents the pass asks about.
+    explicit ActivityMemo(int expected = 0);
     ~ActivityMemo();
     ActivityMemo(const ActivityMemo&) = delete;
     ActivityMemo& operator=(const ActivityMemo&) = delete;
@@ -105,6 +124,8 @@ public:
     }
     // Small at first, as writing one element asks only its few ancestors.
     void insert(const Param* node, bool active) { m_answers.insert(node, active); }
+    // How many nodes it holds the answers of.
+    int size() const { return int(m_answers.size()); }
 
 private:
     ParamSysLocker m_locker;

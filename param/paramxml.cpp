@@ -2,6 +2,7 @@
 
 #include "base/logger.h"
 #include "base/versioncheck.h"
+#include "param/numbertext.h"
 #include "param/param.h"
 #include "param/param_p.h"
 #include "param/paramsys.h"
@@ -12,6 +13,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -130,16 +132,27 @@ void Param::setXmlVersionAttribute(QDomElement& element, int version)
 
 void Param::writeXmlAttributes(XmlAttributes& attributes, const XmlContext& context) const
 {
-    ParamSysLocker locker;
-    if (version() != 1)
-        attributes.set(QLatin1String(xml::versionAttribute), QString::number(version()));
+    // Asked of every node a text is written of, under the lock its writer holds: taken
+    // here only for a caller that does not hold it.
+    std::optional<ParamSysLocker> locker;
+    if (!lockstate::ownedHere())
+        locker.emplace();
+    if (const int stored = version(); stored != 1) {
+        char text[numberTextCapacity];
+        const int size = integerText(stored, text);
+        attributes.setPlain(QLatin1String(xml::versionAttribute), text, size);
+    }
     const int level = context.level();
     if (level == XmlContext::Persistent) {
-        if (!d->textKey.isNull())
-            attributes.set(QLatin1String(xml::textKeyAttribute), d->textKey);
-        if (d->flags != NoFlags)
-            attributes.set(QLatin1String(xml::flagsAttribute),
-                           QString::fromLatin1(QMetaEnum::fromType<Flags>().valueToKeys(int(d->flags))));
+        // Most nodes have no record of texts and flags: nothing to read then.
+        if (d.exists()) {
+            const ParamPrivate* texts = std::as_const(d).operator->();
+            if (!texts->textKey.isNull())
+                attributes.set(QLatin1String(xml::textKeyAttribute), texts->textKey);
+            if (texts->flags != NoFlags)
+                attributes.set(QLatin1String(xml::flagsAttribute),
+                               QString::fromLatin1(QMetaEnum::fromType<Flags>().valueToKeys(int(texts->flags))));
+        }
         if (!h.enabled)
             attributes.set(QLatin1String(xml::enabledAttribute), QLatin1String(xml::disabledMarker));
         if (h.parent && h.parent->kind() == ListKind)

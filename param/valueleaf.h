@@ -104,6 +104,8 @@ public:
     bool setFromString(const QString& text) override;
     QVariant toVariant() const override;
     QString toString() const override;
+    // Numbers and truth values as bytes, the text toString() gives.
+    void setValueAttribute(XmlAttributes& attributes, QLatin1String name) const override;
     QString snapshotToString() const override;
     QString roundedText() const override;
     // The attribute's name and the value type's, e.g. "Plain:double".

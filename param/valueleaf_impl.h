@@ -4,6 +4,7 @@
 
 #include "base/logger.h"
 #include "base/typename.h"
+#include "param/numbertext.h"
 #include "param/paramsys.h"
 #include "param/valueleaf.h"
 #include "param/xmlcontext.h"
@@ -11,6 +12,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 namespace hmi::param {
@@ -134,6 +136,33 @@ template <typename T, typename Enable>
 QString ValueLeaf<T, Enable>::toString() const
 {
     return valueleafdetail::valueText(value());
+}
+
+template <typename T, typename Enable>
+void ValueLeaf<T, Enable>::setValueAttribute(XmlAttributes& attributes, QLatin1String name) const
+{
+    if constexpr (std::is_same_v<T, double> || std::is_same_v<T, qint32> || std::is_same_v<T, quint32>
+                  || std::is_same_v<T, bool>) {
+        const T current = value();
+        char text[numberTextCapacity];
+        int size = 0;
+        if constexpr (std::is_same_v<T, double>)
+            size = doubleText(current, text);
+        else if constexpr (std::is_same_v<T, bool>) {
+            size = current ? 4 : 5;
+            std::memcpy(text, current ? "true" : "false", size_t(size));
+        } else
+            size = integerText(current, text);
+        if (size >= 0) {
+            attributes.setPlain(name, text, size);
+            return;
+        }
+        // No number: a class that holds one stands for a word of its own (see
+        // mayHoldNonFinite), which its toString() gives.
+        attributes.set(name, toString());
+    } else {
+        attributes.set(name, toString());
+    }
 }
 
 template <typename T, typename Enable>

@@ -15,6 +15,10 @@
 #include <QVector>
 #include <QXmlStreamReader>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -203,23 +207,34 @@ namespace xmlcontextdetail {
 class XmlcontextOutput
 {
 public:
-    explicit XmlcontextOutput(int expected = 4096) { m_bytes.resize(std::max(expected, 64)); }
+    explicit XmlcontextOutput(int expected = 4096)
+    {
+        m_bytes.resize(std::max(expected, 64));
+        m_data = m_bytes.data();
+        m_capacity = int(m_bytes.size());
+    }
 
     int size() const { return m_size; }
-    int capacity() const { return int(m_bytes.size()); }
-    const char* at(int position) const { return m_bytes.constData() + position; }
+    int capacity() const { return m_capacity; }
+    const char* at(int position) const { return m_data + position; }
     void truncate(int size) { m_size = size; }
-    char* room(qint64 count)
+    // The text's bytes are reached through a pointer of their own: the array's data()
+    // checks its sharing at every call, and a node's element makes a dozen.
+    Q_ALWAYS_INLINE char* room(qint64 count)
     {
-        if (count > m_bytes.size() - m_size)
+        if (Q_UNLIKELY(count > m_capacity - m_size))
             grow(count);
-        return m_bytes.data() + m_size;
+        return m_data + m_size;
     }
-    void commit(int count) { m_size += count; }
-    void append(char c) { *room(1) = c; ++m_size; }
-    void append(const char* text, int count)
+    Q_ALWAYS_INLINE void commit(int count) { m_size += count; }
+    Q_ALWAYS_INLINE void append(char c)
     {
-        std::memcpy(room(count), text, size_t(count));
+        *room(1) = c;
+        ++m_size;
+    }
+    Q_ALWAYS_INLINE void append(const char* text, int count)
+    {
+        copySmall(room(count), text, count);
         m_size += count;
     }
     template <int N>
@@ -227,9 +242,14 @@ public:
     {
         append(text, N - 1);
     }
-    void appendSpaces(int count)
+    // A margin is a few spaces: sixteen of them are stored whatever the count, and
+    // only a deeper one asks for more.
+    Q_ALWAYS_INLINE void appendSpaces(int count)
     {
-        std::memset(room(count), ' ', size_t(count));
+        char* to = room(count + 16);
+        std::memset(to, ' ', 16);
+        if (Q_UNLIKELY(count > 16))
+            std::memset(to + 16, ' ', size_t(count - 16));
         m_size += count;
     }
     // A name as QString::toUtf8 gives it.
@@ -237,37 +257,102 @@ public:
     {
         const int count = name.size();
         const ushort* from = reinterpret_cast<const ushort*>(name.constData());
-        // Two plain loops, which the compiler turns into vector code: names are ASCII.
+        // Names are ASCII: one pass copies and checks, and only a name that is not is
+        // written again, encoded.
+        char* to = room(count);
         ushort high = 0;
-        for (int i = 0; i < count; ++i)
-            high |= from[i];
+#if defined(__SSE2__)
+        // Eight characters at a time, the last eight overlapping the ones before: every
+        // load and store lies within the name.
+        if (count >= 8) {
+            __m128i seen = _mm_setzero_si128();
+            const auto narrow = [&](int at) {
+                const __m128i wide = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+                seen = _mm_or_si128(seen, wide);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(to + at), _mm_packus_epi16(wide, wide));
+            };
+            for (int i = 0; i + 8 <= count; i += 8)
+                narrow(i);
+            narrow(count - 8);
+            // Any unit of 0x80 or more sets a bit outside the low seven of its lane.
+            high = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(seen, _mm_set1_epi16(short(0xFF80))),
+                                                     _mm_setzero_si128())) != 0xFFFF
+                       ? 0x80
+                       : 0;
+        } else
+#endif
+            for (int i = 0; i < count; ++i) {
+                high |= from[i];
+                to[i] = char(from[i]);
+            }
         if (high >= 0x80) {
             const QByteArray encoded = name.toUtf8();
             append(encoded.constData(), encoded.size());
             return;
         }
-        char* to = room(count);
-        for (int i = 0; i < count; ++i)
-            to[i] = char(from[i]);
         m_size += count;
+    }
+    // The end of a line, when lines are ended.
+    Q_ALWAYS_INLINE void appendLineEnd(int indent)
+    {
+        if (indent != -1)
+            append('\n');
+    }
+    // The margin of a line at depth.
+    Q_ALWAYS_INLINE void appendMargin(int indent, int depth)
+    {
+        if (indent > 0 && depth > 0)
+            appendSpaces(depth * indent);
     }
     QByteArray take()
     {
         m_bytes.resize(m_size);
         m_size = 0;
+        m_data = nullptr;
+        m_capacity = 0;
         return std::move(m_bytes);
     }
 
-private:
-    void grow(qint64 count)
+    // The few bytes of a name or a number without a call into the library's memcpy, which
+    // costs more than such a copy; reads and writes no byte outside either range.
+    static Q_ALWAYS_INLINE void copySmall(char* to, const char* from, int count)
     {
-        const qint64 wanted = std::max<qint64>(m_size + count, 2 * qint64(m_bytes.size()));
+        if (count >= 8 && count <= 16) {
+            quint64 head;
+            quint64 tail;
+            std::memcpy(&head, from, 8);
+            std::memcpy(&tail, from + count - 8, 8);
+            std::memcpy(to, &head, 8);
+            std::memcpy(to + count - 8, &tail, 8);
+        } else if (count >= 4 && count < 8) {
+            quint32 head;
+            quint32 tail;
+            std::memcpy(&head, from, 4);
+            std::memcpy(&tail, from + count - 4, 4);
+            std::memcpy(to, &head, 4);
+            std::memcpy(to + count - 4, &tail, 4);
+        } else if (count < 4) {
+            for (int i = 0; i < count; ++i)
+                to[i] = from[i];
+        } else {
+            std::memcpy(to, from, size_t(count));
+        }
+    }
+
+private:
+    Q_NEVER_INLINE void grow(qint64 count)
+    {
+        const qint64 wanted = std::max<qint64>(m_size + count, 2 * qint64(m_capacity));
         if (wanted > std::numeric_limits<int>::max() - 32)
             throw std::bad_alloc();
         m_bytes.resize(int(wanted));
+        m_data = m_bytes.data();
+        m_capacity = int(m_bytes.size());
     }
 
     QByteArray m_bytes;
+    char* m_data = nullptr;
+    int m_capacity = 0;
     int m_size = 0;
 };
 
@@ -327,16 +412,14 @@ bool xmlcontextPlainText(const QString& value, bool inAttribute, XmlcontextOutpu
     return true;
 }
 
-void xmlcontextNewLine(int indent, XmlcontextOutput* out)
+Q_ALWAYS_INLINE void xmlcontextNewLine(int indent, XmlcontextOutput* out)
 {
-    if (indent != -1)
-        out->append('\n');
+    out->appendLineEnd(indent);
 }
 
-void xmlcontextMargin(int indent, int depth, XmlcontextOutput* out)
+Q_ALWAYS_INLINE void xmlcontextMargin(int indent, int depth, XmlcontextOutput* out)
 {
-    if (indent > 0 && depth > 0)
-        out->appendSpaces(depth * indent);
+    out->appendMargin(indent, depth);
 }
 
 // The element top and its subtree, top at the given depth, as the DOM's own writer gives
@@ -421,6 +504,44 @@ void xmlcontextWriteOwnDocumentType(XmlcontextOutput* out)
     out->appendLiteral(">\n");
 }
 
+// What the last few documents written from nodes on this thread took, by top node and
+// form: the size of the text and the number of parents whose activity was asked. Only a
+// first guess at the room a pass takes, so a node that has gone and another made at its
+// address cost nothing but a copy as the text or the table grows.
+struct XmlcontextWrittenSize
+{
+    const Param* node = nullptr;
+    int level = 0;
+    int indent = 0;
+    int size = 0;
+    int parents = 0;
+};
+thread_local XmlcontextWrittenSize xmlcontextWrittenSizes[4];
+thread_local int xmlcontextNextWrittenSize = 0;
+
+XmlcontextWrittenSize xmlcontextExpectedSize(const Param* node, int level, int indent)
+{
+    for (const XmlcontextWrittenSize& written : xmlcontextWrittenSizes)
+        if (written.node == node && written.level == level && written.indent == indent) {
+            XmlcontextWrittenSize expected = written;
+            // A little more, for a text that grew by some values since.
+            expected.size += written.size / 16 + 256;
+            return expected;
+        }
+    return XmlcontextWrittenSize{node, level, indent, 64 * 1024, 0};
+}
+
+void xmlcontextNoteSize(const XmlcontextWrittenSize& taken)
+{
+    for (XmlcontextWrittenSize& written : xmlcontextWrittenSizes)
+        if (written.node == taken.node && written.level == taken.level && written.indent == taken.indent) {
+            written = taken;
+            return;
+        }
+    xmlcontextWrittenSizes[xmlcontextNextWrittenSize] = taken;
+    xmlcontextNextWrittenSize = (xmlcontextNextWrittenSize + 1) % 4;
+}
+
 bool xmlcontextWritePlain(const QDomDocument& document, int indent, XmlcontextOutput* out)
 {
     const QDomDocumentType type = document.doctype();
@@ -470,27 +591,47 @@ public:
     XmlContext::ElementShape write(const Param* node, int depth, const XmlAttributes* extra = nullptr,
                                    bool droppable = false)
     {
+        return writeNode(node, depth, extra, droppable).shape;
+    }
+
+private:
+    struct Written
+    {
         XmlContext::ElementShape shape;
+        // Whether a plain parent keeps the element: it holds more than its version, or
+        // it is a list's.
+        bool carries = false;
+    };
+
+    Written writeNode(const Param* node, int depth, const XmlAttributes* extra, bool droppable)
+    {
+        Written written;
+        XmlContext::ElementShape& shape = written.shape;
         if (!m_ok)
-            return shape;
+            return written;
         if (node->hasOwnXml()) {
             m_latestSerial = std::max(m_latestSerial, node->latestSerial(true, true));
             if (m_document && m_document->isNull())
                 *m_document = QDomDocument(QString::fromLatin1(documentName));
             QDomElement element = node->toXml(m_context);
             if (element.isNull())
-                return shape;
+                return written;
             if (extra)
                 extra->applyTo(element);
             shape.isNull = false;
             shape.hasChildNodes = element.hasChildNodes();
             shape.attributes = element.attributes().count();
+            written.carries = shape.hasChildNodes || shape.attributes > (node->version() != 1 ? 1 : 0)
+                              || node->kind() == Param::ListKind;
             m_ok = xmlcontextWriteElement(element, m_indent, depth, m_out);
-            return shape;
+            return written;
         }
         if (node->isSerialCounted())
             m_latestSerial = std::max(m_latestSerial, node->serial());
-        XmlAttributes attributes;
+        // One set for every element: an element's attributes are written before any of
+        // its children's are made.
+        XmlAttributes& attributes = m_attributes;
+        attributes.clear();
         node->writeXmlAttributes(attributes, m_context);
         node->addXmlAttributes(attributes, m_context);
         if (extra)
@@ -500,8 +641,11 @@ public:
         shape.attributes = attributes.size();
         const bool isList = node->kind() == Param::ListKind;
         const QList<Param*>& children = node->children();
-        if (droppable && children.isEmpty() && !isList && shape.attributes <= (node->version() != 1 ? 1 : 0))
-            return shape;
+        // Most elements hold no attribute at all: their version need not be asked.
+        const bool beyondVersion = shape.attributes > 0 && shape.attributes > (node->version() != 1 ? 1 : 0);
+        written.carries = beyondVersion || isList;
+        if (droppable && children.isEmpty() && !written.carries)
+            return written;
         xmlcontextMargin(m_indent, depth, m_out);
         m_out->append('<');
         const int nameStart = m_out->size();
@@ -509,54 +653,65 @@ public:
         const int nameSize = m_out->size() - nameStart;
         for (int i = 0; i < attributes.size(); ++i) {
             const QLatin1String attributeName = attributes.name(i);
-            char* to = m_out->room(attributeName.size() + 3);
+            const QLatin1String plain = attributes.plainValue(i);
+            // Room for a value kept as bytes and its closing quote too.
+            char* to = m_out->room(attributeName.size() + plain.size() + 4);
             to[0] = ' ';
-            std::memcpy(to + 1, attributeName.data(), size_t(attributeName.size()));
+            XmlcontextOutput::copySmall(to + 1, attributeName.data(), attributeName.size());
             to[attributeName.size() + 1] = '=';
             to[attributeName.size() + 2] = '"';
+            if (!plain.isNull()) {
+                XmlcontextOutput::copySmall(to + attributeName.size() + 3, plain.data(), plain.size());
+                to[attributeName.size() + plain.size() + 3] = '"';
+                m_out->commit(attributeName.size() + plain.size() + 4);
+                continue;
+            }
             m_out->commit(attributeName.size() + 3);
             if (!xmlcontextPlainText(attributes.value(i), true, m_out)) {
                 m_ok = false;
-                return shape;
+                return written;
             }
             m_out->append('"');
         }
         const int open = m_out->size();
-        m_out->append('>');
-        xmlcontextNewLine(m_indent, m_out);
+        if (!children.isEmpty()) {
+            m_out->append('>');
+            xmlcontextNewLine(m_indent, m_out);
+        }
         // A child element that would carry nothing is left out, as Param::plainXml leaves it.
         for (const Param* child : children) {
             const int mark = m_out->size();
-            const XmlContext::ElementShape written = write(child, depth + 1, nullptr, !isList);
+            const Written inner = writeNode(child, depth + 1, nullptr, !isList);
             if (!m_ok)
-                return shape;
-            if (written.isNull)
+                return written;
+            if (inner.shape.isNull)
                 continue;
-            if (written.hasChildNodes || isList || written.attributes > (child->version() != 1 ? 1 : 0)
-                || child->kind() == Param::ListKind)
+            if (inner.carries || isList)
                 shape.hasChildNodes = true;
             else
                 m_out->truncate(mark);
         }
+        written.carries = written.carries || shape.hasChildNodes;
         if (!shape.hasChildNodes) {
             m_out->truncate(open);
-            m_out->appendLiteral("/>");
+            m_out->append('/');
+            m_out->append('>');
         } else {
             xmlcontextMargin(m_indent, depth, m_out);
             // The name as the start tag holds it: room() may move the text.
             char* to = m_out->room(nameSize + 3);
             to[0] = '<';
             to[1] = '/';
-            std::memcpy(to + 2, m_out->at(nameStart), size_t(nameSize));
+            XmlcontextOutput::copySmall(to + 2, m_out->at(nameStart), nameSize);
             to[nameSize + 2] = '>';
             m_out->commit(nameSize + 3);
         }
         xmlcontextNewLine(m_indent, m_out);
-        return shape;
+        return written;
     }
 
-private:
     XmlContext& m_context;
+    XmlAttributes m_attributes;
     const int m_indent;
     XmlcontextOutput* m_out;
     QDomDocument* m_document;
@@ -828,15 +983,17 @@ QByteArray XmlContext::documentBytes(Param* node, int level, int indent)
     if (!node || level > Persistent)
         return XmlContext(node, level).bytes(indent);
     ParamSysLocker locker;
-    const ActivityMemo activities;
+    const XmlcontextWrittenSize expected = xmlcontextExpectedSize(node, level, indent);
+    const ActivityMemo activities(expected.parents);
     XmlContext context;
     context.m_scope = node;
     context.m_level = level;
     XmlAttributes mark;
     if (level != Plain)
         mark.set(QLatin1String(xml::levelAttribute), levelName(level));
-    // A configuration's text is hundreds of kilobytes: room for a small one at first.
-    XmlcontextOutput text(64 * 1024);
+    // A configuration's text is hundreds of kilobytes, grown by doubling from a small
+    // start it was copied several times: it starts at the size the node's last text had.
+    XmlcontextOutput text(expected.size);
     xmlcontextWriteOwnDocumentType(&text);
     const quint64 issued = serialsIssued();
     XmlcontextTextWriter writer(context, indent, &text);
@@ -844,6 +1001,7 @@ QByteArray XmlContext::documentBytes(Param* node, int level, int indent)
     if (!writer.ok())
         return XmlContext(node, level).bytes(indent);
     noteSubtreeLatestSerial(node, writer.latestSerial(), issued);
+    xmlcontextNoteSize(XmlcontextWrittenSize{node, level, indent, text.size(), activities.size()});
     return text.take();
 }
 

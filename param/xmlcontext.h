@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVarLengthArray>
 
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -114,30 +115,79 @@ private:
 };
 
 // The attributes of one element in the order they are written; a name set again keeps
-// its place and takes the new value. Names are the classes' constants.
+// its place and takes the new value. Names are the classes' constants. A value that is
+// printable ASCII needing no escape (a number's text) may be kept as its bytes: the text
+// writer copies them as they stand, and no QString is made for it.
 class XmlAttributes
 {
 public:
+    // The longest value kept as bytes; a longer one is kept as a QString.
+    static constexpr int plainCapacity = 32;
+
     void set(QLatin1String name, const QString& value)
     {
-        for (Item& item : m_items)
-            if (item.first == name) {
-                item.second = value;
-                return;
-            }
-        m_items.append(Item(name, value));
+        Item& item = place(name);
+        item.text = value;
+        item.plainSize = -1;
+    }
+    // text: size bytes of printable ASCII other than '<', '>', '&' and '"'.
+    void setPlain(QLatin1String name, const char* text, int size)
+    {
+        if (size > plainCapacity) {
+            set(name, QString::fromLatin1(text, size));
+            return;
+        }
+        Item& item = place(name);
+        item.text = QString();
+        std::memcpy(item.plain, text, size_t(size));
+        item.plainSize = qint8(size);
     }
     int size() const { return int(m_items.size()); }
-    QLatin1String name(int i) const { return m_items.at(i).first; }
-    const QString& value(int i) const { return m_items.at(i).second; }
+    // Empty again, for the next element: a writer of many elements keeps one. Item by
+    // item, as the array's own clear() goes through its general reallocation.
+    void clear()
+    {
+        while (!m_items.isEmpty())
+            m_items.removeLast();
+    }
+    QLatin1String name(int i) const { return m_items.at(i).name; }
+    QString value(int i) const
+    {
+        const Item& item = m_items.at(i);
+        return item.plainSize < 0 ? item.text : QString::fromLatin1(item.plain, item.plainSize);
+    }
+    // The value's bytes when it was set as plain text, else a null text.
+    QLatin1String plainValue(int i) const
+    {
+        const Item& item = m_items.at(i);
+        return item.plainSize < 0 ? QLatin1String() : QLatin1String(item.plain, item.plainSize);
+    }
     void applyTo(QDomElement& element) const
     {
-        for (const Item& item : m_items)
-            element.setAttribute(item.first, item.second);
+        for (int i = 0; i < size(); ++i)
+            element.setAttribute(name(i), value(i));
     }
 
 private:
-    using Item = std::pair<QLatin1String, QString>;
+    struct Item
+    {
+        QLatin1String name;
+        QString text;
+        qint8 plainSize = -1;
+        char plain[plainCapacity];
+    };
+    Item& place(QLatin1String name)
+    {
+        // Names are the classes' constants: the same text is mostly the same address.
+        for (Item& item : m_items)
+            if ((item.name.data() == name.data() && item.name.size() == name.size()) || item.name == name)
+                return item;
+        m_items.append(Item());
+        Item& item = m_items.last();
+        item.name = name;
+        return item;
+    }
+
     QVarLengthArray<Item, 8> m_items;
 };
 

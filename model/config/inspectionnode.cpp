@@ -368,6 +368,11 @@ public:
         ParamSysLocker locker(true);
         return std::isnan(value()) ? QLatin1String(noneText) : EncoderBoundLeaf::toString();
     }
+    // As toString() gives it: None is a word, not the number's text.
+    void setValueAttribute(hmi::param::XmlAttributes& attributes, QLatin1String name) const override
+    {
+        hmi::param::Leaf::setValueAttribute(attributes, name);
+    }
     bool setFromString(const QString& text) override
     {
         if (text.trimmed().compare(QLatin1String(noneText), Qt::CaseInsensitive) == 0)

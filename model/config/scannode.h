@@ -252,6 +252,11 @@ public:
     QDomElement toXml(hmi::param::XmlContext& context) const override;
     bool hasOwnXml() const override { return true; }
     QString toString() const override;
+    // As toString() gives it, not as the number's text.
+    void setValueAttribute(hmi::param::XmlAttributes& attributes, QLatin1String name) const override
+    {
+        hmi::param::Leaf::setValueAttribute(attributes, name);
+    }
     // The word older configurations stored for the automatic factor.
     static constexpr char legacyAutomaticWord[] = "Auto";
 };

@@ -5,8 +5,10 @@
 #include "param/paramsys.h"
 
 #include <QCoreApplication>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <utility>
 
 namespace hmi::model {
 
@@ -283,13 +285,16 @@ QDomElement ItemMap::writeXml(QDomDocument& document, const QString& name) const
 {
     QDomElement element = document.createElement(name);
     const CurvePointCodec codec(m_axis);
-    QList<int> keys = ids();
+    // Only the key curves are stored, most items being interpolated between them: they
+    // are picked out in one pass over the map, with no list of every id made and looked
+    // up again.
+    QVarLengthArray<std::pair<int, const MapItem*>, 16> stored;
+    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
+        if (!it.value()->isInterpolated())
+            stored.append({it.key(), it.value().data()});
     // Key order keeps the stored form the same from one save to the next.
-    std::sort(keys.begin(), keys.end());
-    for (int id : keys) {
-        const MapItemHandle item = m_items.value(id);
-        if (item->isInterpolated())
-            continue;
+    std::sort(stored.begin(), stored.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [id, item] : stored) {
         QDomElement list = codec.write(document, item->points());
         list.setAttribute(QLatin1String(idAttribute), id);
         element.appendChild(list);

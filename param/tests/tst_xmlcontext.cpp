@@ -713,6 +713,74 @@ private slots:
         QCOMPARE(XmlContext::documentBytes(&read.root, level, indent), expected);
     }
 
+    // A value leaf's attribute holds the text toString() gives, for every value type a
+    // file holds, whichever way the element is written: the numbers' texts are made as
+    // bytes for the writer, and must be Qt's texts to the byte.
+    void valueAttributesAreTheLeavesTexts_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        const double infinity = std::numeric_limits<double>::infinity();
+        QTest::newRow("zero") << QVariant(0.0);
+        QTest::newRow("negative zero") << QVariant(-0.0);
+        QTest::newRow("tenth") << QVariant(0.1);
+        QTest::newRow("with fraction") << QVariant(123456789.123);
+        QTest::newRow("1e5") << QVariant(1e5);
+        QTest::newRow("1e6") << QVariant(1e6);
+        QTest::newRow("1e-300") << QVariant(1e-300);
+        QTest::newRow("1e300") << QVariant(1e300);
+        QTest::newRow("subnormal") << QVariant(std::numeric_limits<double>::denorm_min());
+        QTest::newRow("largest double") << QVariant(std::numeric_limits<double>::max());
+        QTest::newRow("infinity") << QVariant(-infinity);
+        QTest::newRow("not a number") << QVariant(std::numeric_limits<double>::quiet_NaN());
+        QTest::newRow("int minimum") << QVariant(std::numeric_limits<qint32>::min());
+        QTest::newRow("int maximum") << QVariant(std::numeric_limits<qint32>::max());
+        QTest::newRow("unsigned maximum") << QVariant(std::numeric_limits<quint32>::max());
+        QTest::newRow("unsigned zero") << QVariant(0u);
+        QTest::newRow("true") << QVariant(true);
+        QTest::newRow("false") << QVariant(false);
+        QTest::newRow("text with markup") << QVariant(QString::fromUtf8("a<b & \"c\" \xC2\xB5s"));
+    }
+    void valueAttributesAreTheLeavesTexts()
+    {
+        QFETCH(QVariant, value);
+        ParamSysLocker locker;
+        Param root(nullptr, QStringLiteral("config"));
+        std::unique_ptr<Leaf> leaf;
+        const QString name = QStringLiteral("x");
+        switch (int(value.userType())) {
+        case QMetaType::Double:
+            leaf = std::make_unique<DoubleLeaf>(&root, name, value.toDouble());
+            break;
+        case QMetaType::Int:
+            leaf = std::make_unique<IntLeaf>(&root, name, value.toInt());
+            break;
+        case QMetaType::UInt:
+            leaf = std::make_unique<UIntLeaf>(&root, name, value.toUInt());
+            break;
+        case QMetaType::Bool:
+            leaf = std::make_unique<BoolValueLeaf>(&root, name, value.toBool());
+            break;
+        default:
+            leaf = std::make_unique<TextLeaf>(&root, name, value.toString());
+        }
+        const QString expected = leaf->toString();
+        XmlContext context(nullptr, XmlContext::Persistent);
+        XmlAttributes attributes;
+        leaf->addXmlAttributes(attributes, context);
+        QCOMPARE(attributes.size(), 1);
+        QCOMPARE(attributes.value(0), expected);
+        for (int level : {int(XmlContext::Plain), int(XmlContext::Persistent)}) {
+            XmlContext parsed;
+            parsed.setContent(XmlContext::documentBytes(&root, level, -1));
+            QCOMPARE(parsed.document().documentElement().firstChildElement().attribute(QStringLiteral("value")), expected);
+            XmlContext document(&root, level);
+            QCOMPARE(document.document().documentElement().firstChildElement().attribute(QStringLiteral("value")),
+                     expected);
+        }
+        leaf.reset();
+        ParamSys::discardPending();
+    }
+
     void malformedXmlIsAFileError()
     {
         XmlContext context;
