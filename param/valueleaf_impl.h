@@ -154,6 +154,10 @@ void ValueLeaf<T, Enable>::setValueAttribute(XmlAttributes& attributes, QLatin1S
         } else
             size = integerText(current, text);
         if (size >= 0) {
+            // A class that words its values its own way (toString) and did not override
+            // this would save other text than it shows: every save in a debug build checks.
+            Q_ASSERT_X(QLatin1String(text, size) == toString(), "ValueLeaf::setValueAttribute",
+                       "toString() is overridden: override setValueAttribute as well");
             attributes.setPlain(name, text, size);
             return;
         }

@@ -70,6 +70,10 @@ void ViewWidget::paintEvent(QPaintEvent* event)
         logWarning(QStringLiteral("View widget: painting skipped while the view's drawing is suspended"));
         return;
     }
+    // A size that came while the updates were off, or a setting that changed the layout,
+    // waits for this: the first paint after it would otherwise show the old layout until
+    // the next resize.
+    m_view->relayoutIfNeeded();
     QPainter painter(this);
     m_view->paint(&painter);
     painter.end();

@@ -536,6 +536,25 @@ private slots:
         QCOMPARE(view->image().height, 30);
     }
 
+    // A resize while the widget's updates are off waits; the first paint once they are
+    // back on applies it, with no further resize (a pane split resizes with updates off).
+    void resizeWithUpdatesOffAppliedAtThePaint()
+    {
+        auto view = shownView(m_file);
+        QVERIFY(view);
+        view->hostWidget.resize(40, 30);
+        QCOMPARE(view->image().width, 40);
+        view->hostWidget.setUpdatesEnabled(false);
+        view->hostWidget.resize(56, 20);
+        QCOMPARE(view->image().width, 40);
+        QVERIFY(view->isRelayoutPending());
+        view->hostWidget.setUpdatesEnabled(true);
+        QTRY_COMPARE(view->image().width, 56);
+        QCOMPARE(view->image().height, 20);
+        QVERIFY(!view->isRelayoutPending());
+        QCOMPARE(view->image().painter->size(), QSize(56, 20));
+    }
+
     void gestures()
     {
         auto view = shownView(m_file);
