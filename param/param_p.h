@@ -56,28 +56,14 @@ public:
         size_t size = 16;
         while (size < 2 * count)
             size *= 2;
-        if (size <= m_slots.size())
-            return;
-        std::vector<Slot> old(size);
-        old.swap(m_slots);
-        m_shift = 64 - __builtin_ctzll(m_slots.size());
-        m_used = 0;
-        for (const Slot& slot : old)
-            if (slot.node)
-                insert(slot.node, slot.value);
+        if (size > m_slots.size())
+            rehash(size);
     }
     size_t size() const { return m_used; }
     void insert(const Param* node, Value value)
     {
-        if (2 * (m_used + 1) > m_slots.size()) {
-            std::vector<Slot> old(m_slots.empty() ? size_t(16) : 2 * m_slots.size());
-            old.swap(m_slots);
-            m_shift = 64 - __builtin_ctzll(m_slots.size());
-            m_used = 0;
-            for (const Slot& slot : old)
-                if (slot.node)
-                    insert(slot.node, slot.value);
-        }
+        if (2 * (m_used + 1) > m_slots.size())
+            rehash(m_slots.empty() ? size_t(16) : 2 * m_slots.size());
         size_t i = slotOf(node);
         while (m_slots[i].node && m_slots[i].node != node)
             i = (i + 1) & (m_slots.size() - 1);
@@ -93,6 +79,17 @@ private:
         Value value{};
     };
     size_t slotOf(const Param* node) const { return addressSlot(node, m_shift); }
+    // size: a power of two with room for every node held.
+    void rehash(size_t size)
+    {
+        std::vector<Slot> old(size);
+        old.swap(m_slots);
+        m_shift = 64 - __builtin_ctzll(m_slots.size());
+        m_used = 0;
+        for (const Slot& slot : old)
+            if (slot.node)
+                insert(slot.node, slot.value);
+    }
 
     std::vector<Slot> m_slots;
     int m_shift = 60;

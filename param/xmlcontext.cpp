@@ -412,16 +412,6 @@ bool xmlcontextPlainText(const QString& value, bool inAttribute, XmlcontextOutpu
     return true;
 }
 
-Q_ALWAYS_INLINE void xmlcontextNewLine(int indent, XmlcontextOutput* out)
-{
-    out->appendLineEnd(indent);
-}
-
-Q_ALWAYS_INLINE void xmlcontextMargin(int indent, int depth, XmlcontextOutput* out)
-{
-    out->appendMargin(indent, depth);
-}
-
 // The element top and its subtree, top at the given depth, as the DOM's own writer gives
 // them; false for what that writer encodes its own way.
 bool xmlcontextWriteElement(const QDomElement& top, int indent, int topDepth, XmlcontextOutput* out)
@@ -442,7 +432,7 @@ bool xmlcontextWriteElement(const QDomElement& top, int indent, int topDepth, Xm
         } else if (node.isElement() && node.namespaceURI().isNull()) {
             const QDomElement element = node.toElement();
             if (!textBefore(node))
-                xmlcontextMargin(indent, depth, out);
+                out->appendMargin(indent, depth);
             out->append('<');
             out->appendName(element.tagName());
             const QDomNamedNodeMap attributes = element.attributes();
@@ -460,14 +450,14 @@ bool xmlcontextWriteElement(const QDomElement& top, int indent, int topDepth, Xm
             if (node.hasChildNodes()) {
                 out->append('>');
                 if (!node.firstChild().isText())
-                    xmlcontextNewLine(indent, out);
+                    out->appendLineEnd(indent);
                 node = node.firstChild();
                 ++depth;
                 continue;
             }
             out->appendLiteral("/>");
             if (!textAfter(node))
-                xmlcontextNewLine(indent, out);
+                out->appendLineEnd(indent);
         } else {
             return false;
         }
@@ -476,12 +466,12 @@ bool xmlcontextWriteElement(const QDomElement& top, int indent, int topDepth, Xm
             node = node.parentNode();
             --depth;
             if (!node.lastChild().isText())
-                xmlcontextMargin(indent, depth, out);
+                out->appendMargin(indent, depth);
             out->appendLiteral("</");
             out->appendName(node.toElement().tagName());
             out->append('>');
             if (!textAfter(node))
-                xmlcontextNewLine(indent, out);
+                out->appendLineEnd(indent);
         }
         if (node == top)
             return true;
@@ -646,7 +636,7 @@ private:
         written.carries = beyondVersion || isList;
         if (droppable && children.isEmpty() && !written.carries)
             return written;
-        xmlcontextMargin(m_indent, depth, m_out);
+        m_out->appendMargin(m_indent, depth);
         m_out->append('<');
         const int nameStart = m_out->size();
         m_out->appendName(node->objectName());
@@ -676,7 +666,7 @@ private:
         const int open = m_out->size();
         if (!children.isEmpty()) {
             m_out->append('>');
-            xmlcontextNewLine(m_indent, m_out);
+            m_out->appendLineEnd(m_indent);
         }
         // A child element that would carry nothing is left out, as Param::plainXml leaves it.
         for (const Param* child : children) {
@@ -697,7 +687,7 @@ private:
             m_out->append('/');
             m_out->append('>');
         } else {
-            xmlcontextMargin(m_indent, depth, m_out);
+            m_out->appendMargin(m_indent, depth);
             // The name as the start tag holds it: room() may move the text.
             char* to = m_out->room(nameSize + 3);
             to[0] = '<';
@@ -706,7 +696,7 @@ private:
             to[nameSize + 2] = '>';
             m_out->commit(nameSize + 3);
         }
-        xmlcontextNewLine(m_indent, m_out);
+        m_out->appendLineEnd(m_indent);
         return written;
     }
 
