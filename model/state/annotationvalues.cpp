@@ -254,12 +254,6 @@ bool AnnotationAreaLeaf::recompute() const
 
 // --- the box's measurement record ----------------------------------------------------------------
 
-AnnotationBoxMeasurements::AnnotationBoxMeasurements(Param* parent, const QString& name)
-    : AnnotationMeasurements(parent, name)
-{
-    setPlainCommit(false);
-}
-
 const QString& AnnotationBoxMeasurements::staticClassName()
 {
     static const QString name = QString::fromLatin1(storedClassName);
@@ -271,18 +265,6 @@ const QString& AnnotationBoxMeasurements::staticTypeName()
     static const QString name =
         hmi::param::composeTypeName(AnnotationMeasurements::staticTypeName(), staticClassName());
     return name;
-}
-
-void AnnotationBoxMeasurements::commit()
-{
-    touchTransaction();
-    m_saved = positionRecord();
-}
-
-void AnnotationBoxMeasurements::revert()
-{
-    clearChanged();
-    positionRecord() = m_saved;
 }
 
 } // namespace hmi::model

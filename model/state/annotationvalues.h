@@ -104,20 +104,13 @@ class AnnotationBoxMeasurements : public AnnotationMeasurements
 public:
     static constexpr char storedClassName[] = "model::AnnotationBoxMeasurements";
 
-    // Its commit keeps the record: it must run for every change (no waiting apart).
-    AnnotationBoxMeasurements(hmi::param::Param* parent, const QString& name);
+    using AnnotationMeasurements::AnnotationMeasurements;
 
     QString typeTag() const override { return staticClassName(); }
     QString className() const override { return staticClassName(); }
     QString typeName() const override { return staticTypeName(); }
     static const QString& staticClassName();
     static const QString& staticTypeName();
-
-    void commit() override;
-    void revert() override;
-
-private:
-    PointPosition m_saved;
 };
 
 // X(Name, Base), in the order of the table's rows: the three extents, the area, the seven

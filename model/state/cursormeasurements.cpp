@@ -338,6 +338,7 @@ CursorMeasurements::CursorMeasurements(Param* parent, const QString& name)
     setPlainCommit();
     m_children.begin();
     m_position = std::make_unique<PointPosition>();
+    m_rollback = std::make_unique<PointPosition>();
     // The children read the record as they are built.
     pathIndex = new pointdef::PathIndexRow(this, pointChildName(PathIndexChild), true);
     stepIndex = new pointdef::StepIndexRow(this, pointChildName(StepIndexChild), true);
@@ -396,7 +397,6 @@ CursorMeasurements::CursorMeasurements(Param* parent, const QString& name)
     gateEnabled = new pointdef::GateEnabledRow(this, QStringLiteral("gateEnabled"), false);
 
     m_ownerBuffer = std::make_unique<CursorMeasurements*>(this);
-    m_spare = std::make_unique<PointPosition>();
     m_validFlag = true;
 
     try {
@@ -429,7 +429,6 @@ CursorMeasurements::CursorMeasurements(Param* parent, const QString& name)
 CursorMeasurements::~CursorMeasurements()
 {
     ParamSysLocker locker;
-    m_spare.reset();
     Param* children[] = {referencePoint, linearIndex, legText,    partDepth,     frameY,    frameX,     chainPoint,
                          framePoint,     pointFrame,  hasData,    scanModeValue, pathDistance, scanPoint, yIndex,
                          xIndex,         pointY,      pointX,     unitScaledValue, stepIndex, pathIndex};
@@ -668,6 +667,7 @@ bool sameCoordinate(double a, double b)
 void CursorMeasurements::fromXml(const QDomElement& element)
 {
     ParamSysLocker locker;
+    keepForRollback();
     ModelNode<CursorMeasurements>::fromXml(element);
     TemporaryUnlock unlock(ownerOrNull());
     const QString x = QLatin1String(coordinateAttributes[0]);
@@ -713,6 +713,8 @@ void CursorMeasurements::prefetchWorkingSet() const
     // the other two thirds of the children stay out of the cache.
     hmi::param::prefetchRange(this, reinterpret_cast<const char*>(this) + sizeof(*this));
     __builtin_prefetch(m_position.get());
+    // A move keeps the record for a rollback first.
+    __builtin_prefetch(m_rollback.get(), 1);
     if (m_children.covers(pointY) && m_children.covers(referencePoint)) {
         m_children.prefetch(pointY, xIndex);
         m_children.prefetch(yIndex, scanPoint);
@@ -746,6 +748,8 @@ void CursorMeasurements::dependencyChanged(Param* source)
     CursorNode* cursor = ownerOrNull();
     if (cursor && source == &cursor->viewRef)
         return;
+    // Heard before any move the change brings.
+    keepForRollback();
     {
         ParamSysLocker locker;
         ViewNode* view = cursor ? cursor->view() : nullptr;
@@ -833,6 +837,19 @@ QString owningFileName(ScanNode* scan)
 
 } // namespace
 
+void CursorMeasurements::keepForRollback()
+{
+    if (!isChanged())
+        *m_rollback = *m_position;
+}
+
+void CursorMeasurements::revert()
+{
+    if (isChanged())
+        *m_position = *m_rollback;
+    ModelNode<CursorMeasurements>::revert();
+}
+
 void CursorMeasurements::announceChanges(const PointPosition& before)
 {
     const PointPosition& record = *m_position;
@@ -859,6 +876,7 @@ void CursorMeasurements::setPosition(double x, double y, double z)
         return;
     CursorNode* cursor = findAncestorOfType(this);
     CursorUpdateScope scope(*cursor, indexInCursor());
+    keepForRollback();
     const PointPosition before = *m_position;
     ScanNode* scan = cursor->scan();
     ScanValuesRecord* values = ScanValuesRecord::of(scan);
@@ -976,6 +994,7 @@ bool CursorMeasurements::clampTarget(double& u, double& v, ScanNode* scan) const
 
 void CursorMeasurements::moveInView(double u, double v)
 {
+    keepForRollback();
     const PointPosition before = *m_position;
     m_position->value1 = u;
     m_position->value2 = v;
@@ -1029,6 +1048,7 @@ void CursorMeasurements::setPositionFromView(int step, int recordIndex)
     ParamSysLocker locker;
     if (!isMovable())
         return;
+    keepForRollback();
     const PointPosition before = *m_position;
     PointPosition& record = *m_position;
     try {

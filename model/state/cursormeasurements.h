@@ -211,6 +211,9 @@ public:
     bool hasOwnXml() const override { return true; }
     void fromXml(const QDomElement& element) override;
     void dependencyChanged(hmi::param::Param* source) override;
+    // Puts the record back as the refused transaction found it: the children that show
+    // it keep no copy of their own.
+    void revert() override;
     void attachToScanAndView();
     void prefetchWorkingSet() const override;
 
@@ -264,12 +267,11 @@ public:
     std::optional<double> updateSizingParameter();
     std::optional<double> sizingParameter() const { return m_sizingParameter; }
 
-protected:
-    // The point's record itself, for a subclass that keeps a copy of it across a transaction.
-    PointPosition& positionRecord() { return *m_position; }
-
 private:
     friend class UnitScaledLeaf;
+    // Keeps the record for a rollback while the running transaction has not changed the
+    // point yet; every change of the record comes after it.
+    void keepForRollback();
     ViewNode* viewOrNull() const;
     // The record changed since before: the node and the readers of the changed fields are told.
     void announceChanges(const PointPosition& before);
@@ -289,7 +291,8 @@ private:
 
     std::unique_ptr<CursorMeasurements*> m_ownerBuffer;
     std::unique_ptr<PointPosition> m_position;
-    std::unique_ptr<PointPosition> m_spare;
+    // The record as the running transaction found it (see keepForRollback).
+    std::unique_ptr<PointPosition> m_rollback;
     bool m_validFlag = true;
     std::optional<double> m_sizingParameter;
     // The children, which a move of the point reads nearly all of.

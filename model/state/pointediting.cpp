@@ -359,6 +359,7 @@ bool UnitScaledLeaf::setValue(const double& value)
         [this, point, clamped](PointMove& move) {
             move = [this, point, clamped] {
                 ParamSysLocker locker;
+                point->keepForRollback();
                 point->m_position->value0 = clamped;
                 invalidate();
                 dependencyChanged(this);

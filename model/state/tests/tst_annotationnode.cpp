@@ -317,26 +317,30 @@ private slots:
         QCOMPARE(node->extentAxis1.value(), 3.0);
     }
 
-    // The box's record is put back as it was committed when a transaction is rolled back.
-    // Its commit keeps the record, so its changes are committed one by one, where those of
-    // the evaluation records, which nobody hears and whose commit keeps nothing, wait apart.
-    void boxRecordRollsBack()
+    // The records of the box and of the evaluation are put back as they were committed
+    // when a transaction is rolled back, though nobody hears them and their changes wait
+    // apart, committed through their parent.
+    void recordsRollBack()
     {
         Scene scene = makeScene();
         AnnotationCursorNode* node = addAnnotation(scene, 1, {0.5, 1.0, 2.0}, {2.5, 4.0, 7.0});
         ParamSysLocker locker;
         node->boxMeasurements.setPosition(1.5, 2.0, 3.0);
         node->evalMeasurements1.setPosition(1.5, 2.0, 3.0);
-        QVERIFY(node->boxMeasurements.isChanged());
-        QVERIFY(!ParamSys::isQueuedApart(&node->boxMeasurements));
         QVERIFY(ParamSys::isQueuedApart(&node->evalMeasurements1));
         QVERIFY(ParamSys::deliverNotifications());
-        node->boxMeasurements.setPosition(2.5, 6.0, 8.0);
-        QCOMPARE(node->boxMeasurements.position().value3, 2.5);
+        for (CursorMeasurements* record : {static_cast<CursorMeasurements*>(&node->boxMeasurements),
+                                           static_cast<CursorMeasurements*>(&node->evalMeasurements1)}) {
+            record->setPosition(2.5, 6.0, 8.0);
+            QCOMPARE(record->position().value3, 2.5);
+        }
         ParamSys::discardPending();
-        QCOMPARE(node->boxMeasurements.position().value3, 1.5);
-        QCOMPARE(node->boxMeasurements.position().value4, 2.0);
-        QCOMPARE(node->boxMeasurements.position().value5, 3.0);
+        for (const CursorMeasurements* record : {static_cast<CursorMeasurements*>(&node->boxMeasurements),
+                                                 static_cast<CursorMeasurements*>(&node->evalMeasurements1)}) {
+            QCOMPARE(record->position().value3, 1.5);
+            QCOMPARE(record->position().value4, 2.0);
+            QCOMPARE(record->position().value5, 3.0);
+        }
     }
 
     // A saved annotation reads back with its values, its unset flags and its axes, and so

@@ -184,6 +184,55 @@ private slots:
         QCOMPARE(cursor->reportFlag.serial(), reportedSerial);
     }
 
+    // A refused transaction puts a point back where it was committed, and what its
+    // children show with it: the children read the point's record and keep no copy.
+    // Two moves in one transaction go back to the first one's start.
+    void rolledBackMoveRestoresThePoint_data()
+    {
+        QTest::addColumn<int>("move");
+        QTest::newRow("coordinates") << 0;
+        QTest::newRow("from the view's steps") << 1;
+        QTest::newRow("within the view") << 2;
+        QTest::newRow("following the view") << 3;
+        QTest::newRow("unit-scaled value") << 4;
+    }
+    void rolledBackMoveRestoresThePoint()
+    {
+        QFETCH(int, move);
+        Scene scene = makeScene();
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        ViewItemWriteLock locker(scene.view);
+        scene.file->config()->inspection()->entryCount()->setValue(10);
+        CursorMeasurements* point = cursor->point(0);
+        point->setPosition(2.5, 0.0, 4.5);
+        point->setClampedPosition(1.0, 2.0);
+        point->unitScaledValue->setValue(0.25);
+        QVERIFY(ParamSys::deliverNotifications());
+        const PointPosition committed = point->position();
+        const int step = point->stepIndex->value();
+        const double distance = point->pathDistance->value();
+        const double y = point->pointY->value();
+        const double scaled = point->unitScaledValue->value();
+        QCOMPARE(step, 4);
+
+        for (double shift : {1.0, 2.0}) {
+            switch (move) {
+            case 0: point->setPosition(1.5, 0.0, 4.5 + shift); break;
+            case 1: point->setPositionFromView(int(6 + shift), 0); break;
+            case 2: point->setClampedPosition(1.0, 2.0 + shift); break;
+            case 3: scene.view->position.setValues(3.0 + shift, 0.0); break;
+            default: point->unitScaledValue->setValue(0.25 + 0.125 * shift); break;
+            }
+        }
+        QVERIFY(point->position() != committed);
+        ParamSys::discardPending();
+        QVERIFY(point->position() == committed);
+        QCOMPARE(point->stepIndex->value(), step);
+        QCOMPARE(point->pathDistance->value(), distance);
+        QCOMPARE(point->pointY->value(), y);
+        QCOMPARE(point->unitScaledValue->value(), scaled);
+    }
+
     // What is no position moves nothing: no number leaves its axis where it is, and
     // tells no one; a record index below the records names none, unless the point may
     // be moved back onto the first.
