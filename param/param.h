@@ -199,6 +199,10 @@ public:
     // The attributes every node writes at the context's level (version, persistent or
     // state-copy attributes), before those of its class.
     void writeXmlAttributes(XmlAttributes& attributes, const XmlContext& context) const;
+    // Whether writeXmlAttributes at the persistent level writes more than the version and
+    // the type of a list's element (a text key, flags, the disabled mark): asked of many
+    // nodes to tell that their elements carry nothing, without writing any attribute.
+    bool writesPersistentMarks() const;
     // The generic element without the attributes of the node's class: for a class that
     // leaves those out at some levels.
     QDomElement plainXml(XmlContext& context) const;

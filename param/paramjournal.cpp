@@ -11,6 +11,10 @@
 #include <QSet>
 #include <QVarLengthArray>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -116,25 +120,28 @@ public:
             size *= 2;
         m_slots.assign(size, nullptr);
         m_shift = 64 - __builtin_ctzll(size);
+        m_mask = size - 1;
     }
     // False when node is in the set already.
     bool insert(const Param* node)
     {
-        for (size_t i = slotOf(node);; i = (i + 1) & (m_slots.size() - 1)) {
-            if (m_slots[i] == node)
+        const Param** table = m_slots.data();
+        for (size_t i = slotOf(node);; i = (i + 1) & m_mask) {
+            if (table[i] == node)
                 return false;
-            if (!m_slots[i]) {
-                m_slots[i] = node;
+            if (!table[i]) {
+                table[i] = node;
                 return true;
             }
         }
     }
     bool contains(const Param* node) const
     {
-        for (size_t i = slotOf(node);; i = (i + 1) & (m_slots.size() - 1)) {
-            if (m_slots[i] == node)
+        const Param* const* table = m_slots.data();
+        for (size_t i = slotOf(node);; i = (i + 1) & m_mask) {
+            if (table[i] == node)
                 return true;
-            if (!m_slots[i])
+            if (!table[i])
                 return false;
         }
     }
@@ -144,6 +151,7 @@ private:
 
     std::vector<const Param*> m_slots;
     int m_shift = 60;
+    size_t m_mask = 0;
 };
 
 // Which wide parent holds which of its children, as the children lists stood at a
@@ -291,14 +299,38 @@ public:
             return false;
         const char* bytes = m_text.constData() + start;
         const ushort* chars = reinterpret_cast<const ushort*>(name.constData());
-        // Without an early exit, so that the compiler makes vector code of it: lookups
-        // compare many tags, and names are short.
+        // Without an early exit: lookups compare many tags, and names are short.
         ushort high = 0;
         bool same = true;
-        for (int k = 0; k < size; ++k) {
-            high |= chars[k];
-            same &= bytes[k] == char(chars[k]);
-        }
+#if defined(__SSE2__)
+        // Eight characters at a time, the last eight overlapping the ones before: every
+        // load lies within the name and the text (the compiler made no vector code of the
+        // loop below, a character took five instructions).
+        if (size >= 8) {
+            __m128i seen = _mm_setzero_si128();
+            __m128i differ = _mm_setzero_si128();
+            const auto compare = [&](int at) {
+                const __m128i wide = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
+                seen = _mm_or_si128(seen, wide);
+                const __m128i text = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + at));
+                differ = _mm_or_si128(differ, _mm_xor_si128(_mm_packus_epi16(wide, wide), text));
+            };
+            for (int k = 0; k + 8 <= size; k += 8)
+                compare(k);
+            compare(size - 8);
+            // Any unit of 0x80 or more sets a bit outside the low seven of its lane.
+            high = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(seen, _mm_set1_epi16(short(0xFF80))),
+                                                     _mm_setzero_si128())) != 0xFFFF
+                       ? 0x80
+                       : 0;
+            // Only the low eight bytes hold the packed name.
+            same = (_mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) & 0xFF) == 0xFF;
+        } else
+#endif
+            for (int k = 0; k < size; ++k) {
+                high |= chars[k];
+                same &= bytes[k] == char(chars[k]);
+            }
         if (high >= 0x80) {
             const QByteArray utf8 = name.toUtf8();
             return tagIs(index, utf8.constData(), int(utf8.size()));
@@ -770,19 +802,31 @@ void paramjournalPrefetchTargets(const std::vector<const Param*>& targets, size_
 
 // Whether node's element would carry nothing, asked of the attributes of its subtree alone
 // (as the text writer decides to leave an element out): false where that cannot tell (a
-// class with a writer of its own, a list).
-bool paramjournalCarriesNothing(const Param* node, const XmlContext& context)
+// class with a writer of its own, a list). The node's parent is no list. Its own attributes
+// are told by their fields, without writing them: the version alone never keeps an element,
+// so an element carries something exactly when a mark or an attribute of its class is
+// written. added is any set, emptied before use.
+inline bool paramjournalOwnCarriesNothing(const Param* node, const XmlContext& context, XmlAttributes& added)
 {
-    if (node->hasOwnXml() || node->kind() == Param::ListKind)
+    if (node->hasOwnXml() || node->kind() == Param::ListKind || node->writesPersistentMarks())
         return false;
-    XmlAttributes attributes;
-    node->writeXmlAttributes(attributes, context);
-    node->addXmlAttributes(attributes, context);
-    if (attributes.size() > (node->version() != 1 ? 1 : 0))
+    added.clear();
+    node->addXmlAttributes(added, context);
+    return added.size() == 0;
+}
+
+bool paramjournalCarriesNothing(const Param* node, const XmlContext& context, XmlAttributes& added)
+{
+    if (!paramjournalOwnCarriesNothing(node, context, added))
         return false;
-    for (const Param* child : node->children())
-        if (!paramjournalCarriesNothing(child, context))
+    // Most children are leaves (a derived value's stamp): asked here, without a call each.
+    for (const Param* child : node->children()) {
+        if (!paramjournalOwnCarriesNothing(child, context, added))
             return false;
+        for (const Param* grandchild : child->children())
+            if (!paramjournalCarriesNothing(grandchild, context, added))
+                return false;
+    }
     return true;
 }
 
@@ -790,9 +834,9 @@ bool paramjournalCarriesNothing(const Param* node, const XmlContext& context)
 // writing it: a change of a value that many derived ones follow commits hundreds that
 // stored files never hold, and writing each of them to find it left out cost more than
 // the rest of the commit. context is at the persistent level.
-bool paramjournalStaysLeftOut(const Param* node, const XmlContext& context)
+bool paramjournalStaysLeftOut(const Param* node, const XmlContext& context, XmlAttributes& added)
 {
-    return node->parentParam()->kind() != Param::ListKind && paramjournalCarriesNothing(node, context);
+    return node->parentParam()->kind() != Param::ListKind && paramjournalCarriesNothing(node, context, added);
 }
 
 // The topmost ancestor of node below root whose writer alters its children's elements
@@ -827,6 +871,17 @@ private:
     {
         if (parent == m_root)
             return 0;
+        // The nodes of a commit come in runs of siblings.
+        if (parent == m_lastParent)
+            return m_lastParentAt;
+        const int at = knownOrFound(parent);
+        m_lastParent = parent;
+        m_lastParentAt = at;
+        return at;
+    }
+
+    int knownOrFound(const Param* parent)
+    {
         for (const std::pair<const Param*, int>& known : m_recent)
             if (known.first == parent)
                 return known.second;
@@ -894,6 +949,8 @@ private:
     // The parents of a commit of one value (a few ancestors) are held in place, more hashed.
     QVarLengthArray<std::pair<const Param*, int>, 16> m_recent;
     NodeMap<int> m_elements;
+    const Param* m_lastParent = nullptr;
+    int m_lastParentAt = -1;
     QHash<int, int> m_searches;
 };
 
@@ -994,6 +1051,8 @@ struct ParamJournal::History
     ParamjournalChildIndex wideParents;
     // Writes the elements of commits, made at the first of them and kept with its room.
     std::optional<XmlElementWriter> elementWriter;
+    // How many nodes' activity the last commit that wrote elements asked.
+    int activitiesAsked = 0;
 
     // The lists a commit works in, kept with their room: an edit of one value would
     // otherwise spend as much on growing them as on its own element.
@@ -1199,18 +1258,27 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
     wideParents.follow(childListsLayout());
     std::vector<const ParamSys::CommittedNode*>& candidates = scratch.candidates;
     std::vector<quint64>& candidateSerials = scratch.candidateSerials;
-    for (size_t i = 0; i < inside.size(); ++i) {
+    // Nodes in a row share their parent, and with it the list of siblings.
+    const Param* siblingsOf = nullptr;
+    const QList<Param*>* siblings = nullptr;
+    // The sizes of the lists a loop does not change are read once: the lists' pushes
+    // might write any memory as far as the compiler knows, and each turn read them again.
+    const size_t insideCount = inside.size();
+    for (size_t i = 0; i < insideCount; ++i) {
         // The nodes lie spread over the tree: asked for some turns ahead, by address alone,
         // as a node may since have been deleted (it is then never read).
-        if (i + paramjournalPrefetchDistance < inside.size()) {
+        if (i + paramjournalPrefetchDistance < insideCount) {
             const auto* ahead = reinterpret_cast<const char*>(inside[i + paramjournalPrefetchDistance]->node);
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 64);
         }
         const ParamSys::CommittedNode* entry = inside[i];
-        const QList<Param*>& siblings = entry->parent->children();
-        const bool alive = siblings.size() <= 32 ? siblings.contains(const_cast<Param*>(entry->node))
-                                                 : wideParents.holds(entry->parent, entry->node);
+        if (entry->parent != siblingsOf) {
+            siblingsOf = entry->parent;
+            siblings = &siblingsOf->children();
+        }
+        const bool alive = siblings->size() <= 32 ? siblings->contains(const_cast<Param*>(entry->node))
+                                                  : wideParents.holds(entry->parent, entry->node);
         if (!alive || !entry->node->isSerialCounted())
             continue;
         // Kept: by the time the commit's nodes are told apart, most have left the cache.
@@ -1222,15 +1290,16 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
     }
     // Each node once, at its first place in the commit.
     std::vector<char>& first = scratch.first;
-    first.resize(candidates.size());
+    const size_t candidateCount = candidates.size();
+    first.resize(candidateCount);
     ParamjournalNodeSet& counted = scratch.counted;
-    counted.reset(candidates.size());
-    for (size_t i = 0; i < candidates.size(); ++i)
+    counted.reset(candidateCount);
+    for (size_t i = 0; i < candidateCount; ++i)
         first[i] = counted.insert(candidates[i]->node) ? 1 : 0;
     // Only the topmost: an element holds its descendants'.
     std::vector<const Param*>& topmost = scratch.topmost;
     ParamjournalWalkMemo& belowMemo = scratch.belowMemo;
-    for (size_t i = 0; i < candidates.size(); ++i) {
+    for (size_t i = 0; i < candidateCount; ++i) {
         if (!first[i])
             continue;
         const ParamSys::CommittedNode* entry = candidates[i];
@@ -1285,15 +1354,19 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
     std::vector<ParamJournalText>& written = scratch.written;
     std::vector<int>& places = scratch.places;
     ParamjournalElementLookup lookup(h.newest, m_root);
-    // The commit's nodes share their ancestors, whose activity each of them asks.
-    const ActivityMemo activities;
+    // The commit's nodes share their ancestors, whose activity each of them asks. Sized as
+    // the last commit's was: the commits of one edit ask about as many, and a memo grown
+    // by doubling from a small start copied itself many times.
+    const ActivityMemo activities(h.activitiesAsked);
+    XmlAttributes added;
     std::optional<XmlElementWriter>& writer = h.elementWriter;
+    if (!writer)
+        writer.emplace(XmlContext::Persistent);
+    const XmlContext& context = writer->context();
     for (size_t i = 0; i < targets.size(); ++i) {
         paramjournalPrefetchTargets(targets, i);
         const Param* node = targets[i];
-        if (!writer)
-            writer.emplace(XmlContext::Persistent);
-        if (h.newest.isKnownAbsent(node) && paramjournalStaysLeftOut(node, writer->context()))
+        if (h.newest.isKnownAbsent(node) && paramjournalStaysLeftOut(node, context, added))
             continue;
         const bool leftOut = paramjournalWriteChild(node, *writer);
         if (leftOut && h.newest.isKnownAbsent(node))
@@ -1324,6 +1397,7 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
         written.push_back(std::move(after));
         places.push_back(at);
     }
+    h.activitiesAsked = activities.size();
     if (changes.empty())
         return;
     // The places found stand until a replacement changes the number of elements (the

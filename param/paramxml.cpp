@@ -184,6 +184,17 @@ void Param::writeXmlAttributes(XmlAttributes& attributes, const XmlContext& cont
     }
 }
 
+bool Param::writesPersistentMarks() const
+{
+    // The same fields as the persistent level of writeXmlAttributes reads.
+    if (!h.enabled)
+        return true;
+    if (!d.exists())
+        return false;
+    const ParamPrivate* texts = std::as_const(d).operator->();
+    return !texts->textKey.isNull() || texts->flags != NoFlags;
+}
+
 void Param::addXmlAttributes(XmlAttributes& attributes, const XmlContext& context) const
 {
     Q_UNUSED(attributes);

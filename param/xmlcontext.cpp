@@ -1056,7 +1056,8 @@ XmlContext::ElementShape XmlElementWriter::write(const Param* node)
     if (d->out.capacity() > 64 * 1024)
         d->out = XmlcontextOutput(256);
     d->out.truncate(0);
-    d->fallback.clear();
+    if (!d->inOut)
+        d->fallback.clear();
     if (d->level <= XmlContext::Persistent) {
         XmlcontextTextWriter writer(d->context, -1, &d->out);
         const XmlContext::ElementShape written = writer.write(node, 0);

@@ -3,6 +3,7 @@
 #include "param/paramsys.h"
 #include "param/typeregistry.h"
 #include "param/valueleaf.h"
+#include "param/xmlcontext.h"
 
 #include <QtTest>
 
@@ -455,6 +456,59 @@ private slots:
         QCOMPARE(probe->mode.value(), 1);
         QCOMPARE(probe->detail.value(), 6);
         QCOMPARE(c.probes.elementCount(), 3);
+    }
+
+    // A value the text leaves out (inactive), changed again together with a mark that its
+    // element, or its child's, then carries: the element is no longer left out, and the
+    // commit is a step. A journal that took the value as left out again would keep the
+    // newest state without the mark.
+    void aLeftOutValueThatGainsAMarkIsRecorded_data()
+    {
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<bool>("onChild");
+        for (const bool onChild : {false, true}) {
+            const char* where = onChild ? "its child" : "the value";
+            for (const char* mark : {"disabled", "text key", "flags"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 on %2").arg(QLatin1String(mark), QLatin1String(where))))
+                    << QString::fromLatin1(mark) << onChild;
+        }
+    }
+    void aLeftOutValueThatGainsAMarkIsRecorded()
+    {
+        QFETCH(QString, mark);
+        QFETCH(bool, onChild);
+        ListConfig c;
+        SwitchedProbe* probe = nullptr;
+        Param* note = nullptr;
+        {
+            ParamSysLocker locker;
+            probe = static_cast<SwitchedProbe*>(c.probes.appendElement(QStringLiteral("SwitchedProbe")));
+            note = new Param(&probe->detail, QStringLiteral("note"));
+        }
+        ParamSys::resetJournal(&c.config);
+        const auto text = [&] { return XmlContext(&c.config, XmlContext::Persistent).text(); };
+        const QByteArray saved = text();
+        // Left out, and found so by the journal.
+        {
+            ParamSysLocker locker;
+            probe->detail.setValue(6);
+        }
+        QCOMPARE(text(), saved);
+        QCOMPARE(ParamSys::journalSize(&c.config), 1);
+        {
+            ParamSysLocker locker;
+            Param* marked = onChild ? note : &probe->detail;
+            if (mark == QLatin1String("disabled"))
+                marked->setEnabled(false);
+            else if (mark == QLatin1String("text key"))
+                marked->setTextKey(QStringLiteral("noted"));
+            else
+                marked->setFlags(Param::WithData);
+            probe->detail.setValue(7);
+        }
+        QVERIFY(text() != saved);
+        QCOMPARE(ParamSys::journalSize(&c.config), 2);
+        QVERIFY(ParamSys::isJournalModified(&c.config));
     }
 
     void undoBringsBackARemovedElement()
