@@ -542,6 +542,9 @@ void ValueStore::openRenamed(const QString& fileName, int mode, ValueStore& writ
         return;
     }
     setFileName(fileName);
+    // As open() refuses it, before an open for writing makes the file.
+    if (mode == ReadWriteExisting && !d->file.exists())
+        throw d->error(tr("the file does not exist"));
     if (!d->file.open((mode == ReadOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite) | QIODevice::Unbuffered))
         throw d->error(tr("the file cannot be opened in mode %1").arg(mode));
     // Replaced since the rename, the file is read as any other.

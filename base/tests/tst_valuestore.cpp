@@ -505,7 +505,7 @@ private slots:
         QFETCH(QString, afterSave);
         QFETCH(int, mode);
         QFETCH(bool, dropBlock);
-        const QString temporary = path("renamed.vlcfg.part");
+        const QString temporary = path("renamed.vlcfg.new");
         const QString target = path("renamed.vlcfg");
         QFile::remove(target);
         ValueStore written(temporary, ValueStore::CreateUnread);
