@@ -15,7 +15,9 @@
 #include <mutex>
 #include <new>
 #include <cstring>
+#include <limits>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
@@ -95,7 +97,18 @@ bool readValues(QDataStream& in, QMap<QString, QVariant>& values)
 
 QByteArray encodeTrailer(const QHash<qint64, qint64>& index, const QMap<QString, QVariant>& values)
 {
+    // A configuration's text makes most of the trailer: grown by doubling from nothing,
+    // it was copied several times over.
+    qsizetype expected = 16 + 16 * qsizetype(index.size());
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        expected += 16 + 2 * it.key().size();
+        if (it.value().userType() == QMetaType::QByteArray)
+            expected += static_cast<const QByteArray*>(it.value().constData())->size();
+        else if (it.value().userType() == QMetaType::QString)
+            expected += 2 * static_cast<const QString*>(it.value().constData())->size();
+    }
     QByteArray trailer;
+    trailer.reserve(int(std::min<qsizetype>(expected, std::numeric_limits<int>::max() / 2)));
     QDataStream out(&trailer, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_4_8);
     writeQt4Order(out, index);
@@ -136,6 +149,8 @@ public:
     // Whether the header on disk is known to point at the saved trailer, so that the room
     // before that trailer may be written without a crash leaving a header pointing into it.
     bool headerSynced = false;
+    // Opened as CreateUnread and not saved since: no reader sees the file before the save ends.
+    bool unread = false;
 
     // What the store has done with each page of the map. The first touch of a mapped
     // page costs far more than copying it (on a virtual machine whose host shadows the
@@ -176,6 +191,7 @@ public:
         saved = SavedState();
         fileChanged = false;
         headerSynced = false;
+        unread = false;
         sortedOffsets.clear();
         sortedOffsetsValid = false;
     }
@@ -302,6 +318,7 @@ void ValueStore::open(const QString& fileName, int mode)
     // some file systems write all of it back when it is closed, which would stall the
     // close of a large store made in a freshly claimed empty file.
     case Create: access = QIODevice::ReadWrite; break;
+    case CreateUnread: access = QIODevice::ReadWrite | QIODevice::NewOnly; break;
     case ReadOnly: access = QIODevice::ReadOnly; break;
     case ReadWriteExisting:
         if (!d->file.exists())
@@ -328,6 +345,7 @@ void ValueStore::open(const QString& fileName, int mode)
         d->writable = true;
         d->endOffset = headerSize;
         d->saved.trailer = encodeTrailer({}, {});
+        d->unread = mode == CreateUnread;
         return;
     }
     if (size < headerSize) {
@@ -479,7 +497,11 @@ void ValueStore::save()
     int failure = 0;
     bool headerWritten = false;
     d->writeAt(trailerOffset, &part, 1, &failure);
-    if (failure == 0 && !d->sync())
+    // The trailer reaches the disk before the header that points at it, so that a reader
+    // after a crash finds the old state or the new one. A file nobody reads before this
+    // save ends has no such reader: the one sync after the header puts both on disk
+    // before the file is renamed to where it is read.
+    if (failure == 0 && !d->unread && !d->sync())
         failure = errno;
     if (failure == 0) {
         d->aboutToWrite(0, ValueStore::headerSize);
@@ -502,6 +524,49 @@ void ValueStore::save()
     d->fileChanged = false;
     d->headerSynced = true;
     d->modified = false;
+    d->unread = false;
+}
+
+void ValueStore::openRenamed(const QString& fileName, int mode, ValueStore& written)
+{
+    std::scoped_lock locker(d->mutex, written.d->mutex);
+    ValueStorePrivate& from = *written.d;
+    const bool plain = mode == ReadWrite || mode == ReadOnly || mode == ReadWriteExisting;
+    // Only a store whose file holds exactly what it holds, and no blocks that a map
+    // would have to reach, is taken over.
+    const bool asSaved = from.file.isOpen() && !from.modified && !from.fileChanged && from.headerSynced
+                         && from.index.isEmpty();
+    if (!plain || !asSaved) {
+        written.close(true);
+        open(fileName, mode);
+        return;
+    }
+    setFileName(fileName);
+    // As open() refuses it, before an open for writing makes the file.
+    if (mode == ReadWriteExisting && !d->file.exists())
+        throw d->error(tr("the file does not exist"));
+    if (!d->file.open((mode == ReadOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite) | QIODevice::Unbuffered))
+        throw d->error(tr("the file cannot be opened in mode %1").arg(mode));
+    // Replaced since the rename, the file is read as any other.
+    struct stat opened;
+    struct stat own;
+    if (::fstat(d->file.handle(), &opened) != 0 || ::fstat(from.file.handle(), &own) != 0
+        || opened.st_dev != own.st_dev || opened.st_ino != own.st_ino) {
+        d->closeFile();
+        written.close(true);
+        open(fileName, mode);
+        return;
+    }
+    d->index = from.index;
+    d->values = std::move(from.values);
+    d->saved = from.saved;
+    d->blockSize = quint32(d->values[QLatin1String(blockSizeKey)].toInt());
+    d->endOffset = d->blockAreaEnd(d->saved.indexOffset);
+    d->writable = mode != ReadOnly;
+    d->modified = false;
+    d->fileChanged = false;
+    d->headerSynced = true;
+    from.closeFile();
 }
 
 bool ValueStorePrivate::takeBack(bool headerWritten, qint64 offset, const QByteArray& overwritten, qint64 size)

@@ -35,7 +35,12 @@ public:
         ReadWrite = 0,         // a missing file is created, an empty one starts a new store
         Create = 1,            // truncates
         ReadOnly = 2,
-        ReadWriteExisting = 3  // the file must exist and hold a store
+        ReadWriteExisting = 3, // the file must exist and hold a store
+        // A new file, made here (fails when the name is taken), that nothing reads before
+        // the store's first save has ended (a temporary renamed over its target after that
+        // save): the first save syncs once, after the trailer and the header are both
+        // written, where a store read in place syncs between them as well.
+        CreateUnread = 4
     };
 
     static const qint64 magic;
@@ -50,6 +55,11 @@ public:
     ~ValueStore() override;
 
     void open(const QString& fileName, int mode);
+    // Opens fileName, the file that written saved last and that was renamed since, taking
+    // the values from written instead of reading them back; written ends closed. When
+    // written holds blocks, is not saved as it stands, or fileName is no longer its file,
+    // written is closed (saving it) and fileName opened as open() opens it.
+    void openRenamed(const QString& fileName, int mode, ValueStore& written);
     void setFileName(const QString& fileName);
     // Saves first when asked to. Without saving, the file keeps its last saved content,
     // also after writes that failed half-way; a store never saved is left empty.

@@ -16,9 +16,10 @@
 // and children, the least any save that reads the nodes does; and the same files loaded into a new file node and closed again,
 // the close against the load. With "files" only this part runs; with "save" or "load" only
 // that side of it, each against its reference, so that a profiler can be pointed at one
-// (callgrind --toggle-collect='hmi::model::FileNode::save()' or '...::load(*').
+// (callgrind --toggle-collect='hmi::model::FileNode::save()' or '...::load(*'), and a
+// number of scans after it (1, 16 or 64) runs that file alone.
 //
-// usage: bench_configuration [rounds] [nojournal | files | save | load]
+// usage: bench_configuration [rounds] [nojournal | files | save [scans] | load [scans]]
 
 #include "model/config/probetypes.h"
 #include "model/config/scankinds.h"
@@ -146,12 +147,14 @@ size_t walkNodes(const Param* node, int* count)
 // Saves and loads a configuration file of each size; best of the rounds, each figure
 // measured right after its reference.
 enum class FileSides { Both, Save, Load };
-void filesAgainstTheirBytes(int rounds, FileSides sides = FileSides::Both)
+void filesAgainstTheirBytes(int rounds, FileSides sides = FileSides::Both, int onlyScans = 0)
 {
     const bool saving = sides != FileSides::Load;
     const bool loading = sides != FileSides::Save;
     QTemporaryDir directory;
     for (int scans : {1, 16, 64}) {
+        if (onlyScans != 0 && scans != onlyScans)
+            continue;
         const QString path = directory.filePath(QStringLiteral("scans%1.%2").arg(scans).arg(QLatin1String(FileNode::configSuffix)));
         FileNode* file = savedFileOfScans(scans, path);
         QByteArray configuration;
@@ -258,7 +261,8 @@ int main(int argc, char** argv)
         std::_Exit(0);
     }
     if (argc > 2 && (qstrcmp(argv[2], "save") == 0 || qstrcmp(argv[2], "load") == 0)) {
-        filesAgainstTheirBytes(rounds, qstrcmp(argv[2], "save") == 0 ? FileSides::Save : FileSides::Load);
+        filesAgainstTheirBytes(rounds, qstrcmp(argv[2], "save") == 0 ? FileSides::Save : FileSides::Load,
+                               argc > 3 ? atoi(argv[3]) : 0);
         std::fflush(stdout);
         std::_Exit(0);
     }

@@ -451,6 +451,125 @@ private slots:
         QCOMPARE(fileBytes(damagedTrailer), damagedBytes);
     }
 
+    // A store made for a temporary takes only a new name, and its one save leaves a file
+    // that reads back as a store saved in place does.
+    void createUnreadTakesOnlyANewName()
+    {
+        const QString taken = path("taken.vlcfg");
+        writeFile(taken, QByteArray("not a store"));
+        QVERIFY(!refusal([&] { ValueStore(taken, ValueStore::CreateUnread); }).isEmpty());
+        QCOMPARE(fileBytes(taken), QByteArray("not a store"));
+
+        const QString made = path("made.vlcfg");
+        const QString inPlace = path("inplace.vlcfg");
+        for (const auto& [file, mode] : {std::pair{made, int(ValueStore::CreateUnread)}, std::pair{inPlace, int(ValueStore::Create)}}) {
+            ValueStore store(file, mode);
+            store.setValue(QStringLiteral("text"), QByteArray(50000, 'c'));
+            store.setValue(QStringLiteral("number"), qint64(7));
+            store.save();
+            store.setValue(QStringLiteral("number"), qint64(8));
+            store.save();
+        }
+        ValueStore reread(made, ValueStore::ReadOnly);
+        ValueStore reference(inPlace, ValueStore::ReadOnly);
+        QMap<QString, QVariant> values = reread.values();
+        QMap<QString, QVariant> expected = reference.values();
+        QCOMPARE(values.take(QLatin1String(ValueStore::savedTimeKey)).userType(), int(QMetaType::QDateTime));
+        expected.remove(QLatin1String(ValueStore::savedTimeKey));
+        QCOMPARE(values, expected);
+        QCOMPARE(values.value(QStringLiteral("number")).toLongLong(), 8);
+        QCOMPARE(QFileInfo(made).size(), QFileInfo(inPlace).size());
+    }
+
+    // A store opened on the file another store saved and that was renamed since holds what
+    // a store opening it afresh reads, and saves on from there; a file that is no longer
+    // that store's, or a store that does not stand as saved, is read as any file is.
+    void openRenamedHoldsWhatTheFileHolds_data()
+    {
+        QTest::addColumn<QString>("afterSave"); // what happens to the written store and the file
+        QTest::addColumn<int>("mode");
+        // Then a block written over the trailer and the store closed without saving, which
+        // writes back the saved state it holds; else three saves.
+        QTest::addColumn<bool>("dropBlock");
+        QTest::newRow("renamed") << "" << int(ValueStore::ReadWrite) << false;
+        QTest::newRow("renamed, block dropped") << "" << int(ValueStore::ReadWrite) << true;
+        QTest::newRow("renamed, opened read-only") << "" << int(ValueStore::ReadOnly) << false;
+        QTest::newRow("replaced by another file after the rename") << "replaced" << int(ValueStore::ReadWrite) << false;
+        QTest::newRow("changed after its save") << "changed" << int(ValueStore::ReadWrite) << false;
+        QTest::newRow("holding a block") << "block" << int(ValueStore::ReadWrite) << false;
+        QTest::newRow("holding a block, block dropped") << "block" << int(ValueStore::ReadWrite) << true;
+    }
+
+    void openRenamedHoldsWhatTheFileHolds()
+    {
+        QFETCH(QString, afterSave);
+        QFETCH(int, mode);
+        QFETCH(bool, dropBlock);
+        const QString temporary = path("renamed.vlcfg.new");
+        const QString target = path("renamed.vlcfg");
+        QFile::remove(target);
+        ValueStore written(temporary, ValueStore::CreateUnread);
+        if (afterSave == QLatin1String("block"))
+            written.writeBlock(3, blockFor(3, 64));
+        written.setValue(QStringLiteral("text"), QStringLiteral("written"));
+        written.setValue(QStringLiteral("bytes"), QByteArray(3000, 'b'));
+        written.save();
+        QVERIFY(QFile::rename(temporary, target));
+        if (afterSave == QLatin1String("changed"))
+            written.setValue(QStringLiteral("text"), QStringLiteral("changed"));
+        if (afterSave == QLatin1String("replaced")) {
+            const QString other = path("other.vlcfg");
+            {
+                ValueStore store(other, ValueStore::Create);
+                store.setValue(QStringLiteral("text"), QStringLiteral("other"));
+            }
+            QFile::remove(target);
+            QVERIFY(QFile::rename(other, target));
+        }
+
+        ValueStore opened;
+        opened.openRenamed(target, mode, written);
+        QVERIFY(!written.isOpen());
+        QVERIFY(opened.isOpen());
+        QCOMPARE(opened.isWritable(), mode != ValueStore::ReadOnly);
+        QVERIFY(!opened.isModified());
+        QCOMPARE(opened.fileName(), QFileInfo(target).absoluteFilePath());
+        {
+            ValueStore fresh(target, ValueStore::ReadOnly);
+            QCOMPARE(opened.values(), fresh.values());
+            QCOMPARE(opened.blockIds(), fresh.blockIds());
+        }
+        const QString expectedText = afterSave == QLatin1String("replaced") ? QStringLiteral("other")
+                                     : afterSave == QLatin1String("changed") ? QStringLiteral("changed")
+                                                                             : QStringLiteral("written");
+        QCOMPARE(opened.value(QStringLiteral("text")).toString(), expectedText);
+        if (afterSave == QLatin1String("block"))
+            QCOMPARE(opened.readBlock(3), blockFor(3, 64));
+        if (mode == ValueStore::ReadOnly)
+            return;
+        if (dropBlock) {
+            const QMap<QString, QVariant> saved = opened.values();
+            const QList<qint64> savedBlocks = opened.blockIds();
+            opened.writeBlock(9, blockFor(9, 64));
+            opened.setValue(QStringLiteral("text"), QStringLiteral("dropped"));
+            opened.close(false);
+            ValueStore fresh(target, ValueStore::ReadOnly);
+            QCOMPARE(fresh.values(), saved);
+            QCOMPARE(fresh.blockIds(), savedBlocks);
+            return;
+        }
+
+        // Saves that follow take turns between the room before the trailer and the end,
+        // and each leaves a file that reads back whole.
+        for (int save = 0; save < 3; ++save) {
+            opened.setValue(QStringLiteral("save"), save);
+            opened.save();
+            ValueStore fresh(target, ValueStore::ReadOnly);
+            QCOMPARE(fresh.value(QStringLiteral("save")).toInt(), save);
+            QCOMPARE(fresh.value(QStringLiteral("text")).toString(), expectedText);
+        }
+    }
+
     void saveWritesOnlyWhatChanged()
     {
         const QString file = path("unchanged.vldata");

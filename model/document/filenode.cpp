@@ -46,30 +46,66 @@ QString startupHostText()
     return host ? host->value() : QString();
 }
 
-// A new, empty file beside target that only this call made. It gets the permissions
-// a new file of this user gets: a save that replaces a file gives it those of the file.
-QString temporaryBeside(const QString& target)
+// A name beside target for a temporary file (the caller's own when tryMake makes it):
+// what tryMake could not make because the name was taken is tried again under another.
+template<typename TryMake>
+QString temporaryNamedBeside(const QString& target, TryMake tryMake)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString name = target + QStringLiteral(".%1").arg(QRandomGenerator::global()->generate(), 8, 16,
                                                                  QLatin1Char('0'));
-        QFile file(name);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        QString failure;
+        if (tryMake(name, &failure))
             return name;
         if (!QFileInfo(name).isSymLink() && !QFileInfo::exists(name))
-            throw Exception(translate("No temporary file can be made beside %1: %2").arg(target, file.errorString()),
-                            FileError);
+            throw Exception(translate("No temporary file can be made beside %1: %2").arg(target, failure), FileError);
     }
     throw Exception(translate("No temporary file can be made beside %1").arg(target), FileError);
 }
 
+// A new, empty file beside target that only this call made. It gets the permissions
+// a new file of this user gets: a save that replaces a file gives it those of the file.
+QString temporaryBeside(const QString& target)
+{
+    return temporaryNamedBeside(target, [](const QString& name, QString* failure) {
+        QFile file(name);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return true;
+        *failure = file.errorString();
+        return false;
+    });
+}
+
+// As temporaryBeside(), the file made as the new store written, which nothing reads
+// before it has been saved and renamed.
+QString temporaryStoreBeside(const QString& target, ValueStore& written)
+{
+    return temporaryNamedBeside(target, [&written](const QString& name, QString* failure) {
+        try {
+            written.open(name, ValueStore::CreateUnread);
+            return true;
+        } catch (const ValueStoreError& e) {
+            *failure = e.message();
+            return false;
+        }
+    });
+}
+
 // The file a save writes: what a symbolic link names, so that the link stays a link. A
 // link that names nothing is replaced itself.
-QString fileNodeWrittenPath(const QString& path)
+QString fileNodeWrittenPath(const QString& path, bool* existing = nullptr)
 {
     const QFileInfo info(path);
     const QString canonical = info.exists() ? info.canonicalFilePath() : QString();
+    if (existing)
+        *existing = !canonical.isEmpty();
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+// As QFileInfo::isWritable() asks it, without the information it gathers besides.
+bool isWritablePath(const QString& path)
+{
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
 }
 
 // The new file that replaces existing takes its group and permission bits, so a save
@@ -87,7 +123,7 @@ void fileNodeTakeAccess(const QString& existing, const QString& written)
     // the old group's rights.
     if (made.st_gid != old.st_gid && ::chown(name.constData(), uid_t(-1), old.st_gid) != 0)
         mode &= ~mode_t(0070);
-    if (::chmod(name.constData(), mode) != 0)
+    if ((made.st_mode & 07777) != mode && ::chmod(name.constData(), mode) != 0)
         throw Exception(translate("The permissions of %1 cannot be kept").arg(existing), FileError);
 }
 
@@ -614,19 +650,33 @@ void FileNode::save()
         throw Exception(translate("%1 cannot be written: it is open read-only").arg(own.absoluteFilePath()),
                         FileError);
     if (configuration) {
-        const QString target = fileNodeWrittenPath(own.absoluteFilePath());
-        const QString temporary = temporaryBeside(target);
+        bool existing = false;
+        const QString target = fileNodeWrittenPath(own.absoluteFilePath(), &existing);
+        ValueStore written;
+        const QString temporary = temporaryStoreBeside(target, written);
         try {
-            ValueStore written(temporary, ValueStore::Create);
             writeValues(written);
-            written.close(true);
+            written.save();
             container.close(false);
             replaceTarget(temporary, target);
         } catch (...) {
+            try {
+                written.close(false);
+            } catch (const Exception& e) {
+                logError(e.message());
+            }
             QFile::remove(temporary);
             reopenOwnStore(true);
             throw;
         }
+        // The own file is now the one just written: it holds the values written holds,
+        // which need not be read back. A path that named no file before may name it by
+        // another way than its canonical one, and is opened as it is found.
+        if (existing)
+            container.openRenamed(target, isWritablePath(target) ? ValueStore::ReadWrite : ValueStore::ReadOnly,
+                                  written);
+        else
+            written.close(true);
         reopenOwnStore(true);
     } else {
         writeValues(container);

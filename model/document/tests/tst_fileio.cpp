@@ -440,6 +440,20 @@ private slots:
         reread->load(path, false);
         QCOMPARE(reread->config()->part()->thickness()->value(), 7.0);
         QVERIFY(!file->unsavedLeaf()->value());
+
+        // The node's own store is the new file's, holding what a fresh open reads; the next
+        // save goes on from it.
+        for (const double thickness : {8.0, 9.0}) {
+            {
+                ValueStore fresh(path, ValueStore::ReadOnly);
+                QCOMPARE(file->store()->values(), fresh.values());
+            }
+            QCOMPARE(file->store()->fileName(), QFileInfo(path).canonicalFilePath());
+            QVERIFY(file->store()->isWritable());
+            setThickness(file, thickness);
+            file->save();
+            QCOMPARE(storedThickness(path), thickness);
+        }
     }
 
     void inPlaceDataSaveKeepsTheOldStateUntilItSwitches()
