@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace hmi::model {
 
@@ -140,9 +141,11 @@ QDomElement ElementMask::toXml(XmlContext& context) const
     // The flags are the mask's view: the text is the stored form. While the flags are all
     // the children there are, their elements are not made at all: 128 elements made and
     // taken out again were most of what a configuration's masks cost a save.
+    // The flags are known by their class: comparing 128 names per mask cost a save more
+    // than the mask's whole element.
     const QList<Param*>& flags = children();
     const bool onlyFlags = std::all_of(flags.begin(), flags.end(), [](const Param* child) {
-        return child->objectName().startsWith(QLatin1String(flagPrefix));
+        return typeid(*child) == typeid(ElementFlag);
     });
     QDomElement element;
     if (onlyFlags) {

@@ -4,6 +4,7 @@
 #include "model/config/probelist.h"
 #include "model/config/probetypes.h"
 #include "model/document/tests/documentfixture.h"
+#include "param/valueleaf.h"
 #include "param/xmlcontext.h"
 
 #include "base/logger.h"
@@ -296,6 +297,40 @@ private slots:
         ParamSysLocker locker(false);
         other->elementMask()->fromXml(element);
         QCOMPARE(other->elementMask()->selection(), probe->elementMask()->selection());
+    }
+
+    // The flags never reach the stored form; a child of another class keeps its element.
+    void maskWritesOtherChildren_data()
+    {
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<QStringList>("children");
+        QTest::newRow("flags only") << QString() << QStringList();
+        QTest::newRow("another child") << QStringLiteral("note") << QStringList{QStringLiteral("note")};
+    }
+    void maskWritesOtherChildren()
+    {
+        QFETCH(QString, extra);
+        QFETCH(QStringList, children);
+        ProbeNode* probe = newProbe(LinearArrayProbe::staticClassName());
+        ElementMask* mask = probe->elementMask();
+        {
+            ParamSysLocker locker(false);
+            mask->setSelected(3, false);
+            if (!extra.isEmpty())
+                new IntLeaf(mask, extra, 7);
+        }
+        XmlContext written(mask, XmlContext::Persistent);
+        const QDomElement element = written.document().documentElement();
+        QStringList names;
+        for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+            names << child.tagName();
+        QCOMPARE(names, children);
+        QCOMPARE(element.attribute(QStringLiteral("version")), QStringLiteral("2"));
+        QString text;
+        for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling())
+            if (node.isText())
+                text += node.toText().data();
+        QCOMPARE(text, QString(124, '1') + "0111");
     }
 
     // --- curve table -------------------------------------------------------------------------------
