@@ -11,10 +11,6 @@
 #include <QSet>
 #include <QVarLengthArray>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -318,11 +314,7 @@ public:
             for (int k = 0; k + 8 <= size; k += 8)
                 compare(k);
             compare(size - 8);
-            // Any unit of 0x80 or more sets a bit outside the low seven of its lane.
-            high = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(seen, _mm_set1_epi16(short(0xFF80))),
-                                                     _mm_setzero_si128())) != 0xFFFF
-                       ? 0x80
-                       : 0;
+            high = xmlcontextBeyondAscii(seen) ? 0x80 : 0;
             // Only the low eight bytes hold the packed name.
             same = (_mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) & 0xFF) == 0xFF;
         } else

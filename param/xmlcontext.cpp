@@ -15,10 +15,6 @@
 #include <QVector>
 #include <QXmlStreamReader>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -274,11 +270,7 @@ public:
             for (int i = 0; i + 8 <= count; i += 8)
                 narrow(i);
             narrow(count - 8);
-            // Any unit of 0x80 or more sets a bit outside the low seven of its lane.
-            high = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(seen, _mm_set1_epi16(short(0xFF80))),
-                                                     _mm_setzero_si128())) != 0xFFFF
-                       ? 0x80
-                       : 0;
+            high = xmlcontextBeyondAscii(seen) ? 0x80 : 0;
         } else
 #endif
             for (int i = 0; i < count; ++i) {

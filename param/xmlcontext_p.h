@@ -6,7 +6,21 @@
 
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace hmi::param {
+
+#if defined(__SSE2__)
+// Whether any of the UTF-16 units or-ed together into seen is 0x80 or more: such a unit
+// sets a bit outside the low seven of its lane. Names are read eight units at a time.
+inline bool xmlcontextBeyondAscii(__m128i seen)
+{
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(seen, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128()))
+        != 0xFFFF;
+}
+#endif
 
 // Writes node elements one at a time, each as XmlContext::elementBytes(node, level, shape)
 // gives it, into one buffer that every element reuses: making a context, a buffer and a
