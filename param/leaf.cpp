@@ -4,13 +4,12 @@
 #include "base/unitlabels.h"
 #include "param/enumcatalogue.h"
 #include "param/listparam.h"
+#include "param/param_p.h"
 #include "param/paramsys.h"
 #include "param/storednames.h"
 #include "param/xmlcontext.h"
 
 #include <QDataStream>
-
-#include <optional>
 
 namespace hmi::param {
 
@@ -73,9 +72,7 @@ void Leaf::setValueAttribute(XmlAttributes& attributes, QLatin1String name) cons
 void Leaf::addXmlAttributes(XmlAttributes& attributes, const XmlContext& context) const
 {
     // As Param::writeXmlAttributes: the writer of a text holds the lock already.
-    std::optional<ParamSysLocker> locker;
-    if (!lockstate::ownedHere())
-        locker.emplace(true);
+    const LockUnlessHeld locker(true);
     if (context.level() == XmlContext::Diagnostic) {
         setValueAttribute(attributes, QLatin1String(xml::valueAttribute));
         attributes.set(QLatin1String(snapshotAttribute), snapshotToString());

@@ -3,11 +3,13 @@
 
 #include "param/orderedset.h"
 #include "param/param.h"
+#include "param/paramsys.h"
 
 #include <QHash>
 
 #include <cstdint>
 #include <list>
+#include <optional>
 #include <vector>
 
 namespace hmi::param {
@@ -94,6 +96,22 @@ private:
     std::vector<Slot> m_slots;
     int m_shift = 60;
     size_t m_used = 0;
+};
+
+// The tree lock, taken only by a caller that does not hold it: a writer of a text holds it
+// around every node it asks for attributes, and taking it again per node cost as much as a
+// small node's attributes.
+class LockUnlessHeld
+{
+public:
+    explicit LockUnlessHeld(bool flag = true)
+    {
+        if (!lockstate::ownedHere())
+            m_locker.emplace(flag);
+    }
+
+private:
+    std::optional<ParamSysLocker> m_locker;
 };
 
 // The activity of nodes (what Param::isChildActive answers for them) remembered for one

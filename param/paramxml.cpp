@@ -13,7 +13,6 @@
 #include <QVariant>
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -132,11 +131,8 @@ void Param::setXmlVersionAttribute(QDomElement& element, int version)
 
 void Param::writeXmlAttributes(XmlAttributes& attributes, const XmlContext& context) const
 {
-    // Asked of every node a text is written of, under the lock its writer holds: taken
-    // here only for a caller that does not hold it.
-    std::optional<ParamSysLocker> locker;
-    if (!lockstate::ownedHere())
-        locker.emplace();
+    // Asked of every node a text is written of, under the lock its writer holds.
+    const LockUnlessHeld locker;
     if (const int stored = version(); stored != 1) {
         char text[numberTextCapacity];
         const int size = integerText(stored, text);

@@ -310,19 +310,9 @@ public:
     static Q_ALWAYS_INLINE void copySmall(char* to, const char* from, int count)
     {
         if (count >= 8 && count <= 16) {
-            quint64 head;
-            quint64 tail;
-            std::memcpy(&head, from, 8);
-            std::memcpy(&tail, from + count - 8, 8);
-            std::memcpy(to, &head, 8);
-            std::memcpy(to + count - 8, &tail, 8);
+            copyEnds<quint64>(to, from, count);
         } else if (count >= 4 && count < 8) {
-            quint32 head;
-            quint32 tail;
-            std::memcpy(&head, from, 4);
-            std::memcpy(&tail, from + count - 4, 4);
-            std::memcpy(to, &head, 4);
-            std::memcpy(to + count - 4, &tail, 4);
+            copyEnds<quint32>(to, from, count);
         } else if (count < 4) {
             for (int i = 0; i < count; ++i)
                 to[i] = from[i];
@@ -332,6 +322,20 @@ public:
     }
 
 private:
+    // count bytes, from one to two words: the first word and the last, which overlap
+    // where count is less than two words.
+    template <typename Word>
+    static Q_ALWAYS_INLINE void copyEnds(char* to, const char* from, int count)
+    {
+        constexpr int size = int(sizeof(Word));
+        Word head;
+        Word tail;
+        std::memcpy(&head, from, size);
+        std::memcpy(&tail, from + count - size, size);
+        std::memcpy(to, &head, size);
+        std::memcpy(to + count - size, &tail, size);
+    }
+
     Q_NEVER_INLINE void grow(qint64 count)
     {
         const qint64 wanted = std::max<qint64>(m_size + count, 2 * qint64(m_capacity));
