@@ -298,7 +298,16 @@ void Sheet::loadSheetEntry(const HLayoutDoc& doc, int index)
     StLayoutContext context;
     context.fileId = hmi::ui::currentFileIdOf(this);
     m_currentPane = nullptr;
-    m_tree.loadSheet(copy, sheet, context);
+    try {
+        m_tree.loadSheet(copy, sheet, context);
+    } catch (const Exception& e) {
+        // A layout or session from elsewhere may name an item this program cannot make:
+        // what was built until then stays, as for a dropped layout, and the session or
+        // file that carried it goes on opening.
+        logError(QStringLiteral("Sheet::loadSheetEntry: ") + e.message());
+        showMessageBox(QMessageBox::Warning, tr("The layout could not be loaded completely: %1").arg(e.message()),
+                       tr("Unable to load layout"));
+    }
     slotUpdateAnnotation();
 }
 

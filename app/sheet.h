@@ -59,7 +59,9 @@ public:
     hmi::layout::LayoutSheet describeLayout();
     hmi::layout::HLayoutDoc toLayoutDoc();
     // Rebuilds the panes from sheet index of the document's first window, for the
-    // window's current file; no limit, no scan fitting.
+    // window's current file; no limit, no scan fitting. A record the panes cannot take (an
+    // item of a kind this program cannot make) ends the load with what was built, logged
+    // and told in a warning; nothing is thrown.
     void loadSheetEntry(const hmi::layout::HLayoutDoc& doc, int index);
     bool isMaximized() const { return m_maximized; }
     void setMaximized(hmi::layout::ChildSheet* pane, bool on);

@@ -245,6 +245,46 @@ void appendCursorLinks(const QString& fileId, int layoutId, bool annotation, QVe
     }
 }
 
+// Whether a cursor record of an item of the sheet has that layout id.
+bool sheetHoldsCursor(const LayoutSheet& sheet, int layoutId)
+{
+    for (const LayoutItemRecord& item : sheet.items) {
+        for (const LayoutCursorRecord& cursor : item.cursors) {
+            if (cursor.layoutId == layoutId)
+                return true;
+        }
+    }
+    return false;
+}
+
+// A view whose record was refused keeps that record as it was read, with references to
+// cursors of other views that were never made (a gate its scan does not allow). The
+// reader refuses a whole document for one such reference, so it goes, logged.
+void dropReferencesToMissingCursors(QVector<QVector<LayoutSheet>>& windows)
+{
+    for (QVector<LayoutSheet>& window : windows) {
+        for (LayoutSheet& sheet : window) {
+            for (LayoutItemRecord& item : sheet.items) {
+                if (item.boundCursorId != -1 && !sheetHoldsCursor(sheet, item.boundCursorId)) {
+                    logError(QStringLiteral("Layout: the pane %1 follows the cursor %2, which no pane holds; it is "
+                                            "written without it")
+                                 .arg(item.paneId)
+                                 .arg(item.boundCursorId));
+                    item.boundCursorId = -1;
+                    item.standalone = true;
+                }
+                if (item.secondCursorId != -1 && !sheetHoldsCursor(sheet, item.secondCursorId)) {
+                    logError(QStringLiteral("Layout: the pane %1 refers to the cursor %2, which no pane holds; it is "
+                                            "written without it")
+                                 .arg(item.paneId)
+                                 .arg(item.secondCursorId));
+                    item.secondCursorId = -1;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 void HLayoutDoc::collectCursorLinks()
@@ -265,6 +305,7 @@ void HLayoutDoc::collectCursorLinks()
             }
         }
     }
+    dropReferencesToMissingCursors(windows);
     try {
         LayoutXmlContext::finishDocument(*this);
     } catch (const Exception& e) {

@@ -129,7 +129,8 @@ public:
     // group differ, or fileIndex names no entry. Takes the tree lock for each read.
     bool reorderScanIds(int fileIndex, hmi::model::ConfigNode* config);
     // Under the tree lock: appends the links that the points of the items' cursors and
-    // annotations hold (first window only), then runs the finishing pass of a read. Never
+    // annotations hold (first window only), drops (logged) the bound and second cursors
+    // that no item of their sheet holds, then runs the finishing pass of a read. Never
     // throws: a record that fails, and a failed finishing pass, are logged.
     void collectCursorLinks();
 };

@@ -193,7 +193,7 @@ QString LayoutSheetWidget::labelText(const HLayoutDoc& document, const LayoutIte
         }
     }
     if (known == kindLabels().constEnd() && document.kind == HLayoutDoc::MultiScanLayout && record.scanIndex != -1)
-        text += QString::number(record.scanIndex + 1);
+        text += QString::number(qint64(record.scanIndex) + 1); // a layout file may give the largest int
     return text;
 }
 

@@ -331,6 +331,11 @@ View3DNode* LayoutItemModel3D::viewNode() const
 
 void LayoutItemModel3D::writeType(View3DNode* node, int type)
 {
+    // A record without a content the item knows (-1, from a name the layout did not
+    // know) keeps the node's type: the leaf would refuse the write, and the refusal would
+    // take back the whole load's changes, the other panes' view nodes among them.
+    if (type < 0)
+        return;
     hmi::model::ViewItemWriteLock write(node);
     hmi::model::View3DTypeLeaf* leaf = node->settings.viewType();
     if (leaf->isWriteProtected() || node->settings.intValue(View3DMember::ViewType) == type)

@@ -309,6 +309,28 @@ private slots:
         QCOMPARE(sheet.paneCount(), 30);
         QCOMPARE(int(sheet.describeLayout().items.size()), 30);
     }
+
+    // A sheet whose record names an item this program cannot make (a layout of another
+    // version, a damaged session) keeps its panes and what was made before that record; the
+    // load is logged and told, and nothing is thrown at the session or file being opened.
+    void wholeSheetWithAnItemOfUnknownKind()
+    {
+        HLayoutDoc doc = documentOfPanes(3);
+        std::vector<hmi::layout::LayoutItemRecord>& items = doc.windows.first().first().items;
+        items.at(0).itemKind = QStringLiteral("LayoutItemSummary");
+        items.at(1).itemKind = QStringLiteral("NoSuchItem");
+        Sheet sheet(nullptr, QStringLiteral("Sheet 1"));
+        const QByteArray errors = errorsOf([&] { sheet.loadSheetEntry(doc, 0); });
+        QVERIFY2(errors.contains("NoSuchItem"), errors.constData());
+        const QStringList boxes = shownBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.first().contains(QStringLiteral("NoSuchItem")), qPrintable(boxes.first()));
+        QCOMPARE(sheet.paneCount(), 3);
+        const std::vector<hmi::layout::LayoutItemRecord> shown = sheet.describeLayout().items;
+        QCOMPARE(int(shown.size()), 3);
+        QCOMPARE(shown.at(0).itemKind, QStringLiteral("LayoutItemSummary"));
+        QCOMPARE(shown.at(1).itemKind, QStringLiteral("LayoutItemDefault"));
+    }
 };
 
 QTEST_MAIN(TestSheet)

@@ -497,6 +497,39 @@ private slots:
         QCOMPARE(twoWindows.windows.size(), 2);
     }
 
+    // A view whose record was refused is described as it was read: the cursors it names
+    // may belong to views that never made them. The described document drops those
+    // references, logged, and keeps the others, so that it reads back.
+    void describedReferencesToCursorsNoPaneHoldsAreDropped()
+    {
+        HLayoutDoc doc;
+        doc.files.append(LayoutEntry());
+        doc.windows.append({sheetOfPanes(QStringLiteral("S"), {40, 30, 30})});
+        std::vector<LayoutItemRecord>& items = doc.windows[0][0].items;
+        items[0].cursors.push_back(LayoutCursorRecord(2, 71));
+        for (int i : {1, 2}) {
+            items[i].standalone = false;
+            items[i].boundCursorId = i == 1 ? 71 : 73;
+            items[i].secondCursorId = 72;
+        }
+        hmi::setLogLevel(hmi::LogError);
+        CaptureStream errors(stderr);
+        doc.collectCursorLinks();
+        const QByteArray logged = errors.text();
+        hmi::setLogLevel(hmi::LogCritical + 1);
+        QCOMPARE(logged.count("which no pane holds"), 3);
+        QCOMPARE(items[1].boundCursorId, 71);
+        QVERIFY(!items[1].standalone);
+        QCOMPARE(items[1].secondCursorId, -1);
+        QCOMPARE(items[2].boundCursorId, -1);
+        QVERIFY(items[2].standalone);
+        QCOMPARE(items[2].secondCursorId, -1);
+        HLayoutDoc read;
+        read.loadXml(doc.toXml());
+        QCOMPARE(read.windows[0][0].items[1].secondCursorId, -1);
+        QVERIFY(read.windows[0][0].items[2].standalone);
+    }
+
     void entriesBindToOpenFiles()
     {
         FileNode* file = addFile();

@@ -13,6 +13,8 @@
 
 #include <QImage>
 
+#include <limits>
+
 using namespace documenttest;
 using namespace hmi::layout;
 
@@ -216,6 +218,9 @@ private slots:
                                     << QStringLiteral("A-Scan");
         QTest::newRow("scan number of a multi-scan layout")
             << sheetOf(2, {{view, 2, 1, 1}, {view, 2, 0, 1}}, {2, 2}) << QString() << QStringLiteral("B-Scan2");
+        QTest::newRow("scan number of the largest scan index a file can give")
+            << sheetOf(2, {{view, 2, std::numeric_limits<int>::max(), 1}, {view, 2, 0, 1}}, {2, 2}) << QString()
+            << QStringLiteral("B-Scan2147483648");
         QTest::newRow("no scan number for table kinds")
             << sheetOf(2, {{QStringLiteral("LayoutItemSummary"), -1, 1, 1}, {view, 2, 0, 1}}, {2, 2}) << QString()
             << QStringLiteral("Sum");

@@ -24,6 +24,7 @@ constexpr const char* paletteFileErrorTexts[] = {
     QT_TRANSLATE_NOOP("hmi::model::PaletteFile", "A special colour lacks its identifier or its colour."),
     QT_TRANSLATE_NOOP("hmi::model::PaletteFile", "A special colour is not a valid colour."),
     QT_TRANSLATE_NOOP("hmi::model::PaletteFile", "A special colour has an unknown identifier."),
+    QT_TRANSLATE_NOOP("hmi::model::PaletteFile", "The palette has more colour stops than a palette may hold."),
 };
 constexpr char paletteFileWrapText[] = QT_TRANSLATE_NOOP("hmi::model::PaletteFile", "Palette file error: %1");
 
@@ -99,6 +100,8 @@ void PaletteFile::readPaletteElement(const QDomElement& element, Palette& palett
     const QLocale numbers = QLocale::c();
     for (QDomElement stop = element.firstChildElement(QLatin1String(stopTag)); !stop.isNull();
          stop = stop.nextSiblingElement(QLatin1String(stopTag))) {
+        if (palette.stops.size() >= maximumStops)
+            paletteFileRefuse(palette, PaletteReadError::TooManyStops);
         if (!stop.hasAttribute(QLatin1String(positionAttribute)) || !stop.hasAttribute(QLatin1String(colorAttribute)))
             paletteFileRefuse(palette, PaletteReadError::StopAttributeMissing);
         bool isNumber = false;

@@ -36,6 +36,10 @@ inline constexpr char filteredIdentifier[] = "filtered";
 inline constexpr double scale = 200.0;
 inline constexpr double offset = 100.0;
 inline constexpr double lowest = -100.0;
+// The most colour stops a palette file may hold. The views' colour tables have fewer
+// colours than twice this, and the editor makes one marker widget per stop: tens of
+// thousands of them overflow the stack when the ramp is painted.
+inline constexpr int maximumStops = 4096;
 } // namespace PaletteFormat
 
 // Why a palette element is refused, in the order the reader checks.
@@ -48,7 +52,9 @@ enum class PaletteReadError {
     StopColorInvalid,
     SpecialAttributeMissing,
     SpecialColorInvalid,
-    SpecialIdentifierUnknown
+    SpecialIdentifierUnknown,
+    // Checked before each stop is read.
+    TooManyStops
 };
 // The translated message of one reader error.
 QString paletteReadErrorText(PaletteReadError error);

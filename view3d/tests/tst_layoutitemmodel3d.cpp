@@ -444,6 +444,32 @@ private slots:
         QCOMPARE(view3DNodes(fileId).size(), 1);
     }
 
+    // A record whose content the layout did not name (-1) binds with the node's own type.
+    // Writing -1 would be refused, and the refusal takes back everything changed under the
+    // same lock: a sheet's load would lose the view nodes of the panes before it.
+    void recordWithoutContentKeepsTheNodesOfItsLoad()
+    {
+        const QString fileId = loadSample();
+        layout::LayoutItemRecord record;
+        record.itemKind = QStringLiteral("LayoutItemModel3D");
+        record.contentId = -1;
+        layout::StLayoutContext context;
+        context.fileId = fileId;
+        LayoutItemModel3D before;
+        LayoutItemModel3D unknown;
+        {
+            param::ParamSysLocker locker; // one load, as a sheet's
+            before.setViewType(6);
+            before.setFileId(fileId);
+            unknown.restore(record, context);
+        }
+        settle();
+        QCOMPARE(view3DNodes(fileId).size(), 2);
+        QVERIFY(before.viewNode());
+        QVERIFY(unknown.viewNode());
+        QCOMPARE(memberValue(before, View3DMember::ViewType), 6);
+    }
+
 private:
     static void settle() { viewtest::settle(); }
 };

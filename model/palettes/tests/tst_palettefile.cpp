@@ -177,6 +177,9 @@ private slots:
             << QGradientStops{} << QColor(Qt::green);
         QTest::newRow("exponent notation") << paletteFixture("<Point pos=\"1e2\" color=\"#000\"/>")
                                            << QGradientStops{{1.0, QColor(Qt::black)}} << red;
+        QTest::newRow("as many stops as a palette may hold")
+            << paletteFixture(QByteArray("<Point pos=\"100\" color=\"#000\"/>").repeated(format::maximumStops))
+            << QGradientStops(format::maximumStops, {1.0, QColor(Qt::black)}) << red;
     }
     void acceptedVariants()
     {
@@ -231,6 +234,10 @@ private slots:
             << paletteFixture("<SpecialColor id=\"noift\" color=\"#12\"/>") << PaletteReadError::SpecialColorInvalid;
         QTest::newRow("identifier in other case")
             << paletteFixture("<SpecialColor id=\"NoData\" color=\"red\"/>") << PaletteReadError::SpecialIdentifierUnknown;
+        // With the stop the test puts ahead, one stop more than a palette may hold.
+        QTest::newRow("too many stops")
+            << paletteFixture(QByteArray("<Point pos=\"0\" color=\"red\"/>").repeated(format::maximumStops))
+            << PaletteReadError::TooManyStops;
     }
     void refusedPalettes()
     {
@@ -262,9 +269,10 @@ private slots:
                                    "A colour stop colour is not a valid colour.",
                                    "A special colour lacks its identifier or its colour.",
                                    "A special colour is not a valid colour.",
-                                   "A special colour has an unknown identifier."};
+                                   "A special colour has an unknown identifier.",
+                                   "The palette has more colour stops than a palette may hold."};
         QStringList texts;
-        for (int error = 1; error <= 9; ++error)
+        for (int error = 1; error <= 10; ++error)
             texts << hmi::model::paletteReadErrorText(PaletteReadError(error));
         QCOMPARE(texts, expected);
     }
