@@ -270,8 +270,10 @@ qint32 ElementIndexLeaf::maximum() const
 {
     ParamSysLocker locker;
     uint bound = 0;
+    // Unsigned: a first element a file gives may lie anywhere in its type, and the sum
+    // must wrap as the bound always has instead of overflowing.
     if (scan()->isKind0or1())
-        bound = uint(companion()->value() + scan()->secondScanLimit() - 1);
+        bound = uint(companion()->value()) + uint(scan()->secondScanLimit()) - 1u;
     const uint count = uint(elementCountOf(*reference())) - 1u;
     return qint32(qMin(bound, count));
 }

@@ -905,6 +905,32 @@ private slots:
         ParamSys::discardPending();
     }
 
+    // A first element read from a file may be any number its type holds: the last
+    // element's maximum is then the probe's last element, found without an overflow.
+    void elementIndexMaximumOfAStoredFirstElement_data()
+    {
+        QTest::addColumn<int>("last");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("last element, largest first") << 53 << 52 << QStringLiteral("2147483647");
+        QTest::newRow("last element, near the largest") << 53 << 52 << QStringLiteral("2147483600");
+        QTest::newRow("second last element, largest first") << 55 << 54 << QStringLiteral("2147483647");
+    }
+
+    void elementIndexMaximumOfAStoredFirstElement()
+    {
+        QFETCH(int, last);
+        QFETCH(int, first);
+        QFETCH(QString, stored);
+        ConfigNode* config = addFile()->config();
+        ParamSysLocker locker(false);
+        elementCount(config->probes()->children().first())->setValue(16);
+        ScanNode* scan = firstScan(config);
+        QVERIFY(scan->childAs<IntLeaf>(first)->setFromString(stored));
+        QCOMPARE(scan->childAs<ElementIndexLeaf>(last)->maximum(), 15);
+        ParamSys::discardPending();
+    }
+
     void singleBeamElementIndexesStayAtZero()
     {
         ConfigNode* config = addFile()->config();
