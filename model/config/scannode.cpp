@@ -914,7 +914,10 @@ bool effectiveCountRule(const ScanNode& scan, qint32& value)
 
 bool pointProductRule(const ScanNode& scan, qint32& value)
 {
-    value = valueOf<qint32>(scan, 49) * valueOf<qint32>(scan, 43);
+    // A product beyond the type takes the lowest number, as the point count marks a
+    // count beyond it.
+    const qint64 product = qint64(valueOf<qint32>(scan, 49)) * qint64(valueOf<qint32>(scan, 43));
+    value = product < qint64(INT_MIN) || product > qint64(INT_MAX) ? INT_MIN : qint32(product);
     return true;
 }
 
