@@ -270,8 +270,10 @@ qint32 ElementIndexLeaf::maximum() const
 {
     ParamSysLocker locker;
     uint bound = 0;
+    // Unsigned: a first element a file gives may lie anywhere in its type, and the sum
+    // must wrap as the bound always has instead of overflowing.
     if (scan()->isKind0or1())
-        bound = uint(companion()->value() + scan()->secondScanLimit() - 1);
+        bound = uint(companion()->value()) + uint(scan()->secondScanLimit()) - 1u;
     const uint count = uint(elementCountOf(*reference())) - 1u;
     return qint32(qMin(bound, count));
 }
@@ -912,7 +914,10 @@ bool effectiveCountRule(const ScanNode& scan, qint32& value)
 
 bool pointProductRule(const ScanNode& scan, qint32& value)
 {
-    value = valueOf<qint32>(scan, 49) * valueOf<qint32>(scan, 43);
+    // A product beyond the type takes the lowest number, as the point count marks a
+    // count beyond it.
+    const qint64 product = qint64(valueOf<qint32>(scan, 49)) * qint64(valueOf<qint32>(scan, 43));
+    value = product < qint64(INT_MIN) || product > qint64(INT_MAX) ? INT_MIN : qint32(product);
     return true;
 }
 

@@ -78,7 +78,8 @@ void followScanNumbers(StampParam& stamp, ScanNode* scan, std::initializer_list<
 
 double ProbeTiming::durationFor(double rate) const
 {
-    return double(firstCount + secondCount) / rate * ScanProbeConstants::timeScale + duration;
+    // Added as doubles: the counts a file gives may lie anywhere in their type.
+    return (double(firstCount) + double(secondCount)) / rate * ScanProbeConstants::timeScale + duration;
 }
 
 ProbeModeBlock probeModeBlock(const ProbeNode& probe, int block)

@@ -102,7 +102,7 @@ public:
     static bool isValue3or4(int shape) { return shape == 3 || shape == 4; }
     static bool isValue1or2(int shape) { return shape == 1 || shape == 2; }
     static bool isValue1or3(int shape) { return (shape & ~2) == 1; }
-    static bool isValue2or4(int shape) { return ((shape - 2) & ~2) == 0; }
+    static bool isValue2or4(int shape) { return shape == 2 || shape == 4; }
 
     // The stored class name of a wedge mode; throws (code 5) for any other value.
     static QString wedgeModeTypeName(int mode);

@@ -627,6 +627,30 @@ private slots:
         ParamSys::discardPending();
     }
 
+    // A range a file may give (none, or longer than the points' type can count) marks
+    // the point count or the automatic count with the lowest number: the sample total,
+    // their product, takes the same mark.
+    void sampleTotalOfCountsBeyondTheType_data()
+    {
+        QTest::addColumn<double>("range");
+        QTest::addColumn<int>("selector");
+        QTest::newRow("no range, automatic count") << 0.0 << 8;
+        QTest::newRow("range beyond the type, count of 4") << 2147483648.0 << 2;
+    }
+    void sampleTotalOfCountsBeyondTheType()
+    {
+        QFETCH(double, range);
+        QFETCH(int, selector);
+        ConfigNode* config = addFile()->config();
+        ParamSysLocker locker(false);
+        ScanNode* scan = firstScan(config);
+        scan->countSelector().setValue(ScanPresetEnum(selector));
+        scan->range().setValue(range);
+        QVERIFY(scan->childAs<IntLeaf>(49)->value() == INT_MIN || scan->childAs<IntLeaf>(43)->value() == INT_MIN);
+        QCOMPARE(scan->childAs<IntLeaf>(50)->value(), INT_MIN);
+        ParamSys::discardPending();
+    }
+
     // The law table follows the part's thickness and radius only while the flag node is
     // set, and the second probe only while the scan uses one (bound once).
     void lawTableSources_data()
@@ -902,6 +926,32 @@ private slots:
         scan->modeFlag().setValue(true);
         last->setValue(3);
         QCOMPARE(secondLast->value(), 7);
+        ParamSys::discardPending();
+    }
+
+    // A first element read from a file may be any number its type holds: the last
+    // element's maximum is then the probe's last element, found without an overflow.
+    void elementIndexMaximumOfAStoredFirstElement_data()
+    {
+        QTest::addColumn<int>("last");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("last element, largest first") << 53 << 52 << QStringLiteral("2147483647");
+        QTest::newRow("last element, near the largest") << 53 << 52 << QStringLiteral("2147483600");
+        QTest::newRow("second last element, largest first") << 55 << 54 << QStringLiteral("2147483647");
+    }
+
+    void elementIndexMaximumOfAStoredFirstElement()
+    {
+        QFETCH(int, last);
+        QFETCH(int, first);
+        QFETCH(QString, stored);
+        ConfigNode* config = addFile()->config();
+        ParamSysLocker locker(false);
+        elementCount(config->probes()->children().first())->setValue(16);
+        ScanNode* scan = firstScan(config);
+        QVERIFY(scan->childAs<IntLeaf>(first)->setFromString(stored));
+        QCOMPARE(scan->childAs<ElementIndexLeaf>(last)->maximum(), 15);
         ParamSys::discardPending();
     }
 

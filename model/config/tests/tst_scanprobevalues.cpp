@@ -11,6 +11,7 @@
 #include "model/document/tests/documentfixture.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace documenttest;
 using namespace commonscantest;
@@ -145,6 +146,31 @@ private slots:
         QFETCH(double, delay);
         TotalTimeInputs in{1.0, 2.0, 3.0, 4.0, 5.0, 6.0, lengthTerm - 0.5, 0.5, delay};
         QTEST(scanTotalTime(in), "expected");
+    }
+
+    // The element counts come from the probe as a file gives them, anywhere in their
+    // type; at the rate of the time scale the duration is their sum plus the duration.
+    void durationForAnyCounts_data()
+    {
+        QTest::addColumn<int>("firstCount");
+        QTest::addColumn<int>("secondCount");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("small") << 32 << 4 << 36.5;
+        QTest::newRow("largest second count") << 32 << std::numeric_limits<int>::max() << 2147483679.5;
+        QTest::newRow("both largest") << std::numeric_limits<int>::max() << std::numeric_limits<int>::max()
+                                      << 4294967294.5;
+        QTest::newRow("both smallest") << std::numeric_limits<int>::min() << std::numeric_limits<int>::min()
+                                       << -4294967295.5;
+    }
+    void durationForAnyCounts()
+    {
+        QFETCH(int, firstCount);
+        QFETCH(int, secondCount);
+        ProbeTiming timing;
+        timing.firstCount = firstCount;
+        timing.secondCount = secondCount;
+        timing.duration = 0.5;
+        QTEST(timing.durationFor(ScanProbeConstants::timeScale), "expected");
     }
 
     // Every kind of scan carries the computed values, and its total time follows the

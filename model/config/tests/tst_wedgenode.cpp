@@ -15,6 +15,7 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <limits>
 
 using namespace documenttest;
 using D = ProbeDefinitions;
@@ -522,14 +523,16 @@ private slots:
         QVERIFY(!rotated->wedge()->waveMode.accepts(2));
     }
 
+    // Over the shapes the selector offers and those a file may give beyond them.
     void contactPredicates()
     {
         const QList<int> oneOrThree{1, 3};
         const QList<int> twoOrFour{2, 4};
-        for (int shape = 0; shape <= 4; ++shape) {
+        const int shapes[] = {std::numeric_limits<int>::min(), -1, 0, 1, 2, 3, 4, 5, std::numeric_limits<int>::max()};
+        for (int shape : shapes) {
             QCOMPARE(WedgeNode::isValue1or3(shape), oneOrThree.contains(shape));
             QCOMPARE(WedgeNode::isValue2or4(shape), twoOrFour.contains(shape));
-            QCOMPARE(WedgeNode::isValue3or4(shape), shape >= 3);
+            QCOMPARE(WedgeNode::isValue3or4(shape), shape == 3 || shape == 4);
             QCOMPARE(WedgeNode::isValue1or2(shape), shape == 1 || shape == 2);
         }
     }
