@@ -595,28 +595,30 @@ private:
     // written and taken back.
     struct Pending
     {
-        const Param* node = nullptr;
-        int depth = 0;
+        const Param* node;
+        int depth;
         // Whether it has an attribute (a version, which alone carries nothing): asked of
         // the node again when its start tag is written, which is rare.
-        bool attributed = false;
+        bool attributed;
         // Where its name stands in the text once its start tag is written.
-        int nameStart = 0;
-        int nameSize = 0;
+        int nameStart;
+        int nameSize;
     };
 
-    // The start tag up to its end ('>' or "/>", which the caller writes); false, with m_ok
-    // turned false, at a text only an escaped document can hold.
-    bool writeStartTag(const Param* node, int depth, const XmlAttributes& attributes, int* nameStart, int* nameSize)
+    // The start tag up to its end ('>' or "/>", which the caller writes), with the given
+    // attributes or none; false, with m_ok turned false, at a text only an escaped document
+    // can hold.
+    Q_ALWAYS_INLINE bool writeStartTag(const Param* node, int depth, const XmlAttributes* attributes, int* nameStart,
+                                       int* nameSize)
     {
         m_out->appendMargin(m_indent, depth);
         m_out->append('<');
         *nameStart = m_out->size();
         m_out->appendName(node->objectName());
         *nameSize = m_out->size() - *nameStart;
-        for (int i = 0; i < attributes.size(); ++i) {
-            const QLatin1String attributeName = attributes.name(i);
-            const QLatin1String plain = attributes.plainValue(i);
+        for (int i = 0, count = attributes ? attributes->size() : 0; i < count; ++i) {
+            const QLatin1String attributeName = attributes->name(i);
+            const QLatin1String plain = attributes->plainValue(i);
             // Room for a value kept as bytes and its closing quote too.
             char* to = m_out->room(attributeName.size() + plain.size() + 4);
             to[0] = ' ';
@@ -630,7 +632,7 @@ private:
                 continue;
             }
             m_out->commit(attributeName.size() + 3);
-            if (!xmlcontextPlainText(attributes.value(i), true, m_out)) {
+            if (!xmlcontextPlainText(attributes->value(i), true, m_out)) {
                 m_ok = false;
                 return false;
             }
@@ -639,7 +641,7 @@ private:
         return true;
     }
 
-    void writeEndTag(int depth, int nameStart, int nameSize)
+    Q_ALWAYS_INLINE void writeEndTag(int depth, int nameStart, int nameSize)
     {
         m_out->appendMargin(m_indent, depth);
         // The name as the start tag holds it: room() may move the text.
@@ -653,17 +655,22 @@ private:
 
     // Writes the start tags still waiting, outermost first: something below them is about
     // to be written, and it stays.
-    bool openPending()
+    Q_ALWAYS_INLINE bool openPending() { return m_opened == m_pendingCount || openWaiting(); }
+    Q_NEVER_INLINE bool openWaiting()
     {
         for (; m_opened < m_pendingCount; ++m_opened) {
             Pending& pending = m_pending[m_opened];
-            XmlAttributes& attributes = m_pendingAttributes;
-            attributes.clear();
+            bool written = false;
             if (pending.attributed) {
+                // Not into m_attributes: the node that asked for its ancestors holds its own there.
+                XmlAttributes attributes;
                 pending.node->writeXmlAttributes(attributes, m_context);
                 pending.node->addXmlAttributes(attributes, m_context);
+                written = writeStartTag(pending.node, pending.depth, &attributes, &pending.nameStart, &pending.nameSize);
+            } else {
+                written = writeStartTag(pending.node, pending.depth, nullptr, &pending.nameStart, &pending.nameSize);
             }
-            if (!writeStartTag(pending.node, pending.depth, attributes, &pending.nameStart, &pending.nameSize))
+            if (!written)
                 return false;
             // It waited for a child that carries: it has children.
             m_out->append('>');
@@ -729,14 +736,13 @@ private:
         int open = 0;
         if (waits) {
             waiting = m_pendingCount++;
+            const Pending pending{node, depth, attributes.size() > 0, 0, 0};
             if (waiting == m_pending.size())
-                m_pending.append(Pending());
-            Pending& pending = m_pending[waiting];
-            pending.node = node;
-            pending.depth = depth;
-            pending.attributed = attributes.size() > 0;
+                m_pending.append(pending);
+            else
+                m_pending[waiting] = pending;
         } else {
-            if (!openPending() || !writeStartTag(node, depth, attributes, &nameStart, &nameSize))
+            if (!openPending() || !writeStartTag(node, depth, &attributes, &nameStart, &nameSize))
                 return written;
             open = m_out->size();
             if (!children.isEmpty()) {
@@ -786,7 +792,6 @@ private:
     // carries, outermost first; the first m_opened of them have their start tags written.
     // Entries stay for the next element at that depth.
     QVarLengthArray<Pending, 32> m_pending;
-    XmlAttributes m_pendingAttributes;
     int m_pendingCount = 0;
     int m_opened = 0;
 };
