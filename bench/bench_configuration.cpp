@@ -375,7 +375,7 @@ void dumpSaves(const QString& folder, const QStringList& inputs)
         writeText(stem + QStringLiteral(".xml"), file);
     }
     for (const QString& input : inputs) {
-        const QString stem = folder + QStringLiteral("/resaved-") + QFileInfo(input).completeBaseName();
+        const QString stem = folder + QStringLiteral("/resaved-") + QFileInfo(input).fileName();
         FileNode* file = addFile();
         file->load(input, true);
         writeText(stem + QStringLiteral(".xml"), file);
