@@ -577,7 +577,8 @@ public:
     XmlContext::ElementShape write(const Param* node, int depth, const XmlAttributes* extra = nullptr,
                                    bool droppable = false)
     {
-        return writeNode(node, depth, extra, droppable).shape;
+        m_extra = extra;
+        return writeNode(node, depth, droppable).shape;
     }
 
 private:
@@ -679,34 +680,51 @@ private:
         return true;
     }
 
-    Written writeNode(const Param* node, int depth, const XmlAttributes* extra, bool droppable)
+    // The element of a node whose class writes its own, through its document: rare, and
+    // kept out of the recursion, which then stays small enough to be unrolled once.
+    Q_NEVER_INLINE Written writeOwnElement(const Param* node, int depth, const XmlAttributes* extra, bool droppable)
+    {
+        Written written;
+        XmlContext::ElementShape& shape = written.shape;
+        m_latestSerial = std::max(m_latestSerial, node->latestSerial(true, true));
+        if (m_document && m_document->isNull())
+            *m_document = QDomDocument(QString::fromLatin1(documentName));
+        QDomElement element = node->toXml(m_context);
+        if (element.isNull())
+            return written;
+        if (extra)
+            extra->applyTo(element);
+        shape.isNull = false;
+        shape.hasChildNodes = element.hasChildNodes();
+        shape.attributes = element.attributes().count();
+        written.carries = shape.hasChildNodes || shape.attributes > (node->version() != 1 ? 1 : 0)
+                          || node->kind() == Param::ListKind;
+        // The plain parent leaves it out: it is not written at all.
+        if (droppable && !written.carries)
+            return written;
+        if (!openPending())
+            return written;
+        m_ok = xmlcontextWriteElement(element, m_indent, depth, m_out);
+        return written;
+    }
+
+    Written writeNode(const Param* node, int depth, bool droppable) { return writeNodeAt<0>(node, depth, droppable); }
+
+    // The extra attributes are the top node's alone: they are not an argument of every
+    // call. Level 0 writes its children at level 1, in its own frame, and level 1 calls
+    // writeNode again: most elements are a parent and its leaves, which are then written
+    // without a call each.
+    template <int Level>
+    Q_ALWAYS_INLINE Written writeNodeAt(const Param* node, int depth, bool droppable)
     {
         Written written;
         XmlContext::ElementShape& shape = written.shape;
         if (!m_ok)
             return written;
-        if (node->hasOwnXml()) {
-            m_latestSerial = std::max(m_latestSerial, node->latestSerial(true, true));
-            if (m_document && m_document->isNull())
-                *m_document = QDomDocument(QString::fromLatin1(documentName));
-            QDomElement element = node->toXml(m_context);
-            if (element.isNull())
-                return written;
-            if (extra)
-                extra->applyTo(element);
-            shape.isNull = false;
-            shape.hasChildNodes = element.hasChildNodes();
-            shape.attributes = element.attributes().count();
-            written.carries = shape.hasChildNodes || shape.attributes > (node->version() != 1 ? 1 : 0)
-                              || node->kind() == Param::ListKind;
-            // The plain parent leaves it out: it is not written at all.
-            if (droppable && !written.carries)
-                return written;
-            if (!openPending())
-                return written;
-            m_ok = xmlcontextWriteElement(element, m_indent, depth, m_out);
-            return written;
-        }
+        const XmlAttributes* const extra = m_extra;
+        m_extra = nullptr;
+        if (node->hasOwnXml())
+            return writeOwnElement(node, depth, extra, droppable);
         if (node->isSerialCounted())
             m_latestSerial = std::max(m_latestSerial, node->serial());
         // One set for every element: an element's attributes are written before any of
@@ -754,7 +772,11 @@ private:
         // such a child writes nothing here.
         for (const Param* child : children) {
             const int mark = m_out->size();
-            const Written inner = writeNode(child, depth + 1, nullptr, !isList);
+            Written inner;
+            if constexpr (Level == 0)
+                inner = writeNodeAt<1>(child, depth + 1, !isList);
+            else
+                inner = writeNode(child, depth + 1, !isList);
             if (!m_ok)
                 return written;
             if (!inner.shape.isNull && (inner.carries || isList))
@@ -786,6 +808,7 @@ private:
     const int m_indent;
     XmlcontextOutput* m_out;
     QDomDocument* m_document;
+    const XmlAttributes* m_extra = nullptr;
     bool m_ok = true;
     quint64 m_latestSerial = 0;
     // The elements on the path to the node being written that wait for a child that
