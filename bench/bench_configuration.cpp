@@ -273,13 +273,6 @@ bool censusCarries(const Param* node)
     return !shape.isNull
            && (shape.hasChildNodes || shape.attributes > (node->version() != 1 ? 1 : 0) || node->kind() == Param::ListKind);
 }
-int censusSubtreeSize(const Param* node)
-{
-    int count = 1;
-    for (const Param* child : node->children())
-        count += censusSubtreeSize(child);
-    return count;
-}
 void censusWalk(const Param* node, bool inactiveAbove, bool deniedAbove, bool silentAbove, CensusCounts* counts)
 {
     ++counts->nodes;
