@@ -681,7 +681,7 @@ private:
     }
 
     // The element of a node whose class writes its own, through its document: rare, and
-    // kept out of the recursion, which then stays small enough to be unrolled once.
+    // kept out of the recursion, whose two levels share one frame (writeNodeAt).
     Q_NEVER_INLINE Written writeOwnElement(const Param* node, int depth, const XmlAttributes* extra, bool droppable)
     {
         Written written;
