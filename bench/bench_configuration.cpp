@@ -19,7 +19,12 @@
 // (callgrind --toggle-collect='hmi::model::FileNode::save()' or '...::load(*'), and a
 // number of scans after it (1, 16 or 64) runs that file alone.
 //
-// usage: bench_configuration [rounds] [nojournal | files | save [scans] | load [scans]]
+// With "census" it counts, untimed, how many nodes a save could pass over (below a node
+// that is not active, below an element that carries nothing); with "dump FOLDER [FILE...]"
+// it writes what the saves write into FOLDER, for comparing two builds.
+//
+// usage: bench_configuration [rounds] [nojournal | files | save [scans] | load [scans] | census |
+//                                      dump FOLDER [FILE...]]
 
 #include "model/config/probetypes.h"
 #include "model/config/scankinds.h"
@@ -28,17 +33,22 @@
 #include "model/document/filenode.h"
 #include "model/document/filessection.h"
 #include "model/document/modeltypes.h"
+#include "param/leaf.h"
 #include "param/paramsys.h"
 #include "param/startup.h"
 #include "param/xmlcontext.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cxxabi.h>
+#include <typeinfo>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -234,6 +244,138 @@ void closingAgainstLoading(int rounds)
     }
 }
 
+// How much of a configuration a save could pass over: the nodes below a node that is not
+// active itself, those below a node that denies the child on their path, how many of
+// them are active all the same (their classes answer without their parents), and the
+// nodes below an element that carries nothing. Counted once, not timed.
+struct CensusCounts
+{
+    int nodes = 0;
+    int selfInactive = 0;
+    int belowInactive = 0;
+    int belowInactiveActive = 0;
+    int belowInactiveActiveLeaves = 0;
+    int belowDenied = 0;
+    int belowDeniedActive = 0;
+    int belowDeniedActiveLeaves = 0;
+    int belowInactiveCarrying = 0;
+    int silentTops = 0;
+    int belowSilent = 0;
+    int parents = 0;
+    int silentParents = 0;
+    QMap<QString, int> activeBelowInactive;
+    QMap<QString, int> carryingBelowInactive;
+};
+bool censusCarries(const Param* node)
+{
+    XmlContext::ElementShape shape;
+    XmlContext::elementBytes(node, XmlContext::Persistent, &shape);
+    return !shape.isNull
+           && (shape.hasChildNodes || shape.attributes > (node->version() != 1 ? 1 : 0) || node->kind() == Param::ListKind);
+}
+void censusWalk(const Param* node, bool inactiveAbove, bool deniedAbove, bool silentAbove, CensusCounts* counts)
+{
+    ++counts->nodes;
+    const bool active = node->isChildActive(nullptr);
+    const bool leaf = dynamic_cast<const Leaf*>(node) != nullptr;
+    // The dynamic class: a template's instance has no meta-object of its own.
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(*node).name(), nullptr, nullptr, &status);
+    const QString className = QString::fromLatin1(status == 0 ? demangled : typeid(*node).name());
+    std::free(demangled);
+    if (!active)
+        ++counts->selfInactive;
+    if (inactiveAbove) {
+        ++counts->belowInactive;
+        if (active) {
+            ++counts->belowInactiveActive;
+            counts->activeBelowInactive[className] += 1;
+            if (leaf)
+                ++counts->belowInactiveActiveLeaves;
+        }
+    }
+    if (deniedAbove) {
+        ++counts->belowDenied;
+        if (active) {
+            ++counts->belowDeniedActive;
+            if (leaf)
+                ++counts->belowDeniedActiveLeaves;
+        }
+    }
+    const bool carries = censusCarries(node);
+    const bool droppable = node->parentParam() && node->parentParam()->kind() != Param::ListKind;
+    if (!node->children().isEmpty()) {
+        ++counts->parents;
+        if (!carries && droppable)
+            ++counts->silentParents;
+    }
+    if (inactiveAbove && !silentAbove && carries) {
+        ++counts->belowInactiveCarrying;
+        counts->carryingBelowInactive[className + QStringLiteral(" (") + node->path() + QLatin1Char(')')] += 1;
+    }
+    if (silentAbove)
+        ++counts->belowSilent;
+    else if (!carries && node->parentParam() && node->parentParam()->kind() != Param::ListKind)
+        ++counts->silentTops;
+    const bool silent = silentAbove || (!carries && node->parentParam() && node->parentParam()->kind() != Param::ListKind);
+    for (const Param* child : node->children())
+        censusWalk(child, inactiveAbove || !active, deniedAbove || !node->isChildActive(child), silent, counts);
+}
+void census()
+{
+    for (int scans : {1, 16, 64}) {
+        QTemporaryDir directory;
+        const QString path = directory.filePath(QStringLiteral("census%1.%2").arg(scans).arg(QLatin1String(FileNode::configSuffix)));
+        FileNode* file = savedFileOfScans(scans, path);
+        ParamSysLocker locker;
+        CensusCounts counts;
+        censusWalk(file->config(), false, false, false, &counts);
+        std::printf("%2d scans: %d nodes, %d not active themselves; below a node not active: %d (%d of them active, "
+                    "%d active leaves; %d elements that carry something); below a node that denies the child on "
+                    "their path: %d (%d active, %d active leaves); %d elements that carry nothing under a plain "
+                    "parent, %d nodes below them; %d parents, %d of them in elements that carry nothing\n",
+                    scans, counts.nodes, counts.selfInactive, counts.belowInactive, counts.belowInactiveActive,
+                    counts.belowInactiveActiveLeaves, counts.belowInactiveCarrying, counts.belowDenied,
+                    counts.belowDeniedActive, counts.belowDeniedActiveLeaves, counts.silentTops, counts.belowSilent, counts.parents, counts.silentParents);
+        for (auto it = counts.activeBelowInactive.cbegin(); it != counts.activeBelowInactive.cend(); ++it)
+            std::printf("    active below a node not active: %5d %s\n", it.value(), qPrintable(it.key()));
+        for (auto it = counts.carryingBelowInactive.cbegin(); it != counts.carryingBelowInactive.cend(); ++it)
+            std::printf("    carrying below a node not active: %5d %s\n", it.value(), qPrintable(it.key()));
+        std::fflush(stdout);
+    }
+}
+
+// Writes what the saves write, for comparing two builds byte for byte (run both with
+// QT_HASH_SEED=0): the files of 1, 16 and 64 scans as saved, their configurations' text at
+// level 2, and for each file given the configuration text it loads to and that
+// configuration saved again.
+void dumpSaves(const QString& folder, const QStringList& inputs)
+{
+    const auto writeText = [](const QString& path, FileNode* file) {
+        QByteArray text;
+        {
+            ParamSysLocker locker;
+            text = XmlContext::documentBytes(file->config(), XmlContext::Persistent, 2);
+        }
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text) != text.size())
+            std::printf("note: %s was not written\n", qPrintable(path));
+    };
+    for (int scans : {1, 16, 64}) {
+        const QString stem = QStringLiteral("%1/scans%2").arg(folder).arg(scans);
+        FileNode* file = savedFileOfScans(scans, stem + QLatin1Char('.') + QLatin1String(FileNode::configSuffix));
+        file->save();
+        writeText(stem + QStringLiteral(".xml"), file);
+    }
+    for (const QString& input : inputs) {
+        const QString stem = folder + QStringLiteral("/resaved-") + QFileInfo(input).fileName();
+        FileNode* file = addFile();
+        file->load(input, true);
+        writeText(stem + QStringLiteral(".xml"), file);
+        file->saveAs(stem + QLatin1Char('.') + QLatin1String(FileNode::configSuffix), true);
+    }
+}
+
 void printSteps(const char* title, const double (&steps)[sequenceSteps])
 {
     std::printf("%s, ms:", title);
@@ -258,6 +400,18 @@ int main(int argc, char** argv)
         filesAgainstTheirBytes(rounds);
         closingAgainstLoading(rounds);
         std::fflush(stdout);
+        std::_Exit(0);
+    }
+    if (argc > 3 && qstrcmp(argv[2], "dump") == 0) {
+        QStringList inputs;
+        for (int i = 4; i < argc; ++i)
+            inputs << QString::fromLocal8Bit(argv[i]);
+        dumpSaves(QString::fromLocal8Bit(argv[3]), inputs);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    if (argc > 2 && qstrcmp(argv[2], "census") == 0) {
+        census();
         std::_Exit(0);
     }
     if (argc > 2 && (qstrcmp(argv[2], "save") == 0 || qstrcmp(argv[2], "load") == 0)) {

@@ -577,7 +577,8 @@ public:
     XmlContext::ElementShape write(const Param* node, int depth, const XmlAttributes* extra = nullptr,
                                    bool droppable = false)
     {
-        return writeNode(node, depth, extra, droppable).shape;
+        m_extra = extra;
+        return writeNode(node, depth, droppable).shape;
     }
 
 private:
@@ -589,29 +590,141 @@ private:
         bool carries = false;
     };
 
-    Written writeNode(const Param* node, int depth, const XmlAttributes* extra, bool droppable)
+    // An element that a plain parent would leave out unless something below it carries:
+    // its start tag waits until a descendant is written, so that the many parents whose
+    // subtrees carry nothing (most of a configuration's) neither have their names read nor
+    // written and taken back.
+    struct Pending
+    {
+        const Param* node;
+        int depth;
+        // Whether it has an attribute (a version, which alone carries nothing): asked of
+        // the node again when its start tag is written, which is rare.
+        bool attributed;
+        // Where its name stands in the text once its start tag is written.
+        int nameStart;
+        int nameSize;
+    };
+
+    // The start tag up to its end ('>' or "/>", which the caller writes), with the given
+    // attributes or none; false, with m_ok turned false, at a text only an escaped document
+    // can hold.
+    Q_ALWAYS_INLINE bool writeStartTag(const Param* node, int depth, const XmlAttributes* attributes, int* nameStart,
+                                       int* nameSize)
+    {
+        m_out->appendMargin(m_indent, depth);
+        m_out->append('<');
+        *nameStart = m_out->size();
+        m_out->appendName(node->objectName());
+        *nameSize = m_out->size() - *nameStart;
+        for (int i = 0, count = attributes ? attributes->size() : 0; i < count; ++i) {
+            const QLatin1String attributeName = attributes->name(i);
+            const QLatin1String plain = attributes->plainValue(i);
+            // Room for a value kept as bytes and its closing quote too.
+            char* to = m_out->room(attributeName.size() + plain.size() + 4);
+            to[0] = ' ';
+            XmlcontextOutput::copySmall(to + 1, attributeName.data(), attributeName.size());
+            to[attributeName.size() + 1] = '=';
+            to[attributeName.size() + 2] = '"';
+            if (!plain.isNull()) {
+                XmlcontextOutput::copySmall(to + attributeName.size() + 3, plain.data(), plain.size());
+                to[attributeName.size() + plain.size() + 3] = '"';
+                m_out->commit(attributeName.size() + plain.size() + 4);
+                continue;
+            }
+            m_out->commit(attributeName.size() + 3);
+            if (!xmlcontextPlainText(attributes->value(i), true, m_out)) {
+                m_ok = false;
+                return false;
+            }
+            m_out->append('"');
+        }
+        return true;
+    }
+
+    Q_ALWAYS_INLINE void writeEndTag(int depth, int nameStart, int nameSize)
+    {
+        m_out->appendMargin(m_indent, depth);
+        // The name as the start tag holds it: room() may move the text.
+        char* to = m_out->room(nameSize + 3);
+        to[0] = '<';
+        to[1] = '/';
+        XmlcontextOutput::copySmall(to + 2, m_out->at(nameStart), nameSize);
+        to[nameSize + 2] = '>';
+        m_out->commit(nameSize + 3);
+    }
+
+    // Writes the start tags still waiting, outermost first: something below them is about
+    // to be written, and it stays.
+    Q_ALWAYS_INLINE bool openPending() { return m_opened == m_pendingCount || openWaiting(); }
+    Q_NEVER_INLINE bool openWaiting()
+    {
+        for (; m_opened < m_pendingCount; ++m_opened) {
+            Pending& pending = m_pending[m_opened];
+            bool written = false;
+            if (pending.attributed) {
+                // Not into m_attributes: the node that asked for its ancestors holds its own there.
+                XmlAttributes attributes;
+                pending.node->writeXmlAttributes(attributes, m_context);
+                pending.node->addXmlAttributes(attributes, m_context);
+                written = writeStartTag(pending.node, pending.depth, &attributes, &pending.nameStart, &pending.nameSize);
+            } else {
+                written = writeStartTag(pending.node, pending.depth, nullptr, &pending.nameStart, &pending.nameSize);
+            }
+            if (!written)
+                return false;
+            // It waited for a child that carries: it has children.
+            m_out->append('>');
+            m_out->appendLineEnd(m_indent);
+        }
+        return true;
+    }
+
+    // The element of a node whose class writes its own, through its document: rare, and
+    // kept out of the recursion, whose two levels share one frame (writeNodeAt).
+    Q_NEVER_INLINE Written writeOwnElement(const Param* node, int depth, const XmlAttributes* extra, bool droppable)
+    {
+        Written written;
+        XmlContext::ElementShape& shape = written.shape;
+        m_latestSerial = std::max(m_latestSerial, node->latestSerial(true, true));
+        if (m_document && m_document->isNull())
+            *m_document = QDomDocument(QString::fromLatin1(documentName));
+        QDomElement element = node->toXml(m_context);
+        if (element.isNull())
+            return written;
+        if (extra)
+            extra->applyTo(element);
+        shape.isNull = false;
+        shape.hasChildNodes = element.hasChildNodes();
+        shape.attributes = element.attributes().count();
+        written.carries = shape.hasChildNodes || shape.attributes > (node->version() != 1 ? 1 : 0)
+                          || node->kind() == Param::ListKind;
+        // The plain parent leaves it out: it is not written at all.
+        if (droppable && !written.carries)
+            return written;
+        if (!openPending())
+            return written;
+        m_ok = xmlcontextWriteElement(element, m_indent, depth, m_out);
+        return written;
+    }
+
+    Written writeNode(const Param* node, int depth, bool droppable) { return writeNodeAt<0>(node, depth, droppable); }
+
+    // The extra attributes are the top node's alone: they are not an argument of every
+    // call. Level 0 writes its children at level 1, in its own frame, and level 1 calls
+    // writeNode again: most elements are a parent and its leaves, which are then written
+    // without a call each.
+    template <int Level>
+    Q_ALWAYS_INLINE Written writeNodeAt(const Param* node, int depth, bool droppable)
     {
         Written written;
         XmlContext::ElementShape& shape = written.shape;
         if (!m_ok)
             return written;
-        if (node->hasOwnXml()) {
-            m_latestSerial = std::max(m_latestSerial, node->latestSerial(true, true));
-            if (m_document && m_document->isNull())
-                *m_document = QDomDocument(QString::fromLatin1(documentName));
-            QDomElement element = node->toXml(m_context);
-            if (element.isNull())
-                return written;
-            if (extra)
-                extra->applyTo(element);
-            shape.isNull = false;
-            shape.hasChildNodes = element.hasChildNodes();
-            shape.attributes = element.attributes().count();
-            written.carries = shape.hasChildNodes || shape.attributes > (node->version() != 1 ? 1 : 0)
-                              || node->kind() == Param::ListKind;
-            m_ok = xmlcontextWriteElement(element, m_indent, depth, m_out);
-            return written;
-        }
+        const XmlAttributes* const extra = m_extra;
+        m_extra = nullptr;
+        if (node->hasOwnXml())
+            return writeOwnElement(node, depth, extra, droppable);
         if (node->isSerialCounted())
             m_latestSerial = std::max(m_latestSerial, node->serial());
         // One set for every element: an element's attributes are written before any of
@@ -632,65 +745,59 @@ private:
         written.carries = beyondVersion || isList;
         if (droppable && children.isEmpty() && !written.carries)
             return written;
-        m_out->appendMargin(m_indent, depth);
-        m_out->append('<');
-        const int nameStart = m_out->size();
-        m_out->appendName(node->objectName());
-        const int nameSize = m_out->size() - nameStart;
-        for (int i = 0; i < attributes.size(); ++i) {
-            const QLatin1String attributeName = attributes.name(i);
-            const QLatin1String plain = attributes.plainValue(i);
-            // Room for a value kept as bytes and its closing quote too.
-            char* to = m_out->room(attributeName.size() + plain.size() + 4);
-            to[0] = ' ';
-            XmlcontextOutput::copySmall(to + 1, attributeName.data(), attributeName.size());
-            to[attributeName.size() + 1] = '=';
-            to[attributeName.size() + 2] = '"';
-            if (!plain.isNull()) {
-                XmlcontextOutput::copySmall(to + attributeName.size() + 3, plain.data(), plain.size());
-                to[attributeName.size() + plain.size() + 3] = '"';
-                m_out->commit(attributeName.size() + plain.size() + 4);
-                continue;
-            }
-            m_out->commit(attributeName.size() + 3);
-            if (!xmlcontextPlainText(attributes.value(i), true, m_out)) {
-                m_ok = false;
+        // Kept whatever its children write (it carries, or its parent keeps every element),
+        // or kept only when a child carries.
+        const bool waits = droppable && !written.carries && !extra;
+        int waiting = -1;
+        int nameStart = 0;
+        int nameSize = 0;
+        int open = 0;
+        if (waits) {
+            waiting = m_pendingCount++;
+            const Pending pending{node, depth, attributes.size() > 0, 0, 0};
+            if (waiting == m_pending.size())
+                m_pending.append(pending);
+            else
+                m_pending[waiting] = pending;
+        } else {
+            if (!openPending() || !writeStartTag(node, depth, &attributes, &nameStart, &nameSize))
                 return written;
+            open = m_out->size();
+            if (!children.isEmpty()) {
+                m_out->append('>');
+                m_out->appendLineEnd(m_indent);
             }
-            m_out->append('"');
         }
-        const int open = m_out->size();
-        if (!children.isEmpty()) {
-            m_out->append('>');
-            m_out->appendLineEnd(m_indent);
-        }
-        // A child element that would carry nothing is left out, as Param::plainXml leaves it.
+        // A child element that would carry nothing is left out, as Param::plainXml leaves it:
+        // such a child writes nothing here.
         for (const Param* child : children) {
             const int mark = m_out->size();
-            const Written inner = writeNode(child, depth + 1, nullptr, !isList);
+            Written inner;
+            if constexpr (Level == 0)
+                inner = writeNodeAt<1>(child, depth + 1, !isList);
+            else
+                inner = writeNode(child, depth + 1, !isList);
             if (!m_ok)
                 return written;
-            if (inner.shape.isNull)
-                continue;
-            if (inner.carries || isList)
+            if (!inner.shape.isNull && (inner.carries || isList))
                 shape.hasChildNodes = true;
-            else
-                m_out->truncate(mark);
+            Q_ASSERT((!inner.shape.isNull && (inner.carries || isList)) || m_out->size() == mark);
         }
         written.carries = written.carries || shape.hasChildNodes;
-        if (!shape.hasChildNodes) {
+        if (waits) {
+            // Its start tag was written exactly when a child that carries was.
+            const Pending& pending = m_pending[waiting];
+            m_pendingCount = waiting;
+            if (m_opened <= waiting)
+                return written;
+            m_opened = waiting;
+            writeEndTag(depth, pending.nameStart, pending.nameSize);
+        } else if (!shape.hasChildNodes) {
             m_out->truncate(open);
             m_out->append('/');
             m_out->append('>');
         } else {
-            m_out->appendMargin(m_indent, depth);
-            // The name as the start tag holds it: room() may move the text.
-            char* to = m_out->room(nameSize + 3);
-            to[0] = '<';
-            to[1] = '/';
-            XmlcontextOutput::copySmall(to + 2, m_out->at(nameStart), nameSize);
-            to[nameSize + 2] = '>';
-            m_out->commit(nameSize + 3);
+            writeEndTag(depth, nameStart, nameSize);
         }
         m_out->appendLineEnd(m_indent);
         return written;
@@ -701,8 +808,15 @@ private:
     const int m_indent;
     XmlcontextOutput* m_out;
     QDomDocument* m_document;
+    const XmlAttributes* m_extra = nullptr;
     bool m_ok = true;
     quint64 m_latestSerial = 0;
+    // The elements on the path to the node being written that wait for a child that
+    // carries, outermost first; the first m_opened of them have their start tags written.
+    // Entries stay for the next element at that depth.
+    QVarLengthArray<Pending, 32> m_pending;
+    int m_pendingCount = 0;
+    int m_opened = 0;
 };
 
 // Builds the document from one pass of the stream reader, which also refuses a document

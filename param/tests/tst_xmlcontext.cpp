@@ -1,4 +1,5 @@
 #include "param/listparam.h"
+#include "param/param_p.h"
 #include "param/paramsys.h"
 #include "param/valueleaf.h"
 #include "param/xmlcontext.h"
@@ -35,6 +36,23 @@ public:
         element.setAttribute(QStringLiteral("tag"), QStringLiteral("own"));
         return element;
     }
+};
+
+// Not active itself, yet it leaves its children's activity to its own parent: a switched
+// value whose input is written all the same.
+class OffItself : public Param
+{
+public:
+    using Param::Param;
+    bool isChildActive(const Param* child) const override { return child ? Param::isChildActive(child) : false; }
+};
+
+// Not active, nor is any of its children.
+class OffBelow : public Param
+{
+public:
+    using Param::Param;
+    bool isChildActive(const Param* /*child*/) const override { return false; }
 };
 
 // A tree with a bit of everything: a text key, flags, a disabled node, a list, values.
@@ -593,6 +611,128 @@ private slots:
         parsed.restore(&read.root);
         QCOMPARE(readName.value(), text);
         QCOMPARE(read.probe.textKey(), text);
+    }
+
+    // The elements a plain parent leaves out are found only by writing their subtrees:
+    // below a node that is not active, or one whose other children carry nothing, a mark,
+    // a list, an element a class writes itself, a version above a value or a value that
+    // stays active all keep their ancestors' elements, in place and in order, while a
+    // version alone, an empty node or a value that is off keep nothing. The newest serial
+    // the writing notes counts the subtrees that wrote nothing.
+    void subtreesThatCarryKeepTheirAncestors_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<bool>("offBelow");
+        QTest::addColumn<QByteArray>("inside");
+        const auto kept = [](const QByteArray& element) {
+            return QByteArray("  <off>\n"
+                              "    <group>\n"
+                              "      <holder>\n")
+                   + element
+                   + "      </holder>\n"
+                     "    </group>\n"
+                     "  </off>\n";
+        };
+        QTest::newRow("value of a node active below one that is off itself")
+            << QStringLiteral("value") << false << kept("        <count value=\"3\"/>\n");
+        QTest::newRow("value of a node off below one that turns its children off")
+            << QStringLiteral("value") << true << QByteArray();
+        QTest::newRow("text key") << QStringLiteral("text key") << true
+                                  << kept("        <marked textKey=\"key\"/>\n");
+        QTest::newRow("flags") << QStringLiteral("flags") << true
+                               << kept("        <marked flags=\"ModeOne\"/>\n");
+        QTest::newRow("disabled") << QStringLiteral("disabled") << true
+                                  << kept("        <marked enabled=\"false\"/>\n");
+        QTest::newRow("list") << QStringLiteral("list") << true
+                              << kept("        <items>\n"
+                                      "          <item type=\"Param\"/>\n"
+                                      "        </items>\n");
+        QTest::newRow("own element") << QStringLiteral("own element") << true
+                                     << kept("        <tagged tag=\"own\"/>\n");
+        QTest::newRow("version above an active value")
+            << QStringLiteral("version above a value") << false
+            << kept("        <versioned version=\"2\">\n"
+                    "          <count value=\"3\"/>\n"
+                    "        </versioned>\n");
+        QTest::newRow("version above a value that is off")
+            << QStringLiteral("version above a value") << true << QByteArray();
+        QTest::newRow("version alone") << QStringLiteral("version alone") << false << QByteArray();
+        QTest::newRow("nothing") << QStringLiteral("nothing") << false << QByteArray();
+    }
+    void subtreesThatCarryKeepTheirAncestors()
+    {
+        QFETCH(QString, content);
+        QFETCH(bool, offBelow);
+        QFETCH(QByteArray, inside);
+        ParamSysLocker locker;
+        Param root(nullptr, QStringLiteral("config"));
+        IntLeaf head(&root, QStringLiteral("head"), 1);
+        std::unique_ptr<Param> off;
+        if (offBelow)
+            off = std::make_unique<OffBelow>(&root, QStringLiteral("off"));
+        else
+            off = std::make_unique<OffItself>(&root, QStringLiteral("off"));
+        Param group(off.get(), QStringLiteral("group"));
+        // A sibling whose subtree carries nothing comes first: it leaves no trace.
+        Param before(&group, QStringLiteral("before"));
+        Param beforeInner(&before, QStringLiteral("inner"));
+        Param holder(&group, QStringLiteral("holder"));
+        std::vector<std::unique_ptr<Param>> nodes;
+        // Children go before their parents.
+        const auto release = qScopeGuard([&nodes] {
+            while (!nodes.empty())
+                nodes.pop_back();
+        });
+        if (content == QLatin1String("value")) {
+            nodes.push_back(std::make_unique<IntLeaf>(&holder, QStringLiteral("count"), 3));
+        } else if (content == QLatin1String("text key") || content == QLatin1String("flags")
+                   || content == QLatin1String("disabled")) {
+            nodes.push_back(std::make_unique<Param>(&holder, QStringLiteral("marked")));
+            if (content == QLatin1String("text key"))
+                nodes.back()->setTextKey(QStringLiteral("key"));
+            else if (content == QLatin1String("flags"))
+                nodes.back()->setFlags(Param::ModeOne);
+            else
+                nodes.back()->setEnabled(false);
+        } else if (content == QLatin1String("list")) {
+            auto list = std::make_unique<ListParam>(&holder, QStringLiteral("items"));
+            list->appendElement()->setObjectName(QStringLiteral("item"));
+            nodes.push_back(std::move(list));
+        } else if (content == QLatin1String("own element")) {
+            nodes.push_back(std::make_unique<Tagged>(&holder, QStringLiteral("tagged")));
+        } else if (content == QLatin1String("version above a value")) {
+            nodes.push_back(std::make_unique<VersionTwo>(&holder, QStringLiteral("versioned")));
+            nodes.push_back(std::make_unique<IntLeaf>(nodes.back().get(), QStringLiteral("count"), 3));
+        } else if (content == QLatin1String("version alone")) {
+            nodes.push_back(std::make_unique<VersionTwo>(&holder, QStringLiteral("bare")));
+        } else {
+            nodes.push_back(std::make_unique<Param>(&holder, QStringLiteral("empty")));
+        }
+        Param after(&group, QStringLiteral("after"));
+        // A branch that never writes anything holds the newest serial.
+        OffBelow quiet(&root, QStringLiteral("quiet"));
+        Param quietGroup(&quiet, QStringLiteral("group"));
+        IntLeaf changed(&quietGroup, QStringLiteral("changed"), 0);
+        IntLeaf tail(&root, QStringLiteral("tail"), 5);
+        changed.setValue(7);
+        QCOMPARE(root.latestSerial(true, true), changed.serial());
+
+        const QByteArray expected = QByteArray("<!DOCTYPE parameters>\n"
+                                               "<config xmlLevel=\"Persistent\">\n"
+                                               "  <head value=\"1\"/>\n")
+                                    + inside
+                                    + "  <tail value=\"5\"/>\n"
+                                      "</config>\n";
+        const QByteArray written = XmlContext::documentBytes(&root, XmlContext::Persistent, 2);
+        QCOMPARE(subtreeLatestSerial(&root), changed.serial());
+        QCOMPARE(written, expected);
+        QCOMPARE(XmlContext(&root, XmlContext::Persistent).bytes(2), expected);
+        // One element alone, as the journal writes it, holds what its part of the text does.
+        XmlElementWriter writer(XmlContext::Persistent);
+        writer.write(off.get());
+        QByteArray element = inside.isEmpty() ? QByteArray("<off/>") : inside;
+        element.replace("\n", "").replace("  ", "");
+        QCOMPARE(QByteArray(writer.data(), writer.size()), element);
     }
 
     // The text a save writes, byte for byte: stored files and journals hold it, so its
