@@ -829,8 +829,18 @@ public:
         m_lastParentAt = -1;
     }
 
-    // Each node a commit writes is asked for once; their parents are held for the others.
-    int elementOf(const Param* node) { return node == m_root ? 0 : find(node); }
+    // Each node a commit writes is asked for once; their parents are held for the others,
+    // and the nodes themselves for the next commits (most edits change what the last did).
+    int elementOf(const Param* node)
+    {
+        if (node == m_root)
+            return 0;
+        if (const int* known = m_elements.find(node))
+            return *known;
+        const int at = find(node);
+        m_elements.insert(node, at);
+        return at;
+    }
 
 private:
     int parentElement(const Param* parent)
