@@ -283,6 +283,8 @@ void Param::setObjectName(const QString& name)
     const QString oldName = objectName();
     if (name == oldName)
         return;
+    // What was found of a parent's children by their names holds no more.
+    childListsCounter.fetch_add(1, std::memory_order_relaxed);
     QObject::setObjectName(name);
     if (h.parent)
         h.parent->childRenamed(this, oldName);
@@ -602,11 +604,21 @@ __thread ActivityMemo* installedMemo __attribute__((tls_model("initial-exec"))) 
 
 ActivityMemo::ActivityMemo(int expected)
     : m_installed(installedMemo == nullptr)
+    , m_answers(m_ownAnswers)
 {
     if (m_installed)
         installedMemo = this;
     if (expected > 0)
         m_answers.reserve(size_t(expected));
+}
+
+ActivityMemo::ActivityMemo(NodeMap<bool>& answers, int expected)
+    : m_installed(installedMemo == nullptr)
+    , m_answers(answers)
+{
+    if (m_installed)
+        installedMemo = this;
+    m_answers.clear(size_t(std::max(expected, 0)));
 }
 
 ActivityMemo::~ActivityMemo()

@@ -19,8 +19,8 @@ quint64 nextIdentity();
 // parent: what isValidationEnabled() answered for any node still holds while it stays.
 quint64 validationLayout();
 // A number that changes whenever any node's list of children may change (a child added,
-// taken out, moved or deleted, or the list handed out for editing): what was found of
-// which nodes a parent holds still holds while it stays.
+// taken out, moved, renamed or deleted, or the list handed out for editing): what was
+// found of which nodes a parent holds, by address or by name, still holds while it stays.
 quint64 childListsLayout();
 
 // A map from nodes to small values by address, open addressing kept at most half full so
@@ -50,6 +50,17 @@ public:
             if (!m_slots[i].node)
                 return nullptr;
         }
+    }
+    // Empties the map with room for count nodes, in the table it has where that is large
+    // enough: a pass made again and again then takes no new table each time.
+    void clear(size_t count)
+    {
+        size_t size = 16;
+        while (size < 2 * count)
+            size *= 2;
+        m_slots.assign(size, Slot{});
+        m_shift = 64 - __builtin_ctzll(size);
+        m_used = 0;
     }
     // Room for count nodes without growing: a pass that knows about how many it notes
     // does not copy the table at every doubling.
@@ -124,6 +135,9 @@ class ActivityMemo
 public:
     // expected: about how many parents the pass asks about.
     explicit ActivityMemo(int expected = 0);
+    // Keeps the answers in a table of the caller's, emptied first: a pass made again and
+    // again (a commit of one value) then takes no table of its own each time.
+    ActivityMemo(NodeMap<bool>& answers, int expected);
     ~ActivityMemo();
     ActivityMemo(const ActivityMemo&) = delete;
     ActivityMemo& operator=(const ActivityMemo&) = delete;
@@ -145,7 +159,8 @@ public:
 private:
     ParamSysLocker m_locker;
     bool m_installed = false;
-    NodeMap<bool> m_answers;
+    NodeMap<bool> m_ownAnswers;
+    NodeMap<bool>& m_answers;
 };
 
 // The newest counted serial of a subtree (latestSerial(true, true)) as a pass that read

@@ -13,11 +13,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -57,6 +59,13 @@ ParamJournal* require(const Param* root, const char* operation)
 }
 
 const char paramjournalEscapedMark[] = " escapedTexts=\"1\"";
+
+// A number never handed out before, for a layout of a journal text.
+quint64 paramjournalNextLayout()
+{
+    static std::atomic<quint64> issued{0};
+    return issued.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 // How many nodes ahead a pass over a commit's nodes asks for their memory.
 constexpr size_t paramjournalPrefetchDistance = 8;
@@ -429,6 +438,11 @@ public:
         const Element& e = m_elements[size_t(index)];
         const auto pending = m_pending.lower_bound(index);
         if (pending != m_pending.end() && pending->first < e.next) {
+            // A value waiting beside the text is compared where it waits.
+            if (pending->first == index) {
+                const QByteArray& own = pending->second;
+                return own.size() == size && std::memcmp(own.constData(), text, size_t(size)) == 0;
+            }
             const QByteArray own = elementText(index);
             return own.size() == size && std::memcmp(own.constData(), text, size_t(size)) == 0;
         }
@@ -438,7 +452,7 @@ public:
     bool isEscaped() const { return m_escaped; }
 
     // The element at the path of tags below the top one, or -1.
-    int find(const std::vector<QString>& path) const
+    int find(const QStringList& path) const
     {
         if (m_elements.empty())
             return -1;
@@ -488,6 +502,52 @@ public:
         return m_text.mid(e.start, tagEnd(m_text, e.start) - e.start);
     }
 
+    // What a lookup of elements found stands while this stays.
+    quint64 layout() const { return m_layout; }
+
+    // Whether bytes are one element that closes itself, as assign() would index them.
+    static bool isOneEmptyElement(const char* bytes, int size)
+    {
+        if (size < 4 || bytes[0] != '<' || bytes[1] == '?' || bytes[1] == '!' || bytes[1] == '/'
+            || bytes[size - 2] != '/')
+            return false;
+        // As written, values quoted with '"' alone and no '>' in them: then the first '>' is
+        // the last byte, and an even number of quotes closes every value before it.
+        if (std::memchr(bytes, '>', size_t(size - 1)) == nullptr && std::memchr(bytes, '\'', size_t(size)) == nullptr)
+            return std::count(bytes, bytes + size, '"') % 2 == 0;
+        char quote = 0;
+        for (int i = 1; i < size; ++i) {
+            const char c = bytes[i];
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                return i == size - 1;
+            }
+        }
+        return false;
+    }
+    // Whether the element at index has no children and the tag of element, one element
+    // that closes itself (isOneEmptyElement): it can then take element's place as a value.
+    bool takesValue(int index, const char* element, int size) const
+    {
+        if (index <= 0 || m_elements[size_t(index)].next != index + 1)
+            return false;
+        const std::pair<const char*, int> tag = tagSpan(index);
+        return tag.second + 1 < size && std::memcmp(element + 1, tag.first, size_t(tag.second)) == 0
+               && isTagEnd(element[tag.second + 1]);
+    }
+    // Puts a value in place of the element at index, which takesValue() accepted, without
+    // indexing it: it waits beside the text as replace() leaves a value.
+    void replaceValue(int index, const QByteArray& element)
+    {
+        m_pending[index] = element;
+        if (m_pending.size() > std::max<size_t>(64, m_elements.size() / 16))
+            settle();
+    }
+
     // Puts the one element of fragment in the place of the element at index.
     bool replace(int index, const ParamJournalText& fragment)
     {
@@ -507,11 +567,10 @@ public:
         }
         settle();
         const Element old = m_elements[size_t(index)];
-        if (fragment.m_elements.size() != 1 || old.next != index + 1) {
-            m_absent.clear();
-            m_placed.clear();
-            m_listed.clear();
-        }
+        if (fragment.m_elements.size() != 1 || old.next != index + 1)
+            forgetPlaces();
+        else
+            m_layout = paramjournalNextLayout(); // the same places, yet perhaps another tag
         const int delta = int(fragment.m_text.size()) - (old.end - old.start);
         const int countDelta = int(fragment.m_elements.size()) - (old.next - index);
         // One move of the text behind the element: QByteArray::replace moves it twice and
@@ -624,10 +683,15 @@ private:
 
     void forgetLayout()
     {
+        forgetPlaces();
+        m_pending.clear();
+    }
+    void forgetPlaces()
+    {
         m_absent.clear();
         m_placed.clear();
         m_listed.clear();
-        m_pending.clear();
+        m_layout = paramjournalNextLayout();
     }
 
     static bool isTagEnd(char c) { return c == ' ' || c == '/' || c == '>' || c == '\t' || c == '\n' || c == '\r'; }
@@ -715,6 +779,9 @@ private:
 
     QByteArray m_text;
     std::vector<Element> m_elements;
+    // Names the places of the elements and their tags: a copy of the text shares it, and
+    // any change of them takes a new one, never used by another text.
+    quint64 m_layout = paramjournalNextLayout();
     NodeMap<bool> m_absent;
     NodeMap<int> m_placed;
     QHash<int, std::vector<int>> m_listed;
@@ -727,10 +794,142 @@ private:
 // journal's root (an empty path is the root's whole element).
 struct ParamJournalChange
 {
-    std::vector<QString> path;
+    QStringList path; // shared with the journal's paths of nodes while they stand
     QByteArray before;
     QByteArray after;
     bool escaped; // the texts are escaped, as in a document marked so
+};
+
+// The elements of a commit's nodes in the newest text, found as find() finds them by the
+// nodes' paths. The nodes of one change share their parents: each parent's element is
+// found once, and the children of a parent asked for many are looked up by tag. What was
+// found of the parents is kept from commit to commit while the text's elements and tags
+// stay where they are and no node of the tree was added, taken out, renamed or deleted:
+// an edit of one value would otherwise walk its chain of ancestors in the text each time.
+class ParamjournalElementLookup
+{
+public:
+    ParamjournalElementLookup(ParamJournalText& text, const Param* root)
+        : m_text(text)
+        , m_root(root)
+    {
+    }
+
+    // Before each commit: forgets the parents found when what they were found by changed.
+    void follow(quint64 textLayout, quint64 childLayout)
+    {
+        if (textLayout == m_textLayout && childLayout == m_childLayout)
+            return;
+        m_textLayout = textLayout;
+        m_childLayout = childLayout;
+        m_recent.clear();
+        m_elements.clear();
+        m_searches.clear();
+        m_lastParent = nullptr;
+        m_lastParentAt = -1;
+    }
+
+    // Each node a commit writes is asked for once; their parents are held for the others,
+    // and the nodes themselves for the next commits (most edits change what the last did).
+    int elementOf(const Param* node)
+    {
+        if (node == m_root)
+            return 0;
+        if (const int* known = m_elements.find(node))
+            return *known;
+        const int at = find(node);
+        m_elements.insert(node, at);
+        return at;
+    }
+
+private:
+    int parentElement(const Param* parent)
+    {
+        if (parent == m_root)
+            return 0;
+        // The nodes of a commit come in runs of siblings.
+        if (parent == m_lastParent)
+            return m_lastParentAt;
+        const int at = knownOrFound(parent);
+        m_lastParent = parent;
+        m_lastParentAt = at;
+        return at;
+    }
+
+    int knownOrFound(const Param* parent)
+    {
+        for (const std::pair<const Param*, int>& known : m_recent)
+            if (known.first == parent)
+                return known.second;
+        if (const int* cached = m_elements.find(parent))
+            return *cached;
+        const int at = find(parent);
+        if (m_recent.size() < m_recent.capacity())
+            m_recent.push_back({parent, at});
+        else
+            m_elements.insert(parent, at);
+        return at;
+    }
+
+    int find(const Param* node)
+    {
+        const Param* parent = node->parentParam();
+        const int parentAt = parent ? parentElement(parent) : -1;
+        if (parentAt < 0)
+            return -1;
+        const QString& name = node->objectName();
+        const int placed = m_text.placeOf(node);
+        if (placed >= 0 && m_text.parentOf(placed) == parentAt && m_text.tagIs(placed, name))
+            return placed;
+        const int at = childNamed(parentAt, name);
+        if (at >= 0)
+            m_text.notePlace(node, at);
+        return at;
+    }
+
+    // A parent asked for fewer children than this in one commit is searched in place
+    // order: listing and sorting a wide parent's children costs more than a few searches.
+    // The text keeps a listing until its elements move, so that the first edit of each
+    // value of a wide parent does not pass all its siblings.
+    static constexpr int searchesBeforeListing = 4;
+    static constexpr int directLookups = 12;
+
+    // A search in the text steps over each child's subtree and compares its tag there,
+    // and most nodes a commit of many asks for (derived values) have no element, so each
+    // such search passes every child.
+    int childNamed(int parentAt, const QString& name)
+    {
+        const std::vector<int>* listed = m_text.listedChildren(parentAt);
+        if (!listed) {
+            if (++m_searches[parentAt] <= searchesBeforeListing)
+                return m_text.childTagged(parentAt, name);
+            listed = &m_text.listChildren(parentAt);
+        }
+        if (listed->size() <= size_t(directLookups)) {
+            for (int c : *listed)
+                if (m_text.tagIs(c, name))
+                    return c;
+            return -1;
+        }
+        const QByteArray wanted = name.toUtf8();
+        const auto it = std::lower_bound(listed->begin(), listed->end(), wanted, [this](int c, const QByteArray& w) {
+            const std::pair<const char*, int> tag = m_text.tagSpan(c);
+            const int order = std::memcmp(tag.first, w.constData(), size_t(std::min(tag.second, int(w.size()))));
+            return order != 0 ? order < 0 : tag.second < int(w.size());
+        });
+        return it != listed->end() && m_text.tagIs(*it, wanted.constData(), int(wanted.size())) ? *it : -1;
+    }
+
+    ParamJournalText& m_text;
+    const Param* m_root;
+    quint64 m_textLayout = 0;
+    quint64 m_childLayout = ~quint64(0);
+    // The parents of a commit of one value (a few ancestors) are held in place, more hashed.
+    QVarLengthArray<std::pair<const Param*, int>, 16> m_recent;
+    NodeMap<int> m_elements;
+    const Param* m_lastParent = nullptr;
+    int m_lastParentAt = -1;
+    QHash<int, int> m_searches;
 };
 
 } // namespace journalforms
@@ -740,6 +939,7 @@ namespace {
 using journalforms::ParamJournalChange;
 using journalforms::ParamJournalText;
 using journalforms::ParamjournalChildIndex;
+using journalforms::ParamjournalElementLookup;
 using journalforms::ParamjournalNodeSet;
 using journalforms::ParamjournalWalkMemo;
 
@@ -752,9 +952,9 @@ bool paramjournalWrite(const Param* node, ParamJournalText* out)
 }
 
 // The names of the nodes from below root down to node.
-std::vector<QString> paramjournalPathOf(const Param* node, const Param* root)
+QStringList paramjournalPathOf(const Param* node, const Param* root)
 {
-    std::vector<QString> path;
+    QStringList path;
     path.reserve(8);
     for (const Param* p = node; p && p != root; p = p->parentParam())
         path.push_back(p->objectName());
@@ -842,111 +1042,7 @@ const Param* paramjournalAlteringAncestor(const Param* node, const Param* root)
     return found;
 }
 
-// The elements of a commit's nodes in the newest text, found as find() finds them by the
-// nodes' paths, for the span of one commit (the text does not change meanwhile). The
-// nodes of one change share their parents: each parent's element is found once, and the
-// children of a parent asked for many are looked up by tag.
-class ParamjournalElementLookup
-{
-public:
-    ParamjournalElementLookup(ParamJournalText& text, const Param* root)
-        : m_text(text)
-        , m_root(root)
-    {
-    }
-
-    // Each node a commit writes is asked for once; their parents are held for the others.
-    int elementOf(const Param* node) { return node == m_root ? 0 : find(node); }
-
-private:
-    int parentElement(const Param* parent)
-    {
-        if (parent == m_root)
-            return 0;
-        // The nodes of a commit come in runs of siblings.
-        if (parent == m_lastParent)
-            return m_lastParentAt;
-        const int at = knownOrFound(parent);
-        m_lastParent = parent;
-        m_lastParentAt = at;
-        return at;
-    }
-
-    int knownOrFound(const Param* parent)
-    {
-        for (const std::pair<const Param*, int>& known : m_recent)
-            if (known.first == parent)
-                return known.second;
-        if (const int* cached = m_elements.find(parent))
-            return *cached;
-        const int at = find(parent);
-        if (m_recent.size() < m_recent.capacity())
-            m_recent.push_back({parent, at});
-        else
-            m_elements.insert(parent, at);
-        return at;
-    }
-
-    int find(const Param* node)
-    {
-        const Param* parent = node->parentParam();
-        const int parentAt = parent ? parentElement(parent) : -1;
-        if (parentAt < 0)
-            return -1;
-        const QString& name = node->objectName();
-        const int placed = m_text.placeOf(node);
-        if (placed >= 0 && m_text.parentOf(placed) == parentAt && m_text.tagIs(placed, name))
-            return placed;
-        const int at = childNamed(parentAt, name);
-        if (at >= 0)
-            m_text.notePlace(node, at);
-        return at;
-    }
-
-    // A parent asked for fewer children than this in one commit is searched in place
-    // order: listing and sorting a wide parent's children costs more than a few searches.
-    // The text keeps a listing until its elements move, so that the first edit of each
-    // value of a wide parent does not pass all its siblings.
-    static constexpr int searchesBeforeListing = 4;
-    static constexpr int directLookups = 12;
-
-    // A search in the text steps over each child's subtree and compares its tag there,
-    // and most nodes a commit of many asks for (derived values) have no element, so each
-    // such search passes every child.
-    int childNamed(int parentAt, const QString& name)
-    {
-        const std::vector<int>* listed = m_text.listedChildren(parentAt);
-        if (!listed) {
-            if (++m_searches[parentAt] <= searchesBeforeListing)
-                return m_text.childTagged(parentAt, name);
-            listed = &m_text.listChildren(parentAt);
-        }
-        if (listed->size() <= size_t(directLookups)) {
-            for (int c : *listed)
-                if (m_text.tagIs(c, name))
-                    return c;
-            return -1;
-        }
-        const QByteArray wanted = name.toUtf8();
-        const auto it = std::lower_bound(listed->begin(), listed->end(), wanted, [this](int c, const QByteArray& w) {
-            const std::pair<const char*, int> tag = m_text.tagSpan(c);
-            const int order = std::memcmp(tag.first, w.constData(), size_t(std::min(tag.second, int(w.size()))));
-            return order != 0 ? order < 0 : tag.second < int(w.size());
-        });
-        return it != listed->end() && m_text.tagIs(*it, wanted.constData(), int(wanted.size())) ? *it : -1;
-    }
-
-    ParamJournalText& m_text;
-    const Param* m_root;
-    // The parents of a commit of one value (a few ancestors) are held in place, more hashed.
-    QVarLengthArray<std::pair<const Param*, int>, 16> m_recent;
-    NodeMap<int> m_elements;
-    const Param* m_lastParent = nullptr;
-    int m_lastParentAt = -1;
-    QHash<int, int> m_searches;
-};
-
-Param* paramjournalResolve(Param* root, const std::vector<QString>& path)
+Param* paramjournalResolve(Param* root, const QStringList& path)
 {
     Param* node = root;
     for (const QString& name : path) {
@@ -967,7 +1063,7 @@ namespace {
 // where the start tags, the children's tags or a part that is no node differ, the element
 // itself is the change.
 void paramjournalDiff(const ParamJournalText& a, int ia, const ParamJournalText& b, int ib, Param* node,
-                      std::vector<QString>& path, bool escaped, std::vector<ParamJournalChange>& out)
+                      QStringList& path, bool escaped, std::vector<ParamJournalChange>& out)
 {
     const QByteArray before = a.elementText(ia);
     const QByteArray after = b.elementText(ib);
@@ -1043,8 +1139,40 @@ struct ParamJournal::History
     ParamjournalChildIndex wideParents;
     // Writes the elements of commits, made at the first of them and kept with its room.
     std::optional<XmlElementWriter> elementWriter;
-    // How many nodes' activity the last commit that wrote elements asked.
+    // How many nodes' activity the last commit that wrote elements asked, and the table
+    // that holds the answers during a commit, kept with its room.
     int activitiesAsked = 0;
+    NodeMap<bool> activityAnswers;
+    // Finds the elements of commits' nodes in the newest state, made at the first commit.
+    std::optional<journalforms::ParamjournalElementLookup> lookup;
+    // The layout of the children lists for which insideMemo's answers stand.
+    quint64 insideLayout = ~quint64(0);
+
+    // The paths of the nodes that commits changed lately, by address, kept while no node
+    // is added, taken out, renamed or deleted: the steps share them, and an edit of a value
+    // reads none of its ancestors' names again (they had mostly left the cache).
+    struct PathSlot
+    {
+        const Param* node = nullptr;
+        QStringList path;
+    };
+    static constexpr int pathSlotBits = 6;
+    std::array<PathSlot, size_t(1) << pathSlotBits> paths;
+    quint64 pathsLayout = ~quint64(0);
+    const QStringList& pathOf(const Param* node, const Param* root, quint64 childLayout)
+    {
+        if (pathsLayout != childLayout) {
+            pathsLayout = childLayout;
+            for (PathSlot& slot : paths)
+                slot.node = nullptr;
+        }
+        PathSlot& slot = paths[addressSlot(node, 64 - pathSlotBits)];
+        if (slot.node != node) {
+            slot.node = node;
+            slot.path = paramjournalPathOf(node, root);
+        }
+        return slot.path;
+    }
 
     // The lists a commit works in, kept with their room: an edit of one value would
     // otherwise spend as much on growing them as on its own element.
@@ -1059,12 +1187,16 @@ struct ParamJournal::History
         std::vector<const Param*> topmost;
         std::vector<const Param*> targets;
         std::vector<int> places;
+        // Per change, the index of its element among written, or -1 for a value, which
+        // takes the change's text as it stands.
+        std::vector<int> writtenOf;
         std::vector<ParamJournalText> written;
+        // Whether nodes lie inside the subtree, kept across commits while no node changes
+        // its parent or leaves the tree (see insideLayout).
         ParamjournalWalkMemo insideMemo;
         ParamjournalWalkMemo belowMemo; // a node that is or lies below a counted one, up to the root
         void clear()
         {
-            insideMemo.forget();
             belowMemo.forget();
             inside.clear();
             walked.clear();
@@ -1074,6 +1206,7 @@ struct ParamJournal::History
             topmost.clear();
             targets.clear();
             places.clear();
+            writtenOf.clear();
             written.clear();
         }
     } scratch;
@@ -1098,10 +1231,16 @@ struct ParamJournal::History
     // The oldest step falls out when the journal is full.
     void push(std::vector<ParamJournalChange> changes)
     {
-        if (int(steps.size()) + 1 >= maximumEntries)
+        if (int(steps.size()) + 1 >= maximumEntries) {
+            // The list of the step that falls out takes the next commit's changes.
+            spareChanges = std::move(steps.front().changes);
+            spareChanges.clear();
             steps.erase(steps.begin());
+        }
         steps.push_back({std::move(changes)});
     }
+    // The emptied list of a step that fell out, with its room.
+    std::vector<ParamJournalChange> spareChanges;
 };
 
 ParamJournal::ParamJournal(Param* root)
@@ -1165,7 +1304,7 @@ void ParamJournal::record()
         || h.newest.tag(0) != fresh.tag(0)) {
         changes.push_back({{}, h.newest.text(), fresh.text(), false});
     } else {
-        std::vector<QString> path;
+        QStringList path;
         paramjournalDiff(h.newest, 0, fresh, 0, m_root, path, h.newest.isEscaped(), changes);
     }
     // The changes put into the newest state where they are, rather than the fresh text
@@ -1196,6 +1335,11 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
     const Param* parentOutside = nullptr;
     const Param* parentInside = nullptr;
     ParamjournalWalkMemo& insideMemo = scratch.insideMemo;
+    const quint64 childLayout = childListsLayout();
+    if (h.insideLayout != childLayout) {
+        insideMemo.forget();
+        h.insideLayout = childLayout;
+    }
     std::vector<const Param*>& walked = scratch.walked;
     bool rootCommitted = false;
     for (const ParamSys::CommittedNode& entry : committed) {
@@ -1236,6 +1380,13 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
         record();
         return;
     }
+    // The step that a full journal lets fall out at this commit's push was taken many
+    // edits ago, and its memory has mostly left the cache since: asked for now, it is at
+    // hand when it is freed, not waited for then.
+    const std::vector<ParamJournalChange>* falling =
+        int(h.steps.size()) + 1 >= maximumEntries ? &h.steps.front().changes : nullptr;
+    if (falling)
+        __builtin_prefetch(falling->data());
 
     // A node whose last change is no later than the newest state already stands in it
     // as it is (a reset inside the transaction that changed it, as a file load does):
@@ -1247,7 +1398,7 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
     // once, not searched for each node, and stay indexed for the next commits while no
     // list of children changes anywhere.
     ParamjournalChildIndex& wideParents = h.wideParents;
-    wideParents.follow(childListsLayout());
+    wideParents.follow(childLayout);
     std::vector<const ParamSys::CommittedNode*>& candidates = scratch.candidates;
     std::vector<quint64>& candidateSerials = scratch.candidateSerials;
     // Nodes in a row share their parent, and with it the list of siblings.
@@ -1297,7 +1448,8 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
         const ParamSys::CommittedNode* entry = candidates[i];
         bool below = false;
         walked.clear();
-        for (const Param* p = entry->parent; p && p != m_root; p = p->parentParam()) {
+        // A node alone is the topmost of its commit.
+        for (const Param* p = candidateCount > 1 ? entry->parent : nullptr; p && p != m_root; p = p->parentParam()) {
             if (const bool* known = belowMemo.find(p)) {
                 below = *known;
                 break;
@@ -1342,14 +1494,19 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
         }
     }
 
-    std::vector<ParamJournalChange> changes;
+    std::vector<ParamJournalChange> changes = std::move(h.spareChanges);
+    h.spareChanges.clear();
     std::vector<ParamJournalText>& written = scratch.written;
     std::vector<int>& places = scratch.places;
-    ParamjournalElementLookup lookup(h.newest, m_root);
+    std::vector<int>& writtenOf = scratch.writtenOf;
+    if (!h.lookup)
+        h.lookup.emplace(h.newest, m_root);
+    ParamjournalElementLookup& lookup = *h.lookup;
+    lookup.follow(h.newest.layout(), childLayout);
     // The commit's nodes share their ancestors, whose activity each of them asks. Sized as
     // the last commit's was: the commits of one edit ask about as many, and a memo grown
     // by doubling from a small start copied itself many times.
-    const ActivityMemo activities(h.activitiesAsked);
+    const ActivityMemo activities(h.activityAnswers, h.activitiesAsked);
     XmlAttributes added;
     std::optional<XmlElementWriter>& writer = h.elementWriter;
     if (!writer)
@@ -1373,6 +1530,18 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
         // Unchanged: the newest state holds this very text where the node's name says.
         if (at >= 0 && !leftOut && h.newest.elementIs(at, writer->data(), writer->size()))
             continue;
+        // A value in place of a value (nearly every change of an edit): its text need not be
+        // indexed, it only waits beside the newest state until that is laid out again.
+        if (at >= 0 && !leftOut && ParamJournalText::isOneEmptyElement(writer->data(), writer->size())
+            && h.newest.takesValue(at, writer->data(), writer->size())
+            && std::string_view(writer->data(), size_t(writer->size())).find(paramjournalEscapedMark)
+                   == std::string_view::npos) {
+            changes.push_back({h.pathOf(node, m_root, childLayout), h.newest.elementText(at),
+                               QByteArray(writer->data(), writer->size()), false});
+            places.push_back(at);
+            writtenOf.push_back(-1);
+            continue;
+        }
         ParamJournalText after;
         if (!leftOut)
             after.setWhole(QByteArray(writer->data(), writer->size()));
@@ -1385,19 +1554,39 @@ void ParamJournal::recordCommitted(const std::vector<ParamSys::CommittedNode>& c
             return;
         }
         QByteArray before = h.newest.elementText(at);
-        changes.push_back({paramjournalPathOf(node, m_root), std::move(before), after.text(), false});
+        changes.push_back({h.pathOf(node, m_root, childLayout), std::move(before), after.text(), false});
+        writtenOf.push_back(int(written.size()));
         written.push_back(std::move(after));
         places.push_back(at);
     }
     h.activitiesAsked = activities.size();
     if (changes.empty())
         return;
+    if (falling) {
+        for (size_t i = 0; i < std::min<size_t>(falling->size(), 4); ++i) {
+            const ParamJournalChange& change = (*falling)[i];
+            __builtin_prefetch(const_cast<QByteArray&>(change.before).data_ptr());
+            __builtin_prefetch(const_cast<QByteArray&>(change.after).data_ptr());
+        }
+    }
     // The places found stand until a replacement changes the number of elements (the
     // elements replaced are disjoint: none is below another).
     bool moved = false;
     for (size_t i = 0; i < changes.size(); ++i) {
         const int count = h.newest.elementCount();
-        h.newest.replace(moved ? h.newest.find(changes[i].path) : places[i], written[i]);
+        const int at = moved ? h.newest.find(changes[i].path) : places[i];
+        const QByteArray& value = changes[i].after;
+        if (writtenOf[i] < 0 && (!moved || h.newest.takesValue(at, value.constData(), int(value.size())))) {
+            h.newest.replaceValue(at, value);
+            continue;
+        }
+        if (writtenOf[i] < 0) {
+            ParamJournalText element;
+            element.assign(value);
+            h.newest.replace(at, element);
+        } else {
+            h.newest.replace(at, written[size_t(writtenOf[i])]);
+        }
         moved = moved || h.newest.elementCount() != count;
     }
     h.push(std::move(changes));

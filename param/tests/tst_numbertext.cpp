@@ -75,6 +75,20 @@ private slots:
             {"negative subnormal", -3 * denormalMinimum},
             {"epsilon", std::numeric_limits<double>::epsilon()},
             {"2^53 + 2", 9007199254740994.0},
+            // Values of few decimals, whose digits are found without the general conversion,
+            // and their neighbours that need it.
+            {"1.1, whose tenfold rounds up", 1.1},
+            {"0.3, whose tenfold rounds down", 0.3},
+            {"1.25", 1.25},
+            {"nine decimals", 0.123456789},
+            {"ten decimals", 0.1234567891},
+            {"integer with zeros", 120000.0},
+            {"2^50 - 1", 1125899906842623.0},
+            {"2^50", 1125899906842624.0},
+            {"2^50 - 1 in tenths", 112589990684262.3},
+            {"next after 1.25", std::nextafter(1.25, 2.0)},
+            {"next before 0.1", std::nextafter(0.1, 0.0)},
+            {"next after 1e15", std::nextafter(1e15, 2e15)},
         };
         for (const auto& row : rows)
             QTest::newRow(row.name) << row.value;
@@ -106,6 +120,18 @@ private slots:
                 QCOMPARE(writtenDouble(value), qtDouble(value));
             value = std::round(typed(random) * 1000) / 1000;
             QCOMPARE(writtenDouble(value), qtDouble(value));
+        }
+        // Decimals as typed, of every number of places up to ten and every size up to
+        // and past 2^50, and one step of doubles off them.
+        for (int i = 0; i < 20000; ++i) {
+            const int places = int(random() % 11);
+            const double scale = std::pow(10.0, places);
+            const double integral = std::floor(std::ldexp(double(random() >> 11), -int(random() % 54)));
+            for (double value : {integral / scale, std::nextafter(integral / scale, 0.0),
+                                 std::nextafter(integral / scale, 1e300)}) {
+                QCOMPARE(writtenDouble(value), qtDouble(value));
+                QCOMPARE(writtenDouble(-value), qtDouble(-value));
+            }
         }
         for (int exponent = -325; exponent <= 308; ++exponent)
             for (double mantissa : {1.0, 2.5, 9.99, 1.0 / 3}) {

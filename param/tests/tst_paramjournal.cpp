@@ -511,6 +511,46 @@ private slots:
         QVERIFY(ParamSys::isJournalModified(&c.config));
     }
 
+    // A value edited, an element of the same shape before its own taken out, the value
+    // edited again: the second edit is a step at the value's own element, not at the one
+    // that now stands where the value's parent stood, and each undo gives back its state.
+    void aValueEditedAgainAfterAnElementBeforeItWentIsRecordedInPlace()
+    {
+        ListConfig c;
+        QList<Probe*> probes;
+        {
+            ParamSysLocker locker;
+            for (int gain : {10, 20, 30}) {
+                probes << static_cast<Probe*>(c.probes.appendElement());
+                probes.last()->gain.setValue(gain);
+            }
+        }
+        ParamSys::resetJournal(&c.config);
+        const auto text = [&] { return XmlContext(&c.config, XmlContext::Persistent).text(); };
+        QList<QByteArray> states{text()};
+        {
+            ParamSysLocker locker;
+            probes.at(1)->gain.setValue(21);
+        }
+        states << text();
+        {
+            ParamSysLocker locker;
+            c.probes.removeElement(probes.at(0));
+        }
+        states << text();
+        {
+            ParamSysLocker locker;
+            probes.at(1)->gain.setValue(22);
+        }
+        states << text();
+        QCOMPARE(ParamSys::journalSize(&c.config), int(states.size()));
+        while (states.size() > 1) {
+            QVERIFY(ParamSys::undo(&c.config));
+            states.removeLast();
+            QCOMPARE(text(), states.last());
+        }
+    }
+
     void undoBringsBackARemovedElement()
     {
         ListConfig c;
