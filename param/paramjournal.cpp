@@ -515,19 +515,7 @@ public:
         // the last byte, and an even number of quotes closes every value before it.
         if (std::memchr(bytes, '>', size_t(size - 1)) == nullptr && std::memchr(bytes, '\'', size_t(size)) == nullptr)
             return std::count(bytes, bytes + size, '"') % 2 == 0;
-        char quote = 0;
-        for (int i = 1; i < size; ++i) {
-            const char c = bytes[i];
-            if (quote) {
-                if (c == quote)
-                    quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '>') {
-                return i == size - 1;
-            }
-        }
-        return false;
+        return tagEnd(bytes, size, 0) == size;
     }
     // Whether the element at index has no children and the tag of element, one element
     // that closes itself (isOneEmptyElement): it can then take element's place as a value.
@@ -699,11 +687,12 @@ private:
     bool tagIs(int index, const QByteArray& name) const { return tagIs(index, name.constData(), int(name.size())); }
 
     // Past the '>' of the tag that starts at start (quoted values may hold anything).
-    static int tagEnd(const QByteArray& text, int start)
+    static int tagEnd(const QByteArray& text, int start) { return tagEnd(text.constData(), int(text.size()), start); }
+    static int tagEnd(const char* text, int size, int start)
     {
         char quote = 0;
-        for (int i = start + 1; i < text.size(); ++i) {
-            const char c = text.at(i);
+        for (int i = start + 1; i < size; ++i) {
+            const char c = text[i];
             if (quote) {
                 if (c == quote)
                     quote = 0;
