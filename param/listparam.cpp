@@ -649,7 +649,9 @@ Param* ListParam::readElement(const QDomElement& element, Param* existing)
             }
         }
     }
-    checkVersion(result->path(), uint(storedVersion), uint(result->version()), 0);
+    // The path names the element only in the refusal: it is not made for every element read.
+    if (uint(storedVersion) != uint(result->version()))
+        checkVersion(result->path(), uint(storedVersion), uint(result->version()), 0);
     result->fromXml(element);
     return result;
 }

@@ -479,7 +479,24 @@ QString Param::path() const
     ParamSysLocker locker;
     if (!h.parent)
         return QString::fromLatin1(rootPathText);
-    return h.parent->path() + QLatin1Char('/') + objectName();
+    // Made in one piece: a file's load asks the paths of tens of thousands of nodes, and
+    // joining level by level copied the text once per ancestor.
+    QVarLengthArray<const Param*, 16> chain;
+    const Param* top = this;
+    for (; top->h.parent; top = top->h.parent)
+        chain.append(top);
+    const QLatin1String root(rootPathText);
+    int size = root.size();
+    for (const Param* node : chain)
+        size += 1 + node->objectName().size();
+    QString path;
+    path.reserve(size);
+    path.append(root);
+    for (int i = chain.size() - 1; i >= 0; --i) {
+        path.append(QLatin1Char('/'));
+        path.append(chain[i]->objectName());
+    }
+    return path;
 }
 
 // --- texts ---------------------------------------------------------------------------
