@@ -26,6 +26,7 @@
 // usage: bench_configuration [rounds] [nojournal | files | save [scans] | load [scans] | census |
 //                                      dump FOLDER [FILE...]]
 
+#include "base/typename.h"
 #include "model/config/probetypes.h"
 #include "model/config/scankinds.h"
 #include "model/config/scanlistnode.h"
@@ -47,7 +48,6 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <cxxabi.h>
 #include <typeinfo>
 #include <cstdio>
 #include <cstdlib>
@@ -279,10 +279,8 @@ void censusWalk(const Param* node, bool inactiveAbove, bool deniedAbove, bool si
     const bool active = node->isChildActive(nullptr);
     const bool leaf = dynamic_cast<const Leaf*>(node) != nullptr;
     // The dynamic class: a template's instance has no meta-object of its own.
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(typeid(*node).name(), nullptr, nullptr, &status);
-    const QString className = QString::fromLatin1(status == 0 ? demangled : typeid(*node).name());
-    std::free(demangled);
+    const QString demangled = hmi::demangledTypeName(typeid(*node).name(), true);
+    const QString className = demangled.isEmpty() ? QString::fromLatin1(typeid(*node).name()) : demangled;
     if (!active)
         ++counts->selfInactive;
     if (inactiveAbove) {
@@ -315,9 +313,9 @@ void censusWalk(const Param* node, bool inactiveAbove, bool deniedAbove, bool si
     }
     if (silentAbove)
         ++counts->belowSilent;
-    else if (!carries && node->parentParam() && node->parentParam()->kind() != Param::ListKind)
+    else if (!carries && droppable)
         ++counts->silentTops;
-    const bool silent = silentAbove || (!carries && node->parentParam() && node->parentParam()->kind() != Param::ListKind);
+    const bool silent = silentAbove || (!carries && droppable);
     for (const Param* child : node->children())
         censusWalk(child, inactiveAbove || !active, deniedAbove || !node->isChildActive(child), silent, counts);
 }
