@@ -374,14 +374,20 @@ void ViewBase::shutdown()
     // The worker's frame and result steps take the tree lock: a wait for the worker by a
     // thread that holds it would never end. The lock is parked for the wait.
     const hmi::param::ParamSysParking parking;
-    if (!m_leadStageMode) {
+    const auto takeWorkerOffFrames = [this] {
+        if (m_leadStageMode)
+            return;
         ParamSysLocker locker;
+        if (!m_worker->takeSubscription())
+            return;
         hmi::model::FileNode* file = fileNode();
-        if (file && m_worker->isSubscribed()
-            && !file->worker()->disconnectFrameReceiver(m_worker, SLOT(takeFrame(hmi::model::ChainHandle))))
+        if (file && !file->worker()->disconnectFrameReceiver(m_worker, SLOT(takeFrame(hmi::model::ChainHandle))))
             logError(QStringLiteral("View %1: its worker could not be taken off the file's frames").arg(m_viewId));
-    }
+    };
+    takeWorkerOffFrames();
     m_worker->stop();
+    // A worker that had not yet subscribed may have done so before its thread ended.
+    takeWorkerOffFrames();
     disconnect(this, nullptr, nullptr, nullptr);
     QElapsedTimer clock;
     clock.start();

@@ -217,9 +217,10 @@ void ViewWorkerThread::subscribeToFrames()
     try {
         hmi::param::ParamSysLocker locker;
         auto* file = dynamic_cast<FileNode*>(FilesSection::instance()->tryChild(m_view->fileId()));
-        m_subscribed = file && file->worker()
+        const bool subscribed = file && file->worker()
             && file->worker()->connectFrameReceiver(this, SLOT(takeFrame(hmi::model::ChainHandle)));
-        if (!m_subscribed)
+        m_subscribed = subscribed;
+        if (!subscribed)
             logError(QStringLiteral("View worker %1: ").arg(objectName())
                      + QStringLiteral("the file's frame source refused the subscription"));
     } catch (const std::exception& e) {

@@ -94,8 +94,9 @@ public:
     int framesTaken() const { return m_framesTaken.load(); }
     int refreshesRun() const { return m_refreshesRun.load(); }
     int recomputesRun() const { return m_recomputesRun.load(); }
-    // Whether the file's frame source delivers to takeFrame.
-    bool isSubscribed() const { return m_subscribed.load(); }
+    // Whether the worker was subscribed to the file's frames, which it is no longer
+    // counted as. Caller holds the tree lock, under which the subscription is made.
+    bool takeSubscription() { return m_subscribed.exchange(false); }
     // A view that shows only the newest frame skips every frame that has a successor.
     void setNewestFrameOnly(bool newestOnly) { m_newestFrameOnly = newestOnly; }
     // The result table last applied (its samples owned); empty after an empty result.

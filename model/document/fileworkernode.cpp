@@ -464,13 +464,17 @@ bool FileWorkerNode::connectFrameReceiver(QObject* receiver, const char* member)
     if (index < 0)
         return false;
     std::lock_guard<std::mutex> lock(m_receiversMutex);
+    // A stale record may even name a new object made where a destroyed one was.
+    const auto record = m_receivers.find(receiver);
+    if (record != m_receivers.end() && !isWatchedLocked(receiver))
+        forgetReceiverLocked(record);
     QList<ReceiverMember>& members = m_receivers[receiver];
     for (const ReceiverMember& known : qAsConst(members)) {
         if (known.name == name)
             return true;
     }
     const bool ownThread = receiver->thread() == thread();
-    ReceiverMember added{name, {}};
+    ReceiverMember added{name, {}, ownThread};
     if (!ownThread) {
         const QMetaMethod method = type->method(index);
         added.connection = QObject::connect(
@@ -531,6 +535,22 @@ void FileWorkerNode::dropReceiver(QObject* receiver)
     m_receiverWatch.remove(receiver);
 }
 
+bool FileWorkerNode::isWatchedLocked(QObject* receiver) const
+{
+    const auto watch = m_receiverWatch.constFind(receiver);
+    return watch != m_receiverWatch.cend() && bool(*watch);
+}
+
+FileWorkerNode::ReceiverTable::iterator FileWorkerNode::forgetReceiverLocked(ReceiverTable::iterator entry)
+{
+    // Nothing of the receiver is touched: it may be gone. erase(), unlike take(), never
+    // rehashes, so a caller's loop over the table goes on from what it returns.
+    for (const ReceiverMember& member : entry.value())
+        QObject::disconnect(member.connection);
+    QObject::disconnect(m_receiverWatch.take(entry.key()));
+    return m_receivers.erase(entry);
+}
+
 void FileWorkerNode::publishFrame(const ChainHandle& frame)
 {
     // The recorder queues the frame while it records.
@@ -541,15 +561,20 @@ void FileWorkerNode::publishFrame(const ChainHandle& frame)
     // the frame through their connection of the signal.
     {
         std::lock_guard<std::mutex> lock(m_receiversMutex);
-        for (auto entry = m_receivers.cbegin(); entry != m_receivers.cend(); ++entry) {
+        for (auto entry = m_receivers.begin(); entry != m_receivers.end();) {
+            if (!isWatchedLocked(entry.key())) {
+                entry = forgetReceiverLocked(entry);
+                continue;
+            }
             for (const ReceiverMember& member : entry.value()) {
-                if (!member.connection) {
+                if (member.posted) {
                     auto* event = new FrameEvent(frame, member.name);
                     // Its reader sees it only after Qt's post-event list hand-over.
                     handOverRelease(event);
                     QCoreApplication::postEvent(entry.key(), event);
                 }
             }
+            ++entry;
         }
     }
     emit signalNewFrame(frame);

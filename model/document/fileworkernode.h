@@ -294,15 +294,22 @@ private:
     bool m_runDataEnded = false;
     // A member of a frame receiver: one of this node's thread is called through a posted
     // event; one of another thread has a queued connection of signalNewFrame, made once,
-    // so that publishing a frame looks nothing up by name.
+    // so that publishing a frame looks nothing up by name. A connection that has gone
+    // (its receiver destroyed) must not be taken for the posted kind.
     struct ReceiverMember
     {
         QByteArray name;
         QMetaObject::Connection connection;
+        bool posted = false;
     };
+    // A receiver whose destruction watch has gone (it cut its own signals, or is being
+    // destroyed) can be destroyed without telling this node: its record is stale.
+    using ReceiverTable = QHash<QObject*, QList<ReceiverMember>>;
+    bool isWatchedLocked(QObject* receiver) const;
+    ReceiverTable::iterator forgetReceiverLocked(ReceiverTable::iterator entry);
     // Receiver to members; guarded, since the pump publishes from the unit's thread.
     mutable std::mutex m_receiversMutex;
-    QHash<QObject*, QList<ReceiverMember>> m_receivers;
+    ReceiverTable m_receivers;
     QHash<QObject*, QMetaObject::Connection> m_receiverWatch;
 };
 

@@ -895,7 +895,8 @@ private slots:
     }
 
     // Views made, refreshed and destroyed over and over while frames flow: no race (run
-    // under ThreadSanitizer), no hang.
+    // under ThreadSanitizer), no hang, and no worker left on the file's frames by its
+    // view's shutdown, however soon after its start that came.
     void viewsComeAndGoWhileFramesFlow()
     {
         FileNode* file = openFile(runFile("vlcfg"));
@@ -909,6 +910,12 @@ private slots:
             view->requestRefresh();
             view->requestCursorData();
             QCoreApplication::processEvents();
+            ViewWorkerThread* worker = view->worker();
+            view->shutdown();
+            {
+                ParamSysLocker locker;
+                QVERIFY(!file->worker()->disconnectFrameReceiver(worker, SLOT(takeFrame(hmi::model::ChainHandle))));
+            }
             view.reset();
             ++views;
         }

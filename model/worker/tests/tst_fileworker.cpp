@@ -155,6 +155,54 @@ private slots:
         removeFile(file);
     }
 
+    // A receiver of another thread that cut its own signals (as a stopping view worker
+    // does) goes without the node hearing of it. Nothing is posted to where it was, and a
+    // receiver made later at the same address gets its frames.
+    void receiverGoneUnheardIsForgotten()
+    {
+        FileNode* file = addFile();
+        FileWorkerNode* worker = file->worker();
+        auto owned = std::make_unique<ScriptedPort>();
+        ScriptedPort* port = owned.get();
+        worker->bindUnit(std::move(owned), QStringLiteral("scripted"));
+        QThread remoteThread;
+        remoteThread.start();
+        alignas(FrameRecorder) unsigned char place[sizeof(FrameRecorder)];
+        const auto makeRemote = [&] {
+            auto* receiver = new (place) FrameRecorder;
+            receiver->moveToThread(&remoteThread);
+            return receiver;
+        };
+        const auto destroyOnItsThread = [](FrameRecorder* receiver) {
+            QMetaObject::invokeMethod(
+                receiver, [receiver] { receiver->~FrameRecorder(); }, Qt::BlockingQueuedConnection);
+        };
+
+        FrameRecorder* first = makeRemote();
+        QVERIFY(worker->connectFrameReceiver(first, "takeFrame"));
+        port->count = 2;
+        port->readableUpTo = 2;
+        worker->pumpFrames();
+        QTRY_COMPARE(first->ids(), (std::vector<quint64>{1, 2}));
+        first->disconnect();
+        destroyOnItsThread(first);
+        port->count = 3;
+        port->readableUpTo = 3;
+        worker->pumpFrames();
+
+        FrameRecorder* second = makeRemote();
+        QVERIFY(worker->connectFrameReceiver(second, "takeFrame"));
+        port->count = 5;
+        port->readableUpTo = 5;
+        worker->pumpFrames();
+        QTRY_COMPARE(second->ids(), (std::vector<quint64>{4, 5}));
+        destroyOnItsThread(second);
+        remoteThread.quit();
+        remoteThread.wait();
+        worker->bindUnit(nullptr, QString());
+        removeFile(file);
+    }
+
     // Start, stop, rebinding and closing, over and over while frames flow: nothing hangs
     // and every run's frames arrive in order.
     void startStopAndCloseWhileFramesFlow()
