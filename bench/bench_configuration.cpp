@@ -13,8 +13,10 @@
 // reference in the same run: the save against writing the file's bytes to a new file,
 // the load against opening the file and reading its bytes with a stream parse of the
 // configuration's XML; the save also against a walk that only reads each node's class
-// and children, the least any save that reads the nodes does; and the same files loaded into a new file node and closed again,
-// the close against the load. With "files" only this part runs; with "save" or "load" only
+// and children, the least any save that reads the nodes does, and against the same walk
+// reading each node's name as well (the tag of every element written), and against a write
+// of the bytes that is synced and renamed over the old file, as a save's is; and the same files
+// loaded into a new file node and closed again, the close against the load. With "files" only this part runs; with "save" or "load" only
 // that side of it, each against its reference, so that a profiler can be pointed at one
 // (callgrind --toggle-collect='hmi::model::FileNode::save()' or '...::load(*'), and a
 // number of scans after it (1, 16 or 64) runs that file alone.
@@ -53,6 +55,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+
+#include <unistd.h>
 
 using namespace hmi;
 using namespace hmi::param;
@@ -154,6 +158,15 @@ size_t walkNodes(const Param* node, int* count)
     return sum;
 }
 
+// The same, reading each node's name too: every element a save writes is tagged with it.
+size_t walkNodesAndNames(const Param* node)
+{
+    size_t sum = size_t(node->kind()) + size_t(node->objectName().size());
+    for (const Param* child : node->children())
+        sum += walkNodesAndNames(child);
+    return sum;
+}
+
 // Saves and loads a configuration file of each size; best of the rounds, each figure
 // measured right after its reference.
 enum class FileSides { Both, Save, Load };
@@ -173,7 +186,8 @@ void filesAgainstTheirBytes(int rounds, FileSides sides = FileSides::Both, int o
             configuration = XmlContext(file->config(), XmlContext::Persistent).bytes(2);
         }
         FileNode* reader = addFile();
-        double save = 1e300, write = 1e300, walk = 1e300, load = 1e300, parse = 1e300;
+        double save = 1e300, write = 1e300, durable = 1e300, walk = 1e300, named = 1e300, load = 1e300,
+               parse = 1e300;
         size_t walked = 0;
         int nodes = 0;
         qint64 size = 0;
@@ -191,11 +205,27 @@ void filesAgainstTheirBytes(int rounds, FileSides sides = FileSides::Both, int o
                     written.write(bytes);
                     written.close();
                 }));
+                // What a save that keeps the old file until the new one is whole adds in the
+                // kernel: a new file, synced, renamed over the old.
+                const QString fresh = directory.filePath(QStringLiteral("fresh"));
+                durable = std::min(durable, elapsed([&] {
+                    QFile written(fresh);
+                    written.open(QIODevice::WriteOnly | QIODevice::Truncate);
+                    written.write(bytes);
+                    written.flush();
+                    ::fdatasync(written.handle());
+                    written.close();
+                    std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(copy).constData());
+                }));
                 save = std::min(save, elapsed([&] { file->save(); }));
                 walk = std::min(walk, elapsed([&] {
                     ParamSysLocker locker;
                     nodes = 0;
                     walked += walkNodes(file->config(), &nodes);
+                }));
+                named = std::min(named, elapsed([&] {
+                    ParamSysLocker locker;
+                    walked += walkNodesAndNames(file->config());
                 }));
             }
             if (!loading)
@@ -214,9 +244,10 @@ void filesAgainstTheirBytes(int rounds, FileSides sides = FileSides::Both, int o
         }
         std::printf("%2d scans, a file of %lld bytes (%d of XML):", scans, size, int(configuration.size()));
         if (saving)
-            std::printf(" save %8.2f ms, writing its bytes %6.2f ms, %6.1f x (reading its %d nodes %6.2f ms, %5.1f x "
-                        "the bytes)%s",
-                        save, write, save / write, nodes, walk, walk / write, loading ? ";" : "");
+            std::printf(" save %8.2f ms, writing its bytes %6.2f ms, %6.1f x (synced and renamed %6.2f ms, %5.1f x the "
+                        "bytes; reading its %d nodes %6.2f ms, %5.1f x; with their names %6.2f ms, %5.1f x)%s",
+                        save, write, save / write, durable, durable / write, nodes, walk, walk / write, named,
+                        named / write, loading ? ";" : "");
         if (saving && walked == 0)
             std::printf(" note: the walk read nothing");
         if (loading)
