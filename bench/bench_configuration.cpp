@@ -12,14 +12,15 @@
 // Then a configuration file with 1, 16 and 64 scans saved and loaded, each against its
 // reference in the same run: the save against writing the file's bytes to a new file,
 // the load against opening the file and reading its bytes with a stream parse of the
-// configuration's XML; the save also against a walk that only reads each node's class
-// and children, the least any save that reads the nodes does, and against the same walk
-// reading each node's name as well (the tag of every element written), and against a write
-// of the bytes that is synced and renamed over the old file, as a save's is; and the same files
-// loaded into a new file node and closed again, the close against the load. With "files" only this part runs; with "save" or "load" only
-// that side of it, each against its reference, so that a profiler can be pointed at one
-// (callgrind --toggle-collect='hmi::model::FileNode::save()' or '...::load(*'), and a
-// number of scans after it (1, 16 or 64) runs that file alone.
+// configuration's XML. The save is also set beside a walk that only reads each node's
+// class and children, the least any save that reads the nodes does; beside the same walk
+// reading each node's name as well (the tag of every element written); and beside a write
+// of the bytes that is synced and renamed over the old file, as a save's is. Then the same
+// files are loaded into a new file node and closed again, the close against the load.
+// With "files" only this part runs; with "save" or "load" only that side of it, each
+// against its reference, so that a profiler can be pointed at one (callgrind
+// --toggle-collect='hmi::model::FileNode::save()' or '...::load(*'), and a number of scans
+// after it (1, 16 or 64) runs that file alone.
 //
 // With "census" it counts, untimed, how many nodes a save could pass over (below a node
 // that is not active, below an element that carries nothing); with "dump FOLDER [FILE...]"
@@ -147,23 +148,15 @@ FileNode* savedFileOfScans(int scans, const QString& path)
     return file;
 }
 
-// What a walk that reads each node's class and children adds up, so that the compiler
-// keeps the reads.
-size_t walkNodes(const Param* node, int* count)
+// What a walk that reads each node's class and children, and with names each node's name
+// too (every element a save writes is tagged with it), adds up, so that the compiler keeps
+// the reads.
+size_t walkNodes(const Param* node, bool names, int* count)
 {
     ++*count;
-    size_t sum = size_t(node->kind());
+    size_t sum = size_t(node->kind()) + (names ? size_t(node->objectName().size()) : 0);
     for (const Param* child : node->children())
-        sum += walkNodes(child, count);
-    return sum;
-}
-
-// The same, reading each node's name too: every element a save writes is tagged with it.
-size_t walkNodesAndNames(const Param* node)
-{
-    size_t sum = size_t(node->kind()) + size_t(node->objectName().size());
-    for (const Param* child : node->children())
-        sum += walkNodesAndNames(child);
+        sum += walkNodes(child, names, count);
     return sum;
 }
 
@@ -221,11 +214,12 @@ void filesAgainstTheirBytes(int rounds, FileSides sides = FileSides::Both, int o
                 walk = std::min(walk, elapsed([&] {
                     ParamSysLocker locker;
                     nodes = 0;
-                    walked += walkNodes(file->config(), &nodes);
+                    walked += walkNodes(file->config(), false, &nodes);
                 }));
                 named = std::min(named, elapsed([&] {
                     ParamSysLocker locker;
-                    walked += walkNodesAndNames(file->config());
+                    nodes = 0;
+                    walked += walkNodes(file->config(), true, &nodes);
                 }));
             }
             if (!loading)

@@ -29,7 +29,7 @@ bool numbertextFewDecimals(double magnitude, char* digits, int& count, int& expo
         if (integral == 0 || std::fabs(scaled - integral) > 0.25 || integral / powers[k] != magnitude)
             continue;
         auto n = quint64(integral);
-        char reversed[20];
+        char reversed[20] = {};
         int size = 0;
         while (n != 0) {
             reversed[size++] = char('0' + n % 10);
@@ -61,7 +61,7 @@ int doubleText(double value, char* out)
     char* to = out;
     if (value < 0)
         *to++ = '-';
-    char digits[20];
+    char digits[20] = {};
     int count = 0;
     int exponent = 0;
     if (!numbertextFewDecimals(std::fabs(value), digits, count, exponent)) {

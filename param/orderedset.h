@@ -31,6 +31,15 @@ inline size_t addressSlot(const void* address, int shift)
 {
     return fibonacciSlot(std::uint64_t(reinterpret_cast<std::uintptr_t>(address)), shift);
 }
+// The slots of a table kept at most half full with room for count keys: a power of two, at
+// least 16. Its shift for fibonacciSlot is 64 - log2 of it.
+inline size_t halfFullTableSize(size_t count)
+{
+    size_t size = 16;
+    while (size < 2 * count)
+        size *= 2;
+    return size;
+}
 
 // The memory of a large set: taken among the node objects (see nodearena_p.h), so that a
 // node's set of many observers lies beside the nodes made with it rather than somewhere

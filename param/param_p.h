@@ -55,9 +55,7 @@ public:
     // enough: a pass made again and again then takes no new table each time.
     void clear(size_t count)
     {
-        size_t size = 16;
-        while (size < 2 * count)
-            size *= 2;
+        const size_t size = halfFullTableSize(count);
         m_slots.assign(size, Slot{});
         m_shift = 64 - __builtin_ctzll(size);
         m_used = 0;
@@ -66,9 +64,7 @@ public:
     // does not copy the table at every doubling.
     void reserve(size_t count)
     {
-        size_t size = 16;
-        while (size < 2 * count)
-            size *= 2;
+        const size_t size = halfFullTableSize(count);
         if (size > m_slots.size())
             rehash(size);
     }

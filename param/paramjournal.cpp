@@ -120,9 +120,7 @@ public:
     // Empties the set, with room for count nodes.
     void reset(size_t count)
     {
-        size_t size = 16;
-        while (size < 2 * count)
-            size *= 2;
+        const size_t size = halfFullTableSize(count);
         m_slots.assign(size, nullptr);
         m_shift = 64 - __builtin_ctzll(size);
         m_mask = size - 1;

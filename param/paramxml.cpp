@@ -31,12 +31,8 @@ class ParamxmlChildNames
 public:
     explicit ParamxmlChildNames(int count)
     {
-        size_t size = 16;
-        m_shift = 60;
-        while (size < size_t(count) * 2) {
-            size *= 2;
-            --m_shift;
-        }
+        const size_t size = halfFullTableSize(size_t(std::max(count, 0)));
+        m_shift = 64 - __builtin_ctzll(size);
         m_slots.assign(size, Slot{0, -1});
     }
 
