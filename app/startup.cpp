@@ -189,7 +189,7 @@ bool registerHelpResources(const QString& programDirectory)
            QResource::registerResource(programDirectory + QLatin1String(startupHelpFile));
 }
 
-int runVorlan(int argc, char** argv)
+void prepareProgram()
 {
     QThread::currentThread()->setObjectName(QLatin1String(startupThreadName));
     // What the libraries look up by name or type, before the first node exists.
@@ -200,12 +200,15 @@ int runVorlan(int argc, char** argv)
     // The 3D views render through VTK's OpenGL widget, whose context must be the one VTK
     // asks for; the format is only taken from the default before the application exists.
     QSurfaceFormat::setDefaultFormat(QVTKOpenGLNativeWidget::defaultFormat());
-    QApplication application(argc, argv);
+}
+
+ProgramLife::ProgramLife(const QStringList& commandLine)
+    : m_singleInstance(std::make_unique<SingleInstance>(ui::applicationId()))
+{
     // The marker-file preference asks its questions through the window's input dialog.
     model::setMarkerTextAsker(&VorlanMainWindow::askMarkerText);
     // Taken before anything may change the working directory.
-    QStringList arguments = absoluteArguments(QCoreApplication::arguments(), QDir::currentPath());
-    SingleInstance singleInstance(ui::applicationId());
+    m_arguments = absoluteArguments(commandLine, QDir::currentPath());
 
     QCoreApplication::setOrganizationName(ui::organisationName());
     QCoreApplication::setOrganizationDomain(ui::organisationDomain());
@@ -225,15 +228,16 @@ int runVorlan(int argc, char** argv)
     // On a first start the folder does not exist yet and the working directory stays.
     const QString filesFolder = documentsFolder();
     QDir::setCurrent(filesFolder);
-    application.setProperty(ui::myFilesPathProperty, filesFolder);
+    qApp->setProperty(ui::myFilesPathProperty, filesFolder);
 
-    if (arguments.contains(QLatin1String(forceOption))) {
-        arguments.removeAll(QLatin1String(forceOption));
-    } else if (singleInstance.isRunning()) {
+    if (m_arguments.contains(QLatin1String(forceOption))) {
+        m_arguments.removeAll(QLatin1String(forceOption));
+    } else if (m_singleInstance->isRunning()) {
         std::fputs(handOverNotice, stdout);
         std::fflush(stdout);
-        singleInstance.sendMessage(arguments.value(1), SingleInstance::handOverTimeoutMs);
-        return 0;
+        m_singleInstance->sendMessage(m_arguments.value(1), SingleInstance::handOverTimeoutMs);
+        m_handedOver = true;
+        return;
     }
 
     initLogLevel();
@@ -267,17 +271,14 @@ int runVorlan(int argc, char** argv)
 
     VorlanMainWindowContainer* container = VorlanMainWindowContainer::instance();
     setMainWindowHost(container);
-    QObject::connect(&singleInstance, &SingleInstance::messageReceived, container,
+    QObject::connect(m_singleInstance.get(), &SingleInstance::messageReceived, container,
                      &VorlanMainWindowContainer::deliverMessage);
-    int exitCode = 0;
-    {
-        // Before the first window: it may ask a question while it opens its file, and a
-        // signal then must still end the program in order.
-        const StartupTerminationWatch watch;
-        container->createMainWindow(arguments.size() > 1 ? arguments.at(1) : QString());
-        logStep("STARTING EXEC...");
-        exitCode = QApplication::exec();
-    }
+}
+
+ProgramLife::~ProgramLife()
+{
+    if (m_handedOver)
+        return;
     // The windows closed last were deleted as the event loop ended.
     setMainWindowHost(nullptr);
     // Its tree model reads the parameter tree, which goes below.
@@ -291,6 +292,25 @@ int runVorlan(int argc, char** argv)
     releaseProgramTypes();
     logStep("Finished.");
     closeLog();
+}
+
+int runVorlan(int argc, char** argv)
+{
+    prepareProgram();
+    QApplication application(argc, argv);
+    const ProgramLife program(QCoreApplication::arguments());
+    if (program.handedOver())
+        return 0;
+    const QStringList& arguments = program.arguments();
+    int exitCode = 0;
+    {
+        // Before the first window: it may ask a question while it opens its file, and a
+        // signal then must still end the program in order.
+        const StartupTerminationWatch watch;
+        VorlanMainWindowContainer::instance()->createMainWindow(arguments.size() > 1 ? arguments.at(1) : QString());
+        logStep("STARTING EXEC...");
+        exitCode = QApplication::exec();
+    }
     return exitCode;
 }
 

@@ -6,11 +6,46 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace hmi::app {
+
+class SingleInstance;
 
 // The program: start-up, event loop, shut-down. Answers the exit code: the event loop's,
 // or 0 when the start was handed over to a running instance.
 int runVorlan(int argc, char** argv);
+
+// runVorlan's steps, for a run that brings its own event loop (a whole-program test):
+//
+//     prepareProgram();                       // before the QApplication
+//     QApplication application(argc, argv);
+//     ProgramLife program(arguments);         // start-up up to the first window
+//     ... windows of VorlanMainWindowContainer::instance(), an event loop ...
+//     // ~ProgramLife: the shut-down, in its order
+void prepareProgram();
+
+// Start-up from the application object to the main-window container, in the program's
+// order, and the shut-down when it goes. commandLine is the program's path and its
+// arguments; a start without "--force" while another copy runs hands arguments().value(1)
+// over and does nothing else.
+class ProgramLife
+{
+public:
+    explicit ProgramLife(const QStringList& commandLine);
+    ~ProgramLife();
+    ProgramLife(const ProgramLife&) = delete;
+    ProgramLife& operator=(const ProgramLife&) = delete;
+
+    bool handedOver() const { return m_handedOver; }
+    // The command line made absolute, "--force" taken out.
+    const QStringList& arguments() const { return m_arguments; }
+
+private:
+    std::unique_ptr<SingleInstance> m_singleInstance;
+    QStringList m_arguments;
+    bool m_handedOver = false;
+};
 
 // The user's files folder: the Documents folder followed by "My Vorlan Files". Nothing is
 // checked or created here.
