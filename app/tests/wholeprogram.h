@@ -1,0 +1,350 @@
+#pragma once
+// The whole program in the test's own process, started as bin/vorlan starts it, and the
+// steps a user takes in it. A test class derives from WholeProgramTest and ends its file
+// with VORLAN_WHOLE_PROGRAM_MAIN(TestClass):
+//
+//     VorlanMainWindow* window = openRecording(path);        // File > Open, as a user does
+//     dropLayout(window, "Acquisition Layout");               // dragged from the views tree
+//     const QList<ViewFrame> frames = waitForViews(window);   // the sheet's 2D views, drawn
+//     QTest::keyClick(frames.first().view->viewWidget(), Qt::Key_Right);
+//     const QImage picture = settledPicture(frames.first());
+//
+// The program gets a home and a runtime folder of its own, made before the application
+// object exists, so that it never reads the user's settings and never hands its file to
+// another running copy. Message boxes are answered and kept (boxes()); file dialogs are
+// answered by the test (answerFileDialogs). The windows close without questions at the end.
+
+#include "app/layoutcontainerviewdata2d.h"
+#include "app/maintabwidget.h"
+#include "app/mainwindowcontainer.h"
+#include "app/sheet.h"
+#include "app/startup.h"
+#include "app/vlchildsheet.h"
+#include "app/viewsandextractionstreeview.h"
+#include "app/vorlanmainwindow.h"
+#include "base/appmessagebox.h"
+#include "base/messagebox.h"
+#include "ui/actionregistry.h"
+#include "ui/filedialogs.h"
+#include "views2d/viewbase.h"
+#include "views2d/viewwidget.h"
+#include "widgets/configtreeitem.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QImage>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPointer>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTreeWidgetItemIterator>
+#include <QtTest>
+
+#include <cstdlib>
+#include <memory>
+
+namespace wholeprogram {
+
+using hmi::app::LayoutContainerViewData2D;
+using hmi::app::VorlanMainWindow;
+using hmi::views2d::ViewBase;
+
+// How long a step may take to show its result under the sanitizers.
+constexpr int stepTimeoutMs = 60000;
+// The size the windows are given.
+inline const QSize windowSize(1600, 1000);
+
+// One 2D view of a sheet with the frame around it.
+struct ViewFrame
+{
+    QPointer<LayoutContainerViewData2D> frame;
+    ViewBase* view = nullptr;
+    QWidget* widget = nullptr;
+    int typeCode = -1;
+};
+
+class WholeProgramTest : public QObject
+{
+    Q_OBJECT
+public:
+    // The texts of the message boxes shown so far, questions among them ("? " before those).
+    QStringList boxes() const { return m_boxes; }
+    void forgetBoxes() { m_boxes.clear(); }
+    // The answer every question gets.
+    void setAnswer(int answer) { m_answer = answer; }
+    // The folder the test may write into; removed with the program's home.
+    QString scratchPath(const QString& name) const { return QDir(scratchFolder()).filePath(name); }
+
+    static QString scratchFolder() { return qEnvironmentVariable("VORLAN_WHOLE_PROGRAM_SCRATCH"); }
+
+    // File dialogs get these answers in turn, then an empty one (cancelled).
+    void answerFileDialogs(const QStringList& answers)
+    {
+        auto queue = std::make_shared<QStringList>(answers);
+        hmi::ui::setFileDialogProvider([queue](const hmi::ui::FileQuestion&) {
+            return queue->isEmpty() ? QString() : queue->takeFirst();
+        });
+    }
+
+    static QList<VorlanMainWindow*> mainWindows()
+    {
+        QList<VorlanMainWindow*> windows;
+        for (QMainWindow* window : hmi::app::VorlanMainWindowContainer::instance()->mainWindows())
+            if (auto* main = qobject_cast<VorlanMainWindow*>(window))
+                windows << main;
+        return windows;
+    }
+
+    // The window's command of that name, as the menus and toolbars hold it.
+    static QAction* command(VorlanMainWindow* window, const char* name)
+    {
+        return hmi::ui::actionInWindow(QLatin1String(name), window);
+    }
+
+    // Opens the file with the first window's File > Open: the window that shows it then
+    // (the first one, or the new one the program makes when the first shows a file).
+    // Null when no window shows it.
+    VorlanMainWindow* openRecording(const QString& path)
+    {
+        QList<VorlanMainWindow*> windows = mainWindows();
+        if (windows.isEmpty()) {
+            hmi::app::VorlanMainWindowContainer::instance()->createMainWindow(QString());
+            windows = mainWindows();
+        }
+        if (windows.isEmpty())
+            return nullptr;
+        QSet<VorlanMainWindow*> showing;
+        for (VorlanMainWindow* window : windows)
+            if (!window->currentFileId().isEmpty())
+                showing << window;
+        answerFileDialogs({path});
+        QAction* open = command(windows.first(), "file_openFile");
+        if (!open)
+            return nullptr;
+        open->trigger();
+        QCoreApplication::processEvents();
+        for (VorlanMainWindow* window : mainWindows()) {
+            if (!window->currentFileId().isEmpty() && !showing.contains(window)) {
+                // A desktop's size, so that each view of a sheet is large enough to read.
+                window->resize(windowSize);
+                QCoreApplication::processEvents();
+                return window;
+            }
+        }
+        return nullptr;
+    }
+
+    // Closes every window without questions, as the end of a run does.
+    static void closeAllWindows()
+    {
+        for (VorlanMainWindow* window : mainWindows()) {
+            window->closeFile();
+            hmi::app::VorlanMainWindowContainer::instance()->closeMainWindow(window, true);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    // The views tree of the window's file.
+    static hmi::app::ViewsAndExtractionsTreeView* viewsTree(VorlanMainWindow* window)
+    {
+        const auto trees = window->findChildren<hmi::app::ViewsAndExtractionsTreeView*>();
+        for (auto* tree : trees)
+            if (tree->isVisibleTo(window))
+                return tree;
+        return trees.isEmpty() ? nullptr : trees.first();
+    }
+
+    // The first entry of the views tree with that label.
+    static QTreeWidgetItem* treeEntry(QTreeWidget* tree, const QString& label)
+    {
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->text(hmi::widgets::LabelColumn) == label)
+                return *it;
+        return nullptr;
+    }
+
+    // The leaf panes of the current sheet, in the order they are laid out.
+    static QList<hmi::app::VLChildSheet*> panes(VorlanMainWindow* window)
+    {
+        QList<hmi::app::VLChildSheet*> leaves;
+        hmi::app::Sheet* sheet = window->tabWidget()->currentSheet();
+        if (!sheet)
+            return leaves;
+        for (auto* pane : sheet->findChildren<hmi::app::VLChildSheet*>())
+            if (pane->isLeaf())
+                leaves << pane;
+        return leaves;
+    }
+
+    // Drags the views tree's entry of that label onto a pane of the current sheet (the
+    // first one unless given) and drops it there: the payload the tree makes for the drag,
+    // the pane's own drag-enter and drop handling. False when the pane refused it.
+    bool dropFromTree(VorlanMainWindow* window, const QString& label, hmi::app::VLChildSheet* pane = nullptr)
+    {
+        auto* tree = viewsTree(window);
+        QTreeWidgetItem* entry = tree ? treeEntry(tree, label) : nullptr;
+        if (!entry) {
+            qWarning("the views tree has no entry \"%s\"", qPrintable(label));
+            return false;
+        }
+        if (!pane) {
+            const auto leaves = panes(window);
+            if (leaves.isEmpty())
+                return false;
+            pane = leaves.first();
+        }
+        std::unique_ptr<QMimeData> payload(tree->mimeData({entry}));
+        if (!payload)
+            return false;
+        const QPoint middle = pane->rect().center();
+        QDragEnterEvent enter(middle, Qt::CopyAction, payload.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(pane, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(middle, Qt::CopyAction, payload.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(pane, &drop);
+        QCoreApplication::processEvents();
+        return drop.isAccepted();
+    }
+
+    // The 2D views of the window's current sheet.
+    static QList<ViewFrame> viewFrames(VorlanMainWindow* window)
+    {
+        QList<ViewFrame> frames;
+        hmi::app::Sheet* sheet = window->tabWidget()->currentSheet();
+        if (!sheet)
+            return frames;
+        for (auto* frame : sheet->findChildren<LayoutContainerViewData2D*>()) {
+            ViewBase* view = frame->view();
+            if (!view)
+                continue;
+            frames << ViewFrame{frame, view, view->viewWidget(), view->typeCode()};
+        }
+        return frames;
+    }
+
+    // The frames of the current sheet once count views are there and each has drawn a
+    // picture that stays the same over a moment.
+    QList<ViewFrame> waitForViews(VorlanMainWindow* window, int count)
+    {
+        QDeadlineTimer deadline(stepTimeoutMs);
+        QList<ViewFrame> frames;
+        do {
+            QTest::qWait(50);
+            frames = viewFrames(window);
+        } while (frames.size() < count && !deadline.hasExpired());
+        for (const ViewFrame& frame : frames)
+            settledPicture(frame);
+        return frames;
+    }
+
+    // The view's picture once two grabs a moment apart agree, as the user sees it.
+    static QImage settledPicture(const ViewFrame& frame, int timeoutMs = stepTimeoutMs)
+    {
+        if (!frame.widget)
+            return QImage();
+        QDeadlineTimer deadline(timeoutMs);
+        QImage last = frame.widget->grab().toImage();
+        while (!deadline.hasExpired()) {
+            QTest::qWait(150);
+            const QImage now = frame.widget->grab().toImage();
+            if (now == last)
+                return now;
+            last = now;
+        }
+        return last;
+    }
+
+    // Saves a picture where the test's output keeps it (test-output/<test>/), for a look.
+    static void keepPicture(const QImage& picture, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("VORLAN_WHOLE_PROGRAM_ARTEFACTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        picture.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+
+protected slots:
+    void initTestCase()
+    {
+        hmi::setMessageBoxPresenter([this](hmi::AppMessageBox& box) {
+            if (box.icon() == QMessageBox::Question) {
+                m_boxes << QStringLiteral("? ") + box.text();
+                return m_answer;
+            }
+            m_boxes << box.text();
+            return int(QMessageBox::Ok);
+        });
+        answerFileDialogs({});
+    }
+    void cleanupTestCase()
+    {
+        closeAllWindows();
+        hmi::ui::setFileDialogProvider({});
+    }
+
+private:
+    QStringList m_boxes;
+    int m_answer = QMessageBox::Ok;
+};
+
+// A home and runtime folder of the process's own, in the environment before the program
+// reads it; removed at the end unless VORLAN_KEEP_WHOLE_PROGRAM is set.
+class ProgramHome
+{
+public:
+    ProgramHome()
+    {
+        m_top.setAutoRemove(!qEnvironmentVariableIsSet("VORLAN_KEEP_WHOLE_PROGRAM"));
+        QDir top(m_top.path());
+        top.mkpath(QStringLiteral("home/Documents/My Vorlan Files"));
+        top.mkpath(QStringLiteral("runtime"));
+        top.mkpath(QStringLiteral("scratch"));
+        QFile::setPermissions(top.filePath(QStringLiteral("runtime")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR"})
+            qunsetenv(name);
+        qputenv("HOME", top.filePath(QStringLiteral("home")).toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", top.filePath(QStringLiteral("runtime")).toLocal8Bit());
+        qputenv("VORLAN_WHOLE_PROGRAM_SCRATCH", top.filePath(QStringLiteral("scratch")).toLocal8Bit());
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    bool isValid() const { return m_top.isValid(); }
+
+private:
+    QTemporaryDir m_top;
+};
+
+// The program's start-up around the test's run, its shut-down after it.
+template <class Test>
+int runProgramTest(int argc, char** argv)
+{
+    ProgramHome home;
+    if (!home.isValid())
+        return 2;
+    hmi::app::prepareProgram();
+    QApplication application(argc, argv);
+    int status = 0;
+    {
+        const hmi::app::ProgramLife program({QCoreApplication::applicationFilePath()});
+        if (program.handedOver())
+            return 3;
+        Test test;
+        status = QTest::qExec(&test, argc, argv);
+        WholeProgramTest::closeAllWindows();
+    }
+    return status;
+}
+
+} // namespace wholeprogram
+
+#define VORLAN_WHOLE_PROGRAM_MAIN(TestClass) \
+    int main(int argc, char** argv) { return wholeprogram::runProgramTest<TestClass>(argc, argv); }
